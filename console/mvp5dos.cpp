@@ -1,0 +1,148 @@
+// mvp5dos: runs engine commands without the main program, one command given
+// on the command line or every command of a command file, and reports on
+// standard output. It stops at the first error and then exits with 1.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "common/files.h"
+#include "common/pending_error.h"
+#include "common/runaway.h"
+#include "toplevel/interpreter.h"
+
+namespace {
+
+constexpr std::size_t kLineLength = 255;
+
+struct Command {
+    std::string name;
+    std::string parameters;
+};
+
+[[noreturn]] void finish(int code) {
+    std::fflush(stdout);
+    std::exit(code);
+}
+
+// Writes the pending error and ends the program; does nothing without one.
+void PrintError() {
+    if (engine::dll_status() != 0) return;
+    std::fputs("ERROR: ", stdout);
+    std::fflush(stdout);
+    std::fputs(engine::dll_error_message().c_str(), stdout);
+    std::fputs("\n", stdout);
+    std::fputs("ROUTINE: ", stdout);
+    std::fflush(stdout);
+    std::fputs(engine::dll_error_routine().c_str(), stdout);
+    std::fputs("\n", stdout);
+    engine::clear_dll_error();
+    finish(1);
+}
+
+[[noreturn]] void CmdError(const std::string &message, const std::string &routine) {
+    engine::set_dll_error(message, routine);
+    PrintError();
+    finish(1);
+}
+
+[[noreturn]] void ExceptionError(const std::string &routine) {
+    std::string message = "Unknown exception";
+    try {
+        throw;
+    } catch (const std::exception &e) {
+        message = e.what();
+    } catch (...) {
+    }
+    CmdError(message, routine);
+}
+
+void print_line(const std::string &text) {
+    std::fputs(text.c_str(), stdout);
+    std::fputs("\n", stdout);
+}
+
+Command ParseCmd(const std::string &line) {
+    try {
+        auto comma = line.find(',');
+        if (comma == std::string::npos) CmdError("Poorly formed command: " + line, "mvp5dos.ParseCmd");
+        Command command{line.substr(0, comma), line.substr(comma + 1)};
+        print_line(command.name + ", " + command.parameters);
+        for (int i = 0; i < 2; ++i) {
+            auto quote = command.parameters.find('"');
+            if (quote != std::string::npos) command.parameters.erase(quote, 1);
+        }
+        return command;
+    } catch (...) {
+        ExceptionError("mvp5dos.ParseCmd");
+    }
+}
+
+void ProcessCmd(const Command &command) {
+    try {
+        engine::interpretfunction(engine::cut(command.name), engine::cut(command.parameters),
+                                  engine::NameTrim::BlanksAndTabs);
+        PrintError();
+    } catch (...) {
+        ExceptionError("mvp5dos.ProcessCmd");
+    }
+    print_line(".....done.");
+}
+
+void ReadCmd(const std::string &file_name) {
+    try {
+        engine::TextFile file;
+        if (!engine::OpenText(file, engine::cut(file_name), engine::kRead))
+            CmdError("Unable to open cmd file: " + file_name, "mvp5dos.ReadCmd");
+        std::string line;
+        long number = 0;
+        while (file.read_line(line)) {
+            ++number;
+            // A cut line would run a different command (a shorter output
+            // path, say), so an over-long line stops the run.
+            if (line.size() > kLineLength)
+                CmdError("Line " + std::to_string(number) + " of the cmd file is longer than " +
+                             std::to_string(kLineLength) + " characters",
+                         "mvp5dos.ReadCmd");
+            if (line.size() >= 3) ProcessCmd(ParseCmd(line));
+        }
+        engine::CloseText(file);
+    } catch (...) {
+        ExceptionError("mvp5dos.ReadCmd");
+    }
+    print_line("cmd file complete...");
+}
+
+void print_message(const char *title, const char *text) {
+    if (*title)
+        std::printf("%s: %s\n", title, text);
+    else
+        print_line(text);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    engine::set_dll_status(1);
+    engine::set_message_handler(print_message);
+    if (argc < 2) {
+        print_line("");
+        print_line("mvp5dos <function, \"parameters\"> or <cmd file>");
+        print_line("");
+        finish(0);
+    }
+    try {
+        if (argc == 2) {
+            ReadCmd(argv[1]);
+        } else {
+            std::string line = engine::cut(argv[1], kLineLength);
+            for (int i = 2; i < argc; ++i) line = engine::cut(line + " " + argv[i], kLineLength);
+            ProcessCmd(ParseCmd(line));
+        }
+    } catch (...) {
+        ExceptionError("mvp5dos");
+    }
+    PrintError();
+    finish(0);
+}

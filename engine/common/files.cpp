@@ -1,0 +1,238 @@
+#include "files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+
+#include "engine_error.h"
+#include "pending_error.h"
+
+namespace engine {
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+std::FILE *open_buffered(const std::string &name, const char *how) {
+    std::FILE *f = std::fopen(name.c_str(), how);
+    if (f) std::setvbuf(f, nullptr, _IOFBF, kBufferSize);
+    return f;
+}
+
+bool check_name(const std::string &name, const char *routine) {
+    if (name.empty()) {
+        set_dll_error("No file specified.", routine);
+        return false;
+    }
+    return true;
+}
+
+bool refuse_read_only(const std::string &name, const char *routine) {
+    if (!is_read_only_file(name)) return true;
+    set_dll_error("File \"" + name + "\" is read-only.", routine);
+    return false;
+}
+
+}  // namespace
+
+bool is_read_only_file(const std::string &name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+void set_io_error(const std::string &routine, const std::string &message) {
+    try {
+        throw IoError(message);
+    } catch (...) {
+        error_from_exception(routine);
+    }
+}
+
+void set_io_error(const std::string &routine, int error_number) {
+    set_io_error(routine, std::string(std::strerror(error_number)));
+}
+
+BinaryFile::~BinaryFile() {
+    if (file_) std::fclose(file_);
+}
+
+int64_t BinaryFile::position() const {
+    off_t p = ::ftello(file_);
+    if (p < 0) throw IoError(std::strerror(errno));
+    return p;
+}
+
+int64_t BinaryFile::size() const {
+    struct stat st {};
+    std::fflush(file_);
+    if (::fstat(::fileno(file_), &st) != 0) throw IoError(std::strerror(errno));
+    return st.st_size;
+}
+
+void BinaryFile::seek(int64_t position) {
+    if (::fseeko(file_, position, SEEK_SET) != 0) throw IoError(std::strerror(errno));
+}
+
+bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
+    static const char *kRoutine = "Common.OpenFile";
+    if (file.file_) CloseFile(file);
+    if (!check_name(name, kRoutine)) return false;
+    file.name_ = name;
+    std::FILE *f = nullptr;
+    if (mode == kUpdate) {
+        if (!refuse_read_only(name, kRoutine)) return false;
+        f = open_buffered(name, "r+b");
+        if (!f && errno == ENOENT) f = open_buffered(name, "w+b");
+    } else if (mode == kCreate) {
+        if (!refuse_read_only(name, kRoutine)) return false;
+        f = open_buffered(name, "w+b");
+    } else {
+        f = open_buffered(name, "rb");
+    }
+    if (!f) {
+        set_dll_error("Unable to open file \"" + name + "\".", kRoutine);
+        return false;
+    }
+    file.file_ = f;
+    return true;
+}
+
+bool CloseFile(BinaryFile &file) {
+    if (!file.file_) return true;
+    int rc = std::fclose(file.file_);
+    file.file_ = nullptr;
+    if (rc != 0) {
+        set_io_error("Common.CloseFile", errno);
+        return false;
+    }
+    return true;
+}
+
+int64_t file_read(BinaryFile &file, void *buffer, std::size_t count) {
+    std::size_t n = std::fread(buffer, 1, count, file.handle());
+    if (n < count && std::ferror(file.handle())) {
+        set_io_error("Common.file_read", errno);
+        return -1;
+    }
+    return static_cast<int64_t>(n);
+}
+
+bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count) {
+    std::size_t n = std::fread(buffer, 1, count, file.handle());
+    if (n != count) {
+        if (std::ferror(file.handle()))
+            set_io_error("Common.file_read_exactly", errno);
+        else
+            set_io_error("Common.file_read_exactly", "Read beyond end of file");
+        return false;
+    }
+    return true;
+}
+
+bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count) {
+    try {
+        int64_t remaining = file.size() - file.position();
+        if (remaining < static_cast<int64_t>(count)) return false;
+    } catch (const IoError &) {
+        return false;
+    }
+    return std::fread(buffer, 1, count, file.handle()) == count;
+}
+
+bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count) {
+    if (std::fwrite(buffer, 1, count, file.handle()) != count) {
+        set_io_error("Common.file_write_exactly", errno ? errno : EIO);
+        return false;
+    }
+    return true;
+}
+
+TextFile::~TextFile() {
+    if (file_) std::fclose(file_);
+}
+
+bool TextFile::read_line(std::string &line) {
+    line.clear();
+    int c = 0;
+    bool any = false;
+    while ((c = std::fgetc(file_)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        line.push_back(static_cast<char>(c));
+    }
+    if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return any;
+}
+
+bool TextFile::eof() {
+    int c = std::fgetc(file_);
+    if (c == EOF) return true;
+    std::ungetc(c, file_);
+    return false;
+}
+
+void TextFile::write_line(const std::string &line) { write(line + "\r\n"); }
+
+void TextFile::write(const std::string &text) {
+    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
+        throw IoError(std::strerror(errno));
+}
+
+bool OpenText(TextFile &file, const std::string &name, int mode) {
+    static const char *kRoutine = "Common.OpenText";
+    if (file.file_) CloseText(file);
+    if (!check_name(name, kRoutine)) return false;
+    file.name_ = name;
+    std::FILE *f = nullptr;
+    if (mode == kUpdate) {
+        if (!refuse_read_only(name, kRoutine)) return false;
+        f = open_buffered(name, "rb");
+        if (!f && errno == ENOENT) f = open_buffered(name, "wb");
+    } else if (mode == kCreate) {
+        if (!refuse_read_only(name, kRoutine)) return false;
+        f = open_buffered(name, "wb");
+    } else {
+        f = open_buffered(name, "rb");
+    }
+    if (!f) {
+        set_dll_error("Unable to open file " + name, kRoutine);
+        return false;
+    }
+    file.file_ = f;
+    return true;
+}
+
+bool CloseText(TextFile &file) {
+    if (!file.file_) return true;
+    int rc = std::fclose(file.file_);
+    file.file_ = nullptr;
+    if (rc != 0) {
+        set_io_error("Common.CloseText", errno);
+        return false;
+    }
+    return true;
+}
+
+bool ResetText(TextFile &file) {
+    if (file.file_) std::fclose(file.file_);
+    file.file_ = open_buffered(file.name_, "rb");
+    if (!file.file_) {
+        set_io_error("Common.ResetText", errno);
+        return false;
+    }
+    return true;
+}
+
+bool RewriteText(TextFile &file) {
+    if (file.file_) std::fclose(file.file_);
+    file.file_ = open_buffered(file.name_, "wb");
+    if (!file.file_) {
+        set_io_error("Common.RewriteText", errno);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

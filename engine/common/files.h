@@ -1,0 +1,95 @@
+// Checked binary and text files of the engine. Every routine returns true on
+// success; on failure it sets the pending error with its own routine label
+// ("Common.OpenFile", ...) and returns false (or -1).
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace engine {
+
+enum FileMode : int {
+    kRead = 0,     // read-only, the file must exist
+    kCreate = 1,   // created or truncated, for writing (and reading back)
+    kUpdate = 2,   // read and write; a missing file is created
+};
+
+class BinaryFile {
+public:
+    BinaryFile() = default;
+    BinaryFile(const BinaryFile &) = delete;
+    BinaryFile &operator=(const BinaryFile &) = delete;
+    ~BinaryFile();
+
+    bool is_open() const { return file_ != nullptr; }
+    const std::string &name() const { return name_; }
+    std::FILE *handle() const { return file_; }
+
+    // Current position and size in bytes; raise IoError on failure.
+    int64_t position() const;
+    int64_t size() const;
+    // Moves to an absolute byte position; raises IoError on failure.
+    void seek(int64_t position);
+
+private:
+    friend bool OpenFile(BinaryFile &, const std::string &, int);
+    friend bool CloseFile(BinaryFile &);
+    std::FILE *file_ = nullptr;
+    std::string name_;
+};
+
+class TextFile {
+public:
+    TextFile() = default;
+    TextFile(const TextFile &) = delete;
+    TextFile &operator=(const TextFile &) = delete;
+    ~TextFile();
+
+    bool is_open() const { return file_ != nullptr; }
+    const std::string &name() const { return name_; }
+
+    // Reads the next line without its CR LF or LF; false at the end.
+    // Raises IoError when the read fails.
+    bool read_line(std::string &line);
+    bool eof();
+    // Writes the text and a CR LF; raises IoError on failure.
+    void write_line(const std::string &line);
+    // Writes the text as it is; raises IoError on failure.
+    void write(const std::string &text);
+
+private:
+    friend bool OpenText(TextFile &, const std::string &, int);
+    friend bool CloseText(TextFile &);
+    friend bool ResetText(TextFile &);
+    friend bool RewriteText(TextFile &);
+    std::FILE *file_ = nullptr;
+    std::string name_;
+};
+
+bool OpenFile(BinaryFile &file, const std::string &name, int mode);
+bool CloseFile(BinaryFile &file);
+bool OpenText(TextFile &file, const std::string &name, int mode);
+bool CloseText(TextFile &file);
+bool ResetText(TextFile &file);
+bool RewriteText(TextFile &file);
+
+// Reads up to count bytes; the number read, or -1 on failure.
+int64_t file_read(BinaryFile &file, void *buffer, std::size_t count);
+// Reads exactly count bytes; a short read is a failure.
+bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count);
+// Reads count bytes when at least that many remain, else nothing. Sets no
+// pending error: the caller reports.
+bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count);
+// Writes exactly count bytes.
+bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count);
+
+// True when the file exists and carries no write permission at all.
+bool is_read_only_file(const std::string &name);
+
+// Sets the pending error of a failed input/output operation in the form
+// error_from_exception gives it, with the system's error text.
+void set_io_error(const std::string &routine, int error_number);
+void set_io_error(const std::string &routine, const std::string &message);
+
+}  // namespace engine

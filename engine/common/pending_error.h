@@ -1,0 +1,38 @@
+// The engine's single pending error: a message and a routine label of at
+// most 255 characters each, and a status (1 none pending, 0 pending). Every
+// engine routine that fails sets it and returns false; the last failure wins.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+constexpr std::size_t kMaxShortText = 255;
+
+// 1 when no error is pending, 0 when one is.
+int32_t dll_status();
+void set_dll_status(int32_t status);
+
+const std::string &dll_error_message();
+const std::string &dll_error_routine();
+
+// Makes message and routine (each cut to 255 characters) the pending error.
+void set_dll_error(std::string_view message, std::string_view routine);
+
+// Called inside a catch block: the pending error becomes the description of
+// the exception being handled, "Exception <kind> in module <file> at <addr>."
+// and on a second line its own message ending in a full stop.
+void error_from_exception(std::string_view routine);
+
+// Hands the pending error out: empties both texts and sets the status to 1.
+void clear_dll_error();
+
+// File name of the module the engine is running in (libmvp5.so, mvp5dos).
+std::string engine_module_name();
+
+// Cuts a text to at most n characters.
+std::string cut(std::string_view text, std::size_t n = kMaxShortText);
+
+}  // namespace engine

@@ -1,0 +1,73 @@
+// The C exports of libmvp5.so. Each runs its work inside an exception guard:
+// an exception becomes the pending error under the export's own name.
+#include "mvp5.h"
+
+#include <cstring>
+
+#include "common/pending_error.h"
+#include "common/runaway.h"
+#include "toplevel/interpreter.h"
+
+#define MVP5_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+template <typename Work>
+int32_t guarded(const char *routine, Work work, int32_t on_exception = 0) {
+    try {
+        work();
+    } catch (...) {
+        engine::error_from_exception(routine);
+        return on_exception;
+    }
+    return engine::dll_status();
+}
+
+void copy_out(char *buffer, size_t size, const std::string &text) {
+    if (!buffer || size == 0) return;
+    size_t n = std::min(size - 1, text.size());
+    std::memcpy(buffer, text.data(), n);
+    buffer[n] = '\0';
+}
+
+}  // namespace
+
+MVP5_EXPORT int32_t ProcessFunction(const char *name, const char *parameters) {
+    return guarded("ProcessFunction", [&] {
+        engine::interpretfunction(name ? name : "", parameters ? parameters : "");
+    });
+}
+
+MVP5_EXPORT int32_t ProcessRunAwaySetup(const Mvp5ProgressSink *sink) {
+    return guarded("ProcessRunAwaySetup", [&] { engine::run_away_setup(sink); });
+}
+
+MVP5_EXPORT int32_t ProcessRunAwayCancel(void) {
+    return guarded("ProcessRunAwayCancel", [] { engine::run_away_cancel(); });
+}
+
+MVP5_EXPORT int32_t ProcessRunAwayCalled(void) {
+    int32_t result = 0;
+    try {
+        result = engine::run_away_called() ? -1 : 0;
+    } catch (...) {
+        engine::error_from_exception("ProcessRunAwayCalled");
+        return 1;
+    }
+    return result;
+}
+
+MVP5_EXPORT void ProcessGetDllError(char *message, size_t message_size, char *routine,
+                                    size_t routine_size) {
+    copy_out(message, message_size, engine::dll_error_message());
+    copy_out(routine, routine_size, engine::dll_error_routine());
+    engine::clear_dll_error();
+}
+
+MVP5_EXPORT int16_t ExtractRGB(int32_t colour, int16_t *red, int16_t *green, int16_t *blue) {
+    if (red) *red = static_cast<int16_t>(colour & 255);
+    if (green) *green = static_cast<int16_t>((colour >> 8) & 255);
+    if (blue) *blue = static_cast<int16_t>((colour >> 16) & 255);
+    engine::set_dll_status(1);
+    return 1;
+}

@@ -1,0 +1,91 @@
+// The engine's command table, in search order: long name, short name,
+// what the command does, its driver (null while the command is not part
+// of this build) and the letter passed to the driver.
+#include "interpreter.h"
+
+namespace engine {
+namespace {
+
+constexpr CommandEntry kCommands[] = {
+    {"PROCESS SERIES MAX", "P S X", "series", nullptr, 'X'},
+    {"PROCESS SERIES MIN", "P S M", "series", nullptr, 'M'},
+    {"PROCESS SERIES AVG", "P S A", "series", nullptr, 'A'},
+    {"PROCESS SERIES MEDIAN", "P S I", "series", nullptr, 'I'},
+    {"PROCESS SERIES RANGE", "P S R", "series", nullptr, 'R'},
+    {"PROCESS SERIES SUM", "P S S", "series", nullptr, 'S'},
+    {"PROCESS SERIES COUNT", "P S C", "series", nullptr, 'C'},
+    {"PROCESS SERIES STDDEV", "P S V", "series", nullptr, 'V'},
+    {"PROCESS SERIES DECLOUD", "P S D", "series", nullptr, 'Z'},
+    {"PROCESS SERIES SLOPE", "P S L", "series", nullptr, 'L'},
+    {"PROCESS SERIES MAXDATE", "P S T", "series", nullptr, 'W'},
+    {"PROCESS SERIES MINDATE", "P S E", "series", nullptr, 'H'},
+    {"PROCESS IMAGES ALGEBRA", "P I A", "image algebra", nullptr, 0},
+    {"PROCESS IMAGES COMPRESS", "P I C", "compress", nullptr, 0},
+    {"PROCESS IMAGES WINDOW", "P I W", "window", nullptr, 0},
+    {"PROCESS IMAGES FILTER", "P I F", "filter", nullptr, 0},
+    {"PROCESS IMAGES DIFFERENCE", "P I D", "difference", nullptr, 0},
+    {"PROCESS IMAGES NEW", "P I N", "new image", nullptr, 0},
+    {"PROCESS IMAGES PASTE", "P I P", "paste", nullptr, 0},
+    {"PROCESS IMAGES MAP", "P I M", "map into image", nullptr, 0},
+    {"PROCESS IMAGES MOSAIC", "P I O", "mosaic", nullptr, 0},
+    {"PROCESS STATS MAX", "P T X", "statistics", nullptr, 'X'},
+    {"PROCESS STATS MIN", "P T M", "statistics", nullptr, 'M'},
+    {"PROCESS STATS AVG", "P T A", "statistics", nullptr, 'A'},
+    {"PROCESS STATS MEDIAN", "P T I", "statistics", nullptr, 'I'},
+    {"PROCESS STATS STDDEV", "P T S", "statistics", nullptr, 'D'},
+    {"PROCESS STATS RANGE", "P T R", "statistics", nullptr, 'T'},
+    {"PROCESS STATS COUNT", "P T C", "statistics", nullptr, 'N'},
+    {"PROCESS HEADER EDIT", "P H E", "header edit", nullptr, 0},
+    {"PROCESS HEADER CHANGE", "P H C", "header change", nullptr, 0},
+    {"PROCESS HEADER CHANGE VALUE", "P H C V", "header change", nullptr, 0},
+    {"PROCESS THRESHOLD", "P T", "thresholds", driver_threshold, 0},
+    {"PROCESS TORVA AUTOMATIC", "P D A", "interpolation, automatic", nullptr, 0},
+    {"PROCESS TORVA ASSISTED", "P D S", "interpolation, assisted", nullptr, 0},
+    {"PROCESS TORVA RATIO FILE", "P D R", "interpolation, ratio file", nullptr, 0},
+    {"PROCESS TORVA GRID", "P D G", "interpolation, grid", nullptr, 0},
+    {"PROCESS TORVA IMAGE", "P D I", "interpolation, image", nullptr, 0},
+    {"PROCESS IMPORT ASCII", "P M A", "ASCII import", nullptr, 0},
+    {"PROCESS IMPORT ASCII IMAGE", "P M A I", "ASCII import", nullptr, 0},
+    {"PROCESS IMPORT BINARY", "P M B", "binary import", nullptr, 0},
+    {"PROCESS IMPORT BINARY IMAGE", "P M B I", "binary import", nullptr, 0},
+    {"PROCESS IMPORT ERDAS", "P M E", "ERDAS import", nullptr, 0},
+    {"PROCESS IMPORT ERDAS IMAGE", "P M E I", "ERDAS import", nullptr, 0},
+    {"PROCESS IMPORT TRAILER", "P M T", "ERDAS trailer import", nullptr, 0},
+    {"PROCESS IMPORT ERDAS TRAILER", "P M E T", "ERDAS trailer import", nullptr, 0},
+    {"PROCESS IMPORT IDRISI", "P M I", "IDRISI image import", nullptr, 0},
+    {"PROCESS IMPORT IDRISI IMAGE", "P M I I", "IDRISI image import", nullptr, 0},
+    {"PROCESS IMPORT VECTOR", "P M V", "IDRISI vector import", nullptr, 0},
+    {"PROCESS IMPORT IDRISI VECTOR", "P M I V", "IDRISI vector import", nullptr, 0},
+    {"PROCESS IMPORT SURFER", "P M S", "Surfer grid import", nullptr, 0},
+    {"PROCESS IMPORT SURFER GRID", "P M S G", "Surfer grid import", nullptr, 0},
+    {"PROCESS IMPORT PLOT", "P M P", "Surfer plot import", nullptr, 0},
+    {"PROCESS IMPORT SURFER PLOT", "P M S P", "Surfer plot import", nullptr, 0},
+    {"PROCESS IMPORT SHAPE", "P M H", "shapefile import", nullptr, 0},
+    {"PROCESS IMPORT ARCVIEW SHAPE", "P M A H", "shapefile import", nullptr, 0},
+    {"PROCESS EXPORT ASCII", "P E A", "ASCII export", nullptr, 0},
+    {"PROCESS EXPORT ASCII IMAGE", "P E A I", "ASCII export", nullptr, 0},
+    {"PROCESS EXPORT BINARY", "P E B", "binary export", nullptr, 0},
+    {"PROCESS EXPORT BINARY IMAGE", "P E B I", "binary export", nullptr, 0},
+    {"PROCESS EXPORT ERDAS", "P E E", "ERDAS export", nullptr, 0},
+    {"PROCESS EXPORT ERDAS IMAGE", "P E E I", "ERDAS export", nullptr, 0},
+    {"PROCESS EXPORT IDRISI", "P E I", "IDRISI image export", nullptr, 0},
+    {"PROCESS EXPORT IDRISI IMAGE", "P E I I", "IDRISI image export", nullptr, 0},
+    {"PROCESS EXPORT VECTOR", "P E V", "IDRISI vector export", nullptr, 0},
+    {"PROCESS EXPORT IDRISI VECTOR", "P E I V", "IDRISI vector export", nullptr, 0},
+    {"PROCESS EXPORT SURFER", "P E S", "Surfer grid export", nullptr, 0},
+    {"PROCESS EXPORT SURFER GRID", "P E S G", "Surfer grid export", nullptr, 0},
+    {"PROCESS EXPORT BLANK", "P E L", "Surfer blanking export", nullptr, 0},
+    {"PROCESS EXPORT SURFER BLANK", "P E S L", "Surfer blanking export", nullptr, 0},
+    {"PROCESS EXPORT SHAPE", "P E H", "shapefile export", nullptr, 0},
+    {"PROCESS EXPORT ARCVIEW SHAPE", "P E A H", "shapefile export", nullptr, 0},
+    {"PROCESS REPROJECT", "P R", "reprojection", nullptr, 0},
+};
+
+}  // namespace
+
+const CommandEntry *command_table(std::size_t &count) {
+    count = std::size(kCommands);
+    return kCommands;
+}
+
+}  // namespace engine

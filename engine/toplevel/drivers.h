@@ -1,0 +1,13 @@
+// Drivers of the engine commands. A driver reads its parameters with the
+// readers, opens its files, runs one worker and closes the files again in
+// reverse order on every path; the outcome is the pending error. The series
+// and statistics drivers take the letter of the statistic.
+#pragma once
+
+namespace engine {
+
+using Driver = void (*)(char letter);
+
+void driver_threshold(char letter);
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "readers.h"
+
+#include <cstring>
+
+#include "common/pending_error.h"
+#include "common/real6.h"
+#include "common/text.h"
+
+namespace engine {
+namespace {
+
+std::string &text_state() {
+    static std::string text;
+    return text;
+}
+
+std::string next_param() {
+    std::string token;
+    next_long_token(text_state(), ',', token);
+    return token;
+}
+
+constexpr const char *kNoString = "Unable to parse required string from parameters";
+constexpr const char *kNoInteger = "Unable to convert parameter string to integer";
+
+}  // namespace
+
+void set_param_text(std::string_view text) { text_state() = std::string(text); }
+const std::string &param_text() { return text_state(); }
+
+bool getstring(std::string &value, std::size_t max_length) {
+    std::string token = cut(cut(next_param()), max_length);
+    value = token;
+    if (token.empty()) {
+        set_dll_error(kNoString, "toplevel.getstring");
+        return false;
+    }
+    return true;
+}
+
+bool getpchar(char *buffer, std::size_t max_length) {
+    std::string token = cut(cut(next_param()), max_length);
+    std::memcpy(buffer, token.c_str(), token.size() + 1);
+    if (token.empty()) {
+        set_dll_error(kNoString, "toplevel.getpchar");
+        return false;
+    }
+    return true;
+}
+
+bool getoptstring(std::string &value, std::size_t max_length) {
+    value = cut(cut(next_param()), max_length);
+    return !value.empty();
+}
+
+bool getinteger(int32_t &value) {
+    if (text_to_int32(next_param(), value)) return true;
+    set_dll_error(kNoInteger, "toplevel.getinteger");
+    return false;
+}
+
+bool getsmallint(int16_t &value) {
+    int32_t wide = 0;
+    bool ok = text_to_int32(next_param(), wide);
+    value = static_cast<int16_t>(static_cast<uint16_t>(wide));
+    if (!ok) set_dll_error(kNoInteger, "toplevel.getsmallint");
+    return ok;
+}
+
+bool getbyte(uint8_t &value) {
+    int32_t wide = 0;
+    bool ok = text_to_int32(next_param(), wide);
+    value = static_cast<uint8_t>(wide);
+    if (!ok) set_dll_error("Unable to convert parameter string to byte", "toplevel.getbyte");
+    return ok;
+}
+
+bool getreal(double &value) {
+    double parsed = 0;
+    if (!text_to_real(next_param(), parsed)) {
+        value = 0;
+        set_dll_error("Unable to convert parameter string to real", "toplevel.getreal");
+        return false;
+    }
+    value = round_real6(parsed);
+    return true;
+}
+
+}  // namespace engine

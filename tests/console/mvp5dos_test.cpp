@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Mvp5dos : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("veldra_mvp5dos_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    std::string file(const char *name, const std::string &content) {
+        std::string p = (dir_ / name).string();
+        std::ofstream(p, std::ios::binary) << content;
+        return p;
+    }
+    ProgramResult run(const std::vector<std::string> &args) { return run_program(MVP5DOS_PATH, args, dir_.string()); }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(Mvp5dos, NoArgumentPrintsUsage) {
+    ProgramResult r = run({});
+    EXPECT_EQ(r.out, "\nmvp5dos <function, \"parameters\"> or <cmd file>\n\n");
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST_F(Mvp5dos, CommandFileStopsAtTheFirstError) {
+    std::string cmd = file("run.cmd",
+                           "Process Threshold, \"10, 200, 60\"\r\n"
+                           "Process Nothing, \"1\"\r\n"
+                           "P T, \"0, 0, 50\"\r\n");
+    ProgramResult r = run({cmd});
+    EXPECT_EQ(r.out,
+              "Process Threshold,  \"10, 200, 60\"\n"
+              ".....done.\n"
+              "Process Nothing,  \"1\"\n"
+              "ERROR: Unable to interpret OptionFunction : PROCESS NOTHING\n"
+              "ROUTINE: toplevel.interpretfunction\n");
+    EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST_F(Mvp5dos, CommandFileCompletes) {
+    std::string cmd = file("ok.cmd", "P T, \"1, 2, 3\"\nxy\n\nP T, \"0, 0, 50\"");
+    ProgramResult r = run({cmd});
+    EXPECT_EQ(r.out,
+              "P T,  \"1, 2, 3\"\n.....done.\n"
+              "P T,  \"0, 0, 50\"\n.....done.\n"
+              "cmd file complete...\n");
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST_F(Mvp5dos, ArgumentsAreJoinedWithBlanks) {
+    ProgramResult r = run({"Process", "Threshold,", "1, 2, 3"});
+    EXPECT_EQ(r.out, "Process Threshold,  1, 2, 3\n.....done.\n");
+    EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST_F(Mvp5dos, FormErrors) {
+    struct Case {
+        std::string content;
+        std::string out;
+    };
+    const Case cases[] = {
+        {"abc\n", "ERROR: Poorly formed command: abc\nROUTINE: mvp5dos.ParseCmd\n"},
+        {"P T, \"" + std::string(260, '1') + "\"\n",
+         "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
+        {"P X, \"1\"\n", "P X,  \"1\"\nERROR: Unable to interpret OptionFunction : P X\n"
+                         "ROUTINE: toplevel.interpretfunction\n"},
+    };
+    for (const Case &c : cases) {
+        ProgramResult r = run({file("bad.cmd", c.content)});
+        EXPECT_EQ(r.out, c.out);
+        EXPECT_EQ(r.exit_code, 1);
+    }
+}
+
+TEST_F(Mvp5dos, MissingCommandFile) {
+    ProgramResult r = run({"missing.cmd"});
+    EXPECT_EQ(r.out, "ERROR: Unable to open cmd file: missing.cmd\nROUTINE: mvp5dos.ReadCmd\n");
+    EXPECT_EQ(r.exit_code, 1);
+}
+
+TEST_F(Mvp5dos, TrailingControlCharactersMakeTheNameUnknown) {
+    // The console trims only blanks and tabs around a command name.
+    ProgramResult r = run({"P T\r,", "1, 2, 3"});
+    EXPECT_NE(r.out.find("ERROR: Unable to interpret OptionFunction : P T\r"), std::string::npos);
+}

@@ -1,0 +1,96 @@
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "common/pending_error.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class Files : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("veldra_files_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        clear_dll_error();
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        clear_dll_error();
+    }
+    std::string path(const char *name) { return (dir_ / name).string(); }
+    void write(const std::string &p, const std::string &bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(Files, UpdateModeCreatesAMissingFile) {
+    BinaryFile f;
+    ASSERT_TRUE(OpenFile(f, path("new.bin"), kUpdate));
+    EXPECT_EQ(f.size(), 0);
+    EXPECT_TRUE(file_write_exactly(f, "abc", 3));
+    EXPECT_TRUE(CloseFile(f));
+    EXPECT_EQ(fs::file_size(path("new.bin")), 3u);
+}
+
+TEST_F(Files, ReadOnlyFileIsNeitherTruncatedNorOpenedForWriting) {
+    std::string p = path("ro.bin");
+    write(p, "keep");
+    ::chmod(p.c_str(), 0444);
+    for (int mode : {kCreate, kUpdate}) {
+        BinaryFile f;
+        EXPECT_FALSE(OpenFile(f, p, mode));
+        EXPECT_EQ(dll_error_message(), "File \"" + p + "\" is read-only.");
+        EXPECT_EQ(dll_error_routine(), "Common.OpenFile");
+    }
+    EXPECT_EQ(fs::file_size(p), 4u);
+}
+
+TEST_F(Files, OpenErrorsNameTheFile) {
+    BinaryFile b;
+    EXPECT_FALSE(OpenFile(b, path("missing"), kRead));
+    EXPECT_EQ(dll_error_message(), "Unable to open file \"" + path("missing") + "\".");
+    TextFile t;
+    EXPECT_FALSE(OpenText(t, path("missing"), kRead));
+    EXPECT_EQ(dll_error_message(), "Unable to open file " + path("missing"));
+    EXPECT_EQ(dll_error_routine(), "Common.OpenText");
+    EXPECT_FALSE(OpenFile(b, "", kRead));
+    EXPECT_EQ(dll_error_message(), "No file specified.");
+}
+
+TEST_F(Files, ReadUptoReadsOnlyWhenEnoughRemains) {
+    write(path("ten"), "0123456789");
+    BinaryFile f;
+    ASSERT_TRUE(OpenFile(f, path("ten"), kRead));
+    char buffer[16] = {};
+    EXPECT_TRUE(file_read_upto(f, buffer, 10));
+    f.seek(1);
+    EXPECT_FALSE(file_read_upto(f, buffer, 10));
+    EXPECT_EQ(f.position(), 1);
+    EXPECT_EQ(dll_status(), 1);
+    EXPECT_FALSE(file_read_exactly(f, buffer, 10));
+    EXPECT_EQ(dll_error_routine(), "Common.file_read_exactly");
+}
+
+TEST_F(Files, TextLinesEndInCrLfAndReadBothEndings) {
+    TextFile t;
+    ASSERT_TRUE(OpenText(t, path("t.txt"), kCreate));
+    t.write_line("one");
+    ASSERT_TRUE(CloseText(t));
+    std::ifstream in(path("t.txt"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), {});
+    EXPECT_EQ(bytes, "one\r\n");
+
+    write(path("mixed.txt"), "a\r\nb\nc");
+    ASSERT_TRUE(OpenText(t, path("mixed.txt"), kRead));
+    std::string line, all;
+    while (t.read_line(line)) all += line + "|";
+    EXPECT_EQ(all, "a|b|c|");
+}

@@ -1,0 +1,82 @@
+#include "toplevel/interpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "common/pending_error.h"
+#include "toplevel/thresholds.h"
+
+using namespace engine;
+
+class Interpreter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        clear_dll_error();
+        thresholds() = Thresholds{};
+    }
+    void TearDown() override {
+        clear_dll_error();
+        thresholds() = Thresholds{};
+    }
+};
+
+TEST_F(Interpreter, TableHas72UniqueNames) {
+    std::size_t count = 0;
+    const CommandEntry *table = command_table(count);
+    EXPECT_EQ(count, 72u);
+    std::set<std::string> names;
+    for (std::size_t i = 0; i < count; ++i) {
+        EXPECT_TRUE(names.insert(table[i].long_name).second) << table[i].long_name;
+        EXPECT_TRUE(names.insert(table[i].short_name).second) << table[i].short_name;
+    }
+}
+
+TEST_F(Interpreter, NamesAreUpperCasedAndTrimmed) {
+    EXPECT_EQ(normalise_command_name("  p t\t\r\n", NameTrim::Controls), "P T");
+    EXPECT_EQ(normalise_command_name(" p t\r\n", NameTrim::BlanksAndTabs), "P T\r\n");
+    EXPECT_EQ(normalise_command_name("Process été", NameTrim::Controls), "PROCESS \xc3\xa9T\xc3\xa9");
+}
+
+TEST_F(Interpreter, UnknownCommandsAreReportedWithTheNormalisedName) {
+    for (const char *name : {"Process Import Idrisi Palette", "PROCESS  SERIES MAX", "nothing"}) {
+        clear_dll_error();
+        interpretfunction(name, "");
+        EXPECT_EQ(dll_status(), 0);
+        EXPECT_EQ(dll_error_message(),
+                  "Unable to interpret OptionFunction : " + normalise_command_name(name, NameTrim::Controls));
+        EXPECT_EQ(dll_error_routine(), "toplevel.interpretfunction");
+    }
+}
+
+TEST_F(Interpreter, ThresholdStoresEachValueAsItIsRead) {
+    interpretfunction("p t", "10, 200, 60");
+    EXPECT_EQ(dll_status(), 1);
+    EXPECT_EQ(thresholds().lower, 10);
+    EXPECT_EQ(thresholds().upper, 200);
+    EXPECT_EQ(thresholds().percent, 60);
+
+    interpretfunction("PROCESS THRESHOLD", "12, x");
+    EXPECT_EQ(dll_status(), 0);
+    EXPECT_EQ(dll_error_message(), "Unable to convert parameter string to byte");
+    EXPECT_EQ(thresholds().lower, 12);
+    EXPECT_EQ(thresholds().percent, 60);
+}
+
+TEST_F(Interpreter, ValidRangePrefersThresholdsThenHeaderLimits) {
+    struct Case {
+        uint8_t tl, tu;
+        int hl, hu, lower, upper;
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0, 0, 255},  {10, 200, 1, 250, 10, 200}, {0, 0, 1, 250, 1, 250},
+        {200, 10, 1, 250, 1, 250}, {0, 0, 250, 1, 0, 255}, {0, 5, 0, 0, 0, 5},
+    };
+    for (const Case &c : cases) {
+        thresholds().lower = c.tl;
+        thresholds().upper = c.tu;
+        ClassRange r = valid_range(c.hl, c.hu);
+        EXPECT_EQ(r.lower, c.lower);
+        EXPECT_EQ(r.upper, c.upper);
+    }
+}
