@@ -41,7 +41,7 @@ TEST_F(LanguageTest, TextsPerLanguage)
         {kOffsetEnglish, kTextYes, "Y"},  {kOffsetFrench, kTextYes, "O"},  {kOffsetSpanish, kTextYes, "S"},
         {kOffsetEnglish, kTextNo, "N"},   {kOffsetFrench, kTextNo, "N"},   {kOffsetSpanish, kTextNo, "N"},
         {kOffsetEnglish, 3550, "Preferences"},
-        // Pieces joined with values keep their blanks.
+        // Texts joined with values keep their blanks.
         {kOffsetEnglish, 8202, " not found in file"},
         {kOffsetEnglish, 7701, " to "},   {kOffsetFrench, 7701, " à "},    {kOffsetSpanish, 7701, " a "},
         {kOffsetEnglish, 8400, "Error = "}, {kOffsetEnglish, 8401, "Routine = "},
