@@ -45,6 +45,20 @@ bool to_real6_pair(double &a, double &b) {
 
 }  // namespace
 
+MapGrid map_grid(const OrbHeader &h) {
+    MapGrid g;
+    g.projection = h.PROJECTION;
+    g.lat_center = h.LAT_CENTER;
+    g.long_center = h.LONG_CENTER;
+    g.x_center = h.X_CENTER;
+    g.y_center = h.Y_CENTER;
+    g.dx = h.DX;
+    g.dy = h.DY;
+    g.parallel1 = h.PARALLEL1;
+    g.parallel2 = h.PARALLEL2;
+    return g;
+}
+
 const ProjectionEntry *find_projection(int code) {
     for (const ProjectionEntry &entry : kProjections)
         if (entry.code == code) return &entry;

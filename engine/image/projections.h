@@ -12,6 +12,8 @@
 
 #include <cstdint>
 
+#include "orb_header.h"
+
 namespace engine {
 
 // The header fields the projections use.
@@ -26,6 +28,9 @@ struct MapGrid {
     double parallel1 = 0;
     double parallel2 = 0;
 };
+
+// The grid of a native image header.
+MapGrid map_grid(const OrbHeader &header);
 
 // Constants a projection derives once from the grid (cone constants).
 struct ProjectionConstants {
