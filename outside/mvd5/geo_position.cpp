@@ -1,30 +1,17 @@
 #include "geo_position.h"
 
+#include "image/projections.h"
+
 namespace mvd5 {
-namespace {
 
-constexpr int kGeographic = 3;
-
-}  // namespace
-
-bool image_to_latlon(const engine::OrbHeader &h, double row, double column, double &latitude,
+bool image_to_latlon(const engine::OrbHeader &header, double row, double column, double &latitude,
                      double &longitude) {
-    if (h.PROJECTION != kGeographic) return false;
-    double x = (column - h.X_CENTER) * h.DX;
-    double y = (h.Y_CENTER - row) * h.DY;
-    longitude = x + h.LONG_CENTER;
-    latitude = y + h.LAT_CENTER;
-    return true;
+    return engine::rowcol_to_latlon(engine::map_grid(header), row, column, latitude, longitude);
 }
 
-bool latlon_to_image(const engine::OrbHeader &h, double latitude, double longitude, double &row,
+bool latlon_to_image(const engine::OrbHeader &header, double latitude, double longitude, double &row,
                      double &column) {
-    if (h.PROJECTION != kGeographic || h.DX == 0 || h.DY == 0) return false;
-    double x = longitude - h.LONG_CENTER;
-    double y = latitude - h.LAT_CENTER;
-    row = h.Y_CENTER - y / h.DY;
-    column = x / h.DX + h.X_CENTER;
-    return true;
+    return engine::latlon_to_rowcol(engine::map_grid(header), latitude, longitude, row, column);
 }
 
 }  // namespace mvd5

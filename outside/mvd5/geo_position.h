@@ -1,7 +1,7 @@
-// Geographic positions of image pixels for the display engine's queries.
-// Fractional rows and columns have the pixel centres at whole numbers.
-// Only the geographic projection (code 3) gives positions for now; other
-// codes answer false until the engine's projection unit takes over here.
+// Geographic positions of image pixels for the display engine's queries,
+// through the engine's map projections. Fractional rows and columns have
+// the pixel centres at whole numbers. False when the image's projection
+// gives the point no position (no projection, pixel size 0, ...).
 #pragma once
 
 #include "image/orb_header.h"

@@ -270,7 +270,8 @@ MVD5_EXPORT int16_t GetLatLongImage(float latitude, float longitude, int16_t *co
     if (!view) return fail(name, "The window shows no image");
     double r = 0, c = 0;
     if (!latlon_to_image(view->header, latitude, longitude, r, c))
-        return fail(name, view->image + " has no geographic positions in this build");
+        return fail(name, "No image position for latitude " + std::to_string(latitude) + ", longitude " +
+                              std::to_string(longitude) + " in " + view->image);
     *column = to_int16(std::floor(c + 0.5));
     *row = to_int16(std::floor(r + 0.5));
     return 1;

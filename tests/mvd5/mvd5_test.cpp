@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -209,6 +210,36 @@ TEST_F(Mvd5, LatLongOfAnImageWithoutProjectionFailsWithAnError) {
     EXPECT_EQ(MVD5(GetLatLongImage)(10, 20, &column, &row), 0);
     EXPECT_EQ(MVD5(mvdErrorOK)(), 0);
     EXPECT_EQ(take_error().second, "mvd5.GetLatLongImage");
+}
+
+TEST_F(Mvd5, PositionsOfAProjectedImageRoundTrip) {
+    Canvas c;
+    std::string bytes = slurp(image_);
+    engine::OrbHeader h = engine::hdr_decode([&] {
+        engine::OrbHeaderBytes b{};
+        std::copy_n(bytes.begin(), b.size(), b.begin());
+        return b;
+    }());
+    h.PROJECTION = 6;  // Lambert azimuthal, metres
+    h.LAT_CENTER = 45;
+    h.LONG_CENTER = 10;
+    h.X_CENTER = 1.5;
+    h.Y_CENTER = 1;
+    h.DX = 100000;
+    h.DY = 100000;
+    auto header = engine::hdr_encode(h);
+    std::copy(header.begin(), header.end(), bytes.begin());
+    image_ = write_file("lambert.img", bytes);
+    int16_t window[4] = {0, 0, 0, 0};
+    ASSERT_EQ(draw(c, window), 1);
+    float latitude = 0, longitude = 0;
+    ASSERT_EQ(MVD5(GetImageLatLong)(175, 125, &latitude, &longitude), 1);
+    EXPECT_LT(latitude, 45);
+    EXPECT_GT(longitude, 10);
+    int16_t column = -1, row = -1;
+    ASSERT_EQ(MVD5(GetLatLongImage)(latitude, longitude, &column, &row), 1);
+    EXPECT_EQ(column, 3);
+    EXPECT_EQ(row, 2);
 }
 
 TEST_F(Mvd5, HistogramCountsTheClassesOfAnImageAndOfADifferencePair) {
