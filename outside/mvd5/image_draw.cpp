@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <vector>
 
 #include "common/runaway.h"
@@ -31,6 +32,15 @@ std::array<QRgb, 257> class_colours(const engine::ClassTable &table) {
 
 bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request,
                 std::string &error) {
+    std::error_code ec;
+    if (request.colour_table.empty()) {
+        error = "Color table not specified";
+        return false;
+    }
+    if (!std::filesystem::is_regular_file(request.colour_table, ec)) {
+        error = request.colour_table + " color table does not exist";
+        return false;
+    }
     engine::ClassTable table;
     engine::ColorTableLoad load = engine::LoadColorTable(table, request.colour_table);
     if (!load.loaded) {

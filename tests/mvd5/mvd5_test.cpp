@@ -142,6 +142,27 @@ TEST_F(Mvd5, DrawsTheClassColoursAndWritesTheWholeWindowBack) {
     EXPECT_GT(c.changes, 0);
 }
 
+TEST_F(Mvd5, DrawsSixteenBitImagesWithClassesAboveTheTableAsBackground) {
+    engine::OrbHeader h;
+    h.IMAGE_TYPE = 216;
+    h.WIDTH = 2;
+    h.HEIGHT = 1;
+    auto header = engine::hdr_encode(h);
+    std::string data(header.begin(), header.end());
+    data += std::string("\x05\x00\x2c\x01", 4);  // classes 5 and 300
+    image_ = write_file("wide.img", data);
+    Canvas c;
+    int16_t window[4] = {0, 0, 0, 0};
+    ASSERT_EQ(draw(c, window), 1) << take_error().first;
+    EXPECT_EQ(window[3], 1);
+    EXPECT_EQ(c.at(50, 50), kBlue);
+    EXPECT_EQ(c.at(150, 50), kWhite);
+    std::vector<int32_t> counts(256, 0);
+    EXPECT_EQ(MVD5(GetImageHistogram)(image_.c_str(), "", counts.data(), counts.size()), 1);
+    EXPECT_EQ(counts[5], 1);
+    EXPECT_EQ(MVD5(GetImageInfo)(image_.c_str(), 150, 50), -9999);
+}
+
 TEST_F(Mvd5, KeepsMarginsAndLegendFreeAndDrawsAZoomedWindow) {
     Canvas c;
     int16_t window[4] = {0, 2, 1, 3};  // rows 0..1, columns 2..3
@@ -283,7 +304,9 @@ TEST_F(Mvd5, FailedDrawingsSetTheErrorFlag) {
     table_ = (dir_ / "absent.clr").string();
     EXPECT_EQ(draw(c, window), 0);
     EXPECT_EQ(MVD5(mvdErrorOK)(), 0);
-    EXPECT_EQ(take_error().second, "mvd5.DisplayWindowImage2");
+    auto [first_message, first_routine] = take_error();
+    EXPECT_EQ(first_message, table_ + " color table does not exist");
+    EXPECT_EQ(first_routine, "mvd5.DisplayWindowImage2");
     EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
     EXPECT_EQ(window[2], 0);  // nothing written back
 
