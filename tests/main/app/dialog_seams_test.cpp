@@ -77,6 +77,23 @@ TEST(DialogSeams, FileDialogReturnsTheChosenFile) {
     SetFileChooser({});
 }
 
+TEST(DialogSeams, SelectAllOnFocusSelectsTheFocusedText) {
+    QWidget window;
+    auto *filled = new QLineEdit(text("scene.img"), &window);
+    auto *empty = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    filled->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != filled) GTEST_SKIP() << "the platform gives no focus";
+    SelectAllOnFocus();
+    EXPECT_EQ(filled->selectedText(), text("scene.img"));
+    empty->setFocus();
+    QApplication::processEvents();
+    SelectAllOnFocus();
+    EXPECT_FALSE(empty->hasSelectedText());
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
