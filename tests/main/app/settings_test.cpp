@@ -91,6 +91,16 @@ TEST_F(SettingsStore, DefaultsOfAnEmptyStore) {
     EXPECT_EQ(Preferences.ComInput, QString());
 }
 
+TEST_F(SettingsStore, TextDefaultsFollowTheStringTable) {
+    int textDefaults = 0;
+    for (const ParameterEntry &entry : ParameterTable()) {
+        if (entry.defaultValue.kind != ParameterDefault::Kind::TextId) continue;
+        ++textDefaults;
+        EXPECT_EQ(GetText(entry.defaultValue.id), QString::fromUtf8(entry.defaultValue.text)) << entry.key;
+    }
+    EXPECT_GT(textDefaults, 0);
+}
+
 TEST_F(SettingsStore, StoredNumbersReadBackByType) {
     const struct {
         const char *key;
