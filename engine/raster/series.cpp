@@ -27,6 +27,9 @@ constexpr const char *kBuffersRoutine = "pix_proc.get_buffers";
 constexpr const char *kDifferenceTitle = "Process Images Difference";
 constexpr int64_t kMinChunk = 8;
 constexpr int64_t kHeapReserve = 128;
+// Largest chunk of one image: large reads, yet progress (and a stop
+// request) is seen every few megabytes however large the budget.
+constexpr int64_t kMaxChunk = int64_t{1} << 20;
 
 int64_t &chunk_budget() {
     static int64_t budget = kSeriesChunkBudget;
@@ -117,7 +120,7 @@ void set_series_chunk_budget(int64_t bytes) { chunk_budget() = bytes > 0 ? bytes
 int64_t series_chunk_length(int image_count, int64_t pixels) {
     int64_t memory = std::min<int64_t>(chunk_budget(), int64_t{free_heap_size()} - kHeapReserve);
     int64_t length = std::max<int64_t>(memory, 0) / (int64_t{image_count} + 1);
-    return std::min(length, pixels);
+    return std::min({length, kMaxChunk, pixels});
 }
 
 void process_images(TextFile &list_file, BinaryFile &output, char selector, uint8_t lower_threshold,

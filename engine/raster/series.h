@@ -44,7 +44,7 @@ void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &outp
                          uint8_t upper_threshold);
 
 // The chunk length for `image_count` inputs and one output within the
-// budget and the memory available; at most `pixels`.
+// budget and the memory available; at most 1 MiB and at most `pixels`.
 int64_t series_chunk_length(int image_count, int64_t pixels);
 
 }  // namespace engine
