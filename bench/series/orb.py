@@ -9,12 +9,13 @@ HEADER_SIZE = 512
 
 def real6(value):
     """The 6-byte real of a float: exponent byte (bias 129), 39 fraction bits
-    and the sign in the top bit of the last byte; nearest, halves to even."""
+    and the sign in the top bit of the last byte; nearest, halves away from
+    zero."""
     out = bytearray(6)
     if value == 0:
         return bytes(out)
     fraction, exponent = math.frexp(abs(value))  # [0.5, 1)
-    scaled = round(math.ldexp(fraction, 40))
+    scaled = math.floor(math.ldexp(fraction, 40) + 0.5)  # halves away from zero
     if scaled >= 1 << 40:
         scaled >>= 1
         exponent += 1
