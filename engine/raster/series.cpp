@@ -36,7 +36,9 @@ int64_t &chunk_budget() {
     return budget;
 }
 
-SeriesRules rules_of(const OrbHeader &first, uint8_t lower_threshold, uint8_t upper_threshold) {
+}  // namespace
+
+SeriesRules series_rules(const OrbHeader &first, uint8_t lower_threshold, uint8_t upper_threshold) {
     SeriesRules r{0, 255, first.MISSING, is_flag_type(first.IMAGE_TYPE)};
     if (!(lower_threshold == 0 && upper_threshold == 0) && upper_threshold > lower_threshold) {
         r.valid_lower = lower_threshold;
@@ -47,6 +49,8 @@ SeriesRules rules_of(const OrbHeader &first, uint8_t lower_threshold, uint8_t up
     }
     return r;
 }
+
+namespace {
 
 int64_t pixel_count(const OrbHeader &h) { return int64_t{h.HEIGHT} * h.WIDTH; }
 
@@ -165,7 +169,7 @@ void process_images(TextFile &list_file, BinaryFile &output, char selector, uint
         if (!holds_all_pixels(file, first, kSeriesReadRoutine)) return;
     }
 
-    const SeriesRules rules = rules_of(first, lower_threshold, upper_threshold);
+    const SeriesRules rules = series_rules(first, lower_threshold, upper_threshold);
     const int64_t pixels = pixel_count(first);
     ChunkBuffers buffers;
     if (!buffers.get_buffers(count, pixels)) return;
@@ -216,7 +220,7 @@ void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &outp
     }
     if (!holds_all_pixels(first, a, kDifferenceReadRoutine) || !holds_all_pixels(second, a, kDifferenceReadRoutine))
         return;
-    const SeriesRules rules = rules_of(a, lower_threshold, upper_threshold);
+    const SeriesRules rules = series_rules(a, lower_threshold, upper_threshold);
     const int64_t pixels = pixel_count(a);
     ChunkBuffers buffers;
     if (!buffers.get_buffers(2, pixels)) return;
