@@ -27,7 +27,7 @@ constexpr CommandEntry kCommands[] = {
     {"PROCESS IMAGES NEW", "P I N", "new image", driver_new_image, 0},
     {"PROCESS IMAGES PASTE", "P I P", "paste", driver_paste, 0},
     {"PROCESS IMAGES MAP", "P I M", "map into image", nullptr, 0},
-    {"PROCESS IMAGES MOSAIC", "P I O", "mosaic", nullptr, 0},
+    {"PROCESS IMAGES MOSAIC", "P I O", "mosaic", driver_mosaic, 0},
     {"PROCESS STATS MAX", "P T X", "statistics", nullptr, 'X'},
     {"PROCESS STATS MIN", "P T M", "statistics", nullptr, 'M'},
     {"PROCESS STATS AVG", "P T A", "statistics", nullptr, 'A'},

@@ -11,6 +11,7 @@ using Driver = void (*)(char letter);
 void driver_threshold(char letter);
 void driver_reproject(char letter);
 void driver_paste(char letter);
+void driver_mosaic(char letter);
 
 // Series statistics (the letter selects the statistic), the difference of
 // two images and the raw export of an image's pixel data.

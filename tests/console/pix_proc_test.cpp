@@ -84,4 +84,19 @@ TEST_F(ConsolePixProc, PasteInsideAndOutside) {
     EXPECT_EQ(pixels("dest.img"), (std::vector<uint8_t>{0, 0, 0, 0, 5, 6, 0, 7, 8}));
 }
 
+// The mosaic of two images, the second starting one column right of the
+// first and one row below: the first image's MISSING fills the corners
+// neither covers.
+TEST_F(ConsolePixProc, MosaicOfTwoImages) {
+    engine::OrbHeader a = placed_header(2, 2, 0, 0, 200);
+    a.MISSING = 9;
+    write_grid_image(path("a.img"), a, {1, 1, 1, 1});
+    write_grid_image(path("b.img"), placed_header(2, 2, 1, 1), {2, 2, 2, 2});
+    std::ofstream(path("list.txt"), std::ios::binary) << "Files, A\r\n1, a.img\r\n2, b.img\r\n";
+    ProgramResult r = run(command_file("Process Images Mosaic, \"list.txt, out.img\"\n"));
+    EXPECT_EQ(r.out, "Process Images Mosaic,  \"list.txt, out.img\"\n.....done.\ncmd file complete...\n");
+    EXPECT_EQ(pixels("out.img"), (std::vector<uint8_t>{1, 1, 9, 1, 2, 2, 9, 2, 2}));
+    EXPECT_EQ(header_of("out.img").MISSING, 9);
+}
+
 }  // namespace
