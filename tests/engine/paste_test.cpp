@@ -125,6 +125,17 @@ TEST_F(Paste, SixteenBitImages) {
     EXPECT_EQ(pixels_of(path("dest.img")), (std::vector<uint8_t>{9, 9, 9, 9, 9, 9, 9, 9, 1, 2, 3, 4}));
 }
 
+TEST_F(Paste, EmptySourceChangesNothing) {
+    write_grid_image(path("dest.img"), placed_header(3, 3, 0, 0), std::vector<uint8_t>(9, 4));
+    std::string before = read_bytes(path("dest.img"));
+    for (auto [height, width] : {std::pair{0, 2}, std::pair{2, 0}}) {
+        write_grid_image(path("src.img"), placed_header(height, width, 1, 1), {});
+        paste(path("src.img"), path("dest.img"));
+        EXPECT_EQ(engine::dll_status(), 1) << engine::dll_error_message();
+        EXPECT_TRUE(read_bytes(path("dest.img")) == before);
+    }
+}
+
 TEST_F(Paste, CommandRunsThroughTheInterpreter) {
     write_grid_image(path("dest.img"), placed_header(3, 3, 0, 0), std::vector<uint8_t>(9, 0));
     write_grid_image(path("src.img"), placed_header(1, 1, 1, 1), {42});

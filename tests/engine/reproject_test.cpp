@@ -177,6 +177,18 @@ TEST_F(Reproject, GridWithoutProjectionGivesMissingEverywhere) {
     EXPECT_EQ(pixels_of(path("out.img")), std::vector<uint8_t>(4, 77));
 }
 
+TEST_F(Reproject, EmptyInputGivesMissingEverywhere) {
+    for (auto [height, width] : {std::pair{0, 3}, std::pair{3, 0}}) {
+        OrbHeader in = grid_header(200, height, width, 3, 0, 0, 0, 0, 1, 1);
+        in.MISSING = 5;
+        write_grid_image(path("in.img"), in, {});
+        write_grid_image(path("ref.img"), grid_header(0, 2, 2, 3, 0, 0, 0, 0, 1, 1), {});
+        run(path("in.img"), path("ref.img"));
+        EXPECT_EQ(engine::dll_status(), 1) << engine::dll_error_message();
+        EXPECT_EQ(pixels_of(path("out.img")), std::vector<uint8_t>(4, 5));
+    }
+}
+
 TEST_F(Reproject, StopRequestKeepsTheHeaderWithoutError) {
     write_grid_image(path("in.img"), grid_header(0, 3, 3, 3, 0, 0, 0, 0, 1, 1), counting_pixels(9));
     engine::run_away_cancel();
