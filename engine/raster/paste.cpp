@@ -63,6 +63,7 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
         set_dll_error("Input image extends beyond output image", kRoutine);
         return;
     }
+    if (row_bytes == 0) return;  // no pixels to copy
     const int64_t first_row = static_cast<int64_t>(r0);
     const int64_t column_offset = static_cast<int64_t>(c0) * pixel_bytes;
     const int64_t dest_row_bytes = image_row_bytes(b);

@@ -108,6 +108,7 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
         return;
     }
     if (!hdr_write(output, out)) return;
+    if (out.WIDTH <= 0) return;  // rows without pixels
 
     const int in_height = in.HEIGHT, in_width = in.WIDTH;
     const int out_height = out.HEIGHT, out_width = out.WIDTH;

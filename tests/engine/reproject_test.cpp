@@ -187,6 +187,10 @@ TEST_F(Reproject, EmptyInputGivesMissingEverywhere) {
         EXPECT_EQ(engine::dll_status(), 1) << engine::dll_error_message();
         EXPECT_EQ(pixels_of(path("out.img")), std::vector<uint8_t>(4, 5));
     }
+    write_grid_image(path("ref.img"), grid_header(0, 2, 0, 3, 0, 0, 0, 0, 1, 1), {});
+    run(path("in.img"), path("ref.img"));
+    EXPECT_EQ(engine::dll_status(), 1) << engine::dll_error_message();
+    EXPECT_EQ(read_bytes(path("out.img")).size(), 512u);
 }
 
 TEST_F(Reproject, StopRequestKeepsTheHeaderWithoutError) {
