@@ -18,6 +18,10 @@ constexpr double kForwardRatio = 0.9966442;   // polar / equatorial radius
 constexpr double kInverseRatio = 1.003367;    // equatorial / polar radius
 constexpr double kDistanceRatio2 = 43.70121;  // (distance / equatorial radius)^2
 constexpr double kClamp = 81.3;               // degrees around the centre
+// How far behind the rim (in the cosine of the angle at the earth's centre,
+// relative) a point may lie and still count as on it: the clamp above puts
+// far points a hair behind the rim.
+constexpr double kRimTolerance = 1e-4;
 
 }  // namespace
 
@@ -30,6 +34,9 @@ bool meteosat_forward(const MapGrid &g, const ProjectionConstants &, double lati
     double phi = (latitude - g.lat_center) * kDegToRadM;
     double lambda = (longitude - g.long_center) * kDegToRadM;
     double c = std::atan(kForwardRatio * std::tan(phi));
+    // A point on the far side of the earth is hidden from the satellite:
+    // its line of sight meets the disk at another place.
+    if (kSatelliteDistance / kEquatorRadius * std::cos(c) * std::cos(lambda) - 1 < -kRimTolerance) return false;
     double r1 = kEquatorRadius * std::cos(c) * std::cos(lambda);
     double r2 = kEquatorRadius * std::cos(c) * std::sin(lambda);
     double r3 = kPolarRadius * std::sin(c);

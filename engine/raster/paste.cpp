@@ -41,7 +41,7 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
     if (!hdr_read(destination, b)) return;
     const int64_t row_bytes = image_row_bytes(a);
     const int64_t pixel_bytes = a.BITS_PER_PIXEL / 8;
-    if (row_bytes == 0 || a.BITS_PER_PIXEL != b.BITS_PER_PIXEL) {
+    if ((a.BITS_PER_PIXEL != 8 && a.BITS_PER_PIXEL != 16) || a.BITS_PER_PIXEL != b.BITS_PER_PIXEL) {
         set_dll_error("Input and output images differ in bits per pixel", kRoutine);
         return;
     }
@@ -63,6 +63,7 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
         set_dll_error("Input image extends beyond output image", kRoutine);
         return;
     }
+    if (row_bytes == 0) return;  // no pixels to copy
     const int64_t first_row = static_cast<int64_t>(r0);
     const int64_t column_offset = static_cast<int64_t>(c0) * pixel_bytes;
     const int64_t dest_row_bytes = image_row_bytes(b);

@@ -102,12 +102,13 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
     out.B = in.B;
     out.DECIMALS = in.DECIMALS;
     const int64_t pixel_bytes = in.BITS_PER_PIXEL / 8;
-    if (image_row_bytes(in) == 0) {
+    if (in.BITS_PER_PIXEL != 8 && in.BITS_PER_PIXEL != 16) {
         set_dll_error("Images of " + std::to_string(in.BITS_PER_PIXEL) + " bits per pixel cannot be reprojected",
                       kRoutine);
         return;
     }
     if (!hdr_write(output, out)) return;
+    if (out.WIDTH <= 0) return;  // rows without pixels
 
     const int in_height = in.HEIGHT, in_width = in.WIDTH;
     const int out_height = out.HEIGHT, out_width = out.WIDTH;
@@ -117,7 +118,7 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
     std::vector<uint8_t> row_buffer(static_cast<std::size_t>(out_row_bytes));
     std::vector<int64_t> source(static_cast<std::size_t>(out_width));
 
-    int64_t slots = std::max<int64_t>(1, std::min<int64_t>(in_height, row_budget / in_row_bytes));
+    int64_t slots = in_row_bytes > 0 ? std::max<int64_t>(1, std::min<int64_t>(in_height, row_budget / in_row_bytes)) : 1;
     while (slots > 1 && !can_allocate(slots * in_row_bytes)) slots /= 2;
     RowCache cache(input, in_row_bytes, slots, in_height);
 

@@ -11,11 +11,28 @@ using Driver = void (*)(char letter);
 void driver_threshold(char letter);
 void driver_reproject(char letter);
 void driver_paste(char letter);
+void driver_mosaic(char letter);
 
 // Series statistics (the letter selects the statistic), the difference of
 // two images and the raw export of an image's pixel data.
 void driver_series(char letter);
 void driver_difference(char letter);
 void driver_export_binary(char letter);
+
+// Raster commands.
+void driver_algebra(char letter);
+void driver_compress(char letter);
+void driver_window(char letter);
+void driver_new_image(char letter);
+void driver_import_binary(char letter);
+void driver_filter(char letter);
+
+// Header commands.
+void driver_header_edit(char letter);
+void driver_header_change(char letter);
+
+// ASCII grids.
+void driver_export_ascii(char letter);
+void driver_import_ascii(char letter);
 
 }  // namespace engine

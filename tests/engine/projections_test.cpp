@@ -149,6 +149,8 @@ TEST(Projections, PointsWithoutPosition) {
         {"DX 0 inverse", grid(3, 10, 20, 100, 50, 0, 0.1), false, 40, 110},
         {"DY 0", grid(3, 10, 20, 100, 50, 0.1, 0), true, 11, 21},
         {"Meteosat pixel off the disk", grid(5, 0, 0, 1250, 1250, 0.008, 0.008), false, 0, 0},
+        {"Meteosat point hidden behind the disk", grid(5, 0, 0, 1250, 1250, 0.008, 0.008), true, 60, 75},
+        {"Meteosat point hidden, both clamped", grid(5, 0, 0, 1250, 1250, 0.008, 0.008), true, 85, -170},
         {"Lambert azimuthal antipode", grid(6, 45, 10, 0, 0, 1000, 1000), true, -45, -170},
         {"Lambert azimuthal beyond the rim", grid(6, 45, 10, 0, 0, 1000, 1000), false, 0, 12800},
         {"Hammer outside its ellipse", grid(2, 0, 0, 1000, 1000, 0.001, 0.001), false, 100, 300},

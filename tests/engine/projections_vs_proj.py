@@ -39,9 +39,13 @@ class Case:
         self.forward, self.inverse = forward, inverse
 
 
-def geos_visible(lat, lon, lon0):
-    c = math.cos(math.radians(lat)) * math.cos(math.radians(lon - lon0))
-    return c > 0.35  # well inside the rim (about 69 degrees from the nadir)
+def geos_clear_of_rim(lat, lon, lon0):
+    # Points within a degree of the visible rim are left out: there the two
+    # implementations may differ on which side of it a point lies.
+    a = math.radians(lat)
+    beta = math.atan(6356751.8 / 6378155.0 * math.tan(a))  # parametric latitude
+    c = math.cos(beta) * math.cos(math.radians(lon - lon0))
+    return abs(math.degrees(math.acos(min(1.0, c))) - math.degrees(math.acos(6378155.0 / 42164000.0))) > 1
 
 
 def lonlat_grid(lats, lons, keep=lambda la, lo: True):
@@ -92,7 +96,7 @@ def cases():
                         "+proj=geos +h=%.1f +a=6378155 +b=6356751.8 +lon_0=%g" % (H_GEOS, lonc),
                         180 / math.pi / H_GEOS,
                         lonlat_grid(frange(-80, 80, 5), frange(lonc - 80, lonc + 80, 5),
-                                    lambda la, lo, l0=lonc: geos_visible(la, lo, l0)),
+                                    lambda la, lo, l0=lonc: geos_clear_of_rim(la, lo, l0)),
                         pixel_grid(frange(0, 2500, 100), frange(0, 2500, 100))))
     # Lambert azimuthal equal-area on the sphere: oblique and both polar
     # aspects.

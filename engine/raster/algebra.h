@@ -1,0 +1,31 @@
+// The image algebra worker: a new 8-bit image computed pixel by pixel from
+// a formula over images bound to variables (see raster/expr.h for the
+// formula language).
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+
+namespace engine {
+
+// One variable of the formula and the image it stands for.
+struct AlgebraVariable {
+    std::string label;
+    std::string file_name;
+};
+
+// Writes into `output` (open, empty) the image of `formula` over the images
+// of `variables`. The first image gives the size and the header; its MISSING
+// is written where any image holds a class outside the valid range (the
+// thresholds, else its LOWER..UPPER) or where the value falls outside that
+// range; in images of the flag types a 255 in any image gives 255. Values are
+// rounded to the nearest class, halves to even. A formula that does not
+// parse, or names an unknown variable, sets the pending error with its
+// position and writes nothing. A formula of more than 80 characters (it
+// becomes the title) raises RangeError.
+void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &output,
+                     const std::string &formula);
+
+}  // namespace engine

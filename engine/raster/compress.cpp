@@ -1,0 +1,57 @@
+#include "raster/compress.h"
+
+#include <new>
+#include <vector>
+
+#include "common/pending_error.h"
+#include "common/runaway.h"
+#include "image/orb_header.h"
+
+namespace engine {
+namespace {
+constexpr const char *kRoutine = "pix_proc.process_compress";
+}
+
+void process_compress(BinaryFile &input, BinaryFile &output, uint8_t factor) {
+    if (factor == 0) {
+        set_dll_error("Compression factor 0 is not valid: it must be 1 to 255.", kRoutine);
+        return;
+    }
+    const int half = factor / 2;
+    OrbHeader header;
+    if (!hdr_read(input, header)) return;
+    if (header.BITS_PER_PIXEL != 8) {
+        set_dll_error("Only 8-bit images can be compressed.", kRoutine);
+        return;
+    }
+    OrbHeader out = header;
+    out.WIDTH = static_cast<int16_t>(header.WIDTH / factor);
+    out.HEIGHT = static_cast<int16_t>(header.HEIGHT / factor);
+    out.X_CENTER = header.X_CENTER / factor;
+    out.Y_CENTER = header.Y_CENTER / factor;
+    out.DX = header.DX * factor;
+    out.DY = header.DY * factor;
+    hdr_set_title(out, "Process Images Compress");
+    if (!hdr_write(output, out)) return;
+
+    std::vector<uint8_t> in_row, out_row;
+    try {
+        in_row.resize(static_cast<std::size_t>(header.WIDTH));
+        out_row.resize(static_cast<std::size_t>(out.WIDTH));
+    } catch (const std::bad_alloc &) {
+        set_dll_error("Not enough memory for the image rows.", kRoutine);
+        return;
+    }
+    for (int32_t r = 0; r < out.HEIGHT; ++r) {
+        if (run_away_progress(r + 1, out.HEIGHT)) return;
+        if (!seek_pixel(input, header.WIDTH, half + int64_t{r} * factor, 0)) {
+            set_dll_error("File seek error.", kRoutine);
+            return;
+        }
+        if (!file_read_exactly(input, in_row.data(), in_row.size())) return;
+        for (std::size_t c = 0; c < out_row.size(); ++c) out_row[c] = in_row[half + c * factor];
+        if (!file_write_exactly(output, out_row.data(), out_row.size())) return;
+    }
+}
+
+}  // namespace engine

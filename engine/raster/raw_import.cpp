@@ -1,0 +1,85 @@
+#include "raster/raw_import.h"
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+#include <vector>
+
+#include "common/engine_error.h"
+#include "common/pending_error.h"
+#include "common/runaway.h"
+#include "image/orb_header.h"
+
+namespace engine {
+namespace {
+
+constexpr const char *kRoutine = "pix_proc.import_binary";
+constexpr int64_t kByteChunk = 65521;
+constexpr int64_t kSampleChunk = 32000;
+
+uint8_t to_class(double value) {
+    const double r = std::nearbyint(value);  // the default rounding: halves to even
+    if (!(r >= 0)) return 0;                 // below the range (or not a number)
+    if (r > 255) return 255;
+    return static_cast<uint8_t>(r);
+}
+
+}  // namespace
+
+void import_binary(BinaryFile &raw, BinaryFile &output, int32_t width, int32_t height, int32_t header_size,
+                   double scale, double offset, char swap) {
+    OrbHeader header;
+    hdr_init(header);
+    header.WIDTH = static_cast<int16_t>(width);
+    header.HEIGHT = static_cast<int16_t>(height);
+    hdr_set_title(header, "Process Import Binary");
+    if (!hdr_write(output, header)) return;
+
+    int64_t size = 0;
+    try {
+        size = raw.size();
+        if (header_size < 0 || header_size > size) throw IoError("position outside the file");
+        raw.seek(header_size);
+    } catch (const IoError &) {
+        set_dll_error("File seek error.", kRoutine);
+        return;
+    }
+    const int64_t remaining = size - header_size;
+    if (remaining <= 0) return;
+    const bool sixteen = size >= int64_t{2} * width * height;
+    const bool high_first = swap == 'Y' || swap == 'y';
+
+    std::vector<uint8_t> in, out;
+    try {
+        in.resize(static_cast<std::size_t>(sixteen ? 2 * kSampleChunk : kByteChunk));
+        if (sixteen) out.resize(static_cast<std::size_t>(kSampleChunk));
+    } catch (const std::bad_alloc &) {
+        set_dll_error("Not enough memory for the import buffers.", kRoutine);
+        return;
+    }
+    int64_t done = 0;
+    while (done < remaining) {
+        const int64_t want = std::min<int64_t>(static_cast<int64_t>(in.size()), remaining - done);
+        const int64_t got = file_read(raw, in.data(), static_cast<std::size_t>(want));
+        if (got < 0) return;
+        if (got == 0) break;
+        done += got;
+        if (sixteen) {
+            const int64_t samples = got / 2;  // an odd last byte is dropped
+            for (int64_t i = 0; i < samples; ++i) {
+                const uint8_t first = in[2 * i], second = in[2 * i + 1];
+                const unsigned v = high_first ? (first << 8 | second) : (second << 8 | first);
+                out[i] = to_class(scale * v + offset);
+            }
+            if (!file_write_exactly(output, out.data(), static_cast<std::size_t>(samples))) return;
+        } else if (!file_write_exactly(output, in.data(), static_cast<std::size_t>(got))) {
+            return;
+        }
+        if (run_away_progress(static_cast<int32_t>(std::min<int64_t>(done, INT32_MAX)),
+                              static_cast<int32_t>(std::min<int64_t>(remaining, INT32_MAX))))
+            return;
+        if (got < want) break;
+    }
+}
+
+}  // namespace engine

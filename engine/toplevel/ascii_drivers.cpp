@@ -1,0 +1,46 @@
+// Drivers of the ASCII grid export and import.
+#include <string>
+
+#include "common/files.h"
+#include "formats/ascii_grid.h"
+#include "toplevel/checked_readers.h"
+#include "toplevel/drivers.h"
+#include "toplevel/readers.h"
+
+namespace engine {
+
+void driver_export_ascii(char) {
+    std::string image_name, text_name;
+    if (!getstring(image_name) || !getstring(text_name)) return;
+    BinaryFile image;
+    if (!OpenFile(image, image_name, kRead)) return;
+    TextFile text;
+    if (!OpenText(text, text_name, kCreate)) {
+        CloseFile(image);
+        return;
+    }
+    orb_to_ascii(image, text);
+    CloseText(text);
+    CloseFile(image);
+}
+
+void driver_import_ascii(char) {
+    std::string text_name, image_name;
+    int32_t width = 0, height = 0;
+    if (!getstring(text_name) || !getstring(image_name) || !getinteger(width) || !getinteger(height)) return;
+    if (!check_image_side(width, "Width", "ascii.import_ascii") ||
+        !check_image_side(height, "Height", "ascii.import_ascii"))
+        return;
+    TextFile text;
+    if (!OpenText(text, text_name, kRead)) return;
+    BinaryFile image;
+    if (!OpenFile(image, image_name, kCreate)) {
+        CloseText(text);
+        return;
+    }
+    import_ascii(text, image, width, height, 8);
+    CloseFile(image);
+    CloseText(text);
+}
+
+}  // namespace engine

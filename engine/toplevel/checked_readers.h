@@ -1,0 +1,18 @@
+// Parameter readers for byte and 16-bit values that refuse a value outside
+// the target's range instead of keeping its low bits (300 is an error for a
+// byte, 40000 for a 16-bit value). Failures set the pending error under the
+// plain reader's label ("toplevel.getbyte", "toplevel.getsmallint").
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+bool getbyte_checked(uint8_t &value);
+bool getsmallint_checked(int16_t &value);
+
+// An integer of 0 to 32767, the size of an image side; a value outside is
+// the pending error "<what> <value> is outside 0 to 32767" under `routine`.
+bool check_image_side(int32_t value, const char *what, const char *routine);
+
+}  // namespace engine

@@ -1,0 +1,124 @@
+// "PROCESS HEADER EDIT" writes a whole native header from its parameters;
+// "PROCESS HEADER CHANGE" (and "... VALUE") changes one named field of an
+// existing header.
+#include <string>
+
+#include "common/engine_error.h"
+#include "common/files.h"
+#include "common/pending_error.h"
+#include "common/text.h"
+#include "image/orb_header.h"
+#include "toplevel/checked_readers.h"
+#include "toplevel/drivers.h"
+#include "toplevel/readers.h"
+
+namespace engine {
+namespace {
+
+constexpr const char *kChangeRoutine = "toplevel.proc_header_change";
+
+// A header field and the reader of its value.
+struct HeaderField {
+    const char *name;
+    uint8_t OrbHeader::*byte_field;
+    int16_t OrbHeader::*small_field;
+    double OrbHeader::*real_field;
+};
+
+// The fields in the order "PROCESS HEADER EDIT" reads them, after the title.
+constexpr HeaderField kFields[] = {
+    {"IMAGE_TYPE", &OrbHeader::IMAGE_TYPE, nullptr, nullptr},
+    {"PROJECTION", &OrbHeader::PROJECTION, nullptr, nullptr},
+    {"HEIGHT", nullptr, &OrbHeader::HEIGHT, nullptr},
+    {"WIDTH", nullptr, &OrbHeader::WIDTH, nullptr},
+    {"LAT_CENTER", nullptr, nullptr, &OrbHeader::LAT_CENTER},
+    {"LONG_CENTER", nullptr, nullptr, &OrbHeader::LONG_CENTER},
+    {"X_CENTER", nullptr, nullptr, &OrbHeader::X_CENTER},
+    {"Y_CENTER", nullptr, nullptr, &OrbHeader::Y_CENTER},
+    {"DX", nullptr, nullptr, &OrbHeader::DX},
+    {"DY", nullptr, nullptr, &OrbHeader::DY},
+    {"PARALLEL1", nullptr, nullptr, &OrbHeader::PARALLEL1},
+    {"PARALLEL2", nullptr, nullptr, &OrbHeader::PARALLEL2},
+    {"LOWER", &OrbHeader::LOWER, nullptr, nullptr},
+    {"UPPER", &OrbHeader::UPPER, nullptr, nullptr},
+    {"MISSING", &OrbHeader::MISSING, nullptr, nullptr},
+    {"M", nullptr, nullptr, &OrbHeader::M},
+    {"B", nullptr, nullptr, &OrbHeader::B},
+    {"DECIMALS", &OrbHeader::DECIMALS, nullptr, nullptr},
+};
+
+// Reads the field's value into the header with the field's reader.
+bool read_field(const HeaderField &field, OrbHeader &header) {
+    if (field.byte_field) return getbyte_checked(header.*field.byte_field);
+    if (field.small_field) return getsmallint_checked(header.*field.small_field);
+    return getreal(header.*field.real_field);
+}
+
+void check_title(const std::string &title) {
+    if (title.size() > static_cast<std::size_t>(kOrbTitleLength))
+        throw RangeError("Range check error: a title holds at most 80 characters");
+}
+
+}  // namespace
+
+void driver_header_edit(char) {
+    std::string file_name, title;
+    if (!getstring(file_name)) return;
+    getoptstring(title);  // an empty title writes a blank title
+    OrbHeader header;
+    hdr_init(header);
+    for (const HeaderField &field : kFields)
+        if (!read_field(field, header)) return;
+    check_title(title);
+    hdr_set_title(header, title);
+    BinaryFile file;
+    if (!OpenFile(file, file_name, kUpdate)) return;
+    if (!hdr_write(file, header)) set_dll_error("Unable to write image header", "toplevel.proc_header");
+    CloseFile(file);
+}
+
+void driver_header_change(char) {
+    std::string file_name, name;
+    if (!getstring(file_name)) return;
+    OrbHeader header;
+    {
+        BinaryFile file;
+        if (!OpenFile(file, file_name, kRead)) return;
+        const bool read = hdr_read(file, header);
+        CloseFile(file);
+        if (!read) return;
+    }
+    if (!getstring(name)) {
+        set_dll_error("Unable to parse variable name: " + name, kChangeRoutine);
+        return;
+    }
+    name = upper_ascii(name);
+    bool read = false;
+    if (name == "TITLE") {
+        std::string title;
+        read = getstring(title);
+        if (read) {
+            check_title(title);
+            hdr_set_title(header, title);
+        }
+    } else {
+        const HeaderField *field = nullptr;
+        for (const HeaderField &f : kFields)
+            if (name == f.name) field = &f;
+        if (!field) {
+            set_dll_error("Unable to interpret variable name: " + name, kChangeRoutine);
+            return;
+        }
+        read = read_field(*field, header);
+    }
+    if (!read) {
+        set_dll_error("Unable to parse value for variable: " + name, kChangeRoutine);
+        return;
+    }
+    BinaryFile file;
+    if (!OpenFile(file, file_name, kUpdate)) return;
+    hdr_write(file, header);
+    if (!CloseFile(file)) set_dll_error("Unable to close image file", kChangeRoutine);
+}
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "common/engine_error.h"
+#include "common/real6.h"
+#include "raster_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class WindowCompress : public RasterCommandTest {
+protected:
+    // A square image whose pixel (r, c) holds (r * 16 + c) mod 256, with
+    // X_CENTER and Y_CENTER in the middle and DX = DY = 1.
+    std::string grid_image(const std::string &name, int size) {
+        OrbHeader h;
+        h.HEIGHT = h.WIDTH = static_cast<int16_t>(size);
+        h.X_CENTER = h.Y_CENTER = size / 2;
+        h.DX = h.DY = 1;
+        h.PROJECTION = 3;
+        const OrbHeaderBytes bytes = hdr_encode(h);
+        std::string all(bytes.begin(), bytes.end());
+        for (int r = 0; r < size; ++r)
+            for (int c = 0; c < size; ++c) all.push_back(static_cast<char>((r * 16 + c) % 256));
+        write_bytes(path(name), all);
+        return path(name);
+    }
+    static uint8_t at(int r, int c) { return static_cast<uint8_t>((r * 16 + c) % 256); }
+};
+
+}  // namespace
+
+TEST_F(WindowCompress, WindowCutsTheRectangle) {
+    const std::string in = grid_image("in.img", 100);
+    ASSERT_TRUE(run("P I W", in + ", " + path("w.img") + ", 10, 20, 19, 29")) << error();
+    const OrbHeader h = header_of(path("w.img"));
+    EXPECT_EQ(h.WIDTH, 10);
+    EXPECT_EQ(h.HEIGHT, 10);
+    EXPECT_EQ(h.X_CENTER, 40);
+    EXPECT_EQ(h.Y_CENTER, 30);
+    EXPECT_EQ(h.PROJECTION, 3);
+    EXPECT_EQ(hdr_title(h), "Process Images Window" + std::string(59, ' '));
+    const std::vector<uint8_t> px = pixels_of(path("w.img"));
+    ASSERT_EQ(px.size(), 100u);
+    EXPECT_EQ(px[0], at(20, 10));
+    EXPECT_EQ(px[99], at(29, 19));
+    EXPECT_EQ(px[13], at(21, 13));
+}
+
+TEST_F(WindowCompress, WindowOutsideTheImageOrReversedIsAnError) {
+    const std::string in = grid_image("in.img", 10);
+    const char *bad[] = {"0, 0, 10, 9", "0, 0, 9, 10", "-1, 0, 3, 3", "0, -1, 3, 3", "5, 0, 4, 3", "0, 5, 3, 4"};
+    for (const char *corners : bad) {
+        EXPECT_FALSE(run("PROCESS IMAGES WINDOW", in + ", " + path("w.img") + ", " + corners)) << corners;
+        EXPECT_EQ(routine(), "pix_proc.process_window");
+        EXPECT_EQ(read_bytes(path("w.img")), "") << corners;
+    }
+    EXPECT_TRUE(run("P I W", in + ", " + path("w.img") + ", 9, 9, 9, 9"));
+    EXPECT_EQ(pixels_of(path("w.img")), std::vector<uint8_t>{at(9, 9)});
+}
+
+TEST_F(WindowCompress, CompressSamplesBlockCentres) {
+    struct Case {
+        int size, factor, out_size;
+        std::vector<std::pair<int, int>> samples;  // output (r, c) -> input (r, c) = sample
+    } const cases[] = {
+        {10, 3, 3, {{0, 1}, {2, 7}}},
+        {5, 2, 2, {{0, 1}, {1, 3}}},
+        {4, 1, 4, {{0, 0}, {3, 3}}},  // factor 1 copies
+    };
+    for (const Case &c : cases) {
+        const std::string in = grid_image("in.img", c.size);
+        ASSERT_TRUE(run("P I C", in + ", " + path("c.img") + ", " + std::to_string(c.factor))) << error();
+        const OrbHeader h = header_of(path("c.img"));
+        EXPECT_EQ(h.WIDTH, c.out_size);
+        EXPECT_EQ(h.HEIGHT, c.out_size);
+        EXPECT_EQ(h.DX, c.factor);
+        EXPECT_EQ(h.X_CENTER, round_real6(static_cast<double>(c.size / 2) / c.factor));
+        EXPECT_EQ(hdr_title(h), "Process Images Compress" + std::string(57, ' '));
+        const std::vector<uint8_t> px = pixels_of(path("c.img"));
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(c.out_size * c.out_size));
+        for (const auto &[o, i] : c.samples) EXPECT_EQ(px[o * c.out_size + o], at(i, i)) << c.factor;
+    }
+}
+
+TEST_F(WindowCompress, CompressFactorZeroAndOutOfRange) {
+    const std::string in = grid_image("in.img", 4);
+    EXPECT_FALSE(run("P I C", in + ", " + path("c.img") + ", 0"));
+    EXPECT_EQ(routine(), "pix_proc.process_compress");
+    EXPECT_EQ(read_bytes(path("c.img")), "");
+    EXPECT_THROW(run("P I C", in + ", " + path("c.img") + ", 256"), RangeError);
+    EXPECT_THROW(run("P I C", in + ", " + path("c.img") + ", -1"), RangeError);
+}
