@@ -16,6 +16,7 @@
 namespace engine {
 namespace {
 
+constexpr const char *kRoutine = "pix_proc.process_algebra";
 constexpr const char *kReadRoutine = "pix_proc.process_algebra.read_in_data";
 // Bytes of every image read per chunk (all images together stay below
 // kChunkBudget).
@@ -65,6 +66,26 @@ void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &
         const bool read = hdr_read(image, first);
         CloseFile(image);
         if (!read) return;
+    }
+    // Every image must have the first one's size and 8-bit pixels, or its
+    // pixels would be read from the wrong places.
+    for (std::size_t k = 0; k < variables.size(); ++k) {
+        OrbHeader other = first;
+        if (k > 0) {
+            BinaryFile image;
+            if (!OpenFile(image, variables[k].file_name, kRead)) return;
+            const bool read = hdr_read(image, other);
+            CloseFile(image);
+            if (!read) return;
+        }
+        if (other.BITS_PER_PIXEL != 8) {
+            set_dll_error("Image " + variables[k].file_name + " is not an 8-bit image.", kRoutine);
+            return;
+        }
+        if (other.HEIGHT != first.HEIGHT || other.WIDTH != first.WIDTH) {
+            set_dll_error("Images are not the same size.", kRoutine);
+            return;
+        }
     }
     const ClassRange range = valid_range(first.LOWER, first.UPPER);
     const uint8_t missing_class = first.MISSING;

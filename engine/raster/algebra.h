@@ -17,7 +17,8 @@ struct AlgebraVariable {
 };
 
 // Writes into `output` (open, empty) the image of `formula` over the images
-// of `variables`. The first image gives the size and the header; its MISSING
+// of `variables`, 8-bit images of one size (else an error). The first image
+// gives the size and the header; its MISSING
 // is written where any image holds a class outside the valid range (the
 // thresholds, else its LOWER..UPPER) or where the value falls outside that
 // range; in images of the flag types a 255 in any image gives 255. Values are
