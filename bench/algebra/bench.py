@@ -52,7 +52,7 @@ def read_pixels(path):
 def r6(x):
     """Rounds float64 values to the 40 significant bits of the 6-byte real."""
     u = x.view(np.uint64)
-    u = (u + (np.uint64(0xFFF) + ((u >> np.uint64(13)) & np.uint64(1)))) & ~np.uint64(0x1FFF)
+    u = (u + np.uint64(0x1000)) & ~np.uint64(0x1FFF)  # halves away from zero
     return u.view(np.float64)
 
 

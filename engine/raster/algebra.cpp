@@ -11,6 +11,7 @@
 #include "image/orb_header.h"
 #include "raster/expr.h"
 #include "raster/expr_program.h"
+#include "raster/series.h"
 #include "toplevel/thresholds.h"
 
 namespace engine {
@@ -18,10 +19,6 @@ namespace {
 
 constexpr const char *kRoutine = "pix_proc.process_algebra";
 constexpr const char *kReadRoutine = "pix_proc.process_algebra.read_in_data";
-// Bytes of every image read per chunk (all images together stay below
-// kChunkBudget).
-constexpr int64_t kChunkMax = 1 << 20;
-constexpr int64_t kChunkBudget = 64 << 20;
 
 // Adding and subtracting 1.5 * 2^52 rounds a value of magnitude below 2^51
 // to the nearest integer, halves to even.
@@ -32,7 +29,7 @@ inline double round_half_even(double v) {
 
 // Reads `length` bytes at pixel offset `offset` of every image, one image
 // file open at a time.
-bool read_in_data(const std::vector<AlgebraVariable> &variables, int64_t offset, int64_t length,
+bool read_in_data(const std::vector<list_entry> &variables, int64_t offset, int64_t length,
                   std::vector<std::vector<uint8_t>> &chunks) {
     for (std::size_t k = 0; k < variables.size(); ++k) {
         BinaryFile image;
@@ -57,8 +54,8 @@ bool read_in_data(const std::vector<AlgebraVariable> &variables, int64_t offset,
 
 }  // namespace
 
-void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &output,
-                     const std::string &formula) {
+void process_algebra(const file_list &list, BinaryFile &output, const std::string &formula) {
+    const std::vector<list_entry> &variables = list.entries();
     OrbHeader first;
     {
         BinaryFile image;
@@ -104,7 +101,7 @@ void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &
         return;
     }
     std::vector<std::string> labels;
-    for (const AlgebraVariable &v : variables) labels.push_back(v.label);
+    for (const list_entry &v : variables) labels.push_back(v.label);
     ExprProgram program;
     if (!program.compile(*tree, labels, error)) {
         set_dll_error(error.text(), "expr.Eval_Algebra_Var");
@@ -112,7 +109,7 @@ void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &
     }
 
     const int64_t count = static_cast<int64_t>(variables.size());
-    const int64_t chunk = std::max<int64_t>(1, std::min({total, kChunkMax, kChunkBudget / (count + 1)}));
+    const int64_t chunk = std::max<int64_t>(1, series_chunk_length(static_cast<int>(count), total));
     std::vector<std::vector<uint8_t>> chunks;
     std::vector<uint8_t> out_chunk;
     std::vector<double> values(ExprProgram::kBlock);

@@ -10,6 +10,12 @@ using Driver = void (*)(char letter);
 
 void driver_threshold(char letter);
 
+// Series statistics (the letter selects the statistic), the difference of
+// two images and the raw export of an image's pixel data.
+void driver_series(char letter);
+void driver_difference(char letter);
+void driver_export_binary(char letter);
+
 // Raster commands.
 void driver_algebra(char letter);
 void driver_compress(char letter);

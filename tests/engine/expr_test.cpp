@@ -186,6 +186,9 @@ TEST(Expr, BlockEvaluationMatchesOnePixelAtATime) {
 }
 
 TEST(Expr, IntermediateRoundingMatchesTheSixByteReal) {
-    const double values[] = {0.1, 1.0 / 3, 2.0 / 3, 100.0 / 3, 1e10 / 7, -0.1, -2.0 / 3, 255.0 / 7, 12345.678901234567};
+    // Exact halves of the last kept bit (2^-39 at 1) included.
+    const double values[] = {0.1,  1.0 / 3,   2.0 / 3,   100.0 / 3, 1e10 / 7, -0.1, -2.0 / 3, 255.0 / 7, 12345.678901234567,
+                             1 + std::ldexp(1.0, -40), -(1 + std::ldexp(1.0, -40)), 1 + 3 * std::ldexp(1.0, -40),
+                             std::ldexp(1.0, 40) - 0.5, 255 + std::ldexp(255.0, -40)};
     for (double v : values) EXPECT_EQ(round_to_real6_precision(v), round_real6(v)) << v;
 }
