@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/engine_error.h"
 #include "common/real6.h"
 #include "raster/expr_program.h"
 
@@ -133,6 +134,13 @@ TEST(Expr, ErrorsNameThePosition) {
         {"@IF(A>1,B,Z)", "Eval_Algebra_Var - variable Z not found in list at position 11"},
     };
     for (const Case &c : cases) EXPECT_EQ(error_of(c.formula), c.error) << c.formula;
+}
+
+TEST(Expr, NumberBeyondTheSixByteRealIsARangeError) {
+    std::unique_ptr<ExprNode> tree;
+    ExprError error;
+    EXPECT_THROW(parse_expression("A+1" + std::string(39, '0'), tree, error), RangeError);
+    EXPECT_TRUE(parse_expression("A+1" + std::string(37, '0'), tree, error));
 }
 
 TEST(Expr, TypeCheckIsSymmetric) {
