@@ -11,16 +11,14 @@
 #include "image/orb_header.h"
 #include "raster/expr.h"
 #include "raster/expr_program.h"
+#include "raster/series.h"
 #include "toplevel/thresholds.h"
 
 namespace engine {
 namespace {
 
+constexpr const char *kRoutine = "pix_proc.process_algebra";
 constexpr const char *kReadRoutine = "pix_proc.process_algebra.read_in_data";
-// Bytes of every image read per chunk (all images together stay below
-// kChunkBudget).
-constexpr int64_t kChunkMax = 1 << 20;
-constexpr int64_t kChunkBudget = 64 << 20;
 
 // Adding and subtracting 1.5 * 2^52 rounds a value of magnitude below 2^51
 // to the nearest integer, halves to even.
@@ -31,7 +29,7 @@ inline double round_half_even(double v) {
 
 // Reads `length` bytes at pixel offset `offset` of every image, one image
 // file open at a time.
-bool read_in_data(const std::vector<AlgebraVariable> &variables, int64_t offset, int64_t length,
+bool read_in_data(const std::vector<list_entry> &variables, int64_t offset, int64_t length,
                   std::vector<std::vector<uint8_t>> &chunks) {
     for (std::size_t k = 0; k < variables.size(); ++k) {
         BinaryFile image;
@@ -56,8 +54,8 @@ bool read_in_data(const std::vector<AlgebraVariable> &variables, int64_t offset,
 
 }  // namespace
 
-void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &output,
-                     const std::string &formula) {
+void process_algebra(const file_list &list, BinaryFile &output, const std::string &formula) {
+    const std::vector<list_entry> &variables = list.entries();
     OrbHeader first;
     {
         BinaryFile image;
@@ -65,6 +63,26 @@ void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &
         const bool read = hdr_read(image, first);
         CloseFile(image);
         if (!read) return;
+    }
+    // Every image must have the first one's size and 8-bit pixels, or its
+    // pixels would be read from the wrong places.
+    for (std::size_t k = 0; k < variables.size(); ++k) {
+        OrbHeader other = first;
+        if (k > 0) {
+            BinaryFile image;
+            if (!OpenFile(image, variables[k].file_name, kRead)) return;
+            const bool read = hdr_read(image, other);
+            CloseFile(image);
+            if (!read) return;
+        }
+        if (other.BITS_PER_PIXEL != 8) {
+            set_dll_error("Image " + variables[k].file_name + " is not an 8-bit image.", kRoutine);
+            return;
+        }
+        if (other.HEIGHT != first.HEIGHT || other.WIDTH != first.WIDTH) {
+            set_dll_error("Images are not the same size.", kRoutine);
+            return;
+        }
     }
     const ClassRange range = valid_range(first.LOWER, first.UPPER);
     const uint8_t missing_class = first.MISSING;
@@ -83,7 +101,7 @@ void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &
         return;
     }
     std::vector<std::string> labels;
-    for (const AlgebraVariable &v : variables) labels.push_back(v.label);
+    for (const list_entry &v : variables) labels.push_back(v.label);
     ExprProgram program;
     if (!program.compile(*tree, labels, error)) {
         set_dll_error(error.text(), "expr.Eval_Algebra_Var");
@@ -91,7 +109,7 @@ void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &
     }
 
     const int64_t count = static_cast<int64_t>(variables.size());
-    const int64_t chunk = std::max<int64_t>(1, std::min({total, kChunkMax, kChunkBudget / (count + 1)}));
+    const int64_t chunk = std::max<int64_t>(1, series_chunk_length(static_cast<int>(count), total));
     std::vector<std::vector<uint8_t>> chunks;
     std::vector<uint8_t> out_chunk;
     std::vector<double> values(ExprProgram::kBlock);

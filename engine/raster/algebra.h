@@ -4,20 +4,16 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "common/files.h"
+#include "image/image_list.h"
 
 namespace engine {
 
-// One variable of the formula and the image it stands for.
-struct AlgebraVariable {
-    std::string label;
-    std::string file_name;
-};
-
 // Writes into `output` (open, empty) the image of `formula` over the images
-// of `variables`. The first image gives the size and the header; its MISSING
+// of the image list `variables` (each entry's label names the variable
+// that stands for its image), 8-bit images of one size (else an error). The first image
+// gives the size and the header; its MISSING
 // is written where any image holds a class outside the valid range (the
 // thresholds, else its LOWER..UPPER) or where the value falls outside that
 // range; in images of the flag types a 255 in any image gives 255. Values are
@@ -25,7 +21,7 @@ struct AlgebraVariable {
 // parse, or names an unknown variable, sets the pending error with its
 // position and writes nothing. A formula of more than 80 characters (it
 // becomes the title) raises RangeError.
-void process_algebra(const std::vector<AlgebraVariable> &variables, BinaryFile &output,
+void process_algebra(const file_list &variables, BinaryFile &output,
                      const std::string &formula);
 
 }  // namespace engine

@@ -64,7 +64,7 @@ public:
             case '=':
             case '>': return comparison_symbol(position);
             case '"': return string(position);
-            case '@': return function(position);
+            case '@': return Tok_Convert_Function(position);
             default: break;
         }
         if (is_letter(c) || c == '_') return identifier(position);
@@ -217,7 +217,7 @@ private:
     }
 
     // The scanner step for @IF and @FILE (the at sign is at pos_).
-    NodePtr function(int position) {
+    NodePtr Tok_Convert_Function(int position) {
         ++pos_;
         if (word_follows("IF")) {
             pos_ += 2;

@@ -16,9 +16,12 @@ using Source = ExprProgram::Source;
 
 constexpr double kDivideByZero = -2147483647.0;
 
+// Keeps 40 of the 53 significant bits: adding half of the last kept bit
+// and cutting the 13 others rounds the magnitude, halves away from zero (a
+// carry moves into the exponent as it should).
 inline double r6(double x) {
     uint64_t u = std::bit_cast<uint64_t>(x);
-    u += 0xFFF + ((u >> 13) & 1);
+    u += 0x1000;
     u &= ~uint64_t{0x1FFF};
     return std::bit_cast<double>(u);
 }

@@ -20,7 +20,7 @@
 namespace engine {
 
 // The value rounded to the 40 significant bits of the 6-byte real, halves
-// to even (the same rounding as to_real6 for normal magnitudes).
+// away from zero (the same rounding as to_real6 for normal magnitudes).
 double round_to_real6_precision(double value);
 
 class ExprProgram {

@@ -115,6 +115,51 @@ void median_row(const uint8_t *const *rows, int width, int w, uint8_t lo, uint8_
     }
 }
 
+inline void sort3(uint8_t &a, uint8_t &b, uint8_t &c) {
+    const uint8_t lo = std::min(a, b), hi = std::max(a, b);
+    a = std::min(lo, c);
+    const uint8_t top = std::max(hi, c);
+    b = std::max(lo, std::min(hi, c));
+    c = top;
+}
+
+inline uint8_t median3(uint8_t a, uint8_t b, uint8_t c) {
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+// Width 3: with all nine values valid the median is the middle of (largest
+// column minimum, middle column median, smallest column maximum), each
+// column sorted once; other windows sort their valid values.
+void median3_row(const uint8_t *const *rows, int width, uint8_t lo, uint8_t hi, uint8_t *out) {
+    std::vector<uint8_t> low(width), mid(width), high(width), count(width);
+    for (int c = 0; c < width; ++c) {
+        uint8_t a = rows[0][c], b = rows[1][c], d = rows[2][c];
+        count[c] = static_cast<uint8_t>(valid(a, lo, hi) + valid(b, lo, hi) + valid(d, lo, hi));
+        sort3(a, b, d);
+        low[c] = a;
+        mid[c] = b;
+        high[c] = d;
+    }
+    for (int x = 1; x < width - 1; ++x) {
+        const uint8_t v = rows[1][x];
+        if (!valid(v, lo, hi)) {
+            out[x] = v;
+        } else if (count[x - 1] + count[x] + count[x + 1] == 9) {
+            out[x] = median3(std::max({low[x - 1], low[x], low[x + 1]}), median3(mid[x - 1], mid[x], mid[x + 1]),
+                             std::min({high[x - 1], high[x], high[x + 1]}));
+        } else {
+            uint8_t values[9];
+            int n = 0;
+            for (int r = 0; r < 3; ++r)
+                for (int c = x - 1; c <= x + 1; ++c)
+                    if (valid(rows[r][c], lo, hi)) values[n++] = rows[r][c];
+            for (int i = 1; i < n; ++i)  // insertion sort of at most nine values
+                for (int j = i; j > 0 && values[j - 1] > values[j]; --j) std::swap(values[j - 1], values[j]);
+            out[x] = values[(n + 1) / 2 - 1];
+        }
+    }
+}
+
 }  // namespace
 
 void filter_row(const uint8_t *const *rows, int width, int w, uint8_t type, uint8_t lo, uint8_t hi,
@@ -124,7 +169,12 @@ void filter_row(const uint8_t *const *rows, int width, int w, uint8_t type, uint
     switch (type) {
         case kFilterMaximum: extreme_row<true>(rows, width, w, lo, hi, out); break;
         case kFilterMinimum: extreme_row<false>(rows, width, w, lo, hi, out); break;
-        case kFilterMedian: median_row(rows, width, w, lo, hi, out); break;
+        case kFilterMedian:
+            if (w == 3)
+                median3_row(rows, width, lo, hi, out);
+            else
+                median_row(rows, width, w, lo, hi, out);
+            break;
         default: mean_row(rows, width, w, lo, hi, out); break;
     }
 }

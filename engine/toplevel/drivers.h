@@ -28,8 +28,8 @@ void driver_import_binary(char letter);
 void driver_filter(char letter);
 
 // Header commands.
-void driver_header_edit(char letter);
-void driver_header_change(char letter);
+void proc_header(char letter);
+void proc_header_change(char letter);
 
 // ASCII grids.
 void driver_export_ascii(char letter);

@@ -61,7 +61,7 @@ void check_title(const std::string &title) {
 
 }  // namespace
 
-void driver_header_edit(char) {
+void proc_header(char) {
     std::string file_name, title;
     if (!getstring(file_name)) return;
     getoptstring(title);  // an empty title writes a blank title
@@ -77,7 +77,7 @@ void driver_header_edit(char) {
     CloseFile(file);
 }
 
-void driver_header_change(char) {
+void proc_header_change(char) {
     std::string file_name, name;
     if (!getstring(file_name)) return;
     OrbHeader header;

@@ -62,17 +62,19 @@ void driver_algebra(char) {
     if (!getstring(output_name)) return;
     BinaryFile output;
     if (!OpenFile(output, output_name, kCreate)) return;
-    std::vector<AlgebraVariable> variables;
+    file_list variables;
+    variables.list_init();
     for (;;) {
-        AlgebraVariable v;
-        if (!getoptstring(v.label)) break;
-        if (!getstring(v.file_name)) {
+        std::string label, file_name;
+        if (!getoptstring(label)) break;
+        if (!getstring(file_name)) {
             CloseFile(output);
             return;
         }
-        variables.push_back(std::move(v));
+        variables.list_add(file_name, label);
     }
     process_algebra(variables, output, expression);
+    variables.list_free();
     CloseFile(output);
 }
 

@@ -146,10 +146,19 @@ TEST_F(Algebra, FileFunctionNeverCreatesTheFile) {
     EXPECT_EQ(pixels_of(path("out.img")), (std::vector<uint8_t>{100, 100}));
 }
 
-TEST_F(Algebra, ImageSmallerThanTheFirstIsAnError) {
+TEST_F(Algebra, ImagesOfAnotherSizeOrDepthAreErrors) {
     write_image("a.img", 0, 2, 2, {1, 2, 3, 4});
-    write_image("b.img", 0, 1, 2, {1, 2});
+    write_image("b.img", 0, 1, 4, {1, 2, 3, 4});
+    write_image("w.img", 216, 2, 2, {1, 0, 2, 0, 3, 0, 4, 0});
     EXPECT_FALSE(run("P I A", params("A+B", "A, " + path("a.img") + ", B, " + path("b.img"))));
+    EXPECT_EQ(error(), "Images are not the same size.");
+    EXPECT_EQ(routine(), "pix_proc.process_algebra");
+    EXPECT_EQ(read_bytes(path("out.img")), "");
+    EXPECT_FALSE(run("P I A", params("A+B", "A, " + path("a.img") + ", B, " + path("w.img"))));
+    EXPECT_EQ(error(), "Image " + path("w.img") + " is not an 8-bit image.");
+    // A file cut short after its header.
+    write_bytes(path("c.img"), read_bytes(path("a.img")).substr(0, 514));
+    EXPECT_FALSE(run("P I A", params("A+B", "A, " + path("a.img") + ", B, " + path("c.img"))));
     EXPECT_EQ(error(), "Unable to read from input file.");
     EXPECT_EQ(routine(), "pix_proc.process_algebra.read_in_data");
 }

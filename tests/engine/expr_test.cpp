@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/engine_error.h"
 #include "common/real6.h"
 #include "raster/expr_program.h"
 
@@ -135,6 +136,13 @@ TEST(Expr, ErrorsNameThePosition) {
     for (const Case &c : cases) EXPECT_EQ(error_of(c.formula), c.error) << c.formula;
 }
 
+TEST(Expr, NumberBeyondTheSixByteRealIsARangeError) {
+    std::unique_ptr<ExprNode> tree;
+    ExprError error;
+    EXPECT_THROW(parse_expression("A+1" + std::string(39, '0'), tree, error), RangeError);
+    EXPECT_TRUE(parse_expression("A+1" + std::string(37, '0'), tree, error));
+}
+
 TEST(Expr, TypeCheckIsSymmetric) {
     const std::pair<const char *, const char *> mirrored[] = {
         {"A>B+1", "B+1<A"},   {"A&B>1", "B>1&A"},     {"A>0&B>1", "B>1&A>0"},
@@ -186,6 +194,9 @@ TEST(Expr, BlockEvaluationMatchesOnePixelAtATime) {
 }
 
 TEST(Expr, IntermediateRoundingMatchesTheSixByteReal) {
-    const double values[] = {0.1, 1.0 / 3, 2.0 / 3, 100.0 / 3, 1e10 / 7, -0.1, -2.0 / 3, 255.0 / 7, 12345.678901234567};
+    // Exact halves of the last kept bit (2^-39 at 1) included.
+    const double values[] = {0.1,  1.0 / 3,   2.0 / 3,   100.0 / 3, 1e10 / 7, -0.1, -2.0 / 3, 255.0 / 7, 12345.678901234567,
+                             1 + std::ldexp(1.0, -40), -(1 + std::ldexp(1.0, -40)), 1 + 3 * std::ldexp(1.0, -40),
+                             std::ldexp(1.0, 40) - 0.5, 255 + std::ldexp(255.0, -40)};
     for (double v : values) EXPECT_EQ(round_to_real6_precision(v), round_real6(v)) << v;
 }

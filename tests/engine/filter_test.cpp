@@ -47,26 +47,35 @@ TEST_F(Filter, OnlyValidValuesCount) {
 }
 
 TEST_F(Filter, MedianMatchesSortingOnARow) {
-    const int width = 40, w = 5;
-    std::vector<std::vector<uint8_t>> rows(w, std::vector<uint8_t>(width));
-    for (int r = 0; r < w; ++r)
-        for (int c = 0; c < width; ++c) rows[r][c] = static_cast<uint8_t>((r * 37 + c * 53 + r * c) % 256);
-    const uint8_t *ptrs[w];
-    for (int r = 0; r < w; ++r) ptrs[r] = rows[r].data();
-    std::vector<uint8_t> out(width);
-    filter_row(ptrs, width, w, kFilterMedian, 20, 230, out.data());
-    for (int x = 2; x < width - 2; ++x) {
-        const uint8_t centre = rows[2][x];
-        if (centre < 20 || centre > 230) {
-            EXPECT_EQ(out[x], centre);
-            continue;
+    const int width = 40;
+    for (int w : {3, 5, 7}) {
+        for (auto [lo, hi] : {std::pair<uint8_t, uint8_t>{20, 230}, {0, 255}}) {
+            std::vector<std::vector<uint8_t>> rows(w, std::vector<uint8_t>(width));
+            for (int r = 0; r < w; ++r)
+                for (int c = 0; c < width; ++c) rows[r][c] = static_cast<uint8_t>((r * 37 + c * 53 + r * c) % 256);
+            std::vector<const uint8_t *> ptrs;
+            for (int r = 0; r < w; ++r) ptrs.push_back(rows[r].data());
+            std::vector<uint8_t> out(width);
+            filter_row(ptrs.data(), width, w, kFilterMedian, lo, hi, out.data());
+            const int h = w / 2;
+            for (int x = 0; x < width; ++x) {
+                if (x < h || x >= width - h) {
+                    EXPECT_EQ(out[x], 0);
+                    continue;
+                }
+                const uint8_t centre = rows[h][x];
+                if (centre < lo || centre > hi) {
+                    EXPECT_EQ(out[x], centre);
+                    continue;
+                }
+                std::vector<uint8_t> values;
+                for (int r = 0; r < w; ++r)
+                    for (int c = x - h; c <= x + h; ++c)
+                        if (rows[r][c] >= lo && rows[r][c] <= hi) values.push_back(rows[r][c]);
+                std::sort(values.begin(), values.end());
+                EXPECT_EQ(out[x], values[(values.size() + 1) / 2 - 1]) << "w " << w << " x " << x;
+            }
         }
-        std::vector<uint8_t> values;
-        for (int r = 0; r < w; ++r)
-            for (int c = x - 2; c <= x + 2; ++c)
-                if (rows[r][c] >= 20 && rows[r][c] <= 230) values.push_back(rows[r][c]);
-        std::sort(values.begin(), values.end());
-        EXPECT_EQ(out[x], values[(values.size() + 1) / 2 - 1]) << x;
     }
 }
 

@@ -25,9 +25,19 @@ TEST_F(NewAndRawImport, NewImageHasTheExactHeaderBytes) {
     hdr_set_title(expected, "Process Images New");
     const OrbHeaderBytes bytes = hdr_encode(expected);
     EXPECT_EQ(all.substr(0, 512), std::string(bytes.begin(), bytes.end()));
-    EXPECT_EQ(byte_at(all, orb_offset::MISSING), 7);
-    EXPECT_EQ(byte_at(all, orb_offset::WIDTH), 100);
-    EXPECT_EQ(byte_at(all, orb_offset::HEIGHT), 50);
+    // The same bytes spelled out: every byte not listed is 0.
+    std::string literal(512, '\0');
+    literal[24] = 8;                                          // BITS_PER_PIXEL
+    literal[30] = 50;                                         // HEIGHT
+    literal[32] = 100;                                        // WIDTH
+    literal.replace(38, 80, std::string("Process Images New").append(62, ' '));
+    literal.replace(132, 6, std::string("\x86\0\0\0\0\x48", 6));  // X_CENTER 50
+    literal.replace(138, 6, std::string("\x85\0\0\0\0\x48", 6));  // Y_CENTER 25
+    literal[144] = literal[150] = '\x81';                    // DX, DY 1
+    literal[169] = '\xff';                                    // UPPER
+    literal[170] = 7;                                         // MISSING
+    literal[171] = '\x81';                                    // M 1
+    EXPECT_EQ(all.substr(0, 512), literal);
     EXPECT_EQ(all.substr(512), std::string(5000, '\x07'));
     // Read back, type 0 gives MISSING 0 whatever the fill.
     EXPECT_EQ(header_of(path("n.img")).MISSING, 0);
