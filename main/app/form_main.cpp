@@ -464,7 +464,8 @@ bool FormMain::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress &&
         (watched == statusBar() || panels_.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
         StatusBarClick();
-        return false;
+        return true;  // one click, one cancel request: the press goes no further
+
     }
     if (event->type() == QEvent::MouseMove && watched == mdi_->viewport()) ClearStatusPanels();
     return QMainWindow::eventFilter(watched, event);

@@ -136,6 +136,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Creates a child window in the MDI area, sized and placed.
+    FormSub *CreateSubWindow() override;
 
 private:
     void buildMenus();
@@ -144,7 +146,6 @@ private:
     void placeFromSettings();
     void runCommandLine();
     void recordWindowCommand(const char *name);
-    FormSub *CreateSubWindow() override;
 
     QString programFile_;
     QString programDirectory_;
