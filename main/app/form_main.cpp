@@ -13,6 +13,7 @@
 #include "app/program_libraries.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
+#include "app/status_panels.h"
 #include "app/stored_threshold.h"
 #include "app/toolbar_icons.h"
 #include "app/toolbar_table.h"
@@ -145,11 +146,12 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
         FormToolbars dialog(this);
         if (dialog.Execute()) SetToolbars();
     });
-    SetStatusPanelSink(this);
+    SetStatusPanels({[this](const QString &key, const QString &text) { SetPanelText(key, text); },
+                     [this](const QString &key, bool visible) { SetPanelVisible(key, visible); }});
 }
 
 FormMain::~FormMain() {
-    SetStatusPanelSink(nullptr);
+    SetStatusPanels({});
     // Child windows that are still open go with the main window without
     // calling back into a registry that is being destroyed.
     for (QMdiSubWindow *w : mdi_->subWindowList()) delete w;

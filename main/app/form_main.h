@@ -16,7 +16,6 @@
 // connected.
 #pragma once
 
-#include "app/status.h"
 #include "app/subwin_registry.h"
 #include "display/form_sub.h"
 
@@ -34,8 +33,7 @@ class QToolButton;
 
 class FormMain : public QMainWindow,
                  public SubWinRegistryHost,
-                 public FormSubHost,
-                 public StatusPanelSink {
+                 public FormSubHost {
     Q_OBJECT
 public:
     struct Seams {
@@ -110,8 +108,8 @@ public:
     void Toolbar1ButtonClick(const QString &key);
 
     // Status panels by key.
-    void SetPanelText(const QString &key, const QString &text) override;
-    void SetPanelVisible(const QString &key, bool visible) override;
+    void SetPanelText(const QString &key, const QString &text);
+    void SetPanelVisible(const QString &key, bool visible);
     QLabel *StatusPanel(const QString &key) const { return panels_.value(key); }
     // A click on any status panel: the display engine stops its operation.
     void StatusBarClick();

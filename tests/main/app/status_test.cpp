@@ -1,5 +1,5 @@
 #include "app/language.h"
-#include "app/status.h"
+#include "app/status_panels.h"
 
 #include "shell_test_support.h"
 
@@ -9,10 +9,7 @@
 
 namespace {
 
-class PanelRecorder : public StatusPanelSink {
-public:
-    void SetPanelText(const QString &key, const QString &text) override { texts[key] = text; }
-    void SetPanelVisible(const QString &key, bool visible) override { shown[key] = visible; }
+struct PanelRecorder {
     QHash<QString, QString> texts;
     QHash<QString, bool> shown;
 };
@@ -21,42 +18,38 @@ class StatusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LanguageOffset = 0;
-        previous_ = SetStatusPanelSink(&panels);
-        StatusQueries queries;
-        queries.GetImageLatLong = [this](qint16 x, qint16 y, float &lat, float &lon) {
+        previous_ = SetStatusPanels({[this](const QString &key, const QString &text) { panels.texts[key] = text; },
+                                     [this](const QString &key, bool on) { panels.shown[key] = on; }});
+        queries.latLong = [this](int x, int y, double &lat, double &lon) {
             asked.append(QPoint(x, y));
-            lat = 12.345f;
-            lon = -1.5f;
-            return geo;
+            lat = 12.345;
+            lon = -1.5;
+            return geo != 0;
         };
-        queries.GetImageCoords = [](qint16, qint16, qint16 &column, qint16 &row) {
+        queries.imageCoords = [](int, int, int &column, int &row) {
             column = 120;
             row = 7;
-            return 1;
+            return true;
         };
-        queries.GetImageValue = [](qint16, qint16, float &value) {
-            value = 0.456f;
-            return 1;
+        queries.imageValue = [](int, int, double &value) {
+            value = 0.456;
+            return true;
         };
-        previousQueries_ = SetStatusQueries(queries);
         for (const char *key : {"screen", "image", "geo", "value", "notify", "batch"})
             panels.texts[QString::fromLatin1(key)] = QStringLiteral("old");
     }
-    void TearDown() override {
-        SetStatusPanelSink(previous_);
-        SetStatusQueries(previousQueries_);
-    }
+    void TearDown() override { SetStatusPanels(previous_); }
     PanelRecorder panels;
+    PointQueries queries;
     QList<QPoint> asked;
     int geo = 1;
 
 private:
-    StatusPanelSink *previous_ = nullptr;
-    StatusQueries previousQueries_;
+    StatusPanels previous_;
 };
 
 TEST_F(StatusTest, ImageWindowFillsAllFourCoordinatePanels) {
-    StatusCoordinates(10.75f, 20.5f, QStringLiteral("Image"));
+    StatusCoordinates(10.75f, 20.5f, QStringLiteral("Image"), queries);
     EXPECT_EQ(panels.texts["screen"], QStringLiteral("10.75, 20.5"));
     EXPECT_EQ(panels.texts["geo"], QStringLiteral("-1.50, 12.35"));  // longitude, then latitude
     EXPECT_EQ(panels.texts["image"], QStringLiteral("120, 7"));
@@ -66,7 +59,7 @@ TEST_F(StatusTest, ImageWindowFillsAllFourCoordinatePanels) {
 }
 
 TEST_F(StatusTest, MapWindowKeepsImageAndValuePanels) {
-    StatusCoordinates(3, 4, QStringLiteral("Map"));
+    StatusCoordinates(3, 4, QStringLiteral("Map"), queries);
     EXPECT_EQ(panels.texts["screen"], QStringLiteral("3, 4"));
     EXPECT_EQ(panels.texts["geo"], QStringLiteral("-1.50, 12.35"));
     EXPECT_EQ(panels.texts["image"], QStringLiteral("old"));
@@ -74,17 +67,17 @@ TEST_F(StatusTest, MapWindowKeepsImageAndValuePanels) {
 }
 
 TEST_F(StatusTest, TextWindowChangesOnlyTheScreenPanel) {
-    StatusCoordinates(3, 4, QStringLiteral("Text"));
+    StatusCoordinates(3, 4, QStringLiteral("Text"), queries);
     EXPECT_EQ(panels.texts["screen"], QStringLiteral("3, 4"));
     EXPECT_EQ(panels.texts["geo"], QStringLiteral("old"));
     EXPECT_TRUE(asked.isEmpty());
-    StatusCoordinates(3, 4, QStringLiteral("image"));  // types compare exactly
+    StatusCoordinates(3, 4, QStringLiteral("image"), queries);  // types compare exactly
     EXPECT_EQ(panels.texts["geo"], QStringLiteral("old"));
 }
 
 TEST_F(StatusTest, NoGeographicAnswerEmptiesOnlyGeo) {
     geo = 0;
-    StatusCoordinates(1, 2, QStringLiteral("Image"));
+    StatusCoordinates(1, 2, QStringLiteral("Image"), queries);
     EXPECT_EQ(panels.texts["geo"], QString());
     EXPECT_EQ(panels.texts["image"], QStringLiteral("120, 7"));
     EXPECT_EQ(panels.texts["value"], QStringLiteral("0.46"));
@@ -92,7 +85,7 @@ TEST_F(StatusTest, NoGeographicAnswerEmptiesOnlyGeo) {
 
 TEST_F(StatusTest, PointBeyondSixteenBitsIsReported) {
     BoxRecorder boxes;
-    StatusCoordinates(40000.0f, 2, QStringLiteral("Image"));
+    StatusCoordinates(40000.0f, 2, QStringLiteral("Image"), queries);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("Status.StatusCoordinates")));
     EXPECT_EQ(panels.texts["image"], QStringLiteral("old"));
@@ -120,8 +113,8 @@ TEST_F(StatusTest, SelectedFeaturesWithTheirValues) {
 }
 
 TEST_F(StatusTest, ClearingHidesTheBatchPanel) {
-    SetBatchPanelText(QStringLiteral("Recording"));
-    EXPECT_TRUE(panels.shown["batch"]);
+    panels.texts["batch"] = QStringLiteral("Recording");
+    panels.shown["batch"] = true;
     ClearStatusPanels();
     for (const char *key : {"screen", "image", "geo", "value", "notify", "batch"})
         EXPECT_EQ(panels.texts[QString::fromLatin1(key)], QString()) << key;
