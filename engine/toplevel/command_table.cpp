@@ -25,7 +25,7 @@ constexpr CommandEntry kCommands[] = {
     {"PROCESS IMAGES FILTER", "P I F", "filter", nullptr, 0},
     {"PROCESS IMAGES DIFFERENCE", "P I D", "difference", nullptr, 0},
     {"PROCESS IMAGES NEW", "P I N", "new image", nullptr, 0},
-    {"PROCESS IMAGES PASTE", "P I P", "paste", nullptr, 0},
+    {"PROCESS IMAGES PASTE", "P I P", "paste", driver_paste, 0},
     {"PROCESS IMAGES MAP", "P I M", "map into image", nullptr, 0},
     {"PROCESS IMAGES MOSAIC", "P I O", "mosaic", nullptr, 0},
     {"PROCESS STATS MAX", "P T X", "statistics", nullptr, 'X'},
@@ -78,7 +78,7 @@ constexpr CommandEntry kCommands[] = {
     {"PROCESS EXPORT SURFER BLANK", "P E S L", "Surfer blanking export", nullptr, 0},
     {"PROCESS EXPORT SHAPE", "P E H", "shapefile export", nullptr, 0},
     {"PROCESS EXPORT ARCVIEW SHAPE", "P E A H", "shapefile export", nullptr, 0},
-    {"PROCESS REPROJECT", "P R", "reprojection", nullptr, 0},
+    {"PROCESS REPROJECT", "P R", "reprojection", driver_reproject, 0},
 };
 
 }  // namespace

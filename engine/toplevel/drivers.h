@@ -9,5 +9,7 @@ namespace engine {
 using Driver = void (*)(char letter);
 
 void driver_threshold(char letter);
+void driver_reproject(char letter);
+void driver_paste(char letter);
 
 }  // namespace engine

@@ -1,0 +1,62 @@
+// The view from a geostationary satellite over the grid's centre: x and y
+// are scan angles in degrees, on the ellipsoid of the satellite's ground
+// processing.
+#include <algorithm>
+#include <cmath>
+
+#include "projection_math.h"
+
+namespace engine::projection {
+namespace {
+
+constexpr double kDegToRadM = 0.0174532;
+constexpr double kRadToDegM = 57.296083;
+constexpr double kEquatorRadius = 6378.155;  // km
+constexpr double kPolarRadius = 6356.7518;   // km
+constexpr double kSatelliteDistance = 42164;  // km from the earth's centre
+constexpr double kForwardRatio = 0.9966442;   // polar / equatorial radius
+constexpr double kInverseRatio = 1.003367;    // equatorial / polar radius
+constexpr double kDistanceRatio2 = 43.70121;  // (distance / equatorial radius)^2
+constexpr double kClamp = 81.3;               // degrees around the centre
+
+}  // namespace
+
+bool meteosat_forward(const MapGrid &g, const ProjectionConstants &, double latitude, double longitude,
+                      double &x, double &y) {
+    if (!finite(latitude, longitude)) return false;
+    // Points beyond the visible rim are drawn onto it.
+    latitude = std::clamp(latitude, g.lat_center - kClamp, g.lat_center + kClamp);
+    longitude = std::clamp(longitude, g.long_center - kClamp, g.long_center + kClamp);
+    double phi = (latitude - g.lat_center) * kDegToRadM;
+    double lambda = (longitude - g.long_center) * kDegToRadM;
+    double c = std::atan(kForwardRatio * std::tan(phi));
+    double r1 = kEquatorRadius * std::cos(c) * std::cos(lambda);
+    double r2 = kEquatorRadius * std::cos(c) * std::sin(lambda);
+    double r3 = kPolarRadius * std::sin(c);
+    double a = std::atan(r2 / (r1 - kSatelliteDistance));
+    double bv = std::atan(std::cos(a) * (-r3 / (r1 - kSatelliteDistance)));
+    x = -a * kRadToDegM;
+    y = bv * kRadToDegM;
+    return finite(x, y);
+}
+
+bool meteosat_inverse(const MapGrid &g, const ProjectionConstants &, double x, double y, double &latitude,
+                      double &longitude) {
+    double ax = -x * kDegToRadM;
+    double ay = y * kDegToRadM;
+    double tx = std::tan(ax);
+    double ty = std::tan(ay);
+    double q = (1 + kInverseRatio * kInverseRatio * ty * ty) * (1 + tx * tx);
+    // A line of sight that misses the earth has no ground point.
+    double disc = kDistanceRatio2 - (kDistanceRatio2 - 1) * q;
+    if (!(disc >= 0)) return false;
+    double r = (kSatelliteDistance - kEquatorRadius * std::sqrt(disc)) / q;
+    double px = kSatelliteDistance - r;
+    double py = -r * tx;
+    double pz = r * ty / std::cos(ax);
+    latitude = std::atan(kInverseRatio * std::tan(arcsine(pz / kPolarRadius))) * kRadToDegM + g.lat_center;
+    longitude = std::atan(py / px) * kRadToDegM + g.long_center;
+    return finite(latitude, longitude);
+}
+
+}  // namespace engine::projection

@@ -1,0 +1,69 @@
+// Constants and helpers shared by the projection formulas, and the forward,
+// inverse and setup routines of each projection (one file each). The
+// constants are the ones the stored images were georeferenced with; they
+// are kept as they stand, rounded as they are.
+#pragma once
+
+#include <cmath>
+
+#include "projections.h"
+
+namespace engine::projection {
+
+constexpr double kDegToRad = 0.01745329251994;
+constexpr double kPi = 3.1415926536;
+constexpr double kTwoPi = 6.2831853072;
+constexpr double kHalfPi = 1.5707963268;
+
+// Clarke 1866 (conic projections) and the sphere of the equal-area ones.
+constexpr double kClarkeEccentricity = 0.08227185;
+constexpr double kSphereRadius = 6370997.0;
+
+inline double rad(double degrees) { return degrees * kDegToRad; }
+inline double deg(double radians) { return radians / kDegToRad; }
+inline double sign(double v) { return v >= 0 ? 1.0 : -1.0; }
+
+// Brings a longitude difference into -pi..pi (one turn at most).
+inline double wrap(double lambda) {
+    if (std::fabs(lambda) <= kPi) return lambda;
+    return lambda - sign(lambda) * kTwoPi;
+}
+
+// b to the power p for b > 0; 0 otherwise.
+inline double power(double b, double p) { return b > 0 ? std::exp(p * std::log(b)) : 0.0; }
+
+// Arcsine; NaN (no position) outside -1..1.
+inline double arcsine(double v) { return std::asin(v); }
+
+inline bool finite(double a, double b) { return std::isfinite(a) && std::isfinite(b); }
+
+// Conformal-latitude helpers of the conics: m and t of the ellipsoid.
+inline double cone_m(double phi, double e) {
+    double s = std::sin(phi);
+    return std::cos(phi) / std::sqrt(1 - e * e * s * s);
+}
+inline double cone_t(double phi, double e) {
+    double s = std::sin(phi);
+    return std::tan(kHalfPi / 2 - phi / 2) / power((1 - e * s) / (1 + e * s), e / 2);
+}
+
+ProjectionConstants no_constants(const MapGrid &grid);
+
+bool geographic_forward(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool geographic_inverse(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool hammer_forward(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool hammer_inverse(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool meteosat_forward(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool meteosat_inverse(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+ProjectionConstants lambert_conic_setup(const MapGrid &grid);
+bool lambert_conic_forward(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool lambert_conic_inverse(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool lamaz_forward_k(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool lamaz_inverse_k(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+ProjectionConstants albers_setup(const MapGrid &grid);
+bool albers_forward(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool albers_inverse(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool goode_forward(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+bool goode_inverse(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+
+}  // namespace engine::projection

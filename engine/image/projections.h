@@ -1,0 +1,93 @@
+// Map projections of native images: geographic positions (latitude and
+// longitude in degrees) to fractional image positions (row, column) and
+// back, by the projection code and the georeferencing fields of a header.
+// The engine and the display engine share this one unit.
+//
+// A point that a projection cannot place has no position: the routines
+// return false and leave their results untouched. That covers an unknown
+// code, a pixel size of 0, a pixel off the geostationary disk, a singular
+// point, a Hammer inverse that does not converge, a degenerate cone and any
+// result that is not a finite number. Nothing is printed, nothing throws.
+#pragma once
+
+#include <cstdint>
+
+#include "orb_header.h"
+
+namespace engine {
+
+// The header fields the projections use.
+struct MapGrid {
+    int projection = 0;
+    double lat_center = 0;
+    double long_center = 0;
+    double x_center = 0;  // column of the reference point
+    double y_center = 0;  // row of the reference point
+    double dx = 0;        // pixel width in projected units
+    double dy = 0;        // pixel height in projected units
+    double parallel1 = 0;
+    double parallel2 = 0;
+};
+
+// The grid of a native image header.
+MapGrid map_grid(const OrbHeader &header);
+
+// Constants a projection derives once from the grid (cone constants).
+struct ProjectionConstants {
+    double n = 0;
+    double f = 0;     // Lambert conic F
+    double c = 0;     // Albers C
+    double rho0 = 0;
+    bool usable = false;  // false: the grid itself cannot be projected
+};
+
+// Projected coordinates of a point (forward) and back (inverse). Both
+// return false when the point has no position.
+using ProjectionSetup = ProjectionConstants (*)(const MapGrid &grid);
+using ProjectionForward = bool (*)(const MapGrid &grid, const ProjectionConstants &k,
+                                   double latitude, double longitude, double &x, double &y);
+using ProjectionInverse = bool (*)(const MapGrid &grid, const ProjectionConstants &k, double x,
+                                   double y, double &latitude, double &longitude);
+
+struct ProjectionEntry {
+    uint8_t code;
+    const char *name;
+    ProjectionSetup setup;
+    ProjectionForward forward;
+    ProjectionInverse inverse;
+};
+
+// The known projections; null for a code that is not among them.
+const ProjectionEntry *find_projection(int code);
+
+// A grid with its projection's constants worked out once, for callers that
+// convert many pixels.
+class MapProjection {
+public:
+    explicit MapProjection(const MapGrid &grid);
+
+    // False when no point of this grid has a position (unknown code, pixel
+    // size 0, degenerate cone).
+    bool usable() const { return entry_ != nullptr && constants_.usable; }
+    const MapGrid &grid() const { return grid_; }
+
+    bool latlon_to_rowcol(double latitude, double longitude, double &row, double &column) const;
+    bool rowcol_to_latlon(double row, double column, double &latitude, double &longitude) const;
+
+private:
+    MapGrid grid_;
+    const ProjectionEntry *entry_ = nullptr;
+    ProjectionConstants constants_;
+};
+
+// Single conversions; results are rounded to the header's 6-byte reals.
+bool latlon_to_rowcol(const MapGrid &grid, double latitude, double longitude, double &row,
+                      double &column);
+bool rowcol_to_latlon(const MapGrid &grid, double row, double column, double &latitude,
+                      double &longitude);
+
+// Lambert azimuthal equal-area on the sphere, metres from the grid's centre.
+bool lamaz_forward(const MapGrid &grid, double latitude, double longitude, double &x, double &y);
+bool lamaz_inverse(const MapGrid &grid, double x, double y, double &latitude, double &longitude);
+
+}  // namespace engine

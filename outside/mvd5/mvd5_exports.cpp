@@ -1,0 +1,449 @@
+// The C exports of libmvd5.so (interfaces/mvd5.h). Each one guards its
+// body: no exception crosses the boundary; a failure sets the error flag
+// with the export's routine label.
+#include <QPainter>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "common/runaway.h"
+#include "engine_windows.h"
+#include "error_flag.h"
+#include "expression.h"
+#include "geo_position.h"
+#include "image_draw.h"
+#include "lut_convert.h"
+#include "mvd5.h"
+#include "orb_source.h"
+
+#define MVD5_EXPORT extern "C" __attribute__((visibility("default")))
+
+using namespace mvd5;
+
+namespace {
+
+std::string text_of(const char *text) { return text ? std::string(text) : std::string(); }
+
+std::string routine_of(const char *name) { return std::string("mvd5.") + name; }
+
+// Runs the body; an escaping exception becomes the error of `name`.
+template <typename Result, typename Body>
+Result guarded(const char *name, Result failed, Body body) {
+    try {
+        return body();
+    } catch (const std::exception &e) {
+        set_error(e.what(), routine_of(name));
+    } catch (...) {
+        set_error("Unexpected failure", routine_of(name));
+    }
+    return failed;
+}
+
+int16_t fail(const char *name, const std::string &message) {
+    set_error(message, routine_of(name));
+    return 0;
+}
+
+int16_t not_available(const char *name) { return fail(name, std::string(kNotAvailable)); }
+
+// A 16-bit number from a whole number, saturated at the ends of the range.
+int16_t to_int16(double v) {
+    if (!(v > INT16_MIN)) return INT16_MIN;
+    if (v > INT16_MAX) return INT16_MAX;
+    return static_cast<int16_t>(v);
+}
+
+// The view of the selected window, or null.
+const ImageView *selected_view() {
+    EngineWindow *w = selected_window();
+    return w && w->view ? &*w->view : nullptr;
+}
+
+// The image pixel under picture pixel (x, y) of a view.
+void pixel_under(const ImageView &view, int16_t x, int16_t y, double &column, double &row) {
+    picture_to_image(view, x, y, column, row);
+    column = std::floor(column + 0.5);
+    row = std::floor(row + 0.5);
+}
+
+// Class of one pixel of an open image; false with `error` on a read failure.
+bool class_at(OrbImage &image, int row, int column, uint16_t &value, std::string &error) {
+    std::vector<uint16_t> classes;
+    if (!read_classes(image, row, classes, error)) return false;
+    value = column >= 0 && column < image.header.WIDTH ? classes[column] : kNoClass;
+    return true;
+}
+
+}  // namespace
+
+// ---- Engine windows ----
+
+MVD5_EXPORT int16_t mvdWindowInit(Mvd5Canvas *window, int16_t mode, int16_t left, int16_t top, int16_t right,
+                                  int16_t bottom) {
+    clear_error();
+    return guarded<int16_t>("mvdWindowInit", 0, [&]() -> int16_t {
+        if (mode != 0 && mode != 1) return fail("mvdWindowInit", "Unknown mode " + std::to_string(mode));
+        if (mode == 1 && !window) return fail("mvdWindowInit", "No canvas given");
+        EngineWindow *w = init_window(window, mode, left, top, right, bottom);
+        if (!w) return fail("mvdWindowInit", mode == 1 ? "No engine window is free" : "No engine window to reset");
+        return w->id;
+    });
+}
+
+MVD5_EXPORT int16_t DisplayWindowSelect(int16_t id) {
+    clear_error();
+    if (!select_window(id)) return fail("DisplayWindowSelect", "No engine window " + std::to_string(id));
+    return id;
+}
+
+MVD5_EXPORT int16_t DisplayWindowInitFeatures(void) {
+    clear_error();
+    if (EngineWindow *w = selected_window()) w->features = true;
+    return 1;
+}
+
+MVD5_EXPORT int16_t DisplayWindowDumpFeatures(void) {
+    clear_error();
+    if (EngineWindow *w = selected_window()) w->features = false;
+    return 1;
+}
+
+MVD5_EXPORT int16_t DisplayWindowClearScale(void) {
+    clear_error();
+    if (EngineWindow *w = selected_window()) w->view.reset();
+    return 1;
+}
+
+MVD5_EXPORT int16_t DisplayWindowDump(int16_t id) {
+    clear_error();
+    if (!dump_window(id)) return fail("DisplayWindowDump", "No engine window " + std::to_string(id));
+    return 1;
+}
+
+MVD5_EXPORT int16_t DisplayWindowStore(Mvd5Canvas *window, const Mvd5Surface *picture) {
+    clear_error();
+    return guarded<int16_t>("DisplayWindowStore", 0, [&]() -> int16_t {
+        if (!window) return fail("DisplayWindowStore", "No canvas given");
+        QImage target = surface_image(picture ? picture : &window->picture);
+        QImage overlay = surface_image(&window->screen);
+        if (target.isNull()) return fail("DisplayWindowStore", "The picture has no pixels");
+        if (!overlay.isNull()) {
+            {
+                QPainter painter(&target);
+                painter.drawImage(0, 0, overlay);
+            }
+            overlay.fill(Qt::transparent);
+        }
+        if (window->changed) window->changed(window->context);
+        return 1;
+    });
+}
+
+// ---- Drawing ----
+
+MVD5_EXPORT int16_t DisplayWindowImage2(const Mvd5Surface *picture, const Mvd5Surface *screen, const char *image,
+                                        const char *difference, const char *colour_table, int16_t *y1, int16_t *x1,
+                                        int16_t *y2, int16_t *x2, int16_t legend_width) {
+    clear_error();
+    engine::run_away_called();  // a new drawing starts without a stop request
+    const char *name = "DisplayWindowImage2";
+    return guarded<int16_t>(name, 0, [&]() -> int16_t {
+        if (!y1 || !x1 || !y2 || !x2) return fail(name, "No image window given");
+        EngineWindow *w = selected_window();
+        if (!w) return fail(name, "No engine window selected");
+        QImage target = surface_image(picture ? picture : (w->canvas ? &w->canvas->picture : nullptr));
+        if (target.isNull()) return fail(name, "The picture has no pixels");
+        QImage overlay = surface_image(screen ? screen : (w->canvas ? &w->canvas->screen : nullptr));
+        ImageRequest request;
+        request.image = text_of(image);
+        request.difference = text_of(difference);
+        request.colour_table = text_of(colour_table);
+        request.x1 = *x1;
+        request.y1 = *y1;
+        request.x2 = *x2;
+        request.y2 = *y2;
+        request.legend_width = legend_width;
+        std::string error;
+        if (request.image.empty()) return fail(name, "Image file not specified");
+        if (!draw_image(*w, target, overlay.isNull() ? nullptr : &overlay, request, error)) {
+            notify_changed(*w);
+            return fail(name, error);
+        }
+        *y1 = to_int16(request.y1);
+        *x1 = to_int16(request.x1);
+        *y2 = to_int16(request.y2);
+        *x2 = to_int16(request.x2);
+        notify_changed(*w);
+        return 1;
+    });
+}
+
+MVD5_EXPORT int16_t DisplayWindowIdrisi(Mvd5Canvas *, const char *, int16_t *, int16_t *, int16_t *, int16_t *,
+                                        int16_t) {
+    clear_error();
+    return not_available("DisplayWindowIdrisi");
+}
+
+MVD5_EXPORT int16_t DisplayWindowErdas(Mvd5Canvas *, const char *, int16_t, int16_t, int16_t, int16_t *, int16_t *,
+                                       int16_t *, int16_t *, int16_t) {
+    clear_error();
+    return not_available("DisplayWindowErdas");
+}
+
+MVD5_EXPORT int16_t DisplayWindowLoadFeatures(const Mvd5Surface *, const Mvd5Surface *, const char *, int32_t,
+                                              int16_t, int32_t, int16_t, int16_t, const char *) {
+    clear_error();
+    return not_available("DisplayWindowLoadFeatures");
+}
+
+MVD5_EXPORT int16_t DisplayWindowSetMapExtent(float, float, float, float, int16_t) {
+    clear_error();
+    return not_available("DisplayWindowSetMapExtent");
+}
+
+MVD5_EXPORT int16_t DisplayWindowInitBitmap(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, float, float,
+                                            float, float) {
+    clear_error();
+    return not_available("DisplayWindowInitBitmap");
+}
+
+MVD5_EXPORT int16_t DisplayWindowFillFeature(const Mvd5Surface *, const char *, int16_t, int32_t) {
+    clear_error();
+    return not_available("DisplayWindowFillFeature");
+}
+
+MVD5_EXPORT int16_t DisplayWindowMarkFeature(const Mvd5Surface *, const char *, int32_t) {
+    clear_error();
+    return not_available("DisplayWindowMarkFeature");
+}
+
+MVD5_EXPORT int16_t DisplayWindowSelectFeature(int16_t, int16_t, char *names, size_t names_size) {
+    clear_error();
+    copy_text(names, names_size, "");
+    return not_available("DisplayWindowSelectFeature");
+}
+
+MVD5_EXPORT int16_t DisplayWindowMapTags(const Mvd5Surface *, const char *, int16_t, int16_t) {
+    clear_error();
+    return not_available("DisplayWindowMapTags");
+}
+
+MVD5_EXPORT int16_t GetLatLongFeature(const char *, float *, float *, float *, float *) {
+    return not_available("GetLatLongFeature");
+}
+
+MVD5_EXPORT int16_t GetFileFeatureCenter(const char *, const char *, int16_t *, int16_t *) {
+    return not_available("GetFileFeatureCenter");
+}
+
+MVD5_EXPORT int16_t GetClipboardSize(Mvd5Canvas *, int16_t *, int16_t *) {
+    return not_available("GetClipboardSize");
+}
+
+// ---- Queries ----
+
+MVD5_EXPORT int16_t GetImageCoords(int16_t x, int16_t y, int16_t *column, int16_t *row) {
+    const ImageView *view = selected_view();
+    if (!view || !column || !row) return 0;
+    double c = 0, r = 0;
+    pixel_under(*view, x, y, c, r);
+    *column = to_int16(c);
+    *row = to_int16(r);
+    return on_image(*view, c, r) ? 1 : 0;
+}
+
+MVD5_EXPORT int16_t GetImageLatLong(int16_t x, int16_t y, float *latitude, float *longitude) {
+    const ImageView *view = selected_view();
+    if (!view || !latitude || !longitude) return 0;
+    double c = 0, r = 0, lat = 0, lon = 0;
+    picture_to_image(*view, x, y, c, r);
+    if (!on_image(*view, c, r) || !image_to_latlon(view->header, r, c, lat, lon)) return 0;
+    *latitude = static_cast<float>(lat);
+    *longitude = static_cast<float>(lon);
+    return 1;
+}
+
+MVD5_EXPORT int16_t GetLatLongImage(float latitude, float longitude, int16_t *column, int16_t *row) {
+    const char *name = "GetLatLongImage";
+    const ImageView *view = selected_view();
+    if (!column || !row) return fail(name, "No column or row given");
+    if (!view) return fail(name, "The window shows no image");
+    double r = 0, c = 0;
+    if (!latlon_to_image(view->header, latitude, longitude, r, c))
+        return fail(name, "No image position for latitude " + std::to_string(latitude) + ", longitude " +
+                              std::to_string(longitude) + " in " + view->image);
+    *column = to_int16(std::floor(c + 0.5));
+    *row = to_int16(std::floor(r + 0.5));
+    return 1;
+}
+
+MVD5_EXPORT int16_t GetImageValue(int16_t x, int16_t y, float *value) {
+    return guarded<int16_t>("GetImageValue", 0, [&]() -> int16_t {
+        const ImageView *view = selected_view();
+        if (!view || !value) return 0;
+        double c = 0, r = 0;
+        pixel_under(*view, x, y, c, r);
+        if (!on_image(*view, c, r)) return 0;
+        std::string error;
+        OrbImage first;
+        uint16_t a = 0, b = 0;
+        if (!open_orb(first, view->image, error) || !class_at(first, int(r), int(c), a, error))
+            return fail("GetImageValue", error);
+        const auto &h = first.header;
+        auto valid = [](uint16_t k, const engine::OrbHeader &hd) { return k >= hd.LOWER && k <= hd.UPPER; };
+        if (!valid(a, h)) return 0;
+        double v = engine::pixel_value(a, 0, false, h);
+        if (!view->difference.empty()) {
+            OrbImage second;
+            if (!open_orb(second, view->difference, error) || !class_at(second, int(r), int(c), b, error))
+                return fail("GetImageValue", error);
+            if (!valid(b, second.header)) return 0;
+            v = v - engine::pixel_value(b, 0, false, second.header);
+        }
+        *value = static_cast<float>(v);
+        return 1;
+    });
+}
+
+MVD5_EXPORT int16_t GetImageInfo(const char *image, int16_t x, int16_t y) {
+    constexpr int16_t kNone = -9999;
+    return guarded<int16_t>("GetImageInfo", kNone, [&]() -> int16_t {
+        const ImageView *view = selected_view();
+        if (!view) return kNone;
+        double c = 0, r = 0;
+        pixel_under(*view, x, y, c, r);
+        std::string error;
+        OrbImage img;
+        if (!open_orb(img, text_of(image), error)) {
+            fail("GetImageInfo", error);
+            return kNone;
+        }
+        if (c < 0 || r < 0 || c >= img.header.WIDTH || r >= img.header.HEIGHT) return kNone;
+        uint16_t k = 0;
+        if (!class_at(img, int(r), int(c), k, error)) {
+            fail("GetImageInfo", error);
+            return kNone;
+        }
+        return k == kNoClass ? kNone : static_cast<int16_t>(k);
+    });
+}
+
+MVD5_EXPORT int16_t GetImageLinePixel(const char *image, const char *, int16_t *x1, int16_t *y1, int16_t *x2,
+                                      int16_t *y2) {
+    return guarded<int16_t>("GetImageLinePixel", 0, [&]() -> int16_t {
+        if (!x1 || !y1 || !x2 || !y2) return fail("GetImageLinePixel", "No bounds given");
+        std::string name = text_of(image);
+        const ImageView *view = selected_view();
+        if (view && view->image == name) {
+            *x1 = to_int16(view->x1);
+            *y1 = to_int16(view->y1);
+            *x2 = to_int16(view->x2);
+            *y2 = to_int16(view->y2);
+            return 1;
+        }
+        OrbImage img;
+        std::string error;
+        if (!open_orb(img, name, error)) return fail("GetImageLinePixel", error);
+        *x1 = 0;
+        *y1 = 0;
+        *x2 = to_int16(img.header.WIDTH - 1);
+        *y2 = to_int16(img.header.HEIGHT - 1);
+        return 1;
+    });
+}
+
+MVD5_EXPORT int32_t GetImageHistogram(const char *image, const char *difference, int32_t *counts, size_t count) {
+    const char *name = "GetImageHistogram";
+    engine::run_away_called();
+    return guarded<int32_t>(name, 0, [&]() -> int32_t {
+        if (!counts || count < 256) return fail(name, "The count buffer must hold 256 counts");
+        std::string error;
+        OrbImage first, second;
+        if (!open_orb(first, text_of(image), error)) return fail(name, error);
+        bool pair = !no_name(text_of(difference));
+        if (pair) {
+            if (!open_orb(second, text_of(difference), error)) return fail(name, error);
+            if (second.header.WIDTH != first.header.WIDTH || second.header.HEIGHT != first.header.HEIGHT)
+                return fail(name, "Images are not the same size.");
+        }
+        const auto &h = first.header;
+        std::vector<uint16_t> a, b;
+        for (int row = 0; row < h.HEIGHT; ++row) {
+            if (engine::run_away_progress(row, h.HEIGHT)) return 0;
+            if (!read_classes(first, row, a, error)) return fail(name, error);
+            if (pair && !read_classes(second, row, b, error)) return fail(name, error);
+            for (int c = 0; c < h.WIDTH; ++c) {
+                uint16_t k = a[c];
+                if (pair) k = a[c] == kNoClass || b[c] == kNoClass ? h.MISSING : difference_class(a[c], b[c], h);
+                if (k < 256 && counts[k] < INT32_MAX) ++counts[k];
+            }
+        }
+        engine::run_away_progress(h.HEIGHT, h.HEIGHT);
+        return 1;
+    });
+}
+
+// ---- Expressions ----
+
+MVD5_EXPORT int32_t ExpressionStr(const char *expression, float *result) {
+    return guarded<int32_t>("ExpressionStr", 0, [&]() -> int32_t {
+        double value = 0;
+        if (!result || !evaluate_expression(text_of(expression), value)) return 0;
+        float f = static_cast<float>(value);
+        if (!std::isfinite(f)) return 0;
+        *result = f;
+        return 1;
+    });
+}
+
+MVD5_EXPORT int32_t ParseStringForVariable(const char *expression, int32_t *position, char *name,
+                                           size_t name_size) {
+    return guarded<int32_t>("ParseStringForVariable", 0, [&]() -> int32_t {
+        copy_text(name, name_size, "");
+        if (!position) return 0;
+        std::string found = next_variable(text_of(expression), *position);
+        copy_text(name, name_size, found);
+        return found.empty() ? 0 : 1;
+    });
+}
+
+// ---- Colour conversion ----
+
+MVD5_EXPORT int16_t OptionConvertColors(const char *lut_file, const char *palette_file, const char *colour_table) {
+    clear_error();
+    return guarded<int16_t>("OptionConvertColors", 0, [&]() -> int16_t {
+        std::string error;
+        if (text_of(colour_table).empty()) return fail("OptionConvertColors", "Color table not specified");
+        if (!convert_lut(text_of(lut_file), text_of(palette_file), text_of(colour_table), error))
+            return fail("OptionConvertColors", error);
+        return 1;
+    });
+}
+
+// ---- Progress, cancel and errors ----
+
+MVD5_EXPORT int16_t DisplayRunAwaySetup(const Mvp5ProgressSink *sink) {
+    engine::run_away_setup(sink);
+    return 1;
+}
+
+MVD5_EXPORT int16_t DisplayRunAwayCancel(void) {
+    engine::run_away_cancel();
+    return 1;
+}
+
+MVD5_EXPORT int32_t DisplayRunAwayCalled(void) {
+    // The engine's flag clears on reading; raise it again so that it stays
+    // until the next drawing starts.
+    bool raised = engine::run_away_called();
+    if (raised) engine::run_away_cancel();
+    return raised ? 1 : 0;
+}
+
+MVD5_EXPORT int16_t mvdErrorOK(void) { return error_ok() ? 1 : 0; }
+
+MVD5_EXPORT void mvdGetError(char *message, size_t message_size, char *routine, size_t routine_size) {
+    copy_text(message, message_size, error_message());
+    copy_text(routine, routine_size, error_routine());
+    clear_error();
+}

@@ -1,0 +1,70 @@
+#include "orb_source.h"
+
+#include "common/engine_error.h"
+#include "common/pending_error.h"
+
+namespace mvd5 {
+namespace {
+
+std::string take_engine_error() {
+    std::string message = engine::dll_error_message();
+    engine::clear_dll_error();
+    return message.empty() ? std::string("Unable to read the image") : message;
+}
+
+bool flagged_type(uint8_t type) { return (type >= 10 && type <= 14) || (type >= 110 && type <= 114); }
+
+}  // namespace
+
+bool open_orb(OrbImage &image, const std::string &name, std::string &error) {
+    if (!engine::OpenFile(image.file, name, engine::kRead) || !engine::hdr_read(image.file, image.header)) {
+        error = name + ": " + take_engine_error();
+        engine::CloseFile(image.file);
+        return false;
+    }
+    if (engine::image_row_bytes(image.header) == 0 && image.header.WIDTH > 0) {
+        error = name + ": images of " + std::to_string(image.header.BITS_PER_PIXEL) +
+                " bits per pixel cannot be drawn";
+        engine::CloseFile(image.file);
+        return false;
+    }
+    return true;
+}
+
+bool read_classes(OrbImage &image, int row, std::vector<uint16_t> &classes, std::string &error) {
+    const auto &h = image.header;
+    int64_t row_bytes = engine::image_row_bytes(h);
+    classes.assign(static_cast<std::size_t>(h.WIDTH), kNoClass);
+    if (row < 0 || row >= h.HEIGHT || h.WIDTH == 0) return true;
+    std::vector<uint8_t> bytes(static_cast<std::size_t>(row_bytes));
+    try {
+        image.file.seek(engine::kOrbHeaderSize + row * row_bytes);
+    } catch (const engine::EngineError &e) {
+        error = image.file.name() + ": " + e.what();
+        return false;
+    }
+    if (!engine::file_read_exactly(image.file, bytes.data(), bytes.size())) {
+        error = image.file.name() + ": " + take_engine_error();
+        return false;
+    }
+    if (h.BITS_PER_PIXEL == 16) {
+        for (int c = 0; c < h.WIDTH; ++c) {
+            uint16_t v = static_cast<uint16_t>(bytes[2 * c] | (bytes[2 * c + 1] << 8));
+            classes[c] = v > 255 ? kNoClass : v;
+        }
+    } else {
+        for (int c = 0; c < h.WIDTH; ++c) classes[c] = bytes[c];
+    }
+    return true;
+}
+
+uint16_t difference_class(uint16_t a, uint16_t b, const engine::OrbHeader &first) {
+    if (flagged_type(first.IMAGE_TYPE) && (a == 255 || b == 255)) return 255;
+    auto valid = [&](uint16_t c) { return c >= first.LOWER && c <= first.UPPER; };
+    if (!valid(a) || !valid(b)) return first.MISSING;
+    return static_cast<uint16_t>((a - b + 256) / 2);
+}
+
+bool no_name(const std::string &name) { return name.find_first_not_of(' ') == std::string::npos; }
+
+}  // namespace mvd5

@@ -1,0 +1,214 @@
+#include "formats/colour_table.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "common/pending_error.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ColourTable : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("veldra_clr_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        clear_dll_error();
+    }
+    std::string write(const std::string &bytes) {
+        std::string p = (dir_ / "table.clr").string();
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    static std::string slurp(const std::string &p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    fs::path dir_;
+};
+
+constexpr const char *kHeader = "From\tTo\tRed\tGreen\tBlue\tLegend\r\n";
+
+struct LineCase {
+    const char *line;
+    float from, to;
+    int red, green, blue;
+    const char *legend;
+};
+
+}  // namespace
+
+TEST_F(ColourTable, ReadsEachSeparatorFormOfAClassLine) {
+    const LineCase cases[] = {
+        {"0\t10\t255\t0\t0\tLow values", 0, 10, 255, 0, 0, "Low values"},
+        {"0 10 255 0 0 Low values", 0, 10, 255, 0, 0, "Low values"},
+        {"0,10,255,0,0", 0, 10, 255, 0, 0, ""},
+        {"0=10=255=0=0", 0, 10, 255, 0, 0, ""},
+        {"  7\t  7\t 12\t 34\t 56\t(  5)", 7, 7, 12, 34, 56, "(  5)"},
+        {"1.5\t2.25\t0\t128\t255\tdry, sparse\tland", 1.5f, 2.25f, 0, 128, 255, "dry, sparse\tland"},
+        {"0\t\t10\t1\t2\t3\t4", 0, 10, 1, 2, 3, "4"},
+        {"0\t10\t254.5\t1.5\t0\t", 0, 10, 254, 2, 0, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        ClassTable table;
+        auto result = LoadColorTable(table, write(std::string(kHeader) + c.line + "\r\n"));
+        ASSERT_TRUE(result.loaded) << result.error;
+        ASSERT_EQ(table.entries.size(), 1u);
+        EXPECT_EQ(table.NrOfCategories, 1);
+        const auto &e = table.entries[0];
+        EXPECT_FLOAT_EQ(e.From, c.from);
+        EXPECT_FLOAT_EQ(e.To, c.to);
+        EXPECT_EQ(e.Red, c.red);
+        EXPECT_EQ(e.Green, c.green);
+        EXPECT_EQ(e.Blue, c.blue);
+        EXPECT_EQ(e.Legend, c.legend);
+    }
+}
+
+TEST_F(ColourTable, SkipsEmptyAndShortLinesAndAcceptsPlainLineFeeds) {
+    ClassTable table;
+    auto result = LoadColorTable(table, write("FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\n"
+                                              "0\t10\t1\t2\t3\tfirst\n"
+                                              "\n"
+                                              "11\t20\t1\t2\n"
+                                              "21\t30\t4\t5\t6\n"));
+    ASSERT_TRUE(result.loaded);
+    ASSERT_EQ(table.entries.size(), 2u);
+    EXPECT_EQ(table.entries[1].From, 21);
+    EXPECT_EQ(table.entries[1].Blue, 6);
+    EXPECT_EQ(table.NrOfCategories, 2);
+}
+
+TEST_F(ColourTable, HeaderOnlyFileHasNoClassesAndKeepsTheCount) {
+    ClassTable table;
+    table.entries.resize(3);
+    table.NrOfCategories = 7;
+    auto result = LoadColorTable(table, write(kHeader));
+    EXPECT_FALSE(result.loaded);
+    EXPECT_TRUE(result.error.empty());
+    EXPECT_TRUE(table.entries.empty());
+    EXPECT_EQ(table.NrOfCategories, 7);
+}
+
+TEST_F(ColourTable, SilentForEmptyOrMissingNames) {
+    ClassTable table;
+    table.NrOfCategories = 4;
+    for (const std::string &name : {std::string(), (dir_ / "absent.clr").string()}) {
+        auto result = LoadColorTable(table, name);
+        EXPECT_FALSE(result.loaded);
+        EXPECT_TRUE(result.error.empty());
+    }
+    EXPECT_EQ(table.NrOfCategories, 4);
+}
+
+TEST_F(ColourTable, BadFieldsEndTheReadWithAnErrorKeepingEarlierClasses) {
+    const char *bad[] = {"11\t20\t300\t0\t0", "11\t20\t-1\t0\t0", "x\t20\t1\t2\t3", "11\t20\t1\tgreen\t3"};
+    for (const char *line : bad) {
+        SCOPED_TRACE(line);
+        ClassTable table;
+        table.NrOfCategories = 9;
+        auto result = LoadColorTable(table, write(std::string(kHeader) + "0\t10\t1\t2\t3\r\n" + line +
+                                                  "\r\n21\t30\t1\t2\t3\r\n"));
+        EXPECT_FALSE(result.loaded);
+        EXPECT_FALSE(result.error.empty());
+        EXPECT_EQ(table.entries.size(), 1u);
+        EXPECT_EQ(table.NrOfCategories, 9);
+    }
+}
+
+TEST_F(ColourTable, EmptyFileIsAReadError) {
+    ClassTable table;
+    auto result = LoadColorTable(table, write(""));
+    EXPECT_FALSE(result.loaded);
+    EXPECT_FALSE(result.error.empty());
+}
+
+TEST_F(ColourTable, FieldSplitterFollowsTheFieldRule) {
+    struct Case {
+        const char *text, *field, *rest;
+    } cases[] = {
+        {"  \t\tabc def", "abc", "def"},
+        {",5 6", ",5", "6"},
+        {"=5", "=5", ""},
+        {"a,   b", "a", "b"},
+        {"single", "single", ""},
+        {"", "", ""},
+    };
+    for (const auto &c : cases) {
+        std::string rest = c.text;
+        EXPECT_EQ(ParseColourField(rest), c.field) << c.text;
+        EXPECT_EQ(rest, c.rest) << c.text;
+    }
+    EXPECT_EQ(CountColourItems("0,,10  255\t=0 0 x"), 6);
+    EXPECT_EQ(CountColourItems(""), 0);
+    EXPECT_EQ(CountColourItems("\t \t"), 0);
+}
+
+TEST_F(ColourTable, EditorReadsShortLinesWithEmptyFields) {
+    ColourTableLine parts = SplitColourTableLine("0\t10\t1\t2");
+    EXPECT_EQ(parts.fields[3], "2");
+    EXPECT_EQ(parts.fields[4], "");
+    EXPECT_EQ(parts.legend, "");
+}
+
+TEST_F(ColourTable, WritesHeaderAndRowsWithCrLf) {
+    std::string p = (dir_ / "out.clr").string();
+    std::string error;
+    std::array<std::string, 6> header;
+    for (int i = 0; i < 6; ++i) header[i] = kEngineColourHeader[i];
+    ASSERT_TRUE(WriteColourTableFile(p, header,
+                                     {{"0", "10", "255", "0", "0", "dry, sparse"},
+                                      {"11", "20", "0", "255", "0", ""}},
+                                     error))
+        << error;
+    EXPECT_EQ(slurp(p), "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
+                        "0\t10\t255\t0\t0\tdry, sparse\r\n"
+                        "11\t20\t0\t255\t0\t\r\n");
+    ClassTable table;
+    ASSERT_TRUE(LoadColorTable(table, p).loaded);
+    EXPECT_EQ(table.entries[0].Legend, "dry, sparse");
+    EXPECT_FALSE(WriteColourTableFile((dir_ / "no" / "x.clr").string(), header, {}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(dll_status(), 1);
+}
+
+TEST_F(ColourTable, LatinOneLegendsAreReadAsUtf8) {
+    ColourTableText text;
+    std::string error;
+    ASSERT_TRUE(ReadColourTableFile(write("De\tA\tRouge\tVert\tBleu\tL\xe9gende\r\n"), text, error));
+    EXPECT_EQ(text.header, "De\tA\tRouge\tVert\tBleu\tL\xc3\xa9gende");
+}
+
+TEST_F(ColourTable, ColourOfAValue) {
+    ClassTable table;
+    table.entries = {{0, 10, 1, 0, 0, ""}, {20, 30, 2, 0, 0, ""}, {-9999, -9999, 3, 0, 0, "Missing"}};
+    table.NrOfCategories = 2;
+    struct Case {
+        float value;
+        int32_t colour;
+    } cases[] = {{5, 1}, {-50, 1}, {15, -1}, {35, 2}, {-9999, 3}, {-20000, 1}, {10, 1}, {20, 2}};
+    for (const auto &c : cases) EXPECT_EQ(DataColorSelect(table, c.value), c.colour) << c.value;
+
+    ColorTableClear(table);
+    EXPECT_EQ(table.entries.size(), 1u);
+    EXPECT_EQ(table.NrOfCategories, 2);
+    EXPECT_EQ(DataColorSelect(table, 25), 1);
+
+    ClassTable empty;
+    std::string error;
+    EXPECT_EQ(DataColorSelect(empty, 5, &error), 0);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ColourNumber({0, 0, 1, 2, 3, ""}), 1 + 2 * 256 + 3 * 65536);
+}

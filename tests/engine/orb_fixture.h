@@ -1,0 +1,61 @@
+// Small native images written by the tests themselves: a temporary folder
+// per test and a writer of a header plus pixel bytes.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "common/pending_error.h"
+#include "image/orb_header.h"
+
+class TempDirTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        for (char &c : name)
+            if (c == '/') c = '_';
+        dir_ = std::filesystem::temp_directory_path() / ("veldra_" + std::to_string(::getpid()) + "_" + name);
+        std::filesystem::create_directories(dir_);
+        engine::clear_dll_error();
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(dir_);
+        engine::clear_dll_error();
+    }
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+    static void write_bytes(const std::string &p, const std::string &bytes) {
+        std::ofstream(p, std::ios::binary) << bytes;
+    }
+    static std::string read_bytes(const std::string &p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // An 8-bit image of the given type and size holding `pixels` (row by
+    // row); the header is built in memory, not corrected by the type.
+    std::string write_image(const std::string &name, int type, int height, int width,
+                            const std::vector<uint8_t> &pixels) const {
+        engine::OrbHeader h;
+        h.IMAGE_TYPE = static_cast<uint8_t>(type);
+        h.HEIGHT = static_cast<int16_t>(height);
+        h.WIDTH = static_cast<int16_t>(width);
+        engine::hdr_type_defaults(h);
+        engine::OrbHeaderBytes bytes = engine::hdr_encode(h);
+        std::string p = path(name);
+        std::ofstream out(p, std::ios::binary);
+        out.write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
+        out.write(reinterpret_cast<const char *>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        return p;
+    }
+    static std::vector<uint8_t> pixels_of(const std::string &p) {
+        std::string all = read_bytes(p);
+        if (all.size() < 512) return {};
+        return std::vector<uint8_t>(all.begin() + 512, all.end());
+    }
+    std::filesystem::path dir_;
+};

@@ -1,0 +1,466 @@
+// Drives libmvd5.so as the main program does: loaded with dlopen, every
+// export bound by name, drawing into a canvas of the test's own pixels.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "image/orb_header.h"
+#include "mvd5.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void *library() {
+    static void *handle = dlopen(MVD5_PATH, RTLD_NOW | RTLD_LOCAL);
+    return handle;
+}
+
+template <typename F>
+F *bind(F *, const char *name) {
+    return reinterpret_cast<F *>(dlsym(library(), name));
+}
+#define MVD5(fn) (bind(&fn, #fn))
+
+constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kGrey = 0x808080;
+
+// A picture and screen overlay of the test's own pixels.
+struct Canvas {
+    explicit Canvas(int width = 200, int height = 200)
+        : picture(width * height, 0xFF000000u | kGrey), screen(width * height, 0) {
+        canvas.picture = {reinterpret_cast<uint8_t *>(picture.data()), width, height, width * 4};
+        canvas.screen = {reinterpret_cast<uint8_t *>(screen.data()), width, height, width * 4};
+        canvas.context = &changes;
+        canvas.changed = [](void *context) { ++*static_cast<int *>(context); };
+    }
+    uint32_t at(int x, int y) const { return picture[y * canvas.picture.width + x] & 0xFFFFFF; }
+    std::vector<uint32_t> picture, screen;
+    Mvd5Canvas canvas{};
+    int changes = 0;
+};
+
+std::pair<std::string, std::string> take_error() {
+    char message[MVD5_TEXT_SIZE], routine[MVD5_TEXT_SIZE];
+    MVD5(mvdGetError)(message, sizeof message, routine, sizeof routine);
+    return {message, routine};
+}
+
+class Mvd5 : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_NE(library(), nullptr) << dlerror();
+        dir_ = fs::temp_directory_path() / ("veldra_mvd5_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        // 4 columns, 3 rows: classes 0 and 5 in two blocks, class 9 (no
+        // class of the table) in the last row.
+        image_ = write_image("four.img", {0, 0, 5, 5, 0, 0, 5, 5, 9, 9, 9, 9});
+        table_ = write_file("two.clr", "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
+                                       "0\t4\t255\t0\t0\tlow\r\n"
+                                       "5\t8\t0\t0\t255\thigh\r\n");
+        take_error();
+    }
+    void TearDown() override {
+        if (id_ > 0) MVD5(DisplayWindowDump)(id_);
+        MVD5(DisplayRunAwaySetup)(nullptr);
+        fs::remove_all(dir_);
+    }
+
+    std::string write_file(const char *name, const std::string &bytes) {
+        std::string p = (dir_ / name).string();
+        std::ofstream(p, std::ios::binary) << bytes;
+        return p;
+    }
+    static std::string slurp(const std::string &p) {
+        std::ifstream in(p, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // A user-defined 8-bit image (type 200 keeps its limits): LOWER 1,
+    // UPPER 250, value 0.5 * C - 1, geographic with the centre of pixel
+    // (0, 0) at latitude 10, longitude 20 and one degree per pixel.
+    std::string write_image(const char *name, const std::vector<uint8_t> &pixels) {
+        engine::OrbHeader h;
+        h.IMAGE_TYPE = 200;
+        h.PROJECTION = 3;
+        h.WIDTH = 4;
+        h.HEIGHT = 3;
+        h.LAT_CENTER = 10;
+        h.LONG_CENTER = 20;
+        h.DX = 1;
+        h.DY = 1;
+        h.LOWER = 1;
+        h.UPPER = 250;
+        h.M = 0.5;
+        h.B = -1;
+        auto bytes = engine::hdr_encode(h);
+        std::string data(bytes.begin(), bytes.end());
+        data.append(pixels.begin(), pixels.end());
+        return write_file(name, data);
+    }
+
+    // Opens an engine window on the canvas and draws the image into it.
+    int16_t draw(Canvas &c, int16_t window[4], const std::string &difference = " ", int16_t margin = 0,
+                 int16_t legend = 0) {
+        id_ = MVD5(mvdWindowInit)(&c.canvas, 1, margin, margin, margin, margin);
+        EXPECT_GT(id_, 0);
+        return MVD5(DisplayWindowImage2)(nullptr, nullptr, image_.c_str(), difference.c_str(), table_.c_str(),
+                                         &window[0], &window[1], &window[2], &window[3], legend);
+    }
+
+    fs::path dir_;
+    std::string image_, table_;
+    int16_t id_ = 0;
+};
+
+}  // namespace
+
+TEST_F(Mvd5, DrawsTheClassColoursAndWritesTheWholeWindowBack) {
+    Canvas c;
+    int16_t window[4] = {0, 0, 0, 0};  // Y1, X1, Y2, X2
+    ASSERT_EQ(draw(c, window), 1) << take_error().first;
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
+    EXPECT_EQ(window[0], 0);
+    EXPECT_EQ(window[1], 0);
+    EXPECT_EQ(window[2], 2);  // last row
+    EXPECT_EQ(window[3], 3);  // last column
+    // 50 picture pixels per image pixel: 200 x 150.
+    struct Probe {
+        int x, y;
+        uint32_t colour;
+    } probes[] = {{25, 25, kRed},     {0, 0, kRed},       {99, 99, kRed},      {100, 0, kBlue},  {199, 99, kBlue},
+                  {25, 125, kWhite},  {150, 149, kWhite}, {100, 150, kWhite},  {199, 199, kWhite}};
+    for (const auto &p : probes) EXPECT_EQ(c.at(p.x, p.y), p.colour) << p.x << "," << p.y;
+    EXPECT_GT(c.changes, 0);
+}
+
+TEST_F(Mvd5, DrawsSixteenBitImagesWithClassesAboveTheTableAsBackground) {
+    engine::OrbHeader h;
+    h.IMAGE_TYPE = 216;
+    h.WIDTH = 2;
+    h.HEIGHT = 1;
+    auto header = engine::hdr_encode(h);
+    std::string data(header.begin(), header.end());
+    data += std::string("\x05\x00\x2c\x01", 4);  // classes 5 and 300
+    image_ = write_file("wide.img", data);
+    Canvas c;
+    int16_t window[4] = {0, 0, 0, 0};
+    ASSERT_EQ(draw(c, window), 1) << take_error().first;
+    EXPECT_EQ(window[3], 1);
+    EXPECT_EQ(c.at(50, 50), kBlue);
+    EXPECT_EQ(c.at(150, 50), kWhite);
+    std::vector<int32_t> counts(256, 0);
+    EXPECT_EQ(MVD5(GetImageHistogram)(image_.c_str(), "", counts.data(), counts.size()), 1);
+    EXPECT_EQ(counts[5], 1);
+    EXPECT_EQ(MVD5(GetImageInfo)(image_.c_str(), 150, 50), -9999);
+}
+
+TEST_F(Mvd5, KeepsMarginsAndLegendFreeAndDrawsAZoomedWindow) {
+    Canvas c;
+    int16_t window[4] = {0, 2, 1, 3};  // rows 0..1, columns 2..3
+    ASSERT_EQ(draw(c, window, "", 10, 20), 1);
+    // Area 150 x 180 from (10, 10): 75 picture pixels per image pixel.
+    EXPECT_EQ(c.at(5, 5), kGrey);
+    EXPECT_EQ(c.at(12, 12), kBlue);
+    EXPECT_EQ(c.at(159, 159), kBlue);
+    EXPECT_EQ(c.at(175, 50), kGrey);  // legend column untouched
+    EXPECT_EQ(c.at(50, 175), kWhite);
+    int16_t column = -1, row = -1;
+    EXPECT_EQ(MVD5(GetImageCoords)(90, 90, &column, &row), 1);
+    EXPECT_EQ(column, 3);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(window[1], 2);
+    EXPECT_EQ(window[3], 3);
+}
+
+TEST_F(Mvd5, QueriesAnswerOnTheImageAndFailOutside) {
+    Canvas c;
+    int16_t window[4] = {0, 0, 0, 0};
+    ASSERT_EQ(draw(c, window), 1);
+    int16_t column = -1, row = -1;
+    EXPECT_EQ(MVD5(GetImageCoords)(175, 75, &column, &row), 1);
+    EXPECT_EQ(column, 3);
+    EXPECT_EQ(row, 1);
+    EXPECT_EQ(MVD5(GetImageCoords)(100, 175, &column, &row), 0);
+
+    float value = 0;
+    EXPECT_EQ(MVD5(GetImageValue)(175, 75, &value), 1);
+    EXPECT_FLOAT_EQ(value, 1.5f);                          // 0.5 * 5 - 1
+    EXPECT_EQ(MVD5(GetImageValue)(25, 25, &value), 0);     // class 0 is below LOWER
+    EXPECT_EQ(MVD5(GetImageValue)(100, 175, &value), 0);   // below the image
+
+    float latitude = 0, longitude = 0;
+    EXPECT_EQ(MVD5(GetImageLatLong)(75, 125, &latitude, &longitude), 1);
+    EXPECT_NEAR(latitude, 8, 0.02);  // the pointer lies 0.01 pixel past the centre of (1, 2)
+    EXPECT_NEAR(longitude, 21, 0.02);
+    EXPECT_EQ(MVD5(GetImageLatLong)(75, 175, &latitude, &longitude), 0);
+    EXPECT_EQ(MVD5(GetLatLongImage)(9, 22, &column, &row), 1);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(row, 1);
+
+    EXPECT_EQ(MVD5(GetImageInfo)(image_.c_str(), 175, 75), 5);
+    EXPECT_EQ(MVD5(GetImageInfo)(image_.c_str(), 100, 175), -9999);
+
+    int16_t x1 = -1, y1 = -1, x2 = -1, y2 = -1;
+    EXPECT_EQ(MVD5(GetImageLinePixel)(image_.c_str(), "", &x1, &y1, &x2, &y2), 1);
+    EXPECT_EQ(x1, 0);
+    EXPECT_EQ(y1, 0);
+    EXPECT_EQ(x2, 3);
+    EXPECT_EQ(y2, 2);
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
+}
+
+TEST_F(Mvd5, LatLongOfAnImageWithoutProjectionFailsWithAnError) {
+    Canvas c;
+    std::string bytes = slurp(image_);
+    bytes[engine::orb_offset::PROJECTION] = 0;
+    image_ = write_file("plain.img", bytes);
+    int16_t window[4] = {0, 0, 0, 0};
+    ASSERT_EQ(draw(c, window), 1);
+    float latitude = 0, longitude = 0;
+    EXPECT_EQ(MVD5(GetImageLatLong)(25, 25, &latitude, &longitude), 0);
+    int16_t column = 0, row = 0;
+    EXPECT_EQ(MVD5(GetLatLongImage)(10, 20, &column, &row), 0);
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 0);
+    EXPECT_EQ(take_error().second, "mvd5.GetLatLongImage");
+}
+
+TEST_F(Mvd5, PositionsOfAProjectedImageRoundTrip) {
+    Canvas c;
+    std::string bytes = slurp(image_);
+    engine::OrbHeader h = engine::hdr_decode([&] {
+        engine::OrbHeaderBytes b{};
+        std::copy_n(bytes.begin(), b.size(), b.begin());
+        return b;
+    }());
+    h.PROJECTION = 6;  // Lambert azimuthal, metres
+    h.LAT_CENTER = 45;
+    h.LONG_CENTER = 10;
+    h.X_CENTER = 1.5;
+    h.Y_CENTER = 1;
+    h.DX = 100000;
+    h.DY = 100000;
+    auto header = engine::hdr_encode(h);
+    std::copy(header.begin(), header.end(), bytes.begin());
+    image_ = write_file("lambert.img", bytes);
+    int16_t window[4] = {0, 0, 0, 0};
+    ASSERT_EQ(draw(c, window), 1);
+    float latitude = 0, longitude = 0;
+    ASSERT_EQ(MVD5(GetImageLatLong)(175, 125, &latitude, &longitude), 1);
+    EXPECT_LT(latitude, 45);
+    EXPECT_GT(longitude, 10);
+    int16_t column = -1, row = -1;
+    ASSERT_EQ(MVD5(GetLatLongImage)(latitude, longitude, &column, &row), 1);
+    EXPECT_EQ(column, 3);
+    EXPECT_EQ(row, 2);
+}
+
+TEST_F(Mvd5, HistogramCountsTheClassesOfAnImageAndOfADifferencePair) {
+    std::vector<int32_t> counts(256, 0);
+    EXPECT_EQ(MVD5(GetImageHistogram)(image_.c_str(), " ", counts.data(), counts.size()), 1);
+    EXPECT_EQ(counts[0], 4);
+    EXPECT_EQ(counts[5], 4);
+    EXPECT_EQ(counts[9], 4);
+
+    // Against an image one class higher where valid: (a - b + 256) / 2, the
+    // first image's MISSING (0) where a class lies outside 1..250.
+    std::string other = write_image("other.img", {1, 1, 4, 4, 1, 1, 4, 4, 8, 8, 8, 8});
+    std::vector<int32_t> pair(256, 0);
+    EXPECT_EQ(MVD5(GetImageHistogram)(image_.c_str(), other.c_str(), pair.data(), pair.size()), 1);
+    EXPECT_EQ(pair[0], 4);    // class 0 of the first image is missing
+    EXPECT_EQ(pair[128], 8);  // (5 - 4 + 256) / 2 and (9 - 8 + 256) / 2
+    int32_t total = 0;
+    for (int32_t n : pair) total += n;
+    EXPECT_EQ(total, 12);
+
+    std::vector<int32_t> small(255, 0);
+    EXPECT_EQ(MVD5(GetImageHistogram)(image_.c_str(), " ", small.data(), small.size()), 0);
+    EXPECT_EQ(take_error().second, "mvd5.GetImageHistogram");
+}
+
+TEST_F(Mvd5, DrawsADifferencePair) {
+    std::string other = write_image("other.img", {1, 1, 4, 4, 1, 1, 4, 4, 8, 8, 8, 8});
+    Canvas c;
+    int16_t window[4] = {0, 0, 0, 0};
+    ASSERT_EQ(draw(c, window, other), 1);
+    EXPECT_EQ(c.at(25, 25), kRed);      // missing class 0 lies in 0..4
+    EXPECT_EQ(c.at(175, 25), kWhite);   // class 128: no class of the table
+    float value = 0;
+    EXPECT_EQ(MVD5(GetImageValue)(175, 25, &value), 1);
+    EXPECT_FLOAT_EQ(value, 0.5f);       // (0.5 * 5 - 1) - (0.5 * 4 - 1)
+}
+
+TEST_F(Mvd5, FailedDrawingsSetTheErrorFlag) {
+    Canvas c;
+    int16_t window[4] = {0, 0, 0, 0};
+    table_ = (dir_ / "absent.clr").string();
+    EXPECT_EQ(draw(c, window), 0);
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 0);
+    auto [first_message, first_routine] = take_error();
+    EXPECT_EQ(first_message, table_ + " color table does not exist");
+    EXPECT_EQ(first_routine, "mvd5.DisplayWindowImage2");
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
+    EXPECT_EQ(window[2], 0);  // nothing written back
+
+    std::string other = (dir_ / "absent.img").string();
+    int16_t w2[4] = {0, 0, 0, 0};
+    table_ = (dir_ / "two.clr").string();
+    EXPECT_EQ(MVD5(DisplayWindowImage2)(nullptr, nullptr, other.c_str(), "", table_.c_str(), &w2[0], &w2[1], &w2[2],
+                                        &w2[3], 0),
+              0);
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 0);
+
+    int16_t y1 = 5, x1 = 6, y2 = 7, x2 = 8;
+    EXPECT_EQ(MVD5(DisplayWindowIdrisi)(&c.canvas, "x", &y1, &x1, &y2, &x2, 0), 0);
+    char message[12], routine[8];
+    std::memset(message, 'X', sizeof message);
+    MVD5(mvdGetError)(message, 8, routine, sizeof routine);
+    EXPECT_STREQ(message, "not ava");
+    EXPECT_EQ(message[8], 'X');
+    EXPECT_STREQ(routine, "mvd5.Di");
+    EXPECT_EQ(y1, 5);
+    EXPECT_EQ(x2, 8);
+}
+
+TEST_F(Mvd5, WindowsAreCreatedSelectedResetAndFreed) {
+    Canvas a, b;
+    int16_t first = MVD5(mvdWindowInit)(&a.canvas, 1, 0, 0, 0, 0);
+    int16_t second = MVD5(mvdWindowInit)(&b.canvas, 1, 0, 0, 0, 0);
+    ASSERT_GT(first, 0);
+    ASSERT_GT(second, 0);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(MVD5(DisplayWindowSelect)(first), first);
+    EXPECT_EQ(MVD5(DisplayWindowInitFeatures)(), 1);
+    EXPECT_EQ(MVD5(mvdWindowInit)(&b.canvas, 0, 5, 5, 5, 5), second);
+    EXPECT_EQ(MVD5(DisplayWindowClearScale)(), 1);
+    EXPECT_EQ(MVD5(DisplayWindowDump)(first), 1);
+    EXPECT_EQ(MVD5(DisplayWindowDump)(second), 1);
+    EXPECT_EQ(MVD5(DisplayWindowSelect)(first), 0);
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 0);
+    take_error();
+    int16_t column = 0, row = 0;
+    EXPECT_EQ(MVD5(GetImageCoords)(1, 1, &column, &row), 0);
+}
+
+TEST_F(Mvd5, StoreKeepsTheScreenDrawing) {
+    Canvas c(4, 4);
+    id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);
+    c.screen[5] = 0xFF00FF00u;
+    EXPECT_EQ(MVD5(DisplayWindowStore)(&c.canvas, nullptr), 1);
+    EXPECT_EQ(c.at(1, 1), 0x00FF00u);
+    EXPECT_EQ(c.at(0, 0), kGrey);
+    EXPECT_EQ(c.screen[5], 0u);
+}
+
+TEST_F(Mvd5, ACancelRaisedThroughTheSinkStopsTheDrawing) {
+    struct State {
+        bool armed = false;
+        bool cancelled = false;
+    } state;
+    Mvp5ProgressSink sink{};
+    sink.context = &state;
+    sink.pump = [](void *context) {
+        auto *s = static_cast<State *>(context);
+        if (s->armed && !s->cancelled) {
+            s->cancelled = true;
+            MVD5(DisplayRunAwayCancel)();
+        }
+    };
+    MVD5(DisplayRunAwaySetup)(&sink);
+    EXPECT_EQ(MVD5(DisplayRunAwayCalled)(), 0);
+    state.armed = true;
+    Canvas c;
+    int16_t window[4] = {0, 0, 0, 0};
+    EXPECT_EQ(draw(c, window), 1);
+    EXPECT_TRUE(state.cancelled);
+    EXPECT_EQ(c.at(25, 25), kWhite);  // stopped before the first row
+    EXPECT_NE(MVD5(DisplayRunAwayCalled)(), 0);
+    EXPECT_NE(MVD5(DisplayRunAwayCalled)(), 0);  // reading keeps it
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 1);            // a stop is no error
+
+    ASSERT_EQ(draw(c, window), 1);  // a new drawing starts afresh
+    EXPECT_EQ(c.at(25, 25), kRed);
+    EXPECT_EQ(MVD5(DisplayRunAwayCalled)(), 0);
+}
+
+TEST(Mvd5Expressions, EvaluatesArithmeticAndComparisons) {
+    ASSERT_NE(library(), nullptr) << dlerror();
+    struct Case {
+        const char *text;
+        float value;
+    } good[] = {{"10-2-3", 5},      {"2=2", 1},       {"2+3", 5},       {"2+3*4", 14},   {"8/4/2", 1},
+                {"-5+2", -3},       {"2-(-3)", 5},    {"(2+3)*2", 10},  {"2<>2", 0},     {"1<2", 1},
+                {"3>=3", 1},        {"3<=2", 0},      {"2>1", 1},       {" 1.5 * 2 ", 3}, {"1>0 & 2>3", 0},
+                {"1>0 | 2>3", 1},   {".5", 0.5f},     {"--2", 2}};
+    for (const auto &c : good) {
+        float result = -1;
+        EXPECT_NE(MVD5(ExpressionStr)(c.text, &result) & 0xFFFF, 0) << c.text;
+        EXPECT_FLOAT_EQ(result, c.value) << c.text;
+    }
+    const char *bad[] = {"", "2+", "abc", "2==2", "1/0", "(1+2", "1 2", "2=<1", "."};
+    for (const char *text : bad) {
+        float result = 7;
+        EXPECT_EQ(MVD5(ExpressionStr)(text, &result), 0) << text;
+        EXPECT_EQ(result, 7) << text;
+    }
+}
+
+TEST(Mvd5Expressions, FindsTheVariablesOfAFormulaInTurn) {
+    ASSERT_NE(library(), nullptr) << dlerror();
+    struct Case {
+        const char *formula;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"(A+B+C)/3", {"A", "B", "C"}},
+        {"@IF(NDVI>100,NDVI,0)", {"NDVI", "NDVI"}},
+        {"@file(\"x.img\")+b_2*\"AB\"", {"b_2"}},
+        {"2*x1 + 3", {"x1"}},
+        {"A + \"open", {"A"}},
+        {"A $ B", {"A"}},
+    };
+    for (const auto &c : cases) {
+        std::vector<std::string> found;
+        int32_t position = 1;
+        for (;;) {
+            char name[40] = {};
+            MVD5(ParseStringForVariable)(c.formula, &position, name, sizeof name);
+            if (!*name) break;
+            found.push_back(name);
+        }
+        EXPECT_EQ(found, c.names) << c.formula;
+    }
+    char small[4];
+    int32_t position = 1;
+    EXPECT_EQ(MVD5(ParseStringForVariable)("LONGNAME+B", &position, small, sizeof small), 1);
+    EXPECT_STREQ(small, "LON");
+    EXPECT_EQ(position, 9);
+}
+
+TEST_F(Mvd5, ConvertsALookUpTableIntoAColourTable) {
+    std::string lut = write_file("plain.lut", "# class red green blue\r\n0 255 0 0\r\n1, 255, 0, 0\n\n2\t0\t0\t255\n");
+    std::string out = (dir_ / "out.clr").string();
+    ASSERT_EQ(MVD5(OptionConvertColors)(lut.c_str(), " ", out.c_str()), 1) << take_error().first;
+    EXPECT_EQ(slurp(out), "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t1\t255\t0\t0\t\r\n2\t2\t0\t0\t255\t\r\n");
+
+    std::string indexed = write_file("indexed.lut", "0 1\n1 1\n5 2\n");
+    std::string palette = write_file("colours.pal", "1 10 20 30\n2 40 50 60\n");
+    ASSERT_EQ(MVD5(OptionConvertColors)(indexed.c_str(), palette.c_str(), out.c_str()), 1);
+    EXPECT_EQ(slurp(out), "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t1\t10\t20\t30\t\r\n5\t5\t40\t50\t60\t\r\n");
+
+    std::string bad = write_file("bad.lut", "0 300 0 0\n");
+    std::string untouched = (dir_ / "untouched.clr").string();
+    EXPECT_EQ(MVD5(OptionConvertColors)(bad.c_str(), " ", untouched.c_str()), 0);
+    EXPECT_FALSE(fs::exists(untouched));
+    EXPECT_EQ(take_error().second, "mvd5.OptionConvertColors");
+    std::string missing = write_file("gap.lut", "0 3\n");
+    EXPECT_EQ(MVD5(OptionConvertColors)(missing.c_str(), palette.c_str(), untouched.c_str()), 0);
+    EXPECT_FALSE(fs::exists(untouched));
+}
