@@ -14,12 +14,14 @@
 #include "app/settings_store.h"
 #include "app/startup.h"
 #include "app/status_panels.h"
+#include "app/status_progress.h"
 #include "app/stored_threshold.h"
 #include "app/toolbar_icons.h"
 #include "app/toolbar_table.h"
 #include "app/window_menu.h"
 #include "app/batch_state.h"
 
+#include "mvd5.h"
 #include "mvp5.h"
 
 #include <QApplication>
@@ -78,8 +80,18 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
             form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
         };
     if (!seams.ProjectOpen) seams.ProjectOpen = [] { return false; };
-    if (!seams.DisplayRunAwaySetup) seams.DisplayRunAwaySetup = [](FormMain &) {};
-    if (!seams.DisplayRunAwayCancel) seams.DisplayRunAwayCancel = [] {};
+    if (!seams.DisplayRunAwaySetup)
+        seams.DisplayRunAwaySetup = [](FormMain &form) {
+            auto setup =
+                reinterpret_cast<decltype(&::DisplayRunAwaySetup)>(DisplayLibrary().Resolve("DisplayRunAwaySetup"));
+            if (setup != nullptr) setup(form.ProgressPanel()->sink());
+        };
+    if (!seams.DisplayRunAwayCancel)
+        seams.DisplayRunAwayCancel = [] {
+            auto cancel =
+                reinterpret_cast<decltype(&::DisplayRunAwayCancel)>(DisplayLibrary().Resolve("DisplayRunAwayCancel"));
+            if (cancel != nullptr) cancel();
+        };
     if (!seams.ShowSplash)
         seams.ShowSplash = [](FormMain &form) {
             FormAbout about(&form, form.programDirectory());
@@ -260,6 +272,8 @@ void FormMain::buildStatusBar() {
         }
         panels_.insert(QString::fromLatin1(def.key), panel);
     }
+    progress_ = new StatusProgress(bar);
+    progress_->installEventFilter(this);
     // The notify panel stands last: move the permanent panels before it.
     if (QLabel *notify = panels_.value(QStringLiteral("notify"))) {
         bar->removeWidget(notify);
@@ -271,6 +285,8 @@ void FormMain::buildStatusBar() {
             bar->insertWidget(index++, panel, def.width > 0 ? 0 : 1);
             panel->show();
         }
+        bar->insertWidget(index, progress_);
+        progress_->show();
     }
 }
 
@@ -464,7 +480,8 @@ void FormMain::StatusBarClick() {
 
 bool FormMain::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress &&
-        (watched == statusBar() || panels_.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
+        (watched == statusBar() || watched == progress_ ||
+         panels_.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
         StatusBarClick();
         return true;  // one click, one cancel request: the press goes no further
 

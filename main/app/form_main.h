@@ -26,6 +26,7 @@
 #include <functional>
 
 class QLabel;
+class StatusProgress;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -111,6 +112,8 @@ public:
     void SetPanelText(const QString &key, const QString &text);
     void SetPanelVisible(const QString &key, bool visible);
     QLabel *StatusPanel(const QString &key) const { return panels_.value(key); }
+    // Where the display engine draws its progress.
+    StatusProgress *ProgressPanel() const { return progress_; }
     // A click on any status panel: the display engine stops its operation.
     void StatusBarClick();
 
@@ -159,6 +162,7 @@ private:
     QHash<QString, QAction *> processItems_;
     QHash<QString, QToolButton *> processButtons_;
     QHash<QString, QLabel *> panels_;
+    StatusProgress *progress_ = nullptr;
     QHash<QString, std::function<void()>> handlers_;
     QList<QAction *> windowListActions_;
     QString helpFile_;

@@ -9,6 +9,8 @@
 #include "app/settings_store.h"
 #include "app/startup.h"
 
+#include "mvd5.h"
+
 #include "shell_test_support.h"
 
 #include <QAction>
@@ -357,6 +359,17 @@ TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
         QApplication::sendEvent(panel, &press);
     }
     EXPECT_EQ(cancels, 2);
+    form->close();
+}
+
+TEST_F(FormMainTest, StatusBarClickReachesTheLoadedDisplayEngine) {
+    auto form = makeForm(QStringLiteral("x"));
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    auto called = reinterpret_cast<decltype(&::DisplayRunAwayCalled)>(DisplayLibrary().Resolve("DisplayRunAwayCalled"));
+    ASSERT_NE(called, nullptr);
+    EXPECT_EQ(called(), 0);
+    form->StatusBarClick();
+    EXPECT_NE(called(), 0);
     form->close();
 }
 

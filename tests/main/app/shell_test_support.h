@@ -42,8 +42,7 @@ inline void ClearSettingsStore() {
 }
 
 // A directory with the processing library, and the display engine when
-// `withDisplay`. Until the display engine is built here the processing
-// library stands in for it: the start-up only loads it.
+// `withDisplay`, as beside the program.
 class LibraryDirectory {
 public:
     explicit LibraryDirectory(bool withDisplay = true, bool withProcessing = true) {
@@ -53,12 +52,6 @@ public:
     QString path() const { return dir_.path(); }
 
 private:
-    static QString displayLibrary() {
-#ifdef MVD5_PATH
-        return QStringLiteral(MVD5_PATH);
-#else
-        return QStringLiteral(MVP5_PATH);
-#endif
-    }
+    static QString displayLibrary() { return QStringLiteral(MVD5_PATH); }
     QTemporaryDir dir_;
 };
