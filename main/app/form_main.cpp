@@ -132,6 +132,7 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
       seams_(withDefaults(std::move(seams))),
       registry_(this) {
     setObjectName(QStringLiteral("FormMain"));
+    QApplication::setWindowIcon(ProgramIcon());
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -567,7 +568,8 @@ void FormMain::MenuWindow_Click() {
         QString text = form->windowTitle();
         if (n <= 9) text = u'&' + QString::number(n) + u' ' + text;
         QAction *action = menu->addAction(text);
-        action->setCheckable(true);
+        // Only the active window carries a check mark.
+        action->setCheckable(form == active);
         action->setChecked(form == active);
         QPointer<FormSub> target(form);
         connect(action, &QAction::triggered, this, [this, target] {
