@@ -32,6 +32,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -338,8 +339,11 @@ FormMain::StartupResult FormMain::Startup() {
 }
 
 void FormMain::placeFromSettings() {
-    move(MainWinLeft, MainWinTop);
-    resize(MainWinWidth, MainWinHeight);
+    QRect place(MainWinLeft, MainWinTop, MainWinWidth, MainWinHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        place = PlaceOnScreen(place, screen->virtualGeometry());
+    move(place.topLeft());
+    resize(place.size());
     if (MainWinMaximize == QLatin1String("Y")) setWindowState(windowState() | Qt::WindowMaximized);
 }
 

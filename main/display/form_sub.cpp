@@ -2,6 +2,7 @@
 
 #include "app/error_reporter.h"
 #include "app/language.h"
+#include "app/status_panels.h"
 
 #include <QCloseEvent>
 #include <QPalette>
@@ -109,6 +110,7 @@ void FormSub::closeEvent(QCloseEvent *event) {
 void FormSub::unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    ClearStatusPanels();
     WindowCurrent = -1;
     if (host_ != nullptr) host_->SubWinKill(WindowNumber);
 }

@@ -66,6 +66,13 @@ TEST(Startup, SplashAndLibraryRelease) {
     EXPECT_TRUE(MayReleaseLibraries(QStringLiteral("COMPILING")));
 }
 
+TEST(Startup, PlaceStaysOnTheScreen) {
+    const QRect screen(0, 0, 1280, 800);
+    EXPECT_EQ(PlaceOnScreen(QRect(20, 0, 600, 420), screen), QRect(20, 0, 600, 420));
+    EXPECT_EQ(PlaceOnScreen(QRect(-500, 10, 600, 420), screen), QRect(-500, 10, 600, 420));  // partly visible
+    EXPECT_EQ(PlaceOnScreen(QRect(3000, 900, 600, 420), screen), QRect(0, 0, 600, 420));
+}
+
 TEST(Startup, PlaceKeysByWindowState) {
     const QRect place(30, 40, 800, 600);
     using Keys = QList<QPair<QString, QString>>;
