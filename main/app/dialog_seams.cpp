@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -33,4 +34,9 @@ void InstallFileDialogChooser(QWidget *parent) {
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return dialog.selectedFiles().constFirst();
     });
+}
+
+void SelectAllOnFocus() {
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (edit && !edit->text().isEmpty()) edit->selectAll();
 }

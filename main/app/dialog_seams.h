@@ -13,3 +13,8 @@ void InstallMessageBoxSink(QWidget *parent);
 // GetFileName shows a QFileDialog over `parent`: open or save mode, the
 // request's title, filters, directory and file-name pattern.
 void InstallFileDialogChooser(QWidget *parent);
+
+// Selects the whole text of the line edit that has the focus, when it holds
+// any; the focus events of the parameter dialog's and the header editor's
+// text boxes call it.
+void SelectAllOnFocus();

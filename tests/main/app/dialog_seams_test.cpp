@@ -1,6 +1,8 @@
 #include "app/dialog_seams.h"
 #include "app/error_reporter.h"
 #include "app/file_dialog.h"
+#include "app/form_placement.h"
+#include "app/settings_store.h"
 #include "app/parameters.h"
 
 #include "qt_print.h"
@@ -9,6 +11,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -75,6 +78,40 @@ TEST(DialogSeams, FileDialogReturnsTheChosenFile) {
     EXPECT_FALSE(GetFileName(kept, kFileDialogOpen, text("Open")));
     EXPECT_EQ(kept, text("*.img"));
     SetFileChooser({});
+}
+
+TEST(DialogSeams, SelectAllOnFocusSelectsTheFocusedText) {
+    QWidget window;
+    auto *filled = new QLineEdit(text("scene.img"), &window);
+    auto *empty = new QLineEdit(&window);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    filled->setFocus();
+    QApplication::processEvents();
+    if (QApplication::focusWidget() != filled) GTEST_SKIP() << "the platform gives no focus";
+    SelectAllOnFocus();
+    EXPECT_EQ(filled->selectedText(), text("scene.img"));
+    empty->setFocus();
+    QApplication::processEvents();
+    SelectAllOnFocus();
+    EXPECT_FALSE(empty->hasSelectedText());
+}
+
+TEST(FormPlacement, WindowsComeBackToTheirStoredPlace) {
+    QWidget form;
+    form.setObjectName(text("FormHeader"));
+    form.resize(100, 80);
+    form.move(37, 41);
+    SaveFormSettings(form);
+    const auto store = OpenSettingsStore();
+    EXPECT_EQ(ReadSetting(*store, text("FormHeader"), text("Left"), QString()), text("37"));
+    EXPECT_EQ(ReadSetting(*store, text("FormHeader"), text("Top"), QString()), text("41"));
+
+    QWidget again;
+    again.setObjectName(text("FormHeader"));
+    again.resize(100, 80);
+    LoadFormSettings(again);
+    EXPECT_EQ(again.pos(), QPoint(37, 41));
 }
 
 }  // namespace
