@@ -1,9 +1,9 @@
 #include "app/form_about.h"
 
 #include "app/file_names.h"
+#include "app/form_placement.h"
 #include "app/language_captions.h"
 #include "app/preferences.h"
-#include "app/settings_store.h"
 #include "app/startup.h"
 
 #include <QDir>
@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -119,8 +118,7 @@ FormAbout::FormAbout(QWidget *mainWindow, const QString &programDirectory) : QDi
     connect(Timer1, &QTimer::timeout, this, [this] { reject(); });
 
     // Load: stored place, captions, picture, then centred on the main window.
-    const QSize screen = this->screen() != nullptr ? this->screen()->availableGeometry().size() : QSize(1024, 768);
-    move(LoadFormSettings(kFormName, frameGeometry(), screen));
+    LoadFormSettings(*this);
     LoadFormAbout(*this);
     const QString language = Preferences.LangName.left(1).toUpper();
     QString pictureFile;
@@ -153,7 +151,7 @@ void FormAbout::done(int result) {
     Timer1->stop();
     if (!saved_) {
         saved_ = true;
-        SaveFormSettings(kFormName, pos());
+        SaveFormSettings(*this);
     }
     QDialog::done(result);
 }

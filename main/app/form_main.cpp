@@ -300,6 +300,7 @@ FormMain::StartupResult FormMain::Startup() {
     try {
         setWindowTitle(VersionCaption(programFile_));
         QCoreApplication::processEvents();
+        RouteLanguageFailuresToReporter();
         InitParameters();
         LoadPreferences();
         ApplyVisualPreferences();

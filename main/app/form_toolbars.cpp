@@ -1,5 +1,6 @@
 #include "app/form_toolbars.h"
 
+#include "app/form_placement.h"
 #include "app/language.h"
 #include "app/language_captions.h"
 #include "app/preferences.h"
@@ -11,7 +12,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -76,8 +76,7 @@ FormToolbars::FormToolbars(QWidget *parent) : QDialog(parent) {
     // Load: captions, stored place, then the current choices.
     LoadFormToolbars(*this);
     adjustSize();
-    const QSize screen = this->screen() != nullptr ? this->screen()->availableGeometry().size() : QSize(1024, 768);
-    move(LoadFormSettings(kFormName, frameGeometry(), screen));
+    LoadFormSettings(*this);
     checkItem(lstTools, itemText(kTextMainTools, "Main Tools"), Preferences.ShowToolIcons == QLatin1String("Y"));
     checkItem(lstTools, itemText(kTextProcessTools, "Process Tools"),
               Preferences.ShowToolProcess == QLatin1String("Y"));
@@ -111,7 +110,7 @@ void FormToolbars::cmdOK_Click() {
 void FormToolbars::done(int result) {
     if (!saved_) {
         saved_ = true;
-        SaveFormSettings(kFormName, pos());
+        SaveFormSettings(*this);
     }
     QDialog::done(result);
 }

@@ -53,6 +53,10 @@ TEST_F(FormToolbarsTest, OkSavesTheThreePreferences) {
     EXPECT_EQ(GetParameter(QStringLiteral("ShowToolIcons"), QString()), QStringLiteral("Y"));
     EXPECT_EQ(GetParameter(QStringLiteral("ShowToolProcess"), QString()), QStringLiteral("N"));
     EXPECT_EQ(GetParameter(QStringLiteral("ShowButtonBar"), QString()), QStringLiteral("N"));
+    // Closing stores the dialog's place in its own section.
+    const auto store = OpenSettingsStore();
+    EXPECT_NE(ReadSetting(*store, QStringLiteral("FormToolbars"), QStringLiteral("Left"), QStringLiteral("<none>")),
+              QStringLiteral("<none>"));
 }
 
 TEST_F(FormToolbarsTest, CancelSavesNothing) {
