@@ -55,7 +55,7 @@ void paintBuiltIn(QPainter &p, const QRect &r) {
     // A swath of image cells coloured like a vegetation index.
     static const QColor index[] = {QColor(0xa5, 0x6a, 0x2b), QColor(0xd8, 0xb3, 0x65), QColor(0xf0, 0xe6, 0x8c),
                                    QColor(0xa6, 0xd9, 0x6a), QColor(0x66, 0xbd, 0x63), QColor(0x1a, 0x98, 0x50)};
-    p.translate(centre.x() - radius * 0.55, centre.y() - radius * 0.82);
+    p.translate(centre.x() - radius * 0.36, centre.y() - radius * 0.86);
     p.rotate(-18);
     const qreal cell = 11;
     for (int row = 0; row < 6; ++row)

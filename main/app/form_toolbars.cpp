@@ -51,7 +51,6 @@ FormToolbars::FormToolbars(QWidget *parent) : QDialog(parent) {
     lblTools->setObjectName(QStringLiteral("lblTools"));
     lstTools = new QListWidget(this);
     lstTools->setObjectName(QStringLiteral("lstTools"));
-    lstTools->setMinimumHeight(56);
     chkHideTools = new QCheckBox(QStringLiteral("Show Toolbars"), this);
     chkHideTools->setObjectName(QStringLiteral("chkHideTools"));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -81,6 +80,10 @@ FormToolbars::FormToolbars(QWidget *parent) : QDialog(parent) {
     checkItem(lstTools, itemText(kTextProcessTools, "Process Tools"),
               Preferences.ShowToolProcess == QLatin1String("Y"));
     SetCheckFromYN(*chkHideTools, Preferences.ShowButtonBar);
+    // The list is as tall as its two items.
+    lstTools->setFixedHeight(2 * lstTools->sizeHintForRow(0) + 2 * lstTools->frameWidth() + 4);
+    lstTools->setMinimumWidth(220);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 FormToolbars::~FormToolbars() = default;
