@@ -30,7 +30,6 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStatusBar>
@@ -296,7 +295,6 @@ void FormMain::buildStatusBar() {
 // Start-up and shutdown
 
 FormMain::StartupResult FormMain::Startup() {
-    FormMain::StartupResult result = StartupResult::Running;
     try {
         setWindowTitle(VersionCaption(programFile_));
         QCoreApplication::processEvents();
@@ -336,7 +334,7 @@ FormMain::StartupResult FormMain::Startup() {
         SplashDone = true;
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MDIForm.Load"));
     }
-    return result;
+    return StartupResult::Running;
 }
 
 void FormMain::placeFromSettings() {
@@ -386,7 +384,7 @@ void FormMain::closeEvent(QCloseEvent *event) {
         Killmvd5();
         Killmvp5();
     } catch (const std::exception &e) {
-        QMessageBox::information(this, QStringLiteral("FormMain.MDIForm_Unload"), QString::fromUtf8(e.what()));
+        ShowMessage(QStringLiteral("FormMain.MDIForm_Unload"), QString::fromUtf8(e.what()), MessageIcon::None);
     }
     shutdownDone_ = true;
     event->accept();

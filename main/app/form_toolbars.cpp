@@ -1,5 +1,6 @@
 #include "app/form_toolbars.h"
 
+#include "app/error_reporter.h"
 #include "app/form_placement.h"
 #include "app/language.h"
 #include "app/language_captions.h"
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -103,7 +103,7 @@ void FormToolbars::cmdOK_Click() {
         SaveParameter(QStringLiteral("ShowToolIcons"), Preferences.ShowToolIcons);
         SaveParameter(QStringLiteral("ShowButtonBar"), Preferences.ShowButtonBar);
     } catch (const std::exception &e) {
-        QMessageBox::information(this, QStringLiteral("FormToolbars.cmdOK_Click"), QString::fromUtf8(e.what()));
+        ShowMessage(QStringLiteral("FormToolbars.cmdOK_Click"), QString::fromUtf8(e.what()), MessageIcon::None);
         return;
     }
     result_ = true;

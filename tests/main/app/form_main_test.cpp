@@ -362,6 +362,20 @@ TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
     form->close();
 }
 
+TEST_F(FormMainTest, PointerOverTheEmptyClientAreaClearsThePanels) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    form->StatusPanel(QStringLiteral("geo"))->setText(QStringLiteral("-1.50, 12.35"));
+    form->StatusPanel(QStringLiteral("notify"))->setText(QStringLiteral("Kayes=12.5"));
+    QWidget *client = form->mdiArea()->viewport();
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), client->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(client, &move);
+    EXPECT_EQ(form->StatusPanel(QStringLiteral("geo"))->text(), QString());
+    EXPECT_EQ(form->StatusPanel(QStringLiteral("notify"))->text(), QString());
+    form->close();
+}
+
 TEST_F(FormMainTest, StatusBarClickReachesTheLoadedDisplayEngine) {
     auto form = makeForm(QStringLiteral("x"));
     ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
