@@ -100,6 +100,10 @@ TEST_F(RegistryTest, ClosingTheMiddleWindowRenumbersTheLaterOnes) {
     FormSub *third = open();
     third->SetWindowCaption(QString(), QStringLiteral("/data/rain0101.img"));
     EXPECT_EQ(caption(3), QStringLiteral("3 - rain0101"));
+    second->SetWindowCaption(QString(), QStringLiteral("C:\\maps\\mali.regions.bna"));  // a stored name
+    EXPECT_EQ(caption(2), QStringLiteral("2 - mali"));
+    second->SetWindowCaption(QStringLiteral("Histogram"), QString());
+    EXPECT_EQ(caption(2), QStringLiteral("2 - Histogram"));
     third->DisplayId = 7;
     WindowCurrent = 7;
     EXPECT_EQ(form->getWindowCurrent(), 3);
