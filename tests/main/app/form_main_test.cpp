@@ -242,6 +242,28 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
     }
 }
 
+TEST_F(FormMainTest, StoredThresholdsGoToTheLoadedProcessingLibrary) {
+    const struct {
+        const char *lower, *upper, *percent;
+        bool reported;
+    } cases[] = {
+        {"10", "200", "60", false},  // sent and accepted
+        {"0", "0", "50", false},     // nothing sent
+        {"10", "5", "50", true},     // refused before anything is sent
+    };
+    for (const auto &c : cases) {
+        ClearSettingsStore();
+        SaveParameter(QStringLiteral("StaLower"), QString::fromLatin1(c.lower));
+        SaveParameter(QStringLiteral("StaUpper"), QString::fromLatin1(c.upper));
+        SaveParameter(QStringLiteral("StaPercent"), QString::fromLatin1(c.percent));
+        BoxRecorder boxes;
+        auto form = makeForm(QStringLiteral("x"));
+        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+        EXPECT_EQ(!boxes.boxes.isEmpty(), c.reported) << c.lower << "," << c.upper << "," << c.percent;
+        form->close();
+    }
+}
+
 TEST_F(FormMainTest, CompilingShowsTheSplashAndKeepsTheLibraries) {
     auto form = makeForm(QStringLiteral("compiling"));
     form->Startup();
