@@ -3,6 +3,7 @@
 // toolbars and the status bar.
 #include "app/form_main.h"
 #include "app/language.h"
+#include "app/language_captions.h"
 #include "app/parameters.h"
 #include "app/preferences.h"
 #include "app/program_libraries.h"
@@ -124,6 +125,19 @@ TEST_F(FormMainTest, MenusAndToolbarsInTheUsersLanguage) {
         DisplayLibrary().Release();
         ProcessLibrary().Release();
     }
+}
+
+TEST_F(FormMainTest, CaptionLoaderFailureIsReportedOnceAndKeepsTheTexts) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    BoxRecorder boxes;
+    LanguageOffset = 30000;  // no text can be fetched at this offset
+    LoadFormMainMenu(*form);
+    LanguageOffset = 0;
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("Routine =  Language.LoadFormMainMenu")));
+    EXPECT_EQ(form->MenuAction("MenuFile")->text(), QStringLiteral("&File"));
+    form->close();
 }
 
 TEST_F(FormMainTest, CloseSavesThePlaceByWindowState) {
