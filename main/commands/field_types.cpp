@@ -69,8 +69,14 @@ bool holdsBatchVariable(const QString &text) {
   return first >= 0 && text.indexOf(QLatin1Char('%'), first + 1) > first;
 }
 
+bool isCoordinatePair(const QString &text) {
+  if (text.trimmed().isEmpty()) return true;
+  const QStringList parts = text.split(QLatin1Char(','));
+  return parts.size() == 2 && wholeNumber(parts[0]) && wholeNumber(parts[1]);
+}
+
 bool commaRefused(OptionTypeCode type, const QString &text, const FieldCheckContext &context) {
-  return !context.multiValue && type != MultiFileType && text.contains(QLatin1Char(','));
+  return !context.multiValue && !context.coordinatePair && type != MultiFileType && text.contains(QLatin1Char(','));
 }
 
 QString commaRefusedMessage() {
@@ -88,6 +94,7 @@ FieldCheck checkField(OptionTypeCode type, const QString &text, const FieldCheck
     return bad(listed ? FieldColour::Blue : FieldColour::Magenta);
   }
   if (holdsBatchVariable(text)) return good;
+  if (context.coordinatePair && !isCoordinatePair(text)) return bad(FieldColour::Magenta);
   auto exists = [&](const QString &name) {
     return context.fileExistsOrEmpty ? context.fileExistsOrEmpty(name) : name.isEmpty();
   };
@@ -148,6 +155,8 @@ OkAction act(OkAction::Kind kind, int message = 0) {
 }  // namespace
 
 OkAction okActionFor(OptionTypeCode type, const QString &text, const FieldCheckContext &context) {
+  if (context.coordinatePair && !holdsBatchVariable(text) && !isCoordinatePair(text))
+    return act(OkAction::Message, 8623);
   if (commaRefused(type, text, context)) {
     OkAction action = act(OkAction::Refuse);
     action.literal = commaRefusedMessage();

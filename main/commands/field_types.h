@@ -65,7 +65,13 @@ struct FieldCheckContext {
   // Every other row holds one value, so a comma in it is refused: it would
   // shift every later value of the parameter text.
   bool multiValue = false;
+  // A row that holds a coordinate pair "x,y" (two numbers, "." decimal
+  // mark) or nothing.
+  bool coordinatePair = false;
 };
+
+// True for the empty text (blanks only) and for "x,y" with two numbers.
+bool isCoordinatePair(const QString &text);
 
 // True when the text holds a batch variable reference: a "%" followed later
 // by another "%". Such a text passes every check.

@@ -28,3 +28,38 @@ void ErrorMessage(const QString &message, const QString &routine) {
 }
 
 void NotImplemented() { ++notImplementedCalls(); }
+
+#include <QFileInfo>
+#include <QMap>
+
+QMap<QString, QString> &savedParameters() {
+  static QMap<QString, QString> saved;
+  return saved;
+}
+
+QString &alwaysSavePreference() {
+  static QString value = QStringLiteral("N");
+  return value;
+}
+
+bool FileExistsOrEmpty(const QString &path) { return path.isEmpty() || QFileInfo(path).isFile(); }
+
+QString GetToken(const QString &text, const QString &delimiter, int n) {
+  QString rest = text, token;
+  for (int i = 0; i < n; ++i) {
+    rest = rest.trimmed();
+    const qsizetype p = rest.indexOf(delimiter);
+    if (p < 0) {
+      token = rest;
+      rest.clear();
+    } else {
+      token = rest.left(p);
+      rest = rest.mid(p + 1);
+    }
+  }
+  return n < 1 ? QString() : token;
+}
+
+void SaveParameter(const QString &key, const QString &value) { savedParameters()[key] = value; }
+QString AllwaysSaveParametersPreference() { return alwaysSavePreference(); }
+bool IsYes(const QString &text) { return text == QLatin1String("Y"); }

@@ -12,3 +12,7 @@ struct Report {
 
 std::vector<Report> &reports();
 int &notImplementedCalls();
+
+#include <QMap>
+QMap<QString, QString> &savedParameters();
+QString &alwaysSavePreference();
