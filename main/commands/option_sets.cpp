@@ -133,7 +133,10 @@ void runOptionSet(const OptionSetSpec &set, const char *helpTopic) {
     for (const char *key : set.savedKeys) SaveParameter(QString::fromLatin1(key), paramText(variableOf(key)));
 }
 
-void registerOptionGroup(const QString &firstWord, OptionGroup group) { groups().insert(firstWord, std::move(group)); }
+void registerOptionGroup(const QString &firstWord, OptionGroup group) {
+  if (group) groups().insert(firstWord, std::move(group));
+  else groups().remove(firstWord);
+}
 
 }  // namespace veldra::commands
 

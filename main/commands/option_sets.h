@@ -61,7 +61,8 @@ int helpContextOf(const char *menuItem);
 using OptionGroup = std::function<void(const QString &name)>;
 
 // Binds the procedure of a first word ("View", "Draw", ...). The File, Edit,
-// Catalog and Help groups are bound from the start.
+// Catalog and Help groups are bound from the start. An empty procedure
+// unbinds the word.
 void registerOptionGroup(const QString &firstWord, OptionGroup group);
 
 // Reports text 8363 ("Function not found -") followed by the name with the
