@@ -10,6 +10,10 @@
 // backslash; a field that is exactly "\-" marks a text the language lacks.
 // Blank lines and lines beginning with "#" are ignored. Blanks inside a field
 // are kept exactly (leading and trailing ones included).
+//
+// Code names a text id either as a literal in the call (GetText(8202)) or as
+// a constant whose name begins with kText (kTextYes = 8870); a test checks
+// that every id written either way is in the table.
 #pragma once
 
 #include <QByteArray>

@@ -4,6 +4,7 @@
 #include "qt_print.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,23 @@ TEST_F(CommandNamesTest, NoTwoNamesOfOneLanguageAlikeIgnoringCase)
             const QString key = row.name[lang].toUpper();
             EXPECT_FALSE(seen.contains(key)) << row.name[lang].toStdString();
             seen.insert(key);
+        }
+    }
+}
+
+// A name of one language must not be another command's name in another
+// language, or a reader that accepts all three languages could confuse them.
+TEST_F(CommandNamesTest, NamesAcrossLanguagesNameOneCommand)
+{
+    QHash<QString, int> commandOf;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        for (const QString &name : expected[i].name) {
+            const QString key = name.toUpper();
+            const auto it = commandOf.constFind(key);
+            if (it != commandOf.constEnd()) {
+                EXPECT_EQ(*it, i) << name.toStdString();
+            }
+            commandOf.insert(key, int(i));
         }
     }
 }

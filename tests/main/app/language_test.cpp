@@ -41,13 +41,43 @@ TEST_F(LanguageTest, TextsPerLanguage)
         {kOffsetEnglish, kTextYes, "Y"},  {kOffsetFrench, kTextYes, "O"},  {kOffsetSpanish, kTextYes, "S"},
         {kOffsetEnglish, kTextNo, "N"},   {kOffsetFrench, kTextNo, "N"},   {kOffsetSpanish, kTextNo, "N"},
         {kOffsetEnglish, 3550, "Preferences"},
-        // Pieces joined with values keep their blanks.
+        // Texts joined with values keep their blanks.
         {kOffsetEnglish, 8202, " not found in file"},
         {kOffsetEnglish, 7701, " to "},   {kOffsetFrench, 7701, " à "},    {kOffsetSpanish, 7701, " a "},
         {kOffsetEnglish, 8400, "Error = "}, {kOffsetEnglish, 8401, "Routine = "},
         {kOffsetEnglish, 8406, "Number = "}, {kOffsetEnglish, 8402, "ERROR"},
         {kOffsetEnglish, 8860, "MVD5HELP.HLP"}, {kOffsetFrench, 8860, "MVD5AIDE.HLP"},
         {kOffsetSpanish, 8860, "MVD5AYUDA.HLP"},
+        // Grid headings written into colour-table files in the user's language.
+        {kOffsetFrench, 7600, "De"},      {kOffsetFrench, 7601, "A"},      {kOffsetFrench, 7602, "Rouge"},
+        {kOffsetFrench, 7603, "Vert"},    {kOffsetFrench, 7604, "Bleu"},   {kOffsetFrench, 7606, "Légende"},
+        {kOffsetSpanish, 7600, "Desde"},  {kOffsetSpanish, 7601, "A"},     {kOffsetSpanish, 7602, "Rojo"},
+        {kOffsetSpanish, 7603, "Verde"},  {kOffsetSpanish, 7604, "Azul"},  {kOffsetSpanish, 7606, "Leyenda"},
+        {kOffsetEnglish, 7607, "Files"},  {kOffsetFrench, 7607, "Fichiers"}, {kOffsetSpanish, 7607, "Archivos"},
+        // Delimiter words compared with what the user picked.
+        {kOffsetEnglish, 4926, "COMMA"},  {kOffsetFrench, 4926, "Virgule"}, {kOffsetSpanish, 4926, "COMA"},
+        {kOffsetEnglish, 4927, "SPACE"},  {kOffsetFrench, 4927, "Espace"},  {kOffsetSpanish, 4927, "ESPACIO"},
+        // Film window keys: quit, faster, slower, manual, next, previous, automatic.
+        {kOffsetEnglish, 8900, "Q"}, {kOffsetFrench, 8900, "Q"}, {kOffsetSpanish, 8900, "T"},
+        {kOffsetEnglish, 8901, "F"}, {kOffsetFrench, 8901, "A"}, {kOffsetSpanish, 8901, "R"},
+        {kOffsetEnglish, 8902, "S"}, {kOffsetFrench, 8902, "R"}, {kOffsetSpanish, 8902, "L"},
+        {kOffsetEnglish, 8903, "M"}, {kOffsetFrench, 8903, "M"}, {kOffsetSpanish, 8903, "M"},
+        {kOffsetEnglish, 8904, "N"}, {kOffsetFrench, 8904, "S"}, {kOffsetSpanish, 8904, "S"},
+        {kOffsetEnglish, 8905, "P"}, {kOffsetFrench, 8905, "P"}, {kOffsetSpanish, 8905, "P"},
+        {kOffsetEnglish, 8906, "A"}, {kOffsetFrench, 8906, "U"}, {kOffsetSpanish, 8906, "A"},
+        // Texts kept exactly as they stand: access keys, blanks, odd spellings.
+        {kOffsetEnglish, 1000, "&File"},  {kOffsetEnglish, 1110, "Cu&t"},  {kOffsetEnglish, 1029, "&Tex"},
+        {kOffsetEnglish, 1683, "Arc&View Shape"},
+        {kOffsetEnglish, 8363, "Function not found -"}, {kOffsetFrench, 8363, "Fonction introuvable - "},
+        {kOffsetEnglish, 6401, " - [new]"}, {kOffsetEnglish, 7406, "List Builder - [new] "},
+        {kOffsetEnglish, 5300, " Save Legend File As..."}, {kOffsetEnglish, 8340, "Delete item from list?'"},
+        {kOffsetEnglish, 8801, "(Q)uit  (F)aster (S)lower (M)anual"},
+        {kOffsetEnglish, 8583, "Unable to load libmvd5.so.  Error # "},
+        {kOffsetEnglish, 8710, "File "}, {kOffsetEnglish, 8711, " not found"},
+        {kOffsetEnglish, 8920, "Process has been aborted by user"},
+        {kOffsetEnglish, 8944, "Unknown TORVA Error"},
+        {kOffsetEnglish, 8960, "Image Information"}, {kOffsetEnglish, 8984, "Legend:"},
+        {kOffsetEnglish, 4536, "Show Toolbars"},
     };
     for (const auto &c : cases) {
         LanguageOffset = c.offset;

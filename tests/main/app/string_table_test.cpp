@@ -125,12 +125,12 @@ TEST(BuiltInStringTable, TextsKeepNoStrayControlCharacters)
 }
 
 // Every text id that the main program's code fetches with a literal number
-// (GetText(8202)) or names as a text-id constant (kTextYes = 8870) must be in
-// the English block.
+// (GetText(8202), or the base of GetText(7470 + i)) or names as a text-id
+// constant (kTextYes = 8870) must be in the English block.
 TEST(BuiltInStringTable, HoldsEveryIdUsedInCode)
 {
     const QRegularExpression used(
-        QStringLiteral(R"((?:GetText\s*\(\s*(-?\d+)\s*\))|(?:\bkText\w*\s*=\s*(-?\d+)))"));
+        QStringLiteral(R"((?:\bGetText\s*\(\s*(-?\d+))|(?:\bkText\w*\s*=\s*(-?\d+)))"));
     QDirIterator it(QStringLiteral(VELDRA_MAIN_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
     int files = 0;
