@@ -3,7 +3,8 @@
 // (batch lines, command lines, project items), so they are kept here in full.
 #include "app/language.h"
 #include "command_seams.h"
-#include "core_links.h"
+#include "app/batch_state.h"
+#include "app/error_reporter.h"
 #include "current_command.h"
 #include "option_sets.h"
 #include "options_form.h"
@@ -141,19 +142,19 @@ std::vector<OptionSetSpec> buildFileSets() {
   };
 }
 
-constexpr int kMsgExitQuestion = 8380;    // "Batch file called File/Exit--Exit program?"
-constexpr int kMsgExitTitle = 8381;       // "Batch Exit"
-constexpr int kMsgRecordExit = 8382;      // "Record EXIT in batch file?"
+constexpr int kTextExitQuestion = 8380;    // "Batch file called File/Exit--Exit program?"
+constexpr int kTextExitTitle = 8381;       // "Batch Exit"
+constexpr int kTextRecordExit = 8382;      // "Record EXIT in batch file?"
 
 void fileExit() {
   switch (BatchMode) {
     case 8:
-      SelectResult = askYesNo(GetText(kMsgExitQuestion), GetText(kMsgExitTitle));
+      SelectResult = askYesNo(GetText(kTextExitQuestion), GetText(kTextExitTitle));
       break;
     case 1:
       // The program does not end while it records; Yes only records the line.
       SelectResult = false;
-      if (askYesNo(GetText(kMsgRecordExit), GetText(kMsgExitTitle)))
+      if (askYesNo(GetText(kTextRecordExit), GetText(kTextExitTitle)))
         recordBatchCommand(CurrentFunction, 0, dummySlots());
       break;
     default:

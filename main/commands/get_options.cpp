@@ -3,7 +3,10 @@
 #include "app/command_names.h"
 #include "app/language.h"
 #include "command_seams.h"
-#include "core_links.h"
+#include "app/batch_state.h"
+#include "app/error_reporter.h"
+#include "app/preferences.h"
+#include "app/settings_store.h"
 #include "current_command.h"
 #include "options_form.h"
 
@@ -107,5 +110,5 @@ bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
 
 bool ShouldSaveParameters() {
   if (SaveParametersPressed) return true;
-  return IsYes(AllwaysSaveParametersPreference()) && !playingOrDebugging();
+  return IsYes(Preferences.AllwaysSaveParameters) && !playingOrDebugging();
 }

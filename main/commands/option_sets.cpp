@@ -1,7 +1,9 @@
 #include "option_sets.h"
 
 #include "app/language.h"
-#include "core_links.h"
+#include "app/error_reporter.h"
+#include "app/settings_store.h"
+#include "app/tokenizer.h"
 #include "current_command.h"
 #include "get_options.h"
 #include "number_text.h"
@@ -17,7 +19,7 @@ namespace veldra::commands {
 
 namespace {
 
-constexpr int kMsgFunctionNotFound = 8363;  // "Function not found -"
+constexpr int kTextFunctionNotFound = 8363;  // "Function not found -"
 const char *const kSelectRoutine = "Options.SelectOptions";
 
 // A failure inside an option set, reported by SelectOptions.
@@ -73,7 +75,7 @@ const std::array<const char *, 10> kFirstWords = {"File", "Edit",    "View",    
 }  // namespace
 
 void reportFunctionNotFound(const QString &name) {
-  ErrorMessage(GetText(kMsgFunctionNotFound) + name, QString::fromLatin1(kSelectRoutine));
+  ErrorMessage(GetText(kTextFunctionNotFound) + name, QString::fromLatin1(kSelectRoutine));
   SelectResult = false;
 }
 
@@ -150,11 +152,7 @@ bool SelectOptions(const QString &name) {
     // The first word: the text before the first blank, after leading blanks
     // and tabs.
     QString rest = name;
-    qsizetype start = 0;
-    while (start < rest.size() && (rest.at(start) == QLatin1Char(' ') || rest.at(start) == QLatin1Char('\t'))) ++start;
-    rest = rest.mid(start);
-    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-    const QString first = blank < 0 ? rest : rest.left(blank);
+    const QString first = ParseString(rest, QStringLiteral(" "));
     for (const char *word : kFirstWords) {
       if (first != QLatin1String(word)) continue;
       const auto group = groups().constFind(first);

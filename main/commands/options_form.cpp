@@ -1,7 +1,8 @@
 #include "options_form.h"
 
 #include "app/language.h"
-#include "core_links.h"
+#include "app/file_names.h"
+#include "app/tokenizer.h"
 
 namespace veldra::commands {
 
@@ -65,10 +66,11 @@ void SetupOptionField(int row, const QString &prompt, ParamRef value, int type, 
     r.listItems = {GetText(kTextYes), GetText(kTextNo)};
   } else if (r.type == ListType) {
     // Items are taken one by one up to the first empty one; later items are lost.
-    for (const QString &item : list.split(QLatin1Char(','))) {
-      const QString trimmed = item.trimmed();
-      if (trimmed.isEmpty()) break;
-      r.listItems << trimmed;
+    QString rest = list;
+    for (;;) {
+      const QString item = ParseString(rest, QStringLiteral(",")).trimmed();
+      if (item.isEmpty()) break;
+      r.listItems << item;
     }
   }
   r.visible = true;

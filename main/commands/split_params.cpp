@@ -1,16 +1,18 @@
 #include "split_params.h"
 
 #include "app/language.h"
-#include "core_links.h"
+#include "app/batch_state.h"
+#include "app/error_reporter.h"
+#include "project_state.h"
 #include "current_command.h"
-#include "number_text.h"
+#include "app/numbers.h"
 #include "parameter_lookup.h"
 
 namespace veldra::commands {
 
 namespace {
 
-constexpr int kMsgUnknownOption = 8680;  // "Unknown option in GetOptionParameters -"
+constexpr int kTextUnknownOption = 8680;  // "Unknown option in GetOptionParameters -"
 const char *const kSplitRoutine = "Params.GetOptionsParameters";
 
 struct SplitFailure {
@@ -55,7 +57,7 @@ void runStep(const SplitStep &step) {
       if (!assignFromText(variableOf(step.key), QString(), &error)) throw SplitFailure{error};
       return;
     case SplitStep::Coords:
-      if (!CollectCoordPairs(step.field)) throw SplitFailure{overflowMessage()};
+      if (!CollectCoordPairs(step.field)) throw SplitFailure{numberErrorText(NumberError::Overflow)};
       return;
   }
 }
@@ -94,7 +96,7 @@ void GetOptionsParameters(const QString &name) {
   try {
     const SplitLayout *layout = findSplitLayout(name);
     if (!layout) {
-      ErrorMessage(GetText(kMsgUnknownOption) + name);
+      ErrorMessage(GetText(kTextUnknownOption) + name);
       return;
     }
     if (layout->notImplemented) {

@@ -44,14 +44,9 @@ class Select : public CommandBench {
   FileVariables v;
 };
 
-// The prompts of the File group's sets.
-#define REQUIRE_FILE_PROMPTS() \
-  REQUIRE_TEXTS(4000, 4010, 4015, 4016, 4020, 4023, 4030, 4041, 4065, 4066, 4067, 4130, 4140, 8363)
-
 }  // namespace
 
 TEST_F(Select, UnknownNamesAreNotFound) {
-  REQUIRE_TEXTS(8363);
   for (const char *name : {"Help Contents (F1)", "file open image", "Edit Nothing", "Catalog Other",
                            "Nonsense Word", "File Open Nothing", "", "View Zoom In"}) {
     reports().clear();
@@ -92,19 +87,18 @@ TEST_F(Select, SaveParametersIsClearedForEachCommand) {
 }
 
 TEST_F(Select, OpenImageResetsTheImageWindowEvenOnCancel) {
-  REQUIRE_FILE_PROMPTS();
   pressOk = false;
   pressSave = true;
   EXPECT_FALSE(SelectOptions("File Open Image"));
   EXPECT_EQ(v.ImgX1, "0");
   EXPECT_EQ(v.ImgY2, "0");
-  EXPECT_EQ(savedParameters().value("ImgX1"), "0");
-  EXPECT_EQ(savedParameters().value("ImgName"), "*.IMG");
-  EXPECT_EQ(savedParameters().size(), 7);
+  EXPECT_EQ(stored("ImgX1"), "0");
+  EXPECT_EQ(stored("ImgY2"), "0");
+  EXPECT_EQ(stored("ImgName"), "*.IMG");
+  EXPECT_EQ(stored("DifName"), "");
 }
 
 TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
-  REQUIRE_FILE_PROMPTS();
   BatchMode = 2;
   batchValues = {"a.img", "", "c.clr", "1", "2", "3", "4"};
   EXPECT_TRUE(SelectOptions("File Open Image"));
@@ -114,7 +108,6 @@ TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
 }
 
 TEST_F(Select, RecordingRecordsOnlyConfirmedCommands) {
-  REQUIRE_FILE_PROMPTS();
   QTemporaryDir dir;
   const QString image = dir.filePath("a.img");
   QFile(image).open(QIODevice::WriteOnly);
@@ -131,7 +124,6 @@ TEST_F(Select, RecordingRecordsOnlyConfirmedCommands) {
 }
 
 TEST_F(Select, OpenBitmapCorners) {
-  REQUIRE_FILE_PROMPTS();
   struct Case {
     const char *upperLeft, *lowerRight;
     bool result;
@@ -164,26 +156,23 @@ TEST_F(Select, OpenBitmapCorners) {
 }
 
 TEST_F(Select, OpenBitmapDefaultsGiveNineValues) {
-  REQUIRE_FILE_PROMPTS();
   EXPECT_TRUE(SelectOptions("File Open Bitmap"));
   EXPECT_EQ(CurrentParameters, "*.BMP,0,0,0,0,0,0,0,0");
 }
 
 TEST_F(Select, ACornerThatIsNotANumberStopsTheCommand) {
-  REQUIRE_FILE_PROMPTS();
   // A batch line can still carry a bad corner; the dialog refuses one.
   BatchMode = 2;
   batchValues = {"b.bmp", "0", "0", "0", "0", "x", "y"};
   pressSave = true;
-  alwaysSavePreference() = "Y";
+  Preferences.AllwaysSaveParameters = "Y";
   EXPECT_FALSE(SelectOptions("File Open Bitmap"));
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
-  EXPECT_TRUE(savedParameters().isEmpty());
+  EXPECT_EQ(stored("BmpName"), "<none>");
 }
 
 TEST_F(Select, FirstRowFlagAndHelpTopics) {
-  REQUIRE_FILE_PROMPTS();
   struct Case {
     const char *name;
     bool field1isFile;
@@ -207,7 +196,6 @@ TEST_F(Select, FirstRowFlagAndHelpTopics) {
 }
 
 TEST_F(Select, MapSetAsksForFields) {
-  REQUIRE_FILE_PROMPTS();
   FieldListKind = "Rows";
   type({{0, "m.bna"}});
   EXPECT_TRUE(SelectOptions("File Open Map"));
@@ -235,7 +223,6 @@ TEST_F(Select, CommandsWithoutRows) {
 }
 
 TEST_F(Select, FileExitByBatchState) {
-  REQUIRE_TEXTS(8380, 8381, 8382);
   struct Case {
     int16_t mode;
     bool yes;

@@ -1,10 +1,14 @@
 #include "commands/split_params.h"
 
 #include "app/language.h"
-#include "commands/core_links.h"
+
+#include "app/batch_state.h"
+#include "app/preferences.h"
+#include "app/settings_store.h"
+#include "commands/project_state.h"
 #include "commands/current_command.h"
 #include "commands/parameter_lookup.h"
-#include "core_stand_ins.h"
+#include "report_recorder.h"
 
 #include <gtest/gtest.h>
 
@@ -172,11 +176,6 @@ TEST_F(Split, NamesWithoutFieldsAndUnknownNames) {
   EXPECT_TRUE(reports().empty());
   split("File Open Data", "");
   EXPECT_EQ(notImplementedCalls(), 1);
-  try {
-    GetText(8680);
-  } catch (const LanguageError &) {
-    GTEST_SKIP() << "text 8680 is not in the string table yet";
-  }
   split("file open image", "z.img");
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_FALSE(reports()[0].hasRoutine);
