@@ -450,3 +450,17 @@ bool SaveParameterVariable(const QString &key) {
     SaveParameter(key, ParameterText(*entry));
     return true;
 }
+
+bool SaveParameterVariables(const QStringList &keys) {
+    bool allKnown = true;
+    const auto store = OpenSettingsStore();
+    for (const QString &key : keys) {
+        const ParameterEntry *entry = FindParameter(key);
+        if (!entry) {
+            allKnown = false;
+            continue;
+        }
+        WriteSetting(*store, kParametersSection, key, ParameterText(*entry));
+    }
+    return allKnown;
+}

@@ -233,3 +233,8 @@ void LoadParameters();
 
 // Stores the variable of `key` under its key; false for an unknown key.
 bool SaveParameterVariable(const QString &key);
+
+// Stores the variables of several keys through one handle on the store (as
+// an option set saves the keys of its rows); false when a key is unknown
+// (the known ones are still stored).
+bool SaveParameterVariables(const QStringList &keys);

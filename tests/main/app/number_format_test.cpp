@@ -41,3 +41,28 @@ TEST(NumberFormat, SortArrayDropsMissingValuesAndSorts) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NumberFormat, FormatNumberAppliesDigitPatterns) {
+    const struct {
+        double value;
+        const char *pattern;
+        const char *shown;
+    } cases[] = {
+        {12.345, "##0.00", "12.35"},  {12.344, "##0.00", "12.34"}, {0.5, "##0.00", "0.50"},
+        {-3.14159, "###0.00", "-3.14"}, {1234.5, "###0.00", "1234.50"}, {0, "##0.00", "0.00"},
+        {2.5, "#0", "3"},             {3.5, "#0", "4"},            {-2.5, "#0", "-3"},
+        {0.4, "#0", "0"},             {0, "#######", ""},          {1234567, "#######", "1234567"},
+        {0.285, "0.00", "0.29"},      {0.005, "0.00", "0.01"},     {0.004, "0.00", "0.00"},
+        {-0.004, "0.00", "0.00"},     {99.996, "0.00", "100.00"},  {1e8, "########", "100000000"},
+        {42, "#####0", "42"},         {0.00012345, "0.000000", "0.000123"}, {7, "0.0", "7.0"},
+        {0.05, "0.000", "0.050"},     {5, "##0", "5"},             {0.5, "##0", "1"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FormatNumber(c.value, QString::fromLatin1(c.pattern)), QString::fromLatin1(c.shown))
+            << c.value << " " << c.pattern;
+    EXPECT_EQ(FormatNumber(1.5, QStringLiteral("0.00"), u','), QStringLiteral("1,50"));
+}
+
+}  // namespace

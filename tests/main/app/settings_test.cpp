@@ -115,6 +115,7 @@ TEST_F(SettingsStore, EveryVariableSurvivesARoundTrip) {
     // Give every variable a value of its own, save all, reset, load.
     int n = 0;
     QStringList written;
+    QStringList keys;
     for (const ParameterEntry &entry : ParameterTable()) {
         ++n;
         QString value;
@@ -126,14 +127,16 @@ TEST_F(SettingsStore, EveryVariableSurvivesARoundTrip) {
             value = QString::number(n % 200);
         ASSERT_EQ(SetParameterFromText(entry, value), NumberError::None) << entry.key;
         written << value;
-        ASSERT_TRUE(SaveParameterVariable(QLatin1StringView(entry.key)));
+        keys << QLatin1StringView(entry.key);
     }
+    ASSERT_TRUE(SaveParameterVariables(keys));
     InitParameters();
     LoadParameters();
     EXPECT_TRUE(recorder.messages.isEmpty());
     int i = 0;
     for (const ParameterEntry &entry : ParameterTable()) EXPECT_EQ(ParameterText(entry), written[i++]) << entry.key;
     EXPECT_FALSE(SaveParameterVariable(text("NoSuchKey")));
+    EXPECT_FALSE(SaveParameterVariables({text("ImgName"), text("NoSuchKey")}));
 }
 
 TEST_F(SettingsStore, UnreadableValuesKeepTheirDefaultsAndTheRestLoad) {
