@@ -5,6 +5,7 @@
 
 #include "commands/command_seams.h"
 #include "app/batch_state.h"
+#include "app/parameters.h"
 #include "app/preferences.h"
 #include "app/settings_store.h"
 #include "commands/project_state.h"
@@ -50,6 +51,8 @@ class CommandBench : public ::testing::Test {
     reports().clear();
     notImplementedCalls() = 0;
     OpenSettingsStore()->clear();
+    InitParameters();
+    InitPreferences(Preferences);
     Preferences.AllwaysSaveParameters = "N";
     BatchMode = 0;
     ProjectOpen = false;
