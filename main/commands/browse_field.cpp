@@ -1,6 +1,8 @@
 #include "browse_field.h"
 
+#include "form_crop.h"
 #include "options_form.h"
+#include "style_pickers.h"
 #include "param_ref.h"
 #include "parameter_lookup.h"
 #include "picker_choices.h"
@@ -82,6 +84,11 @@ void browseFile(OptionRow &row) {
 RowPickers &rowPickers() {
   static RowPickers pickers = [] {
     RowPickers p;
+    p.colour = [] { showStylePicker(PickerKind::Colour); };
+    p.line = [] { showStylePicker(PickerKind::Line); };
+    p.fill = [] { showStylePicker(PickerKind::Fill); };
+    p.point = [] { showStylePicker(PickerKind::Point); };
+    p.field = showFormCrop;
     p.font = chooseFont;
     p.files = chooseFiles;
     return p;
