@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 namespace veldra::commands {
 
@@ -79,6 +80,7 @@ FormOptsWindow::FormOptsWindow(QWidget *parent) : QDialog(parent) {
     connect(list_[i], &QComboBox::currentTextChanged, this, [this, k](const QString &t) { onListChanged(k, t); });
     connect(browse_[i], &QPushButton::clicked, this, [this, k] { onBrowse(k); });
     connect(text_[i], &QLineEdit::returnPressed, this, [this] { onOk(); });
+    text_[i]->installEventFilter(this);
   }
   save_ = new QPushButton(caption(kTextSave, "&Save parameters"), this);
   help_ = new QPushButton(caption(kTextHelp, "&Help"), this);
@@ -205,6 +207,15 @@ void FormOptsWindow::reject() {
 void FormOptsWindow::closeEvent(QCloseEvent *event) {
   // No control box: the window closes only through OK and Cancel.
   event->ignore();
+}
+
+bool FormOptsWindow::eventFilter(QObject *watched, QEvent *event) {
+  // A value box that takes the focus selects its whole text, so typing
+  // replaces it.
+  if (event->type() == QEvent::FocusIn && isVisible())
+    if (auto *box = qobject_cast<QLineEdit *>(watched))
+      QTimer::singleShot(0, box, [box] { box->selectAll(); });
+  return QDialog::eventFilter(watched, event);
 }
 
 void FormOptsWindow::layoutRows() {

@@ -41,6 +41,7 @@ class FormOptsWindow : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
   void refreshRow(int row);

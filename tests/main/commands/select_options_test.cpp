@@ -245,3 +245,19 @@ TEST_F(Select, FileExitByBatchState) {
     EXPECT_EQ(!recorded.empty(), c.recordedLine);
   }
 }
+
+TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
+  clearParameterVariables();
+  for (const OptionSetSpec &set : fileOptionSets()) {
+    const QString name = QString::fromLatin1(set.names.front().first);
+    EXPECT_LE(set.rows.size(), 8u) << name.toStdString();
+    for (const OptionRowSpec &row : set.rows) {
+      EXPECT_NO_THROW(GetText(qint16(row.prompt))) << row.prompt;
+      if (row.key) {
+        EXPECT_TRUE(parameterVariable(row.key).has_value()) << row.key;
+      }
+    }
+    for (const char *key : set.savedKeys) EXPECT_TRUE(FindParameter(key)) << key;
+    for (const auto &[setName, topic] : set.names) EXPECT_NE(helpContextOf(topic), 1110) << setName;
+  }
+}
