@@ -124,6 +124,14 @@ void FormOptsWindow::refreshRow(int k) {
   label_[i]->setVisible(row.visible);
   text_[i]->setText(row.text);
   text_[i]->setVisible(row.visible);
+  if (wasLoading) {
+    // A row set up for a new command starts black; its check colours it.
+    for (QWidget *w : {static_cast<QWidget *>(text_[i]), static_cast<QWidget *>(list_[i])}) {
+      QPalette palette = w->palette();
+      palette.setColor(QPalette::Text, Qt::black);
+      w->setPalette(palette);
+    }
+  }
   const bool dropDown = row.visible && hasDropDown(row.type);
   list_[i]->clear();
   if (dropDown) {

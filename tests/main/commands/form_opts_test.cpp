@@ -24,7 +24,6 @@ class Window : public CommandBench {
  protected:
   void SetUp() override {
     CommandBench::SetUp();
-    clearParameterVariables();  // the program's own parameter variables
     setOptionsDialogRunner({});  // the real window
   }
   // Runs `person` once the dialog shows.
