@@ -2,7 +2,7 @@
 
 #include "app/language.h"
 #include "app/error_reporter.h"
-#include "app/parameters.h"
+#include "app/settings_store.h"
 #include "app/tokenizer.h"
 #include "current_command.h"
 #include "get_options.h"
@@ -131,11 +131,8 @@ void runOptionSet(const OptionSetSpec &set, const char *helpTopic) {
       break;
   }
 
-  if (ShouldSaveParameters()) {
-    QStringList keys;
-    for (const char *key : set.savedKeys) keys << QString::fromLatin1(key);
-    SaveParameterVariables(keys);
-  }
+  if (ShouldSaveParameters())
+    for (const char *key : set.savedKeys) SaveParameter(QString::fromLatin1(key), paramText(variableOf(key)));
 }
 
 void registerOptionGroup(const QString &firstWord, OptionGroup group) {

@@ -4,6 +4,7 @@
 #include "app/language.h"
 #include "app/parameters.h"
 #include "commands/current_command.h"
+#include "commands/parameter_lookup.h"
 #include "commands/project_state.h"
 #include "report_recorder.h"
 
@@ -172,4 +173,17 @@ TEST_F(Split, NamesWithoutFieldsAndUnknownNames) {
   EXPECT_EQ(ImgName, "old.img");
   split("File Run", "x");
   EXPECT_EQ(reports().size(), 2u);
+}
+
+TEST_F(Split, ABoundVariableStandsInForTheSharedOne) {
+  QString own = "own";
+  TxtName = "shared";
+  veldra::commands::bindParameterVariable("TxtName", &own);
+  split("File Open Text", "t.txt");
+  EXPECT_EQ(own, "t.txt");
+  EXPECT_EQ(TxtName, "shared");
+  veldra::commands::clearParameterVariables();
+  split("File Open Text", "u.txt");
+  EXPECT_EQ(own, "t.txt");
+  EXPECT_EQ(TxtName, "u.txt");
 }
