@@ -79,7 +79,6 @@ FormOptsWindow::FormOptsWindow(QWidget *parent) : QDialog(parent) {
     connect(text_[i], &QLineEdit::textChanged, this, [this, k](const QString &t) { onTextChanged(k, t); });
     connect(list_[i], &QComboBox::currentTextChanged, this, [this, k](const QString &t) { onListChanged(k, t); });
     connect(browse_[i], &QPushButton::clicked, this, [this, k] { onBrowse(k); });
-    connect(text_[i], &QLineEdit::returnPressed, this, [this] { onOk(); });
     text_[i]->installEventFilter(this);
   }
   save_ = new QPushButton(caption(kTextSave, "&Save parameters"), this);

@@ -8,7 +8,9 @@
 
 #include "app/parameters.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -129,4 +131,17 @@ TEST_F(Window, EscapeCancelsAndHaltsAPlayingDialog) {
   int16_t n = 1;
   EXPECT_FALSE(GetOptions(n, values, false));
   EXPECT_EQ(BatchMode, 4);
+}
+
+TEST_F(Window, EnterPressesOkOnce) {
+  whenShown([](FormOptsWindow &w) {
+    w.valueBox(0)->setText("1.5");  // not a whole number: OK refuses with a message
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.valueBox(0), &enter);
+    w.valueBox(0)->setText("2");
+    QApplication::sendEvent(w.valueBox(0), &enter);
+  });
+  EXPECT_TRUE(SelectOptions("File Print Current Window"));
+  EXPECT_EQ(reports().size(), 1u);
+  EXPECT_EQ(PrintWidth, 2);
 }
