@@ -1,15 +1,16 @@
 #include "option_sets.h"
 
-#include "app/language.h"
-#include "app/error_reporter.h"
-#include "app/settings_store.h"
-#include "app/tokenizer.h"
 #include "current_command.h"
 #include "get_options.h"
 #include "number_text.h"
 #include "options_form.h"
 #include "parameter_lookup.h"
 #include "picker_choices.h"
+
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/settings_store.h"
+#include "app/tokenizer.h"
 
 #include <QHash>
 #include <array>
