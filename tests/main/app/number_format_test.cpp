@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 TEST(NumberFormat, PatternsByValue) {
@@ -22,9 +24,11 @@ TEST(NumberFormat, PatternsByValue) {
 }
 
 TEST(NumberFormat, SortArrayDropsMissingValuesAndSorts) {
+    // Plain vectors in the table: copying an empty QList trips the
+    // undefined-behaviour sanitizer inside Qt's headers.
     const struct {
-        QList<float> input;
-        QList<float> sorted;
+        std::vector<float> input;
+        std::vector<float> sorted;
     } cases[] = {
         {{5, -9999, 3, -10000, 4}, {3, 4, 5}},
         {{}, {}},
@@ -34,9 +38,10 @@ TEST(NumberFormat, SortArrayDropsMissingValuesAndSorts) {
         {{1}, {1}},
     };
     for (const auto &c : cases) {
-        QList<float> values = c.input;
+        QList<float> values;
+        for (float v : c.input) values.append(v);
         SortArray(values);
-        EXPECT_EQ(values, c.sorted);
+        EXPECT_EQ(std::vector<float>(values.begin(), values.end()), c.sorted);
     }
 }
 
