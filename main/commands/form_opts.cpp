@@ -4,7 +4,8 @@
 #include "current_command.h"
 
 #include "app/language.h"
-#include "app/settings_store.h"
+#include "app/dialog_seams.h"
+#include "app/form_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace veldra::commands {
@@ -94,8 +94,7 @@ FormOptsWindow::FormOptsWindow(QWidget *parent) : QDialog(parent) {
   connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
 
-  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
-  move(LoadFormSettings(kFormName, frameGeometry(), screen));
+  LoadFormSettings(*this);
 }
 
 QColor FormOptsWindow::valueColour(int row) const {
@@ -200,14 +199,14 @@ void FormOptsWindow::onOk() {
     }
   }
   if (close) {
-    SaveFormSettings(kFormName, pos());
+    SaveFormSettings(*this);
     accept();
   }
 }
 
 void FormOptsWindow::reject() {
   pressCancel();
-  SaveFormSettings(kFormName, pos());
+  SaveFormSettings(*this);
   QDialog::reject();
 }
 
@@ -221,7 +220,7 @@ bool FormOptsWindow::eventFilter(QObject *watched, QEvent *event) {
   // replaces it.
   if (event->type() == QEvent::FocusIn && isVisible())
     if (auto *box = qobject_cast<QLineEdit *>(watched))
-      QTimer::singleShot(0, box, [box] { box->selectAll(); });
+      QTimer::singleShot(0, box, [] { SelectAllOnFocus(); });
   return QDialog::eventFilter(watched, event);
 }
 

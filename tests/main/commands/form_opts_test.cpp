@@ -63,6 +63,9 @@ TEST_F(Window, FillOkAndSaveStoreTheKeys) {
   EXPECT_EQ(stored("PrjName"), project);
   EXPECT_EQ(stored("PrjWindowsAcross"), "3");
   EXPECT_EQ(stored("PrjWindowsDown"), "2");
+  // The dialog's place is kept for the next time.
+  const auto store = OpenSettingsStore();
+  EXPECT_NE(ReadSetting(*store, "FormOpts", "Left", "<none>"), "<none>");
 }
 
 TEST_F(Window, CancelAfterSaveStillSavesAndKeepsTheVariables) {
