@@ -148,3 +148,37 @@ TEST_F(Window, EnterPressesOkOnce) {
   EXPECT_EQ(reports().size(), 1u);
   EXPECT_EQ(PrintWidth, 2);
 }
+
+TEST_F(Window, BitmapCornersAreCheckedBeforeAnythingIsRecorded) {
+  QTemporaryDir dir;
+  const QString bitmap = dir.filePath("scan.bmp");
+  QFile(bitmap).open(QIODevice::WriteOnly);
+  BatchMode = 1;
+  whenShown([&](FormOptsWindow &w) {
+    w.valueBox(0)->setText(bitmap);
+    w.valueBox(5)->setText("100");  // a single number is not a corner
+    w.okButton()->click();
+    EXPECT_TRUE(w.isVisible());
+    w.valueBox(5)->setText("100.5,200");
+    w.okButton()->click();
+  });
+  EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].message, GetText(8623));
+  // The report halted the recording: nothing reached the batch file.
+  EXPECT_EQ(BatchMode, 4);
+  EXPECT_TRUE(recorded.empty());
+  EXPECT_FLOAT_EQ(BmpGeoX1, 100.5f);
+  EXPECT_EQ(CurrentParameters, bitmap + ",0,0,0,0,100.5,200,0,0");
+
+  BatchMode = 1;
+  reports().clear();
+  whenShown([&](FormOptsWindow &w) {
+    w.valueBox(6)->setText("300,-4.5");
+    w.okButton()->click();
+  });
+  EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+  EXPECT_TRUE(reports().empty());
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].values, QStringList({bitmap, "0", "0", "0", "0", "100.5,200", "300,-4.5"}));
+}

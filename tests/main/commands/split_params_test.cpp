@@ -187,3 +187,12 @@ TEST_F(Split, ABoundVariableStandsInForTheSharedOne) {
   EXPECT_EQ(own, "t.txt");
   EXPECT_EQ(TxtName, "u.txt");
 }
+
+TEST_F(Split, CoordinateFieldNumbersStayWithin16Bits) {
+  EXPECT_FALSE(veldra::commands::coordPairsOf("1,2", 32767));
+  EXPECT_EQ(veldra::commands::coordPairsOf("1,2", 32766), QString());
+  DrawCoords = "stale";
+  CurrentParameters = "1,2";
+  EXPECT_FALSE(CollectCoordPairs(32767));
+  EXPECT_EQ(DrawCoords, "");
+}
