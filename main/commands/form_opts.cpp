@@ -31,6 +31,7 @@ constexpr int kButtonTop = 172;
 constexpr int kDesignWidth = 449;
 constexpr int kDesignHeight = 197;
 constexpr int kGap = 4;
+constexpr int kYesNoListWidth = 48;
 
 // Captions of the dialog.
 constexpr qint16 kTextTitle = 7407;   // "Options"
@@ -130,6 +131,11 @@ void FormOptsWindow::refreshRow(int k) {
       w->setPalette(palette);
     }
   }
+  // A yes/no row's value box is two letters wide, its list stands in front
+  // of it at the same right edge; every other value box and list is full width.
+  const int narrow = 2 * text_[i]->fontMetrics().horizontalAdvance(QLatin1Char('Y')) + 8;
+  text_[i]->resize(row.type == YesNoType ? narrow : kValueWidth, kValueHeight);
+  list_[i]->resize(row.type == YesNoType ? kYesNoListWidth : kValueWidth, kValueHeight);
   const bool dropDown = row.visible && hasDropDown(row.type);
   list_[i]->clear();
   if (dropDown) {
@@ -243,9 +249,10 @@ void FormOptsWindow::layoutRows() {
   for (int k = 0; k < kOptionRows; ++k) {
     const std::size_t i = std::size_t(k);
     browse_[i]->move(width - kBrowseSize - kGap, browse_[i]->y());
-    const int valueLeft = browse_[i]->x() - text_[i]->width() - kGap;
-    text_[i]->move(valueLeft, text_[i]->y());
-    list_[i]->move(valueLeft, list_[i]->y());
+    // Values and lists end at one right edge, left of the browse buttons.
+    const int rightEdge = browse_[i]->x() - kGap;
+    text_[i]->move(rightEdge - text_[i]->width(), text_[i]->y());
+    list_[i]->move(rightEdge - list_[i]->width(), list_[i]->y());
   }
   cancel_->move(width - cancel_->width() - kGap, kButtonTop);
   ok_->move(cancel_->x() - ok_->width(), kButtonTop);
