@@ -104,12 +104,12 @@ void runOptionSet(const OptionSetSpec &set, const char *helpTopic) {
 
   ParamSlots values = dummySlots();
   int row = 0;
-  for (const OptionRowSpec &spec : set.rows) {
-    const ParamRef ref = spec.key ? variableOf(spec.key) : ParamRef(&working.at(std::size_t(spec.workingText)));
-    SetupOptionField(row, GetText(qint16(spec.prompt)), ref, spec.type, QString::fromLatin1(spec.list));
-    SetOptionRowMultiValue(row, spec.multiValue);
-    SetOptionRowCoordinatePair(row, spec.workingText >= 0 && set.step == SetStep::BitmapCorners);
-    if (spec.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
+  for (const OptionRowSpec &rowDef : set.rows) {
+    const ParamRef ref = rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
+    SetupOptionField(row, GetText(qint16(rowDef.prompt)), ref, rowDef.type, QString::fromLatin1(rowDef.list));
+    SetOptionRowMultiValue(row, rowDef.multiValue);
+    SetOptionRowCoordinatePair(row, rowDef.workingText >= 0 && set.step == SetStep::BitmapCorners);
+    if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
     values[std::size_t(row)] = ref;
     ++row;
   }
