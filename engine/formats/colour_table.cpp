@@ -81,19 +81,19 @@ ClassTable &SharedClassTable() {
 }
 
 std::string ParseColourField(std::string &rest) {
-    std::size_t nul = rest.find('\0');
-    if (nul != std::string::npos) rest.resize(nul);
     std::size_t begin = rest.find_first_not_of(' ');
     std::size_t end = rest.find_last_not_of(' ');
     rest = begin == std::string::npos ? std::string() : rest.substr(begin, end - begin + 1);
     std::size_t tabs = rest.find_first_not_of('\t');
     rest.erase(0, tabs == std::string::npos ? rest.size() : tabs);
+    std::size_t nul = rest.find('\0');
+    if (nul != std::string::npos) rest.resize(nul);
+    // Only the first occurrence of each separator is looked at; one standing
+    // at the very first character does not count (",a,b" is one field).
     std::size_t cut = std::string::npos;
-    for (std::size_t i = 1; i < rest.size(); ++i) {
-        if (is_separator(rest[i])) {
-            cut = i;
-            break;
-        }
+    for (char separator : {',', ' ', '\t', '='}) {
+        std::size_t at = rest.find(separator);
+        if (at != std::string::npos && at > 0 && at < cut) cut = at;
     }
     if (cut == std::string::npos) {
         std::string field = std::move(rest);
@@ -107,15 +107,12 @@ std::string ParseColourField(std::string &rest) {
 }
 
 int CountColourItems(std::string_view line) {
-    int items = 0;
-    bool in_item = false;
-    for (char c : line) {
-        if (is_separator(c)) {
-            in_item = false;
-        } else if (!in_item) {
-            in_item = true;
-            ++items;
-        }
+    if (line.empty()) return 0;
+    // One item, and one more for every run of separators from the second
+    // character on; a separator at the second character always opens a run.
+    int items = 1;
+    for (std::size_t i = 1; i < line.size(); ++i) {
+        if (is_separator(line[i]) && (i == 1 || !is_separator(line[i - 1]))) ++items;
     }
     return items;
 }

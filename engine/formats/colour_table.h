@@ -55,13 +55,17 @@ inline constexpr std::array<std::string_view, 6> kEngineColourHeader = {
 
 // Cuts the next field off `rest`: the text loses the blanks at both ends,
 // then every TAB at its start, and is cut at a NUL; the field ends before
-// the first TAB, blank, comma or "=" found after its first character, and
-// `rest` becomes what follows that separator without its leading blanks.
-// With no separator the field is the whole text and `rest` is emptied.
+// the earliest of the first TAB, the first blank, the first comma and the
+// first "=", where one of these standing at the first character does not
+// count (its later occurrences are not looked for), and `rest` becomes what
+// follows that separator without its leading blanks. With no separator the
+// field is the whole text and `rest` is emptied.
 std::string ParseColourField(std::string &rest);
 
-// Number of items separated by TAB, blank, comma or "=" (a run of
-// separators counting once); 0 for an empty text.
+// Item count of a line as the display windows judge class lines: 1 plus
+// one for every run of TABs, blanks, commas and "=" from the second
+// character on (a separator at the second character always starts a run);
+// 0 for an empty text. A line counting fewer than five is no class line.
 int CountColourItems(std::string_view line);
 
 // A class line cut into its five leading fields and its legend. Missing

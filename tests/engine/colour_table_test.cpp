@@ -145,15 +145,57 @@ TEST_F(ColourTable, FieldSplitterFollowsTheFieldRule) {
         {"a,   b", "a", "b"},
         {"single", "single", ""},
         {"", "", ""},
+        // Only the first occurrence of each separator is looked at; one at
+        // the first character does not count.
+        {",a,b", ",a,b", ""},
+        {"=5=6 7", "=5=6", "7"},
+        {",5,6\t7", ",5,6", "7"},
+        {"abc", "abc", ""},
     };
     for (const auto &c : cases) {
         std::string rest = c.text;
         EXPECT_EQ(ParseColourField(rest), c.field) << c.text;
         EXPECT_EQ(rest, c.rest) << c.text;
     }
-    EXPECT_EQ(CountColourItems("0,,10  255\t=0 0 x"), 6);
-    EXPECT_EQ(CountColourItems(""), 0);
-    EXPECT_EQ(CountColourItems("\t \t"), 0);
+    std::string at_nul("a b \0c d", 9);  // cut at the NUL after trimming
+    EXPECT_EQ(ParseColourField(at_nul), "a");
+    EXPECT_EQ(at_nul, "b ");
+    // One item, plus one per run of separators from the second character on.
+    struct Count {
+        const char *line;
+        int items;
+    } counts[] = {
+        {"0,,10  255\t=0 0 x", 6},
+        {"", 0},
+        {"x", 1},
+        {"\t \t", 2},
+        {"0 10 255 0", 4},
+        {"0 10 255 0 ", 5},       // a trailing separator opens a fifth item
+        {" 0 10 255 0", 4},       // a separator at the first character is not looked at
+        {"  0 10 255 0", 5},      // one at the second character is
+        {"\t\t0\t10\t255\t0", 5},
+    };
+    for (const auto &c : counts) EXPECT_EQ(CountColourItems(c.line), c.items) << '"' << c.line << '"';
+}
+
+TEST_F(ColourTable, FourNumbersWithATrailingSeparatorAreAClassLineWithoutBlue) {
+    // The display windows judge a line by its runs of separators: four
+    // numbers and a trailing TAB make a class line whose Blue is empty, which
+    // is a conversion error; four numbers alone are skipped.
+    ClassTable table;
+    table.NrOfCategories = 3;
+    auto skipped = LoadColorTable(table, write(std::string(kHeader) + "0\t10\t255\t0\r\n5\t6\t1\t2\t3\r\n"));
+    EXPECT_TRUE(skipped.loaded);
+    ASSERT_EQ(table.entries.size(), 1u);
+    EXPECT_EQ(table.entries[0].From, 5);
+
+    table.NrOfCategories = 3;
+    auto failed = LoadColorTable(table, write(std::string(kHeader) + "5\t6\t1\t2\t3\r\n0\t10\t255\t0\t\r\n"
+                                                                     "7\t8\t1\t2\t3\r\n"));
+    EXPECT_FALSE(failed.loaded);
+    EXPECT_FALSE(failed.error.empty());
+    EXPECT_EQ(table.entries.size(), 1u);
+    EXPECT_EQ(table.NrOfCategories, 3);
 }
 
 TEST_F(ColourTable, EditorReadsShortLinesWithEmptyFields) {
