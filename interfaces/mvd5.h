@@ -143,10 +143,11 @@ int16_t GetImageInfo(const char *image, int16_t x, int16_t y);
  * `unused` is accepted and ignored. 1 on success. */
 int16_t GetImageLinePixel(const char *image, const char *unused, int16_t *x1, int16_t *y1, int16_t *x2,
                           int16_t *y2);
-/* Adds the pixel count of each class 0 to 255 of the image (or of the
- * difference pair, classes as drawn) to counts[0..255]; `count` is the
+/* Fills counts[0..255] with the pixel count of each class 0 to 255 of the
+ * image (or of the difference pair, classes as drawn); `count` is the
  * number of elements of `counts` and must be at least 256. An empty or
- * blank `difference` means none. 1 on success. */
+ * blank `difference` means none. 1 on success; on a failure or a stop
+ * request the counts are left as they were. */
 int32_t GetImageHistogram(const char *image, const char *difference, int32_t *counts, size_t count);
 
 /* ---- Expressions ---- */

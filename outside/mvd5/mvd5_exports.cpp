@@ -2,6 +2,7 @@
 // body: no exception crosses the boundary; a failure sets the error flag
 // with the export's routine label.
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -367,6 +368,9 @@ MVD5_EXPORT int32_t GetImageHistogram(const char *image, const char *difference,
                 return fail(name, "Images are not the same size.");
         }
         const auto &h = first.header;
+        // Counted apart and handed over only when the whole image was read,
+        // so that a failed or stopped count leaves the caller's counts alone.
+        std::vector<int32_t> total(256, 0);
         std::vector<uint16_t> a, b;
         for (int row = 0; row < h.HEIGHT; ++row) {
             if (engine::run_away_progress(row, h.HEIGHT)) return 0;
@@ -375,10 +379,11 @@ MVD5_EXPORT int32_t GetImageHistogram(const char *image, const char *difference,
             for (int c = 0; c < h.WIDTH; ++c) {
                 uint16_t k = a[c];
                 if (pair) k = a[c] == kNoClass || b[c] == kNoClass ? h.MISSING : difference_class(a[c], b[c], h);
-                if (k < 256 && counts[k] < INT32_MAX) ++counts[k];
+                if (k < 256 && total[k] < INT32_MAX) ++total[k];
             }
         }
         engine::run_away_progress(h.HEIGHT, h.HEIGHT);
+        std::copy(total.begin(), total.end(), counts);
         return 1;
     });
 }

@@ -286,6 +286,22 @@ TEST_F(Mvd5, HistogramCountsTheClassesOfAnImageAndOfADifferencePair) {
     EXPECT_EQ(take_error().second, "mvd5.GetImageHistogram");
 }
 
+TEST_F(Mvd5, HistogramFillsTheCountsOnlyWhenTheWholeImageWasRead) {
+    // Counts the caller left are replaced, not added to.
+    std::vector<int32_t> counts(256, 7);
+    EXPECT_EQ(MVD5(GetImageHistogram)(image_.c_str(), " ", counts.data(), counts.size()), 1);
+    EXPECT_EQ(counts[0], 4);
+    EXPECT_EQ(counts[1], 0);
+
+    // An image cut short in its last row: nothing is counted.
+    std::string bytes = slurp(image_);
+    std::string cut = write_file("cut.img", bytes.substr(0, bytes.size() - 2));
+    std::vector<int32_t> none(256, 0);
+    EXPECT_EQ(MVD5(GetImageHistogram)(cut.c_str(), " ", none.data(), none.size()), 0);
+    EXPECT_EQ(std::count(none.begin(), none.end(), 0), 256);
+    EXPECT_EQ(take_error().second, "mvd5.GetImageHistogram");
+}
+
 TEST_F(Mvd5, DrawsADifferencePair) {
     std::string other = write_image("other.img", {1, 1, 4, 4, 1, 1, 4, 4, 8, 8, 8, 8});
     Canvas c;
