@@ -29,14 +29,14 @@ bool is_blank(char c) { return c == ' ' || c == '\t'; }
 char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // Recursive-descent parser over the formula text; the scanner hands out one
-// node per token and converts @IF and @FILE into whole nodes.
+// node per token, and the parser reads the arguments of @IF into its node.
 class Parser {
 public:
-    explicit Parser(std::string_view text) : text_(text) {}
+    explicit Parser(std::string_view text) : scanner_(text) {}
 
     NodePtr expression() {
         NodePtr left = comparison();
-        while (next_is_operator("&|")) {
+        while (scanner_.next_is("&|")) {
             NodePtr op = scan();
             op->left = std::move(left);
             op->right = comparison();
@@ -46,36 +46,14 @@ public:
     }
 
     NodePtr scan() {
-        skip_blanks();
-        const int position = static_cast<int>(pos_) + 1;
-        if (pos_ >= text_.size()) return make_node(ExprKind::End, position);
-        const char c = text_[pos_];
-        if (is_digit(c) || c == '.') return number(position);
-        switch (c) {
-            case '*': ++pos_; return make_node(ExprKind::Multiply, position, "*");
-            case '+': ++pos_; return make_node(ExprKind::Add, position, "+");
-            case '-': ++pos_; return make_node(ExprKind::Subtract, position, "-");
-            case '/': ++pos_; return make_node(ExprKind::Divide, position, "/");
-            case '&': ++pos_; return make_node(ExprKind::And, position, "&");
-            case '|': ++pos_; return make_node(ExprKind::Or, position, "|");
-            case '(': ++pos_; return make_node(ExprKind::Open, position, "(");
-            case ')': ++pos_; return make_node(ExprKind::Close, position, ")");
-            case '<':
-            case '=':
-            case '>': return comparison_symbol(position);
-            case '"': return string(position);
-            case '@': return Tok_Convert_Function(position);
-            default: break;
-        }
-        if (is_letter(c) || c == '_') return identifier(position);
-        ++pos_;
-        return make_node(ExprKind::Error, position, std::string("Invalid symbol ") + c);
+        NodePtr token = scanner_.next();
+        return token->kind == ExprKind::If ? if_arguments(std::move(token)) : std::move(token);
     }
 
 private:
     NodePtr comparison() {
         NodePtr left = sum();
-        while (next_is_operator("<=>")) {
+        while (scanner_.next_is("<=>")) {
             NodePtr op = scan();
             if (!is_comparison(op->kind)) return op;  // a faulty symbol run: an error node
             op->left = std::move(left);
@@ -87,7 +65,7 @@ private:
 
     NodePtr sum() {
         NodePtr left = product();
-        while (next_is_operator("+-")) {
+        while (scanner_.next_is("+-")) {
             NodePtr op = scan();
             op->left = std::move(left);
             op->right = product();
@@ -98,7 +76,7 @@ private:
 
     NodePtr product() {
         NodePtr left = operand();
-        while (next_is_operator("*/")) {
+        while (scanner_.next_is("*/")) {
             NodePtr op = scan();
             op->left = std::move(left);
             op->right = operand();
@@ -112,10 +90,10 @@ private:
         switch (token->kind) {
             case ExprKind::Open: {
                 NodePtr inner = expression();
-                const std::size_t before = pos_;
+                const std::size_t before = scanner_.offset();
                 NodePtr close = scan();
                 if (close->kind != ExprKind::Close) {
-                    pos_ = before;
+                    scanner_.set_offset(before);
                     return make_node(ExprKind::Error, close->position, "closing parenthasis");
                 }
                 return inner;
@@ -132,127 +110,23 @@ private:
         }
     }
 
-    // True when the next token starts with one of `symbols`. Only looks at
-    // the character, so a function after an operand is never scanned twice.
-    bool next_is_operator(const char *symbols) {
-        skip_blanks();
-        if (pos_ >= text_.size()) return false;
-        for (const char *s = symbols; *s; ++s)
-            if (text_[pos_] == *s) return true;
-        return false;
-    }
-
-    void skip_blanks() {
-        while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
-    }
-
-    NodePtr number(int position) {
-        double whole = 0;
-        while (pos_ < text_.size() && is_digit(text_[pos_])) whole = whole * 10 + (text_[pos_++] - '0');
-        double fraction = 0, scale = 1;
-        if (pos_ < text_.size() && text_[pos_] == '.') {
-            ++pos_;
-            while (pos_ < text_.size() && is_digit(text_[pos_])) {
-                fraction = fraction * 10 + (text_[pos_++] - '0');
-                scale *= 10;
-            }
-        }
-        NodePtr node = make_node(ExprKind::Number, position);
-        node->value = round_real6(whole + fraction / scale);
-        return node;
-    }
-
-    NodePtr comparison_symbol(int position) {
-        std::size_t end = pos_;
-        while (end < text_.size() && (text_[end] == '<' || text_[end] == '=' || text_[end] == '>')) ++end;
-        std::string run(text_.substr(pos_, end - pos_));
-        pos_ = end;
-        static const struct {
-            const char *symbol;
-            ExprKind kind;
-        } kSymbols[] = {{"<", ExprKind::Less},       {">", ExprKind::Greater},
-                        {"<=", ExprKind::LessEqual}, {">=", ExprKind::GreaterEqual},
-                        {"=", ExprKind::Equal},      {"<>", ExprKind::NotEqual}};
-        for (const auto &s : kSymbols)
-            if (run == s.symbol) return make_node(s.kind, position, run);
-        return make_node(ExprKind::Error, position, "Invalid comparison " + run);
-    }
-
-    NodePtr string(int position) {
-        ++pos_;  // the opening quote
-        const std::size_t close = text_.find('"', pos_);
-        if (close == std::string_view::npos) {
-            pos_ = text_.size();
-            return make_node(ExprKind::Error, position, "Unterminated string");
-        }
-        NodePtr node = make_node(ExprKind::String, position, std::string(text_.substr(pos_, close - pos_)));
-        pos_ = close + 1;
-        return node;
-    }
-
-    NodePtr identifier(int position) {
-        const std::size_t start = pos_;
-        while (pos_ < text_.size() && (is_letter(text_[pos_]) || is_digit(text_[pos_]) || text_[pos_] == '_'))
-            ++pos_;
-        return make_node(ExprKind::Identifier, position, std::string(text_.substr(start, pos_ - start)));
-    }
-
-    bool word_follows(std::string_view word) const {
-        if (text_.size() - pos_ < word.size()) return false;
-        for (std::size_t i = 0; i < word.size(); ++i)
-            if (upper(text_[pos_ + i]) != word[i]) return false;
-        return true;
-    }
-
     NodePtr error_here(const char *message) {
-        return make_node(ExprKind::Error, static_cast<int>(pos_) + 1, message);
+        return make_node(ExprKind::Error, static_cast<int>(scanner_.offset()) + 1, message);
     }
 
-    // Expects `c` after optional blanks and consumes it.
-    bool expect(char c) {
-        skip_blanks();
-        if (pos_ >= text_.size() || text_[pos_] != c) return false;
-        ++pos_;
-        return true;
+    // The arguments of @IF, after "@IF(": condition, value if true and value
+    // if false, separated by commas and closed by ")".
+    NodePtr if_arguments(NodePtr node) {
+        node->condition = expression();
+        if (!scanner_.take(',')) return error_here("Missing comma");
+        node->left = expression();
+        if (!scanner_.take(',')) return error_here("Missing comma");
+        node->right = expression();
+        if (!scanner_.take(')')) return error_here("IF Missing closing paren");
+        return node;
     }
 
-    // The scanner step for @IF and @FILE (the at sign is at pos_).
-    NodePtr Tok_Convert_Function(int position) {
-        ++pos_;
-        if (word_follows("IF")) {
-            pos_ += 2;
-            if (pos_ >= text_.size() || text_[pos_] != '(') return error_here("IF missing leading paren");
-            ++pos_;
-            NodePtr node = make_node(ExprKind::If, position, "IF");
-            node->condition = expression();
-            if (!expect(',')) return error_here("Missing comma");
-            node->left = expression();
-            if (!expect(',')) return error_here("Missing comma");
-            node->right = expression();
-            if (!expect(')')) return error_here("IF Missing closing paren");
-            return node;
-        }
-        if (word_follows("FILE")) {
-            pos_ += 4;
-            if (pos_ >= text_.size() || text_[pos_] != '(') return error_here("FILE missing leading paren");
-            ++pos_;
-            const int string_position = static_cast<int>(pos_) + 1;
-            // The character after the parenthesis opens the string, whatever it is.
-            if (pos_ < text_.size()) ++pos_;
-            const std::size_t close = pos_ < text_.size() ? text_.find('"', pos_) : std::string_view::npos;
-            if (close == std::string_view::npos) return error_here("FILE parameter not valid string");
-            NodePtr node = make_node(ExprKind::File, position, "FILE");
-            node->left =
-                make_node(ExprKind::String, string_position, std::string(text_.substr(pos_, close - pos_)));
-            pos_ = close + 1;
-            if (!expect(')')) return error_here("FILE Missing closing paren");
-            return node;
-        }
-        return make_node(ExprKind::Error, position, "Tok_Convert_Function never processed");
-    }
-
-    std::string_view text_;
-    std::size_t pos_ = 0;
+    ExprScanner scanner_;
 };
 
 // The error node of the tree found first in the text, if any.
@@ -292,6 +166,139 @@ bool type_check(const ExprNode &node, ExprError &error) {
 }
 
 }  // namespace
+
+NodePtr ExprScanner::next() {
+    skip_blanks();
+    const int position = static_cast<int>(pos_) + 1;
+    if (pos_ >= text_.size()) return make_node(ExprKind::End, position);
+    const char c = text_[pos_];
+    if (is_digit(c) || c == '.') return number(position);
+    switch (c) {
+        case '*': ++pos_; return make_node(ExprKind::Multiply, position, "*");
+        case '+': ++pos_; return make_node(ExprKind::Add, position, "+");
+        case '-': ++pos_; return make_node(ExprKind::Subtract, position, "-");
+        case '/': ++pos_; return make_node(ExprKind::Divide, position, "/");
+        case '&': ++pos_; return make_node(ExprKind::And, position, "&");
+        case '|': ++pos_; return make_node(ExprKind::Or, position, "|");
+        case '(': ++pos_; return make_node(ExprKind::Open, position, "(");
+        case ')': ++pos_; return make_node(ExprKind::Close, position, ")");
+        case '<':
+        case '=':
+        case '>': return comparison_symbol(position);
+        case '"': return string(position);
+        case '@': return Tok_Convert_Function(position);
+        default: break;
+    }
+    if (is_letter(c) || c == '_') return identifier(position);
+    ++pos_;
+    return make_node(ExprKind::Error, position, std::string("Invalid symbol ") + c);
+}
+
+bool ExprScanner::take(char c) {
+    skip_blanks();
+    if (pos_ >= text_.size() || text_[pos_] != c) return false;
+    ++pos_;
+    return true;
+}
+
+// Only looks at the character, so a function after an operand is never
+// scanned twice.
+bool ExprScanner::next_is(std::string_view symbols) {
+    skip_blanks();
+    return pos_ < text_.size() && symbols.find(text_[pos_]) != std::string_view::npos;
+}
+
+void ExprScanner::skip_blanks() {
+    while (pos_ < text_.size() && is_blank(text_[pos_])) ++pos_;
+}
+
+NodePtr ExprScanner::number(int position) {
+    double whole = 0;
+    while (pos_ < text_.size() && is_digit(text_[pos_])) whole = whole * 10 + (text_[pos_++] - '0');
+    double fraction = 0, scale = 1;
+    if (pos_ < text_.size() && text_[pos_] == '.') {
+        ++pos_;
+        while (pos_ < text_.size() && is_digit(text_[pos_])) {
+            fraction = fraction * 10 + (text_[pos_++] - '0');
+            scale *= 10;
+        }
+    }
+    NodePtr node = make_node(ExprKind::Number, position);
+    node->value = round_real6(whole + fraction / scale);
+    return node;
+}
+
+NodePtr ExprScanner::comparison_symbol(int position) {
+    std::size_t end = pos_;
+    while (end < text_.size() && (text_[end] == '<' || text_[end] == '=' || text_[end] == '>')) ++end;
+    std::string run(text_.substr(pos_, end - pos_));
+    pos_ = end;
+    static const struct {
+        const char *symbol;
+        ExprKind kind;
+    } kSymbols[] = {{"<", ExprKind::Less},       {">", ExprKind::Greater},
+                    {"<=", ExprKind::LessEqual}, {">=", ExprKind::GreaterEqual},
+                    {"=", ExprKind::Equal},      {"<>", ExprKind::NotEqual}};
+    for (const auto &s : kSymbols)
+        if (run == s.symbol) return make_node(s.kind, position, run);
+    return make_node(ExprKind::Error, position, "Invalid comparison " + run);
+}
+
+NodePtr ExprScanner::string(int position) {
+    ++pos_;  // the opening quote
+    const std::size_t close = text_.find('"', pos_);
+    if (close == std::string_view::npos) {
+        pos_ = text_.size();
+        return make_node(ExprKind::Error, position, "Unterminated string");
+    }
+    NodePtr node = make_node(ExprKind::String, position, std::string(text_.substr(pos_, close - pos_)));
+    pos_ = close + 1;
+    return node;
+}
+
+NodePtr ExprScanner::identifier(int position) {
+    const std::size_t start = pos_;
+    while (pos_ < text_.size() && (is_letter(text_[pos_]) || is_digit(text_[pos_]) || text_[pos_] == '_')) ++pos_;
+    return make_node(ExprKind::Identifier, position, std::string(text_.substr(start, pos_ - start)));
+}
+
+bool ExprScanner::word_follows(std::string_view word) const {
+    if (text_.size() - pos_ < word.size()) return false;
+    for (std::size_t i = 0; i < word.size(); ++i)
+        if (upper(text_[pos_ + i]) != word[i]) return false;
+    return true;
+}
+
+NodePtr ExprScanner::error_here(const char *message) const {
+    return make_node(ExprKind::Error, static_cast<int>(pos_) + 1, message);
+}
+
+// The scanner step for @IF and @FILE (the at sign is at pos_).
+NodePtr ExprScanner::Tok_Convert_Function(int position) {
+    ++pos_;
+    if (word_follows("IF")) {
+        pos_ += 2;
+        if (pos_ >= text_.size() || text_[pos_] != '(') return error_here("IF missing leading paren");
+        ++pos_;
+        return make_node(ExprKind::If, position, "IF");
+    }
+    if (word_follows("FILE")) {
+        pos_ += 4;
+        if (pos_ >= text_.size() || text_[pos_] != '(') return error_here("FILE missing leading paren");
+        ++pos_;
+        const int string_position = static_cast<int>(pos_) + 1;
+        // The character after the parenthesis opens the string, whatever it is.
+        if (pos_ < text_.size()) ++pos_;
+        const std::size_t close = pos_ < text_.size() ? text_.find('"', pos_) : std::string_view::npos;
+        if (close == std::string_view::npos) return error_here("FILE parameter not valid string");
+        NodePtr node = make_node(ExprKind::File, position, "FILE");
+        node->left = make_node(ExprKind::String, string_position, std::string(text_.substr(pos_, close - pos_)));
+        pos_ = close + 1;
+        if (!take(')')) return error_here("FILE Missing closing paren");
+        return node;
+    }
+    return make_node(ExprKind::Error, position, "Tok_Convert_Function never processed");
+}
 
 std::string ExprError::text() const { return message + " at position " + std::to_string(position); }
 

@@ -61,6 +61,42 @@ struct ExprError {
     std::string text() const;
 };
 
+// The scanner of the formula language, one token at a time from a 0-based
+// offset: the rules for numbers, names, strings, symbols and @-words that
+// the parser uses, open to readers that walk a formula without parsing it.
+// @IF gives an If token once "@IF(" is read (its arguments follow as
+// tokens; the parser reads them as expressions); @FILE gives a File token
+// holding its string once the whole @FILE("...") is read. A faulty place
+// gives an Error token with its message and position; past the end of the
+// text, an End token. A comma scans as an Error token: only the reading of
+// the @IF arguments takes commas (`take`).
+class ExprScanner {
+public:
+    explicit ExprScanner(std::string_view text, std::size_t offset = 0) : text_(text), pos_(offset) {}
+
+    std::unique_ptr<ExprNode> next();
+    // Skips blanks and TABs; true (and consumed) when `c` follows.
+    bool take(char c);
+    // Skips blanks and TABs; true when the next character is one of `symbols`.
+    bool next_is(std::string_view symbols);
+    // 0-based offset of the next character to scan.
+    std::size_t offset() const { return pos_; }
+    void set_offset(std::size_t offset) { pos_ = offset; }
+
+private:
+    void skip_blanks();
+    std::unique_ptr<ExprNode> number(int position);
+    std::unique_ptr<ExprNode> comparison_symbol(int position);
+    std::unique_ptr<ExprNode> string(int position);
+    std::unique_ptr<ExprNode> identifier(int position);
+    std::unique_ptr<ExprNode> Tok_Convert_Function(int position);
+    bool word_follows(std::string_view word) const;
+    std::unique_ptr<ExprNode> error_here(const char *message) const;
+
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
 bool is_arithmetic(ExprKind kind);
 bool is_comparison(ExprKind kind);
 bool is_logical(ExprKind kind);

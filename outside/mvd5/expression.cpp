@@ -1,14 +1,14 @@
 #include "expression.h"
 
-#include <cctype>
 #include <cmath>
+#include <memory>
+
+#include "raster/expr.h"
 
 namespace mvd5 {
 namespace {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_name_start(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool is_name_char(char c) { return is_name_start(c) || is_digit(c); }
 
 // Recursive descent over the text; every level loops so that its operators
 // group from the left.
@@ -129,14 +129,6 @@ private:
     std::size_t pos_ = 0;
 };
 
-bool starts_with_upper(std::string_view text, std::size_t at, std::string_view word) {
-    if (at + word.size() > text.size()) return false;
-    for (std::size_t i = 0; i < word.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(text[at + i])) != word[i]) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 bool evaluate_expression(std::string_view text, double &value) {
@@ -149,39 +141,21 @@ bool evaluate_expression(std::string_view text, double &value) {
 
 std::string next_variable(std::string_view formula, int32_t &position) {
     if (position < 1) return {};
-    std::size_t i = static_cast<std::size_t>(position) - 1;
-    while (i < formula.size()) {
-        char c = formula[i];
-        if (is_name_start(c)) {
-            std::size_t start = i;
-            while (i < formula.size() && is_name_char(formula[i])) ++i;
-            position = static_cast<int32_t>(i + 1);
-            return std::string(formula.substr(start, i - start));
-        }
-        if (c == '"') {
-            std::size_t close = formula.find('"', i + 1);
-            if (close == std::string_view::npos) return {};
-            i = close + 1;
-        } else if (c == '@') {
-            if (starts_with_upper(formula, i + 1, "IF")) {
-                i += 3;  // the arguments are scanned on
-            } else if (starts_with_upper(formula, i + 1, "FILE")) {
-                std::size_t open = i + 5;
-                if (open >= formula.size() || formula[open] != '(') return {};
-                std::size_t close = formula.find('"', open + 2);
-                if (close == std::string_view::npos) return {};
-                i = close + 1;
-            } else {
+    engine::ExprScanner scanner(formula, static_cast<std::size_t>(position) - 1);
+    for (;;) {
+        if (scanner.take(',')) continue;  // between the arguments of @IF
+        std::unique_ptr<engine::ExprNode> token = scanner.next();
+        switch (token->kind) {
+            case engine::ExprKind::Identifier:
+                position = static_cast<int32_t>(scanner.offset() + 1);
+                return token->text;
+            case engine::ExprKind::End:
+            case engine::ExprKind::Error:
                 return {};
-            }
-        } else if (is_digit(c) || c == '.' || c == ' ' || c == '\t' || c == ',' ||
-                   std::string_view("+-*/&|<=>()").find(c) != std::string_view::npos) {
-            ++i;
-        } else {
-            return {};
+            default:
+                break;  // numbers, operators, parentheses, strings, @IF( and @FILE(...)
         }
     }
-    return {};
 }
 
 }  // namespace mvd5

@@ -15,11 +15,12 @@ namespace mvd5 {
 bool evaluate_expression(std::string_view text, double &value);
 
 // The next variable name of an algebra formula at or after the 1-based
-// position, scanned as the image algebra scans: numbers, operators,
-// parentheses, commas and strings in double quotes are passed over; @IF is
-// a function word whose arguments are scanned on; @FILE(...) is passed over
-// whole. On a name the position moves just past it; on the end of the text
-// or an unscannable place the answer is empty and the position stays.
+// position, read with the image algebra's own scanner: numbers, operators,
+// parentheses, the commas of @IF and strings in double quotes are passed
+// over; after "@IF(" its arguments are scanned on; @FILE("...") is passed
+// over whole. On a name the position moves just past it; on the end of the
+// text or a place the scanner refuses the answer is empty and the position
+// stays.
 std::string next_variable(std::string_view formula, int32_t &position);
 
 }  // namespace mvd5

@@ -136,6 +136,41 @@ TEST(Expr, ErrorsNameThePosition) {
     for (const Case &c : cases) EXPECT_EQ(error_of(c.formula), c.error) << c.formula;
 }
 
+TEST(Expr, ScannerHandsOutOneTokenAtATime) {
+    // Kinds and texts as a reader that walks a formula sees them: @IF stops
+    // after its parenthesis, @FILE holds its string, a comma is refused.
+    struct Case {
+        const char *text;
+        std::size_t offset;
+        std::vector<std::pair<ExprKind, std::string>> tokens;
+    } cases[] = {
+        {"A1+_b*2", 0, {{ExprKind::Identifier, "A1"}, {ExprKind::Add, "+"}, {ExprKind::Identifier, "_b"},
+                        {ExprKind::Multiply, "*"}, {ExprKind::Number, ""}, {ExprKind::End, ""}}},
+        {"@if(x<=\"s\")", 0, {{ExprKind::If, "IF"}, {ExprKind::Identifier, "x"}, {ExprKind::LessEqual, "<="},
+                              {ExprKind::String, "s"}, {ExprKind::Close, ")"}, {ExprKind::End, ""}}},
+        {"@File(\"a b\" ) C", 0, {{ExprKind::File, "FILE"}, {ExprKind::Identifier, "C"}, {ExprKind::End, ""}}},
+        {"A,B", 0, {{ExprKind::Identifier, "A"}, {ExprKind::Error, "Invalid symbol ,"}}},
+        {"A+BC", 3, {{ExprKind::Identifier, "C"}, {ExprKind::End, ""}}},
+        {"A", 5, {{ExprKind::End, ""}}},
+        {"@IF (A", 0, {{ExprKind::Error, "IF missing leading paren"}}},
+    };
+    for (const auto &c : cases) {
+        ExprScanner scanner(c.text, c.offset);
+        for (const auto &[kind, text] : c.tokens) {
+            auto token = scanner.next();
+            EXPECT_EQ(token->kind, kind) << c.text << " at " << token->position;
+            if (kind != ExprKind::Number && kind != ExprKind::End) {
+                EXPECT_EQ(token->text, text) << c.text;
+            }
+        }
+    }
+    ExprScanner scanner("A , B");
+    scanner.next();
+    EXPECT_TRUE(scanner.take(','));
+    EXPECT_EQ(scanner.next()->text, "B");
+    EXPECT_EQ(scanner.offset(), 5u);
+}
+
 TEST(Expr, NumberBeyondTheSixByteRealIsARangeError) {
     std::unique_ptr<ExprNode> tree;
     ExprError error;

@@ -441,6 +441,13 @@ TEST(Mvd5Expressions, FindsTheVariablesOfAFormulaInTurn) {
         {"2*x1 + 3", {"x1"}},
         {"A + \"open", {"A"}},
         {"A $ B", {"A"}},
+        // The algebra's own scanner decides: no blank between @IF and its
+        // parenthesis, @FILE closed by its parenthesis, numbers end at a
+        // second point.
+        {"@IF (A>1,B,C)", {}},
+        {"@if(a1>2, b_ ,@IF(c,3,D))", {"a1", "b_", "c", "D"}},
+        {"@FILE(\"x\" B", {}},
+        {"x.5y+1.2.3z", {"x", "y", "z"}},
     };
     for (const auto &c : cases) {
         std::vector<std::string> found;
