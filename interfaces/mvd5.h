@@ -86,7 +86,8 @@ int16_t DisplayWindowStore(Mvd5Canvas *window, const Mvd5Surface *picture);
  * window: into `picture` (the canvas's own when null), clearing `screen`
  * over the drawn area (the canvas's own overlay when null). The window is
  * scaled to fit the picture less margins and legend width, square pixels,
- * placed at the top left corner of that area; classes that no class of the
+ * placed at the top left corner of that area; each picture pixel shows the
+ * image pixel that holds its centre, as GetImageCoords answers; classes that no class of the
  * table holds, and places outside the image, stay white. A difference pixel
  * is (a - b + 256) / 2 truncated when both classes lie within the first
  * image's LOWER..UPPER, else the first image's MISSING (255 when either is

@@ -81,6 +81,8 @@ void notify_changed(const EngineWindow &window) {
     if (window.canvas && window.canvas->changed) window.canvas->changed(window.canvas->context);
 }
 
+double image_index(int first, double offset, double scale) { return first + std::floor((offset + 0.5) / scale); }
+
 void picture_to_image(const ImageView &view, double x, double y, double &column, double &row) {
     // The centre of picture pixel (x, y) lies at x + 0.5; image pixel c
     // covers [c - 0.5, c + 0.5).

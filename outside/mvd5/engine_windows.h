@@ -52,6 +52,13 @@ QImage surface_image(const Mvd5Surface *surface);
 // Tells the host that the canvas changed.
 void notify_changed(const EngineWindow &window);
 
+// The image column (or row) whose pixel holds the centre of the picture
+// pixel `offset` pixels from the drawing's origin, `first` being the
+// window's first column (row). The drawing and the queries both map picture
+// pixels through this, so that a pixel is drawn exactly when the queries
+// place it on the window.
+double image_index(int first, double offset, double scale);
+
 // Picture pixel (x, y) as a fractional image position: the column and row
 // whose pixel centres are whole numbers.
 void picture_to_image(const ImageView &view, double x, double y, double &column, double &row);

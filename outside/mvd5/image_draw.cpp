@@ -2,7 +2,6 @@
 
 #include <QPainter>
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <vector>
 
@@ -83,8 +82,22 @@ bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
     }
     const double scale = std::min(static_cast<double>(area_width) / columns,
                                   static_cast<double>(area_height) / rows);
-    const int drawn_width = std::clamp(static_cast<int>(std::floor(columns * scale)), 1, area_width);
-    const int drawn_height = std::clamp(static_cast<int>(std::floor(rows * scale)), 1, area_height);
+
+    // The source column of every drawn column and the source row of every
+    // drawn row: the picture pixels whose centres fall on the window.
+    std::vector<int> source_column, source_row;
+    for (int px = 0; px < area_width; ++px) {
+        double c = image_index(request.x1, px, scale);
+        if (c > request.x2) break;
+        source_column.push_back(static_cast<int>(c));
+    }
+    for (int py = 0; py < area_height; ++py) {
+        double r = image_index(request.y1, py, scale);
+        if (r > request.y2) break;
+        source_row.push_back(static_cast<int>(r));
+    }
+    const int drawn_width = static_cast<int>(source_column.size());
+    const int drawn_height = static_cast<int>(source_row.size());
 
     {
         QPainter painter(&picture);
@@ -96,16 +109,11 @@ bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
         painter.fillRect(area_left, area_top, area_width, area_height, Qt::transparent);
     }
 
-    // The source column of every drawn column, once.
-    std::vector<int> source_column(drawn_width);
-    for (int px = 0; px < drawn_width; ++px)
-        source_column[px] = request.x1 + static_cast<int>(std::floor((px + 0.5) / scale));
-
     std::vector<uint16_t> classes, second_classes;
     int loaded_row = INT32_MIN;
     for (int py = 0; py < drawn_height; ++py) {
         if (engine::run_away_progress(py, drawn_height)) break;
-        const int row = request.y1 + static_cast<int>(std::floor((py + 0.5) / scale));
+        const int row = source_row[py];
         if (row < 0 || row >= h.HEIGHT) continue;
         if (row != loaded_row) {
             if (!read_classes(first, row, classes, error)) return false;

@@ -62,9 +62,8 @@ const ImageView *selected_view() {
 
 // The image pixel under picture pixel (x, y) of a view.
 void pixel_under(const ImageView &view, int16_t x, int16_t y, double &column, double &row) {
-    picture_to_image(view, x, y, column, row);
-    column = std::floor(column + 0.5);
-    row = std::floor(row + 0.5);
+    column = image_index(view.x1, x - view.origin_x, view.scale);
+    row = image_index(view.y1, y - view.origin_y, view.scale);
 }
 
 // Class of one pixel of an open image; false with `error` on a read failure.
@@ -257,8 +256,10 @@ MVD5_EXPORT int16_t GetImageLatLong(int16_t x, int16_t y, float *latitude, float
     const ImageView *view = selected_view();
     if (!view || !latitude || !longitude) return 0;
     double c = 0, r = 0, lat = 0, lon = 0;
+    pixel_under(*view, x, y, c, r);
+    if (!on_image(*view, c, r)) return 0;
     picture_to_image(*view, x, y, c, r);
-    if (!on_image(*view, c, r) || !image_to_latlon(view->header, r, c, lat, lon)) return 0;
+    if (!image_to_latlon(view->header, r, c, lat, lon)) return 0;
     *latitude = static_cast<float>(lat);
     *longitude = static_cast<float>(lon);
     return 1;

@@ -181,6 +181,48 @@ TEST_F(Mvd5, KeepsMarginsAndLegendFreeAndDrawsAZoomedWindow) {
     EXPECT_EQ(window[3], 3);
 }
 
+TEST_F(Mvd5, EveryPictureAndOnlyThePictureWhoseCentreFallsOnTheWindowIsDrawn) {
+    // Sizes where the fitted scale times the columns falls a hair short of
+    // the area in floating point, and partial image pixels at the far edge.
+    struct Case {
+        int canvas_width, canvas_height, columns, rows;
+        int16_t window[4];  // Y1, X1, Y2, X2
+    } cases[] = {
+        {109, 60, 11, 3, {0, 0, 0, 0}},
+        {60, 109, 3, 11, {0, 0, 0, 0}},
+        {101, 80, 49, 5, {0, 0, 0, 0}},
+        {107, 90, 13, 4, {-1, -2, 2, 10}},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(std::to_string(k.canvas_width) + "x" + std::to_string(k.canvas_height));
+        engine::OrbHeader h;
+        h.IMAGE_TYPE = 200;
+        h.WIDTH = k.columns;
+        h.HEIGHT = k.rows;
+        auto header = engine::hdr_encode(h);
+        std::string data(header.begin(), header.end());
+        for (int r = 0; r < k.rows; ++r)
+            for (int c = 0; c < k.columns; ++c) data += static_cast<char>((c + r) % 2 ? 5 : 0);
+        image_ = write_file("checks.img", data);
+        Canvas canvas(k.canvas_width, k.canvas_height);
+        int16_t window[4] = {k.window[0], k.window[1], k.window[2], k.window[3]};
+        ASSERT_EQ(draw(canvas, window), 1) << take_error().first;
+        int mismatches = 0;
+        for (int y = 0; y < k.canvas_height; ++y) {
+            for (int x = 0; x < k.canvas_width; ++x) {
+                int16_t column = -1, row = -1;
+                bool on = MVD5(GetImageCoords)(x, y, &column, &row) == 1;
+                uint32_t expected = !on ? kWhite : (column + row) % 2 ? kBlue : kRed;
+                if (canvas.at(x, y) != expected && ++mismatches <= 3)
+                    ADD_FAILURE() << "pixel " << x << "," << y << " column " << column << " row " << row;
+            }
+        }
+        EXPECT_EQ(mismatches, 0);
+        MVD5(DisplayWindowDump)(id_);
+        id_ = 0;
+    }
+}
+
 TEST_F(Mvd5, QueriesAnswerOnTheImageAndFailOutside) {
     Canvas c;
     int16_t window[4] = {0, 0, 0, 0};
