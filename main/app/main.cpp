@@ -1,5 +1,6 @@
 // veldra51: the main program. Builds the main window, runs its start-up and
 // the event loop; a library that cannot be loaded ends the program at once.
+#include "app/display_wiring.h"
 #include "app/error_reporter.h"
 #include "app/form_main.h"
 #include "app/startup.h"
@@ -37,7 +38,10 @@ int main(int argc, char *argv[]) {
     if (!arguments.isEmpty()) arguments.removeFirst();
     const QString commandLine = arguments.join(u' ');
 
-    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine);
+    DisplayWiring wiring;
+    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine,
+                  wiring.Seams());
+    wiring.Connect(form);
     if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
     return app.exec();
 }

@@ -1,0 +1,14 @@
+#include "display/project_hook.h"
+
+#include <utility>
+
+bool ProjectOpen = false;
+bool ProjectClosingWindow = false;
+
+namespace {
+ProjectWindowHook *hookSlot = nullptr;
+}
+
+ProjectWindowHook *SetProjectWindowHook(ProjectWindowHook *hook) { return std::exchange(hookSlot, hook); }
+
+ProjectWindowHook *ProjectWindowHookNow() { return hookSlot; }
