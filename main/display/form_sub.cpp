@@ -13,7 +13,7 @@
 #include "app/numbers.h"
 #include "app/parameters.h"
 #include "app/preferences.h"
-#include "app/status.h"
+#include "app/status_panels.h"
 #include "app/tokenizer.h"
 
 #include "commands/command_seams.h"
@@ -84,6 +84,11 @@ qint16 asWholeNumber(const QString &value) {
     if (const NumberError e = roundToInteger16(leadingNumber(value), result); e != NumberError::None)
         throw std::runtime_error(numberErrorText(e).toStdString());
     return result;
+}
+
+FormSub::Executor &executorSlot() {
+    static FormSub::Executor executor;
+    return executor;
 }
 
 // Selects an engine window when the engine is there; nothing without it.
@@ -177,12 +182,20 @@ void FormSub::LabelBox(const QString &caption) {
     }
 }
 
+void FormSub::SetExecutor(Executor executor) { executorSlot() = std::move(executor); }
+
 void FormSub::RunFunction() {
     const QString routine = QStringLiteral("FormSub.RunFunction");
+    if (const Executor &executor = executorSlot()) {
+        if (!executor(*this)) ErrorMessage(GetText(kTextUnknownFunction), routine);
+        if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
+        return;
+    }
     try {
         ClassifyFromLegend = false;
         const bool clearCoords = Replaying && DrawCoords.isEmpty();
-        GetOptionsParameters(CurrentFunction);
+        // An empty name has no parameters to split; it is reported below.
+        if (!CurrentFunction.isEmpty()) GetOptionsParameters(CurrentFunction);
         // Whether the picture is what a replay of the list would draw: a
         // command run on top of it then leaves what a replay of the longer
         // list would draw. Redraw and Undo replay themselves.

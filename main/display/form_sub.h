@@ -30,6 +30,7 @@
 #include <QStringList>
 
 #include <array>
+#include <functional>
 
 class QPlainTextEdit;
 class QTableWidget;
@@ -137,6 +138,12 @@ public:
     // offers it to an open project, clears the current command and updates
     // the main toolbar.
     void RunFunction();
+
+    // A stand-in for the command table, for tests of the main window: while
+    // one is installed it carries out every command instead of the table
+    // and answers whether it knew the name (an unknown one is reported).
+    using Executor = std::function<bool(FormSub &)>;
+    static void SetExecutor(Executor executor);
 
     // The mouse tool off, the cross-hair pointer on the picture.
     void ResetMouseMode();

@@ -10,7 +10,7 @@
 #include "app/language.h"
 #include "app/numbers.h"
 #include "app/parameters.h"
-#include "app/status.h"
+#include "app/status_panels.h"
 #include "app/text_file.h"
 
 #include "formats/colour_table.h"

@@ -11,7 +11,7 @@
 #include "app/numbers.h"
 #include "app/parameters.h"
 #include "app/preferences.h"
-#include "app/status.h"
+#include "app/status_panels.h"
 
 #include "commands/current_command.h"
 
