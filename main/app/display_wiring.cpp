@@ -6,7 +6,6 @@
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
-#include "commands/parameter_binding.h"
 #include "display/form_image_info.h"
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
@@ -103,7 +102,6 @@ FormMain::Seams DisplayWiring::Seams() {
 
 void DisplayWiring::Connect(FormMain &form) {
     form_ = &form;
-    BindProgramParameters();
     veldra::commands::setBatchInputLoader(loadPreloadedInput);
     for (const WiredCommand &c : kCommands) {
         const QString name = QString::fromLatin1(c.name);

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-bool ProjectOpen = false;
 bool ProjectClosingWindow = false;
 
 namespace {

@@ -8,8 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
-// A project window is open.
-extern bool ProjectOpen;
+#include "commands/project_state.h"  // ProjectOpen: a project window is open
+
 // The project window itself is closing its child windows.
 extern bool ProjectClosingWindow;
 

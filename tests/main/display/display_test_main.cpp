@@ -4,7 +4,6 @@
 #include "app/parameters.h"
 #include "app/preferences.h"
 #include "app/program_libraries.h"
-#include "commands/parameter_binding.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -21,7 +20,6 @@ int main(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("veldra51"));
     InitParameters();
     InitPreferences(Preferences);
-    BindProgramParameters();
     QString error;
     if (!DisplayLibrary().Load(QStringLiteral(VELDRA_BIN_DIR), &error)) {
         fprintf(stderr, "libmvd5.so: %s\n", qPrintable(error));
