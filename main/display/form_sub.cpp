@@ -547,6 +547,9 @@ void FormSub::Form_Resize() {
             takeSnapshot();
         }
         if (reselect) selectEngineWindow(selected);
+        // The replay made this window's engine window the current one; the
+        // current window is the active one's, as before the resize.
+        WindowCurrent = selected;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
     }

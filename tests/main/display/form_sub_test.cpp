@@ -385,3 +385,15 @@ TEST_F(ChildWindow, ReplayStopsAtAnItemWithoutTab) {
     EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
     EXPECT_FALSE(form->Replaying);
 }
+
+TEST_F(ChildWindow, ResizingAnotherWindowKeepsTheCurrentOne) {
+    FormSub *back = openImage();
+    FormSub *front = openImage();
+    ASSERT_NE(back->DisplayId, front->DisplayId);
+    ASSERT_EQ(WindowCurrent, front->DisplayId);
+    back->SetClientSize(QSize(240, 150));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WindowCurrent, front->DisplayId);
+    EXPECT_EQ(shownAt(back, 3.5, 1.5, scaleOf(back)), kBlue);
+    EXPECT_TRUE(shown_.list.isEmpty());
+}
