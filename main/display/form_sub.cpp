@@ -183,8 +183,10 @@ void FormSub::RunFunction() {
             snapshot_.valid = covered;
             return;
         }
+        const qint32 failuresBefore = DisplayFailures();
         if (row->action(*this) == RunStep::Stop) return;
-        if (runEnd(CurrentFunction, CurrentParameters, clearCoords) && covered) takeSnapshot();
+        const bool clean = DisplayFailures() == failuresBefore;
+        if (runEnd(CurrentFunction, CurrentParameters, clearCoords) && covered && clean) takeSnapshot();
     } catch (const std::exception &e) {
         MapBox->unsetCursor();
         ErrorMessage(text(e), routine);

@@ -2,6 +2,7 @@
 #include "display/form_sub.h"
 
 #include "display/command_list.h"
+#include "display/mvd_dll.h"
 #include "display/picture_box.h"
 
 #include "app/error_reporter.h"
@@ -89,6 +90,7 @@ void FormSub::replayList() {
     const QString savedFunction = CurrentFunction;
     const QString savedParameters = CurrentParameters;
     const QStringList items = ListFunctions;
+    const qint32 failuresBefore = DisplayFailures();
     bool complete = true;
     for (const QString &item : items) {
         QString name;
@@ -105,7 +107,9 @@ void FormSub::replayList() {
     CurrentFunction = savedFunction;
     CurrentParameters = savedParameters;
     Replaying = false;
-    if (complete && !redrawAgain_ && items == ListFunctions)
+    // A picture drawn with a failure (a file missing, an engine error) is
+    // drawn afresh next time.
+    if (complete && !redrawAgain_ && items == ListFunctions && DisplayFailures() == failuresBefore)
         takeSnapshot();
     else
         snapshot_.valid = false;

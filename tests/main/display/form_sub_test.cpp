@@ -397,3 +397,16 @@ TEST_F(ChildWindow, ResizingAnotherWindowKeepsTheCurrentOne) {
     EXPECT_EQ(shownAt(back, 3.5, 1.5, scaleOf(back)), kBlue);
     EXPECT_TRUE(shown_.list.isEmpty());
 }
+
+TEST_F(ChildWindow, PictureDrawnWithAFailureIsDrawnAfreshByRedraw) {
+    FormSub *form = newWindow();
+    const QString later = path(QStringLiteral("later.img"));
+    run(form, QStringLiteral("File Open Image"), later + QStringLiteral(",,") + table_);
+    ASSERT_EQ(shown_.list.size(), 1);
+    EXPECT_EQ(form->ListFunctions.size(), 1);
+    // The file arrives: a redraw reads it.
+    ASSERT_TRUE(QFile::copy(image_, later));
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_EQ(shown_.list.size(), 1);
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kRed);
+}
