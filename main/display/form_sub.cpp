@@ -369,6 +369,9 @@ void FormSub::Form_Resize() {
         // The replay made this window's engine window the current one; the
         // current window is the active one's, as before the resize.
         WindowCurrent = selected;
+        // The whole picture is shown anew: the parts the resize uncovered
+        // may have been painted while the sizes were still changing.
+        MapBox->update();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
     }

@@ -140,6 +140,11 @@ TEST_F(ChildWindow, ResizeReplaysTheListAtTheNewSize) {
     EXPECT_EQ(shownAt(form, 3.5, 1.5, 40.0), kBlue);
     EXPECT_EQ(shownAt(form, 4.5, 0.5, 40.0), kWhite);  // beyond the image now
     EXPECT_EQ(form->ListFunctions.size(), 1);
+    // The picture covers the whole new client area.
+    EXPECT_EQ(form->MapBox->size(), QSize(320, 120));
+    const QImage shown = form->MapBox->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(320, 120));
+    EXPECT_EQ(shown.pixel(318, 118) | 0xFF000000, kWhite);
 
     // A new size needs the file again.
     ASSERT_TRUE(QFile::remove(image_));
