@@ -81,6 +81,8 @@ public:
 
     // The command list: one CommandListItem per command, in order.
     QStringList ListFunctions;
+    // The project window's rows for this window (one per project item).
+    QStringList ListVariables;
 
     // --- Controls ------------------------------------------------------------
     // The picture that the display engine and all drawing paint into.
