@@ -147,6 +147,13 @@ public:
     using Executor = std::function<bool(FormSub &)>;
     static void SetExecutor(Executor executor);
 
+    // The question before a changed text window closes: Yes saves the text
+    // first, No closes without saving, Cancel keeps the window open. The
+    // default asks in a message box; tests answer through their own.
+    enum class SaveAnswer { Yes, No, Cancel };
+    using SaveQuestion = std::function<SaveAnswer(const QString &text, const QString &title)>;
+    static void SetSaveQuestion(SaveQuestion question);
+
     // The mouse tool off, the cross-hair pointer on the picture.
     void ResetMouseMode();
 

@@ -415,3 +415,35 @@ TEST_F(ChildWindow, PictureDrawnWithAFailureIsDrawnAfreshByRedraw) {
     EXPECT_EQ(shown_.list.size(), 1);
     EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kRed);
 }
+
+TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
+    QStringList asked;
+    FormSub::SaveAnswer answer = FormSub::SaveAnswer::Cancel;
+    FormSub::SetSaveQuestion([&](const QString &text, const QString &title) {
+        asked.append(title + u'|' + text);
+        return answer;
+    });
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("File New Text"));
+    EXPECT_FALSE(form->TextChanged);
+    form->TextBox->setPlainText(QStringLiteral("notes"));
+    ASSERT_TRUE(form->TextChanged);
+
+    form->close();  // Cancel
+    EXPECT_TRUE(host_.killed.isEmpty());
+    EXPECT_EQ(form->TextBox->toPlainText(), QStringLiteral("notes"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], GetText(8362) + u'|' + GetText(8360) + u'\n' + GetText(8240));
+
+    // Yes: a text that could not be saved keeps its window.
+    answer = FormSub::SaveAnswer::Yes;
+    shown_.list.clear();
+    form->close();
+    EXPECT_TRUE(host_.killed.isEmpty());
+    EXPECT_FALSE(shown_.list.isEmpty());
+
+    answer = FormSub::SaveAnswer::No;
+    form->close();
+    EXPECT_EQ(host_.killed, QList<qint16>{1});
+    FormSub::SetSaveQuestion({});
+}
