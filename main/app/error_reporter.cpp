@@ -1,0 +1,65 @@
+#include "app/error_reporter.h"
+
+#include "app/batch_state.h"
+#include "app/language.h"
+#include "app/text_fallback.h"
+
+#include <QtDebug>
+
+namespace {
+
+constexpr qint16 kTextErrorIs = 8400;        // "Error = "
+constexpr qint16 kTextRoutineIs = 8401;      // "Routine = "
+constexpr qint16 kTextErrorTitle = 8402;     // "ERROR"
+constexpr qint16 kTextNotImplemented = 8405; // "This routine has not yet been implemented"
+constexpr qint16 kTextNumberIs = 8406;       // "Number = "
+
+MessageSink &installedSink() {
+    static MessageSink sink;
+    return sink;
+}
+
+
+}  // namespace
+
+MessageSink SetMessageSink(MessageSink sink) {
+    MessageSink previous = installedSink();
+    installedSink() = std::move(sink);
+    return previous;
+}
+
+void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
+    const MessageSink &sink = installedSink();
+    if (sink.show)
+        sink.show(title, text, icon);
+    else
+        qWarning().noquote() << title << ":" << text;
+}
+
+QString NewLine() { return QStringLiteral("\r\n"); }
+
+void ErrorMessage(const QString &message, const std::optional<QString> &routine,
+                  std::optional<qint64> number) {
+    QString report = message;
+    if (routine) {
+        report = GetTextOr(kTextErrorIs, "Error = ") + u' ' + message + NewLine() +
+                 GetTextOr(kTextRoutineIs, "Routine = ") + u' ' + *routine;
+    }
+    if (number) {
+        const QString digits = *number < 0 ? QString::number(*number) : u' ' + QString::number(*number);
+        report += NewLine() + GetTextOr(kTextNumberIs, "Number = ") + u' ' + digits;
+    }
+    if (BatchMode != kBatchIdle) BatchMode = kBatchHalted;
+    if (ServingRequest()) {
+        AnswerText += report + NewLine();
+        return;
+    }
+    ShowMessage(GetTextOr(kTextErrorTitle, "ERROR"), report, MessageIcon::Warning);
+}
+
+void NotImplemented() {
+    const MessageSink &sink = installedSink();
+    if (sink.beep) sink.beep();
+    ShowMessage(QStringLiteral("Message"),
+                GetTextOr(kTextNotImplemented, "This routine has not yet been implemented"), MessageIcon::None);
+}

@@ -1,0 +1,48 @@
+// The one way the main program reports a failure: ErrorMessage builds the
+// report in the interface language, halts a running batch, and either adds
+// the report to the answer of the request being served or shows it in a
+// modal warning box. The box (and the sound of NotImplemented) go through an
+// injectable message sink: the program installs one that shows a message
+// box, tests install a recorder.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+enum class MessageIcon { None, Warning };
+
+struct MessageSink {
+    // Shows a modal box with a single OK button; returns when it is closed.
+    std::function<void(const QString &title, const QString &text, MessageIcon icon)> show;
+    // Plays the program's attention sound and returns when it has played.
+    std::function<void()> beep;
+};
+
+// Installs the sink and returns the one it replaces. A sink with empty
+// functions writes the box's title and text to the Qt warning log and plays
+// nothing (the state before any sink is installed).
+MessageSink SetMessageSink(MessageSink sink);
+// Shows a box through the installed sink.
+void ShowMessage(const QString &title, const QString &text, MessageIcon icon);
+
+// Reports a failure. With a routine label (the reporting procedure's module,
+// a point and its name; an empty text counts as given) the report reads
+// "Error = " and the message, then "Routine = " and the label; without one it
+// is the message alone. A number adds a line "Number = " and the number with
+// a leading blank when it is not negative. Any batch state other than idle
+// becomes halted before anything is shown. While a request is served the
+// report and CR LF are appended to AnswerText; otherwise the report is shown
+// in a warning box titled "ERROR". Never throws and never reports itself.
+void ErrorMessage(const QString &message, const std::optional<QString> &routine = std::nullopt,
+                  std::optional<qint64> number = std::nullopt);
+
+// Carriage return and line feed.
+QString NewLine();
+
+// The reaction of commands that exist in the menus but do nothing yet: the
+// attention sound, then "This routine has not yet been implemented" in a box
+// titled "Message" without an icon.
+void NotImplemented();

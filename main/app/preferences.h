@@ -1,0 +1,56 @@
+// The Preferences record: 26 named values kept in section "Parameters" of
+// the settings store, each under a key of its field's name. Yes/no fields
+// hold "Y" or "N".
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+struct PreferencesRecord {
+    QString ShowStatusBar;          // status bar visible
+    QString ShowButtonBar;          // toolbars visible
+    QString ShowSplashScreen;       // splash box at start-up
+    QString LangName;               // "English", "French" or "Spanish"
+    QString AllwaysSaveParameters;  // save command parameters after every dialog
+    QString OpenStatsAppl;          // open statistics results in the viewer
+    QString StatsApplication;       // program that shows statistics tables
+    QString ShowToolIcons;          // main toolbar shown
+    QString ShowToolProcess;        // processing toolbar shown
+    QString ShowLegends;            // draw legends with images and maps
+    QString PersistentViewActions;  // zoom and pan tools stay active after use
+    QString DistributeViewAction;   // spread a zoom to like windows
+    QString CheckLUTRangeValidity;  // colour-table editor checks class ranges
+    qint16 SubWinHeight = 0;        // child window client height (pixels)
+    qint16 SubWinWidth = 0;         // child window client width (pixels)
+    QString SubWinMaximize;         // open child windows maximized
+    qint16 SubWinX1 = 0;            // display margin left (pixels)
+    qint16 SubWinY1 = 0;            // display margin top
+    qint16 SubWinX2 = 0;            // display margin right
+    qint16 SubWinY2 = 0;            // display margin bottom
+    qint16 PrjWidth = 0;            // width of the project window (pixels)
+    QString PrjSettings;            // write the settings section of project files
+    QString ComPolling;             // request mode switched on
+    QString ComInput;               // request input directory
+    QString ComOutput;              // request output directory
+    qint16 ComInterval = 0;         // polling interval (milliseconds)
+
+    bool operator==(const PreferencesRecord &) const = default;
+};
+
+// The program's preferences.
+extern PreferencesRecord Preferences;
+
+// Gives every field its default.
+void InitPreferences(PreferencesRecord &record);
+
+// Reads every field from the store (a missing key keeps the field's value).
+// A stored value that is not a whole number in 16 bits leaves its field as
+// it was and the others load; one report with "Params.LoadPreferences" names
+// every such key.
+void LoadPreferences();
+
+// Writes every field, whole numbers as decimal numerals.
+void SavePreferences();
+
+// Copies all 26 fields of `source` into `target`.
+void CopyPreferences(const PreferencesRecord &source, PreferencesRecord &target);

@@ -1,0 +1,39 @@
+// Reading a text file line by line, and FileOpen, which opens one for the
+// routines that read tables and lists. Lines may end in CR LF or LF (the CR
+// is dropped); each line is read as UTF-8 when it is valid UTF-8, else as
+// Latin-1.
+#pragma once
+
+#include <QFile>
+#include <QString>
+
+class TextFileIn {
+public:
+    TextFileIn() = default;
+    TextFileIn(const TextFileIn &) = delete;
+    TextFileIn &operator=(const TextFileIn &) = delete;
+
+    // Opens `path` for reading (a path written with "\" is also tried with
+    // "/"). On failure errorString() says why.
+    bool open(const QString &path);
+    void close();
+    bool isOpen() const;
+    QString errorString() const;
+
+    // Reads the next line into `line`; false at the end of the file. A last
+    // line without a line feed is still read; lastLineEnded() then says false.
+    bool readLine(QString &line);
+    bool lastLineEnded() const { return lastLineEnded_; }
+    bool atEnd() const;
+
+private:
+    QFile file_;
+    bool lastLineEnded_ = true;
+};
+
+// Decodes one line's bytes: UTF-8 when valid, else Latin-1.
+QString decodeTextLine(const QByteArray &bytes);
+
+// Opens `path` into `file` for reading text. On failure reports the reason
+// with the label "Routines.FileOpen" and returns false.
+bool FileOpen(const QString &path, TextFileIn &file);
