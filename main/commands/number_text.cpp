@@ -1,0 +1,137 @@
+#include "number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
+namespace veldra::commands {
+
+QString standardText(int value) { return QString::number(value); }
+
+QString standardText(float value) {
+  if (std::isnan(value)) return QStringLiteral("NaN");
+  if (std::isinf(value)) return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+  if (value == 0.0f) return QStringLiteral("0");
+  const float magnitude = std::fabs(value);
+  const bool exponent = magnitude >= 1e15f || magnitude < 1e-5f;
+  char buffer[64];
+  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
+                                    exponent ? std::chars_format::scientific : std::chars_format::fixed);
+  QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+  if (exponent) {
+    // "1e+20" becomes "1E+20"; the exponent keeps its sign and at least two digits.
+    text.replace(QLatin1Char('e'), QLatin1Char('E'));
+  }
+  return text;
+}
+
+namespace {
+
+bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+
+// Reads a run of digits of the given base; returns the value and how many
+// digits were read.
+double readBase(const QString &text, qsizetype &pos, int base) {
+  double value = 0;
+  while (pos < text.size()) {
+    const QChar c = text.at(pos).toUpper();
+    int digit = -1;
+    if (isDigit(c)) digit = c.unicode() - '0';
+    else if (c >= QLatin1Char('A') && c <= QLatin1Char('F')) digit = c.unicode() - 'A' + 10;
+    if (digit < 0 || digit >= base) break;
+    value = value * base + digit;
+    ++pos;
+  }
+  return value;
+}
+
+}  // namespace
+
+double leadingNumber(const QString &text) {
+  QString s;
+  s.reserve(text.size());
+  for (const QChar c : text)
+    if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n')) s.append(c);
+  qsizetype pos = 0;
+  if (s.size() >= 2 && s.at(0) == QLatin1Char('&')) {
+    const QChar kind = s.at(1).toUpper();
+    if (kind == QLatin1Char('H') || kind == QLatin1Char('O')) {
+      pos = 2;
+      return readBase(s, pos, kind == QLatin1Char('H') ? 16 : 8);
+    }
+  }
+  std::string number;
+  if (pos < s.size() && (s.at(pos) == QLatin1Char('+') || s.at(pos) == QLatin1Char('-')))
+    number += char(s.at(pos++).unicode());
+  qsizetype digits = 0;
+  while (pos < s.size() && isDigit(s.at(pos))) {
+    number += char(s.at(pos++).unicode());
+    ++digits;
+  }
+  if (pos < s.size() && s.at(pos) == QLatin1Char('.')) {
+    number += '.';
+    ++pos;
+    while (pos < s.size() && isDigit(s.at(pos))) {
+      number += char(s.at(pos++).unicode());
+      ++digits;
+    }
+  }
+  if (digits == 0) return 0;
+  if (pos < s.size() && (s.at(pos).toUpper() == QLatin1Char('E') || s.at(pos).toUpper() == QLatin1Char('D'))) {
+    qsizetype look = pos + 1;
+    std::string exponent = "e";
+    if (look < s.size() && (s.at(look) == QLatin1Char('+') || s.at(look) == QLatin1Char('-')))
+      exponent += char(s.at(look++).unicode());
+    bool any = false;
+    while (look < s.size() && isDigit(s.at(look))) {
+      exponent += char(s.at(look++).unicode());
+      any = true;
+    }
+    if (any) number += exponent;
+  }
+  return std::strtod(number.c_str(), nullptr);
+}
+
+std::optional<double> wholeNumber(const QString &text) {
+  const QString s = text.trimmed();
+  qsizetype pos = 0;
+  if (pos < s.size() && (s.at(pos) == QLatin1Char('+') || s.at(pos) == QLatin1Char('-'))) ++pos;
+  qsizetype digits = 0;
+  while (pos < s.size() && isDigit(s.at(pos))) ++pos, ++digits;
+  if (pos < s.size() && s.at(pos) == QLatin1Char('.')) {
+    ++pos;
+    while (pos < s.size() && isDigit(s.at(pos))) ++pos, ++digits;
+  }
+  if (digits == 0) return std::nullopt;
+  if (pos < s.size() && (s.at(pos).toUpper() == QLatin1Char('E') || s.at(pos).toUpper() == QLatin1Char('D'))) {
+    ++pos;
+    if (pos < s.size() && (s.at(pos) == QLatin1Char('+') || s.at(pos) == QLatin1Char('-'))) ++pos;
+    qsizetype exponentDigits = 0;
+    while (pos < s.size() && isDigit(s.at(pos))) ++pos, ++exponentDigits;
+    if (exponentDigits == 0) return std::nullopt;
+  }
+  if (pos != s.size()) return std::nullopt;
+  QString normal = s;
+  normal.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
+  return std::strtod(normal.toLatin1().constData(), nullptr);
+}
+
+std::optional<int16_t> roundToInt16(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const double rounded = std::nearbyint(value);  // default rounding: halves to even
+  if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
+  return static_cast<int16_t>(rounded);
+}
+
+std::optional<uint8_t> roundToByte(double value) {
+  if (!std::isfinite(value)) return std::nullopt;
+  const double rounded = std::nearbyint(value);
+  if (rounded < 0.0 || rounded > 255.0) return std::nullopt;
+  return static_cast<uint8_t>(rounded);
+}
+
+QString overflowMessage() { return QStringLiteral("Overflow"); }
+QString typeMismatchMessage() { return QStringLiteral("Type mismatch"); }
+
+}  // namespace veldra::commands
