@@ -8,6 +8,7 @@
 #include "options_form.h"
 #include "parameter_lookup.h"
 #include "picker_choices.h"
+#include "process_options.h"
 
 #include <QHash>
 #include <array>
@@ -62,6 +63,7 @@ QHash<QString, OptionGroup> &groups() {
       {QStringLiteral("Edit"), SelectEditOptions},
       {QStringLiteral("Catalog"), SelectCatalogOptions},
       {QStringLiteral("Help"), SelectHelpOptions},
+      {QStringLiteral("Process"), SelectProcessOptions},
   };
   return table;
 }
