@@ -3,6 +3,7 @@
 #include "app/language.h"
 #include "core_links.h"
 #include "current_command.h"
+#include "command_seams.h"
 #include "get_options.h"
 #include "options_form.h"
 #include "parameter_lookup.h"
@@ -228,6 +229,12 @@ T &variable(const char *key) {
   throw std::runtime_error(std::string("No parameter variable named ") + key);
 }
 
+ParamRef variableOfKey(const char *key) {
+  const auto ref = parameterVariable(QString::fromLatin1(key));
+  if (!ref) throw std::runtime_error(std::string("No parameter variable named ") + key);
+  return *ref;
+}
+
 // The text after the first `count` comma-separated values, each cut off as
 // the core's ParseString does (the rest loses its leading blanks).
 QString afterValues(QString text, int count) {
@@ -279,6 +286,51 @@ OptionSetSpec withLanguageLists(const OptionSetSpec &spec, std::string &storage)
       r.list = storage.c_str();
     }
   return copy;
+}
+
+// "Process Threshold": the three values are checked before anything keeps
+// them. A rejected set is reported (texts 8591 to 8594, in this order),
+// neither recorded nor saved, and the variables get their earlier values
+// back, so that the thresholds the start-up hands to the processing library
+// never hold a value out of range.
+void thresholdSet(const OptionSetSpec &spec, const char *topic) {
+  FormOpts().helpContext = helpContextOf(topic);
+  ParamSlots values = dummySlots();
+  int16_t *numbers[3] = {};
+  int16_t before[3] = {};
+  for (std::size_t k = 0; k < 3; ++k) {
+    numbers[k] = &variable<int16_t>(spec.rows[k].key);
+    before[k] = *numbers[k];
+    values[k] = numbers[k];
+    SetupOptionField(int(k), GetText(qint16(spec.rows[k].prompt)), values[k], spec.rows[k].type, QString());
+  }
+  const int16_t entry = BatchMode;
+  if (entry == 1) BatchMode = 0;
+  int16_t n = 3;
+  try {
+    SelectResult = GetOptions(n, values);
+  } catch (...) {
+    if (entry == 1) BatchMode = entry;
+    throw;
+  }
+  if (entry == 1) BatchMode = entry;
+  if (!SelectResult) return;
+
+  const int16_t lower = *numbers[0], upper = *numbers[1], percent = *numbers[2];
+  int failure = 0;
+  if (lower < 0 || lower > 255) failure = 8591;
+  else if (upper < 0 || upper > 255) failure = 8592;
+  else if (percent < 0 || percent > 100) failure = 8593;
+  else if (lower > upper) failure = 8594;
+  if (failure != 0) {
+    for (std::size_t k = 0; k < 3; ++k) *numbers[k] = before[k];
+    SelectResult = false;
+    ErrorMessage(GetText(qint16(failure)));
+    return;
+  }
+  if (entry == 1) recordBatchCommand(CurrentFunction, n, values);
+  if (ShouldSaveParameters())
+    for (const char *key : spec.savedKeys) SaveParameter(QString::fromLatin1(key), paramText(variableOfKey(key)));
 }
 
 void headerEditSet() {
@@ -412,6 +464,10 @@ void SelectProcessOptions(const QString &name) {
   const OptionSetSpec *spec = findOptionSet(processOptionSets(), name, &topic);
   if (spec == nullptr) {
     reportFunctionNotFound(name);
+    return;
+  }
+  if (name == QLatin1String("Process Threshold")) {
+    thresholdSet(*spec, topic);
     return;
   }
   std::string listStorage;

@@ -324,3 +324,45 @@ TEST_F(ProcessSets, PreloadedCommandLineFillsTheRowsWithoutDialog) {
   EXPECT_EQ(CurrentParameters, "LIST,OUT");
   EXPECT_FALSE(ParamsPreloaded);
 }
+
+TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {
+  REQUIRE_TEXTS(4730, 4731, 4732, 8591, 8592, 8593, 8594);
+  struct Case {
+    std::vector<QString> typed;
+    int message;  // 0: accepted
+  };
+  const Case cases[] = {
+      {{"0", "0", "50"}, 0},     {{"10", "5", "50"}, 8594}, {{"300", "5", "150"}, 8591},
+      {{"0", "256", "50"}, 8592}, {{"0", "10", "100"}, 0},  {{"0", "10", "101"}, 8593},
+      {{"7", "7", "0"}, 0},
+  };
+  alwaysSavePreference() = "Y";
+  for (const Case &c : cases) {
+    const QString line = c.typed[0] + "," + c.typed[1] + "," + c.typed[2];
+    BatchMode = 1;
+    v.StaLower = 1;
+    v.StaUpper = 2;
+    v.StaPercent = 3;
+    reports().clear();
+    recorded.clear();
+    savedParameters().clear();
+    answers = {c.typed};
+    const bool ok = SelectOptions("Process Threshold");
+    EXPECT_EQ(ok, c.message == 0) << line.toStdString();
+    if (c.message == 0) {
+      EXPECT_TRUE(reports().empty());
+      ASSERT_EQ(recorded.size(), 1u);
+      EXPECT_EQ(recorded[0].values.join(','), line);
+      EXPECT_EQ(savedParameters().value("StaLower"), c.typed[0]);
+      EXPECT_EQ(BatchMode, 1);
+    } else {
+      ASSERT_EQ(reports().size(), 1u) << line.toStdString();
+      EXPECT_EQ(reports()[0].message, GetText(qint16(c.message)));
+      EXPECT_TRUE(recorded.empty());
+      EXPECT_TRUE(savedParameters().isEmpty());
+      EXPECT_EQ(v.StaLower, 1);  // the earlier values are back
+      EXPECT_EQ(v.StaUpper, 2);
+      EXPECT_EQ(v.StaPercent, 3);
+    }
+  }
+}
