@@ -229,18 +229,18 @@ void FormProcess::run() {
         if (!ok) ReportProcessDllError(engine_);
         if (!self) return;
 
+        returned_ = true;
         if (closing_) {
             // Closed by the button while the command ran.
             if (mainWindow_) mainWindow_->unsetCursor();
             return;
         }
-        condition_ = Condition::Finished;
         QCoreApplication::processEvents();
         if (!self) return;
         unsetCursor();
         if (mainWindow_) mainWindow_->unsetCursor();
         QCoreApplication::processEvents();
-        if (!self) return;
+        if (!self || closing_) return;
 
         if (BatchMode == kBatchPlaying) {
             CloseRunWindow();
@@ -249,15 +249,16 @@ void FormProcess::run() {
         picProgress->setVisible(true);
         picProgress->ShowText(GetText(kTextDone), QColor(0, 255, 0), Qt::black);
         ButtonCancel->setText(QStringLiteral("OK"));
+        condition_ = Condition::Finished;
     } catch (const std::exception &e) {
         if (mainWindow_) mainWindow_->unsetCursor();
-        if (self && condition_ == Condition::Running && !closing_) condition_ = Condition::Finished;
+        if (self) returned_ = true;
         ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(kActivateRoutine));
     }
 }
 
 void FormProcess::ButtonCancel_Click() {
-    if (condition_ == Condition::Running) {
+    if (condition_ == Condition::Running && !returned_) {
         engine_.RunAwayCancel();
         QCoreApplication::processEvents();
         if (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging) BatchMode = kBatchHalted;

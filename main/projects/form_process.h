@@ -53,6 +53,9 @@ public:
     FormProcess(QWidget *mainWindow, ProcessEngine engine);
     ~FormProcess() override;
 
+    // Running from the start of the activation step until "Done" is shown
+    // (a click after the engine returned only closes the window); Finished
+    // while "Done" waits for "OK".
     enum class Condition { Opening, Running, Finished, Closed };
     Condition RunCondition() const { return condition_; }
 
@@ -90,6 +93,7 @@ private:
     bool activated_ = false;
     bool closing_ = false;
     bool succeeded_ = false;
+    bool returned_ = false;  // ProcessFunction has returned
 };
 
 // Shows the run window modally over `mainWindow` for the current command and

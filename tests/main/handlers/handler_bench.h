@@ -5,6 +5,7 @@
 
 #include "app/batch_state.h"
 #include "app/form_main.h"
+#include "app/program_libraries.h"
 #include "commands/current_command.h"
 #include "commands/menu_handlers.h"
 #include "commands/options_form.h"
@@ -52,6 +53,10 @@ protected:
         veldra::commands::setOptionsDialogRunner({});
         form.reset();
         BatchMode = kBatchIdle;
+        // "File Exit" and a closed main window release the libraries.
+        QString error;
+        if (!DisplayLibrary().IsLoaded()) DisplayLibrary().Load(QStringLiteral(PROGRAM_DIRECTORY), &error);
+        if (!ProcessLibrary().IsLoaded()) ProcessLibrary().Load(QStringLiteral(PROGRAM_DIRECTORY), &error);
     }
 
     // A display window of `type`, made active.
