@@ -63,3 +63,7 @@ void NotImplemented() {
     ShowMessage(QStringLiteral("Message"),
                 GetTextOr(kTextNotImplemented, "This routine has not yet been implemented"), MessageIcon::None);
 }
+
+void RouteLanguageFailuresToReporter() {
+    SetLanguageFailureReporter([](const QString &message, const QString &label) { ErrorMessage(message, label); });
+}

@@ -46,3 +46,8 @@ QString NewLine();
 // attention sound, then "This routine has not yet been implemented" in a box
 // titled "Message" without an icon.
 void NotImplemented();
+
+// Makes the failures that the text-lookup module traps itself (command-name
+// lists and translations) go through ErrorMessage with their labels. Start-up
+// calls it once.
+void RouteLanguageFailuresToReporter();

@@ -114,6 +114,17 @@ TEST_F(ErrorReporter, NotImplementedBeepsThenShowsAPlainMessage) {
     EXPECT_EQ(recorder.messages[0].icon, MessageIcon::None);
 }
 
+TEST_F(ErrorReporter, LanguageFailuresCanBeRoutedHere) {
+    RouteLanguageFailuresToReporter();
+    BatchMode = kBatchPlaying;
+    ReportLanguageFailure(text("Subscript out of range"), text("Language.TranslateFunctionName"));
+    SetLanguageFailureReporter({});
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0].text,
+              text("Error =  Subscript out of range\r\nRoutine =  Language.TranslateFunctionName"));
+    EXPECT_EQ(BatchMode, kBatchHalted);
+}
+
 TEST_F(ErrorReporter, NewLineIsCarriageReturnLineFeed) { EXPECT_EQ(NewLine(), text("\r\n")); }
 
 }  // namespace

@@ -91,6 +91,16 @@ TEST_F(SettingsStore, DefaultsOfAnEmptyStore) {
     EXPECT_EQ(Preferences.ComInput, QString());
 }
 
+TEST_F(SettingsStore, TextDefaultsFollowTheStringTable) {
+    int textDefaults = 0;
+    for (const ParameterEntry &entry : ParameterTable()) {
+        if (entry.defaultValue.kind != ParameterDefault::Kind::TextId) continue;
+        ++textDefaults;
+        EXPECT_EQ(GetText(entry.defaultValue.id), QString::fromUtf8(entry.defaultValue.text)) << entry.key;
+    }
+    EXPECT_GT(textDefaults, 0);
+}
+
 TEST_F(SettingsStore, StoredNumbersReadBackByType) {
     const struct {
         const char *key;
@@ -100,7 +110,7 @@ TEST_F(SettingsStore, StoredNumbersReadBackByType) {
         {"TorvaSlope", "0.25", "0.25"},   {"PointSize", "12.5", "12"},      {"PointSize", "13.5", "14"},
         {"PointSize", "-2.5", "-2"},      {"BmpCompress", "254.5", "254"},  {"BmpCompress", "2", "2"},
         {"MainWinTop", " 30 ", "30"},     {"PltLength", "1e3", "1000"},     {"ImgName", " a b ", " a b "},
-        {"DatCol", "1,2", "1,2"},         {"AlgebraName", "x.img", "x.img"}, {"Multiplier", "-0.5", "-0.5"},
+        {"DatCol", "1,2", "1,2"},  {"ImgName", "@Variant(x)", "@Variant(x)"},       {"AlgebraName", "x.img", "x.img"}, {"Multiplier", "-0.5", "-0.5"},
     };
     for (const auto &c : cases) {
         InitParameters();
@@ -120,7 +130,7 @@ TEST_F(SettingsStore, EveryVariableSurvivesARoundTrip) {
         ++n;
         QString value;
         if (std::holds_alternative<QString *>(entry.variable) || std::holds_alternative<QStringList *>(entry.variable))
-            value = text("value ") + QString::number(n) + text(", with comma=and \\ back");
+            value = text("value ") + QString::number(n) + text(", with comma=and \\ back; \"quoted\" #hash @at é");
         else if (std::holds_alternative<float *>(entry.variable))
             value = QString::number(n) + text(".125");
         else

@@ -1,0 +1,42 @@
+#include "app/dialog_seams.h"
+
+#include "app/error_reporter.h"
+#include "app/file_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+
+void InstallMessageBoxSink(QWidget *parent) {
+    QPointer<QWidget> owner(parent);
+    SetMessageSink({
+        [owner](const QString &title, const QString &text, MessageIcon icon) {
+            QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
+                            QMessageBox::Ok, owner.data());
+            box.exec();
+        },
+        [] { QApplication::beep(); },
+    });
+}
+
+void InstallFileDialogChooser(QWidget *parent) {
+    QPointer<QWidget> owner(parent);
+    SetFileChooser([owner](const FileDialogRequest &request) -> std::optional<QString> {
+        QFileDialog dialog(owner.data(), request.title);
+        dialog.setAcceptMode(request.action == kFileDialogSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.action == kFileDialogSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.setNameFilters(request.filters);
+        if (!request.initialDirectory.isEmpty()) dialog.setDirectory(request.initialDirectory);
+        dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    });
+}
+
+void SelectAllOnFocus() {
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (edit && !edit->text().isEmpty()) edit->selectAll();
+}
