@@ -1,9 +1,9 @@
 #include "app/form_about.h"
 
 #include "app/file_names.h"
+#include "app/form_placement.h"
 #include "app/language_captions.h"
 #include "app/preferences.h"
-#include "app/settings_store.h"
 #include "app/startup.h"
 
 #include <QDir>
@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -56,7 +55,7 @@ void paintBuiltIn(QPainter &p, const QRect &r) {
     // A swath of image cells coloured like a vegetation index.
     static const QColor index[] = {QColor(0xa5, 0x6a, 0x2b), QColor(0xd8, 0xb3, 0x65), QColor(0xf0, 0xe6, 0x8c),
                                    QColor(0xa6, 0xd9, 0x6a), QColor(0x66, 0xbd, 0x63), QColor(0x1a, 0x98, 0x50)};
-    p.translate(centre.x() - radius * 0.55, centre.y() - radius * 0.82);
+    p.translate(centre.x() - radius * 0.36, centre.y() - radius * 0.86);
     p.rotate(-18);
     const qreal cell = 11;
     for (int row = 0; row < 6; ++row)
@@ -119,8 +118,7 @@ FormAbout::FormAbout(QWidget *mainWindow, const QString &programDirectory) : QDi
     connect(Timer1, &QTimer::timeout, this, [this] { reject(); });
 
     // Load: stored place, captions, picture, then centred on the main window.
-    const QSize screen = this->screen() != nullptr ? this->screen()->availableGeometry().size() : QSize(1024, 768);
-    move(LoadFormSettings(kFormName, frameGeometry(), screen));
+    LoadFormSettings(*this);
     LoadFormAbout(*this);
     const QString language = Preferences.LangName.left(1).toUpper();
     QString pictureFile;
@@ -153,7 +151,7 @@ void FormAbout::done(int result) {
     Timer1->stop();
     if (!saved_) {
         saved_ = true;
-        SaveFormSettings(kFormName, pos());
+        SaveFormSettings(*this);
     }
     QDialog::done(result);
 }

@@ -13,12 +13,15 @@
 #include "app/program_libraries.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
+#include "app/status_panels.h"
+#include "app/status_progress.h"
 #include "app/stored_threshold.h"
 #include "app/toolbar_icons.h"
 #include "app/toolbar_table.h"
 #include "app/window_menu.h"
 #include "app/batch_state.h"
 
+#include "mvd5.h"
 #include "mvp5.h"
 
 #include <QApplication>
@@ -27,8 +30,8 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
@@ -77,8 +80,18 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
             form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
         };
     if (!seams.ProjectOpen) seams.ProjectOpen = [] { return false; };
-    if (!seams.DisplayRunAwaySetup) seams.DisplayRunAwaySetup = [](FormMain &) {};
-    if (!seams.DisplayRunAwayCancel) seams.DisplayRunAwayCancel = [] {};
+    if (!seams.DisplayRunAwaySetup)
+        seams.DisplayRunAwaySetup = [](FormMain &form) {
+            auto setup =
+                reinterpret_cast<decltype(&::DisplayRunAwaySetup)>(DisplayLibrary().Resolve("DisplayRunAwaySetup"));
+            if (setup != nullptr) setup(form.ProgressPanel()->sink());
+        };
+    if (!seams.DisplayRunAwayCancel)
+        seams.DisplayRunAwayCancel = [] {
+            auto cancel =
+                reinterpret_cast<decltype(&::DisplayRunAwayCancel)>(DisplayLibrary().Resolve("DisplayRunAwayCancel"));
+            if (cancel != nullptr) cancel();
+        };
     if (!seams.ShowSplash)
         seams.ShowSplash = [](FormMain &form) {
             FormAbout about(&form, form.programDirectory());
@@ -119,6 +132,7 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
       seams_(withDefaults(std::move(seams))),
       registry_(this) {
     setObjectName(QStringLiteral("FormMain"));
+    QApplication::setWindowIcon(ProgramIcon());
     mdi_ = new QMdiArea(this);
     mdi_->setObjectName(QStringLiteral("MDIClient"));
     mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -145,11 +159,12 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
         FormToolbars dialog(this);
         if (dialog.Execute()) SetToolbars();
     });
-    SetStatusPanelSink(this);
+    SetStatusPanels({[this](const QString &key, const QString &text) { SetPanelText(key, text); },
+                     [this](const QString &key, bool visible) { SetPanelVisible(key, visible); }});
 }
 
 FormMain::~FormMain() {
-    SetStatusPanelSink(nullptr);
+    SetStatusPanels({});
     // Child windows that are still open go with the main window without
     // calling back into a registry that is being destroyed.
     for (QMdiSubWindow *w : mdi_->subWindowList()) delete w;
@@ -258,6 +273,8 @@ void FormMain::buildStatusBar() {
         }
         panels_.insert(QString::fromLatin1(def.key), panel);
     }
+    progress_ = new StatusProgress(bar);
+    progress_->installEventFilter(this);
     // The notify panel stands last: move the permanent panels before it.
     if (QLabel *notify = panels_.value(QStringLiteral("notify"))) {
         bar->removeWidget(notify);
@@ -269,6 +286,8 @@ void FormMain::buildStatusBar() {
             bar->insertWidget(index++, panel, def.width > 0 ? 0 : 1);
             panel->show();
         }
+        bar->insertWidget(index, progress_);
+        progress_->show();
     }
 }
 
@@ -276,10 +295,10 @@ void FormMain::buildStatusBar() {
 // Start-up and shutdown
 
 FormMain::StartupResult FormMain::Startup() {
-    FormMain::StartupResult result = StartupResult::Running;
     try {
         setWindowTitle(VersionCaption(programFile_));
         QCoreApplication::processEvents();
+        RouteLanguageFailuresToReporter();
         InitParameters();
         LoadPreferences();
         ApplyVisualPreferences();
@@ -315,12 +334,15 @@ FormMain::StartupResult FormMain::Startup() {
         SplashDone = true;
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MDIForm.Load"));
     }
-    return result;
+    return StartupResult::Running;
 }
 
 void FormMain::placeFromSettings() {
-    move(MainWinLeft, MainWinTop);
-    resize(MainWinWidth, MainWinHeight);
+    QRect place(MainWinLeft, MainWinTop, MainWinWidth, MainWinHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        place = PlaceOnScreen(place, screen->virtualGeometry());
+    move(place.topLeft());
+    resize(place.size());
     if (MainWinMaximize == QLatin1String("Y")) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
@@ -363,7 +385,7 @@ void FormMain::closeEvent(QCloseEvent *event) {
         Killmvd5();
         Killmvp5();
     } catch (const std::exception &e) {
-        QMessageBox::information(this, QStringLiteral("FormMain.MDIForm_Unload"), QString::fromUtf8(e.what()));
+        ShowMessage(QStringLiteral("FormMain.MDIForm_Unload"), QString::fromUtf8(e.what()), MessageIcon::None);
     }
     shutdownDone_ = true;
     event->accept();
@@ -468,9 +490,11 @@ void FormMain::StatusBarClick() {
 
 bool FormMain::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress &&
-        (watched == statusBar() || panels_.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
+        (watched == statusBar() || watched == progress_ ||
+         panels_.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
         StatusBarClick();
-        return false;
+        return true;  // one click, one cancel request: the press goes no further
+
     }
     if (event->type() == QEvent::MouseMove && watched == mdi_->viewport()) ClearStatusPanels();
     return QMainWindow::eventFilter(watched, event);
@@ -553,7 +577,8 @@ void FormMain::MenuWindow_Click() {
         QString text = form->windowTitle();
         if (n <= 9) text = u'&' + QString::number(n) + u' ' + text;
         QAction *action = menu->addAction(text);
-        action->setCheckable(true);
+        // Only the active window carries a check mark.
+        action->setCheckable(form == active);
         action->setChecked(form == active);
         QPointer<FormSub> target(form);
         connect(action, &QAction::triggered, this, [this, target] {

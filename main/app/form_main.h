@@ -16,7 +16,6 @@
 // connected.
 #pragma once
 
-#include "app/status.h"
 #include "app/subwin_registry.h"
 #include "display/form_sub.h"
 
@@ -27,6 +26,7 @@
 #include <functional>
 
 class QLabel;
+class StatusProgress;
 class QMdiArea;
 class QMenu;
 class QToolBar;
@@ -34,8 +34,7 @@ class QToolButton;
 
 class FormMain : public QMainWindow,
                  public SubWinRegistryHost,
-                 public FormSubHost,
-                 public StatusPanelSink {
+                 public FormSubHost {
     Q_OBJECT
 public:
     struct Seams {
@@ -112,9 +111,11 @@ public:
     void Toolbar1ButtonClick(const QString &key);
 
     // Status panels by key.
-    void SetPanelText(const QString &key, const QString &text) override;
-    void SetPanelVisible(const QString &key, bool visible) override;
+    void SetPanelText(const QString &key, const QString &text);
+    void SetPanelVisible(const QString &key, bool visible);
     QLabel *StatusPanel(const QString &key) const { return panels_.value(key); }
+    // Where the display engine draws its progress.
+    StatusProgress *ProgressPanel() const { return progress_; }
     // A click on any status panel: the display engine stops its operation.
     void StatusBarClick();
 
@@ -143,6 +144,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Creates a child window in the MDI area, sized and placed.
+    FormSub *CreateSubWindow() override;
 
 private:
     void buildMenus();
@@ -151,7 +154,6 @@ private:
     void placeFromSettings();
     void runCommandLine();
     void recordWindowCommand(const char *name);
-    FormSub *CreateSubWindow() override;
 
     QString programFile_;
     QString programDirectory_;
@@ -167,6 +169,7 @@ private:
     QHash<QString, QAction *> processItems_;
     QHash<QString, QToolButton *> processButtons_;
     QHash<QString, QLabel *> panels_;
+    StatusProgress *progress_ = nullptr;
     QHash<QString, std::function<void()>> handlers_;
     QList<QAction *> windowListActions_;
     QString helpFile_;

@@ -1,5 +1,7 @@
 #include "app/form_toolbars.h"
 
+#include "app/error_reporter.h"
+#include "app/form_placement.h"
 #include "app/language.h"
 #include "app/language_captions.h"
 #include "app/preferences.h"
@@ -9,9 +11,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -51,7 +51,6 @@ FormToolbars::FormToolbars(QWidget *parent) : QDialog(parent) {
     lblTools->setObjectName(QStringLiteral("lblTools"));
     lstTools = new QListWidget(this);
     lstTools->setObjectName(QStringLiteral("lstTools"));
-    lstTools->setMinimumHeight(56);
     chkHideTools = new QCheckBox(QStringLiteral("Show Toolbars"), this);
     chkHideTools->setObjectName(QStringLiteral("chkHideTools"));
     cmdOK = new QPushButton(QStringLiteral("&OK"), this);
@@ -76,12 +75,15 @@ FormToolbars::FormToolbars(QWidget *parent) : QDialog(parent) {
     // Load: captions, stored place, then the current choices.
     LoadFormToolbars(*this);
     adjustSize();
-    const QSize screen = this->screen() != nullptr ? this->screen()->availableGeometry().size() : QSize(1024, 768);
-    move(LoadFormSettings(kFormName, frameGeometry(), screen));
+    LoadFormSettings(*this);
     checkItem(lstTools, itemText(kTextMainTools, "Main Tools"), Preferences.ShowToolIcons == QLatin1String("Y"));
     checkItem(lstTools, itemText(kTextProcessTools, "Process Tools"),
               Preferences.ShowToolProcess == QLatin1String("Y"));
     SetCheckFromYN(*chkHideTools, Preferences.ShowButtonBar);
+    // The list is as tall as its two items.
+    lstTools->setFixedHeight(2 * lstTools->sizeHintForRow(0) + 2 * lstTools->frameWidth() + 4);
+    lstTools->setMinimumWidth(220);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 FormToolbars::~FormToolbars() = default;
@@ -101,7 +103,7 @@ void FormToolbars::cmdOK_Click() {
         SaveParameter(QStringLiteral("ShowToolIcons"), Preferences.ShowToolIcons);
         SaveParameter(QStringLiteral("ShowButtonBar"), Preferences.ShowButtonBar);
     } catch (const std::exception &e) {
-        QMessageBox::information(this, QStringLiteral("FormToolbars.cmdOK_Click"), QString::fromUtf8(e.what()));
+        ShowMessage(QStringLiteral("FormToolbars.cmdOK_Click"), QString::fromUtf8(e.what()), MessageIcon::None);
         return;
     }
     result_ = true;
@@ -111,7 +113,7 @@ void FormToolbars::cmdOK_Click() {
 void FormToolbars::done(int result) {
     if (!saved_) {
         saved_ = true;
-        SaveFormSettings(kFormName, pos());
+        SaveFormSettings(*this);
     }
     QDialog::done(result);
 }

@@ -1,35 +1,17 @@
 // veldra51: the main program. Builds the main window, runs its start-up and
 // the event loop; a library that cannot be loaded ends the program at once.
-#include "app/error_reporter.h"
+#include "app/dialog_seams.h"
 #include "app/form_main.h"
 #include "app/startup.h"
 #include "commands/program_links.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <QStringList>
-
-namespace {
-
-// Error reports in a modal box with a warning icon and one OK button.
-MessageSink messageBoxSink() {
-    MessageSink sink;
-    sink.show = [](const QString &title, const QString &text, MessageIcon icon) {
-        QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
-                        QMessageBox::Ok);
-        box.exec();
-    };
-    sink.beep = [] { QApplication::beep(); };
-    return sink;
-}
-
-}  // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setOrganizationName(QString::fromLatin1(kApplicationTitle));
-    SetMessageSink(messageBoxSink());
 
     // The command line is one text: the arguments joined by blanks, so that
     // "File Open Image," and the quoted parameter list may come as one
@@ -40,6 +22,8 @@ int main(int argc, char *argv[]) {
 
     ProgramLinks links;
     FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine, links.Seams());
+    InstallMessageBoxSink(&form);
+    InstallFileDialogChooser(&form);
     links.Connect(form);
     if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
     return app.exec();

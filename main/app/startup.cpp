@@ -43,6 +43,11 @@ bool MayReleaseLibraries(const QString &commandLine) {
     return commandLine != QLatin1String(kCompilingCommandLine);
 }
 
+QRect PlaceOnScreen(const QRect &stored, const QRect &screen) {
+    if (screen.isEmpty() || stored.intersects(screen)) return stored;
+    return QRect(screen.topLeft(), stored.size());
+}
+
 QList<QPair<QString, QString>> PlaceKeysToSave(MainWindowState state, const QRect &place) {
     QList<QPair<QString, QString>> keys;
     switch (state) {

@@ -53,6 +53,12 @@ bool ShowSplashAtStartup(const QString &commandLine, const QString &showSplashSc
 // Whether the libraries may be released ("compiling" keeps them).
 bool MayReleaseLibraries(const QString &commandLine);
 
+// The stored place of the main window (pixels) kept as it is while some of
+// it lies on the screen area `screen`; a place wholly off the screen (a
+// screen that is no longer there) moves to the area's top-left corner,
+// keeping its size.
+QRect PlaceOnScreen(const QRect &stored, const QRect &screen);
+
 // The place keys saved at shutdown, in order, as (key, text): maximized:
 // only MainWinMaximize "Y"; normal: MainWinMaximize "N", then MainWinWidth,
 // MainWinHeight, MainWinTop, MainWinLeft of `place` in pixels; minimized:

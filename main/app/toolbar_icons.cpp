@@ -288,6 +288,24 @@ void drawBatchPlay(QPainter &p) {
     p.drawPolygon(QPolygonF({{7, 4.5}, {19.5, 12}, {7, 19.5}}));
 }
 
+void drawProgram(QPainter &p) {
+    p.setPen(QPen(QColor(0x0d, 0x47, 0xa1), 1.2));
+    p.setBrush(QColor(0x42, 0xa5, 0xf5));
+    p.drawEllipse(QPointF(12, 12), 10.5, 10.5);
+    p.setPen(QPen(QColor(255, 255, 255, 150), 0.8));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(12, 12), 4.5, 10.5);
+    p.drawLine(QPointF(1.5, 12), QPointF(22.5, 12));
+    p.setPen(Qt::NoPen);
+    static const QColor cells[] = {QColor(0x1b, 0x5e, 0x20), QColor(0x66, 0xbb, 0x6a), QColor(0xc5, 0xe1, 0xa5),
+                                   QColor(0xfd, 0xd8, 0x35)};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j) {
+            p.setBrush(cells[(i + j) % 4]);
+            p.drawRect(QRectF(6 + i * 3.2, 6.5 + j * 3.2, 3, 3));
+        }
+}
+
 using Painter = void (*)(QPainter &);
 
 const QHash<QString, Painter> &painters() {
@@ -329,5 +347,12 @@ QIcon ToolbarIcon(const QString &key) {
     QIcon icon;
     icon.addPixmap(render(draw, 1));
     icon.addPixmap(render(draw, 2));
+    return icon;
+}
+
+QIcon ProgramIcon() {
+    QIcon icon;
+    icon.addPixmap(render(drawProgram, 1));
+    icon.addPixmap(render(drawProgram, 2));
     return icon;
 }

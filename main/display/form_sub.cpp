@@ -1,7 +1,9 @@
 #include "display/form_sub.h"
 
 #include "app/error_reporter.h"
+#include "app/file_names.h"
 #include "app/language.h"
+#include "app/status_panels.h"
 
 #include <QCloseEvent>
 #include <QPalette>
@@ -18,16 +20,6 @@ constexpr qint16 kTextUnknownFunction = 8666;
 FormSub::Executor &executorSlot() {
     static FormSub::Executor executor;
     return executor;
-}
-
-// The name part of a file path: after the last separator, up to the first
-// following ".".
-QString nameOfFile(const QString &file) {
-    const qsizetype slash = std::max(file.lastIndexOf(u'/'), file.lastIndexOf(u'\\'));
-    QString name = file.mid(slash + 1);
-    const qsizetype dot = name.indexOf(u'.');
-    if (dot >= 0) name.truncate(dot);
-    return name;
 }
 
 }  // namespace
@@ -65,7 +57,7 @@ void FormSub::ChangeWindowID(qint16 TheNumber) {
 
 void FormSub::SetWindowCaption(const QString &label, const QString &file) {
     if (!file.isEmpty())
-        WindowLabel = nameOfFile(file);
+        WindowLabel = ParseFileNameFor(QStringLiteral("FILE"), file);
     else if (!label.isEmpty())
         WindowLabel = label;
     rebuildCaption();
@@ -109,6 +101,7 @@ void FormSub::closeEvent(QCloseEvent *event) {
 void FormSub::unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    ClearStatusPanels();
     WindowCurrent = -1;
     if (host_ != nullptr) host_->SubWinKill(WindowNumber);
 }
