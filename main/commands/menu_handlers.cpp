@@ -1,6 +1,7 @@
 #include "commands/menu_handlers.h"
 
 #include "app/batch_state.h"
+#include "app/check_memory.h"
 #include "app/error_reporter.h"
 #include "app/form_main.h"
 #include "app/language.h"
@@ -365,31 +366,6 @@ void optionsProject() {
     if (SelectOptions(QStringLiteral("Options Project")) && ProjectOpen) NotImplemented();
 }
 
-// Appends the system's free memory figures to the log named after the
-// program.
-void checkMemory(FormMain &form) {
-    QString available = QStringLiteral("?");
-    QString swap = QStringLiteral("?");
-    QFile meminfo(QStringLiteral("/proc/meminfo"));
-    if (meminfo.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        const QStringList lines = QString::fromLatin1(meminfo.readAll()).split(QLatin1Char('\n'));
-        for (const QString &line : lines) {
-            const QStringList parts = line.simplified().split(QLatin1Char(' '));
-            if (parts.size() < 2) continue;
-            if (parts[0] == QLatin1String("MemAvailable:")) available = parts[1];
-            if (parts[0] == QLatin1String("SwapFree:")) swap = parts[1];
-        }
-    }
-    QFile log(QDir(form.programDirectory()).filePath(QString::fromLatin1(kApplicationTitle) + QStringLiteral(".log")));
-    if (!log.open(QIODevice::Append)) {
-        ErrorMessage(log.errorString(), QStringLiteral("FormMain.CheckMemory"));
-        return;
-    }
-    const QString text = QDateTime::currentDateTime().toString(Qt::ISODate) + QStringLiteral(" Free memory (KB) = ") +
-                         available + QStringLiteral(", free swap (KB) = ") + swap + QStringLiteral("\r\n");
-    log.write(text.toUtf8());
-}
-
 // ---------------------------------------------------------------------------
 // Parent menus
 
@@ -547,7 +523,7 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
     form.SetMenuHandler(QStringLiteral("OptionsDisplay"), [f] { optionsDisplay(*f); });
     form.SetMenuHandler(QStringLiteral("OptionsLanguage"), [f] { optionsLanguage(*f); });
     form.SetMenuHandler(QStringLiteral("OptionsProject"), [] { optionsProject(); });
-    form.SetMenuHandler(QStringLiteral("CheckMemory"), [f] { checkMemory(*f); });
+    form.SetMenuHandler(QStringLiteral("CheckMemory"), [] { CheckMemory(); });
 
     // Parent menus: the enabling rules, run when the menu opens and by the
     // dispatcher's "FILE", "EDIT", "VIEW", "DRAW".

@@ -231,13 +231,13 @@ TEST_F(Handlers, FileMenuStatesFollowTheActiveWindow) {
 }
 
 TEST_F(Handlers, CheckMemoryAppendsToTheLog) {
-    const QString log = QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath("veldra51.log");
-    QFile::remove(log);
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
     dispatch("CHECK MEMORY");
     dispatch("CHECK MEMORY");
-    QFile file(log);
+    QDir::setCurrent(previous);
+    QFile file(dir.filePath("veldra51.log"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll().count("Free memory"), 2);
-    file.close();
-    QFile::remove(log);
+    EXPECT_EQ(file.readAll().count("\r\n"), 2);
 }
