@@ -1,6 +1,7 @@
 #include "field_types.h"
 
-#include "number_text.h"
+#include "app/numbers.h"
+#include "app/tokenizer.h"
 
 #include <array>
 
@@ -16,8 +17,13 @@ const std::array<const char *, kOptionTypeCount> kTags = {
     "DataMaxType",   "ListType"};
 
 // A number without "." whose leading number lies in [low, high].
+bool isNumber(const QString &text) {
+  double value = 0;
+  return textToDouble(text, value) == NumberError::None;
+}
+
 bool wholeInRange(const QString &text, double low, double high) {
-  if (!wholeNumber(text) || text.contains(QLatin1Char('.'))) return false;
+  if (!isNumber(text) || text.contains(QLatin1Char('.'))) return false;
   const double value = leadingNumber(text);
   return value >= low && value <= high;
 }
@@ -65,14 +71,14 @@ QColor fieldColourRgb(FieldColour colour) {
 }
 
 bool holdsBatchVariable(const QString &text) {
-  const qsizetype first = text.indexOf(QLatin1Char('%'));
-  return first >= 0 && text.indexOf(QLatin1Char('%'), first + 1) > first;
+  int second = 0;
+  return FindPercentPair(text, 1, second) > 0;
 }
 
 bool isCoordinatePair(const QString &text) {
   if (text.trimmed().isEmpty()) return true;
   const QStringList parts = text.split(QLatin1Char(','));
-  return parts.size() == 2 && wholeNumber(parts[0]) && wholeNumber(parts[1]);
+  return parts.size() == 2 && isNumber(parts[0]) && isNumber(parts[1]);
 }
 
 bool commaRefused(OptionTypeCode type, const QString &text, const FieldCheckContext &context) {
@@ -104,9 +110,9 @@ FieldCheck checkField(OptionTypeCode type, const QString &text, const FieldCheck
     case StringType:
       return good;
     case IntegerType:
-      return wholeNumber(text) && !text.contains(QLatin1Char('.')) ? good : bad(FieldColour::Green);
+      return isNumber(text) && !text.contains(QLatin1Char('.')) ? good : bad(FieldColour::Green);
     case RealType:
-      return wholeNumber(text) ? good : bad(FieldColour::Magenta);
+      return isNumber(text) ? good : bad(FieldColour::Magenta);
     case ExistFileType:
     case ListFileType:
       return exists(text) ? good : bad(FieldColour::Red);

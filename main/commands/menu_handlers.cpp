@@ -15,6 +15,7 @@
 #include "commands/current_command.h"
 #include "commands/menu_enabling.h"
 #include "commands/option_sets.h"
+#include "commands/project_state.h"
 #include "display/form_sub.h"
 #include "projects/form_process.h"
 
@@ -38,9 +39,6 @@
 
 #include <array>
 #include <exception>
-
-// A project window is open (the project window sets it).
-extern bool ProjectOpen;
 
 using namespace veldra::commands;
 

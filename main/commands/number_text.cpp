@@ -2,12 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
 
 namespace veldra::commands {
-
-QString standardText(int value) { return QString::number(value); }
 
 QString standardText(float value) {
   if (std::isnan(value)) return QStringLiteral("NaN");
@@ -20,7 +17,7 @@ QString standardText(float value) {
                                     exponent ? std::chars_format::scientific : std::chars_format::fixed);
   QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
   if (exponent) {
-    // "1e+20" becomes "1E+20"; the exponent keeps its sign and at least two digits.
+    // "1e+20" becomes "1E+20".
     text.replace(QLatin1Char('e'), QLatin1Char('E'));
   }
   return text;
@@ -30,8 +27,8 @@ namespace {
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Reads a run of digits of the given base; returns the value and how many
-// digits were read.
+// Reads a run of digits of the given base from `pos` on, moving `pos` past
+// them; returns their value.
 double readBase(const QString &text, qsizetype &pos, int base) {
   double value = 0;
   while (pos < text.size()) {
@@ -48,7 +45,7 @@ double readBase(const QString &text, qsizetype &pos, int base) {
 
 }  // namespace
 
-double leadingNumber(const QString &text) {
+double fieldLeadingNumber(const QString &text) {
   QString s;
   s.reserve(text.size());
   for (const QChar c : text)
@@ -92,46 +89,5 @@ double leadingNumber(const QString &text) {
   }
   return std::strtod(number.c_str(), nullptr);
 }
-
-std::optional<double> wholeNumber(const QString &text) {
-  const QString s = text.trimmed();
-  qsizetype pos = 0;
-  if (pos < s.size() && (s.at(pos) == QLatin1Char('+') || s.at(pos) == QLatin1Char('-'))) ++pos;
-  qsizetype digits = 0;
-  while (pos < s.size() && isDigit(s.at(pos))) ++pos, ++digits;
-  if (pos < s.size() && s.at(pos) == QLatin1Char('.')) {
-    ++pos;
-    while (pos < s.size() && isDigit(s.at(pos))) ++pos, ++digits;
-  }
-  if (digits == 0) return std::nullopt;
-  if (pos < s.size() && (s.at(pos).toUpper() == QLatin1Char('E') || s.at(pos).toUpper() == QLatin1Char('D'))) {
-    ++pos;
-    if (pos < s.size() && (s.at(pos) == QLatin1Char('+') || s.at(pos) == QLatin1Char('-'))) ++pos;
-    qsizetype exponentDigits = 0;
-    while (pos < s.size() && isDigit(s.at(pos))) ++pos, ++exponentDigits;
-    if (exponentDigits == 0) return std::nullopt;
-  }
-  if (pos != s.size()) return std::nullopt;
-  QString normal = s;
-  normal.replace(QLatin1Char('d'), QLatin1Char('e')).replace(QLatin1Char('D'), QLatin1Char('e'));
-  return std::strtod(normal.toLatin1().constData(), nullptr);
-}
-
-std::optional<int16_t> roundToInt16(double value) {
-  if (!std::isfinite(value)) return std::nullopt;
-  const double rounded = std::nearbyint(value);  // default rounding: halves to even
-  if (rounded < -32768.0 || rounded > 32767.0) return std::nullopt;
-  return static_cast<int16_t>(rounded);
-}
-
-std::optional<uint8_t> roundToByte(double value) {
-  if (!std::isfinite(value)) return std::nullopt;
-  const double rounded = std::nearbyint(value);
-  if (rounded < 0.0 || rounded > 255.0) return std::nullopt;
-  return static_cast<uint8_t>(rounded);
-}
-
-QString overflowMessage() { return QStringLiteral("Overflow"); }
-QString typeMismatchMessage() { return QStringLiteral("Type mismatch"); }
 
 }  // namespace veldra::commands

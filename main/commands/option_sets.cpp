@@ -1,7 +1,5 @@
 #include "option_sets.h"
 
-#include "app/language.h"
-#include "core_links.h"
 #include "current_command.h"
 #include "get_options.h"
 #include "number_text.h"
@@ -9,6 +7,11 @@
 #include "parameter_lookup.h"
 #include "picker_choices.h"
 #include "process_options.h"
+
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/settings_store.h"
+#include "app/tokenizer.h"
 
 #include <QHash>
 #include <array>
@@ -18,7 +21,7 @@ namespace veldra::commands {
 
 namespace {
 
-constexpr int kMsgFunctionNotFound = 8363;  // "Function not found -"
+constexpr int kTextFunctionNotFound = 8363;  // "Function not found -"
 const char *const kSelectRoutine = "Options.SelectOptions";
 
 // A failure inside an option set, reported by SelectOptions.
@@ -75,7 +78,7 @@ const std::array<const char *, 10> kFirstWords = {"File", "Edit",    "View",    
 }  // namespace
 
 void reportFunctionNotFound(const QString &name) {
-  ErrorMessage(GetText(kMsgFunctionNotFound) + name, QString::fromLatin1(kSelectRoutine));
+  ErrorMessage(GetText(kTextFunctionNotFound) + name, QString::fromLatin1(kSelectRoutine));
   SelectResult = false;
 }
 
@@ -103,12 +106,12 @@ void runOptionSet(const OptionSetSpec &set, const char *helpTopic) {
 
   ParamSlots values = dummySlots();
   int row = 0;
-  for (const OptionRowSpec &spec : set.rows) {
-    const ParamRef ref = spec.key ? variableOf(spec.key) : ParamRef(&working.at(std::size_t(spec.workingText)));
-    SetupOptionField(row, GetText(qint16(spec.prompt)), ref, spec.type, QString::fromLatin1(spec.list));
-    SetOptionRowMultiValue(row, spec.multiValue);
-    SetOptionRowCoordinatePair(row, spec.workingText >= 0 && set.step == SetStep::BitmapCorners);
-    if (spec.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
+  for (const OptionRowSpec &rowDef : set.rows) {
+    const ParamRef ref = rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
+    SetupOptionField(row, GetText(qint16(rowDef.prompt)), ref, rowDef.type, QString::fromLatin1(rowDef.list));
+    SetOptionRowMultiValue(row, rowDef.multiValue);
+    SetOptionRowCoordinatePair(row, rowDef.workingText >= 0 && set.step == SetStep::BitmapCorners);
+    if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
     values[std::size_t(row)] = ref;
     ++row;
   }
@@ -152,11 +155,7 @@ bool SelectOptions(const QString &name) {
     // The first word: the text before the first blank, after leading blanks
     // and tabs.
     QString rest = name;
-    qsizetype start = 0;
-    while (start < rest.size() && (rest.at(start) == QLatin1Char(' ') || rest.at(start) == QLatin1Char('\t'))) ++start;
-    rest = rest.mid(start);
-    const qsizetype blank = rest.indexOf(QLatin1Char(' '));
-    const QString first = blank < 0 ? rest : rest.left(blank);
+    const QString first = ParseString(rest, QStringLiteral(" "));
     for (const char *word : kFirstWords) {
       if (first != QLatin1String(word)) continue;
       const auto group = groups().constFind(first);

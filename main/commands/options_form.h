@@ -47,13 +47,36 @@ void SetOptionRowMultiValue(int row, bool multiValue);
 void SetOptionRowCoordinatePair(int row, bool pair);
 
 // Shows the dialog modally and returns when it is hidden; the result is
-// OptionsOK. The program's runner is the FormOpts window; tests set their own.
+// OptionsOK. Without a runner of its own the FormOpts window shows; tests set
+// their own (an empty runner restores the window).
 using OptionsDialogRunner = std::function<bool(OptionsForm &)>;
 void setOptionsDialogRunner(OptionsDialogRunner runner);
 bool runOptionsDialog();
 
 // Empties and hides every row.
 void ClearFields();
+
+// What the dialog does for the OK button besides the model: take the focus to
+// a row, beep, and colour a row (row 0 red when it must name a file).
+struct OkHooks {
+  std::function<void(int row)> focus;
+  std::function<void()> beep;
+  std::function<void(int row, FieldColour colour)> mark;
+};
+
+// The OK button: checks the first-row-is-a-file rule and then every row in
+// order; a visible row that fails beeps, takes the focus and, by its type,
+// opens its picker, reports its message (routine: the dialog's caption), asks
+// before overwriting or only stays. Returns true (and sets OptionsOK) when
+// the dialog may close; an empty coordinate-pair row then becomes "0,0" so
+// that the parameter text keeps one value per coordinate.
+bool pressOk(const OkHooks &hooks);
+
+// The Cancel button: OptionsOK false; a playing or debugged batch is halted.
+void pressCancel();
+
+// The Save button: the option set saves its keys after the dialog.
+void pressSave();
 
 // The check context of one row: the file test of the application core, the
 // yes and no letters of the interface language, the row's items and whether

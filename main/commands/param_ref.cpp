@@ -2,58 +2,52 @@
 
 #include "number_text.h"
 
+#include "app/numbers.h"
+
 #include <cmath>
+#include <limits>
 
 namespace veldra::commands {
 
-QString paramText(const ParamRef &ref) {
-  struct Visitor {
-    QString operator()(QString *v) const { return *v; }
-    QString operator()(int16_t *v) const { return standardText(int(*v)); }
-    QString operator()(uint8_t *v) const { return standardText(int(*v)); }
-    QString operator()(float *v) const { return standardText(*v); }
-  };
-  return std::visit(Visitor{}, ref);
-}
-
-bool isTextParam(const ParamRef &ref) { return std::holds_alternative<QString *>(ref); }
-
 namespace {
 
-bool assignNumber(const ParamRef &ref, double value, QString *error) {
-  if (auto p = std::get_if<int16_t *>(&ref)) {
-    const auto v = roundToInt16(value);
-    if (!v) return *error = overflowMessage(), false;
-    **p = *v;
-  } else if (auto p = std::get_if<uint8_t *>(&ref)) {
-    const auto v = roundToByte(value);
-    if (!v) return *error = overflowMessage(), false;
-    **p = *v;
-  } else if (auto p = std::get_if<float *>(&ref)) {
-    if (std::abs(value) > 3.4028234663852886e38) return *error = overflowMessage(), false;
-    **p = static_cast<float>(value);
-  }
-  return true;
+// The core's conversions work on table rows; a row without a key carries
+// any variable to them.
+ParameterEntry entryOf(const ParamRef &ref) { return {"", ref, ParameterDefault::none()}; }
+
+bool fail(NumberError error, QString *message) {
+  if (error == NumberError::None) return true;
+  *message = numberErrorText(error);
+  return false;
 }
 
 }  // namespace
 
+QString paramText(const ParamRef &ref) {
+  if (auto p = std::get_if<float *>(&ref)) return standardText(**p);
+  return ParameterText(entryOf(ref));
+}
+
 bool assignFromText(const ParamRef &ref, const QString &text, QString *error) {
-  if (auto p = std::get_if<QString *>(&ref)) {
-    **p = text;
-    return true;
-  }
-  const auto value = wholeNumber(text);
-  if (!value) return *error = typeMismatchMessage(), false;
-  return assignNumber(ref, *value, error);
+  return fail(SetParameterFromText(entryOf(ref), text), error);
 }
 
 bool assignFromField(const ParamRef &ref, const QString &field, QString *error) {
-  if (auto p = std::get_if<QString *>(&ref)) {
-    **p = field;
+  if (std::holds_alternative<QString *>(ref) || std::holds_alternative<QStringList *>(ref))
+    return assignFromText(ref, field, error);
+  const double value = fieldLeadingNumber(field);
+  if (auto p = std::get_if<qint16 *>(&ref)) return fail(roundToInteger16(value, **p), error);
+  if (auto p = std::get_if<quint8 *>(&ref)) {
+    const double rounded = roundHalfEven(value);
+    if (!(rounded >= 0.0 && rounded <= 255.0)) return fail(NumberError::Overflow, error);
+    **p = quint8(rounded);
     return true;
   }
-  return assignNumber(ref, leadingNumber(field), error);
+  if (auto p = std::get_if<float *>(&ref)) {
+    if (!(std::fabs(value) <= double(std::numeric_limits<float>::max()))) return fail(NumberError::Overflow, error);
+    **p = float(value);
+  }
+  return true;
 }
 
 }  // namespace veldra::commands

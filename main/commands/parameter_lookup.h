@@ -10,15 +10,16 @@
 
 namespace veldra::commands {
 
-// The variable stored under `key`, or nothing for a key that no variable has.
+// The variable of `key`: a variable bound to it here, else the parameter
+// variable of the settings store's table, else the preference field of that
+// name; nothing for a key that none has.
 std::optional<ParamRef> parameterVariable(const QString &key);
 
-// Binds `key` to a variable (replacing an earlier binding). The program binds
-// the parameter variables and preference fields of the settings store at
-// start-up; tests bind variables of their own.
+// Binds `key` to a variable of the caller's own in place of the shared one
+// (replacing an earlier binding); tests bind variables of their own.
 void bindParameterVariable(const QString &key, ParamRef variable);
 
-// Drops every binding.
+// Drops every binding made here.
 void clearParameterVariables();
 
 }  // namespace veldra::commands

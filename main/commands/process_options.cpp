@@ -1,6 +1,7 @@
 #include "process_options.h"
 
 #include "app/language.h"
+#include "app/parameters.h"
 #include "core_links.h"
 #include "current_command.h"
 #include "command_seams.h"
@@ -215,8 +216,7 @@ ActiveWindowFilename &activeWindowFilename() {
 }
 
 QStringList *&algebraNames() {
-  static QStringList own;
-  static QStringList *names = &own;
+  static QStringList *names = &AlgebraName;
   return names;
 }
 
@@ -377,7 +377,7 @@ void algebraSet() {
   FormOpts().helpContext = helpContextOf("MenuProcessImagesAlgebra");
   QString &AlgebraEquation = variable<QString>("AlgebraEquation");
   QString &OutName = variable<QString>("OutName");
-  QStringList &AlgebraName = *algebraNames();
+  QStringList &names = *algebraNames();
   SetupOptionField(0, GetText(kPromptEquation), &AlgebraEquation, StringType, QString());
   SetupOptionField(1, GetText(kPromptImageToCreate), &OutName, NoExistFileType, QString());
   ParamSlots rowValues = dummySlots();
@@ -395,18 +395,18 @@ void algebraSet() {
     int32_t position = 1;
     QStringList variableNames;
     QString name;
-    if (AlgebraName.isEmpty()) AlgebraName.append(QString());
+    if (names.isEmpty()) names.append(QString());
     do {
       name = nextVariable(AlgebraEquation, position);
       if (!name.isEmpty() && !variableNames.contains(name)) {
         variableNames.append(name);
         const qsizetype k = variableNames.size();
-        while (AlgebraName.size() <= k) AlgebraName.append(AlgebraName.last());
-        SetupOptionField(0, GetText(kPromptVariableFile) + name, &AlgebraName[k], ExistFileType, QString());
+        while (names.size() <= k) names.append(names.last());
+        SetupOptionField(0, GetText(kPromptVariableFile) + name, &names[k], ExistFileType, QString());
         const QString command = CurrentFunction;
         CurrentFunction = AlgebraEquation;
         ParamSlots fileSlot = dummySlots();
-        fileSlot[0] = &AlgebraName[k];
+        fileSlot[0] = &names[k];
         int16_t one = 1;
         try {
           SelectResult = GetOptions(one, fileSlot);
@@ -415,8 +415,8 @@ void algebraSet() {
           throw;
         }
         CurrentFunction = command;
-        if (ShouldSaveParameters()) SaveParameter(QStringLiteral("AlgebraName"), AlgebraName[k]);
-        if (SelectResult) text += QLatin1Char(',') + name + QLatin1Char(',') + AlgebraName[k];
+        if (ShouldSaveParameters()) SaveParameter(QStringLiteral("AlgebraName"), names[k]);
+        if (SelectResult) text += QLatin1Char(',') + name + QLatin1Char(',') + names[k];
       }
     } while (position < AlgebraEquation.size() && !name.isEmpty() && position > 0 && SelectResult);
     CurrentParameters = text;
@@ -441,10 +441,7 @@ void setVariableParser(VariableParser parser) { variableParser() = std::move(par
 void setBatchLineSplitter(BatchLineSplitter splitter) { lineSplitter() = std::move(splitter); }
 void setBatchLineAppender(BatchLineAppender appender) { lineAppender() = std::move(appender); }
 void setActiveWindowFilename(ActiveWindowFilename filename) { activeWindowFilename() = std::move(filename); }
-void bindAlgebraNames(QStringList *names) {
-  static QStringList own;
-  algebraNames() = names ? names : &own;
-}
+void bindAlgebraNames(QStringList *names) { algebraNames() = names ? names : &AlgebraName; }
 
 }  // namespace veldra::commands
 

@@ -41,9 +41,9 @@ void setBatchLineAppender(BatchLineAppender appender);
 using ActiveWindowFilename = std::function<std::optional<QString>()>;
 void setActiveWindowFilename(ActiveWindowFilename filename);
 
-// The file names of the algebra's variables (`AlgebraName`, element k for
-// the k-th variable, element 0 unused). The program binds the parameter
-// variable; without a binding the set keeps a list of its own.
+// The file names of the algebra's variables (element k for the k-th
+// variable, element 0 unused): the parameter variable `AlgebraName` unless
+// a test binds a list of its own (null binds `AlgebraName` again).
 void bindAlgebraNames(QStringList *names);
 
 }  // namespace veldra::commands

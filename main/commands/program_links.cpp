@@ -1,14 +1,13 @@
 #include "commands/program_links.h"
 
-#include "app/parameters.h"
 #include "app/program_libraries.h"
 #include "batch/run_menu_command.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/menu_handlers.h"
 #include "commands/option_sets.h"
-#include "commands/parameter_lookup.h"
 #include "commands/process_options.h"
+#include "commands/project_state.h"
 
 #include "mvd5.h"
 
@@ -31,19 +30,6 @@ QString displayVariable(const QString &equation, int32_t &position) {
 }
 
 }  // namespace
-
-void BindParameterVariables() {
-    for (const ParameterEntry &entry : ParameterTable()) {
-        const QString key = QString::fromLatin1(entry.key);
-        std::visit(
-            [&](auto *variable) {
-                using T = std::remove_pointer_t<decltype(variable)>;
-                if constexpr (std::is_same_v<T, QStringList>) bindAlgebraNames(variable);
-                else bindParameterVariable(key, ParamRef(variable));
-            },
-            entry.variable);
-    }
-}
 
 void BindPreloadedInput() {
     setBatchInputLoader([](int n, const ParamSlots &values) -> QString {
@@ -82,16 +68,12 @@ FormMain::Seams ProgramLinks::Seams() const {
     };
     seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
     seams.CurrentCommandCaption = [] { return CurrentFunction + QLatin1Char(',') + CurrentParameters; };
-    seams.ProjectOpen = [] {
-        extern bool ProjectOpen;
-        return ProjectOpen;
-    };
+    seams.ProjectOpen = [] { return ProjectOpen; };
     return seams;
 }
 
 void ProgramLinks::Connect(FormMain &form) {
     *form_ = &form;
-    BindParameterVariables();
     BindPreloadedInput();
     setVariableParser(displayVariable);
     InstallMenuHandlers(form);

@@ -1,16 +1,19 @@
 #include "split_params.h"
 
-#include "app/language.h"
-#include "core_links.h"
 #include "current_command.h"
-#include "number_text.h"
 #include "parameter_lookup.h"
+#include "project_state.h"
+
+#include "app/batch_state.h"
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/numbers.h"
 
 namespace veldra::commands {
 
 namespace {
 
-constexpr int kMsgUnknownOption = 8680;  // "Unknown option in GetOptionParameters -"
+constexpr int kTextUnknownOption = 8680;  // "Unknown option in GetOptionParameters -"
 const char *const kSplitRoutine = "Params.GetOptionsParameters";
 
 struct SplitFailure {
@@ -24,7 +27,7 @@ ParamRef variableOf(const char *key) {
 }
 
 void runStep(const SplitStep &step) {
-  if (step.onlyInBatchOrProject && !(BatchMode == 2 || BatchMode == 8 || ProjectOpen)) return;
+  if (step.onlyInBatchOrProject && !(BatchMode == kBatchPlaying || BatchMode == kBatchDebugging || ProjectOpen)) return;
   QString error;
   switch (step.kind) {
     case SplitStep::Text:
@@ -55,7 +58,7 @@ void runStep(const SplitStep &step) {
       if (!assignFromText(variableOf(step.key), QString(), &error)) throw SplitFailure{error};
       return;
     case SplitStep::Coords:
-      if (!CollectCoordPairs(step.field)) throw SplitFailure{overflowMessage()};
+      if (!CollectCoordPairs(step.field)) throw SplitFailure{numberErrorText(NumberError::Overflow)};
       return;
   }
 }
@@ -94,7 +97,7 @@ void GetOptionsParameters(const QString &name) {
   try {
     const SplitLayout *layout = findSplitLayout(name);
     if (!layout) {
-      ErrorMessage(GetText(kMsgUnknownOption) + name);
+      ErrorMessage(GetText(kTextUnknownOption) + name);
       return;
     }
     if (layout->notImplemented) {

@@ -4,11 +4,15 @@
 #pragma once
 
 #include "commands/command_seams.h"
-#include "commands/core_links.h"
+#include "app/batch_state.h"
+#include "app/parameters.h"
+#include "app/preferences.h"
+#include "app/settings_store.h"
+#include "commands/project_state.h"
 #include "commands/current_command.h"
 #include "commands/options_form.h"
 #include "commands/parameter_lookup.h"
-#include "core_stand_ins.h"
+#include "report_recorder.h"
 
 #include "app/language.h"
 
@@ -46,8 +50,10 @@ class CommandBench : public ::testing::Test {
     using namespace veldra::commands;
     reports().clear();
     notImplementedCalls() = 0;
-    savedParameters().clear();
-    alwaysSavePreference() = "N";
+    OpenSettingsStore()->clear();
+    InitParameters();
+    InitPreferences(Preferences);
+    Preferences.AllwaysSaveParameters = "N";
     BatchMode = 0;
     ProjectOpen = false;
     ParamsPreloaded = false;
@@ -96,10 +102,12 @@ class CommandBench : public ::testing::Test {
     setBatchInputLoader({});
     setBatchCommandRecorder({});
     setYesNoAsker({});
-    clearParameterVariables();
   }
 
   // Types into row k when the dialog shows.
+  // The value stored under key in "Parameters", "<none>" when none is.
+  static QString stored(const char *key) { return GetParameter(key, "<none>"); }
+
   void type(std::vector<std::pair<int, QString>> entries) {
     user = [entries](veldra::commands::OptionsForm &form) {
       for (const auto &[k, text] : entries) form.rows[std::size_t(k)].text = text;
@@ -107,14 +115,3 @@ class CommandBench : public ::testing::Test {
   }
 };
 
-// Skips the test while the string table lacks one of the texts it shows.
-#define REQUIRE_TEXTS(...)                                                    \
-  do {                                                                        \
-    for (int id : {__VA_ARGS__}) {                                            \
-      try {                                                                   \
-        GetText(qint16(id));                                                  \
-      } catch (const LanguageError &) {                                       \
-        GTEST_SKIP() << "text " << id << " is not in the string table yet";   \
-      }                                                                       \
-    }                                                                         \
-  } while (0)

@@ -201,7 +201,7 @@ TEST_F(Gather, ShouldSaveParameters) {
   };
   for (const auto &c : cases) {
     SaveParametersPressed = c.pressed;
-    alwaysSavePreference() = c.always;
+    Preferences.AllwaysSaveParameters = c.always;
     BatchMode = c.mode;
     EXPECT_EQ(ShouldSaveParameters(), c.save) << c.pressed << c.always << c.mode;
   }
@@ -212,7 +212,6 @@ TEST_F(Gather, ListAndYesNoRowsOfferTheirItems) {
   SetupOptionField(0, "Colour", &choice, ListType, "1 Red, 2 Green,,3 Blue");
   EXPECT_EQ(FormOpts().rows[0].listItems, QStringList({"1 Red", "2 Green"}));
   EXPECT_EQ(FormOpts().rows[0].text, "2 Green");
-  REQUIRE_TEXTS(8870, 8871);
   SetupOptionField(1, "Append", &choice, YesNoType, "");
   EXPECT_EQ(FormOpts().rows[1].listItems, QStringList({"Y", "N"}));
 }

@@ -41,13 +41,13 @@ struct ProcessVariables {
     BIND(WinX1); BIND(WinY1); BIND(WinX2); BIND(WinY2); BIND(Deviation); BIND(StaLower); BIND(StaUpper);
     BIND(StaPercent); BIND(NewWidth); BIND(NewHeight); BIND(Multiplier); BIND(PltLength);
 #undef BIND
+    const QStringList numbers = {"WinX1", "WinY1", "WinX2", "WinY2", "Deviation", "StaLower", "StaUpper",
+                                 "StaPercent", "NewWidth", "NewHeight", "Multiplier", "PltLength"};
+    QStringList keys = {"AlgebraEquation", "OutName", "ImgName"};
     for (const OptionSetSpec &set : processOptionSets())
-      for (const OptionRowSpec &row : set.rows)
-        if (!parameterVariable(QString::fromLatin1(row.key)))
-          bindParameterVariable(QString::fromLatin1(row.key), &texts[QString::fromLatin1(row.key)]);
-    for (const char *key : {"AlgebraEquation", "OutName", "ImgName"})
-      if (!parameterVariable(QString::fromLatin1(key)))
-        bindParameterVariable(QString::fromLatin1(key), &texts[QString::fromLatin1(key)]);
+      for (const OptionRowSpec &row : set.rows) keys << QString::fromLatin1(row.key);
+    for (const QString &key : keys)
+      if (!numbers.contains(key) && !texts.count(key)) bindParameterVariable(key, &texts[key]);
     bindAlgebraNames(&AlgebraName);
   }
   ~ProcessVariables() { bindAlgebraNames(nullptr); }
@@ -98,7 +98,6 @@ class ProcessSets : public CommandBench {
 }  // namespace
 
 TEST_F(ProcessSets, AlgebraAsksOneFilePerVariableInOrderOfAppearance) {
-  REQUIRE_TEXTS(4601, 4630, 4631);
   ASSERT_TRUE(displayEngineParser());
   answers = {{"(A+B+C)/3", "out"}, {"fileA"}, {"fileB"}, {"fileC"}};
   EXPECT_TRUE(SelectOptions("Process Images Algebra"));
@@ -114,7 +113,6 @@ TEST_F(ProcessSets, AlgebraAsksOneFilePerVariableInOrderOfAppearance) {
 }
 
 TEST_F(ProcessSets, AlgebraRecordsExactlyOneLineWhileRecording) {
-  REQUIRE_TEXTS(4601, 4630, 4631);
   BatchMode = 1;
   answers = {{"(A+B+C)/3", "out"}, {"fileA"}, {"fileB"}, {"fileC"}};
   EXPECT_TRUE(SelectOptions("Process Images Algebra"));
@@ -125,7 +123,6 @@ TEST_F(ProcessSets, AlgebraRecordsExactlyOneLineWhileRecording) {
 }
 
 TEST_F(ProcessSets, AlgebraVariableCases) {
-  REQUIRE_TEXTS(4601, 4630, 4631);
   struct Case {
     QString equation;
     std::vector<QString> files;  // answers of the file dialogs
@@ -146,7 +143,6 @@ TEST_F(ProcessSets, AlgebraVariableCases) {
 }
 
 TEST_F(ProcessSets, AlgebraFourthVariableStartsWithTheThirdsFile) {
-  REQUIRE_TEXTS(4601, 4630, 4631);
   v.AlgebraName = {QString(), "a.img", "b.img", "c.img"};
   std::vector<QString> shown;
   answers = {{"A+B+C+D", "out"}};
@@ -166,7 +162,6 @@ TEST_F(ProcessSets, AlgebraFourthVariableStartsWithTheThirdsFile) {
 }
 
 TEST_F(ProcessSets, AlgebraCancelAtSecondVariableKeepsWhatWasConfirmed) {
-  REQUIRE_TEXTS(4601, 4630, 4631);
   BatchMode = 1;
   answers = {{"(A+B+C)/3", "out"}, {"fileA"}, {}};
   EXPECT_FALSE(SelectOptions("Process Images Algebra"));
@@ -176,7 +171,6 @@ TEST_F(ProcessSets, AlgebraCancelAtSecondVariableKeepsWhatWasConfirmed) {
 }
 
 TEST_F(ProcessSets, AlgebraInPlayTakesTheLineAndInDebugAsksOnlyTheEquation) {
-  REQUIRE_TEXTS(4601, 4630, 4631);
   splitParameters = "A-B,out,A,fa,B,fb";
   BatchMode = 2;
   EXPECT_TRUE(SelectOptions("Process Images Algebra"));
@@ -199,7 +193,6 @@ TEST_F(ProcessSets, AlgebraInPlayTakesTheLineAndInDebugAsksOnlyTheEquation) {
 }
 
 TEST_F(ProcessSets, ImageWindowMustBeAProperRectangle) {
-  REQUIRE_TEXTS(4601, 4650, 4651, 8730);
   struct Case {
     QString x1, y1, x2, y2;
     bool ok;
@@ -221,7 +214,6 @@ TEST_F(ProcessSets, ImageWindowMustBeAProperRectangle) {
 }
 
 TEST_F(ProcessSets, DecloudDeviationIsRoundedHalfToEven) {
-  REQUIRE_TEXTS(4600, 4601, 4620);
   for (const auto &[typed, stored] : {std::pair<QString, int>{"12.5", 12}, {"13.5", 14}}) {
     answers = {{"season.lst", "out", typed}};
     EXPECT_TRUE(SelectOptions("Process Series Decloud"));
@@ -231,18 +223,16 @@ TEST_F(ProcessSets, DecloudDeviationIsRoundedHalfToEven) {
 }
 
 TEST_F(ProcessSets, CompressSavesItsKeysEvenWhenCancelled) {
-  REQUIRE_TEXTS(4601, 4640, 4641);
-  alwaysSavePreference() = "Y";
+  Preferences.AllwaysSaveParameters = "Y";
   v.text("InName") = "in.img";
   answers = {{}};
   EXPECT_FALSE(SelectOptions("Process Images Compress"));
-  EXPECT_EQ(savedParameters().value("InName"), "in.img");
-  EXPECT_TRUE(savedParameters().contains("OutName"));
-  EXPECT_TRUE(savedParameters().contains("Compression"));
+  EXPECT_EQ(GetParameter("InName", "-"), "in.img");
+  EXPECT_NE(GetParameter("OutName", "-"), "-");
+  EXPECT_NE(GetParameter("Compression", "-"), "-");
 }
 
 TEST_F(ProcessSets, RowsGiveTheEnginesParameterOrder) {
-  REQUIRE_TEXTS(4600, 4601, 4730, 4820, 4801, 4921, 4821, 4930, 4941);
   struct Case {
     const char *name;
     std::vector<QString> typed;
@@ -265,7 +255,6 @@ TEST_F(ProcessSets, RowsGiveTheEnginesParameterOrder) {
 }
 
 TEST_F(ProcessSets, TorvaSetBEndsTheTemporaryDirectoryWithABackslash) {
-  REQUIRE_TEXTS(4937, 4941, 4946);
   for (const auto &[before, after] : {std::pair<QString, QString>{"C:\\TEMP", "C:\\TEMP\\"},
                                       {"C:\\TEMP\\", "C:\\TEMP\\"}, {"", "\\"}}) {
     v.text("TorvaTempDir") = before;
@@ -276,7 +265,6 @@ TEST_F(ProcessSets, TorvaSetBEndsTheTemporaryDirectoryWithABackslash) {
 }
 
 TEST_F(ProcessSets, TorvaDelimiterOffersTheLanguagesWords) {
-  REQUIRE_TEXTS(4926, 4927, 4930);
   QStringList items;
   setOptionsDialogRunner([&](OptionsForm &form) {
     items = form.rows[5].listItems;
@@ -287,7 +275,6 @@ TEST_F(ProcessSets, TorvaDelimiterOffersTheLanguagesWords) {
 }
 
 TEST_F(ProcessSets, HeaderEditIsPrefilledFromTheActiveWindowAndNeverRecorded) {
-  REQUIRE_TEXTS(4020);
   v.text("ImgName") = "stored.img";
   QString shown;
   setOptionsDialogRunner([&](OptionsForm &form) {
@@ -309,14 +296,12 @@ TEST_F(ProcessSets, HeaderEditIsPrefilledFromTheActiveWindowAndNeverRecorded) {
 }
 
 TEST_F(ProcessSets, NamesAreComparedExactly) {
-  REQUIRE_TEXTS(8363);
   EXPECT_FALSE(SelectOptions("Process Series max"));
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0].message, GetText(8363) + "Process Series max");
 }
 
 TEST_F(ProcessSets, PreloadedCommandLineFillsTheRowsWithoutDialog) {
-  REQUIRE_TEXTS(4600, 4601);
   ParamsPreloaded = true;
   batchValues = {"LIST", " OUT"};
   EXPECT_TRUE(SelectOptions("Process Series Max"));
@@ -326,7 +311,6 @@ TEST_F(ProcessSets, PreloadedCommandLineFillsTheRowsWithoutDialog) {
 }
 
 TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {
-  REQUIRE_TEXTS(4730, 4731, 4732, 8591, 8592, 8593, 8594);
   struct Case {
     std::vector<QString> typed;
     int message;  // 0: accepted
@@ -336,7 +320,7 @@ TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {
       {{"0", "256", "50"}, 8592}, {{"0", "10", "100"}, 0},  {{"0", "10", "101"}, 8593},
       {{"7", "7", "0"}, 0},
   };
-  alwaysSavePreference() = "Y";
+  Preferences.AllwaysSaveParameters = "Y";
   for (const Case &c : cases) {
     const QString line = c.typed[0] + "," + c.typed[1] + "," + c.typed[2];
     BatchMode = 1;
@@ -345,7 +329,7 @@ TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {
     v.StaPercent = 3;
     reports().clear();
     recorded.clear();
-    savedParameters().clear();
+    OpenSettingsStore()->clear();
     answers = {c.typed};
     const bool ok = SelectOptions("Process Threshold");
     EXPECT_EQ(ok, c.message == 0) << line.toStdString();
@@ -353,13 +337,13 @@ TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {
       EXPECT_TRUE(reports().empty());
       ASSERT_EQ(recorded.size(), 1u);
       EXPECT_EQ(recorded[0].values.join(','), line);
-      EXPECT_EQ(savedParameters().value("StaLower"), c.typed[0]);
+      EXPECT_EQ(GetParameter("StaLower", "-"), c.typed[0]);
       EXPECT_EQ(BatchMode, 1);
     } else {
       ASSERT_EQ(reports().size(), 1u) << line.toStdString();
       EXPECT_EQ(reports()[0].message, GetText(qint16(c.message)));
       EXPECT_TRUE(recorded.empty());
-      EXPECT_TRUE(savedParameters().isEmpty());
+      for (const char *key : {"StaLower", "StaUpper", "StaPercent"}) EXPECT_EQ(GetParameter(key, "-"), "-") << key;
       EXPECT_EQ(v.StaLower, 1);  // the earlier values are back
       EXPECT_EQ(v.StaUpper, 2);
       EXPECT_EQ(v.StaPercent, 3);
