@@ -27,13 +27,18 @@ constexpr const char *kBuffersRoutine = "pix_proc.get_buffers";
 constexpr const char *kDifferenceTitle = "Process Images Difference";
 constexpr int64_t kMinChunk = 8;
 constexpr int64_t kHeapReserve = 128;
+// Largest chunk of one image: large reads, yet progress (and a stop
+// request) is seen every few megabytes however large the budget.
+constexpr int64_t kMaxChunk = int64_t{1} << 20;
 
 int64_t &chunk_budget() {
     static int64_t budget = kSeriesChunkBudget;
     return budget;
 }
 
-SeriesRules rules_of(const OrbHeader &first, uint8_t lower_threshold, uint8_t upper_threshold) {
+}  // namespace
+
+SeriesRules series_rules(const OrbHeader &first, uint8_t lower_threshold, uint8_t upper_threshold) {
     SeriesRules r{0, 255, first.MISSING, is_flag_type(first.IMAGE_TYPE)};
     if (!(lower_threshold == 0 && upper_threshold == 0) && upper_threshold > lower_threshold) {
         r.valid_lower = lower_threshold;
@@ -44,6 +49,8 @@ SeriesRules rules_of(const OrbHeader &first, uint8_t lower_threshold, uint8_t up
     }
     return r;
 }
+
+namespace {
 
 int64_t pixel_count(const OrbHeader &h) { return int64_t{h.HEIGHT} * h.WIDTH; }
 
@@ -117,7 +124,7 @@ void set_series_chunk_budget(int64_t bytes) { chunk_budget() = bytes > 0 ? bytes
 int64_t series_chunk_length(int image_count, int64_t pixels) {
     int64_t memory = std::min<int64_t>(chunk_budget(), int64_t{free_heap_size()} - kHeapReserve);
     int64_t length = std::max<int64_t>(memory, 0) / (int64_t{image_count} + 1);
-    return std::min(length, pixels);
+    return std::min({length, kMaxChunk, pixels});
 }
 
 void process_images(TextFile &list_file, BinaryFile &output, char selector, uint8_t lower_threshold,
@@ -162,7 +169,7 @@ void process_images(TextFile &list_file, BinaryFile &output, char selector, uint
         if (!holds_all_pixels(file, first, kSeriesReadRoutine)) return;
     }
 
-    const SeriesRules rules = rules_of(first, lower_threshold, upper_threshold);
+    const SeriesRules rules = series_rules(first, lower_threshold, upper_threshold);
     const int64_t pixels = pixel_count(first);
     ChunkBuffers buffers;
     if (!buffers.get_buffers(count, pixels)) return;
@@ -213,7 +220,7 @@ void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &outp
     }
     if (!holds_all_pixels(first, a, kDifferenceReadRoutine) || !holds_all_pixels(second, a, kDifferenceReadRoutine))
         return;
-    const SeriesRules rules = rules_of(a, lower_threshold, upper_threshold);
+    const SeriesRules rules = series_rules(a, lower_threshold, upper_threshold);
     const int64_t pixels = pixel_count(a);
     ChunkBuffers buffers;
     if (!buffers.get_buffers(2, pixels)) return;

@@ -13,6 +13,7 @@
 #include <string_view>
 
 #include "common/files.h"
+#include "image/orb_header.h"
 
 namespace engine {
 
@@ -32,6 +33,12 @@ struct SeriesRules {
     bool flag_types;
 };
 
+// The valid range is the thresholds when they are not both 0 and upper >
+// lower; else the header's LOWER to UPPER when they are not both 0 and
+// LOWER < UPPER; else 0 to 255. The missing class is the header's MISSING;
+// flag_types holds for the types 10 to 14 and 110 to 114.
+SeriesRules series_rules(const OrbHeader &first, uint8_t lower_threshold, uint8_t upper_threshold);
+
 // Runs the statistic `selector` (one of X M A I R S C V L W H Z) over the
 // images named by the list file (open at its start) into `output` (open,
 // empty). The title is laid over the blank title of the output header;
@@ -44,7 +51,7 @@ void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &outp
                          uint8_t upper_threshold);
 
 // The chunk length for `image_count` inputs and one output within the
-// budget and the memory available; at most `pixels`.
+// budget and the memory available; at most 1 MiB and at most `pixels`.
 int64_t series_chunk_length(int image_count, int64_t pixels);
 
 }  // namespace engine

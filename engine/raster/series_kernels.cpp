@@ -27,8 +27,14 @@ struct Tile {
 
 inline uint8_t valid(uint8_t v, uint8_t lo, uint8_t hi) { return static_cast<uint8_t>((v >= lo) & (v <= hi)); }
 
+// 0xFF where valid, 0 elsewhere: branch-free selection in byte loops.
+inline uint8_t valid_mask(uint8_t v, uint8_t lo, uint8_t hi) { return static_cast<uint8_t>(0 - valid(v, lo, hi)); }
+
+inline uint8_t max8(uint8_t a, uint8_t b) { return a > b ? a : b; }
+inline uint8_t min8(uint8_t a, uint8_t b) { return a < b ? a : b; }
+
 // Marks the pixels of the tile where some image holds the flag class.
-void flags_of(const Tile &t, uint8_t *flag) {
+void flags_of(const Tile t, uint8_t *flag) {
     std::memset(flag, 0, t.n);
     for (int k = 0; k < t.count; ++k) {
         const uint8_t *x = t.images[k] + t.base;
@@ -44,22 +50,44 @@ struct Basic {
     uint8_t min[kTile];
 };
 
-void basic_of(const Tile &t, Basic &b, bool want_sum, bool want_max, bool want_min) {
+// The wanted accumulators are template arguments so that every loop is a
+// straight run of byte operations the compiler can vectorise.
+template <bool kSum, bool kMax, bool kMin>
+void basic_of(const Tile t, Basic &b) {
     std::memset(b.n, 0, t.n);
-    if (want_sum) std::memset(b.sum, 0, t.n * sizeof b.sum[0]);
-    if (want_max) std::memset(b.max, 0, t.n);
-    if (want_min) std::memset(b.min, 255, t.n);
+    if (kSum) std::memset(b.sum, 0, t.n * sizeof b.sum[0]);
+    if (kMax) std::memset(b.max, 0, t.n);
+    if (kMin) std::memset(b.min, 255, t.n);
+    uint8_t *__restrict n = b.n;
+    uint16_t *__restrict sum = b.sum;
+    uint8_t *__restrict mx = b.max;
+    uint8_t *__restrict mn = b.min;
     for (int k = 0; k < t.count; ++k) {
-        const uint8_t *x = t.images[k] + t.base;
+        const uint8_t *__restrict x = t.images[k] + t.base;
         const uint8_t lo = t.lo, hi = t.hi;
         for (std::size_t i = 0; i < t.n; ++i) {
-            uint8_t v = x[i], ok = valid(v, lo, hi);
-            b.n[i] = static_cast<uint8_t>(b.n[i] + ok);
-            if (want_sum) b.sum[i] = static_cast<uint16_t>(b.sum[i] + (ok ? v : 0));
-            if (want_max) b.max[i] = std::max(b.max[i], ok ? v : uint8_t{0});
-            if (want_min) b.min[i] = std::min(b.min[i], ok ? v : uint8_t{255});
+            const uint8_t v = x[i], m = valid_mask(v, lo, hi);
+            n[i] = static_cast<uint8_t>(n[i] - static_cast<int8_t>(m));
+            if constexpr (kSum) sum[i] = static_cast<uint16_t>(sum[i] + (v & m));
+            if constexpr (kMax) mx[i] = max8(mx[i], static_cast<uint8_t>(v & m));
+            if constexpr (kMin) mn[i] = min8(mn[i], static_cast<uint8_t>(v | static_cast<uint8_t>(~m)));
         }
     }
+}
+
+// Rounds to the nearest whole number, halves to the even one, within
+// +-kRoundLimit (beyond it every result of the kernels is clamped anyway).
+// Done by hand: the library's rounding saves and restores the floating
+// point state on every call, which dominates a per-pixel loop.
+constexpr long double kRoundLimit = 1e6L;
+inline int64_t round_half_even(long double v) {
+    if (v > kRoundLimit) return static_cast<int64_t>(kRoundLimit);
+    if (v < -kRoundLimit) return -static_cast<int64_t>(kRoundLimit);
+    auto whole = static_cast<int64_t>(v);  // toward zero
+    long double rest = v - static_cast<long double>(whole);
+    if (rest > 0.5L || (rest == 0.5L && (whole & 1))) ++whole;
+    if (rest < -0.5L || (rest == -0.5L && (whole & 1))) --whole;
+    return whole;
 }
 
 // Rounds num / den (den > 0, num >= 0) to the nearest integer, halves to
@@ -71,7 +99,7 @@ inline uint32_t round_ratio(uint32_t num, uint32_t den) {
 }
 
 // Position of the first image holding the largest (or smallest) valid value.
-void date_of(const Tile &t, bool largest, uint8_t *best, uint8_t *pos) {
+void date_of(const Tile t, bool largest, uint8_t *best, uint8_t *pos) {
     std::memset(pos, 0, t.n);
     std::memset(best, 0, t.n);
     for (int k = 0; k < t.count; ++k) {
@@ -93,7 +121,7 @@ void date_of(const Tile &t, bool largest, uint8_t *best, uint8_t *pos) {
 // the candidate. The candidates never reach 255 (the lowest bit of a
 // candidate is tested as 0), so the replaced values are never counted, and
 // a median of 255 ends with every bit set.
-void median_of(const Tile &t, uint8_t *scratch, uint8_t *n, uint8_t *out) {
+void median_of(const Tile t, uint8_t *scratch, uint8_t *n, uint8_t *out) {
     std::memset(n, 0, t.n);
     for (int k = 0; k < t.count; ++k) {
         const uint8_t *x = t.images[k] + t.base;
@@ -126,7 +154,7 @@ void median_of(const Tile &t, uint8_t *scratch, uint8_t *n, uint8_t *out) {
     std::memcpy(out, prefix, t.n);
 }
 
-void decloud_of(const Tile &t, int deviation, uint8_t *out) {
+void decloud_of(const Tile t, int deviation, uint8_t *out) {
     auto at = [&t](int k, std::size_t i) { return static_cast<int>(t.images[k][t.base + i]); };
     for (std::size_t i = 0; i < t.n; ++i) {
         if (t.count == 3) {
@@ -145,7 +173,7 @@ void decloud_of(const Tile &t, int deviation, uint8_t *out) {
 }
 
 // Sample standard deviation from n, the sum and the sum of squares.
-void stddev_of(const Tile &t, uint8_t missing, uint8_t *out) {
+void stddev_of(const Tile t, uint8_t missing, uint8_t *out) {
     uint8_t n[kTile];
     uint16_t sum[kTile];
     uint32_t squares[kTile];
@@ -171,7 +199,7 @@ void stddev_of(const Tile &t, uint8_t missing, uint8_t *out) {
         }
         int64_t c = n[i], s = sum[i];
         double variance = static_cast<double>(c * squares[i] - s * s) / static_cast<double>(c * (c - 1));
-        out[i] = static_cast<uint8_t>(std::nearbyint(std::sqrt(variance)));
+        out[i] = static_cast<uint8_t>(round_half_even(std::sqrt(variance)));
     }
 }
 
@@ -179,7 +207,7 @@ void stddev_of(const Tile &t, uint8_t missing, uint8_t *out) {
 // of their images, as round(factor * slope) + 100 within the valid range.
 // The sums are exact integers; the slope is n*Sxy - Sx*Sy over
 // n*Sxx - Sx*Sx, which equals the textbook form with its divisions by n.
-void slope_of(const Tile &t, long double factor, uint8_t missing, uint8_t *out) {
+void slope_of(const Tile t, long double factor, uint8_t missing, uint8_t *out) {
     uint8_t n[kTile];
     uint16_t sx[kTile], sy[kTile];
     uint32_t sxx[kTile], sxy[kTile];
@@ -210,13 +238,12 @@ void slope_of(const Tile &t, long double factor, uint8_t missing, uint8_t *out) 
         int64_t c = n[i];
         int64_t num = c * sxy[i] - int64_t{sx[i]} * sy[i];
         int64_t den = c * sxx[i] - int64_t{sx[i]} * sx[i];
-        long double value = std::nearbyint(factor * static_cast<long double>(num) / static_cast<long double>(den)) + 100;
-        value = std::clamp<long double>(value, t.lo, t.hi);
-        out[i] = static_cast<uint8_t>(value);
+        int64_t value = round_half_even(factor * static_cast<long double>(num) / static_cast<long double>(den)) + 100;
+        out[i] = static_cast<uint8_t>(std::clamp<int64_t>(value, t.lo, t.hi));
     }
 }
 
-void run_tile(char selector, const Tile &t, const SeriesKernelInput &in, uint8_t *scratch, uint8_t *out) {
+void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t *scratch, uint8_t *out) {
     uint8_t flag[kTile];
     if (in.flag_types)
         flags_of(t, flag);
@@ -228,33 +255,38 @@ void run_tile(char selector, const Tile &t, const SeriesKernelInput &in, uint8_t
     case 'X':
     case 'M':
     case 'R':
-        basic_of(t, b, false, selector != 'M', selector != 'X');
+        if (selector == 'X')
+            basic_of<false, true, false>(t, b);
+        else if (selector == 'M')
+            basic_of<false, false, true>(t, b);
+        else
+            basic_of<false, true, true>(t, b);
         for (std::size_t i = 0; i < t.n; ++i) {
             uint8_t value = selector == 'X' ? b.max[i] : selector == 'M' ? b.min[i] : static_cast<uint8_t>(b.max[i] - b.min[i]);
             out[i] = b.n[i] ? value : missing;
         }
         break;
     case 'A':
-        basic_of(t, b, true, false, false);
+        basic_of<true, false, false>(t, b);
         for (std::size_t i = 0; i < t.n; ++i)
             out[i] = b.n[i] ? static_cast<uint8_t>(round_ratio(b.sum[i], b.n[i])) : missing;
         break;
     case 'S': {
-        basic_of(t, b, true, false, false);
+        basic_of<true, false, false>(t, b);
         const long double factor = in.factor;
         for (std::size_t i = 0; i < t.n; ++i) {
             if (!b.n[i]) {
                 out[i] = missing;
                 continue;
             }
-            long double s = std::nearbyint(factor * b.sum[i]);
+            int64_t s = round_half_even(factor * b.sum[i]);
             if (s < 0 && !flag[i]) throw RangeError("Range check error");
-            out[i] = s > t.hi ? t.hi : static_cast<uint8_t>(std::max<long double>(s, 0));
+            out[i] = s > t.hi ? t.hi : static_cast<uint8_t>(std::max<int64_t>(s, 0));
         }
         break;
     }
     case 'C':
-        basic_of(t, b, false, false, false);
+        basic_of<false, false, false>(t, b);
         for (std::size_t i = 0; i < t.n; ++i) out[i] = std::min(b.n[i], t.hi);
         break;
     case 'I':

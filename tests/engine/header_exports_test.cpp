@@ -77,11 +77,12 @@ protected:
     fs::path dir_;
 };
 
-// The nearest 6-byte real: 39 fraction bits after the leading one.
+// The nearest 6-byte real: 39 fraction bits after the leading one, halves
+// away from zero.
 double real6(double v) {
     int e = 0;
     double f = std::frexp(v, &e);
-    return std::ldexp(std::nearbyint(std::ldexp(f, 40)), e - 40);
+    return std::ldexp(std::round(std::ldexp(f, 40)), e - 40);
 }
 
 }  // namespace

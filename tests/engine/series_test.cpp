@@ -440,6 +440,36 @@ TEST_F(Series, AStopRequestEndsWithoutError) {
     EXPECT_EQ(read_bytes(path("x.img")).size(), 512u);  // the header only
 }
 
+TEST_F(Series, AHostCancelStopsBetweenChunks) {
+    // Ten chunks of 100 pixels; the host's Cancel arrives while the third
+    // progress report handles its events.
+    std::vector<uint8_t> a(1000), b(1000);
+    for (int i = 0; i < 1000; ++i) {
+        a[i] = static_cast<uint8_t>(i);
+        b[i] = static_cast<uint8_t>(i * 3);
+    }
+    std::string list = series({a, b}, 0, 10);
+    set_series_chunk_budget(100 * 3);
+    run("P S X", list + "," + path("full.img"));
+    ASSERT_EQ(dll_status(), 1);
+    struct Host {
+        int pumps = 0;
+    } host;
+    Mvp5ProgressSink sink{};
+    sink.context = &host;
+    sink.pump = [](void *context) {
+        if (++static_cast<Host *>(context)->pumps == 3) run_away_cancel();
+    };
+    run_away_setup(&sink);
+    host.pumps = 0;
+    run("P S X", list + "," + path("part.img"));
+    run_away_setup(nullptr);
+    EXPECT_EQ(dll_status(), 1);  // a stop is not an error
+    std::vector<uint8_t> full = pixels_of(path("full.img")), part = pixels_of(path("part.img"));
+    EXPECT_EQ(part.size(), 200u);  // the chunks done before the stop
+    EXPECT_TRUE(std::equal(part.begin(), part.end(), full.begin()));
+}
+
 TEST_F(Series, AFailedWriteIsAnError) {
     std::string list = series({{1, 2, 3}, {3, 4, 5}});
     run("P S X", list + ",/dev/full");
