@@ -438,6 +438,10 @@ void FormMain::ButtonBarUpdate(const QString &windowType) {
     }
 }
 
+void FormMain::SetDrawLegendEnabled(bool enabled) {
+    if (QAction *action = actions_.value(QStringLiteral("MenuDrawLegend"))) action->setEnabled(enabled);
+}
+
 void FormMain::ApplyVisualPreferences() {
     const bool bars = firstLetterYes(Preferences.ShowButtonBar);
     toolbar1_->setVisible(bars);

@@ -88,6 +88,8 @@ public:
     // --- Menus, toolbars, status bar --------------------------------------
     void EnableWindowMenus(const QString &state) override;
     void ButtonBarUpdate(const QString &windowType) override;
+    // A child window's data map with a legend switches Draw Legend.
+    void SetDrawLegendEnabled(bool enabled) override;
     void ApplyVisualPreferences();
     void SetToolbars();
 

@@ -31,29 +31,13 @@ QString displayVariable(const QString &equation, int32_t &position) {
 
 }  // namespace
 
-void BindPreloadedInput() {
-    setBatchInputLoader([](int n, const ParamSlots &values) -> QString {
-        if (!ParamsPreloaded) return {};
-        QString rest = CurrentParameters;
-        QString text;
-        for (int i = 0; i < n && i < int(values.size()); ++i) {
-            const qsizetype comma = rest.indexOf(QLatin1Char(','));
-            const QString field = (comma < 0 ? rest : rest.left(comma)).trimmed();
-            rest = comma < 0 ? QString() : rest.mid(comma + 1);
-            QString error;
-            assignFromField(values[std::size_t(i)], field, &error);
-            if (i > 0) text += QLatin1Char(',');
-            text += paramText(values[std::size_t(i)]);
-        }
-        if (n > 0 && !rest.trimmed().isEmpty()) text += QLatin1Char(',') + rest.trimmed();
-        return text;
-    });
-}
-
-ProgramLinks::ProgramLinks() : form_(std::make_shared<FormMain *>(nullptr)) {}
+ProgramLinks::ProgramLinks()
+    : form_(std::make_shared<FormMain *>(nullptr)), display_(std::make_unique<DisplayWiring>()) {}
 
 FormMain::Seams ProgramLinks::Seams() const {
-    FormMain::Seams seams;
+    // The display windows' seams, with the dispatcher and the current
+    // command of the command layer over them.
+    FormMain::Seams seams = display_->Seams();
     auto form = form_;
     seams.SelectOptions = [](const QString &name) { return ::SelectOptions(name); };
     seams.RunMenuCommand = [form](const QString &name) {
@@ -74,7 +58,9 @@ FormMain::Seams ProgramLinks::Seams() const {
 
 void ProgramLinks::Connect(FormMain &form) {
     *form_ = &form;
-    BindPreloadedInput();
+    display_->Connect(form);
+    // The handlers below replace the display wiring's handlers of the same
+    // menu items.
     setVariableParser(displayVariable);
     InstallMenuHandlers(form);
 }

@@ -1,10 +1,11 @@
-// How the program joins its parts: the display engine's variable scanner for
-// the image algebra, the reader of the program's command line, the seams of
-// the main window (dispatcher, current command, recording) and the menu
-// handlers. main() builds the main window with Seams() and then calls
-// Connect on it.
+// How the program joins its parts: the display windows' wiring (current
+// command, the display engine's stop request, the image information box),
+// and over it the command dispatcher, the menu handlers and the display
+// engine's variable scanner for the image algebra. main() builds the main
+// window with Seams() and then calls Connect on it.
 #pragma once
 
+#include "app/display_wiring.h"
 #include "app/form_main.h"
 
 #include <memory>
@@ -19,9 +20,5 @@ public:
 
 private:
     std::shared_ptr<FormMain *> form_;
+    std::unique_ptr<DisplayWiring> display_;
 };
-
-// Until the batch runtime binds its own reader: the values of the program's
-// command line (CurrentParameters while ParamsPreloaded is set), each value
-// the text up to the next comma, trimmed; a batch line gives nothing.
-void BindPreloadedInput();
