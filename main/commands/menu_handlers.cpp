@@ -506,6 +506,11 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
         form.SetMenuHandler(QString::fromLatin1(row.item), [f, seams, row] { runPattern(*f, seams, row); });
 
     form.SetMenuHandler(QStringLiteral("MenuFileNewBitmap"), [f] { fileNewBitmap(*f); });
+    form.SetMenuHandler(QStringLiteral("MenuViewSelect"), [f] {
+        // The plain pointer again; no command, nothing recorded.
+        if (!f->ExistFormSub()) return;
+        if (auto *sub = qobject_cast<FormSub *>(activeChild(*f))) sub->ResetMouseMode();
+    });
     form.SetMenuHandler(QStringLiteral("MenuFileNewText"), [f] { fileNewText(*f); });
     form.SetMenuHandler(QStringLiteral("MenuFileClose"), [f] { fileClose(*f); });
     form.SetMenuHandler(QStringLiteral("MenuFileCloseAll"), [f] { fileCloseAll(*f); });

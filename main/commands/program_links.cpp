@@ -8,6 +8,7 @@
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
 #include "commands/project_state.h"
+#include "display/form_sub.h"
 
 #include "mvd5.h"
 
@@ -62,5 +63,12 @@ void ProgramLinks::Connect(FormMain &form) {
     // The handlers below replace the display wiring's handlers of the same
     // menu items.
     setVariableParser(displayVariable);
+    FormMain *f = &form;
+    setActiveWindowFilename([f]() -> std::optional<QString> {
+        const qint16 n = f->getWindowCurrent();
+        if (n <= 0) return std::nullopt;
+        FormSub *sub = f->registry().SubWinList(n);
+        return sub != nullptr ? sub->getWindowSubFilename() : QString();
+    });
     InstallMenuHandlers(form);
 }

@@ -241,3 +241,13 @@ TEST_F(Handlers, CheckMemoryAppendsToTheLog) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll().count("\r\n"), 2);
 }
+
+TEST_F(Handlers, ViewSelectNeedsNoParameters) {
+    dispatch("VIEW");  // parent menu only
+    form->RunMenuHandler("MenuViewSelect");  // no window: nothing
+    window("Image");
+    form->RunMenuHandler("MenuViewSelect");
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
