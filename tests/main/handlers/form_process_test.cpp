@@ -1,6 +1,8 @@
 #include "projects/form_process.h"
 
 #include "app/batch_state.h"
+#include "app/command_names.h"
+#include "app/language.h"
 #include "app/program_libraries.h"
 #include "commands/current_command.h"
 #include "series_fixture.h"
@@ -141,4 +143,28 @@ TEST_F(RunWindow, ShownModallyTheRunEndsWhenOKIsPressed) {
     });
     EXPECT_TRUE(RunProcessWindow(nullptr, engine));
     EXPECT_EQ(series.bytes("max.img").size(), 516);
+}
+
+TEST_F(RunWindow, FrenchCaptionWhileTheEngineGetsTheEnglishName) {
+    SetLanguageOffset(QStringLiteral("French"));
+    LoadFunctionNames();
+    std::string sent;
+    ProcessEngine recording = engine;
+    recording.Function = [&](const char *name, const char *parameters) {
+        sent = name;
+        return engine.Function(name, parameters);
+    };
+    FormProcess form(nullptr, recording);
+    form.show();
+    form.FormActivate();
+    const QString french = TranslateFunctionName(QStringLiteral("Process Series Max"));
+    const QString done = GetText(8840);
+    SetLanguageOffset(QStringLiteral("English"));
+    LoadFunctionNames();
+    EXPECT_EQ(sent, "Process Series Max");
+    EXPECT_NE(french, "Process Series Max");
+    EXPECT_EQ(form.windowTitle(), french);
+    EXPECT_EQ(form.picProgress->ShownText(), done);
+    EXPECT_NE(done, "Done");
+    EXPECT_EQ(form.ButtonCancel->text(), "OK");
 }
