@@ -79,20 +79,6 @@ FormMain::Seams DisplayWiring::Seams() {
     seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
     seams.CurrentCommandCaption = [] { return currentCaption(); };
     seams.ProjectOpen = [] { return ProjectOpen; };
-    seams.DisplayRunAwaySetup = [](FormMain &) {
-        try {
-            MVD5(DisplayRunAwaySetup)(nullptr);
-        } catch (const std::exception &e) {
-            ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MDIForm.Load"));
-        }
-    };
-    seams.DisplayRunAwayCancel = [] {
-        try {
-            MVD5(DisplayRunAwayCancel)();
-        } catch (const std::exception &) {
-            // No engine loaded: nothing runs that could be stopped.
-        }
-    };
     seams.WindowFilename = [this](qint16 n) {
         FormSub *form = form_ != nullptr ? form_->registry().SubWinList(n) : nullptr;
         return form != nullptr ? form->getWindowSubFilename() : QString();

@@ -1,7 +1,8 @@
 // How the program connects its main window to the display windows: the
-// current command and its caption, the commands that open a new child
-// window or act on the active one, the display engine's stop request, the
-// status-bar repaint after engine drawing, and the image information box.
+// current command and its caption, the values of a command given on the
+// program's command line, the commands that open a new child window or act
+// on the active one, the status-bar repaint after engine drawing, and the
+// image information box.
 //
 // The commands known here are those of the display windows that the
 // program's command line and the menus start; every other command name is

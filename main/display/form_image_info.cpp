@@ -5,16 +5,14 @@
 
 #include "app/error_reporter.h"
 #include "app/language.h"
-#include "app/settings_store.h"
+#include "app/form_placement.h"
 
 #include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QVBoxLayout>
 
 #include <exception>
@@ -89,11 +87,9 @@ void FormImageInfo::LoadFormImageInfoLang() {
 
 void FormImageInfo::Form_Load() {
     try {
-        adjustSize();
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        const QSize screenSize = screen != nullptr ? screen->size() : QSize(1024, 768);
-        move(LoadFormSettings(kFormName, frameGeometry(), screenSize));
         LoadFormImageInfoLang();
+        adjustSize();
+        LoadFormSettings(*this);
         lblFilename1->setPlainText(kDash);
         for (QLabel *label : lblSize) label->setText(kDash);
 
@@ -113,6 +109,6 @@ void FormImageInfo::Form_Load() {
 }
 
 void FormImageInfo::done(int result) {
-    SaveFormSettings(kFormName, pos());
+    SaveFormSettings(*this);
     QDialog::done(result);
 }

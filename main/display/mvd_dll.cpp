@@ -22,6 +22,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <utility>
 
@@ -46,6 +47,20 @@ constexpr qint16 kTextAllMissing = 8731;
 constexpr int32_t kMarkRed = 255;  // red + 256 * green + 65536 * blue
 constexpr int32_t kUnmark = -1;
 constexpr size_t kFeatureListSize = 80;
+
+qint32 failures = 0;
+
+// Every failure the bridge reports is counted (DisplayFailures).
+void fail(const QString &message, const std::optional<QString> &routine = std::nullopt) {
+    ++failures;
+    ErrorMessage(message, routine);
+}
+
+// Counts a failure that the engine flagged in its last call; the report is
+// left to whoever reads the flag.
+void noteEngineOutcome() {
+    if (MVD5(mvdErrorOK)() == 0) ++failures;
+}
 
 std::function<void()> &refresherSlot() {
     static std::function<void()> refresher;
@@ -90,7 +105,7 @@ void writeImageWindow(const ImageWindow &w) {
 QByteArray pathArgument(const QString &path) { return QFile::encodeName(LocalPath(path)); }
 
 void report(const std::exception &e, const char *routine) {
-    ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
+    fail(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
 }
 
 // The picture stays disabled for as long as this lives.
@@ -117,6 +132,8 @@ qint16 truncatedCoordinate(float value) {
 
 }  // namespace
 
+qint32 DisplayFailures() { return failures; }
+
 void SetStatusBarRefresher(std::function<void()> refresher) { refresherSlot() = std::move(refresher); }
 
 void RefreshStatusBar() {
@@ -127,10 +144,10 @@ void ImgLoad(PictureBox &picture, qint16 legendWidth) {
     const char *routine = "mvd_dll.ImgLoad";
     try {
         const QString label = QString::fromLatin1(routine);
-        if (ImgName.isEmpty()) return ErrorMessage(GetText(kTextImageNotSpecified), label);
-        if (ClrName.isEmpty()) return ErrorMessage(GetText(kTextColorTableNotSpecified), label);
-        if (!FileExistsOrEmpty(ImgName)) return ErrorMessage(ImgName + GetText(kTextImageMissing), label);
-        if (!FileExistsOrEmpty(ClrName)) return ErrorMessage(ClrName + GetText(kTextColorTableMissing), label);
+        if (ImgName.isEmpty()) return fail(GetText(kTextImageNotSpecified), label);
+        if (ClrName.isEmpty()) return fail(GetText(kTextColorTableNotSpecified), label);
+        if (!FileExistsOrEmpty(ImgName)) return fail(ImgName + GetText(kTextImageMissing), label);
+        if (!FileExistsOrEmpty(ClrName)) return fail(ClrName + GetText(kTextColorTableMissing), label);
         ImageWindow w = readImageWindow();
         {
             DisabledPicture busy(picture);
@@ -138,6 +155,7 @@ void ImgLoad(PictureBox &picture, qint16 legendWidth) {
             MVD5(DisplayWindowImage2)(&canvas->picture, &canvas->screen, pathArgument(ImgName).constData(),
                                       pathArgument(DifName).constData(), pathArgument(ClrName).constData(), &w.y1,
                                       &w.x1, &w.y2, &w.x2, legendWidth);
+            noteEngineOutcome();
             RefreshStatusBar();
         }
         writeImageWindow(w);
@@ -181,7 +199,10 @@ void ErdasLoad(PictureBox &picture, const QString &file, qint16 red, qint16 gree
                                      &w.x2, legendWidth);
             // A failure stays flagged for the caller to report; the store
             // call would clear it, and there is nothing to keep then.
-            if (MVD5(mvdErrorOK)() != 0) MVD5(DisplayWindowStore)(canvas, &canvas->picture);
+            if (MVD5(mvdErrorOK)() != 0)
+                MVD5(DisplayWindowStore)(canvas, &canvas->picture);
+            else
+                ++failures;
             RefreshStatusBar();
         }
         writeImageWindow(w);
@@ -197,7 +218,7 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
     try {
         picture.show();
         if (!FileExists(file)) {
-            ErrorMessage(file + QStringLiteral("map file does not exist"), QString::fromLatin1(routine));
+            fail(file + QStringLiteral("map file does not exist"), QString::fromLatin1(routine));
             return false;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -212,6 +233,7 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
             MVD5(DisplayWindowLoadFeatures)(&canvas->picture, &canvas->screen, pathArgument(file).constData(),
                                             PaletteColorNumber(lineColor), lineStyle, PaletteColorNumber(fillColor),
                                             fillStyle, legendWidth, sent.toLatin1().constData());
+            noteEngineOutcome();
             RefreshStatusBar();
         }
         QApplication::restoreOverrideCursor();
@@ -236,12 +258,12 @@ bool DataLoad(const QString &file, const QString &field, QStringList &names, QLi
         DataValueMin = 0;
         const qint16 fields = GetNumberOfDataFields(file);
         if (fields == 0) {
-            ErrorMessage(GetText(kTextNoFieldNames) + file, QString::fromLatin1(routine));
+            fail(GetText(kTextNoFieldNames) + file, QString::fromLatin1(routine));
             return false;
         }
         const qint16 column = GetDataFieldNumber(file, field, fields);
         if (column == 0) {
-            ErrorMessage(GetText(kTextFieldNotFound) + field + GetText(kTextInFile) + file);
+            fail(GetText(kTextFieldNotFound) + field + GetText(kTextInFile) + file);
             return false;
         }
 
@@ -265,7 +287,7 @@ bool DataLoad(const QString &file, const QString &field, QStringList &names, QLi
             ++count;
         }
         if (count == 0) {
-            ErrorMessage(GetText(kTextNoData));
+            fail(GetText(kTextNoData));
             return false;
         }
 
@@ -283,7 +305,7 @@ bool DataLoad(const QString &file, const QString &field, QStringList &names, QLi
             }
         }
         if (!anyValid) {
-            ErrorMessage(GetText(kTextAllMissing));
+            fail(GetText(kTextAllMissing));
             return false;
         }
         DataValueMin = minimum;
@@ -308,11 +330,12 @@ void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &
             std::string error;
             const int32_t colour = engine::DataColorSelect(engine::SharedClassTable(), values[i], &error);
             if (!error.empty())
-                ErrorMessage(QString::fromStdString(error),
+                fail(QString::fromStdString(error),
                              QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
                                                  qsizetype(engine::kDataColorSelectRoutine.size())));
             Mvd5Canvas *canvas = picture.Canvas();
             MVD5(DisplayWindowFillFeature)(&canvas->picture, names[i].toLocal8Bit().constData(), style, colour);
+            noteEngineOutcome();
             picture.update();
             QCoreApplication::processEvents();
             if (MVD5(DisplayRunAwayCalled)() != 0) break;
@@ -355,7 +378,7 @@ void DisplayError() {
         std::array<char, MVD5_TEXT_SIZE> message{};
         std::array<char, MVD5_TEXT_SIZE> routine{};
         MVD5(mvdGetError)(message.data(), message.size(), routine.data(), routine.size());
-        ErrorMessage(QString::fromUtf8(message.data()), QString::fromUtf8(routine.data()));
+        fail(QString::fromUtf8(message.data()), QString::fromUtf8(routine.data()));
     } catch (const std::exception &e) {
         report(e, "mvd_dll.DisplayError");
     }

@@ -32,6 +32,11 @@ extern QString SelectedFeatures;
 // The value that an empty data field loads as (counts as missing).
 constexpr float kEmptyDataValue = -999999.9f;
 
+// The number of failures the bridge has met so far: those it reported and
+// those the engine flagged after a drawing call. A picture drawn while the
+// number grew is not what the command list stands for.
+qint32 DisplayFailures();
+
 // Repaints the main window's status bar, where the engine draws its
 // progress bar. The main window installs it; by default nothing happens.
 void SetStatusBarRefresher(std::function<void()> refresher);

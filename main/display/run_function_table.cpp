@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QPainter>
+#include <QPen>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
@@ -221,6 +223,12 @@ RunStep editPaste(FormSub &f) {
                                                          height > 0 ? height : clip.height());
         f.boxClip = QRect(0, 0, f.picClip.width(), f.picClip.height());
         f.boxClipVisible = true;
+        // The placement rectangle, dotted, on the screen overlay.
+        QPainter painter(&f.MapBox->Screen());
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(f.boxClip.adjusted(0, 0, -1, -1));
+        painter.end();
+        f.MapBox->update();
         f.SetMouseTool(kPromptBoxStart, kToolPaste, true);
     } else if (textWindow(f)) {
         f.TextBox->paste();

@@ -6,6 +6,8 @@
 #include "commands/command_seams.h"
 #include "commands/param_ref.h"
 
+#include "app/status_panels.h"
+
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QPlainTextEdit>
@@ -326,4 +328,85 @@ TEST_F(ChildWindow, OpenProjectHearsCommandsAndWindowNumbers) {
     ProjectClosingWindow = true;
     form->close();
     EXPECT_EQ(host_.killed, QList<qint16>{1});
+}
+
+TEST_F(ChildWindow, ToolCommandsSetTheToolAndPromptAndAreNotKept) {
+    QString notify;
+    const StatusPanels previous = SetStatusPanels({[&notify](const QString &key, const QString &text) {
+                                                       if (key == kPanelNotify) notify = text;
+                                                   },
+                                                   [](const QString &, bool) {}});
+    const struct {
+        const char *command;
+        qint16 mode;
+        qint16 prompt;  // 0: the prompt stays as it was
+        bool pendingMap;
+    } cases[] = {
+        {"Edit Cut", 18, 8803, false},        {"Edit Copy", 14, 8804, false},
+        {"Edit Delete", 18, 8804, false},     {"View Zoom In", 22, 8803, false},
+        {"View Zoom Out", 31, 0, false},      {"View Pan Dynamic", 32, 0, false},
+        {"View Zoom Feature", 24, 8811, false}, {"Draw Map Point", 2, 8800, true},
+        {"Draw Map Line", 4, 8809, true},     {"Draw Map Region", 6, 8805, true},
+    };
+    FormSub *form = openImage();
+    for (const auto &c : cases) {
+        notify = QStringLiteral("before");
+        form->PendingMapCommand.clear();
+        run(form, QString::fromLatin1(c.command));
+        EXPECT_EQ(form->MouseMode, c.mode) << c.command;
+        EXPECT_EQ(notify, c.prompt > 0 ? GetText(c.prompt) : QStringLiteral("before")) << c.command;
+        EXPECT_EQ(form->PendingMapCommand, c.pendingMap ? QString::fromLatin1(c.command) : QString()) << c.command;
+    }
+    // Only the Draw commands are kept.
+    EXPECT_EQ(form->ListFunctions.size(), 4);
+    EXPECT_TRUE(shown_.list.isEmpty());
+    SetStatusPanels(previous);
+}
+
+TEST_F(ChildWindow, ProjectInitEmptiesTheWindow) {
+    FormSub *form = openImage();
+    LegDataMin = QStringLiteral("1");
+    LegDataMax = QStringLiteral("9");
+    run(form, QStringLiteral("Project Init"));
+    EXPECT_TRUE(form->ListFunctions.isEmpty());
+    EXPECT_EQ(form->SubWinType, QStringLiteral("New"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
+    EXPECT_TRUE(LegDataMin.isEmpty());
+    EXPECT_TRUE(LegDataMax.isEmpty());
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kWhite);
+}
+
+TEST_F(ChildWindow, ReplayStopsAtAnItemWithoutTab) {
+    FormSub *form = openImage();
+    form->ListFunctions.prepend(QStringLiteral("File Open Image"));
+    CurrentFunction = QStringLiteral("Edit Copy");
+    form->RedrawWindow();
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kWhite);  // nothing after the bad item ran
+    EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
+    EXPECT_FALSE(form->Replaying);
+}
+
+TEST_F(ChildWindow, ResizingAnotherWindowKeepsTheCurrentOne) {
+    FormSub *back = openImage();
+    FormSub *front = openImage();
+    ASSERT_NE(back->DisplayId, front->DisplayId);
+    ASSERT_EQ(WindowCurrent, front->DisplayId);
+    back->SetClientSize(QSize(240, 150));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WindowCurrent, front->DisplayId);
+    EXPECT_EQ(shownAt(back, 3.5, 1.5, scaleOf(back)), kBlue);
+    EXPECT_TRUE(shown_.list.isEmpty());
+}
+
+TEST_F(ChildWindow, PictureDrawnWithAFailureIsDrawnAfreshByRedraw) {
+    FormSub *form = newWindow();
+    const QString later = path(QStringLiteral("later.img"));
+    run(form, QStringLiteral("File Open Image"), later + QStringLiteral(",,") + table_);
+    ASSERT_EQ(shown_.list.size(), 1);
+    EXPECT_EQ(form->ListFunctions.size(), 1);
+    // The file arrives: a redraw reads it.
+    ASSERT_TRUE(QFile::copy(image_, later));
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_EQ(shown_.list.size(), 1);
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kRed);
 }

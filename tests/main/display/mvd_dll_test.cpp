@@ -38,6 +38,7 @@ int16_t fakeMarkFeature(const Mvd5Surface *, const char *name, int32_t colour) {
     calls->marks.append({QString::fromLatin1(name), colour});
     return 1;
 }
+int16_t fakeErrorOK() { return 1; }
 int16_t fakeSelectFeature(int16_t, int16_t, char *names, size_t size) {
     std::strncpy(names, calls->selection, size - 1);
     return 1;
@@ -54,6 +55,7 @@ public:
                 {"DisplayRunAwayCalled", reinterpret_cast<QFunctionPointer>(&fakeRunAwayCalled)},
                 {"DisplayWindowMarkFeature", reinterpret_cast<QFunctionPointer>(&fakeMarkFeature)},
                 {"DisplayWindowSelectFeature", reinterpret_cast<QFunctionPointer>(&fakeSelectFeature)},
+                {"mvdErrorOK", reinterpret_cast<QFunctionPointer>(&fakeErrorOK)},
             };
             const auto it = exports.find(name);
             return it == exports.end() ? nullptr : it->second;
