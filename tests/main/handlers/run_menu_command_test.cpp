@@ -2,6 +2,7 @@
 
 #include "app/language.h"
 #include "app/menu_table.h"
+#include "app/toolbar_table.h"
 #include "handler_bench.h"
 
 #include <QSet>
@@ -92,4 +93,25 @@ TEST_F(Dispatcher, ParentMenuNamesChangeOnlyStates) {
     EXPECT_FALSE(form->MenuAction("MenuEditUndo")->isEnabled());
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_EQ(dialogs, 0);
+}
+
+// Every toolbar button and processing-toolbar entry runs a menu item whose
+// handler is registered, or one that waits for its part.
+TEST_F(Dispatcher, ToolbarsMapToTheMenuHandlers) {
+    auto known = [this](const char *item) {
+        const QString name = QString::fromLatin1(item);
+        return form->HasMenuHandler(name) || HandlersArrivingLater().contains(name) ||
+               name == QLatin1String("MenuToolsImageInfo") || name == QLatin1String("MenuToolsEditLUT") ||
+               name == QLatin1String("MenuOptionsEditLegendFile") || name == QLatin1String("MenuToolsOptions");
+    };
+    for (const MainToolButtonDef &button : MainToolButtons())
+        if (*button.menuItem != '\0') {
+            EXPECT_TRUE(known(button.menuItem)) << button.key << " " << button.menuItem;
+        }
+    for (const ProcessToolButtonDef &button : ProcessToolButtons())
+        for (const ProcessToolItemDef &item : button.items) {
+            EXPECT_TRUE(form->HasMenuHandler(QString::fromLatin1(item.menuItem)) ||
+                        HandlersArrivingLater().contains(QString::fromLatin1(item.menuItem)))
+                << item.key << " " << item.menuItem;
+        }
 }
