@@ -488,12 +488,14 @@ const QStringList &HandlersArrivingLater() {
         "MenuDrawLegendPercentages", "MenuDrawLegendQuantiles", "MenuDrawLegendLogarithmic", "MenuDrawColorbar",
         "MenuDrawBitmap", "MenuDrawMapPoint", "MenuDrawMapLine", "MenuDrawMapRegion",
         // The Batch menu
-        "MenuBatch", "MenuBatchNew", "MenuBatchRun", "MenuBatchDebug", "MenuBatchClose", "BatchClose", "MenuBatchEdit",
+        "MenuBatch", "MenuBatchNew", "MenuBatchRun", "MenuBatchDebug", "MenuBatchClose", "BatchClose",
+        "MenuBatchEdit",
         "MenuBatchVariableSet", "MenuBatchVariablePrompt", "MenuBatchLabelDefine", "MenuBatchLabelGoto",
         "MenuBatchIfBegin", "MenuBatchIfElse", "MenuBatchForBegin", "MenuBatchForEnd", "MenuBatchPause",
         "MenuBatchBuildList",
         // Header editor, TORVA runner, colour-table editor
-        "menuProcessHeaderEdit", "MenuProcessTorvaAutomatic", "ProcessTorvaAutomaticB", "MenuProcessTorvaAssisted", "MenuProcessTorvaRatioFile",
+        "menuProcessHeaderEdit", "MenuProcessTorvaAutomatic", "ProcessTorvaAutomaticB", "MenuProcessTorvaAssisted",
+        "MenuProcessTorvaRatioFile",
         "MenuProcessTorvaGrid", "MenuProcessTorvaImage", "OptionsEditColorTable",
     };
     return names;
