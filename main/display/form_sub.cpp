@@ -23,6 +23,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
 #include <QStyle>
@@ -38,6 +39,9 @@ namespace {
 
 constexpr qint16 kTextUnknownFunction = 8666;
 constexpr qint16 kTextCloseFromProject = 8361;
+constexpr qint16 kTextTextChanged = 8360;
+constexpr qint16 kTextSaveChanges = 8240;
+constexpr qint16 kTextSaveTextTitle = 8362;
 constexpr int kLegendColumnChars = 12;
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
@@ -56,6 +60,38 @@ QFont legendFont() {
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPointSize(8);
     return font;
+}
+
+FormSub::SaveQuestion &saveQuestionSlot() {
+    static FormSub::SaveQuestion question;
+    return question;
+}
+
+FormSub::SaveAnswer askSave(const QString &text, const QString &title) {
+    if (const FormSub::SaveQuestion &question = saveQuestionSlot()) return question(text, title);
+    switch (QMessageBox::question(QApplication::activeWindow(), title, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return FormSub::SaveAnswer::Yes;
+    case QMessageBox::No:
+        return FormSub::SaveAnswer::No;
+    default:
+        return FormSub::SaveAnswer::Cancel;
+    }
+}
+
+// The text file of a text window: the file of its last text load or save.
+QString textFileOf(const QStringList &list) {
+    QString file;
+    for (const QString &item : list) {
+        QString name;
+        QString parameters;
+        if (!SplitCommandListItem(item, name, parameters)) break;
+        if (name == QLatin1String("File Open Text") || name == QLatin1String("File Retrieve Text") ||
+            name == QLatin1String("File Save Text"))
+            file = veldra::commands::optionValueOf(parameters, 1);
+    }
+    return file;
 }
 
 FormSub::Executor &executorSlot() {
@@ -219,6 +255,7 @@ void FormSub::InitWindow() {
         MapBox->Cls();
         QCoreApplication::processEvents();
         TextBox->clear();
+        TextChanged = false;
         if (DisplayId > 0) {
             MVD5(DisplayWindowSelect)(DisplayId);
             MVD5(DisplayWindowDumpFeatures)();
@@ -369,12 +406,34 @@ void FormSub::Form_Resize() {
         // The replay made this window's engine window the current one; the
         // current window is the active one's, as before the resize.
         WindowCurrent = selected;
+        // The whole picture is shown anew: the parts the resize uncovered
+        // may have been painted while the sizes were still changing.
+        MapBox->update();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
     }
 }
 
+void FormSub::SetSaveQuestion(SaveQuestion question) { saveQuestionSlot() = std::move(question); }
+
 bool FormSub::QueryUnload() {
+    if (SubWinType == QLatin1String("Text") && TextChanged) {
+        try {
+            const SaveAnswer answer =
+                askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges), GetText(kTextSaveTextTitle));
+            if (answer == SaveAnswer::Cancel) return false;
+            if (answer == SaveAnswer::Yes) {
+                CurrentFunction = QStringLiteral("File Save Text");
+                CurrentParameters = textFileOf(ListFunctions);
+                RunFunction();
+                // A text that was not saved keeps its window.
+                if (TextChanged) return false;
+            }
+        } catch (const std::exception &e) {
+            ErrorMessage(text(e), QStringLiteral("FormSub.Form_QueryUnload"));
+            return false;
+        }
+    }
     if (ProjectOpen && !ProjectClosingWindow) {
         try {
             ShowMessage(QApplication::applicationName(), GetText(kTextCloseFromProject), MessageIcon::None);

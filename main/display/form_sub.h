@@ -81,6 +81,8 @@ public:
 
     // The command list: one CommandListItem per command, in order.
     QStringList ListFunctions;
+    // The project window's rows for this window (one per project item).
+    QStringList ListVariables;
 
     // --- Controls ------------------------------------------------------------
     // The picture that the display engine and all drawing paint into.
@@ -144,6 +146,13 @@ public:
     // and answers whether it knew the name (an unknown one is reported).
     using Executor = std::function<bool(FormSub &)>;
     static void SetExecutor(Executor executor);
+
+    // The question before a changed text window closes: Yes saves the text
+    // first, No closes without saving, Cancel keeps the window open. The
+    // default asks in a message box; tests answer through their own.
+    enum class SaveAnswer { Yes, No, Cancel };
+    using SaveQuestion = std::function<SaveAnswer(const QString &text, const QString &title)>;
+    static void SetSaveQuestion(SaveQuestion question);
 
     // The mouse tool off, the cross-hair pointer on the picture.
     void ResetMouseMode();

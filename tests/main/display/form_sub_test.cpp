@@ -140,6 +140,11 @@ TEST_F(ChildWindow, ResizeReplaysTheListAtTheNewSize) {
     EXPECT_EQ(shownAt(form, 3.5, 1.5, 40.0), kBlue);
     EXPECT_EQ(shownAt(form, 4.5, 0.5, 40.0), kWhite);  // beyond the image now
     EXPECT_EQ(form->ListFunctions.size(), 1);
+    // The picture covers the whole new client area.
+    EXPECT_EQ(form->MapBox->size(), QSize(320, 120));
+    const QImage shown = form->MapBox->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(320, 120));
+    EXPECT_EQ(shown.pixel(318, 118) | 0xFF000000, kWhite);
 
     // A new size needs the file again.
     ASSERT_TRUE(QFile::remove(image_));
@@ -409,4 +414,36 @@ TEST_F(ChildWindow, PictureDrawnWithAFailureIsDrawnAfreshByRedraw) {
     run(form, QStringLiteral("View Redraw"));
     EXPECT_EQ(shown_.list.size(), 1);
     EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kRed);
+}
+
+TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
+    QStringList asked;
+    FormSub::SaveAnswer answer = FormSub::SaveAnswer::Cancel;
+    FormSub::SetSaveQuestion([&](const QString &text, const QString &title) {
+        asked.append(title + u'|' + text);
+        return answer;
+    });
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("File New Text"));
+    EXPECT_FALSE(form->TextChanged);
+    form->TextBox->setPlainText(QStringLiteral("notes"));
+    ASSERT_TRUE(form->TextChanged);
+
+    form->close();  // Cancel
+    EXPECT_TRUE(host_.killed.isEmpty());
+    EXPECT_EQ(form->TextBox->toPlainText(), QStringLiteral("notes"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], GetText(8362) + u'|' + GetText(8360) + u'\n' + GetText(8240));
+
+    // Yes: a text that could not be saved keeps its window.
+    answer = FormSub::SaveAnswer::Yes;
+    shown_.list.clear();
+    form->close();
+    EXPECT_TRUE(host_.killed.isEmpty());
+    EXPECT_FALSE(shown_.list.isEmpty());
+
+    answer = FormSub::SaveAnswer::No;
+    form->close();
+    EXPECT_EQ(host_.killed, QList<qint16>{1});
+    FormSub::SetSaveQuestion({});
 }
