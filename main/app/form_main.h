@@ -107,6 +107,8 @@ public:
     void SetMenuHandler(const QString &name, std::function<void()> handler);
     // Runs the handler of menu item `name`, or NotImplemented.
     void RunMenuHandler(const QString &name);
+    // A handler is registered under `name`.
+    bool HasMenuHandler(const QString &name) const { return handlers_.contains(name); }
     // A click on main-toolbar button `key`.
     void Toolbar1ButtonClick(const QString &key);
 
@@ -127,6 +129,11 @@ public:
     void MenuWindowArrange_Click();
     void MenuWindowSelect_Click();
     void MenuWindowDefine_Click();
+
+    // "File Exit": closes the main window the normal way (a child window may
+    // refuse, and the program then goes on) and releases the libraries;
+    // nothing of the window's place is saved.
+    void ExitProgram();
 
     // --- Libraries -----------------------------------------------------------
     void Killmvd5();
@@ -169,4 +176,5 @@ private:
     QList<QAction *> windowListActions_;
     QString helpFile_;
     bool shutdownDone_ = false;
+    bool exiting_ = false;
 };

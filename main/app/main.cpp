@@ -1,9 +1,9 @@
 // veldra51: the main program. Builds the main window, runs its start-up and
 // the event loop; a library that cannot be loaded ends the program at once.
 #include "app/dialog_seams.h"
-#include "app/display_wiring.h"
 #include "app/form_main.h"
 #include "app/startup.h"
+#include "commands/program_links.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -20,12 +20,11 @@ int main(int argc, char *argv[]) {
     if (!arguments.isEmpty()) arguments.removeFirst();
     const QString commandLine = arguments.join(u' ');
 
-    DisplayWiring wiring;
-    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine,
-                  wiring.Seams());
+    ProgramLinks links;
+    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine, links.Seams());
     InstallMessageBoxSink(&form);
     InstallFileDialogChooser(&form);
-    wiring.Connect(form);
+    links.Connect(form);
     if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
     return app.exec();
 }

@@ -6,6 +6,7 @@
 #include "options_form.h"
 #include "parameter_lookup.h"
 #include "picker_choices.h"
+#include "process_options.h"
 
 #include "app/error_reporter.h"
 #include "app/language.h"
@@ -65,6 +66,7 @@ QHash<QString, OptionGroup> &groups() {
       {QStringLiteral("Edit"), SelectEditOptions},
       {QStringLiteral("Catalog"), SelectCatalogOptions},
       {QStringLiteral("Help"), SelectHelpOptions},
+      {QStringLiteral("Process"), SelectProcessOptions},
   };
   return table;
 }
