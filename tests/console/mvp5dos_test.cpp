@@ -85,9 +85,13 @@ TEST_F(Mvp5dos, FormErrors) {
 }
 
 TEST_F(Mvp5dos, MissingCommandFile) {
-    ProgramResult r = run({"missing.cmd"});
-    EXPECT_EQ(r.out, "ERROR: Unable to open cmd file: missing.cmd\nROUTINE: mvp5dos.ReadCmd\n");
-    EXPECT_EQ(r.exit_code, 1);
+    // A single argument is always a command file, even when it reads like a
+    // command.
+    for (const char *argument : {"missing.cmd", "P T, 1, 2, 3"}) {
+        ProgramResult r = run({argument});
+        EXPECT_EQ(r.out, std::string("ERROR: Unable to open cmd file: ") + argument + "\nROUTINE: mvp5dos.ReadCmd\n");
+        EXPECT_EQ(r.exit_code, 1);
+    }
 }
 
 TEST_F(Mvp5dos, TrailingControlCharactersMakeTheNameUnknown) {

@@ -78,4 +78,14 @@ TEST_F(ImageList, AListHoldsAtMost255Lines) {
     file_list list;
     EXPECT_THROW(read_list_file(list, f), RangeError);
     EXPECT_EQ(list.count(), 255);
+
+    // The header line counts among the 255.
+    std::string entries;
+    for (int i = 1; i <= 254; ++i) entries += std::to_string(i).append(", f.img\n");
+    EXPECT_EQ(read("Files, A\n" + entries).size(), 254u);
+    write_bytes(p, "Files, A\n" + entries + "255, f.img\n");
+    TextFile g;
+    ASSERT_TRUE(OpenText(g, p, kRead));
+    file_list headed;
+    EXPECT_THROW(read_list_file(headed, g), RangeError);
 }
