@@ -448,6 +448,32 @@ TEST_F(Series, ADirectoryAsInputLeavesTheOutputAlone) {
     }
 }
 
+TEST_F(Series, AnOutputNameLongerThan255IsRefused) {
+    // Cut to 255 characters the name would name another file, which the
+    // command would create and fill.
+    std::string list = series({{1, 2}, {3, 4}});
+    std::filesystem::path deep = path("d");
+    while (deep.string().size() < 300) deep /= std::string(50, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string out = (deep / "out.img").string();
+    struct Case {
+        const char *command;
+        std::string parameters;
+    } cases[] = {
+        {"P S X", list + "," + out},
+        {"P I D", path("s0.img") + "," + path("s1.img") + "," + out},
+        {"P E B", path("s0.img") + "," + out},
+    };
+    for (const Case &c : cases) {
+        clear_dll_error();
+        run(c.command, c.parameters);
+        EXPECT_EQ(dll_status(), 0) << c.command;
+        EXPECT_EQ(dll_error_routine(), "toplevel.getstring") << c.command;
+        EXPECT_FALSE(std::filesystem::exists(out.substr(0, 255))) << c.command;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.command;
+    }
+}
+
 TEST_F(Series, ParametersAreReadInOrder) {
     std::string list = series({{1, 2}, {3, 4}});
     run("P S S", list + "," + path("s.img"));
