@@ -93,7 +93,9 @@ void ProcessCmd(const Command &command) {
 void ReadCmd(const std::string &file_name) {
     try {
         engine::TextFile file;
-        if (!engine::OpenText(file, engine::cut(file_name), engine::kRead))
+        // The name is taken whole: cut to 255 characters it could name
+        // another command file.
+        if (!engine::OpenText(file, file_name, engine::kRead))
             CmdError("Unable to open cmd file: " + file_name, "mvp5dos.ReadCmd");
         std::string line;
         long number = 0;
@@ -136,8 +138,13 @@ int main(int argc, char **argv) {
         if (argc == 2) {
             ReadCmd(argv[1]);
         } else {
-            std::string line = engine::cut(argv[1], kLineLength);
-            for (int i = 2; i < argc; ++i) line = engine::cut(line + " " + argv[i], kLineLength);
+            std::string line = argv[1];
+            for (int i = 2; i < argc; ++i) line += std::string(" ") + argv[i];
+            // As with a line of a command file, a cut command could name
+            // another file (a shorter output path, say), so it stops the run.
+            if (line.size() > kLineLength)
+                CmdError("The command line is longer than " + std::to_string(kLineLength) + " characters",
+                         "mvp5dos");
             ProcessCmd(ParseCmd(line));
         }
     } catch (...) {

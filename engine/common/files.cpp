@@ -13,9 +13,19 @@ namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
 
+// Opens the file; a directory is not a file and fails to open as one (the
+// system would let it be opened for reading and fail only at the first
+// read, after the command had created or truncated its outputs).
 std::FILE *open_buffered(const std::string &name, const char *how) {
     std::FILE *f = std::fopen(name.c_str(), how);
-    if (f) std::setvbuf(f, nullptr, _IOFBF, kBufferSize);
+    if (!f) return nullptr;
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        errno = EISDIR;
+        return nullptr;
+    }
+    std::setvbuf(f, nullptr, _IOFBF, kBufferSize);
     return f;
 }
 

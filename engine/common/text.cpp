@@ -1,5 +1,7 @@
 #include "text.h"
 
+#include <locale.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +10,28 @@
 
 namespace engine {
 namespace {
+
+// Numbers are read and written with "." as the decimal mark whatever locale
+// the host process chose: a Qt host takes LC_NUMERIC from the environment,
+// where a decimal comma would make "0.5" read as 0 and print as "0,5". The
+// guard switches this thread to the "C" locale for one conversion.
+class ClassicNumbers {
+public:
+    ClassicNumbers() : previous_(::uselocale(classic())) {}
+    ~ClassicNumbers() {
+        if (previous_) ::uselocale(previous_);
+    }
+    ClassicNumbers(const ClassicNumbers &) = delete;
+    ClassicNumbers &operator=(const ClassicNumbers &) = delete;
+
+private:
+    // Null when the "C" locale cannot be made; uselocale(null) changes nothing.
+    static locale_t classic() {
+        static const locale_t c = ::newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+        return c;
+    }
+    locale_t previous_;
+};
 
 bool is_blank_or_tab(char c) { return c == ' ' || c == '\t'; }
 bool is_control_or_blank(char c) { return static_cast<unsigned char>(c) <= 32; }
@@ -74,6 +98,7 @@ std::string int_to_text(int32_t value, int width, bool trim) {
 
 std::string real_to_text(int width, int decimals, bool trim, double value) {
     char buffer[400];
+    ClassicNumbers classic;
     std::snprintf(buffer, sizeof buffer, "%*.*f", trim ? 0 : width, decimals, value);
     return buffer;
 }
@@ -148,7 +173,9 @@ bool text_to_real(std::string_view text, double &value) {
     if (i != text.size()) return false;
     std::string number(text.substr(start));
     char *end = nullptr;
+    ClassicNumbers classic;
     value = std::strtod(number.c_str(), &end);
+    if (end != number.c_str() + number.size()) return false;
     return std::isfinite(value);
 }
 

@@ -24,6 +24,11 @@ std::string shown_title(const OrbHeader &h) {
     return title.substr(0, end);
 }
 
+// The host's file name as it stands. A path may be longer than 255
+// characters here; cut to 255 it would name another file, which the save
+// would create and write while reporting success.
+std::string whole_name(const char *file_name) { return file_name ? file_name : ""; }
+
 // A member that the file holds in one byte.
 uint8_t byte_field(int16_t value) {
     if (value < 0 || value > 255) throw RangeError("Range check error");
@@ -32,7 +37,7 @@ uint8_t byte_field(int16_t value) {
 
 void load(ImageHeader *record, const char *file_name) {
     BinaryFile file;
-    if (!OpenFile(file, cut(file_name ? file_name : ""), kRead)) return;
+    if (!OpenFile(file, whole_name(file_name), kRead)) return;
     OrbHeader h;
     if (!hdr_read(file, h)) return;
     std::string title = shown_title(h);
@@ -61,7 +66,7 @@ void load(ImageHeader *record, const char *file_name) {
 
 void save(const ImageHeader *record, const char *file_name) {
     BinaryFile file;
-    if (!OpenFile(file, cut(file_name ? file_name : ""), kUpdate)) return;
+    if (!OpenFile(file, whole_name(file_name), kUpdate)) return;
     OrbHeader h;
     hdr_init(h);
     hdr_set_title(h, std::string_view(record->Title, strnlen(record->Title, kOrbTitleLength)));

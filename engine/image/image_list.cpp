@@ -1,5 +1,7 @@
 #include "image_list.h"
 
+#include <string>
+
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/text.h"
@@ -7,12 +9,14 @@
 namespace engine {
 namespace {
 
-// Reads the next line of the list file, cut to 255 characters; counts the
-// lines and refuses a 256th.
+// Reads the next line of the list file; counts the lines and refuses a
+// 256th. A line longer than 255 characters is refused too: cut, it would
+// name another image (or none), and the series would read the wrong file.
 bool next_line(TextFile &file, std::size_t &lines_read, std::string &line) {
     if (file.eof() || !file.read_line(line)) return false;
     if (++lines_read > kMaxListLines) throw RangeError("Range check error");
-    line = cut(line);
+    if (line.size() > kMaxShortText)
+        throw RangeError("Line " + std::to_string(lines_read) + " of the list file is longer than 255 characters");
     return true;
 }
 

@@ -54,7 +54,8 @@ private:
 };
 
 // Reads the open text file from its position to its end, one entry per
-// line; true. A 256th line raises RangeError, a failed read IoError.
+// line; true. A 256th line, or a line longer than 255 characters, raises
+// RangeError; a failed read IoError.
 bool read_list_file(file_list &list, TextFile &file);
 
 }  // namespace engine

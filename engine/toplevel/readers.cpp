@@ -23,14 +23,25 @@ std::string next_param() {
 constexpr const char *kNoString = "Unable to parse required string from parameters";
 constexpr const char *kNoInteger = "Unable to convert parameter string to integer";
 
+// A required text of more than 255 characters is refused rather than cut:
+// these texts are mostly file names, and a cut name names another file (an
+// output would be created under it and the command would report success).
+bool too_long(const std::string &token, const char *routine) {
+    if (token.size() <= kMaxShortText) return false;
+    set_dll_error("Parameter longer than 255 characters: " + token, routine);
+    return true;
+}
+
 }  // namespace
 
 void set_param_text(std::string_view text) { text_state() = std::string(text); }
 const std::string &param_text() { return text_state(); }
 
 bool getstring(std::string &value, std::size_t max_length) {
-    std::string token = cut(cut(next_param()), max_length);
+    const std::string whole = next_param();
+    std::string token = cut(cut(whole), max_length);
     value = token;
+    if (too_long(whole, "toplevel.getstring")) return false;
     if (token.empty()) {
         set_dll_error(kNoString, "toplevel.getstring");
         return false;
@@ -39,8 +50,10 @@ bool getstring(std::string &value, std::size_t max_length) {
 }
 
 bool getpchar(char *buffer, std::size_t max_length) {
-    std::string token = cut(cut(next_param()), max_length);
+    const std::string whole = next_param();
+    std::string token = cut(cut(whole), max_length);
     std::memcpy(buffer, token.c_str(), token.size() + 1);
+    if (too_long(whole, "toplevel.getpchar")) return false;
     if (token.empty()) {
         set_dll_error(kNoString, "toplevel.getpchar");
         return false;

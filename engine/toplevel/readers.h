@@ -15,9 +15,11 @@ namespace engine {
 void set_param_text(std::string_view text);
 const std::string &param_text();
 
-// Required text of at most max_length characters.
+// Required text of at most max_length characters. A token longer than 255
+// characters is refused ("Parameter longer than 255 characters: ...").
 bool getstring(std::string &value, std::size_t max_length = 255);
-// Required text into a buffer of max_length + 1 bytes, zero-terminated.
+// Required text into a buffer of max_length + 1 bytes, zero-terminated;
+// a token longer than 255 characters is refused as by getstring.
 bool getpchar(char *buffer, std::size_t max_length);
 // Optional text: an empty token returns false without an error.
 bool getoptstring(std::string &value, std::size_t max_length = 255);

@@ -85,9 +85,48 @@ TEST_F(Mvp5dos, FormErrors) {
 }
 
 TEST_F(Mvp5dos, MissingCommandFile) {
-    ProgramResult r = run({"missing.cmd"});
-    EXPECT_EQ(r.out, "ERROR: Unable to open cmd file: missing.cmd\nROUTINE: mvp5dos.ReadCmd\n");
-    EXPECT_EQ(r.exit_code, 1);
+    // A single argument is always a command file, even when it reads like a
+    // command.
+    for (const char *argument : {"missing.cmd", "P T, 1, 2, 3"}) {
+        ProgramResult r = run({argument});
+        EXPECT_EQ(r.out, std::string("ERROR: Unable to open cmd file: ") + argument + "\nROUTINE: mvp5dos.ReadCmd\n");
+        EXPECT_EQ(r.exit_code, 1);
+    }
+}
+
+TEST_F(Mvp5dos, ACommandLineLongerThan255IsRefused) {
+    // Joined with blanks, "P T," and its values make 255 characters at most
+    // to run; one more and nothing runs.
+    struct Case {
+        std::size_t length;
+        bool runs;
+    };
+    const Case cases[] = {{255, true}, {256, false}};
+    for (const Case &c : cases) {
+        const std::string values = "1, 2, 3" + std::string(c.length - 12, ' ');
+        ASSERT_EQ(std::string("P T, ").size() + values.size(), c.length);
+        ProgramResult r = run({"P", "T,", values});
+        if (c.runs) {
+            EXPECT_EQ(r.out, "P T,  " + values + "\n.....done.\n");
+            EXPECT_EQ(r.exit_code, 0);
+        } else {
+            EXPECT_EQ(r.out, "ERROR: The command line is longer than 255 characters\nROUTINE: mvp5dos\n");
+            EXPECT_EQ(r.exit_code, 1);
+        }
+    }
+}
+
+TEST_F(Mvp5dos, ALongCommandFileNameIsTakenWhole) {
+    // A decoy stands where the first 255 characters of the name point.
+    fs::path deep = dir_;
+    while (deep.string().size() < 300) deep /= std::string(60, 'c');
+    fs::create_directories(deep);
+    const std::string cmd = (deep / "run.cmd").string();
+    std::ofstream(cmd, std::ios::binary) << "P T, \"1, 2, 3\"\n";
+    std::ofstream(cmd.substr(0, 255), std::ios::binary) << "P T, \"4, 5, 6\"\n";
+    ProgramResult r = run({cmd});
+    EXPECT_EQ(r.out, "P T,  \"1, 2, 3\"\n.....done.\ncmd file complete...\n");
+    EXPECT_EQ(r.exit_code, 0);
 }
 
 TEST_F(Mvp5dos, TrailingControlCharactersMakeTheNameUnknown) {

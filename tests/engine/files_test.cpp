@@ -65,6 +65,26 @@ TEST_F(Files, OpenErrorsNameTheFile) {
     EXPECT_EQ(dll_error_message(), "No file specified.");
 }
 
+TEST_F(Files, ADirectoryDoesNotOpenAsAFile) {
+    const std::string d = path("folder");
+    fs::create_directories(d);
+    for (int mode : {kRead, kCreate, kUpdate}) {
+        clear_dll_error();
+        BinaryFile b;
+        EXPECT_FALSE(OpenFile(b, d, mode)) << mode;
+        EXPECT_FALSE(b.is_open()) << mode;
+        EXPECT_EQ(dll_error_message(), "Unable to open file \"" + d + "\".") << mode;
+        EXPECT_EQ(dll_error_routine(), "Common.OpenFile") << mode;
+        clear_dll_error();
+        TextFile t;
+        EXPECT_FALSE(OpenText(t, d, mode)) << mode;
+        EXPECT_FALSE(t.is_open()) << mode;
+        EXPECT_EQ(dll_error_message(), "Unable to open file " + d) << mode;
+        EXPECT_EQ(dll_error_routine(), "Common.OpenText") << mode;
+    }
+    EXPECT_TRUE(fs::is_directory(d));
+}
+
 TEST_F(Files, ReadUptoReadsOnlyWhenEnoughRemains) {
     write(path("ten"), "0123456789");
     BinaryFile f;

@@ -170,6 +170,24 @@ TEST_F(HeaderExports, ByteValueOutOfRangeWritesNothing) {
     EXPECT_EQ(fs::file_size(p), 0u);  // opened (created) but not written
 }
 
+TEST_F(HeaderExports, LongPathsAreTakenWhole) {
+    // A path of more than 255 characters names its own file, not the file
+    // of its first 255 characters.
+    fs::path deep = dir_;
+    while (deep.string().size() < 300) deep /= std::string(60, 'd');
+    fs::create_directories(deep);
+    const std::string p = (deep / "long.img").string();
+    ASSERT_GT(p.size(), 255u);
+    ImageHeader in = sample();
+    ASSERT_EQ(save_(&in, p.c_str()), 1) << error().first;
+    EXPECT_EQ(fs::file_size(p), 512u);
+    EXPECT_FALSE(fs::exists(p.substr(0, 255)));
+    ImageHeader out{};
+    ASSERT_EQ(load_(&out, p.c_str()), 1) << error().first;
+    EXPECT_EQ(out.Width, in.Width);
+    EXPECT_STREQ(out.Title, in.Title);
+}
+
 TEST_F(HeaderExports, FailedLoadStaysPendingUntilFetched) {
     ImageHeader out{};
     std::string p = path("short.img");

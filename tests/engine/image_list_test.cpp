@@ -78,4 +78,30 @@ TEST_F(ImageList, AListHoldsAtMost255Lines) {
     file_list list;
     EXPECT_THROW(read_list_file(list, f), RangeError);
     EXPECT_EQ(list.count(), 255);
+
+    // The header line counts among the 255.
+    std::string entries;
+    for (int i = 1; i <= 254; ++i) entries += std::to_string(i).append(", f.img\n");
+    EXPECT_EQ(read("Files, A\n" + entries).size(), 254u);
+    write_bytes(p, "Files, A\n" + entries + "255, f.img\n");
+    TextFile g;
+    ASSERT_TRUE(OpenText(g, p, kRead));
+    file_list headed;
+    EXPECT_THROW(read_list_file(headed, g), RangeError);
+}
+
+TEST_F(ImageList, ALineLongerThan255IsRefusedNotCut) {
+    const std::string name(250, 'n');
+    EXPECT_EQ(read("1, " + name + "\n"), (Entries{{"1", name}}));  // 253 characters
+    const std::string p = path("long.txt");
+    write_bytes(p, "a.img\n1, " + name + ".img\n");  // 257 characters on line 2
+    TextFile f;
+    ASSERT_TRUE(OpenText(f, p, kRead));
+    file_list list;
+    try {
+        read_list_file(list, f);
+        ADD_FAILURE() << "a long line was read";
+    } catch (const RangeError &e) {
+        EXPECT_STREQ(e.what(), "Line 2 of the list file is longer than 255 characters");
+    }
 }

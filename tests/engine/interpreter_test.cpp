@@ -63,6 +63,36 @@ TEST_F(Interpreter, ThresholdStoresEachValueAsItIsRead) {
     EXPECT_EQ(thresholds().percent, 60);
 }
 
+TEST_F(Interpreter, ThresholdsOutsideAByteAreRefusedNotWrapped) {
+    // Each case starts from thresholds 10, 200 and 60.
+    struct Case {
+        const char *parameters;
+        int lower, upper, percent;
+        const char *message;  // empty: no error
+    };
+    const Case cases[] = {
+        {"0, 255, 100", 0, 255, 100, ""},
+        {"20, 300, 50", 20, 200, 60, "Parameter value 300 is outside 0 to 255"},
+        {"-1, 100, 50", 10, 200, 60, "Parameter value -1 is outside 0 to 255"},
+        {"20, 30, 256", 20, 30, 60, "Parameter value 256 is outside 0 to 255"},
+        {"20, 5x, 50", 20, 5, 60, "Unable to convert parameter string to byte"},
+        {"20, 300x, 50", 20, 200, 60, "Unable to convert parameter string to byte"},
+    };
+    for (const Case &c : cases) {
+        clear_dll_error();
+        thresholds() = Thresholds{10, 200, 60};
+        interpretfunction("PROCESS THRESHOLD", c.parameters);
+        EXPECT_EQ(dll_status(), *c.message ? 0 : 1) << c.parameters;
+        EXPECT_EQ(dll_error_message(), c.message) << c.parameters;
+        if (*c.message) {
+            EXPECT_EQ(dll_error_routine(), "toplevel.getbyte") << c.parameters;
+        }
+        EXPECT_EQ(thresholds().lower, c.lower) << c.parameters;
+        EXPECT_EQ(thresholds().upper, c.upper) << c.parameters;
+        EXPECT_EQ(thresholds().percent, c.percent) << c.parameters;
+    }
+}
+
 TEST_F(Interpreter, ValidRangePrefersThresholdsThenHeaderLimits) {
     struct Case {
         uint8_t tl, tu;

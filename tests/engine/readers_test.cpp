@@ -88,3 +88,32 @@ TEST_F(Readers, RealsAreRoundedToSixBytes) {
     EXPECT_NE(r, 0.1);
     EXPECT_NEAR(r, 0.1, 1e-12);
 }
+
+TEST_F(Readers, RequiredTextsLongerThan255AreRefusedNotCut) {
+    struct Case {
+        std::size_t length;
+        bool ok;
+    };
+    const Case cases[] = {{255, true}, {256, false}, {300, false}};
+    for (const Case &c : cases) {
+        const std::string token(c.length, 'n');
+        clear_dll_error();
+        set_param_text(token + ",next");
+        std::string value;
+        EXPECT_EQ(getstring(value), c.ok) << c.length;
+        if (c.ok) {
+            EXPECT_EQ(value, token);
+        } else {
+            EXPECT_EQ(dll_error_message(), cut("Parameter longer than 255 characters: " + token)) << c.length;
+            EXPECT_EQ(dll_error_routine(), "toplevel.getstring");
+        }
+        clear_dll_error();
+        set_param_text(token);
+        char buffer[80];
+        EXPECT_EQ(getpchar(buffer, 79), c.ok) << c.length;
+        EXPECT_EQ(std::string(buffer), token.substr(0, 79));
+        if (!c.ok) {
+            EXPECT_EQ(dll_error_routine(), "toplevel.getpchar");
+        }
+    }
+}

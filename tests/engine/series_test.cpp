@@ -421,6 +421,59 @@ TEST_F(Series, MissingImageOrListIsReported) {
     EXPECT_FALSE(std::filesystem::exists(path("o2.img")));
 }
 
+TEST_F(Series, ADirectoryAsInputLeavesTheOutputAlone) {
+    // The input fails to open, so the output named after it is neither
+    // created nor truncated.
+    write_image("a.img", 0, 1, 2, {1, 2});
+    std::filesystem::create_directories(path("folder"));
+    write_bytes(path("l.txt"), path("a.img") + "\n");
+    const std::string kept = "existing output";
+    struct Case {
+        const char *command;
+        std::string parameters;
+        const char *routine;
+    } cases[] = {
+        {"P S X", path("folder") + "," + path("out"), "Common.OpenText"},
+        {"P E B", path("folder") + "," + path("out"), "Common.OpenFile"},
+        {"P I D", path("folder") + "," + path("a.img") + "," + path("out"), "Common.OpenFile"},
+        {"P I D", path("a.img") + "," + path("folder") + "," + path("out"), "Common.OpenFile"},
+    };
+    for (const Case &c : cases) {
+        clear_dll_error();
+        write_bytes(path("out"), kept);
+        run(c.command, c.parameters);
+        EXPECT_EQ(dll_status(), 0) << c.command;
+        EXPECT_EQ(dll_error_routine(), c.routine) << c.command;
+        EXPECT_EQ(read_bytes(path("out")), kept) << c.command;
+    }
+}
+
+TEST_F(Series, AnOutputNameLongerThan255IsRefused) {
+    // Cut to 255 characters the name would name another file, which the
+    // command would create and fill.
+    std::string list = series({{1, 2}, {3, 4}});
+    std::filesystem::path deep = path("d");
+    while (deep.string().size() < 300) deep /= std::string(50, 'd');
+    std::filesystem::create_directories(deep);
+    const std::string out = (deep / "out.img").string();
+    struct Case {
+        const char *command;
+        std::string parameters;
+    } cases[] = {
+        {"P S X", list + "," + out},
+        {"P I D", path("s0.img") + "," + path("s1.img") + "," + out},
+        {"P E B", path("s0.img") + "," + out},
+    };
+    for (const Case &c : cases) {
+        clear_dll_error();
+        run(c.command, c.parameters);
+        EXPECT_EQ(dll_status(), 0) << c.command;
+        EXPECT_EQ(dll_error_routine(), "toplevel.getstring") << c.command;
+        EXPECT_FALSE(std::filesystem::exists(out.substr(0, 255))) << c.command;
+        EXPECT_FALSE(std::filesystem::exists(out)) << c.command;
+    }
+}
+
 TEST_F(Series, ParametersAreReadInOrder) {
     std::string list = series({{1, 2}, {3, 4}});
     run("P S S", list + "," + path("s.img"));

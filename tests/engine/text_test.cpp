@@ -1,6 +1,13 @@
 #include "common/text.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 
 using namespace engine;
 
@@ -102,4 +109,68 @@ TEST(Text, RealSyntax) {
             EXPECT_DOUBLE_EQ(v, c.value) << c.text;
         }
     }
+}
+
+namespace {
+
+// Makes the process's numeric locale one with a decimal comma (as a Qt host
+// does from a German environment) for the life of the object. `ready` is
+// false where the system cannot build such a locale.
+class CommaLocale {
+public:
+    CommaLocale() {
+        char pattern[] = "/tmp/veldra_comma_locale_XXXXXX";
+        if (!::mkdtemp(pattern)) return;
+        dir_ = pattern;
+        std::ofstream(dir_ + "/comma.src") << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\n"
+                                              "grouping -1\nEND LC_NUMERIC\n";
+        std::string command = "localedef -c -i '" + dir_ + "/comma.src' -f ANSI_X3.4-1968 '" + dir_ +
+                              "/xx_COMMA' >/dev/null 2>&1";
+        if (std::system(command.c_str()) == -1) return;
+        ::setenv("LOCPATH", dir_.c_str(), 1);
+        ready = std::setlocale(LC_NUMERIC, "xx_COMMA") != nullptr;
+    }
+    ~CommaLocale() {
+        std::setlocale(LC_NUMERIC, "C");
+        ::unsetenv("LOCPATH");
+        if (!dir_.empty()) std::filesystem::remove_all(dir_);
+    }
+    bool ready = false;
+
+private:
+    std::string dir_;
+};
+
+}  // namespace
+
+TEST(Text, NumbersUseAFullStopWhateverTheHostsLocale) {
+    CommaLocale comma;
+    if (!comma.ready) GTEST_SKIP() << "no locale with a decimal comma can be built here";
+    char shown[16];
+    std::snprintf(shown, sizeof shown, "%.1f", 0.5);
+    ASSERT_STREQ(shown, "0,5");  // the host's own formatting does use the comma
+
+    struct Case {
+        const char *text;
+        bool ok;
+        double value;
+    };
+    const Case reals[] = {
+        {"0.5", true, 0.5}, {"-1.006", true, -1.006}, {"2.5e-1", true, 0.25}, {"1,5", false, 0},
+    };
+    for (const Case &c : reals) {
+        double v = -1;
+        EXPECT_EQ(text_to_real(c.text, v), c.ok) << c.text;
+        if (c.ok) {
+            EXPECT_DOUBLE_EQ(v, c.value) << c.text;
+        }
+    }
+    EXPECT_EQ(real_to_text(8, 2, false, 3.14159), "    3.14");
+    EXPECT_EQ(real_to_text(0, 3, true, -0.5), "-0.500");
+    std::size_t position = 1;
+    EXPECT_DOUBLE_EQ(parse_number(" 12.5,-3", position), 12.5);
+    EXPECT_EQ(position, 6u);
+    // The host's own formatting is left as the host set it.
+    std::snprintf(shown, sizeof shown, "%.1f", 0.5);
+    EXPECT_STREQ(shown, "0,5");
 }
