@@ -8,8 +8,14 @@
 #include <QApplication>
 #include <QStringList>
 
+#include <clocale>
+
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too; numbers in files,
+    // parameter texts and the libraries' conversions always use ".", so the
+    // numeric part stays the "C" one whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
     QApplication::setOrganizationName(QString::fromLatin1(kApplicationTitle));
 
