@@ -129,6 +129,9 @@ int64_t file_read(BinaryFile &file, void *buffer, std::size_t count) {
 }
 
 bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count) {
+    // Nothing to read: the buffer of an empty row may be null, which the C
+    // library must not be handed.
+    if (count == 0) return true;
     std::size_t n = std::fread(buffer, 1, count, file.handle());
     if (n != count) {
         if (std::ferror(file.handle()))
@@ -151,6 +154,7 @@ bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count) {
 }
 
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count) {
+    if (count == 0) return true;  // an empty row (its buffer may be null)
     if (std::fwrite(buffer, 1, count, file.handle()) != count) {
         set_io_error("Common.file_write_exactly", errno ? errno : EIO);
         return false;

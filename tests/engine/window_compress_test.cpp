@@ -10,18 +10,22 @@ namespace {
 
 class WindowCompress : public RasterCommandTest {
 protected:
-    // A square image whose pixel (r, c) holds (r * 16 + c) mod 256, with
-    // X_CENTER and Y_CENTER in the middle and DX = DY = 1.
-    std::string grid_image(const std::string &name, int size) {
+    // An image whose pixel (r, c) holds (r * 16 + c) mod 256, with X_CENTER
+    // and Y_CENTER in the middle and DX = DY = 1; square unless a width is
+    // given.
+    std::string grid_image(const std::string &name, int size, int width = 0) {
+        if (width == 0) width = size;
         OrbHeader h;
-        h.HEIGHT = h.WIDTH = static_cast<int16_t>(size);
-        h.X_CENTER = h.Y_CENTER = size / 2;
+        h.HEIGHT = static_cast<int16_t>(size);
+        h.WIDTH = static_cast<int16_t>(width);
+        h.X_CENTER = width / 2;
+        h.Y_CENTER = size / 2;
         h.DX = h.DY = 1;
         h.PROJECTION = 3;
         const OrbHeaderBytes bytes = hdr_encode(h);
         std::string all(bytes.begin(), bytes.end());
         for (int r = 0; r < size; ++r)
-            for (int c = 0; c < size; ++c) all.push_back(static_cast<char>((r * 16 + c) % 256));
+            for (int c = 0; c < width; ++c) all.push_back(static_cast<char>((r * 16 + c) % 256));
         write_bytes(path(name), all);
         return path(name);
     }
@@ -90,4 +94,48 @@ TEST_F(WindowCompress, CompressFactorZeroAndOutOfRange) {
     EXPECT_EQ(read_bytes(path("c.img")), "");
     EXPECT_THROW(run("P I C", in + ", " + path("c.img") + ", 256"), RangeError);
     EXPECT_THROW(run("P I C", in + ", " + path("c.img") + ", -1"), RangeError);
+}
+
+// Every output pixel of a compression is the input pixel at the centre of
+// its block (rows and columns counted apart), on images that are not square.
+TEST_F(WindowCompress, CompressSamplesEveryBlockOfAnOblongImage) {
+    const struct {
+        int height, width, factor, out_height, out_width;
+    } cases[] = {{7, 10, 3, 2, 3}, {10, 7, 3, 3, 2}, {5, 12, 2, 2, 6}, {3, 3, 4, 0, 0}};
+    for (const auto &c : cases) {
+        const std::string in = grid_image("in.img", c.height, c.width);
+        ASSERT_TRUE(run("P I C", in + ", " + path("c.img") + ", " + std::to_string(c.factor))) << error();
+        const OrbHeader h = header_of(path("c.img"));
+        EXPECT_EQ(h.WIDTH, c.out_width) << c.height << " x " << c.width;
+        EXPECT_EQ(h.HEIGHT, c.out_height) << c.height << " x " << c.width;
+        EXPECT_EQ(h.X_CENTER, round_real6(static_cast<double>(c.width / 2) / c.factor));
+        EXPECT_EQ(h.Y_CENTER, round_real6(static_cast<double>(c.height / 2) / c.factor));
+        const std::vector<uint8_t> px = pixels_of(path("c.img"));
+        ASSERT_EQ(px.size(), static_cast<std::size_t>(c.out_width * c.out_height));
+        const int half = c.factor / 2;
+        for (int r = 0; r < c.out_height; ++r)
+            for (int col = 0; col < c.out_width; ++col)
+                EXPECT_EQ(px[r * c.out_width + col], at(half + r * c.factor, half + col * c.factor))
+                    << c.height << " x " << c.width << " at " << r << ", " << col;
+    }
+}
+
+// A window that is not square takes its columns from X and its rows from Y.
+TEST_F(WindowCompress, OblongWindowOfAnOblongImage) {
+    const std::string in = grid_image("in.img", 12, 9);
+    ASSERT_TRUE(run("P I W", in + ", " + path("w.img") + ", 2, 5, 7, 6")) << error();
+    const OrbHeader h = header_of(path("w.img"));
+    EXPECT_EQ(h.WIDTH, 6);
+    EXPECT_EQ(h.HEIGHT, 2);
+    EXPECT_EQ(h.X_CENTER, 4 - 2);
+    EXPECT_EQ(h.Y_CENTER, 6 - 5);
+    const std::vector<uint8_t> px = pixels_of(path("w.img"));
+    ASSERT_EQ(px.size(), 12u);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 6; ++c) EXPECT_EQ(px[r * 6 + c], at(5 + r, 2 + c)) << r << ", " << c;
+    // The last column and row of the image are inside; one more is not.
+    EXPECT_TRUE(run("P I W", in + ", " + path("w.img") + ", 8, 11, 8, 11")) << error();
+    EXPECT_EQ(pixels_of(path("w.img")), std::vector<uint8_t>{at(11, 8)});
+    EXPECT_FALSE(run("P I W", in + ", " + path("w.img") + ", 9, 0, 9, 0"));
+    EXPECT_FALSE(run("P I W", in + ", " + path("w.img") + ", 0, 12, 0, 12"));
 }
