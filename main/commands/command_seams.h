@@ -1,0 +1,35 @@
+// The places where the command layer meets a person or the batch runtime:
+// the yes/no question box and the batch runtime's reading and recording of
+// command lines. The program uses the real question box and the batch
+// runtime binds its own routines; tests put recorders in their place.
+#pragma once
+
+#include "param_ref.h"
+
+#include <QString>
+#include <functional>
+
+namespace veldra::commands {
+
+// A modal question with Yes and No buttons and a question icon; true for Yes.
+using YesNoAsker = std::function<bool(const QString &text, const QString &title)>;
+void setYesNoAsker(YesNoAsker asker);  // an empty asker restores the message box
+bool askYesNo(const QString &text, const QString &title);
+
+// The batch runtime's BatchLoadInput: fills the first n slots from the
+// current batch line (or from CurrentParameters while ParamsPreloaded is set)
+// and returns their parameter text.
+using BatchInputLoader = std::function<QString(int n, const ParamSlots &values)>;
+// The batch runtime's BatchRecordCommand: appends the command's line to the
+// batch being recorded.
+using BatchCommandRecorder = std::function<void(const QString &name, int count, const ParamSlots &values)>;
+
+void setBatchInputLoader(BatchInputLoader loader);
+void setBatchCommandRecorder(BatchCommandRecorder recorder);
+
+// Calls the bound routine; without one, nothing is read (the empty text) or
+// recorded.
+QString loadBatchInput(int n, const ParamSlots &values);
+void recordBatchCommand(const QString &name, int count, const ParamSlots &values);
+
+}  // namespace veldra::commands

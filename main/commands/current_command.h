@@ -1,0 +1,44 @@
+// The current command: the two shared strings that carry a command from the
+// place that chose it to the place that carries it out, the flags around
+// them, and the parameter text format (values joined by "," in row order).
+#pragma once
+
+#include "param_ref.h"
+
+#include <QString>
+
+// English name of the current command, exactly as passed to SelectOptions.
+extern QString CurrentFunction;
+// Parameter text of the current command.
+extern QString CurrentParameters;
+// Outcome of the current selection: true run the command, false do not.
+extern bool SelectResult;
+// The parameter dialog was closed with OK.
+extern bool OptionsOK;
+// The user pressed "Save parameters" during this command.
+extern bool SaveParametersPressed;
+// CurrentParameters already holds the values of the next command (the
+// program's command line at start-up); consumed by GetOptions.
+extern bool ParamsPreloaded;
+// Spare variable passed in every value slot that an option set does not use.
+extern QString DummyOption;
+
+// The k-th value of CurrentParameters (1-based, untrimmed): the text between
+// the (k-1)-th and the k-th comma, or up to the end; "" when the text has
+// fewer values. k of 1 or less gives the first value.
+QString GetOptionValue(int k);
+
+namespace veldra::commands {
+
+// GetOptionValue on any parameter text.
+QString optionValueOf(const QString &parameters, int k);
+
+// The values of the first n values joined by "," without blanks: a text
+// variable as it stands, a number by its standard text. An empty value keeps
+// its commas ("a,,c"); no value gives the empty text.
+QString joinParameterText(int n, const ParamSlots &values);
+
+// Every slot bound to DummyOption.
+ParamSlots dummySlots();
+
+}  // namespace veldra::commands

@@ -1,0 +1,86 @@
+#include "form_crop.h"
+
+#include "options_form.h"
+#include "picker_choices.h"
+#include "table_names.h"
+
+#include "app/error_reporter.h"
+#include "app/file_names.h"
+#include "app/language.h"
+#include "app/settings_store.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+
+
+namespace veldra::commands {
+
+namespace {
+
+constexpr qint16 kTextTitle = 7419;     // "Field Names"
+constexpr qint16 kTextOk = 7420;        // "&OK"
+constexpr qint16 kTextCancel = 7421;    // "&Cancel"
+constexpr qint16 kTextFile = 8710;      // "File "
+constexpr qint16 kTextNotFound = 8711;  // " not found"
+const QString kFormName = QStringLiteral("FormCrop");
+
+}  // namespace
+
+FormCropWindow::FormCropWindow(QWidget *parent) : QDialog(parent) {
+  setObjectName(kFormName);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+  setWindowTitle(GetText(kTextTitle));
+  setFixedSize(194, 273);  // 2910 x 4095 twips
+  list_ = new QListWidget(this);
+  list_->setGeometry(0, 0, 193, 225);
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  ok_ = new QPushButton(GetText(kTextOk), this);
+  cancel_ = new QPushButton(GetText(kTextCancel), this);
+  ok_->setGeometry(8, 236, 84, 28);
+  cancel_->setGeometry(102, 236, 84, 28);
+  ok_->setDefault(true);
+  connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
+  connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+  connect(list_, &QListWidget::itemDoubleClicked, this, [this] { onOk(); });
+  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
+  move(LoadFormSettings(kFormName, frameGeometry(), screen));
+}
+
+bool FormCropWindow::loadNames() {
+  list_->clear();
+  const int source = FieldSourceRow;
+  if (source < 0 || source >= kOptionRows) return false;
+  const QString file = FormOpts().rows[std::size_t(source)].text;
+  if (file.isEmpty()) return false;
+  if (!FileExistsOrEmpty(file)) {
+    ErrorMessage(GetText(kTextFile) + file + GetText(kTextNotFound), QStringLiteral("FormCrop.Form_Load"));
+    return false;
+  }
+  list_->addItems(FieldListKind == QLatin1String("Rows") ? GetRowNames(file) : GetFieldNames(file));
+  return true;
+}
+
+void FormCropWindow::onOk() {
+  // The entry nearest the top among the selected ones.
+  for (int i = 0; i < list_->count(); ++i) {
+    if (list_->item(i)->isSelected()) {
+      FieldChoice = list_->item(i)->text();
+      accept();
+      return;
+    }
+  }
+}
+
+void FormCropWindow::done(int result) {
+  SaveFormSettings(kFormName, pos());
+  QDialog::done(result);
+}
+
+void showFormCrop() {
+  FormCropWindow window(QApplication::activeWindow());
+  if (window.loadNames()) window.exec();
+}
+
+}  // namespace veldra::commands

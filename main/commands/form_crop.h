@@ -1,0 +1,39 @@
+// FormCrop, the table field or row picker: lists the field names (or, when
+// FieldListKind is "Rows", the row names) of the data table named in the
+// parameter dialog's row FieldSourceRow and puts the chosen name into
+// FieldChoice.
+#pragma once
+
+#include <QDialog>
+
+class QListWidget;
+class QPushButton;
+
+namespace veldra::commands {
+
+class FormCropWindow : public QDialog {
+ public:
+  explicit FormCropWindow(QWidget *parent = nullptr);
+
+  // Fills the list from the source row's table. False when the dialog is not
+  // to show: the row is empty (no message) or names no file (reported).
+  bool loadNames();
+
+  QListWidget *list() const { return list_; }
+  QPushButton *okButton() const { return ok_; }
+  QPushButton *cancelButton() const { return cancel_; }
+
+  void done(int result) override;
+
+ private:
+  void onOk();
+
+  QListWidget *list_ = nullptr;
+  QPushButton *ok_ = nullptr;
+  QPushButton *cancel_ = nullptr;
+};
+
+// Shows the picker modally (when it has a table to show).
+void showFormCrop();
+
+}  // namespace veldra::commands

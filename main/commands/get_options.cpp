@@ -1,0 +1,114 @@
+#include "get_options.h"
+
+#include "app/command_names.h"
+#include "app/language.h"
+#include "command_seams.h"
+#include "app/batch_state.h"
+#include "app/error_reporter.h"
+#include "app/preferences.h"
+#include "app/settings_store.h"
+#include "current_command.h"
+#include "options_form.h"
+
+using namespace veldra::commands;
+
+namespace {
+
+const char *const kGetOptionsRoutine = "Options.GetOptions";
+
+// The image window of "File Open Image": a batch line of this command
+// carries it as values 4 to 7, which its three rows do not hold. Each value
+// keeps a variable of its own so that a debugged line shows and returns all
+// four (not four copies of the last one).
+std::array<QString, 4> &imageWindowValues() {
+  static std::array<QString, 4> values;
+  return values;
+}
+constexpr int kImageWindowPrompt = 4023;  // "Image X1 (0=default)", then Y1, X2, Y2
+
+bool playingOrDebugging() { return BatchMode == 2 || BatchMode == 8; }
+
+}  // namespace
+
+bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
+  ParamSlots values = valuesIn;
+  bool result = false;
+  const bool openImage = CurrentFunction == QLatin1String("File Open Image");
+
+  // Batch input.
+  if (playingOrDebugging() && fromBatch) {
+    if (openImage) {
+      n = 7;
+      for (std::size_t i = 0; i < 4; ++i) {
+        imageWindowValues()[i] = QStringLiteral("0");
+        values[3 + i] = &imageWindowValues()[i];
+      }
+    }
+    CurrentParameters = loadBatchInput(n, values);
+    result = true;
+  }
+
+  // Preloaded input.
+  if (ParamsPreloaded) {
+    CurrentParameters = loadBatchInput(n, values);
+    ParamsPreloaded = false;
+    return true;
+  }
+
+  OptionsForm &form = FormOpts();
+
+  // Debug pre-fill: the dialog shows the values just read from the batch line.
+  if (BatchMode == 8 && fromBatch) {
+    for (std::size_t k = 0; k < std::size_t(kOptionRows); ++k) form.rows[k].text = paramText(values[k]);
+    if (openImage) {
+      for (std::size_t i = 0; i < 4; ++i) {
+        OptionRow &row = form.rows[3 + i];
+        row.type = IntegerType;
+        row.visible = true;
+        row.multiValue = false;
+        row.listItems.clear();
+        try {
+          row.prompt = GetText(qint16(kImageWindowPrompt + int(i)));
+        } catch (const LanguageError &) {
+          row.prompt.clear();
+        }
+      }
+    }
+  }
+
+  // Dialog.
+  if (!fromBatch || BatchMode == 0 || BatchMode == 1 || BatchMode == 8) {
+    result = false;
+    form.caption = TranslateFunctionName(CurrentFunction);
+    CurrentParameters.clear();
+    for (int k = std::max<int>(n, 0); k < kOptionRows; ++k) {
+      OptionRow &row = form.rows[std::size_t(k)];
+      row.visible = false;
+      row.prompt.clear();
+    }
+    OptionsOK = runOptionsDialog();
+    if (!OptionsOK) return false;
+    for (int k = 0; k < n && k < kOptionRows; ++k) {
+      QString error;
+      if (!ReadOptionRow(k, values[std::size_t(k)], &error)) {
+        ErrorMessage(error, QString::fromLatin1(kGetOptionsRoutine));
+        return result;
+      }
+      if (k > 0) CurrentParameters += QLatin1Char(',');
+      CurrentParameters += paramText(values[std::size_t(k)]);
+    }
+    result = true;
+  }
+
+  // Recording: only a command confirmed with OK reaches this point.
+  if (BatchMode == 1 && fromBatch) {
+    recordBatchCommand(CurrentFunction, n, values);
+    result = true;
+  }
+  return result;
+}
+
+bool ShouldSaveParameters() {
+  if (SaveParametersPressed) return true;
+  return IsYes(Preferences.AllwaysSaveParameters) && !playingOrDebugging();
+}

@@ -1,0 +1,263 @@
+#include "commands/get_options.h"
+#include "commands/option_sets.h"
+#include "commands/picker_choices.h"
+
+#include "command_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace veldra::commands;
+
+namespace {
+
+// The parameter variables of the File group, bound under their keys.
+struct FileVariables {
+  QString PrjName = "*.PRJ", ImgName = "*.IMG", DifName, ClrName = "*.CLR";
+  QString ImgX1 = "5", ImgY1 = "5", ImgX2 = "5", ImgY2 = "5";
+  QString MapName = "*.BNA", DatName, DatField, DatColors, BmpName = "*.BMP", TxtName = "*.TXT";
+  QString IdrName = "*.IMG", FilmName = "*.LST", AppName = "*.EXE", VecName, ErdName, GenName, ShpName;
+  QString Lat1 = "0.0", Lon1 = "0.0", Lat2 = "0.0", Lon2 = "0.0";
+  int16_t PrjWindowsAcross = 1, PrjWindowsDown = 1, MapLineColor = 4, MapLineStyle = 0, MapFillColor = 15,
+          MapFillStyle = 1, BmpX1 = 0, BmpY1 = 0, BmpX2 = 0, BmpY2 = 0, PrintWidth = 5, ErdasRedBand = 4,
+          ErdasGrnBand = 2, ErdasBluBand = 1;
+  uint8_t BmpCompress = 0;
+  float BmpGeoX1 = 0, BmpGeoY1 = 0, BmpGeoX2 = 0, BmpGeoY2 = 0;
+
+  FileVariables() {
+    clearParameterVariables();
+#define BIND(name) bindParameterVariable(#name, &name)
+    BIND(PrjName); BIND(ImgName); BIND(DifName); BIND(ClrName); BIND(ImgX1); BIND(ImgY1); BIND(ImgX2);
+    BIND(ImgY2); BIND(MapName); BIND(DatName); BIND(DatField); BIND(DatColors); BIND(BmpName);
+    BIND(TxtName); BIND(IdrName); BIND(FilmName); BIND(AppName); BIND(VecName); BIND(ErdName);
+    BIND(GenName); BIND(ShpName); BIND(Lat1); BIND(Lon1); BIND(Lat2); BIND(Lon2);
+    BIND(PrjWindowsAcross); BIND(PrjWindowsDown); BIND(MapLineColor); BIND(MapLineStyle);
+    BIND(MapFillColor); BIND(MapFillStyle); BIND(BmpX1); BIND(BmpY1); BIND(BmpX2); BIND(BmpY2);
+    BIND(PrintWidth); BIND(ErdasRedBand); BIND(ErdasGrnBand); BIND(ErdasBluBand); BIND(BmpCompress);
+    BIND(BmpGeoX1); BIND(BmpGeoY1); BIND(BmpGeoX2); BIND(BmpGeoY2);
+#undef BIND
+  }
+};
+
+class Select : public CommandBench {
+ protected:
+  FileVariables v;
+};
+
+}  // namespace
+
+TEST_F(Select, UnknownNamesAreNotFound) {
+  for (const char *name : {"Help Contents (F1)", "file open image", "Edit Nothing", "Catalog Other",
+                           "Nonsense Word", "File Open Nothing", "", "View Zoom In"}) {
+    reports().clear();
+    EXPECT_FALSE(SelectOptions(name)) << name;
+    ASSERT_EQ(reports().size(), 1u) << name;
+    EXPECT_EQ(reports()[0].message, GetText(8363) + name);
+    EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
+    EXPECT_EQ(CurrentFunction, name);
+  }
+  EXPECT_EQ(dialogShown, 0);
+}
+
+TEST_F(Select, EditAndCatalogNeedNoDialog) {
+  CurrentParameters = "kept";
+  EXPECT_TRUE(SelectOptions("Edit Copy"));
+  EXPECT_EQ(CurrentParameters, "kept");
+  EXPECT_TRUE(SelectOptions("Catalog Run"));
+  EXPECT_EQ(notImplementedCalls(), 1);
+  EXPECT_EQ(dialogShown, 0);
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(Select, LaterGroupsJoinTheTable) {
+  QString seen;
+  registerOptionGroup("View", [&](const QString &name) {
+    seen = name;
+    SelectResult = false;
+  });
+  EXPECT_FALSE(SelectOptions("  View Zoom In"));
+  EXPECT_EQ(seen, "  View Zoom In");
+  registerOptionGroup("View", {});
+}
+
+TEST_F(Select, SaveParametersIsClearedForEachCommand) {
+  SaveParametersPressed = true;
+  SelectOptions("Edit Undo");
+  EXPECT_FALSE(SaveParametersPressed);
+}
+
+TEST_F(Select, OpenImageResetsTheImageWindowEvenOnCancel) {
+  pressOk = false;
+  pressSave = true;
+  EXPECT_FALSE(SelectOptions("File Open Image"));
+  EXPECT_EQ(v.ImgX1, "0");
+  EXPECT_EQ(v.ImgY2, "0");
+  EXPECT_EQ(stored("ImgX1"), "0");
+  EXPECT_EQ(stored("ImgY2"), "0");
+  EXPECT_EQ(stored("ImgName"), "*.IMG");
+  EXPECT_EQ(stored("DifName"), "");
+}
+
+TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
+  BatchMode = 2;
+  batchValues = {"a.img", "", "c.clr", "1", "2", "3", "4"};
+  EXPECT_TRUE(SelectOptions("File Open Image"));
+  EXPECT_EQ(dialogShown, 0);
+  EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
+  EXPECT_EQ(v.ImgName, "a.img");
+}
+
+TEST_F(Select, RecordingRecordsOnlyConfirmedCommands) {
+  QTemporaryDir dir;
+  const QString image = dir.filePath("a.img");
+  QFile(image).open(QIODevice::WriteOnly);
+  BatchMode = 1;
+  type({{0, image}, {1, ""}, {2, ""}});
+  EXPECT_TRUE(SelectOptions("File Open Image"));
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].name, "File Open Image");
+  EXPECT_EQ(recorded[0].values, QStringList({image, "", ""}));
+  EXPECT_EQ(CurrentParameters, image + ",,");
+  pressOk = false;
+  EXPECT_FALSE(SelectOptions("File Open Image"));
+  EXPECT_EQ(recorded.size(), 1u);
+}
+
+TEST_F(Select, OpenBitmapCorners) {
+  struct Case {
+    const char *upperLeft, *lowerRight;
+    bool result;
+    float x1, y1, x2, y2;
+    const char *parameters;
+  } cases[] = {
+      {"100.5,200", "", true, 100.5f, 200, 0, 0, "b.bmp,0,0,0,0,100.5,200,"},
+      {" 1 , 2 ", "-3.25,4e2", true, 1, 2, -3.25f, 400, "b.bmp,0,0,0,0, 1 , 2 ,-3.25,4e2"},
+      {"0,0", "0,0", true, 0, 0, 0, 0, "b.bmp,0,0,0,0,0,0,0,0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.upperLeft);
+    v.BmpGeoX1 = v.BmpGeoY1 = v.BmpGeoX2 = v.BmpGeoY2 = 9;
+    type({{0, "b.bmp"}, {5, c.upperLeft}, {6, c.lowerRight}});
+    EXPECT_EQ(SelectOptions("File Open Bitmap"), c.result);
+    EXPECT_FLOAT_EQ(v.BmpGeoX1, c.x1);
+    EXPECT_FLOAT_EQ(v.BmpGeoY1, c.y1);
+    EXPECT_FLOAT_EQ(v.BmpGeoX2, c.x2);
+    EXPECT_FLOAT_EQ(v.BmpGeoY2, c.y2);
+    EXPECT_EQ(CurrentParameters, QString::fromLatin1(c.parameters));
+  }
+  // The dialog opens with the corners as "x,y" texts and marks the rows as pairs.
+  v.BmpGeoX1 = 1.5f;
+  v.BmpGeoY1 = -2;
+  user = nullptr;
+  SelectOptions("File Open Bitmap");
+  EXPECT_EQ(rowsSeen[5], "1.5,-2");
+  EXPECT_TRUE(FormOpts().rows[5].coordinatePair);
+  EXPECT_FALSE(FormOpts().rows[4].coordinatePair);
+}
+
+TEST_F(Select, OpenBitmapDefaultsGiveNineValues) {
+  EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+  EXPECT_EQ(CurrentParameters, "*.BMP,0,0,0,0,0,0,0,0");
+}
+
+TEST_F(Select, ACornerThatIsNotANumberStopsTheCommand) {
+  // A batch line can still carry a bad corner; the dialog refuses one.
+  BatchMode = 2;
+  batchValues = {"b.bmp", "0", "0", "0", "0", "x", "y"};
+  pressSave = true;
+  Preferences.AllwaysSaveParameters = "Y";
+  EXPECT_FALSE(SelectOptions("File Open Bitmap"));
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
+  EXPECT_EQ(stored("BmpName"), "<none>");
+}
+
+TEST_F(Select, FirstRowFlagAndHelpTopics) {
+  struct Case {
+    const char *name;
+    bool field1isFile;
+    const char *topic;
+  } cases[] = {
+      {"File Save Bitmap", false, "MenuFileSaveBitmap"},
+      {"File Open Map", true, "MenuFileOpenMap"},
+      {"File Retrieve Map", true, "MenuFileRetrieveMap"},
+      {"File Retrieve Idrisi Image", true, "MenuFileOpenIdrisiImage"},
+      {"File Retrieve Erdas Image", true, "MenuFileOpenErdasImage"},
+      {"File New Map", false, "MenuFileNewMap"},
+      {"File Run", true, "MenuFileRun"},
+  };
+  for (const auto &c : cases) {
+    SetField1isFile(!c.field1isFile);
+    SelectOptions(c.name);
+    EXPECT_EQ(FormOpts().field1isFile, c.field1isFile) << c.name;
+    EXPECT_EQ(FormOpts().helpContext, helpContextOf(c.topic)) << c.name;
+  }
+  EXPECT_NE(helpContextOf("MenuFileOpenMap"), helpContextOf("MenuFileRetrieveMap"));
+}
+
+TEST_F(Select, MapSetAsksForFields) {
+  FieldListKind = "Rows";
+  type({{0, "m.bna"}});
+  EXPECT_TRUE(SelectOptions("File Open Map"));
+  EXPECT_EQ(FieldListKind, "Fields");
+  EXPECT_EQ(FormOpts().rows[6].type, CropType);
+  EXPECT_EQ(CurrentParameters, "m.bna,4,0,15,1,,,");
+}
+
+TEST_F(Select, CommandsWithoutRows) {
+  for (const char *name : {"File Close", "File Close All", "File New Bitmap"}) {
+    recorded.clear();
+    BatchMode = 0;
+    EXPECT_TRUE(SelectOptions(name));
+    EXPECT_TRUE(recorded.empty());
+    BatchMode = 1;
+    EXPECT_TRUE(SelectOptions(name));
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].name, name);
+    EXPECT_EQ(recorded[0].count, 0);
+  }
+  BatchMode = 0;
+  EXPECT_TRUE(SelectOptions("File Save As"));
+  EXPECT_EQ(notImplementedCalls(), 1);
+  EXPECT_EQ(dialogShown, 0);
+}
+
+TEST_F(Select, FileExitByBatchState) {
+  struct Case {
+    int16_t mode;
+    bool yes;
+    bool result;
+    bool asked;
+    bool recordedLine;
+  } cases[] = {
+      {0, true, true, false, false},  {2, true, true, false, false},  {8, true, true, true, false},
+      {8, false, false, true, false}, {1, true, false, true, true},   {1, false, false, true, false},
+      {4, true, true, false, false},  {16, true, true, false, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.mode << " " << c.yes);
+    BatchMode = c.mode;
+    answerYes = c.yes;
+    questions.clear();
+    recorded.clear();
+    EXPECT_EQ(SelectOptions("File Exit"), c.result);
+    EXPECT_EQ(!questions.empty(), c.asked);
+    EXPECT_EQ(!recorded.empty(), c.recordedLine);
+  }
+}
+
+TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
+  clearParameterVariables();
+  for (const OptionSetSpec &set : fileOptionSets()) {
+    const QString name = QString::fromLatin1(set.names.front().first);
+    EXPECT_LE(set.rows.size(), 8u) << name.toStdString();
+    for (const OptionRowSpec &row : set.rows) {
+      EXPECT_NO_THROW(GetText(qint16(row.prompt))) << row.prompt;
+      if (row.key) {
+        EXPECT_TRUE(parameterVariable(row.key).has_value()) << row.key;
+      }
+    }
+    for (const char *key : set.savedKeys) EXPECT_TRUE(FindParameter(key)) << key;
+    for (const auto &[setName, topic] : set.names) EXPECT_NE(helpContextOf(topic), 1110) << setName;
+  }
+}
