@@ -94,6 +94,7 @@ class BatchBench : public ::testing::Test {
         for (std::size_t k = 0; k < texts.size(); ++k) form.rows[k].text = texts[k];
       }
       if (pressSave) SaveParametersPressed = true;
+      if (!pressOk) pressCancel();
       return pressOk;
     });
   }
