@@ -1,0 +1,20 @@
+// Caption loaders of the windows of the main window's shell (module
+// Language): each sets a fixed list of its window's texts from the string
+// table in the interface language.
+//
+// LoadFormMainMenu: the 192 menu captions, then the 25 tooltips of the main
+// toolbar, then each processing button's caption followed by its entries.
+// A text that the language lacks is reported with the loader's routine name
+// ("Language.LoadFormMainMenu", "Language.LoadFormAbout"); the texts set
+// before it stay and the rest keep their designed values. LoadFormToolbars
+// has no report of its own: a text the language lacks keeps its designed
+// English value.
+#pragma once
+
+class FormAbout;
+class FormMain;
+class FormToolbars;
+
+void LoadFormMainMenu(FormMain &form);
+void LoadFormAbout(FormAbout &form);
+void LoadFormToolbars(FormToolbars &form);

@@ -1,0 +1,27 @@
+// veldra51: the main program. Builds the main window, runs its start-up and
+// the event loop; a library that cannot be loaded ends the program at once.
+#include "app/dialog_seams.h"
+#include "app/form_main.h"
+#include "app/startup.h"
+
+#include <QApplication>
+#include <QStringList>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setOrganizationName(QString::fromLatin1(kApplicationTitle));
+
+    // The command line is one text: the arguments joined by blanks, so that
+    // "File Open Image," and the quoted parameter list may come as one
+    // argument or as several.
+    QStringList arguments = QApplication::arguments();
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    const QString commandLine = arguments.join(u' ');
+
+    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine);
+    InstallMessageBoxSink(&form);
+    InstallFileDialogChooser(&form);
+    if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
+    return app.exec();
+}
