@@ -40,6 +40,8 @@ class BatchBench : public ::testing::Test {
   // Lines of the commands outside the Batch group, as dispatched (after
   // substitution), in order.
   QStringList played;
+  // The parameter text that each of those commands received.
+  QStringList parameters;
   // Questions asked, and the answers to give (Yes when the queue is empty).
   QStringList questions;
   std::deque<bool> answers;
@@ -117,6 +119,7 @@ class BatchBench : public ::testing::Test {
     if (!known.contains(upper)) return false;
     SelectOptions(upper == "FILE EXIT" ? QStringLiteral("File Exit") : QStringLiteral("File Open Text"));
     played << BatchLine;
+    parameters << CurrentParameters;
     if (dispatchHook) dispatchHook();
     return true;
   }

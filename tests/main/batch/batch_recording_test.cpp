@@ -4,6 +4,10 @@
 
 #include "batch/batch_recording.h"
 
+#include "app/command_names.h"
+#include "app/language.h"
+#include "commands/get_options.h"
+
 #include "app/error_reporter.h"
 #include "qt_print.h"
 
@@ -178,6 +182,59 @@ TEST_F(BatchRecording, AppendToLastLineInsertsBeforeTheClosingQuote) {
   BatchAppendToLastLine("x");
   MenuBatchClose();
   EXPECT_EQ(read(file), "Batch Label Define, \"red,10,20\"\r\nBare, \"x\"\r\n");
+}
+
+}  // namespace
+
+namespace {
+
+class BatchLanguages : public BatchRecording {
+ protected:
+  void TearDown() override {
+    SetLanguageOffset("English");
+    LoadFunctionNames();
+    BatchRecording::TearDown();
+  }
+};
+
+TEST_F(BatchLanguages, RecordingInFrenchWritesEnglishNames) {
+  SetLanguageOffset("French");
+  LoadFunctionNames();
+  startRecording();
+  give(MenuBatchLabelGoto, {"top"});
+  MenuBatchIfElse();
+  MenuBatchClose();
+  EXPECT_EQ(read(file), "Batch Label GoTo, \"top\"\r\nBatch If Else, \"\"\r\n");
+}
+
+TEST_F(BatchRecording, DebugShowsEachDialogPrefilled) {
+  const QString f = write("a.cmd", {line("File Open Text", "a.txt"), line("Batch Play", path("b.cmd")),
+                                    line("File Open Text", "after")});
+  write("b.cmd", {line("File Open Text", "inner")});
+  typing.push_back({"changed.txt"});
+  typing.push_back({});  // the Batch Play line's dialog: OK
+  BatchMode = kBatchDebugging;
+  EXPECT_TRUE(BatchRun(f));
+  // The first dialog's value wins; the nested Batch Play plays the rest
+  // without dialogs.
+  EXPECT_EQ(parameters, QStringList({"changed.txt", "inner", "after"}));
+  EXPECT_EQ(dialogPrompts.size(), 2);
+  EXPECT_EQ(played.size(), 3);
+}
+
+TEST_F(BatchRecording, PreloadedCommandLineValuesAreRead) {
+  ParamsPreloaded = true;
+  CurrentParameters = "one, 2";
+  QString a;
+  qint16 b = 0;
+  auto valueSlots = veldra::commands::dummySlots();
+  valueSlots[0] = &a;
+  valueSlots[1] = &b;
+  int16_t n = 2;
+  EXPECT_TRUE(GetOptions(n, valueSlots));
+  EXPECT_EQ(a, "one");
+  EXPECT_EQ(b, 2);
+  EXPECT_EQ(CurrentParameters, "one,2");
 }
 
 }  // namespace
