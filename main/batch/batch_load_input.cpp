@@ -8,6 +8,7 @@
 #include "commands/current_command.h"
 
 #include <stdexcept>
+#include <variant>
 
 using namespace veldra::commands;
 
@@ -34,6 +35,10 @@ QString BatchLoadInput(int n, const ParamSlots &values) {
         if (count > 0 && !rest.isEmpty()) {
             if (!text.endsWith(QLatin1Char(','))) text += QLatin1Char(',');
             text += rest;
+            // A multi-value row (the list of Build List, a coordinate list)
+            // keeps every value, so that a debugged line shows and returns them.
+            if (QString *const *last = std::get_if<QString *>(&values[std::size_t(count - 1)]))
+                **last += QStringLiteral(", ") + rest;
         }
         return text;
     } catch (const std::exception &failure) {

@@ -11,8 +11,9 @@
 // the text up to the next comma, trimmed): a text variable takes the field,
 // a number variable its leading number ("." decimal mark; 0 when there is
 // none) rounded to its kind. Returns the values joined by ","; text left
-// after the n-th field follows after a comma (the readers of multi-value
-// parameters read it there), while the n-th variable keeps its own field.
+// after the n-th field follows after a comma, and the n-th variable, when it
+// is text, takes its field, ", " and that rest (a multi-value row keeps
+// every value).
 // Missing fields give "" or 0. A failure ("Overflow") is reported
 // ("Batchwrk.BatchLoadInput") and gives "".
 QString BatchLoadInput(int n, const veldra::commands::ParamSlots &values);

@@ -105,6 +105,10 @@ TEST_F(BatchStore, LoadInputReadsNumbersLeniently) {
 
   BatchLine = "X, \"out.lst, LIST, A, 1, a.img\"";
   EXPECT_EQ(BatchLoadInput(2, valueSlots), "out.lst,0,A, 1, a.img");
+  valueSlots[1] = &text;
+  EXPECT_EQ(BatchLoadInput(2, valueSlots), "out.lst,LIST,A, 1, a.img");
+  EXPECT_EQ(text, "LIST, A, 1, a.img");  // the last text variable keeps the rest
+  valueSlots[1] = &a;
 
   BatchLine = "X, \"1, 40000\"";
   EXPECT_EQ(BatchLoadInput(2, valueSlots), "");
@@ -130,6 +134,14 @@ TEST_F(BatchStore, BuildListWritesPairs) {
   ListName = path("no-dir/out.lst");
   EXPECT_FALSE(BatchBuildList());
   EXPECT_EQ(reports().back().routine, "Batchwrk.BatchBuildList");
+}
+
+TEST_F(BatchStore, BuildListFromADebuggedLine) {
+  const QString list = path("years.lst");
+  typing.push_back({});  // OK on the pre-filled dialog
+  BatchMode = kBatchDebugging;
+  EXPECT_TRUE(BatchRun(write("a.cmd", {line("Batch Build List", list + ", LIST, A, 1, /d/a.img")})));
+  EXPECT_EQ(read(list), "LIST, A\r\n1, /d/a.img\r\n");
 }
 
 TEST_F(BatchStore, BuildListFromAPlayedLine) {
