@@ -10,6 +10,8 @@
 #include "app/command_names.h"
 #include "app/string_table.h"
 
+#include <QLocale>
+
 namespace {
 
 struct PlayCase {
@@ -82,6 +84,12 @@ std::vector<PlayCase> playCases() {
                    line("Batch For Begin", "j, 10, 20, 10"), t("%i%.%j%"), kForEndLine, kForEndLine}}},
        {},
        {t("1.10"), t("1.20"), t("2.10"), t("2.20")},
+       {}},
+      {"a body that changes the loop variable changes the loop",
+       {{"a.cmd", {line("Batch For Begin", "i, 1, 5, 1"), t("i=%i%"), line("Batch Variable Set", "i, %i%+1"), kForEndLine,
+                   t("after %i%")}}},
+       {},
+       {t("i=1"), t("i=3"), t("i=5"), t("after 6")},
        {}},
       {"a For whose start is past its end skips its body",
        {{"a.cmd", {line("Batch For Begin", "i, 5, 1, 1"), t("body"), line("Batch For Begin", "j, 1, 2, 1"),
@@ -276,6 +284,16 @@ TEST_F(BatchBench, PlayLeavesDrawCoordsAsItFoundThem) {
   dispatchHook = [] { DrawCoords = "changed"; };
   EXPECT_TRUE(play(file));
   EXPECT_EQ(DrawCoords, "1,2");
+}
+
+TEST_F(BatchBench, NumbersUseAPeriodInEveryLocale) {
+  const QLocale previous;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const bool result = play(write("a.cmd", {line("Batch Variable Set", "x, 7/2"), line("Batch For Begin", "i, -2, -1, 1"),
+                                           t("%x% %i%"), kForEndLine}));
+  QLocale::setDefault(previous);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(played, QStringList({t("3.5 -2"), t("3.5 -1")}));
 }
 
 TEST_F(BatchBench, LinesInFrenchOrSpanishPlay) {
