@@ -14,7 +14,7 @@ Real6 to_real6(double value) {
     int exponent = 0;
     double fraction = std::frexp(std::fabs(value), &exponent);  // [0.5, 1)
     // 40 significant bits including the hidden leading one.
-    double scaled = std::nearbyint(std::ldexp(fraction, 40));
+    double scaled = std::round(std::ldexp(fraction, 40));  // halves away from zero
     if (scaled >= std::ldexp(1.0, 40)) {
         scaled = std::ldexp(1.0, 39);
         ++exponent;

@@ -10,7 +10,7 @@ namespace engine {
 
 using Real6 = std::array<uint8_t, 6>;
 
-// Rounds to the nearest 6-byte real (halves to even). Magnitudes too large
+// Rounds to the nearest 6-byte real (halves away from zero). Magnitudes too large
 // for the format raise RangeError; magnitudes too small become 0.
 Real6 to_real6(double value);
 double from_real6(const Real6 &bytes);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/pending_error.h"
+#include "exports/export_guard.h"
 #include "common/runaway.h"
 #include "toplevel/interpreter.h"
 
@@ -12,16 +13,7 @@
 
 namespace {
 
-template <typename Work>
-int32_t guarded(const char *routine, Work work, int32_t on_exception = 0) {
-    try {
-        work();
-    } catch (...) {
-        engine::error_from_exception(routine);
-        return on_exception;
-    }
-    return engine::dll_status();
-}
+using engine::guarded;
 
 void copy_out(char *buffer, size_t size, const std::string &text) {
     if (!buffer || size == 0) return;

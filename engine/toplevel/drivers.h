@@ -12,4 +12,10 @@ void driver_threshold(char letter);
 void driver_reproject(char letter);
 void driver_paste(char letter);
 
+// Series statistics (the letter selects the statistic), the difference of
+// two images and the raw export of an image's pixel data.
+void driver_series(char letter);
+void driver_difference(char letter);
+void driver_export_binary(char letter);
+
 }  // namespace engine

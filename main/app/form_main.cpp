@@ -379,7 +379,8 @@ void FormMain::closeEvent(QCloseEvent *event) {
             state = MainWindowState::Minimized;
         else if (isMaximized())
             state = MainWindowState::Maximized;
-        for (const auto &[key, value] : PlaceKeysToSave(state, QRect(pos(), size()))) SaveParameter(key, value);
+        if (!exiting_)
+            for (const auto &[key, value] : PlaceKeysToSave(state, QRect(pos(), size()))) SaveParameter(key, value);
         SaveParameter(QStringLiteral("FileTypeFilter"), FileTypeFilter);
         Killmvd5();
         Killmvp5();
@@ -388,6 +389,11 @@ void FormMain::closeEvent(QCloseEvent *event) {
     }
     shutdownDone_ = true;
     event->accept();
+}
+
+void FormMain::ExitProgram() {
+    exiting_ = true;
+    if (!close()) exiting_ = false;
 }
 
 void FormMain::Killmvd5() {
@@ -430,6 +436,10 @@ void FormMain::ButtonBarUpdate(const QString &windowType) {
         if (QAction *action = toolActions_.value(QString::fromLatin1(row.key)))
             action->setEnabled(ButtonEnabledFor(row.group, windowType));
     }
+}
+
+void FormMain::SetDrawLegendEnabled(bool enabled) {
+    if (QAction *action = actions_.value(QStringLiteral("MenuDrawLegend"))) action->setEnabled(enabled);
 }
 
 void FormMain::ApplyVisualPreferences() {

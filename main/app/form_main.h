@@ -88,6 +88,8 @@ public:
     // --- Menus, toolbars, status bar --------------------------------------
     void EnableWindowMenus(const QString &state) override;
     void ButtonBarUpdate(const QString &windowType) override;
+    // A child window's data map with a legend switches Draw Legend.
+    void SetDrawLegendEnabled(bool enabled) override;
     void ApplyVisualPreferences();
     void SetToolbars();
 
@@ -105,6 +107,8 @@ public:
     void SetMenuHandler(const QString &name, std::function<void()> handler);
     // Runs the handler of menu item `name`, or NotImplemented.
     void RunMenuHandler(const QString &name);
+    // A handler is registered under `name`.
+    bool HasMenuHandler(const QString &name) const { return handlers_.contains(name); }
     // A click on main-toolbar button `key`.
     void Toolbar1ButtonClick(const QString &key);
 
@@ -125,6 +129,11 @@ public:
     void MenuWindowArrange_Click();
     void MenuWindowSelect_Click();
     void MenuWindowDefine_Click();
+
+    // "File Exit": closes the main window the normal way (a child window may
+    // refuse, and the program then goes on) and releases the libraries;
+    // nothing of the window's place is saved.
+    void ExitProgram();
 
     // --- Libraries -----------------------------------------------------------
     void Killmvd5();
@@ -167,4 +176,5 @@ private:
     QList<QAction *> windowListActions_;
     QString helpFile_;
     bool shutdownDone_ = false;
+    bool exiting_ = false;
 };

@@ -3,6 +3,7 @@
 #include "app/dialog_seams.h"
 #include "app/form_main.h"
 #include "app/startup.h"
+#include "commands/program_links.h"
 
 #include <QApplication>
 #include <QStringList>
@@ -19,9 +20,11 @@ int main(int argc, char *argv[]) {
     if (!arguments.isEmpty()) arguments.removeFirst();
     const QString commandLine = arguments.join(u' ');
 
-    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine);
+    ProgramLinks links;
+    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine, links.Seams());
     InstallMessageBoxSink(&form);
     InstallFileDialogChooser(&form);
+    links.Connect(form);
     if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
     return app.exec();
 }

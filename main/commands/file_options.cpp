@@ -1,13 +1,14 @@
 // The option sets of the File group: every command whose name begins with
 // "File". The rows are the commands' parameter order, an external interface
 // (batch lines, command lines, project items), so they are kept here in full.
-#include "app/language.h"
 #include "command_seams.h"
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
 #include "current_command.h"
 #include "option_sets.h"
 #include "options_form.h"
+
+#include "app/batch_state.h"
+#include "app/error_reporter.h"
+#include "app/language.h"
 
 namespace veldra::commands {
 
@@ -148,10 +149,10 @@ constexpr int kTextRecordExit = 8382;      // "Record EXIT in batch file?"
 
 void fileExit() {
   switch (BatchMode) {
-    case 8:
+    case kBatchDebugging:
       SelectResult = askYesNo(GetText(kTextExitQuestion), GetText(kTextExitTitle));
       break;
-    case 1:
+    case kBatchRecording:
       // The program does not end while it records; Yes only records the line.
       SelectResult = false;
       if (askYesNo(GetText(kTextRecordExit), GetText(kTextExitTitle)))
@@ -189,7 +190,7 @@ void SelectFileOptions(const QString &name) {
                                              QStringLiteral("File Save As")};
   if (recordedOnly.contains(name)) {
     SelectResult = true;
-    if (BatchMode == 1) recordBatchCommand(CurrentFunction, 0, dummySlots());
+    if (BatchMode == kBatchRecording) recordBatchCommand(CurrentFunction, 0, dummySlots());
   } else if (notImplemented.contains(name)) {
     NotImplemented();
   } else if (name == QLatin1String("File Exit")) {

@@ -7,12 +7,11 @@
 #include "app/error_reporter.h"
 #include "app/file_names.h"
 #include "app/language.h"
-#include "app/settings_store.h"
+#include "app/form_placement.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
-#include <QScreen>
 
 
 namespace veldra::commands {
@@ -44,8 +43,7 @@ FormCropWindow::FormCropWindow(QWidget *parent) : QDialog(parent) {
   connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
   connect(list_, &QListWidget::itemDoubleClicked, this, [this] { onOk(); });
-  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
-  move(LoadFormSettings(kFormName, frameGeometry(), screen));
+  LoadFormSettings(*this);
 }
 
 bool FormCropWindow::loadNames() {
@@ -74,7 +72,7 @@ void FormCropWindow::onOk() {
 }
 
 void FormCropWindow::done(int result) {
-  SaveFormSettings(kFormName, pos());
+  SaveFormSettings(*this);
   QDialog::done(result);
 }
 

@@ -4,7 +4,8 @@
 #include "current_command.h"
 
 #include "app/language.h"
-#include "app/settings_store.h"
+#include "app/dialog_seams.h"
+#include "app/form_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace veldra::commands {
@@ -31,6 +31,7 @@ constexpr int kButtonTop = 172;
 constexpr int kDesignWidth = 449;
 constexpr int kDesignHeight = 197;
 constexpr int kGap = 4;
+constexpr int kYesNoListWidth = 48;
 
 // Captions of the dialog.
 constexpr qint16 kTextTitle = 7407;   // "Options"
@@ -79,7 +80,6 @@ FormOptsWindow::FormOptsWindow(QWidget *parent) : QDialog(parent) {
     connect(text_[i], &QLineEdit::textChanged, this, [this, k](const QString &t) { onTextChanged(k, t); });
     connect(list_[i], &QComboBox::currentTextChanged, this, [this, k](const QString &t) { onListChanged(k, t); });
     connect(browse_[i], &QPushButton::clicked, this, [this, k] { onBrowse(k); });
-    connect(text_[i], &QLineEdit::returnPressed, this, [this] { onOk(); });
     text_[i]->installEventFilter(this);
   }
   save_ = new QPushButton(caption(kTextSave, "&Save parameters"), this);
@@ -95,8 +95,7 @@ FormOptsWindow::FormOptsWindow(QWidget *parent) : QDialog(parent) {
   connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
   connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
 
-  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
-  move(LoadFormSettings(kFormName, frameGeometry(), screen));
+  LoadFormSettings(*this);
 }
 
 QColor FormOptsWindow::valueColour(int row) const {
@@ -124,6 +123,19 @@ void FormOptsWindow::refreshRow(int k) {
   label_[i]->setVisible(row.visible);
   text_[i]->setText(row.text);
   text_[i]->setVisible(row.visible);
+  if (wasLoading) {
+    // A row set up for a new command starts black; its check colours it.
+    for (QWidget *w : {static_cast<QWidget *>(text_[i]), static_cast<QWidget *>(list_[i])}) {
+      QPalette palette = w->palette();
+      palette.setColor(QPalette::Text, Qt::black);
+      w->setPalette(palette);
+    }
+  }
+  // A yes/no row's value box is two letters wide, its list stands in front
+  // of it at the same right edge; every other value box and list is full width.
+  const int narrow = 2 * text_[i]->fontMetrics().horizontalAdvance(QLatin1Char('Y')) + 8;
+  text_[i]->resize(row.type == YesNoType ? narrow : kValueWidth, kValueHeight);
+  list_[i]->resize(row.type == YesNoType ? kYesNoListWidth : kValueWidth, kValueHeight);
   const bool dropDown = row.visible && hasDropDown(row.type);
   list_[i]->clear();
   if (dropDown) {
@@ -193,14 +205,14 @@ void FormOptsWindow::onOk() {
     }
   }
   if (close) {
-    SaveFormSettings(kFormName, pos());
+    SaveFormSettings(*this);
     accept();
   }
 }
 
 void FormOptsWindow::reject() {
   pressCancel();
-  SaveFormSettings(kFormName, pos());
+  SaveFormSettings(*this);
   QDialog::reject();
 }
 
@@ -214,7 +226,7 @@ bool FormOptsWindow::eventFilter(QObject *watched, QEvent *event) {
   // replaces it.
   if (event->type() == QEvent::FocusIn && isVisible())
     if (auto *box = qobject_cast<QLineEdit *>(watched))
-      QTimer::singleShot(0, box, [box] { box->selectAll(); });
+      QTimer::singleShot(0, box, [] { SelectAllOnFocus(); });
   return QDialog::eventFilter(watched, event);
 }
 
@@ -237,9 +249,10 @@ void FormOptsWindow::layoutRows() {
   for (int k = 0; k < kOptionRows; ++k) {
     const std::size_t i = std::size_t(k);
     browse_[i]->move(width - kBrowseSize - kGap, browse_[i]->y());
-    const int valueLeft = browse_[i]->x() - text_[i]->width() - kGap;
-    text_[i]->move(valueLeft, text_[i]->y());
-    list_[i]->move(valueLeft, list_[i]->y());
+    // Values and lists end at one right edge, left of the browse buttons.
+    const int rightEdge = browse_[i]->x() - kGap;
+    text_[i]->move(rightEdge - text_[i]->width(), text_[i]->y());
+    list_[i]->move(rightEdge - list_[i]->width(), list_[i]->y());
   }
   cancel_->move(width - cancel_->width() - kGap, kButtonTop);
   ok_->move(cancel_->x() - ok_->width(), kButtonTop);

@@ -1,14 +1,15 @@
 #include "get_options.h"
 
-#include "app/command_names.h"
-#include "app/language.h"
 #include "command_seams.h"
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/preferences.h"
-#include "app/settings_store.h"
 #include "current_command.h"
 #include "options_form.h"
+
+#include "app/batch_state.h"
+#include "app/command_names.h"
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/preferences.h"
+#include "app/settings_store.h"
 
 using namespace veldra::commands;
 
@@ -26,7 +27,7 @@ std::array<QString, 4> &imageWindowValues() {
 }
 constexpr int kImageWindowPrompt = 4023;  // "Image X1 (0=default)", then Y1, X2, Y2
 
-bool playingOrDebugging() { return BatchMode == 2 || BatchMode == 8; }
+bool playingOrDebugging() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
 
 }  // namespace
 
@@ -58,7 +59,7 @@ bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
   OptionsForm &form = FormOpts();
 
   // Debug pre-fill: the dialog shows the values just read from the batch line.
-  if (BatchMode == 8 && fromBatch) {
+  if (BatchMode == kBatchDebugging && fromBatch) {
     for (std::size_t k = 0; k < std::size_t(kOptionRows); ++k) form.rows[k].text = paramText(values[k]);
     if (openImage) {
       for (std::size_t i = 0; i < 4; ++i) {
@@ -77,7 +78,7 @@ bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
   }
 
   // Dialog.
-  if (!fromBatch || BatchMode == 0 || BatchMode == 1 || BatchMode == 8) {
+  if (!fromBatch || BatchMode == kBatchIdle || BatchMode == kBatchRecording || BatchMode == kBatchDebugging) {
     result = false;
     form.caption = TranslateFunctionName(CurrentFunction);
     CurrentParameters.clear();
@@ -101,7 +102,7 @@ bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
   }
 
   // Recording: only a command confirmed with OK reaches this point.
-  if (BatchMode == 1 && fromBatch) {
+  if (BatchMode == kBatchRecording && fromBatch) {
     recordBatchCommand(CurrentFunction, n, values);
     result = true;
   }

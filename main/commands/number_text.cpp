@@ -17,7 +17,7 @@ QString standardText(float value) {
                                     exponent ? std::chars_format::scientific : std::chars_format::fixed);
   QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
   if (exponent) {
-    // "1e+20" becomes "1E+20"; the exponent keeps its sign and at least two digits.
+    // "1e+20" becomes "1E+20".
     text.replace(QLatin1Char('e'), QLatin1Char('E'));
   }
   return text;
@@ -27,8 +27,8 @@ namespace {
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
-// Reads a run of digits of the given base; returns the value and how many
-// digits were read.
+// Reads a run of digits of the given base from `pos` on, moving `pos` past
+// them; returns their value.
 double readBase(const QString &text, qsizetype &pos, int base) {
   double value = 0;
   while (pos < text.size()) {

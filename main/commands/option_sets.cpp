@@ -1,15 +1,17 @@
 #include "option_sets.h"
 
-#include "app/language.h"
-#include "app/error_reporter.h"
-#include "app/settings_store.h"
-#include "app/tokenizer.h"
 #include "current_command.h"
 #include "get_options.h"
 #include "number_text.h"
 #include "options_form.h"
 #include "parameter_lookup.h"
 #include "picker_choices.h"
+#include "process_options.h"
+
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/settings_store.h"
+#include "app/tokenizer.h"
 
 #include <QHash>
 #include <array>
@@ -64,6 +66,7 @@ QHash<QString, OptionGroup> &groups() {
       {QStringLiteral("Edit"), SelectEditOptions},
       {QStringLiteral("Catalog"), SelectCatalogOptions},
       {QStringLiteral("Help"), SelectHelpOptions},
+      {QStringLiteral("Process"), SelectProcessOptions},
   };
   return table;
 }
@@ -103,12 +106,12 @@ void runOptionSet(const OptionSetSpec &set, const char *helpTopic) {
 
   ParamSlots values = dummySlots();
   int row = 0;
-  for (const OptionRowSpec &spec : set.rows) {
-    const ParamRef ref = spec.key ? variableOf(spec.key) : ParamRef(&working.at(std::size_t(spec.workingText)));
-    SetupOptionField(row, GetText(qint16(spec.prompt)), ref, spec.type, QString::fromLatin1(spec.list));
-    SetOptionRowMultiValue(row, spec.multiValue);
-    SetOptionRowCoordinatePair(row, spec.workingText >= 0 && set.step == SetStep::BitmapCorners);
-    if (spec.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
+  for (const OptionRowSpec &rowDef : set.rows) {
+    const ParamRef ref = rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
+    SetupOptionField(row, GetText(qint16(rowDef.prompt)), ref, rowDef.type, QString::fromLatin1(rowDef.list));
+    SetOptionRowMultiValue(row, rowDef.multiValue);
+    SetOptionRowCoordinatePair(row, rowDef.workingText >= 0 && set.step == SetStep::BitmapCorners);
+    if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
     values[std::size_t(row)] = ref;
     ++row;
   }

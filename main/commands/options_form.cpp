@@ -1,13 +1,14 @@
 #include "options_form.h"
 
-#include "app/language.h"
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
 #include "browse_field.h"
-#include "form_opts.h"
 #include "command_seams.h"
 #include "current_command.h"
+#include "form_opts.h"
+
+#include "app/batch_state.h"
+#include "app/error_reporter.h"
 #include "app/file_names.h"
+#include "app/language.h"
 #include "app/tokenizer.h"
 
 namespace veldra::commands {

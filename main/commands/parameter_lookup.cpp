@@ -3,6 +3,7 @@
 #include "app/preferences.h"
 
 #include <QHash>
+#include <vector>
 
 namespace veldra::commands {
 
@@ -55,8 +56,8 @@ const std::vector<PreferenceField> &preferenceFields() {
 }  // namespace
 
 std::optional<ParamRef> parameterVariable(const QString &key) {
-  const auto it = bindings().constFind(key);
-  if (it != bindings().constEnd()) return *it;
+  const auto bound = bindings().constFind(key);
+  if (bound != bindings().constEnd()) return *bound;
   if (const ParameterEntry *entry = FindParameter(key)) return entry->variable;
   for (const PreferenceField &field : preferenceFields())
     if (key == QLatin1String(field.key)) return field.variable;

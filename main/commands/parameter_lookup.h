@@ -16,7 +16,7 @@ namespace veldra::commands {
 std::optional<ParamRef> parameterVariable(const QString &key);
 
 // Binds `key` to a variable of the caller's own in place of the shared one
-// (replacing an earlier binding). Tests bind variables of their own.
+// (replacing an earlier binding); tests bind variables of their own.
 void bindParameterVariable(const QString &key, ParamRef variable);
 
 // Drops every binding made here.

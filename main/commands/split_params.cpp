@@ -1,12 +1,13 @@
 #include "split_params.h"
 
-#include "app/language.h"
+#include "current_command.h"
+#include "parameter_lookup.h"
+#include "project_state.h"
+
 #include "app/batch_state.h"
 #include "app/error_reporter.h"
-#include "project_state.h"
-#include "current_command.h"
+#include "app/language.h"
 #include "app/numbers.h"
-#include "parameter_lookup.h"
 
 namespace veldra::commands {
 
@@ -26,7 +27,7 @@ ParamRef variableOf(const char *key) {
 }
 
 void runStep(const SplitStep &step) {
-  if (step.onlyInBatchOrProject && !(BatchMode == 2 || BatchMode == 8 || ProjectOpen)) return;
+  if (step.onlyInBatchOrProject && !(BatchMode == kBatchPlaying || BatchMode == kBatchDebugging || ProjectOpen)) return;
   QString error;
   switch (step.kind) {
     case SplitStep::Text:

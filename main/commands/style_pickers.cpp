@@ -4,14 +4,13 @@
 
 #include "app/language.h"
 #include "app/point_symbols.h"
-#include "app/settings_store.h"
+#include "app/form_placement.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScreen>
 
 #include <array>
 #include <cmath>
@@ -176,8 +175,7 @@ StylePicker::StylePicker(PickerKind kind, QWidget *parent) : QDialog(parent), ki
   connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
   setFixedSize(right + 80, std::max(bottom, 80));
 
-  const QSize screen = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->size() : QSize(1024, 768);
-  move(LoadFormSettings(objectName(), frameGeometry(), screen));
+  LoadFormSettings(*this);
   int entry = 0;
   switch (kind) {
     case PickerKind::Colour:
@@ -211,7 +209,7 @@ void StylePicker::pressOk() {
 
 void StylePicker::done(int result) {
   if (result == QDialog::Rejected && kind_ == PickerKind::Colour) EGACancelled = true;
-  SaveFormSettings(objectName(), pos());
+  SaveFormSettings(*this);
   QDialog::done(result);
 }
 

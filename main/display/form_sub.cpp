@@ -1,14 +1,36 @@
 #include "display/form_sub.h"
 
+#include "display/command_list.h"
+#include "display/mvd5_calls.h"
+#include "display/mvd_dll.h"
+#include "display/project_hook.h"
+#include "display/run_function_table.h"
+
+#include "app/batch_state.h"
 #include "app/error_reporter.h"
 #include "app/file_names.h"
 #include "app/language.h"
+#include "app/numbers.h"
+#include "app/parameters.h"
+#include "app/preferences.h"
 #include "app/status_panels.h"
 
-#include <QCloseEvent>
-#include <QPalette>
-#include <QStyle>
+#include "commands/command_seams.h"
+#include "commands/current_command.h"
+#include "commands/split_params.h"
 
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFontMetrics>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QTableWidget>
+
+#include <array>
+#include <exception>
 #include <utility>
 
 qint16 WindowCurrent = -1;
@@ -16,10 +38,70 @@ qint16 WindowCurrent = -1;
 namespace {
 
 constexpr qint16 kTextUnknownFunction = 8666;
+constexpr qint16 kTextCloseFromProject = 8361;
+constexpr qint16 kTextTextChanged = 8360;
+constexpr qint16 kTextSaveChanges = 8240;
+constexpr qint16 kTextSaveTextTitle = 8362;
+constexpr int kLegendColumnChars = 12;
+
+QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+// The font of the child window itself, in which the legend column is
+// measured.
+QFont windowFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    return font;
+}
+
+// The drawing font of the picture for legends.
+QFont legendFont() {
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSize(8);
+    return font;
+}
+
+FormSub::SaveQuestion &saveQuestionSlot() {
+    static FormSub::SaveQuestion question;
+    return question;
+}
+
+FormSub::SaveAnswer askSave(const QString &text, const QString &title) {
+    if (const FormSub::SaveQuestion &question = saveQuestionSlot()) return question(text, title);
+    switch (QMessageBox::question(QApplication::activeWindow(), title, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return FormSub::SaveAnswer::Yes;
+    case QMessageBox::No:
+        return FormSub::SaveAnswer::No;
+    default:
+        return FormSub::SaveAnswer::Cancel;
+    }
+}
+
+// The text file of a text window: the file of its last text load or save.
+QString textFileOf(const QStringList &list) {
+    QString file;
+    for (const QString &item : list) {
+        QString name;
+        QString parameters;
+        if (!SplitCommandListItem(item, name, parameters)) break;
+        if (name == QLatin1String("File Open Text") || name == QLatin1String("File Retrieve Text") ||
+            name == QLatin1String("File Save Text"))
+            file = veldra::commands::optionValueOf(parameters, 1);
+    }
+    return file;
+}
 
 FormSub::Executor &executorSlot() {
     static FormSub::Executor executor;
     return executor;
+}
+
+// Selects an engine window when the engine is there; nothing without it.
+void selectEngineWindow(qint16 id) {
+    if (id > 0) MVD5(DisplayWindowSelect)(id);
 }
 
 }  // namespace
@@ -27,20 +109,47 @@ FormSub::Executor &executorSlot() {
 FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), host_(host) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FormSub"));
-    MapBox = new QWidget(this);
-    MapBox->setObjectName(QStringLiteral("MapBox"));
-    MapBox->setAutoFillBackground(true);
-    QPalette white = MapBox->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    MapBox->setPalette(white);
-    setWidget(MapBox);
+    setFont(windowFont());
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    MapBox = new PictureBox(client_);
+    MapBox->setCursor(Qt::CrossCursor);
+    TextBox = new QPlainTextEdit(client_);
+    TextBox->setObjectName(QStringLiteral("TextBox"));
+    QFont textFont(QStringLiteral("MS Sans Serif"));
+    textFont.setPointSizeF(8.25);
+    TextBox->setFont(textFont);
+    TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
+    TextBox->hide();
+    GridBox = new QTableWidget(client_);
+    GridBox->setObjectName(QStringLiteral("GridBox"));
+    GridBox->hide();
+    connect(TextBox, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
+    client_->installEventFilter(this);
+    setWidget(client_);
     connect(this, &QMdiSubWindow::windowStateChanged, this,
             [this](Qt::WindowStates before, Qt::WindowStates now) {
                 if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
             });
+    try {
+        LegendAreaInit();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.Form.Load"));
+    }
+    TextChanged = false;
 }
 
-FormSub::~FormSub() = default;
+FormSub::~FormSub() {
+    // A window that goes without closing (with the main window) still gives
+    // its engine window back: the engine must not keep this canvas.
+    if (!unloaded_ && DisplayId > 0) {
+        try {
+            ReleaseEngineWindow();
+        } catch (const std::exception &) {
+            // The engine is gone already; nothing holds the canvas then.
+        }
+    }
+}
 
 void FormSub::SetClientSize(const QSize &size) {
     const int frame = style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, this);
@@ -48,7 +157,8 @@ void FormSub::SetClientSize(const QSize &size) {
     resize(size.width() + 2 * frame, size.height() + title + frame);
 }
 
-void FormSub::SetExecutor(Executor executor) { executorSlot() = std::move(executor); }
+// ---------------------------------------------------------------------------
+// Caption and number
 
 void FormSub::ChangeWindowID(qint16 TheNumber) {
     WindowNumber = TheNumber;
@@ -67,32 +177,279 @@ void FormSub::rebuildCaption() {
     setWindowTitle(QString::number(WindowNumber) + QStringLiteral(" - ") + WindowLabel);
 }
 
-void FormSub::LabelBox(const QString &text) {
-    if (text.isEmpty()) return;
+// ---------------------------------------------------------------------------
+// The command channel and the executor
+
+void FormSub::LabelBox(const QString &caption) {
+    if (caption.isEmpty()) return;
     RunFunction();
+    try {
+        if (MVD5(mvdErrorOK)() == 0) DisplayError();
+    } catch (const Mvd5Missing &) {
+        // Without the display engine there is no engine error to report.
+    }
 }
+
+void FormSub::SetExecutor(Executor executor) { executorSlot() = std::move(executor); }
 
 void FormSub::RunFunction() {
-    const Executor &executor = executorSlot();
-    bool known = false;
-    if (executor) known = executor(*this);
-    if (!known) {
-        try {
-            ErrorMessage(GetText(kTextUnknownFunction), QStringLiteral("FormSub.RunFunction"));
-        } catch (const LanguageError &e) {
-            ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormSub.RunFunction"));
-        }
+    const QString routine = QStringLiteral("FormSub.RunFunction");
+    if (const Executor &executor = executorSlot()) {
+        if (!executor(*this)) ErrorMessage(GetText(kTextUnknownFunction), routine);
+        if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
+        return;
     }
-    if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
+    try {
+        ClassifyFromLegend = false;
+        const bool clearCoords = Replaying && DrawCoords.isEmpty();
+        // An empty name has no parameters to split; it is reported below.
+        if (!CurrentFunction.isEmpty()) GetOptionsParameters(CurrentFunction);
+        // Whether the picture is what a replay of the list would draw: a
+        // command run on top of it then leaves what a replay of the longer
+        // list would draw. Redraw and Undo replay themselves.
+        const bool redraws =
+            CurrentFunction == QLatin1String("View Redraw") || CurrentFunction == QLatin1String("Edit Undo");
+        const bool covered = !Replaying && !redraws && snapshotCoversPicture();
+        if (!Replaying && !redraws) snapshot_.valid = false;
+        const RunFunctionRow *row = FindRunFunctionRow(CurrentFunction);
+        if (row == nullptr) {
+            // Reported, and not kept: a replay would report it every time.
+            ErrorMessage(GetText(kTextUnknownFunction), routine);
+            runEnd(QString(), QString(), clearCoords);
+            snapshot_.valid = covered;
+            return;
+        }
+        const qint32 failuresBefore = DisplayFailures();
+        if (row->action(*this) == RunStep::Stop) return;
+        const bool clean = DisplayFailures() == failuresBefore;
+        if (runEnd(CurrentFunction, CurrentParameters, clearCoords) && covered && clean) takeSnapshot();
+    } catch (const std::exception &e) {
+        MapBox->unsetCursor();
+        ErrorMessage(text(e), routine);
+    }
 }
 
-void FormSub::FormActivate() {
-    if (DisplayId >= 1) WindowCurrent = DisplayId;
-    ActivatedOnce = true;
+bool FormSub::runEnd(const QString &name, const QString &parameters, bool clearCoords) {
+    QCoreApplication::processEvents();
+    bool stored = false;
+    if (!name.isEmpty() && IsListedCommand(name) && !Replaying) {
+        ListFunctions.append(CommandListItem(name, parameters));
+        stored = true;
+        if (ProjectOpen)
+            if (ProjectWindowHook *project = ProjectWindowHookNow())
+                project->LabelBox(name + QChar(u',') + parameters);
+    }
+    EnableLegends(ListHoldsMap(ListFunctions));
+    CurrentFunction.clear();
+    CurrentParameters.clear();
+    if (clearCoords) DrawCoords.clear();
     if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
+    return stored;
+}
+
+// ---------------------------------------------------------------------------
+// Engine window, reset and legend column
+
+void FormSub::InitWindow() {
+    try {
+        MapBox->Cls();
+        QCoreApplication::processEvents();
+        TextBox->clear();
+        TextChanged = false;
+        if (DisplayId > 0) {
+            MVD5(DisplayWindowSelect)(DisplayId);
+            MVD5(DisplayWindowDumpFeatures)();
+            WindowInit(*MapBox, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2,
+                       Preferences.SubWinY2);
+            MVD5(DisplayWindowClearScale)();
+        }
+        ClearNotify();
+        ClearStatusPanels();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.InitWindow"));
+    }
+}
+
+void FormSub::InitWindowStructure() {
+    try {
+        if (DisplayId <= 0) {
+            DisplayId = WindowInit(*MapBox, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2,
+                                   Preferences.SubWinY2);
+            if (DisplayId > 0) {
+                MVD5(DisplayWindowSelect)(DisplayId);
+                MVD5(DisplayWindowInitFeatures)();
+            }
+        } else {
+            // The window's own engine window is the one the next call draws in.
+            MVD5(DisplayWindowSelect)(DisplayId);
+        }
+        WindowCurrent = DisplayId;
+        ClearNotify();
+        ClearStatusPanels();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.InitWindowStructure"));
+    }
+}
+
+void FormSub::ReleaseEngineWindow() {
+    if (DisplayId <= 0) return;
+    const qint16 id = std::exchange(DisplayId, qint16(0));
+    snapshot_.valid = false;
+    MVD5(DisplayWindowSelect)(id);
+    MVD5(DisplayWindowDumpFeatures)();
+    MVD5(DisplayWindowDump)(id);
+}
+
+void FormSub::LegendAreaInit() {
+    if (Preferences.ShowLegends.toUpper() != QLatin1String("Y")) {
+        LegendWidth = 0;
+        LegendLeft = 0;
+        LegendCursorY = 0;
+        return;
+    }
+    MapBox->setFont(legendFont());
+    const QFontMetrics metrics(windowFont());
+    LegendCharWidth = static_cast<qint16>(metrics.horizontalAdvance(QLatin1Char('X')));
+    LegendRowHeight = static_cast<qint16>(metrics.height());
+    const int width = MapBox->width();
+    LegendWidth = static_cast<qint16>(kLegendColumnChars * LegendCharWidth);
+    if (LegendWidth > width / 2) LegendWidth = static_cast<qint16>(width / 2);
+    LegendLeft = static_cast<qint16>(width - LegendWidth);
+    LegendCursorY = 0;
+}
+
+void FormSub::EnableLegends(bool flag) {
+    try {
+        if (host_ != nullptr) host_->SetDrawLegendEnabled(flag);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.EnableLegends"));
+    }
+}
+
+void FormSub::ShowPicture(bool picture) {
+    MapBox->setVisible(picture);
+    TextBox->setVisible(!picture);
+    GridBox->hide();
+}
+
+void FormSub::SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon) {
+    SetNotify(GetText(prompt));
+    CoordList.clear();
+    MouseMode = mode;
+    if (drawIcon) MapBox->setCursor(Qt::CrossCursor);
+}
+
+void FormSub::ResetMouseMode() {
+    try {
+        MouseMode = 0;
+        MapBox->setCursor(Qt::CrossCursor);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.ResetMouseMode"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Activation, resize, closing
+
+void FormSub::FormActivate() {
+    try {
+        if (DisplayId >= 1) {
+            MVD5(DisplayWindowSelect)(DisplayId);
+            WindowCurrent = DisplayId;
+            SelectedFeatures.clear();
+            if (SubWinType == QLatin1String("Image") || SubWinType == QLatin1String("Map"))
+                StatusFeature(QString(), {}, {}, 0);
+        }
+        if (!ActivatedOnce) {
+            ActivatedOnce = true;
+        } else if (BatchMode == kBatchRecording) {
+            veldra::commands::ParamSlots values = veldra::commands::dummySlots();
+            values[0] = &WindowNumber;
+            veldra::commands::recordBatchCommand(QStringLiteral("Window Select"), 1, values);
+        }
+        const qint16 number = static_cast<qint16>(leadingNumber(windowTitle()));
+        if (number > 0 && ProjectOpen)
+            if (ProjectWindowHook *project = ProjectWindowHookNow()) project->SetWindowNumber(number);
+        if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
+        PendingMapCommand.clear();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.FormActivate"));
+    }
+}
+
+bool FormSub::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
+    return QMdiSubWindow::eventFilter(watched, event);
+}
+
+void FormSub::Form_Resize() {
+    if (isMinimized()) return;
+    try {
+        const qint16 selected = WindowCurrent;
+        const bool reselect = DisplayId > 0 && WindowCurrent != DisplayId;
+        if (reselect) selectEngineWindow(DisplayId);
+        const QSize before = MapBox->size();
+        const QRect area(QPoint(0, 0), client_->size());
+        MapBox->setGeometry(area);
+        TextBox->setGeometry(area);
+        GridBox->setGeometry(area);
+        LegendAreaInit();
+        QCoreApplication::processEvents();
+        if (MapBox->size() != before && MapBox->isVisible() && isVisible()) {
+            RedrawWindow();
+        } else if (ListFunctions.isEmpty() && !Replaying) {
+            // Nothing drawn yet: the white picture is the empty list's.
+            MapBox->Cls();
+            takeSnapshot();
+        }
+        if (reselect) selectEngineWindow(selected);
+        // The replay made this window's engine window the current one; the
+        // current window is the active one's, as before the resize.
+        WindowCurrent = selected;
+        // The whole picture is shown anew: the parts the resize uncovered
+        // may have been painted while the sizes were still changing.
+        MapBox->update();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
+    }
+}
+
+void FormSub::SetSaveQuestion(SaveQuestion question) { saveQuestionSlot() = std::move(question); }
+
+bool FormSub::QueryUnload() {
+    if (SubWinType == QLatin1String("Text") && TextChanged) {
+        try {
+            const SaveAnswer answer =
+                askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges), GetText(kTextSaveTextTitle));
+            if (answer == SaveAnswer::Cancel) return false;
+            if (answer == SaveAnswer::Yes) {
+                CurrentFunction = QStringLiteral("File Save Text");
+                CurrentParameters = textFileOf(ListFunctions);
+                RunFunction();
+                // A text that was not saved keeps its window.
+                if (TextChanged) return false;
+            }
+        } catch (const std::exception &e) {
+            ErrorMessage(text(e), QStringLiteral("FormSub.Form_QueryUnload"));
+            return false;
+        }
+    }
+    if (ProjectOpen && !ProjectClosingWindow) {
+        try {
+            ShowMessage(QApplication::applicationName(), GetText(kTextCloseFromProject), MessageIcon::None);
+        } catch (const std::exception &e) {
+            ErrorMessage(text(e), QStringLiteral("FormSub.Form_QueryUnload"));
+        }
+        return false;
+    }
+    return true;
 }
 
 void FormSub::closeEvent(QCloseEvent *event) {
+    if (!unloaded_ && !QueryUnload()) {
+        event->ignore();
+        return;
+    }
     QMdiSubWindow::closeEvent(event);
     if (!event->isAccepted()) return;
     unload();
@@ -101,7 +458,33 @@ void FormSub::closeEvent(QCloseEvent *event) {
 void FormSub::unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    // Graph links on both sides.
+    for (FormSub *other : {GraphWindow.data(), GraphImageWindow.data(), GraphMapWindow.data()}) {
+        if (other == nullptr) continue;
+        if (other->GraphWindow == this) {
+            other->GraphWindow = nullptr;
+            other->GraphWindowExists = false;
+        }
+        if (other->GraphImageWindow == this) {
+            other->GraphImageWindow = nullptr;
+            other->GraphImageWindowExists = false;
+        }
+        if (other->GraphMapWindow == this) {
+            other->GraphMapWindow = nullptr;
+            other->GraphMapWindowExists = false;
+        }
+    }
+    GraphWindow = GraphImageWindow = GraphMapWindow = nullptr;
+    GraphWindowExists = GraphImageWindowExists = GraphMapWindowExists = false;
+    try {
+        ReleaseEngineWindow();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.Form_Unload"));
+    }
+    ClearNotify();
     ClearStatusPanels();
     WindowCurrent = -1;
+    if (BatchMode == kBatchRecording && CurrentFunction != QLatin1String("File Close"))
+        veldra::commands::recordBatchCommand(QStringLiteral("File Close"), 0, veldra::commands::dummySlots());
     if (host_ != nullptr) host_->SubWinKill(WindowNumber);
 }

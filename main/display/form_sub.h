@@ -1,20 +1,39 @@
 // FormSub: a child window of the main window's MDI area.
 //
-// Every document of the main program lives in one of these windows. The
-// main window registers each one (SubWinNew), numbers it and hands it
-// commands through its command channel LabelBox; the window calls back on
-// its host (the main window) when it closes (SubWinKill) and after it was
-// activated or ran a command (ButtonBarUpdate).
+// Every document of the main program lives in one of these windows. Its
+// content is the list of commands that built it (ListFunctions); whatever
+// it shows (an image, a map, a text, a table, annotations) is produced by
+// running those commands, and redrawing means clearing the window and
+// running the list again (RedrawWindow). Other windows hand it a command by
+// setting the current command (CurrentFunction, CurrentParameters) and
+// writing a non-empty text into its command channel LabelBox, a direct
+// synchronous call: the window runs the command (RunFunction), reports a
+// failure of the display engine, and is done.
+//
+// The main window registers each window (SubWinNew), numbers it and calls
+// back on nothing else; the window calls its host when it closes
+// (SubWinKill), after it was activated or ran a command (ButtonBarUpdate),
+// to play a batch and to switch the Draw Legend menu.
 //
 // The caption is the window number, " - " and the window's label (the name
 // part of the file it shows): window 3 showing rain0101.img reads
 // "3 - rain0101".
 #pragma once
 
-#include <QMdiSubWindow>
-#include <QString>
+#include "display/picture_box.h"
 
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <array>
 #include <functional>
+
+class QPlainTextEdit;
+class QTableWidget;
 
 // What a child window calls on the main window.
 class FormSubHost {
@@ -24,6 +43,10 @@ public:
     virtual bool SubWinKill(qint16 number) = 0;
     // Enables the toolbar buttons for `windowType`.
     virtual void ButtonBarUpdate(const QString &windowType) = 0;
+    // Plays the batch file; false when it is missing or the run halted.
+    virtual bool BatchRun(const QString & /*file*/) { return false; }
+    // Enables or disables the main window's Draw Legend menu.
+    virtual void SetDrawLegendEnabled(bool /*enabled*/) {}
 };
 
 // The engine window id of the display engine's current window: written by
@@ -37,40 +60,102 @@ public:
     explicit FormSub(FormSubHost *host, QWidget *parent = nullptr);
     ~FormSub() override;
 
+    // --- Public state, read and written by other windows by name ---------
     // The window's type: "New", "Image", "Idrisi", "Erdas", "Map", "Bitmap",
     // "Text", "Data", "Film" or "Graph".
     QString SubWinType = QStringLiteral("New");
+    // A data map with a legend was drawn.
+    bool EnableLegendMenu = false;
+    // Graph links: on a source window its graph window; on a graph window
+    // its source image or map window.
+    QPointer<FormSub> GraphWindow;
+    bool GraphWindowExists = false;
+    QPointer<FormSub> GraphImageWindow;
+    bool GraphImageWindowExists = false;
+    QPointer<FormSub> GraphMapWindow;
+    bool GraphMapWindowExists = false;
+    QString GraphWinType;
 
     // Id of the window's display-engine window; 0 or less: none.
     qint16 DisplayId = 0;
 
+    // The command list: one CommandListItem per command, in order.
+    QStringList ListFunctions;
+    // The project window's rows for this window (one per project item).
+    QStringList ListVariables;
+
+    // --- Controls ------------------------------------------------------------
+    // The picture that the display engine and all drawing paint into.
+    PictureBox *MapBox = nullptr;
+    // The text of text windows and the table of table windows.
+    QPlainTextEdit *TextBox = nullptr;
+    QTableWidget *GridBox = nullptr;
+    // The picture of a paste and its placement rectangle.
+    QImage picClip;
+    QRect boxClip;
+    bool boxClipVisible = false;
+
+    // --- Fields used by the executor and the later display routines -------
+    QString WindowLabel;
+    bool ActivatedOnce = false;
+    bool Replaying = false;
+    qint16 LegendWidth = 0;
+    qint16 LegendLeft = 0;
+    qint16 LegendCursorY = 0;
+    qint16 LegendRowHeight = 0;
+    qint16 LegendCharWidth = 0;
+    bool TextChanged = false;
+    QString PendingMapCommand;
+    std::array<qint16, 4> PreviousZoom{};  // X1, Y1, X2, Y2
+    qint16 MouseMode = 0;
+    QString CoordList;
+    qint32 DataRowCount = 0;
+    bool ClassifyFromLegend = false;
+
+    // --- Public operations ------------------------------------------------
     // Stores `TheNumber` as the window number and rebuilds the caption.
     void ChangeWindowID(qint16 TheNumber);
     qint16 getWindowSubID() const { return WindowNumber; }
+    // The file of the last image, IDRISI, ERDAS or bitmap load of the
+    // command list; "" when there is none. Leaves every parameter variable
+    // as the list's commands set it, except the image window.
+    QString getWindowSubFilename();
+    // The colour table of the last image, IDRISI or ERDAS load; "" when none.
+    QString getWindowSubColorTable();
+    // Re-initialises the window and replays its command list.
+    void RedrawWindow();
 
-    // Sets the label part of the caption: the name part of `file` (text
-    // after the last "/" or "\" up to the first following ".") when `file`
+    // Sets the label part of the caption: the name part of `file` when it
     // is not empty, else `label` when that is not empty; then rebuilds the
     // caption.
     void SetWindowCaption(const QString &label, const QString &file);
     const QString &windowLabel() const { return WindowLabel; }
 
     // The command channel: a non-empty text makes the window run the current
-    // command (RunFunction); the text itself is only a trigger.
+    // command, then report a failure of the display engine.
     void LabelBox(const QString &text);
 
-    // Carries out the current command in this window, then updates the
-    // main toolbar for the window type.
+    // Carries out the current command in this window (its row of the
+    // command table), stores it in the command list when it is one to keep,
+    // offers it to an open project, clears the current command and updates
+    // the main toolbar.
     void RunFunction();
 
-    // The executor of the window's commands. Until the display commands are
-    // built every command name is unknown here and reported as such (text
-    // 8666 with the routine "FormSub.RunFunction").
+    // A stand-in for the command table, for tests of the main window: while
+    // one is installed it carries out every command instead of the table
+    // and answers whether it knew the name (an unknown one is reported).
     using Executor = std::function<bool(FormSub &)>;
     static void SetExecutor(Executor executor);
 
-    // The picture box that covers the client area (white).
-    QWidget *MapBox = nullptr;
+    // The question before a changed text window closes: Yes saves the text
+    // first, No closes without saving, Cancel keeps the window open. The
+    // default asks in a message box; tests answer through their own.
+    enum class SaveAnswer { Yes, No, Cancel };
+    using SaveQuestion = std::function<SaveAnswer(const QString &text, const QString &title)>;
+    static void SetSaveQuestion(SaveQuestion question);
+
+    // The mouse tool off, the cross-hair pointer on the picture.
+    void ResetMouseMode();
 
     // Sizes the window so that its client area is `size` pixels.
     void SetClientSize(const QSize &size);
@@ -79,16 +164,55 @@ public:
     // the main toolbar follows the window type.
     void FormActivate();
 
+    // --- Routines of the executor's rows ------------------------------------
+    // Clears the picture and the text and resets the engine window.
+    void InitWindow();
+    // Creates the engine window when there is none; makes it the current.
+    void InitWindowStructure();
+    // Frees the engine window (DisplayId becomes 0).
+    void ReleaseEngineWindow();
+    // The legend column at the right edge of the picture.
+    void LegendAreaInit();
+    // Switches the main window's Draw Legend menu.
+    void EnableLegends(bool flag);
+    // Shows the picture (true) or the text box (false).
+    void ShowPicture(bool picture);
+    // Sets the prompt, clears the collected coordinates and sets the tool.
+    void SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon);
+    FormSubHost *host() const { return host_; }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rebuildCaption();
     void unload();
+    void Form_Resize();
+    bool QueryUnload();
+    bool runEnd(const QString &name, const QString &parameters, bool clearCoords);
+    void takeSnapshot();
+    bool snapshotCoversPicture() const;
+    void replayList();
+    bool replayFromSnapshot();
+    QString walkList(bool colourTable);
 
     FormSubHost *host_;
+    QWidget *client_ = nullptr;
     qint16 WindowNumber = 0;
-    QString WindowLabel;
-    bool ActivatedOnce = false;
     bool unloaded_ = false;
+    bool redrawAgain_ = false;
+
+    // The picture as a replay of `list` draws it at `size` (kept after every
+    // complete replay and after every command run on top of such a
+    // picture): a replay of the same list at the same size in the same
+    // engine window restores it instead of drawing everything again.
+    struct ReplaySnapshot {
+        QStringList list;
+        QSize size;
+        qint16 legendWidth = 0;
+        qint16 displayId = 0;
+        QImage picture;
+        bool valid = false;
+    } snapshot_;
 };

@@ -140,6 +140,19 @@ TEST_F(OrbHeaderFile, RealFieldsRoundTripToSixBytePrecision) {
     }
 }
 
+TEST(OrbHeader, StoredRealsRoundHalvesAwayFromZero) {
+    // 1 + 2^-40 lies halfway between two 6-byte reals (39 fraction bits).
+    const double half = 1 + std::ldexp(1.0, -40);
+    OrbHeader h;
+    h.M = half;
+    h.B = -half;
+    OrbHeader r = hdr_decode(hdr_encode(h));
+    EXPECT_EQ(r.M, 1 + std::ldexp(1.0, -39));
+    EXPECT_EQ(r.B, -(1 + std::ldexp(1.0, -39)));
+    h.M = 1 + std::ldexp(1.0, -41);  // below the half: down
+    EXPECT_EQ(hdr_decode(hdr_encode(h)).M, 1.0);
+}
+
 struct ClampCase {
     const char *what;
     void (*set)(OrbHeader &);

@@ -111,9 +111,8 @@ TEST_F(Browse, StylePickersWorkOnTheirChoices) {
 }
 
 TEST_F(Browse, FieldRowNamesTheTableAboveIt) {
-  QString datName = "old.csv", datField = "OLD";
-  bindParameterVariable("DatName", &datName);
-  bindParameterVariable("DatField", &datField);
+  DatName = "old.csv";
+  DatField = "OLD";
   setRow(5, ExistFileType, "/t/table.csv");
   OptionRow &row = setRow(6, CropType, "RAIN");
   int16_t source = -1;
@@ -127,8 +126,8 @@ TEST_F(Browse, FieldRowNamesTheTableAboveIt) {
   EXPECT_EQ(source, 5);
   EXPECT_EQ(seenChoice, "RAIN");
   EXPECT_EQ(row.text, "NDVI");
-  EXPECT_EQ(datName, "/t/table.csv");
-  EXPECT_EQ(datField, "NDVI");
+  EXPECT_EQ(DatName, "/t/table.csv");
+  EXPECT_EQ(DatField, "NDVI");
 }
 
 TEST_F(Browse, OtherAreasPickersAndTheFontDialog) {
@@ -139,8 +138,7 @@ TEST_F(Browse, OtherAreasPickersAndTheFontDialog) {
   BrowseField(0);
   EXPECT_EQ(list.text, "a.lst.new");
 
-  QString font = "Courier/10/NoStrikeThru/NoUnderline/NoItalic/NoBold/";
-  bindParameterVariable("TextFont", &font);
+  TextFont = "Courier/10/NoStrikeThru/NoUnderline/NoItalic/NoBold/";
   OptionRow &fontRow = setRow(1, FontType, "typed");
   QString start;
   rowPickers().font = [&](const QString &s) -> std::optional<QString> {
@@ -148,12 +146,11 @@ TEST_F(Browse, OtherAreasPickersAndTheFontDialog) {
     return std::nullopt;
   };
   BrowseField(1);
-  EXPECT_EQ(start, font);
+  EXPECT_EQ(start, TextFont);
   EXPECT_EQ(fontRow.text, "typed");
 
-  QString table = "t.csv", field = "F";
-  bindParameterVariable("DatName", &table);
-  bindParameterVariable("DatField", &field);
+  DatName = "t.csv";
+  DatField = "F";
   OptionRow &minimum = setRow(2, DataMinType, "");
   OptionRow &maximum = setRow(3, DataMaxType, "");
   rowPickers().dataRange = [](const QString &, const QString &) {

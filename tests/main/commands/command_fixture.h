@@ -102,7 +102,6 @@ class CommandBench : public ::testing::Test {
     setBatchInputLoader({});
     setBatchCommandRecorder({});
     setYesNoAsker({});
-    clearParameterVariables();
   }
 
   // Types into row k when the dialog shows.

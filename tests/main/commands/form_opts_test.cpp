@@ -8,7 +8,9 @@
 
 #include "app/parameters.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -24,7 +26,6 @@ class Window : public CommandBench {
  protected:
   void SetUp() override {
     CommandBench::SetUp();
-    clearParameterVariables();  // the program's own parameter variables
     setOptionsDialogRunner({});  // the real window
   }
   // Runs `person` once the dialog shows.
@@ -62,6 +63,9 @@ TEST_F(Window, FillOkAndSaveStoreTheKeys) {
   EXPECT_EQ(stored("PrjName"), project);
   EXPECT_EQ(stored("PrjWindowsAcross"), "3");
   EXPECT_EQ(stored("PrjWindowsDown"), "2");
+  // The dialog's place is kept for the next time.
+  const auto store = OpenSettingsStore();
+  EXPECT_NE(ReadSetting(*store, "FormOpts", "Left", "<none>"), "<none>");
 }
 
 TEST_F(Window, CancelAfterSaveStillSavesAndKeepsTheVariables) {
@@ -130,4 +134,51 @@ TEST_F(Window, EscapeCancelsAndHaltsAPlayingDialog) {
   int16_t n = 1;
   EXPECT_FALSE(GetOptions(n, values, false));
   EXPECT_EQ(BatchMode, 4);
+}
+
+TEST_F(Window, EnterPressesOkOnce) {
+  whenShown([](FormOptsWindow &w) {
+    w.valueBox(0)->setText("1.5");  // not a whole number: OK refuses with a message
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(w.valueBox(0), &enter);
+    w.valueBox(0)->setText("2");
+    QApplication::sendEvent(w.valueBox(0), &enter);
+  });
+  EXPECT_TRUE(SelectOptions("File Print Current Window"));
+  EXPECT_EQ(reports().size(), 1u);
+  EXPECT_EQ(PrintWidth, 2);
+}
+
+TEST_F(Window, BitmapCornersAreCheckedBeforeAnythingIsRecorded) {
+  QTemporaryDir dir;
+  const QString bitmap = dir.filePath("scan.bmp");
+  QFile(bitmap).open(QIODevice::WriteOnly);
+  BatchMode = 1;
+  whenShown([&](FormOptsWindow &w) {
+    w.valueBox(0)->setText(bitmap);
+    w.valueBox(5)->setText("100");  // a single number is not a corner
+    w.okButton()->click();
+    EXPECT_TRUE(w.isVisible());
+    w.valueBox(5)->setText("100.5,200");
+    w.okButton()->click();
+  });
+  EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].message, GetText(8623));
+  // The report halted the recording: nothing reached the batch file.
+  EXPECT_EQ(BatchMode, 4);
+  EXPECT_TRUE(recorded.empty());
+  EXPECT_FLOAT_EQ(BmpGeoX1, 100.5f);
+  EXPECT_EQ(CurrentParameters, bitmap + ",0,0,0,0,100.5,200,0,0");
+
+  BatchMode = 1;
+  reports().clear();
+  whenShown([&](FormOptsWindow &w) {
+    w.valueBox(6)->setText("300,-4.5");
+    w.okButton()->click();
+  });
+  EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+  EXPECT_TRUE(reports().empty());
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].values, QStringList({bitmap, "0", "0", "0", "0", "100.5,200", "300,-4.5"}));
 }

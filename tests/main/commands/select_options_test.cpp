@@ -4,6 +4,8 @@
 
 #include "command_fixture.h"
 
+#include "app/parameters.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -11,38 +13,8 @@ using namespace veldra::commands;
 
 namespace {
 
-// The parameter variables of the File group, bound under their keys.
-struct FileVariables {
-  QString PrjName = "*.PRJ", ImgName = "*.IMG", DifName, ClrName = "*.CLR";
-  QString ImgX1 = "5", ImgY1 = "5", ImgX2 = "5", ImgY2 = "5";
-  QString MapName = "*.BNA", DatName, DatField, DatColors, BmpName = "*.BMP", TxtName = "*.TXT";
-  QString IdrName = "*.IMG", FilmName = "*.LST", AppName = "*.EXE", VecName, ErdName, GenName, ShpName;
-  QString Lat1 = "0.0", Lon1 = "0.0", Lat2 = "0.0", Lon2 = "0.0";
-  int16_t PrjWindowsAcross = 1, PrjWindowsDown = 1, MapLineColor = 4, MapLineStyle = 0, MapFillColor = 15,
-          MapFillStyle = 1, BmpX1 = 0, BmpY1 = 0, BmpX2 = 0, BmpY2 = 0, PrintWidth = 5, ErdasRedBand = 4,
-          ErdasGrnBand = 2, ErdasBluBand = 1;
-  uint8_t BmpCompress = 0;
-  float BmpGeoX1 = 0, BmpGeoY1 = 0, BmpGeoX2 = 0, BmpGeoY2 = 0;
-
-  FileVariables() {
-    clearParameterVariables();
-#define BIND(name) bindParameterVariable(#name, &name)
-    BIND(PrjName); BIND(ImgName); BIND(DifName); BIND(ClrName); BIND(ImgX1); BIND(ImgY1); BIND(ImgX2);
-    BIND(ImgY2); BIND(MapName); BIND(DatName); BIND(DatField); BIND(DatColors); BIND(BmpName);
-    BIND(TxtName); BIND(IdrName); BIND(FilmName); BIND(AppName); BIND(VecName); BIND(ErdName);
-    BIND(GenName); BIND(ShpName); BIND(Lat1); BIND(Lon1); BIND(Lat2); BIND(Lon2);
-    BIND(PrjWindowsAcross); BIND(PrjWindowsDown); BIND(MapLineColor); BIND(MapLineStyle);
-    BIND(MapFillColor); BIND(MapFillStyle); BIND(BmpX1); BIND(BmpY1); BIND(BmpX2); BIND(BmpY2);
-    BIND(PrintWidth); BIND(ErdasRedBand); BIND(ErdasGrnBand); BIND(ErdasBluBand); BIND(BmpCompress);
-    BIND(BmpGeoX1); BIND(BmpGeoY1); BIND(BmpGeoX2); BIND(BmpGeoY2);
-#undef BIND
-  }
-};
-
-class Select : public CommandBench {
- protected:
-  FileVariables v;
-};
+// The program's own parameter variables, at their defaults.
+class Select : public CommandBench {};
 
 }  // namespace
 
@@ -87,11 +59,12 @@ TEST_F(Select, SaveParametersIsClearedForEachCommand) {
 }
 
 TEST_F(Select, OpenImageResetsTheImageWindowEvenOnCancel) {
+  ImgX1 = ImgY2 = "5";
   pressOk = false;
   pressSave = true;
   EXPECT_FALSE(SelectOptions("File Open Image"));
-  EXPECT_EQ(v.ImgX1, "0");
-  EXPECT_EQ(v.ImgY2, "0");
+  EXPECT_EQ(ImgX1, "0");
+  EXPECT_EQ(ImgY2, "0");
   EXPECT_EQ(stored("ImgX1"), "0");
   EXPECT_EQ(stored("ImgY2"), "0");
   EXPECT_EQ(stored("ImgName"), "*.IMG");
@@ -104,7 +77,7 @@ TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
   EXPECT_TRUE(SelectOptions("File Open Image"));
   EXPECT_EQ(dialogShown, 0);
   EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
-  EXPECT_EQ(v.ImgName, "a.img");
+  EXPECT_EQ(ImgName, "a.img");
 }
 
 TEST_F(Select, RecordingRecordsOnlyConfirmedCommands) {
@@ -136,18 +109,18 @@ TEST_F(Select, OpenBitmapCorners) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.upperLeft);
-    v.BmpGeoX1 = v.BmpGeoY1 = v.BmpGeoX2 = v.BmpGeoY2 = 9;
+    BmpGeoX1 = BmpGeoY1 = BmpGeoX2 = BmpGeoY2 = 9;
     type({{0, "b.bmp"}, {5, c.upperLeft}, {6, c.lowerRight}});
     EXPECT_EQ(SelectOptions("File Open Bitmap"), c.result);
-    EXPECT_FLOAT_EQ(v.BmpGeoX1, c.x1);
-    EXPECT_FLOAT_EQ(v.BmpGeoY1, c.y1);
-    EXPECT_FLOAT_EQ(v.BmpGeoX2, c.x2);
-    EXPECT_FLOAT_EQ(v.BmpGeoY2, c.y2);
+    EXPECT_FLOAT_EQ(BmpGeoX1, c.x1);
+    EXPECT_FLOAT_EQ(BmpGeoY1, c.y1);
+    EXPECT_FLOAT_EQ(BmpGeoX2, c.x2);
+    EXPECT_FLOAT_EQ(BmpGeoY2, c.y2);
     EXPECT_EQ(CurrentParameters, QString::fromLatin1(c.parameters));
   }
   // The dialog opens with the corners as "x,y" texts and marks the rows as pairs.
-  v.BmpGeoX1 = 1.5f;
-  v.BmpGeoY1 = -2;
+  BmpGeoX1 = 1.5f;
+  BmpGeoY1 = -2;
   user = nullptr;
   SelectOptions("File Open Bitmap");
   EXPECT_EQ(rowsSeen[5], "1.5,-2");
@@ -247,7 +220,6 @@ TEST_F(Select, FileExitByBatchState) {
 }
 
 TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
-  clearParameterVariables();
   for (const OptionSetSpec &set : fileOptionSets()) {
     const QString name = QString::fromLatin1(set.names.front().first);
     EXPECT_LE(set.rows.size(), 8u) << name.toStdString();

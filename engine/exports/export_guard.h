@@ -1,0 +1,23 @@
+// The exception guard of every export: an exception escaping the work
+// becomes the pending error under the export's own name and the export
+// returns `on_exception`; otherwise it returns the engine status.
+#pragma once
+
+#include <cstdint>
+
+#include "common/pending_error.h"
+
+namespace engine {
+
+template <typename Work>
+int32_t guarded(const char *routine, Work work, int32_t on_exception = 0) {
+    try {
+        work();
+    } catch (...) {
+        error_from_exception(routine);
+        return on_exception;
+    }
+    return dll_status();
+}
+
+}  // namespace engine

@@ -1,0 +1,112 @@
+// ProcessHeaderLoad and ProcessHeaderSave: the native header of an image
+// file copied into and out of the host's ImageHeader record.
+#include <cstring>
+
+#include "common/engine_error.h"
+#include "common/files.h"
+#include "common/pending_error.h"
+#include "exports/export_guard.h"
+#include "image/orb_header.h"
+#include "mvp5.h"
+
+#define MVP5_EXPORT extern "C" __attribute__((visibility("default")))
+
+namespace {
+
+using namespace engine;
+
+// The title without its trailing characters of code 32 or less, keeping at
+// least the first character.
+std::string shown_title(const OrbHeader &h) {
+    std::string title = hdr_title(h);
+    std::size_t end = title.size();
+    while (end > 1 && static_cast<unsigned char>(title[end - 1]) <= 32) --end;
+    return title.substr(0, end);
+}
+
+// A member that the file holds in one byte.
+uint8_t byte_field(int16_t value) {
+    if (value < 0 || value > 255) throw RangeError("Range check error");
+    return static_cast<uint8_t>(value);
+}
+
+void load(ImageHeader *record, const char *file_name) {
+    BinaryFile file;
+    if (!OpenFile(file, cut(file_name ? file_name : ""), kRead)) return;
+    OrbHeader h;
+    if (!hdr_read(file, h)) return;
+    std::string title = shown_title(h);
+    std::memcpy(record->Title, title.data(), title.size());
+    record->Title[title.size()] = '\0';
+    record->ImageType = h.IMAGE_TYPE;
+    record->Projection = h.PROJECTION;
+    record->Height = h.HEIGHT;
+    record->Width = h.WIDTH;
+    record->LatCenter = h.LAT_CENTER;
+    record->LongCenter = h.LONG_CENTER;
+    record->XCenter = h.X_CENTER;
+    record->YCenter = h.Y_CENTER;
+    record->DX = h.DX;
+    record->DY = h.DY;
+    record->Parallel1 = h.PARALLEL1;
+    record->Parallel2 = h.PARALLEL2;
+    record->LowerLimit = h.LOWER;
+    record->UpperLimit = h.UPPER;
+    record->MissingValue = h.MISSING;
+    record->Slope = h.M;
+    record->Intercept = h.B;
+    record->Decimals = h.DECIMALS;
+    CloseFile(file);
+}
+
+void save(const ImageHeader *record, const char *file_name) {
+    BinaryFile file;
+    if (!OpenFile(file, cut(file_name ? file_name : ""), kUpdate)) return;
+    OrbHeader h;
+    hdr_init(h);
+    hdr_set_title(h, std::string_view(record->Title, strnlen(record->Title, kOrbTitleLength)));
+    h.IMAGE_TYPE = byte_field(record->ImageType);
+    h.PROJECTION = byte_field(record->Projection);
+    h.LOWER = byte_field(record->LowerLimit);
+    h.UPPER = byte_field(record->UpperLimit);
+    h.MISSING = byte_field(record->MissingValue);
+    h.DECIMALS = byte_field(record->Decimals);
+    h.HEIGHT = record->Height;
+    h.WIDTH = record->Width;
+    h.LAT_CENTER = record->LatCenter;
+    h.LONG_CENTER = record->LongCenter;
+    h.X_CENTER = record->XCenter;
+    h.Y_CENTER = record->YCenter;
+    h.DX = record->DX;
+    h.DY = record->DY;
+    h.PARALLEL1 = record->Parallel1;
+    h.PARALLEL2 = record->Parallel2;
+    h.M = record->Slope;
+    h.B = record->Intercept;
+    hdr_encode(h);  // a real too large for the header fails before anything is written
+    file.seek(0);
+    if (!hdr_write(file, h)) return;
+    CloseFile(file);
+}
+
+}  // namespace
+
+MVP5_EXPORT int32_t ProcessHeaderLoad(ImageHeader *header, const char *file_name) {
+    return guarded("ProcessHeaderLoad", [&] {
+        if (!header) {
+            set_dll_error("No header record given.", "ProcessHeaderLoad");
+            return;
+        }
+        load(header, file_name);
+    });
+}
+
+MVP5_EXPORT int32_t ProcessHeaderSave(const ImageHeader *header, const char *file_name) {
+    return guarded("ProcessHeaderSave", [&] {
+        if (!header) {
+            set_dll_error("No header record given.", "ProcessHeaderSave");
+            return;
+        }
+        save(header, file_name);
+    });
+}

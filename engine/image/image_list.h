@@ -1,0 +1,60 @@
+// Image lists: the ordered entries (file name, label) read from a list file,
+// walked from the first entry round to the first again. Series statistics,
+// mosaics and image algebra name their images this way.
+//
+// A list file has one entry per line. A line with a comma is "label, file
+// name" (text after a second comma is ignored); a first line with a comma
+// that is not the only line is a header and is skipped, and the line after
+// it is always split so. A line without a comma is a file name as it
+// stands, labelled with its line number.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+
+namespace engine {
+
+constexpr std::size_t kMaxListLines = 255;
+constexpr std::size_t kMaxListLabel = 80;
+
+struct list_entry {
+    std::string file_name;  // at most 255 characters
+    std::string label;      // at most 80 characters from a list file
+    void *entry_data = nullptr;  // for the list's users; 0 when added
+};
+
+// An ordered list with a cursor. After the last entry the next one is the
+// first again, so users walk exactly count() entries.
+class file_list {
+public:
+    // Empties the list.
+    void list_init();
+    // Adds an entry with the file name (also an empty one) after the last.
+    void list_append(const std::string &file_name);
+    // list_append, then the new entry's label; its entry_data is null.
+    void list_add(const std::string &file_name, const std::string &label);
+    // The first entry's file name; the cursor moves to it.
+    const std::string &list_first();
+    // Moves the cursor to the next entry (round to the first) and returns
+    // its file name.
+    const std::string &list_next();
+    // Releases the entries.
+    void list_free() { list_init(); }
+
+    int32_t count() const { return static_cast<int32_t>(entries_.size()); }
+    list_entry &list_cursor() { return entries_.at(cursor_); }
+    const std::vector<list_entry> &entries() const { return entries_; }
+
+private:
+    std::vector<list_entry> entries_;
+    std::size_t cursor_ = 0;
+};
+
+// Reads the open text file from its position to its end, one entry per
+// line; true. A 256th line raises RangeError, a failed read IoError.
+bool read_list_file(file_list &list, TextFile &file);
+
+}  // namespace engine

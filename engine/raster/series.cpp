@@ -1,0 +1,250 @@
+#include "series.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/engine_error.h"
+#include "common/heap.h"
+#include "common/pending_error.h"
+#include "common/runaway.h"
+#include "image/image_list.h"
+#include "image/image_types.h"
+#include "image/orb_header.h"
+#include "raster/series_kernels.h"
+
+namespace engine {
+namespace {
+
+constexpr const char *kSeriesRoutine = "pix_proc.process_images";
+constexpr const char *kSeriesReadRoutine = "pix_proc.process_images.read_in_data";
+constexpr const char *kDifferenceRoutine = "pix_proc.process_differences";
+constexpr const char *kDifferenceReadRoutine = "pix_proc.process_differences.read_in_data";
+constexpr const char *kBuffersRoutine = "pix_proc.get_buffers";
+constexpr const char *kDifferenceTitle = "Process Images Difference";
+constexpr int64_t kMinChunk = 8;
+constexpr int64_t kHeapReserve = 128;
+// Largest chunk of one image: large reads, yet progress (and a stop
+// request) is seen every few megabytes however large the budget.
+constexpr int64_t kMaxChunk = int64_t{1} << 20;
+
+int64_t &chunk_budget() {
+    static int64_t budget = kSeriesChunkBudget;
+    return budget;
+}
+
+}  // namespace
+
+SeriesRules series_rules(const OrbHeader &first, uint8_t lower_threshold, uint8_t upper_threshold) {
+    SeriesRules r{0, 255, first.MISSING, is_flag_type(first.IMAGE_TYPE)};
+    if (!(lower_threshold == 0 && upper_threshold == 0) && upper_threshold > lower_threshold) {
+        r.valid_lower = lower_threshold;
+        r.valid_upper = upper_threshold;
+    } else if (!(first.LOWER == 0 && first.UPPER == 0) && first.LOWER < first.UPPER) {
+        r.valid_lower = first.LOWER;
+        r.valid_upper = first.UPPER;
+    }
+    return r;
+}
+
+namespace {
+
+int64_t pixel_count(const OrbHeader &h) { return int64_t{h.HEIGHT} * h.WIDTH; }
+
+// The chunk buffers of one command: one per input image and the output.
+struct ChunkBuffers {
+    int64_t length = 0;
+    std::vector<uint8_t *> table;
+    std::vector<uint8_t> inputs;
+    std::vector<uint8_t> output;
+
+    // Sizes the buffers for `count` inputs; false with the pending error.
+    bool get_buffers(int count, int64_t pixels) {
+        length = series_chunk_length(count, pixels);
+        if (pixels > 0 && length < std::min(pixels, kMinChunk)) {
+            set_dll_error("not enough memory to allocate input buffers", kBuffersRoutine);
+            return false;
+        }
+        const auto n = static_cast<std::size_t>(length);
+        try {
+            table.assign(static_cast<std::size_t>(count), nullptr);
+        } catch (const std::bad_alloc &) {
+            set_dll_error("not enough memory to allocate buffer pointers", kBuffersRoutine);
+            return false;
+        }
+        try {
+            inputs.assign(n * static_cast<std::size_t>(count), 0);
+        } catch (const std::bad_alloc &) {
+            set_dll_error("not enough memory to allocate input buffers", kBuffersRoutine);
+            return false;
+        }
+        try {
+            output.assign(n, 0);
+        } catch (const std::bad_alloc &) {
+            set_dll_error("not enough memory to allocate output buffer", kBuffersRoutine);
+            return false;
+        }
+        for (int k = 0; k < count; ++k) table[static_cast<std::size_t>(k)] = inputs.data() + n * static_cast<std::size_t>(k);
+        return true;
+    }
+};
+
+// True when the file holds every pixel its header announces.
+bool holds_all_pixels(BinaryFile &file, const OrbHeader &h, const char *read_routine) {
+    if (file.size() >= kOrbHeaderSize + pixel_count(h)) return true;
+    set_dll_error("Unable to read from input file", read_routine);
+    return false;
+}
+
+// Reads the next `count` pixels of an image into its chunk buffer.
+bool read_chunk(BinaryFile &file, uint8_t *buffer, int64_t count, const char *read_routine) {
+    int64_t got = file_read(file, buffer, static_cast<std::size_t>(count));
+    if (got == count) return true;
+    if (got >= 0) set_dll_error("Unable to read from input file", read_routine);
+    return false;
+}
+
+bool position_at_pixels(BinaryFile &file, const char *message, const char *routine) {
+    try {
+        file.seek(kOrbHeaderSize);
+    } catch (const IoError &) {
+        set_dll_error(message, routine);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void set_series_chunk_budget(int64_t bytes) { chunk_budget() = bytes > 0 ? bytes : kSeriesChunkBudget; }
+
+int64_t series_chunk_length(int image_count, int64_t pixels) {
+    int64_t memory = std::min<int64_t>(chunk_budget(), int64_t{free_heap_size()} - kHeapReserve);
+    int64_t length = std::max<int64_t>(memory, 0) / (int64_t{image_count} + 1);
+    return std::min({length, kMaxChunk, pixels});
+}
+
+void process_images(TextFile &list_file, BinaryFile &output, char selector, uint8_t lower_threshold,
+                    uint8_t upper_threshold, std::string_view title, double factor) {
+    file_list list;
+    if (!read_list_file(list, list_file)) {
+        set_dll_error("Error getting list of filenames", kSeriesRoutine);
+        return;
+    }
+    const int count = list.count();
+    if (count == 0) {  // the first image of an empty list has no name
+        BinaryFile none;
+        OpenFile(none, list.list_first(), kRead);
+        return;
+    }
+    if (selector == 'Z') {
+        if (count != 3 && count != 5) {
+            set_dll_error("Decloud needs a series of exactly 3 or 5 images; the list names " +
+                              std::to_string(count) + ".",
+                          kSeriesRoutine);
+            return;
+        }
+        double deviation = std::trunc(factor);
+        if (!(deviation >= 0 && deviation <= 255)) throw RangeError("Range check error");
+    }
+
+    // Every image is opened once and read from start to end.
+    std::vector<std::unique_ptr<BinaryFile>> images;
+    OrbHeader first;
+    for (int k = 0; k < count; ++k) {
+        const std::string &name = k == 0 ? list.list_first() : list.list_next();
+        images.push_back(std::make_unique<BinaryFile>());
+        BinaryFile &file = *images.back();
+        OrbHeader header;
+        if (!OpenFile(file, name, kRead) || !hdr_read(file, header)) return;
+        if (k == 0) {
+            first = header;
+        } else if (header.HEIGHT != first.HEIGHT || header.WIDTH != first.WIDTH) {
+            set_dll_error("Images are not the same size.", kSeriesRoutine);
+            return;
+        }
+        if (!holds_all_pixels(file, first, kSeriesReadRoutine)) return;
+    }
+
+    const SeriesRules rules = series_rules(first, lower_threshold, upper_threshold);
+    const int64_t pixels = pixel_count(first);
+    ChunkBuffers buffers;
+    if (!buffers.get_buffers(count, pixels)) return;
+    SeriesKernel kernel;
+    if (!kernel.prepare(selector == 'I' ? count : 0)) {
+        set_dll_error("not enough memory to allocate buffer pointers", "pix_proc.process_medians");
+        return;
+    }
+
+    OrbHeader out_header = first;
+    hdr_set_title(out_header, title);
+    if (selector == 'W' || selector == 'H') out_header.IMAGE_TYPE = 0;
+    if (!hdr_write(output, out_header)) return;
+
+    for (auto &image : images)
+        if (!position_at_pixels(*image, "Unable to read from input file", kSeriesReadRoutine)) return;
+
+    SeriesKernelInput in;
+    in.images = buffers.table.data();
+    in.image_count = count;
+    in.valid_lower = rules.valid_lower;
+    in.valid_upper = rules.valid_upper;
+    in.missing_class = rules.missing_class;
+    in.flag_types = rules.flag_types;
+    in.factor = factor;
+    int64_t bytes_done = 0;
+    while (bytes_done < pixels) {
+        const int64_t fill = std::min(buffers.length, pixels - bytes_done);
+        for (int k = 0; k < count; ++k)
+            if (!read_chunk(*images[static_cast<std::size_t>(k)], buffers.table[static_cast<std::size_t>(k)], fill,
+                            kSeriesReadRoutine))
+                return;
+        bytes_done += fill;
+        if (run_away_progress(static_cast<int32_t>(bytes_done), static_cast<int32_t>(pixels))) return;
+        in.pixels = static_cast<std::size_t>(fill);
+        kernel.run(selector, in, buffers.output.data());
+        if (!file_write_exactly(output, buffers.output.data(), static_cast<std::size_t>(fill))) return;
+    }
+}
+
+void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &output, uint8_t lower_threshold,
+                         uint8_t upper_threshold) {
+    OrbHeader a, b;
+    if (!hdr_read(first, a) || !hdr_read(second, b)) return;
+    if (a.HEIGHT != b.HEIGHT || a.WIDTH != b.WIDTH) {
+        set_dll_error("Images are not the same size.", kDifferenceRoutine);
+        return;
+    }
+    if (!holds_all_pixels(first, a, kDifferenceReadRoutine) || !holds_all_pixels(second, a, kDifferenceReadRoutine))
+        return;
+    const SeriesRules rules = series_rules(a, lower_threshold, upper_threshold);
+    const int64_t pixels = pixel_count(a);
+    ChunkBuffers buffers;
+    if (!buffers.get_buffers(2, pixels)) return;
+
+    OrbHeader out_header = a;
+    hdr_set_title(out_header, kDifferenceTitle);
+    out_header.IMAGE_TYPE = difference_image_type(a.IMAGE_TYPE);
+    if (!hdr_write(output, out_header)) return;
+    if (!position_at_pixels(first, "File seek error.", kDifferenceReadRoutine) ||
+        !position_at_pixels(second, "File seek error.", kDifferenceReadRoutine))
+        return;
+
+    int64_t bytes_done = 0;
+    while (bytes_done < pixels) {
+        const int64_t fill = std::min(buffers.length, pixels - bytes_done);
+        if (!read_chunk(first, buffers.table[0], fill, kDifferenceReadRoutine) ||
+            !read_chunk(second, buffers.table[1], fill, kDifferenceReadRoutine))
+            return;
+        bytes_done += fill;
+        if (run_away_progress(static_cast<int32_t>(bytes_done), static_cast<int32_t>(pixels))) return;
+        difference_kernel(buffers.table[0], buffers.table[1], static_cast<std::size_t>(fill), rules.valid_lower,
+                          rules.valid_upper, rules.missing_class, rules.flag_types, buffers.output.data());
+        if (!file_write_exactly(output, buffers.output.data(), static_cast<std::size_t>(fill))) return;
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,213 @@
+#include "batch/run_menu_command.h"
+
+#include "commands/current_command.h"
+
+#include <array>
+
+namespace {
+
+// Rows whose handler is the menu item spelling the same words are written
+// with that item's control name; the others name their procedure.
+constexpr DispatchEntry kTable[] = {
+    // File
+    {"FILE", "MenuFile"},
+    {"FILE OPEN IMAGE", "MenuFileOpenImage"},
+    {"FILE OPEN MAP", "MenuFileOpenMap"},
+    {"FILE OPEN BITMAP", "MenuFileOpenBitmap"},
+    {"FILE OPEN TEXT", "MenuFileOpenText"},
+    {"FILE OPEN TABLE", "MenuFileOpenTable"},
+    {"FILE OPEN FILM", "MenuFileOpenFilm"},
+    {"FILE OPEN PROJECT", "MenuFileOpenProject"},
+    {"FILE OPEN IDRISI IMAGE", "MenuFileOpenIdrisiImage"},
+    {"FILE OPEN IDRISI VECTOR", "MenuFileOpenIdrisiVector"},
+    {"FILE OPEN ERDAS IMAGE", "MenuFileOpenErdasImage"},
+    {"FILE OPEN ARCINFO GEN", "MenuFileOpenArcInfo"},
+    {"FILE OPEN ARCVIEW SHAPE", "MenuFileOpenArcView"},
+    {"FILE RETRIEVE IMAGE", "MenuFileRetrieveImage"},
+    {"FILE RETRIEVE BITMAP", "MenuFileRetrieveBitmap"},
+    {"FILE RETRIEVE MAP", "MenuFileRetrieveMap"},
+    {"FILE RETRIEVE TEXT", "MenuFileRetrieveText"},
+    {"FILE RETRIEVE IDRISI IMAGE", "MenuFileRetrieveIdrisiImage"},
+    {"FILE RETRIEVE IDRISI VECTOR", "MenuFileRetrieveIdrisiVector"},
+    {"FILE RETRIEVE ERDAS IMAGE", "MenuFileRetrieveErdasImage"},
+    {"FILE RETRIEVE ARCINFO GEN", "MenuFileRetrieveArcInfo"},
+    {"FILE RETRIEVE ARCVIEW SHAPE", "MenuFileRetrieveArcView"},
+    {"FILE NEW BITMAP", "MenuFileNewBitmap"},
+    {"FILE NEW PROJECT", "MenuFileNewProject"},
+    {"FILE NEW TEXT", "MenuFileNewText"},
+    {"FILE NEW MAP", "MenuFileNewMap"},
+    {"FILE CLOSE", "MenuFileClose"},
+    {"FILE CLOSE ALL", "MenuFileCloseAll"},
+    {"FILE SAVE PROJECT", "MenuFileSaveProject"},
+    {"FILE SAVE BITMAP", "MenuFileSaveBitmap"},
+    {"FILE SAVE TEXT", "MenuFileSaveText"},
+    {"FILE PRINT CURRENT WINDOW", "MenuFilePrintCurrentWindow"},
+    {"FILE PRINT ALL WINDOWS", "MenuFilePrintAllWindows"},
+    {"FILE PRINT SETUP", "MenuFilePrintSetup"},
+    {"FILE RUN", "MenuFileRun"},
+    {"FILE EXIT", "MenuFileExit"},
+    // Edit
+    {"EDIT", "MenuEdit"},
+    {"EDIT UNDO", "MenuEditUndo"},
+    {"EDIT COPY", "MenueditCopy"},
+    {"EDIT CUT", "MenuEditCut"},
+    {"EDIT PASTE", "MenuEditPaste"},
+    {"EDIT DELETE", "MenuEditDelete"},
+    // View
+    {"VIEW", "MenuView"},
+    {"VIEW ZOOM IN", "MenuViewZoomIn"},
+    {"VIEW ZOOM OUT", "MenuViewZoomOut"},
+    {"VIEW PAN DYNAMIC", "MenuViewPanDyn"},
+    {"VIEW ZOOM PREVIOUS", "MenuViewZoomPrevious"},
+    {"VIEW ZOOM FEATURE", "MenuViewZoomFeature"},
+    {"VIEW ZOOM LAT/LONG", "MenuViewZoomLatLong"},
+    {"VIEW PAN UP", "MenuViewPanUp"},
+    {"VIEW PAN DOWN", "MenuViewPanDown"},
+    {"VIEW PAN LEFT", "MenuViewPanLeft"},
+    {"VIEW PAN RIGHT", "MenuViewPanRight"},
+    {"VIEW GRAPH IMAGE SERIES", "MenuViewGraphImageSeries"},
+    {"VIEW GRAPH MAP DATA", "MenuViewGraphMapData"},
+    {"VIEW GRAPH DATA ROW", "MenuViewGraphDataRow"},
+    {"VIEW GRAPH DATA COLUMN", "MenuViewGraphDataColumn"},
+    {"VIEW GRAPH HISTOGRAM", "MenuViewGraphHistogram"},
+    {"VIEW REDRAW", "MenuViewRedraw"},
+    // Draw
+    {"DRAW", "MenuDraw"},
+    {"DRAW POINT", "MenuDrawPoint"},
+    {"DRAW LINE", "MenuDrawLine"},
+    {"DRAW REGION", "MenuDrawRegion"},
+    {"DRAW BOX", "MenuDrawBox"},
+    {"DRAW TEXT", "MenuDrawText"},
+    {"DRAW FILL", "MenuDrawFill"},
+    {"DRAW LABELS", "MenuDrawLabel"},
+    {"DRAW LEGEND", "MenuDrawLegend"},
+    {"DRAW LEGEND FROM EXISTING FILE", "MenuDrawLegendFromColorTable"},
+    {"DRAW LEGEND EQUAL INTERVALS", "MenuDrawLegendEqualIntervals"},
+    {"DRAW LEGEND UNIQUE VALUES", "MenuDrawLegendUniqueValues"},
+    {"DRAW LEGEND PERCENTILES", "MenuDrawLegendPercentages"},
+    {"DRAW LEGEND QUARTILES", "MenuDrawLegendQuantiles"},
+    {"DRAW LEGEND LOGARITHMIC", "MenuDrawLegendLogarithmic"},
+    {"DRAW COLORBAR", "MenuDrawColorbar"},
+    {"DRAW BITMAP", "MenuDrawBitmap"},
+    {"DRAW MAP POINT", "MenuDrawMapPoint"},
+    {"DRAW MAP LINE", "MenuDrawMapLine"},
+    {"DRAW MAP REGION", "MenuDrawMapRegion"},
+    // Batch
+    {"BATCH", "MenuBatch"},
+    {"BATCH RECORD", "MenuBatchNew"},
+    {"BATCH PLAY", "MenuBatchRun"},
+    {"BATCH DEBUG", "MenuBatchDebug"},
+    {"BATCH CLOSE", "BatchClose"},
+    {"BATCH EDIT", "MenuBatchEdit"},
+    {"BATCH VARIABLE SET", "MenuBatchVariableSet"},
+    {"BATCH VARIABLE PROMPT", "MenuBatchVariablePrompt"},
+    {"BATCH LABEL DEFINE", "MenuBatchLabelDefine"},
+    {"BATCH LABEL GOTO", "MenuBatchLabelGoto"},
+    {"BATCH IF BEGIN", "MenuBatchIfBegin"},
+    {"BATCH IF ELSE", "MenuBatchIfElse"},
+    {"BATCH IF END", ""},
+    {"BATCH FOR BEGIN", "MenuBatchForBegin"},
+    {"BATCH FOR END", "MenuBatchForEnd"},
+    {"BATCH PAUSE", "MenuBatchPause"},
+    {"BATCH BUILD LIST", "MenuBatchBuildList"},
+    // Options
+    {"OPTIONS DISPLAY", "OptionsDisplay"},
+    {"OPTIONS PROJECT", "OptionsProject"},
+    {"OPTIONS EDIT COLOR TABLE", "OptionsEditColorTable"},
+    {"OPTIONS DEFINE WINDOW SIZE", "OptionsDefineWindowSize"},
+    {"OPTIONS COMMUNICATIONS", "OptionsCommunications"},
+    // Process
+    {"PROCESS SERIES MAX", "MenuProcessSeriesMax"},
+    {"PROCESS SERIES MIN", "MenuProcessSeriesMin"},
+    {"PROCESS SERIES AVG", "MenuProcessSeriesAvg"},
+    {"PROCESS SERIES MEDIAN", "MenuProcessSeriesMedian"},
+    {"PROCESS SERIES RANGE", "MenuProcessSeriesRange"},
+    {"PROCESS SERIES SUM", "MenuProcessSeriesSum"},
+    {"PROCESS SERIES COUNT", "MenuProcessSeriesCount"},
+    {"PROCESS SERIES STDDEV", "MenuProcessSeriesStddev"},
+    {"PROCESS SERIES DECLOUD", "MenuProcessSeriesDecloud"},
+    {"PROCESS SERIES SLOPE", "MenuProcessSeriesSlope"},
+    {"PROCESS SERIES MAXDATE", "MenuProcessSeriesMaxDate"},
+    {"PROCESS SERIES MINDATE", "MenuProcessSeriesMinDate"},
+    {"PROCESS IMAGES ALGEBRA", "MenuProcessImagesAlgebra"},
+    {"PROCESS IMAGES COMPRESS", "MenuProcessImagesCompress"},
+    {"PROCESS IMAGES WINDOW", "MenuProcessImagesWindow"},
+    {"PROCESS IMAGES FILTER", "MenuProcessImagesFilter"},
+    {"PROCESS IMAGES DIFFERENCE", "MenuProcessImagesDifference"},
+    {"PROCESS IMAGES NEW", "MenuProcessImagesNew"},
+    {"PROCESS IMAGES PASTE", "MenuProcessImagesPaste"},
+    {"PROCESS IMAGES MAP", "MenuProcessImagesMap"},
+    {"PROCESS IMAGES MOSAIC", "MenuProcessImagesMosaic"},
+    {"PROCESS STATS", "MenuProcessStats"},
+    {"PROCESS STATS MAX", "MenuProcessStatsMax"},
+    {"PROCESS STATS MIN", "MenuProcessStatsMin"},
+    {"PROCESS STATS AVG", "MenuProcessStatsAvg"},
+    {"PROCESS STATS MEDIAN", "MenuProcessStatsMedian"},
+    {"PROCESS STATS STDDEV", "MenuProcessStatsStddev"},
+    {"PROCESS STATS RANGE", "MenuProcessStatsRange"},
+    {"PROCESS STATS COUNT", "MenuProcessStatsCount"},
+    {"PROCESS HEADER EDIT", "menuProcessHeaderEdit"},
+    {"PROCESS HEADER CHANGE VALUE", "menuProcessHeaderChangeValue"},
+    {"PROCESS THRESHOLD", "MenuProcessThreshold"},
+    {"PROCESS TORVA AUTOMATIC A", "ProcessTorvaAutomaticA"},
+    {"PROCESS TORVA AUTOMATIC B", "ProcessTorvaAutomaticB"},
+    {"PROCESS TORVA ASSISTED", "MenuProcessTorvaAssisted"},
+    {"PROCESS TORVA RATIO FILE", "MenuProcessTorvaRatioFile"},
+    {"PROCESS TORVA GRID", "MenuProcessTorvaGrid"},
+    {"PROCESS TORVA IMAGE", "MenuProcessTorvaImage"},
+    {"PROCESS IMPORT ORB LUTS", "MenuProcessImportOrbLuts"},
+    {"PROCESS IMPORT ASCII IMAGE", "MenuProcessImportAscii"},
+    {"PROCESS IMPORT BINARY IMAGE", "MenuProcessImportBinary"},
+    {"PROCESS IMPORT ERDAS IMAGE", "MenuProcessImportErdasImage"},
+    {"PROCESS IMPORT ERDAS TRAILER", "MenuProcessImportErdasTrailer"},
+    {"PROCESS IMPORT IDRISI IMAGE", "MenuProcessImportIdrisiImage"},
+    {"PROCESS IMPORT IDRISI VECTOR", "MenuProcessImportIdrisiVector"},
+    {"PROCESS IMPORT IDRISI PALETTE", "MenuProcessImportIdrisiPalette"},
+    {"PROCESS IMPORT SURFER PLOT", "MenuProcessImportSurferPlot"},
+    {"PROCESS IMPORT SURFER GRID", "MenuProcessImportSurferGrid"},
+    {"PROCESS EXPORT ASCII IMAGE", "MenuProcessExportAscii"},
+    {"PROCESS EXPORT BINARY IMAGE", "MenuProcessExportBinary"},
+    {"PROCESS EXPORT ERDAS IMAGE", "MenuProcessExportErdasImage"},
+    {"PROCESS EXPORT IDRISI IMAGE", "MenuProcessExportIdrisiImage"},
+    {"PROCESS EXPORT IDRISI VECTOR", "MenuProcessExportIdrisiVector"},
+    {"PROCESS EXPORT IDRISI PALETTE", "MenuProcessExportIdrisiPalette"},
+    {"PROCESS EXPORT SURFER GRID", "MenuProcessExportSurferGrid"},
+    {"PROCESS EXPORT SURFER BLANK", "MenuProcessExportSurferBlank"},
+    {"PROCESS REPROJECT", "MenuProcessReproject"},
+    // Window
+    {"WINDOW", "MenuWindow"},
+    {"WINDOW CASCADE", "MenuWindowCascade"},
+    {"WINDOW TILE VERTICALLY", "MenuWindowTileVertically"},
+    {"WINDOW TILE HORIZONTALLY", "MenuWindowTileHorizontally"},
+    {"WINDOW ARRANGE ICONS", "MenuWindowArrange"},
+    {"WINDOW SELECT", "MenuWindowSelect"},
+    {"WINDOW DEFINE", "MenuWindowDefine"},
+    // Help and others
+    {"HELP CONTENTS (F1)", "MenuHelpContents"},
+    {"HELP ABOUT...", "MenuHelpAbout"},
+    {"CHECK MEMORY", "CheckMemory"},
+    // Names that recording writes, so that every recorded line plays back.
+    {"WINDOW ARRANGE", "MenuWindowArrange"},
+    {"VIEW ZOOM IMAGE", "MenuViewZoomImage"},
+    {"PROCESS IMPORT ARCVIEW SHAPE", "MenuProcessImportArcViewShape"},
+    {"PROCESS EXPORT ARCVIEW SHAPE", "MenuProcessExportArcViewShape"},
+};
+
+}  // namespace
+
+std::span<const DispatchEntry> DispatchTable() { return kTable; }
+
+const DispatchEntry *FindDispatchEntry(const QString &name) {
+    const QString upper = name.toUpper();
+    for (const DispatchEntry &row : kTable)
+        if (upper == QLatin1String(row.name)) return &row;
+    return nullptr;
+}
+
+bool RunMenuCommand(const QString &name, const std::function<void(const QString &handler)> &runHandler) {
+    SaveParametersPressed = false;
+    const DispatchEntry *row = FindDispatchEntry(name);
+    if (row == nullptr) return false;
+    if (*row->handler != '\0') runHandler(QString::fromLatin1(row->handler));
+    return true;
+}

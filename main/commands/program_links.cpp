@@ -1,0 +1,74 @@
+#include "commands/program_links.h"
+
+#include "app/program_libraries.h"
+#include "batch/run_menu_command.h"
+#include "commands/command_seams.h"
+#include "commands/current_command.h"
+#include "commands/menu_handlers.h"
+#include "commands/option_sets.h"
+#include "commands/process_options.h"
+#include "commands/project_state.h"
+#include "display/form_sub.h"
+
+#include "mvd5.h"
+
+using namespace veldra::commands;
+
+namespace {
+
+// The display engine's ParseStringForVariable, with its 40-character room.
+QString displayVariable(const QString &equation, int32_t &position) {
+    auto call =
+        reinterpret_cast<decltype(&::ParseStringForVariable)>(DisplayLibrary().Resolve("ParseStringForVariable"));
+    if (call == nullptr) {
+        position = 0;
+        return {};
+    }
+    char name[40] = {};
+    const QByteArray text = equation.toLocal8Bit();
+    call(text.constData(), &position, name, sizeof name);
+    return QString::fromLocal8Bit(name);
+}
+
+}  // namespace
+
+ProgramLinks::ProgramLinks()
+    : form_(std::make_shared<FormMain *>(nullptr)), display_(std::make_unique<DisplayWiring>()) {}
+
+FormMain::Seams ProgramLinks::Seams() const {
+    // The display windows' seams, with the dispatcher and the current
+    // command of the command layer over them.
+    FormMain::Seams seams = display_->Seams();
+    auto form = form_;
+    seams.SelectOptions = [](const QString &name) { return ::SelectOptions(name); };
+    seams.RunMenuCommand = [form](const QString &name) {
+        return RunMenuCommand(name, [form](const QString &handler) {
+            if (*form) (*form)->RunMenuHandler(handler);
+        });
+    };
+    seams.BatchRecordCommand = [](const QString &name) { recordBatchCommand(name, 0, dummySlots()); };
+    seams.SetCurrentCommand = [](const QString &function, const QString &parameters) {
+        CurrentFunction = function;
+        CurrentParameters = parameters;
+    };
+    seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
+    seams.CurrentCommandCaption = [] { return CurrentFunction + QLatin1Char(',') + CurrentParameters; };
+    seams.ProjectOpen = [] { return ProjectOpen; };
+    return seams;
+}
+
+void ProgramLinks::Connect(FormMain &form) {
+    *form_ = &form;
+    display_->Connect(form);
+    // The handlers below replace the display wiring's handlers of the same
+    // menu items.
+    setVariableParser(displayVariable);
+    FormMain *f = &form;
+    setActiveWindowFilename([f]() -> std::optional<QString> {
+        const qint16 n = f->getWindowCurrent();
+        if (n <= 0) return std::nullopt;
+        FormSub *sub = f->registry().SubWinList(n);
+        return sub != nullptr ? sub->getWindowSubFilename() : QString();
+    });
+    InstallMenuHandlers(form);
+}

@@ -1,0 +1,24 @@
+// The command list of a child window: the commands that built its content,
+// in the order they ran, replayed to draw it again.
+//
+// One item (CommandListItem) is the English command name, one TAB and the
+// parameter text as the current command held it. Only commands whose name
+// holds "Draw", "File" or "View Graph" (letter case counts) are kept.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The item of a command.
+QString CommandListItem(const QString &name, const QString &parameters);
+
+// Splits an item at its first TAB into name and parameter text; false (and
+// nothing set) for an item without a TAB.
+bool SplitCommandListItem(const QString &item, QString &name, QString &parameters);
+
+// Whether a command of this name is kept in the command list.
+bool IsListedCommand(const QString &name);
+
+// Whether some item holds the text "Map" (letter case counts): the window
+// then offers the Draw Legend menu.
+bool ListHoldsMap(const QStringList &list);

@@ -1,0 +1,213 @@
+// The replay of a child window's command list and the queries that walk it.
+#include "display/form_sub.h"
+
+#include "display/command_list.h"
+#include "display/mvd_dll.h"
+#include "display/picture_box.h"
+
+#include "app/error_reporter.h"
+#include "app/numbers.h"
+#include "app/parameters.h"
+#include "app/status_panels.h"
+#include "app/tokenizer.h"
+
+#include "commands/current_command.h"
+#include "commands/split_params.h"
+
+#include <QCoreApplication>
+
+#include <array>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+// The names whose parameter variable names a window's file.
+struct FileCommand {
+    const char *name;
+    const QString *variable;
+    bool colourTable;  // the load also names a colour table
+};
+const std::array<FileCommand, 8> &fileCommands() {
+    static const std::array<FileCommand, 8> rows = {{
+        {"File Open Image", &ImgName, true},
+        {"File Retrieve Image", &ImgName, true},
+        {"File Open Idrisi Image", &IdrName, true},
+        {"File Retrieve Idrisi Image", &IdrName, true},
+        {"File Open Erdas Image", &ErdName, true},
+        {"File Retrieve Erdas Image", &ErdName, true},
+        {"File Open Bitmap", &BmpName, false},
+        {"File Retrieve Bitmap", &BmpName, false},
+    }};
+    return rows;
+}
+
+qint16 asWholeNumber(const QString &value) {
+    qint16 result = 0;
+    if (const NumberError e = roundToInteger16(leadingNumber(value), result); e != NumberError::None)
+        throw std::runtime_error(numberErrorText(e).toStdString());
+    return result;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Replay
+
+void FormSub::RedrawWindow() {
+    if (Replaying) {
+        // Asked again while the list plays (a resize in between): play it
+        // once more when this pass is over.
+        redrawAgain_ = true;
+        return;
+    }
+    try {
+        LegendAreaInit();
+        if (replayFromSnapshot()) return;
+        for (int pass = 0; pass < 2; ++pass) {
+            redrawAgain_ = false;
+            InitWindow();
+            LegendAreaInit();
+            EnableLegendMenu = false;
+            if (ListFunctions.isEmpty()) {
+                MapBox->Cls();
+                takeSnapshot();
+                return;
+            }
+            replayList();
+            if (!redrawAgain_) break;
+        }
+    } catch (const std::exception &e) {
+        Replaying = false;
+        ErrorMessage(text(e), QStringLiteral("FormSub.RedrawWindow"));
+    }
+}
+
+void FormSub::replayList() {
+    Replaying = true;
+    const QString savedFunction = CurrentFunction;
+    const QString savedParameters = CurrentParameters;
+    const QStringList items = ListFunctions;
+    const qint32 failuresBefore = DisplayFailures();
+    bool complete = true;
+    for (const QString &item : items) {
+        QString name;
+        QString parameters;
+        if (!SplitCommandListItem(item, name, parameters)) {
+            complete = false;
+            break;
+        }
+        CurrentFunction = name;
+        CurrentParameters = parameters;
+        RunFunction();
+        QCoreApplication::processEvents();
+    }
+    CurrentFunction = savedFunction;
+    CurrentParameters = savedParameters;
+    Replaying = false;
+    // A picture drawn with a failure (a file missing, an engine error) is
+    // drawn afresh next time.
+    if (complete && !redrawAgain_ && items == ListFunctions && DisplayFailures() == failuresBefore)
+        takeSnapshot();
+    else
+        snapshot_.valid = false;
+}
+
+void FormSub::takeSnapshot() {
+    snapshot_.list = ListFunctions;
+    snapshot_.size = MapBox->Picture().size();
+    snapshot_.legendWidth = LegendWidth;
+    snapshot_.displayId = DisplayId;
+    snapshot_.picture = MapBox->Picture();  // shared; the next drawing copies
+    snapshot_.valid = true;
+}
+
+bool FormSub::snapshotCoversPicture() const {
+    return snapshot_.valid && snapshot_.list == ListFunctions && snapshot_.size == MapBox->Picture().size() &&
+           snapshot_.legendWidth == LegendWidth;
+}
+
+bool FormSub::replayFromSnapshot() {
+    if (!snapshotCoversPicture() || snapshot_.displayId != DisplayId || DisplayId <= 0) return false;
+    // The list and the picture's size are those of the last complete replay
+    // and the engine window still holds what it drew: the picture it left is
+    // the picture a replay would draw again.
+    MapBox->Picture() = snapshot_.picture;
+    MapBox->Screen().fill(Qt::transparent);
+    MapBox->Canvas();
+    MapBox->update();
+    ClearNotify();
+    ClearStatusPanels();
+    EnableLegendMenu = false;
+    // The parameter variables follow the list as a replay leaves them.
+    const QString savedFunction = CurrentFunction;
+    const QString savedParameters = CurrentParameters;
+    for (const QString &item : std::as_const(ListFunctions)) {
+        QString name;
+        QString parameters;
+        if (!SplitCommandListItem(item, name, parameters)) break;
+        CurrentFunction = name;
+        CurrentParameters = parameters;
+        GetOptionsParameters(name);
+    }
+    CurrentFunction = savedFunction;
+    CurrentParameters = savedParameters;
+    EnableLegends(ListHoldsMap(ListFunctions));
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Queries of the command list
+
+QString FormSub::walkList(bool colourTable) {
+    const QString savedFunction = CurrentFunction;
+    const QString savedParameters = CurrentParameters;
+    QString result;
+    for (const QString &item : std::as_const(ListFunctions)) {
+        QString rest = item;
+        const QString name = ParseString(rest, QStringLiteral("\t"));
+        CurrentFunction = name;
+        CurrentParameters = rest;
+        std::array<qint16, 4> window{};
+        if (!colourTable) window = {asWholeNumber(ImgX1), asWholeNumber(ImgY1), asWholeNumber(ImgX2),
+                                    asWholeNumber(ImgY2)};
+        GetOptionsParameters(name);
+        for (const FileCommand &row : fileCommands()) {
+            if (name != QLatin1String(row.name)) continue;
+            if (!colourTable)
+                result = *row.variable;
+            else if (row.colourTable)
+                result = ClrName;
+        }
+        if (!colourTable) {
+            ImgX1 = QString::number(window[0]);
+            ImgY1 = QString::number(window[1]);
+            ImgX2 = QString::number(window[2]);
+            ImgY2 = QString::number(window[3]);
+        }
+    }
+    CurrentFunction = savedFunction;
+    CurrentParameters = savedParameters;
+    return result;
+}
+
+QString FormSub::getWindowSubFilename() {
+    try {
+        return walkList(false);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.getWindowSubFilename"));
+        return {};
+    }
+}
+
+QString FormSub::getWindowSubColorTable() {
+    try {
+        return walkList(true);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.getWindowSubColorTable"));
+        return {};
+    }
+}
+

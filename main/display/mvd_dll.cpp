@@ -1,0 +1,391 @@
+#include "display/mvd_dll.h"
+
+#include "display/mvd5_calls.h"
+#include "display/palette16.h"
+#include "display/picture_box.h"
+
+#include "app/data_table.h"
+#include "app/error_reporter.h"
+#include "app/file_names.h"
+#include "app/language.h"
+#include "app/numbers.h"
+#include "app/parameters.h"
+#include "app/status_panels.h"
+#include "app/text_file.h"
+
+#include "formats/colour_table.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+float DataValueInterval = 1;
+float DataValueMax = 0;
+float DataValueMin = 0;
+bool DataValueMissing = false;
+QString SelectedFeatures;
+
+namespace {
+
+constexpr qint16 kTextImageNotSpecified = 8720;
+constexpr qint16 kTextColorTableNotSpecified = 8721;
+constexpr qint16 kTextImageMissing = 8722;
+constexpr qint16 kTextColorTableMissing = 8723;
+constexpr qint16 kTextNoFieldNames = 8200;
+constexpr qint16 kTextFieldNotFound = 8727;
+constexpr qint16 kTextInFile = 8728;
+constexpr qint16 kTextNoData = 8729;
+constexpr qint16 kTextAllMissing = 8731;
+
+constexpr int32_t kMarkRed = 255;  // red + 256 * green + 65536 * blue
+constexpr int32_t kUnmark = -1;
+constexpr size_t kFeatureListSize = 80;
+
+qint32 failures = 0;
+
+// Every failure the bridge reports is counted (DisplayFailures).
+void fail(const QString &message, const std::optional<QString> &routine = std::nullopt) {
+    ++failures;
+    ErrorMessage(message, routine);
+}
+
+// Counts a failure that the engine flagged in its last call; the report is
+// left to whoever reads the flag.
+void noteEngineOutcome() {
+    if (MVD5(mvdErrorOK)() == 0) ++failures;
+}
+
+std::function<void()> &refresherSlot() {
+    static std::function<void()> refresher;
+    return refresher;
+}
+
+std::runtime_error runtimeError(NumberError error) { return std::runtime_error(numberErrorText(error).toStdString()); }
+
+// The image window as the engine takes it.
+struct ImageWindow {
+    qint16 y1 = 0, x1 = 0, y2 = 0, x2 = 0;
+};
+
+// Each text read as a number (its leading number) and rounded to 16 bits.
+ImageWindow readImageWindow() {
+    ImageWindow w;
+    const std::array<std::pair<const QString *, qint16 *>, 4> fields = {
+        {{&ImgY1, &w.y1}, {&ImgX1, &w.x1}, {&ImgY2, &w.y2}, {&ImgX2, &w.x2}}};
+    for (const auto &[text, value] : fields)
+        if (const NumberError e = roundToInteger16(leadingNumber(*text), *value); e != NumberError::None)
+            throw runtimeError(e);
+    return w;
+}
+
+// Each text converted as a whole number: a text that is no number fails.
+ImageWindow readImageWindowStrict() {
+    ImageWindow w;
+    const std::array<std::pair<const QString *, qint16 *>, 4> fields = {
+        {{&ImgY1, &w.y1}, {&ImgX1, &w.x1}, {&ImgY2, &w.y2}, {&ImgX2, &w.x2}}};
+    for (const auto &[text, value] : fields)
+        if (const NumberError e = textToInteger16(*text, *value); e != NumberError::None) throw runtimeError(e);
+    return w;
+}
+
+void writeImageWindow(const ImageWindow &w) {
+    ImgX1 = QString::number(w.x1);
+    ImgY1 = QString::number(w.y1);
+    ImgX2 = QString::number(w.x2);
+    ImgY2 = QString::number(w.y2);
+}
+
+QByteArray pathArgument(const QString &path) { return QFile::encodeName(LocalPath(path)); }
+
+void report(const std::exception &e, const char *routine) {
+    fail(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
+}
+
+// The picture stays disabled for as long as this lives.
+class DisabledPicture {
+public:
+    explicit DisabledPicture(PictureBox &picture) : picture_(picture) { picture_.setEnabled(false); }
+    ~DisabledPicture() {
+        picture_.setEnabled(true);
+        picture_.update();
+    }
+    DisabledPicture(const DisabledPicture &) = delete;
+    DisabledPicture &operator=(const DisabledPicture &) = delete;
+
+private:
+    PictureBox &picture_;
+};
+
+qint16 truncatedCoordinate(float value) {
+    const double down = std::floor(double(value));
+    if (!(down >= std::numeric_limits<qint16>::min() && down <= std::numeric_limits<qint16>::max()))
+        throw runtimeError(NumberError::Overflow);
+    return static_cast<qint16>(down);
+}
+
+}  // namespace
+
+qint32 DisplayFailures() { return failures; }
+
+void SetStatusBarRefresher(std::function<void()> refresher) { refresherSlot() = std::move(refresher); }
+
+void RefreshStatusBar() {
+    if (refresherSlot()) refresherSlot()();
+}
+
+void ImgLoad(PictureBox &picture, qint16 legendWidth) {
+    const char *routine = "mvd_dll.ImgLoad";
+    try {
+        const QString label = QString::fromLatin1(routine);
+        if (ImgName.isEmpty()) return fail(GetText(kTextImageNotSpecified), label);
+        if (ClrName.isEmpty()) return fail(GetText(kTextColorTableNotSpecified), label);
+        if (!FileExistsOrEmpty(ImgName)) return fail(ImgName + GetText(kTextImageMissing), label);
+        if (!FileExistsOrEmpty(ClrName)) return fail(ClrName + GetText(kTextColorTableMissing), label);
+        ImageWindow w = readImageWindow();
+        {
+            DisabledPicture busy(picture);
+            Mvd5Canvas *canvas = picture.Canvas();
+            MVD5(DisplayWindowImage2)(&canvas->picture, &canvas->screen, pathArgument(ImgName).constData(),
+                                      pathArgument(DifName).constData(), pathArgument(ClrName).constData(), &w.y1,
+                                      &w.x1, &w.y2, &w.x2, legendWidth);
+            noteEngineOutcome();
+            RefreshStatusBar();
+        }
+        writeImageWindow(w);
+    } catch (const std::exception &e) {
+        report(e, routine);
+    }
+}
+
+void IdrisiLoad(PictureBox &picture, const QString &file, qint16 legendWidth) {
+    const char *routine = "mvd_dll.IdrisiLoad";
+    try {
+        ImageWindow w = readImageWindow();
+        if (!file.isEmpty() && FileExists(file)) {
+            DisabledPicture busy(picture);
+            Mvd5Canvas *canvas = picture.Canvas();
+            const QString name = LocalPath(file).chopped(std::min<qsizetype>(4, file.size()));
+            MVD5(DisplayWindowIdrisi)(canvas, QFile::encodeName(name).constData(), &w.y1, &w.x1, &w.y2, &w.x2,
+                                      legendWidth);
+            // Asked right after drawing: the store call would clear the flag.
+            if (MVD5(mvdErrorOK)() == 0)
+                DisplayError();
+            else
+                MVD5(DisplayWindowStore)(canvas, &canvas->picture);
+            RefreshStatusBar();
+        }
+        writeImageWindow(w);
+    } catch (const std::exception &e) {
+        report(e, routine);
+    }
+}
+
+void ErdasLoad(PictureBox &picture, const QString &file, qint16 red, qint16 green, qint16 blue,
+               qint16 legendWidth) {
+    const char *routine = "mvd_dll.ErdasLoad";
+    try {
+        ImageWindow w = readImageWindowStrict();
+        if (!file.isEmpty() && FileExists(file)) {
+            DisabledPicture busy(picture);
+            Mvd5Canvas *canvas = picture.Canvas();
+            MVD5(DisplayWindowErdas)(canvas, pathArgument(file).constData(), red, green, blue, &w.y1, &w.x1, &w.y2,
+                                     &w.x2, legendWidth);
+            // A failure stays flagged for the caller to report; the store
+            // call would clear it, and there is nothing to keep then.
+            if (MVD5(mvdErrorOK)() != 0)
+                MVD5(DisplayWindowStore)(canvas, &canvas->picture);
+            else
+                ++failures;
+            RefreshStatusBar();
+        }
+        writeImageWindow(w);
+    } catch (const std::exception &e) {
+        report(e, routine);
+    }
+}
+
+bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 lineStyle, qint16 fillColor,
+             qint16 fillStyle, qint16 legendWidth, const QString &type) {
+    const char *routine = "mvd_dll.MapLoad";
+    bool busyPointer = false;
+    try {
+        picture.show();
+        if (!FileExists(file)) {
+            fail(file + QStringLiteral("map file does not exist"), QString::fromLatin1(routine));
+            return false;
+        }
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        busyPointer = true;
+        const QString ending = file.right(3).toUpper();
+        QString sent = type;
+        if (ending == QLatin1String("SHP") || ending == QLatin1String("GEN") || ending == QLatin1String("VEC"))
+            sent = ending;
+        {
+            DisabledPicture busy(picture);
+            Mvd5Canvas *canvas = picture.Canvas();
+            MVD5(DisplayWindowLoadFeatures)(&canvas->picture, &canvas->screen, pathArgument(file).constData(),
+                                            PaletteColorNumber(lineColor), lineStyle, PaletteColorNumber(fillColor),
+                                            fillStyle, legendWidth, sent.toLatin1().constData());
+            noteEngineOutcome();
+            RefreshStatusBar();
+        }
+        QApplication::restoreOverrideCursor();
+        return true;
+    } catch (const std::exception &e) {
+        if (busyPointer) QApplication::restoreOverrideCursor();
+        report(e, routine);
+        return false;
+    }
+}
+
+bool DataLoad(const QString &file, const QString &field, QStringList &names, QList<float> &values, qint32 &count) {
+    const char *routine = "mvd_dll.DataLoad";
+    if (file.isEmpty()) return false;
+    try {
+        {
+            TextFileIn probe;
+            if (!FileOpen(file, probe)) return false;
+        }
+        DataValueInterval = 1;
+        DataValueMax = 0;
+        DataValueMin = 0;
+        const qint16 fields = GetNumberOfDataFields(file);
+        if (fields == 0) {
+            fail(GetText(kTextNoFieldNames) + file, QString::fromLatin1(routine));
+            return false;
+        }
+        const qint16 column = GetDataFieldNumber(file, field, fields);
+        if (column == 0) {
+            fail(GetText(kTextFieldNotFound) + field + GetText(kTextInFile) + file);
+            return false;
+        }
+
+        TextFileIn in;
+        if (!FileOpen(file, in)) return false;
+        names.clear();
+        values.clear();
+        count = 0;
+        QString line;
+        // The first line holds the field names; every later line is data,
+        // even when some of its items are not numbers.
+        bool header = true;
+        while (in.readLine(line)) {
+            if (std::exchange(header, false)) continue;
+            const QStringList items = line.split(u',');
+            if (items.size() < column) continue;
+            if (count == std::numeric_limits<qint32>::max()) throw runtimeError(NumberError::Overflow);
+            const QString valueText = NormalizeField(items[column - 1]);
+            names.append(NormalizeField(items[0]));
+            values.append(valueText.isEmpty() ? kEmptyDataValue : static_cast<float>(leadingNumber(valueText)));
+            ++count;
+        }
+        if (count == 0) {
+            fail(GetText(kTextNoData));
+            return false;
+        }
+
+        float minimum = std::numeric_limits<float>::max();
+        float maximum = -std::numeric_limits<float>::max();
+        bool missing = false;
+        bool anyValid = false;
+        for (float v : std::as_const(values)) {
+            if (v > -9999.0f) {
+                anyValid = true;
+                minimum = std::min(minimum, v);
+                maximum = std::max(maximum, v);
+            } else {
+                missing = true;
+            }
+        }
+        if (!anyValid) {
+            fail(GetText(kTextAllMissing));
+            return false;
+        }
+        DataValueMin = minimum;
+        DataValueMax = maximum;
+        DataValueInterval = (maximum - minimum) / 5.0f;
+        DataValueMissing = missing;
+        return true;
+    } catch (const std::exception &e) {
+        report(e, routine);
+        return false;
+    }
+}
+
+void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &values, qint32 /*count*/,
+             qint16 fillStyle) {
+    const char *routine = "mvd_dll.DataMap";
+    try {
+        const qint16 style = fillStyle == 1 ? qint16(0) : fillStyle;
+        if (names.size() < values.size()) throw std::runtime_error("Subscript out of range");
+        QCoreApplication::processEvents();
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            std::string error;
+            const int32_t colour = engine::DataColorSelect(engine::SharedClassTable(), values[i], &error);
+            if (!error.empty())
+                fail(QString::fromStdString(error),
+                             QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
+                                                 qsizetype(engine::kDataColorSelectRoutine.size())));
+            Mvd5Canvas *canvas = picture.Canvas();
+            MVD5(DisplayWindowFillFeature)(&canvas->picture, names[i].toLocal8Bit().constData(), style, colour);
+            noteEngineOutcome();
+            picture.update();
+            QCoreApplication::processEvents();
+            if (MVD5(DisplayRunAwayCalled)() != 0) break;
+        }
+    } catch (const std::exception &e) {
+        RefreshStatusBar();
+        report(e, routine);
+    }
+}
+
+QString SelectCurrentFeature(PictureBox &picture, float x, float y, const QStringList &names,
+                             const QList<float> &values, qint32 count) {
+    const char *routine = "mvd_dll.SelectCurrentFeature";
+    try {
+        if (MapName.isEmpty()) return {};
+        // Marks go to the screen overlay only: the next redraw drops them.
+        Mvd5Canvas *canvas = picture.Canvas();
+        for (const QString &name : SelectedFeatures.split(u','))
+            MVD5(DisplayWindowMarkFeature)(&canvas->screen, name.toLocal8Bit().constData(), kUnmark);
+        std::array<char, kFeatureListSize + 1> buffer{};
+        MVD5(DisplayWindowSelectFeature)(truncatedCoordinate(x), truncatedCoordinate(y), buffer.data(),
+                                         buffer.size());
+        const QString list = QString::fromLocal8Bit(buffer.data());
+        for (const QString &name : list.split(u','))
+            if (!name.isEmpty())
+                MVD5(DisplayWindowMarkFeature)(&canvas->screen, name.toLocal8Bit().constData(), kMarkRed);
+        picture.update();
+        StatusFeature(list, names, values, static_cast<qint16>(std::min<qint32>(count, 32767)));
+        SelectedFeatures = list;
+        QCoreApplication::processEvents();
+        return list;
+    } catch (const std::exception &e) {
+        report(e, routine);
+        return {};
+    }
+}
+
+void DisplayError() {
+    try {
+        std::array<char, MVD5_TEXT_SIZE> message{};
+        std::array<char, MVD5_TEXT_SIZE> routine{};
+        MVD5(mvdGetError)(message.data(), message.size(), routine.data(), routine.size());
+        fail(QString::fromUtf8(message.data()), QString::fromUtf8(routine.data()));
+    } catch (const std::exception &e) {
+        report(e, "mvd_dll.DisplayError");
+    }
+}
+
+qint16 WindowInit(PictureBox &picture, qint16 mode, qint16 left, qint16 top, qint16 right, qint16 bottom) {
+    const qint16 id = MVD5(mvdWindowInit)(picture.Canvas(), mode, left, top, right, bottom);
+    if (MVD5(mvdErrorOK)() == 0) DisplayError();
+    return id;
+}

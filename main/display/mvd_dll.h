@@ -1,0 +1,92 @@
+// mvd_dll: the display bridge between the child windows and the display
+// engine.
+//
+// Each routine checks its inputs, turns the parameter variables into the
+// engine's arguments, disables the picture while the engine draws into it,
+// writes back what the engine returns and reports failures through
+// ErrorMessage under "mvd_dll.<routine>". DataLoad reads one field of a
+// comma-separated data table for the data maps and legends; its results go
+// to the shared DataValue... variables below.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+
+class PictureBox;
+
+// Results of the last DataLoad: a fifth of the range of the valid values
+// (1 while loading), the largest and smallest valid value (0 while loading)
+// and whether some value is missing. Valid means greater than -9999.
+extern float DataValueInterval;
+extern float DataValueMax;
+extern float DataValueMin;
+extern bool DataValueMissing;
+
+// Comma list of the map features selected in the active window.
+extern QString SelectedFeatures;
+
+// The value that an empty data field loads as (counts as missing).
+constexpr float kEmptyDataValue = -999999.9f;
+
+// The number of failures the bridge has met so far: those it reported and
+// those the engine flagged after a drawing call. A picture drawn while the
+// number grew is not what the command list stands for.
+qint32 DisplayFailures();
+
+// Repaints the main window's status bar, where the engine draws its
+// progress bar. The main window installs it; by default nothing happens.
+void SetStatusBarRefresher(std::function<void()> refresher);
+void RefreshStatusBar();
+
+// Draws the native image ImgName through the colour table ClrName (with the
+// difference image DifName when not empty) in the image window ImgX1, ImgY1,
+// ImgX2, ImgY2, which afterwards holds the window drawn. Missing names or
+// files are reported (texts 8720 to 8723) and nothing is drawn.
+void ImgLoad(PictureBox &picture, qint16 legendWidth);
+
+// Draws an IDRISI image (`file` with its four-letter extension) and reports
+// an engine failure at once. Nothing happens for an empty or missing file
+// except the write-back of the image window.
+void IdrisiLoad(PictureBox &picture, const QString &file, qint16 legendWidth);
+
+// Draws three bands of an ERDAS image; an engine failure is left to the
+// caller. The image-window texts must be whole numbers here.
+void ErdasLoad(PictureBox &picture, const QString &file, qint16 red, qint16 green, qint16 blue,
+               qint16 legendWidth);
+
+// Draws a vector map: colours are indices 0 to 15 of the 16-colour palette,
+// a fill style of -1 draws no fill, `type` is "BNA" or "VEC" unless the
+// file name ends in SHP, GEN or VEC. True when the map went to the engine.
+bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 lineStyle, qint16 fillColor,
+             qint16 fillStyle, qint16 legendWidth, const QString &type);
+
+// Reads field `field` of the data table `file`: its first line holds the
+// field names, every further line with at least as many items as the
+// field's column is one row (first item the name, the field's item the
+// value, both normalised; an empty item loads as kEmptyDataValue). Names and
+// values are replaced; count is their number. False (reported) without
+// field names, without the field, without rows, or with every value
+// missing; false silently for an empty file name.
+bool DataLoad(const QString &file, const QString &field, QStringList &names, QList<float> &values, qint32 &count);
+
+// Fills every named feature with the colour of its value in the class
+// table; stops after the current feature on a stop request.
+void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &values, qint32 count,
+             qint16 fillStyle);
+
+// Selects the features at (x, y), marks them red on the screen (the former
+// selection unmarked), shows them with their values in the status bar and
+// answers their comma list; empty when MapName is empty.
+QString SelectCurrentFeature(PictureBox &picture, float x, float y, const QStringList &names,
+                             const QList<float> &values, qint32 count);
+
+// Reports the engine's last error with its own routine label.
+void DisplayError();
+
+// Creates (mode 1) or re-initialises (mode 0) the engine window of the
+// picture and answers its id; an engine failure is reported.
+qint16 WindowInit(PictureBox &picture, qint16 mode, qint16 left, qint16 top, qint16 right, qint16 bottom);

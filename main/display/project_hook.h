@@ -1,0 +1,27 @@
+// What a child window tells the project window while a project is open:
+// the number of the window just activated, and every command it adds to its
+// command list (name, "," and parameter text), which the project window
+// offers as a project item. The project window installs itself here when
+// it opens; until then nobody listens.
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "commands/project_state.h"  // ProjectOpen: a project window is open
+
+// The project window itself is closing its child windows.
+extern bool ProjectClosingWindow;
+
+class ProjectWindowHook {
+public:
+    virtual ~ProjectWindowHook() = default;
+    // The caption of the project window's LabelBox: a command to offer.
+    virtual void LabelBox(const QString &text) = 0;
+    // The label lblWindowNumber: the active child window's number.
+    virtual void SetWindowNumber(qint16 number) = 0;
+};
+
+// Installs the project window (nullptr: none) and returns the former one.
+ProjectWindowHook *SetProjectWindowHook(ProjectWindowHook *hook);
+ProjectWindowHook *ProjectWindowHookNow();

@@ -1,0 +1,345 @@
+// The rows of the executor's command table and the routines they run.
+#include "display/run_function_table.h"
+
+#include "display/form_sub.h"
+#include "display/mvd5_calls.h"
+#include "display/mvd_dll.h"
+
+#include "app/batch_state.h"
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/numbers.h"
+#include "app/parameters.h"
+#include "app/preferences.h"
+#include "app/status_panels.h"
+
+#include "commands/current_command.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QPainter>
+#include <QPen>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+constexpr qint16 kTextNew = 4960;
+constexpr qint16 kTextText = 4965;
+constexpr qint16 kTextMap = 4966;
+constexpr qint16 kTextNotHere = 8364;
+constexpr qint16 kTextNothingToUndo = 8665;
+constexpr qint16 kPromptBoxStart = 8803;
+constexpr qint16 kPromptBoxDrag = 8804;
+constexpr qint16 kPromptPoints = 8800;
+constexpr qint16 kPromptRegion = 8805;
+constexpr qint16 kPromptLineWindow = 8809;
+constexpr qint16 kPromptZoomFeature = 8811;
+
+// Mouse tools.
+constexpr qint16 kToolPoints = 2;
+constexpr qint16 kToolLine = 4;
+constexpr qint16 kToolRegion = 6;
+constexpr qint16 kToolCopy = 14;
+constexpr qint16 kToolPaste = 16;
+constexpr qint16 kToolCut = 18;
+constexpr qint16 kToolZoomBox = 22;
+constexpr qint16 kToolZoomFeature = 24;
+constexpr qint16 kToolZoomOut = 31;
+constexpr qint16 kToolPan = 32;
+
+constexpr qint16 kNoFill = -1;
+
+// Caption and type; a retrieve sets them only on a window still "New".
+void captionAndType(FormSub &f, bool retrieve, const QString &label, const QString &file, const QString &type) {
+    if (retrieve && f.SubWinType != QLatin1String("New")) return;
+    f.SetWindowCaption(label, file);
+    f.SubWinType = type;
+}
+
+qint16 wholeNumber(const QString &text) {
+    qint16 value = 0;
+    if (const NumberError e = roundToInteger16(leadingNumber(text), value); e != NumberError::None)
+        throw std::runtime_error(numberErrorText(e).toStdString());
+    return value;
+}
+
+// The image window as the load left it, for View Zoom Previous.
+void keepWindow(FormSub &f) {
+    if (f.Replaying) return;
+    f.PreviousZoom = {wholeNumber(ImgX1), wholeNumber(ImgY1), wholeNumber(ImgX2), wholeNumber(ImgY2)};
+}
+
+RunStep mapLoad(FormSub &f, const QString &file, qint16 fillStyle, const char *type) {
+    return MapLoad(*f.MapBox, file, MapLineColor, MapLineStyle, MapFillColor, fillStyle, f.LegendWidth,
+                   QString::fromLatin1(type))
+               ? RunStep::Done
+               : RunStep::Stop;
+}
+
+bool textWindow(const FormSub &f) { return !f.MapBox->isVisible() && f.TextBox->isVisible(); }
+
+// --- Loads ---------------------------------------------------------------
+
+RunStep openImage(FormSub &f, bool retrieve) {
+    captionAndType(f, retrieve, QStringLiteral("IMAGE"), ImgName, QStringLiteral("Image"));
+    f.InitWindowStructure();
+    ImgLoad(*f.MapBox, f.LegendWidth);
+    if (retrieve) f.MapBox->show();
+    keepWindow(f);
+    return RunStep::Done;
+}
+
+RunStep openMap(FormSub &f, bool retrieve) {
+    captionAndType(f, retrieve, QStringLiteral("MAP"), MapName, QStringLiteral("Map"));
+    f.InitWindowStructure();
+    return mapLoad(f, MapName, MapFillStyle, "BNA");
+}
+
+RunStep openVector(FormSub &f, bool retrieve) {
+    captionAndType(f, retrieve, QStringLiteral("Vector"), VecName, QStringLiteral("Map"));
+    f.InitWindowStructure();
+    return mapLoad(f, VecName, MapFillStyle, "VEC");
+}
+
+RunStep openGen(FormSub &f, bool retrieve) {
+    captionAndType(f, retrieve, QStringLiteral("ArcInfo"), GenName, QStringLiteral("Map"));
+    f.InitWindowStructure();
+    return mapLoad(f, GenName, retrieve ? MapFillStyle : kNoFill, "GEN");
+}
+
+RunStep openShape(FormSub &f, bool retrieve) {
+    captionAndType(f, retrieve, QStringLiteral("ArcView"), ShpName, QStringLiteral("Map"));
+    f.InitWindowStructure();
+    return mapLoad(f, ShpName, MapFillStyle, "SHP");
+}
+
+RunStep openIdrisi(FormSub &f, bool retrieve) {
+    captionAndType(f, retrieve, QStringLiteral("IDRISI"), IdrName, QStringLiteral("Idrisi"));
+    f.InitWindowStructure();
+    IdrisiLoad(*f.MapBox, IdrName, f.LegendWidth);
+    keepWindow(f);
+    return RunStep::Done;
+}
+
+RunStep openErdas(FormSub &f) {
+    captionAndType(f, false, QStringLiteral("ERDAS"), ErdName, QStringLiteral("Erdas"));
+    f.InitWindowStructure();
+    ErdasLoad(*f.MapBox, ErdName, ErdasRedBand, ErdasGrnBand, ErdasBluBand, f.LegendWidth);
+    keepWindow(f);
+    return RunStep::Done;
+}
+
+// --- New windows ------------------------------------------------------------
+
+RunStep newBitmap(FormSub &f) {
+    f.ShowPicture(true);
+    f.SetWindowCaption(GetText(kTextNew), QString());
+    f.InitWindowStructure();
+    f.SubWinType = QStringLiteral("New");
+    return RunStep::Done;
+}
+
+RunStep newText(FormSub &f) {
+    f.ReleaseEngineWindow();
+    f.ShowPicture(false);
+    f.SetWindowCaption(GetText(kTextText), QString());
+    f.SubWinType = QStringLiteral("Text");
+    return RunStep::Done;
+}
+
+RunStep newMap(FormSub &f) {
+    f.ReleaseEngineWindow();
+    f.ShowPicture(true);
+    f.SetWindowCaption(GetText(kTextMap), QString());
+    f.SubWinType = QStringLiteral("Map");
+    f.InitWindowStructure();
+    MVD5(DisplayWindowSetMapExtent)(float(leadingNumber(Lat1)), float(leadingNumber(Lon1)),
+                                    float(leadingNumber(Lat2)), float(leadingNumber(Lon2)), f.LegendWidth);
+    f.MapBox->update();
+    return RunStep::Done;
+}
+
+RunStep notHere(FormSub &) {
+    ShowMessage(QApplication::applicationName(), GetText(kTextNotHere), MessageIcon::None);
+    return RunStep::Done;
+}
+
+RunStep notImplemented(FormSub &) {
+    NotImplemented();
+    return RunStep::Done;
+}
+
+RunStep projectInit(FormSub &f) {
+    f.InitWindow();
+    f.ListFunctions.clear();
+    f.LegendAreaInit();
+    f.SubWinType = QStringLiteral("New");
+    LegDataMin.clear();
+    LegDataMax.clear();
+    return RunStep::Done;
+}
+
+// --- Edit ---------------------------------------------------------------------
+
+RunStep editUndo(FormSub &f) {
+    if (f.ListFunctions.isEmpty()) {
+        ErrorMessage(GetText(kTextNothingToUndo));
+        return RunStep::Done;
+    }
+    f.ListFunctions.removeLast();
+    f.RedrawWindow();
+    return RunStep::Done;
+}
+
+RunStep editCut(FormSub &f) {
+    if (f.MapBox->isVisible()) {
+        f.SetMouseTool(kPromptBoxStart, kToolCut, true);
+    } else if (textWindow(f)) {
+        f.TextBox->cut();
+    }
+    return RunStep::Done;
+}
+
+RunStep editCopy(FormSub &f) {
+    if (f.MapBox->isVisible()) {
+        f.SetMouseTool(kPromptBoxDrag, kToolCopy, true);
+    } else if (textWindow(f)) {
+        f.TextBox->copy();
+    }
+    return RunStep::Done;
+}
+
+RunStep editPaste(FormSub &f) {
+    if (f.MapBox->isVisible()) {
+        qint16 width = 0;
+        qint16 height = 0;
+        MVD5(GetClipboardSize)(f.MapBox->Canvas(), &width, &height);
+        const QImage clip = QApplication::clipboard()->image();
+        f.picClip = clip.isNull() ? QImage() : clip.copy(0, 0, width > 0 ? width : clip.width(),
+                                                         height > 0 ? height : clip.height());
+        f.boxClip = QRect(0, 0, f.picClip.width(), f.picClip.height());
+        f.boxClipVisible = true;
+        // The placement rectangle, dotted, on the screen overlay.
+        QPainter painter(&f.MapBox->Screen());
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+        painter.drawRect(f.boxClip.adjusted(0, 0, -1, -1));
+        painter.end();
+        f.MapBox->update();
+        f.SetMouseTool(kPromptBoxStart, kToolPaste, true);
+    } else if (textWindow(f)) {
+        f.TextBox->paste();
+    }
+    return RunStep::Done;
+}
+
+RunStep editDelete(FormSub &f) {
+    if (f.MapBox->isVisible()) {
+        f.SetMouseTool(kPromptBoxDrag, kToolCut, true);
+    } else if (textWindow(f)) {
+        QTextCursor cursor = f.TextBox->textCursor();
+        if (cursor.hasSelection())
+            cursor.removeSelectedText();
+        else if (!cursor.atEnd())
+            cursor.deleteChar();
+        f.TextBox->setTextCursor(cursor);
+    }
+    return RunStep::Done;
+}
+
+// --- View ---------------------------------------------------------------------
+
+RunStep viewTool(FormSub &f, qint16 prompt, qint16 mode, Qt::CursorShape cursor) {
+    if (prompt > 0) SetNotify(GetText(prompt));
+    f.MapBox->setCursor(cursor);
+    f.MouseMode = mode;
+    return RunStep::Done;
+}
+
+RunStep viewZoomFeature(FormSub &f) {
+    f.SetMouseTool(kPromptZoomFeature, kToolZoomFeature, false);
+    return RunStep::Done;
+}
+
+RunStep viewRedraw(FormSub &f) {
+    f.RedrawWindow();
+    return RunStep::Done;
+}
+
+// --- Map digitizing, batch, options -----------------------------------------
+
+RunStep drawMapTool(FormSub &f, qint16 prompt, qint16 mode) {
+    f.SetMouseTool(prompt, mode, true);
+    f.PendingMapCommand = CurrentFunction;
+    return RunStep::Done;
+}
+
+RunStep batchPlay(FormSub &f) {
+    BatchMode = kBatchPlaying;
+    if (f.host() != nullptr) f.host()->BatchRun(BatName);
+    return RunStep::Done;
+}
+
+RunStep defineWindowSize(FormSub &f) {
+    if (f.DisplayId > 0)
+        f.DisplayId = WindowInit(*f.MapBox, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2,
+                                 Preferences.SubWinY2);
+    return RunStep::Done;
+}
+
+constexpr RunFunctionRow kRows[] = {
+    {"Project Init", projectInit},
+    {"File Open Image", [](FormSub &f) { return openImage(f, false); }},
+    {"File Retrieve Image", [](FormSub &f) { return openImage(f, true); }},
+    {"File Open Map", [](FormSub &f) { return openMap(f, false); }},
+    {"File Retrieve Map", [](FormSub &f) { return openMap(f, true); }},
+    {"File Open Idrisi Vector", [](FormSub &f) { return openVector(f, false); }},
+    {"File Retrieve Idrisi Vector", [](FormSub &f) { return openVector(f, true); }},
+    {"File Open ArcInfo Gen", [](FormSub &f) { return openGen(f, false); }},
+    {"File Retrieve ArcInfo Gen", [](FormSub &f) { return openGen(f, true); }},
+    {"File Open ArcView Shape", [](FormSub &f) { return openShape(f, false); }},
+    {"File Retrieve ArcView Shape", [](FormSub &f) { return openShape(f, true); }},
+    {"File Open Idrisi Image", [](FormSub &f) { return openIdrisi(f, false); }},
+    {"File Retrieve Idrisi Image", [](FormSub &f) { return openIdrisi(f, true); }},
+    {"File Open Erdas Image", openErdas},
+    {"File Retrieve Erdas Image", openErdas},
+    {"File New Bitmap", newBitmap},
+    {"File New Text", newText},
+    {"File New Map", newMap},
+    {"File New Project", notHere},
+    {"File Save Project", notHere},
+    {"File Close", notImplemented},
+    {"File Print", notImplemented},
+    {"File Exit", notImplemented},
+    {"File Open Data", notImplemented},
+    {"View Cursor", notImplemented},
+    {"View Coordinates", notImplemented},
+    {"Edit Undo", editUndo},
+    {"Edit Cut", editCut},
+    {"Edit Copy", editCopy},
+    {"Edit Paste", editPaste},
+    {"Edit Delete", editDelete},
+    {"View Zoom In", [](FormSub &f) { return viewTool(f, kPromptBoxStart, kToolZoomBox, Qt::CrossCursor); }},
+    {"View Zoom Out", [](FormSub &f) { return viewTool(f, 0, kToolZoomOut, Qt::PointingHandCursor); }},
+    {"View Pan Dynamic", [](FormSub &f) { return viewTool(f, 0, kToolPan, Qt::OpenHandCursor); }},
+    {"View Zoom Feature", viewZoomFeature},
+    {"View Redraw", viewRedraw},
+    {"Draw Map Point", [](FormSub &f) { return drawMapTool(f, kPromptPoints, kToolPoints); }},
+    {"Draw Map Line", [](FormSub &f) { return drawMapTool(f, kPromptLineWindow, kToolLine); }},
+    {"Draw Map Region", [](FormSub &f) { return drawMapTool(f, kPromptRegion, kToolRegion); }},
+    {"Batch Play", batchPlay},
+    {"Options Define Window Size", defineWindowSize},
+};
+
+}  // namespace
+
+std::span<const RunFunctionRow> RunFunctionRows() { return kRows; }
+
+const RunFunctionRow *FindRunFunctionRow(const QString &name) {
+    for (const RunFunctionRow &row : kRows)
+        if (name == QLatin1String(row.name)) return &row;
+    return nullptr;
+}

@@ -1,0 +1,306 @@
+#include "projects/form_process.h"
+
+#include "app/batch_state.h"
+#include "app/command_names.h"
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/settings_store.h"
+#include "commands/current_command.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <exception>
+
+namespace {
+
+constexpr qint16 kTextWindowCaption = 7408;  // "Process"
+constexpr qint16 kTextCancel = 7421;         // "&Cancel"
+constexpr qint16 kTextDone = 8840;           // "Done"
+const char *const kFormName = "FormProcess";
+const char *const kActivateRoutine = "FormProcess.FormActivate";
+
+QColor colourOf(uint32_t value) { return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff)); }
+uint32_t valueOf(const QColor &c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
+
+QRect rectOf(const Mvp5Rect &r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
+
+// The window whose box the engine draws into; the sink itself lives as long
+// as the program, so the engine never keeps a pointer to a closed window.
+QPointer<FormProcess> &sinkWindow() {
+    static QPointer<FormProcess> window;
+    return window;
+}
+
+void sinkProgress(void *, const Mvp5ProgressDraw *draw) {
+    if (FormProcess *form = sinkWindow()) form->picProgress->DrawProgress(*draw);
+}
+void sinkStatus(void *, const Mvp5StatusDraw *draw) {
+    if (FormProcess *form = sinkWindow()) form->picProgress->DrawStatus(*draw);
+}
+void sinkPump(void *) { QCoreApplication::processEvents(); }
+void sinkMessage(void *, const char *title, const char *text) {
+    ShowMessage(QString::fromLocal8Bit(title), QString::fromLocal8Bit(text),
+                QByteArray(title) == "ERROR" ? MessageIcon::Warning : MessageIcon::None);
+}
+
+Mvp5ProgressSink &progressSink() {
+    static Mvp5ProgressSink sink{};
+    sink.progress = sinkProgress;
+    sink.status = sinkStatus;
+    sink.pump = sinkPump;
+    sink.message = sinkMessage;
+    return sink;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The progress box
+
+ProgressBox::ProgressBox(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("picProgress"));
+    QFont font = this->font();
+    font.setBold(true);
+    font.setPointSizeF(8.25);
+    setFont(font);
+    Reset();
+}
+
+void ProgressBox::Reset() {
+    picture_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    picture_.fill(palette().color(QPalette::Base));
+    shownText_.clear();
+    update();
+}
+
+void ProgressBox::resizeEvent(QResizeEvent *) {
+    QImage larger(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    larger.fill(palette().color(QPalette::Base));
+    QPainter(&larger).drawImage(0, 0, picture_);
+    picture_ = larger;
+}
+
+void ProgressBox::paintEvent(QPaintEvent *) { QPainter(this).drawImage(0, 0, picture_); }
+
+void ProgressBox::DrawProgress(const Mvp5ProgressDraw &draw) {
+    QPainter p(&picture_);
+    p.setFont(font());
+    const QRect r = rectOf(draw.rect);
+    p.fillRect(r, colourOf(draw.fill));
+    p.setPen(colourOf(draw.outline));
+    p.drawRect(r.adjusted(0, 0, -1, -1));
+    const QString text = QString::fromLatin1(draw.text);
+    const QFontMetrics metrics(font());
+    const int width = metrics.horizontalAdvance(text);
+    const QRect textRect(draw.text_x - width / 2, draw.text_y, width, metrics.height());
+    p.fillRect(textRect, colourOf(draw.text_background));
+    p.setPen(colourOf(draw.text_colour));
+    p.drawText(textRect, Qt::AlignCenter, text);
+    shownText_ = text;
+    update();
+}
+
+void ProgressBox::DrawStatus(const Mvp5StatusDraw &draw) {
+    QPainter p(&picture_);
+    p.setFont(font());
+    p.fillRect(rectOf(draw.rect), colourOf(draw.fill));
+    p.setPen(colourOf(draw.text_colour));
+    const QString text = QString::fromLatin1(draw.text);
+    p.drawText(QPoint(draw.text_x, draw.text_y + QFontMetrics(font()).ascent()), text);
+    shownText_ = text;
+    update();
+}
+
+void ProgressBox::ShowText(const QString &text, const QColor &background, const QColor &foreground) {
+    picture_.fill(background);
+    QPainter p(&picture_);
+    p.setFont(font());
+    p.setPen(foreground);
+    p.drawText(QRect(0, 0, picture_.width(), QFontMetrics(font()).height()), Qt::AlignHCenter | Qt::AlignTop, text);
+    shownText_ = text;
+    update();
+}
+
+// ---------------------------------------------------------------------------
+// The window
+
+FormProcess::FormProcess(QWidget *mainWindow, ProcessEngine engine)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+      mainWindow_(mainWindow),
+      engine_(std::move(engine)) {
+    setObjectName(QString::fromLatin1(kFormName));
+    setWindowTitle(QStringLiteral("Process"));
+    setModal(true);
+    // Sizes and places of the design, in pixels (15 twips each).
+    setFixedSize(303, 108);
+    txtParem = new QPlainTextEdit(this);
+    txtParem->setObjectName(QStringLiteral("txtParem"));
+    txtParem->setReadOnly(true);
+    txtParem->setFrameShape(QFrame::NoFrame);
+    txtParem->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtParem->setBackgroundRole(QPalette::Button);
+    txtParem->setStyleSheet(QStringLiteral("QPlainTextEdit { background: palette(button); }"));
+    txtParem->setGeometry(2, 0, 298, 61);
+    picProgress = new ProgressBox(this);
+    picProgress->setGeometry(2, 62, 298, 18);
+    picProgress->Reset();
+    ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
+    ButtonCancel->setGeometry(112, 82, 81, 23);
+    ButtonCancel->setAutoDefault(false);
+    connect(ButtonCancel, &QPushButton::clicked, this, &FormProcess::ButtonCancel_Click);
+
+    // Load: the stored place.
+    try {
+        const QSize screen = this->screen() ? this->screen()->availableGeometry().size() : QSize(1024, 768);
+        move(LoadFormSettings(QString::fromLatin1(kFormName), QRect(QPoint(126, 149), frameSize()), screen));
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormProcess.FormLoad"));
+    }
+}
+
+FormProcess::~FormProcess() {
+    if (sinkWindow() == this) sinkWindow() = nullptr;
+}
+
+void FormProcess::showEvent(QShowEvent *event) {
+    QDialog::showEvent(event);
+    if (activated_) return;
+    QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void FormProcess::FormActivate() {
+    if (activated_) return;
+    activated_ = true;
+    condition_ = Condition::Running;
+    run();
+}
+
+void FormProcess::run() {
+    QPointer<FormProcess> self(this);
+    try {
+        QCoreApplication::processEvents();
+        if (!self || closing_) return;
+        // Captions in the interface language; the window shows the command's
+        // translated name, the engine gets the English one.
+        setWindowTitle(GetText(kTextWindowCaption));
+        ButtonCancel->setText(GetText(kTextCancel));
+        setWindowTitle(TranslateFunctionName(CurrentFunction));
+        txtParem->setPlainText(CurrentParameters);
+        QCoreApplication::processEvents();
+        if (!self) return;
+
+        Mvp5ProgressSink &sink = progressSink();
+        sinkWindow() = this;
+        const QRect box = picProgress->rect();
+        sink.client = {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+        sink.active_caption = valueOf(palette().color(QPalette::Highlight));
+        sink.caption_text = valueOf(palette().color(QPalette::HighlightedText));
+        sink.inactive_caption = valueOf(palette().color(QPalette::Inactive, QPalette::Highlight));
+        sink.window_text = valueOf(palette().color(QPalette::WindowText));
+        engine_.RunAwaySetup(&sink);
+        if (!self) return;
+        QCoreApplication::processEvents();
+        if (!self) return;
+
+        if (mainWindow_) mainWindow_->setCursor(Qt::WaitCursor);
+        setCursor(Qt::ArrowCursor);
+        QCoreApplication::processEvents();
+        if (!self) return;
+        activateWindow();
+        setFocus();
+
+        // The command, converted from the shared strings just before the
+        // call; the shared strings keep their values.
+        const QByteArray name = CurrentFunction.toLocal8Bit();
+        const QByteArray parameters = CurrentParameters.toLocal8Bit();
+        const int32_t result = engine_.Function(name.constData(), parameters.constData());
+        const bool ok = (result & 0xffff) != 0;
+        if (!self) return;
+        succeeded_ = ok;
+        if (!ok) ReportProcessDllError(engine_);
+        if (!self) return;
+
+        returned_ = true;
+        if (closing_) {
+            // Closed by the button while the command ran.
+            if (mainWindow_) mainWindow_->unsetCursor();
+            return;
+        }
+        QCoreApplication::processEvents();
+        if (!self) return;
+        unsetCursor();
+        if (mainWindow_) mainWindow_->unsetCursor();
+        QCoreApplication::processEvents();
+        if (!self || closing_) return;
+
+        if (BatchMode == kBatchPlaying) {
+            CloseRunWindow();
+            return;
+        }
+        picProgress->setVisible(true);
+        picProgress->ShowText(GetText(kTextDone), QColor(0, 255, 0), Qt::black);
+        ButtonCancel->setText(QStringLiteral("OK"));
+        condition_ = Condition::Finished;
+    } catch (const std::exception &e) {
+        if (mainWindow_) mainWindow_->unsetCursor();
+        if (self) returned_ = true;
+        ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(kActivateRoutine));
+    }
+}
+
+void FormProcess::ButtonCancel_Click() {
+    if (condition_ == Condition::Running && !returned_) {
+        engine_.RunAwayCancel();
+        QCoreApplication::processEvents();
+        if (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging) BatchMode = kBatchHalted;
+    }
+    CloseRunWindow();
+}
+
+void FormProcess::CloseRunWindow() {
+    closing_ = true;
+    done(QDialog::Accepted);
+}
+
+void FormProcess::done(int result) {
+    if (condition_ != Condition::Closed) {
+        closing_ = true;
+        // Unload: the box back to the window colour, the place stored.
+        picProgress->Reset();
+        try {
+            SaveFormSettings(QString::fromLatin1(kFormName), pos());
+        } catch (const std::exception &) {
+        }
+        condition_ = Condition::Closed;
+    }
+    QDialog::done(result);
+}
+
+void FormProcess::closeEvent(QCloseEvent *event) {
+    // No close box: only the button closes the window.
+    if (closing_) QDialog::closeEvent(event);
+    else event->ignore();
+}
+
+void FormProcess::keyPressEvent(QKeyEvent *event) {
+    if (event->key() == Qt::Key_Escape) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool RunProcessWindow(QWidget *mainWindow, const ProcessEngine &engine) {
+    FormProcess form(mainWindow, engine);
+    form.exec();
+    return form.RunSucceeded();
+}

@@ -1,0 +1,101 @@
+// FormProcess: the small modal window in which the main program runs one
+// command of the processing library.
+//
+// Shown modally by the handlers of the processing commands once their
+// parameters are known; it reads nothing but the current command (name and
+// parameter text). On its first activation it shows the command, hands its
+// progress box to the engine, runs the command once, reports a failure, and
+// then closes itself (batch play) or shows "Done" and waits for "OK". Its one
+// button cancels the run while it goes (the engine's stop request; a playing
+// or debugged batch is halted) and only closes the window afterwards.
+#pragma once
+
+#include "projects/process_engine.h"
+
+#include <QDialog>
+#include <QImage>
+#include <QWidget>
+
+class QPlainTextEdit;
+class QPushButton;
+
+// The picture box into which the engine draws its percent bar and status
+// line; it keeps what was drawn until it is cleared.
+class ProgressBox : public QWidget {
+    Q_OBJECT
+public:
+    explicit ProgressBox(QWidget *parent = nullptr);
+
+    void DrawProgress(const Mvp5ProgressDraw &draw);
+    void DrawStatus(const Mvp5StatusDraw &draw);
+    // Clears the box to `background` and prints `text` in `foreground`,
+    // centred horizontally on the top line.
+    void ShowText(const QString &text, const QColor &background, const QColor &foreground);
+    // Back to the system window colour, empty.
+    void Reset();
+
+    const QImage &Picture() const { return picture_; }
+    const QString &ShownText() const { return shownText_; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    QImage picture_;
+    QString shownText_;
+};
+
+class FormProcess : public QDialog {
+    Q_OBJECT
+public:
+    // `mainWindow` takes the hourglass while the command runs (may be null).
+    FormProcess(QWidget *mainWindow, ProcessEngine engine);
+    ~FormProcess() override;
+
+    // Running from the start of the activation step until "Done" is shown
+    // (a click after the engine returned only closes the window); Finished
+    // while "Done" waits for "OK".
+    enum class Condition { Opening, Running, Finished, Closed };
+    Condition RunCondition() const { return condition_; }
+
+    // The engine's result judged by its low 16 bits (meaningful once the run
+    // has returned).
+    bool RunSucceeded() const { return succeeded_; }
+
+    QPlainTextEdit *txtParem = nullptr;
+    ProgressBox *picProgress = nullptr;
+    QPushButton *ButtonCancel = nullptr;
+
+    // The button: during the run the engine's stop request, a playing or
+    // debugged batch halted and the window closed; afterwards only closed.
+    void ButtonCancel_Click();
+    // Saves the window's place and closes it.
+    void CloseRunWindow();
+
+    // Runs the activation step at once (tests; the window itself runs it on
+    // its first showing).
+    void FormActivate();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void run();
+
+    QWidget *mainWindow_;
+    ProcessEngine engine_;
+    Condition condition_ = Condition::Opening;
+    bool activated_ = false;
+    bool closing_ = false;
+    bool succeeded_ = false;
+    bool returned_ = false;  // ProcessFunction has returned
+};
+
+// Shows the run window modally over `mainWindow` for the current command and
+// returns when it has closed; true when the engine reported success.
+bool RunProcessWindow(QWidget *mainWindow, const ProcessEngine &engine);

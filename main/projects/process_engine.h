@@ -1,0 +1,27 @@
+// The calls of the processing library libmvp5.so that the processing run
+// window makes, bound by their exported names. The program binds them to the
+// library loaded at start-up; tests may bind them to stand-ins.
+#pragma once
+
+#include "mvp5.h"
+
+#include <QString>
+
+#include <functional>
+
+struct ProcessEngine {
+    std::function<int32_t(const Mvp5ProgressSink *sink)> RunAwaySetup;
+    std::function<int32_t(const char *name, const char *parameters)> Function;
+    std::function<int32_t()> RunAwayCancel;
+    std::function<void(char *message, size_t messageSize, char *routine, size_t routineSize)> GetDllError;
+};
+
+// The four calls bound to the processing library that the program loaded
+// (ProcessLibrary()). A call whose export is missing answers 0 (failure) and
+// fetches empty texts.
+ProcessEngine LoadedProcessEngine();
+
+// Module Process: fetches the engine's pending error (message and routine
+// label, each cut at its first NUL) and reports it through ErrorMessage with
+// the routine label and no number. The engine's error is cleared.
+void ReportProcessDllError(const ProcessEngine &engine);

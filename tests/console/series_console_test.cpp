@@ -1,0 +1,100 @@
+// Series commands run from a command file of the console program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SeriesConsole : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("veldra_series_console_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+    void write(const std::string &name, const std::string &bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string &name) {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // A native 8-bit image of one row: the header bytes of a freshly
+    // initialised header with the type and size set, then the pixels.
+    void image(const std::string &name, int type, const std::vector<uint8_t> &pixels) {
+        std::string h(512, '\0');
+        h[22] = static_cast<char>(type);
+        h[24] = 8;
+        h[30] = 1;
+        h[32] = static_cast<char>(pixels.size());
+        for (int i = 38; i < 118; ++i) h[i] = ' ';
+        h[169] = static_cast<char>(255);
+        h[171] = static_cast<char>(0x81);
+        write(name, h + std::string(pixels.begin(), pixels.end()));
+    }
+    std::vector<uint8_t> pixels(const std::string &name) {
+        std::string all = read(name);
+        return all.size() < 512 ? std::vector<uint8_t>{} : std::vector<uint8_t>(all.begin() + 512, all.end());
+    }
+    ProgramResult run(const std::string &commands) {
+        write("run.cmd", commands);
+        return run_program(MVP5DOS_PATH, {"run.cmd"}, dir_.string());
+    }
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(SeriesConsole, CommandFileOfSeriesStatistics) {
+    image("a.img", 1, {0, 10, 100, 9});
+    image("b.img", 1, {1, 30, 101, 7});
+    image("c.img", 1, {1, 20, 50, 5});
+    write("season.lst", "Files, A\r\n1, a.img\r\n2, b.img\r\n3, c.img\r\n");
+    ProgramResult r = run(
+        "P S X, \"season.lst, max.img\"\r\n"
+        "Process Series Median, \"season.lst, median.img\"\r\n"
+        "P S S, \"season.lst, sum.img, 0.5\"\r\n"
+        "P S T, \"season.lst, maxdate.img\"\r\n"
+        "P I D, \"b.img, a.img, diff.img\"\r\n"
+        "P S D, \"season.lst, decloud.img, 15\"\r\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "P S X,  \"season.lst, max.img\"\n.....done.\n"
+              "Process Series Median,  \"season.lst, median.img\"\n.....done.\n"
+              "P S S,  \"season.lst, sum.img, 0.5\"\n.....done.\n"
+              "P S T,  \"season.lst, maxdate.img\"\n.....done.\n"
+              "P I D,  \"b.img, a.img, diff.img\"\n.....done.\n"
+              "P S D,  \"season.lst, decloud.img, 15\"\n.....done.\n"
+              "cmd file complete...\n");
+    // type 1: classes 0 and 1 carry no value, MISSING is 0
+    EXPECT_EQ(pixels("max.img"), (std::vector<uint8_t>{0, 30, 101, 9}));
+    EXPECT_EQ(pixels("median.img"), (std::vector<uint8_t>{0, 20, 100, 7}));
+    EXPECT_EQ(pixels("sum.img"), (std::vector<uint8_t>{0, 30, 126, 10}));
+    EXPECT_EQ(pixels("maxdate.img"), (std::vector<uint8_t>{0, 2, 2, 1}));
+    EXPECT_EQ(pixels("diff.img"), (std::vector<uint8_t>{0, 138, 128, 127}));
+    EXPECT_EQ(pixels("decloud.img"), (std::vector<uint8_t>{1, 30, 101, 7}));
+    EXPECT_EQ(read("diff.img")[22], 101);
+    EXPECT_EQ(read("maxdate.img")[22], 0);
+}
+
+TEST_F(SeriesConsole, DecloudOfFourImagesStopsTheRun) {
+    for (const char *name : {"a.img", "b.img", "c.img", "d.img"}) image(name, 0, {5, 6});
+    write("four.lst", "a.img\nb.img\nc.img\nd.img\n");
+    ProgramResult r = run("P S D, \"four.lst, out.img, 3\"\r\nP S X, \"four.lst, max.img\"\r\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out,
+              "P S D,  \"four.lst, out.img, 3\"\n"
+              "ERROR: Decloud needs a series of exactly 3 or 5 images; the list names 4.\n"
+              "ROUTINE: pix_proc.process_images\n");
+    EXPECT_EQ(read("out.img").size(), 0u);
+    EXPECT_FALSE(fs::exists(dir_ / "max.img"));
+}

@@ -1,0 +1,183 @@
+// ProcessHeaderLoad and ProcessHeaderSave through libmvp5.so loaded with
+// dlopen, as the main program calls them.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "mvp5.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class HeaderExports : public ::testing::Test {
+protected:
+    void SetUp() override {
+        handle_ = dlopen(MVP5_PATH, RTLD_NOW | RTLD_LOCAL);
+        ASSERT_NE(handle_, nullptr) << dlerror();
+        load_ = reinterpret_cast<decltype(load_)>(dlsym(handle_, "ProcessHeaderLoad"));
+        save_ = reinterpret_cast<decltype(save_)>(dlsym(handle_, "ProcessHeaderSave"));
+        function_ = reinterpret_cast<decltype(function_)>(dlsym(handle_, "ProcessFunction"));
+        get_error_ = reinterpret_cast<decltype(get_error_)>(dlsym(handle_, "ProcessGetDllError"));
+        ASSERT_TRUE(load_ && save_ && function_ && get_error_);
+        dir_ = fs::temp_directory_path() /
+               ("veldra_hdrexp_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        error();  // start without a pending error
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        if (handle_) dlclose(handle_);
+    }
+    std::pair<std::string, std::string> error() {
+        char message[MVP5_TEXT_SIZE], routine[MVP5_TEXT_SIZE];
+        get_error_(message, sizeof message, routine, sizeof routine);
+        return {message, routine};
+    }
+    std::string path(const char *name) { return (dir_ / name).string(); }
+    static std::string bytes_of(const std::string &p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    static ImageHeader sample() {
+        ImageHeader h{};
+        h.ImageType = 200;
+        h.Projection = 2;
+        h.Height = 480;
+        h.Width = 640;
+        h.LatCenter = -1.006;
+        h.LongCenter = 33.25;
+        h.XCenter = 320.5;
+        h.YCenter = 1.0 / 256;
+        h.DX = 0.008;
+        h.DY = 0.008;
+        h.Parallel1 = -9999;
+        h.Parallel2 = 12.125;
+        h.LowerLimit = 2;
+        h.UpperLimit = 250;
+        h.MissingValue = 255;
+        h.Slope = 0.008;
+        h.Intercept = -1.006;
+        h.Decimals = 3;
+        std::strcpy(h.Title, "title");
+        return h;
+    }
+    void *handle_ = nullptr;
+    decltype(&ProcessHeaderLoad) load_ = nullptr;
+    decltype(&ProcessHeaderSave) save_ = nullptr;
+    decltype(&ProcessFunction) function_ = nullptr;
+    decltype(&ProcessGetDllError) get_error_ = nullptr;
+    fs::path dir_;
+};
+
+// The nearest 6-byte real: 39 fraction bits after the leading one, halves
+// away from zero.
+double real6(double v) {
+    int e = 0;
+    double f = std::frexp(v, &e);
+    return std::ldexp(std::round(std::ldexp(f, 40)), e - 40);
+}
+
+}  // namespace
+
+TEST_F(HeaderExports, SaveThenLoadRoundTrips) {
+    std::string p = path("new.img");
+    ImageHeader in = sample();
+    ASSERT_EQ(save_(&in, p.c_str()), 1) << error().first;
+    EXPECT_EQ(fs::file_size(p), 512u);  // a missing file is created with the header only
+    std::string bytes = bytes_of(p);
+    EXPECT_EQ(bytes.substr(38, 80), "title" + std::string(75, ' '));
+    EXPECT_EQ(static_cast<uint8_t>(bytes[24]), 8);
+
+    ImageHeader out{};
+    std::memset(out.Title, 'x', sizeof out.Title);
+    ASSERT_EQ(load_(&out, p.c_str()), 1) << error().first;
+    EXPECT_STREQ(out.Title, "title");
+    EXPECT_EQ(out.ImageType, 200);
+    EXPECT_EQ(out.Projection, 2);
+    EXPECT_EQ(out.Height, 480);
+    EXPECT_EQ(out.Width, 640);
+    EXPECT_EQ(out.LowerLimit, 2);
+    EXPECT_EQ(out.UpperLimit, 250);
+    EXPECT_EQ(out.MissingValue, 255);
+    EXPECT_EQ(out.Decimals, 3);
+    const std::pair<double, double> reals[] = {
+        {out.LatCenter, in.LatCenter}, {out.LongCenter, in.LongCenter}, {out.XCenter, in.XCenter},
+        {out.YCenter, in.YCenter},     {out.DX, in.DX},                 {out.DY, in.DY},
+        {out.Parallel1, in.Parallel1}, {out.Parallel2, in.Parallel2},   {out.Slope, in.Slope},
+        {out.Intercept, in.Intercept},
+    };
+    for (auto [got, want] : reals) EXPECT_EQ(got, real6(want)) << want;
+}
+
+TEST_F(HeaderExports, SaveKeepsThePixelsOfAnExistingFile) {
+    std::string p = path("old.img");
+    std::ofstream(p, std::ios::binary) << std::string(512, '\x01') << "pixels";
+    ImageHeader in = sample();
+    ASSERT_EQ(save_(&in, p.c_str()), 1);
+    std::string bytes = bytes_of(p);
+    EXPECT_EQ(bytes.size(), 518u);
+    EXPECT_EQ(bytes.substr(512), "pixels");
+    EXPECT_EQ(bytes[0], '\0');  // reserved bytes start from the initial header
+}
+
+TEST_F(HeaderExports, TitleEdges) {
+    std::string p = path("t.img");
+    ImageHeader in = sample();
+    std::memset(in.Title, ' ', 80);
+    in.Title[80] = '\0';
+    ASSERT_EQ(save_(&in, p.c_str()), 1);
+    ImageHeader out{};
+    ASSERT_EQ(load_(&out, p.c_str()), 1);
+    EXPECT_STREQ(out.Title, " ");  // an all-blank title keeps one blank
+    std::memset(in.Title, 'T', sizeof in.Title);  // no terminator: the first 80 count
+    ASSERT_EQ(save_(&in, p.c_str()), 1);
+    ASSERT_EQ(load_(&out, p.c_str()), 1);
+    EXPECT_EQ(std::string(out.Title), std::string(80, 'T'));
+}
+
+TEST_F(HeaderExports, LoadAppliesTheTypeDefaults) {
+    std::string p = path("type1.img");
+    ImageHeader in = sample();
+    in.ImageType = 1;
+    in.LowerLimit = 0;
+    ASSERT_EQ(save_(&in, p.c_str()), 1);
+    ImageHeader out{};
+    ASSERT_EQ(load_(&out, p.c_str()), 1);
+    EXPECT_EQ(out.LowerLimit, 2);
+    EXPECT_EQ(out.UpperLimit, 255);
+    EXPECT_EQ(out.MissingValue, 0);
+    EXPECT_EQ(out.Slope, 0.00390625);
+    EXPECT_EQ(out.Intercept, -0.3203125);
+    EXPECT_EQ(out.Decimals, 2);
+}
+
+TEST_F(HeaderExports, ByteValueOutOfRangeWritesNothing) {
+    std::string p = path("range.img");
+    ImageHeader in = sample();
+    in.MissingValue = 300;
+    EXPECT_EQ(save_(&in, p.c_str()), 0);
+    auto [message, routine] = error();
+    EXPECT_EQ(routine, "ProcessHeaderSave");
+    EXPECT_NE(message.find("RangeError"), std::string::npos) << message;
+    EXPECT_EQ(fs::file_size(p), 0u);  // opened (created) but not written
+}
+
+TEST_F(HeaderExports, FailedLoadStaysPendingUntilFetched) {
+    ImageHeader out{};
+    std::string p = path("short.img");
+    std::ofstream(p, std::ios::binary) << std::string(300, '\0');
+    EXPECT_EQ(load_(&out, p.c_str()), 0);
+    EXPECT_EQ(function_("P T", "0,0,50"), 0);
+    auto [message, routine] = error();
+    EXPECT_EQ(routine, "img_hdr.hdr_read");
+    EXPECT_EQ(load_(&out, path("none.img").c_str()), 0);
+    EXPECT_EQ(error().second, "Common.OpenFile");
+}

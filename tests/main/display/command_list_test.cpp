@@ -1,0 +1,41 @@
+#include "display/command_list.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandList, KeepsOnlyDrawFileAndGraphCommands) {
+    const struct {
+        const char *name;
+        bool kept;
+    } cases[] = {
+        {"File Open Image", true},    {"File Close", true},     {"File Save Text", true},
+        {"Draw Point", true},         {"View Graph Histogram", true},
+        {"View Zoom In", false},      {"View Redraw", false},   {"Edit Undo", false},
+        {"file open image", false},   {"View graph Histogram", false}, {"Batch Play", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(IsListedCommand(QString::fromLatin1(c.name)), c.kept) << c.name;
+}
+
+TEST(CommandList, ItemIsNameTabParameters) {
+    const QString item = CommandListItem(QStringLiteral("File Open Image"), QStringLiteral("a.img,,b.clr"));
+    EXPECT_EQ(item, QStringLiteral("File Open Image\ta.img,,b.clr"));
+    QString name, parameters;
+    ASSERT_TRUE(SplitCommandListItem(item, name, parameters));
+    EXPECT_EQ(name, QStringLiteral("File Open Image"));
+    EXPECT_EQ(parameters, QStringLiteral("a.img,,b.clr"));
+}
+
+TEST(CommandList, SplitsAtTheFirstTabOnly) {
+    QString name = QStringLiteral("kept"), parameters = QStringLiteral("kept");
+    ASSERT_TRUE(SplitCommandListItem(QStringLiteral("Draw Text\tArial,1,a\tb"), name, parameters));
+    EXPECT_EQ(parameters, QStringLiteral("Arial,1,a\tb"));
+    EXPECT_FALSE(SplitCommandListItem(QStringLiteral("Draw Text"), name, parameters));
+    EXPECT_EQ(name, QStringLiteral("Draw Text"));
+}
+
+TEST(CommandList, LegendMenuFollowsItemsHoldingMap) {
+    EXPECT_FALSE(ListHoldsMap({}));
+    EXPECT_FALSE(ListHoldsMap({QStringLiteral("File Open Image\ta,,b")}));
+    EXPECT_TRUE(ListHoldsMap({QStringLiteral("File Open Image\ta,,b"), QStringLiteral("File Open Map\tx.bna")}));
+    EXPECT_FALSE(ListHoldsMap({QStringLiteral("File Open Image\tmap.img,,b")}));
+    EXPECT_TRUE(ListHoldsMap({QStringLiteral("File Open Image\tMap.img,,b")}));
+}

@@ -1,0 +1,49 @@
+#include "display/form_image_info.h"
+
+#include "display/form_sub.h"
+#include "display_fixture.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+
+namespace {
+
+class ImageInfo : public DisplayFixture {
+protected:
+    ShownMessages shown_;
+};
+
+}  // namespace
+
+TEST_F(ImageInfo, ShowsDashesWithoutAWindow) {
+    FormImageInfo box([] { return qint16(-1); }, [](qint16) { return static_cast<FormSub *>(nullptr); });
+    EXPECT_EQ(box.windowTitle(), GetText(8960));
+    EXPECT_EQ(box.lblFilename1->toPlainText(), QStringLiteral("-"));
+    for (QLabel *label : box.lblSize) EXPECT_EQ(label->text(), QStringLiteral("-"));
+    EXPECT_TRUE(shown_.list.isEmpty());
+}
+
+TEST_F(ImageInfo, ShowsTheFileAndBoundsOfTheActiveWindow) {
+    Preferences.ShowLegends = QStringLiteral("N");
+    ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
+    RecordingHost host;
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    auto *form = new FormSub(&host);
+    area.addSubWindow(form);
+    form->ChangeWindowID(1);
+    form->SetClientSize(QSize(120, 90));
+    form->show();
+    CurrentFunction = QStringLiteral("File Open Image");
+    CurrentParameters = image_ + QStringLiteral(",,") + table_;
+    form->LabelBox(CurrentFunction);
+    ASSERT_TRUE(shown_.list.isEmpty());
+
+    FormImageInfo box([] { return qint16(1); }, [form](qint16 n) { return n == 1 ? form : nullptr; });
+    EXPECT_EQ(box.lblFilename1->toPlainText(), image_);
+    const QStringList expected = {" 0", " 0", " 3", " 2"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(box.lblSize[size_t(i)]->text(), expected[i]);
+    delete form;
+}

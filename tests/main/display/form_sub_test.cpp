@@ -1,0 +1,449 @@
+#include "display/form_sub.h"
+
+#include "display/mvd_dll.h"
+#include "display_fixture.h"
+
+#include "commands/command_seams.h"
+#include "commands/param_ref.h"
+
+#include "app/status_panels.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QPlainTextEdit>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+constexpr QRgb kRed = 0xFFFF0000;
+constexpr QRgb kBlue = 0xFF0000FF;
+constexpr QRgb kWhite = 0xFFFFFFFF;
+
+class ProjectRecorder : public ProjectWindowHook {
+public:
+    void LabelBox(const QString &text) override { labels.append(text); }
+    void SetWindowNumber(qint16 number) override { numbers.append(number); }
+    QStringList labels;
+    QList<qint16> numbers;
+};
+
+class ChildWindow : public DisplayFixture {
+protected:
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        Preferences.ShowLegends = QStringLiteral("N");
+        Preferences.SubWinX1 = Preferences.SubWinY1 = Preferences.SubWinX2 = Preferences.SubWinY2 = 0;
+        ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
+        area_ = std::make_unique<QMdiArea>();
+        area_->resize(800, 600);
+        area_->show();
+    }
+    void TearDown() override {
+        SetProjectWindowHook(nullptr);
+        ProjectOpen = false;
+        BatchMode = kBatchIdle;
+        veldra::commands::setBatchCommandRecorder({});
+        for (FormSub *f : forms_)
+            if (f != nullptr) delete f;
+        area_.reset();
+    }
+
+    FormSub *newWindow(const QSize &client = QSize(200, 150)) {
+        auto *form = new FormSub(&host_);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        area_->addSubWindow(form);
+        form->SetClientSize(client);
+        form->ChangeWindowID(qint16(forms_.size() + 1));
+        form->show();
+        area_->setActiveSubWindow(form);
+        QCoreApplication::processEvents();
+        forms_.append(form);
+        return form;
+    }
+
+    static void run(FormSub *form, const QString &name, const QString &parameters = QString()) {
+        CurrentFunction = name;
+        CurrentParameters = parameters;
+        form->LabelBox(name + u',' + parameters);
+    }
+
+    QString openParameters() const { return image_ + QStringLiteral(",,") + table_; }
+
+    FormSub *openImage() {
+        FormSub *form = newWindow();
+        run(form, QStringLiteral("File Open Image"), openParameters());
+        return form;
+    }
+
+    // The colour shown at the middle of image pixel (column, row), the
+    // image being drawn at `scale` picture pixels per image pixel.
+    static QRgb shownAt(FormSub *form, double column, double row, double scale) {
+        const QImage shown = form->MapBox->grab().toImage();
+        return shown.pixel(int(column * scale), int(row * scale)) | 0xFF000000;
+    }
+
+    static double scaleOf(FormSub *form) {
+        return std::min((form->MapBox->width() - form->LegendWidth) / 4.0, form->MapBox->height() / 3.0);
+    }
+
+    RecordingHost host_;
+    ShownMessages shown_;
+    std::unique_ptr<QMdiArea> area_;
+    QList<QPointer<FormSub>> forms_;
+};
+
+}  // namespace
+
+TEST_F(ChildWindow, OpenImageShowsItInTheColourTableColours) {
+    FormSub *form = openImage();
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
+    EXPECT_EQ(form->SubWinType, QStringLiteral("Image"));
+    EXPECT_GT(form->DisplayId, 0);
+    EXPECT_EQ(WindowCurrent, form->DisplayId);
+    EXPECT_EQ(form->ListFunctions, QStringList{QStringLiteral("File Open Image\t") + openParameters()});
+    const double s = scaleOf(form);
+    ASSERT_GE(s, 10);
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
+    EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+    EXPECT_EQ(shownAt(form, 1.5, 2.5, s), kWhite);  // a class no class of the table holds
+    // The image window drawn is written back; the current command is done.
+    EXPECT_EQ(ImgX2, QStringLiteral("3"));
+    EXPECT_EQ(ImgY2, QStringLiteral("2"));
+    EXPECT_EQ(form->PreviousZoom, (std::array<qint16, 4>{0, 0, 3, 2}));
+    EXPECT_TRUE(CurrentFunction.isEmpty());
+    EXPECT_TRUE(CurrentParameters.isEmpty());
+    EXPECT_EQ(host_.toolbar.constLast(), QStringLiteral("Image"));
+}
+
+TEST_F(ChildWindow, RedrawOfAnUnchangedListComesFromTheCanvas) {
+    FormSub *form = openImage();
+    const double s = scaleOf(form);
+    // The file is gone: a redraw that read it again would report it.
+    ASSERT_TRUE(QFile::remove(image_));
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
+    EXPECT_EQ(form->ListFunctions.size(), 1);
+}
+
+TEST_F(ChildWindow, ResizeReplaysTheListAtTheNewSize) {
+    FormSub *form = openImage();
+    ASSERT_DOUBLE_EQ(scaleOf(form), 50.0);
+    EXPECT_EQ(shownAt(form, 3.6, 0.5, 50.0), kBlue);
+    form->SetClientSize(QSize(320, 120));
+    QCoreApplication::processEvents();
+    ASSERT_DOUBLE_EQ(scaleOf(form), 40.0);
+    EXPECT_TRUE(shown_.list.isEmpty());
+    EXPECT_EQ(shownAt(form, 3.5, 1.5, 40.0), kBlue);
+    EXPECT_EQ(shownAt(form, 4.5, 0.5, 40.0), kWhite);  // beyond the image now
+    EXPECT_EQ(form->ListFunctions.size(), 1);
+    // The picture covers the whole new client area.
+    EXPECT_EQ(form->MapBox->size(), QSize(320, 120));
+    const QImage shown = form->MapBox->grab().toImage();
+    EXPECT_EQ(shown.size(), QSize(320, 120));
+    EXPECT_EQ(shown.pixel(318, 118) | 0xFF000000, kWhite);
+
+    // A new size needs the file again.
+    ASSERT_TRUE(QFile::remove(image_));
+    form->SetClientSize(QSize(200, 150));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(shown_.list.isEmpty());
+    EXPECT_EQ(shown_.list.constLast().text,
+              errorBox(image_ + GetText(8722), QStringLiteral("mvd_dll.ImgLoad")));
+}
+
+TEST_F(ChildWindow, UndoRemovesTheLastItemAndReplays) {
+    FormSub *form = openImage();
+    run(form, QStringLiteral("File Retrieve Image"), openParameters());
+    ASSERT_EQ(form->ListFunctions.size(), 2);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
+    const double s = scaleOf(form);
+
+    run(form, QStringLiteral("Edit Undo"));
+    EXPECT_EQ(form->ListFunctions.size(), 1);
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
+
+    run(form, QStringLiteral("Edit Undo"));
+    EXPECT_TRUE(form->ListFunctions.isEmpty());
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kWhite);
+    EXPECT_TRUE(shown_.list.isEmpty());
+
+    run(form, QStringLiteral("Edit Undo"));
+    ASSERT_EQ(shown_.list.size(), 1);
+    EXPECT_EQ(shown_.list[0].text, GetText(8665));
+}
+
+TEST_F(ChildWindow, RetrieveDrawsOverAndKeepsCaptionAndType) {
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("File New Bitmap"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - ") + GetText(4960));
+    run(form, QStringLiteral("File Retrieve Image"), openParameters());
+    // A window still "New" takes the retrieved file's caption and type.
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
+    EXPECT_EQ(form->SubWinType, QStringLiteral("Image"));
+    const QString other = writeImage(QStringLiteral("other.img"), std::vector<uint8_t>(12, 5));
+    run(form, QStringLiteral("File Retrieve Image"), other + QStringLiteral(",,") + table_);
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kBlue);
+    EXPECT_EQ(form->ListFunctions.size(), 3);
+}
+
+TEST_F(ChildWindow, UnknownCommandIsReportedOnceAndNotKept) {
+    FormSub *form = openImage();
+    run(form, QStringLiteral("File Frobnicate"), QStringLiteral("x"));
+    const auto unknown = [this] {
+        return std::count_if(shown_.list.begin(), shown_.list.end(), [](const Shown &m) {
+            return m.text == errorBox(GetText(8666), QStringLiteral("FormSub.RunFunction"));
+        });
+    };
+    EXPECT_EQ(unknown(), 1);
+    EXPECT_EQ(form->ListFunctions.size(), 1);
+    form->SetClientSize(QSize(260, 150));
+    QCoreApplication::processEvents();
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_EQ(unknown(), 1);
+    EXPECT_TRUE(CurrentFunction.isEmpty());
+}
+
+TEST_F(ChildWindow, EngineFailureIsReportedOnceAfterTheCommand) {
+    // The display engine of this build draws no ERDAS or IDRISI image: the
+    // ERDAS load leaves the failure to the channel, the IDRISI load reports
+    // it itself; either way it is shown once.
+    const QString lan = writeFile(QStringLiteral("scene.lan"), QByteArray(200, '\0'));
+    const QString rst = writeFile(QStringLiteral("scene.rst"), QByteArray(12, '\0'));
+    const struct {
+        const char *command;
+        QString parameters;
+        const char *type;
+    } cases[] = {
+        {"File Open Erdas Image", lan + QStringLiteral(",1,2,3"), "Erdas"},
+        {"File Open Idrisi Image", rst, "Idrisi"},
+    };
+    for (const auto &c : cases) {
+        shown_.list.clear();
+        FormSub *form = newWindow();
+        run(form, QString::fromLatin1(c.command), c.parameters);
+        EXPECT_EQ(shown_.list.size(), 1) << c.command;
+        EXPECT_EQ(form->SubWinType, QString::fromLatin1(c.type));
+        EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" - scene")));
+    }
+}
+
+TEST_F(ChildWindow, QueriesOfTheListGiveTheWindowsFiles) {
+    FormSub *form = openImage();
+    ImgName.clear();
+    ClrName.clear();
+    ImgX1 = QStringLiteral("7");
+    CurrentFunction = QStringLiteral("Edit Copy");
+    EXPECT_EQ(form->getWindowSubFilename(), image_);
+    EXPECT_EQ(ImgX1, QStringLiteral("7"));
+    EXPECT_EQ(ClrName, table_);
+    EXPECT_EQ(form->getWindowSubColorTable(), table_);
+    EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
+
+    FormSub *text = newWindow();
+    run(text, QStringLiteral("File New Text"));
+    EXPECT_EQ(text->getWindowSubFilename(), QString());
+    EXPECT_EQ(text->getWindowSubColorTable(), QString());
+}
+
+TEST_F(ChildWindow, LegendColumnFollowsThePreference) {
+    FormSub *form = newWindow(QSize(100, 80));
+    Preferences.ShowLegends = QStringLiteral("N");
+    form->LegendAreaInit();
+    EXPECT_EQ(form->LegendWidth, 0);
+    Preferences.ShowLegends = QStringLiteral("y");
+    form->LegendAreaInit();
+    EXPECT_GT(form->LegendWidth, 0);
+    EXPECT_LE(form->LegendWidth, 50);
+    EXPECT_EQ(form->LegendLeft, 100 - form->LegendWidth);
+
+    // An image keeps the legend column free.
+    run(form, QStringLiteral("File Open Image"), openParameters());
+    const QImage shown = form->MapBox->grab().toImage();
+    EXPECT_EQ(shown.pixel(99, 1) | 0xFF000000, kWhite);
+    EXPECT_EQ(shown.pixel(1, 1) | 0xFF000000, kRed);
+}
+
+TEST_F(ChildWindow, NewTextWindowHasNoEngineWindow) {
+    FormSub *form = openImage();
+    run(form, QStringLiteral("File New Text"));
+    EXPECT_EQ(form->DisplayId, 0);
+    EXPECT_EQ(form->SubWinType, QStringLiteral("Text"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - ") + GetText(4965));
+    EXPECT_TRUE(form->TextBox->isVisible());
+    EXPECT_FALSE(form->MapBox->isVisible());
+
+    form->TextBox->setPlainText(QStringLiteral("abcdef"));
+    QTextCursor cursor = form->TextBox->textCursor();
+    cursor.setPosition(2);
+    form->TextBox->setTextCursor(cursor);
+    run(form, QStringLiteral("Edit Delete"));
+    EXPECT_EQ(form->TextBox->toPlainText(), QStringLiteral("abdef"));
+}
+
+TEST_F(ChildWindow, BatchPlayHandsTheFileToTheMainWindow) {
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("Batch Play"), QStringLiteral("run.bat"));
+    EXPECT_EQ(host_.batches, QStringList{QStringLiteral("run.bat")});
+    EXPECT_EQ(BatchMode, kBatchPlaying);
+    EXPECT_TRUE(form->ListFunctions.isEmpty());
+}
+
+TEST_F(ChildWindow, RecordsWindowSelectAndFileCloseWhileRecording) {
+    QStringList recorded;
+    veldra::commands::setBatchCommandRecorder(
+        [&recorded](const QString &name, int count, const veldra::commands::ParamSlots &values) {
+            QStringList line{name};
+            for (int i = 0; i < count; ++i) line.append(veldra::commands::paramText(values[size_t(i)]));
+            recorded.append(line.join(u'|'));
+        });
+    BatchMode = kBatchRecording;
+    FormSub *first = newWindow();
+    FormSub *second = newWindow();
+    EXPECT_TRUE(recorded.isEmpty());  // first activations record nothing
+    area_->setActiveSubWindow(first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(recorded, QStringList{QStringLiteral("Window Select|1")});
+    second->close();
+    EXPECT_EQ(recorded.constLast(), QStringLiteral("File Close"));
+    EXPECT_EQ(host_.killed, QList<qint16>{2});
+    EXPECT_EQ(WindowCurrent, -1);
+}
+
+TEST_F(ChildWindow, OpenProjectHearsCommandsAndWindowNumbers) {
+    ProjectRecorder project;
+    SetProjectWindowHook(&project);
+    ProjectOpen = true;
+    FormSub *form = openImage();
+    EXPECT_EQ(project.labels, QStringList{QStringLiteral("File Open Image,") + openParameters()});
+    newWindow();
+    area_->setActiveSubWindow(form);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(project.numbers.constLast(), 1);
+
+    // Only the project closes its windows.
+    form->close();
+    EXPECT_TRUE(host_.killed.isEmpty());
+    ASSERT_FALSE(shown_.list.isEmpty());
+    EXPECT_EQ(shown_.list.constLast().text, GetText(8361));
+    ProjectClosingWindow = true;
+    form->close();
+    EXPECT_EQ(host_.killed, QList<qint16>{1});
+}
+
+TEST_F(ChildWindow, ToolCommandsSetTheToolAndPromptAndAreNotKept) {
+    QString notify;
+    const StatusPanels previous = SetStatusPanels({[&notify](const QString &key, const QString &text) {
+                                                       if (key == kPanelNotify) notify = text;
+                                                   },
+                                                   [](const QString &, bool) {}});
+    const struct {
+        const char *command;
+        qint16 mode;
+        qint16 prompt;  // 0: the prompt stays as it was
+        bool pendingMap;
+    } cases[] = {
+        {"Edit Cut", 18, 8803, false},        {"Edit Copy", 14, 8804, false},
+        {"Edit Delete", 18, 8804, false},     {"View Zoom In", 22, 8803, false},
+        {"View Zoom Out", 31, 0, false},      {"View Pan Dynamic", 32, 0, false},
+        {"View Zoom Feature", 24, 8811, false}, {"Draw Map Point", 2, 8800, true},
+        {"Draw Map Line", 4, 8809, true},     {"Draw Map Region", 6, 8805, true},
+    };
+    FormSub *form = openImage();
+    for (const auto &c : cases) {
+        notify = QStringLiteral("before");
+        form->PendingMapCommand.clear();
+        run(form, QString::fromLatin1(c.command));
+        EXPECT_EQ(form->MouseMode, c.mode) << c.command;
+        EXPECT_EQ(notify, c.prompt > 0 ? GetText(c.prompt) : QStringLiteral("before")) << c.command;
+        EXPECT_EQ(form->PendingMapCommand, c.pendingMap ? QString::fromLatin1(c.command) : QString()) << c.command;
+    }
+    // Only the Draw commands are kept.
+    EXPECT_EQ(form->ListFunctions.size(), 4);
+    EXPECT_TRUE(shown_.list.isEmpty());
+    SetStatusPanels(previous);
+}
+
+TEST_F(ChildWindow, ProjectInitEmptiesTheWindow) {
+    FormSub *form = openImage();
+    LegDataMin = QStringLiteral("1");
+    LegDataMax = QStringLiteral("9");
+    run(form, QStringLiteral("Project Init"));
+    EXPECT_TRUE(form->ListFunctions.isEmpty());
+    EXPECT_EQ(form->SubWinType, QStringLiteral("New"));
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
+    EXPECT_TRUE(LegDataMin.isEmpty());
+    EXPECT_TRUE(LegDataMax.isEmpty());
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kWhite);
+}
+
+TEST_F(ChildWindow, ReplayStopsAtAnItemWithoutTab) {
+    FormSub *form = openImage();
+    form->ListFunctions.prepend(QStringLiteral("File Open Image"));
+    CurrentFunction = QStringLiteral("Edit Copy");
+    form->RedrawWindow();
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kWhite);  // nothing after the bad item ran
+    EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
+    EXPECT_FALSE(form->Replaying);
+}
+
+TEST_F(ChildWindow, ResizingAnotherWindowKeepsTheCurrentOne) {
+    FormSub *back = openImage();
+    FormSub *front = openImage();
+    ASSERT_NE(back->DisplayId, front->DisplayId);
+    ASSERT_EQ(WindowCurrent, front->DisplayId);
+    back->SetClientSize(QSize(240, 150));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(WindowCurrent, front->DisplayId);
+    EXPECT_EQ(shownAt(back, 3.5, 1.5, scaleOf(back)), kBlue);
+    EXPECT_TRUE(shown_.list.isEmpty());
+}
+
+TEST_F(ChildWindow, PictureDrawnWithAFailureIsDrawnAfreshByRedraw) {
+    FormSub *form = newWindow();
+    const QString later = path(QStringLiteral("later.img"));
+    run(form, QStringLiteral("File Open Image"), later + QStringLiteral(",,") + table_);
+    ASSERT_EQ(shown_.list.size(), 1);
+    EXPECT_EQ(form->ListFunctions.size(), 1);
+    // The file arrives: a redraw reads it.
+    ASSERT_TRUE(QFile::copy(image_, later));
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_EQ(shown_.list.size(), 1);
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kRed);
+}
+
+TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
+    QStringList asked;
+    FormSub::SaveAnswer answer = FormSub::SaveAnswer::Cancel;
+    FormSub::SetSaveQuestion([&](const QString &text, const QString &title) {
+        asked.append(title + u'|' + text);
+        return answer;
+    });
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("File New Text"));
+    EXPECT_FALSE(form->TextChanged);
+    form->TextBox->setPlainText(QStringLiteral("notes"));
+    ASSERT_TRUE(form->TextChanged);
+
+    form->close();  // Cancel
+    EXPECT_TRUE(host_.killed.isEmpty());
+    EXPECT_EQ(form->TextBox->toPlainText(), QStringLiteral("notes"));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked[0], GetText(8362) + u'|' + GetText(8360) + u'\n' + GetText(8240));
+
+    // Yes: a text that could not be saved keeps its window.
+    answer = FormSub::SaveAnswer::Yes;
+    shown_.list.clear();
+    form->close();
+    EXPECT_TRUE(host_.killed.isEmpty());
+    EXPECT_FALSE(shown_.list.isEmpty());
+
+    answer = FormSub::SaveAnswer::No;
+    form->close();
+    EXPECT_EQ(host_.killed, QList<qint16>{1});
+    FormSub::SetSaveQuestion({});
+}

@@ -1,0 +1,258 @@
+#include "display/mvd_dll.h"
+
+#include "display/mvd5_calls.h"
+#include "display/picture_box.h"
+#include "display_fixture.h"
+
+#include "app/language.h"
+#include "formats/colour_table.h"
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <string>
+
+namespace {
+
+// Stand-ins for single engine exports, bound by a resolver of the test.
+struct EngineCalls {
+    QStringList types;
+    QStringList filled;
+    QList<std::pair<QString, int32_t>> marks;
+    int stopAfter = -1;
+    const char *selection = "";
+};
+EngineCalls *calls = nullptr;
+
+int16_t fakeLoadFeatures(const Mvd5Surface *, const Mvd5Surface *, const char *, int32_t, int16_t, int32_t, int16_t,
+                         int16_t, const char *type) {
+    calls->types.append(QString::fromLatin1(type));
+    return 1;
+}
+int16_t fakeFillFeature(const Mvd5Surface *, const char *name, int16_t, int32_t) {
+    calls->filled.append(QString::fromLatin1(name));
+    return 1;
+}
+int32_t fakeRunAwayCalled() { return calls->stopAfter >= 0 && calls->filled.size() >= calls->stopAfter ? 1 : 0; }
+int16_t fakeMarkFeature(const Mvd5Surface *, const char *name, int32_t colour) {
+    calls->marks.append({QString::fromLatin1(name), colour});
+    return 1;
+}
+int16_t fakeErrorOK() { return 1; }
+int16_t fakeSelectFeature(int16_t, int16_t, char *names, size_t size) {
+    std::strncpy(names, calls->selection, size - 1);
+    return 1;
+}
+
+class FakeEngine {
+public:
+    FakeEngine() {
+        calls = &record;
+        previous_ = SetMvd5Resolver([](const char *name) -> QFunctionPointer {
+            static const std::map<std::string, QFunctionPointer> exports = {
+                {"DisplayWindowLoadFeatures", reinterpret_cast<QFunctionPointer>(&fakeLoadFeatures)},
+                {"DisplayWindowFillFeature", reinterpret_cast<QFunctionPointer>(&fakeFillFeature)},
+                {"DisplayRunAwayCalled", reinterpret_cast<QFunctionPointer>(&fakeRunAwayCalled)},
+                {"DisplayWindowMarkFeature", reinterpret_cast<QFunctionPointer>(&fakeMarkFeature)},
+                {"DisplayWindowSelectFeature", reinterpret_cast<QFunctionPointer>(&fakeSelectFeature)},
+                {"mvdErrorOK", reinterpret_cast<QFunctionPointer>(&fakeErrorOK)},
+            };
+            const auto it = exports.find(name);
+            return it == exports.end() ? nullptr : it->second;
+        });
+    }
+    ~FakeEngine() {
+        SetMvd5Resolver(previous_);
+        calls = nullptr;
+    }
+    EngineCalls record;
+
+private:
+    Mvd5Resolver previous_;
+};
+
+class Bridge : public DisplayFixture {
+protected:
+    PictureBox picture;
+    ShownMessages shown;
+};
+
+
+}  // namespace
+
+// --- DataLoad -----------------------------------------------------------------
+
+TEST_F(Bridge, DataLoadReadsOneFieldWithMissingValues) {
+    const QString file = writeFile(QStringLiteral("pop.csv"), "NAME,POP,AREA\r\n"
+                                                              "a,10,1\r\n"
+                                                              "b,,2\r\n"
+                                                              "\"c\",30,3\r\n"
+                                                              "d\r\n"
+                                                              "e,-9999,4\r\n");
+    QStringList names;
+    QList<float> values;
+    qint32 count = 0;
+    ASSERT_TRUE(DataLoad(file, QStringLiteral("pop"), names, values, count));
+    EXPECT_TRUE(shown.list.isEmpty());
+    EXPECT_EQ(count, 4);  // the row "d" has too few items and does not count
+    EXPECT_EQ(names, (QStringList{"A", "B", "C", "E"}));
+    EXPECT_EQ(values, (QList<float>{10.0f, kEmptyDataValue, 30.0f, -9999.0f}));
+    EXPECT_TRUE(DataValueMissing);
+    EXPECT_FLOAT_EQ(DataValueMin, 10.0f);
+    EXPECT_FLOAT_EQ(DataValueMax, 30.0f);
+    EXPECT_FLOAT_EQ(DataValueInterval, 4.0f);
+}
+
+TEST_F(Bridge, DataLoadTakesOnlyTheFirstLineAsHeader) {
+    // A first data row whose field is text is a row like any other.
+    const QString file = writeFile(QStringLiteral("text.csv"), "NAME,CLASS\nriver,wet\nhill,20\n");
+    QStringList names;
+    QList<float> values;
+    qint32 count = 0;
+    ASSERT_TRUE(DataLoad(file, QStringLiteral("CLASS"), names, values, count));
+    EXPECT_EQ(names, (QStringList{"RIVER", "HILL"}));
+    EXPECT_EQ(values, (QList<float>{0.0f, 20.0f}));
+    EXPECT_FALSE(DataValueMissing);
+}
+
+TEST_F(Bridge, DataLoadCountsRowsBeyondSixteenBits) {
+    QByteArray table = "NAME,V\n";
+    for (int i = 0; i < 33000; ++i) table += "f" + QByteArray::number(i) + "," + QByteArray::number(i % 7) + "\n";
+    const QString file = writeFile(QStringLiteral("big.csv"), table);
+    QStringList names;
+    QList<float> values;
+    qint32 count = 0;
+    ASSERT_TRUE(DataLoad(file, QStringLiteral("V"), names, values, count));
+    EXPECT_EQ(count, 33000);
+    EXPECT_EQ(values.size(), 33000);
+    EXPECT_FLOAT_EQ(DataValueMax, 6.0f);
+}
+
+TEST_F(Bridge, DataLoadFailures) {
+    const QString allEmpty = writeFile(QStringLiteral("empty.csv"), "NAME,V\na,\nb,\n");
+    const QString onlyHeader = writeFile(QStringLiteral("header.csv"), "NAME,V\n");
+    const QString plain = writeFile(QStringLiteral("plain.csv"), "NAME,V\na,1\n");
+    const struct {
+        QString file;
+        QString field;
+        QString shown;  // empty: no message
+    } cases[] = {
+        {QString(), QStringLiteral("V"), QString()},
+        {allEmpty, QStringLiteral("V"), GetText(8731)},
+        {onlyHeader, QStringLiteral("V"), GetText(8729)},
+        {plain, QStringLiteral("W"), GetText(8727) + QStringLiteral("W") + GetText(8728) + plain},
+    };
+    for (const auto &c : cases) {
+        shown.list.clear();
+        QStringList names;
+        QList<float> values;
+        qint32 count = 0;
+        EXPECT_FALSE(DataLoad(c.file, c.field, names, values, count)) << qPrintable(c.file);
+        if (c.shown.isEmpty()) {
+            EXPECT_TRUE(shown.list.isEmpty());
+        } else {
+            ASSERT_EQ(shown.list.size(), 1) << qPrintable(c.file);
+            EXPECT_EQ(shown.list[0].text, c.shown);
+        }
+    }
+}
+
+// --- Image loads ---------------------------------------------------------------
+
+TEST_F(Bridge, ImgLoadChecksNamesBeforeDrawing) {
+    const QString missingTable = path(QStringLiteral("none.clr"));
+    const struct {
+        QString image;
+        QString table;
+        QString message;
+    } cases[] = {
+        {QString(), table_, GetText(8720)},
+        {image_, QString(), GetText(8721)},
+        {path(QStringLiteral("none.img")), table_, path(QStringLiteral("none.img")) + GetText(8722)},
+        {image_, missingTable, missingTable + QStringLiteral(" color table does not exist")},
+    };
+    for (const auto &c : cases) {
+        shown.list.clear();
+        ImgName = c.image;
+        ClrName = c.table;
+        ImgX1 = QStringLiteral("0010");
+        ImgLoad(picture, 0);
+        ASSERT_EQ(shown.list.size(), 1);
+        EXPECT_EQ(shown.list[0].text, errorBox(c.message, QStringLiteral("mvd_dll.ImgLoad")));
+        EXPECT_EQ(ImgX1, QStringLiteral("0010"));
+    }
+}
+
+TEST_F(Bridge, IdrisiLoadOfMissingFileOnlyRewritesTheWindow) {
+    ImgX1 = QStringLiteral("0010");
+    ImgY1 = QStringLiteral("2.5");
+    IdrisiLoad(picture, path(QStringLiteral("none.img")), 0);
+    EXPECT_TRUE(shown.list.isEmpty());
+    EXPECT_EQ(ImgX1, QStringLiteral("10"));
+    EXPECT_EQ(ImgY1, QStringLiteral("2"));
+}
+
+TEST_F(Bridge, ErdasLoadWantsWholeNumbers) {
+    ImgX1 = QStringLiteral("left");
+    ErdasLoad(picture, path(QStringLiteral("none.lan")), 1, 2, 3, 0);
+    ASSERT_EQ(shown.list.size(), 1);
+    EXPECT_EQ(shown.list[0].text, errorBox(QStringLiteral("Type mismatch"), QStringLiteral("mvd_dll.ErdasLoad")));
+}
+
+// --- Maps ------------------------------------------------------------------------
+
+TEST_F(Bridge, MapLoadSendsTheTypeOfTheFileEnding) {
+    FakeEngine engine;
+    const struct {
+        const char *file;
+        const char *type;
+        const char *sent;
+    } cases[] = {
+        {"roads.shp", "BNA", "SHP"}, {"roads.dat", "BNA", "BNA"}, {"roads.Gen", "BNA", "GEN"},
+        {"roads.vec", "BNA", "VEC"}, {"roads.bna", "VEC", "VEC"},
+    };
+    for (const auto &c : cases) {
+        const QString file = writeFile(QString::fromLatin1(c.file), "x");
+        EXPECT_TRUE(MapLoad(picture, file, 0, 0, 12, -1, 0, QString::fromLatin1(c.type)));
+        EXPECT_EQ(engine.record.types.constLast(), QString::fromLatin1(c.sent)) << c.file;
+    }
+    EXPECT_TRUE(shown.list.isEmpty());
+    EXPECT_TRUE(picture.isEnabled());
+}
+
+TEST_F(Bridge, MapLoadOfMissingFileIsReported) {
+    FakeEngine engine;
+    const QString file = path(QStringLiteral("none.bna"));
+    EXPECT_FALSE(MapLoad(picture, file, 0, 0, 0, 0, 0, QStringLiteral("BNA")));
+    ASSERT_EQ(shown.list.size(), 1);
+    EXPECT_EQ(shown.list[0].text,
+              errorBox(file + QStringLiteral("map file does not exist"), QStringLiteral("mvd_dll.MapLoad")));
+    EXPECT_TRUE(engine.record.types.isEmpty());
+}
+
+TEST_F(Bridge, DataMapStopsAfterTheCurrentFeatureOnAStopRequest) {
+    FakeEngine engine;
+    engine::ClassTable &table = engine::SharedClassTable();
+    table.entries = {engine::ColorTableEntry{0, 100, 255, 0, 0, "all"}};
+    table.NrOfCategories = 1;
+    engine.record.stopAfter = 2;
+    DataMap(picture, {"A", "B", "C", "D"}, {1, 2, 3, 4}, 4, 1);
+    EXPECT_EQ(engine.record.filled, (QStringList{"A", "B"}));
+    EXPECT_TRUE(shown.list.isEmpty());
+}
+
+TEST_F(Bridge, SelectCurrentFeatureMovesTheMarks) {
+    FakeEngine engine;
+    MapName = QStringLiteral("roads.bna");
+    SelectedFeatures = QStringLiteral("OLD");
+    engine.record.selection = "A,B";
+    EXPECT_EQ(SelectCurrentFeature(picture, 10.7f, 3.2f, {}, {}, 0), QStringLiteral("A,B"));
+    const QList<std::pair<QString, int32_t>> marks = {{"OLD", -1}, {"A", 255}, {"B", 255}};
+    EXPECT_EQ(engine.record.marks, marks);
+    EXPECT_EQ(SelectedFeatures, QStringLiteral("A,B"));
+
+    engine.record.marks.clear();
+    MapName.clear();
+    EXPECT_EQ(SelectCurrentFeature(picture, 1, 1, {}, {}, 0), QString());
+    EXPECT_TRUE(engine.record.marks.isEmpty());
+}
