@@ -2,6 +2,7 @@
 
 #include "batch_menu.h"
 #include "batch_options.h"
+#include "batch_play.h"
 #include "batch_seams.h"
 
 #include "app/form_main.h"
@@ -78,6 +79,7 @@ BatchSeams programSeams(FormMain &form, std::function<bool(const QString &)> run
 void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> runMenuCommand) {
     InstallBatchRuntime();
     SetBatchSeams(programSeams(form, std::move(runMenuCommand)));
+    form.SetBatchRunner([](const QString &file) { return BatchRun(file); });
 
     const std::pair<const char *, void (*)()> handlers[] = {
         {"MenuBatchNew", MenuBatchNew},

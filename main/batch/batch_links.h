@@ -13,5 +13,6 @@ class FormMain;
 // command layer and binds the seams: runMenuCommand is the program's
 // dispatcher; expressions, cancel flags, header saving and the pending error
 // go to the libraries loaded by the program; "Batch Edit" opens a text
-// window through the form.
+// window through the form; a child window's "Batch Play" reaches the play
+// loop.
 void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> runMenuCommand);
