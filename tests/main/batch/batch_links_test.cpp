@@ -66,6 +66,15 @@ TEST_F(BatchMenuOnWindow, ToolbarPlays) {
   EXPECT_FALSE(form->StatusPanel("batch")->isVisibleTo(form.get()));
 }
 
+TEST_F(BatchMenuOnWindow, ChildWindowBatchPlayReachesThePlayLoop) {
+  const QString file = write("a.cmd", {line("File Open Text", "from a window")});
+  BatchMode = kBatchPlaying;
+  FormSubHost &host = *form;
+  EXPECT_TRUE(host.BatchRun(file));
+  EXPECT_EQ(played, QStringList({line("File Open Text", "from a window")}));
+  EXPECT_EQ(BatchMode, kBatchIdle);
+}
+
 TEST_F(BatchMenuOnWindow, StopWithNothingToStopIsReported) {
   form->Toolbar1ButtonClick("BatchStop");
   EXPECT_EQ(messages(), QStringList({"Don't have batch file to close"}));
