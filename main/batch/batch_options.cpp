@@ -1,7 +1,9 @@
 #include "batch_options.h"
 
+#include "batch_line.h"
 #include "batch_load_input.h"
 #include "batch_recording.h"
+#include "batch_store.h"
 #include "batch_variables.h"
 
 #include "app/batch_state.h"
@@ -14,6 +16,7 @@
 #include "commands/get_options.h"
 #include "commands/option_sets.h"
 #include "commands/options_form.h"
+#include "commands/process_options.h"
 
 using namespace veldra::commands;
 
@@ -158,4 +161,6 @@ void InstallBatchRuntime() {
   registerOptionGroup(QStringLiteral("Batch"), SelectBatchOptions);
   setBatchInputLoader(BatchLoadInput);
   setBatchCommandRecorder(BatchRecordCommand);
+  setBatchLineSplitter(BatchSplitLine);
+  setBatchLineAppender([](const QString &line) { BatchAppendLine(line); });
 }

@@ -10,6 +10,8 @@
 void SelectBatchOptions(const QString &name);
 
 // Binds the batch runtime into the command layer: the "Batch" option group,
-// the reading of values from the batch line and the recording of commands.
+// the reading of values from the batch line, the recording of commands, and
+// the splitting of the batch line and appending of recorded lines that the
+// image algebra's option set uses.
 // Called once at start-up (and by tests).
 void InstallBatchRuntime();

@@ -266,3 +266,15 @@ TEST_F(BatchStore, PausedPlayShowsPauseAndGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchStore, ImageAlgebraReadsItsPlayedLineWhole) {
+  BatchLine = "Process Images Algebra, \"/d/out.img, A+B, A, /d/a.img, B, /d/b.img\"";
+  BatchMode = kBatchPlaying;
+  EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+  EXPECT_EQ(CurrentFunction, "Process Images Algebra");
+  EXPECT_EQ(CurrentParameters, "/d/out.img, A+B, A, /d/a.img, B, /d/b.img");
+}
+
+}  // namespace
