@@ -222,6 +222,17 @@ TEST_F(BatchRecording, DebugShowsEachDialogPrefilled) {
   EXPECT_EQ(played.size(), 3);
 }
 
+TEST_F(BatchRecording, EditOpensTheFileInATextWindow) {
+  QString opened;
+  Batchwrk().openTextWindow = [&](const QString &file) { opened = file; };
+  const QString f = write("a.cmd", {});
+  typing.push_back({f});
+  MenuBatchEdit();
+  EXPECT_EQ(opened, f);
+  EXPECT_EQ(TxtName, f);
+  EXPECT_EQ(CurrentFunction, "Batch Edit");
+}
+
 TEST_F(BatchRecording, PreloadedCommandLineValuesAreRead) {
   ParamsPreloaded = true;
   CurrentParameters = "one, 2";
