@@ -18,6 +18,9 @@ constexpr qint16 kTextVariableValue = 4411;  // "Variable value"
 const QString kSubstituteRoutine = QStringLiteral("Batchwrk.BatchSubstituteVariables");
 // A line grown past this has run away (values that double at every step).
 constexpr qsizetype kMaxLineLength = 1 << 20;
+// So many references in one line can only come from values that keep
+// bringing new ones.
+constexpr int kMaxReferences = 100000;
 
 // Asks for an undefined variable's value with one text row.
 QString askForVariable(const QString &name) {
@@ -80,7 +83,7 @@ bool BatchSubstituteVariables(QString &line) {
     bool used = false;
     std::vector<Expansion> open;  // the values being scanned, innermost last
     qsizetype p = 0;
-    for (;;) {
+    for (int references = 0;; ++references) {
         const qsizetype first = line.indexOf(QLatin1Char('%'), p);
         if (first < 0) break;
         const qsizetype second = line.indexOf(QLatin1Char('%'), first + 1);
@@ -101,7 +104,7 @@ bool BatchSubstituteVariables(QString &line) {
             used = true;
         }
         const qsizetype removed = second - first + 1;
-        if (line.size() - removed + value.size() > kMaxLineLength) {
+        if (line.size() - removed + value.size() > kMaxLineLength || references >= kMaxReferences) {
             ErrorMessage(QStringLiteral("Batch variable %1 makes the line too long: its expansion was stopped").arg(name),
                          kSubstituteRoutine);
             return used;

@@ -278,3 +278,17 @@ TEST_F(BatchStore, ImageAlgebraReadsItsPlayedLineWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchStore, SubstitutionStopsBeforeARunawayLine) {
+  BatchVars.append({"v", QString(600000, 'x')});
+  QString text = "%v%%v%";
+  BatchMode = kBatchPlaying;
+  BatchSubstituteVariables(text);
+  EXPECT_EQ(text.size(), 600000 + 3);
+  EXPECT_EQ(reports().back().routine, "Batchwrk.BatchSubstituteVariables");
+  EXPECT_EQ(BatchMode, kBatchHalted);
+}
+
+}  // namespace
