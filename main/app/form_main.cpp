@@ -391,6 +391,8 @@ void FormMain::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
+bool FormMain::BatchRun(const QString &file) { return batchRunner_ ? batchRunner_(file) : false; }
+
 void FormMain::ExitProgram() {
     exiting_ = true;
     if (!close()) exiting_ = false;

@@ -90,6 +90,10 @@ public:
     void ButtonBarUpdate(const QString &windowType) override;
     // A child window's data map with a legend switches Draw Legend.
     void SetDrawLegendEnabled(bool enabled) override;
+    // A child window's "Batch Play": plays the file through the batch
+    // runtime's play loop, once one is set (false before).
+    bool BatchRun(const QString &file) override;
+    void SetBatchRunner(std::function<bool(const QString &file)> runner) { batchRunner_ = std::move(runner); }
     void ApplyVisualPreferences();
     void SetToolbars();
 
@@ -173,6 +177,7 @@ private:
     QHash<QString, QLabel *> panels_;
     StatusProgress *progress_ = nullptr;
     QHash<QString, std::function<void()>> handlers_;
+    std::function<bool(const QString &file)> batchRunner_;
     QList<QAction *> windowListActions_;
     QString helpFile_;
     bool shutdownDone_ = false;

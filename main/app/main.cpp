@@ -32,5 +32,8 @@ int main(int argc, char *argv[]) {
     InstallFileDialogChooser(&form);
     links.Connect(form);
     if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
+    // A command line that ended the program ("File Exit", also at the end of
+    // a played batch file) closed the window before the event loop started.
+    if (!form.isVisible()) return 0;
     return app.exec();
 }

@@ -487,12 +487,6 @@ const QStringList &HandlersArrivingLater() {
         "MenuDrawLabel", "MenuDrawLegendFromColorTable", "MenuDrawLegendEqualIntervals", "MenuDrawLegendUniqueValues",
         "MenuDrawLegendPercentages", "MenuDrawLegendQuantiles", "MenuDrawLegendLogarithmic", "MenuDrawColorbar",
         "MenuDrawBitmap", "MenuDrawMapPoint", "MenuDrawMapLine", "MenuDrawMapRegion",
-        // The Batch menu
-        "MenuBatch", "MenuBatchNew", "MenuBatchRun", "MenuBatchDebug", "MenuBatchClose", "BatchClose",
-        "MenuBatchEdit",
-        "MenuBatchVariableSet", "MenuBatchVariablePrompt", "MenuBatchLabelDefine", "MenuBatchLabelGoto",
-        "MenuBatchIfBegin", "MenuBatchIfElse", "MenuBatchForBegin", "MenuBatchForEnd", "MenuBatchPause",
-        "MenuBatchBuildList",
         // Header editor, TORVA runner, colour-table editor
         "menuProcessHeaderEdit", "MenuProcessTorvaAutomatic", "ProcessTorvaAutomaticB", "MenuProcessTorvaAssisted",
         "MenuProcessTorvaRatioFile",

@@ -1,6 +1,7 @@
 #include "commands/program_links.h"
 
 #include "app/program_libraries.h"
+#include "batch/batch_links.h"
 #include "batch/run_menu_command.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
@@ -71,4 +72,8 @@ void ProgramLinks::Connect(FormMain &form) {
         return sub != nullptr ? sub->getWindowSubFilename() : QString();
     });
     InstallMenuHandlers(form);
+    // The Batch menu, its toolbar buttons and the play loop.
+    InstallBatchLinks(form, [f](const QString &name) {
+        return RunMenuCommand(name, [f](const QString &handler) { f->RunMenuHandler(handler); });
+    });
 }

@@ -1,0 +1,97 @@
+#include "batch_file.h"
+
+#include "batch_store.h"
+
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/text_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+constexpr qint16 kTextNoBatchFile = 8500;  // "Batch file does not exist - "
+
+// Outer blanks and leading indentation (tabs and blanks in any mix) removed.
+QString prepared(QString line) {
+    qsizetype start = 0;
+    while (start < line.size() && (line[start] == u' ' || line[start] == u'\t')) ++start;
+    qsizetype end = line.size();
+    while (end > start && line[end - 1] == u' ') --end;
+    return line.mid(start, end - start);
+}
+
+bool endsWithQuote(const QString &line) { return line.endsWith(QLatin1Char('"')); }
+}  // namespace
+
+QStringList BatchLogicalLines(const QStringList &rawLines) {
+    QStringList result;
+    QString open;  // a continuation being collected
+    bool continuing = false;
+    for (const QString &raw : rawLines) {
+        const QString line = prepared(raw);
+        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        if (continuing) {
+            open += line;
+            if (endsWithQuote(line) || !line.contains(QLatin1Char(','))) {
+                result.append(open);
+                continuing = false;
+                open.clear();
+            }
+            continue;
+        }
+        if (line.contains(QLatin1Char(',')) && !endsWithQuote(line)) {
+            open = line;
+            continuing = true;
+        } else {
+            result.append(line);
+        }
+    }
+    return result;  // a continuation still open at the end is dropped
+}
+
+bool BatchOpenFile(const QString &path) {
+    if (!path.isEmpty() && !QFileInfo(path).isFile()) {
+        ErrorMessage(GetText(kTextNoBatchFile) + path);
+        return false;
+    }
+    return BatchLoadFile(path);
+}
+
+bool BatchLoadFile(const QString &path) {
+    if (!BatchPushLevel()) return false;
+    TextFileIn file;
+    if (!file.open(path)) {
+        ErrorMessage(file.errorString());
+        return false;
+    }
+    QStringList raw;
+    QString line;
+    while (file.readLine(line)) raw.append(line);
+    file.close();
+    const QStringList lines = BatchLogicalLines(raw);
+    if (lines.size() > kMaxBatchLines) {
+        ErrorMessage(QStringLiteral("Batch file has more than %1 command lines - ").arg(kMaxBatchLines) + path);
+        return false;
+    }
+    BatchLevelRecord *level = BatchCurrentLevel();
+    level->Lines = lines;
+    level->LineCount = qint16(lines.size());
+    level->NextLine = 1;
+    return true;
+}
+
+bool BatchSaveFile(const QString &path) {
+    const BatchLevelRecord *level = BatchCurrentLevel();
+    QByteArray bytes;
+    if (level)
+        for (const QString &line : level->Lines) bytes += line.toUtf8() + "\r\n";
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return false;
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}

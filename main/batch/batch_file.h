@@ -1,0 +1,22 @@
+// Batch files on disk: loading one into a new level of the line store and
+// saving the current level. A batch file is a text file of command lines;
+// indentation, blank lines and "#" comments are dropped on loading, and a
+// line that holds a comma but does not end with a double quote continues on
+// the following lines.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The logical lines of a file's raw lines (line ends already removed).
+QStringList BatchLogicalLines(const QStringList &rawLines);
+
+// Loads path when it names an existing file (or is empty); otherwise reports
+// text 8500 followed by the path and gives false (nothing pushed).
+bool BatchOpenFile(const QString &path);
+// Pushes a level and reads the file into it, next line 1. A read failure is
+// reported with its text and gives false; the pushed level stays.
+bool BatchLoadFile(const QString &path);
+// Creates or replaces the file with the current level's lines, each ended by
+// CR LF. False on a failure, which it does not report.
+bool BatchSaveFile(const QString &path);

@@ -1,0 +1,283 @@
+#include "batch_menu.h"
+
+#include "batch_build_list.h"
+#include "batch_control.h"
+#include "batch_play.h"
+#include "batch_recording.h"
+#include "batch_seams.h"
+#include "batch_store.h"
+#include "batch_variables.h"
+
+#include "app/batch_state.h"
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/parameters.h"
+#include "commands/command_seams.h"
+#include "commands/option_sets.h"
+
+#include <QHash>
+#include <exception>
+
+namespace {
+constexpr qint16 kTextIfTitle = 3441;          // "Batch If Begin"
+constexpr qint16 kTextForEndTitle = 3453;      // "Batch For End"
+constexpr qint16 kTextGotoTitle = 3461;        // "Batch Label GoTo"
+constexpr qint16 kTextForEndError = 8280;      // "Error: For loop end without For loop begin--Continue?"
+constexpr qint16 kTextIfError = 8281;          // "Error in If-Then expression"
+constexpr qint16 kTextContinue = 8282;         // "-- Do you want to continue?"
+constexpr qint16 kTextElseError = 8283;        // "Error--incorrect use of ELSE--Continue?"
+constexpr qint16 kTextPause = 8284;            // "Pause"
+constexpr qint16 kTextLabelNotFound = 8289;    // " Label not found!--Continue?"
+constexpr qint16 kTextUnknownMode = 8585;      // "Unknown Batch mode"
+constexpr qint16 kTextNothingToClose = 8586;   // "Don't have batch file to close"
+constexpr qint16 kTextNotRecording = 8588;     // "Must be making a batch file first"
+constexpr qint16 kTextAlreadyRecording = 8589; // "Already making a batch file"
+constexpr qint16 kTextNoNesting = 8590;        // "Cannot have one batch file make another batch file"
+constexpr qint16 kTextRecording = 8820;        // "Recording"
+
+bool playing() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
+
+// Asks Yes/No; No halts the play.
+void askOrHalt(const QString &text, qint16 title) {
+    if (!veldra::commands::askYesNo(text, GetText(title))) BatchMode = kBatchHalted;
+}
+
+// The common steps of the control commands: refused while idle, values read
+// through the option set, then the recording counter or the play action.
+void controlCommand(const char *name, int recordedBlocks, qint16 *counter, const std::function<void()> &play,
+                    bool goOnWhenRefused = false) {
+    if (BatchMode == kBatchIdle) {
+        ErrorMessage(GetText(kTextNotRecording));
+        return;
+    }
+    if (!SelectOptions(QString::fromLatin1(name)) && !goOnWhenRefused) return;
+    if (BatchMode == kBatchRecording) {
+        if (counter) *counter = qint16(*counter + recordedBlocks);
+    } else if (playing() && play) {
+        play();
+    }
+}
+
+// Plays file in mode; a play started while recording runs on a stack of its
+// own and the recording goes on afterwards with its lines intact.
+void playFile(qint16 mode) {
+    const bool wasRecording = BatchMode == kBatchRecording;
+    BatchStackSnapshot recording;
+    if (wasRecording) recording = BatchTakeStack();
+    BatchMode = mode;
+    BatchRun(BatName);
+    if (wasRecording) {
+        BatchRestoreStack(std::move(recording));
+        BatchMode = kBatchRecording;
+        BatchSetStatusText(GetText(kTextRecording));
+    }
+}
+
+std::function<void(const BatchMenuItems &)> &menuOpenedHandler() {
+    static std::function<void(const BatchMenuItems &)> handler;
+    return handler;
+}
+
+void batchCloseLine() {
+    if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;
+}
+
+}  // namespace
+
+void MenuBatchNew() {
+    if (BatchMode == kBatchRecording) {
+        ErrorMessage(GetText(kTextAlreadyRecording));
+        return;
+    }
+    if (playing()) {
+        ErrorMessage(GetText(kTextNoNesting));
+        return;
+    }
+    if (!SelectOptions(QStringLiteral("Batch Record"))) return;
+    BatchMode = kBatchRecording;
+    BatchSetStatusText(GetText(kTextRecording));
+    BatchIfCount = 0;
+    BatchForCount = 0;
+    BatchRecordStart(BatName);
+}
+
+void MenuBatchRun() {
+    if (SelectOptions(QStringLiteral("Batch Play"))) playFile(kBatchPlaying);
+}
+
+void MenuBatchDebug() {
+    if (SelectOptions(QStringLiteral("Batch Debug"))) playFile(kBatchDebugging);
+}
+
+void MenuBatchClose() {
+    switch (BatchMode) {
+        case kBatchIdle:
+            ErrorMessage(GetText(kTextNothingToClose));
+            break;
+        case kBatchRecording:
+            BatchRecordStop();
+            BatchIfCount = 0;
+            BatchForCount = 0;
+            BatchMode = kBatchIdle;
+            break;
+        case kBatchPlaying:
+        case kBatchDebugging:
+            if (!BatchPopLevel(true)) BatchMode = kBatchIdle;
+            break;
+        case kBatchHalted:
+        case kBatchEndOfFile:
+            BatchPopLevel(false);
+            BatchMode = kBatchIdle;
+            break;
+        default:
+            ErrorMessage(GetText(kTextUnknownMode), QStringLiteral("FormMain.MenuBatchClose_Click"));
+            break;
+    }
+    if (BatchMode == kBatchIdle) BatchSetStatusText(QString());
+}
+
+void MenuBatchEdit() {
+    if (!SelectOptions(QStringLiteral("Batch Edit"))) return;
+    TxtName = BatName;
+    if (Batchwrk().openTextWindow) Batchwrk().openTextWindow(BatName);
+}
+
+void MenuBatchPause() {
+    if (BatchMode == kBatchIdle) {
+        ErrorMessage(GetText(kTextNotRecording));
+        return;
+    }
+    SelectOptions(QStringLiteral("Batch Pause"));
+    if (BatchMode == kBatchRecording || playing()) ShowMessage(QString(), GetText(kTextPause), MessageIcon::None);
+}
+
+void MenuBatchBuildList() {
+    if (SelectOptions(QStringLiteral("Batch Build List"))) BatchBuildList();
+}
+
+void MenuBatchVariableSet() {
+    controlCommand("Batch Variable Set", 0, nullptr, [] {
+        try {
+            QString value = BatVarValue;
+            BatchEvaluateValue(value);
+            BatchSetVariable(BatVarName, value);
+        } catch (const std::exception &failure) {
+            ErrorMessage(QString::fromUtf8(failure.what()), QStringLiteral("FormMAin.MenuBatchVariableSet"));
+        }
+    });
+}
+
+void MenuBatchVariablePrompt() {
+    controlCommand("Batch Variable Prompt", 0, nullptr, [] { BatchSetVariable(BatVarName, BatVarValue); });
+}
+
+void MenuBatchIfBegin() {
+    if (BatchMode == kBatchIdle) {
+        ErrorMessage(GetText(kTextNotRecording));
+        return;
+    }
+    if (!SelectOptions(QStringLiteral("Batch If Begin"))) return;
+    BatchIfCount = qint16(qMin(BatchIfCount + 1, 32767));
+    if (playing() && !BatchIfBegin(BatExpr))
+        askOrHalt(GetText(kTextIfError) + NewLine() + BatExpr + NewLine() + GetText(kTextContinue), kTextIfTitle);
+}
+
+void MenuBatchIfElse() {
+    controlCommand("Batch If Else", 0, nullptr, [] {
+        const bool matched = BatchIfElse();
+        if (!matched || BatchIfCount < 1) askOrHalt(GetText(kTextElseError), kTextIfTitle);
+    });
+}
+
+void MenuBatchIfEnd() { controlCommand("Batch If End", -1, &BatchIfCount, {}, true); }
+
+void MenuBatchForBegin() {
+    controlCommand("Batch For Begin", 1, &BatchForCount, [] {
+        BatchEvaluateValue(BatVarValue);
+        BatchEvaluateValue(BatLoop);
+        const qint16 start = BatchStrictInteger16(BatVarValue);
+        const qint16 end = BatchStrictInteger16(BatLoop);
+        const qint16 step = BatchStrictInteger16(BatStep);
+        BatchForBegin(BatVarName, start, end, step);
+    });
+}
+
+void MenuBatchForEnd() {
+    controlCommand("Batch For End", -1, &BatchForCount, [] {
+        if (!BatchForEnd()) askOrHalt(GetText(kTextForEndError), kTextForEndTitle);
+    });
+}
+
+void MenuBatchLabelDefine() { controlCommand("Batch Label Define", 0, nullptr, {}); }
+
+void MenuBatchLabelGoto() {
+    controlCommand("Batch Label Goto", 0, nullptr, [] {
+        if (!BatchGotoLabel(BatLabel)) askOrHalt(BatLabel + GetText(kTextLabelNotFound), kTextGotoTitle);
+    });
+}
+
+BatchMenuItems BatchMenuEnabling() {
+    BatchMenuItems items;
+    switch (BatchMode) {
+        case kBatchIdle:
+            items.play = true;
+            items.recordEditDebug = true;
+            items.stop = false;
+            items.commands = false;
+            break;
+        case kBatchRecording:
+            items.play = true;
+            items.recordEditDebug = false;
+            items.stop = true;
+            items.commands = true;
+            items.ifElseEnd = BatchIfCount > 0;
+            items.forEnd = BatchForCount > 0;
+            break;
+        case kBatchPlaying:
+        case kBatchHalted:
+        case kBatchDebugging:
+            items.play = false;
+            items.recordEditDebug = false;
+            items.stop = true;
+            items.commands = false;
+            break;
+        default:
+            ErrorMessage(GetText(kTextUnknownMode), QStringLiteral("FormMain.MenuBatch_Click"));
+            break;
+    }
+    return items;
+}
+
+void SetBatchMenuOpenedHandler(std::function<void(const BatchMenuItems &)> onMenuOpened) {
+    menuOpenedHandler() = std::move(onMenuOpened);
+}
+
+bool RunBatchMenuCommand(const QString &upperName) {
+    static const QHash<QString, void (*)()> actions = {
+        {QStringLiteral("BATCH"),
+         [] {
+             const BatchMenuItems items = BatchMenuEnabling();
+             if (menuOpenedHandler()) menuOpenedHandler()(items);
+         }},
+        {QStringLiteral("BATCH RECORD"), MenuBatchNew},
+        {QStringLiteral("BATCH PLAY"), MenuBatchRun},
+        {QStringLiteral("BATCH DEBUG"), MenuBatchDebug},
+        {QStringLiteral("BATCH CLOSE"), batchCloseLine},
+        {QStringLiteral("BATCH EDIT"), MenuBatchEdit},
+        {QStringLiteral("BATCH VARIABLE SET"), MenuBatchVariableSet},
+        {QStringLiteral("BATCH VARIABLE PROMPT"), MenuBatchVariablePrompt},
+        {QStringLiteral("BATCH LABEL DEFINE"), MenuBatchLabelDefine},
+        {QStringLiteral("BATCH LABEL GOTO"), MenuBatchLabelGoto},
+        {QStringLiteral("BATCH IF BEGIN"), MenuBatchIfBegin},
+        {QStringLiteral("BATCH IF ELSE"), MenuBatchIfElse},
+        {QStringLiteral("BATCH IF END"), [] {}},
+        {QStringLiteral("BATCH FOR BEGIN"), MenuBatchForBegin},
+        {QStringLiteral("BATCH FOR END"), MenuBatchForEnd},
+        {QStringLiteral("BATCH PAUSE"), MenuBatchPause},
+        {QStringLiteral("BATCH BUILD LIST"), MenuBatchBuildList},
+    };
+    const auto action = actions.constFind(upperName);
+    if (action == actions.constEnd()) return false;
+    (*action)();
+    return true;
+}

@@ -1,0 +1,43 @@
+// The Batch menu's handlers: start, stop and edit batch files, and the
+// control commands of the batch language, which read their values through
+// SelectOptions and, while a batch plays or debugs, act on them. The
+// dispatcher runs the same handlers for the names of a batch line
+// (RunBatchMenuCommand); the toolbar buttons "BatchRecord", "BatchPlay" and
+// "BatchStop" run MenuBatchNew, MenuBatchRun and MenuBatchClose.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+void MenuBatchNew();     // Record
+void MenuBatchRun();     // Play
+void MenuBatchDebug();   // Debug
+void MenuBatchClose();   // Stop
+void MenuBatchEdit();    // Edit
+void MenuBatchPause();
+void MenuBatchBuildList();
+void MenuBatchVariableSet();
+void MenuBatchVariablePrompt();
+void MenuBatchIfBegin();
+void MenuBatchIfElse();
+void MenuBatchIfEnd();
+void MenuBatchForBegin();
+void MenuBatchForEnd();
+void MenuBatchLabelDefine();
+void MenuBatchLabelGoto();
+
+// Which Batch menu items opening the menu enables (unset: left as they are).
+struct BatchMenuItems {
+    std::optional<bool> play, recordEditDebug, stop, commands, ifElseEnd, forEnd;
+};
+// The items for the current batch state; an unknown state is reported
+// ("FormMain.MenuBatch_Click") and changes nothing.
+BatchMenuItems BatchMenuEnabling();
+
+// The dispatcher's rows of the Batch group: runs the action of an upper-case
+// English name and gives true, or false for a name outside the group.
+// "BATCH CLOSE" ends the current file (state 16 when none remains), "BATCH IF
+// END" does nothing, "BATCH" opens the menu (onMenuOpened receives the items).
+bool RunBatchMenuCommand(const QString &upperName);
+void SetBatchMenuOpenedHandler(std::function<void(const BatchMenuItems &)> onMenuOpened);

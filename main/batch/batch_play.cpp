@@ -1,0 +1,117 @@
+#include "batch_play.h"
+
+#include "batch_file.h"
+#include "batch_line.h"
+#include "batch_menu.h"
+#include "batch_seams.h"
+#include "batch_store.h"
+#include "batch_variables.h"
+
+#include "app/batch_state.h"
+#include "app/command_names.h"
+#include "app/error_reporter.h"
+#include "app/language.h"
+#include "app/parameters.h"
+#include "app/status_panels.h"
+#include "commands/command_seams.h"
+
+#include <exception>
+
+namespace {
+constexpr qint16 kTextPlay = 8821;            // "Play"
+constexpr qint16 kTextPlayTitle = 3410;       // "Batch Play"
+constexpr qint16 kTextNotUnderstood = 8288;   // " - command not understood"
+constexpr qint16 kTextContinue = 8282;        // "-- Do you want to continue?"
+constexpr qint16 kTextHalted = 8598;          // "Batch file execution halted"
+const QString kRunRoutine = QStringLiteral("FormMain.BatchRun");
+
+int playDepth = 0;           // BatchRun calls under way
+bool nestedPlayHalted = false;  // a play inside the outermost one ended halted
+
+bool playing() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
+
+bool cancelRequested() {
+    const BatchSeams &seams = Batchwrk();
+    const bool display = seams.displayCancelled && seams.displayCancelled();
+    const bool process = seams.processCancelled && seams.processCancelled();
+    return display || process;
+}
+
+bool dispatch(const QString &name) {
+    const auto &run = Batchwrk().runMenuCommand;
+    return run && run(name);
+}
+
+struct DepthScope {
+    DepthScope() { ++playDepth; }
+    ~DepthScope() { --playDepth; }
+};
+}  // namespace
+
+void BatchSetStatusText(const QString &text) {
+    const StatusPanels panels = SetStatusPanels({});
+    SetStatusPanels(panels);
+    if (panels.setText) panels.setText(kPanelBatch, text);
+    if (panels.setVisible) panels.setVisible(kPanelBatch, !text.isEmpty());
+}
+
+QString BatchNextCommand(bool substitute) {
+    QString line;
+    BatchReadLine(line);
+    if (substitute) BatchSubstituteVariables(line);
+    BatchLine = line;
+    const QString name = BatchLineCommandName(line);
+    return name.isEmpty() ? name : TranslateFunctionNameFromAnyLanguage(name);
+}
+
+bool BatchRun(const QString &file) {
+    DepthScope depth;
+    const bool outermost = playDepth == 1;
+    if (outermost) nestedPlayHalted = false;
+    QString name;
+    try {
+        BatchSetStatusText(GetText(kTextPlay));
+        const QString savedCoords = DrawCoords;
+        if (!BatchOpenFile(file)) {
+            BatchSetStatusText(QString());
+            BatchMode = kBatchIdle;
+            return false;
+        }
+        while (playing()) {
+            name = BatchNextCommand(true);
+            if (!playing()) break;  // a substitution that failed or was cancelled halts here
+            if (name.isEmpty()) {
+                if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;
+            } else if (dispatch(name)) {
+                if (cancelRequested()) BatchMode = kBatchHalted;
+            } else if (ServingRequest()) {
+                BatchMode = kBatchHalted;
+            } else if (!veldra::commands::askYesNo(
+                           name + GetText(kTextNotUnderstood) + NewLine() + GetText(kTextContinue),
+                           GetText(kTextPlayTitle))) {
+                BatchMode = kBatchHalted;
+            }
+        }
+        DrawCoords = savedCoords;
+        bool result = true;
+        if (BatchMode == kBatchHalted) {
+            ErrorMessage(GetText(kTextHalted) + NewLine() + QStringLiteral("Command = ") + name, kRunRoutine);
+            result = false;
+            if (!outermost) nestedPlayHalted = true;
+        } else if (nestedPlayHalted) {
+            // The halt of a nested play was reported there; this play halted with it.
+            result = false;
+            if (!outermost) nestedPlayHalted = true;
+        }
+        if (BatchMode != kBatchIdle) MenuBatchClose();
+        BatchSetStatusText(QString());
+        return result;
+    } catch (const std::exception &failure) {
+        ErrorMessage(QString::fromUtf8(failure.what()), kRunRoutine);
+        BatchSetStatusText(QString());
+        BatchMode = kBatchHalted;
+        MenuBatchClose();
+        if (!outermost) nestedPlayHalted = true;
+        return false;
+    }
+}

@@ -1,0 +1,21 @@
+// Batch play: the loop that runs a batch file line by line through the
+// dispatcher, with the batch state checked before every line and both
+// cancel flags polled after every command.
+#pragma once
+
+#include <QString>
+
+// Plays the file; the caller sets BatchMode to 2 (play) or 8 (debug) first.
+// False when the file could not be opened or the play ended halted, also
+// when a nested play started by one of its lines halted.
+bool BatchRun(const QString &file);
+
+// The English command name of the next line of the current file ("" at its
+// end), with the line's %name% references replaced when substitute is true.
+// BatchLine receives the line. Names in any of the three interface
+// languages are read.
+QString BatchNextCommand(bool substitute);
+
+// The status-bar panel "batch" shows text, visible only when text is not
+// empty.
+void BatchSetStatusText(const QString &text);
