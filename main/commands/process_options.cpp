@@ -379,6 +379,9 @@ void algebraSet() {
   QString &OutName = variable<QString>("OutName");
   QStringList &names = *algebraNames();
   SetupOptionField(0, GetText(kPromptEquation), &AlgebraEquation, StringType, QString());
+  // The equation may hold commas (the arguments of @IF): the processing
+  // library joins them again while a parenthesis is open.
+  SetOptionRowMultiValue(0, true);
   SetupOptionField(1, GetText(kPromptImageToCreate), &OutName, NoExistFileType, QString());
   ParamSlots rowValues = dummySlots();
   rowValues[0] = &AlgebraEquation;
