@@ -4,6 +4,7 @@
 #include "app/parameters.h"
 #include "app/preferences.h"
 #include "app/settings_store.h"
+#include "commands/browse_field.h"
 #include "commands/command_seams.h"
 #include "handler_bench.h"
 
@@ -250,4 +251,25 @@ TEST_F(Handlers, ViewSelectNeedsNoParameters) {
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(Handlers, MinimumAndMaximumRowsTakeTheRangeOfTheDataField) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath("rain.csv");
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("NAME,RAIN\r\nKENYA,3\r\nUGANDA,12.5\r\nSUDAN,7\r\n");
+    }
+    DatName = table;
+    DatField = QStringLiteral("RAIN");
+    QString minimum = QStringLiteral("typed");
+    QString maximum = QStringLiteral("typed");
+    SetupOptionField(0, QStringLiteral("Minimum"), &minimum, veldra::commands::DataMinType, QString());
+    SetupOptionField(1, QStringLiteral("Maximum"), &maximum, veldra::commands::DataMaxType, QString());
+    BrowseField(0);
+    BrowseField(1);
+    EXPECT_EQ(veldra::commands::FormOpts().rows[0].text, "3");
+    EXPECT_EQ(veldra::commands::FormOpts().rows[1].text, "12.5");
+    EXPECT_TRUE(messages.messages.empty());
 }
