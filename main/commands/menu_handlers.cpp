@@ -34,6 +34,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QUrl>
 
@@ -443,10 +444,17 @@ MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
 std::pair<QString, QStringList> SplitProgramText(const QString &text) {
     const QString whole = text.trimmed();
     if (whole.isEmpty() || QFileInfo(whole).isFile()) return {whole, {}};
+    // The longest head that names a file, or a program of the search path
+    // given by its bare name ("gedit notes.txt"), is the program.
+    auto isProgram = [](const QString &head) {
+        if (QFileInfo(head).isFile()) return true;
+        return !head.contains(QLatin1Char('/')) && !head.startsWith(QLatin1Char('"')) &&
+               !QStandardPaths::findExecutable(head).isEmpty();
+    };
     for (qsizetype blank = whole.lastIndexOf(QLatin1Char(' ')); blank > 0;
          blank = whole.lastIndexOf(QLatin1Char(' '), blank - 1)) {
         const QString program = whole.left(blank).trimmed();
-        if (QFileInfo(program).isFile()) return {program, QProcess::splitCommand(whole.mid(blank + 1))};
+        if (isProgram(program)) return {program, QProcess::splitCommand(whole.mid(blank + 1))};
     }
     if (whole.startsWith(QLatin1Char('"'))) {
         const qsizetype close = whole.indexOf(QLatin1Char('"'), 1);

@@ -123,6 +123,8 @@ TEST_F(Handlers, FileRunStartsTheProgramWithoutSplittingItsName) {
         {program + " -x \"a b\"", {program, "-x", "a b"}},
         {"\"" + dir.filePath("gone app") + "\" one", {dir.filePath("gone app"), "one"}},
         {"plainname", {"plainname"}},
+        // A program of the search path by its bare name, with arguments.
+        {"sh -c \"exit 0\"", {"sh", "-c", "exit 0"}},
     };
     for (const Case &c : cases) {
         const auto [p, args] = SplitProgramText(c.text);
