@@ -474,7 +474,9 @@ void LoadStatistics(const MenuHandlerSeams &seamsIn) {
             return;
         }
         QString error;
-        if (!seams.startProgram(Preferences.StatsApplication, {StaName}, &error))
+        // The viewer's text may carry arguments of its own before the file.
+        const auto [program, arguments] = SplitProgramText(Preferences.StatsApplication);
+        if (!seams.startProgram(program, arguments + QStringList{StaName}, &error))
             ErrorMessage(error, QStringLiteral("FormMain.LoadStatistics"));
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.LoadStatistics"));

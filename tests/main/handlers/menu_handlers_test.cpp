@@ -172,6 +172,14 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyWhenAsked) {
             EXPECT_EQ(started[0], (QStringList{"viewer", "zones.sta"}));
         }
     }
+    // A viewer given with arguments of its own gets the file after them.
+    started.clear();
+    Preferences.OpenStatsAppl = "Y";
+    Preferences.StatsApplication = "sh -x";
+    StaName = "zones.sta";
+    LoadStatistics(seams);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{"sh", "-x", "zones.sta"}));
     Preferences.OpenStatsAppl = "N";
 }
 
