@@ -361,6 +361,15 @@ void algebraSet() {
     SelectResult = true;
     return;
   }
+  // A command line's parameter text is taken as it stands, as a played line
+  // is: read value by value, an equation with commas would be cut at its
+  // first comma (its next piece becoming the output image), and the
+  // variables' files it names would be asked for again.
+  if (ParamsPreloaded) {
+    ParamsPreloaded = false;
+    SelectResult = true;
+    return;
+  }
   const int16_t entry = BatchMode;
   QString rest;
   if (entry == 8) {

@@ -330,6 +330,22 @@ TEST_F(ProcessSets, PreloadedCommandLineFillsTheRowsWithoutDialog) {
   EXPECT_FALSE(ParamsPreloaded);
 }
 
+TEST_F(ProcessSets, PreloadedAlgebraIsTakenAsItStands) {
+  // The command line names the equation (commas included), the output and
+  // every variable's file: nothing is cut, asked again or recorded.
+  BatchMode = 1;
+  ParamsPreloaded = true;
+  CurrentParameters = "@IF(A>1,A,B),out.img,A,a.img,B,b.img";
+  EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+  EXPECT_EQ(dialogShown, 0);
+  EXPECT_EQ(CurrentParameters, "@IF(A>1,A,B),out.img,A,a.img,B,b.img");
+  EXPECT_EQ(CurrentFunction, "Process Images Algebra");
+  EXPECT_FALSE(ParamsPreloaded);
+  EXPECT_TRUE(appended.empty());
+  EXPECT_TRUE(recorded.empty());
+  EXPECT_EQ(BatchMode, 1);
+}
+
 TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {
   struct Case {
     std::vector<QString> typed;
