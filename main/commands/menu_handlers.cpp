@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
+#include "commands/form_opts.h"
 #include "commands/menu_enabling.h"
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
@@ -33,6 +34,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -533,6 +535,10 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
     form.SetMenuHandler(QStringLiteral("ProcessTorvaAutomaticA"),
                         [] { SelectOptions(QStringLiteral("Process TORVA Automatic A")); });
     form.SetMenuHandler(QStringLiteral("MenuHelpContents"), [f, seams] { helpContents(*f, seams); });
+    // The parameter dialog's Help button opens the same help viewer.
+    setOptionsHelpHandler([main = QPointer<FormMain>(f), seams](int) {
+        if (main) helpContents(*main, seams);
+    });
     form.SetMenuHandler(QStringLiteral("OptionsCommunications"), [f, seams] { optionsCommunications(*f, seams); });
     form.SetMenuHandler(QStringLiteral("OptionsDefineWindowSize"), [f] { optionsDefineWindowSize(*f); });
     form.SetMenuHandler(QStringLiteral("OptionsDisplay"), [f] { optionsDisplay(*f); });

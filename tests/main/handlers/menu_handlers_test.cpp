@@ -6,10 +6,12 @@
 #include "app/settings_store.h"
 #include "commands/browse_field.h"
 #include "commands/command_seams.h"
+#include "commands/form_opts.h"
 #include "handler_bench.h"
 
 #include <QAction>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -282,4 +284,17 @@ TEST_F(Handlers, MinimumAndMaximumRowsTakeTheRangeOfTheDataField) {
     EXPECT_EQ(veldra::commands::FormOpts().rows[0].text, "3");
     EXPECT_EQ(veldra::commands::FormOpts().rows[1].text, "12.5");
     EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(Handlers, TheParameterDialogsHelpButtonOpensTheHelpViewer) {
+    QStringList opened;
+    seams.openHelpFile = [&](const QString &file) {
+        opened << file;
+        return true;
+    };
+    InstallMenuHandlers(*form, seams);
+    veldra::commands::formOptsWindow().helpButton()->click();
+    // The help file beside the program is opened, or a plain message says it
+    // is not there: either way the button does something.
+    EXPECT_EQ(opened.size() + messages.messages.size(), 1);
 }
