@@ -160,7 +160,10 @@ void BrowseField(int k) {
       break;
     }
     case ListFileType:
+      // Without the list builder the button still lets the user pick an
+      // existing list file, instead of doing nothing.
       if (pickers.listBuilder) row.text = pickers.listBuilder(row.text);
+      else browseFile(row);
       break;
     case FontType: {
       if (!pickers.font) return;

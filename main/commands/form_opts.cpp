@@ -55,6 +55,15 @@ QString caption(qint16 id, const char *english) {
   }
 }
 
+// The window the dialog centres on: the program's main window, found among
+// the top-level windows by its name, so that the dialog sits over it also
+// when another window is active or none is (a command line, a batch).
+QWidget *programMainWindow() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->objectName() == QLatin1String("FormMain")) return w;
+  return QApplication::activeWindow();
+}
+
 }  // namespace
 
 FormOptsWindow::FormOptsWindow(QWidget *parent) : QDialog(parent) {
@@ -257,7 +266,7 @@ void FormOptsWindow::layoutRows() {
   cancel_->move(width - cancel_->width() - kGap, kButtonTop);
   ok_->move(cancel_->x() - ok_->width(), kButtonTop);
   setFixedWidth(width);
-  if (QWidget *main = parentWidget() ? parentWidget() : QApplication::activeWindow()) {
+  if (QWidget *main = parentWidget() ? parentWidget() : programMainWindow()) {
     if (main != this) {
       const QRect frame = main->frameGeometry();
       move(frame.left() + (frame.width() - width) / 2, frame.top() + (frame.height() - height()) / 2);

@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
+#include "commands/form_opts.h"
 #include "commands/menu_enabling.h"
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
@@ -33,7 +34,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
+#include <QPointer>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTextStream>
 #include <QUrl>
 
@@ -443,10 +446,17 @@ MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
 std::pair<QString, QStringList> SplitProgramText(const QString &text) {
     const QString whole = text.trimmed();
     if (whole.isEmpty() || QFileInfo(whole).isFile()) return {whole, {}};
+    // The longest head that names a file, or a program of the search path
+    // given by its bare name ("gedit notes.txt"), is the program.
+    auto isProgram = [](const QString &head) {
+        if (QFileInfo(head).isFile()) return true;
+        return !head.contains(QLatin1Char('/')) && !head.startsWith(QLatin1Char('"')) &&
+               !QStandardPaths::findExecutable(head).isEmpty();
+    };
     for (qsizetype blank = whole.lastIndexOf(QLatin1Char(' ')); blank > 0;
          blank = whole.lastIndexOf(QLatin1Char(' '), blank - 1)) {
         const QString program = whole.left(blank).trimmed();
-        if (QFileInfo(program).isFile()) return {program, QProcess::splitCommand(whole.mid(blank + 1))};
+        if (isProgram(program)) return {program, QProcess::splitCommand(whole.mid(blank + 1))};
     }
     if (whole.startsWith(QLatin1Char('"'))) {
         const qsizetype close = whole.indexOf(QLatin1Char('"'), 1);
@@ -466,7 +476,9 @@ void LoadStatistics(const MenuHandlerSeams &seamsIn) {
             return;
         }
         QString error;
-        if (!seams.startProgram(Preferences.StatsApplication, {StaName}, &error))
+        // The viewer's text may carry arguments of its own before the file.
+        const auto [program, arguments] = SplitProgramText(Preferences.StatsApplication);
+        if (!seams.startProgram(program, arguments + QStringList{StaName}, &error))
             ErrorMessage(error, QStringLiteral("FormMain.LoadStatistics"));
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.LoadStatistics"));
@@ -517,6 +529,10 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
     form.SetMenuHandler(QStringLiteral("ProcessTorvaAutomaticA"),
                         [] { SelectOptions(QStringLiteral("Process TORVA Automatic A")); });
     form.SetMenuHandler(QStringLiteral("MenuHelpContents"), [f, seams] { helpContents(*f, seams); });
+    // The parameter dialog's Help button opens the same help viewer.
+    setOptionsHelpHandler([main = QPointer<FormMain>(f), seams](int) {
+        if (main) helpContents(*main, seams);
+    });
     form.SetMenuHandler(QStringLiteral("OptionsCommunications"), [f, seams] { optionsCommunications(*f, seams); });
     form.SetMenuHandler(QStringLiteral("OptionsDefineWindowSize"), [f] { optionsDefineWindowSize(*f); });
     form.SetMenuHandler(QStringLiteral("OptionsDisplay"), [f] { optionsDisplay(*f); });

@@ -361,6 +361,15 @@ void algebraSet() {
     SelectResult = true;
     return;
   }
+  // A command line's parameter text is taken as it stands, as a played line
+  // is: read value by value, an equation with commas would be cut at its
+  // first comma (its next piece becoming the output image), and the
+  // variables' files it names would be asked for again.
+  if (ParamsPreloaded) {
+    ParamsPreloaded = false;
+    SelectResult = true;
+    return;
+  }
   const int16_t entry = BatchMode;
   QString rest;
   if (entry == 8) {
@@ -379,6 +388,9 @@ void algebraSet() {
   QString &OutName = variable<QString>("OutName");
   QStringList &names = *algebraNames();
   SetupOptionField(0, GetText(kPromptEquation), &AlgebraEquation, StringType, QString());
+  // The equation may hold commas (the arguments of @IF): the processing
+  // library joins them again while a parenthesis is open.
+  SetOptionRowMultiValue(0, true);
   SetupOptionField(1, GetText(kPromptImageToCreate), &OutName, NoExistFileType, QString());
   ParamSlots rowValues = dummySlots();
   rowValues[0] = &AlgebraEquation;

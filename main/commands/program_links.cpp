@@ -3,6 +3,7 @@
 #include "app/program_libraries.h"
 #include "batch/batch_links.h"
 #include "batch/run_menu_command.h"
+#include "commands/browse_field.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/menu_handlers.h"
@@ -10,6 +11,7 @@
 #include "commands/process_options.h"
 #include "commands/project_state.h"
 #include "display/form_sub.h"
+#include "display/mvd_dll.h"
 
 #include "mvd5.h"
 
@@ -71,6 +73,17 @@ void ProgramLinks::Connect(FormMain &form) {
         FormSub *sub = f->registry().SubWinList(n);
         return sub != nullptr ? sub->getWindowSubFilename() : QString();
     });
+    // The minimum and maximum rows of the parameter dialog take the range of
+    // the data field from the display windows' table loader, which reports a
+    // missing table or field itself.
+    if (!rowPickers().dataRange)
+        rowPickers().dataRange = [](const QString &table, const QString &field) {
+            QStringList names;
+            QList<float> values;
+            qint32 count = 0;
+            DataLoad(table, field, names, values, count);
+            return std::optional<std::pair<float, float>>({DataValueMin, DataValueMax});
+        };
     InstallMenuHandlers(form);
     // The Batch menu, its toolbar buttons and the play loop.
     InstallBatchLinks(form, [f](const QString &name) {

@@ -160,7 +160,12 @@ StylePicker::StylePicker(PickerKind kind, QWidget *parent) : QDialog(parent), ki
     auto *label = new NumberLabel(this, i);
     label->setText(QString::number(i));
     label->setAlignment(Qt::AlignHCenter);
-    label->setGeometry(left, top + layout.height + layout.frame + 1, layout.width, 13);
+    // The number goes below the selection frame, but never so low that the
+    // next row's samples would cover it.
+    constexpr int kLabelHeight = 13;
+    int labelTop = top + layout.height + layout.frame + 1;
+    if (i / layout.columns == 0) labelTop = std::min(labelTop, layout.tops[1] - kLabelHeight);
+    label->setGeometry(left, labelTop, layout.width, kLabelHeight);
     samples_.push_back(sample);
     labels_.push_back(label);
   }

@@ -130,6 +130,17 @@ TEST_F(Browse, FieldRowNamesTheTableAboveIt) {
   EXPECT_EQ(DatField, "NDVI");
 }
 
+TEST_F(Browse, ListRowWithoutTheListBuilderPicksAListFile) {
+  rowPickers().listBuilder = nullptr;
+  OptionRow &row = setRow(0, ListFileType, "/series/typed.lst");
+  filesChosen = QStringList{"/series/Rain Season.LST"};
+  BrowseField(0);
+  EXPECT_EQ(row.text, "/series/Rain Season.LST");
+  ASSERT_EQ(fileRequests.size(), 1u);
+  EXPECT_EQ(fileRequests[0].directory, "/series/");
+  EXPECT_FALSE(fileRequests[0].multiple);
+}
+
 TEST_F(Browse, OtherAreasPickersAndTheFontDialog) {
   OptionRow &list = setRow(0, ListFileType, "a.lst");
   BrowseField(0);  // no list builder bound: the row stays

@@ -68,6 +68,28 @@ TEST_F(Window, FillOkAndSaveStoreTheKeys) {
   EXPECT_NE(ReadSetting(*store, "FormOpts", "Left", "<none>"), "<none>");
 }
 
+TEST_F(Window, TheDialogIsCentredOnTheMainWindowWhateverWindowIsActive) {
+  QWidget main;
+  main.setObjectName("FormMain");
+  main.setGeometry(200, 150, 800, 600);
+  main.show();
+  QWidget other;  // another window, active when the command comes
+  other.setGeometry(0, 0, 100, 100);
+  other.show();
+  other.activateWindow();
+  QApplication::processEvents();
+  QPoint centre;
+  QPoint mainCentre;
+  whenShown([&](FormOptsWindow &w) {
+    centre = w.frameGeometry().center();
+    mainCentre = main.frameGeometry().center();
+    w.cancelButton()->click();
+  });
+  SelectOptions("File Open Image");
+  EXPECT_LE(std::abs(centre.x() - mainCentre.x()), 2);
+  EXPECT_LE(std::abs(centre.y() - mainCentre.y()), 2);
+}
+
 TEST_F(Window, CancelAfterSaveStillSavesAndKeepsTheVariables) {
   whenShown([](FormOptsWindow &w) {
     w.valueBox(0)->setText("/elsewhere/x.txt");

@@ -108,6 +108,22 @@ TEST(StylePickers, EverySampleDraws) {
   }
 }
 
+TEST(StylePickers, NumberLabelsStayClearOfTheSamples) {
+  // Each number stands beneath its sample, wholly visible: no sample of the
+  // next row covers it and it stays inside the dialog.
+  for (PickerKind kind : {PickerKind::Colour, PickerKind::Line, PickerKind::Fill, PickerKind::Point}) {
+    StylePicker picker(kind);
+    const int count = kind == PickerKind::Colour ? 16 : kind == PickerKind::Line ? 10 : 8;
+    for (int i = 0; i < count; ++i) {
+      const QRect label = picker.numberLabel(i)->geometry();
+      EXPECT_GT(label.top(), picker.sample(i)->geometry().bottom()) << int(kind) << " label " << i;
+      EXPECT_TRUE(picker.rect().contains(label)) << int(kind) << " label " << i;
+      for (int j = 0; j < count; ++j)
+        EXPECT_FALSE(label.intersects(picker.sample(j)->geometry())) << int(kind) << " label " << i << " sample " << j;
+    }
+  }
+}
+
 TEST(TableNames, FieldNamesFromAHeaderOrTheirNumbers) {
   QTemporaryDir dir;
   EXPECT_EQ(GetFieldNames(writeTable(dir, "h.csv", "NAME,NDVI,\"Rain\"\r\nA,1,2\r\n")),

@@ -170,6 +170,26 @@ TEST_F(ProcessSets, AlgebraCancelAtSecondVariableKeepsWhatWasConfirmed) {
   EXPECT_EQ(BatchMode, 1);
 }
 
+TEST_F(ProcessSets, AlgebraEquationMayHoldCommasThroughTheOkButton) {
+  // The equation row is checked by the real OK button: the commas of @IF's
+  // arguments belong to the equation, which the processing library joins
+  // again, so they are not refused as in a single-value row.
+  std::vector<bool> accepted;
+  setOptionsDialogRunner([&](OptionsForm &form) {
+    if (!accepted.empty()) return false;  // the variables' dialogs are not the point here
+    form.rows[0].text = QStringLiteral("@IF(A>5,A,0)");
+    form.rows[1].text = QStringLiteral("no-such-dir/out.img");
+    accepted.push_back(veldra::commands::pressOk(OkHooks{}));
+    return bool(accepted.back());
+  });
+  reports().clear();
+  SelectOptions("Process Images Algebra");
+  ASSERT_FALSE(accepted.empty());
+  EXPECT_TRUE(accepted.front());
+  EXPECT_TRUE(reports().empty());
+  EXPECT_EQ(v.text("AlgebraEquation"), "@IF(A>5,A,0)");
+}
+
 TEST_F(ProcessSets, AlgebraInPlayTakesTheLineAndInDebugAsksOnlyTheEquation) {
   splitParameters = "A-B,out,A,fa,B,fb";
   BatchMode = 2;
@@ -308,6 +328,22 @@ TEST_F(ProcessSets, PreloadedCommandLineFillsTheRowsWithoutDialog) {
   EXPECT_EQ(dialogShown, 0);
   EXPECT_EQ(CurrentParameters, "LIST,OUT");
   EXPECT_FALSE(ParamsPreloaded);
+}
+
+TEST_F(ProcessSets, PreloadedAlgebraIsTakenAsItStands) {
+  // The command line names the equation (commas included), the output and
+  // every variable's file: nothing is cut, asked again or recorded.
+  BatchMode = 1;
+  ParamsPreloaded = true;
+  CurrentParameters = "@IF(A>1,A,B),out.img,A,a.img,B,b.img";
+  EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+  EXPECT_EQ(dialogShown, 0);
+  EXPECT_EQ(CurrentParameters, "@IF(A>1,A,B),out.img,A,a.img,B,b.img");
+  EXPECT_EQ(CurrentFunction, "Process Images Algebra");
+  EXPECT_FALSE(ParamsPreloaded);
+  EXPECT_TRUE(appended.empty());
+  EXPECT_TRUE(recorded.empty());
+  EXPECT_EQ(BatchMode, 1);
 }
 
 TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {

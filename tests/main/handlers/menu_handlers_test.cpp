@@ -4,11 +4,14 @@
 #include "app/parameters.h"
 #include "app/preferences.h"
 #include "app/settings_store.h"
+#include "commands/browse_field.h"
 #include "commands/command_seams.h"
+#include "commands/form_opts.h"
 #include "handler_bench.h"
 
 #include <QAction>
 #include <QFile>
+#include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -122,6 +125,8 @@ TEST_F(Handlers, FileRunStartsTheProgramWithoutSplittingItsName) {
         {program + " -x \"a b\"", {program, "-x", "a b"}},
         {"\"" + dir.filePath("gone app") + "\" one", {dir.filePath("gone app"), "one"}},
         {"plainname", {"plainname"}},
+        // A program of the search path by its bare name, with arguments.
+        {"sh -c \"exit 0\"", {"sh", "-c", "exit 0"}},
     };
     for (const Case &c : cases) {
         const auto [p, args] = SplitProgramText(c.text);
@@ -169,6 +174,14 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyWhenAsked) {
             EXPECT_EQ(started[0], (QStringList{"viewer", "zones.sta"}));
         }
     }
+    // A viewer given with arguments of its own gets the file after them.
+    started.clear();
+    Preferences.OpenStatsAppl = "Y";
+    Preferences.StatsApplication = "sh -x";
+    StaName = "zones.sta";
+    LoadStatistics(seams);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{"sh", "-x", "zones.sta"}));
     Preferences.OpenStatsAppl = "N";
 }
 
@@ -250,4 +263,38 @@ TEST_F(Handlers, ViewSelectNeedsNoParameters) {
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(Handlers, MinimumAndMaximumRowsTakeTheRangeOfTheDataField) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath("rain.csv");
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("NAME,RAIN\r\nKENYA,3\r\nUGANDA,12.5\r\nSUDAN,7\r\n");
+    }
+    DatName = table;
+    DatField = QStringLiteral("RAIN");
+    QString minimum = QStringLiteral("typed");
+    QString maximum = QStringLiteral("typed");
+    SetupOptionField(0, QStringLiteral("Minimum"), &minimum, veldra::commands::DataMinType, QString());
+    SetupOptionField(1, QStringLiteral("Maximum"), &maximum, veldra::commands::DataMaxType, QString());
+    BrowseField(0);
+    BrowseField(1);
+    EXPECT_EQ(veldra::commands::FormOpts().rows[0].text, "3");
+    EXPECT_EQ(veldra::commands::FormOpts().rows[1].text, "12.5");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(Handlers, TheParameterDialogsHelpButtonOpensTheHelpViewer) {
+    QStringList opened;
+    seams.openHelpFile = [&](const QString &file) {
+        opened << file;
+        return true;
+    };
+    InstallMenuHandlers(*form, seams);
+    veldra::commands::formOptsWindow().helpButton()->click();
+    // The help file beside the program is opened, or a plain message says it
+    // is not there: either way the button does something.
+    EXPECT_EQ(opened.size() + messages.messages.size(), 1);
 }
