@@ -450,9 +450,12 @@ void FormSub::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    QMdiSubWindow::closeEvent(event);
-    if (!event->isAccepted()) return;
+    // The window unloads before the area hands the activation on: the window
+    // activated next then finds this one's engine window freed and the
+    // registry renumbered, becomes the current one (in the engine too), and
+    // a recording selects it by its new number after closing this one.
     unload();
+    QMdiSubWindow::closeEvent(event);
 }
 
 void FormSub::unload() {

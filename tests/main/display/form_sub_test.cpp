@@ -1,6 +1,7 @@
 #include "display/form_sub.h"
 
 #include "display/mvd_dll.h"
+#include "display/mvd5_calls.h"
 #include "display_fixture.h"
 
 #include "commands/command_seams.h"
@@ -312,6 +313,40 @@ TEST_F(ChildWindow, RecordsWindowSelectAndFileCloseWhileRecording) {
     EXPECT_EQ(recorded.constLast(), QStringLiteral("File Close"));
     EXPECT_EQ(host_.killed, QList<qint16>{2});
     EXPECT_EQ(WindowCurrent, -1);
+}
+
+TEST_F(ChildWindow, ClosingTheActiveWindowHandsActivationToTheNextOne) {
+    QStringList recorded;
+    veldra::commands::setBatchCommandRecorder(
+        [&recorded](const QString &name, int count, const veldra::commands::ParamSlots &values) {
+            QStringList line{name};
+            for (int i = 0; i < count; ++i) line.append(veldra::commands::paramText(values[size_t(i)]));
+            recorded.append(line.join(u'|'));
+        });
+    FormSub *first = openImage();
+    FormSub *second = openImage();
+    area_->setActiveSubWindow(first);
+    area_->setActiveSubWindow(second);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(WindowCurrent, second->DisplayId);
+    // The closing window's own engine window is the one it frees; the
+    // window that becomes active afterwards is the current one, in the
+    // engine too, and a recording closes before it selects.
+    BatchMode = kBatchRecording;
+    second->setAttribute(Qt::WA_DeleteOnClose);  // as the main window opens them
+    second->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host_.killed, QList<qint16>{2});
+    EXPECT_EQ(area_->activeSubWindow(), first);
+    EXPECT_EQ(WindowCurrent, first->DisplayId);
+    EXPECT_EQ(recorded, (QStringList{QStringLiteral("File Close"), QStringLiteral("Window Select|1")}));
+    qint16 column = -1;
+    qint16 row = -1;
+    const double s = scaleOf(first);
+    EXPECT_EQ(MVD5(GetImageCoords)(qint16(2.5 * s), qint16(1.5 * s), &column, &row), 1);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(row, 1);
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
 }
 
 TEST_F(ChildWindow, OpenProjectHearsCommandsAndWindowNumbers) {
