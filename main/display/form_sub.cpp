@@ -204,6 +204,7 @@ void FormSub::RunFunction() {
         const bool clearCoords = Replaying && DrawCoords.isEmpty();
         // An empty name has no parameters to split; it is reported below.
         if (!CurrentFunction.isEmpty()) GetOptionsParameters(CurrentFunction);
+        if (Replaying) takeItemImageWindow();
         // Whether the picture is what a replay of the list would draw: a
         // command run on top of it then leaves what a replay of the longer
         // list would draw. Redraw and Undo replay themselves.
@@ -226,6 +227,19 @@ void FormSub::RunFunction() {
     } catch (const std::exception &e) {
         MapBox->unsetCursor();
         ErrorMessage(text(e), routine);
+    }
+}
+
+void FormSub::takeItemImageWindow() {
+    // A replayed load draws in the image window of its own item (an empty
+    // field asks for the whole image), not in the one that the last load or
+    // zoom of some other window left in the shared variables.
+    const int first = ImageWindowField(CurrentFunction);
+    if (first <= 0) return;
+    QString *const window[] = {&ImgX1, &ImgY1, &ImgX2, &ImgY2};
+    for (int k = 0; k < 4; ++k) {
+        const QString field = veldra::commands::optionValueOf(CurrentParameters, first + k).trimmed();
+        *window[k] = field.isEmpty() ? QStringLiteral("0") : field;
     }
 }
 

@@ -156,6 +156,38 @@ TEST_F(ChildWindow, ResizeReplaysTheListAtTheNewSize) {
               errorBox(image_ + GetText(8722), QStringLiteral("mvd_dll.ImgLoad")));
 }
 
+TEST_F(ChildWindow, ReplayDrawsInTheImageWindowOfItsOwnItems) {
+    // Loads given with and without their image window.
+    const struct {
+        QString parameters;
+    } cases[] = {
+        {openParameters()},
+        {openParameters() + QStringLiteral(",0,0,0,0")},
+    };
+    for (const auto &c : cases) {
+        FormSub *form = newWindow();
+        ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");  // as the open's options leave them
+        run(form, QStringLiteral("File Open Image"), c.parameters);
+        ASSERT_EQ(ImgX2, QStringLiteral("3"));
+        // Another window's load or zoom leaves its own image window behind.
+        ImgX1 = ImgY1 = QStringLiteral("1");
+        ImgX2 = QStringLiteral("2");
+        ImgY2 = QStringLiteral("1");
+        form->SetClientSize(QSize(240, 150));
+        QCoreApplication::processEvents();
+        EXPECT_EQ((QStringList{ImgX1, ImgY1, ImgX2, ImgY2}), (QStringList{"0", "0", "3", "2"})) << qPrintable(c.parameters);
+        const double s = scaleOf(form);
+        EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
+        EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+        // A redraw from the kept picture leaves the variables as a replay would.
+        ImgX1 = ImgY1 = QStringLiteral("1");
+        run(form, QStringLiteral("View Redraw"));
+        EXPECT_EQ((QStringList{ImgX1, ImgY1, ImgX2, ImgY2}), (QStringList{"0", "0", "3", "2"})) << qPrintable(c.parameters);
+        EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
+    }
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+}
+
 TEST_F(ChildWindow, UndoRemovesTheLastItemAndReplays) {
     FormSub *form = openImage();
     run(form, QStringLiteral("File Retrieve Image"), openParameters());
