@@ -409,7 +409,9 @@ void FormSub::Form_Resize() {
         GridBox->setGeometry(area);
         LegendAreaInit();
         QCoreApplication::processEvents();
-        if (MapBox->size() != before && MapBox->isVisible() && isVisible()) {
+        // The picture's own state counts: while the window maximizes or
+        // restores, the area hides the client for a moment.
+        if (MapBox->size() != before && MapBox->isVisibleTo(client_) && isVisible()) {
             RedrawWindow();
         } else if (ListFunctions.isEmpty() && !Replaying) {
             // Nothing drawn yet: the white picture is the empty list's.

@@ -188,6 +188,30 @@ TEST_F(ChildWindow, ReplayDrawsInTheImageWindowOfItsOwnItems) {
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
 }
 
+TEST_F(ChildWindow, MaximizedAndRestoredWindowReplaysAtEachSize) {
+    FormSub *form = openImage();
+    const QSize normal = form->MapBox->size();
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_NE(form->MapBox->size(), normal);
+    EXPECT_EQ(form->MapBox->Picture().size(), form->MapBox->size());
+    double s = scaleOf(form);
+    EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
+    form->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->MapBox->size(), normal);
+    s = scaleOf(form);
+    EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+    form->showMinimized();
+    QCoreApplication::processEvents();
+    form->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->MapBox->size(), normal);
+    EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+}
+
 TEST_F(ChildWindow, UndoRemovesTheLastItemAndReplays) {
     FormSub *form = openImage();
     run(form, QStringLiteral("File Retrieve Image"), openParameters());
