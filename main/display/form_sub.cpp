@@ -55,12 +55,20 @@ QFont windowFont() {
     return font;
 }
 
-// The drawing font of the picture for legends.
-QFont legendFont() {
+// A font of its own for a control: every style is set, so that none comes
+// from the window's bold font.
+QFont plainFont(qreal pointSize) {
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
+    font.setPointSizeF(pointSize);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
     return font;
 }
+
+// The drawing font of the picture for legends.
+QFont legendFont() { return plainFont(8); }
 
 FormSub::SaveQuestion &saveQuestionSlot() {
     static FormSub::SaveQuestion question;
@@ -116,9 +124,7 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     MapBox->setCursor(Qt::CrossCursor);
     TextBox = new QPlainTextEdit(client_);
     TextBox->setObjectName(QStringLiteral("TextBox"));
-    QFont textFont(QStringLiteral("MS Sans Serif"));
-    textFont.setPointSizeF(8.25);
-    TextBox->setFont(textFont);
+    TextBox->setFont(plainFont(8.25));
     TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     TextBox->hide();
     GridBox = new QTableWidget(client_);

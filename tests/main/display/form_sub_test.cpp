@@ -317,6 +317,9 @@ TEST_F(ChildWindow, LegendColumnFollowsThePreference) {
     EXPECT_GT(form->LegendWidth, 0);
     EXPECT_LE(form->LegendWidth, 50);
     EXPECT_EQ(form->LegendLeft, 100 - form->LegendWidth);
+    const QFont legend = form->MapBox->font();
+    EXPECT_EQ(legend.pointSize(), 8);
+    EXPECT_FALSE(legend.bold() || legend.italic() || legend.underline() || legend.strikeOut());
 
     // An image keeps the legend column free.
     run(form, QStringLiteral("File Open Image"), openParameters());
@@ -333,6 +336,9 @@ TEST_F(ChildWindow, NewTextWindowHasNoEngineWindow) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - ") + GetText(4965));
     EXPECT_TRUE(form->TextBox->isVisible());
     EXPECT_FALSE(form->MapBox->isVisible());
+    // The text is in the plain font, not in the window's bold one.
+    EXPECT_TRUE(form->font().bold());
+    EXPECT_FALSE(form->TextBox->font().bold());
 
     form->TextBox->setPlainText(QStringLiteral("abcdef"));
     QTextCursor cursor = form->TextBox->textCursor();
