@@ -2,6 +2,7 @@
 
 #include "app/error_reporter.h"
 #include "app/language.h"
+#include "app/status_progress.h"
 
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
@@ -98,8 +99,12 @@ void DisplayWiring::Connect(FormMain &form) {
                           [this](qint16 n) { return form_->registry().SubWinList(n); }, form_);
         box.exec();
     });
+    // The engine's progress bar lasts while it draws: the repaint after a
+    // drawing call leaves the status bar without it.
     SetStatusBarRefresher([this] {
-        if (form_ != nullptr) form_->statusBar()->repaint();
+        if (form_ == nullptr) return;
+        if (StatusProgress *progress = form_->ProgressPanel()) progress->clear();
+        form_->statusBar()->repaint();
     });
 }
 

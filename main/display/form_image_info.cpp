@@ -2,6 +2,7 @@
 
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
+#include "display/mvd_dll.h"
 
 #include "app/error_reporter.h"
 #include "app/language.h"
@@ -99,9 +100,23 @@ void FormImageInfo::Form_Load() {
         if (form == nullptr) return;
         const QString file = form->getWindowSubFilename();
         std::array<qint16, 4> bounds{};
-        MVD5(GetImageLinePixel)(QFile::encodeName(file).constData(), "", &bounds[0], &bounds[1], &bounds[2],
-                                &bounds[3]);
+        const bool known = MVD5(GetImageLinePixel)(QFile::encodeName(file).constData(), "", &bounds[0], &bounds[1],
+                                                   &bounds[2], &bounds[3]) != 0;
         lblFilename1->setPlainText(file);
+        if (!known) {
+            // Bounds the engine could not give stay dashes. Its failure is
+            // taken here, so that the window's next command does not report
+            // it as its own: shown for a named file, dropped for a window
+            // that shows no image file.
+            if (!file.isEmpty()) {
+                DisplayError();
+            } else {
+                std::array<char, MVD5_TEXT_SIZE> message{};
+                std::array<char, MVD5_TEXT_SIZE> routine{};
+                MVD5(mvdGetError)(message.data(), message.size(), routine.data(), routine.size());
+            }
+            return;
+        }
         for (size_t i = 0; i < bounds.size(); ++i) lblSize[i]->setText(boundText(bounds[i]));
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormImageInfo.Form_Load"));

@@ -1,7 +1,7 @@
 // FormImageInfo: the modal box that shows the file of the active child
 // window's picture and the four bounds (pixel X1, line Y1, pixel X2, line
 // Y2) of the part the display engine shows, or "-" in all five places when
-// no child window is active.
+// no child window is active; bounds the engine cannot give stay "-".
 #pragma once
 
 #include <QDialog>

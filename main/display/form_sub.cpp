@@ -55,12 +55,20 @@ QFont windowFont() {
     return font;
 }
 
-// The drawing font of the picture for legends.
-QFont legendFont() {
+// A font of its own for a control: every style is set, so that none comes
+// from the window's bold font.
+QFont plainFont(qreal pointSize) {
     QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSize(8);
+    font.setPointSizeF(pointSize);
+    font.setBold(false);
+    font.setItalic(false);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
     return font;
 }
+
+// The drawing font of the picture for legends.
+QFont legendFont() { return plainFont(8); }
 
 FormSub::SaveQuestion &saveQuestionSlot() {
     static FormSub::SaveQuestion question;
@@ -116,9 +124,7 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     MapBox->setCursor(Qt::CrossCursor);
     TextBox = new QPlainTextEdit(client_);
     TextBox->setObjectName(QStringLiteral("TextBox"));
-    QFont textFont(QStringLiteral("MS Sans Serif"));
-    textFont.setPointSizeF(8.25);
-    TextBox->setFont(textFont);
+    TextBox->setFont(plainFont(8.25));
     TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
     TextBox->hide();
     GridBox = new QTableWidget(client_);
@@ -204,6 +210,7 @@ void FormSub::RunFunction() {
         const bool clearCoords = Replaying && DrawCoords.isEmpty();
         // An empty name has no parameters to split; it is reported below.
         if (!CurrentFunction.isEmpty()) GetOptionsParameters(CurrentFunction);
+        if (Replaying) takeItemImageWindow();
         // Whether the picture is what a replay of the list would draw: a
         // command run on top of it then leaves what a replay of the longer
         // list would draw. Redraw and Undo replay themselves.
@@ -226,6 +233,19 @@ void FormSub::RunFunction() {
     } catch (const std::exception &e) {
         MapBox->unsetCursor();
         ErrorMessage(text(e), routine);
+    }
+}
+
+void FormSub::takeItemImageWindow() {
+    // A replayed load draws in the image window of its own item (an empty
+    // field asks for the whole image), not in the one that the last load or
+    // zoom of some other window left in the shared variables.
+    const int first = ImageWindowField(CurrentFunction);
+    if (first <= 0) return;
+    QString *const window[] = {&ImgX1, &ImgY1, &ImgX2, &ImgY2};
+    for (int k = 0; k < 4; ++k) {
+        const QString field = veldra::commands::optionValueOf(CurrentParameters, first + k).trimmed();
+        *window[k] = field.isEmpty() ? QStringLiteral("0") : field;
     }
 }
 
@@ -395,7 +415,9 @@ void FormSub::Form_Resize() {
         GridBox->setGeometry(area);
         LegendAreaInit();
         QCoreApplication::processEvents();
-        if (MapBox->size() != before && MapBox->isVisible() && isVisible()) {
+        // The picture's own state counts: while the window maximizes or
+        // restores, the area hides the client for a moment.
+        if (MapBox->size() != before && MapBox->isVisibleTo(client_) && isVisible()) {
             RedrawWindow();
         } else if (ListFunctions.isEmpty() && !Replaying) {
             // Nothing drawn yet: the white picture is the empty list's.
@@ -450,9 +472,12 @@ void FormSub::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
-    QMdiSubWindow::closeEvent(event);
-    if (!event->isAccepted()) return;
+    // The window unloads before the area hands the activation on: the window
+    // activated next then finds this one's engine window freed and the
+    // registry renumbered, becomes the current one (in the engine too), and
+    // a recording selects it by its new number after closing this one.
     unload();
+    QMdiSubWindow::closeEvent(event);
 }
 
 void FormSub::unload() {

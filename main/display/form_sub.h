@@ -191,6 +191,7 @@ private:
     void Form_Resize();
     bool QueryUnload();
     bool runEnd(const QString &name, const QString &parameters, bool clearCoords);
+    void takeItemImageWindow();
     void takeSnapshot();
     bool snapshotCoversPicture() const;
     void replayList();
@@ -213,6 +214,7 @@ private:
         qint16 legendWidth = 0;
         qint16 displayId = 0;
         QImage picture;
+        std::array<QString, 4> imageWindow;  // ImgX1, ImgY1, ImgX2, ImgY2 as the replay left them
         bool valid = false;
     } snapshot_;
 };

@@ -121,6 +121,7 @@ void FormSub::takeSnapshot() {
     snapshot_.legendWidth = LegendWidth;
     snapshot_.displayId = DisplayId;
     snapshot_.picture = MapBox->Picture();  // shared; the next drawing copies
+    snapshot_.imageWindow = {ImgX1, ImgY1, ImgX2, ImgY2};
     snapshot_.valid = true;
 }
 
@@ -154,6 +155,10 @@ bool FormSub::replayFromSnapshot() {
     }
     CurrentFunction = savedFunction;
     CurrentParameters = savedParameters;
+    ImgX1 = snapshot_.imageWindow[0];
+    ImgY1 = snapshot_.imageWindow[1];
+    ImgX2 = snapshot_.imageWindow[2];
+    ImgY2 = snapshot_.imageWindow[3];
     EnableLegends(ListHoldsMap(ListFunctions));
     return true;
 }

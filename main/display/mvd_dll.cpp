@@ -282,8 +282,15 @@ bool DataLoad(const QString &file, const QString &field, QStringList &names, QLi
             if (items.size() < column) continue;
             if (count == std::numeric_limits<qint32>::max()) throw runtimeError(NumberError::Overflow);
             const QString valueText = NormalizeField(items[column - 1]);
+            float value = kEmptyDataValue;
+            if (!valueText.isEmpty()) {
+                // A value beyond the range of a single is refused, not
+                // carried on as an infinity into the legend's range.
+                value = static_cast<float>(leadingNumber(valueText));
+                if (!std::isfinite(value)) throw runtimeError(NumberError::Overflow);
+            }
             names.append(NormalizeField(items[0]));
-            values.append(valueText.isEmpty() ? kEmptyDataValue : static_cast<float>(leadingNumber(valueText)));
+            values.append(value);
             ++count;
         }
         if (count == 0) {

@@ -47,3 +47,49 @@ TEST_F(ImageInfo, ShowsTheFileAndBoundsOfTheActiveWindow) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(box.lblSize[size_t(i)]->text(), expected[i]);
     delete form;
 }
+
+TEST_F(ImageInfo, BoundsTheEngineCannotGiveStayDashes) {
+    Preferences.ShowLegends = QStringLiteral("N");
+    ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
+    RecordingHost host;
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    auto *form = new FormSub(&host);
+    area.addSubWindow(form);
+    form->ChangeWindowID(1);
+    form->SetClientSize(QSize(120, 90));
+    form->show();
+    const auto run = [form](const QString &name, const QString &parameters) {
+        CurrentFunction = name;
+        CurrentParameters = parameters;
+        form->LabelBox(name);
+    };
+    // A window without an image file: nothing to tell, nothing reported,
+    // and no engine failure left for the next command to report.
+    run(QStringLiteral("File New Bitmap"), QString());
+    ASSERT_TRUE(shown_.list.isEmpty());
+    {
+        FormImageInfo box([] { return qint16(1); }, [form](qint16 n) { return n == 1 ? form : nullptr; });
+        for (QLabel *label : box.lblSize) EXPECT_EQ(label->text(), QStringLiteral("-"));
+        EXPECT_TRUE(shown_.list.isEmpty());
+    }
+    run(QStringLiteral("Edit Copy"), QString());
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+
+    // An image file the engine cannot read is named, and its failure shown.
+    const QString missing = path(QStringLiteral("missing.img"));
+    run(QStringLiteral("File Retrieve Image"), missing + QStringLiteral(",,") + table_);
+    ASSERT_EQ(shown_.list.size(), 1);
+    shown_.list.clear();
+    {
+        FormImageInfo box([] { return qint16(1); }, [form](qint16 n) { return n == 1 ? form : nullptr; });
+        EXPECT_EQ(box.lblFilename1->toPlainText(), missing);
+        for (QLabel *label : box.lblSize) EXPECT_EQ(label->text(), QStringLiteral("-"));
+        ASSERT_EQ(shown_.list.size(), 1);
+        EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("mvd5.GetImageLinePixel")));
+    }
+    run(QStringLiteral("Edit Copy"), QString());
+    EXPECT_EQ(shown_.list.size(), 1);
+    delete form;
+}

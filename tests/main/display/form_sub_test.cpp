@@ -1,6 +1,7 @@
 #include "display/form_sub.h"
 
 #include "display/mvd_dll.h"
+#include "display/mvd5_calls.h"
 #include "display_fixture.h"
 
 #include "commands/command_seams.h"
@@ -155,6 +156,62 @@ TEST_F(ChildWindow, ResizeReplaysTheListAtTheNewSize) {
               errorBox(image_ + GetText(8722), QStringLiteral("mvd_dll.ImgLoad")));
 }
 
+TEST_F(ChildWindow, ReplayDrawsInTheImageWindowOfItsOwnItems) {
+    // Loads given with and without their image window.
+    const struct {
+        QString parameters;
+    } cases[] = {
+        {openParameters()},
+        {openParameters() + QStringLiteral(",0,0,0,0")},
+    };
+    for (const auto &c : cases) {
+        FormSub *form = newWindow();
+        ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");  // as the open's options leave them
+        run(form, QStringLiteral("File Open Image"), c.parameters);
+        ASSERT_EQ(ImgX2, QStringLiteral("3"));
+        // Another window's load or zoom leaves its own image window behind.
+        ImgX1 = ImgY1 = QStringLiteral("1");
+        ImgX2 = QStringLiteral("2");
+        ImgY2 = QStringLiteral("1");
+        form->SetClientSize(QSize(240, 150));
+        QCoreApplication::processEvents();
+        EXPECT_EQ((QStringList{ImgX1, ImgY1, ImgX2, ImgY2}), (QStringList{"0", "0", "3", "2"})) << qPrintable(c.parameters);
+        const double s = scaleOf(form);
+        EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
+        EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+        // A redraw from the kept picture leaves the variables as a replay would.
+        ImgX1 = ImgY1 = QStringLiteral("1");
+        run(form, QStringLiteral("View Redraw"));
+        EXPECT_EQ((QStringList{ImgX1, ImgY1, ImgX2, ImgY2}), (QStringList{"0", "0", "3", "2"})) << qPrintable(c.parameters);
+        EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
+    }
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+}
+
+TEST_F(ChildWindow, MaximizedAndRestoredWindowReplaysAtEachSize) {
+    FormSub *form = openImage();
+    const QSize normal = form->MapBox->size();
+    form->showMaximized();
+    QCoreApplication::processEvents();
+    ASSERT_NE(form->MapBox->size(), normal);
+    EXPECT_EQ(form->MapBox->Picture().size(), form->MapBox->size());
+    double s = scaleOf(form);
+    EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+    EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
+    form->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->MapBox->size(), normal);
+    s = scaleOf(form);
+    EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+    form->showMinimized();
+    QCoreApplication::processEvents();
+    form->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->MapBox->size(), normal);
+    EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+}
+
 TEST_F(ChildWindow, UndoRemovesTheLastItemAndReplays) {
     FormSub *form = openImage();
     run(form, QStringLiteral("File Retrieve Image"), openParameters());
@@ -260,6 +317,9 @@ TEST_F(ChildWindow, LegendColumnFollowsThePreference) {
     EXPECT_GT(form->LegendWidth, 0);
     EXPECT_LE(form->LegendWidth, 50);
     EXPECT_EQ(form->LegendLeft, 100 - form->LegendWidth);
+    const QFont legend = form->MapBox->font();
+    EXPECT_EQ(legend.pointSize(), 8);
+    EXPECT_FALSE(legend.bold() || legend.italic() || legend.underline() || legend.strikeOut());
 
     // An image keeps the legend column free.
     run(form, QStringLiteral("File Open Image"), openParameters());
@@ -276,6 +336,9 @@ TEST_F(ChildWindow, NewTextWindowHasNoEngineWindow) {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - ") + GetText(4965));
     EXPECT_TRUE(form->TextBox->isVisible());
     EXPECT_FALSE(form->MapBox->isVisible());
+    // The text is in the plain font, not in the window's bold one.
+    EXPECT_TRUE(form->font().bold());
+    EXPECT_FALSE(form->TextBox->font().bold());
 
     form->TextBox->setPlainText(QStringLiteral("abcdef"));
     QTextCursor cursor = form->TextBox->textCursor();
@@ -312,6 +375,40 @@ TEST_F(ChildWindow, RecordsWindowSelectAndFileCloseWhileRecording) {
     EXPECT_EQ(recorded.constLast(), QStringLiteral("File Close"));
     EXPECT_EQ(host_.killed, QList<qint16>{2});
     EXPECT_EQ(WindowCurrent, -1);
+}
+
+TEST_F(ChildWindow, ClosingTheActiveWindowHandsActivationToTheNextOne) {
+    QStringList recorded;
+    veldra::commands::setBatchCommandRecorder(
+        [&recorded](const QString &name, int count, const veldra::commands::ParamSlots &values) {
+            QStringList line{name};
+            for (int i = 0; i < count; ++i) line.append(veldra::commands::paramText(values[size_t(i)]));
+            recorded.append(line.join(u'|'));
+        });
+    FormSub *first = openImage();
+    FormSub *second = openImage();
+    area_->setActiveSubWindow(first);
+    area_->setActiveSubWindow(second);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(WindowCurrent, second->DisplayId);
+    // The closing window's own engine window is the one it frees; the
+    // window that becomes active afterwards is the current one, in the
+    // engine too, and a recording closes before it selects.
+    BatchMode = kBatchRecording;
+    second->setAttribute(Qt::WA_DeleteOnClose);  // as the main window opens them
+    second->close();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host_.killed, QList<qint16>{2});
+    EXPECT_EQ(area_->activeSubWindow(), first);
+    EXPECT_EQ(WindowCurrent, first->DisplayId);
+    EXPECT_EQ(recorded, (QStringList{QStringLiteral("File Close"), QStringLiteral("Window Select|1")}));
+    qint16 column = -1;
+    qint16 row = -1;
+    const double s = scaleOf(first);
+    EXPECT_EQ(MVD5(GetImageCoords)(qint16(2.5 * s), qint16(1.5 * s), &column, &row), 1);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(row, 1);
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
 }
 
 TEST_F(ChildWindow, OpenProjectHearsCommandsAndWindowNumbers) {

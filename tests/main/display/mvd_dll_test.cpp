@@ -132,6 +132,7 @@ TEST_F(Bridge, DataLoadFailures) {
     const QString allEmpty = writeFile(QStringLiteral("empty.csv"), "NAME,V\na,\nb,\n");
     const QString onlyHeader = writeFile(QStringLiteral("header.csv"), "NAME,V\n");
     const QString plain = writeFile(QStringLiteral("plain.csv"), "NAME,V\na,1\n");
+    const QString huge = writeFile(QStringLiteral("huge.csv"), "NAME,V\na,1\nb,1E39\n");
     const struct {
         QString file;
         QString field;
@@ -141,6 +142,7 @@ TEST_F(Bridge, DataLoadFailures) {
         {allEmpty, QStringLiteral("V"), GetText(8731)},
         {onlyHeader, QStringLiteral("V"), GetText(8729)},
         {plain, QStringLiteral("W"), GetText(8727) + QStringLiteral("W") + GetText(8728) + plain},
+        {huge, QStringLiteral("V"), errorBox(QStringLiteral("Overflow"), QStringLiteral("mvd_dll.DataLoad"))},
     };
     for (const auto &c : cases) {
         shown.list.clear();

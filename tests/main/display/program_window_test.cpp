@@ -4,6 +4,7 @@
 #include "app/display_wiring.h"
 #include "app/form_main.h"
 #include "app/program_libraries.h"
+#include "app/status_progress.h"
 #include "display_fixture.h"
 
 #include <QAction>
@@ -54,6 +55,8 @@ TEST_F(ProgramWindow, CommandLineOpensOneImageWindowAndTheRegistryNumbersThem) {
     ASSERT_EQ(first->ListFunctions.size(), 1);
     EXPECT_TRUE(first->ListFunctions[0].startsWith(QStringLiteral("File Open Image\t") + image_));
     EXPECT_EQ(first->MapBox->grab().toImage().pixel(2, 2) | 0xFF000000, kRed);
+    // The status bar is repainted after the engine drew: its progress bar is gone.
+    EXPECT_FALSE(form.ProgressPanel()->hasProgress());
     EXPECT_EQ(form.getWindowCurrent(), 1);
     EXPECT_TRUE(zoomEnabled(form));
 
