@@ -17,6 +17,7 @@
 #include "commands/menu_enabling.h"
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
+#include "display/form_image_info.h"
 #include "display/form_sub.h"
 #include "projects/form_process.h"
 
@@ -361,6 +362,15 @@ void optionsLanguage(FormMain &form) {
     LoadFormMainMenu(form);
 }
 
+// The image information box of the active display window, modal; no
+// command, no guard (the box shows dashes without a window), nothing
+// recorded.
+void toolsImageInfo(FormMain &form) {
+    FormImageInfo box([&form] { return form.getWindowCurrent(); },
+                      [&form](qint16 n) { return form.registry().SubWinList(n); }, &form);
+    box.exec();
+}
+
 void optionsProject() {
     // Without a project the values are only taken; the project window's
     // width arrives with the project window.
@@ -487,7 +497,7 @@ void LoadStatistics(const MenuHandlerSeams &seamsIn) {
 
 const QStringList &HandlersArrivingLater() {
     static const QStringList names = {
-        // Films, projects, printing, the image information box
+        // Films, projects, printing
         "MenuFileOpenFilm", "MenuFileOpenProject", "MenuFileNewProject", "MenuFilePrintCurrentWindow",
         "MenuFilePrintAllWindows", "MenuFilePrintSetup",
         // Zoom, mouse tools and graphs of the display windows
@@ -528,6 +538,7 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
     form.SetMenuHandler(QStringLiteral("MenuProcessImportOrbLuts"), [seams] { importOrbLuts(seams); });
     form.SetMenuHandler(QStringLiteral("ProcessTorvaAutomaticA"),
                         [] { SelectOptions(QStringLiteral("Process TORVA Automatic A")); });
+    form.SetMenuHandler(QStringLiteral("MenuToolsImageInfo"), [f] { toolsImageInfo(*f); });
     form.SetMenuHandler(QStringLiteral("MenuHelpContents"), [f, seams] { helpContents(*f, seams); });
     // The parameter dialog's Help button opens the same help viewer.
     setOptionsHelpHandler([main = QPointer<FormMain>(f), seams](int) {

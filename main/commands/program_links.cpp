@@ -1,6 +1,7 @@
 #include "commands/program_links.h"
 
 #include "app/program_libraries.h"
+#include "app/status_progress.h"
 #include "batch/batch_links.h"
 #include "batch/run_menu_command.h"
 #include "commands/browse_field.h"
@@ -14,6 +15,8 @@
 #include "display/mvd_dll.h"
 
 #include "mvd5.h"
+
+#include <QStatusBar>
 
 using namespace veldra::commands;
 
@@ -35,13 +38,12 @@ QString displayVariable(const QString &equation, int32_t &position) {
 
 }  // namespace
 
-ProgramLinks::ProgramLinks()
-    : form_(std::make_shared<FormMain *>(nullptr)), display_(std::make_unique<DisplayWiring>()) {}
+ProgramLinks::ProgramLinks() : form_(std::make_shared<QPointer<FormMain>>()) {}
 
 FormMain::Seams ProgramLinks::Seams() const {
-    // The display windows' seams, with the dispatcher and the current
-    // command of the command layer over them.
-    FormMain::Seams seams = display_->Seams();
+    // The dispatcher and the current command of the command layer; they
+    // reach the window given to Connect once it is bound.
+    FormMain::Seams seams;
     auto form = form_;
     seams.SelectOptions = [](const QString &name) { return ::SelectOptions(name); };
     seams.RunMenuCommand = [form](const QString &name) {
@@ -57,15 +59,23 @@ FormMain::Seams ProgramLinks::Seams() const {
     seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
     seams.CurrentCommandCaption = [] { return CurrentFunction + QLatin1Char(',') + CurrentParameters; };
     seams.ProjectOpen = [] { return ProjectOpen; };
+    seams.WindowFilename = [form](qint16 n) {
+        FormSub *sub = *form ? (*form)->registry().SubWinList(n) : nullptr;
+        return sub != nullptr ? sub->getWindowSubFilename() : QString();
+    };
     return seams;
 }
 
 void ProgramLinks::Connect(FormMain &form) {
     *form_ = &form;
-    display_->Connect(form);
-    // The handlers below replace the display wiring's handlers of the same
-    // menu items.
     setVariableParser(displayVariable);
+    // The engine's progress bar lasts while it draws: the repaint after a
+    // drawing call leaves the status bar without it.
+    SetStatusBarRefresher([main = QPointer<FormMain>(&form)] {
+        if (!main) return;
+        if (StatusProgress *progress = main->ProgressPanel()) progress->clear();
+        main->statusBar()->repaint();
+    });
     FormMain *f = &form;
     setActiveWindowFilename([f]() -> std::optional<QString> {
         const qint16 n = f->getWindowCurrent();

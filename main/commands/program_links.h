@@ -1,12 +1,15 @@
-// How the program joins its parts: the display windows' wiring (current
-// command, the display engine's stop request, the image information box),
-// and over it the command dispatcher, the menu handlers and the display
-// engine's variable scanner for the image algebra. main() builds the main
-// window with Seams() and then calls Connect on it.
+// How the program joins its parts: the main window's seams (the command
+// dispatcher, the current command, the file of a display window), the menu
+// handlers, the Batch menu, the status-bar repaint after the display engine
+// drew, and the display engine's variable scanner for the image algebra.
+// Every menu item's handler comes from InstallMenuHandlers or, for the Batch
+// menu, InstallBatchLinks. main() builds the main window with Seams() and
+// then calls Connect on it.
 #pragma once
 
-#include "app/display_wiring.h"
 #include "app/form_main.h"
+
+#include <QPointer>
 
 #include <memory>
 
@@ -19,6 +22,5 @@ public:
     void Connect(FormMain &form);
 
 private:
-    std::shared_ptr<FormMain *> form_;
-    std::unique_ptr<DisplayWiring> display_;
+    std::shared_ptr<QPointer<FormMain>> form_;
 };

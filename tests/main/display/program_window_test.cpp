@@ -1,10 +1,10 @@
 // The main window with its display windows, as the program wires them: the
 // command line opens an image window, later windows number on, closing one
 // closes the numbers up, and the active window's type drives the toolbar.
-#include "app/display_wiring.h"
 #include "app/form_main.h"
 #include "app/program_libraries.h"
 #include "app/status_progress.h"
+#include "commands/program_links.h"
 #include "display_fixture.h"
 
 #include <QAction>
@@ -38,12 +38,12 @@ protected:
 }  // namespace
 
 TEST_F(ProgramWindow, CommandLineOpensOneImageWindowAndTheRegistryNumbersThem) {
-    DisplayWiring wiring;
+    ProgramLinks links;
     const QString bin = QStringLiteral(VELDRA_BIN_DIR);
     const QString commandLine =
         QStringLiteral("File Open Image, \"") + image_ + QStringLiteral(", , ") + table_ + QStringLiteral("\"");
-    FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine, wiring.Seams());
-    wiring.Connect(form);
+    FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine, links.Seams());
+    links.Connect(form);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
     QCoreApplication::processEvents();
     for (const Shown &m : std::as_const(shown_.list)) ADD_FAILURE() << qPrintable(m.text);

@@ -101,7 +101,7 @@ TEST_F(Dispatcher, ToolbarsMapToTheMenuHandlers) {
     auto known = [this](const char *item) {
         const QString name = QString::fromLatin1(item);
         return form->HasMenuHandler(name) || HandlersArrivingLater().contains(name) ||
-               name == QLatin1String("MenuToolsImageInfo") || name == QLatin1String("MenuToolsEditLUT") ||
+               name == QLatin1String("MenuToolsEditLUT") ||
                name == QLatin1String("MenuOptionsEditLegendFile") || name == QLatin1String("MenuToolsOptions");
     };
     for (const MainToolButtonDef &button : MainToolButtons())
