@@ -28,8 +28,8 @@ constexpr qint16 kTextUserPrompt = 4420;      // "User prompt"
 constexpr qint16 kTextDefaultValue = 4421;    // "Default value (optional)"
 constexpr qint16 kTextPossibleValues = 4430;  // "List of possible values"
 
-OptionRowSpec row(int prompt, const char *key, OptionTypeCode type = StringType, bool multiValue = false) {
-  OptionRowSpec r;
+OptionRowDef row(int prompt, const char *key, OptionTypeCode type = StringType, bool multiValue = false) {
+  OptionRowDef r;
   r.prompt = prompt;
   r.type = type;
   r.key = key;
@@ -37,8 +37,8 @@ OptionRowSpec row(int prompt, const char *key, OptionTypeCode type = StringType,
   return r;
 }
 
-const std::vector<OptionSetSpec> &batchOptionSets() {
-  static const std::vector<OptionSetSpec> sets = {
+const std::vector<OptionSetDef> &batchOptionSets() {
+  static const std::vector<OptionSetDef> sets = {
       {{{"Batch Record", "MenuBatchNew"}}, false, {row(4400, "BatName", NoExistFileType)}, {"BatName"}},
       {{{"Batch Play", "MenuBatchRun"}}, true, {row(4400, "BatName", ExistFileType)}, {"BatName"}},
       {{{"Batch Debug", "MenuBatchDebug"}}, true, {row(4400, "BatName", ExistFileType)}, {"BatName"}},
@@ -138,7 +138,7 @@ void variableList() {
 void SelectBatchOptions(const QString &name) {
   SetField1isFile(false);
   const char *topic = nullptr;
-  if (const OptionSetSpec *set = findOptionSet(batchOptionSets(), name, &topic)) {
+  if (const OptionSetDef *set = findOptionSet(batchOptionSets(), name, &topic)) {
     if (set->field1isFile) SetField1isFile(true);
     runOptionSet(*set, topic);
   } else if (name == QLatin1String("Batch Variable Prompt")) {

@@ -14,7 +14,7 @@ namespace veldra::commands {
 
 namespace {
 
-using R = OptionRowSpec;
+using R = OptionRowDef;
 
 R row(int prompt, OptionTypeCode type, const char *key) {
   R r;
@@ -45,7 +45,7 @@ std::vector<R> withMapStyle(std::vector<R> head, int styleRows) {
   return head;
 }
 
-std::vector<OptionSetSpec> buildFileSets() {
+std::vector<OptionSetDef> buildFileSets() {
   const std::vector<R> bitmapRows = {row(4010, ExistFileType, "BmpName"), row(4011, IntegerType, "BmpX1"),
                                      row(4012, IntegerType, "BmpY1"), row(4013, IntegerType, "BmpX2"),
                                      row(4014, IntegerType, "BmpY2")};
@@ -166,8 +166,8 @@ void fileExit() {
 
 }  // namespace
 
-const std::vector<OptionSetSpec> &fileOptionSets() {
-  static const std::vector<OptionSetSpec> sets = buildFileSets();
+const std::vector<OptionSetDef> &fileOptionSets() {
+  static const std::vector<OptionSetDef> sets = buildFileSets();
   return sets;
 }
 
@@ -180,7 +180,7 @@ void SelectFileOptions(const QString &name) {
   // the sets marked otherwise switch it off.
   SetField1isFile(true);
   const char *topic = nullptr;
-  if (const OptionSetSpec *set = findOptionSet(fileOptionSets(), name, &topic)) {
+  if (const OptionSetDef *set = findOptionSet(fileOptionSets(), name, &topic)) {
     runOptionSet(*set, topic);
     return;
   }

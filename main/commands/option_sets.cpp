@@ -82,9 +82,9 @@ void reportFunctionNotFound(const QString &name) {
   SelectResult = false;
 }
 
-const OptionSetSpec *findOptionSet(const std::vector<OptionSetSpec> &table, const QString &name,
+const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name,
                                    const char **helpTopic) {
-  for (const OptionSetSpec &set : table)
+  for (const OptionSetDef &set : table)
     for (const auto &[setName, topic] : set.names)
       if (name == QLatin1String(setName)) {
         if (helpTopic) *helpTopic = topic;
@@ -93,7 +93,7 @@ const OptionSetSpec *findOptionSet(const std::vector<OptionSetSpec> &table, cons
   return nullptr;
 }
 
-void runOptionSet(const OptionSetSpec &set, const char *helpTopic) {
+void runOptionSet(const OptionSetDef &set, const char *helpTopic) {
   OptionsForm &form = FormOpts();
   form.helpContext = helpContextOf(helpTopic);
   if (!set.field1isFile) SetField1isFile(false);
@@ -106,7 +106,7 @@ void runOptionSet(const OptionSetSpec &set, const char *helpTopic) {
 
   ParamSlots values = dummySlots();
   int row = 0;
-  for (const OptionRowSpec &rowDef : set.rows) {
+  for (const OptionRowDef &rowDef : set.rows) {
     const ParamRef ref = rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
     SetupOptionField(row, GetText(qint16(rowDef.prompt)), ref, rowDef.type, QString::fromLatin1(rowDef.list));
     SetOptionRowMultiValue(row, rowDef.multiValue);

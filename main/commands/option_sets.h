@@ -21,7 +21,7 @@ enum class SetStep {
   BitmapCorners,     // before: corner texts from BmpGeo*; after: parsed back
 };
 
-struct OptionRowSpec {
+struct OptionRowDef {
   int prompt = 0;                  // string-table id of the prompt
   OptionTypeCode type = StringType;
   const char *key = nullptr;       // the row's parameter variable by settings key
@@ -31,11 +31,11 @@ struct OptionRowSpec {
   const char *list = "";           // the items of a ListType row
 };
 
-struct OptionSetSpec {
+struct OptionSetDef {
   // Command names with the help topic (the menu item) of each.
   std::vector<std::pair<const char *, const char *>> names;
   bool field1isFile = true;
-  std::vector<OptionRowSpec> rows;
+  std::vector<OptionRowDef> rows;
   std::vector<const char *> savedKeys;
   SetStep step = SetStep::None;
 };
@@ -44,15 +44,15 @@ struct OptionSetSpec {
 // GetOptions, the set's own step, and the saving of its keys when
 // ShouldSaveParameters allows (whatever GetOptions returned). Sets
 // SelectResult.
-void runOptionSet(const OptionSetSpec &set, const char *helpTopic);
+void runOptionSet(const OptionSetDef &set, const char *helpTopic);
 
 // The set of a name in a table (exact, case-sensitive); null when none has it.
 // `helpTopic` receives the name's help topic.
-const OptionSetSpec *findOptionSet(const std::vector<OptionSetSpec> &table, const QString &name,
+const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name,
                                    const char **helpTopic);
 
 // The option sets of the File group.
-const std::vector<OptionSetSpec> &fileOptionSets();
+const std::vector<OptionSetDef> &fileOptionSets();
 
 // The help context number of a menu item ("MenuFileOpenImage").
 int helpContextOf(const char *menuItem);

@@ -17,7 +17,7 @@ namespace veldra::commands {
 
 namespace {
 
-using R = OptionRowSpec;
+using R = OptionRowDef;
 
 R row(int prompt, OptionTypeCode type, const char *key, const char *list = "") {
   R r;
@@ -40,8 +40,8 @@ constexpr int kTextInvalidWindow = 8730;     // "Invalid image window coordinate
 constexpr int kTextComma = 4926;
 constexpr int kTextSpace = 4927;
 
-OptionSetSpec set(std::vector<std::pair<const char *, const char *>> names, std::vector<R> rows) {
-  OptionSetSpec s;
+OptionSetDef set(std::vector<std::pair<const char *, const char *>> names, std::vector<R> rows) {
+  OptionSetDef s;
   s.names = std::move(names);
   s.field1isFile = false;
   for (const R &r : rows) s.savedKeys.push_back(r.key);
@@ -49,7 +49,7 @@ OptionSetSpec set(std::vector<std::pair<const char *, const char *>> names, std:
   return s;
 }
 
-std::vector<OptionSetSpec> buildProcessSets() {
+std::vector<OptionSetDef> buildProcessSets() {
   const std::vector<R> listRows = {row(4600, ListFileType, "ListName"), row(kPromptImageToCreate, NoExistFileType, "OutName")};
   auto listWith = [&](R extra) {
     std::vector<R> rows = listRows;
@@ -278,8 +278,8 @@ void endTempDirectory() {
 }
 
 // A set with its delimiter rows' items in the interface language.
-OptionSetSpec withLanguageLists(const OptionSetSpec &spec, std::string &storage) {
-  OptionSetSpec copy = spec;
+OptionSetDef withLanguageLists(const OptionSetDef &optionSet, std::string &storage) {
+  OptionSetDef copy = optionSet;
   for (R &r : copy.rows)
     if (std::string(r.list) == kDelimiterList) {
       storage = (GetText(kTextComma) + QLatin1Char(',') + GetText(kTextSpace)).toLatin1().toStdString();
@@ -293,16 +293,16 @@ OptionSetSpec withLanguageLists(const OptionSetSpec &spec, std::string &storage)
 // neither recorded nor saved, and the variables get their earlier values
 // back, so that the thresholds the start-up hands to the processing library
 // never hold a value out of range.
-void thresholdSet(const OptionSetSpec &spec, const char *topic) {
+void thresholdSet(const OptionSetDef &optionSet, const char *topic) {
   FormOpts().helpContext = helpContextOf(topic);
   ParamSlots values = dummySlots();
   int16_t *numbers[3] = {};
   int16_t before[3] = {};
   for (std::size_t k = 0; k < 3; ++k) {
-    numbers[k] = &variable<int16_t>(spec.rows[k].key);
+    numbers[k] = &variable<int16_t>(optionSet.rows[k].key);
     before[k] = *numbers[k];
     values[k] = numbers[k];
-    SetupOptionField(int(k), GetText(qint16(spec.rows[k].prompt)), values[k], spec.rows[k].type, QString());
+    SetupOptionField(int(k), GetText(qint16(optionSet.rows[k].prompt)), values[k], optionSet.rows[k].type, QString());
   }
   const int16_t entry = BatchMode;
   if (entry == 1) BatchMode = 0;
@@ -330,7 +330,7 @@ void thresholdSet(const OptionSetSpec &spec, const char *topic) {
   }
   if (entry == 1) recordBatchCommand(CurrentFunction, n, values);
   if (ShouldSaveParameters())
-    for (const char *key : spec.savedKeys) SaveParameter(QString::fromLatin1(key), paramText(variableOfKey(key)));
+    for (const char *key : optionSet.savedKeys) SaveParameter(QString::fromLatin1(key), paramText(variableOfKey(key)));
 }
 
 void headerEditSet() {
@@ -444,8 +444,8 @@ void algebraSet() {
 
 }  // namespace
 
-const std::vector<OptionSetSpec> &processOptionSets() {
-  static const std::vector<OptionSetSpec> sets = buildProcessSets();
+const std::vector<OptionSetDef> &processOptionSets() {
+  static const std::vector<OptionSetDef> sets = buildProcessSets();
   return sets;
 }
 
@@ -470,17 +470,17 @@ void SelectProcessOptions(const QString &name) {
     return;
   }
   const char *topic = nullptr;
-  const OptionSetSpec *spec = findOptionSet(processOptionSets(), name, &topic);
-  if (spec == nullptr) {
+  const OptionSetDef *optionSet = findOptionSet(processOptionSets(), name, &topic);
+  if (optionSet == nullptr) {
     reportFunctionNotFound(name);
     return;
   }
   if (name == QLatin1String("Process Threshold")) {
-    thresholdSet(*spec, topic);
+    thresholdSet(*optionSet, topic);
     return;
   }
   std::string listStorage;
-  const OptionSetSpec run = withLanguageLists(*spec, listStorage);
+  const OptionSetDef run = withLanguageLists(*optionSet, listStorage);
   runOptionSet(run, topic);
   if (name == QLatin1String("Process Images Window")) checkImageWindow();
   if (name == QLatin1String("Process TORVA Automatic B")) endTempDirectory();

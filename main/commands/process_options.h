@@ -20,7 +20,7 @@ namespace veldra::commands {
 
 // The sets of the Process group as data (all but the algebra and the header
 // editor's question, which are steps of their own).
-const std::vector<OptionSetSpec> &processOptionSets();
+const std::vector<OptionSetDef> &processOptionSets();
 
 // The display engine's ParseStringForVariable: the next variable name of an
 // equation at or after the 1-based `position`, which moves past it; "" when

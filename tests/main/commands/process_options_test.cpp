@@ -44,8 +44,8 @@ struct ProcessVariables {
     const QStringList numbers = {"WinX1", "WinY1", "WinX2", "WinY2", "Deviation", "StaLower", "StaUpper",
                                  "StaPercent", "NewWidth", "NewHeight", "Multiplier", "PltLength"};
     QStringList keys = {"AlgebraEquation", "OutName", "ImgName"};
-    for (const OptionSetSpec &set : processOptionSets())
-      for (const OptionRowSpec &row : set.rows) keys << QString::fromLatin1(row.key);
+    for (const OptionSetDef &set : processOptionSets())
+      for (const OptionRowDef &row : set.rows) keys << QString::fromLatin1(row.key);
     for (const QString &key : keys)
       if (!numbers.contains(key) && !texts.count(key)) bindParameterVariable(key, &texts[key]);
     bindAlgebraNames(&AlgebraName);

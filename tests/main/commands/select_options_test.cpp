@@ -220,10 +220,10 @@ TEST_F(Select, FileExitByBatchState) {
 }
 
 TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
-  for (const OptionSetSpec &set : fileOptionSets()) {
+  for (const OptionSetDef &set : fileOptionSets()) {
     const QString name = QString::fromLatin1(set.names.front().first);
     EXPECT_LE(set.rows.size(), 8u) << name.toStdString();
-    for (const OptionRowSpec &row : set.rows) {
+    for (const OptionRowDef &row : set.rows) {
       EXPECT_NO_THROW(GetText(qint16(row.prompt))) << row.prompt;
       if (row.key) {
         EXPECT_TRUE(parameterVariable(row.key).has_value()) << row.key;
