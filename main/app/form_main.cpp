@@ -578,7 +578,8 @@ void FormMain::MenuWindow_Click() {
     for (qint16 n = 1; n <= registry_.SubWinCount; ++n) {
         FormSub *form = registry_.SubWinList(n);
         if (form == nullptr) continue;
-        QString text = form->windowTitle();
+        // A "&" of a file name is shown, not taken as an access key.
+        QString text = form->windowTitle().replace(u'&', QStringLiteral("&&"));
         if (n <= 9) text = u'&' + QString::number(n) + u' ' + text;
         QAction *action = menu->addAction(text);
         // Only the active window carries a check mark.
