@@ -261,6 +261,8 @@ void FormMain::buildStatusBar() {
     for (const PanelDef &def : kPanels) {
         auto *panel = new QLabel(QString::fromLatin1(def.text), bar);
         panel->setObjectName(QString::fromLatin1(def.key));
+        // Feature names and values from data files are shown as they are.
+        panel->setTextFormat(Qt::PlainText);
         panel->setToolTip(QString::fromLatin1(def.tooltip));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);

@@ -9,6 +9,7 @@
 #include "app/program_libraries.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
+#include "app/status_panels.h"
 
 #include "mvd5.h"
 
@@ -409,6 +410,23 @@ TEST_F(FormMainTest, PointerOverTheEmptyClientAreaClearsThePanels) {
     QApplication::sendEvent(client, &move);
     EXPECT_EQ(form->StatusPanel(QStringLiteral("geo"))->text(), QString());
     EXPECT_EQ(form->StatusPanel(QStringLiteral("notify"))->text(), QString());
+    form->close();
+}
+
+TEST_F(FormMainTest, PanelsShowFeatureNamesAsTheyRead) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    const QString names[] = {QStringLiteral("<b>Kayes</b>"), QStringLiteral("<img src=\"x.png\">"),
+                             QStringLiteral("Mopti & Gao")};
+    for (const QString &name : names) {
+        const QString shown = name + QStringLiteral("=12.5");
+        StatusFeature(name, {name}, {12.5f}, 1);
+        QLabel *notify = form->StatusPanel(QStringLiteral("notify"));
+        EXPECT_EQ(notify->text(), shown);
+        EXPECT_EQ(notify->textFormat(), Qt::PlainText);
+    }
+    for (const char *key : {"screen", "image", "geo", "value", "batch", "notify"})
+        EXPECT_EQ(form->StatusPanel(QString::fromLatin1(key))->textFormat(), Qt::PlainText) << key;
     form->close();
 }
 
