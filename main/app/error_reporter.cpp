@@ -58,6 +58,12 @@ void ErrorMessage(const QString &message, const std::optional<QString> &routine,
 }
 
 void NotImplemented() {
+    // A request served unattended gets the text in its answer; a box there
+    // would wait for a click that never comes.
+    if (ServingRequest()) {
+        AnswerText += GetTextOr(kTextNotImplemented, "This routine has not yet been implemented") + NewLine();
+        return;
+    }
     const MessageSink &sink = installedSink();
     if (sink.beep) sink.beep();
     ShowMessage(QStringLiteral("Message"),

@@ -44,7 +44,8 @@ QString NewLine();
 
 // The reaction of commands that exist in the menus but do nothing yet: the
 // attention sound, then "This routine has not yet been implemented" in a box
-// titled "Message" without an icon.
+// titled "Message" without an icon. While a request is served the text and
+// a line break go into AnswerText instead, without sound or box.
 void NotImplemented();
 
 // Makes the failures that the text-lookup module traps itself (command-name
