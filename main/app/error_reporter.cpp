@@ -29,6 +29,12 @@ MessageSink SetMessageSink(MessageSink sink) {
 }
 
 void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
+    // Nobody is there to close a box while a request is served unattended:
+    // its text goes into the answer instead.
+    if (ServingRequest()) {
+        AnswerText += text + NewLine();
+        return;
+    }
     const MessageSink &sink = installedSink();
     if (sink.show)
         sink.show(title, text, icon);

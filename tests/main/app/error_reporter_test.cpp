@@ -126,6 +126,18 @@ TEST_F(ErrorReporter, NotImplementedAnswersARequestWithoutABox) {
     EXPECT_EQ(recorder.messages.size(), 1);
 }
 
+TEST_F(ErrorReporter, PlainMessagesAnswerARequestWithoutABox) {
+    {
+        RequestServingScope serving;
+        ShowMessage(text("veldra51"), text("No data field names in file a.csv"), MessageIcon::None);
+    }
+    EXPECT_EQ(AnswerText, text("No data field names in file a.csv\r\n"));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    ShowMessage(text("veldra51"), text("shown"), MessageIcon::None);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0].text, text("shown"));
+}
+
 TEST_F(ErrorReporter, LanguageFailuresCanBeRoutedHere) {
     RouteLanguageFailuresToReporter();
     BatchMode = kBatchPlaying;
