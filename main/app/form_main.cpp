@@ -599,11 +599,6 @@ void FormMain::recordWindowCommand(const char *name) {
     if (BatchMode == kBatchRecording) seams_.BatchRecordCommand(QString::fromLatin1(name));
 }
 
-void FormMain::MenuWindowCascade_Click() {
-    mdi_->cascadeSubWindows();
-    recordWindowCommand("Window Cascade");
-}
-
 namespace {
 
 QList<QMdiSubWindow *> arrangedWindows(QMdiArea *mdi) {
@@ -613,7 +608,24 @@ QList<QMdiSubWindow *> arrangedWindows(QMdiArea *mdi) {
     return windows;
 }
 
+// A child window runs the pending window events while it is resized, so the
+// windows arranged before it can keep parts of the picture of their former
+// place on screen: after an arrangement every window is drawn again whole,
+// with all it holds.
+void drawAgain(QMdiArea *mdi) {
+    for (QMdiSubWindow *w : mdi->subWindowList()) {
+        w->update();
+        for (QWidget *child : w->findChildren<QWidget *>()) child->update();
+    }
+}
+
 }  // namespace
+
+void FormMain::MenuWindowCascade_Click() {
+    mdi_->cascadeSubWindows();
+    drawAgain(mdi_);
+    recordWindowCommand("Window Cascade");
+}
 
 void FormMain::MenuWindowTileHorizontally_Click() {
     // One window above the other, each across the whole width.
@@ -628,6 +640,7 @@ void FormMain::MenuWindowTileHorizontally_Click() {
             top += band;
         }
     }
+    drawAgain(mdi_);
     recordWindowCommand("Window Tile Horizontally");
 }
 
@@ -644,6 +657,7 @@ void FormMain::MenuWindowTileVertically_Click() {
             left += column;
         }
     }
+    drawAgain(mdi_);
     recordWindowCommand("Window Tile Vertically");
 }
 

@@ -8,6 +8,8 @@
 #include "shell_test_support.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -292,6 +294,47 @@ TEST_F(RegistryTest, ArrangingCommandsAreRecordedWhileABatchIsMade) {
     EXPECT_EQ(a.top(), 0);
     EXPECT_EQ(b.top(), 0);
     EXPECT_EQ(b.left(), a.width());
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
+    // Resizing a window runs its pending events; the arrangement then has to
+    // draw every window again, or parts of them keep the picture of the
+    // place they had before.
+    const struct {
+        const char *what;
+        void (FormMain::*arrange)();
+    } cases[] = {
+        {"tile horizontally", &FormMain::MenuWindowTileHorizontally_Click},
+        {"tile vertically", &FormMain::MenuWindowTileVertically_Click},
+    };
+    open();
+    open();
+    open();
+    form->show();
+    QApplication::processEvents();
+    for (const auto &c : cases) {
+        std::vector<std::unique_ptr<PaintCounter>> counters;
+        for (qint16 n = 1; n <= 3; ++n) {
+            QWidget *content = form->registry().SubWinList(n)->widget();
+            counters.push_back(std::make_unique<PaintCounter>());
+            for (QWidget *child : content->findChildren<QWidget *>())
+                if (child->isVisible()) child->installEventFilter(counters.back().get());
+        }
+        (form.get()->*c.arrange)();
+        for (auto &counter : counters) counter->paints = 0;  // what the arranging itself drew
+        QApplication::processEvents();
+        for (qint16 n = 1; n <= 3; ++n) EXPECT_GT(counters[size_t(n - 1)]->paints, 0) << c.what << " window " << n;
+    }
 }
 
 }  // namespace
