@@ -622,7 +622,32 @@ void drawAgain(QMdiArea *mdi) {
 }  // namespace
 
 void FormMain::MenuWindowCascade_Click() {
-    mdi_->cascadeSubWindows();
+    // In the order of opening, each window a title bar below and to the right
+    // of the one before, keeping its size as far as the client area has room
+    // (the toolkit's own cascade shrinks the windows to bare title bars);
+    // back at the corner when too little room is left. The active window
+    // stays active and in front.
+    const QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
+    if (!windows.isEmpty()) {
+        QMdiSubWindow *active = mdi_->activeSubWindow();
+        const QSize area = mdi_->viewport()->size();
+        const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                         style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const int leastRoom = 4 * step;
+        int offset = 0;
+        for (QMdiSubWindow *w : windows) {
+            if (w->isMaximized()) w->showNormal();
+            if (offset > 0 && (offset + leastRoom > area.width() || offset + leastRoom > area.height())) offset = 0;
+            const QSize size = w->size().boundedTo(QSize(area.width() - offset, area.height() - offset));
+            w->setGeometry(offset, offset, size.width(), size.height());
+            w->raise();
+            offset += step;
+        }
+        if (active != nullptr && windows.contains(active)) {
+            active->raise();
+            mdi_->setActiveSubWindow(active);
+        }
+    }
     drawAgain(mdi_);
     recordWindowCommand("Window Cascade");
 }

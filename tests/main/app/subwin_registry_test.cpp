@@ -296,6 +296,31 @@ TEST_F(RegistryTest, ArrangingCommandsAreRecordedWhileABatchIsMade) {
     EXPECT_EQ(b.left(), a.width());
 }
 
+TEST_F(RegistryTest, CascadeKeepsTheWindowsUsable) {
+    FormSub *first = open();
+    FormSub *second = open();
+    FormSub *third = open();
+    third->resize(5000, 4000);  // larger than the client area
+    const QSize firstSize = first->size();
+    const QSize secondSize = second->size();
+    form->MenuWindowCascade_Click();
+    const QRect area(QPoint(0, 0), form->mdiArea()->viewport()->size());
+    // One below and to the right of the other, in the order of opening.
+    EXPECT_EQ(first->pos(), QPoint(0, 0));
+    const QPoint step = second->pos() - first->pos();
+    EXPECT_GT(step.x(), 0);
+    EXPECT_EQ(step.x(), step.y());
+    EXPECT_EQ(third->pos() - second->pos(), step);
+    // Each keeps its size where the area has room, and fits it otherwise.
+    EXPECT_EQ(first->size(), firstSize);
+    EXPECT_EQ(second->size(), secondSize);
+    EXPECT_TRUE(area.contains(third->geometry())) << third->geometry().width() << "x" << third->geometry().height();
+    for (FormSub *w : {first, second, third}) {
+        EXPECT_GT(w->widget()->height(), 50);
+        EXPECT_GT(w->widget()->width(), 50);
+    }
+}
+
 // Counts the paint events of the widgets it watches.
 class PaintCounter : public QObject {
 public:
@@ -316,6 +341,7 @@ TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
     } cases[] = {
         {"tile horizontally", &FormMain::MenuWindowTileHorizontally_Click},
         {"tile vertically", &FormMain::MenuWindowTileVertically_Click},
+        {"cascade", &FormMain::MenuWindowCascade_Click},
     };
     open();
     open();
