@@ -381,9 +381,11 @@ void FormMain::closeEvent(QCloseEvent *event) {
             state = MainWindowState::Minimized;
         else if (isMaximized())
             state = MainWindowState::Maximized;
-        if (!exiting_)
+        // "File Exit" ends the program without saving anything.
+        if (!exiting_) {
             for (const auto &[key, value] : PlaceKeysToSave(state, QRect(pos(), size()))) SaveParameter(key, value);
-        SaveParameter(QStringLiteral("FileTypeFilter"), FileTypeFilter);
+            SaveParameter(QStringLiteral("FileTypeFilter"), FileTypeFilter);
+        }
         Killmvd5();
         Killmvp5();
     } catch (const std::exception &e) {

@@ -175,6 +175,21 @@ TEST_F(FormMainTest, CloseSavesThePlaceByWindowState) {
     }
 }
 
+TEST_F(FormMainTest, FileExitSavesNothingAndReleasesTheLibraries) {
+    auto form = makeForm(QStringLiteral("x"));
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    form->move(20, 30);
+    form->resize(640, 480);
+    FileTypeFilter = QStringLiteral("Image (*.img)|*.img");
+    form->ExitProgram();
+    EXPECT_FALSE(form->isVisible());
+    for (const char *key :
+         {"MainWinMaximize", "MainWinWidth", "MainWinHeight", "MainWinTop", "MainWinLeft", "FileTypeFilter"})
+        EXPECT_EQ(stored(QString::fromLatin1(key)), QStringLiteral("<none>")) << key;
+    EXPECT_FALSE(DisplayLibrary().IsLoaded());
+    EXPECT_FALSE(ProcessLibrary().IsLoaded());
+}
+
 TEST_F(FormMainTest, StoredPlaceIsRestored) {
     SaveParameter(QStringLiteral("MainWinWidth"), QStringLiteral("700"));
     SaveParameter(QStringLiteral("MainWinHeight"), QStringLiteral("500"));
