@@ -115,6 +115,9 @@ TEST_F(FormMainTest, MenusAndToolbarsInTheUsersLanguage) {
         EXPECT_EQ(form->ToolButtonAction("Fit")->toolTip(), GetText(1209)) << c.language;
         EXPECT_EQ(form->ProcessButton("TORVA")->text(), GetText(1655)) << c.language;
         EXPECT_EQ(form->ProcessItemAction("TORVAStep3")->text(), GetText(1662)) << c.language;
+        // Alt and a letter open the menus, never a processing button.
+        for (const char *key : {"Series", "Images", "Stats", "Header", "TORVA"})
+            EXPECT_TRUE(form->ProcessButton(key)->shortcut().isEmpty()) << c.language << " " << key;
         if (c.file != nullptr) {
             EXPECT_EQ(form->MenuAction("MenuFile")->text(), QString::fromLatin1(c.file));
             EXPECT_EQ(form->ToolButtonAction("Cut")->toolTip(), QString::fromLatin1(c.cutTip));
