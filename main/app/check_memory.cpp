@@ -48,7 +48,7 @@ void CheckMemory() {
         line += QByteArray::number(figures[i]);
     }
     line += "\r\n";
-    if (log.write(line) != line.size()) {
+    if (log.write(line) != line.size() || !log.flush()) {
         ErrorMessage(log.errorString(), QStringLiteral("FormMain.CheckMemory"));
         return;
     }

@@ -29,6 +29,12 @@ MessageSink SetMessageSink(MessageSink sink) {
 }
 
 void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
+    // Nobody is there to close a box while a request is served unattended:
+    // its text goes into the answer instead.
+    if (ServingRequest()) {
+        AnswerText += text + NewLine();
+        return;
+    }
     const MessageSink &sink = installedSink();
     if (sink.show)
         sink.show(title, text, icon);
@@ -58,6 +64,12 @@ void ErrorMessage(const QString &message, const std::optional<QString> &routine,
 }
 
 void NotImplemented() {
+    // A request served unattended gets the text in its answer; a box there
+    // would wait for a click that never comes.
+    if (ServingRequest()) {
+        AnswerText += GetTextOr(kTextNotImplemented, "This routine has not yet been implemented") + NewLine();
+        return;
+    }
     const MessageSink &sink = installedSink();
     if (sink.beep) sink.beep();
     ShowMessage(QStringLiteral("Message"),

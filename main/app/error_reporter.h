@@ -25,7 +25,8 @@ struct MessageSink {
 // functions writes the box's title and text to the Qt warning log and plays
 // nothing (the state before any sink is installed).
 MessageSink SetMessageSink(MessageSink sink);
-// Shows a box through the installed sink.
+// Shows a box through the installed sink; while a request is served the
+// text and a line break go into AnswerText instead.
 void ShowMessage(const QString &title, const QString &text, MessageIcon icon);
 
 // Reports a failure. With a routine label (the reporting procedure's module,
@@ -44,7 +45,8 @@ QString NewLine();
 
 // The reaction of commands that exist in the menus but do nothing yet: the
 // attention sound, then "This routine has not yet been implemented" in a box
-// titled "Message" without an icon.
+// titled "Message" without an icon. While a request is served the text and
+// a line break go into AnswerText instead, without sound or box.
 void NotImplemented();
 
 // Makes the failures that the text-lookup module traps itself (command-name

@@ -261,6 +261,8 @@ void FormMain::buildStatusBar() {
     for (const PanelDef &def : kPanels) {
         auto *panel = new QLabel(QString::fromLatin1(def.text), bar);
         panel->setObjectName(QString::fromLatin1(def.key));
+        // Feature names and values from data files are shown as they are.
+        panel->setTextFormat(Qt::PlainText);
         panel->setToolTip(QString::fromLatin1(def.tooltip));
         panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
         panel->setContentsMargins(4, 0, 4, 0);
@@ -379,9 +381,11 @@ void FormMain::closeEvent(QCloseEvent *event) {
             state = MainWindowState::Minimized;
         else if (isMaximized())
             state = MainWindowState::Maximized;
-        if (!exiting_)
+        // "File Exit" ends the program without saving anything.
+        if (!exiting_) {
             for (const auto &[key, value] : PlaceKeysToSave(state, QRect(pos(), size()))) SaveParameter(key, value);
-        SaveParameter(QStringLiteral("FileTypeFilter"), FileTypeFilter);
+            SaveParameter(QStringLiteral("FileTypeFilter"), FileTypeFilter);
+        }
         Killmvd5();
         Killmvp5();
     } catch (const std::exception &e) {
@@ -580,7 +584,8 @@ void FormMain::MenuWindow_Click() {
     for (qint16 n = 1; n <= registry_.SubWinCount; ++n) {
         FormSub *form = registry_.SubWinList(n);
         if (form == nullptr) continue;
-        QString text = form->windowTitle();
+        // A "&" of a file name is shown, not taken as an access key.
+        QString text = form->windowTitle().replace(u'&', QStringLiteral("&&"));
         if (n <= 9) text = u'&' + QString::number(n) + u' ' + text;
         QAction *action = menu->addAction(text);
         // Only the active window carries a check mark.
@@ -598,11 +603,6 @@ void FormMain::recordWindowCommand(const char *name) {
     if (BatchMode == kBatchRecording) seams_.BatchRecordCommand(QString::fromLatin1(name));
 }
 
-void FormMain::MenuWindowCascade_Click() {
-    mdi_->cascadeSubWindows();
-    recordWindowCommand("Window Cascade");
-}
-
 namespace {
 
 QList<QMdiSubWindow *> arrangedWindows(QMdiArea *mdi) {
@@ -612,7 +612,49 @@ QList<QMdiSubWindow *> arrangedWindows(QMdiArea *mdi) {
     return windows;
 }
 
+// A child window runs the pending window events while it is resized, so the
+// windows arranged before it can keep parts of the picture of their former
+// place on screen: after an arrangement every window is drawn again whole,
+// with all it holds.
+void drawAgain(QMdiArea *mdi) {
+    for (QMdiSubWindow *w : mdi->subWindowList()) {
+        w->update();
+        for (QWidget *child : w->findChildren<QWidget *>()) child->update();
+    }
+}
+
 }  // namespace
+
+void FormMain::MenuWindowCascade_Click() {
+    // In the order of opening, each window a title bar below and to the right
+    // of the one before, keeping its size as far as the client area has room
+    // (the toolkit's own cascade shrinks the windows to bare title bars);
+    // back at the corner when too little room is left. The active window
+    // stays active and in front.
+    const QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
+    if (!windows.isEmpty()) {
+        QMdiSubWindow *active = mdi_->activeSubWindow();
+        const QSize area = mdi_->viewport()->size();
+        const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
+                         style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const int leastRoom = 4 * step;
+        int offset = 0;
+        for (QMdiSubWindow *w : windows) {
+            if (w->isMaximized()) w->showNormal();
+            if (offset > 0 && (offset + leastRoom > area.width() || offset + leastRoom > area.height())) offset = 0;
+            const QSize size = w->size().boundedTo(QSize(area.width() - offset, area.height() - offset));
+            w->setGeometry(offset, offset, size.width(), size.height());
+            w->raise();
+            offset += step;
+        }
+        if (active != nullptr && windows.contains(active)) {
+            active->raise();
+            mdi_->setActiveSubWindow(active);
+        }
+    }
+    drawAgain(mdi_);
+    recordWindowCommand("Window Cascade");
+}
 
 void FormMain::MenuWindowTileHorizontally_Click() {
     // One window above the other, each across the whole width.
@@ -627,6 +669,7 @@ void FormMain::MenuWindowTileHorizontally_Click() {
             top += band;
         }
     }
+    drawAgain(mdi_);
     recordWindowCommand("Window Tile Horizontally");
 }
 
@@ -643,6 +686,7 @@ void FormMain::MenuWindowTileVertically_Click() {
             left += column;
         }
     }
+    drawAgain(mdi_);
     recordWindowCommand("Window Tile Vertically");
 }
 

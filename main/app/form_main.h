@@ -136,7 +136,7 @@ public:
 
     // "File Exit": closes the main window the normal way (a child window may
     // refuse, and the program then goes on) and releases the libraries;
-    // nothing of the window's place is saved.
+    // nothing is saved, neither the window's place nor the file filter.
     void ExitProgram();
 
     // --- Libraries -----------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "app/toolbar_table.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
@@ -44,8 +45,13 @@ void LoadFormMainMenu(FormMain &form) {
             if (QAction *action = form.ToolButtonAction(QString::fromLatin1(row.key)))
                 action->setToolTip(GetText(row.tooltipId));
         for (const ProcessToolButtonDef &row : ProcessToolButtons()) {
-            if (QToolButton *button = form.ProcessButton(QString::fromLatin1(row.key)))
+            if (QToolButton *button = form.ProcessButton(QString::fromLatin1(row.key))) {
                 button->setText(GetText(row.captionId));
+                // The caption's access-key marker makes no shortcut here: Alt
+                // and its letter stay with the menu bar ("S&tats" would take
+                // Alt+T from "&Tools", "&Header" Alt+H from "&Help").
+                button->setShortcut(QKeySequence());
+            }
             for (const ProcessToolItemDef &item : row.items)
                 if (QAction *action = form.ProcessItemAction(QString::fromLatin1(item.key)))
                     action->setText(GetText(item.textId));

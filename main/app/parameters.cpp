@@ -462,5 +462,6 @@ bool SaveParameterVariables(const QStringList &keys) {
         }
         WriteSetting(*store, kParametersSection, key, ParameterText(*entry));
     }
+    FinishSettingsWrite(*store, QStringLiteral("Params.SaveParameterVariables"));
     return allKnown;
 }

@@ -101,6 +101,7 @@ void SavePreferences() {
     const auto store = OpenSettingsStore();
     for (const PreferenceEntry &entry : kPreferenceTable)
         WriteSetting(*store, kParametersSection, QLatin1StringView(entry.key), fieldText(Preferences, entry.field));
+    FinishSettingsWrite(*store, QStringLiteral("Params.SavePreferences"));
 }
 
 void CopyPreferences(const PreferencesRecord &source, PreferencesRecord &target) { target = source; }

@@ -48,6 +48,18 @@ void WriteSetting(QSettings &store, const QString &section, const QString &key, 
     store.setValue(fullKey(section, key), value);
 }
 
+void FinishSettingsWrite(QSettings &store, const QString &label) {
+    static bool failureReported = false;
+    store.sync();
+    if (store.status() != QSettings::AccessError) {
+        failureReported = false;
+        return;
+    }
+    if (failureReported) return;
+    failureReported = true;
+    ErrorMessage(QStringLiteral("The settings could not be written to ") + store.fileName(), label);
+}
+
 QString GetParameter(const QString &key, const QString &defaultValue) {
     const auto store = OpenSettingsStore();
     return ReadSetting(*store, kParametersSection, key, defaultValue);
@@ -56,6 +68,7 @@ QString GetParameter(const QString &key, const QString &defaultValue) {
 void SaveParameter(const QString &key, const QString &value) {
     const auto store = OpenSettingsStore();
     WriteSetting(*store, kParametersSection, key, value);
+    FinishSettingsWrite(*store, QStringLiteral("Params.SaveParameter"));
 }
 
 QPoint LoadFormSettings(const QString &formName, const QRect &window, const QSize &screen) {
@@ -77,6 +90,7 @@ void SaveFormSettings(const QString &formName, const QPoint &position) {
     const auto store = OpenSettingsStore();
     WriteSetting(*store, formName, kLeft, QString::number(position.x()));
     WriteSetting(*store, formName, kTop, QString::number(position.y()));
+    FinishSettingsWrite(*store, QStringLiteral("Params.SaveFormSettings"));
 }
 
 bool IsYes(const QString &text) { return text == QStringLiteral("Y"); }

@@ -28,6 +28,12 @@ std::unique_ptr<QSettings> OpenSettingsStore();
 QString ReadSetting(QSettings &store, const QString &section, const QString &key, const QString &defaultValue);
 void WriteSetting(QSettings &store, const QString &section, const QString &key, const QString &value);
 
+// Writes what `store` holds to its file. A store that cannot be written (a
+// file or folder that may not be written, a full disk) is reported once with
+// `label`; later failures stay quiet until a write succeeds again, so one
+// shutdown or one dialog gives one report, not one per key.
+void FinishSettingsWrite(QSettings &store, const QString &label);
+
 // The value stored under `key` in "Parameters", or `defaultValue`.
 QString GetParameter(const QString &key, const QString &defaultValue);
 // Stores `value` under `key` in "Parameters".

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int kNotFound = 9999;
 constexpr int kLargestPosition = 32767;
 const std::array<QChar, 4> kStandardDelimiters = {u',', u' ', u'\t', u'='};
 
@@ -43,16 +42,18 @@ void overflow(const char *label) { ErrorMessage(numberErrorText(NumberError::Ove
 }  // namespace
 
 int GetDelimiterPos(int start, const QString &text, const QString &delimiter) {
-    int position = kNotFound;
+    // 0 while nothing is found: a delimiter that stands at any position, 9999
+    // included, ends the token.
+    int position = 0;
     if (isStandardDelimiter(delimiter)) {
         position = inString(start, text, delimiter);
     } else {
         for (QChar c : kStandardDelimiters) {
             const int found = inString(start, text, QStringView(&c, 1));
-            if (found > 1 && found < position) position = found;
+            if (found > 1 && (position == 0 || found < position)) position = found;
         }
     }
-    if (position == kNotFound) return 0;
+    if (position == 0) return 0;
     if (position > kLargestPosition) {
         overflow("Routines.GetDelimiterPos");
         return 0;

@@ -48,4 +48,17 @@ TEST(CheckMemory, UnwritableLogIsReported) {
     EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("Routine =  FormMain.CheckMemory")));
 }
 
+TEST(CheckMemory, AFullDiskIsReported) {
+    if (!QFile::exists(QStringLiteral("/dev/full"))) GTEST_SKIP() << "no device that is always full";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), dir.filePath(QStringLiteral("veldra51.log"))));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dir.path()));
+    BoxRecorder boxes;
+    CheckMemory();
+    QDir::setCurrent(before);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("Routine =  FormMain.CheckMemory")));
+}
+
 }  // namespace

@@ -56,6 +56,30 @@ TEST(DialogSeams, ErrorReportsShowAWarningBox) {
     SetMessageSink({});
 }
 
+TEST(DialogSeams, ReportsAreShownAsPlainTextWhateverTheyHold) {
+    InstallMessageBoxSink(nullptr);
+    const QString messages[] = {
+        text("<b>NAME</b> Data field not found in file<i>x.csv</i>"),
+        text("<img src=\"x.png\">, \"a.img\""),
+        text("a < b & c > d"),
+    };
+    for (const QString &message : messages) {
+        QString shown;
+        Qt::TextFormat format = Qt::AutoText;
+        whenModalShows([&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = box->text();
+            format = box->textFormat();
+            box->accept();
+        });
+        ErrorMessage(message);
+        EXPECT_EQ(shown, message);
+        EXPECT_EQ(format, Qt::PlainText) << message.toStdString();
+    }
+    SetMessageSink({});
+}
+
 TEST(DialogSeams, FileDialogReturnsTheChosenFile) {
     InitParameters();
     InstallFileDialogChooser(nullptr);

@@ -114,6 +114,30 @@ TEST_F(ErrorReporter, NotImplementedBeepsThenShowsAPlainMessage) {
     EXPECT_EQ(recorder.messages[0].icon, MessageIcon::None);
 }
 
+TEST_F(ErrorReporter, NotImplementedAnswersARequestWithoutABox) {
+    {
+        RequestServingScope serving;
+        NotImplemented();
+    }
+    EXPECT_EQ(AnswerText, text("This routine has not yet been implemented\r\n"));
+    EXPECT_EQ(recorder.beeps, 0);
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    NotImplemented();  // outside a request the box is back
+    EXPECT_EQ(recorder.messages.size(), 1);
+}
+
+TEST_F(ErrorReporter, PlainMessagesAnswerARequestWithoutABox) {
+    {
+        RequestServingScope serving;
+        ShowMessage(text("veldra51"), text("No data field names in file a.csv"), MessageIcon::None);
+    }
+    EXPECT_EQ(AnswerText, text("No data field names in file a.csv\r\n"));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+    ShowMessage(text("veldra51"), text("shown"), MessageIcon::None);
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0].text, text("shown"));
+}
+
 TEST_F(ErrorReporter, LanguageFailuresCanBeRoutedHere) {
     RouteLanguageFailuresToReporter();
     BatchMode = kBatchPlaying;

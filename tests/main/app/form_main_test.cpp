@@ -9,6 +9,7 @@
 #include "app/program_libraries.h"
 #include "app/settings_store.h"
 #include "app/startup.h"
+#include "app/status_panels.h"
 
 #include "mvd5.h"
 
@@ -114,6 +115,9 @@ TEST_F(FormMainTest, MenusAndToolbarsInTheUsersLanguage) {
         EXPECT_EQ(form->ToolButtonAction("Fit")->toolTip(), GetText(1209)) << c.language;
         EXPECT_EQ(form->ProcessButton("TORVA")->text(), GetText(1655)) << c.language;
         EXPECT_EQ(form->ProcessItemAction("TORVAStep3")->text(), GetText(1662)) << c.language;
+        // Alt and a letter open the menus, never a processing button.
+        for (const char *key : {"Series", "Images", "Stats", "Header", "TORVA"})
+            EXPECT_TRUE(form->ProcessButton(key)->shortcut().isEmpty()) << c.language << " " << key;
         if (c.file != nullptr) {
             EXPECT_EQ(form->MenuAction("MenuFile")->text(), QString::fromLatin1(c.file));
             EXPECT_EQ(form->ToolButtonAction("Cut")->toolTip(), QString::fromLatin1(c.cutTip));
@@ -172,6 +176,21 @@ TEST_F(FormMainTest, CloseSavesThePlaceByWindowState) {
         EXPECT_FALSE(DisplayLibrary().IsLoaded());
         EXPECT_FALSE(ProcessLibrary().IsLoaded());
     }
+}
+
+TEST_F(FormMainTest, FileExitSavesNothingAndReleasesTheLibraries) {
+    auto form = makeForm(QStringLiteral("x"));
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    form->move(20, 30);
+    form->resize(640, 480);
+    FileTypeFilter = QStringLiteral("Image (*.img)|*.img");
+    form->ExitProgram();
+    EXPECT_FALSE(form->isVisible());
+    for (const char *key :
+         {"MainWinMaximize", "MainWinWidth", "MainWinHeight", "MainWinTop", "MainWinLeft", "FileTypeFilter"})
+        EXPECT_EQ(stored(QString::fromLatin1(key)), QStringLiteral("<none>")) << key;
+    EXPECT_FALSE(DisplayLibrary().IsLoaded());
+    EXPECT_FALSE(ProcessLibrary().IsLoaded());
 }
 
 TEST_F(FormMainTest, StoredPlaceIsRestored) {
@@ -409,6 +428,23 @@ TEST_F(FormMainTest, PointerOverTheEmptyClientAreaClearsThePanels) {
     QApplication::sendEvent(client, &move);
     EXPECT_EQ(form->StatusPanel(QStringLiteral("geo"))->text(), QString());
     EXPECT_EQ(form->StatusPanel(QStringLiteral("notify"))->text(), QString());
+    form->close();
+}
+
+TEST_F(FormMainTest, PanelsShowFeatureNamesAsTheyRead) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    const QString names[] = {QStringLiteral("<b>Kayes</b>"), QStringLiteral("<img src=\"x.png\">"),
+                             QStringLiteral("Mopti & Gao")};
+    for (const QString &name : names) {
+        const QString shown = name + QStringLiteral("=12.5");
+        StatusFeature(name, {name}, {12.5f}, 1);
+        QLabel *notify = form->StatusPanel(QStringLiteral("notify"));
+        EXPECT_EQ(notify->text(), shown);
+        EXPECT_EQ(notify->textFormat(), Qt::PlainText);
+    }
+    for (const char *key : {"screen", "image", "geo", "value", "batch", "notify"})
+        EXPECT_EQ(form->StatusPanel(QString::fromLatin1(key))->textFormat(), Qt::PlainText) << key;
     form->close();
 }
 

@@ -1,3 +1,4 @@
+#include "app/language.h"
 #include "app/menu_table.h"
 #include "app/toolbar_table.h"
 
@@ -21,6 +22,34 @@ TEST(MenuTable, NamesAreUniqueAndEveryParentIsAMenuOfTheTable) {
         if (*row.parent != '\0') {
             EXPECT_TRUE(names.contains(QString::fromLatin1(row.parent))) << row.parent;
         }
+}
+
+// The letter after "&" in a caption, lower-cased, or an empty text.
+QString accessKey(const QString &caption) {
+    for (qsizetype i = 0; i + 1 < caption.size(); ++i) {
+        if (caption[i] != u'&') continue;
+        if (caption[i + 1] != u'&') return caption[i + 1].toLower();
+        ++i;  // "&&" is a plain "&"
+    }
+    return {};
+}
+
+TEST(MenuTable, MenuBarAccessKeysDifferInEveryLanguage) {
+    // Two menus of the bar with one letter would leave Alt and that letter
+    // to open only one of them.
+    for (const qint16 offset : {kOffsetEnglish, kOffsetFrench, kOffsetSpanish}) {
+        LanguageOffset = offset;
+        QSet<QString> keys;
+        for (const MenuItemDef &row : MainMenuItems()) {
+            if (*row.parent != '\0' || (row.flags & kMenuSeparator)) continue;
+            const QString caption = GetText(row.textId);
+            const QString key = accessKey(caption);
+            ASSERT_FALSE(key.isEmpty()) << offset << " " << caption.toStdString();
+            EXPECT_FALSE(keys.contains(key)) << offset << " " << caption.toStdString();
+            keys.insert(key);
+        }
+    }
+    LanguageOffset = kOffsetEnglish;
 }
 
 TEST(MenuTable, CaptionIdsOfTheSpecialItems) {

@@ -7,6 +7,7 @@
 #include "message_recorder.h"
 #include "qt_print.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLocale>
 
@@ -171,6 +172,34 @@ TEST_F(SettingsStore, UnreadableValuesKeepTheirDefaultsAndTheRestLoad) {
     for (const char *key : {"PointSize", "BmpCompress", "NewHeight", "TorvaSlope"})
         EXPECT_TRUE(report.contains(text(key))) << key;
     EXPECT_FALSE(report.contains(text("PointStyle")));
+}
+
+TEST_F(SettingsStore, AStoreThatCannotBeWrittenIsReportedOnce) {
+    const QString file = OpenSettingsStore()->fileName();
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));  // a folder where the file belongs
+    SaveParameter(text("ImgName"), text("rain.img"));
+    SaveParameter(text("ClrName"), text("rain.clr"));
+    SavePreferences();
+    ASSERT_TRUE(SaveParameterVariables({text("PointSize")}));
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_EQ(recorder.messages[0].text, text("Error =  The settings could not be written to ") + file +
+                                             text("\r\nRoutine =  Params.SaveParameter"));
+
+    // Writable again: the value reaches the file, and a new failure is news.
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    SaveParameter(text("ImgName"), text("rain.img"));
+    EXPECT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(QFile::exists(file));
+    QSettings reread(file, QSettings::IniFormat);
+    EXPECT_EQ(reread.value(text("Parameters/ImgName")).toString(), text("rain.img"));
+
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(QDir().mkpath(file));
+    SaveFormSettings(text("FormOpts"), QPoint(10, 20));
+    ASSERT_EQ(recorder.messages.size(), 2);
+    EXPECT_TRUE(recorder.messages[1].text.endsWith(text("Routine =  Params.SaveFormSettings")));
+    EXPECT_TRUE(QDir(file).removeRecursively());
 }
 
 TEST_F(SettingsStore, NumbersAreStoredWithAPointUnderAnyLocale) {

@@ -8,6 +8,8 @@
 #include "shell_test_support.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMenu>
 
@@ -187,6 +189,10 @@ TEST_F(RegistryTest, WindowMenuStatesWhenItOpens) {
     const QList<QAction *> items = form->MenuAction("MenuWindow")->menu()->actions();
     EXPECT_EQ(items.last()->text(), QStringLiteral("&2 2 - "));
     EXPECT_TRUE(items.last()->isChecked());
+    // A file name holding "&" is listed as it reads, the number stays the key.
+    form->registry().SubWinList(2)->SetWindowCaption(QString(), QStringLiteral("/data/R&D plots.img"));
+    form->MenuWindow_Click();
+    EXPECT_EQ(form->MenuAction("MenuWindow")->menu()->actions().last()->text(), QStringLiteral("&2 2 - R&&D plots"));
     projectOpen = true;
     form->MenuWindow_Click();
     EXPECT_FALSE(enabled("MenuWindowDefine"));
@@ -288,6 +294,73 @@ TEST_F(RegistryTest, ArrangingCommandsAreRecordedWhileABatchIsMade) {
     EXPECT_EQ(a.top(), 0);
     EXPECT_EQ(b.top(), 0);
     EXPECT_EQ(b.left(), a.width());
+}
+
+TEST_F(RegistryTest, CascadeKeepsTheWindowsUsable) {
+    FormSub *first = open();
+    FormSub *second = open();
+    FormSub *third = open();
+    third->resize(5000, 4000);  // larger than the client area
+    const QSize firstSize = first->size();
+    const QSize secondSize = second->size();
+    form->MenuWindowCascade_Click();
+    const QRect area(QPoint(0, 0), form->mdiArea()->viewport()->size());
+    // One below and to the right of the other, in the order of opening.
+    EXPECT_EQ(first->pos(), QPoint(0, 0));
+    const QPoint step = second->pos() - first->pos();
+    EXPECT_GT(step.x(), 0);
+    EXPECT_EQ(step.x(), step.y());
+    EXPECT_EQ(third->pos() - second->pos(), step);
+    // Each keeps its size where the area has room, and fits it otherwise.
+    EXPECT_EQ(first->size(), firstSize);
+    EXPECT_EQ(second->size(), secondSize);
+    EXPECT_TRUE(area.contains(third->geometry())) << third->geometry().width() << "x" << third->geometry().height();
+    for (FormSub *w : {first, second, third}) {
+        EXPECT_GT(w->widget()->height(), 50);
+        EXPECT_GT(w->widget()->width(), 50);
+    }
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
+    // Resizing a window runs its pending events; the arrangement then has to
+    // draw every window again, or parts of them keep the picture of the
+    // place they had before.
+    const struct {
+        const char *what;
+        void (FormMain::*arrange)();
+    } cases[] = {
+        {"tile horizontally", &FormMain::MenuWindowTileHorizontally_Click},
+        {"tile vertically", &FormMain::MenuWindowTileVertically_Click},
+        {"cascade", &FormMain::MenuWindowCascade_Click},
+    };
+    open();
+    open();
+    open();
+    form->show();
+    QApplication::processEvents();
+    for (const auto &c : cases) {
+        std::vector<std::unique_ptr<PaintCounter>> counters;
+        for (qint16 n = 1; n <= 3; ++n) {
+            QWidget *content = form->registry().SubWinList(n)->widget();
+            counters.push_back(std::make_unique<PaintCounter>());
+            for (QWidget *child : content->findChildren<QWidget *>())
+                if (child->isVisible()) child->installEventFilter(counters.back().get());
+        }
+        (form.get()->*c.arrange)();
+        for (auto &counter : counters) counter->paints = 0;  // what the arranging itself drew
+        QApplication::processEvents();
+        for (qint16 n = 1; n <= 3; ++n) EXPECT_GT(counters[size_t(n - 1)]->paints, 0) << c.what << " window " << n;
+    }
 }
 
 }  // namespace

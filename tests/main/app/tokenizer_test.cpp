@@ -90,6 +90,20 @@ TEST(Tokenizer, GetDelimiterPosSkipsADelimiterInFirstPlaceOnlyForTheEmptyDelimit
     EXPECT_EQ(GetDelimiterPos(1, text("abc"), text(",")), 0);
 }
 
+TEST(Tokenizer, ADelimiterAtAnyPositionEndsTheToken) {
+    // Long tokens, with their delimiter at position 9998, 9999 and 10000.
+    for (const int length : {9997, 9998, 9999}) {
+        const QString token(length, u'x');
+        for (const QString &delimiter : {text(","), QString()}) {
+            EXPECT_EQ(GetDelimiterPos(1, token + text(",y"), delimiter), length + 1) << length;
+            QString rest = token + text(",y");
+            EXPECT_EQ(ParseString(rest, delimiter), token) << length;
+            EXPECT_EQ(rest, text("y")) << length;
+            EXPECT_EQ(GetToken(token + text(",y"), delimiter, 2), text("y")) << length;
+        }
+    }
+}
+
 TEST(Tokenizer, PositionsBeyondSixteenBitsAreReportedNotWrapped) {
     MessageRecorder recorder;
     const QString longText = QString(40000, u'x') + text(",y");
