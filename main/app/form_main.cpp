@@ -313,7 +313,9 @@ FormMain::StartupResult FormMain::Startup() {
         show();
         EnableWindowMenus(QStringLiteral("NONE"));
         ButtonBarUpdate(QStringLiteral("NONE"));
-        QDir::setCurrent(programDirectory_);
+        // The working directory stays the one the program was started in:
+        // on this platform the program's own directory is an install folder,
+        // and relative paths on the command line mean what the user typed.
         helpFile_ = QDir(programDirectory_).filePath(GetText(kTextHelpFile));
         Killmvd5();
         Killmvp5();

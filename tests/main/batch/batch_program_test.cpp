@@ -1,8 +1,8 @@
-// The program itself, offscreen: veldra51 started with the command line
-// 'Batch Play, "<dir>/main.cmd"' plays a file that loops over three years
-// with a For, branches with If, plays a nested file that builds one list
-// file per year with "Batch Build List", and ends with "File Exit". The list
-// files hold exactly the expected lines and the program exits with 0.
+// The program itself, offscreen: veldra51 started in a directory with the
+// command line 'Batch Play, "main.cmd"' plays that file, which loops over
+// three years with a For, branches with If, plays a nested file that builds
+// one list file per year with "Batch Build List", and ends with "File Exit".
+// The list files hold exactly the expected lines and the program exits 0.
 #include "qt_print.h"
 
 #include <QFile>
@@ -38,7 +38,7 @@ TEST(BatchProgram, CommandLinePlaysAFileAndExits) {
                                   "\tBatch If Else, \"\"",
                                   "\t\tBatch Variable Set, \"kind, dry\"",
                                   "\tBatch If End, \"\"",
-                                  "\tBatch Play, \"%dir%/list.cmd\"",
+                                  "\tBatch Play, \"list.cmd\"",
                                   "Batch For End, \"\"",
                                   "File Exit, \"\"",
                               });
@@ -50,7 +50,8 @@ TEST(BatchProgram, CommandLinePlaysAFileAndExits) {
   environment.insert("QT_QPA_PLATFORM", "offscreen");
   environment.insert("XDG_CONFIG_HOME", d + "/config");
   program.setProcessEnvironment(environment);
-  program.start(QStringLiteral(VELDRA51_PATH), {"Batch Play, \"" + d + "/main.cmd\""});
+  program.setWorkingDirectory(d);
+  program.start(QStringLiteral(VELDRA51_PATH), {"Batch Play, \"main.cmd\""});
   ASSERT_TRUE(program.waitForStarted(10000));
   const bool finished = program.waitForFinished(60000);
   if (!finished) program.kill();
