@@ -73,8 +73,14 @@ bool BatchRun(const QString &file) {
         BatchSetStatusText(GetText(kTextPlay));
         const QString savedCoords = DrawCoords;
         if (!BatchOpenFile(file)) {
-            BatchSetStatusText(QString());
-            BatchMode = kBatchIdle;
+            if (outermost) {
+                BatchSetStatusText(QString());
+                BatchMode = kBatchIdle;
+            } else {
+                // A line of a play named a missing file: that play halts on
+                // it, reports the halt and clears its levels and variables.
+                BatchMode = kBatchHalted;
+            }
             return false;
         }
         while (playing()) {
