@@ -83,7 +83,13 @@ bool BatchRun(const QString &file) {
             }
             return false;
         }
+        // A nested play hands back to the play whose line started it once its
+        // own file is used up or closed; that play goes on with its remaining
+        // lines. So nested plays in a loop do not pile up, one call on top of
+        // the other, until the stack overflows.
+        const qint16 ownLevel = BatchLevel;
         while (playing()) {
+            if (!outermost && BatchLevel < ownLevel) return true;
             name = BatchNextCommand(true);
             if (!playing()) break;  // a substitution that failed or was cancelled halts here
             if (name.isEmpty()) {

@@ -321,4 +321,18 @@ TEST_F(BatchBench, LinesInFrenchOrSpanishPlay) {
   EXPECT_EQ(played, QStringList({line(french, "fr"), line(spanish.toUpper(), "es")}));
 }
 
+TEST_F(BatchBench, ANestedPlayInALongLoopDoesNotPileUp) {
+  // Each pass plays the other file; the passes must not nest one call inside
+  // the other (ten thousand of them overflowed the stack).
+  const QString inner = write("b.cmd", {t("in %i%")});
+  const QString outer =
+      write("a.cmd", {line("Batch For Begin", "i, 1, 10000, 1"), line("Batch Play", inner), kForEndLine, t("after %i%")});
+  EXPECT_TRUE(play(outer));
+  ASSERT_EQ(played.size(), 10001);
+  EXPECT_EQ(played[9999], t("in 10000"));
+  EXPECT_EQ(played.last(), t("after 10000"));
+  EXPECT_EQ(BatchMode, kBatchIdle);
+  EXPECT_EQ(BatchLevel, 0);
+}
+
 }  // namespace
