@@ -15,6 +15,8 @@
 #include "app/status_panels.h"
 #include "commands/command_seams.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace {
@@ -40,6 +42,14 @@ bool cancelRequested() {
 bool dispatch(const QString &name) {
     const auto &run = Batchwrk().runMenuCommand;
     return run && run(name);
+}
+
+// Lets the user's Stop, a click on the status bar and repaints through after
+// each command: a loop of control lines alone (a GoTo back to a label whose
+// condition never changes) runs no command that would, and could then be
+// ended only by killing the program.
+void letMessagesThrough() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
 struct DepthScope {
@@ -95,6 +105,7 @@ bool BatchRun(const QString &file) {
             if (name.isEmpty()) {
                 if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;
             } else if (dispatch(name)) {
+                letMessagesThrough();
                 if (cancelRequested()) BatchMode = kBatchHalted;
             } else if (ServingRequest()) {
                 BatchMode = kBatchHalted;

@@ -10,6 +10,7 @@
 #include "app/command_names.h"
 #include "app/string_table.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace {
@@ -333,6 +334,24 @@ TEST_F(BatchBench, ANestedPlayInALongLoopDoesNotPileUp) {
   EXPECT_EQ(played.last(), t("after 10000"));
   EXPECT_EQ(BatchMode, kBatchIdle);
   EXPECT_EQ(BatchLevel, 0);
+}
+
+TEST_F(BatchBench, StopReachesALoopOfControlLinesAlone) {
+  // The user presses Stop while a GoTo loop that never ends plays; only the
+  // play loop itself can let that press through.
+  int passes = 0;
+  const auto evaluate = Batchwrk().evaluate;
+  Batchwrk().evaluate = [&](QString &expression, float &result) {
+    if (++passes > 1000) BatchMode = kBatchHalted;  // the press never arrived
+    return evaluate(expression, result);
+  };
+  QMetaObject::invokeMethod(qApp, [] { MenuBatchClose(); }, Qt::QueuedConnection);
+  EXPECT_TRUE(play(write("a.cmd", {line("Batch Label Define", "top"), line("Batch If Begin", "1"),
+                                   line("Batch Label Goto", "top"), kIfEndLine})));
+  EXPECT_LE(passes, 1);
+  EXPECT_EQ(BatchMode, kBatchIdle);
+  EXPECT_EQ(BatchLevel, 0);
+  EXPECT_TRUE(reports().empty());
 }
 
 }  // namespace
