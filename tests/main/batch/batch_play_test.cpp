@@ -354,4 +354,18 @@ TEST_F(BatchBench, StopReachesALoopOfControlLinesAlone) {
   EXPECT_TRUE(reports().empty());
 }
 
+TEST_F(BatchBench, AFileThatPlaysItselfWithoutEndIsStopped) {
+  // Every open file adds a call to the stack: a runaway nesting must end
+  // with a report before the stack overflows.
+  const QString a = path("a.cmd");
+  write("a.cmd", {line("Batch Play", a), t("never")});
+  EXPECT_FALSE(play(a));
+  EXPECT_TRUE(played.isEmpty());
+  EXPECT_TRUE(messages().contains(
+      "Couldn't add another batch file to the stack--possibly out of system resources"));
+  EXPECT_EQ(messages().last(), "Batch file execution halted\r\nCommand = Batch Play");
+  EXPECT_EQ(BatchMode, kBatchIdle);
+  EXPECT_EQ(BatchLevel, 0);
+}
+
 }  // namespace
