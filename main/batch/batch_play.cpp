@@ -15,6 +15,8 @@
 #include "app/status_panels.h"
 #include "commands/command_seams.h"
 
+#include <QCoreApplication>
+
 #include <exception>
 
 namespace {
@@ -40,6 +42,14 @@ bool cancelRequested() {
 bool dispatch(const QString &name) {
     const auto &run = Batchwrk().runMenuCommand;
     return run && run(name);
+}
+
+// Lets the user's Stop, a click on the status bar and repaints through after
+// each command: a loop of control lines alone (a GoTo back to a label whose
+// condition never changes) runs no command that would, and could then be
+// ended only by killing the program.
+void letMessagesThrough() {
+    if (QCoreApplication::instance()) QCoreApplication::processEvents();
 }
 
 struct DepthScope {
@@ -73,16 +83,29 @@ bool BatchRun(const QString &file) {
         BatchSetStatusText(GetText(kTextPlay));
         const QString savedCoords = DrawCoords;
         if (!BatchOpenFile(file)) {
-            BatchSetStatusText(QString());
-            BatchMode = kBatchIdle;
+            if (outermost) {
+                BatchSetStatusText(QString());
+                BatchMode = kBatchIdle;
+            } else {
+                // A line of a play named a missing file: that play halts on
+                // it, reports the halt and clears its levels and variables.
+                BatchMode = kBatchHalted;
+            }
             return false;
         }
+        // A nested play hands back to the play whose line started it once its
+        // own file is used up or closed; that play goes on with its remaining
+        // lines. So nested plays in a loop do not pile up, one call on top of
+        // the other, until the stack overflows.
+        const qint16 ownLevel = BatchLevel;
         while (playing()) {
+            if (!outermost && BatchLevel < ownLevel) return true;
             name = BatchNextCommand(true);
             if (!playing()) break;  // a substitution that failed or was cancelled halts here
             if (name.isEmpty()) {
                 if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;
             } else if (dispatch(name)) {
+                letMessagesThrough();
                 if (cancelRequested()) BatchMode = kBatchHalted;
             } else if (ServingRequest()) {
                 BatchMode = kBatchHalted;

@@ -6,8 +6,11 @@
 #include <QString>
 
 // Plays the file; the caller sets BatchMode to 2 (play) or 8 (debug) first.
+// A play started by a line of another play returns once its file is used up
+// or closed, leaving the state as it is, and the calling play goes on.
 // False when the file could not be opened or the play ended halted, also
-// when a nested play started by one of its lines halted.
+// when a nested play started by one of its lines halted or named a missing
+// file (the calling play then halts on that line).
 bool BatchRun(const QString &file);
 
 // The English command name of the next line of the current file ("" at its

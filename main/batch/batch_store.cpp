@@ -14,7 +14,12 @@ qint16 BatchVarCount = 0;
 
 namespace {
 constexpr qint16 kTextCannotPush = 8501;  // "Couldn't add another batch file to the stack..."
-constexpr int kMaxLevels = 32767;
+// Each open file of a play is a call of the play loop inside the one below
+// it, so the depth of nesting is bounded by the stack: a file that plays
+// itself without end is refused here, with a report, long before the stack
+// overflows (which took some thousands of levels in an optimised build,
+// fewer in a debugging or sanitising one).
+constexpr int kMaxLevels = 256;
 
 void clearAll() {
     BatchLevels.clear();

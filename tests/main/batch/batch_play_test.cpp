@@ -10,6 +10,7 @@
 #include "app/command_names.h"
 #include "app/string_table.h"
 
+#include <QCoreApplication>
 #include <QLocale>
 
 namespace {
@@ -198,6 +199,12 @@ std::vector<PlayCase> playCases() {
        {true},
        {t("inner")},
        {"top Label not found!"}},
+      {"a nested play of a missing file halts the caller",
+       {{"a.cmd", {t("before"), line("Batch Play", "%dir%/none.cmd"), t("never")}}},
+       {},
+       {t("before")},
+       {},
+       false},
       {"a halted nested play makes the caller's play fail",
        {{"a.cmd", {line("Batch Play", "%dir%/b.cmd"), t("never")}}, {"b.cmd", {line("Frobnicate", "")}}},
        {false},
@@ -313,6 +320,52 @@ TEST_F(BatchBench, LinesInFrenchOrSpanishPlay) {
   ASSERT_NE(french, kT);
   EXPECT_TRUE(play(write("a.cmd", {line(french, "fr"), line(spanish.toUpper(), "es")})));
   EXPECT_EQ(played, QStringList({line(french, "fr"), line(spanish.toUpper(), "es")}));
+}
+
+TEST_F(BatchBench, ANestedPlayInALongLoopDoesNotPileUp) {
+  // Each pass plays the other file; the passes must not nest one call inside
+  // the other (ten thousand of them overflowed the stack).
+  const QString inner = write("b.cmd", {t("in %i%")});
+  const QString outer =
+      write("a.cmd", {line("Batch For Begin", "i, 1, 10000, 1"), line("Batch Play", inner), kForEndLine, t("after %i%")});
+  EXPECT_TRUE(play(outer));
+  ASSERT_EQ(played.size(), 10001);
+  EXPECT_EQ(played[9999], t("in 10000"));
+  EXPECT_EQ(played.last(), t("after 10000"));
+  EXPECT_EQ(BatchMode, kBatchIdle);
+  EXPECT_EQ(BatchLevel, 0);
+}
+
+TEST_F(BatchBench, StopReachesALoopOfControlLinesAlone) {
+  // The user presses Stop while a GoTo loop that never ends plays; only the
+  // play loop itself can let that press through.
+  int passes = 0;
+  const auto evaluate = Batchwrk().evaluate;
+  Batchwrk().evaluate = [&](QString &expression, float &result) {
+    if (++passes > 1000) BatchMode = kBatchHalted;  // the press never arrived
+    return evaluate(expression, result);
+  };
+  QMetaObject::invokeMethod(qApp, [] { MenuBatchClose(); }, Qt::QueuedConnection);
+  EXPECT_TRUE(play(write("a.cmd", {line("Batch Label Define", "top"), line("Batch If Begin", "1"),
+                                   line("Batch Label Goto", "top"), kIfEndLine})));
+  EXPECT_LE(passes, 1);
+  EXPECT_EQ(BatchMode, kBatchIdle);
+  EXPECT_EQ(BatchLevel, 0);
+  EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(BatchBench, AFileThatPlaysItselfWithoutEndIsStopped) {
+  // Every open file adds a call to the stack: a runaway nesting must end
+  // with a report before the stack overflows.
+  const QString a = path("a.cmd");
+  write("a.cmd", {line("Batch Play", a), t("never")});
+  EXPECT_FALSE(play(a));
+  EXPECT_TRUE(played.isEmpty());
+  EXPECT_TRUE(messages().contains(
+      "Couldn't add another batch file to the stack--possibly out of system resources"));
+  EXPECT_EQ(messages().last(), "Batch file execution halted\r\nCommand = Batch Play");
+  EXPECT_EQ(BatchMode, kBatchIdle);
+  EXPECT_EQ(BatchLevel, 0);
 }
 
 }  // namespace
