@@ -5,6 +5,7 @@
 #include "batch_play.h"
 #include "batch_seams.h"
 
+#include "app/batch_state.h"
 #include "app/form_main.h"
 #include "app/program_libraries.h"
 #include "interfaces/mvd5.h"
@@ -79,7 +80,7 @@ BatchSeams programSeams(FormMain &form, std::function<bool(const QString &)> run
 void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> runMenuCommand) {
     InstallBatchRuntime();
     SetBatchSeams(programSeams(form, std::move(runMenuCommand)));
-    form.SetBatchRunner([](const QString &file) { return BatchRun(file); });
+    form.SetBatchRunner([](const QString &file) { return PlayBatchFile(file, kBatchPlaying); });
 
     const std::pair<const char *, void (*)()> handlers[] = {
         {"MenuBatchNew", MenuBatchNew},

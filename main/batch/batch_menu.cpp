@@ -58,21 +58,6 @@ void controlCommand(const char *name, int recordedBlocks, qint16 *counter, const
     }
 }
 
-// Plays file in mode; a play started while recording runs on a stack of its
-// own and the recording goes on afterwards with its lines intact.
-void playFile(qint16 mode) {
-    const bool wasRecording = BatchMode == kBatchRecording;
-    BatchStackSnapshot recording;
-    if (wasRecording) recording = BatchTakeStack();
-    BatchMode = mode;
-    BatchRun(BatName);
-    if (wasRecording) {
-        BatchRestoreStack(std::move(recording));
-        BatchMode = kBatchRecording;
-        BatchSetStatusText(GetText(kTextRecording));
-    }
-}
-
 std::function<void(const BatchMenuItems &)> &menuOpenedHandler() {
     static std::function<void(const BatchMenuItems &)> handler;
     return handler;
@@ -83,6 +68,20 @@ void batchCloseLine() {
 }
 
 }  // namespace
+
+bool PlayBatchFile(const QString &file, qint16 mode) {
+    const bool wasRecording = BatchMode == kBatchRecording;
+    BatchStackSnapshot recording;
+    if (wasRecording) recording = BatchTakeStack();
+    BatchMode = mode;
+    const bool played = BatchRun(file);
+    if (wasRecording) {
+        BatchRestoreStack(std::move(recording));
+        BatchMode = kBatchRecording;
+        BatchSetStatusText(GetText(kTextRecording));
+    }
+    return played;
+}
 
 void MenuBatchNew() {
     if (BatchMode == kBatchRecording) {
@@ -102,11 +101,11 @@ void MenuBatchNew() {
 }
 
 void MenuBatchRun() {
-    if (SelectOptions(QStringLiteral("Batch Play"))) playFile(kBatchPlaying);
+    if (SelectOptions(QStringLiteral("Batch Play"))) PlayBatchFile(BatName, kBatchPlaying);
 }
 
 void MenuBatchDebug() {
-    if (SelectOptions(QStringLiteral("Batch Debug"))) playFile(kBatchDebugging);
+    if (SelectOptions(QStringLiteral("Batch Debug"))) PlayBatchFile(BatName, kBatchDebugging);
 }
 
 void MenuBatchClose() {

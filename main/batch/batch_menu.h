@@ -10,6 +10,12 @@
 #include <functional>
 #include <optional>
 
+// Plays the file in the given batch state (playing or debugging). A play
+// started while recording runs on a stack of its own and the recording goes
+// on afterwards with its lines intact. False when the file is missing or the
+// play was halted.
+bool PlayBatchFile(const QString &file, qint16 mode);
+
 void MenuBatchNew();     // Record
 void MenuBatchRun();     // Play
 void MenuBatchDebug();   // Debug

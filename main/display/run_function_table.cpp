@@ -278,7 +278,9 @@ RunStep drawMapTool(FormSub &f, qint16 prompt, qint16 mode) {
 }
 
 RunStep batchPlay(FormSub &f) {
-    BatchMode = kBatchPlaying;
+    // A recording going on is kept: the main window's runner plays the file
+    // on a stack of its own and goes on recording afterwards.
+    if (BatchMode != kBatchRecording) BatchMode = kBatchPlaying;
     if (f.host() != nullptr) f.host()->BatchRun(BatName);
     return RunStep::Done;
 }

@@ -356,6 +356,17 @@ TEST_F(ChildWindow, BatchPlayHandsTheFileToTheMainWindow) {
     EXPECT_TRUE(form->ListFunctions.isEmpty());
 }
 
+TEST_F(ChildWindow, BatchPlayWhileRecordingLeavesTheRecordingToTheRunner) {
+    // The main window's runner plays the file on a stack of its own and goes
+    // on recording; the window must not turn the recording into a play.
+    BatchMode = kBatchRecording;
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("Batch Play"), QStringLiteral("run.bat"));
+    EXPECT_EQ(host_.batches, QStringList{QStringLiteral("run.bat")});
+    EXPECT_EQ(BatchMode, kBatchRecording);
+    BatchMode = kBatchIdle;
+}
+
 TEST_F(ChildWindow, RecordsWindowSelectAndFileCloseWhileRecording) {
     QStringList recorded;
     veldra::commands::setBatchCommandRecorder(
