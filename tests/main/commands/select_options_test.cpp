@@ -80,6 +80,32 @@ TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
   EXPECT_EQ(ImgName, "a.img");
 }
 
+TEST_F(Select, DebuggingARecordedOpenImageLineShowsTheWholeImage) {
+  // A recorded line holds the three values of the dialog's rows; the four
+  // image-window rows then show 0, which passes as a whole number, while
+  // values the line does carry are shown as they stand.
+  struct Case {
+    QStringList line;
+    const char *x1, *y2, *parameters;
+  } cases[] = {
+      {{"a.img", "", "c.clr"}, "0", "0", "a.img,,c.clr,0,0,0,0"},
+      {{"a.img", "", "c.clr", "1", "", "3", "4"}, "1", "4", "a.img,,c.clr,1,0,3,4"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.parameters);
+    BatchMode = 8;
+    batchValues = c.line;
+    user = nullptr;
+    EXPECT_TRUE(SelectOptions("File Open Image"));
+    ASSERT_GE(rowsSeen.size(), 7u);
+    EXPECT_EQ(rowsSeen[3], c.x1);
+    EXPECT_EQ(rowsSeen[4], "0");
+    EXPECT_EQ(rowsSeen[6], c.y2);
+    for (std::size_t k = 3; k < 7; ++k) EXPECT_EQ(FormOpts().rows[k].type, IntegerType) << k;
+    EXPECT_EQ(CurrentParameters, QString::fromLatin1(c.parameters));
+  }
+}
+
 TEST_F(Select, RecordingRecordsOnlyConfirmedCommands) {
   QTemporaryDir dir;
   const QString image = dir.filePath("a.img");
