@@ -55,9 +55,7 @@ bool pressOk(const OkHooks &hooks) {
   OptionsOK = false;
   if (form.field1isFile) {
     const QString first = form.rows[0].text.trimmed();
-    // A batch variable reference names the file only when the line plays,
-    // so it passes here as it passes every field's check.
-    if (first.isEmpty() || (!holdsBatchVariable(first) && !FileExistsOrEmpty(first))) {
+    if (first.isEmpty() || !FileExistsOrEmpty(first)) {
       if (hooks.mark) hooks.mark(0, FieldColour::Red);
       focus(0);
       return false;

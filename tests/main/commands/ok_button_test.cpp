@@ -113,24 +113,6 @@ TEST_F(OkButton, FirstRowMustNameAFile) {
   EXPECT_TRUE(ok());
 }
 
-// While a batch is recorded the image of "File Open Image" may be a batch
-// variable; a text with a lone percent sign is still no file.
-TEST_F(OkButton, FirstRowMayNameTheFileThroughABatchVariable) {
-  SetField1isFile(true);
-  for (const char *text : {"%IMG%", "%DIR%/a.img"}) {
-    SCOPED_TRACE(text);
-    marks.clear();
-    setRow(0, ExistFileType, text);
-    EXPECT_TRUE(ok());
-    EXPECT_TRUE(marks.empty());
-  }
-  marks.clear();
-  setRow(0, ExistFileType, "50%.img");
-  EXPECT_FALSE(ok());
-  ASSERT_EQ(marks.size(), 1u);
-  EXPECT_EQ(int(marks[0].second), int(FieldColour::Red));
-}
-
 TEST_F(OkButton, HiddenRowsAreNotHeldAgainstTheDialog) {
   setRow(0, StringType, "a");
   setRow(3, IntegerType, "bad");
