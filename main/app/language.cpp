@@ -1,6 +1,7 @@
 #include "app/language.h"
 
 #include "app/string_table.h"
+#include "app/toolkit_texts.h"
 
 #include <QDebug>
 
@@ -31,6 +32,7 @@ void SetLanguageOffset(const QString &LangName)
         LanguageOffset = kOffsetSpanish;
     else
         LanguageOffset = kOffsetEnglish;
+    UseToolkitTexts(LanguageOffset);
 }
 
 namespace {

@@ -68,6 +68,11 @@ bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
         row.visible = true;
         row.multiValue = false;
         row.listItems.clear();
+        // A line recorded from the dialog holds only the three values of its
+        // rows; a value the line does not carry is the whole image, 0, as the
+        // prompt says, so that OK runs the line instead of rejecting an
+        // empty whole number.
+        if (row.text.trimmed().isEmpty()) row.text = QStringLiteral("0");
         try {
           row.prompt = GetText(qint16(kImageWindowPrompt + int(i)));
         } catch (const LanguageError &) {

@@ -26,7 +26,8 @@ const HelpContext kHelpContexts[] = {
     {"MenuFileNewMap", 2019},             {"MenuFileSaveProject", 2020},
     {"MenuFileSaveBitmap", 2021},         {"MenuFileSaveText", 2022},
     {"MenuFilePrintCurrentWindow", 2023}, {"MenuFilePrintAllWindows", 2024},
-    {"MenuFileRun", 2025},
+    {"MenuFileRun", 2025},                {"MenuWindowSelect", 2026},
+    {"MenuWindowDefine", 2027},
 };
 
 // The dialog's own topic, for a set without a menu item.

@@ -67,6 +67,7 @@ QHash<QString, OptionGroup> &groups() {
       {QStringLiteral("Catalog"), SelectCatalogOptions},
       {QStringLiteral("Help"), SelectHelpOptions},
       {QStringLiteral("Process"), SelectProcessOptions},
+      {QStringLiteral("Window"), SelectWindowOptions},
   };
   return table;
 }

@@ -54,6 +54,9 @@ const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const 
 // The option sets of the File group.
 const std::vector<OptionSetDef> &fileOptionSets();
 
+// The option sets of the Window group.
+const std::vector<OptionSetDef> &windowOptionSets();
+
 // The help context number of a menu item ("MenuFileOpenImage").
 int helpContextOf(const char *menuItem);
 
@@ -61,7 +64,7 @@ int helpContextOf(const char *menuItem);
 using OptionGroup = std::function<void(const QString &name)>;
 
 // Binds the procedure of a first word ("View", "Draw", ...). The File, Edit,
-// Catalog and Help groups are bound from the start. An empty procedure
+// Catalog, Help, Process and Window groups are bound from the start. An empty procedure
 // unbinds the word.
 void registerOptionGroup(const QString &firstWord, OptionGroup group);
 
@@ -78,6 +81,7 @@ bool SelectOptions(const QString &name);
 
 // The group procedures of this area.
 void SelectFileOptions(const QString &name);
+void SelectWindowOptions(const QString &name);
 void SelectEditOptions(const QString &name);
 void SelectCatalogOptions(const QString &name);
 void SelectHelpOptions(const QString &name);

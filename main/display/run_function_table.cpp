@@ -173,6 +173,14 @@ RunStep notImplemented(FormSub &) {
     return RunStep::Done;
 }
 
+// A command of the window that this build does not draw yet (text and
+// table windows, bitmaps, zooms kept for later): said so once, and not kept
+// in the window's list, so that a redraw does not say it again.
+RunStep notBuilt(FormSub &) {
+    NotImplemented();
+    return RunStep::Stop;
+}
+
 RunStep projectInit(FormSub &f) {
     f.InitWindow();
     f.ListFunctions.clear();
@@ -334,6 +342,18 @@ constexpr RunFunctionRow kRows[] = {
     {"Draw Map Region", [](FormSub &f) { return drawMapTool(f, kPromptRegion, kToolRegion); }},
     {"Batch Play", batchPlay},
     {"Options Define Window Size", defineWindowSize},
+    {"File Open Text", notBuilt},
+    {"File Retrieve Text", notBuilt},
+    {"File Save Text", notBuilt},
+    {"File Open Table", notBuilt},
+    {"File Open Bitmap", notBuilt},
+    {"File Retrieve Bitmap", notBuilt},
+    {"File Save Bitmap", notBuilt},
+    {"Draw Bitmap", notBuilt},
+    {"Batch Edit", notBuilt},
+    {"View Zoom Image", notBuilt},
+    {"View Zoom Lat/Long", notBuilt},
+    {"View Zoom Previous", notBuilt},
 };
 
 }  // namespace

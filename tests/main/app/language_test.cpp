@@ -2,7 +2,12 @@
 
 #include "qt_print.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QLibraryInfo>
 #include <QStringList>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +16,7 @@ namespace {
 class LanguageTest : public ::testing::Test {
 protected:
     void SetUp() override { LanguageOffset = kOffsetEnglish; }
-    void TearDown() override { LanguageOffset = kOffsetEnglish; }
+    void TearDown() override { SetLanguageOffset(QStringLiteral("English")); }
 };
 
 TEST_F(LanguageTest, OffsetFromLanguageName)
@@ -29,6 +34,33 @@ TEST_F(LanguageTest, OffsetFromLanguageName)
         SetLanguageOffset(QString::fromUtf8(c.name));
         EXPECT_EQ(LanguageOffset, c.offset) << '"' << c.name << '"';
     }
+}
+
+// The Yes and No of a question box and the file dialog's labels come from
+// the toolkit; they follow the interface language and go back to English.
+TEST_F(LanguageTest, ToolkitTextsFollowTheLanguage)
+{
+    const QString translations = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    if (!QFileInfo::exists(translations + QStringLiteral("/qtbase_fr.qm")) ||
+        !QFileInfo::exists(translations + QStringLiteral("/qtbase_es.qm")))
+        GTEST_SKIP() << "the toolkit's translations are not installed";
+    int argc = 1;
+    char name[] = "app_tests";
+    char *argv[] = {name, nullptr};
+    std::optional<QCoreApplication> application;
+    if (!QCoreApplication::instance()) application.emplace(argc, argv);
+    const auto yes = [] { return QCoreApplication::translate("QPlatformTheme", "&Yes"); };
+    const auto no = [] { return QCoreApplication::translate("QPlatformTheme", "&No"); };
+    EXPECT_EQ(yes(), "&Yes");
+    SetLanguageOffset(QStringLiteral("French"));
+    EXPECT_EQ(yes(), "&Oui");
+    EXPECT_EQ(no(), "&Non");
+    SetLanguageOffset(QStringLiteral("Spanish"));
+    EXPECT_EQ(no(), "&No");
+    EXPECT_NE(yes(), "&Yes");
+    EXPECT_NE(yes(), "&Oui");
+    SetLanguageOffset(QStringLiteral("English"));
+    EXPECT_EQ(yes(), "&Yes");
 }
 
 TEST_F(LanguageTest, TextsPerLanguage)

@@ -80,6 +80,32 @@ TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
   EXPECT_EQ(ImgName, "a.img");
 }
 
+TEST_F(Select, DebuggingARecordedOpenImageLineShowsTheWholeImage) {
+  // A recorded line holds the three values of the dialog's rows; the four
+  // image-window rows then show 0, which passes as a whole number, while
+  // values the line does carry are shown as they stand.
+  struct Case {
+    QStringList line;
+    const char *x1, *y2, *parameters;
+  } cases[] = {
+      {{"a.img", "", "c.clr"}, "0", "0", "a.img,,c.clr,0,0,0,0"},
+      {{"a.img", "", "c.clr", "1", "", "3", "4"}, "1", "4", "a.img,,c.clr,1,0,3,4"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.parameters);
+    BatchMode = 8;
+    batchValues = c.line;
+    user = nullptr;
+    EXPECT_TRUE(SelectOptions("File Open Image"));
+    ASSERT_GE(rowsSeen.size(), 7u);
+    EXPECT_EQ(rowsSeen[3], c.x1);
+    EXPECT_EQ(rowsSeen[4], "0");
+    EXPECT_EQ(rowsSeen[6], c.y2);
+    for (std::size_t k = 3; k < 7; ++k) EXPECT_EQ(FormOpts().rows[k].type, IntegerType) << k;
+    EXPECT_EQ(CurrentParameters, QString::fromLatin1(c.parameters));
+  }
+}
+
 TEST_F(Select, RecordingRecordsOnlyConfirmedCommands) {
   QTemporaryDir dir;
   const QString image = dir.filePath("a.img");
@@ -166,6 +192,60 @@ TEST_F(Select, FirstRowFlagAndHelpTopics) {
     EXPECT_EQ(FormOpts().helpContext, helpContextOf(c.topic)) << c.name;
   }
   EXPECT_NE(helpContextOf("MenuFileOpenMap"), helpContextOf("MenuFileRetrieveMap"));
+}
+
+// The Window menu's Select and Define, and the project's Window Add, ask
+// for whole numbers; a recorded "Window Select" line plays back through them.
+TEST_F(Select, WindowSets) {
+  struct Case {
+    const char *name;
+    const char *topic;
+    std::vector<int> prompts;
+    std::vector<std::pair<int, QString>> typed;
+    const char *parameters;
+    std::vector<std::pair<const char *, const char *>> saved;
+  } cases[] = {
+      {"Window Select", "MenuWindowSelect", {4950}, {{0, "3"}}, "3", {{"WindowSelect", "3"}}},
+      {"Window Define", "MenuWindowDefine", {4001, 4002}, {{0, "4"}, {1, "2"}}, "4,2",
+       {{"WindowAcross", "4"}, {"WindowDown", "2"}}},
+      {"Window Add", "MenuWindowDefine", {4001, 4002}, {{0, "1"}, {1, "5"}}, "1,5",
+       {{"PrjWindowsAcross", "1"}, {"PrjWindowsDown", "5"}}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    dialogShown = 0;
+    SetField1isFile(true);
+    pressSave = true;
+    type(c.typed);
+    EXPECT_TRUE(SelectOptions(c.name));
+    EXPECT_EQ(dialogShown, 1);
+    EXPECT_FALSE(FormOpts().field1isFile);
+    EXPECT_EQ(FormOpts().helpContext, helpContextOf(c.topic));
+    for (std::size_t k = 0; k < c.prompts.size(); ++k) {
+      EXPECT_EQ(FormOpts().rows[k].prompt, GetText(qint16(c.prompts[k])));
+      EXPECT_EQ(FormOpts().rows[k].type, IntegerType);
+    }
+    EXPECT_EQ(CurrentParameters, c.parameters);
+    for (const auto &[key, value] : c.saved) EXPECT_EQ(stored(key), value) << key;
+  }
+  EXPECT_NE(helpContextOf("MenuWindowSelect"), 1110);
+  EXPECT_EQ(WindowSelect, 3);
+  EXPECT_EQ(WindowAcross, 4);
+  EXPECT_EQ(PrjWindowsDown, 5);
+
+  // Played back: no dialog, the number from the line.
+  pressSave = false;
+  BatchMode = 2;
+  batchValues = {"2"};
+  dialogShown = 0;
+  EXPECT_TRUE(SelectOptions("Window Select"));
+  EXPECT_EQ(dialogShown, 0);
+  EXPECT_EQ(WindowSelect, 2);
+
+  reports().clear();
+  EXPECT_FALSE(SelectOptions("Window Nothing"));
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].message, GetText(8363) + "Window Nothing");
 }
 
 TEST_F(Select, MapSetAsksForFields) {

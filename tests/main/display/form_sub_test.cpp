@@ -265,6 +265,28 @@ TEST_F(ChildWindow, UnknownCommandIsReportedOnceAndNotKept) {
     EXPECT_TRUE(CurrentFunction.isEmpty());
 }
 
+TEST_F(ChildWindow, CommandsNotDrawnYetSaySoOnceAndAreNotKept) {
+    FormSub *form = openImage();
+    const auto said = [this](const QString &text) {
+        return std::count_if(shown_.list.begin(), shown_.list.end(),
+                             [&text](const Shown &m) { return m.text.contains(text); });
+    };
+    const QString notImplemented = GetText(8405);
+    const QString unknown = GetText(8666);
+    int expected = 0;
+    for (const char *command : {"File Open Text", "Batch Edit", "View Zoom Image", "File Open Bitmap"}) {
+        SCOPED_TRACE(command);
+        run(form, QString::fromLatin1(command), QStringLiteral("x.txt"));
+        EXPECT_EQ(said(notImplemented), ++expected);
+        EXPECT_EQ(said(unknown), 0);
+        EXPECT_EQ(form->ListFunctions.size(), 1);
+    }
+    form->SetClientSize(QSize(260, 150));
+    QCoreApplication::processEvents();
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_EQ(said(notImplemented), expected);
+}
+
 TEST_F(ChildWindow, EngineFailureIsReportedOnceAfterTheCommand) {
     // The display engine of this build draws no ERDAS or IDRISI image: the
     // ERDAS load leaves the failure to the channel, the IDRISI load reports
