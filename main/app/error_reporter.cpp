@@ -55,7 +55,11 @@ void ErrorMessage(const QString &message, const std::optional<QString> &routine,
         const QString digits = *number < 0 ? QString::number(*number) : u' ' + QString::number(*number);
         report += NewLine() + GetTextOr(kTextNumberIs, "Number = ") + u' ' + digits;
     }
-    if (BatchMode != kBatchIdle) BatchMode = kBatchHalted;
+    // A failure halts a batch that runs (playing, debugging, or at the end of
+    // its file), so the play loop stops after the failing command. A
+    // recording goes on: its lines are the user's work, Stop writes them,
+    // and a halted state would make Stop discard them.
+    if (BatchMode != kBatchIdle && BatchMode != kBatchRecording) BatchMode = kBatchHalted;
     if (ServingRequest()) {
         AnswerText += report + NewLine();
         return;

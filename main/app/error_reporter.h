@@ -34,7 +34,8 @@ void ShowMessage(const QString &title, const QString &text, MessageIcon icon);
 // "Error = " and the message, then "Routine = " and the label; without one it
 // is the message alone. A number adds a line "Number = " and the number with
 // a leading blank when it is not negative. Any batch state other than idle
-// becomes halted before anything is shown. While a request is served the
+// or recording becomes halted before anything is shown; a recording goes on
+// and keeps its lines. While a request is served the
 // report and CR LF are appended to AnswerText; otherwise the report is shown
 // in a warning box titled "ERROR". Never throws and never reports itself.
 void ErrorMessage(const QString &message, const std::optional<QString> &routine = std::nullopt,

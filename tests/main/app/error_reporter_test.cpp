@@ -52,12 +52,14 @@ TEST_F(ErrorReporter, ReportTextByArgumentsGiven) {
     }
 }
 
-TEST_F(ErrorReporter, AnyBatchStateButIdleBecomesHaltedBeforeTheBox) {
+// A running batch halts before the box is shown; a recording goes on, so
+// that Stop still writes the lines recorded so far.
+TEST_F(ErrorReporter, RunningBatchBecomesHaltedBeforeTheBoxAndARecordingGoesOn) {
     const struct {
         qint16 before;
         qint16 after;
     } cases[] = {
-        {kBatchIdle, kBatchIdle},         {kBatchRecording, kBatchHalted}, {kBatchPlaying, kBatchHalted},
+        {kBatchIdle, kBatchIdle},         {kBatchRecording, kBatchRecording}, {kBatchPlaying, kBatchHalted},
         {kBatchHalted, kBatchHalted},     {kBatchDebugging, kBatchHalted}, {kBatchEndOfFile, kBatchHalted},
     };
     for (const auto &c : cases) {

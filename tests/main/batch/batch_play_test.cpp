@@ -13,6 +13,8 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include <optional>
+
 namespace {
 
 struct PlayCase {
@@ -274,6 +276,60 @@ TEST_F(BatchBench, CancelFlagHaltsAfterTheCommand) {
   EXPECT_FALSE(play(write("a.cmd", {t("one"), t("two")})));
   EXPECT_EQ(played, QStringList({t("one")}));
   EXPECT_EQ(reports().back().message, "Batch file execution halted\r\nCommand = File Open Text");
+}
+
+// A command that reports a failure halts a running batch after it: the rest
+// of the file is not played, the play gives false, the halt is reported, and
+// the state goes back to what it was before the play (a recording going on
+// is kept). A request served unattended gets both reports in its answer.
+TEST_F(BatchBench, FailureReportedByACommandHaltsThePlay) {
+  const QString file = write("a.cmd", {t("fails"), t("never")});
+  dispatchHook = [this] {
+    if (played.back() == t("fails")) ErrorMessage("Process run failed", QStringLiteral("FormProcess.Run"));
+  };
+  struct Row {
+    const char *what;
+    qint16 mode;
+    bool recording;
+    bool request;
+  };
+  const Row rows[] = {
+      {"play", kBatchPlaying, false, false},
+      {"debug", kBatchDebugging, false, false},
+      {"play while recording", kBatchPlaying, true, false},
+      {"request", kBatchPlaying, false, true},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    reports().clear();
+    played.clear();
+    AnswerText.clear();
+    if (r.recording) {
+      typing.push_back({path("rec.cmd")});
+      MenuBatchNew();
+      ASSERT_EQ(BatchMode, kBatchRecording);
+    }
+    bool result = true;
+    {
+      std::optional<RequestServingScope> serving;
+      if (r.request) serving.emplace();
+      result = PlayBatchFile(file, r.mode);
+    }
+    EXPECT_FALSE(result);
+    EXPECT_EQ(played, QStringList({t("fails")}));
+    const QString halted = "Batch file execution halted\r\nCommand = File Open Text";
+    if (r.request) {
+      EXPECT_TRUE(AnswerText.contains("Process run failed")) << AnswerText.toStdString();
+      EXPECT_TRUE(AnswerText.contains(halted)) << AnswerText.toStdString();
+    } else {
+      EXPECT_EQ(messages(), QStringList({"Process run failed", halted}));
+    }
+    EXPECT_EQ(BatchMode, r.recording ? kBatchRecording : kBatchIdle);
+    if (r.recording) {
+      MenuBatchClose();
+      EXPECT_EQ(read(path("rec.cmd")), "");
+    }
+  }
 }
 
 TEST_F(BatchBench, UnknownCommandWhileServingARequestHaltsWithoutAsking) {

@@ -9,7 +9,10 @@
 #include "commands/get_options.h"
 
 #include "app/error_reporter.h"
+#include "app/status_panels.h"
 #include "qt_print.h"
+
+#include <QMap>
 
 namespace {
 
@@ -139,14 +142,63 @@ TEST_F(BatchRecording, StopAndControlCommandsWhileIdleAreReported) {
   EXPECT_TRUE(dialogPrompts.isEmpty());
 }
 
-TEST_F(BatchRecording, ErrorWhileRecordingDiscardsTheRecordingAtStop) {
-  startRecording();
-  give(MenuBatchIfBegin, {"1"});
-  ErrorMessage("something failed");
-  EXPECT_EQ(BatchMode, kBatchHalted);
-  MenuBatchClose();
-  EXPECT_EQ(BatchMode, kBatchIdle);
-  EXPECT_FALSE(QFile::exists(file));
+// A failure reported while recording leaves the recording going: the status
+// bar still says "Recording", the commands after it are recorded too, and
+// Stop writes every line with the closing lines of the open blocks.
+TEST_F(BatchRecording, FailureWhileRecordingKeepsEveryLineForStop) {
+  QMap<QString, QString> panels;
+  const StatusPanels previousPanels = SetStatusPanels(
+      {[&](const QString &key, const QString &text) { panels[key] = text; }, {}});
+  const QString halting = write("halting.cmd", {line("Frobnicate", ""), line("File Open Text", "never")});
+  struct Row {
+    const char *what;
+    std::function<void()> fail;
+    QString report;      // the message it reports first (empty: its text is not checked)
+    QString routine;     // the routine label of that report
+    QByteArray recorded; // what the failing step itself adds to the recording
+  };
+  const Row rows[] = {
+      {"a command reports its failure", [] { ErrorMessage("Process run failed", QStringLiteral("FormProcess.Run")); },
+       "Process run failed", "FormProcess.Run", ""},
+      {"Record again", [] { MenuBatchNew(); }, "Already making a batch file", "", ""},
+      {"a dialog value that does not convert",
+       [&] { give([] { SelectOptions("File Print Current Window"); }, {"wide"}); }, "", "Options.GetOptions", ""},
+      {"a played file that halts",
+       [&] {
+         answers.push_back(false);  // No to the unknown command
+         give(MenuBatchRun, {halting});
+       },
+       "Batch file execution halted\r\nCommand = Frobnicate", "FormMain.BatchRun", "Batch Play, \"" + halting.toUtf8() + "\"\r\n"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.what);
+    reports().clear();
+    played.clear();
+    startRecording();
+    give(MenuBatchIfBegin, {"1"});
+    typing.push_back({"before"});
+    SelectOptions("File Open Text");
+    r.fail();
+    ASSERT_FALSE(reports().empty());
+    if (!r.report.isEmpty()) {
+      EXPECT_EQ(reports()[0].message, r.report);
+    }
+    EXPECT_EQ(reports()[0].routine, r.routine);
+    EXPECT_EQ(BatchMode, kBatchRecording);
+    EXPECT_EQ(panels.value(kPanelBatch), "Recording");
+    EXPECT_TRUE(played.isEmpty());
+    typing.push_back({"after"});
+    SelectOptions("File Open Text");
+    MenuBatchClose();
+    EXPECT_EQ(BatchMode, kBatchIdle);
+    EXPECT_EQ(panels.value(kPanelBatch), "");
+    EXPECT_EQ(read(file), "Batch If Begin, \"1\"\r\n"
+                          "File Open Text, \"before\"\r\n" +
+                              r.recorded +
+                              "File Open Text, \"after\"\r\n"
+                              "Batch If End, \"\"\r\n");
+  }
+  SetStatusPanels(previousPanels);
 }
 
 TEST_F(BatchRecording, MenuItemsFollowTheState) {

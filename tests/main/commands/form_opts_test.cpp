@@ -187,14 +187,17 @@ TEST_F(Window, BitmapCornersAreCheckedBeforeAnythingIsRecorded) {
   EXPECT_TRUE(SelectOptions("File Open Bitmap"));
   ASSERT_EQ(reports().size(), 1u);
   EXPECT_EQ(reports()[0].message, GetText(8623));
-  // The report halted the recording: nothing reached the batch file.
-  EXPECT_EQ(BatchMode, 4);
-  EXPECT_TRUE(recorded.empty());
+  // The refused corner never reached the batch file; the recording went on
+  // and holds the corrected command alone.
+  EXPECT_EQ(BatchMode, 1);
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].values, QStringList({bitmap, "0", "0", "0", "0", "100.5,200", "0,0"}));
   EXPECT_FLOAT_EQ(BmpGeoX1, 100.5f);
   EXPECT_EQ(CurrentParameters, bitmap + ",0,0,0,0,100.5,200,0,0");
 
   BatchMode = 1;
   reports().clear();
+  recorded.clear();
   whenShown([&](FormOptsWindow &w) {
     w.valueBox(6)->setText("300,-4.5");
     w.okButton()->click();
