@@ -614,17 +614,6 @@ QList<QMdiSubWindow *> arrangedWindows(QMdiArea *mdi) {
     return windows;
 }
 
-// A child window runs the pending window events while it is resized, so the
-// windows arranged before it can keep parts of the picture of their former
-// place on screen: after an arrangement every window is drawn again whole,
-// with all it holds.
-void drawAgain(QMdiArea *mdi) {
-    for (QMdiSubWindow *w : mdi->subWindowList()) {
-        w->update();
-        for (QWidget *child : w->findChildren<QWidget *>()) child->update();
-    }
-}
-
 }  // namespace
 
 void FormMain::MenuWindowCascade_Click() {
@@ -654,7 +643,6 @@ void FormMain::MenuWindowCascade_Click() {
             mdi_->setActiveSubWindow(active);
         }
     }
-    drawAgain(mdi_);
     recordWindowCommand("Window Cascade");
 }
 
@@ -671,7 +659,6 @@ void FormMain::MenuWindowTileHorizontally_Click() {
             top += band;
         }
     }
-    drawAgain(mdi_);
     recordWindowCommand("Window Tile Horizontally");
 }
 
@@ -688,7 +675,6 @@ void FormMain::MenuWindowTileVertically_Click() {
             left += column;
         }
     }
-    drawAgain(mdi_);
     recordWindowCommand("Window Tile Vertically");
 }
 

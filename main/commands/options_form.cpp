@@ -45,6 +45,7 @@ void ClearFields() {
 
 namespace {
 constexpr int kTextOverwrite = 8300;  // "File already exists!  Overwrite?"
+constexpr int kTextNotFound = 8711;   // " not found"
 }  // namespace
 
 bool pressOk(const OkHooks &hooks) {
@@ -58,6 +59,13 @@ bool pressOk(const OkHooks &hooks) {
     if (first.isEmpty() || !FileExistsOrEmpty(first)) {
       if (hooks.mark) hooks.mark(0, FieldColour::Red);
       focus(0);
+      // A name typed in that matches no file would otherwise leave OK
+      // without any visible answer: say which file is missing. An empty
+      // row speaks for itself.
+      if (!first.isEmpty()) {
+        if (hooks.beep) hooks.beep();
+        ErrorMessage(first + GetText(kTextNotFound), form.caption);
+      }
       return false;
     }
   }

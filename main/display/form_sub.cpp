@@ -25,7 +25,9 @@
 #include <QFontMetrics>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QResizeEvent>
+#include <QScopeGuard>
 #include <QStyle>
 #include <QTableWidget>
 
@@ -205,6 +207,11 @@ void FormSub::RunFunction() {
         if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
         return;
     }
+    // A replay due from a resize waits until the command is done.
+    ++running_;
+    const auto done = qScopeGuard([this] {
+        if (--running_ == 0 && resizeRedrawDue_) queueResizeRedraw();
+    });
     try {
         ClassifyFromLegend = false;
         const bool clearCoords = Replaying && DrawCoords.isEmpty();
@@ -399,37 +406,88 @@ void FormSub::FormActivate() {
 
 bool FormSub::eventFilter(QObject *watched, QEvent *event) {
     if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
+    // A replay left due while the window was hidden follows when it shows.
+    if (watched == client_ && event->type() == QEvent::Show && resizeRedrawDue_) queueResizeRedraw();
     return QMdiSubWindow::eventFilter(watched, event);
 }
+
+namespace {
+
+// The windows whose size changed and whose list is still to be replayed, in
+// the order of their resizes; each one is listed once.
+QList<QPointer<FormSub>> &resizedWindows() {
+    static QList<QPointer<FormSub>> windows;
+    return windows;
+}
+
+bool drawingResizedWindows = false;
+
+}  // namespace
 
 void FormSub::Form_Resize() {
     if (isMinimized()) return;
     try {
-        const qint16 selected = WindowCurrent;
-        const bool reselect = DisplayId > 0 && WindowCurrent != DisplayId;
-        if (reselect) selectEngineWindow(DisplayId);
         const QSize before = MapBox->size();
         const QRect area(QPoint(0, 0), client_->size());
         MapBox->setGeometry(area);
         TextBox->setGeometry(area);
         GridBox->setGeometry(area);
         LegendAreaInit();
-        QCoreApplication::processEvents();
-        // The picture's own state counts: while the window maximizes or
-        // restores, the area hides the client for a moment.
-        if (MapBox->size() != before && MapBox->isVisibleTo(client_) && isVisible()) {
-            RedrawWindow();
+        if (MapBox->size() != before) resizeRedrawDue_ = true;
+        if (resizeRedrawDue_) {
+            // The list is replayed once the resize is over, from the event
+            // loop: an arrangement resizes one window after the other, and a
+            // replay (which lets pending events run) in the middle of it
+            // would draw while the other windows are still moving. Several
+            // resizes before the replay give one replay at the last size.
+            queueResizeRedraw();
         } else if (ListFunctions.isEmpty() && !Replaying) {
             // Nothing drawn yet: the white picture is the empty list's.
             MapBox->Cls();
             takeSnapshot();
         }
+        MapBox->update();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
+    }
+}
+
+void FormSub::queueResizeRedraw() {
+    QList<QPointer<FormSub>> &due = resizedWindows();
+    if (!due.contains(this)) due.append(QPointer<FormSub>(this));
+    QMetaObject::invokeMethod(qApp, &FormSub::drawResizedWindows, Qt::QueuedConnection);
+}
+
+void FormSub::drawResizedWindows() {
+    // One window at a time: a replay lets events run, and a window resized
+    // meanwhile joins the end of the list instead of replaying inside it.
+    if (drawingResizedWindows) return;
+    drawingResizedWindows = true;
+    QList<QPointer<FormSub>> &due = resizedWindows();
+    while (!due.isEmpty()) {
+        const QPointer<FormSub> form = due.takeFirst();
+        if (form) form->redrawAfterResize();
+    }
+    drawingResizedWindows = false;
+}
+
+void FormSub::redrawAfterResize() {
+    // A window hidden or minimized by now keeps the replay due for when it
+    // shows again at a size.
+    if (!resizeRedrawDue_ || isMinimized() || !isVisible() || !MapBox->isVisibleTo(client_)) return;
+    // A command of this window still running (it lets events run) is not
+    // interrupted: the replay follows when it is done.
+    if (running_ > 0) return;
+    resizeRedrawDue_ = false;
+    try {
+        const qint16 selected = WindowCurrent;
+        const bool reselect = DisplayId > 0 && WindowCurrent != DisplayId;
+        if (reselect) selectEngineWindow(DisplayId);
+        RedrawWindow();
         if (reselect) selectEngineWindow(selected);
         // The replay made this window's engine window the current one; the
         // current window is the active one's, as before the resize.
         WindowCurrent = selected;
-        // The whole picture is shown anew: the parts the resize uncovered
-        // may have been painted while the sizes were still changing.
         MapBox->update();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));

@@ -189,6 +189,8 @@ private:
     void rebuildCaption();
     void unload();
     void Form_Resize();
+    void redrawAfterResize();
+    static void drawResizedWindows();
     bool QueryUnload();
     bool runEnd(const QString &name, const QString &parameters, bool clearCoords);
     void takeItemImageWindow();
@@ -203,6 +205,9 @@ private:
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
     bool redrawAgain_ = false;
+    bool resizeRedrawDue_ = false;  // resized since the picture was last drawn
+    int running_ = 0;               // depth of the commands now running here
+    void queueResizeRedraw();
 
     // The picture as a replay of `list` draws it at `size` (kept after every
     // complete replay and after every command run on top of such a

@@ -332,9 +332,8 @@ public:
 };
 
 TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
-    // Resizing a window runs its pending events; the arrangement then has to
-    // draw every window again, or parts of them keep the picture of the
-    // place they had before.
+    // After an arrangement every window is drawn again, or parts of them
+    // keep the picture of the place they had before.
     const struct {
         const char *what;
         void (FormMain::*arrange)();

@@ -113,6 +113,21 @@ TEST_F(OkButton, FirstRowMustNameAFile) {
   EXPECT_TRUE(ok());
 }
 
+TEST_F(OkButton, FirstRowNamingAMissingFileSaysWhichFile) {
+  SetField1isFile(true);
+  const QString missing = dir.filePath("gone.img");
+  setRow(0, ExistFileType, missing);
+  EXPECT_FALSE(ok());
+  ASSERT_EQ(reports().size(), 1u);
+  EXPECT_EQ(reports()[0].message, missing + GetText(8711));
+  EXPECT_EQ(beeps, 1);
+  ASSERT_EQ(marks.size(), 1u);
+  EXPECT_EQ(int(marks[0].second), int(FieldColour::Red));
+  ASSERT_FALSE(focused.empty());
+  EXPECT_EQ(focused.back(), 0);
+  EXPECT_FALSE(OptionsOK);
+}
+
 TEST_F(OkButton, HiddenRowsAreNotHeldAgainstTheDialog) {
   setRow(0, StringType, "a");
   setRow(3, IntegerType, "bad");

@@ -12,8 +12,10 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QScreen>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -209,6 +211,60 @@ TEST_F(ChildWindow, MaximizedAndRestoredWindowReplaysAtEachSize) {
     QCoreApplication::processEvents();
     EXPECT_EQ(form->MapBox->size(), normal);
     EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+}
+
+// Windows resized one after the other, as the Window menu's arrangements
+// and a maximize and restore do, each show on screen what a fresh window of
+// their new size draws from their list.
+TEST_F(ChildWindow, ArrangedWindowsShowTheirWholePictureAtTheirNewPlace) {
+    QList<FormSub *> forms;
+    for (int k = 0; k < 3; ++k) forms.append(openImage());
+    const QSize area = area_->viewport()->size();
+    const int n = int(forms.size());
+    const std::function<void()> arrangements[] = {
+        [&] {  // side by side
+            for (int k = 0; k < n; ++k) forms[k]->setGeometry(k * area.width() / n, 0, area.width() / n, area.height());
+        },
+        [&] {  // one above the other
+            for (int k = 0; k < n; ++k) forms[k]->setGeometry(0, k * area.height() / n, area.width(), area.height() / n);
+        },
+        [&] {  // overlapping, each a step from the one before
+            for (int k = 0; k < n; ++k) forms[k]->setGeometry(30 * k, 30 * k, 300 + 40 * k, 220 - 20 * k);
+        },
+        [&] {  // the last one maximized and restored at once
+            forms[n - 1]->showMaximized();
+            forms[n - 1]->showNormal();
+        },
+    };
+    QMdiArea freshArea;
+    freshArea.resize(area_->size());
+    freshArea.show();
+    for (std::size_t a = 0; a < std::size(arrangements); ++a) {
+        arrangements[a]();
+        QCoreApplication::processEvents();
+        // What the screen holds, not a new painting of the widgets.
+        const QImage screen = area_->screen()->grabWindow(area_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        for (int k = 0; k < n; ++k) {
+            FormSub *form = forms[k];
+            // Only the last window, in front, is wholly on screen after an overlap.
+            if (a >= 2 && k != n - 1) continue;
+            auto fresh = std::make_unique<FormSub>(&host_);
+            fresh->setAttribute(Qt::WA_DeleteOnClose, false);
+            freshArea.addSubWindow(fresh.get());
+            fresh->SetClientSize(form->MapBox->size());
+            fresh->show();
+            QCoreApplication::processEvents();
+            ASSERT_EQ(fresh->MapBox->size(), form->MapBox->size());
+            run(fresh.get(), QStringLiteral("File Open Image"), openParameters());
+            const QImage expected = fresh->MapBox->Picture().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(form->MapBox->Picture().convertToFormat(QImage::Format_RGB32), expected)
+                << "arrangement " << a << ", window " << k;
+            const QRect place(form->MapBox->mapTo(area_.get(), QPoint(0, 0)), form->MapBox->size());
+            ASSERT_TRUE(screen.rect().contains(place));
+            EXPECT_EQ(screen.copy(place), expected) << "arrangement " << a << ", window " << k;
+        }
+    }
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
 }
 
