@@ -108,6 +108,20 @@ bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
     return true;
 }
 
+void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name) {
+    if (file.file_) std::fclose(file.file_);
+    if (stream) std::setvbuf(stream, nullptr, _IOFBF, kBufferSize);
+    file.file_ = stream;
+    file.name_ = name;
+}
+
+void AdoptText(TextFile &file, std::FILE *stream, const std::string &name) {
+    if (file.file_) std::fclose(file.file_);
+    if (stream) std::setvbuf(stream, nullptr, _IOFBF, kBufferSize);
+    file.file_ = stream;
+    file.name_ = name;
+}
+
 bool CloseFile(BinaryFile &file) {
     if (!file.file_) return true;
     int rc = std::fclose(file.file_);

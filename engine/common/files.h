@@ -35,6 +35,7 @@ public:
 private:
     friend bool OpenFile(BinaryFile &, const std::string &, int);
     friend bool CloseFile(BinaryFile &);
+    friend void AdoptFile(BinaryFile &, std::FILE *, const std::string &);
     std::FILE *file_ = nullptr;
     std::string name_;
 };
@@ -63,6 +64,7 @@ private:
     friend bool CloseText(TextFile &);
     friend bool ResetText(TextFile &);
     friend bool RewriteText(TextFile &);
+    friend void AdoptText(TextFile &, std::FILE *, const std::string &);
     std::FILE *file_ = nullptr;
     std::string name_;
 };
@@ -73,6 +75,13 @@ bool OpenText(TextFile &file, const std::string &name, int mode);
 bool CloseText(TextFile &file);
 bool ResetText(TextFile &file);
 bool RewriteText(TextFile &file);
+
+// Hands an open stream (or none) to the file object, which closes it from
+// then on; a stream it held before is closed quietly. name is what messages
+// call the file. Used by the output writer, whose
+// stream is a temporary file standing in for the named output.
+void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name);
+void AdoptText(TextFile &file, std::FILE *stream, const std::string &name);
 
 // Reads up to count bytes; the number read, or -1 on failure.
 int64_t file_read(BinaryFile &file, void *buffer, std::size_t count);

@@ -70,6 +70,8 @@ void run_away_setup(const Mvp5ProgressSink *sink) {
 
 void run_away_cancel() { state().cancel = true; }
 
+bool run_away_requested() { return state().cancel; }
+
 bool run_away_called() {
     bool was = state().cancel;
     state().cancel = false;

@@ -23,6 +23,9 @@ void run_away_cancel();
 // True when a stop had been requested; clears the request.
 bool run_away_called();
 
+// True when a stop has been requested; leaves the request standing.
+bool run_away_requested();
+
 // Draws the progress of done out of total. True when a stop is requested.
 bool run_away_progress(int32_t done, int32_t total);
 

@@ -1,0 +1,190 @@
+#include "output_file.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "pending_error.h"
+#include "runaway.h"
+
+namespace engine {
+namespace {
+
+constexpr const char *kOpenRoutine = "Common.OpenFile";
+constexpr const char *kCloseRoutine = "Common.CloseFile";
+
+std::string directory_of(const std::string &path) {
+    std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+std::string base_of(const std::string &path) {
+    std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where the rename lands: a symbolic link is followed, so that the file it
+// points to is replaced and the link stays a link.
+std::string resolve_target(const std::string &name) {
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
+    char resolved[PATH_MAX];
+    if (::realpath(name.c_str(), resolved)) return resolved;
+    return name;
+}
+
+mode_t creation_mode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool copy_stream(std::FILE *from, std::FILE *to) {
+    char buffer[1 << 16];
+    for (;;) {
+        std::size_t n = std::fread(buffer, 1, sizeof buffer, from);
+        if (n > 0 && std::fwrite(buffer, 1, n, to) != n) return false;
+        if (n < sizeof buffer) return !std::ferror(from);
+    }
+}
+
+}  // namespace
+
+bool same_file(const std::string &a, const std::string &b) {
+    struct stat sa {}, sb {};
+    if (a.empty() || b.empty()) return false;
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool refuse_output_as_input(const std::string &output, const std::vector<std::string> &inputs,
+                            const char *routine) {
+    for (const std::string &input : inputs) {
+        if (same_file(output, input)) {
+            set_dll_error("Output file \"" + output + "\" is also an input of the command.",
+                          routine);
+            return true;
+        }
+    }
+    return false;
+}
+
+OutputFile::~OutputFile() { discard(); }
+
+bool OutputFile::create(const std::string &name, const std::vector<std::string> &inputs) {
+    return begin(name, inputs, false, false);
+}
+
+bool OutputFile::create_text(const std::string &name, const std::vector<std::string> &inputs) {
+    return begin(name, inputs, true, false);
+}
+
+bool OutputFile::update(const std::string &name) { return begin(name, {}, false, true); }
+
+bool OutputFile::begin(const std::string &name, const std::vector<std::string> &inputs,
+                       bool text, bool copy) {
+    discard();
+    if (name.empty()) {
+        set_dll_error("No file specified.", kOpenRoutine);
+        return false;
+    }
+    if (refuse_output_as_input(name, inputs, kOpenRoutine)) return false;
+    if (is_read_only_file(name)) {
+        set_dll_error("File \"" + name + "\" is read-only.", kOpenRoutine);
+        return false;
+    }
+    const std::string unable = "Unable to open file \"" + name + "\".";
+    const std::string final_path = resolve_target(name);
+    struct stat existing {};
+    const bool exists = ::stat(final_path.c_str(), &existing) == 0;
+    if (exists && !S_ISREG(existing.st_mode)) {
+        set_dll_error(unable, kOpenRoutine);
+        return false;
+    }
+
+    std::FILE *source = nullptr;
+    if (copy && exists) {
+        source = std::fopen(final_path.c_str(), "rb");
+        if (!source) {
+            set_dll_error(unable, kOpenRoutine);
+            return false;
+        }
+    }
+
+    std::string pattern = directory_of(final_path) + "/." + base_of(final_path) + ".XXXXXX";
+    int fd = ::mkstemp(pattern.data());
+    if (fd < 0) {
+        if (source) std::fclose(source);
+        set_dll_error(unable, kOpenRoutine);
+        return false;
+    }
+    temp_path_ = pattern;
+    final_path_ = final_path;
+    target_ = name;
+    ::fchmod(fd, exists ? (existing.st_mode & 07777) : creation_mode());
+
+    std::FILE *stream = ::fdopen(fd, "w+b");
+    if (!stream) {
+        ::close(fd);
+        if (source) std::fclose(source);
+        discard();
+        set_dll_error(unable, kOpenRoutine);
+        return false;
+    }
+    if (source) {
+        bool copied = copy_stream(source, stream);
+        std::fclose(source);
+        if (!copied || std::fflush(stream) != 0 || std::fseek(stream, 0, SEEK_SET) != 0) {
+            int error = errno ? errno : EIO;
+            std::fclose(stream);
+            discard();
+            set_io_error(kOpenRoutine, error);
+            return false;
+        }
+    }
+    if (text)
+        AdoptText(text_, stream, name);
+    else
+        AdoptFile(binary_, stream, name);
+    return true;
+}
+
+bool OutputFile::commit() {
+    if (temp_path_.empty()) return false;
+    if (dll_status() == 0 || run_away_requested()) {
+        discard();
+        return false;
+    }
+    bool closed = binary_.is_open() ? CloseFile(binary_) : CloseText(text_);
+    if (!closed) {
+        discard();
+        return false;
+    }
+    if (std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
+        int error = errno;
+        discard();
+        set_io_error(kCloseRoutine, error);
+        return false;
+    }
+    temp_path_.clear();
+    return true;
+}
+
+void OutputFile::discard() {
+    // Closed quietly: the command's own error is the one to keep.
+    AdoptFile(binary_, nullptr, {});
+    AdoptText(text_, nullptr, {});
+    if (!temp_path_.empty()) {
+        std::remove(temp_path_.c_str());
+        temp_path_.clear();
+    }
+}
+
+}  // namespace engine

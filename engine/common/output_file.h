@@ -1,0 +1,87 @@
+// Outputs written whole or not at all.
+//
+// Every file the engine writes goes through an OutputFile. It writes into a
+// temporary file in the output's own directory and replaces the output by a
+// rename only when commit() is called after the command succeeded. On failure
+// or cancel the temporary file is removed and an existing output stays byte
+// for byte as it was: a command never leaves a partial or empty output, and a
+// failure never empties a file that existed before.
+//
+// Before anything is created, an output that is the same file as one of the
+// command's inputs is refused (device and inode are compared, so other
+// spellings of the name and links are caught), and so is a read-only output.
+//
+// Typical use in a driver:
+//
+//     OutputFile out;
+//     if (!out.create(output_name, {input_name})) return;
+//     worker(input, out.binary());
+//     out.commit();   // does nothing when an error is pending or a stop was asked
+//
+// A command that changes a file in place (header edit) uses update(): the
+// temporary file starts as a copy of the file, and the rename makes the
+// change whole.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "files.h"
+
+namespace engine {
+
+class OutputFile {
+public:
+    OutputFile() = default;
+    OutputFile(const OutputFile &) = delete;
+    OutputFile &operator=(const OutputFile &) = delete;
+    // Removes the temporary file unless the output was committed.
+    ~OutputFile();
+
+    // Checks the name against the inputs, then creates an empty temporary
+    // file beside the output, open for writing and reading back. Names in
+    // inputs that do not exist (yet) are passed over. False with the
+    // pending error set when the output is refused or cannot be created.
+    bool create(const std::string &name, const std::vector<std::string> &inputs = {});
+    // The same for a text output (lines written with CR LF by the caller).
+    bool create_text(const std::string &name, const std::vector<std::string> &inputs = {});
+    // For a change in place: the temporary file starts as a byte copy of
+    // the existing file, open for reading and writing at its start.
+    bool update(const std::string &name);
+
+    // The open temporary file. Its name() is the output's name, so messages
+    // name the file the user asked for.
+    BinaryFile &binary() { return binary_; }
+    TextFile &text() { return text_; }
+    bool is_open() const { return binary_.is_open() || text_.is_open(); }
+    const std::string &name() const { return target_; }
+
+    // Replaces the output with what was written, when no error is pending
+    // and no stop was requested; otherwise discards it. True only when the
+    // output was replaced. A failed flush, close or rename sets the
+    // pending error and leaves the old output as it was.
+    bool commit();
+    // Closes and removes the temporary file; the output is not touched.
+    void discard();
+
+private:
+    bool begin(const std::string &name, const std::vector<std::string> &inputs, bool text,
+               bool copy);
+
+    BinaryFile binary_;
+    TextFile text_;
+    std::string target_;     // the output as the user named it
+    std::string final_path_; // where the rename lands (links resolved)
+    std::string temp_path_;  // empty when nothing is to be removed
+};
+
+// True when the two names are one file (same device and inode). False when
+// either does not exist.
+bool same_file(const std::string &a, const std::string &b);
+
+// Sets the pending error and answers false when output is the same file as
+// one of inputs: "Output file "<output>" is also an input of the command."
+bool refuse_output_as_input(const std::string &output, const std::vector<std::string> &inputs,
+                            const char *routine);
+
+}  // namespace engine
