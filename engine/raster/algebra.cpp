@@ -9,7 +9,7 @@
 #include "common/runaway.h"
 #include "image/image_types.h"
 #include "image/orb_header.h"
-#include "raster/expr.h"
+#include "formula/expr.h"
 #include "raster/expr_program.h"
 #include "raster/series.h"
 #include "toplevel/thresholds.h"

@@ -1,5 +1,5 @@
 // The image algebra worker: a new 8-bit image computed pixel by pixel from
-// a formula over images bound to variables (see raster/expr.h for the
+// a formula over images bound to variables (see formula/expr.h for the
 // formula language).
 #pragma once
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "raster/expr.h"
+#include "formula/expr.h"
 
 namespace engine {
 

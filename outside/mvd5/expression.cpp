@@ -3,7 +3,7 @@
 #include <cmath>
 #include <memory>
 
-#include "raster/expr.h"
+#include "formula/expr.h"
 
 namespace mvd5 {
 namespace {

@@ -1,4 +1,4 @@
-#include "raster/expr.h"
+#include "formula/expr.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

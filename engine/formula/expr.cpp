@@ -1,4 +1,4 @@
-#include "raster/expr.h"
+#include "formula/expr.h"
 
 #include <cctype>
 
