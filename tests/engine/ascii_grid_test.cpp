@@ -50,8 +50,8 @@ TEST_F(AsciiGrid, ImportReadsRowsLineByLine) {
     } cases[] = {
         {"1 2 3 4\n5 6 7 8\n", "3, 2", {1, 2, 3, 5, 6, 7}, ""},      // the fourth value is skipped
         {"1\t2\n3\r\n4 5 6\n", "3, 2", {1, 2, 3, 4, 5, 6}, ""},       // values run on over lines
-        {"1 2 3 4 5 6\n", "3, 2", {1, 2, 3}, "Unexpected end-of-file in ascii file"},
-        {"1 2 3\n4 5\n", "3, 2", {1, 2, 3}, "Unexpected end-of-file in ascii file"},
+        {"1 2 3 4 5 6\n", "3, 2", {}, "Unexpected end-of-file in ascii file"},
+        {"1 2 3\n4 5\n", "3, 2", {}, "Unexpected end-of-file in ascii file"},
         {"1 x 3\n", "3, 1", {}, "Invalid numeric format: x"},
         {"1 300 3\n", "3, 1", {}, "Value 300 is outside the classes 0 to 255"},
         {"1 -1 3\n", "3, 1", {}, "Value -1 is outside the classes 0 to 255"},
@@ -59,11 +59,14 @@ TEST_F(AsciiGrid, ImportReadsRowsLineByLine) {
     };
     for (const auto &c : cases) {
         write_bytes(path("g.txt"), c.text);
+        std::filesystem::remove(path("g.img"));
         const bool ok = run("P M A I", path("g.txt") + ", " + path("g.img") + ", " + c.size);
         EXPECT_EQ(ok, std::string(c.error).empty()) << c.text;
         if (!ok) {
             EXPECT_EQ(error(), c.error) << c.text;
             EXPECT_EQ(routine(), "ascii.ascii_to_orb");
+            EXPECT_FALSE(std::filesystem::exists(path("g.img"))) << c.text;  // nothing half written
+            continue;
         }
         EXPECT_EQ(pixels_of(path("g.img")), c.expected) << c.text;
     }

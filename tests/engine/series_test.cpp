@@ -395,7 +395,7 @@ TEST_F(Series, ImagesOfDifferentSizesAreRefused) {
     run("P S A", path("l.txt") + "," + path("o.img"));
     EXPECT_EQ(dll_error_message(), "Images are not the same size.");
     EXPECT_EQ(dll_error_routine(), "pix_proc.process_images");
-    EXPECT_EQ(read_bytes(path("o.img")).size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(path("o.img")));
 }
 
 TEST_F(Series, ATruncatedImageIsAReadError) {
@@ -490,7 +490,7 @@ TEST_F(Series, AStopRequestEndsWithoutError) {
     run_away_cancel();
     run("P S X", list + "," + path("x.img"));
     EXPECT_EQ(dll_status(), 1);
-    EXPECT_EQ(read_bytes(path("x.img")).size(), 512u);  // the header only
+    EXPECT_FALSE(std::filesystem::exists(path("x.img")));  // nothing half written
 }
 
 TEST_F(Series, AHostCancelStopsBetweenChunks) {
@@ -518,15 +518,19 @@ TEST_F(Series, AHostCancelStopsBetweenChunks) {
     run("P S X", list + "," + path("part.img"));
     run_away_setup(nullptr);
     EXPECT_EQ(dll_status(), 1);  // a stop is not an error
-    std::vector<uint8_t> full = pixels_of(path("full.img")), part = pixels_of(path("part.img"));
-    EXPECT_EQ(part.size(), 200u);  // the chunks done before the stop
-    EXPECT_TRUE(std::equal(part.begin(), part.end(), full.begin()));
+    EXPECT_EQ(host.pumps, 3);    // no chunk after the stop
+    EXPECT_FALSE(std::filesystem::exists(path("part.img")));  // nothing half written
 }
 
 TEST_F(Series, AFailedWriteIsAnError) {
     std::string list = series({{1, 2, 3}, {3, 4, 5}});
-    run("P S X", list + ",/dev/full");
-    EXPECT_EQ(dll_status(), 0);
+    for (long n : {1L, 2L}) {  // the header, then the pixels
+        FailWritesFrom full_disk(n);
+        run("P S X", list + "," + path("o.img"));
+        EXPECT_EQ(dll_status(), 0) << n;
+        EXPECT_FALSE(std::filesystem::exists(path("o.img"))) << n;
+        clear_dll_error();
+    }
 }
 
 TEST_F(Series, Difference) {
@@ -567,5 +571,5 @@ TEST_F(Series, ExportBinaryWritesThePixelsWithoutHeader) {
     write_bytes(path("short.img"), std::string(100, 'x'));
     run("P E B", path("short.img") + "," + path("b.raw"));
     EXPECT_EQ(dll_error_routine(), "img_hdr.hdr_read");
-    EXPECT_EQ(read_bytes(path("b.raw")).size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(path("b.raw")));
 }
