@@ -78,3 +78,23 @@ TEST_F(AsciiGrid, ImportRefusesSizesThatDoNotFit) {
     EXPECT_EQ(error(), "Width 40000 is outside 0 to 32767");
     EXPECT_FALSE(std::filesystem::exists(path("g.img")));
 }
+
+TEST_F(AsciiGrid, LinesOfAnyLengthAreReadButNotValuesOfAnyLength) {
+    // A row of 100 values takes 400 characters, and reads back.
+    std::vector<uint8_t> row(100);
+    for (int i = 0; i < 100; ++i) row[i] = static_cast<uint8_t>(i * 2);
+    write_image("wide.img", 0, 1, 100, row);
+    ASSERT_TRUE(run("P E A", path("wide.img") + ", " + path("wide.txt"))) << error();
+    ASSERT_EQ(read_bytes(path("wide.txt")).size(), 402u);
+    ASSERT_TRUE(run("P M A", path("wide.txt") + ", " + path("back.img") + ", 100, 1")) << error();
+    EXPECT_EQ(pixels_of(path("back.img")), row);
+    // A value is read no further than 256 characters: leading zeros make
+    // no whole number of 300 characters.
+    write_bytes(path("long.txt"), std::string(299, '0') + "1 2\n");
+    EXPECT_FALSE(run("P M A", path("long.txt") + ", " + path("o.img") + ", 2, 1"));
+    EXPECT_EQ(error(), "Invalid numeric format: " + std::string(231, '0'));  // cut to 255 characters
+    // Nor is a text without blanks or line breaks read whole.
+    EXPECT_FALSE(run("P M A", "/dev/zero, " + path("o.img") + ", 2, 1"));
+    EXPECT_EQ(routine(), "ascii.ascii_to_orb");
+    EXPECT_FALSE(std::filesystem::exists(path("o.img")));
+}

@@ -555,6 +555,39 @@ TEST_F(Series, DifferenceTypeNeverNamesAnotherDepth) {
     }
 }
 
+// The statistics and the difference read one byte per pixel: a 16-bit
+// image is refused before any output exists.
+TEST_F(Series, SixteenBitImagesAreRefused) {
+    write_image("a.img", 0, 1, 2, {1, 2});
+    OrbHeader h;
+    h.IMAGE_TYPE = 216;
+    h.HEIGHT = 1;
+    h.WIDTH = 2;
+    hdr_type_defaults(h);
+    ASSERT_EQ(h.BITS_PER_PIXEL, 16);
+    OrbHeaderBytes bytes = hdr_encode(h);
+    write_bytes(path("w.img"), std::string(bytes.begin(), bytes.end()) + std::string(4, '\x01'));
+    write_bytes(path("l.txt"), path("a.img") + "\n" + path("w.img") + "\n");
+    const struct {
+        const char *command;
+        std::string parameters;
+        const char *routine;
+    } cases[] = {
+        {"P S X", path("l.txt") + "," + path("o.img"), "pix_proc.process_images"},
+        {"P S S", path("l.txt") + "," + path("o.img") + ",2", "pix_proc.process_images"},
+        {"P I D", path("a.img") + "," + path("w.img") + "," + path("o.img"), "pix_proc.process_differences"},
+        {"P I D", path("w.img") + "," + path("a.img") + "," + path("o.img"), "pix_proc.process_differences"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parameters);
+        run(c.command, c.parameters);
+        EXPECT_EQ(dll_error_message(), "Image " + path("w.img") + " is not an 8-bit image.");
+        EXPECT_EQ(dll_error_routine(), c.routine);
+        EXPECT_FALSE(std::filesystem::exists(path("o.img")));
+        clear_dll_error();
+    }
+}
+
 TEST_F(Series, DifferenceOfDifferentSizesIsRefused) {
     write_image("a.img", 0, 100, 200, std::vector<uint8_t>(20000, 1));
     write_image("b.img", 0, 200, 100, std::vector<uint8_t>(20000, 1));
