@@ -42,7 +42,7 @@ int detect_delimiter(const std::string &path, char &delimiter) {
     }
     delimiter = ' ';
     std::string line;
-    while (file.read_line(line))
+    while (file.read_line_within(line, kMaxPointLine) == engine::TextFile::Line::kRead)
         if (line.find(',') != std::string::npos) {
             delimiter = ',';
             break;

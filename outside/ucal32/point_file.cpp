@@ -66,7 +66,10 @@ int read_point_file(const std::string &path, char delimiter, const MissingValue 
     std::string line;
     std::vector<std::string_view> fields;
     bool first = true;
-    while (file.read_line(line)) {
+    for (;;) {
+        const engine::TextFile::Line read = file.read_line_within(line, kMaxPointLine);
+        if (read == engine::TextFile::Line::kEnd) break;
+        if (read == engine::TextFile::Line::kTooLong) return codes.bad_line;
         if (trim_blanks(line).empty()) continue;
         bool was_first = first;
         first = false;

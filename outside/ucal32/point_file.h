@@ -47,6 +47,10 @@ inline constexpr PointFileCodes kRatioFileCodes = {
     .empty = UCAL32_EMPTY_DATA,
 };
 
+// The longest line a point file may hold (its CR LF not counted); a longer
+// one is a bad line, and is never read further.
+constexpr std::size_t kMaxPointLine = 4096;
+
 // Reads every point of the file. 0, or one of the codes.
 int read_point_file(const std::string &path, char delimiter, const MissingValue &missing,
                     const PointFileCodes &codes, std::vector<Point> &points);

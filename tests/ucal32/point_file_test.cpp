@@ -70,6 +70,8 @@ TEST_F(PointFileTest, RefusesBadLinesAndEmptyFiles) {
         {"16,7,10\nlon,lat,rain\n", ',', UCAL32_BAD_LINE},  // a header only first
     };
     for (const Case &c : cases) EXPECT_EQ(read(c.content, c.delimiter), c.code) << c.content;
+    // A line too long to be a station's is not read further.
+    EXPECT_EQ(read("16,7,10\n16,7," + std::string(ucal32::kMaxPointLine, '1') + "\n", ','), UCAL32_BAD_LINE);
 }
 
 TEST_F(PointFileTest, RatioFileLinesWithoutCommasHaveTheirOwnCode) {
