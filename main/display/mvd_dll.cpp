@@ -1,5 +1,6 @@
 #include "display/mvd_dll.h"
 
+#include "display/class_table.h"
 #include "display/mvd5_calls.h"
 #include "display/palette16.h"
 #include "display/picture_box.h"
@@ -12,8 +13,6 @@
 #include "core/parameters.h"
 #include "core/status_panels.h"
 #include "core/text_file.h"
-
-#include "formats/colour_table.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -341,10 +340,10 @@ void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &
         if (names.size() < values.size()) throw std::runtime_error("Subscript out of range");
         QCoreApplication::processEvents();
         for (qsizetype i = 0; i < values.size(); ++i) {
-            std::string error;
-            const int32_t colour = engine::DataColorSelect(engine::SharedClassTable(), values[i], &error);
-            if (!error.empty())
-                fail(QString::fromStdString(error),
+            QString error;
+            const int32_t colour = DataColorSelect(values[i], &error);
+            if (!error.isEmpty())
+                fail(error,
                      QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
                                          qsizetype(engine::kDataColorSelectRoutine.size())));
             Mvd5Canvas *canvas = picture.Canvas();
