@@ -120,6 +120,7 @@ void AdoptText(TextFile &file, std::FILE *stream, const std::string &name) {
     if (stream) std::setvbuf(stream, nullptr, _IOFBF, kBufferSize);
     file.file_ = stream;
     file.name_ = name;
+    file.line_number_ = 0;
 }
 
 bool CloseFile(BinaryFile &file) {
@@ -191,6 +192,25 @@ bool TextFile::read_line(std::string &line) {
     }
     if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
     if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (any) ++line_number_;
+    return any;
+}
+
+bool TextFile::read_line(std::string &line, std::size_t max_length) {
+    line.clear();
+    int c = 0;
+    bool any = false;
+    // One character more than asked is kept, so that a CR ending a line of
+    // exactly max_length characters is seen and stripped.
+    while ((c = std::fgetc(file_)) != EOF) {
+        any = true;
+        if (c == '\n') break;
+        if (line.size() <= max_length) line.push_back(static_cast<char>(c));
+    }
+    if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > max_length) line.resize(max_length);
+    if (any) ++line_number_;
     return any;
 }
 
@@ -229,6 +249,7 @@ bool OpenText(TextFile &file, const std::string &name, int mode) {
         return false;
     }
     file.file_ = f;
+    file.line_number_ = 0;
     return true;
 }
 
@@ -246,6 +267,7 @@ bool CloseText(TextFile &file) {
 bool ResetText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
     file.file_ = open_buffered(file.name_, "rb");
+    file.line_number_ = 0;
     if (!file.file_) {
         set_io_error("Common.ResetText", errno);
         return false;
@@ -256,6 +278,7 @@ bool ResetText(TextFile &file) {
 bool RewriteText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
     file.file_ = open_buffered(file.name_, "wb");
+    file.line_number_ = 0;
     if (!file.file_) {
         set_io_error("Common.RewriteText", errno);
         return false;

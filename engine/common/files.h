@@ -53,6 +53,13 @@ public:
     // Reads the next line without its CR LF or LF; false at the end.
     // Raises IoError when the read fails.
     bool read_line(std::string &line);
+    // The same, keeping only the first max_length characters of the line
+    // (its CR not counted) and passing over the rest of it, so that a very
+    // long line costs no memory.
+    bool read_line(std::string &line, std::size_t max_length);
+    // The number of lines read so far: after a read, the 1-based number of
+    // the line just read.
+    int64_t line_number() const { return line_number_; }
     bool eof();
     // Writes the text and a CR LF; raises IoError on failure.
     void write_line(const std::string &line);
@@ -67,6 +74,7 @@ private:
     friend void AdoptText(TextFile &, std::FILE *, const std::string &);
     std::FILE *file_ = nullptr;
     std::string name_;
+    int64_t line_number_ = 0;
 };
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode);

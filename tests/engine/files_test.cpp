@@ -114,3 +114,20 @@ TEST_F(Files, TextLinesEndInCrLfAndReadBothEndings) {
     while (t.read_line(line)) all += line + "|";
     EXPECT_EQ(all, "a|b|c|");
 }
+
+TEST_F(Files, BoundedLinesKeepTheirStartAndCountLines) {
+    write(path("long.txt"), "abc\r\n" + std::string(10, 'x') + "\r\nabcde\r\n" + std::string(100, 'y') + "\nz");
+    TextFile t;
+    ASSERT_TRUE(OpenText(t, path("long.txt"), kRead));
+    std::string line;
+    const char *expected[] = {"abc", "xxxxx", "abcde", "yyyyy", "z"};
+    for (const char *e : expected) {
+        ASSERT_TRUE(t.read_line(line, 5));
+        EXPECT_EQ(line, e);
+    }
+    EXPECT_EQ(t.line_number(), 5);
+    EXPECT_FALSE(t.read_line(line, 5));
+    EXPECT_EQ(t.line_number(), 5);
+    ASSERT_TRUE(ResetText(t));
+    EXPECT_EQ(t.line_number(), 0);
+}
