@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "engine_error.h"
 #include "pending_error.h"
@@ -12,6 +14,10 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+
+// Writes still allowed before the write seam fails them; -1 when no seam
+// is set.
+std::atomic<long> writes_left{-1};
 
 // Opens the file; a directory is not a file and fails to open as one (the
 // system would let it be opened for reading and fail only at the first
@@ -158,6 +164,20 @@ bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count) {
     return true;
 }
 
+bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count, std::string_view message,
+                       std::string_view routine) {
+    if (file_read_exactly(file, buffer, count)) return true;
+    set_dll_error(message, routine);
+    return false;
+}
+
+bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count, std::string_view message,
+                        std::string_view routine) {
+    if (file_write_exactly(file, buffer, count)) return true;
+    set_dll_error(message, routine);
+    return false;
+}
+
 bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count) {
     try {
         int64_t remaining = file.size() - file.position();
@@ -168,9 +188,24 @@ bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count) {
     return std::fread(buffer, 1, count, file.handle()) == count;
 }
 
+bool write_stream(std::FILE *stream, const void *buffer, std::size_t count) {
+    const long left = writes_left.load();
+    if (left >= 0 && (left == 0 || --writes_left == 0)) {
+        writes_left = 0;
+        errno = ENOSPC;
+        return false;
+    }
+    errno = 0;
+    return std::fwrite(buffer, 1, count, stream) == count;
+}
+
+FailWritesFrom::FailWritesFrom(long n) { writes_left = n > 0 ? n : 1; }
+
+FailWritesFrom::~FailWritesFrom() { writes_left = -1; }
+
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count) {
     if (count == 0) return true;  // an empty row (its buffer may be null)
-    if (std::fwrite(buffer, 1, count, file.handle()) != count) {
+    if (!write_stream(file.handle(), buffer, count)) {
         set_io_error("Common.file_write_exactly", errno ? errno : EIO);
         return false;
     }
@@ -182,36 +217,50 @@ TextFile::~TextFile() {
 }
 
 bool TextFile::read_line(std::string &line) {
+    return read_line_within(line, std::numeric_limits<std::size_t>::max() - 1) != Line::kEnd;
+}
+
+TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) {
     line.clear();
     int c = 0;
     bool any = false;
     while ((c = std::fgetc(file_)) != EOF) {
         any = true;
         if (c == '\n') break;
+        // One character more than the limit may be the CR of a CR LF.
+        if (line.size() > limit) {
+            std::ungetc(c, file_);
+            return Line::kTooLong;
+        }
         line.push_back(static_cast<char>(c));
     }
     if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (any) ++line_number_;
-    return any;
+    if (line.size() > limit) {
+        // The rest stays unread, be it only the line's end.
+        if (c == '\n') std::ungetc(c, file_);
+        return Line::kTooLong;
+    }
+    if (!any) return Line::kEnd;
+    ++line_number_;
+    return Line::kRead;
 }
 
-bool TextFile::read_line(std::string &line, std::size_t max_length) {
-    line.clear();
+bool TextFile::read_line_cut(std::string &line, std::size_t limit) {
+    const Line read = read_line_within(line, limit);
+    if (read != Line::kTooLong) return read == Line::kRead;
+    line.resize(limit);
     int c = 0;
-    bool any = false;
-    // One character more than asked is kept, so that a CR ending a line of
-    // exactly max_length characters is seen and stripped.
-    while ((c = std::fgetc(file_)) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        if (line.size() <= max_length) line.push_back(static_cast<char>(c));
+    while ((c = read_char()) != EOF && c != '\n') {
     }
+    ++line_number_;
+    return true;
+}
+
+int TextFile::read_char() {
+    int c = std::fgetc(file_);
     if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > max_length) line.resize(max_length);
-    if (any) ++line_number_;
-    return any;
+    return c;
 }
 
 bool TextFile::eof() {
@@ -224,8 +273,7 @@ bool TextFile::eof() {
 void TextFile::write_line(const std::string &line) { write(line + "\r\n"); }
 
 void TextFile::write(const std::string &text) {
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        throw IoError(std::strerror(errno));
+    if (!write_stream(file_, text.data(), text.size())) throw IoError(std::strerror(errno ? errno : EIO));
 }
 
 bool OpenText(TextFile &file, const std::string &name, int mode) {

@@ -8,6 +8,7 @@
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/value_reader.h"
 #include "image/orb_header.h"
 
 namespace engine {
@@ -25,36 +26,6 @@ void append_value(std::string &line, unsigned value, int width) {
     line.append(digits, result.ptr);
     line.push_back(' ');
 }
-
-// Hands out the blank-separated values of a text, line after line.
-class ValueReader {
-public:
-    explicit ValueReader(TextFile &text) : text_(text) {}
-
-    // True when no line is left to read.
-    bool at_end() { return pos_ >= line_.size() && text_.eof(); }
-
-    // The next value; false at the end of the text.
-    bool next(std::string &token) {
-        for (;;) {
-            while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
-            if (pos_ < line_.size()) break;
-            if (!text_.read_line(line_)) return false;
-            pos_ = 0;
-        }
-        const std::size_t start = pos_;
-        while (pos_ < line_.size() && line_[pos_] != ' ' && line_[pos_] != '\t') ++pos_;
-        token = line_.substr(start, pos_ - start);
-        return true;
-    }
-
-    void skip_line() { pos_ = line_.size(); }
-
-private:
-    TextFile &text_;
-    std::string line_;
-    std::size_t pos_ = 0;
-};
 
 bool to_int(const std::string &token, long &value) {
     const char *first = token.data();
@@ -128,7 +99,7 @@ void import_ascii(TextFile &text, BinaryFile &image, int32_t columns, int32_t ro
                     return;
                 }
                 long value = 0;
-                if (!to_int(token, value)) {
+                if (reader.too_long() || !to_int(token, value)) {
                     set_dll_error("Invalid numeric format: " + token, kImportRoutine);
                     return;
                 }

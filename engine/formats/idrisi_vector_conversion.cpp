@@ -79,11 +79,12 @@ void bna_to_vec(TextFile &bna, TextFile &vec, TextFile &documentation) {
 
 void vec_to_bna(TextFile &vec, TextFile &bna) {
     try {
+        ValueReader values(vec);
         int32_t number = 0;
         std::vector<MapPoint> points;
         std::string error;
         for (;;) {
-            const VecRead read = read_vec_feature(vec, number, points, error);
+            const VecRead read = read_vec_feature(values, number, points, error);
             if (read == VecRead::End) return;
             if (read == VecRead::Error) {
                 set_dll_error(error, kImportRoutine);

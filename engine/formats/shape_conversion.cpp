@@ -60,12 +60,6 @@ std::string padded_name(std::string_view name) {
     return field;
 }
 
-bool read_dbf_record(BinaryFile &dbf, std::vector<char> &record) {
-    if (file_read_exactly(dbf, record.data(), record.size())) return true;
-    set_dll_error("Error reading dBase file record", kShpToBnaRoutine);
-    return false;
-}
-
 // Reads every feature of the map, showing each one's name; false on a
 // failure (pending error set) or a stop.
 bool read_features(TextFile &bna, std::vector<MapFeature> &features) {
@@ -216,7 +210,8 @@ bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string
                               kShpToBnaRoutine);
                 return false;
             }
-            if (!read_dbf_record(dbf, record)) return false;
+            if (!file_read_exactly(dbf, record.data(), record.size(), "Error reading dBase file record", kShpToBnaRoutine))
+                return false;
             const std::string name1 = record_name(record, field1, k);
             const std::string name2 = record_name(record, field2, k);
             if (!ReadShapeRecord(shp, content_length, shape)) return false;
@@ -258,9 +253,8 @@ bool WriteDbfBnaRecord(BinaryFile &dbf, std::string_view name1, std::string_view
     std::string record(1, ' ');
     record += padded_name(name1);
     record += padded_name(name2);
-    if (file_write_exactly(dbf, record.data(), record.size())) return true;
-    set_dll_error("Error writing dBase bna record to file", "shp.WriteDbfBnaRecord");
-    return false;
+    return file_write_exactly(dbf, record.data(), record.size(), "Error writing dBase bna record to file",
+                              "shp.WriteDbfBnaRecord");
 }
 
 void BnaToShp(TextFile &bna, BinaryFile &shp, BinaryFile &shx, BinaryFile &dbf) {

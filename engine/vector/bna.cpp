@@ -105,7 +105,7 @@ void bna_parse_header(std::string_view line, std::size_t max_name, BnaHeader &he
 void bna_read_header(TextFile &file, BnaHeader &header, std::size_t max_name) {
     std::string line, last;
     bool found = false;
-    while (file.read_line(line, kBnaLineLength)) {
+    while (file.read_line_cut(line, kBnaLineLength)) {
         last = std::move(line);
         if (last.size() > kShortHeaderLine && !is_blank(last)) {
             found = true;
@@ -136,7 +136,7 @@ MapPoint bna_parse_point(std::string_view line) {
 bool bna_read_point(TextFile &file, MapPoint &point) {
     std::string line;
     bool any = false;
-    while (file.read_line(line, kBnaLineLength)) {
+    while (file.read_line_cut(line, kBnaLineLength)) {
         any = true;
         const std::size_t comma = line.find(',');
         if (line.size() > kShortPointLine || (comma != std::string::npos && comma >= 1)) break;
@@ -193,27 +193,10 @@ BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error
 }
 
 VectorMap read_bna_map(const std::string &file_name) {
-    VectorMap map;
-    std::FILE *stream = std::fopen(file_name.c_str(), "rb");
-    if (!stream) {
-        map.error = "Unable to open file " + file_name;
-        return map;
-    }
-    TextFile file;
-    AdoptText(file, stream, file_name);
-    try {
+    return read_text_map(file_name, [](TextFile &file, VectorMap &map) {
         MapFeature feature;
-        for (;;) {
-            const BnaRead read = bna_read_feature(file, feature, map.error);
-            if (read != BnaRead::Feature) break;
-            add_feature(map, std::move(feature));
-        }
-    } catch (const IoError &e) {
-        map.error = "Error reading " + file_name + ": " + e.what();
-    } catch (const std::bad_alloc &) {
-        map.error = "Not enough memory to read " + file_name;
-    }
-    return map;
+        while (bna_read_feature(file, feature, map.error) == BnaRead::Feature) add_feature(map, std::move(feature));
+    });
 }
 
 }  // namespace engine

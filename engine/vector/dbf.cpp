@@ -24,13 +24,6 @@ DbfClock &clock_source() {
     return clock;
 }
 
-bool write_bytes(BinaryFile &file, const uint8_t *bytes, std::size_t n, const char *message,
-                 const char *routine) {
-    if (file_write_exactly(file, bytes, n)) return true;
-    set_dll_error(message, routine);
-    return false;
-}
-
 }  // namespace
 
 DbfDate dbf_today() {
@@ -94,10 +87,7 @@ int dbf_field_count(int16_t header_size) { return (header_size - 33) / 32; }
 bool ReadDbfFileHeader(BinaryFile &file, DbfFileHeader &header, int &fields) {
     static const char *kRoutine = "Dbf.ReadDbfFileHeader";
     uint8_t b[kDbfHeaderSize];
-    if (!file_read_exactly(file, b, sizeof b)) {
-        set_dll_error("Error reading dBase file header", kRoutine);
-        return false;
-    }
+    if (!file_read_exactly(file, b, sizeof b, "Error reading dBase file header", kRoutine)) return false;
     header = decode_dbf_header(b);
     fields = dbf_field_count(header.header_size);
     if (fields < 0 || fields > 255) {
@@ -137,10 +127,7 @@ bool ReadDbfFieldDescriptors(BinaryFile &file, int fields, std::vector<DbfField>
 bool ReadDbfFileHeaderTerminator(BinaryFile &file, const DbfFileHeader &header) {
     static const char *kRoutine = "Dbf.ReadDbfFileHeaderTerminator";
     uint8_t terminator = 0;
-    if (!file_read_exactly(file, &terminator, 1)) {
-        set_dll_error("Error reading dBase file header terminator", kRoutine);
-        return false;
-    }
+    if (!file_read_exactly(file, &terminator, 1, "Error reading dBase file header terminator", kRoutine)) return false;
     try {
         if (header.header_size > file.position()) file.seek(header.header_size);
     } catch (const std::exception &) {
@@ -167,23 +154,23 @@ bool WriteDbfFileHeader(BinaryFile &file, int32_t records, int16_t header_size, 
     h.header_size = header_size;
     h.record_size = record_size;
     const auto b = encode_dbf_header(h);
-    return write_bytes(file, b.data(), b.size(), "Error writing dBase file header record to file", kRoutine);
+    return file_write_exactly(file, b.data(), b.size(), "Error writing dBase file header record to file", kRoutine);
 }
 
 bool WriteDbfFileDescriptor(BinaryFile &file, std::string_view name, char type, uint8_t length,
                             uint8_t decimals) {
     const auto b = encode_dbf_descriptor({std::string(name), type, length, decimals});
-    return write_bytes(file, b.data(), b.size(), "Error writing dBase field descriptor record to file",
+    return file_write_exactly(file, b.data(), b.size(), "Error writing dBase field descriptor record to file",
                        "Dbf.WriteDbfFileDescriptor");
 }
 
 bool WriteDbfFileHeaderTerminator(BinaryFile &file) {
-    return write_bytes(file, &kDbfHeaderTerminator, 1, "Error writing dBase file terminator to file",
+    return file_write_exactly(file, &kDbfHeaderTerminator, 1, "Error writing dBase file terminator to file",
                        "Dbf.WriteDbfFileHeaderTerminator");
 }
 
 bool DbfWriteDbfFileTerminator(BinaryFile &file) {
-    return write_bytes(file, &kDbfFileTerminator, 1, "Error writing dBase file to file",
+    return file_write_exactly(file, &kDbfFileTerminator, 1, "Error writing dBase file to file",
                        "DbfWriteDbfFileTerminator");
 }
 

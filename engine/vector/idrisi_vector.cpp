@@ -1,6 +1,5 @@
 #include "vector/idrisi_vector.h"
 
-#include <charconv>
 #include <new>
 
 #include "common/companion.h"
@@ -12,44 +11,9 @@ namespace {
 
 constexpr int kField = 10;
 constexpr int kDecimals = 5;
-constexpr std::size_t kLineLength = 255;
 
-// Hands out the blank-separated numbers of the text, line after line.
-class VecTokens {
-public:
-    explicit VecTokens(TextFile &file) : file_(file) {}
-
-    // The next token; false at the end of the file.
-    bool next(std::string &token) {
-        for (;;) {
-            while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
-            if (pos_ < line_.size()) break;
-            if (!file_.read_line(line_, kLineLength)) return false;
-            pos_ = 0;
-        }
-        const std::size_t start = pos_;
-        while (pos_ < line_.size() && line_[pos_] != ' ' && line_[pos_] != '\t') ++pos_;
-        token = line_.substr(start, pos_ - start);
-        return true;
-    }
-    void skip_line() { pos_ = line_.size(); }
-    int64_t line() const { return file_.line_number(); }
-
-private:
-    TextFile &file_;
-    std::string line_;
-    std::size_t pos_ = 0;
-};
-
-bool to_int(const std::string &token, int32_t &value) {
-    const char *first = token.data(), *last = token.data() + token.size();
-    if (first != last && *first == '+') ++first;
-    const auto result = std::from_chars(first, last, value);
-    return result.ec == std::errc() && result.ptr == last && first != last;
-}
-
-std::string at_line(const VecTokens &tokens, const TextFile &file) {
-    return " in line " + std::to_string(tokens.line()) + " of " + file.name();
+std::string at_line(const ValueReader &values) {
+    return " in line " + std::to_string(values.line()) + " of " + values.name();
 }
 
 std::string bound_line(const char *label, double value) {
@@ -97,66 +61,53 @@ void write_vec_documentation(TextFile &file, const char *object_type, const MapB
     file.write_line("resolution  : unknown");
 }
 
-VecRead read_vec_feature(TextFile &file, int32_t &number, std::vector<MapPoint> &points, std::string &error) {
-    VecTokens tokens(file);
+VecRead read_vec_feature(ValueReader &values, int32_t &number, std::vector<MapPoint> &points, std::string &error) {
     points.clear();
     std::string first, second;
-    if (!tokens.next(first)) return VecRead::End;
+    if (!values.next(first)) return VecRead::End;
     int32_t count = 0;
-    if (!tokens.next(second) || !to_int(first, number) || !to_int(second, count)) {
-        error = "Unreadable feature number or point count" + at_line(tokens, file);
+    if (!values.next(second) || !text_to_int32(first, number) || !text_to_int32(second, count)) {
+        error = "Unreadable feature number or point count" + at_line(values);
         return VecRead::Error;
     }
-    tokens.skip_line();
+    values.skip_line();
     if (count == 0) return VecRead::End;
     if (count < 0) {
-        error = "Negative point count " + second + at_line(tokens, file);
+        error = "Negative point count " + second + at_line(values);
         return VecRead::Error;
     }
     for (int32_t i = 0; i < count; ++i) {
         MapPoint p;
-        if (!tokens.next(first) || !tokens.next(second)) {
-            error = file.name() + " ends inside feature " + std::to_string(number);
+        if (!values.next(first) || !values.next(second)) {
+            error = values.name() + " ends inside feature " + std::to_string(number);
             return VecRead::Error;
         }
-        if (!text_to_real(first, p.x) || !text_to_real(second, p.y)) {
-            error = "Unreadable point " + first + " " + second + at_line(tokens, file);
+        if (values.too_long() || !text_to_real(first, p.x) || !text_to_real(second, p.y)) {
+            error = "Unreadable point " + first + " " + second + at_line(values);
             return VecRead::Error;
         }
-        tokens.skip_line();
+        values.skip_line();
         points.push_back(p);
     }
     return VecRead::Feature;
 }
 
 VectorMap read_vec_map(const std::string &file_name) {
-    VectorMap map;
-    std::FILE *stream = std::fopen(file_name.c_str(), "rb");
-    if (!stream) {
-        map.error = "Unable to open file " + file_name;
-        return map;
-    }
-    TextFile file;
-    AdoptText(file, stream, file_name);
-    try {
+    return read_text_map(file_name, [](TextFile &file, VectorMap &map) {
+        ValueReader values(file);
         int32_t number = 0;
         std::vector<MapPoint> points;
-        while (read_vec_feature(file, number, points, map.error) == VecRead::Feature) {
+        while (read_vec_feature(values, number, points, map.error) == VecRead::Feature) {
             MapFeature f;
             f.name1 = std::to_string(number);
-            f.kind = points.size() == 1            ? FeatureKind::Point
+            f.kind = points.size() == 1                ? FeatureKind::Point
                      : points.front() == points.back() ? FeatureKind::Polygon
                                                        : FeatureKind::Line;
             for (const MapPoint &p : points) f.box.extend(p);
             f.parts.push_back(std::move(points));
             add_feature(map, std::move(f));
         }
-    } catch (const IoError &e) {
-        map.error = "Error reading " + file_name + ": " + e.what();
-    } catch (const std::bad_alloc &) {
-        map.error = "Not enough memory to read " + file_name;
-    }
-    return map;
+    });
 }
 
 }  // namespace engine

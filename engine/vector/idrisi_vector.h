@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "common/value_reader.h"
 #include "vector/vector_map.h"
 
 namespace engine {
@@ -37,11 +38,12 @@ void write_vec_documentation(TextFile &file, const char *object_type, const MapB
 
 enum class VecRead { Feature, End, Error };
 
-// Reads the next feature: End at the end line (count 0) or at the end of
-// the file where a feature would begin; Error, with the reason in `error`
-// (naming the line), for a number that cannot be read, a negative count or
-// a file that ends inside a feature. Read failures raise IoError.
-VecRead read_vec_feature(TextFile &file, int32_t &number, std::vector<MapPoint> &points, std::string &error);
+// Reads the next feature from the values of the file: End at the end line
+// (count 0) or at the end of the file where a feature would begin; Error,
+// with the reason in `error` (naming the line), for a number that cannot be
+// read, a negative count or a file that ends inside a feature. Read
+// failures raise IoError.
+VecRead read_vec_feature(ValueReader &values, int32_t &number, std::vector<MapPoint> &points, std::string &error);
 
 // Reads a whole vector file. Features are named by their number (name2
 // empty); a feature whose last point equals its first is a polygon (a

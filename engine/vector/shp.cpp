@@ -133,13 +133,6 @@ bool read_record_header(std::FILE *f, int32_t &number, int32_t &content_length) 
     return true;
 }
 
-bool write_field(BinaryFile &file, const void *bytes, std::size_t n, const std::string &message,
-                 const char *routine) {
-    if (file_write_exactly(file, bytes, n)) return true;
-    set_dll_error(message, routine);
-    return false;
-}
-
 // An arc or polygon, field by field, each failure naming its field.
 bool write_parts_record(BinaryFile &file, const ShapeRecord &r, const std::string &kind, const char *routine) {
     auto failed = [&](const char *field) { return "Error writing " + kind + "." + field + " to file"; };
@@ -154,12 +147,12 @@ bool write_parts_record(BinaryFile &file, const ShapeRecord &r, const std::strin
         store_f64le(&points[16 * i], r.points[i].x);
         store_f64le(&points[16 * i + 8], r.points[i].y);
     }
-    return write_field(file, fixed, 4, failed("ShapeType"), routine) &&
-           write_field(file, fixed + 4, 32, failed("Box"), routine) &&
-           write_field(file, fixed + 36, 4, failed("NumParts"), routine) &&
-           write_field(file, fixed + 40, 4, failed("NumPoints"), routine) &&
-           write_field(file, parts.data(), parts.size(), failed("Parts"), routine) &&
-           write_field(file, points.data(), points.size(), failed("Points"), routine);
+    return file_write_exactly(file, fixed, 4, failed("ShapeType"), routine) &&
+           file_write_exactly(file, fixed + 4, 32, failed("Box"), routine) &&
+           file_write_exactly(file, fixed + 36, 4, failed("NumParts"), routine) &&
+           file_write_exactly(file, fixed + 40, 4, failed("NumPoints"), routine) &&
+           file_write_exactly(file, parts.data(), parts.size(), failed("Parts"), routine) &&
+           file_write_exactly(file, points.data(), points.size(), failed("Points"), routine);
 }
 
 MapFeature feature_of(const ShapeRecord &r, int64_t number) {
@@ -246,10 +239,8 @@ std::vector<std::vector<MapPoint>> shape_parts(const ShapeRecord &r) {
 
 bool ReadShapeFileHeader(BinaryFile &file, ShapeFileHeader &header) {
     uint8_t b[kShapeHeaderSize];
-    if (!file_read_exactly(file, b, sizeof b)) {
-        set_dll_error("Error reading shape file header", "shp.ReadShapeFileHeader");
+    if (!file_read_exactly(file, b, sizeof b, "Error reading shape file header", "shp.ReadShapeFileHeader"))
         return false;
-    }
     header = decode_shape_header(b);
     return true;
 }
@@ -275,7 +266,7 @@ bool ReadShapeRecord(BinaryFile &file, int32_t content_length, ShapeRecord &reco
 
 bool WriteShapeFileHeader(BinaryFile &file, const ShapeFileHeader &header) {
     const auto b = encode_shape_header(header);
-    return write_field(file, b.data(), b.size(), "Error writing shape file header to file",
+    return file_write_exactly(file, b.data(), b.size(), "Error writing shape file header to file",
                        "shp.WriteShapeFileHeader");
 }
 
@@ -283,7 +274,7 @@ bool WriteShapeRecordHeader(BinaryFile &file, int32_t number, int32_t content_le
     uint8_t b[kShapeRecordHeaderSize];
     store_i32be(b, number);
     store_i32be(b + 4, content_length);
-    return write_field(file, b, sizeof b, "Error writing shape record header to file.",
+    return file_write_exactly(file, b, sizeof b, "Error writing shape record header to file.",
                        "shp.WriteShapeRecordHeader");
 }
 
@@ -293,7 +284,7 @@ bool WritePointShape(BinaryFile &file, const ShapeRecord &point) {
     const MapPoint p = point.points.empty() ? MapPoint{} : point.points[0];
     store_f64le(b + 4, p.x);
     store_f64le(b + 12, p.y);
-    return write_field(file, b, sizeof b, "Error writing point shape to file", "shp.WritePointShape");
+    return file_write_exactly(file, b, sizeof b, "Error writing point shape to file", "shp.WritePointShape");
 }
 
 bool WriteArcShape(BinaryFile &file, const ShapeRecord &arc) {
@@ -308,7 +299,7 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length) {
     uint8_t b[8];
     store_i32be(b, offset);
     store_i32be(b + 4, content_length);
-    return write_field(file, b, sizeof b, "Error writing index record to file", "shp.WriteIndex");
+    return file_write_exactly(file, b, sizeof b, "Error writing index record to file", "shp.WriteIndex");
 }
 
 VectorMap read_shape_map(const std::string &file_name) {

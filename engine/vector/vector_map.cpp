@@ -1,7 +1,11 @@
 #include "vector/vector_map.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <new>
 #include <utility>
+
+#include "common/engine_error.h"
 
 namespace engine {
 
@@ -37,6 +41,25 @@ const char *feature_kind_text(FeatureKind kind) {
 void add_feature(VectorMap &map, MapFeature feature) {
     map.box.extend(feature.box);
     map.features.push_back(std::move(feature));
+}
+
+VectorMap read_text_map(const std::string &file_name, const std::function<void(TextFile &, VectorMap &)> &read) {
+    VectorMap map;
+    std::FILE *stream = std::fopen(file_name.c_str(), "rb");
+    if (!stream) {
+        map.error = "Unable to open file " + file_name;
+        return map;
+    }
+    TextFile file;
+    AdoptText(file, stream, file_name);
+    try {
+        read(file, map);
+    } catch (const IoError &e) {
+        map.error = "Error reading " + file_name + ": " + e.what();
+    } catch (const std::bad_alloc &) {
+        map.error = "Not enough memory to read " + file_name;
+    }
+    return map;
 }
 
 }  // namespace engine

@@ -9,8 +9,11 @@
 //         for (const std::vector<MapPoint> &part : f.parts) draw(f.kind, part);
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "common/files.h"
 
 namespace engine {
 
@@ -59,5 +62,11 @@ const char *feature_kind_text(FeatureKind kind);
 
 // Adds a finished feature to the map and widens the map's box by it.
 void add_feature(VectorMap &map, MapFeature feature);
+
+// Opens a text map file for one of the readers and runs `read` over it,
+// which fills the map (and its error). An open or read failure of the
+// system and a shortage of memory become the map's error; the engine's
+// pending error is not touched.
+VectorMap read_text_map(const std::string &file_name, const std::function<void(TextFile &, VectorMap &)> &read);
 
 }  // namespace engine

@@ -3,22 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "orb_fixture.h"
+#include "scoped_dbf_clock.h"
 
 using namespace engine;
 
 namespace {
-
-// Sets the date the dBase writer takes as today for as long as it lives.
-class ScopedDbfClock {
-public:
-    explicit ScopedDbfClock(DbfClock clock) : previous_(set_dbf_clock(clock)) {}
-    ~ScopedDbfClock() { set_dbf_clock(previous_); }
-    ScopedDbfClock(const ScopedDbfClock &) = delete;
-    ScopedDbfClock &operator=(const ScopedDbfClock &) = delete;
-
-private:
-    DbfClock previous_;
-};
 
 DbfDate december_13_2026() { return {2026, 12, 13}; }
 DbfDate year_2156() { return {2156, 1, 1}; }

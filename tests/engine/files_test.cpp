@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -115,19 +117,74 @@ TEST_F(Files, TextLinesEndInCrLfAndReadBothEndings) {
     EXPECT_EQ(all, "a|b|c|");
 }
 
+TEST_F(Files, BoundedLinesAreReadNoFurtherThanTheLimit) {
+    using Line = TextFile::Line;
+    const struct {
+        std::string text;
+        Line first;
+        std::string line;
+    } cases[] = {
+        {"abc\r\nnext\n", Line::kRead, "abc"},  // at the limit, with or without CR
+        {"abc\nnext\n", Line::kRead, "abc"},
+        {"abc", Line::kRead, "abc"},
+        {"abcd\r\nnext\n", Line::kTooLong, "abcd"},
+        {"abc\rd\n", Line::kTooLong, "abc\r"},
+        {"abcd", Line::kTooLong, "abcd"},
+        {"", Line::kEnd, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        write(path("t.txt"), c.text);
+        TextFile f;
+        ASSERT_TRUE(OpenText(f, path("t.txt"), kRead));
+        std::string line;
+        EXPECT_EQ(f.read_line_within(line, 3), c.first);
+        EXPECT_EQ(line, c.line);
+        if (c.first == Line::kRead && c.text.find("next") != std::string::npos) {
+            EXPECT_EQ(f.read_line_within(line, 3), Line::kTooLong);  // "next" has 4
+        }
+    }
+    // A file without line breaks: reading stops at the limit.
+    TextFile zero;
+    ASSERT_TRUE(OpenText(zero, "/dev/zero", kRead));
+    std::string line;
+    EXPECT_EQ(zero.read_line_within(line, 255), Line::kTooLong);
+    EXPECT_LE(line.size(), 256u);
+}
+
+TEST_F(Files, TheWriteSeamFailsTheNthWriteAndEveryLaterOne) {
+    BinaryFile f;
+    ASSERT_TRUE(OpenFile(f, path("w.bin"), kCreate));
+    {
+        FailWritesFrom seam(2);
+        EXPECT_TRUE(file_write_exactly(f, "a", 1));
+        EXPECT_FALSE(file_write_exactly(f, "b", 1));
+        EXPECT_EQ(dll_error_routine(), "Common.file_write_exactly");
+        EXPECT_NE(dll_error_message().find(std::strerror(ENOSPC)), std::string::npos) << dll_error_message();
+        EXPECT_FALSE(file_write_exactly(f, "c", 1));
+    }
+    EXPECT_TRUE(file_write_exactly(f, "d", 1));  // the seam is gone with its scope
+    EXPECT_TRUE(CloseFile(f));
+    std::ifstream in(path("w.bin"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ad");
+}
+
 TEST_F(Files, BoundedLinesKeepTheirStartAndCountLines) {
-    write(path("long.txt"), "abc\r\n" + std::string(10, 'x') + "\r\nabcde\r\n" + std::string(100, 'y') + "\nz");
+    // Lines at the limit, one character over it (with and without CR),
+    // far over it, and a last line without a line break.
+    write(path("long.txt"), "abc\r\n" + std::string(10, 'x') + "\r\nabcde\r\nabcdef\nabcdef\r\n" +
+                                std::string(100, 'y') + "\nz");
     TextFile t;
     ASSERT_TRUE(OpenText(t, path("long.txt"), kRead));
     std::string line;
-    const char *expected[] = {"abc", "xxxxx", "abcde", "yyyyy", "z"};
+    const char *expected[] = {"abc", "xxxxx", "abcde", "abcde", "abcde", "yyyyy", "z"};
     for (const char *e : expected) {
-        ASSERT_TRUE(t.read_line(line, 5));
+        ASSERT_TRUE(t.read_line_cut(line, 5));
         EXPECT_EQ(line, e);
     }
-    EXPECT_EQ(t.line_number(), 5);
-    EXPECT_FALSE(t.read_line(line, 5));
-    EXPECT_EQ(t.line_number(), 5);
+    EXPECT_EQ(t.line_number(), 7);
+    EXPECT_FALSE(t.read_line_cut(line, 5));
+    EXPECT_EQ(t.line_number(), 7);
     ASSERT_TRUE(ResetText(t));
     EXPECT_EQ(t.line_number(), 0);
 }

@@ -1,6 +1,6 @@
-// Shapefile bytes built by the tests: headers, records and whole main files
-// of the records given, for readers that must meet what other programs
-// write.
+// Shapefile bytes built by the tests: headers, records, whole main files
+// of the records given and dBase tables, for readers that must meet what
+// other programs write.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "vector/dbf.h"
 #include "vector/shp.h"
 
 namespace shape_bytes {
@@ -55,6 +56,32 @@ inline std::string main_file(int32_t type, const std::vector<std::string> &conte
     h.file_length = static_cast<int32_t>((100 + records.size()) / 2);
     const auto b = engine::encode_shape_header(h);
     return std::string(reinterpret_cast<const char *>(b.data()), b.size()) + records;
+}
+
+// A dBase table of character fields and records given as text (each value
+// padded to its field).
+inline std::string dbf_file(const std::vector<engine::DbfField> &fields, const std::vector<std::vector<std::string>> &records) {
+    engine::DbfFileHeader h;
+    h.records = static_cast<int32_t>(records.size());
+    h.header_size = static_cast<int16_t>(32 + 32 * fields.size() + 1);
+    h.record_size = 1;
+    for (const engine::DbfField &f : fields) h.record_size = static_cast<int16_t>(h.record_size + f.length);
+    const auto hb = engine::encode_dbf_header(h);
+    std::string s(reinterpret_cast<const char *>(hb.data()), hb.size());
+    for (const engine::DbfField &f : fields) {
+        const auto d = engine::encode_dbf_descriptor(f);
+        s.append(reinterpret_cast<const char *>(d.data()), d.size());
+    }
+    s += '\x0d';
+    for (const auto &r : records) {
+        s += ' ';
+        for (std::size_t i = 0; i < fields.size(); ++i) {
+            std::string v = r[i];
+            v.resize(fields[i].length, ' ');
+            s += v;
+        }
+    }
+    return s + '\x1a';
 }
 
 }  // namespace shape_bytes

@@ -6,6 +6,7 @@
 
 #include "common/runaway.h"
 #include "raster_fixture.h"
+#include "scoped_dbf_clock.h"
 #include "shape_bytes.h"
 #include "vector/shp.h"
 
@@ -16,43 +17,6 @@ namespace fs = std::filesystem;
 namespace {
 
 DbfDate march_5_2026() { return {2026, 3, 5}; }
-
-class ScopedDbfClock {
-public:
-    explicit ScopedDbfClock(DbfClock clock) : previous_(set_dbf_clock(clock)) {}
-    ~ScopedDbfClock() { set_dbf_clock(previous_); }
-    ScopedDbfClock(const ScopedDbfClock &) = delete;
-    ScopedDbfClock &operator=(const ScopedDbfClock &) = delete;
-
-private:
-    DbfClock previous_;
-};
-
-// A dBase table of character fields and records given as text (each value
-// padded to its field).
-std::string dbf_file(const std::vector<DbfField> &fields, const std::vector<std::vector<std::string>> &records) {
-    DbfFileHeader h;
-    h.records = static_cast<int32_t>(records.size());
-    h.header_size = static_cast<int16_t>(32 + 32 * fields.size() + 1);
-    h.record_size = 1;
-    for (const DbfField &f : fields) h.record_size = static_cast<int16_t>(h.record_size + f.length);
-    const auto hb = encode_dbf_header(h);
-    std::string s(reinterpret_cast<const char *>(hb.data()), hb.size());
-    for (const DbfField &f : fields) {
-        const auto d = encode_dbf_descriptor(f);
-        s.append(reinterpret_cast<const char *>(d.data()), d.size());
-    }
-    s += '\x0d';
-    for (const auto &r : records) {
-        s += ' ';
-        for (std::size_t i = 0; i < fields.size(); ++i) {
-            std::string v = r[i];
-            v.resize(fields[i].length, ' ');
-            s += v;
-        }
-    }
-    return s + '\x1a';
-}
 
 class ShapeConversion : public RasterCommandTest {
 protected:
@@ -326,4 +290,22 @@ TEST_F(ShapeConversion, RoundTripKeepsNamesAndPoints) {
               "36.40000,-0.80000\r\n36.30000,-0.70000\r\n"
               "\"Isle            \",\"                \",3\r\n36.35000,-0.75000\r\n36.36000,-0.75000\r\n"
               "36.35000,-0.75000\r\n");
+}
+
+TEST_F(ShapeConversion, AFailedWriteReplacesNoneOfTheThreeFiles) {
+    for (const char *name : {"out.shp", "out.shx", "out.dbf"}) write_bytes(path(name), "old");
+    write_bytes(path("m.bna"), "\"A\",\"B\",-2\r\n0,0\r\n1,1\r\n\"C\",\"D\",-2\r\n2,2\r\n3,3\r\n");
+    // Each write in turn fails, from the first header to the last one.
+    for (long n = 1; n <= 30; ++n) {
+        SCOPED_TRACE(n);
+        bool ok = false;
+        {
+            FailWritesFrom seam(n);
+            ok = run("P E H", path("m.bna") + ", " + path("out"));
+        }
+        if (ok) break;  // past the last write
+        EXPECT_EQ(dll_error_message().find("Error writing"), 0u) << dll_error_message();
+        for (const char *name : {"out.shp", "out.shx", "out.dbf"}) EXPECT_EQ(read_bytes(path(name)), "old") << name;
+    }
+    EXPECT_NE(read_bytes(path("out.dbf")), "old");
 }
