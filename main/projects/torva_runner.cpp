@@ -15,7 +15,6 @@
 
 #include <limits>
 #include <stdexcept>
-#include <utility>
 
 namespace {
 
@@ -28,11 +27,6 @@ constexpr qint16 kTextUnknownTorvaError = 8944;
 constexpr int kLastTorvaError = 24;
 constexpr const char *kRoutine = "Process.RunTORVA";
 constexpr const char *kAssistFile = "assist.ini";
-
-TorvaHost &host() {
-    static TorvaHost h;
-    return h;
-}
 
 bool &running() {
     static bool r = false;
@@ -69,7 +63,7 @@ public:
 class ProgressLent {
 public:
     ProgressLent() {
-        UCAL32(CalRunAwaySetup)(host().progressSink ? host().progressSink() : nullptr);
+        UCAL32(CalRunAwaySetup)(torvaHost->progressSink ? torvaHost->progressSink() : nullptr);
         running() = true;
     }
     ~ProgressLent() {
@@ -200,8 +194,6 @@ QString NumberText(float value) { return QString::number(static_cast<double>(val
 
 }  // namespace torva
 
-TorvaHost SetTorvaHost(TorvaHost h) { return std::exchange(host(), std::move(h)); }
-
 void CancelTorvaRun() {
     if (!running()) return;
     try {
@@ -221,7 +213,7 @@ void RunTORVA() {
             if (result == 0 && name == QLatin1String("PROCESS TORVA ASSISTED") && BatchMode != kBatchRecording &&
                 BatchMode != kBatchPlaying && BatchMode != kBatchDebugging) {
                 TxtName = TorvaTempDir + QLatin1String(kAssistFile);
-                if (host().openText) host().openText();
+                if (torvaHost->openText) torvaHost->openText();
             }
         }
         if (result < std::numeric_limits<qint16>::min() || result > std::numeric_limits<qint16>::max())

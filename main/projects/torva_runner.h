@@ -10,6 +10,7 @@
 // stops the step (CancelTorvaRun).
 #pragma once
 
+#include "core/seam.h"
 #include "mvp5_progress.h"
 
 #include <QString>
@@ -24,8 +25,8 @@ struct TorvaHost {
     std::function<void()> openText;
 };
 
-// Installs the host and returns the one it replaces.
-TorvaHost SetTorvaHost(TorvaHost host);
+// The host: the main window binds it at start-up; tests replace it.
+inline Seam<TorvaHost> torvaHost;
 
 // Runs the step of the current command name: "PROCESS TORVA AUTOMATIC B",
 // "PROCESS TORVA ASSISTED", "PROCESS TORVA RATIO FILE", "PROCESS TORVA GRID"

@@ -4,33 +4,27 @@
 #include <QLibrary>
 
 #include <string>
-#include <utility>
 
 namespace {
 
 constexpr const char *kInterpolationLibraryFile = "libucal32.so";
 
-QFunctionPointer resolveBesideProgram(const char *name) {
-    static QLibrary library;
-    if (!library.isLoaded()) {
-        library.setFileName(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                            QLatin1String(kInterpolationLibraryFile));
-        if (!library.load()) return nullptr;
-    }
-    return library.resolve(name);
-}
-
-Ucal32Resolver &resolverSlot() {
-    static Ucal32Resolver resolver = resolveBesideProgram;
-    return resolver;
-}
-
 }  // namespace
 
-Ucal32Resolver SetUcal32Resolver(Ucal32Resolver resolver) { return std::exchange(resolverSlot(), std::move(resolver)); }
+Ucal32Resolver ProgramUcal32Resolver() {
+    return [](const char *name) -> QFunctionPointer {
+        static QLibrary library;
+        if (!library.isLoaded()) {
+            library.setFileName(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                                QLatin1String(kInterpolationLibraryFile));
+            if (!library.load()) return nullptr;
+        }
+        return library.resolve(name);
+    };
+}
 
 QFunctionPointer ResolveUcal32(const char *name) {
-    QFunctionPointer function = resolverSlot() ? resolverSlot()(name) : nullptr;
+    QFunctionPointer function = ucal32Resolver ? ucal32Resolver(name) : nullptr;
     if (function == nullptr)
         throw Ucal32Missing(std::string("The interpolation library ") + kInterpolationLibraryFile + " gives no " +
                             name);

@@ -8,6 +8,7 @@
 // reports like any other run-time error under its own routine label.
 #pragma once
 
+#include "core/seam.h"
 #include "ucal32.h"
 
 #include <QFunctionPointer>
@@ -23,9 +24,10 @@ public:
 // Finds an export by name; nullptr when there is none.
 using Ucal32Resolver = std::function<QFunctionPointer(const char *name)>;
 
-// Installs the resolver and returns the one it replaces. The default binds
-// in libucal32.so of the program's directory.
-Ucal32Resolver SetUcal32Resolver(Ucal32Resolver resolver);
+// The resolver in use: the program's own binds in libucal32.so of the
+// program's directory; tests replace it with stand-ins.
+Ucal32Resolver ProgramUcal32Resolver();
+inline Seam<Ucal32Resolver> ucal32Resolver{ProgramUcal32Resolver()};
 
 // The export `name`; throws Ucal32Missing when it cannot be bound.
 QFunctionPointer ResolveUcal32(const char *name);

@@ -50,10 +50,8 @@ protected:
         SetLanguageOffset(Preferences.LangName);
         BatchMode = kBatchIdle;
         opened_ = 0;
-        previousHost_ = SetTorvaHost({[this] { return &sink_; }, [this] { ++opened_; }});
     }
     void TearDown() override {
-        SetTorvaHost(previousHost_);
         SetLanguageOffset("English");
         BatchMode = kBatchIdle;
     }
@@ -82,7 +80,7 @@ protected:
     MessageRecorder messages;
     Mvp5ProgressSink sink_{};
     int opened_ = 0;
-    TorvaHost previousHost_;
+    SeamGuard host_ = torvaHost.replace({[this] { return &sink_; }, [this] { ++opened_; }});
 };
 
 TEST_F(TorvaRunner, EachStepPassesItsValuesInTheLibrarysOrder) {
@@ -264,10 +262,11 @@ TEST_F(TorvaRunner, TheStatusBarShowsProgressAndStopsTheStep) {
 }
 
 TEST_F(TorvaRunner, AMissingLibraryIsARunTimeFailure) {
-    Ucal32Resolver saved = SetUcal32Resolver([](const char *) { return QFunctionPointer(nullptr); });
-    CurrentFunction = "Process TORVA Grid";
-    RunTORVA();
-    SetUcal32Resolver(saved);
+    {
+        SeamGuard none = ucal32Resolver.replace([](const char *) { return QFunctionPointer(nullptr); });
+        CurrentFunction = "Process TORVA Grid";
+        RunTORVA();
+    }
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.endsWith(GetText(8401) + " Process.RunTORVA"));
     EXPECT_TRUE(messages.messages[0].text.contains("libucal32.so"));

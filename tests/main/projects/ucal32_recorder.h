@@ -23,16 +23,8 @@ class Ucal32Recorder {
 public:
     Ucal32Recorder() {
         current() = this;
-        previous_ = SetUcal32Resolver([](const char *name) -> QFunctionPointer {
-            for (const auto &[export_name, function] : exports())
-                if (std::strcmp(export_name, name) == 0) return function;
-            return nullptr;
-        });
     }
-    ~Ucal32Recorder() {
-        SetUcal32Resolver(previous_);
-        current() = nullptr;
-    }
+    ~Ucal32Recorder() { current() = nullptr; }
     Ucal32Recorder(const Ucal32Recorder &) = delete;
     Ucal32Recorder &operator=(const Ucal32Recorder &) = delete;
 
@@ -101,5 +93,9 @@ private:
         return table;
     }
 
-    Ucal32Resolver previous_;
+    SeamGuard resolver_ = ucal32Resolver.replace([](const char *name) -> QFunctionPointer {
+        for (const auto &[export_name, function] : exports())
+            if (std::strcmp(export_name, name) == 0) return function;
+        return nullptr;
+    });
 };
