@@ -35,4 +35,9 @@ void proc_header_change(char letter);
 void driver_export_ascii(char letter);
 void driver_import_ascii(char letter);
 
+// ERDAS 7.4 images and trailers.
+void driver_import_erdas(char letter);
+void driver_export_erdas(char letter);
+void driver_import_trailer(char letter);
+
 }  // namespace engine
