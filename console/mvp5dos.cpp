@@ -99,11 +99,15 @@ void ReadCmd(const std::string &file_name) {
             CmdError("Unable to open cmd file: " + file_name, "mvp5dos.ReadCmd");
         std::string line;
         long number = 0;
-        while (file.read_line(line)) {
+        for (;;) {
+            // Reading stops at the limit, so a file without line breaks
+            // (a device, say) cannot fill the memory.
+            const engine::TextFile::Line read = file.read_line_within(line, kLineLength);
+            if (read == engine::TextFile::Line::kEnd) break;
             ++number;
             // A cut line would run a different command (a shorter output
             // path, say), so an over-long line stops the run.
-            if (line.size() > kLineLength)
+            if (read == engine::TextFile::Line::kTooLong)
                 CmdError("Line " + std::to_string(number) + " of the cmd file is longer than " +
                              std::to_string(kLineLength) + " characters",
                          "mvp5dos.ReadCmd");

@@ -2,8 +2,10 @@
 
 #include <sys/stat.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "engine_error.h"
 #include "pending_error.h"
@@ -12,6 +14,10 @@ namespace engine {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+
+// Writes still allowed before the write seam fails them; -1 when no seam
+// is set.
+std::atomic<long> writes_left{-1};
 
 // Opens the file; a directory is not a file and fails to open as one (the
 // system would let it be opened for reading and fail only at the first
@@ -167,9 +173,24 @@ bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count) {
     return std::fread(buffer, 1, count, file.handle()) == count;
 }
 
+bool write_stream(std::FILE *stream, const void *buffer, std::size_t count) {
+    const long left = writes_left.load();
+    if (left >= 0 && (left == 0 || --writes_left == 0)) {
+        writes_left = 0;
+        errno = ENOSPC;
+        return false;
+    }
+    errno = 0;
+    return std::fwrite(buffer, 1, count, stream) == count;
+}
+
+FailWritesFrom::FailWritesFrom(long n) { writes_left = n > 0 ? n : 1; }
+
+FailWritesFrom::~FailWritesFrom() { writes_left = -1; }
+
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count) {
     if (count == 0) return true;  // an empty row (its buffer may be null)
-    if (std::fwrite(buffer, 1, count, file.handle()) != count) {
+    if (!write_stream(file.handle(), buffer, count)) {
         set_io_error("Common.file_write_exactly", errno ? errno : EIO);
         return false;
     }
@@ -181,17 +202,33 @@ TextFile::~TextFile() {
 }
 
 bool TextFile::read_line(std::string &line) {
+    return read_line_within(line, std::numeric_limits<std::size_t>::max() - 1) != Line::kEnd;
+}
+
+TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) {
     line.clear();
     int c = 0;
     bool any = false;
     while ((c = std::fgetc(file_)) != EOF) {
         any = true;
         if (c == '\n') break;
+        // One character more than the limit may be the CR of a CR LF.
+        if (line.size() > limit) {
+            std::ungetc(c, file_);
+            return Line::kTooLong;
+        }
         line.push_back(static_cast<char>(c));
     }
     if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    return any;
+    if (line.size() > limit) return Line::kTooLong;
+    return any ? Line::kRead : Line::kEnd;
+}
+
+int TextFile::read_char() {
+    int c = std::fgetc(file_);
+    if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
+    return c;
 }
 
 bool TextFile::eof() {
@@ -204,8 +241,7 @@ bool TextFile::eof() {
 void TextFile::write_line(const std::string &line) { write(line + "\r\n"); }
 
 void TextFile::write(const std::string &text) {
-    if (std::fwrite(text.data(), 1, text.size(), file_) != text.size())
-        throw IoError(std::strerror(errno));
+    if (!write_stream(file_, text.data(), text.size())) throw IoError(std::strerror(errno ? errno : EIO));
 }
 
 bool OpenText(TextFile &file, const std::string &name, int mode) {

@@ -53,6 +53,16 @@ public:
     // Reads the next line without its CR LF or LF; false at the end.
     // Raises IoError when the read fails.
     bool read_line(std::string &line);
+    // The same for a line of at most `limit` characters (its CR LF not
+    // counted): reading stops at the limit, so a longer line (or a file
+    // without line breaks) never takes more memory than that. A longer line
+    // answers kTooLong with its first characters in `line` and the rest
+    // unread.
+    enum class Line { kRead, kEnd, kTooLong };
+    Line read_line_within(std::string &line, std::size_t limit);
+    // The next character, or EOF at the end; raises IoError when the read
+    // fails.
+    int read_char();
     bool eof();
     // Writes the text and a CR LF; raises IoError on failure.
     void write_line(const std::string &line);
@@ -92,6 +102,21 @@ bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count);
 bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count);
 // Writes exactly count bytes.
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count);
+// Writes count bytes to the stream; false (with errno set) when not all
+// were written. Sets no pending error. Every write of the engine's files
+// passes here, so the test seam below reaches all of them.
+bool write_stream(std::FILE *stream, const void *buffer, std::size_t count);
+
+// For tests: while an object lives, the n-th write through write_stream
+// from its construction on fails as on a full disk, and so does every
+// write after it. Seams do not nest.
+class FailWritesFrom {
+public:
+    explicit FailWritesFrom(long n);
+    ~FailWritesFrom();
+    FailWritesFrom(const FailWritesFrom &) = delete;
+    FailWritesFrom &operator=(const FailWritesFrom &) = delete;
+};
 
 // True when the file exists and carries no write permission at all.
 bool is_read_only_file(const std::string &name);

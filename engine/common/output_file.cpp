@@ -16,6 +16,7 @@ namespace engine {
 namespace {
 
 constexpr const char *kOpenRoutine = "Common.OpenFile";
+constexpr const char *kOpenTextRoutine = "Common.OpenText";
 constexpr const char *kCloseRoutine = "Common.CloseFile";
 
 std::string directory_of(const std::string &path) {
@@ -50,7 +51,7 @@ bool copy_stream(std::FILE *from, std::FILE *to) {
     char buffer[1 << 16];
     for (;;) {
         std::size_t n = std::fread(buffer, 1, sizeof buffer, from);
-        if (n > 0 && std::fwrite(buffer, 1, n, to) != n) return false;
+        if (n > 0 && !write_stream(to, buffer, n)) return false;
         if (n < sizeof buffer) return !std::ferror(from);
     }
 }
@@ -86,26 +87,31 @@ bool OutputFile::create_text(const std::string &name, const std::vector<std::str
     return begin(name, inputs, true, false);
 }
 
-bool OutputFile::update(const std::string &name) { return begin(name, {}, false, true); }
+bool OutputFile::update(const std::string &name, const std::vector<std::string> &inputs) {
+    return begin(name, inputs, false, true);
+}
 
 bool OutputFile::begin(const std::string &name, const std::vector<std::string> &inputs,
                        bool text, bool copy) {
     discard();
+    // Refusals read as the opening of a binary or a text file reports them.
+    const char *const routine = text ? kOpenTextRoutine : kOpenRoutine;
     if (name.empty()) {
-        set_dll_error("No file specified.", kOpenRoutine);
+        set_dll_error("No file specified.", routine);
         return false;
     }
-    if (refuse_output_as_input(name, inputs, kOpenRoutine)) return false;
+    if (refuse_output_as_input(name, inputs, routine)) return false;
     if (is_read_only_file(name)) {
-        set_dll_error("File \"" + name + "\" is read-only.", kOpenRoutine);
+        set_dll_error("File \"" + name + "\" is read-only.", routine);
         return false;
     }
-    const std::string unable = "Unable to open file \"" + name + "\".";
+    const std::string unable =
+        text ? "Unable to open file " + name : "Unable to open file \"" + name + "\".";
     const std::string final_path = resolve_target(name);
     struct stat existing {};
     const bool exists = ::stat(final_path.c_str(), &existing) == 0;
     if (exists && !S_ISREG(existing.st_mode)) {
-        set_dll_error(unable, kOpenRoutine);
+        set_dll_error(unable, routine);
         return false;
     }
 
@@ -113,7 +119,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     if (copy && exists) {
         source = std::fopen(final_path.c_str(), "rb");
         if (!source) {
-            set_dll_error(unable, kOpenRoutine);
+            set_dll_error(unable, routine);
             return false;
         }
     }
@@ -122,7 +128,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     int fd = ::mkstemp(pattern.data());
     if (fd < 0) {
         if (source) std::fclose(source);
-        set_dll_error(unable, kOpenRoutine);
+        set_dll_error(unable, routine);
         return false;
     }
     temp_path_ = pattern;
@@ -135,7 +141,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         ::close(fd);
         if (source) std::fclose(source);
         discard();
-        set_dll_error(unable, kOpenRoutine);
+        set_dll_error(unable, routine);
         return false;
     }
     if (source) {
@@ -145,7 +151,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
             int error = errno ? errno : EIO;
             std::fclose(stream);
             discard();
-            set_io_error(kOpenRoutine, error);
+            set_io_error(routine, error);
             return false;
         }
     }
@@ -153,12 +159,13 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         AdoptText(text_, stream, name);
     else
         AdoptFile(binary_, stream, name);
+    failures_ = dll_failure_count();
     return true;
 }
 
 bool OutputFile::commit() {
     if (temp_path_.empty()) return false;
-    if (dll_status() == 0 || run_away_requested()) {
+    if (dll_failure_count() != failures_ || run_away_requested()) {
         discard();
         return false;
     }

@@ -9,20 +9,22 @@
 //
 // Before anything is created, an output that is the same file as one of the
 // command's inputs is refused (device and inode are compared, so other
-// spellings of the name and links are caught), and so is a read-only output.
+// spellings of the name and links are caught), and so is a read-only output
+// or one that is not a regular file (a device, a folder).
 //
 // Typical use in a driver:
 //
 //     OutputFile out;
 //     if (!out.create(output_name, {input_name})) return;
 //     worker(input, out.binary());
-//     out.commit();   // does nothing when an error is pending or a stop was asked
+//     out.commit();   // discards when the worker failed or a stop was asked
 //
 // A command that changes a file in place (header edit) uses update(): the
 // temporary file starts as a copy of the file, and the rename makes the
 // change whole.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -43,11 +45,14 @@ public:
     // inputs that do not exist (yet) are passed over. False with the
     // pending error set when the output is refused or cannot be created.
     bool create(const std::string &name, const std::vector<std::string> &inputs = {});
-    // The same for a text output (lines written with CR LF by the caller).
+    // The same for a text output (lines written with CR LF by the caller);
+    // a refusal is reported as the text-file opening reports it
+    // ("Common.OpenText").
     bool create_text(const std::string &name, const std::vector<std::string> &inputs = {});
     // For a change in place: the temporary file starts as a byte copy of
-    // the existing file, open for reading and writing at its start.
-    bool update(const std::string &name);
+    // the existing file (empty when there is none), open for reading and
+    // writing at its start.
+    bool update(const std::string &name, const std::vector<std::string> &inputs = {});
 
     // The open temporary file. Its name() is the output's name, so messages
     // name the file the user asked for.
@@ -56,10 +61,12 @@ public:
     bool is_open() const { return binary_.is_open() || text_.is_open(); }
     const std::string &name() const { return target_; }
 
-    // Replaces the output with what was written, when no error is pending
-    // and no stop was requested; otherwise discards it. True only when the
-    // output was replaced. A failed flush, close or rename sets the
-    // pending error and leaves the old output as it was.
+    // Replaces the output with what was written, when no error was set
+    // since the output was created and no stop was requested; otherwise
+    // discards it. (An older error still pending for the host to fetch
+    // does not count.) True only when the output was replaced. A failed
+    // flush, close or rename sets the pending error and leaves the old
+    // output as it was.
     bool commit();
     // Closes and removes the temporary file; the output is not touched.
     void discard();
@@ -73,6 +80,7 @@ private:
     std::string target_;     // the output as the user named it
     std::string final_path_; // where the rename lands (links resolved)
     std::string temp_path_;  // empty when nothing is to be removed
+    uint64_t failures_ = 0;  // dll_failure_count() when the output was created
 };
 
 // True when the two names are one file (same device and inode). False when

@@ -16,6 +16,7 @@ struct PendingError {
     std::string message;
     std::string routine;
     int32_t status = 1;
+    uint64_t failures = 0;  // errors set so far
 };
 
 PendingError &pending() {
@@ -30,7 +31,11 @@ std::string cut(std::string_view text, std::size_t n) {
 }
 
 int32_t dll_status() { return pending().status; }
-void set_dll_status(int32_t status) { pending().status = status; }
+void set_dll_status(int32_t status) {
+    pending().status = status;
+    if (status == 0) ++pending().failures;
+}
+uint64_t dll_failure_count() { return pending().failures; }
 const std::string &dll_error_message() { return pending().message; }
 const std::string &dll_error_routine() { return pending().routine; }
 
@@ -38,6 +43,7 @@ void set_dll_error(std::string_view message, std::string_view routine) {
     pending().message = cut(message);
     pending().routine = cut(routine);
     pending().status = 0;
+    ++pending().failures;
 }
 
 void clear_dll_error() {

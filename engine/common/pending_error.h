@@ -15,6 +15,11 @@ constexpr std::size_t kMaxShortText = 255;
 int32_t dll_status();
 void set_dll_status(int32_t status);
 
+// How many errors have been set so far (status 0 counts as one). A routine
+// that must know whether its own work failed, while an older error may
+// still be pending for the host to fetch, compares two counts.
+uint64_t dll_failure_count();
+
 const std::string &dll_error_message();
 const std::string &dll_error_routine();
 

@@ -4,6 +4,7 @@
 
 #include "common/engine_error.h"
 #include "common/files.h"
+#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "exports/export_guard.h"
 #include "image/orb_header.h"
@@ -65,8 +66,6 @@ void load(ImageHeader *record, const char *file_name) {
 }
 
 void save(const ImageHeader *record, const char *file_name) {
-    BinaryFile file;
-    if (!OpenFile(file, whole_name(file_name), kUpdate)) return;
     OrbHeader h;
     hdr_init(h);
     hdr_set_title(h, std::string_view(record->Title, strnlen(record->Title, kOrbTitleLength)));
@@ -89,9 +88,12 @@ void save(const ImageHeader *record, const char *file_name) {
     h.M = record->Slope;
     h.B = record->Intercept;
     hdr_encode(h);  // a real too large for the header fails before anything is written
-    file.seek(0);
-    if (!hdr_write(file, h)) return;
-    CloseFile(file);
+    // The header is laid over the file's first bytes (a missing file is
+    // created), whole or not at all.
+    OutputFile file;
+    if (!file.update(whole_name(file_name))) return;
+    if (!hdr_write(file.binary(), h)) return;
+    file.commit();
 }
 
 }  // namespace

@@ -26,34 +26,57 @@ void append_value(std::string &line, unsigned value, int width) {
     line.push_back(' ');
 }
 
-// Hands out the blank-separated values of a text, line after line.
+// Hands out the blank-separated values of a text, line after line. The text
+// is read character by character: however long a line is, only the value
+// being read is held, and no further than 256 characters (a longer one is
+// no class number, whatever follows).
 class ValueReader {
 public:
     explicit ValueReader(TextFile &text) : text_(text) {}
 
     // True when no line is left to read.
-    bool at_end() { return pos_ >= line_.size() && text_.eof(); }
+    bool at_end() { return !mid_line_ && text_.eof(); }
 
-    // The next value; false at the end of the text.
+    // The next value; false at the end of the text. A value cut at 256
+    // characters sets too_long().
     bool next(std::string &token) {
+        token.clear();
+        too_long_ = false;
         for (;;) {
-            while (pos_ < line_.size() && (line_[pos_] == ' ' || line_[pos_] == '\t')) ++pos_;
-            if (pos_ < line_.size()) break;
-            if (!text_.read_line(line_)) return false;
-            pos_ = 0;
+            const int c = text_.read_char();
+            if (c == EOF) return !token.empty();
+            if (c == '\n') {
+                mid_line_ = false;
+                if (token.empty()) continue;
+                return true;
+            }
+            mid_line_ = true;
+            if (c == ' ' || c == '\t' || c == '\r') {
+                if (token.empty()) continue;
+                return true;
+            }
+            if (token.size() > kMaxShortText) {
+                too_long_ = true;
+                return true;
+            }
+            token.push_back(static_cast<char>(c));
         }
-        const std::size_t start = pos_;
-        while (pos_ < line_.size() && line_[pos_] != ' ' && line_[pos_] != '\t') ++pos_;
-        token = line_.substr(start, pos_ - start);
-        return true;
     }
 
-    void skip_line() { pos_ = line_.size(); }
+    bool too_long() const { return too_long_; }
+
+    // Passes over the rest of the current line.
+    void skip_line() {
+        while (mid_line_) {
+            const int c = text_.read_char();
+            if (c == EOF || c == '\n') mid_line_ = false;
+        }
+    }
 
 private:
     TextFile &text_;
-    std::string line_;
-    std::size_t pos_ = 0;
+    bool mid_line_ = false;  // part of the current line has been read
+    bool too_long_ = false;
 };
 
 bool to_int(const std::string &token, long &value) {
@@ -128,7 +151,7 @@ void import_ascii(TextFile &text, BinaryFile &image, int32_t columns, int32_t ro
                     return;
                 }
                 long value = 0;
-                if (!to_int(token, value)) {
+                if (reader.too_long() || !to_int(token, value)) {
                     set_dll_error("Invalid numeric format: " + token, kImportRoutine);
                     return;
                 }

@@ -21,7 +21,10 @@ void orb_to_ascii(BinaryFile &image, TextFile &text);
 // of one row the rest of its line is skipped. The text ending before a row
 // is complete gives "Unexpected end-of-file in ascii file"; a value that is
 // not a whole number, or lies outside 0 to 255, is an error too (routine
-// "ascii.ascii_to_orb"). Rows written before an error stay in the file.
+// "ascii.ascii_to_orb"). Lines may be of any length: only the value being
+// read is held, and one of more than 255 characters is not a number.
+// Rows written before an error stay in `image` (the command's driver
+// discards the output then).
 void import_ascii(TextFile &text, BinaryFile &image, int32_t columns, int32_t rows, int bits_per_pixel);
 
 }  // namespace engine

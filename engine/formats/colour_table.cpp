@@ -6,6 +6,7 @@
 
 #include "common/engine_error.h"
 #include "common/files.h"
+#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/text.h"
 
@@ -163,20 +164,19 @@ bool WriteColourTableFile(const std::string &path, const std::array<std::string,
         for (std::size_t i = 1; i < texts.size(); ++i) line += '\t' + texts[i];
         return line;
     };
-    TextFile file;
-    if (!OpenText(file, path, kCreate)) {
+    OutputFile file;
+    if (!file.create_text(path)) {
         error = take_pending_error();
         return false;
     }
     try {
-        file.write_line(joined(header));
-        for (const auto &row : rows) file.write_line(joined(row));
+        file.text().write_line(joined(header));
+        for (const auto &row : rows) file.text().write_line(joined(row));
     } catch (const EngineError &e) {
         error = e.what();
-        CloseText(file);
-        return false;
+        return false;  // the old file stays as it was
     }
-    if (!CloseText(file)) {
+    if (!file.commit()) {
         error = take_pending_error();
         return false;
     }

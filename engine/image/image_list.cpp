@@ -13,9 +13,11 @@ namespace {
 // 256th. A line longer than 255 characters is refused too: cut, it would
 // name another image (or none), and the series would read the wrong file.
 bool next_line(TextFile &file, std::size_t &lines_read, std::string &line) {
-    if (file.eof() || !file.read_line(line)) return false;
+    if (file.eof()) return false;
+    const TextFile::Line read = file.read_line_within(line, kMaxShortText);
+    if (read == TextFile::Line::kEnd) return false;
     if (++lines_read > kMaxListLines) throw RangeError("Range check error");
-    if (line.size() > kMaxShortText)
+    if (read == TextFile::Line::kTooLong)
         throw RangeError("Line " + std::to_string(lines_read) + " of the list file is longer than 255 characters");
     return true;
 }
@@ -70,6 +72,19 @@ bool read_list_file(file_list &list, TextFile &file) {
         list.list_add(name, cut(label, kMaxListLabel));
     }
     return true;
+}
+
+bool read_list_file(file_list &list, const std::string &list_name) {
+    TextFile file;
+    if (!OpenText(file, list_name, kRead)) return false;
+    read_list_file(list, file);
+    return CloseText(file);
+}
+
+std::vector<std::string> list_inputs(const std::string &list_name, const file_list &list) {
+    std::vector<std::string> inputs{list_name};
+    for (const list_entry &entry : list.entries()) inputs.push_back(entry.file_name);
+    return inputs;
 }
 
 }  // namespace engine

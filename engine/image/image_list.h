@@ -55,7 +55,16 @@ private:
 
 // Reads the open text file from its position to its end, one entry per
 // line; true. A 256th line, or a line longer than 255 characters, raises
-// RangeError; a failed read IoError.
+// RangeError (the line is read no further than that); a failed read
+// IoError.
 bool read_list_file(file_list &list, TextFile &file);
+
+// Opens the named list file, reads it as above and closes it. False with
+// the pending error of the text-file opening when it cannot be opened.
+bool read_list_file(file_list &list, const std::string &list_name);
+
+// The inputs of a command that reads a list file and the images it names:
+// the list file's name, then every file name of the list.
+std::vector<std::string> list_inputs(const std::string &list_name, const file_list &list);
 
 }  // namespace engine

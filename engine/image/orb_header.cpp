@@ -148,7 +148,7 @@ bool hdr_read(BinaryFile &file, OrbHeader &header) {
 
 bool hdr_write(BinaryFile &file, const OrbHeader &header) {
     OrbHeaderBytes bytes = hdr_encode(header);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.handle()) != bytes.size()) {
+    if (!write_stream(file.handle(), bytes.data(), bytes.size())) {
         set_dll_error("Unable to write image header.", "img_hdr.hdr_write");
         return false;
     }

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "common/engine_error.h"
+#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "image/image_list.h"
@@ -39,9 +40,8 @@ void grow(int16_t &extent, double start, int size) {
 
 }  // namespace
 
-void process_mosaic(TextFile &list_file, BinaryFile &output) {
-    file_list list;
-    if (!read_list_file(list, list_file) || list.count() == 0) {
+void process_mosaic(file_list &list, BinaryFile &output) {
+    if (list.count() == 0) {
         set_dll_error("Error getting list of filenames.", kRoutine);
         return;
     }
@@ -90,14 +90,12 @@ void process_mosaic(TextFile &list_file, BinaryFile &output) {
 void driver_mosaic(char) {
     std::string list_name, output_name;
     if (!getstring(list_name) || !getstring(output_name)) return;
-    TextFile list;
-    if (!OpenText(list, list_name, kRead)) return;
-    BinaryFile output;
-    if (OpenFile(output, output_name, kCreate)) {
-        process_mosaic(list, output);
-        CloseFile(output);
-    }
-    CloseText(list);
+    file_list list;
+    if (!read_list_file(list, list_name)) return;
+    OutputFile output;
+    if (!output.create(output_name, list_inputs(list_name, list))) return;
+    process_mosaic(list, output.binary());
+    output.commit();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/heap.h"
+#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "image/orb_header.h"
@@ -88,13 +89,14 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
 void driver_paste(char) {
     std::string source_name, destination_name;
     if (!getstring(source_name) || !getstring(destination_name)) return;
-    BinaryFile source, destination;
+    BinaryFile source;
     if (!OpenFile(source, source_name, kRead)) return;
-    if (OpenFile(destination, destination_name, kUpdate)) {
-        pix_auto_paste(source, destination);
-        CloseFile(destination);
-    }
+    // The destination changes in place, whole or not at all.
+    OutputFile destination;
+    if (!destination.update(destination_name, {source_name})) return;
+    pix_auto_paste(source, destination.binary());
     CloseFile(source);
+    destination.commit();
 }
 
 }  // namespace engine

@@ -33,7 +33,6 @@ void import_binary(BinaryFile &raw, BinaryFile &output, int32_t width, int32_t h
     header.WIDTH = static_cast<int16_t>(width);
     header.HEIGHT = static_cast<int16_t>(height);
     hdr_set_title(header, "Process Import Binary");
-    if (!hdr_write(output, header)) return;
 
     int64_t size = 0;
     try {
@@ -44,6 +43,7 @@ void import_binary(BinaryFile &raw, BinaryFile &output, int32_t width, int32_t h
         set_dll_error("File seek error.", kRoutine);
         return;
     }
+    if (!hdr_write(output, header)) return;
     const int64_t remaining = size - header_size;
     if (remaining <= 0) return;
     const bool sixteen = size >= int64_t{2} * width * height;

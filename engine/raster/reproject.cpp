@@ -7,6 +7,7 @@
 
 #include "common/engine_error.h"
 #include "common/heap.h"
+#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "image/orb_header.h"
@@ -171,16 +172,14 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
 void driver_reproject(char) {
     std::string input_name, reference_name, output_name;
     if (!getstring(input_name) || !getstring(reference_name) || !getstring(output_name)) return;
-    BinaryFile input, reference, output;
-    if (!OpenFile(input, input_name, kRead)) return;
-    if (OpenFile(reference, reference_name, kRead)) {
-        if (OpenFile(output, output_name, kCreate)) {
-            pix_project(input, reference, output);
-            CloseFile(output);
-        }
-        CloseFile(reference);
-    }
+    BinaryFile input, reference;
+    if (!OpenFile(input, input_name, kRead) || !OpenFile(reference, reference_name, kRead)) return;
+    OutputFile output;
+    if (!output.create(output_name, {input_name, reference_name})) return;
+    pix_project(input, reference, output.binary());
+    CloseFile(reference);
     CloseFile(input);
+    output.commit();
 }
 
 }  // namespace engine

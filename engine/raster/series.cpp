@@ -92,6 +92,15 @@ struct ChunkBuffers {
     }
 };
 
+// The statistics and the difference read one byte per pixel: an image of
+// another depth would be read as garbage and its depth written into the
+// output's header over 8-bit pixels.
+bool is_eight_bit(const OrbHeader &h, const std::string &name, const char *routine) {
+    if (h.BITS_PER_PIXEL == 8) return true;
+    set_dll_error("Image " + name + " is not an 8-bit image.", routine);
+    return false;
+}
+
 // True when the file holds every pixel its header announces.
 bool holds_all_pixels(BinaryFile &file, const OrbHeader &h, const char *read_routine) {
     if (file.size() >= kOrbHeaderSize + pixel_count(h)) return true;
@@ -127,13 +136,8 @@ int64_t series_chunk_length(int image_count, int64_t pixels) {
     return std::min({length, kMaxChunk, pixels});
 }
 
-void process_images(TextFile &list_file, BinaryFile &output, char selector, uint8_t lower_threshold,
+void process_images(file_list &list, BinaryFile &output, char selector, uint8_t lower_threshold,
                     uint8_t upper_threshold, std::string_view title, double factor) {
-    file_list list;
-    if (!read_list_file(list, list_file)) {
-        set_dll_error("Error getting list of filenames", kSeriesRoutine);
-        return;
-    }
     const int count = list.count();
     if (count == 0) {  // the first image of an empty list has no name
         BinaryFile none;
@@ -160,6 +164,7 @@ void process_images(TextFile &list_file, BinaryFile &output, char selector, uint
         BinaryFile &file = *images.back();
         OrbHeader header;
         if (!OpenFile(file, name, kRead) || !hdr_read(file, header)) return;
+        if (!is_eight_bit(header, name, kSeriesRoutine)) return;
         if (k == 0) {
             first = header;
         } else if (header.HEIGHT != first.HEIGHT || header.WIDTH != first.WIDTH) {
@@ -214,6 +219,8 @@ void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &outp
                          uint8_t upper_threshold) {
     OrbHeader a, b;
     if (!hdr_read(first, a) || !hdr_read(second, b)) return;
+    if (!is_eight_bit(a, first.name(), kDifferenceRoutine) || !is_eight_bit(b, second.name(), kDifferenceRoutine))
+        return;
     if (a.HEIGHT != b.HEIGHT || a.WIDTH != b.WIDTH) {
         set_dll_error("Images are not the same size.", kDifferenceRoutine);
         return;

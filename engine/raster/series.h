@@ -6,13 +6,16 @@
 // whose total memory stays within a fixed budget (never more than the
 // memory available), whatever the size of the images. Progress is reported
 // after every chunk; a stop request ends the work without an error.
-// Failures set the pending error (routines "pix_proc.<routine>").
+// An image that is not 8-bit is refused ("Image <name> is not an 8-bit
+// image.") before anything is written. Failures set the pending error
+// (routines "pix_proc.<routine>").
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 #include "common/files.h"
+#include "image/image_list.h"
 #include "image/orb_header.h"
 
 namespace engine {
@@ -40,10 +43,9 @@ struct SeriesRules {
 SeriesRules series_rules(const OrbHeader &first, uint8_t lower_threshold, uint8_t upper_threshold);
 
 // Runs the statistic `selector` (one of X M A I R S C V L W H Z) over the
-// images named by the list file (open at its start) into `output` (open,
-// empty). The title is laid over the blank title of the output header;
+// images of the list (read from a list file) into `output` (open, empty). The title is laid over the blank title of the output header;
 // `factor` is the factor of S and L and the deviation of Z.
-void process_images(TextFile &list_file, BinaryFile &output, char selector, uint8_t lower_threshold,
+void process_images(file_list &list, BinaryFile &output, char selector, uint8_t lower_threshold,
                     uint8_t upper_threshold, std::string_view title, double factor);
 
 // Writes first minus second into `output` (three open files).

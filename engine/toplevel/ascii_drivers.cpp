@@ -2,6 +2,7 @@
 #include <string>
 
 #include "common/files.h"
+#include "common/output_file.h"
 #include "formats/ascii_grid.h"
 #include "toplevel/checked_readers.h"
 #include "toplevel/drivers.h"
@@ -14,14 +15,11 @@ void driver_export_ascii(char) {
     if (!getstring(image_name) || !getstring(text_name)) return;
     BinaryFile image;
     if (!OpenFile(image, image_name, kRead)) return;
-    TextFile text;
-    if (!OpenText(text, text_name, kCreate)) {
-        CloseFile(image);
-        return;
-    }
-    orb_to_ascii(image, text);
-    CloseText(text);
+    OutputFile text;
+    if (!text.create_text(text_name, {image_name})) return;
+    orb_to_ascii(image, text.text());
     CloseFile(image);
+    text.commit();
 }
 
 void driver_import_ascii(char) {
@@ -33,14 +31,11 @@ void driver_import_ascii(char) {
         return;
     TextFile text;
     if (!OpenText(text, text_name, kRead)) return;
-    BinaryFile image;
-    if (!OpenFile(image, image_name, kCreate)) {
-        CloseText(text);
-        return;
-    }
-    import_ascii(text, image, width, height, 8);
-    CloseFile(image);
+    OutputFile image;
+    if (!image.create(image_name, {text_name})) return;
+    import_ascii(text, image.binary(), width, height, 8);
     CloseText(text);
+    image.commit();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include "common/engine_error.h"
 #include "common/files.h"
+#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/text.h"
 #include "image/orb_header.h"
@@ -71,10 +72,15 @@ void proc_header(char) {
         if (!read_field(field, header)) return;
     check_title(title);
     hdr_set_title(header, title);
-    BinaryFile file;
-    if (!OpenFile(file, file_name, kUpdate)) return;
-    if (!hdr_write(file, header)) set_dll_error("Unable to write image header", "toplevel.proc_header");
-    CloseFile(file);
+    // The header is laid over the file's first bytes (a missing file is
+    // created), whole or not at all.
+    OutputFile file;
+    if (!file.update(file_name)) return;
+    if (!hdr_write(file.binary(), header)) {
+        set_dll_error("Unable to write image header", "toplevel.proc_header");
+        return;
+    }
+    file.commit();
 }
 
 void proc_header_change(char) {
@@ -115,10 +121,10 @@ void proc_header_change(char) {
         set_dll_error("Unable to parse value for variable: " + name, kChangeRoutine);
         return;
     }
-    BinaryFile file;
-    if (!OpenFile(file, file_name, kUpdate)) return;
-    hdr_write(file, header);
-    if (!CloseFile(file)) set_dll_error("Unable to close image file", kChangeRoutine);
+    OutputFile file;
+    if (!file.update(file_name)) return;
+    if (!hdr_write(file.binary(), header)) return;
+    if (!file.commit()) set_dll_error("Unable to close image file", kChangeRoutine);
 }
 
 }  // namespace engine

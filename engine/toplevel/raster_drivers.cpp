@@ -6,6 +6,7 @@
 
 #include "common/engine_error.h"
 #include "common/files.h"
+#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "raster/algebra.h"
 #include "raster/compress.h"
@@ -21,21 +22,18 @@
 namespace engine {
 namespace {
 
-// Opens the input for reading and creates the output; on failure closes
-// what was opened (the open routine set the error).
-bool open_pair(BinaryFile &input, const std::string &input_name, BinaryFile &output,
+// Opens the input for reading and creates the output, which must not be
+// the input (the open routines set the error).
+bool open_pair(BinaryFile &input, const std::string &input_name, OutputFile &output,
                const std::string &output_name) {
-    if (!OpenFile(input, input_name, kRead)) return false;
-    if (!OpenFile(output, output_name, kCreate)) {
-        CloseFile(input);
-        return false;
-    }
-    return true;
+    return OpenFile(input, input_name, kRead) && output.create(output_name, {input_name});
 }
 
-void close_pair(BinaryFile &input, BinaryFile &output) {
-    CloseFile(output);
+// Closes the input, then puts the output in place when the worker
+// succeeded.
+void close_pair(BinaryFile &input, OutputFile &output) {
     CloseFile(input);
+    output.commit();
 }
 
 // The formula may hold commas inside parentheses (@IF): pieces are joined
@@ -60,36 +58,33 @@ void driver_algebra(char) {
     std::string expression, output_name;
     if (!read_expression(expression)) return;
     if (!getstring(output_name)) return;
-    BinaryFile output;
-    if (!OpenFile(output, output_name, kCreate)) return;
     file_list variables;
     variables.list_init();
+    std::vector<std::string> inputs;
     for (;;) {
         std::string label, file_name;
         if (!getoptstring(label)) break;
-        if (!getstring(file_name)) {
-            CloseFile(output);
-            return;
-        }
+        if (!getstring(file_name)) return;
         variables.list_add(file_name, label);
+        inputs.push_back(file_name);
     }
-    process_algebra(variables, output, expression);
-    variables.list_free();
-    CloseFile(output);
+    OutputFile output;
+    if (!output.create(output_name, inputs)) return;
+    process_algebra(variables, output.binary(), expression);
+    output.commit();
 }
 
 void driver_compress(char) {
     std::string input_name, output_name;
     int32_t factor = 0;
     if (!getstring(input_name) || !getstring(output_name) || !getinteger(factor)) return;
-    BinaryFile input, output;
-    if (!open_pair(input, input_name, output, output_name)) return;
-    if (factor < 0 || factor > 255) {
-        close_pair(input, output);
+    if (factor < 0 || factor > 255)
         throw RangeError("Range check error: compression factor " + std::to_string(factor) +
                          " is outside 0 to 255");
-    }
-    process_compress(input, output, static_cast<uint8_t>(factor));
+    BinaryFile input;
+    OutputFile output;
+    if (!open_pair(input, input_name, output, output_name)) return;
+    process_compress(input, output.binary(), static_cast<uint8_t>(factor));
     close_pair(input, output);
 }
 
@@ -99,9 +94,10 @@ void driver_window(char) {
     if (!getstring(input_name) || !getstring(output_name) || !getinteger(x1) || !getinteger(y1) ||
         !getinteger(x2) || !getinteger(y2))
         return;
-    BinaryFile input, output;
+    BinaryFile input;
+    OutputFile output;
     if (!open_pair(input, input_name, output, output_name)) return;
-    process_window(input, output, y1, x1, y2, x2);
+    process_window(input, output.binary(), y1, x1, y2, x2);
     close_pair(input, output);
 }
 
@@ -113,10 +109,10 @@ void driver_new_image(char) {
     if (!check_image_side(width, "Width", "pix_proc.process_new") ||
         !check_image_side(height, "Height", "pix_proc.process_new"))
         return;
-    BinaryFile output;
-    if (!OpenFile(output, output_name, kCreate)) return;
-    process_new(output, height, width, value);
-    CloseFile(output);
+    OutputFile output;
+    if (!output.create(output_name)) return;
+    process_new(output.binary(), height, width, value);
+    output.commit();
 }
 
 void driver_import_binary(char) {
@@ -129,9 +125,10 @@ void driver_import_binary(char) {
     if (!check_image_side(width, "Width", "pix_proc.import_binary") ||
         !check_image_side(height, "Height", "pix_proc.import_binary"))
         return;
-    BinaryFile raw, image;
+    BinaryFile raw;
+    OutputFile image;
     if (!open_pair(raw, raw_name, image, image_name)) return;
-    import_binary(raw, image, width, height, header_size, scale, offset, swap.front());
+    import_binary(raw, image.binary(), width, height, header_size, scale, offset, swap.front());
     close_pair(raw, image);
 }
 
@@ -140,9 +137,10 @@ void driver_filter(char) {
     uint8_t width = 0, type = 0;
     if (!getstring(input_name) || !getstring(output_name) || !getbyte_checked(width) || !getbyte_checked(type))
         return;
-    BinaryFile input, output;
+    BinaryFile input;
+    OutputFile output;
     if (!open_pair(input, input_name, output, output_name)) return;
-    filter_image(input, output, width, type, thresholds().lower, thresholds().upper);
+    filter_image(input, output.binary(), width, type, thresholds().lower, thresholds().upper);
     close_pair(input, output);
 }
 

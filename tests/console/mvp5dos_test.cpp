@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,18 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// Caps the program's memory far below what reading a file without line
+// breaks whole would take, so that such a read ends in an allocation
+// failure instead of the refusal. (The sanitizers reserve more address
+// space than any such cap.)
+void limit_memory() {
+#if !defined(__SANITIZE_ADDRESS__)
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = rlim_t{512} << 20;
+    ::setrlimit(RLIMIT_AS, &limit);
+#endif
+}
 
 class Mvp5dos : public ::testing::Test {
 protected:
@@ -133,4 +146,29 @@ TEST_F(Mvp5dos, TrailingControlCharactersMakeTheNameUnknown) {
     // The console trims only blanks and tabs around a command name.
     ProgramResult r = run({"P T\r,", "1, 2, 3"});
     EXPECT_NE(r.out.find("ERROR: Unable to interpret OptionFunction : P T\r"), std::string::npos);
+}
+
+TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
+    // A generated line of a megabyte after a good one, and a device that
+    // never ends a line: as command file, list file and ASCII grid.
+    file("long.cmd", "P T, \"1, 2, 3\"\r\n" + std::string(1 << 20, 'x') + "\r\nP T, \"4, 5, 6\"\r\n");
+    file("zerolist.cmd", "P S X, \"/dev/zero, o.img\"\r\n");
+    file("zerogrid.cmd", "P M A, \"/dev/zero, o.img, 2, 2\"\r\n");
+    const struct {
+        const char *argument;
+        std::string out;
+    } cases[] = {
+        {"long.cmd", "P T,  \"1, 2, 3\"\n.....done.\n"
+                     "ERROR: Line 2 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
+        {"/dev/zero", "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
+        {"zerolist.cmd", "Line 1 of the list file is longer than 255 characters"},
+        {"zerogrid.cmd", "ERROR: Invalid numeric format: "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.argument);
+        const ProgramResult r = run_program(MVP5DOS_PATH, {c.argument}, dir_.string(), limit_memory);
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_EQ(r.exit_code, 1);
+    }
+    EXPECT_FALSE(fs::exists(dir_ / "o.img"));
 }

@@ -102,8 +102,10 @@ TEST_F(RasterCommands, MendedBehaviour) {
          "ERROR: Parameter value 40000 is outside -32768 to 32767\nROUTINE: toplevel.getsmallint\n"},
         {"P H C, \"a.img, MISSING, 300\"\r\n",
          "ERROR: Unable to parse value for variable: MISSING\nROUTINE: toplevel.proc_header_change\n"},
+        // Outputs are written beside their place and renamed: a device
+        // cannot be an output.
         {"P I N, \"/dev/full, 100, 100, 3\"\r\n",
-         "ERROR: Error. File write error in pix_fill\nROUTINE: pix_proc.pix_fill\n"},
+         "ERROR: Unable to open file \"/dev/full\".\nROUTINE: Common.OpenFile\n"},
     };
     for (const auto &c : cases) {
         const ProgramResult r = run_file(c.commands);

@@ -1,5 +1,6 @@
 // Runs a program with arguments (no shell) and collects its standard output
-// and exit code. Standard input is /dev/null.
+// and exit code. Standard input is /dev/null. `setup`, when given, runs in
+// the child just before the program starts (to set limits, say).
 #pragma once
 
 #include <sys/wait.h>
@@ -15,8 +16,10 @@ struct ProgramResult {
     int exit_code = -1;
 };
 
+using ChildSetup = void (*)();
+
 inline ProgramResult run_program(const std::string &program, const std::vector<std::string> &args,
-                                 const std::string &directory = "") {
+                                 const std::string &directory = "", ChildSetup setup = nullptr) {
     int pipe_fds[2];
     if (pipe(pipe_fds) != 0) return {};
     pid_t pid = fork();
@@ -27,6 +30,7 @@ inline ProgramResult run_program(const std::string &program, const std::vector<s
         int null_fd = open("/dev/null", O_RDONLY);
         dup2(null_fd, 0);
         if (!directory.empty() && chdir(directory.c_str()) != 0) _exit(127);
+        if (setup) setup();
         std::vector<char *> argv;
         argv.push_back(const_cast<char *>(program.c_str()));
         for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));

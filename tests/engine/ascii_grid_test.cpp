@@ -50,8 +50,8 @@ TEST_F(AsciiGrid, ImportReadsRowsLineByLine) {
     } cases[] = {
         {"1 2 3 4\n5 6 7 8\n", "3, 2", {1, 2, 3, 5, 6, 7}, ""},      // the fourth value is skipped
         {"1\t2\n3\r\n4 5 6\n", "3, 2", {1, 2, 3, 4, 5, 6}, ""},       // values run on over lines
-        {"1 2 3 4 5 6\n", "3, 2", {1, 2, 3}, "Unexpected end-of-file in ascii file"},
-        {"1 2 3\n4 5\n", "3, 2", {1, 2, 3}, "Unexpected end-of-file in ascii file"},
+        {"1 2 3 4 5 6\n", "3, 2", {}, "Unexpected end-of-file in ascii file"},
+        {"1 2 3\n4 5\n", "3, 2", {}, "Unexpected end-of-file in ascii file"},
         {"1 x 3\n", "3, 1", {}, "Invalid numeric format: x"},
         {"1 300 3\n", "3, 1", {}, "Value 300 is outside the classes 0 to 255"},
         {"1 -1 3\n", "3, 1", {}, "Value -1 is outside the classes 0 to 255"},
@@ -59,11 +59,14 @@ TEST_F(AsciiGrid, ImportReadsRowsLineByLine) {
     };
     for (const auto &c : cases) {
         write_bytes(path("g.txt"), c.text);
+        std::filesystem::remove(path("g.img"));
         const bool ok = run("P M A I", path("g.txt") + ", " + path("g.img") + ", " + c.size);
         EXPECT_EQ(ok, std::string(c.error).empty()) << c.text;
         if (!ok) {
             EXPECT_EQ(error(), c.error) << c.text;
             EXPECT_EQ(routine(), "ascii.ascii_to_orb");
+            EXPECT_FALSE(std::filesystem::exists(path("g.img"))) << c.text;  // nothing half written
+            continue;
         }
         EXPECT_EQ(pixels_of(path("g.img")), c.expected) << c.text;
     }
@@ -74,4 +77,24 @@ TEST_F(AsciiGrid, ImportRefusesSizesThatDoNotFit) {
     EXPECT_FALSE(run("P M A", path("g.txt") + ", " + path("g.img") + ", 40000, 1"));
     EXPECT_EQ(error(), "Width 40000 is outside 0 to 32767");
     EXPECT_FALSE(std::filesystem::exists(path("g.img")));
+}
+
+TEST_F(AsciiGrid, LinesOfAnyLengthAreReadButNotValuesOfAnyLength) {
+    // A row of 100 values takes 400 characters, and reads back.
+    std::vector<uint8_t> row(100);
+    for (int i = 0; i < 100; ++i) row[i] = static_cast<uint8_t>(i * 2);
+    write_image("wide.img", 0, 1, 100, row);
+    ASSERT_TRUE(run("P E A", path("wide.img") + ", " + path("wide.txt"))) << error();
+    ASSERT_EQ(read_bytes(path("wide.txt")).size(), 402u);
+    ASSERT_TRUE(run("P M A", path("wide.txt") + ", " + path("back.img") + ", 100, 1")) << error();
+    EXPECT_EQ(pixels_of(path("back.img")), row);
+    // A value is read no further than 256 characters: leading zeros make
+    // no whole number of 300 characters.
+    write_bytes(path("long.txt"), std::string(299, '0') + "1 2\n");
+    EXPECT_FALSE(run("P M A", path("long.txt") + ", " + path("o.img") + ", 2, 1"));
+    EXPECT_EQ(error(), "Invalid numeric format: " + std::string(231, '0'));  // cut to 255 characters
+    // Nor is a text without blanks or line breaks read whole.
+    EXPECT_FALSE(run("P M A", "/dev/zero, " + path("o.img") + ", 2, 1"));
+    EXPECT_EQ(routine(), "ascii.ascii_to_orb");
+    EXPECT_FALSE(std::filesystem::exists(path("o.img")));
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -113,4 +115,56 @@ TEST_F(Files, TextLinesEndInCrLfAndReadBothEndings) {
     std::string line, all;
     while (t.read_line(line)) all += line + "|";
     EXPECT_EQ(all, "a|b|c|");
+}
+
+TEST_F(Files, BoundedLinesAreReadNoFurtherThanTheLimit) {
+    using Line = TextFile::Line;
+    const struct {
+        std::string text;
+        Line first;
+        std::string line;
+    } cases[] = {
+        {"abc\r\nnext\n", Line::kRead, "abc"},  // at the limit, with or without CR
+        {"abc\nnext\n", Line::kRead, "abc"},
+        {"abc", Line::kRead, "abc"},
+        {"abcd\r\nnext\n", Line::kTooLong, "abcd"},
+        {"abc\rd\n", Line::kTooLong, "abc\r"},
+        {"abcd", Line::kTooLong, "abcd"},
+        {"", Line::kEnd, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        write(path("t.txt"), c.text);
+        TextFile f;
+        ASSERT_TRUE(OpenText(f, path("t.txt"), kRead));
+        std::string line;
+        EXPECT_EQ(f.read_line_within(line, 3), c.first);
+        EXPECT_EQ(line, c.line);
+        if (c.first == Line::kRead && c.text.find("next") != std::string::npos) {
+            EXPECT_EQ(f.read_line_within(line, 3), Line::kTooLong);  // "next" has 4
+        }
+    }
+    // A file without line breaks: reading stops at the limit.
+    TextFile zero;
+    ASSERT_TRUE(OpenText(zero, "/dev/zero", kRead));
+    std::string line;
+    EXPECT_EQ(zero.read_line_within(line, 255), Line::kTooLong);
+    EXPECT_LE(line.size(), 256u);
+}
+
+TEST_F(Files, TheWriteSeamFailsTheNthWriteAndEveryLaterOne) {
+    BinaryFile f;
+    ASSERT_TRUE(OpenFile(f, path("w.bin"), kCreate));
+    {
+        FailWritesFrom seam(2);
+        EXPECT_TRUE(file_write_exactly(f, "a", 1));
+        EXPECT_FALSE(file_write_exactly(f, "b", 1));
+        EXPECT_EQ(dll_error_routine(), "Common.file_write_exactly");
+        EXPECT_NE(dll_error_message().find(std::strerror(ENOSPC)), std::string::npos) << dll_error_message();
+        EXPECT_FALSE(file_write_exactly(f, "c", 1));
+    }
+    EXPECT_TRUE(file_write_exactly(f, "d", 1));  // the seam is gone with its scope
+    EXPECT_TRUE(CloseFile(f));
+    std::ifstream in(path("w.bin"), std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ad");
 }

@@ -167,7 +167,7 @@ TEST_F(HeaderExports, ByteValueOutOfRangeWritesNothing) {
     auto [message, routine] = error();
     EXPECT_EQ(routine, "ProcessHeaderSave");
     EXPECT_NE(message.find("RangeError"), std::string::npos) << message;
-    EXPECT_EQ(fs::file_size(p), 0u);  // opened (created) but not written
+    EXPECT_FALSE(fs::exists(p));  // refused before anything was created
 }
 
 TEST_F(HeaderExports, LongPathsAreTakenWhole) {

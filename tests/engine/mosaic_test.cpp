@@ -68,23 +68,16 @@ TEST_F(Mosaic, GrowsToTheRightAndDownward) {
     }
 }
 
-// An image above the first does not grow the mosaic: its paste fails and
-// stays pending, the next image is still pasted.
-TEST_F(Mosaic, ImageAboveTheFirstFailsAndTheNextIsPasted) {
+// An image above the first does not grow the mosaic: its paste fails, and
+// a mosaic with an image missing is not written.
+TEST_F(Mosaic, ImageAboveTheFirstFailsTheMosaic) {
     image("a.img", 0, 0, 1);
     image("b.img", -10, 0, 2);
     image("c.img", 0, 60, 3);
     mosaic({"a.img", "b.img", "c.img"});
     EXPECT_EQ(engine::dll_status(), 0);
     EXPECT_EQ(engine::dll_error_message(), "Input image extends beyond output image");
-    OrbHeader o = output_header();
-    EXPECT_EQ(o.HEIGHT, 100);
-    EXPECT_EQ(o.WIDTH, 160);
-    auto px = pixels_of(path("out.img"));
-    EXPECT_EQ(px[0], 1);
-    EXPECT_EQ(px[59], 1);
-    EXPECT_EQ(px[60], 3);
-    EXPECT_EQ(px[159], 3);
+    EXPECT_FALSE(std::filesystem::exists(path("out.img")));
 }
 
 TEST_F(Mosaic, ListAndImageFailures) {

@@ -1,38 +1,58 @@
-// A stop request ends every raster command without an error, leaving what
-// was written so far.
+// A stop request ends every raster command without an error, and leaves no
+// output: neither a partial file nor a temporary one. A destination changed
+// in place stays as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "common/runaway.h"
+#include "grid_image.h"
 #include "raster_fixture.h"
 
 using namespace engine;
 
 namespace {
-class RasterCancel : public RasterCommandTest {};
+class RasterCancel : public RasterCommandTest {
+protected:
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
 }  // namespace
 
-TEST_F(RasterCancel, StopRequestEndsWithoutAnError) {
+TEST_F(RasterCancel, StopRequestEndsWithoutAnErrorAndWithoutOutput) {
     write_image("a.img", 0, 4, 4, std::vector<uint8_t>(16, 7));
+    write_grid_image(path("d.img"), placed_header(4, 4, 0, 0), std::vector<uint8_t>(16, 3));
+    write_grid_image(path("s.img"), placed_header(2, 2, 1, 1), {5, 6, 7, 8});
     write_bytes(path("a.txt"), "1 2\n3 4\n");
+    const std::string destination = read_bytes(path("d.img"));
+    const std::string out = path("o.img");
     const struct {
         const char *command;
-        std::string params, output;
-        std::size_t size;  // bytes of the output after the stop
+        std::string params;
     } cases[] = {
-        {"P I A", "A+1, " + path("o.img") + ", A, " + path("a.img"), "o.img", 512},
-        {"P I W", path("a.img") + ", " + path("o.img") + ", 0, 0, 3, 3", "o.img", 512},
-        {"P I C", path("a.img") + ", " + path("o.img") + ", 2", "o.img", 512},
-        {"P I N", path("o.img") + ", 4, 4, 1", "o.img", 512},
-        {"P I F", path("a.img") + ", " + path("o.img") + ", 3, 4", "o.img", 512 + 4},
-        {"P M B", path("a.img") + ", " + path("o.img") + ", 4, 4, 512, 1, 0, N", "o.img", 512 + 8},  // 16-bit: 8 samples
-        {"P E A", path("a.img") + ", " + path("o.txt"), "o.txt", 0},
-        {"P M A", path("a.txt") + ", " + path("o.img") + ", 2, 2", "o.img", 512},
+        {"P I A", "A+1, " + out + ", A, " + path("a.img")},
+        {"P I W", path("a.img") + ", " + out + ", 0, 0, 3, 3"},
+        {"P I C", path("a.img") + ", " + out + ", 2"},
+        {"P I N", out + ", 4, 4, 1"},
+        {"P I F", path("a.img") + ", " + out + ", 3, 4"},
+        {"P M B", path("a.img") + ", " + out + ", 4, 4, 512, 1, 0, N"},
+        {"P E A", path("a.img") + ", " + out},
+        {"P M A", path("a.txt") + ", " + out + ", 2, 2"},
+        {"P I P", path("s.img") + ", " + path("d.img")},
     };
+    const std::vector<std::string> before = entries();
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
         run_away_setup(nullptr);
         run_away_cancel();
-        EXPECT_TRUE(run(c.command, c.params)) << c.command << ": " << error();
+        EXPECT_TRUE(run(c.command, c.params)) << error();
         run_away_called();
-        EXPECT_EQ(read_bytes(path(c.output)).size(), c.size) << c.command;
+        EXPECT_EQ(entries(), before);
     }
+    EXPECT_EQ(read_bytes(path("d.img")), destination);
 }

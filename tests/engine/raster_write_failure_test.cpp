@@ -1,39 +1,101 @@
-// A full disk (the device /dev/full) makes every raster command end with a
-// pending error, never with a silent success.
+// A write that fails (a full disk) makes every command end with a pending
+// error, never with a silent success, and leaves no output behind: neither
+// a partial file nor a temporary one.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
+#include "common/files.h"
+#include "grid_image.h"
 #include "raster_fixture.h"
 
 using namespace engine;
 
 namespace {
-class RasterWriteFailure : public RasterCommandTest {};
+
+class RasterWriteFailure : public RasterCommandTest {
+protected:
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
 }  // namespace
 
-TEST_F(RasterWriteFailure, FullDiskIsAPendingError) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
-    // Big enough that the written data passes the file buffers.
+TEST_F(RasterWriteFailure, AFailedWriteIsAPendingErrorAndLeavesNoOutput) {
+    // Big enough that the pixels take several writes.
     write_image("a.img", 0, 300, 300, std::vector<uint8_t>(90000, 7));
+    write_grid_image(path("g.img"), placed_header(300, 300, 0, 0), std::vector<uint8_t>(90000, 3));
+    write_grid_image(path("s.img"), placed_header(2, 2, 1, 1), {5, 6, 7, 8});
     write_bytes(path("a.txt"), "1 2\n3 4\n");
-    const std::string full = "/dev/full";
+    write_bytes(path("list.txt"), path("a.img") + "\n" + path("a.img") + "\n");
+    write_bytes(path("glist.txt"), path("g.img") + "\n" + path("s.img") + "\n");
+    const std::string out = path("o.img");
     const struct {
         const char *command;
         std::string params;
     } cases[] = {
-        {"P I A", "A+1, " + full + ", A, " + path("a.img")},
-        {"P I W", path("a.img") + ", " + full + ", 0, 0, 299, 299"},
-        {"P I C", path("a.img") + ", " + full + ", 1"},
-        {"P I N", full + ", 300, 300, 1"},
-        {"P I F", path("a.img") + ", " + full + ", 3, 4"},
-        {"P M B", path("a.img") + ", " + full + ", 300, 300, 512, 1, 0, N"},
-        {"P E A", path("a.img") + ", " + full},
-        {"P M A", path("a.txt") + ", " + full + ", 2, 2"},
-        {"P H E", full + ", T, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0"},
+        {"P I A", "A+1, " + out + ", A, " + path("a.img")},
+        {"P I W", path("a.img") + ", " + out + ", 0, 0, 299, 299"},
+        {"P I C", path("a.img") + ", " + out + ", 1"},
+        {"P I N", out + ", 300, 300, 1"},
+        {"P I F", path("a.img") + ", " + out + ", 3, 4"},
+        {"P I D", path("a.img") + ", " + path("a.img") + ", " + out},
+        {"P S A", path("list.txt") + ", " + out},
+        {"P I O", path("glist.txt") + ", " + out},
+        {"P R", path("g.img") + ", " + path("g.img") + ", " + out},
+        {"P M B", path("a.img") + ", " + out + ", 300, 300, 512, 1, 0, N"},
+        {"P E B", path("a.img") + ", " + out},
+        {"P E A", path("a.img") + ", " + out},
+        {"P M A", path("a.txt") + ", " + out + ", 2, 2"},
     };
-    for (const auto &c : cases) {
-        EXPECT_FALSE(run(c.command, c.params)) << c.command;
-        EXPECT_NE(error(), "") << c.command;
+    const std::vector<std::string> before = entries();
+    // The first write (the header, or the first line) and a later one.
+    for (long n : {1L, 2L}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.command) + " failing write " + std::to_string(n));
+            {
+                FailWritesFrom seam(n);
+                EXPECT_FALSE(run(c.command, c.params));
+            }
+            EXPECT_NE(error(), "");
+            EXPECT_EQ(entries(), before);
+        }
+    }
+}
+
+TEST_F(RasterWriteFailure, AChangeInPlaceThatFailsLeavesTheFileAsItWas) {
+    write_grid_image(path("d.img"), placed_header(300, 300, 0, 0), std::vector<uint8_t>(90000, 3));
+    write_grid_image(path("s.img"), placed_header(200, 200, 1, 1), std::vector<uint8_t>(40000, 9));
+    const std::string kept = read_bytes(path("d.img"));
+    // A header edit of a new file writes once: nothing is created.
+    {
+        FailWritesFrom seam(1);
+        EXPECT_FALSE(run("P H E", path("new.img") + ", T, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0"));
+    }
+    EXPECT_EQ(entries(), (std::vector<std::string>{"d.img", "s.img"}));
+    // The copy of the file takes two writes, the change a third.
+    const struct {
+        const char *command;
+        std::string params;
+    } cases[] = {
+        {"P I P", path("s.img") + ", " + path("d.img")},
+        {"P H C", path("d.img") + ", LOWER, 3"},
+        {"P H E", path("d.img") + ", T, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0"},
+    };
+    for (long n : {1L, 2L, 3L}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.command) + " failing write " + std::to_string(n));
+            {
+                FailWritesFrom seam(n);
+                EXPECT_FALSE(run(c.command, c.params));
+            }
+            EXPECT_EQ(read_bytes(path("d.img")), kept);
+            EXPECT_EQ(entries(), (std::vector<std::string>{"d.img", "s.img"}));
+        }
     }
 }

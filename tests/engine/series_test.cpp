@@ -395,7 +395,7 @@ TEST_F(Series, ImagesOfDifferentSizesAreRefused) {
     run("P S A", path("l.txt") + "," + path("o.img"));
     EXPECT_EQ(dll_error_message(), "Images are not the same size.");
     EXPECT_EQ(dll_error_routine(), "pix_proc.process_images");
-    EXPECT_EQ(read_bytes(path("o.img")).size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(path("o.img")));
 }
 
 TEST_F(Series, ATruncatedImageIsAReadError) {
@@ -490,7 +490,7 @@ TEST_F(Series, AStopRequestEndsWithoutError) {
     run_away_cancel();
     run("P S X", list + "," + path("x.img"));
     EXPECT_EQ(dll_status(), 1);
-    EXPECT_EQ(read_bytes(path("x.img")).size(), 512u);  // the header only
+    EXPECT_FALSE(std::filesystem::exists(path("x.img")));  // nothing half written
 }
 
 TEST_F(Series, AHostCancelStopsBetweenChunks) {
@@ -518,15 +518,19 @@ TEST_F(Series, AHostCancelStopsBetweenChunks) {
     run("P S X", list + "," + path("part.img"));
     run_away_setup(nullptr);
     EXPECT_EQ(dll_status(), 1);  // a stop is not an error
-    std::vector<uint8_t> full = pixels_of(path("full.img")), part = pixels_of(path("part.img"));
-    EXPECT_EQ(part.size(), 200u);  // the chunks done before the stop
-    EXPECT_TRUE(std::equal(part.begin(), part.end(), full.begin()));
+    EXPECT_EQ(host.pumps, 3);    // no chunk after the stop
+    EXPECT_FALSE(std::filesystem::exists(path("part.img")));  // nothing half written
 }
 
 TEST_F(Series, AFailedWriteIsAnError) {
     std::string list = series({{1, 2, 3}, {3, 4, 5}});
-    run("P S X", list + ",/dev/full");
-    EXPECT_EQ(dll_status(), 0);
+    for (long n : {1L, 2L}) {  // the header, then the pixels
+        FailWritesFrom full_disk(n);
+        run("P S X", list + "," + path("o.img"));
+        EXPECT_EQ(dll_status(), 0) << n;
+        EXPECT_FALSE(std::filesystem::exists(path("o.img"))) << n;
+        clear_dll_error();
+    }
 }
 
 TEST_F(Series, Difference) {
@@ -551,6 +555,39 @@ TEST_F(Series, DifferenceTypeNeverNamesAnotherDepth) {
     }
 }
 
+// The statistics and the difference read one byte per pixel: a 16-bit
+// image is refused before any output exists.
+TEST_F(Series, SixteenBitImagesAreRefused) {
+    write_image("a.img", 0, 1, 2, {1, 2});
+    OrbHeader h;
+    h.IMAGE_TYPE = 216;
+    h.HEIGHT = 1;
+    h.WIDTH = 2;
+    hdr_type_defaults(h);
+    ASSERT_EQ(h.BITS_PER_PIXEL, 16);
+    OrbHeaderBytes bytes = hdr_encode(h);
+    write_bytes(path("w.img"), std::string(bytes.begin(), bytes.end()) + std::string(4, '\x01'));
+    write_bytes(path("l.txt"), path("a.img") + "\n" + path("w.img") + "\n");
+    const struct {
+        const char *command;
+        std::string parameters;
+        const char *routine;
+    } cases[] = {
+        {"P S X", path("l.txt") + "," + path("o.img"), "pix_proc.process_images"},
+        {"P S S", path("l.txt") + "," + path("o.img") + ",2", "pix_proc.process_images"},
+        {"P I D", path("a.img") + "," + path("w.img") + "," + path("o.img"), "pix_proc.process_differences"},
+        {"P I D", path("w.img") + "," + path("a.img") + "," + path("o.img"), "pix_proc.process_differences"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parameters);
+        run(c.command, c.parameters);
+        EXPECT_EQ(dll_error_message(), "Image " + path("w.img") + " is not an 8-bit image.");
+        EXPECT_EQ(dll_error_routine(), c.routine);
+        EXPECT_FALSE(std::filesystem::exists(path("o.img")));
+        clear_dll_error();
+    }
+}
+
 TEST_F(Series, DifferenceOfDifferentSizesIsRefused) {
     write_image("a.img", 0, 100, 200, std::vector<uint8_t>(20000, 1));
     write_image("b.img", 0, 200, 100, std::vector<uint8_t>(20000, 1));
@@ -567,5 +604,5 @@ TEST_F(Series, ExportBinaryWritesThePixelsWithoutHeader) {
     write_bytes(path("short.img"), std::string(100, 'x'));
     run("P E B", path("short.img") + "," + path("b.raw"));
     EXPECT_EQ(dll_error_routine(), "img_hdr.hdr_read");
-    EXPECT_EQ(read_bytes(path("b.raw")).size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(path("b.raw")));
 }

@@ -123,9 +123,8 @@ TEST_F(RunWindow, CancelDuringTheRunStopsItAndClosesTheWindow) {
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(messages.messages.isEmpty()) << (messages.messages.isEmpty() ? std::string() : messages.messages[0].text.toStdString());
     EXPECT_EQ(BatchMode, kBatchHalted);
-    // The engine stopped before it wrote a pixel: the output holds its
-    // header alone.
-    EXPECT_EQ(series.bytes("max.img").size(), 512);
+    // The engine stopped before it wrote a pixel: no output is left.
+    EXPECT_FALSE(QFile::exists(series.path("max.img")));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 

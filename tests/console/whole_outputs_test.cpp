@@ -1,0 +1,309 @@
+// Every engine command that writes a file writes it whole or not at all,
+// run as users run it: from mvp5dos command files, and through libmvp5.so
+// with a Cancel from the host. An output that is one of the command's
+// inputs is refused and the input stays as it was; a command that fails,
+// is cancelled or cannot write leaves no file and no temporary file behind,
+// and an output that existed before stays byte for byte as it was.
+#include <dlfcn.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+
+#include "../engine/grid_image.h"
+#include "mvp5.h"
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A command with its output left open: "%o" in its parameters stands for
+// the output's name.
+struct OutputCommand {
+    const char *name;
+    const char *parameters;
+    const char *input;    // an input that the output may not be ("" for none)
+    const char *failing;  // parameters of a run that fails
+    bool in_place = false;     // changes an existing file (paste, header commands)
+    bool reports_progress = true;  // can be cancelled while it runs
+};
+
+const OutputCommand kCommands[] = {
+    {.name = "P S X", .parameters = "list.txt, %o", .input = "a.img", .failing = "mixed.lst, %o"},
+    {.name = "P S M", .parameters = "list.txt, %o", .input = "b.img", .failing = "mixed.lst, %o"},
+    {.name = "P S A", .parameters = "list.txt, %o", .input = "list.txt", .failing = "mixed.lst, %o"},
+    {.name = "P S I", .parameters = "list.txt, %o", .input = "c.img", .failing = "mixed.lst, %o"},
+    {.name = "P S R", .parameters = "list.txt, %o", .input = "a.img", .failing = "mixed.lst, %o"},
+    {.name = "P S S", .parameters = "list.txt, %o, 2", .input = "a.img", .failing = "mixed.lst, %o, 2"},
+    {.name = "P S C", .parameters = "list.txt, %o", .input = "a.img", .failing = "mixed.lst, %o"},
+    {.name = "P S V", .parameters = "list.txt, %o", .input = "a.img", .failing = "mixed.lst, %o"},
+    {.name = "P S D", .parameters = "list.txt, %o, 10", .input = "a.img", .failing = "mixed.lst, %o, 10"},
+    {.name = "P S L", .parameters = "list.txt, %o, 1", .input = "a.img", .failing = "mixed.lst, %o, 1"},
+    {.name = "P S T", .parameters = "list.txt, %o", .input = "a.img", .failing = "mixed.lst, %o"},
+    {.name = "P S E", .parameters = "list.txt, %o", .input = "a.img", .failing = "mixed.lst, %o"},
+    {.name = "P I A", .parameters = "A+B, %o, A, a.img, B, b.img", .input = "b.img", .failing = "A+, %o, A, a.img"},
+    {.name = "P I C", .parameters = "a.img, %o, 2", .input = "a.img", .failing = "a.img, %o, 300"},
+    {.name = "P I W", .parameters = "a.img, %o, 1, 1, 2, 2", .input = "a.img", .failing = "a.img, %o, 0, 0, 9, 9"},
+    {.name = "P I F", .parameters = "a.img, %o, 3, 1", .input = "a.img", .failing = "a.img, %o, 2, 1"},
+    {.name = "P I D", .parameters = "a.img, b.img, %o", .input = "b.img", .failing = "a.img, w16.img, %o"},
+    {.name = "P I N", .parameters = "%o, 4, 3, 9", .input = "", .failing = "%o, 4, 3, 300"},
+    {.name = "P I P", .parameters = "s.img, %o", .input = "s.img", .failing = "far.img, %o", .in_place = true},
+    {.name = "P I O", .parameters = "list.txt, %o", .input = "c.img", .failing = "notimg.lst, %o"},
+    {.name = "P H E",
+     .parameters = "%o, T, 0, 0, 3, 4, 0, 0, 1, 1, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0",
+     .input = "",
+     .failing = "%o, T, 0, 0, 3, 4, 0, 0, 1, 1, 1, 1, 0, 0, 0, 255, 300, 1, 0, 0",
+     .in_place = true,
+     .reports_progress = false},
+    {.name = "P H C", .parameters = "%o, LOWER, 3", .input = "", .failing = "%o, MISSING, 300", .in_place = true,
+     .reports_progress = false},
+    {.name = "P H C V", .parameters = "%o, TITLE, New", .input = "", .failing = "%o, NOSUCH, 1", .in_place = true,
+     .reports_progress = false},
+    {.name = "P M A", .parameters = "a.txt, %o, 4, 3", .input = "a.txt", .failing = "bad.txt, %o, 4, 3"},
+    {.name = "P M B", .parameters = "a.raw, %o, 4, 3, 0, 1, 0, N", .input = "a.raw",
+     .failing = "a.raw, %o, 4, 3, 9999, 1, 0, N"},
+    {.name = "P E A", .parameters = "a.img, %o", .input = "a.img", .failing = "a.txt, %o"},
+    {.name = "P E B", .parameters = "a.img, %o", .input = "a.img", .failing = "a.txt, %o"},
+    {.name = "P R", .parameters = "a.img, b.img, %o", .input = "b.img", .failing = "a.txt, b.img, %o"},
+};
+
+std::string with_output(const char *parameters, const std::string &output) {
+    std::string text = parameters;
+    const auto at = text.find("%o");
+    return text.replace(at, 2, output);
+}
+
+// The command-file line of a command.
+std::string line_of(const OutputCommand &c, const char *parameters, const std::string &output) {
+    return std::string(c.name) + ", \"" + with_output(parameters, output) + "\"\r\n";
+}
+
+// Makes every write to a file past its first few bytes fail, as on a full
+// disk: the file size limit, with its signal ignored so that the write
+// returns an error instead. Every output of the table is larger.
+void limit_file_size() {
+    ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limit {};
+    limit.rlim_cur = limit.rlim_max = 8;
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+class WholeOutputs : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("veldra_whole_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // Three 4 x 3 images on one grid, a 2 x 2 one inside it and one
+        // reaching past it, a 16-bit one; lists, grids and raw data.
+        write_grid_image(path("a.img"), placed_header(3, 4, 0, 0), counting_pixels(12, 1));
+        write_grid_image(path("b.img"), placed_header(3, 4, 0, 0), counting_pixels(12, 40));
+        write_grid_image(path("c.img"), placed_header(3, 4, 0, 0), counting_pixels(12, 90));
+        write_grid_image(path("s.img"), placed_header(2, 2, 1, 1), {5, 6, 7, 8});
+        write_grid_image(path("far.img"), placed_header(2, 2, 2, 3), {5, 6, 7, 8});
+        write_grid_image(path("w16.img"), placed_header(3, 4, 0, 0, 216), std::vector<uint8_t>(24, 1));
+        write("list.txt", "a.img\r\nb.img\r\nc.img\r\n");
+        write("mixed.lst", "a.img\r\nw16.img\r\nc.img\r\n");
+        write("notimg.lst", "a.txt\r\n");
+        write("a.txt", "1 2 3 4\r\n5 6 7 8\r\n9 10 11 12\r\n");
+        write("bad.txt", "1 x 3 4\r\n");
+        write("a.raw", std::string(12, '\x07'));
+        fixtures_ = contents();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+    void write(const std::string &name, const std::string &bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::string read(const std::string &name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Every file of the folder (hidden temporary files too) and its bytes.
+    std::map<std::string, std::string> contents() const {
+        std::map<std::string, std::string> files;
+        for (const auto &e : fs::directory_iterator(dir_)) {
+            const std::string name = e.path().filename();
+            files[name] = fs::is_symlink(e.path()) ? "-> " + fs::read_symlink(e.path()).string() : read(name);
+        }
+        return files;
+    }
+    // The output that a command changing a file in place finds: an image.
+    void existing_output() const { fs::copy_file(path("a.img"), path("o.img"), fs::copy_options::overwrite_existing); }
+
+    ProgramResult run(const std::string &commands, ChildSetup setup = nullptr) {
+        write("run.cmd", commands);
+        ProgramResult r = run_program(MVP5DOS_PATH, {"run.cmd"}, dir_.string(), setup);
+        fs::remove(path("run.cmd"));
+        return r;
+    }
+    static std::string error_of(const ProgramResult &r) {
+        const auto at = r.out.find("ERROR: ");
+        return at == std::string::npos ? "(no error)" : r.out.substr(at);
+    }
+
+    fs::path dir_;
+    std::map<std::string, std::string> fixtures_;
+};
+
+}  // namespace
+
+// The runs that the other tests make fail do succeed as they stand.
+TEST_F(WholeOutputs, EveryCommandWritesItsOutput) {
+    for (const OutputCommand &c : kCommands) {
+        SCOPED_TRACE(c.name);
+        if (c.in_place) existing_output();
+        const ProgramResult r = run(line_of(c, c.parameters, "o.img"));
+        EXPECT_EQ(error_of(r), "(no error)") << r.out;
+        std::map<std::string, std::string> expected = fixtures_;
+        expected["o.img"] = read("o.img");
+        EXPECT_EQ(contents(), expected);  // the output and nothing else
+        EXPECT_GT(expected["o.img"].size(), 0u);
+        if (c.in_place) {
+            EXPECT_NE(read("o.img"), read("a.img"));
+        }
+        fs::remove(path("o.img"));
+    }
+}
+
+TEST_F(WholeOutputs, AnOutputThatIsAnInputIsRefused) {
+    // Each command with the input's own name and one other spelling of it,
+    // in turn: relative with a dot, through a link, absolute. (Telling the
+    // spellings apart is the writer's, the same for every command.)
+    std::size_t turn = 0;
+    for (const OutputCommand &c : kCommands) {
+        if (!*c.input) continue;
+        fs::create_symlink(c.input, path("link"));
+        const std::map<std::string, std::string> before = contents();
+        const std::string others[] = {"./" + std::string(c.input), "link", path(c.input)};
+        for (const std::string &spelling : {std::string(c.input), others[turn++ % std::size(others)]}) {
+            SCOPED_TRACE(std::string(c.name) + " into " + spelling);
+            const ProgramResult r = run(line_of(c, c.parameters, spelling));
+            EXPECT_EQ(error_of(r).substr(0, error_of(r).find('\n')),
+                      "ERROR: Output file \"" + spelling + "\" is also an input of the command.");
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_EQ(contents(), before);
+        }
+        fs::remove(path("link"));
+    }
+}
+
+TEST_F(WholeOutputs, AFailingCommandLeavesTheOutputAsItWas) {
+    for (const OutputCommand &c : kCommands) {
+        SCOPED_TRACE(c.name);
+        existing_output();
+        const std::map<std::string, std::string> before = contents();
+        const ProgramResult r = run(line_of(c, c.failing, "o.img"));
+        EXPECT_NE(error_of(r), "(no error)") << r.out;
+        EXPECT_EQ(contents(), before);
+        // And a new output is not created.
+        fs::remove(path("o.img"));
+        if (c.in_place) continue;
+        const ProgramResult fresh = run(line_of(c, c.failing, "o.img"));
+        EXPECT_NE(error_of(fresh), "(no error)") << fresh.out;
+        EXPECT_EQ(contents(), fixtures_);
+    }
+}
+
+TEST_F(WholeOutputs, AFailedWriteLeavesNoPartialFile) {
+    for (const OutputCommand &c : kCommands) {
+        SCOPED_TRACE(c.name);
+        if (c.in_place) existing_output();
+        const std::map<std::string, std::string> before = contents();
+        const ProgramResult r = run(line_of(c, c.parameters, "o.img"), limit_file_size);
+        EXPECT_NE(error_of(r).find("File too large"), std::string::npos) << r.out;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(contents(), before);
+        fs::remove(path("o.img"));
+    }
+}
+
+namespace {
+
+// libmvp5.so as the main program binds it, with a host whose Cancel click
+// arrives while the engine handles the host's events during a progress
+// report.
+struct CancellingHost {
+    void *handle = dlopen(MVP5_PATH, RTLD_NOW | RTLD_LOCAL);
+    decltype(&ProcessFunction) function = bound<decltype(&ProcessFunction)>("ProcessFunction");
+    decltype(&ProcessRunAwaySetup) setup = bound<decltype(&ProcessRunAwaySetup)>("ProcessRunAwaySetup");
+    decltype(&ProcessRunAwayCancel) cancel = bound<decltype(&ProcessRunAwayCancel)>("ProcessRunAwayCancel");
+    decltype(&ProcessRunAwayCalled) called = bound<decltype(&ProcessRunAwayCalled)>("ProcessRunAwayCalled");
+    decltype(&ProcessGetDllError) get_error = bound<decltype(&ProcessGetDllError)>("ProcessGetDllError");
+    Mvp5ProgressSink sink{};
+    bool armed = false;
+    int reports = 0;  // progress reports of the command
+
+    CancellingHost() {
+        sink.context = this;
+        sink.client = {0, 0, 100, 20};
+        sink.pump = [](void *context) {
+            auto *host = static_cast<CancellingHost *>(context);
+            if (host->armed && ++host->reports == 1) host->cancel();
+        };
+    }
+    ~CancellingHost() {
+        if (!handle) return;
+        if (setup) setup(nullptr);
+        dlclose(handle);
+    }
+    template <typename F>
+    F bound(const char *name) {
+        return handle ? reinterpret_cast<F>(dlsym(handle, name)) : nullptr;
+    }
+    // Runs the command with the Cancel armed for its first progress
+    // report; the engine's status.
+    int32_t run(const char *name, const std::string &parameters) {
+        armed = false;
+        setup(&sink);
+        armed = true;
+        reports = 0;
+        const int32_t status = function(name, parameters.c_str());
+        armed = false;
+        return status;
+    }
+    std::string error() {
+        char message[MVP5_TEXT_SIZE], routine[MVP5_TEXT_SIZE];
+        get_error(message, sizeof message, routine, sizeof routine);
+        return message;
+    }
+};
+
+// Runs the library in the fixture folder (its names are relative) and
+// goes back where it was.
+class InFolder {
+public:
+    explicit InFolder(const fs::path &dir) : was_(fs::current_path()) { fs::current_path(dir); }
+    ~InFolder() { fs::current_path(was_); }
+
+private:
+    fs::path was_;
+};
+
+}  // namespace
+
+TEST_F(WholeOutputs, ACancelledRunLeavesNoOutput) {
+    CancellingHost host;
+    ASSERT_NE(host.handle, nullptr) << dlerror();
+    ASSERT_NE(host.function, nullptr);
+    InFolder here(dir_);
+    for (const OutputCommand &c : kCommands) {
+        if (!c.reports_progress) continue;
+        SCOPED_TRACE(c.name);
+        if (c.in_place) existing_output();
+        const std::map<std::string, std::string> before = contents();
+        EXPECT_EQ(host.run(c.name, with_output(c.parameters, "o.img")), 1) << host.error();  // a stop is no error
+        EXPECT_GE(host.reports, 1);
+        EXPECT_EQ(host.called(), -1);  // the stop was asked and seen
+        EXPECT_EQ(contents(), before);
+        fs::remove(path("o.img"));
+    }
+}
