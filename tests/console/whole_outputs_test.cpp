@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -71,7 +72,30 @@ const OutputCommand kCommands[] = {
     {.name = "P E A", .parameters = "a.img, %o", .input = "a.img", .failing = "a.txt, %o"},
     {.name = "P E B", .parameters = "a.img, %o", .input = "a.img", .failing = "a.txt, %o"},
     {.name = "P R", .parameters = "a.img, b.img, %o", .input = "b.img", .failing = "a.txt, b.img, %o"},
+    {.name = "P E E", .parameters = "a.img, %o", .input = "a.img", .failing = "w16.img, %o"},
+    {.name = "P M E", .parameters = "a.lan, %o, 1, 1, 1", .input = "a.lan", .failing = "a.img, %o, 1, 1, 1"},
+    {.name = "P M T", .parameters = "a.trl, %o", .input = "a.trl", .failing = "a.img, %o",
+     .reports_progress = false},
 };
+
+// An ERDAS header of a one-band 8-bit image.
+std::string erdas_image(int32_t columns, int32_t rows) {
+    std::string h(128, '\0');
+    h.replace(0, 6, "HEAD74");
+    h[8] = 1;
+    std::memcpy(&h[16], &columns, 4);
+    std::memcpy(&h[20], &rows, 4);
+    return h;
+}
+
+// An ERDAS trailer with pixels of class 1.
+std::string erdas_trailer() {
+    std::string t(2048, '\0');
+    t.replace(0, 7, "TRAIL74");
+    const float count = 12;
+    std::memcpy(&t[1024 + 4], &count, 4);
+    return t;
+}
 
 std::string with_output(const char *parameters, const std::string &output) {
     std::string text = parameters;
@@ -115,6 +139,8 @@ protected:
         write("a.txt", "1 2 3 4\r\n5 6 7 8\r\n9 10 11 12\r\n");
         write("bad.txt", "1 x 3 4\r\n");
         write("a.raw", std::string(12, '\x07'));
+        write("a.lan", erdas_image(4, 3) + std::string(12, '\x05'));
+        write("a.trl", erdas_trailer());
         fixtures_ = contents();
     }
     void TearDown() override { fs::remove_all(dir_); }
