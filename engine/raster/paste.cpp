@@ -22,12 +22,15 @@ constexpr int64_t kHeapReserve = 128;  // bytes kept back when sizing the group
 constexpr int64_t kRowOverhead = 12;   // bytes of bookkeeping per buffered row
 
 // Writes the buffered rows at destination rows first_row, first_row + 1,
-// ... from column `column` on. False when positioning or writing fails (a
-// failed write has set the pending error).
+// ... from column `column` on. False with the pending error when
+// positioning or writing fails (a paste cut short is no success).
 bool write_group(BinaryFile &destination, const std::vector<uint8_t> &group, int64_t rows, int64_t row_bytes,
                  int64_t dest_row_bytes, int64_t first_row, int64_t column_offset) {
     for (int64_t k = 0; k < rows; ++k) {
-        if (!seek_pixel(destination, dest_row_bytes, first_row + k, column_offset)) return false;
+        if (!seek_pixel(destination, dest_row_bytes, first_row + k, column_offset)) {
+            set_dll_error("File seek error.", kRoutine);
+            return false;
+        }
         if (!file_write_exactly(destination, group.data() + k * row_bytes, static_cast<std::size_t>(row_bytes)))
             return false;
     }
@@ -50,7 +53,10 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
     int64_t heap = static_cast<int64_t>(free_heap_size());
     int64_t group_rows = (heap - kHeapReserve) / (row_bytes + kRowOverhead);
     group_rows = std::max<int64_t>(1, std::min<int64_t>({group_rows, a.HEIGHT, kMaxGroupRows}));
-    if (!can_allocate(group_rows * row_bytes)) return;
+    if (!can_allocate(group_rows * row_bytes)) {
+        set_dll_error("Not enough memory for the rows to paste.", kRoutine);
+        return;
+    }
 
     // Where the source's top-left pixel lies in the destination.
     double lat = 0, lon = 0, row = 0, column = 0;

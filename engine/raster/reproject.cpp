@@ -115,7 +115,10 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
     const int out_height = out.HEIGHT, out_width = out.WIDTH;
     const int64_t in_row_bytes = image_row_bytes(in);
     const int64_t out_row_bytes = static_cast<int64_t>(out_width) * pixel_bytes;
-    if (!can_allocate(out_row_bytes + static_cast<int64_t>(out_width) * 12)) return;
+    if (!can_allocate(out_row_bytes + static_cast<int64_t>(out_width) * 12)) {
+        set_dll_error("Not enough memory for one image row.", kRoutine);
+        return;
+    }
     std::vector<uint8_t> row_buffer(static_cast<std::size_t>(out_row_bytes));
     std::vector<int64_t> source(static_cast<std::size_t>(out_width));
 
