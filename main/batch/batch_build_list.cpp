@@ -1,8 +1,8 @@
 #include "batch_build_list.h"
 
-#include "app/error_reporter.h"
-#include "app/parameters.h"
-#include "app/tokenizer.h"
+#include "core/error_reporter.h"
+#include "core/parameters.h"
+#include "core/tokenizer.h"
 #include "commands/current_command.h"
 
 #include <QSaveFile>

@@ -5,7 +5,7 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
-#include "app/numbers.h"
+#include "core/numbers.h"
 #include "commands/number_text.h"
 
 #include <stdexcept>

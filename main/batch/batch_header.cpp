@@ -4,9 +4,9 @@
 #include "batch_seams.h"
 #include "batch_store.h"
 
-#include "app/error_reporter.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
+#include "core/error_reporter.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
 #include "commands/current_command.h"
 
 #include <cstring>

@@ -8,10 +8,10 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/parameters.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
 #include "commands/command_seams.h"
 #include "commands/option_sets.h"
 

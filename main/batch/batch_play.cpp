@@ -7,12 +7,12 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
-#include "app/batch_state.h"
-#include "app/command_names.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/parameters.h"
-#include "app/status_panels.h"
+#include "core/batch_state.h"
+#include "core/command_names.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/status_panels.h"
 #include "commands/command_seams.h"
 
 #include <QCoreApplication>

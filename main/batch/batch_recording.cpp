@@ -3,8 +3,8 @@
 #include "batch_file.h"
 #include "batch_store.h"
 
-#include "app/command_names.h"
-#include "app/error_reporter.h"
+#include "core/command_names.h"
+#include "core/error_reporter.h"
 
 using veldra::commands::ParamSlots;
 using veldra::commands::paramText;

@@ -2,10 +2,10 @@
 
 #include "batch_store.h"
 
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/parameters.h"
-#include "app/settings_store.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/settings_store.h"
 #include "commands/current_command.h"
 #include "commands/field_types.h"
 #include "commands/get_options.h"

@@ -7,11 +7,11 @@
 #include "parameter_lookup.h"
 #include "picker_choices.h"
 
-#include "app/file_dialog.h"
-#include "app/file_names.h"
-#include "app/fonts.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
+#include "core/file_dialog.h"
+#include "core/file_names.h"
+#include "core/fonts.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
 
 #include <QFileDialog>
 #include <QFontDialog>

@@ -1,7 +1,7 @@
 #include "field_types.h"
 
-#include "app/numbers.h"
-#include "app/tokenizer.h"
+#include "core/numbers.h"
+#include "core/tokenizer.h"
 
 #include <array>
 

@@ -6,9 +6,9 @@
 #include "option_sets.h"
 #include "options_form.h"
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
 
 namespace veldra::commands {
 

@@ -4,10 +4,10 @@
 #include "picker_choices.h"
 #include "table_names.h"
 
-#include "app/error_reporter.h"
-#include "app/file_names.h"
-#include "app/language.h"
-#include "app/form_placement.h"
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/language.h"
+#include "dialogs/form_placement.h"
 
 #include <QApplication>
 #include <QListWidget>

@@ -3,9 +3,9 @@
 #include "browse_field.h"
 #include "current_command.h"
 
-#include "app/language.h"
-#include "app/dialog_seams.h"
-#include "app/form_placement.h"
+#include "core/language.h"
+#include "dialogs/dialog_seams.h"
+#include "dialogs/form_placement.h"
 
 #include <QApplication>
 #include <QCloseEvent>

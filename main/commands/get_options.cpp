@@ -4,12 +4,12 @@
 #include "current_command.h"
 #include "options_form.h"
 
-#include "app/batch_state.h"
-#include "app/command_names.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/preferences.h"
-#include "app/settings_store.h"
+#include "core/batch_state.h"
+#include "core/command_names.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/preferences.h"
+#include "core/settings_store.h"
 
 using namespace veldra::commands;
 

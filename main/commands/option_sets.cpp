@@ -8,10 +8,10 @@
 #include "picker_choices.h"
 #include "process_options.h"
 
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/settings_store.h"
-#include "app/tokenizer.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/settings_store.h"
+#include "core/tokenizer.h"
 
 #include <QHash>
 #include <array>

@@ -5,11 +5,11 @@
 #include "current_command.h"
 #include "form_opts.h"
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/file_names.h"
-#include "app/language.h"
-#include "app/tokenizer.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/language.h"
+#include "core/tokenizer.h"
 
 namespace veldra::commands {
 

@@ -2,7 +2,7 @@
 
 #include "number_text.h"
 
-#include "app/numbers.h"
+#include "core/numbers.h"
 
 #include <cmath>
 #include <limits>

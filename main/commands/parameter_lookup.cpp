@@ -1,6 +1,6 @@
 #include "parameter_lookup.h"
 
-#include "app/preferences.h"
+#include "core/preferences.h"
 
 #include <QHash>
 #include <vector>

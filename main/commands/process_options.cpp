@@ -1,8 +1,10 @@
 #include "process_options.h"
 
-#include "app/language.h"
-#include "app/parameters.h"
-#include "core_links.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/settings_store.h"
 #include "current_command.h"
 #include "command_seams.h"
 #include "get_options.h"

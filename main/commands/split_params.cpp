@@ -4,10 +4,10 @@
 #include "parameter_lookup.h"
 #include "project_state.h"
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/numbers.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/numbers.h"
 
 namespace veldra::commands {
 

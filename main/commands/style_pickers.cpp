@@ -2,9 +2,9 @@
 
 #include "picker_choices.h"
 
-#include "app/language.h"
-#include "app/point_symbols.h"
-#include "app/form_placement.h"
+#include "core/language.h"
+#include "core/point_symbols.h"
+#include "dialogs/form_placement.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,10 +1,10 @@
 #include "table_names.h"
 
-#include "app/data_table.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/text_file.h"
-#include "app/tokenizer.h"
+#include "core/data_table.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/text_file.h"
+#include "core/tokenizer.h"
 
 namespace veldra::commands {
 

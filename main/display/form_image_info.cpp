@@ -4,9 +4,9 @@
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/form_placement.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "dialogs/form_placement.h"
 
 #include <QFile>
 #include <QGridLayout>

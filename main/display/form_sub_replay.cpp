@@ -5,11 +5,11 @@
 #include "display/mvd_dll.h"
 #include "display/picture_box.h"
 
-#include "app/error_reporter.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
-#include "app/status_panels.h"
-#include "app/tokenizer.h"
+#include "core/error_reporter.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/status_panels.h"
+#include "core/tokenizer.h"
 
 #include "commands/current_command.h"
 #include "commands/split_params.h"

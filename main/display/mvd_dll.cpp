@@ -4,14 +4,14 @@
 #include "display/palette16.h"
 #include "display/picture_box.h"
 
-#include "app/data_table.h"
-#include "app/error_reporter.h"
-#include "app/file_names.h"
-#include "app/language.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
-#include "app/status_panels.h"
-#include "app/text_file.h"
+#include "core/data_table.h"
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/status_panels.h"
+#include "core/text_file.h"
 
 #include "formats/colour_table.h"
 

@@ -5,13 +5,13 @@
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
-#include "app/preferences.h"
-#include "app/status_panels.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/status_panels.h"
 
 #include "commands/current_command.h"
 

@@ -1,10 +1,10 @@
 #include "projects/form_process.h"
 
-#include "app/batch_state.h"
-#include "app/command_names.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/settings_store.h"
+#include "core/batch_state.h"
+#include "core/command_names.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/settings_store.h"
 #include "commands/current_command.h"
 
 #include <QApplication>

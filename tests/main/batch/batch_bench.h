@@ -12,16 +12,16 @@
 #include "batch/batch_seams.h"
 #include "batch/batch_store.h"
 
-#include "app/batch_state.h"
-#include "app/parameters.h"
-#include "app/preferences.h"
-#include "app/settings_store.h"
+#include "core/batch_state.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/settings_store.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
 #include "commands/options_form.h"
 #include "commands/parameter_lookup.h"
-#include "interfaces/mvd5.h"
+#include "mvd5.h"
 #include "report_recorder.h"
 
 #include <QDir>

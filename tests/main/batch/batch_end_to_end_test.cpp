@@ -5,10 +5,10 @@
 // evaluates the expressions.
 #include "batch_bench.h"
 
-#include "batch/batch_links.h"
+#include "shell/batch_links.h"
 
-#include "app/form_main.h"
-#include "app/program_libraries.h"
+#include "shell/form_main.h"
+#include "core/program_libraries.h"
 
 #include <QFileInfo>
 

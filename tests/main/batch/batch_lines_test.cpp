@@ -9,7 +9,7 @@
 #include "batch/batch_load_input.h"
 #include "batch/batch_variables.h"
 
-#include "app/error_reporter.h"
+#include "core/error_reporter.h"
 #include "qt_print.h"
 
 #include <cstring>

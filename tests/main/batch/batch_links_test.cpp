@@ -3,9 +3,9 @@
 // enables its items by the batch state.
 #include "batch_bench.h"
 
-#include "batch/batch_links.h"
+#include "shell/batch_links.h"
 
-#include "app/form_main.h"
+#include "shell/form_main.h"
 
 #include <QAction>
 #include <QLabel>

@@ -5,10 +5,10 @@
 
 #include "batch/batch_variables.h"
 
-#include "app/error_reporter.h"
+#include "core/error_reporter.h"
 #include "qt_print.h"
-#include "app/command_names.h"
-#include "app/string_table.h"
+#include "core/command_names.h"
+#include "core/string_table.h"
 
 #include <QCoreApplication>
 #include <QLocale>

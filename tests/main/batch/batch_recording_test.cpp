@@ -4,12 +4,12 @@
 
 #include "batch/batch_recording.h"
 
-#include "app/command_names.h"
-#include "app/language.h"
+#include "core/command_names.h"
+#include "core/language.h"
 #include "commands/get_options.h"
 
-#include "app/error_reporter.h"
-#include "app/status_panels.h"
+#include "core/error_reporter.h"
+#include "core/status_panels.h"
 #include "qt_print.h"
 
 #include <QMap>

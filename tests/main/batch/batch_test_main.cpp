@@ -3,8 +3,8 @@
 // before anything reads the store. Reports go to a recorder instead of a box.
 #include "report_recorder.h"
 
-#include "app/command_names.h"
-#include "app/language.h"
+#include "core/command_names.h"
+#include "core/language.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -3,7 +3,7 @@
 
 #include "command_fixture.h"
 
-#include "app/parameters.h"
+#include "core/parameters.h"
 
 using namespace veldra::commands;
 

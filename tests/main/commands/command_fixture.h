@@ -4,17 +4,17 @@
 #pragma once
 
 #include "commands/command_seams.h"
-#include "app/batch_state.h"
-#include "app/parameters.h"
-#include "app/preferences.h"
-#include "app/settings_store.h"
+#include "core/batch_state.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/settings_store.h"
 #include "commands/project_state.h"
 #include "commands/current_command.h"
 #include "commands/options_form.h"
 #include "commands/parameter_lookup.h"
 #include "report_recorder.h"
 
-#include "app/language.h"
+#include "core/language.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>

@@ -6,7 +6,7 @@
 
 #include "command_fixture.h"
 
-#include "app/parameters.h"
+#include "core/parameters.h"
 
 #include <QApplication>
 #include <QComboBox>

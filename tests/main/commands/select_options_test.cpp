@@ -4,7 +4,7 @@
 
 #include "command_fixture.h"
 
-#include "app/parameters.h"
+#include "core/parameters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,8 +1,8 @@
 #include "commands/split_params.h"
 
-#include "app/batch_state.h"
-#include "app/language.h"
-#include "app/parameters.h"
+#include "core/batch_state.h"
+#include "core/language.h"
+#include "core/parameters.h"
 #include "commands/current_command.h"
 #include "commands/parameter_lookup.h"
 #include "commands/project_state.h"

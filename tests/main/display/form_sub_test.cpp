@@ -7,7 +7,7 @@
 #include "commands/command_seams.h"
 #include "commands/param_ref.h"
 
-#include "app/status_panels.h"
+#include "core/status_panels.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>

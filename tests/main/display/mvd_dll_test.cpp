@@ -4,7 +4,7 @@
 #include "display/picture_box.h"
 #include "display_fixture.h"
 
-#include "app/language.h"
+#include "core/language.h"
 #include "formats/colour_table.h"
 
 #include <cmath>
