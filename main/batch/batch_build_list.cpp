@@ -18,8 +18,9 @@ bool BatchBuildList() {
     } while (!text.isEmpty());
     QSaveFile file(ListName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ErrorMessage(QStringLiteral("Unable to write list file ") + ListName + QStringLiteral(": ") + file.errorString(),
-                     QStringLiteral("Batchwrk.BatchBuildList"));
+        ErrorMessage(
+            QStringLiteral("Unable to write list file ") + ListName + QStringLiteral(": ") + file.errorString(),
+            QStringLiteral("Batchwrk.BatchBuildList"));
         return false;
     }
     return true;

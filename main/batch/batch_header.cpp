@@ -67,8 +67,9 @@ bool BatchHeaderEdit() {
     BatchReadHeaderParams(header);
     const BatchSeams &seams = Batchwrk();
     if (!seams.headerSave) {
-        ErrorMessage(QStringLiteral("The processing library is not loaded; header of ") + ImgName + QStringLiteral(" not saved"),
-                     kHeaderRoutine);
+        ErrorMessage(
+            QStringLiteral("The processing library is not loaded; header of ") + ImgName + QStringLiteral(" not saved"),
+            kHeaderRoutine);
         return false;
     }
     if (seams.headerSave(header, ImgName) != 0) return true;

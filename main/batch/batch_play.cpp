@@ -20,14 +20,14 @@
 #include <exception>
 
 namespace {
-constexpr qint16 kTextPlay = 8821;            // "Play"
-constexpr qint16 kTextPlayTitle = 3410;       // "Batch Play"
-constexpr qint16 kTextNotUnderstood = 8288;   // " - command not understood"
-constexpr qint16 kTextContinue = 8282;        // "-- Do you want to continue?"
-constexpr qint16 kTextHalted = 8598;          // "Batch file execution halted"
+constexpr qint16 kTextPlay = 8821;           // "Play"
+constexpr qint16 kTextPlayTitle = 3410;      // "Batch Play"
+constexpr qint16 kTextNotUnderstood = 8288;  // " - command not understood"
+constexpr qint16 kTextContinue = 8282;       // "-- Do you want to continue?"
+constexpr qint16 kTextHalted = 8598;         // "Batch file execution halted"
 const QString kRunRoutine = QStringLiteral("FormMain.BatchRun");
 
-int playDepth = 0;           // BatchRun calls under way
+int playDepth = 0;              // BatchRun calls under way
 bool nestedPlayHalted = false;  // a play inside the outermost one ended halted
 
 bool playing() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }

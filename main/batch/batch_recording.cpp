@@ -51,6 +51,7 @@ bool BatchRecordStop() {
     const QString path = BatchRecordFile;
     const bool saved = BatchSaveFile(path);
     BatchPopLevel(false);
-    if (!saved) ErrorMessage(QStringLiteral("Unable to save batch file ") + path, QStringLiteral("Batchwrk.BatchRecordStop"));
+    if (!saved)
+        ErrorMessage(QStringLiteral("Unable to save batch file ") + path, QStringLiteral("Batchwrk.BatchRecordStop"));
     return saved;
 }

@@ -16,8 +16,8 @@
 
 namespace {
 
-constexpr qint16 kTextNoFieldNames = 8200;    // "No data field names in file "
-constexpr qint16 kTextFieldNotFound = 8201;   // "Data field not found in file"
+constexpr qint16 kTextNoFieldNames = 8200;   // "No data field names in file "
+constexpr qint16 kTextFieldNotFound = 8201;  // "Data field not found in file"
 const QString kComma = QStringLiteral(",");
 const QString kProgramTitle = QStringLiteral("veldra51");
 
@@ -31,8 +31,18 @@ struct CurveColour {
     int red, green, blue;
 };
 constexpr CurveColour kCurveColours[] = {
-    {255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 0, 255}, {0, 255, 255}, {255, 255, 0},
-    {128, 0, 0}, {0, 128, 0}, {0, 0, 128}, {128, 0, 128}, {0, 128, 128}, {128, 128, 0},
+    {255, 0, 0},
+    {0, 255, 0},
+    {0, 0, 255},
+    {255, 0, 255},
+    {0, 255, 255},
+    {255, 255, 0},
+    {128, 0, 0},
+    {0, 128, 0},
+    {0, 0, 128},
+    {128, 0, 128},
+    {0, 128, 128},
+    {128, 128, 0},
 };
 
 // The feature name of a table line: trimmed, one leading and one trailing
@@ -117,8 +127,8 @@ void GraphLabelRow(const QString &mapFile, QPainter &picture, const QString &dat
                    const FeatureCenterQuery &featureCenter) {
     const qint16 fields = GetNumberOfDataFields(dataFile);
     if (fields == 0) {
-        ShowMessage(kProgramTitle, GetTextOr(kTextNoFieldNames, "No data field names in file ") + dataFile,
-                    MessageIcon::None);
+        ShowMessage(
+            kProgramTitle, GetTextOr(kTextNoFieldNames, "No data field names in file ") + dataFile, MessageIcon::None);
         return;
     }
     const qint16 column = GetDataFieldNumber(dataFile, field, fields);

@@ -8,17 +8,16 @@
 
 namespace {
 
-constexpr qint16 kTextErrorIs = 8400;        // "Error = "
-constexpr qint16 kTextRoutineIs = 8401;      // "Routine = "
-constexpr qint16 kTextErrorTitle = 8402;     // "ERROR"
-constexpr qint16 kTextNotImplemented = 8405; // "This routine has not yet been implemented"
-constexpr qint16 kTextNumberIs = 8406;       // "Number = "
+constexpr qint16 kTextErrorIs = 8400;         // "Error = "
+constexpr qint16 kTextRoutineIs = 8401;       // "Routine = "
+constexpr qint16 kTextErrorTitle = 8402;      // "ERROR"
+constexpr qint16 kTextNotImplemented = 8405;  // "This routine has not yet been implemented"
+constexpr qint16 kTextNumberIs = 8406;        // "Number = "
 
 MessageSink &installedSink() {
     static MessageSink sink;
     return sink;
 }
-
 
 }  // namespace
 
@@ -44,8 +43,7 @@ void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
 
 QString NewLine() { return QStringLiteral("\r\n"); }
 
-void ErrorMessage(const QString &message, const std::optional<QString> &routine,
-                  std::optional<qint64> number) {
+void ErrorMessage(const QString &message, const std::optional<QString> &routine, std::optional<qint64> number) {
     QString report = message;
     if (routine) {
         report = GetTextOr(kTextErrorIs, "Error = ") + u' ' + message + NewLine() +
@@ -77,7 +75,8 @@ void NotImplemented() {
     const MessageSink &sink = installedSink();
     if (sink.beep) sink.beep();
     ShowMessage(QStringLiteral("Message"),
-                GetTextOr(kTextNotImplemented, "This routine has not yet been implemented"), MessageIcon::None);
+                GetTextOr(kTextNotImplemented, "This routine has not yet been implemented"),
+                MessageIcon::None);
 }
 
 void RouteLanguageFailuresToReporter() {

@@ -23,8 +23,7 @@ bool wildcardMatch(QStringView name, QStringView pattern) {
         if (p < pattern.size() && pattern[p] == u'*') {
             starP = p++;
             starN = n;
-        } else if (p < pattern.size() &&
-                   (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
+        } else if (p < pattern.size() && (pattern[p] == u'?' || pattern[p].toCaseFolded() == name[n].toCaseFolded())) {
             ++p;
             ++n;
         } else if (starP >= 0) {
@@ -58,8 +57,7 @@ bool existsAsWritten(const QString &path) {
 
 }  // namespace
 
-void ParseFileName(const QString &path, QString &drive, QString &directory, QString &name,
-                   QString &extension) {
+void ParseFileName(const QString &path, QString &drive, QString &directory, QString &name, QString &extension) {
     QString rest = path;
     drive.clear();
     if (path.indexOf(u':') == 1) {

@@ -9,8 +9,7 @@
 // empty), directory (up to and including the last separator, "/data/maps/"),
 // name (the file part up to its first ".") and extension (the rest, the dot
 // included, ".b.c" for "a.b.c"; empty without a dot).
-void ParseFileName(const QString &path, QString &drive, QString &directory, QString &name,
-                   QString &extension);
+void ParseFileName(const QString &path, QString &drive, QString &directory, QString &name, QString &extension);
 
 // One part of ParseFileName's split, chosen by the upper-cased `part`:
 // "DRIVE", "PATH" (the directory), "FILE" (the name) or "EXTENSION"; any

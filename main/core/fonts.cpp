@@ -16,8 +16,8 @@ int slashFrom(const QString &text, int start) {
 
 }  // namespace
 
-void FontFromText(const QString &text, QString &name, qint16 &size, bool &strikeThru, bool &underline,
-                  bool &italic, bool &bold, const QStringList &families) {
+void FontFromText(const QString &text, QString &name, qint16 &size, bool &strikeThru, bool &underline, bool &italic,
+                  bool &bold, const QStringList &families) {
     const QString firstFamily = families.value(0);
     auto fallBack = [&] {
         name = firstFamily;
@@ -48,20 +48,28 @@ void FontFromText(const QString &text, QString &name, qint16 &size, bool &strike
 
     for (int end = slashFrom(text, scan); end > 0; end = slashFrom(text, scan)) {
         const QString word = text.mid(scan - 1, end - scan);
-        if (word == u"Bold") bold = true;
-        else if (word == u"NoBold") bold = false;
-        else if (word == u"Italic") italic = true;
-        else if (word == u"NoItalic") italic = false;
-        else if (word == u"StrikeThru") strikeThru = true;
-        else if (word == u"NoStrikeThru") strikeThru = false;
-        else if (word == u"Underline") underline = true;
-        else if (word == u"NoUnderline") underline = false;
+        if (word == u"Bold")
+            bold = true;
+        else if (word == u"NoBold")
+            bold = false;
+        else if (word == u"Italic")
+            italic = true;
+        else if (word == u"NoItalic")
+            italic = false;
+        else if (word == u"StrikeThru")
+            strikeThru = true;
+        else if (word == u"NoStrikeThru")
+            strikeThru = false;
+        else if (word == u"Underline")
+            underline = true;
+        else if (word == u"NoUnderline")
+            underline = false;
         scan = end + 1;
     }
 }
 
-void FontFromText(const QString &text, QString &name, qint16 &size, bool &strikeThru, bool &underline,
-                  bool &italic, bool &bold) {
+void FontFromText(const QString &text, QString &name, qint16 &size, bool &strikeThru, bool &underline, bool &italic,
+                  bool &bold) {
     FontFromText(text, name, size, strikeThru, underline, italic, bold, QFontDatabase::families());
 }
 

@@ -13,12 +13,12 @@
 // missing size gives 8; each flag word sets its flag; other words are
 // ignored and flags no word names keep their values. The empty text, or any
 // failure (a size outside 16 bits), gives the first family and size 8.
-void FontFromText(const QString &text, QString &name, qint16 &size, bool &strikeThru, bool &underline,
-                  bool &italic, bool &bold, const QStringList &families);
+void FontFromText(const QString &text, QString &name, qint16 &size, bool &strikeThru, bool &underline, bool &italic,
+                  bool &bold, const QStringList &families);
 
 // As above, against the screen's fonts (needs the GUI application object).
-void FontFromText(const QString &text, QString &name, qint16 &size, bool &strikeThru, bool &underline,
-                  bool &italic, bool &bold);
+void FontFromText(const QString &text, QString &name, qint16 &size, bool &strikeThru, bool &underline, bool &italic,
+                  bool &bold);
 
 // The description of the six values.
 QString FontToText(const QString &name, qint16 size, bool strikeThru, bool underline, bool italic, bool bold);

@@ -24,8 +24,8 @@
 extern qint16 LanguageOffset;
 
 // Text ids used by this module.
-constexpr qint16 kTextYes = 8870;   // the language's yes letter
-constexpr qint16 kTextNo = 8871;    // the language's no letter
+constexpr qint16 kTextYes = 8870;  // the language's yes letter
+constexpr qint16 kTextNo = 8871;   // the language's no letter
 
 // Offsets of the language blocks.
 constexpr qint16 kOffsetEnglish = 0;

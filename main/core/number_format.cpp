@@ -15,9 +15,18 @@ struct FormatRow {
 };
 
 constexpr FormatRow kFormatRows[] = {
-    {0.0001, "0.000000"}, {0.001, "0.00000"}, {0.01, "0.0000"}, {0.1, "0.000"},
-    {1, "0.00"},          {10, "0.0"},        {100, "#0"},      {1000, "##0"},
-    {10000, "###0"},      {100000, "####0"},  {1000000, "#####0"}, {10000000, "#######"},
+    {0.0001, "0.000000"},
+    {0.001, "0.00000"},
+    {0.01, "0.0000"},
+    {0.1, "0.000"},
+    {1, "0.00"},
+    {10, "0.0"},
+    {100, "#0"},
+    {1000, "##0"},
+    {10000, "###0"},
+    {100000, "####0"},
+    {1000000, "#####0"},
+    {10000000, "#######"},
 };
 constexpr const char *kLargestPattern = "########";
 
@@ -85,7 +94,8 @@ QString FormatNumber(double value, const QString &pattern, QChar decimalPoint) {
     while (fractionPart.endsWith(u'0')) fractionPart.chop(1);
     if (fractionPart.size() < minDecimals) fractionPart += QString(minDecimals - fractionPart.size(), u'0');
     integerPart.remove(QRegularExpression(QStringLiteral("^0+")));
-    if (integerPart.size() < minIntegerDigits) integerPart.prepend(QString(minIntegerDigits - integerPart.size(), u'0'));
+    if (integerPart.size() < minIntegerDigits)
+        integerPart.prepend(QString(minIntegerDigits - integerPart.size(), u'0'));
 
     const bool isZero = digits.isEmpty() || digits.count(u'0') == digits.size();
     QString text = integerPart;

@@ -7,9 +7,12 @@
 
 QString numberErrorText(NumberError error) {
     switch (error) {
-    case NumberError::TypeMismatch: return QStringLiteral("Type mismatch");
-    case NumberError::Overflow: return QStringLiteral("Overflow");
-    case NumberError::None: break;
+        case NumberError::TypeMismatch:
+            return QStringLiteral("Type mismatch");
+        case NumberError::Overflow:
+            return QStringLiteral("Overflow");
+        case NumberError::None:
+            break;
     }
     return {};
 }
@@ -32,10 +35,16 @@ qsizetype numberLength(QStringView s, bool &sawDigit) {
     qsizetype i = 0;
     sawDigit = false;
     if (i < s.size() && (s[i] == u'+' || s[i] == u'-')) ++i;
-    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) { ++i; sawDigit = true; }
+    while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+        ++i;
+        sawDigit = true;
+    }
     if (i < s.size() && s[i] == u'.') {
         ++i;
-        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) { ++i; sawDigit = true; }
+        while (i < s.size() && s[i].isDigit() && s[i].unicode() < 128) {
+            ++i;
+            sawDigit = true;
+        }
     }
     if (!sawDigit) return 0;
     if (i < s.size() && (s[i] == u'e' || s[i] == u'E')) {

@@ -342,7 +342,6 @@ const ParameterEntry kParameterTable[] = {
     {"TorvaTempDir", &TorvaTempDir, ParameterDefault::programDirectory()},
 };
 
-
 // The directory for temporary files of the interpolation: the program's own
 // directory when it can be written to, else the system's temporary directory.
 QString temporaryDirectoryDefault() {
@@ -354,10 +353,14 @@ QString temporaryDirectoryDefault() {
 
 QString defaultText(const ParameterDefault &value) {
     switch (value.kind) {
-    case ParameterDefault::Kind::Literal: return QString::fromUtf8(value.text);
-    case ParameterDefault::Kind::TextId: return GetTextOr(value.id, value.text);
-    case ParameterDefault::Kind::ProgramDirectory: return temporaryDirectoryDefault();
-    case ParameterDefault::Kind::None: break;
+        case ParameterDefault::Kind::Literal:
+            return QString::fromUtf8(value.text);
+        case ParameterDefault::Kind::TextId:
+            return GetTextOr(value.id, value.text);
+        case ParameterDefault::Kind::ProgramDirectory:
+            return temporaryDirectoryDefault();
+        case ParameterDefault::Kind::None:
+            break;
     }
     return {};
 }

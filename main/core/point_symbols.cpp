@@ -47,39 +47,39 @@ void DrawPointSymbol(QPainter &picture, float x, float y, const QColor &colour, 
     const int h = size / 2;
 
     switch (style) {
-    case kPointSquare:
-        square(picture, cx, cy, h);
-        break;
-    case kPointCircle:
-        circle(picture, cx, cy, h);
-        break;
-    case kPointTriangle:
-        line(picture, cx - h, cy + h, cx, cy - h);
-        line(picture, cx + h, cy + h, cx, cy - h);
-        line(picture, cx - h, cy + h, cx + h, cy + h);
-        break;
-    case kPointCross:
-        line(picture, cx - h, cy + h, cx + h, cy - h);
-        line(picture, cx - h, cy - h, cx + h, cy + h);
-        break;
-    case kPointFilledSquare:
-        picture.setBrush(colour);
-        square(picture, cx, cy, h);
-        break;
-    case kPointFilledCircle:
-        picture.setBrush(colour);
-        circle(picture, cx, cy, h);
-        break;
-    case kPointDiamond:
-        line(picture, cx, cy - h, cx + h, cy);
-        line(picture, cx + h, cy, cx, cy + h);
-        line(picture, cx, cy + h, cx - h, cy);
-        line(picture, cx - h, cy, cx, cy - h);
-        break;
-    default:  // plus, also for any number outside 0 to 7
-        line(picture, cx - h, cy, cx + h, cy);
-        line(picture, cx, cy - h, cx, cy + h);
-        break;
+        case kPointSquare:
+            square(picture, cx, cy, h);
+            break;
+        case kPointCircle:
+            circle(picture, cx, cy, h);
+            break;
+        case kPointTriangle:
+            line(picture, cx - h, cy + h, cx, cy - h);
+            line(picture, cx + h, cy + h, cx, cy - h);
+            line(picture, cx - h, cy + h, cx + h, cy + h);
+            break;
+        case kPointCross:
+            line(picture, cx - h, cy + h, cx + h, cy - h);
+            line(picture, cx - h, cy - h, cx + h, cy + h);
+            break;
+        case kPointFilledSquare:
+            picture.setBrush(colour);
+            square(picture, cx, cy, h);
+            break;
+        case kPointFilledCircle:
+            picture.setBrush(colour);
+            circle(picture, cx, cy, h);
+            break;
+        case kPointDiamond:
+            line(picture, cx, cy - h, cx + h, cy);
+            line(picture, cx + h, cy, cx, cy + h);
+            line(picture, cx, cy + h, cx - h, cy);
+            line(picture, cx - h, cy, cx, cy - h);
+            break;
+        default:  // plus, also for any number outside 0 to 7
+            line(picture, cx - h, cy, cx + h, cy);
+            line(picture, cx, cy - h, cx, cy + h);
+            break;
     }
     picture.restore();
 }

@@ -46,8 +46,7 @@ ProgramLibrary &ProcessLibrary() {
     return library;
 }
 
-LibraryLoadResult LoadProgramLibraries(const QString &directory, ProgramLibrary &display,
-                                       ProgramLibrary &processing) {
+LibraryLoadResult LoadProgramLibraries(const QString &directory, ProgramLibrary &display, ProgramLibrary &processing) {
     LibraryLoadResult result;
     QString error;
     if (!display.Load(directory, &error)) {

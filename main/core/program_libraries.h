@@ -64,5 +64,4 @@ struct LibraryLoadResult {
 // failure's message is text 8583 (display) or 8601 (processing) followed
 // directly by the loader's error text. Texts come from GetText and may throw
 // LanguageError.
-LibraryLoadResult LoadProgramLibraries(const QString &directory, ProgramLibrary &display,
-                                       ProgramLibrary &processing);
+LibraryLoadResult LoadProgramLibraries(const QString &directory, ProgramLibrary &display, ProgramLibrary &processing);

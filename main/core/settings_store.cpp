@@ -23,8 +23,9 @@ int readCoordinate(QSettings &store, const QString &formName, const QString &key
     qint16 pixels = 0;
     if (error == NumberError::None) error = roundToInteger16(value, pixels);
     if (error != NumberError::None) {
-        ErrorMessage(numberErrorText(error) + QStringLiteral(": ") + formName + u'/' + key + QStringLiteral(" = ") + text,
-                     QStringLiteral("Params.LoadFormSettings"));
+        ErrorMessage(
+            numberErrorText(error) + QStringLiteral(": ") + formName + u'/' + key + QStringLiteral(" = ") + text,
+            QStringLiteral("Params.LoadFormSettings"));
         return current;
     }
     return pixels;

@@ -48,16 +48,18 @@ void StatusCoordinates(float x, float y, const QString &windowType, const PointQ
     }
     double latitude = 0, longitude = 0;
     if (queries.latLong && queries.latLong(px, py, latitude, longitude))
-        setPanel(kPanelGeo, FormatNumber(longitude, QStringLiteral("###0.00")) + QStringLiteral(", ") +
-                                FormatNumber(latitude, QStringLiteral("##0.00")));
+        setPanel(kPanelGeo,
+                 FormatNumber(longitude, QStringLiteral("###0.00")) + QStringLiteral(", ") +
+                     FormatNumber(latitude, QStringLiteral("##0.00")));
     else
         setPanel(kPanelGeo, QString());
 
     if (!isOneOf(windowType, {"Bitmap", "Image", "Idrisi", "Erdas"})) return;
     int column = 0, row = 0;
     if (queries.imageCoords && queries.imageCoords(px, py, column, row))
-        setPanel(kPanelImage, FormatNumber(column, QStringLiteral("#####0")) + QStringLiteral(", ") +
-                                  FormatNumber(row, QStringLiteral("#####0")));
+        setPanel(kPanelImage,
+                 FormatNumber(column, QStringLiteral("#####0")) + QStringLiteral(", ") +
+                     FormatNumber(row, QStringLiteral("#####0")));
     else
         setPanel(kPanelImage, QString());
 

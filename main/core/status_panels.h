@@ -49,8 +49,7 @@ void StatusCoordinates(float x, float y, const QString &windowType, const PointQ
 void StatusFeature(const QString &selection, const QStringList &names, const QList<float> &values, qint16 count);
 
 // The text of StatusFeature, without touching the panels.
-QString StatusFeatureText(const QString &selection, const QStringList &names, const QList<float> &values,
-                          qint16 count);
+QString StatusFeatureText(const QString &selection, const QStringList &names, const QList<float> &values, qint16 count);
 
 void SetNotify(const QString &text);
 void ClearNotify();

@@ -21,7 +21,6 @@ const ThresholdCheck kChecks[] = {
     {[] { return StaLower > StaUpper; }, 8594, "Lower threshold must be lower than upper threshold"},
 };
 
-
 }  // namespace
 
 void ApplyStoredThreshold(const ThresholdEngine &engine) {

@@ -26,10 +26,10 @@
 
 namespace string_table {
 
-constexpr int kLanguages = 3;        // English, French, Spanish
-constexpr int kBlockStep = 10000;    // id offset between two language blocks
-constexpr int kFirstId = 1000;       // lowest English id
-constexpr int kLastId = 8984;        // highest English id
+constexpr int kLanguages = 3;      // English, French, Spanish
+constexpr int kBlockStep = 10000;  // id offset between two language blocks
+constexpr int kFirstId = 1000;     // lowest English id
+constexpr int kLastId = 8984;      // highest English id
 
 // One line of the table: the English id and the text of each language
 // (std::nullopt where the language lacks it).

@@ -13,8 +13,11 @@ void InstallMessageBoxSink(QWidget *parent) {
     QPointer<QWidget> owner(parent);
     SetMessageSink({
         [owner](const QString &title, const QString &text, MessageIcon icon) {
-            QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon, title, text,
-                            QMessageBox::Ok, owner.data());
+            QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                            title,
+                            text,
+                            QMessageBox::Ok,
+                            owner.data());
             // Reports carry file names, field names and command lines as
             // typed: shown as they are, never read as markup.
             box.setTextFormat(Qt::PlainText);

@@ -176,8 +176,8 @@ QString FormSub::walkList(bool colourTable) {
         CurrentFunction = name;
         CurrentParameters = rest;
         std::array<qint16, 4> window{};
-        if (!colourTable) window = {asWholeNumber(ImgX1), asWholeNumber(ImgY1), asWholeNumber(ImgX2),
-                                    asWholeNumber(ImgY2)};
+        if (!colourTable)
+            window = {asWholeNumber(ImgX1), asWholeNumber(ImgY1), asWholeNumber(ImgX2), asWholeNumber(ImgY2)};
         GetOptionsParameters(name);
         for (const FileCommand &row : fileCommands()) {
             if (name != QLatin1String(row.name)) continue;
@@ -215,4 +215,3 @@ QString FormSub::getWindowSubColorTable() {
         return {};
     }
 }
-

@@ -31,10 +31,10 @@ void applyMenuItems(FormMain &form, const BatchMenuItems &items) {
     enable(form, {"MenuBatchRun"}, items.play);
     enable(form, {"MenuBatchNew", "MenuBatchEdit", "MenuBatchDebug"}, items.recordEditDebug);
     enable(form, {"MenuBatchClose"}, items.stop);
-    enable(form,
-           {"MenuBatchVariable", "MenuBatchIf", "MenuBatchFor", "MenuBatchLabel", "MenuBatchBuildList",
-            "MenuBatchPause"},
-           items.commands);
+    enable(
+        form,
+        {"MenuBatchVariable", "MenuBatchIf", "MenuBatchFor", "MenuBatchLabel", "MenuBatchBuildList", "MenuBatchPause"},
+        items.commands);
     enable(form, {"MenuBatchIfElse", "MenuBatchIfEnd"}, items.ifElseEnd);
     enable(form, {"MenuBatchForEnd"}, items.forEnd);
 }
@@ -57,7 +57,8 @@ BatchSeams programSeams(FormMain &form, std::function<bool(const QString &)> run
         return call && (call() & 0xFFFF) != 0;
     };
     seams.headerSave = [](const ImageHeader &header, const QString &fileName) {
-        const auto call = resolve<int32_t (*)(const ImageHeader *, const char *)>(ProcessLibrary(), "ProcessHeaderSave");
+        const auto call =
+            resolve<int32_t (*)(const ImageHeader *, const char *)>(ProcessLibrary(), "ProcessHeaderSave");
         if (!call) return 0;
         const QByteArray name = fileName.toUtf8();
         return int(call(&header, name.constData()));

@@ -25,7 +25,9 @@ QString readAll(const char *path) {
 }  // namespace
 
 std::array<qint64, 4> MemoryFigures(const QString &meminfo, const QString &selfStatus) {
-    return {field(meminfo, "MemAvailable"), field(meminfo, "MemFree"), field(meminfo, "SwapFree"),
+    return {field(meminfo, "MemAvailable"),
+            field(meminfo, "MemFree"),
+            field(meminfo, "SwapFree"),
             field(selfStatus, "VmRSS")};
 }
 

@@ -53,8 +53,12 @@ void paintBuiltIn(QPainter &p, const QRect &r) {
     for (int i = 1; i < 6; ++i) p.drawEllipse(centre, radius, radius * i / 6.0);
 
     // A swath of image cells coloured like a vegetation index.
-    static const QColor index[] = {QColor(0xa5, 0x6a, 0x2b), QColor(0xd8, 0xb3, 0x65), QColor(0xf0, 0xe6, 0x8c),
-                                   QColor(0xa6, 0xd9, 0x6a), QColor(0x66, 0xbd, 0x63), QColor(0x1a, 0x98, 0x50)};
+    static const QColor index[] = {QColor(0xa5, 0x6a, 0x2b),
+                                   QColor(0xd8, 0xb3, 0x65),
+                                   QColor(0xf0, 0xe6, 0x8c),
+                                   QColor(0xa6, 0xd9, 0x6a),
+                                   QColor(0x66, 0xbd, 0x63),
+                                   QColor(0x1a, 0x98, 0x50)};
     p.translate(centre.x() - radius * 0.36, centre.y() - radius * 0.86);
     p.rotate(-18);
     const qreal cell = 11;
@@ -83,14 +87,15 @@ void paintBuiltIn(QPainter &p, const QRect &r) {
     title.setBold(true);
     p.setFont(title);
     p.setPen(Qt::white);
-    p.drawText(QRectF(28, r.height() * 0.36, r.width() - 56, 60), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("Veldra"));
+    p.drawText(
+        QRectF(28, r.height() * 0.36, r.width() - 56, 60), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Veldra"));
     QFont subtitle = p.font();
     subtitle.setPixelSize(15);
     subtitle.setBold(false);
     p.setFont(subtitle);
     p.setPen(QColor(0xcf, 0xe8, 0xff));
-    p.drawText(QRectF(30, r.height() * 0.36 + 58, r.width() - 60, 24), Qt::AlignLeft | Qt::AlignVCenter,
+    p.drawText(QRectF(30, r.height() * 0.36 + 58, r.width() - 60, 24),
+               Qt::AlignLeft | Qt::AlignVCenter,
                QStringLiteral("Satellite images and maps"));
 }
 

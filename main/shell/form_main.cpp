@@ -76,9 +76,7 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
     if (!seams.SetParamsPreloaded) seams.SetParamsPreloaded = [](bool) {};
     if (!seams.CurrentCommandCaption) seams.CurrentCommandCaption = [] { return QStringLiteral(","); };
     if (!seams.CommunicationsInit)
-        seams.CommunicationsInit = [](FormMain &form) {
-            form.setWindowTitle(QString::fromLatin1(kApplicationTitle));
-        };
+        seams.CommunicationsInit = [](FormMain &form) { form.setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
     if (!seams.ProjectOpen) seams.ProjectOpen = [] { return false; };
     if (!seams.DisplayRunAwaySetup)
         seams.DisplayRunAwaySetup = [](FormMain &form) {
@@ -111,8 +109,7 @@ ThresholdEngine processingThresholdEngine() {
         return call(name.toLatin1().constData(), parameters.toLatin1().constData());
     };
     engine.getDllError = [](QString &message, QString &routine) {
-        auto call =
-            reinterpret_cast<decltype(&::ProcessGetDllError)>(ProcessLibrary().Resolve("ProcessGetDllError"));
+        auto call = reinterpret_cast<decltype(&::ProcessGetDllError)>(ProcessLibrary().Resolve("ProcessGetDllError"));
         if (call == nullptr) return;
         std::array<char, 512> m{};
         std::array<char, 256> r{};
@@ -198,8 +195,7 @@ void FormMain::buildMenus() {
         } else {
             action = parent->addAction(caption);
             connect(action, &QAction::triggered, this, [this, name] { RunMenuHandler(name); });
-            if (*row.shortcut != '\0')
-                action->setShortcut(QKeySequence::fromString(QString::fromLatin1(row.shortcut)));
+            if (*row.shortcut != '\0') action->setShortcut(QKeySequence::fromString(QString::fromLatin1(row.shortcut)));
         }
         action->setObjectName(name);
         if (row.flags & kMenuHidden) action->setVisible(false);
@@ -502,11 +498,9 @@ void FormMain::StatusBarClick() {
 
 bool FormMain::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress &&
-        (watched == statusBar() || watched == progress_ ||
-         panels_.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
+        (watched == statusBar() || watched == progress_ || panels_.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
         StatusBarClick();
         return true;  // one click, one cancel request: the press goes no further
-
     }
     if (event->type() == QEvent::MouseMove && watched == mdi_->viewport()) ClearStatusPanels();
     return QMainWindow::eventFilter(watched, event);
@@ -526,8 +520,8 @@ FormSub *FormMain::CreateSubWindow() {
     int left = 0;
     int top = 0;
     if (FormSub *previous = registry_.SubWinList(registry_.SubWinCount)) {
-        const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
-                         style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const int step =
+            style()->pixelMetric(QStyle::PM_TitleBarHeight) + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
         left = previous->x() + step;
         top = previous->y() + step;
         const QSize area = mdi_->viewport()->size();
@@ -568,8 +562,11 @@ FormSub *FormMain::activeFormSub() const { return qobject_cast<FormSub *>(mdi_->
 
 void FormMain::MenuWindow_Click() {
     const WindowMenuState state = WindowMenuStateFor(seams_.ProjectOpen(), ExistFormSub());
-    for (const char *name : {"MenuWindowCascade", "MenuWindowTileHorizontally", "MenuWindowTileVertically",
-                             "MenuWindowArrange", "MenuWindowSelect"})
+    for (const char *name : {"MenuWindowCascade",
+                             "MenuWindowTileHorizontally",
+                             "MenuWindowTileVertically",
+                             "MenuWindowArrange",
+                             "MenuWindowSelect"})
         actions_.value(QString::fromLatin1(name))->setEnabled(state.arrange);
     actions_.value(QStringLiteral("MenuWindowDefine"))->setEnabled(state.define);
 
@@ -626,8 +623,8 @@ void FormMain::MenuWindowCascade_Click() {
     if (!windows.isEmpty()) {
         QMdiSubWindow *active = mdi_->activeSubWindow();
         const QSize area = mdi_->viewport()->size();
-        const int step = style()->pixelMetric(QStyle::PM_TitleBarHeight) +
-                         style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const int step =
+            style()->pixelMetric(QStyle::PM_TitleBarHeight) + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
         const int leastRoom = 4 * step;
         int offset = 0;
         for (QMdiSubWindow *w : windows) {
@@ -717,16 +714,16 @@ void FormMain::MenuWindowDefine_Click() {
     if (!seams_.SelectOptions(QStringLiteral("Window Define"))) return;
     try {
         switch (WindowDefineCheck(WindowAcross, WindowDown)) {
-        case WindowDefineStep::Nothing:
-            return;
-        case WindowDefineStep::Overflow:
-            ErrorMessage(QStringLiteral("Overflow"), QStringLiteral("FormMain.MenuWindowDefine_Click"));
-            return;
-        case WindowDefineStep::TooMany:
-            ErrorMessage(GetText(kTextGetALife), GetText(kTextWindowDefineName));
-            return;
-        case WindowDefineStep::Layout:
-            break;
+            case WindowDefineStep::Nothing:
+                return;
+            case WindowDefineStep::Overflow:
+                ErrorMessage(QStringLiteral("Overflow"), QStringLiteral("FormMain.MenuWindowDefine_Click"));
+                return;
+            case WindowDefineStep::TooMany:
+                ErrorMessage(GetText(kTextGetALife), GetText(kTextWindowDefineName));
+                return;
+            case WindowDefineStep::Layout:
+                break;
         }
         // Close every window, the active one first, until none is left; a
         // window that refuses stops the command.

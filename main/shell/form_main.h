@@ -32,9 +32,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 
-class FormMain : public QMainWindow,
-                 public SubWinRegistryHost,
-                 public FormSubHost {
+class FormMain : public QMainWindow, public SubWinRegistryHost, public FormSubHost {
     Q_OBJECT
 public:
     struct Seams {

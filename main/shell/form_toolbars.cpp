@@ -77,8 +77,8 @@ FormToolbars::FormToolbars(QWidget *parent) : QDialog(parent) {
     adjustSize();
     LoadFormSettings(*this);
     checkItem(lstTools, itemText(kTextMainTools, "Main Tools"), Preferences.ShowToolIcons == QLatin1String("Y"));
-    checkItem(lstTools, itemText(kTextProcessTools, "Process Tools"),
-              Preferences.ShowToolProcess == QLatin1String("Y"));
+    checkItem(
+        lstTools, itemText(kTextProcessTools, "Process Tools"), Preferences.ShowToolProcess == QLatin1String("Y"));
     SetCheckFromYN(*chkHideTools, Preferences.ShowButtonBar);
     // The list is as tall as its two items.
     lstTools->setFixedHeight(2 * lstTools->sizeHintForRow(0) + 2 * lstTools->frameWidth() + 4);

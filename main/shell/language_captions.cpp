@@ -29,8 +29,7 @@ constexpr qint16 kTextCancel = 7421;
 void setIfPresent(qint16 id, const std::function<void(const QString &)> &set) {
     try {
         set(GetText(id));
-    } catch (const LanguageError &) {
-    }
+    } catch (const LanguageError &) {}
 }
 
 }  // namespace

@@ -48,10 +48,10 @@ using namespace veldra::commands;
 
 namespace {
 
-constexpr qint16 kTextNoWindow = 8599;       // "No window to use."
-constexpr qint16 kTextNoWindowToSave = 8602; // "No window to save!"
-constexpr qint16 kTextImportComplete = 8287; // "Import Complete"
-constexpr qint16 kTextImportTitle = 3671;    // "Process Import ORB Luts"
+constexpr qint16 kTextNoWindow = 8599;        // "No window to use."
+constexpr qint16 kTextNoWindowToSave = 8602;  // "No window to save!"
+constexpr qint16 kTextImportComplete = 8287;  // "Import Complete"
+constexpr qint16 kTextImportTitle = 3671;     // "Process Import ORB Luts"
 const char *const kRefusedWhileServing = "Starting other programs is refused while a request is served.";
 
 enum class Pattern {
@@ -199,37 +199,37 @@ void refusedWhileServing(const char *routine) {
 void runPattern(FormMain &form, const MenuHandlerSeams &seams, const HandlerRow &row) {
     const QString command = QString::fromLatin1(row.command);
     switch (row.pattern) {
-    case Pattern::NewWindow:
-        if (SelectOptions(command)) form.OpenSub();
-        return;
-    case Pattern::WindowCommand:
-        if (windowGuard(form, row.guardText) && SelectOptions(command)) writeCommand(form, QLatin1Char(','));
-        return;
-    case Pattern::WindowCommandEvents:
-        if (!windowGuard(form) || !SelectOptions(command)) return;
-        QCoreApplication::processEvents();
-        writeCommand(form, QLatin1Char(','));
-        return;
-    case Pattern::WindowTab:
-        if (windowGuard(form) && SelectOptions(command)) writeCommand(form, QLatin1Char('\t'));
-        return;
-    case Pattern::PanStep: {
-        if (!form.ExistFormSub()) return;
-        const QString type = activeType(form);
-        if (type != QLatin1String("Image") && type != QLatin1String("Idrisi") && type != QLatin1String("Erdas") &&
-            type != QLatin1String("Bitmap"))
+        case Pattern::NewWindow:
+            if (SelectOptions(command)) form.OpenSub();
             return;
-        CurrentFunction = command;
-        CurrentParameters.clear();
-        writeCommand(form, QLatin1Char('\t'));
-        return;
-    }
-    case Pattern::Run:
-    case Pattern::Statistics:
-        if (!SelectOptions(command)) return;
-        seams.runProcessWindow(form, seams.engine);
-        if (row.pattern == Pattern::Statistics) LoadStatistics(seams);
-        return;
+        case Pattern::WindowCommand:
+            if (windowGuard(form, row.guardText) && SelectOptions(command)) writeCommand(form, QLatin1Char(','));
+            return;
+        case Pattern::WindowCommandEvents:
+            if (!windowGuard(form) || !SelectOptions(command)) return;
+            QCoreApplication::processEvents();
+            writeCommand(form, QLatin1Char(','));
+            return;
+        case Pattern::WindowTab:
+            if (windowGuard(form) && SelectOptions(command)) writeCommand(form, QLatin1Char('\t'));
+            return;
+        case Pattern::PanStep: {
+            if (!form.ExistFormSub()) return;
+            const QString type = activeType(form);
+            if (type != QLatin1String("Image") && type != QLatin1String("Idrisi") && type != QLatin1String("Erdas") &&
+                type != QLatin1String("Bitmap"))
+                return;
+            CurrentFunction = command;
+            CurrentParameters.clear();
+            writeCommand(form, QLatin1Char('\t'));
+            return;
+        }
+        case Pattern::Run:
+        case Pattern::Statistics:
+            if (!SelectOptions(command)) return;
+            seams.runProcessWindow(form, seams.engine);
+            if (row.pattern == Pattern::Statistics) LoadStatistics(seams);
+            return;
     }
 }
 
@@ -324,14 +324,16 @@ void importOrbLuts(const MenuHandlerSeams &seams) {
         ErrorMessage(message, routine);
         return;
     }
-    if (BatchMode != kBatchPlaying) ShowMessage(GetText(kTextImportTitle), GetText(kTextImportComplete), MessageIcon::None);
+    if (BatchMode != kBatchPlaying)
+        ShowMessage(GetText(kTextImportTitle), GetText(kTextImportComplete), MessageIcon::None);
 }
 
 void helpContents(FormMain &form, const MenuHandlerSeams &seams) {
     try {
         const QString file = form.HelpFile();
         if (!QFileInfo(file).isFile() || !seams.openHelpFile(file))
-            ShowMessage(QStringLiteral("Help"), QStringLiteral("The help file ") + file + QStringLiteral(" is not there."),
+            ShowMessage(QStringLiteral("Help"),
+                        QStringLiteral("The help file ") + file + QStringLiteral(" is not there."),
                         MessageIcon::None);
         QCoreApplication::processEvents();
     } catch (const std::exception &e) {
@@ -367,7 +369,8 @@ void optionsLanguage(FormMain &form) {
 // recorded.
 void toolsImageInfo(FormMain &form) {
     FormImageInfo box([&form] { return form.getWindowCurrent(); },
-                      [&form](qint16 n) { return form.registry().SubWinList(n); }, &form);
+                      [&form](qint16 n) { return form.registry().SubWinList(n); },
+                      &form);
     box.exec();
 }
 
@@ -408,8 +411,10 @@ void parentMenu(FormMain &form, MenuAssignments (*rules)(const WindowState &), c
     try {
         applyStates(form, rules(windowStateOf(form)));
     } catch (const std::exception &e) {
-        if (*routine == '\0') ErrorMessage(QString::fromUtf8(e.what()));
-        else ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
+        if (*routine == '\0')
+            ErrorMessage(QString::fromUtf8(e.what()));
+        else
+            ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
     }
 }
 
@@ -498,21 +503,52 @@ void LoadStatistics(const MenuHandlerSeams &seamsIn) {
 const QStringList &HandlersArrivingLater() {
     static const QStringList names = {
         // Films, projects, printing
-        "MenuFileOpenFilm", "MenuFileOpenProject", "MenuFileNewProject", "MenuFilePrintCurrentWindow",
-        "MenuFilePrintAllWindows", "MenuFilePrintSetup",
+        "MenuFileOpenFilm",
+        "MenuFileOpenProject",
+        "MenuFileNewProject",
+        "MenuFilePrintCurrentWindow",
+        "MenuFilePrintAllWindows",
+        "MenuFilePrintSetup",
         // Zoom, mouse tools and graphs of the display windows
-        "MenuViewZoomIn", "MenuViewZoomOut", "MenuViewZoomPrevious", "MenuViewZoomImage", "MenuViewZoomFeature",
-        "MenuViewZoomLatLong", "MenuViewGraphImageSeries", "MenuViewGraphMapData", "MenuViewGraphDataRow",
-        "MenuViewGraphDataColumn", "MenuViewGraphHistogram",
+        "MenuViewZoomIn",
+        "MenuViewZoomOut",
+        "MenuViewZoomPrevious",
+        "MenuViewZoomImage",
+        "MenuViewZoomFeature",
+        "MenuViewZoomLatLong",
+        "MenuViewGraphImageSeries",
+        "MenuViewGraphMapData",
+        "MenuViewGraphDataRow",
+        "MenuViewGraphDataColumn",
+        "MenuViewGraphHistogram",
         // Drawing and legends
-        "MenuDrawPoint", "MenuDrawLine", "MenuDrawRegion", "MenuDrawBox", "MenuDrawText", "MenuDrawFill",
-        "MenuDrawLabel", "MenuDrawLegendFromColorTable", "MenuDrawLegendEqualIntervals", "MenuDrawLegendUniqueValues",
-        "MenuDrawLegendPercentages", "MenuDrawLegendQuantiles", "MenuDrawLegendLogarithmic", "MenuDrawColorbar",
-        "MenuDrawBitmap", "MenuDrawMapPoint", "MenuDrawMapLine", "MenuDrawMapRegion",
+        "MenuDrawPoint",
+        "MenuDrawLine",
+        "MenuDrawRegion",
+        "MenuDrawBox",
+        "MenuDrawText",
+        "MenuDrawFill",
+        "MenuDrawLabel",
+        "MenuDrawLegendFromColorTable",
+        "MenuDrawLegendEqualIntervals",
+        "MenuDrawLegendUniqueValues",
+        "MenuDrawLegendPercentages",
+        "MenuDrawLegendQuantiles",
+        "MenuDrawLegendLogarithmic",
+        "MenuDrawColorbar",
+        "MenuDrawBitmap",
+        "MenuDrawMapPoint",
+        "MenuDrawMapLine",
+        "MenuDrawMapRegion",
         // Header editor, TORVA runner, colour-table editor
-        "menuProcessHeaderEdit", "MenuProcessTorvaAutomatic", "ProcessTorvaAutomaticB", "MenuProcessTorvaAssisted",
+        "menuProcessHeaderEdit",
+        "MenuProcessTorvaAutomatic",
+        "ProcessTorvaAutomaticB",
+        "MenuProcessTorvaAssisted",
         "MenuProcessTorvaRatioFile",
-        "MenuProcessTorvaGrid", "MenuProcessTorvaImage", "OptionsEditColorTable",
+        "MenuProcessTorvaGrid",
+        "MenuProcessTorvaImage",
+        "OptionsEditColorTable",
     };
     return names;
 }
@@ -563,6 +599,7 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
     for (const char *name : {"MenuFile", "MenuEdit", "MenuView", "MenuDraw", "MenuProcessStats"})
         if (QAction *action = form.MenuAction(QString::fromLatin1(name)))
             if (QMenu *menu = action->menu())
-                QObject::connect(menu, &QMenu::aboutToShow, &form,
-                                 [f, handler = QString::fromLatin1(name)] { f->RunMenuHandler(handler); });
+                QObject::connect(menu, &QMenu::aboutToShow, &form, [f, handler = QString::fromLatin1(name)] {
+                    f->RunMenuHandler(handler);
+                });
 }

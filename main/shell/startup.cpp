@@ -39,9 +39,7 @@ bool ShowSplashAtStartup(const QString &commandLine, const QString &showSplashSc
     return showSplashScreen.left(1).toUpper() == QLatin1String("Y");
 }
 
-bool MayReleaseLibraries(const QString &commandLine) {
-    return commandLine != QLatin1String(kCompilingCommandLine);
-}
+bool MayReleaseLibraries(const QString &commandLine) { return commandLine != QLatin1String(kCompilingCommandLine); }
 
 QRect PlaceOnScreen(const QRect &stored, const QRect &screen) {
     if (screen.isEmpty() || stored.intersects(screen)) return stored;
@@ -51,18 +49,18 @@ QRect PlaceOnScreen(const QRect &stored, const QRect &screen) {
 QList<QPair<QString, QString>> PlaceKeysToSave(MainWindowState state, const QRect &place) {
     QList<QPair<QString, QString>> keys;
     switch (state) {
-    case MainWindowState::Maximized:
-        keys.append({QStringLiteral("MainWinMaximize"), QStringLiteral("Y")});
-        break;
-    case MainWindowState::Normal:
-        keys.append({QStringLiteral("MainWinMaximize"), QStringLiteral("N")});
-        keys.append({QStringLiteral("MainWinWidth"), QString::number(place.width())});
-        keys.append({QStringLiteral("MainWinHeight"), QString::number(place.height())});
-        keys.append({QStringLiteral("MainWinTop"), QString::number(place.top())});
-        keys.append({QStringLiteral("MainWinLeft"), QString::number(place.left())});
-        break;
-    case MainWindowState::Minimized:
-        break;
+        case MainWindowState::Maximized:
+            keys.append({QStringLiteral("MainWinMaximize"), QStringLiteral("Y")});
+            break;
+        case MainWindowState::Normal:
+            keys.append({QStringLiteral("MainWinMaximize"), QStringLiteral("N")});
+            keys.append({QStringLiteral("MainWinWidth"), QString::number(place.width())});
+            keys.append({QStringLiteral("MainWinHeight"), QString::number(place.height())});
+            keys.append({QStringLiteral("MainWinTop"), QString::number(place.top())});
+            keys.append({QStringLiteral("MainWinLeft"), QString::number(place.left())});
+            break;
+        case MainWindowState::Minimized:
+            break;
     }
     return keys;
 }

@@ -93,6 +93,7 @@ void StatusProgress::onStatus(void *context, const Mvp5StatusDraw *draw) {
 void StatusProgress::onPump(void *) { QCoreApplication::processEvents(); }
 
 void StatusProgress::onMessage(void *, const char *title, const char *text) {
-    ShowMessage(QString::fromLatin1(title), QString::fromLatin1(text),
+    ShowMessage(QString::fromLatin1(title),
+                QString::fromLatin1(text),
                 std::strcmp(title, "ERROR") == 0 ? MessageIcon::Warning : MessageIcon::None);
 }

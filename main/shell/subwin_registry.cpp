@@ -16,8 +16,7 @@ bool SubWinRegistry::SubWinNew(FormSub *&form, qint16 &number) {
     }
     FormSub *created = host_->CreateSubWindow();
     if (created == nullptr) {
-        ErrorMessage(QStringLiteral("The child window could not be created"),
-                     QStringLiteral("FormMain.SubWinNew"));
+        ErrorMessage(QStringLiteral("The child window could not be created"), QStringLiteral("FormMain.SubWinNew"));
         return false;
     }
     SubWinCount = static_cast<qint16>(SubWinCount + 1);

@@ -207,8 +207,11 @@ void drawHistogram(QPainter &p) {
 }
 
 void drawColorTable(QPainter &p) {
-    static const QColor ramp[] = {QColor(0x1a, 0x23, 0x7e), QColor(0x42, 0xa5, 0xf5), QColor(0x66, 0xbb, 0x6a),
-                                  QColor(0xfd, 0xd8, 0x35), QColor(0xe5, 0x39, 0x35)};
+    static const QColor ramp[] = {QColor(0x1a, 0x23, 0x7e),
+                                  QColor(0x42, 0xa5, 0xf5),
+                                  QColor(0x66, 0xbb, 0x6a),
+                                  QColor(0xfd, 0xd8, 0x35),
+                                  QColor(0xe5, 0x39, 0x35)};
     p.setPen(Qt::NoPen);
     for (int i = 0; i < 5; ++i) {
         p.setBrush(ramp[i]);
@@ -297,8 +300,8 @@ void drawProgram(QPainter &p) {
     p.drawEllipse(QPointF(12, 12), 4.5, 10.5);
     p.drawLine(QPointF(1.5, 12), QPointF(22.5, 12));
     p.setPen(Qt::NoPen);
-    static const QColor cells[] = {QColor(0x1b, 0x5e, 0x20), QColor(0x66, 0xbb, 0x6a), QColor(0xc5, 0xe1, 0xa5),
-                                   QColor(0xfd, 0xd8, 0x35)};
+    static const QColor cells[] = {
+        QColor(0x1b, 0x5e, 0x20), QColor(0x66, 0xbb, 0x6a), QColor(0xc5, 0xe1, 0xa5), QColor(0xfd, 0xd8, 0x35)};
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 2; ++j) {
             p.setBrush(cells[(i + j) % 4]);
@@ -310,20 +313,31 @@ using Painter = void (*)(QPainter &);
 
 const QHash<QString, Painter> &painters() {
     static const QHash<QString, Painter> table = {
-        {QStringLiteral("Project"), drawProject},       {QStringLiteral("Image"), drawImage},
-        {QStringLiteral("Map"), drawMap},               {QStringLiteral("Print"), drawPrint},
-        {QStringLiteral("Cut"), drawCut},               {QStringLiteral("Copy"), drawCopy},
-        {QStringLiteral("Paste"), drawPaste},           {QStringLiteral("Redraw"), drawRedraw},
-        {QStringLiteral("Fit"), drawFit},               {QStringLiteral("ZoomIn"), drawZoomIn},
-        {QStringLiteral("ZoomOut"), drawZoomOut},       {QStringLiteral("Pan"), drawPan},
+        {QStringLiteral("Project"), drawProject},
+        {QStringLiteral("Image"), drawImage},
+        {QStringLiteral("Map"), drawMap},
+        {QStringLiteral("Print"), drawPrint},
+        {QStringLiteral("Cut"), drawCut},
+        {QStringLiteral("Copy"), drawCopy},
+        {QStringLiteral("Paste"), drawPaste},
+        {QStringLiteral("Redraw"), drawRedraw},
+        {QStringLiteral("Fit"), drawFit},
+        {QStringLiteral("ZoomIn"), drawZoomIn},
+        {QStringLiteral("ZoomOut"), drawZoomOut},
+        {QStringLiteral("Pan"), drawPan},
         {QStringLiteral("ZoomPrevious"), drawZoomPrevious},
         {QStringLiteral("ZoomFeature"), drawZoomFeature},
-        {QStringLiteral("ImageInfo"), drawImageInfo},   {QStringLiteral("Histogram"), drawHistogram},
-        {QStringLiteral("ColorTable"), drawColorTable}, {QStringLiteral("Point"), drawPoint},
-        {QStringLiteral("Line"), drawLine},             {QStringLiteral("Polygon"), drawPolygon},
-        {QStringLiteral("Rectangle"), drawRectangle},   {QStringLiteral("Text"), drawText},
+        {QStringLiteral("ImageInfo"), drawImageInfo},
+        {QStringLiteral("Histogram"), drawHistogram},
+        {QStringLiteral("ColorTable"), drawColorTable},
+        {QStringLiteral("Point"), drawPoint},
+        {QStringLiteral("Line"), drawLine},
+        {QStringLiteral("Polygon"), drawPolygon},
+        {QStringLiteral("Rectangle"), drawRectangle},
+        {QStringLiteral("Text"), drawText},
         {QStringLiteral("BatchRecord"), drawBatchRecord},
-        {QStringLiteral("BatchStop"), drawBatchStop},   {QStringLiteral("BatchPlay"), drawBatchPlay},
+        {QStringLiteral("BatchStop"), drawBatchStop},
+        {QStringLiteral("BatchPlay"), drawBatchPlay},
     };
     return table;
 }

@@ -21,25 +21,25 @@ enum class ButtonGroup {
 };
 
 struct MainToolButtonDef {
-    const char *key;        // button key ("ZoomIn"), compared exactly
-    const char *tooltip;    // default tooltip
-    qint16 tooltipId;       // tooltip text id of the user's language
-    const char *menuItem;   // control name of the menu item it runs; empty:
-                            // the button has its own action (Map, ColorTable,
-                            // Histogram)
+    const char *key;       // button key ("ZoomIn"), compared exactly
+    const char *tooltip;   // default tooltip
+    qint16 tooltipId;      // tooltip text id of the user's language
+    const char *menuItem;  // control name of the menu item it runs; empty:
+                           // the button has its own action (Map, ColorTable,
+                           // Histogram)
     ButtonGroup group;
-    bool separatorBefore;   // a separator stands before this button
+    bool separatorBefore;  // a separator stands before this button
 };
 
 struct ProcessToolItemDef {
-    const char *key;        // entry key ("SeriesMax")
-    qint16 textId;          // entry text id
-    const char *text;       // default entry text
-    const char *menuItem;   // control name of the Process menu item it runs
+    const char *key;       // entry key ("SeriesMax")
+    qint16 textId;         // entry text id
+    const char *text;      // default entry text
+    const char *menuItem;  // control name of the Process menu item it runs
 };
 
 struct ProcessToolButtonDef {
-    const char *key;        // button key, equal to its default caption
+    const char *key;  // button key, equal to its default caption
     qint16 captionId;
     std::span<const ProcessToolItemDef> items;
 };

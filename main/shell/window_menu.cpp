@@ -14,8 +14,7 @@ WindowMenuState WindowMenuStateFor(bool projectOpen, bool existFormSub) {
 
 bool CheckWindowSelect(qint16 number, qint16 count, QString *message) {
     if (number >= 1 && number <= count) return true;
-    if (message != nullptr)
-        *message = GetText(kTextIllegalWindowNumber) + QString::number(number) + u'\'';
+    if (message != nullptr) *message = GetText(kTextIllegalWindowNumber) + QString::number(number) + u'\'';
     return false;
 }
 

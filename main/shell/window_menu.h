@@ -8,7 +8,7 @@
 #include <QString>
 
 // Text ids of the Window menu's messages.
-constexpr qint16 kTextGetALife = 8596;          // too many windows for Define
+constexpr qint16 kTextGetALife = 8596;  // too many windows for Define
 constexpr qint16 kTextIllegalWindowNumber = 8597;
 constexpr qint16 kTextNoMoreWindows = 8603;     // Define could not register
 constexpr qint16 kTextNoNewWindow = 8604;       // OpenSub could not register

@@ -16,22 +16,18 @@ namespace {
 struct Expected {
     int nr = 0;
     qint16 id = 0;
-    QString name[3];   // English, French, Spanish
+    QString name[3];  // English, French, Spanish
 };
 
-QList<Expected> expectedNames()
-{
+QList<Expected> expectedNames() {
     QList<Expected> rows;
     QFile file(QStringLiteral(VELDRA_TEST_DATA_DIR "/command_names_expected.tsv"));
-    if (!file.open(QIODevice::ReadOnly))
-        return rows;
+    if (!file.open(QIODevice::ReadOnly)) return rows;
     for (const QByteArray &raw : file.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw);
-        if (line.isEmpty() || line.startsWith(u'#'))
-            continue;
+        if (line.isEmpty() || line.startsWith(u'#')) continue;
         const QStringList f = line.split(u'\t');
-        if (f.size() != 5)
-            return {};
+        if (f.size() != 5) return {};
         rows.append({f[0].toInt(), qint16(f[1].toInt()), {f[2], f[3], f[4]}});
     }
     return rows;
@@ -41,24 +37,20 @@ constexpr qint16 kOffsets[3] = {kOffsetEnglish, kOffsetFrench, kOffsetSpanish};
 
 class CommandNamesTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         expected = expectedNames();
         ASSERT_FALSE(expected.isEmpty()) << "fixture command_names_expected.tsv unreadable";
-        SetLanguageFailureReporter([this](const QString &message, const QString &label) {
-            reports << label + QLatin1String(": ") + message;
-        });
+        SetLanguageFailureReporter(
+            [this](const QString &message, const QString &label) { reports << label + QLatin1String(": ") + message; });
     }
-    void TearDown() override
-    {
+    void TearDown() override {
         SetLanguageFailureReporter({});
         LanguageOffset = kOffsetEnglish;
         FunctionNamesEnglish.clear();
         FunctionNamesTranslated.clear();
     }
     // Builds the lists as at start-up in the language of offset.
-    void startIn(qint16 offset)
-    {
+    void startIn(qint16 offset) {
         LanguageOffset = offset;
         LoadFunctionNames();
     }
@@ -67,8 +59,7 @@ protected:
     QStringList reports;
 };
 
-TEST_F(CommandNamesTest, VocabularyMatchesTranscription)
-{
+TEST_F(CommandNamesTest, VocabularyMatchesTranscription) {
     ASSERT_EQ(qsizetype(kFunctionNameIds.size()), expected.size());
     for (qsizetype i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(expected[i].nr, i + 1);
@@ -76,8 +67,7 @@ TEST_F(CommandNamesTest, VocabularyMatchesTranscription)
     }
 }
 
-TEST_F(CommandNamesTest, ListsHoldTheNamesOfTheStartUpLanguage)
-{
+TEST_F(CommandNamesTest, ListsHoldTheNamesOfTheStartUpLanguage) {
     for (int lang = 0; lang < 3; ++lang) {
         startIn(kOffsets[lang]);
         EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
@@ -92,8 +82,7 @@ TEST_F(CommandNamesTest, ListsHoldTheNamesOfTheStartUpLanguage)
     }
 }
 
-TEST_F(CommandNamesTest, NoTwoNamesOfOneLanguageAlikeIgnoringCase)
-{
+TEST_F(CommandNamesTest, NoTwoNamesOfOneLanguageAlikeIgnoringCase) {
     for (int lang = 0; lang < 3; ++lang) {
         QSet<QString> seen;
         for (const Expected &row : expected) {
@@ -106,8 +95,7 @@ TEST_F(CommandNamesTest, NoTwoNamesOfOneLanguageAlikeIgnoringCase)
 
 // A name of one language must not be another command's name in another
 // language, or a reader that accepts all three languages could confuse them.
-TEST_F(CommandNamesTest, NamesAcrossLanguagesNameOneCommand)
-{
+TEST_F(CommandNamesTest, NamesAcrossLanguagesNameOneCommand) {
     QHash<QString, int> commandOf;
     for (qsizetype i = 0; i < expected.size(); ++i) {
         for (const QString &name : expected[i].name) {
@@ -121,8 +109,7 @@ TEST_F(CommandNamesTest, NamesAcrossLanguagesNameOneCommand)
     }
 }
 
-TEST_F(CommandNamesTest, EveryNameTranslatesBothWays)
-{
+TEST_F(CommandNamesTest, EveryNameTranslatesBothWays) {
     for (int lang = 0; lang < 3; ++lang) {
         startIn(kOffsets[lang]);
         for (const Expected &row : expected) {
@@ -142,8 +129,7 @@ TEST_F(CommandNamesTest, EveryNameTranslatesBothWays)
     EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
 }
 
-TEST_F(CommandNamesTest, TranslateKnownAndUnknownNames)
-{
+TEST_F(CommandNamesTest, TranslateKnownAndUnknownNames) {
     const struct {
         qint16 offset;
         const char *name;
@@ -183,8 +169,7 @@ TEST_F(CommandNamesTest, TranslateKnownAndUnknownNames)
     }
 }
 
-TEST_F(CommandNamesTest, TranslateBackKnownAndUnknownNames)
-{
+TEST_F(CommandNamesTest, TranslateBackKnownAndUnknownNames) {
     const struct {
         qint16 offset;
         const char *name;
@@ -207,34 +192,29 @@ TEST_F(CommandNamesTest, TranslateBackKnownAndUnknownNames)
     };
     for (const auto &c : cases) {
         startIn(c.offset);
-        EXPECT_EQ(TranslateFunctionNameBackToEnglish(QString::fromUtf8(c.name)),
-                  QString::fromUtf8(c.result))
+        EXPECT_EQ(TranslateFunctionNameBackToEnglish(QString::fromUtf8(c.name)), QString::fromUtf8(c.result))
             << '"' << c.name << "\" at offset " << c.offset;
     }
 }
 
-TEST_F(CommandNamesTest, LanguageChangeAfterStartUp)
-{
+TEST_F(CommandNamesTest, LanguageChangeAfterStartUp) {
     startIn(kOffsetEnglish);
     SetLanguageOffset(QStringLiteral("French"));
     EXPECT_EQ(TranslateFunctionName(QStringLiteral("File Open Image")), QStringLiteral("Fichier Ouvrir Image"));
     // The lists keep the start-up language.
     EXPECT_EQ(TranslateFunctionNameBackToEnglish(QStringLiteral("Fichier Ouvrir Image")),
               QStringLiteral("Fichier Ouvrir Image"));
-    EXPECT_EQ(TranslateFunctionNameBackToEnglish(QStringLiteral("File Open Image")),
-              QStringLiteral("File Open Image"));
+    EXPECT_EQ(TranslateFunctionNameBackToEnglish(QStringLiteral("File Open Image")), QStringLiteral("File Open Image"));
 }
 
-TEST_F(CommandNamesTest, LoadingAgainReplacesTheLists)
-{
+TEST_F(CommandNamesTest, LoadingAgainReplacesTheLists) {
     startIn(kOffsetFrench);
     startIn(kOffsetSpanish);
     ASSERT_EQ(FunctionNamesEnglish.size(), expected.size());
     EXPECT_EQ(FunctionNamesTranslated.front().text, QStringLiteral("Abrir Archivo de Imagen"));
 }
 
-TEST_F(CommandNamesTest, FailuresAreReportedWithTheRoutineName)
-{
+TEST_F(CommandNamesTest, FailuresAreReportedWithTheRoutineName) {
     // An offset that cannot be added to the ids in 16 bits makes every lookup fail.
     startIn(30000);
     ASSERT_EQ(reports.size(), 1);
@@ -253,11 +233,10 @@ TEST_F(CommandNamesTest, FailuresAreReportedWithTheRoutineName)
     EXPECT_EQ(reports.size(), 1);
 }
 
-TEST_F(CommandNamesTest, AddFunctionNameKeepsListsInStep)
-{
+TEST_F(CommandNamesTest, AddFunctionNameKeepsListsInStep) {
     LanguageOffset = kOffsetFrench;
     AddFunctionName(3006);
-    EXPECT_THROW(AddFunctionName(3550), LanguageError);   // no French text
+    EXPECT_THROW(AddFunctionName(3550), LanguageError);  // no French text
     ASSERT_EQ(FunctionNamesEnglish.size(), 1);
     ASSERT_EQ(FunctionNamesTranslated.size(), 1);
     EXPECT_EQ(FunctionNamesTranslated.front().id, 13006);

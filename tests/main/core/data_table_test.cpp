@@ -19,9 +19,18 @@ TEST(DataTable, IsRowHeaderTellsNamesFromNumbers) {
         const char *line;
         bool header;
     } cases[] = {
-        {"NAME,POP,AREA", true}, {"Kenya,12.5,3", false}, {"Kenya", false},  {"Kenya,,3", true},
-        {"Kenya, 12.5 , -3e2", false}, {"Kenya,12,5", false}, {"Kenya,12;5", true}, {"123,NAME", true},
-        {"Kenya,", false},       {"\"A, B\",3", true},      {"Kenya,1.5E+3,x", true}, {"", false},
+        {"NAME,POP,AREA", true},
+        {"Kenya,12.5,3", false},
+        {"Kenya", false},
+        {"Kenya,,3", true},
+        {"Kenya, 12.5 , -3e2", false},
+        {"Kenya,12,5", false},
+        {"Kenya,12;5", true},
+        {"123,NAME", true},
+        {"Kenya,", false},
+        {"\"A, B\",3", true},
+        {"Kenya,1.5E+3,x", true},
+        {"", false},
     };
     for (const auto &c : cases) EXPECT_EQ(IsRowHeader(text(c.line)), c.header) << c.line;
 }
@@ -31,8 +40,14 @@ TEST(DataTable, NormalizeFieldPreparesNamesForComparing) {
         const char *in;
         const char *out;
     } cases[] = {
-        {"", ""}, {"pop", "POP"}, {"  Pop  ", "POP"}, {"\"Pop\"", "POP"}, {" \"Pop\" ", "POP"},
-        {"\"\"Pop\"\"", "\"POP\""}, {"\"", ""}, {"a b", "A B"},
+        {"", ""},
+        {"pop", "POP"},
+        {"  Pop  ", "POP"},
+        {"\"Pop\"", "POP"},
+        {" \"Pop\" ", "POP"},
+        {"\"\"Pop\"\"", "\"POP\""},
+        {"\"", ""},
+        {"a b", "A B"},
     };
     for (const auto &c : cases) EXPECT_EQ(NormalizeField(text(c.in)), text(c.out)) << c.in;
 }
@@ -75,10 +90,19 @@ TEST_F(DataFiles, FieldNumberByNameOrNumber) {
         qint16 count;
         qint16 column;
     } cases[] = {
-        {&table, "pop", 3, 2},   {&table, "POP", 3, 2},   {&table, "2", 3, 3},    {&table, "5", 3, 0},
-        {&table, "area", 2, 0},  {&table, "area", 3, 3},  {&table, "name", 3, 1}, {&table, " pop", 3, 0},
-        {&table, "1.5", 3, 2},   {&table, "-1", 3, 0},    {&table, "depth", 3, 0},
-        {&numbered, "1", 3, 2},  {&numbered, "2", 3, 3},
+        {&table, "pop", 3, 2},
+        {&table, "POP", 3, 2},
+        {&table, "2", 3, 3},
+        {&table, "5", 3, 0},
+        {&table, "area", 2, 0},
+        {&table, "area", 3, 3},
+        {&table, "name", 3, 1},
+        {&table, " pop", 3, 0},
+        {&table, "1.5", 3, 2},
+        {&table, "-1", 3, 0},
+        {&table, "depth", 3, 0},
+        {&numbered, "1", 3, 2},
+        {&numbered, "2", 3, 3},
     };
     for (const auto &c : cases)
         EXPECT_EQ(GetDataFieldNumber(*c.path, text(c.field), c.count), c.column) << c.field << " " << c.count;
@@ -94,8 +118,16 @@ TEST_F(DataFiles, LabelsAreDrawnAtTheCentresOfFeaturesTheMapHolds) {
     const FeatureCenterQuery centre = [&](const QString &map, const QString &feature, double &x, double &y) {
         EXPECT_EQ(map, text("map.bna"));
         asked << feature;
-        if (feature == text("Kenya")) { x = 50; y = 50; return true; }
-        if (feature == text("Chad")) { x = 150; y = 50; return true; }
+        if (feature == text("Kenya")) {
+            x = 50;
+            y = 50;
+            return true;
+        }
+        if (feature == text("Chad")) {
+            x = 150;
+            y = 50;
+            return true;
+        }
         return false;
     };
     {
@@ -121,8 +153,10 @@ TEST_F(DataFiles, LabelsOfAMissingFieldAreRefusedInOneBox) {
     QImage image(10, 10, QImage::Format_RGB32);
     QPainter painter(&image);
     int queries = 0;
-    GraphLabelRow(text("m.bna"), painter, table, text("depth"),
-                  [&](const QString &, const QString &, double &, double &) { return ++queries, false; });
+    GraphLabelRow(
+        text("m.bna"), painter, table, text("depth"), [&](const QString &, const QString &, double &, double &) {
+            return ++queries, false;
+        });
     EXPECT_EQ(queries, 0);
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.messages[0].text, text("depth Data field not found in file") + table);
@@ -148,10 +182,21 @@ TEST(DataGraph, CurveColours) {
         int curve;
         QRgb rgb;
     } cases[] = {
-        {1, qRgb(255, 0, 0)},   {2, qRgb(0, 255, 0)},     {3, qRgb(0, 0, 255)},   {4, qRgb(255, 0, 255)},
-        {5, qRgb(0, 255, 255)}, {6, qRgb(255, 255, 0)},   {7, qRgb(128, 0, 0)},   {8, qRgb(0, 128, 0)},
-        {9, qRgb(0, 0, 128)},   {10, qRgb(128, 0, 128)},  {11, qRgb(0, 128, 128)}, {12, qRgb(128, 128, 0)},
-        {0, qRgb(0, 0, 0)},     {13, qRgb(0, 0, 0)},      {-1, qRgb(0, 0, 0)},
+        {1, qRgb(255, 0, 0)},
+        {2, qRgb(0, 255, 0)},
+        {3, qRgb(0, 0, 255)},
+        {4, qRgb(255, 0, 255)},
+        {5, qRgb(0, 255, 255)},
+        {6, qRgb(255, 255, 0)},
+        {7, qRgb(128, 0, 0)},
+        {8, qRgb(0, 128, 0)},
+        {9, qRgb(0, 0, 128)},
+        {10, qRgb(128, 0, 128)},
+        {11, qRgb(0, 128, 128)},
+        {12, qRgb(128, 128, 0)},
+        {0, qRgb(0, 0, 0)},
+        {13, qRgb(0, 0, 0)},
+        {-1, qRgb(0, 0, 0)},
     };
     for (const auto &c : cases) EXPECT_EQ(GraphColor(c.curve).rgb(), c.rgb) << c.curve;
 }

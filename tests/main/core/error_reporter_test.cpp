@@ -33,9 +33,13 @@ TEST_F(ErrorReporter, ReportTextByArgumentsGiven) {
         std::optional<qint64> number;
         const char *report;
     } cases[] = {
-        {"File not found", text("Routines.FileOpen"), std::nullopt,
+        {"File not found",
+         text("Routines.FileOpen"),
+         std::nullopt,
          "Error =  File not found\r\nRoutine =  Routines.FileOpen"},
-        {"File not found", text("Routines.FileOpen"), 53,
+        {"File not found",
+         text("Routines.FileOpen"),
+         53,
          "Error =  File not found\r\nRoutine =  Routines.FileOpen\r\nNumber =   53"},
         {"Alone", std::nullopt, std::nullopt, "Alone"},
         {"With number", std::nullopt, 7, "With number\r\nNumber =   7"},
@@ -59,16 +63,18 @@ TEST_F(ErrorReporter, RunningBatchBecomesHaltedBeforeTheBoxAndARecordingGoesOn) 
         qint16 before;
         qint16 after;
     } cases[] = {
-        {kBatchIdle, kBatchIdle},         {kBatchRecording, kBatchRecording}, {kBatchPlaying, kBatchHalted},
-        {kBatchHalted, kBatchHalted},     {kBatchDebugging, kBatchHalted}, {kBatchEndOfFile, kBatchHalted},
+        {kBatchIdle, kBatchIdle},
+        {kBatchRecording, kBatchRecording},
+        {kBatchPlaying, kBatchHalted},
+        {kBatchHalted, kBatchHalted},
+        {kBatchDebugging, kBatchHalted},
+        {kBatchEndOfFile, kBatchHalted},
     };
     for (const auto &c : cases) {
         BatchMode = c.before;
         qint16 seenWhenShown = -1;
-        const MessageSink previous = SetMessageSink({[&](const QString &, const QString &, MessageIcon) {
-                                                         seenWhenShown = BatchMode;
-                                                     },
-                                                     {}});
+        const MessageSink previous =
+            SetMessageSink({[&](const QString &, const QString &, MessageIcon) { seenWhenShown = BatchMode; }, {}});
         ErrorMessage(text("x"), text("Test.Halt"));
         SetMessageSink(previous);
         EXPECT_EQ(seenWhenShown, c.after) << c.before;

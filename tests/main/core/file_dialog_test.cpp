@@ -31,10 +31,14 @@ protected:
 
 TEST_F(FileDialog, FilterTextBecomesQtFilters) {
     EXPECT_EQ(FileDialogFilters(FileTypeFilter),
-              (QStringList{text("Image (*.im? *.IM?)"), text("Color table (*.clr *.CLR)"), text("Map (*.bna *.BNA)"),
+              (QStringList{text("Image (*.im? *.IM?)"),
+                           text("Color table (*.clr *.CLR)"),
+                           text("Map (*.bna *.BNA)"),
                            text("Bitmap (*.bmp *.BMP *.gif *.GIF)"),
-                           text("Statisticss (*.sta *.STA *.xls *.XLS *.mdb *.MDB)"), text("Batch (*.cmd *.CMD)"),
-                           text("Header Files (*.txt *.TXT *.xls *.XLS)"), text("All Files (*)")}));
+                           text("Statisticss (*.sta *.STA *.xls *.XLS *.mdb *.MDB)"),
+                           text("Batch (*.cmd *.CMD)"),
+                           text("Header Files (*.txt *.TXT *.xls *.XLS)"),
+                           text("All Files (*)")}));
     EXPECT_EQ(FileDialogFilters(QString()), QStringList());
     EXPECT_EQ(FileDialogFilters(text("Odd|")), QStringList{text("Odd ()")});
 }

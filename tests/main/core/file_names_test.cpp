@@ -58,8 +58,13 @@ TEST(FileNames, ParseFileNameForChoosesOnePartByUpperCasedWord) {
     const struct {
         const char *part;
         const char *result;
-    } cases[] = {{"DRIVE", "C:"},    {"drive", "C:"},        {"Path", "\\data\\"}, {"FILE", "x"},
-                 {"extension", ".img"}, {"NAME", ""}, {"", ""}};
+    } cases[] = {{"DRIVE", "C:"},
+                 {"drive", "C:"},
+                 {"Path", "\\data\\"},
+                 {"FILE", "x"},
+                 {"extension", ".img"},
+                 {"NAME", ""},
+                 {"", ""}};
     for (const auto &c : cases) EXPECT_EQ(ParseFileNameFor(text(c.part), path), text(c.result)) << c.part;
 }
 
@@ -82,11 +87,24 @@ TEST_F(FilesOnDisk, FileExistsMatchesOrdinaryFilesAndWildcards) {
         const char *name;
         bool exists;
     } cases[] = {
-        {"scene.img", true},   {"SCENE.IMG", false}, {"*.img", true},     {"*.IMG", true},
-        {"sc?ne.*", true},     {"*.im?", true},      {"*.lan", false},    {"*.bna", false},
-        {"maps.bna", false},   {"*.clr", false},     {".hidden.clr", false}, {"*.*", true},
-        {"noext", true},       {"no*", true},        {"missing.img", false}, {"*", true},
-        {"t?ble.dbf", true},   {"scene.img?", false},
+        {"scene.img", true},
+        {"SCENE.IMG", false},
+        {"*.img", true},
+        {"*.IMG", true},
+        {"sc?ne.*", true},
+        {"*.im?", true},
+        {"*.lan", false},
+        {"*.bna", false},
+        {"maps.bna", false},
+        {"*.clr", false},
+        {".hidden.clr", false},
+        {"*.*", true},
+        {"noext", true},
+        {"no*", true},
+        {"missing.img", false},
+        {"*", true},
+        {"t?ble.dbf", true},
+        {"scene.img?", false},
     };
     for (const auto &c : cases) EXPECT_EQ(FileExists(path(c.name)), c.exists) << c.name;
     EXPECT_FALSE(FileExists(QString()));
@@ -113,8 +131,12 @@ TEST_F(FilesOnDisk, CompanionFilesAreFoundExactlyFirstThenIgnoringCase) {
         const char *name;
         const char *found;
     } cases[] = {
-        {"Table.DBF", "Table.DBF"}, {"table.dbf", "Table.DBF"}, {"both.STA", "both.STA"},
-        {"both.sta", "both.sta"},   {"BOTH.Sta", "both.STA"},   {"scene.doc", nullptr},
+        {"Table.DBF", "Table.DBF"},
+        {"table.dbf", "Table.DBF"},
+        {"both.STA", "both.STA"},
+        {"both.sta", "both.sta"},
+        {"BOTH.Sta", "both.STA"},
+        {"scene.doc", nullptr},
     };
     for (const auto &c : cases)
         EXPECT_EQ(FindCompanionFile(path(c.name)), c.found ? path(c.found) : QString()) << c.name;

@@ -24,7 +24,9 @@ TEST(Fonts, FontFromTextReadsTheDescription) {
         Font start;
         Font expected;
     } cases[] = {
-        {"Courier New/12/NoStrikeThru/NoUnderline/Italic/Bold/", {}, {text("Courier New"), 12, false, false, true, true}},
+        {"Courier New/12/NoStrikeThru/NoUnderline/Italic/Bold/",
+         {},
+         {text("Courier New"), 12, false, false, true, true}},
         {"Arial/8/StrikeThru/Underline/NoItalic/NoBold/", {}, {text("Arial"), 8, true, true, false, false}},
         {"Wingdings/10/Bold/", {}, {text("DejaVu Sans"), 10, false, false, false, true}},
         {"arial/10/", {}, {text("DejaVu Sans"), 10, false, false, false, false}},

@@ -14,17 +14,17 @@ TEST(Numbers, WholeNumbersRoundHalvesToEvenAndRefuseOverflow) {
         NumberError error;
         qint16 value;
     } cases[] = {
-        {"12", NumberError::None, 12},          {"12.5", NumberError::None, 12},
-        {"13.5", NumberError::None, 14},        {"-2.5", NumberError::None, -2},
-        {"-3.5", NumberError::None, -4},        {"0.5", NumberError::None, 0},
-        {" 7 ", NumberError::None, 7},          {"+7", NumberError::None, 7},
-        {"1e3", NumberError::None, 1000},       {"32767", NumberError::None, 32767},
-        {"32767.5", NumberError::Overflow, 0},  {"-32768", NumberError::None, -32768},
+        {"12", NumberError::None, 12},           {"12.5", NumberError::None, 12},
+        {"13.5", NumberError::None, 14},         {"-2.5", NumberError::None, -2},
+        {"-3.5", NumberError::None, -4},         {"0.5", NumberError::None, 0},
+        {" 7 ", NumberError::None, 7},           {"+7", NumberError::None, 7},
+        {"1e3", NumberError::None, 1000},        {"32767", NumberError::None, 32767},
+        {"32767.5", NumberError::Overflow, 0},   {"-32768", NumberError::None, -32768},
         {"-32768.5", NumberError::None, -32768}, {"-32769", NumberError::Overflow, 0},
-        {"40000", NumberError::Overflow, 0},    {"abc", NumberError::TypeMismatch, 0},
-        {"", NumberError::TypeMismatch, 0},     {"12,5", NumberError::TypeMismatch, 0},
+        {"40000", NumberError::Overflow, 0},     {"abc", NumberError::TypeMismatch, 0},
+        {"", NumberError::TypeMismatch, 0},      {"12,5", NumberError::TypeMismatch, 0},
         {"12abc", NumberError::TypeMismatch, 0}, {"1e999", NumberError::Overflow, 0},
-        {".", NumberError::TypeMismatch, 0},    {"-", NumberError::TypeMismatch, 0},
+        {".", NumberError::TypeMismatch, 0},     {"-", NumberError::TypeMismatch, 0},
     };
     for (const auto &c : cases) {
         qint16 value = 99;
@@ -39,10 +39,14 @@ TEST(Numbers, BytesAreReadAsSinglesThenRounded) {
         NumberError error;
         quint8 value;
     } cases[] = {
-        {"0", NumberError::None, 0},         {"255", NumberError::None, 255},
-        {"254.5", NumberError::None, 254},   {"253.5", NumberError::None, 254},
-        {"255.5", NumberError::Overflow, 0}, {"256", NumberError::Overflow, 0},
-        {"-1", NumberError::Overflow, 0},    {"-0.5", NumberError::None, 0},
+        {"0", NumberError::None, 0},
+        {"255", NumberError::None, 255},
+        {"254.5", NumberError::None, 254},
+        {"253.5", NumberError::None, 254},
+        {"255.5", NumberError::Overflow, 0},
+        {"256", NumberError::Overflow, 0},
+        {"-1", NumberError::Overflow, 0},
+        {"-0.5", NumberError::None, 0},
         {"x", NumberError::TypeMismatch, 0},
     };
     for (const auto &c : cases) {
@@ -72,8 +76,16 @@ TEST(Numbers, LeadingNumberReadsWhatStandsFirst) {
         const char *text;
         double value;
     } cases[] = {
-        {"12", 12},     {"  12.5xyz", 12.5}, {"-3", -3},  {"abc", 0},  {"", 0},
-        {"1e2/", 100},  {"1e", 1},           {"7.", 7},   {".5", 0.5}, {"+4 5", 4},
+        {"12", 12},
+        {"  12.5xyz", 12.5},
+        {"-3", -3},
+        {"abc", 0},
+        {"", 0},
+        {"1e2/", 100},
+        {"1e", 1},
+        {"7.", 7},
+        {".5", 0.5},
+        {"+4 5", 4},
     };
     for (const auto &c : cases) EXPECT_EQ(leadingNumber(QString::fromLatin1(c.text)), c.value) << c.text;
 }

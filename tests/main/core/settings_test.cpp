@@ -108,10 +108,19 @@ TEST_F(SettingsStore, StoredNumbersReadBackByType) {
         const char *stored;
         const char *readBack;
     } cases[] = {
-        {"TorvaSlope", "0.25", "0.25"},   {"PointSize", "12.5", "12"},      {"PointSize", "13.5", "14"},
-        {"PointSize", "-2.5", "-2"},      {"BmpCompress", "254.5", "254"},  {"BmpCompress", "2", "2"},
-        {"MainWinTop", " 30 ", "30"},     {"PltLength", "1e3", "1000"},     {"ImgName", " a b ", " a b "},
-        {"DatCol", "1,2", "1,2"},  {"ImgName", "@Variant(x)", "@Variant(x)"},       {"AlgebraName", "x.img", "x.img"}, {"Multiplier", "-0.5", "-0.5"},
+        {"TorvaSlope", "0.25", "0.25"},
+        {"PointSize", "12.5", "12"},
+        {"PointSize", "13.5", "14"},
+        {"PointSize", "-2.5", "-2"},
+        {"BmpCompress", "254.5", "254"},
+        {"BmpCompress", "2", "2"},
+        {"MainWinTop", " 30 ", "30"},
+        {"PltLength", "1e3", "1000"},
+        {"ImgName", " a b ", " a b "},
+        {"DatCol", "1,2", "1,2"},
+        {"ImgName", "@Variant(x)", "@Variant(x)"},
+        {"AlgebraName", "x.img", "x.img"},
+        {"Multiplier", "-0.5", "-0.5"},
     };
     for (const auto &c : cases) {
         InitParameters();
@@ -183,8 +192,9 @@ TEST_F(SettingsStore, AStoreThatCannotBeWrittenIsReportedOnce) {
     SavePreferences();
     ASSERT_TRUE(SaveParameterVariables({text("PointSize")}));
     ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_EQ(recorder.messages[0].text, text("Error =  The settings could not be written to ") + file +
-                                             text("\r\nRoutine =  Params.SaveParameter"));
+    EXPECT_EQ(
+        recorder.messages[0].text,
+        text("Error =  The settings could not be written to ") + file + text("\r\nRoutine =  Params.SaveParameter"));
 
     // Writable again: the value reaches the file, and a new failure is news.
     ASSERT_TRUE(QDir(file).removeRecursively());
@@ -296,7 +306,8 @@ TEST(YesNo, CheckBoxesAndLetters) {
     const struct {
         const char *text;
         Qt::CheckState state;
-    } toCheck[] = {{"Y", Qt::Checked}, {"y", Qt::Unchecked}, {"N", Qt::Unchecked}, {"Yes", Qt::Unchecked}, {"", Qt::Unchecked}};
+    } toCheck[] = {
+        {"Y", Qt::Checked}, {"y", Qt::Unchecked}, {"N", Qt::Unchecked}, {"Yes", Qt::Unchecked}, {"", Qt::Unchecked}};
     for (const auto &c : toCheck) {
         FakeCheckBox box;
         SetCheckFromYN(box, text(c.text));
@@ -343,9 +354,15 @@ TEST_F(StoredThreshold, SentOnlyWhenNotTheDefaultsAndValid) {
         const char *sent;  // null: nothing sent
         bool reported;
     } cases[] = {
-        {0, 0, 50, nullptr, false},    {0, 0, 49, "0,0,49", false},   {10, 200, 60, "10,200,60", false},
-        {5, 5, 50, "5,5,50", false},   {300, 0, 50, nullptr, true},   {0, -1, 50, nullptr, true},
-        {0, 0, 101, nullptr, true},    {10, 5, 50, nullptr, true},    {0, 255, 100, "0,255,100", false},
+        {0, 0, 50, nullptr, false},
+        {0, 0, 49, "0,0,49", false},
+        {10, 200, 60, "10,200,60", false},
+        {5, 5, 50, "5,5,50", false},
+        {300, 0, 50, nullptr, true},
+        {0, -1, 50, nullptr, true},
+        {0, 0, 101, nullptr, true},
+        {10, 5, 50, nullptr, true},
+        {0, 255, 100, "0,255,100", false},
     };
     for (const auto &c : cases) {
         calls.clear();

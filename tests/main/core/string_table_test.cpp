@@ -14,14 +14,13 @@ namespace {
 
 using string_table::parse;
 
-TEST(StringTableParse, FieldsEscapesAndAbsence)
-{
+TEST(StringTableParse, FieldsEscapesAndAbsence) {
     const QByteArray data =
         "# comment line\n"
         "\n"
         "1000\t&File\t&Fichier\t&Archivo\n"
-        "1001\t to \t\\-\t\r\n"                       // absent French, empty Spanish, CR LF
-        "1002\ta\\tb\\\\c\\nd\\re\t\\\\-\tx\n";      // escapes; "\\-" is a backslash and a dash
+        "1001\t to \t\\-\t\r\n"                  // absent French, empty Spanish, CR LF
+        "1002\ta\\tb\\\\c\\nd\\re\t\\\\-\tx\n";  // escapes; "\\-" is a backslash and a dash
     const string_table::Parsed parsed = parse(data);
     EXPECT_TRUE(parsed.problems.isEmpty()) << parsed.problems.join(u'\n').toStdString();
     ASSERT_EQ(parsed.rows.size(), 3);
@@ -35,8 +34,7 @@ TEST(StringTableParse, FieldsEscapesAndAbsence)
     EXPECT_EQ(parsed.rows[2].text[1], QStringLiteral("\\-"));
 }
 
-TEST(StringTableParse, ProblemsAreReportedAndLinesLeftOut)
-{
+TEST(StringTableParse, ProblemsAreReportedAndLinesLeftOut) {
     const struct {
         const char *line;
         const char *problem;
@@ -59,8 +57,7 @@ TEST(StringTableParse, ProblemsAreReportedAndLinesLeftOut)
     }
 }
 
-TEST(StringTableParse, DuplicateIdIsReported)
-{
+TEST(StringTableParse, DuplicateIdIsReported) {
     const string_table::Parsed parsed = parse("1000\ta\tb\tc\n1000\td\te\tf\n");
     ASSERT_EQ(parsed.rows.size(), 1);
     EXPECT_EQ(parsed.rows[0].text[0], QStringLiteral("a"));
@@ -72,27 +69,23 @@ TEST(StringTableParse, DuplicateIdIsReported)
 // The English ids whose French and Spanish texts are absent: the preferences
 // dialog, the toolbar dialog, the image information box and the colour-table
 // entry dialog.
-bool englishOnly(int id)
-{
+bool englishOnly(int id) {
     return (id >= 3550 && id <= 3598) || id == 4508 || id == 4509 || (id >= 4533 && id <= 4536) ||
            (id >= 8960 && id <= 8966) || (id >= 8980 && id <= 8984);
 }
 
-TEST(BuiltInStringTable, ParsesWithoutProblems)
-{
+TEST(BuiltInStringTable, ParsesWithoutProblems) {
     const string_table::Parsed &table = string_table::builtIn();
     EXPECT_TRUE(table.problems.isEmpty()) << table.problems.join(u'\n').toStdString();
     EXPECT_FALSE(table.rows.isEmpty());
 }
 
-TEST(BuiltInStringTable, LanguagesPresentExactlyWhereExpected)
-{
+TEST(BuiltInStringTable, LanguagesPresentExactlyWhereExpected) {
     for (const string_table::Row &row : string_table::builtIn().rows) {
         ASSERT_TRUE(row.text[0].has_value()) << row.id;
         EXPECT_FALSE(row.text[0]->isEmpty()) << row.id;
         for (int lang = 1; lang < string_table::kLanguages; ++lang) {
-            EXPECT_EQ(row.text[lang].has_value(), !englishOnly(row.id))
-                << "id " << row.id << " language " << lang;
+            EXPECT_EQ(row.text[lang].has_value(), !englishOnly(row.id)) << "id " << row.id << " language " << lang;
             if (row.text[lang]) {
                 EXPECT_FALSE(row.text[lang]->isEmpty()) << row.id << " language " << lang;
             }
@@ -100,8 +93,7 @@ TEST(BuiltInStringTable, LanguagesPresentExactlyWhereExpected)
     }
 }
 
-TEST(BuiltInStringTable, ReachedByIdPlusOffset)
-{
+TEST(BuiltInStringTable, ReachedByIdPlusOffset) {
     for (const string_table::Row &row : string_table::builtIn().rows)
         for (int lang = 0; lang < string_table::kLanguages; ++lang)
             EXPECT_EQ(string_table::find(row.id + lang * string_table::kBlockStep), row.text[lang])
@@ -110,16 +102,13 @@ TEST(BuiltInStringTable, ReachedByIdPlusOffset)
     EXPECT_FALSE(string_table::find(30000 + 1000).has_value());
 }
 
-TEST(BuiltInStringTable, TextsKeepNoStrayControlCharacters)
-{
+TEST(BuiltInStringTable, TextsKeepNoStrayControlCharacters) {
     // Line breaks inside a text are written as escapes; a raw control
     // character would be a transcription slip.
     for (const string_table::Row &row : string_table::builtIn().rows) {
         for (const auto &text : row.text) {
-            if (!text)
-                continue;
-            for (QChar c : *text)
-                EXPECT_FALSE(c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') << row.id;
+            if (!text) continue;
+            for (QChar c : *text) EXPECT_FALSE(c.unicode() < 0x20 && c != u'\n' && c != u'\r' && c != u'\t') << row.id;
         }
     }
 }
@@ -127,12 +116,12 @@ TEST(BuiltInStringTable, TextsKeepNoStrayControlCharacters)
 // Every text id that the main program's code fetches with a literal number
 // (GetText(8202), or the base of GetText(7470 + i)) or names as a text-id
 // constant (kTextYes = 8870) must be in the English block.
-TEST(BuiltInStringTable, HoldsEveryIdUsedInCode)
-{
-    const QRegularExpression used(
-        QStringLiteral(R"((?:\bGetText\s*\(\s*(-?\d+))|(?:\bkText\w*\s*=\s*(-?\d+)))"));
-    QDirIterator it(QStringLiteral(VELDRA_MAIN_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
-                    QDir::Files, QDirIterator::Subdirectories);
+TEST(BuiltInStringTable, HoldsEveryIdUsedInCode) {
+    const QRegularExpression used(QStringLiteral(R"((?:\bGetText\s*\(\s*(-?\d+))|(?:\bkText\w*\s*=\s*(-?\d+)))"));
+    QDirIterator it(QStringLiteral(VELDRA_MAIN_SOURCE_DIR),
+                    {QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+                    QDir::Files,
+                    QDirIterator::Subdirectories);
     int files = 0;
     QStringList missing;
     while (it.hasNext()) {
@@ -146,7 +135,8 @@ TEST(BuiltInStringTable, HoldsEveryIdUsedInCode)
             const QRegularExpressionMatch m = matches.next();
             const QString number = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
             if (!string_table::find(number.toInt()))
-                missing << QStringLiteral("%1 in %2").arg(number, QDir(QStringLiteral(VELDRA_MAIN_SOURCE_DIR)).relativeFilePath(path));
+                missing << QStringLiteral("%1 in %2")
+                               .arg(number, QDir(QStringLiteral(VELDRA_MAIN_SOURCE_DIR)).relativeFilePath(path));
         }
     }
     EXPECT_GT(files, 0);

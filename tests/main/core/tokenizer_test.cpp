@@ -60,11 +60,20 @@ TEST(Tokenizer, ParseStringCountCountsTokens) {
         QString delimiter;
         qint16 count;
     } cases[] = {
-        {text("a,b,c"), text(","), 3},  {text(",a"), text(","), 1},   {text("a,"), text(","), 2},
-        {text("a,,b"), text(","), 3},   {text("a  b"), QString(), 2}, {QString(), text(","), 0},
-        {QString(), QString(), 0},      {text("abc"), QString(), 1},  {text("a, b=c"), QString(), 3},
-        {text(" a"), QString(), 1},     {text("a  b"), text(" "), 3}, {text("a--b--c"), text("--"), 3},
-        {text(",a,b"), QString(), 2},   {text("  "), text(","), 1},
+        {text("a,b,c"), text(","), 3},
+        {text(",a"), text(","), 1},
+        {text("a,"), text(","), 2},
+        {text("a,,b"), text(","), 3},
+        {text("a  b"), QString(), 2},
+        {QString(), text(","), 0},
+        {QString(), QString(), 0},
+        {text("abc"), QString(), 1},
+        {text("a, b=c"), QString(), 3},
+        {text(" a"), QString(), 1},
+        {text("a  b"), text(" "), 3},
+        {text("a--b--c"), text("--"), 3},
+        {text(",a,b"), QString(), 2},
+        {text("  "), text(","), 1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseStringCount(c.input, c.delimiter), c.count)
@@ -76,8 +85,14 @@ TEST(Tokenizer, GetTokenGivesTheNthTokenOfACopy) {
     const struct {
         int n;
         QString token;
-    } cases[] = {{0, QString()}, {-1, QString()}, {1, text("NAME")}, {2, text("12.5 ")},
-                 {3, QString()}, {4, text("x")},   {5, QString()},   {9, QString()}};
+    } cases[] = {{0, QString()},
+                 {-1, QString()},
+                 {1, text("NAME")},
+                 {2, text("12.5 ")},
+                 {3, QString()},
+                 {4, text("x")},
+                 {5, QString()},
+                 {9, QString()}};
     for (const auto &c : cases) EXPECT_EQ(GetToken(line, text(","), c.n), c.token) << c.n;
     EXPECT_EQ(line, text("NAME, 12.5 ,,x"));
 }
@@ -135,7 +150,11 @@ TEST(Tokenizer, SmallTextRoutines) {
         int first;
         int second;
     } pairs[] = {
-        {"x%a%y", 1, 2, 4}, {"x%a", 1, 0, 0}, {"abc", 1, 0, 0}, {"%a%b%", 2, 3, 5}, {"%%", 1, 1, 2},
+        {"x%a%y", 1, 2, 4},
+        {"x%a", 1, 0, 0},
+        {"abc", 1, 0, 0},
+        {"%a%b%", 2, 3, 5},
+        {"%%", 1, 1, 2},
     };
     for (const auto &c : pairs) {
         int second = -1;

@@ -121,7 +121,8 @@ TEST_F(RunWindow, CancelDuringTheRunStopsItAndClosesTheWindow) {
     form.FormActivate();
     EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(messages.messages.isEmpty()) << (messages.messages.isEmpty() ? std::string() : messages.messages[0].text.toStdString());
+    EXPECT_TRUE(messages.messages.isEmpty())
+        << (messages.messages.isEmpty() ? std::string() : messages.messages[0].text.toStdString());
     EXPECT_EQ(BatchMode, kBatchHalted);
     // The engine stopped before it wrote a pixel: no output is left.
     EXPECT_FALSE(QFile::exists(series.path("max.img")));

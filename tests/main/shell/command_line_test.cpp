@@ -39,7 +39,9 @@ struct RunWindowWatcher {
 int runStartup(const QString &commandLine) {
     ProgramLinks links;
     FormMain form(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
-                  QStringLiteral(PROGRAM_DIRECTORY), commandLine, links.Seams());
+                  QStringLiteral(PROGRAM_DIRECTORY),
+                  commandLine,
+                  links.Seams());
     links.Connect(form);
     return form.Startup() == FormMain::StartupResult::Running ? 0 : 1;
 }

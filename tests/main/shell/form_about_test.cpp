@@ -47,8 +47,12 @@ TEST_F(FormAboutTest, SplashArmsItsTimerAndTheAboutBoxDoesNot) {
 TEST_F(FormAboutTest, ClickCloses) {
     FormAbout about(nullptr, programDir.path());
     about.show();
-    QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), about.mapToGlobal(QPointF(10, 10)),
-                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress,
+                      QPointF(10, 10),
+                      about.mapToGlobal(QPointF(10, 10)),
+                      Qt::LeftButton,
+                      Qt::LeftButton,
+                      Qt::NoModifier);
     QApplication::sendEvent(&about, &press);
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.result(), QDialog::Rejected);

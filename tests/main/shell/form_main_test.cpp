@@ -348,16 +348,22 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
     auto form = makeForm(QStringLiteral("x"));
     form->Startup();
     QStringList ran;
-    for (const char *name : {"MenuFileOpenMap", "MenuFileRetrieveMap", "MenuViewGraphHistogram", "MenuToolsEditLUT",
-                             "MenuProcessTorvaImage", "MenuEditCut"})
+    for (const char *name : {"MenuFileOpenMap",
+                             "MenuFileRetrieveMap",
+                             "MenuViewGraphHistogram",
+                             "MenuToolsEditLUT",
+                             "MenuProcessTorvaImage",
+                             "MenuEditCut"})
         form->SetMenuHandler(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); });
     form->Toolbar1ButtonClick(QStringLiteral("Map"));
     form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
     form->Toolbar1ButtonClick(QStringLiteral("ColorTable"));
     form->ProcessItemAction(QStringLiteral("TORVAStep3"))->trigger();
     form->MenuAction(QStringLiteral("MenuEditCut"))->trigger();
-    EXPECT_EQ(ran, (QStringList{"MenuFileOpenMap", "MenuViewGraphHistogram", "MenuToolsEditLUT",
-                                "MenuProcessTorvaImage", "MenuEditCut"}));
+    EXPECT_EQ(
+        ran,
+        (QStringList{
+            "MenuFileOpenMap", "MenuViewGraphHistogram", "MenuToolsEditLUT", "MenuProcessTorvaImage", "MenuEditCut"}));
     // With a child window the Map button adds the map to it.
     FormSub::SetExecutor([](FormSub &) { return true; });
     form->OpenSub();
@@ -409,8 +415,12 @@ TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
     form->Startup();
     for (const char *key : {"screen", "notify"}) {
         QLabel *panel = form->StatusPanel(QString::fromLatin1(key));
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress,
+                          QPointF(2, 2),
+                          panel->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton,
+                          Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(panel, &press);
     }
     EXPECT_EQ(cancels, 2);
@@ -423,8 +433,12 @@ TEST_F(FormMainTest, PointerOverTheEmptyClientAreaClearsThePanels) {
     form->StatusPanel(QStringLiteral("geo"))->setText(QStringLiteral("-1.50, 12.35"));
     form->StatusPanel(QStringLiteral("notify"))->setText(QStringLiteral("Kayes=12.5"));
     QWidget *client = form->mdiArea()->viewport();
-    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), client->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
-                     Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove,
+                     QPointF(5, 5),
+                     client->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton,
+                     Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(client, &move);
     EXPECT_EQ(form->StatusPanel(QStringLiteral("geo"))->text(), QString());
     EXPECT_EQ(form->StatusPanel(QStringLiteral("notify"))->text(), QString());
@@ -434,8 +448,8 @@ TEST_F(FormMainTest, PointerOverTheEmptyClientAreaClearsThePanels) {
 TEST_F(FormMainTest, PanelsShowFeatureNamesAsTheyRead) {
     auto form = makeForm(QStringLiteral("x"));
     form->Startup();
-    const QString names[] = {QStringLiteral("<b>Kayes</b>"), QStringLiteral("<img src=\"x.png\">"),
-                             QStringLiteral("Mopti & Gao")};
+    const QString names[] = {
+        QStringLiteral("<b>Kayes</b>"), QStringLiteral("<img src=\"x.png\">"), QStringLiteral("Mopti & Gao")};
     for (const QString &name : names) {
         const QString shown = name + QStringLiteral("=12.5");
         StatusFeature(name, {name}, {12.5f}, 1);

@@ -28,7 +28,9 @@ protected:
         CurrentFunction.clear();
         CurrentParameters.clear();
         form = std::make_unique<FormMain>(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
-                                          QStringLiteral(PROGRAM_DIRECTORY), QString(), links.Seams());
+                                          QStringLiteral(PROGRAM_DIRECTORY),
+                                          QString(),
+                                          links.Seams());
         links.Connect(*form);
         seams.runProcessWindow = [this](FormMain &, const ProcessEngine &) {
             runs.push_back(CurrentFunction + QLatin1Char('|') + CurrentParameters);
@@ -44,7 +46,8 @@ protected:
             return pressOk;
         });
         FormSub::SetExecutor([this](FormSub &sub) {
-            handed.push_back(sub.SubWinType + QLatin1Char(':') + CurrentFunction + QLatin1Char('|') + CurrentParameters);
+            handed.push_back(sub.SubWinType + QLatin1Char(':') + CurrentFunction + QLatin1Char('|') +
+                             CurrentParameters);
             return true;
         });
     }
@@ -68,9 +71,7 @@ protected:
         handed.clear();
         return sub;
     }
-    bool dispatch(const QString &name) {
-        return RunMenuCommandOn(name);
-    }
+    bool dispatch(const QString &name) { return RunMenuCommandOn(name); }
     bool RunMenuCommandOn(const QString &name);
 
     MessageRecorder messages;

@@ -154,9 +154,12 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyWhenAsked) {
         bool serving, starts;
     };
     const Case cases[] = {
-        {"Y", "zones.sta", "viewer", false, true},  {"Y", "zones.XLS", "viewer", false, false},
-        {"Y", "zones.xls", "viewer", false, false}, {"y", "zones.sta", "viewer", false, false},
-        {"Y", "zones.sta", "", false, false},       {"Y", "zones.sta", "viewer", true, false},
+        {"Y", "zones.sta", "viewer", false, true},
+        {"Y", "zones.XLS", "viewer", false, false},
+        {"Y", "zones.xls", "viewer", false, false},
+        {"y", "zones.sta", "viewer", false, false},
+        {"Y", "zones.sta", "", false, false},
+        {"Y", "zones.sta", "viewer", true, false},
     };
     for (const Case &c : cases) {
         started.clear();
@@ -256,7 +259,7 @@ TEST_F(Handlers, CheckMemoryAppendsToTheLog) {
 }
 
 TEST_F(Handlers, ViewSelectNeedsNoParameters) {
-    dispatch("VIEW");  // parent menu only
+    dispatch("VIEW");                        // parent menu only
     form->RunMenuHandler("MenuViewSelect");  // no window: nothing
     window("Image");
     form->RunMenuHandler("MenuViewSelect");

@@ -84,8 +84,10 @@ TEST(MenuTable, ItemsWithAStartStateOfTheirOwn) {
     QSet<QString> needsWindow;
     for (const MenuItemDef &row : MainMenuItems())
         if (row.flags & kMenuNeedsWindow) needsWindow.insert(QString::fromLatin1(row.name));
-    EXPECT_EQ(needsWindow, (QSet<QString>{"MenuFileRetrieve", "MenuFileSave", "MenuFilePrint", "MenuFileClose",
-                                          "MenuEdit", "MenuView", "MenuDraw"}));
+    EXPECT_EQ(
+        needsWindow,
+        (QSet<QString>{
+            "MenuFileRetrieve", "MenuFileSave", "MenuFilePrint", "MenuFileClose", "MenuEdit", "MenuView", "MenuDraw"}));
 }
 
 TEST(ToolbarTable, EveryButtonRunsAMenuItemOfTheTable) {

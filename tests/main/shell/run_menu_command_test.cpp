@@ -32,7 +32,8 @@ TEST_F(Dispatcher, EveryNameFindsItsHandlerOrWaitsForItsPart) {
             EXPECT_NE(FindMenuItem(row.handler), nullptr) << row.handler;
         }
     }
-    for (const QString &later : HandlersArrivingLater()) EXPECT_FALSE(form->HasMenuHandler(later)) << later.toStdString();
+    for (const QString &later : HandlersArrivingLater())
+        EXPECT_FALSE(form->HasMenuHandler(later)) << later.toStdString();
 }
 
 TEST_F(Dispatcher, NamesAreUpperCasedButNotTrimmed) {
@@ -47,8 +48,13 @@ TEST_F(Dispatcher, NamesAreUpperCasedButNotTrimmed) {
         EXPECT_EQ(last, "MenuFileOpenImage");
     }
     EXPECT_EQ(calls, 3);
-    for (const char *name : {" File Open Image", "File Open Image ", "", "Batch Variable List", "Batch For Each",
-                             "Process Images", "FILEOPENIMAGE"}) {
+    for (const char *name : {" File Open Image",
+                             "File Open Image ",
+                             "",
+                             "Batch Variable List",
+                             "Batch For Each",
+                             "Process Images",
+                             "FILEOPENIMAGE"}) {
         SaveParametersPressed = true;
         EXPECT_FALSE(RunMenuCommand(name, counting)) << name;
         EXPECT_FALSE(SaveParametersPressed) << name;
@@ -89,7 +95,8 @@ TEST_F(Dispatcher, ParentMenuNamesChangeOnlyStates) {
     EXPECT_TRUE(dispatch("FILE"));
     EXPECT_FALSE(form->MenuAction("MenuFileClose")->isEnabled());
     EXPECT_FALSE(form->MenuAction("MenuFileSaveProject")->isEnabled());
-    for (const char *name : {"DRAW LEGEND", "PROCESS STATS", "EDIT", "VIEW", "DRAW", "WINDOW"}) EXPECT_TRUE(dispatch(name));
+    for (const char *name : {"DRAW LEGEND", "PROCESS STATS", "EDIT", "VIEW", "DRAW", "WINDOW"})
+        EXPECT_TRUE(dispatch(name));
     EXPECT_FALSE(form->MenuAction("MenuEditUndo")->isEnabled());
     EXPECT_TRUE(messages.messages.isEmpty());
     EXPECT_EQ(dialogs, 0);
@@ -101,8 +108,8 @@ TEST_F(Dispatcher, ToolbarsMapToTheMenuHandlers) {
     auto known = [this](const char *item) {
         const QString name = QString::fromLatin1(item);
         return form->HasMenuHandler(name) || HandlersArrivingLater().contains(name) ||
-               name == QLatin1String("MenuToolsEditLUT") ||
-               name == QLatin1String("MenuOptionsEditLegendFile") || name == QLatin1String("MenuToolsOptions");
+               name == QLatin1String("MenuToolsEditLUT") || name == QLatin1String("MenuOptionsEditLegendFile") ||
+               name == QLatin1String("MenuToolsOptions");
     };
     for (const MainToolButtonDef &button : MainToolButtons())
         if (*button.menuItem != '\0') {

@@ -54,8 +54,13 @@ TEST(Startup, SplashAndLibraryRelease) {
         const char *preference;
         bool splash;
     } cases[] = {
-        {"", "Y", true},          {"", "yes", true},  {"compiling", "Y", true}, {"", "N", false},
-        {"", "", false},          {"x", "Y", false},  {"Compiling", "Y", false},
+        {"", "Y", true},
+        {"", "yes", true},
+        {"compiling", "Y", true},
+        {"", "N", false},
+        {"", "", false},
+        {"x", "Y", false},
+        {"Compiling", "Y", false},
         {",File", "Y", false},  // a command line that runs nothing still suppresses the splash
     };
     for (const auto &c : cases)

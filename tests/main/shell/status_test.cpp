@@ -92,8 +92,8 @@ TEST_F(StatusTest, PointBeyondSixteenBitsIsReported) {
 }
 
 TEST_F(StatusTest, SelectedFeaturesWithTheirValues) {
-    const QStringList names{QStringLiteral("Kayes"), QStringLiteral("MOPTI"), QStringLiteral("Gao"),
-                            QStringLiteral("mopti")};
+    const QStringList names{
+        QStringLiteral("Kayes"), QStringLiteral("MOPTI"), QStringLiteral("Gao"), QStringLiteral("mopti")};
     const QList<float> values{12.5f, 3.0f, 7.0f, 4.0f};
     const struct {
         const char *selection;
@@ -102,9 +102,9 @@ TEST_F(StatusTest, SelectedFeaturesWithTheirValues) {
     } cases[] = {
         {"", 4, "(none)"},
         {"Kayes,Gao", 4, "Kayes=12.5 ,Gao=7"},
-        {"Mopti", 4, "Mopti=3=4"},          // stands twice in the table
-        {"Segou", 4, "Segou"},              // no data entry
-        {"Kayes,Gao", 0, "Kayes ,Gao"},     // no data loaded
+        {"Mopti", 4, "Mopti=3=4"},       // stands twice in the table
+        {"Segou", 4, "Segou"},           // no data entry
+        {"Kayes,Gao", 0, "Kayes ,Gao"},  // no data loaded
     };
     for (const auto &c : cases) {
         StatusFeature(QString::fromLatin1(c.selection), names, values, c.count);

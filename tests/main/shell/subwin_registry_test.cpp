@@ -91,8 +91,8 @@ TEST_F(RegistryTest, OpenSubRegistersNumbersAndRunsTheCommand) {
     EXPECT_TRUE(first->isVisible());
     EXPECT_EQ(form->activeFormSub(), first);
     EXPECT_EQ(commands, 1);  // the LabelBox trigger ran the current command
-    for (const char *name : {"MenuEdit", "MenuView", "MenuDraw", "MenuFileRetrieve", "MenuFileSave",
-                             "MenuFilePrint", "MenuFileClose"})
+    for (const char *name :
+         {"MenuEdit", "MenuView", "MenuDraw", "MenuFileRetrieve", "MenuFileSave", "MenuFilePrint", "MenuFileClose"})
         EXPECT_TRUE(form->MenuAction(name)->isEnabled()) << name;
 }
 
@@ -134,8 +134,8 @@ TEST_F(RegistryTest, ClosingTheLastWindowSwitchesToNone) {
     only->close();
     EXPECT_EQ(form->registry().SubWinCount, 0);
     EXPECT_FALSE(form->ExistFormSub());
-    for (const char *name : {"MenuEdit", "MenuView", "MenuDraw", "MenuFileRetrieve", "MenuFileSave",
-                             "MenuFilePrint", "MenuFileClose"})
+    for (const char *name :
+         {"MenuEdit", "MenuView", "MenuDraw", "MenuFileRetrieve", "MenuFileSave", "MenuFilePrint", "MenuFileClose"})
         EXPECT_FALSE(form->MenuAction(name)->isEnabled()) << name;
     for (const char *key : {"Print", "Cut", "ZoomIn", "Point"})
         EXPECT_FALSE(form->ToolButtonAction(key)->isEnabled()) << key;
@@ -177,8 +177,11 @@ TEST_F(RegistryTest, WindowMenuStatesWhenItOpens) {
     const auto enabled = [&](const char *name) { return form->MenuAction(name)->isEnabled(); };
     form->MenuWindow_Click();
     EXPECT_TRUE(enabled("MenuWindowDefine"));
-    for (const char *name : {"MenuWindowCascade", "MenuWindowTileHorizontally", "MenuWindowTileVertically",
-                             "MenuWindowArrange", "MenuWindowSelect"})
+    for (const char *name : {"MenuWindowCascade",
+                             "MenuWindowTileHorizontally",
+                             "MenuWindowTileVertically",
+                             "MenuWindowArrange",
+                             "MenuWindowSelect"})
         EXPECT_FALSE(enabled(name)) << name;
     open();
     open();
@@ -286,8 +289,8 @@ TEST_F(RegistryTest, ArrangingCommandsAreRecordedWhileABatchIsMade) {
     form->MenuWindowTileHorizontally_Click();
     form->MenuWindowTileVertically_Click();
     form->MenuWindowArrange_Click();
-    EXPECT_EQ(recorded, (QStringList{"Window Cascade", "Window Tile Horizontally", "Window Tile Vertically",
-                                     "Window Arrange"}));
+    EXPECT_EQ(recorded,
+              (QStringList{"Window Cascade", "Window Tile Horizontally", "Window Tile Vertically", "Window Arrange"}));
     // Tiled vertically: side by side over the whole height.
     const QRect a = form->registry().SubWinList(1)->geometry();
     const QRect b = form->registry().SubWinList(2)->geometry();

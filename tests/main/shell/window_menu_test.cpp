@@ -38,9 +38,12 @@ TEST(WindowMenu, DefineChecks) {
         qint16 across, down;
         WindowDefineStep step;
     } cases[] = {
-        {0, 5, WindowDefineStep::Nothing},     {5, 0, WindowDefineStep::Nothing},
-        {10, 10, WindowDefineStep::Layout},    {11, 10, WindowDefineStep::TooMany},
-        {200, 200, WindowDefineStep::Overflow}, {1, 1, WindowDefineStep::Layout},
+        {0, 5, WindowDefineStep::Nothing},
+        {5, 0, WindowDefineStep::Nothing},
+        {10, 10, WindowDefineStep::Layout},
+        {11, 10, WindowDefineStep::TooMany},
+        {200, 200, WindowDefineStep::Overflow},
+        {1, 1, WindowDefineStep::Layout},
     };
     for (const auto &c : cases) EXPECT_EQ(WindowDefineCheck(c.across, c.down), c.step) << c.across << "x" << c.down;
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 struct Report {
-  QString message;
-  QString routine;
-  bool hasRoutine = false;
+    QString message;
+    QString routine;
+    bool hasRoutine = false;
 };
 
 std::vector<Report> &reports();
