@@ -163,17 +163,23 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     return true;
 }
 
-bool OutputFile::commit() {
+bool OutputFile::close() {
     if (temp_path_.empty()) return false;
     if (dll_failure_count() != failures_ || run_away_requested()) {
         discard();
         return false;
     }
+    if (!is_open()) return true;
     bool closed = binary_.is_open() ? CloseFile(binary_) : CloseText(text_);
     if (!closed) {
         discard();
         return false;
     }
+    return true;
+}
+
+bool OutputFile::commit() {
+    if (!close()) return false;
     if (std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
         int error = errno;
         discard();

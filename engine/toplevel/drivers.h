@@ -42,4 +42,12 @@ void driver_import_erdas(char letter);
 void driver_export_erdas(char letter);
 void driver_import_trailer(char letter);
 
+// IDRISI images.
+void driver_import_idrisi(char letter);
+void driver_export_idrisi(char letter);
+
+// Surfer grids.
+void driver_export_surfer(char letter);
+void driver_import_surfer(char letter);
+
 }  // namespace engine

@@ -222,3 +222,36 @@ TEST_F(OutputFiles, TextRefusalsReadAsTheTextFileOpeningReportsThem) {
     EXPECT_EQ(dll_error_message(), "Unable to open file " + path("folder"));
     EXPECT_EQ(dll_error_routine(), "Common.OpenText");
 }
+
+TEST_F(OutputFiles, APairIsClosedFirstAndReplacedTogether) {
+    put(path("a.img"), "old a");
+    put(path("a.doc"), "old doc");
+    // Both close: both are replaced.
+    {
+        OutputFile image, doc;
+        ASSERT_TRUE(image.create(path("a.img")));
+        ASSERT_TRUE(doc.create_text(path("a.doc")));
+        ASSERT_TRUE(file_write_exactly(image.binary(), "new a", 5));
+        doc.text().write("new doc");
+        ASSERT_TRUE(image.close());
+        EXPECT_EQ(get(path("a.img")), "old a");  // closed, not yet in place
+        ASSERT_TRUE(doc.close());
+        EXPECT_TRUE(image.commit());
+        EXPECT_TRUE(doc.commit());
+    }
+    EXPECT_EQ(get(path("a.img")), "new a");
+    EXPECT_EQ(get(path("a.doc")), "new doc");
+    // An error after the first closed: neither is replaced.
+    {
+        OutputFile image, doc;
+        ASSERT_TRUE(image.create(path("a.img")));
+        ASSERT_TRUE(doc.create_text(path("a.doc")));
+        ASSERT_TRUE(image.close());
+        set_dll_error("the documentation failed", "test");
+        EXPECT_FALSE(doc.close());
+        EXPECT_FALSE(image.commit());
+    }
+    EXPECT_EQ(get(path("a.img")), "new a");
+    EXPECT_EQ(get(path("a.doc")), "new doc");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"a.doc", "a.img"}));
+}
