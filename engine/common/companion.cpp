@@ -14,12 +14,12 @@ std::string replace_last_characters(const std::string &name, std::size_t count, 
 
 std::string find_companion(const std::string &name) {
     namespace fs = std::filesystem;
-    if (name.empty()) return {};
+    if (name.empty()) return name;
     std::error_code ec;
     if (fs::is_regular_file(name, ec)) return name;
     const std::size_t slash = name.find_last_of('/');
     const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (leaf.empty()) return {};
+    if (leaf.empty()) return name;
     const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
     const std::string wanted = upper_ascii(leaf);
     // Several spellings: the first in byte order, whatever the directory's order.
@@ -31,7 +31,7 @@ std::string find_companion(const std::string &name) {
         if (upper_ascii(entry) != wanted || !fs::is_regular_file(it->path(), type_error)) continue;
         if (found.empty() || entry < found) found = std::move(entry);
     }
-    if (found.empty()) return {};
+    if (found.empty()) return name;
     return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
 }
 

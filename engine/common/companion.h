@@ -13,10 +13,11 @@ namespace engine {
 // replaced whole.
 std::string replace_last_characters(const std::string &name, std::size_t count, const std::string &extension);
 
-// The file that `name` names: `name` itself when it is a file, otherwise the
-// file of its directory whose name equals the last part of `name` when
-// letters a to z are compared without case (the first in byte order when
-// several do). Empty when there is none.
+// The file to open for a companion name: `name` itself when it is a file,
+// otherwise the file of its directory whose name equals the last part of
+// `name` when letters a to z are compared without case (the first in byte
+// order when several do), otherwise `name` unchanged (so that opening it
+// fails with the name the caller asked for).
 std::string find_companion(const std::string &name);
 
 }  // namespace engine

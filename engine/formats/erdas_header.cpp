@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "common/byte_order.h"
@@ -252,9 +253,9 @@ bool erdas_colour_ranges(const std::string &image_name, const ErdasHeader &heade
                          const std::array<int32_t, 3> &bands, std::array<ErdasColourRange, 3> &ranges) {
     constexpr const char *kRoutine = "erdas.lan_to_orb.SetErdasColorRanges";
     ranges.fill(ErdasColourRange{});
-    const std::string wanted = replace_last_characters(image_name, 3, "STA");
-    const std::string found = find_companion(wanted);
-    if (found.empty()) return true;
+    const std::string found = find_companion(replace_last_characters(image_name, 3, "STA"));
+    std::error_code ec;
+    if (!std::filesystem::exists(found, ec)) return true;
     BinaryFile file;
     if (!OpenFile(file, found, kRead)) return false;
     bool ok = true;

@@ -17,8 +17,7 @@ void driver_import_idrisi(char) {
     if (!getstring(idrisi_name) || !getstring(image_name)) return;
     BinaryFile idrisi;
     if (!OpenFile(idrisi, idrisi_name, kRead)) return;
-    std::string doc_name = find_companion(idrisi_doc_name(idrisi_name));
-    if (doc_name.empty()) doc_name = idrisi_doc_name(idrisi_name);
+    const std::string doc_name = find_companion(idrisi_doc_name(idrisi_name));
     TextFile doc;
     if (!OpenText(doc, doc_name, kRead)) return;
     OutputFile image;
