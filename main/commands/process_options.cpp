@@ -238,28 +238,6 @@ std::vector<OptionSetDef> buildProcessSets() {
     };
 }
 
-VariableParser &variableParser() {
-    static VariableParser parser;
-    return parser;
-}
-BatchLineSplitter &lineSplitter() {
-    static BatchLineSplitter splitter;
-    return splitter;
-}
-BatchLineAppender &lineAppender() {
-    static BatchLineAppender appender;
-    return appender;
-}
-ActiveWindowFilename &activeWindowFilename() {
-    static ActiveWindowFilename filename;
-    return filename;
-}
-
-QStringList *&algebraNames() {
-    static QStringList *names = &AlgebraName;
-    return names;
-}
-
 // The parameter variable of a key, of the kind T.
 template <typename T>
 T &variable(const char *key) {
@@ -289,15 +267,15 @@ QString afterValues(QString text, int count) {
 }
 
 void splitBatchLine() {
-    if (lineSplitter()) lineSplitter()();
+    if (batchLineSplitter) batchLineSplitter();
 }
 
 QString nextVariable(const QString &equation, int32_t &position) {
-    if (!variableParser()) {
+    if (!variableParser) {
         position = 0;
         return {};
     }
-    return variableParser()(equation, position);
+    return variableParser(equation, position);
 }
 
 // Frame step 6 of "Process Images Window".
@@ -383,8 +361,8 @@ void headerEditSet() {
     FormOpts().helpContext = helpContextOf("menuProcessHeaderEdit");
     QString &ImgName = variable<QString>("ImgName");
     QString prefilled = ImgName;
-    if (activeWindowFilename())
-        if (const std::optional<QString> file = activeWindowFilename()()) prefilled = *file;
+    if (activeWindowFilename)
+        if (const std::optional<QString> file = activeWindowFilename()) prefilled = *file;
     SetupOptionField(0, GetText(kPromptImageName), &prefilled, ExistFileType, QString());
     const int16_t entry = BatchMode;
     if (entry == 1) BatchMode = 0;
@@ -432,7 +410,7 @@ void algebraSet() {
     FormOpts().helpContext = helpContextOf("MenuProcessImagesAlgebra");
     QString &AlgebraEquation = variable<QString>("AlgebraEquation");
     QString &OutName = variable<QString>("OutName");
-    QStringList &names = *algebraNames();
+    QStringList &names = **algebraNames;
     SetupOptionField(0, GetText(kPromptEquation), &AlgebraEquation, StringType, QString());
     // The equation may hold commas (the arguments of @IF): the processing
     // library joins them again while a parenthesis is open.
@@ -480,8 +458,8 @@ void algebraSet() {
         CurrentParameters = text;
         if (SelectResult && entry == 1) {
             BatchMode = 1;
-            if (lineAppender())
-                lineAppender()(CurrentFunction + QStringLiteral(", \"") + CurrentParameters + QLatin1Char('"'));
+            if (batchLineAppender)
+                batchLineAppender(CurrentFunction + QStringLiteral(", \"") + CurrentParameters + QLatin1Char('"'));
         }
     }
     BatchMode = entry;
@@ -494,12 +472,6 @@ const std::vector<OptionSetDef> &processOptionSets() {
     static const std::vector<OptionSetDef> sets = buildProcessSets();
     return sets;
 }
-
-void setVariableParser(VariableParser parser) { variableParser() = std::move(parser); }
-void setBatchLineSplitter(BatchLineSplitter splitter) { lineSplitter() = std::move(splitter); }
-void setBatchLineAppender(BatchLineAppender appender) { lineAppender() = std::move(appender); }
-void setActiveWindowFilename(ActiveWindowFilename filename) { activeWindowFilename() = std::move(filename); }
-void bindAlgebraNames(QStringList *names) { algebraNames() = names ? names : &AlgebraName; }
 
 }  // namespace veldra::commands
 
