@@ -1,10 +1,10 @@
 #include "formats/erdas.h"
 
 #include <array>
-#include <new>
 #include <vector>
 
 #include "common/engine_error.h"
+#include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/text.h"
@@ -16,16 +16,6 @@ namespace {
 
 constexpr const char *kImportRoutine = "erdas.erdas_to_orb";
 constexpr const char *kExportRoutine = "erdas.orb_to_erdas";
-
-bool allocate(std::vector<uint8_t> &buffer, std::size_t size, const char *routine) {
-    try {
-        buffer.assign(size, 0);
-        return true;
-    } catch (const std::bad_alloc &) {
-        set_dll_error("Not enough memory for one image row.", routine);
-        return false;
-    }
-}
 
 bool check_band(int32_t band, const ErdasHeader &header, const std::string &name) {
     if (band >= 1 && band <= header.bands) return true;
@@ -39,7 +29,7 @@ bool check_band(int32_t band, const ErdasHeader &header, const std::string &name
 void band_to_orb(BinaryFile &input, BinaryFile &output, const ErdasHeader &header, int32_t band,
                  const char *routine) {
     std::vector<uint8_t> row;
-    if (!allocate(row, static_cast<std::size_t>(header.columns), routine)) return;
+    if (!allocate_buffer(row, static_cast<std::size_t>(header.columns), "image row", routine)) return;
     for (int32_t r = 0; r < header.rows; ++r) {
         if (!read_erdas_band_row(input, header, r, band, row, routine)) return;
         if (run_away_progress(r + 1, header.rows)) return;
@@ -57,8 +47,8 @@ void lan_to_orb(BinaryFile &input, BinaryFile &output, const std::string &input_
     std::array<std::vector<uint8_t>, 3> band_rows;
     std::vector<uint8_t> row;
     for (auto &band_row : band_rows)
-        if (!allocate(band_row, columns, kRoutine)) return;
-    if (!allocate(row, columns, kRoutine)) return;
+        if (!allocate_buffer(band_row, columns, "image row", kRoutine)) return;
+    if (!allocate_buffer(row, columns, "image row", kRoutine)) return;
     for (int32_t r = 0; r < header.rows; ++r) {
         for (std::size_t colour = 0; colour < 3; ++colour)
             if (!read_erdas_band_row(input, header, r, bands[colour], band_rows[colour], kRoutine)) return;
@@ -124,7 +114,7 @@ void orb_to_erdas(BinaryFile &input, BinaryFile &output) {
     }
     if (!write_erdas_header(output, orb_to_erdas_hdr(header))) return;
     std::vector<uint8_t> row;
-    if (!allocate(row, static_cast<std::size_t>(header.WIDTH), kExportRoutine)) return;
+    if (!allocate_buffer(row, static_cast<std::size_t>(header.WIDTH), "image row", kExportRoutine)) return;
     for (int32_t r = 0; r < header.HEIGHT; ++r) {
         if (!file_read_exactly(input, row.data(), row.size())) return;
         if (run_away_progress(r + 1, header.HEIGHT)) return;

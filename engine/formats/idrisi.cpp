@@ -1,30 +1,16 @@
 #include "formats/idrisi.h"
 
 #include <algorithm>
-#include <new>
 #include <vector>
 
 #include "common/engine_error.h"
+#include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "formats/idrisi_doc.h"
 #include "image/orb_header.h"
 
 namespace engine {
-namespace {
-
-bool allocate(std::vector<uint8_t> &row, std::size_t size, const char *routine) {
-    try {
-        row.assign(size, 0);
-        return true;
-    } catch (const std::bad_alloc &) {
-        set_dll_error("Not enough memory for one image row.", routine);
-        return false;
-    }
-}
-
-}  // namespace
-
 void idrisi_to_orb(BinaryFile &image, TextFile &doc, BinaryFile &native) {
     constexpr const char *kRoutine = "idrisi.idrisi_to_orb";
     IdrisiDoc record;
@@ -40,7 +26,7 @@ void idrisi_to_orb(BinaryFile &image, TextFile &doc, BinaryFile &native) {
     idrisi_doc_to_hdr(record, header);
     if (!hdr_write(native, header)) return;
     std::vector<uint8_t> row;
-    if (!allocate(row, static_cast<std::size_t>(record.columns), kRoutine)) return;
+    if (!allocate_buffer(row, static_cast<std::size_t>(record.columns), "image row", kRoutine)) return;
     for (int32_t r = 0; r < record.rows; ++r) {
         if (!read_idrisi_row(image, record, r, row)) return;
         if (run_away_progress(r + 1, record.rows)) return;
@@ -57,7 +43,7 @@ void orb_to_idrisi(BinaryFile &native, BinaryFile &image, TextFile &doc) {
         return;
     }
     std::vector<uint8_t> row;
-    if (!allocate(row, static_cast<std::size_t>(header.WIDTH), kRoutine)) return;
+    if (!allocate_buffer(row, static_cast<std::size_t>(header.WIDTH), "image row", kRoutine)) return;
     uint8_t min_byte = 255, max_byte = 0;
     for (int32_t r = 0; r < header.HEIGHT; ++r) {
         if (!file_read_exactly(native, row.data(), row.size())) return;

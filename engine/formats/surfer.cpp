@@ -1,10 +1,10 @@
 #include "formats/surfer.h"
 
 #include <cmath>
-#include <new>
 #include <vector>
 
 #include "common/engine_error.h"
+#include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "image/projections.h"
@@ -14,14 +14,7 @@ namespace {
 
 bool allocate_rows(std::vector<uint8_t> &bytes, std::vector<float> &values, std::size_t width,
                    const char *routine) {
-    try {
-        bytes.assign(width, 0);
-        values.assign(width, 0.0f);
-        return true;
-    } catch (const std::bad_alloc &) {
-        set_dll_error("Not enough memory for one grid row.", routine);
-        return false;
-    }
+    return allocate_buffer(bytes, width, "image row", routine) && allocate_buffer(values, width, "grid row", routine);
 }
 
 uint8_t value_to_class(float value) {
