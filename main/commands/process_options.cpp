@@ -10,6 +10,7 @@
 #include "get_options.h"
 #include "options_form.h"
 #include "parameter_lookup.h"
+#include "torva_temp_dir.h"
 
 #include <QStringList>
 #include <stdexcept>
@@ -288,11 +289,11 @@ void checkImageWindow() {
     }
 }
 
-// "Process TORVA Automatic B": the runner gets the directory of set A with a
-// final backslash (whatever the dialog gave).
+// "Process TORVA Automatic B": the runner gets the directory of set A ending
+// in "/" (whatever the dialog gave).
 void endTempDirectory() {
     QString &directory = variable<QString>("TorvaTempDir");
-    if (!directory.endsWith(QLatin1Char('\\'))) directory += QLatin1Char('\\');
+    directory = CompletedTorvaTempDir(directory);
 }
 
 // A set with its delimiter rows' items in the interface language.

@@ -4,6 +4,7 @@
 
 #include "command_fixture.h"
 
+#include <QDir>
 #include <QLibrary>
 #include <map>
 
@@ -278,9 +279,11 @@ TEST_F(ProcessSets, RowsGiveTheEnginesParameterOrder) {
     }
 }
 
-TEST_F(ProcessSets, TorvaSetBEndsTheTemporaryDirectoryWithABackslash) {
-    for (const auto &[before, after] :
-         {std::pair<QString, QString>{"C:\\TEMP", "C:\\TEMP\\"}, {"C:\\TEMP\\", "C:\\TEMP\\"}, {"", "\\"}}) {
+TEST_F(ProcessSets, TorvaSetBEndsTheTemporaryDirectoryWithASlash) {
+    for (const auto &[before, after] : {std::pair<QString, QString>{"/data/tmp", "/data/tmp/"},
+                                        {"/data/tmp/", "/data/tmp/"},
+                                        {"/data/tmp\\", "/data/tmp/"},
+                                        {"", QDir::tempPath() + "/"}}) {
         v.text("TorvaTempDir") = before;
         answers = {{"10", "50", "5", "out.img", "1", "1", "0"}};
         EXPECT_TRUE(SelectOptions("Process TORVA Automatic B"));
