@@ -1,38 +1,58 @@
-#include "common/companion.h"
+#include "companion.h"
 
-#include <filesystem>
-#include <system_error>
+#include <dirent.h>
+#include <sys/stat.h>
 
-#include "common/text.h"
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "text.h"
 
 namespace engine {
+namespace {
 
-std::string replace_last_characters(const std::string &name, std::size_t count, const std::string &extension) {
+// Position of the extension's full stop, or npos. A full stop that begins
+// the file's own name (a hidden file) does not start an extension.
+std::size_t extension_start(const std::string &name) {
+    const std::size_t slash = name.find_last_of('/');
+    const std::size_t base = slash == std::string::npos ? 0 : slash + 1;
+    const std::size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos || dot <= base) return std::string::npos;
+    return dot;
+}
+
+}  // namespace
+
+std::string strip_extension(const std::string &name) {
+    const std::size_t dot = extension_start(name);
+    return dot == std::string::npos ? name : name.substr(0, dot);
+}
+
+std::string replace_extension(const std::string &name, std::string_view extension) {
+    return strip_extension(name) + std::string(extension);
+}
+
+std::string replace_last_characters(const std::string &name, std::size_t count, std::string_view extension) {
     const std::size_t keep = name.size() > count ? name.size() - count : 0;
-    return name.substr(0, keep) + extension;
+    return name.substr(0, keep) + std::string(extension);
 }
 
 std::string find_companion(const std::string &name) {
-    namespace fs = std::filesystem;
-    if (name.empty()) return name;
-    std::error_code ec;
-    if (fs::is_regular_file(name, ec)) return name;
+    struct stat st {};
+    if (name.empty() || ::stat(name.c_str(), &st) == 0) return name;
     const std::size_t slash = name.find_last_of('/');
-    const std::string leaf = slash == std::string::npos ? name : name.substr(slash + 1);
-    if (leaf.empty()) return name;
-    const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : name.substr(0, slash));
-    const std::string wanted = upper_ascii(leaf);
-    // Several spellings: the first in byte order, whatever the directory's order.
-    std::string found;
-    fs::directory_iterator it(directory, ec), end;
-    for (; !ec && it != end; it.increment(ec)) {
-        std::string entry = it->path().filename().string();
-        std::error_code type_error;
-        if (upper_ascii(entry) != wanted || !fs::is_regular_file(it->path(), type_error)) continue;
-        if (found.empty() || entry < found) found = std::move(entry);
+    const std::string directory = slash == std::string::npos ? "." : name.substr(0, slash + 1);
+    const std::string prefix = slash == std::string::npos ? "" : directory;
+    const std::string wanted = upper_ascii(slash == std::string::npos ? name : name.substr(slash + 1));
+    std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(directory.c_str()), ::closedir);
+    if (!dir) return name;
+    std::vector<std::string> matches;
+    while (const dirent *entry = ::readdir(dir.get())) {
+        if (upper_ascii(entry->d_name) == wanted) matches.emplace_back(entry->d_name);
     }
-    if (found.empty()) return name;
-    return slash == std::string::npos ? found : name.substr(0, slash + 1) + found;
+    if (matches.empty()) return name;
+    return prefix + *std::min_element(matches.begin(), matches.end());
 }
 
 }  // namespace engine

@@ -57,4 +57,10 @@ void driver_export_idrisi(char letter);
 void driver_export_surfer(char letter);
 void driver_import_surfer(char letter);
 
+// Vector maps: shapefiles and IDRISI vector files.
+void driver_import_shape(char letter);
+void driver_export_shape(char letter);
+void driver_import_vector(char letter);
+void driver_export_vector(char letter);
+
 }  // namespace engine

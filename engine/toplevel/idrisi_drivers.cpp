@@ -44,10 +44,7 @@ void driver_export_idrisi(char) {
     orb_to_idrisi(image, idrisi.binary(), doc.text());
     CloseFile(image);
     // The image and its documentation are put in place together or not at all.
-    if (idrisi.close() && doc.close()) {
-        idrisi.commit();
-        doc.commit();
-    }
+    OutputFile::commit_all({&idrisi, &doc});
 }
 
 }  // namespace engine

@@ -223,35 +223,26 @@ TEST_F(OutputFiles, TextRefusalsReadAsTheTextFileOpeningReportsThem) {
     EXPECT_EQ(dll_error_routine(), "Common.OpenText");
 }
 
-TEST_F(OutputFiles, APairIsClosedFirstAndReplacedTogether) {
-    put(path("a.img"), "old a");
-    put(path("a.doc"), "old doc");
-    // Both close: both are replaced.
-    {
-        OutputFile image, doc;
-        ASSERT_TRUE(image.create(path("a.img")));
-        ASSERT_TRUE(doc.create_text(path("a.doc")));
-        ASSERT_TRUE(file_write_exactly(image.binary(), "new a", 5));
-        doc.text().write("new doc");
-        ASSERT_TRUE(image.close());
-        EXPECT_EQ(get(path("a.img")), "old a");  // closed, not yet in place
-        ASSERT_TRUE(doc.close());
-        EXPECT_TRUE(image.commit());
-        EXPECT_TRUE(doc.commit());
+TEST_F(OutputFiles, OutputsCommittedTogetherAreReplacedAllOrNone) {
+    for (bool fail : {true, false}) {
+        SCOPED_TRACE(fail);
+        put(path("a.shp"), "old a");
+        put(path("a.dbf"), "old dbf");
+        OutputFile shp, shx, dbf;
+        ASSERT_TRUE(shp.create(path("a.shp")));
+        ASSERT_TRUE(shx.create(path("a.shx")));
+        ASSERT_TRUE(dbf.create(path("a.dbf")));
+        for (OutputFile *out : {&shp, &shx, &dbf}) ASSERT_TRUE(file_write_exactly(out->binary(), "new", 3));
+        if (fail) set_dll_error("failed", "test");
+        EXPECT_EQ(OutputFile::commit_all({&shp, &shx, &dbf}), !fail);
+        if (fail) {
+            EXPECT_EQ(entries(), (std::vector<std::string>{"a.dbf", "a.shp"}));
+            EXPECT_EQ(get(path("a.shp")), "old a");
+            EXPECT_EQ(get(path("a.dbf")), "old dbf");
+        } else {
+            EXPECT_EQ(entries(), (std::vector<std::string>{"a.dbf", "a.shp", "a.shx"}));
+            for (const char *name : {"a.shp", "a.shx", "a.dbf"}) EXPECT_EQ(get(path(name)), "new");
+        }
+        clear_dll_error();
     }
-    EXPECT_EQ(get(path("a.img")), "new a");
-    EXPECT_EQ(get(path("a.doc")), "new doc");
-    // An error after the first closed: neither is replaced.
-    {
-        OutputFile image, doc;
-        ASSERT_TRUE(image.create(path("a.img")));
-        ASSERT_TRUE(doc.create_text(path("a.doc")));
-        ASSERT_TRUE(image.close());
-        set_dll_error("the documentation failed", "test");
-        EXPECT_FALSE(doc.close());
-        EXPECT_FALSE(image.commit());
-    }
-    EXPECT_EQ(get(path("a.img")), "new a");
-    EXPECT_EQ(get(path("a.doc")), "new doc");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"a.doc", "a.img"}));
 }
