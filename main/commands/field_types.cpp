@@ -1,5 +1,6 @@
 #include "field_types.h"
 
+#include "core/file_names.h"
 #include "core/numbers.h"
 #include "core/tokenizer.h"
 
@@ -94,6 +95,17 @@ QString commaRefusedMessage() {
         "A comma is not allowed in this value: values are separated by commas, so it would shift every later value");
 }
 
+bool isOutputType(OptionTypeCode type) { return type == NoExistFileType || type == NewFileType; }
+
+bool wildcardRefused(OptionTypeCode type, const QString &text) {
+    return isOutputType(type) && !holdsBatchVariable(text) && HasWildcards(text);
+}
+
+QString wildcardRefusedMessage() {
+    return QStringLiteral("The name of a file to create may not hold the wildcards \"*\" or \"?\": a file would be "
+                          "created under that very name");
+}
+
 QString yesNoCut(const QString &text) { return text.size() > 1 ? text.left(1) : text; }
 
 FieldCheck checkField(OptionTypeCode type, const QString &text, const FieldCheckContext &context) {
@@ -103,6 +115,7 @@ FieldCheck checkField(OptionTypeCode type, const QString &text, const FieldCheck
         const bool listed = type == ListType;
         return bad(listed ? FieldColour::Blue : FieldColour::Magenta);
     }
+    if (wildcardRefused(type, text)) return bad(FieldColour::Blue);
     if (holdsBatchVariable(text)) return good;
     if (context.coordinatePair && !isCoordinatePair(text)) return bad(FieldColour::Magenta);
     auto exists = [&](const QString &name) {
@@ -170,6 +183,11 @@ OkAction okActionFor(OptionTypeCode type, const QString &text, const FieldCheckC
     if (commaRefused(type, text, context)) {
         OkAction action = act(OkAction::Refuse);
         action.literal = commaRefusedMessage();
+        return action;
+    }
+    if (wildcardRefused(type, text)) {
+        OkAction action = act(OkAction::Refuse);
+        action.literal = wildcardRefusedMessage();
         return action;
     }
     switch (type) {

@@ -83,6 +83,16 @@ bool commaRefused(OptionTypeCode type, const QString &text, const FieldCheckCont
 // The message shown when a comma is typed into a row that holds one value.
 QString commaRefusedMessage();
 
+// True for the rows that name a file to create (NoExistFileType,
+// NewFileType).
+bool isOutputType(OptionTypeCode type);
+
+// True when a row that names a file to create holds a wildcard ("*", "?"):
+// a placeholder such as "*.img" left in it would otherwise become a file of
+// that very name. Refused like a comma.
+bool wildcardRefused(OptionTypeCode type, const QString &text);
+QString wildcardRefusedMessage();
+
 struct FieldCheck {
     bool ok = true;
     FieldColour colour = FieldColour::Unchanged;

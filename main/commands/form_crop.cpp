@@ -52,7 +52,8 @@ bool FormCropWindow::loadNames() {
     const QString file = FormOpts().rows[std::size_t(source)].text;
     if (file.isEmpty()) return false;
     if (!FileExistsOrEmpty(file)) {
-        ErrorMessage(GetText(kTextFile) + file + GetText(kTextNotFound), QStringLiteral("FormCrop.Form_Load"));
+        ErrorMessage(MissingFileMessage(file, GetText(kTextFile) + file + GetText(kTextNotFound)),
+                     QStringLiteral("FormCrop.Form_Load"));
         return false;
     }
     list_->addItems(FieldListKind == QLatin1String("Rows") ? GetRowNames(file) : GetFieldNames(file));

@@ -55,7 +55,7 @@ bool pressOk(const OkHooks &hooks) {
             // row speaks for itself.
             if (!first.isEmpty()) {
                 if (hooks.beep) hooks.beep();
-                ErrorMessage(first + GetText(kTextNotFound), form.caption);
+                ErrorMessage(MissingFileMessage(first, first + GetText(kTextNotFound)), form.caption);
             }
             return false;
         }

@@ -13,8 +13,6 @@ qsizetype lastSeparator(const QString &text) {
     return -1;
 }
 
-bool hasWildcards(const QString &name) { return name.contains(u'*') || name.contains(u'?'); }
-
 // Matches a name against a pattern of "*" (any run) and "?" (any one
 // character), ignoring letter case.
 bool wildcardMatch(QStringView name, QStringView pattern) {
@@ -44,7 +42,7 @@ bool existsAsWritten(const QString &path) {
     const QString directory = cut < 0 ? QStringLiteral(".") : (cut == 0 ? path.left(1) : path.left(cut));
     const QString name = path.mid(cut + 1);
     if (name.isEmpty()) return false;
-    if (!hasWildcards(name)) return isOrdinaryFile(QFileInfo(path));
+    if (!HasWildcards(name)) return isOrdinaryFile(QFileInfo(path));
     // "*.*" matches names without a dot too, as it always has.
     const QString pattern = name == QStringLiteral("*.*") ? QStringLiteral("*") : name;
     const QDir dir(directory);
@@ -56,6 +54,14 @@ bool existsAsWritten(const QString &path) {
 }
 
 }  // namespace
+
+bool HasWildcards(const QString &name) { return name.contains(u'*') || name.contains(u'?'); }
+
+bool IsFolder(const QString &path) { return !path.isEmpty() && QFileInfo(LocalPath(path)).isDir(); }
+
+QString MissingFileMessage(const QString &path, const QString &notFound) {
+    return IsFolder(path) ? path + QStringLiteral(" is a folder, not a file") : notFound;
+}
 
 void ParseFileName(const QString &path, QString &drive, QString &directory, QString &name, QString &extension) {
     QString rest = path;

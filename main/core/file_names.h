@@ -16,6 +16,18 @@ void ParseFileName(const QString &path, QString &drive, QString &directory, QStr
 // other word gives the empty text.
 QString ParseFileNameFor(const QString &part, const QString &path);
 
+// True when `name` holds a wildcard, "*" or "?".
+bool HasWildcards(const QString &name);
+
+// True when `path` names a folder (a path written with "\" is also tried
+// with "/").
+bool IsFolder(const QString &path);
+
+// The report that `path` cannot be read as a file: that it is a folder when
+// it is one ("<path> is a folder, not a file"), else `notFound`, the
+// caller's own "not found" message.
+QString MissingFileMessage(const QString &path, const QString &notFound);
+
 // True when an ordinary file (not a directory, not hidden) matches `path`.
 // The name part may hold the wildcards "*" and "?", which match letters of
 // either case (stored patterns such as "*.IMG" come from a platform that

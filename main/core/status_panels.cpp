@@ -1,5 +1,6 @@
 #include "core/status_panels.h"
 
+#include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/number_format.h"
 #include "core/numbers.h"
@@ -90,8 +91,15 @@ void ClearNotify() { setPanel(kPanelNotify, QString()); }
 
 void ClearStatusPanels() {
     for (const QString &key : {kPanelScreen, kPanelImage, kPanelGeo, kPanelValue}) setPanel(key, QString());
-    setPanel(kPanelBatch, QString());
-    const StatusPanels &panels = *statusPanels;
-    if (panels.setVisible) panels.setVisible(kPanelBatch, false);
+    // The batch panel tells the batch state for as long as a batch records,
+    // plays or is debugged; a window's activation or a mouse move does not
+    // take it away.
+    const bool batchGoesOn =
+        BatchMode == kBatchRecording || BatchMode == kBatchPlaying || BatchMode == kBatchDebugging;
+    if (!batchGoesOn) {
+        setPanel(kPanelBatch, QString());
+        const StatusPanels &panels = *statusPanels;
+        if (panels.setVisible) panels.setVisible(kPanelBatch, false);
+    }
     setPanel(kPanelNotify, QString());
 }

@@ -56,5 +56,6 @@ QString StatusFeatureText(const QString &selection, const QStringList &names, co
 void SetNotify(const QString &text);
 void ClearNotify();
 
-// Empties "screen", "image", "geo", "value" and "notify" and hides "batch".
+// Empties "screen", "image", "geo", "value" and "notify"; hides "batch"
+// unless a batch is recording, playing or being debugged.
 void ClearStatusPanels();

@@ -177,18 +177,39 @@ void FormSub::rebuildCaption() { setWindowTitle(QString::number(WindowNumber) + 
 
 void FormSub::LabelBox(const QString &caption) {
     if (caption.isEmpty()) return;
-    RunFunction();
+    lastRunFailed_ = false;
+    // The command failed when it reported a failure while it ran, or when it
+    // left the engine's failure flag set that was clear before it.
+    bool flaggedBefore = false;
     try {
-        if (MVD5(mvdErrorOK)() == 0) DisplayError();
+        flaggedBefore = MVD5(mvdErrorOK)() == 0;
+    } catch (const Mvd5Missing &) {
+    }
+    const qint32 failuresBefore = DisplayFailures();
+    RunFunction();
+    if (DisplayFailures() != failuresBefore) lastRunFailed_ = true;
+    try {
+        if (MVD5(mvdErrorOK)() == 0) {
+            if (!flaggedBefore) lastRunFailed_ = true;
+            DisplayError();
+        }
     } catch (const Mvd5Missing &) {
         // Without the display engine there is no engine error to report.
     }
 }
 
+void FormSub::Discard() {
+    unload();
+    close();
+}
+
 void FormSub::RunFunction() {
     const QString routine = QStringLiteral("FormSub.RunFunction");
     if (executor) {
-        if (!executor(*this)) ErrorMessage(GetText(kTextUnknownFunction), routine);
+        if (!executor(*this)) {
+            lastRunFailed_ = true;
+            ErrorMessage(GetText(kTextUnknownFunction), routine);
+        }
         if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
         return;
     }
@@ -213,6 +234,7 @@ void FormSub::RunFunction() {
         const RunFunctionRow *row = FindRunFunctionRow(CurrentFunction);
         if (row == nullptr) {
             // Reported, and not kept: a replay would report it every time.
+            lastRunFailed_ = true;
             ErrorMessage(GetText(kTextUnknownFunction), routine);
             runEnd(QString(), QString(), clearCoords);
             snapshot_.valid = covered;
@@ -223,6 +245,7 @@ void FormSub::RunFunction() {
         const bool clean = DisplayFailures() == failuresBefore;
         if (runEnd(CurrentFunction, CurrentParameters, clearCoords) && covered && clean) takeSnapshot();
     } catch (const std::exception &e) {
+        lastRunFailed_ = true;
         MapBox->unsetCursor();
         ErrorMessage(text(e), routine);
     }
@@ -362,6 +385,11 @@ void FormSub::ResetMouseMode() {
 // ---------------------------------------------------------------------------
 // Activation, resize, closing
 
+QPointer<FormSub> &FormSub::lastActivated() {
+    static QPointer<FormSub> window;
+    return window;
+}
+
 void FormSub::FormActivate() {
     try {
         if (DisplayId >= 1) {
@@ -371,9 +399,14 @@ void FormSub::FormActivate() {
             if (SubWinType == QLatin1String("Image") || SubWinType == QLatin1String("Map"))
                 StatusFeature(QString(), {}, {}, 0);
         }
+        // A window that becomes active again without another between (the
+        // main window regaining the focus after a dialog, say) is no change
+        // of window and records nothing.
+        const bool changed = lastActivated() != this;
+        lastActivated() = this;
         if (!ActivatedOnce) {
             ActivatedOnce = true;
-        } else if (BatchMode == kBatchRecording) {
+        } else if (BatchMode == kBatchRecording && changed) {
             veldra::commands::ParamSlots values = veldra::commands::dummySlots();
             values[0] = &WindowNumber;
             veldra::commands::recordBatchCommand(QStringLiteral("Window Select"), 1, values);

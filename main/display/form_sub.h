@@ -135,6 +135,12 @@ public:
     // The command channel: a non-empty text makes the window run the current
     // command, then report a failure of the display engine.
     void LabelBox(const QString &text);
+    // True when the command last handed to LabelBox failed: it was unknown,
+    // an error was reported while it ran, or the display engine flagged one.
+    bool LastRunFailed() const { return lastRunFailed_; }
+    // Closes the window without the questions of a user's close (a window
+    // whose first command failed holds nothing to keep).
+    void Discard();
 
     // Carries out the current command in this window (its row of the
     // command table), stores it in the command list when it is one to keep,
@@ -188,6 +194,8 @@ protected:
 
 private:
     void rebuildCaption();
+    // The child window activated last (null once it has closed).
+    static QPointer<FormSub> &lastActivated();
     void unload();
     void Form_Resize();
     void redrawAfterResize();
@@ -205,6 +213,7 @@ private:
     QWidget *client_ = nullptr;
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
+    bool lastRunFailed_ = false;
     bool redrawAgain_ = false;
     bool resizeRedrawDue_ = false;  // resized since the picture was last drawn
     int running_ = 0;               // depth of the commands now running here

@@ -138,8 +138,10 @@ void ImgLoad(PictureBox &picture, qint16 legendWidth) {
         const QString label = QString::fromLatin1(routine);
         if (ImgName.isEmpty()) return fail(GetText(kTextImageNotSpecified), label);
         if (ClrName.isEmpty()) return fail(GetText(kTextColorTableNotSpecified), label);
-        if (!FileExistsOrEmpty(ImgName)) return fail(ImgName + GetText(kTextImageMissing), label);
-        if (!FileExistsOrEmpty(ClrName)) return fail(ClrName + GetText(kTextColorTableMissing), label);
+        if (!FileExistsOrEmpty(ImgName))
+            return fail(MissingFileMessage(ImgName, ImgName + GetText(kTextImageMissing)), label);
+        if (!FileExistsOrEmpty(ClrName))
+            return fail(MissingFileMessage(ClrName, ClrName + GetText(kTextColorTableMissing)), label);
         ImageWindow w = readImageWindow();
         {
             DisabledPicture busy(picture);
@@ -217,7 +219,7 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
     try {
         picture.show();
         if (!FileExists(file)) {
-            fail(file + QStringLiteral("map file does not exist"), QString::fromLatin1(routine));
+            fail(MissingFileMessage(file, file + QStringLiteral("map file does not exist")), QString::fromLatin1(routine));
             return false;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);

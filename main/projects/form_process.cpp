@@ -27,6 +27,7 @@ namespace {
 constexpr qint16 kTextWindowCaption = 7408;  // "Process"
 constexpr qint16 kTextCancel = 7421;         // "&Cancel"
 constexpr qint16 kTextDone = 8840;           // "Done"
+constexpr qint16 kTextFailed = 8402;         // "ERROR"
 const char *const kFormName = "FormProcess";
 const char *const kActivateRoutine = "FormProcess.FormActivate";
 
@@ -252,8 +253,13 @@ void FormProcess::run() {
             CloseRunWindow();
             return;
         }
+        // The box tells how the run ended: green "Done" only when the engine
+        // succeeded, red "ERROR" after a failure it has just reported.
         picProgress->setVisible(true);
-        picProgress->ShowText(GetText(kTextDone), QColor(0, 255, 0), Qt::black);
+        if (ok)
+            picProgress->ShowText(GetText(kTextDone), QColor(0, 255, 0), Qt::black);
+        else
+            picProgress->ShowText(GetText(kTextFailed), QColor(255, 0, 0), Qt::white);
         ButtonCancel->setText(QStringLiteral("OK"));
         condition_ = Condition::Finished;
     } catch (const std::exception &e) {

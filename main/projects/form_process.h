@@ -5,7 +5,8 @@
 // parameters are known; it reads nothing but the current command (name and
 // parameter text). On its first activation it shows the command, hands its
 // progress box to the engine, runs the command once, reports a failure, and
-// then closes itself (batch play) or shows "Done" and waits for "OK". Its one
+// then closes itself (batch play) or shows how the run ended ("Done" on
+// green, or "ERROR" on red after a failure) and waits for "OK". Its one
 // button cancels the run while it goes (the engine's stop request; a playing
 // or debugged batch is halted) and only closes the window afterwards.
 #pragma once
@@ -53,9 +54,9 @@ public:
     FormProcess(QWidget *mainWindow, ProcessEngine engine);
     ~FormProcess() override;
 
-    // Running from the start of the activation step until "Done" is shown
-    // (a click after the engine returned only closes the window); Finished
-    // while "Done" waits for "OK".
+    // Running from the start of the activation step until the outcome is
+    // shown (a click after the engine returned only closes the window);
+    // Finished while the outcome waits for "OK".
     enum class Condition { Opening, Running, Finished, Closed };
     Condition RunCondition() const { return condition_; }
 

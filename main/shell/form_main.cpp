@@ -519,6 +519,12 @@ FormSub *FormMain::OpenSub(bool show) {
         mdi_->setActiveSubWindow(form);
     }
     form->LabelBox(seams_.CurrentCommandCaption());
+    // A window whose first command failed (an image that could not be
+    // read, say) would stay behind empty: it goes, the failure reported.
+    if (form->LastRunFailed()) {
+        form->Discard();
+        return nullptr;
+    }
     return form;
 }
 
@@ -585,10 +591,12 @@ void FormMain::MenuWindowCascade_Click() {
     // of the one before, keeping its size as far as the client area has room
     // (the toolkit's own cascade shrinks the windows to bare title bars);
     // back at the corner when too little room is left. The active window
-    // stays active and in front.
-    const QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
+    // comes last, so that it stays in front without covering the title bar
+    // of any other, and stays active.
+    QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
     if (!windows.isEmpty()) {
         QMdiSubWindow *active = mdi_->activeSubWindow();
+        if (windows.removeOne(active)) windows.append(active);
         const QSize area = mdi_->viewport()->size();
         const int step =
             style()->pixelMetric(QStyle::PM_TitleBarHeight) + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);

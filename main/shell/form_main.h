@@ -78,6 +78,8 @@ public:
     // --- Child-window registry -------------------------------------------
     SubWinRegistry &registry() { return registry_; }
     bool SubWinNew(FormSub *&form, qint16 &number) { return registry_.SubWinNew(form, number); }
+    // A new child window that runs the current command; null when none
+    // could be made or when its command failed (the window is closed again).
     FormSub *OpenSub(bool show = true);
     bool SubWinKill(qint16 number) override { return registry_.SubWinKill(number); }
     bool ExistFormSub() const { return registry_.ExistFormSub(); }

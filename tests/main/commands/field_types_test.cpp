@@ -91,6 +91,13 @@ TEST(FieldTypes, EachTypeChecksAndColoursItsText) {
         {StringType, "a,b", false, C::Magenta},
         {ExistFileType, "%A%,%B%", false, C::Magenta},
         {ListType, "1 Red,2 Green", false, C::Blue},
+        // A wildcard left in a file to create is refused, whether or not a
+        // file matches it; files to read may still hold one.
+        {NoExistFileType, "*.img", false, C::Blue},
+        {NoExistFileType, "out?.img", false, C::Blue},
+        {NewFileType, "/d/*.*", false, C::Blue},
+        {ExistFileType, "*.img", false, C::Red},
+        {AnyFileType, "*.sta", true, C::Unchanged},
     };
     const FieldCheckContext c = context();
     for (const auto &k : cases) {
@@ -149,6 +156,11 @@ TEST(FieldTypes, OkActionOfAFailingRow) {
     const OkAction comma = okActionFor(ExistFileType, "a,b.img", c);
     EXPECT_EQ(comma.kind, OkAction::Refuse);
     EXPECT_TRUE(comma.literal.contains("comma"));
+    for (auto type : {NoExistFileType, NewFileType}) {
+        const OkAction wildcard = okActionFor(type, "*.img", c);
+        EXPECT_EQ(wildcard.kind, OkAction::Refuse);
+        EXPECT_EQ(wildcard.literal, wildcardRefusedMessage());
+    }
 }
 
 TEST(FieldTypes, BrowseAndDropDownByType) {

@@ -145,6 +145,27 @@ TEST_F(OkButton, ACommaInARowOfOneValueIsRefused) {
     EXPECT_EQ(browsed, 0);
 }
 
+TEST_F(OkButton, AWildcardInAFileToCreateIsRefusedEvenWhenFilesMatchIt) {
+    // "*.img" matches have.img: without the refusal the overwrite question
+    // would come, and Yes would create a file named "*.img".
+    for (const auto type : {NoExistFileType, NewFileType}) {
+        reports().clear();
+        questions.clear();
+        browsed = 0;
+        answerYes = true;
+        setRow(0, type, dir.filePath("*.img"));
+        EXPECT_FALSE(ok());
+        EXPECT_TRUE(questions.empty());
+        EXPECT_FALSE(OptionsOK);
+        ASSERT_EQ(reports().size(), 1u);
+        EXPECT_EQ(reports()[0].message, wildcardRefusedMessage());
+        EXPECT_EQ(browsed, 0);
+        EXPECT_EQ(checkField(type, FormOpts().rows[0].text, checkContextOf(FormOpts().rows[0])).colour,
+                  FieldColour::Blue);
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath("*.img")));
+}
+
 TEST_F(OkButton, CornerRowsMustHoldXCommaY) {
     struct Case {
         const char *text;

@@ -3,7 +3,10 @@
 #include "message_recorder.h"
 #include "qt_print.h"
 
+#include "core/batch_state.h"
+
 #include <QMap>
+#include <QScopedValueRollback>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +115,27 @@ TEST_F(StatusBar, NotifyAndClearing) {
     for (const QString &key : {kPanelScreen, kPanelGeo, kPanelImage, kPanelValue, kPanelNotify, kPanelBatch})
         EXPECT_EQ(panels[key], QString()) << key.toStdString();
     EXPECT_FALSE(visible[kPanelBatch]);
+}
+
+TEST_F(StatusBar, ClearingKeepsTheBatchPanelWhileABatchGoesOn) {
+    const struct {
+        qint16 mode;
+        bool kept;
+    } cases[] = {{kBatchIdle, false},
+                 {kBatchRecording, true},
+                 {kBatchPlaying, true},
+                 {kBatchDebugging, true},
+                 {kBatchHalted, false}};
+    for (const auto &c : cases) {
+        const QScopedValueRollback mode(BatchMode, c.mode);
+        panels[kPanelBatch] = text("Recording");
+        visible[kPanelBatch] = true;
+        panels[kPanelScreen] = text("old");
+        ClearStatusPanels();
+        EXPECT_EQ(panels[kPanelScreen], QString()) << c.mode;
+        EXPECT_EQ(panels[kPanelBatch], c.kept ? text("Recording") : QString()) << c.mode;
+        EXPECT_EQ(visible[kPanelBatch], c.kept) << c.mode;
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The main window with its display windows, as the program wires them: the
 // command line opens an image window, later windows number on, closing one
 // closes the numbers up, and the active window's type drives the toolbar.
+#include "commands/command_seams.h"
 #include "core/program_libraries.h"
+#include "core/status_panels.h"
 #include "display_fixture.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
@@ -9,7 +11,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMouseEvent>
 
 namespace {
 
@@ -84,4 +88,94 @@ TEST_F(ProgramWindow, CommandLineOpensOneImageWindowAndTheRegistryNumbersThem) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(zoomEnabled(form));
     EXPECT_TRUE(shown_.list.isEmpty());
+}
+
+TEST_F(ProgramWindow, AFailedOpenLeavesNoEmptyWindowBehind) {
+    const struct {
+        const char *what;
+        QString image;
+        const char *told;
+    } cases[] = {
+        {"not an image", writeFile(QStringLiteral("words.img"), "these are words, not pixels\r\n"), nullptr},
+        {"missing", path(QStringLiteral("gone.img")), "gone.img"},
+        {"a folder", dir_.path(), " is a folder, not a file"},
+    };
+    ProgramLinks links;
+    const QString bin = QStringLiteral(VELDRA_BIN_DIR);
+    FormMain form(bin + QStringLiteral("/veldra51"), bin, QStringLiteral("x"), links.Seams());
+    links.Connect(form);
+    ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
+    openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
+    ASSERT_EQ(form.registry().SubWinCount, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shown_.list.clear();
+        openWith(form, QStringLiteral("File Open Image"), c.image + QStringLiteral(",,") + table_);
+        ASSERT_FALSE(shown_.list.isEmpty());
+        if (c.told) {
+            EXPECT_TRUE(shown_.list[0].text.contains(QString::fromLatin1(c.told))) << qPrintable(shown_.list[0].text);
+        }
+        // The failed window is gone; the one before is still there.
+        EXPECT_EQ(form.registry().SubWinCount, 1);
+        EXPECT_EQ(form.mdiArea()->subWindowList().size(), 1);
+        EXPECT_EQ(form.registry().SubWinList(1)->windowTitle(), QStringLiteral("1 - four"));
+    }
+    // The next window takes the next number.
+    openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
+    ASSERT_EQ(form.registry().SubWinCount, 2);
+    EXPECT_EQ(form.registry().SubWinList(2)->windowTitle(), QStringLiteral("2 - four"));
+}
+
+TEST_F(ProgramWindow, WhileABatchRecordsItsPanelStaysAndEachChangeOfWindowIsOneLine) {
+    ProgramLinks links;
+    const QString bin = QStringLiteral(VELDRA_BIN_DIR);
+    FormMain form(bin + QStringLiteral("/veldra51"), bin, QStringLiteral("x"), links.Seams());
+    links.Connect(form);
+    ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
+    // The lines the batch runtime would record, in its place.
+    QStringList lines;
+    seams_.replace(veldra::commands::batchCommandRecorder,
+                   [&](const QString &name, int count, const veldra::commands::ParamSlots &values) {
+                       QString line = name;
+                       for (int k = 0; k < count; ++k)
+                           line += QLatin1Char(' ') + veldra::commands::paramText(values[std::size_t(k)]);
+                       lines << line;
+                   });
+    form.show();
+    QCoreApplication::processEvents();
+    BatchMode = kBatchRecording;
+    statusPanels->setText(kPanelBatch, QStringLiteral("Recording"));
+    statusPanels->setVisible(kPanelBatch, true);
+    QLabel *panel = form.StatusPanel(kPanelBatch);
+    ASSERT_NE(panel, nullptr);
+    auto panelShown = [&] { return !panel->isHidden() && panel->text() == QStringLiteral("Recording"); };
+
+    openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
+    EXPECT_TRUE(panelShown()) << "after an image open";
+    openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
+    form.MenuWindowTileHorizontally_Click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panelShown()) << "after Window Tile";
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(form.mdiArea()->viewport(), &move);
+    EXPECT_TRUE(panelShown()) << "after a mouse move over the empty area";
+
+    // Opening records nothing here (the command's own line comes from its
+    // dialog); window 1 made active is one line, and its activation again
+    // after every window lost it (a dialog over the main window) is none.
+    lines.clear();
+    FormSub *first = form.registry().SubWinList(1);
+    form.mdiArea()->setActiveSubWindow(first);
+    QCoreApplication::processEvents();
+    form.mdiArea()->setActiveSubWindow(nullptr);
+    QCoreApplication::processEvents();
+    form.mdiArea()->setActiveSubWindow(first);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Window Select 1")});
+    form.mdiArea()->setActiveSubWindow(form.registry().SubWinList(2));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("Window Select 1"), QStringLiteral("Window Select 2")}));
+    EXPECT_TRUE(panelShown());
+    BatchMode = kBatchIdle;
+    form.close();
 }

@@ -66,7 +66,7 @@ TEST_F(RunWindow, SuccessShowsDoneAndWaitsForOK) {
     EXPECT_EQ(cancelFlagRaised(), 0);
 }
 
-TEST_F(RunWindow, FailureReportsTheEnginesMessageAndRoutineThenShowsDone) {
+TEST_F(RunWindow, FailureReportsTheEnginesMessageAndRoutineThenShowsTheFailure) {
     CurrentParameters = series.path("missing.lst") + QStringLiteral(",") + series.path("max.img");
     BatchMode = kBatchPlaying;
     FormProcess form(nullptr, engine);
@@ -81,8 +81,26 @@ TEST_F(RunWindow, FailureReportsTheEnginesMessageAndRoutineThenShowsDone) {
     EXPECT_EQ(BatchMode, kBatchHalted);
     EXPECT_FALSE(form.RunSucceeded());
     EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Finished);
-    EXPECT_EQ(form.picProgress->ShownText(), "Done");
+    // Never "Done" after a failure: the box turns red and says so.
+    EXPECT_EQ(form.picProgress->ShownText(), "ERROR");
+    EXPECT_EQ(form.picProgress->Picture().pixelColor(1, 10), QColor(255, 0, 0));
     EXPECT_EQ(form.ButtonCancel->text(), "OK");
+    EXPECT_FALSE(QFile::exists(series.path("max.img")));
+}
+
+TEST_F(RunWindow, AFailedRunLeavesAnExistingOutputAsItWas) {
+    QFile old(series.path("max.img"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("kept");
+    old.close();
+    CurrentParameters = series.path("missing.lst") + QStringLiteral(",") + series.path("max.img");
+    FormProcess form(nullptr, engine);
+    form.show();
+    form.FormActivate();
+    EXPECT_FALSE(form.RunSucceeded());
+    EXPECT_EQ(messages.messages.size(), 1);
+    EXPECT_NE(form.picProgress->ShownText(), "Done");
+    EXPECT_EQ(series.bytes("max.img"), "kept");
 }
 
 TEST_F(RunWindow, BatchPlayClosesTheWindowAfterASuccessfulRun) {

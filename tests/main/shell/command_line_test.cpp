@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QPushButton>
 #include <QTimer>
 
@@ -80,7 +81,9 @@ TEST(CommandLine, AFailingCommandShowsTheEnginesMessageAndRoutine) {
     EXPECT_EQ(messages.messages[0].title, "ERROR");
     EXPECT_TRUE(messages.messages[0].text.contains("none.lst"));
     EXPECT_TRUE(messages.messages[0].text.contains("Routine = ")) << messages.messages[0].text.toStdString();
-    EXPECT_EQ(watcher.shown, "Done");
+    // The run window tells the failure, never "Done", and no output is left.
+    EXPECT_EQ(watcher.shown, "ERROR");
+    EXPECT_FALSE(QFile::exists(series.path("out.img")));
 }
 
 TEST(CommandLine, AnUnknownCommandIsReported) {

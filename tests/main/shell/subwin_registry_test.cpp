@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QMdiArea>
 #include <QMenu>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -168,9 +169,12 @@ TEST_F(RegistryTest, ActivationUpdatesTheToolbarForTheWindowType) {
 TEST_F(RegistryTest, UnknownCommandInAWindowIsReported) {
     seams.replace(FormSub::executor, {});
     BoxRecorder boxes;
-    open();
+    // The window whose command failed is closed again: nothing stays behind.
+    EXPECT_EQ(form->OpenSub(), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error =  Unknown function\r\nRoutine =  FormSub.RunFunction"));
+    EXPECT_EQ(form->registry().SubWinCount, 0);
+    EXPECT_TRUE(form->mdiArea()->subWindowList().isEmpty());
 }
 
 TEST_F(RegistryTest, OpenSubFailureShowsItsText) {
@@ -331,6 +335,29 @@ TEST_F(RegistryTest, CascadeKeepsTheWindowsUsable) {
     for (FormSub *w : {first, second, third}) {
         EXPECT_GT(w->widget()->height(), 50);
         EXPECT_GT(w->widget()->width(), 50);
+    }
+}
+
+TEST_F(RegistryTest, CascadePutsTheActiveWindowLastAndOnTop) {
+    FormSub *first = open();
+    FormSub *second = open();
+    FormSub *third = open();
+    form->mdiArea()->setActiveSubWindow(first);
+    form->MenuWindowCascade_Click();
+    // The others keep their order; the active one comes last, in front.
+    const QPoint step = third->pos() - second->pos();
+    EXPECT_EQ(second->pos(), QPoint(0, 0));
+    EXPECT_GT(step.x(), 0);
+    EXPECT_EQ(first->pos() - third->pos(), step);
+    EXPECT_EQ(form->activeFormSub(), first);
+    const QList<QMdiSubWindow *> stacking = form->mdiArea()->subWindowList(QMdiArea::StackingOrder);
+    EXPECT_EQ(stacking, (QList<QMdiSubWindow *>{second, third, first}));
+    // No window covers the title bar of one below it.
+    const int titleBar = form->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    for (qsizetype below = 0; below < stacking.size(); ++below) {
+        const QRect title(stacking[below]->pos(), QSize(stacking[below]->width(), titleBar));
+        for (qsizetype above = below + 1; above < stacking.size(); ++above)
+            EXPECT_FALSE(stacking[above]->geometry().contains(title.topLeft())) << below << " under " << above;
     }
 }
 
