@@ -110,7 +110,8 @@ bool BatchRun(const QString &file) {
                 BatchMode = kBatchHalted;
             } else if (!veldra::commands::askYesNo(
                            name + GetText(kTextNotUnderstood) + NewLine() + GetText(kTextContinue),
-                           GetText(kTextPlayTitle))) {
+                           GetText(kTextPlayTitle),
+                           veldra::commands::QuestionIcon::Warning)) {
                 BatchMode = kBatchHalted;
             }
         }

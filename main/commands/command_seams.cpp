@@ -5,10 +5,14 @@
 
 namespace veldra::commands {
 
-bool askYesNo(const QString &text, const QString &title) {
-    if (yesNoAsker) return yesNoAsker(text, title);
-    return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No) ==
-           QMessageBox::Yes;
+bool askYesNo(const QString &text, const QString &title, QuestionIcon icon) {
+    if (yesNoAsker) return yesNoAsker(text, title, icon);
+    QMessageBox box(icon == QuestionIcon::Warning ? QMessageBox::Warning : QMessageBox::Question,
+                    title,
+                    text,
+                    QMessageBox::Yes | QMessageBox::No,
+                    QApplication::activeWindow());
+    return box.exec() == QMessageBox::Yes;
 }
 
 QString loadBatchInput(int n, const ParamSlots &values) {

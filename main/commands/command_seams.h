@@ -12,11 +12,15 @@
 
 namespace veldra::commands {
 
-// A modal question with Yes and No buttons and a question icon; true for Yes.
-using YesNoAsker = std::function<bool(const QString &text, const QString &title)>;
+// The icon of a question box: the question mark, or the warning sign for a
+// question that follows something gone wrong.
+enum class QuestionIcon { Question, Warning };
+
+// A modal question with Yes and No buttons and its icon; true for Yes.
+using YesNoAsker = std::function<bool(const QString &text, const QString &title, QuestionIcon icon)>;
 // The asker in use; while it is empty the message box asks.
 inline Seam<YesNoAsker> yesNoAsker;
-bool askYesNo(const QString &text, const QString &title);
+bool askYesNo(const QString &text, const QString &title, QuestionIcon icon = QuestionIcon::Question);
 
 // The batch runtime's BatchLoadInput: fills the first n slots from the
 // current batch line (or from CurrentParameters while ParamsPreloaded is set)

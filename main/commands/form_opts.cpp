@@ -258,12 +258,16 @@ void FormOptsWindow::layoutRows() {
     cancel_->move(width - cancel_->width() - kGap, kButtonTop);
     ok_->move(cancel_->x() - ok_->width(), kButtonTop);
     setFixedWidth(width);
+    // The dialog opens where it was last closed, kept on the screen for its
+    // new width; only when no place is stored is it centred on the main
+    // window.
     if (QWidget *main = parentWidget() ? parentWidget() : programMainWindow()) {
         if (main != this) {
             const QRect frame = main->frameGeometry();
             move(frame.left() + (frame.width() - width) / 2, frame.top() + (frame.height() - height()) / 2);
         }
     }
+    LoadFormSettings(*this);
 }
 
 FormOptsWindow &formOptsWindow() {

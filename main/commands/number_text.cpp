@@ -1,27 +1,13 @@
 #include "number_text.h"
 
-#include <charconv>
-#include <cmath>
+#include "core/numbers.h"
+
+#include <cstdlib>
 #include <string>
 
 namespace veldra::commands {
 
-QString standardText(float value) {
-    if (std::isnan(value)) return QStringLiteral("NaN");
-    if (std::isinf(value)) return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
-    if (value == 0.0f) return QStringLiteral("0");
-    const float magnitude = std::fabs(value);
-    const bool exponent = magnitude >= 1e15f || magnitude < 1e-5f;
-    char buffer[64];
-    const auto result = std::to_chars(
-        buffer, buffer + sizeof buffer, value, exponent ? std::chars_format::scientific : std::chars_format::fixed);
-    QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
-    if (exponent) {
-        // "1e+20" becomes "1E+20".
-        text.replace(QLatin1Char('e'), QLatin1Char('E'));
-    }
-    return text;
-}
+QString standardText(float value) { return singleToText(value); }
 
 namespace {
 

@@ -12,11 +12,9 @@
 
 namespace veldra::commands {
 
-// The standard text of a single precision number in a parameter text: no
-// blank, no thousands separator, a fraction in its shortest form that reads
-// back to the same value ("2.5", "0.1"), whole values as plain digits
-// ("100000"); only magnitudes from 1E+15 or below 1E-05 take an exponent
-// ("1E+20").
+// The standard text of a single precision number in a parameter text: the
+// application core's one form of a single (singleToText), at most 7
+// significant digits.
 QString standardText(float value);
 
 // The leading number of a parameter-text field: blanks, tabs and line feeds

@@ -151,8 +151,13 @@ QString withUpperExponent(const char *begin, const char *end) {
 }  // namespace
 
 QString singleToText(float value) {
+    if (std::isnan(value)) return QStringLiteral("NaN");
+    if (std::isinf(value)) return value < 0 ? QStringLiteral("-Infinity") : QStringLiteral("Infinity");
+    if (value == 0.0f) return QStringLiteral("0");  // -0 too
+    // The general form with at most 7 significant digits, as "%.7G" writes
+    // it: trailing zeros dropped, an exponent from 1E+07 up and below 1E-04.
     char buffer[64];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
     return withUpperExponent(buffer, result.ptr);
 }
 

@@ -34,8 +34,10 @@ NumberError roundToInteger16(double value, qint16 &result);
 // follows is ignored. No digits give 0.
 double leadingNumber(const QString &text);
 
-// The shortest text that reads back as the same single ("0.25", "7",
-// "1E+20"), with "." as decimal mark.
+// A single in the general form with at most 7 significant digits, "." as
+// decimal mark, no blank and no trailing zeros ("0.25", "7", "0.3333333",
+// "1234567"); from 1E+07 up and below 1E-04 with an exponent ("1E+07",
+// "1.234568E+07", "1E-05"). NaN and the infinities are written as words.
 QString singleToText(float value);
 // The shortest text that reads back as the same double.
 QString doubleToText(double value);

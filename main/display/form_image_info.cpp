@@ -27,6 +27,13 @@ constexpr qint16 kTextImageSize = 8962;
 constexpr std::array<qint16, 4> kTextBounds = {8963, 8964, 8965, 8966};  // Pixel X1, Line Y1, Pixel X2, Line Y2
 constexpr qint16 kTextOK = 7420;
 
+// The designed texts, which stay where the interface language has none.
+const char *const kDesignedCaption = "Image Information";
+const char *const kDesignedFilename = "Filename";
+const char *const kDesignedImageSize = "Image Size";
+constexpr std::array<const char *, 4> kDesignedBounds = {"Pixel X1", "Line Y1", "Pixel X2", "Line Y2"};
+const char *const kDesignedOK = "&OK";
+
 const QString kFormName = QStringLiteral("FormImageInfo");
 const QString kDash = QStringLiteral("-");
 
@@ -41,9 +48,10 @@ FormImageInfo::FormImageInfo(std::function<qint16()> windowCurrent, std::functio
     setObjectName(kFormName);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setModal(true);
+    setWindowTitle(QString::fromLatin1(kDesignedCaption));
 
     auto *layout = new QVBoxLayout(this);
-    lblFilename = new QLabel(this);
+    lblFilename = new QLabel(QString::fromLatin1(kDesignedFilename), this);
     lblFilename->setObjectName(QStringLiteral("lblFilename"));
     layout->addWidget(lblFilename);
     lblFilename1 = new QPlainTextEdit(this);
@@ -56,11 +64,11 @@ FormImageInfo::FormImageInfo(std::function<qint16()> windowCurrent, std::functio
     lblFilename1->setPalette(grey);
     layout->addWidget(lblFilename1);
 
-    Frame = new QGroupBox(this);
+    Frame = new QGroupBox(QString::fromLatin1(kDesignedImageSize), this);
     Frame->setObjectName(QStringLiteral("Frame"));
     auto *grid = new QGridLayout(Frame);
     for (int i = 0; i < 4; ++i) {
-        lblLegend[size_t(i)] = new QLabel(Frame);
+        lblLegend[size_t(i)] = new QLabel(QString::fromLatin1(kDesignedBounds[size_t(i)]), Frame);
         lblLegend[size_t(i)]->setObjectName(QStringLiteral("lblLegend%1").arg(i));
         lblSize[size_t(i)] = new QLabel(Frame);
         lblSize[size_t(i)]->setObjectName(QStringLiteral("lblSize%1").arg(i));
@@ -69,7 +77,7 @@ FormImageInfo::FormImageInfo(std::function<qint16()> windowCurrent, std::functio
     }
     layout->addWidget(Frame);
 
-    cmdOK = new QPushButton(this);
+    cmdOK = new QPushButton(QString::fromLatin1(kDesignedOK), this);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setDefault(true);
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
@@ -79,11 +87,17 @@ FormImageInfo::FormImageInfo(std::function<qint16()> windowCurrent, std::functio
 }
 
 void FormImageInfo::LoadFormImageInfoLang() {
-    setWindowTitle(GetText(kTextCaption));
-    lblFilename->setText(GetText(kTextFilename));
-    Frame->setTitle(GetText(kTextImageSize));
-    for (size_t i = 0; i < kTextBounds.size(); ++i) lblLegend[i]->setText(GetText(kTextBounds[i]));
-    cmdOK->setText(GetText(kTextOK));
+    // A text the interface language lacks is reported once; it and the texts
+    // after it keep their designed values, and the box goes on loading.
+    try {
+        setWindowTitle(GetText(kTextCaption));
+        lblFilename->setText(GetText(kTextFilename));
+        Frame->setTitle(GetText(kTextImageSize));
+        for (size_t i = 0; i < kTextBounds.size(); ++i) lblLegend[i]->setText(GetText(kTextBounds[i]));
+        cmdOK->setText(GetText(kTextOK));
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("Language.LoadFormImageInfoLang"));
+    }
 }
 
 void FormImageInfo::Form_Load() {

@@ -45,6 +45,7 @@ protected:
     QStringList parameters;
     // Questions asked, and the answers to give (Yes when the queue is empty).
     QStringList questions;
+    QList<veldra::commands::QuestionIcon> questionIcons;
     std::deque<bool> answers;
     // Parameter dialogs: the prompts of row 0 seen, and the row texts to type.
     QStringList dialogPrompts;
@@ -84,8 +85,9 @@ protected:
         };
         seams.processCancelled = [] { return false; };
         replaced.replace(Batchwrk, seams);
-        replaced.replace(yesNoAsker, [this](const QString &text, const QString &) {
+        replaced.replace(yesNoAsker, [this](const QString &text, const QString &, QuestionIcon icon) {
             questions << text;
+            questionIcons << icon;
             if (answers.empty()) return true;
             const bool a = answers.front();
             answers.pop_front();

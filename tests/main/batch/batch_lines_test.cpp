@@ -151,6 +151,42 @@ TEST_F(BatchStore, BuildListFromAPlayedLine) {
     EXPECT_EQ(read(list), "LIST, A\r\n1, /d/a.img\r\n2, /d/b.img\r\n");
 }
 
+TEST_F(BatchStore, ArithmeticValuesHaveAtMostSevenSignificantDigitsInVariablesAndLists) {
+    const struct {
+        const char *expression;
+        const char *text;
+    } cases[] = {
+        {"1/3", "0.3333333"},
+        {"2/3", "0.6666667"},
+        {"0.1+0.2", "0.3"},
+        {"5000000*2", "1E+07"},
+        {"1/8", "0.125"},
+        {"2-5", "-3"},
+        {"1234567+0", "1234567"},
+        {"9999999+0", "9999999"},
+        {"12345678+0", "1.234568E+07"},
+        {"1/10000", "0.0001"},
+        {"1/100000", "1E-05"},
+    };
+    QStringList lines;
+    QString items;
+    int n = 0;
+    for (const auto &c : cases) {
+        ++n;
+        lines << line("Batch Variable Set", QStringLiteral("v%1, %2").arg(n).arg(QLatin1String(c.expression)));
+        items += QStringLiteral(", %1, %v%1%").arg(n);
+    }
+    const QString list = path("values.lst");
+    lines << line("Batch Build List", list + ", LIST, A" + items);
+    EXPECT_TRUE(play(write("a.cmd", lines)));
+    EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
+    // The variables' values, as substituted into the list's lines.
+    QByteArray expected = "LIST, A\r\n";
+    n = 0;
+    for (const auto &c : cases) expected += QByteArray::number(++n) + ", " + c.text + "\r\n";
+    EXPECT_EQ(read(list), expected);
+}
+
 const QString kHeaderLine =
     "Process Header Edit, \"/d/x.img, My title, 200, 4, 10, 20, 1.5, -2.25, 5, 6, 1000, 1000.5, 30, 60, 1, 250, 0, "
     "0.5, -10, 2\"";

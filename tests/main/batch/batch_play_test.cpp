@@ -269,6 +269,7 @@ TEST_F(BatchPlayTable, LanguageCases) {
         answers = c.answers;
         played.clear();
         questions.clear();
+        questionIcons.clear();
         // %dir% in the cases names the temporary directory: a variable of the play.
         BatchVars.append({"dir", dir.path()});
         BatchVarCount = 1;
@@ -277,8 +278,13 @@ TEST_F(BatchPlayTable, LanguageCases) {
         EXPECT_EQ(result, c.expectedResult);
         EXPECT_EQ(played, c.expectedPlayed);
         ASSERT_EQ(questions.size(), c.expectedQuestions.size()) << questions.join(" | ").toStdString();
-        for (qsizetype i = 0; i < questions.size(); ++i)
+        for (qsizetype i = 0; i < questions.size(); ++i) {
             EXPECT_TRUE(questions[i].startsWith(c.expectedQuestions[i])) << questions[i].toStdString();
+            // The question about an unknown command comes with the warning sign.
+            if (questions[i].contains(" - command not understood")) {
+                EXPECT_EQ(questionIcons.value(i), veldra::commands::QuestionIcon::Warning);
+            }
+        }
         EXPECT_EQ(BatchMode, kBatchIdle);
         EXPECT_EQ(BatchLevel, 0);
         EXPECT_TRUE(BatchVars.isEmpty());

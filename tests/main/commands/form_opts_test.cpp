@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -88,6 +89,45 @@ TEST_F(Window, TheDialogIsCentredOnTheMainWindowWhateverWindowIsActive) {
     SelectOptions("File Open Image");
     EXPECT_LE(std::abs(centre.x() - mainCentre.x()), 2);
     EXPECT_LE(std::abs(centre.y() - mainCentre.y()), 2);
+}
+
+TEST_F(Window, TheDialogOpensWhereItWasLastClosed) {
+    QWidget main;
+    main.setObjectName("FormMain");
+    main.setGeometry(200, 150, 800, 600);
+    main.show();
+    QApplication::processEvents();
+    const QPoint place(37, 41);
+    QPoint opened;
+    whenShown([&](FormOptsWindow &w) {
+        w.move(place);
+        w.cancelButton()->click();
+    });
+    SelectOptions("File Open Image");
+    // Commands of other widths open at the same place, again and again.
+    for (const char *command : {"File Open Project", "File Open Image", "File Open Map"}) {
+        whenShown([&](FormOptsWindow &w) {
+            opened = w.pos();
+            w.cancelButton()->click();
+        });
+        SelectOptions(command);
+        EXPECT_EQ(opened, place) << command;
+    }
+    // A stored place off the screen is brought back onto it.
+    {
+        const auto store = OpenSettingsStore();
+        WriteSetting(*store, "FormOpts", "Left", "30000");
+        WriteSetting(*store, "FormOpts", "Top", "20");
+    }
+    QRect frame;
+    whenShown([&](FormOptsWindow &w) {
+        frame = w.frameGeometry();
+        w.cancelButton()->click();
+    });
+    SelectOptions("File Open Image");
+    const QRect screen(QPoint(0, 0), main.screen()->availableSize());
+    EXPECT_EQ(frame.top(), 20);
+    EXPECT_LE(frame.right(), screen.right());
 }
 
 TEST_F(Window, CancelAfterSaveStillSavesAndKeepsTheVariables) {

@@ -86,7 +86,7 @@ TEST(ParamConversion, TypedTextMustBeOneNumber) {
     }
 }
 
-TEST(StandardText, PlainDigitsWithPointAndShortestFraction) {
+TEST(StandardText, PlainDigitsWithPointAndAtMostSevenDigits) {
     EXPECT_EQ(standardText(2.5f), "2.5");
     EXPECT_EQ(standardText(0.1f), "0.1");
     EXPECT_EQ(standardText(100000.0f), "100000");
@@ -97,7 +97,10 @@ TEST(StandardText, PlainDigitsWithPointAndShortestFraction) {
     uint8_t small = 7;
     EXPECT_EQ(paramText(&whole), "-12");
     EXPECT_EQ(paramText(&small), "7");
-    // Every text reads back to the same single precision value.
-    for (float v : {3.14159f, 1e-3f, 123456.78f, 1.5e-7f, 3e30f, 500000.f})
+    // A single has at most 7 significant digits in a parameter text: what
+    // needs no more reads back as the same value, the rest rounded to 7.
+    for (float v : {3.14159f, 1e-3f, 1.5e-7f, 3e30f, 500000.f})
         EXPECT_EQ(static_cast<float>(fieldLeadingNumber(standardText(v))), v) << standardText(v).toStdString();
+    EXPECT_EQ(standardText(123456.78f), "123456.8");
+    EXPECT_EQ(standardText(1.0f / 3.0f), "0.3333333");
 }

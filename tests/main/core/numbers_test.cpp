@@ -71,6 +71,33 @@ TEST(Numbers, SinglesUseThePointWhateverTheLocale) {
     QLocale::setDefault(QLocale::c());
 }
 
+TEST(Numbers, ASingleIsWrittenWithAtMostSevenSignificantDigits) {
+    const struct {
+        float value;
+        const char *text;
+    } cases[] = {
+        {1.0f / 3.0f, "0.3333333"},
+        {2.0f / 3.0f, "0.6666667"},
+        {0.1f + 0.2f, "0.3"},
+        {1.0f / 8.0f, "0.125"},
+        {-3.0f, "-3"},
+        {1.0f / 7.0f, "0.1428571"},
+        {123456.78f, "123456.8"},
+        {1234567.0f, "1234567"},
+        {9999999.0f, "9999999"},
+        {1e7f, "1E+07"},
+        {12345678.0f, "1.234568E+07"},
+        {-12345678.0f, "-1.234568E+07"},
+        {0.0001f, "0.0001"},
+        {0.00001f, "1E-05"},
+        {0.000123456789f, "0.0001234568"},
+        {1e20f, "1E+20"},
+        {3e-30f, "3E-30"},
+        {-0.0f, "0"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(singleToText(c.value), QString::fromLatin1(c.text)) << c.text;
+}
+
 TEST(Numbers, LeadingNumberReadsWhatStandsFirst) {
     const struct {
         const char *text;

@@ -3,9 +3,11 @@
 #include "display/form_sub.h"
 #include "display_fixture.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 namespace {
 
@@ -91,5 +93,46 @@ TEST_F(ImageInfo, BoundsTheEngineCannotGiveStayDashes) {
     }
     run(QStringLiteral("Edit Copy"), QString());
     EXPECT_EQ(shown_.list.size(), 1);
+    delete form;
+}
+
+TEST_F(ImageInfo, InFrenchAndSpanishOneReportThenTheDesignedTextsAndTheValues) {
+    Preferences.ShowLegends = QStringLiteral("N");
+    ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
+    RecordingHost host;
+    QMdiArea area;
+    area.resize(400, 300);
+    area.show();
+    auto *form = new FormSub(&host);
+    area.addSubWindow(form);
+    form->ChangeWindowID(1);
+    form->SetClientSize(QSize(120, 90));
+    form->show();
+    CurrentFunction = QStringLiteral("File Open Image");
+    CurrentParameters = image_ + QStringLiteral(",,") + table_;
+    form->LabelBox(CurrentFunction);
+    ASSERT_TRUE(shown_.list.isEmpty());
+
+    for (const char *language : {"French", "Spanish"}) {
+        SCOPED_TRACE(language);
+        shown_.list.clear();
+        SetLanguageOffset(QString::fromLatin1(language));
+        FormImageInfo box([] { return qint16(1); }, [form](qint16 n) { return n == 1 ? form : nullptr; });
+        SetLanguageOffset(QStringLiteral("English"));
+        ASSERT_EQ(shown_.list.size(), 1);
+        EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("8960"))) << qPrintable(shown_.list[0].text);
+        EXPECT_TRUE(shown_.list[0].text.endsWith(QStringLiteral("Language.LoadFormImageInfoLang")))
+            << qPrintable(shown_.list[0].text);
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Image Information"));
+        EXPECT_EQ(box.findChild<QLabel *>(QStringLiteral("lblFilename"))->text(), QStringLiteral("Filename"));
+        EXPECT_EQ(box.findChild<QGroupBox *>(QStringLiteral("Frame"))->title(), QStringLiteral("Image Size"));
+        const QStringList legends = {"Pixel X1", "Line Y1", "Pixel X2", "Line Y2"};
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(box.findChild<QLabel *>(QStringLiteral("lblLegend%1").arg(i))->text(), legends[i]);
+        EXPECT_EQ(box.cmdOK->text(), QStringLiteral("&OK"));
+        EXPECT_EQ(box.lblFilename1->toPlainText(), image_);
+        const QStringList expected = {" 0", " 0", " 3", " 2"};
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(box.lblSize[size_t(i)]->text(), expected[i]);
+    }
     delete form;
 }
