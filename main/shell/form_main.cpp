@@ -1,6 +1,7 @@
 #include "shell/form_main.h"
 
 #include "display/mvd5_calls.h"
+#include "projects/torva_runner.h"
 
 #include "shell/button_bar.h"
 #include "core/command_names.h"
@@ -461,6 +462,7 @@ void FormMain::SetPanelVisible(const QString &key, bool visible) {
 
 void FormMain::StatusBarClick() {
     seams_.DisplayRunAwayCancel();
+    CancelTorvaRun();
     QCoreApplication::processEvents();
 }
 
