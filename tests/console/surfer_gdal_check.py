@@ -4,7 +4,8 @@
 - An exported grid reads in GDAL with each pixel's calibrated value, Surfer's
   blank where a class has no value, and its nodes at the pixel centres.
 - A grid that GDAL writes imports to the classes of the values: rounded
-  halves to even, 0 outside 0 to 255 and for blanks.
+  halves to even, 0 outside 0 to 255 and for blanks; its Surfer 7 and
+  ASCII grids are refused.
 - The vertices of a blanking file lie where GDAL places the nodes of the
   same pixels in the grid exported from the same image, for a geographic
   image and a projected one.
@@ -101,6 +102,14 @@ def main():
         check(np.array_equal(px, expected), "imported classes differ")
         check(list(px[0, :4]) == [12, 14, 0, 0] and list(px[1, :2]) == [255, 0] and px[2, 3] == 0,
               "the rounding cases differ")
+
+        # Surfer 7 and ASCII grids that GDAL writes are refused, the error
+        # said once, and leave no image.
+        for driver, name in (("GS7BG", "s7.grd"), ("GSAG", "a.grd")):
+            gdal.GetDriverByName(driver).CreateCopy(p(name), gdal.Open(p("w.grd")))
+            run(mvp5dos, d, ['PROCESS IMPORT SURFER, "%s, s.img"' % name],
+                expect_error="is not a Surfer 6 binary grid")
+            check(not os.path.exists(p("s.img")), "a refused %s grid left an image" % driver)
     print("Surfer grids agree with GDAL")
 
 
