@@ -19,6 +19,7 @@
 #include "projects/form_header.h"
 #include "projects/form_process.h"
 #include "projects/header_export.h"
+#include "projects/torva_runner.h"
 #include "shell/check_memory.h"
 #include "shell/form_about.h"
 #include "shell/form_main.h"
@@ -335,6 +336,18 @@ void importOrbLuts(const CommandRecord &command) {
 }
 
 void torvaAutomaticA(const CommandRecord &command) { SelectOptions(command); }
+
+void runTorva(const CommandRecord &command) {
+    if (SelectOptions(command)) RunTORVA();
+}
+
+// The menu item Automatic: the two option sets, then the runner with the
+// second set's name.
+void torvaAutomatic(const CommandRecord &) {
+    if (SelectOptions(QStringLiteral("Process TORVA Automatic A")) &&
+        SelectOptions(QStringLiteral("Process TORVA Automatic B")))
+        RunTORVA();
+}
 
 void processHeaderEdit(const CommandRecord &command) {
     // A played line applies its header at once; otherwise the image is
