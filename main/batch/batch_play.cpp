@@ -108,10 +108,9 @@ bool BatchRun(const QString &file) {
                 if (cancelRequested()) BatchMode = kBatchHalted;
             } else if (ServingRequest()) {
                 BatchMode = kBatchHalted;
-            } else if (!veldra::commands::askYesNo(
+            } else if (!veldra::commands::askYesNoWarning(
                            name + GetText(kTextNotUnderstood) + NewLine() + GetText(kTextContinue),
-                           GetText(kTextPlayTitle),
-                           veldra::commands::QuestionIcon::Warning)) {
+                           GetText(kTextPlayTitle))) {
                 BatchMode = kBatchHalted;
             }
         }

@@ -5,14 +5,24 @@
 
 namespace veldra::commands {
 
-bool askYesNo(const QString &text, const QString &title, QuestionIcon icon) {
-    if (yesNoAsker) return yesNoAsker(text, title, icon);
-    QMessageBox box(icon == QuestionIcon::Warning ? QMessageBox::Warning : QMessageBox::Question,
-                    title,
-                    text,
-                    QMessageBox::Yes | QMessageBox::No,
-                    QApplication::activeWindow());
+namespace {
+
+bool askInBox(QMessageBox::Icon icon, const QString &text, const QString &title) {
+    QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
     return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace
+
+bool askYesNo(const QString &text, const QString &title) {
+    if (yesNoAsker) return yesNoAsker(text, title);
+    return askInBox(QMessageBox::Question, text, title);
+}
+
+bool askYesNoWarning(const QString &text, const QString &title) {
+    if (warningYesNoAsker) return warningYesNoAsker(text, title);
+    if (yesNoAsker) return yesNoAsker(text, title);
+    return askInBox(QMessageBox::Warning, text, title);
 }
 
 QString loadBatchInput(int n, const ParamSlots &values) {

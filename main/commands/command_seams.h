@@ -12,15 +12,18 @@
 
 namespace veldra::commands {
 
-// The icon of a question box: the question mark, or the warning sign for a
-// question that follows something gone wrong.
-enum class QuestionIcon { Question, Warning };
-
-// A modal question with Yes and No buttons and its icon; true for Yes.
-using YesNoAsker = std::function<bool(const QString &text, const QString &title, QuestionIcon icon)>;
+// A modal question with Yes and No buttons and a question icon; true for Yes.
+using YesNoAsker = std::function<bool(const QString &text, const QString &title)>;
 // The asker in use; while it is empty the message box asks.
 inline Seam<YesNoAsker> yesNoAsker;
-bool askYesNo(const QString &text, const QString &title, QuestionIcon icon = QuestionIcon::Question);
+bool askYesNo(const QString &text, const QString &title);
+
+// The same question with the warning sign instead of the question mark, for
+// a question that follows something gone wrong. Its own asker when one is
+// bound, else the plain asker's (tests that only count questions), else a
+// warning box.
+inline Seam<YesNoAsker> warningYesNoAsker;
+bool askYesNoWarning(const QString &text, const QString &title);
 
 // The batch runtime's BatchLoadInput: fills the first n slots from the
 // current batch line (or from CurrentParameters while ParamsPreloaded is set)

@@ -45,7 +45,7 @@ protected:
     QStringList parameters;
     // Questions asked, and the answers to give (Yes when the queue is empty).
     QStringList questions;
-    QList<veldra::commands::QuestionIcon> questionIcons;
+    QStringList warnings;  // the questions asked with the warning sign
     std::deque<bool> answers;
     // Parameter dialogs: the prompts of row 0 seen, and the row texts to type.
     QStringList dialogPrompts;
@@ -85,9 +85,13 @@ protected:
         };
         seams.processCancelled = [] { return false; };
         replaced.replace(Batchwrk, seams);
-        replaced.replace(yesNoAsker, [this](const QString &text, const QString &, QuestionIcon icon) {
+        // Both askers answer from the script; the warnings are also noted.
+        replaced.replace(warningYesNoAsker, [this](const QString &text, const QString &title) {
+            warnings << text;
+            return (*yesNoAsker)(text, title);
+        });
+        replaced.replace(yesNoAsker, [this](const QString &text, const QString &) {
             questions << text;
-            questionIcons << icon;
             if (answers.empty()) return true;
             const bool a = answers.front();
             answers.pop_front();

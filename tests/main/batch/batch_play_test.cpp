@@ -269,7 +269,7 @@ TEST_F(BatchPlayTable, LanguageCases) {
         answers = c.answers;
         played.clear();
         questions.clear();
-        questionIcons.clear();
+        warnings.clear();
         // %dir% in the cases names the temporary directory: a variable of the play.
         BatchVars.append({"dir", dir.path()});
         BatchVarCount = 1;
@@ -281,9 +281,8 @@ TEST_F(BatchPlayTable, LanguageCases) {
         for (qsizetype i = 0; i < questions.size(); ++i) {
             EXPECT_TRUE(questions[i].startsWith(c.expectedQuestions[i])) << questions[i].toStdString();
             // The question about an unknown command comes with the warning sign.
-            if (questions[i].contains(" - command not understood")) {
-                EXPECT_EQ(questionIcons.value(i), veldra::commands::QuestionIcon::Warning);
-            }
+            EXPECT_EQ(warnings.contains(questions[i]), questions[i].contains(" - command not understood"))
+                << questions[i].toStdString();
         }
         EXPECT_EQ(BatchMode, kBatchIdle);
         EXPECT_EQ(BatchLevel, 0);

@@ -93,7 +93,7 @@ protected:
             for (int k = 0; k < count; ++k) texts << paramText(values[std::size_t(k)]);
             recorded.push_back({name, count, texts});
         });
-        seams.replace(yesNoAsker, [this](const QString &text, const QString &, QuestionIcon) {
+        seams.replace(yesNoAsker, [this](const QString &text, const QString &) {
             questions.push_back(text);
             return answerYes;
         });
