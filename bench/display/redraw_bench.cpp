@@ -4,9 +4,9 @@
 // native image in an 800 x 600 window. Prints both times and their ratio.
 //
 //     build/bin/display_bench
-#include "app/parameters.h"
-#include "app/preferences.h"
-#include "app/program_libraries.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/program_libraries.h"
 #include "commands/current_command.h"
 #include "display/form_sub.h"
 #include "image/orb_header.h"
@@ -82,7 +82,8 @@ QString writeFixture(const QDir &dir) {
     if (!table.open(QIODevice::WriteOnly)) return {};
     table.write("FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n");
     for (int c = 0; c < 250; c += 25)
-        table.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\tc%1\r\n").arg(c).arg(c + 24).arg(c).arg(250 - c).arg(128).toLatin1());
+        table.write(
+            QStringLiteral("%1\t%2\t%3\t%4\t%5\tc%1\r\n").arg(c).arg(c + 24).arg(c).arg(250 - c).arg(128).toLatin1());
     return image.fileName() + QStringLiteral(",,") + table.fileName();
 }
 
@@ -122,8 +123,8 @@ int main(int argc, char **argv) {
     const double canvas = collector.seconds["RedrawFromCanvas"];
     const double replay = collector.seconds["FullReplay"];
     if (canvas > 0 && replay > 0)
-        std::printf("redraw from canvas / full replay = %.4f (%.3f ms against %.3f ms)\n", canvas / replay, canvas,
-                    replay);
+        std::printf(
+            "redraw from canvas / full replay = %.4f (%.3f ms against %.3f ms)\n", canvas / replay, canvas, replay);
     benchmark::Shutdown();
     delete window;
     return 0;

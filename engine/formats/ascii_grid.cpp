@@ -92,8 +92,9 @@ void orb_to_ascii(BinaryFile &image, TextFile &text) {
     OrbHeader header;
     if (!hdr_read(image, header)) return;
     if (header.BITS_PER_PIXEL != 8 && header.BITS_PER_PIXEL != 16) return;
+    const uint64_t failures = dll_failure_count();
     if (!GetImageMemory(header)) {
-        if (dll_status() != 0) set_dll_error("Not enough memory for one image row.", kExportRoutine);
+        if (dll_failure_count() == failures) set_dll_error("Not enough memory for one image row.", kExportRoutine);
         return;
     }
     const int width = header.WIDTH;

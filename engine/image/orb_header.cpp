@@ -280,7 +280,10 @@ bool export_raw_data(BinaryFile &source, BinaryFile &target) {
             return false;
         if (static_cast<std::size_t>(n) < chunk) break;
     }
-    return copied == remaining;
+    if (copied == remaining) return true;
+    // The file ended early (it shrank while being copied).
+    set_dll_error("Unable to read from input file", "img_hdr.export_raw_data");
+    return false;
 }
 
 }  // namespace engine

@@ -41,7 +41,10 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
     int64_t heap = static_cast<int64_t>(free_heap_size());
     int64_t group_rows = (heap - kHeapReserve) / (row_bytes + kRowOverhead);
     group_rows = std::max<int64_t>(1, std::min<int64_t>({group_rows, a.HEIGHT, kMaxGroupRows}));
-    if (!can_allocate(group_rows * row_bytes)) return;
+    if (!can_allocate(group_rows * row_bytes)) {
+        set_dll_error("Not enough memory for the rows to paste.", kRoutine);
+        return;
+    }
 
     // Where the source's top-left pixel lies in the destination.
     double lat = 0, lon = 0, row = 0, column = 0;

@@ -194,8 +194,10 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
     const int slots = block_slots();
     const auto block_pixels = static_cast<std::size_t>(block_rows) * static_cast<std::size_t>(out_width);
     if (!can_allocate(static_cast<int64_t>(slots) * static_cast<int64_t>(block_pixels) * (8 + pixel_bytes) +
-                      int64_t{out_width} * 25 * slots))
+                      int64_t{out_width} * 25 * slots)) {
+        set_dll_error("Not enough memory for one image row.", kRoutine);
         return;
+    }
     std::vector<int32_t> source_rows(block_pixels * static_cast<std::size_t>(slots));
     std::vector<int32_t> source_columns(source_rows.size());
     std::vector<uint8_t> pixels(block_pixels * static_cast<std::size_t>(slots) * static_cast<std::size_t>(pixel_bytes));

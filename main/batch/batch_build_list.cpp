@@ -1,8 +1,8 @@
 #include "batch_build_list.h"
 
-#include "app/error_reporter.h"
-#include "app/parameters.h"
-#include "app/tokenizer.h"
+#include "core/error_reporter.h"
+#include "core/parameters.h"
+#include "core/tokenizer.h"
 #include "commands/current_command.h"
 
 #include <QSaveFile>
@@ -18,8 +18,9 @@ bool BatchBuildList() {
     } while (!text.isEmpty());
     QSaveFile file(ListName);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ErrorMessage(QStringLiteral("Unable to write list file ") + ListName + QStringLiteral(": ") + file.errorString(),
-                     QStringLiteral("Batchwrk.BatchBuildList"));
+        ErrorMessage(
+            QStringLiteral("Unable to write list file ") + ListName + QStringLiteral(": ") + file.errorString(),
+            QStringLiteral("Batchwrk.BatchBuildList"));
         return false;
     }
     return true;

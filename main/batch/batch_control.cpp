@@ -5,7 +5,7 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
-#include "app/numbers.h"
+#include "core/numbers.h"
 #include "commands/number_text.h"
 
 #include <stdexcept>
@@ -43,8 +43,10 @@ void skipForBody() {
     for (;;) {
         const QString name = BatchNextCommand(false).toUpper();
         if (name.isEmpty()) return;
-        if (name == QLatin1String("BATCH FOR BEGIN")) ++depth;
-        else if (name == QLatin1String("BATCH FOR END") && --depth == 0) return;
+        if (name == QLatin1String("BATCH FOR BEGIN"))
+            ++depth;
+        else if (name == QLatin1String("BATCH FOR END") && --depth == 0)
+            return;
     }
 }
 
@@ -101,7 +103,8 @@ bool BatchForEnd() {
     BatchLevelRecord *level = BatchCurrentLevel();
     if (!level || level->ForStack.isEmpty()) return false;
     BatchLoop &loop = level->ForStack.last();
-    const qint16 value = rounded16(veldra::commands::fieldLeadingNumber(BatchGetVariable(loop.VarName)) + loop.StepValue);
+    const qint16 value =
+        rounded16(veldra::commands::fieldLeadingNumber(BatchGetVariable(loop.VarName)) + loop.StepValue);
     loop.Current = value;
     if ((loop.StepValue > 0 && value <= loop.EndValue) || (loop.StepValue < 0 && value >= loop.EndValue)) {
         BatchSetVariable(loop.VarName, QString::number(value));

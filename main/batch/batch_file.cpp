@@ -2,9 +2,9 @@
 
 #include "batch_store.h"
 
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/text_file.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/text_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,9 +4,9 @@
 #include "batch_seams.h"
 #include "batch_store.h"
 
-#include "app/error_reporter.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
+#include "core/error_reporter.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
 #include "commands/current_command.h"
 
 #include <cstring>
@@ -67,8 +67,9 @@ bool BatchHeaderEdit() {
     BatchReadHeaderParams(header);
     const BatchSeams &seams = Batchwrk();
     if (!seams.headerSave) {
-        ErrorMessage(QStringLiteral("The processing library is not loaded; header of ") + ImgName + QStringLiteral(" not saved"),
-                     kHeaderRoutine);
+        ErrorMessage(
+            QStringLiteral("The processing library is not loaded; header of ") + ImgName + QStringLiteral(" not saved"),
+            kHeaderRoutine);
         return false;
     }
     if (seams.headerSave(header, ImgName) != 0) return true;

@@ -2,7 +2,7 @@
 // path, the title and the header fields in record order.
 #pragma once
 
-#include "interfaces/mvp5.h"
+#include "mvp5.h"
 
 // Reads BatchLine's fields as they stand into ImgName and header (title cut
 // to 80 characters); a field that is not a number throws

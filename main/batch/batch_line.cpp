@@ -2,7 +2,7 @@
 
 #include "batch_store.h"
 
-#include "app/tokenizer.h"
+#include "core/tokenizer.h"
 #include "commands/current_command.h"
 
 #include <stdexcept>

@@ -3,8 +3,8 @@
 #include "batch_line.h"
 #include "batch_store.h"
 
-#include "app/error_reporter.h"
-#include "app/tokenizer.h"
+#include "core/error_reporter.h"
+#include "core/tokenizer.h"
 #include "commands/current_command.h"
 
 #include <stdexcept>

@@ -8,10 +8,10 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/parameters.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
 #include "commands/command_seams.h"
 #include "commands/option_sets.h"
 
@@ -19,21 +19,21 @@
 #include <exception>
 
 namespace {
-constexpr qint16 kTextIfTitle = 3441;          // "Batch If Begin"
-constexpr qint16 kTextForEndTitle = 3453;      // "Batch For End"
-constexpr qint16 kTextGotoTitle = 3461;        // "Batch Label GoTo"
-constexpr qint16 kTextForEndError = 8280;      // "Error: For loop end without For loop begin--Continue?"
-constexpr qint16 kTextIfError = 8281;          // "Error in If-Then expression"
-constexpr qint16 kTextContinue = 8282;         // "-- Do you want to continue?"
-constexpr qint16 kTextElseError = 8283;        // "Error--incorrect use of ELSE--Continue?"
-constexpr qint16 kTextPause = 8284;            // "Pause"
-constexpr qint16 kTextLabelNotFound = 8289;    // " Label not found!--Continue?"
-constexpr qint16 kTextUnknownMode = 8585;      // "Unknown Batch mode"
-constexpr qint16 kTextNothingToClose = 8586;   // "Don't have batch file to close"
-constexpr qint16 kTextNotRecording = 8588;     // "Must be making a batch file first"
-constexpr qint16 kTextAlreadyRecording = 8589; // "Already making a batch file"
-constexpr qint16 kTextNoNesting = 8590;        // "Cannot have one batch file make another batch file"
-constexpr qint16 kTextRecording = 8820;        // "Recording"
+constexpr qint16 kTextIfTitle = 3441;           // "Batch If Begin"
+constexpr qint16 kTextForEndTitle = 3453;       // "Batch For End"
+constexpr qint16 kTextGotoTitle = 3461;         // "Batch Label GoTo"
+constexpr qint16 kTextForEndError = 8280;       // "Error: For loop end without For loop begin--Continue?"
+constexpr qint16 kTextIfError = 8281;           // "Error in If-Then expression"
+constexpr qint16 kTextContinue = 8282;          // "-- Do you want to continue?"
+constexpr qint16 kTextElseError = 8283;         // "Error--incorrect use of ELSE--Continue?"
+constexpr qint16 kTextPause = 8284;             // "Pause"
+constexpr qint16 kTextLabelNotFound = 8289;     // " Label not found!--Continue?"
+constexpr qint16 kTextUnknownMode = 8585;       // "Unknown Batch mode"
+constexpr qint16 kTextNothingToClose = 8586;    // "Don't have batch file to close"
+constexpr qint16 kTextNotRecording = 8588;      // "Must be making a batch file first"
+constexpr qint16 kTextAlreadyRecording = 8589;  // "Already making a batch file"
+constexpr qint16 kTextNoNesting = 8590;         // "Cannot have one batch file make another batch file"
+constexpr qint16 kTextRecording = 8820;         // "Recording"
 
 bool playing() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
 

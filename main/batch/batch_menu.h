@@ -16,11 +16,11 @@
 // play was halted.
 bool PlayBatchFile(const QString &file, qint16 mode);
 
-void MenuBatchNew();     // Record
-void MenuBatchRun();     // Play
-void MenuBatchDebug();   // Debug
-void MenuBatchClose();   // Stop
-void MenuBatchEdit();    // Edit
+void MenuBatchNew();    // Record
+void MenuBatchRun();    // Play
+void MenuBatchDebug();  // Debug
+void MenuBatchClose();  // Stop
+void MenuBatchEdit();   // Edit
 void MenuBatchPause();
 void MenuBatchBuildList();
 void MenuBatchVariableSet();

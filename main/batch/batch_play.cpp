@@ -7,12 +7,12 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
-#include "app/batch_state.h"
-#include "app/command_names.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/parameters.h"
-#include "app/status_panels.h"
+#include "core/batch_state.h"
+#include "core/command_names.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/status_panels.h"
 #include "commands/command_seams.h"
 
 #include <QCoreApplication>
@@ -20,14 +20,14 @@
 #include <exception>
 
 namespace {
-constexpr qint16 kTextPlay = 8821;            // "Play"
-constexpr qint16 kTextPlayTitle = 3410;       // "Batch Play"
-constexpr qint16 kTextNotUnderstood = 8288;   // " - command not understood"
-constexpr qint16 kTextContinue = 8282;        // "-- Do you want to continue?"
-constexpr qint16 kTextHalted = 8598;          // "Batch file execution halted"
+constexpr qint16 kTextPlay = 8821;           // "Play"
+constexpr qint16 kTextPlayTitle = 3410;      // "Batch Play"
+constexpr qint16 kTextNotUnderstood = 8288;  // " - command not understood"
+constexpr qint16 kTextContinue = 8282;       // "-- Do you want to continue?"
+constexpr qint16 kTextHalted = 8598;         // "Batch file execution halted"
 const QString kRunRoutine = QStringLiteral("FormMain.BatchRun");
 
-int playDepth = 0;           // BatchRun calls under way
+int playDepth = 0;              // BatchRun calls under way
 bool nestedPlayHalted = false;  // a play inside the outermost one ended halted
 
 bool playing() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }

@@ -3,8 +3,8 @@
 #include "batch_file.h"
 #include "batch_store.h"
 
-#include "app/command_names.h"
-#include "app/error_reporter.h"
+#include "core/command_names.h"
+#include "core/error_reporter.h"
 
 using veldra::commands::ParamSlots;
 using veldra::commands::paramText;
@@ -51,6 +51,7 @@ bool BatchRecordStop() {
     const QString path = BatchRecordFile;
     const bool saved = BatchSaveFile(path);
     BatchPopLevel(false);
-    if (!saved) ErrorMessage(QStringLiteral("Unable to save batch file ") + path, QStringLiteral("Batchwrk.BatchRecordStop"));
+    if (!saved)
+        ErrorMessage(QStringLiteral("Unable to save batch file ") + path, QStringLiteral("Batchwrk.BatchRecordStop"));
     return saved;
 }

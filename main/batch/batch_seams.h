@@ -5,7 +5,7 @@
 // bind recorders, so the language runs without a window.
 #pragma once
 
-#include "interfaces/mvp5.h"
+#include "mvp5.h"
 
 #include <QString>
 #include <functional>

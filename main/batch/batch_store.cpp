@@ -1,7 +1,7 @@
 #include "batch_store.h"
 
-#include "app/error_reporter.h"
-#include "app/language.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
 
 QList<BatchLevelRecord> BatchLevels;
 qint16 BatchLevel = 0;

@@ -2,10 +2,10 @@
 
 #include "batch_store.h"
 
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/parameters.h"
-#include "app/settings_store.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/settings_store.h"
 #include "commands/current_command.h"
 #include "commands/field_types.h"
 #include "commands/get_options.h"
@@ -96,8 +96,9 @@ bool BatchSubstituteVariables(QString &line) {
         } else {
             for (const Expansion &e : open)
                 if (e.name == name) {
-                    ErrorMessage(QStringLiteral("Batch variable %1 refers to itself: its expansion was stopped").arg(name),
-                                 kSubstituteRoutine);
+                    ErrorMessage(
+                        QStringLiteral("Batch variable %1 refers to itself: its expansion was stopped").arg(name),
+                        kSubstituteRoutine);
                     return used;
                 }
             value = BatchGetVariable(name);
@@ -105,8 +106,9 @@ bool BatchSubstituteVariables(QString &line) {
         }
         const qsizetype removed = second - first + 1;
         if (line.size() - removed + value.size() > kMaxLineLength || references >= kMaxReferences) {
-            ErrorMessage(QStringLiteral("Batch variable %1 makes the line too long: its expansion was stopped").arg(name),
-                         kSubstituteRoutine);
+            ErrorMessage(
+                QStringLiteral("Batch variable %1 makes the line too long: its expansion was stopped").arg(name),
+                kSubstituteRoutine);
             return used;
         }
         line.replace(first, removed, value);

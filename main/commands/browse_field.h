@@ -17,30 +17,30 @@ namespace veldra::commands {
 
 // What the file dialog of a row is asked.
 struct RowFileRequest {
-  QString title;             // the row's prompt
-  QString directory;         // empty: the dialog's own
-  QStringList filters;       // the Qt form of FileTypeFilter
-  int filterIndex = 8;       // 1-based pair of FileTypeFilter to select
-  bool multiple = false;     // several files may be chosen
+    QString title;          // the row's prompt
+    QString directory;      // empty: the dialog's own
+    QStringList filters;    // the Qt form of FileTypeFilter
+    int filterIndex = 8;    // 1-based pair of FileTypeFilter to select
+    bool multiple = false;  // several files may be chosen
 };
 
 struct RowPickers {
-  // The style pickers and the table field picker: each shows its dialog
-  // modally over the parameter dialog and works on its shared value
-  // (ColorChoice, LineChoice, FillChoice, PointChoice, FieldChoice).
-  std::function<void()> colour, line, fill, point, field;
-  // The list builder: given the row's list file, the list file it last showed.
-  std::function<QString(const QString &listFile)> listBuilder;
-  // The colour-table editor, shown modally.
-  std::function<void()> colourTableEditor;
-  // The smallest and largest value of a data table's field; nothing when the
-  // table could not be read (the loader has reported why).
-  std::function<std::optional<std::pair<float, float>>(const QString &table, const QString &field)> dataRange;
-  // The font dialog, starting from a font description; the chosen font's
-  // description, or nothing when the user cancels.
-  std::function<std::optional<QString>(const QString &startFont)> font;
-  // The file dialog: the chosen paths, or nothing when the user cancels.
-  std::function<std::optional<QStringList>(const RowFileRequest &request)> files;
+    // The style pickers and the table field picker: each shows its dialog
+    // modally over the parameter dialog and works on its shared value
+    // (ColorChoice, LineChoice, FillChoice, PointChoice, FieldChoice).
+    std::function<void()> colour, line, fill, point, field;
+    // The list builder: given the row's list file, the list file it last showed.
+    std::function<QString(const QString &listFile)> listBuilder;
+    // The colour-table editor, shown modally.
+    std::function<void()> colourTableEditor;
+    // The smallest and largest value of a data table's field; nothing when the
+    // table could not be read (the loader has reported why).
+    std::function<std::optional<std::pair<float, float>>(const QString &table, const QString &field)> dataRange;
+    // The font dialog, starting from a font description; the chosen font's
+    // description, or nothing when the user cancels.
+    std::function<std::optional<QString>(const QString &startFont)> font;
+    // The file dialog: the chosen paths, or nothing when the user cancels.
+    std::function<std::optional<QStringList>(const RowFileRequest &request)> files;
 };
 
 // The pickers in use. The program's own: the dialogs of this area, the Qt

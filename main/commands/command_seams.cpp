@@ -7,25 +7,25 @@ namespace veldra::commands {
 
 namespace {
 YesNoAsker &asker() {
-  static YesNoAsker a;
-  return a;
+    static YesNoAsker a;
+    return a;
 }
 BatchInputLoader &loader() {
-  static BatchInputLoader l;
-  return l;
+    static BatchInputLoader l;
+    return l;
 }
 BatchCommandRecorder &recorder() {
-  static BatchCommandRecorder r;
-  return r;
+    static BatchCommandRecorder r;
+    return r;
 }
 }  // namespace
 
 void setYesNoAsker(YesNoAsker a) { asker() = std::move(a); }
 
 bool askYesNo(const QString &text, const QString &title) {
-  if (asker()) return asker()(text, title);
-  return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No) ==
-         QMessageBox::Yes;
+    if (asker()) return asker()(text, title);
+    return QMessageBox::question(QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void setBatchInputLoader(BatchInputLoader l) { loader() = std::move(l); }
@@ -34,7 +34,7 @@ void setBatchCommandRecorder(BatchCommandRecorder r) { recorder() = std::move(r)
 QString loadBatchInput(int n, const ParamSlots &values) { return loader() ? loader()(n, values) : QString(); }
 
 void recordBatchCommand(const QString &name, int count, const ParamSlots &values) {
-  if (recorder()) recorder()(name, count, values);
+    if (recorder()) recorder()(name, count, values);
 }
 
 }  // namespace veldra::commands

@@ -11,30 +11,29 @@ QString DummyOption;
 namespace veldra::commands {
 
 QString optionValueOf(const QString &parameters, int k) {
-  qsizetype start = 0;
-  for (int i = 1; i < k; ++i) {
-    const qsizetype comma = parameters.indexOf(QLatin1Char(','), start);
-    if (comma < 0) return {};
-    start = comma + 1;
-  }
-  const qsizetype end = parameters.indexOf(QLatin1Char(','), start);
-  return end < 0 ? parameters.mid(start) : parameters.mid(start, end - start);
+    qsizetype start = 0;
+    for (int i = 1; i < k; ++i) {
+        const qsizetype comma = parameters.indexOf(QLatin1Char(','), start);
+        if (comma < 0) return {};
+        start = comma + 1;
+    }
+    const qsizetype end = parameters.indexOf(QLatin1Char(','), start);
+    return end < 0 ? parameters.mid(start) : parameters.mid(start, end - start);
 }
 
-
 QString joinParameterText(int n, const ParamSlots &values) {
-  QString text;
-  for (int k = 0; k < n && k < int(values.size()); ++k) {
-    if (k > 0) text += QLatin1Char(',');
-    text += paramText(values[std::size_t(k)]);
-  }
-  return text;
+    QString text;
+    for (int k = 0; k < n && k < int(values.size()); ++k) {
+        if (k > 0) text += QLatin1Char(',');
+        text += paramText(values[std::size_t(k)]);
+    }
+    return text;
 }
 
 ParamSlots dummySlots() {
-  ParamSlots values;
-  values.fill(&DummyOption);
-  return values;
+    ParamSlots values;
+    values.fill(&DummyOption);
+    return values;
 }
 
 }  // namespace veldra::commands

@@ -4,15 +4,14 @@
 #include "picker_choices.h"
 #include "table_names.h"
 
-#include "app/error_reporter.h"
-#include "app/file_names.h"
-#include "app/language.h"
-#include "app/form_placement.h"
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/language.h"
+#include "dialogs/form_placement.h"
 
 #include <QApplication>
 #include <QListWidget>
 #include <QPushButton>
-
 
 namespace veldra::commands {
 
@@ -28,57 +27,57 @@ const QString kFormName = QStringLiteral("FormCrop");
 }  // namespace
 
 FormCropWindow::FormCropWindow(QWidget *parent) : QDialog(parent) {
-  setObjectName(kFormName);
-  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-  setWindowTitle(GetText(kTextTitle));
-  setFixedSize(194, 273);  // 2910 x 4095 twips
-  list_ = new QListWidget(this);
-  list_->setGeometry(0, 0, 193, 225);
-  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  ok_ = new QPushButton(GetText(kTextOk), this);
-  cancel_ = new QPushButton(GetText(kTextCancel), this);
-  ok_->setGeometry(8, 236, 84, 28);
-  cancel_->setGeometry(102, 236, 84, 28);
-  ok_->setDefault(true);
-  connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
-  connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
-  connect(list_, &QListWidget::itemDoubleClicked, this, [this] { onOk(); });
-  LoadFormSettings(*this);
+    setObjectName(kFormName);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(GetText(kTextTitle));
+    setFixedSize(194, 273);  // 2910 x 4095 twips
+    list_ = new QListWidget(this);
+    list_->setGeometry(0, 0, 193, 225);
+    list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    ok_ = new QPushButton(GetText(kTextOk), this);
+    cancel_ = new QPushButton(GetText(kTextCancel), this);
+    ok_->setGeometry(8, 236, 84, 28);
+    cancel_->setGeometry(102, 236, 84, 28);
+    ok_->setDefault(true);
+    connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
+    connect(list_, &QListWidget::itemDoubleClicked, this, [this] { onOk(); });
+    LoadFormSettings(*this);
 }
 
 bool FormCropWindow::loadNames() {
-  list_->clear();
-  const int source = FieldSourceRow;
-  if (source < 0 || source >= kOptionRows) return false;
-  const QString file = FormOpts().rows[std::size_t(source)].text;
-  if (file.isEmpty()) return false;
-  if (!FileExistsOrEmpty(file)) {
-    ErrorMessage(GetText(kTextFile) + file + GetText(kTextNotFound), QStringLiteral("FormCrop.Form_Load"));
-    return false;
-  }
-  list_->addItems(FieldListKind == QLatin1String("Rows") ? GetRowNames(file) : GetFieldNames(file));
-  return true;
+    list_->clear();
+    const int source = FieldSourceRow;
+    if (source < 0 || source >= kOptionRows) return false;
+    const QString file = FormOpts().rows[std::size_t(source)].text;
+    if (file.isEmpty()) return false;
+    if (!FileExistsOrEmpty(file)) {
+        ErrorMessage(GetText(kTextFile) + file + GetText(kTextNotFound), QStringLiteral("FormCrop.Form_Load"));
+        return false;
+    }
+    list_->addItems(FieldListKind == QLatin1String("Rows") ? GetRowNames(file) : GetFieldNames(file));
+    return true;
 }
 
 void FormCropWindow::onOk() {
-  // The entry nearest the top among the selected ones.
-  for (int i = 0; i < list_->count(); ++i) {
-    if (list_->item(i)->isSelected()) {
-      FieldChoice = list_->item(i)->text();
-      accept();
-      return;
+    // The entry nearest the top among the selected ones.
+    for (int i = 0; i < list_->count(); ++i) {
+        if (list_->item(i)->isSelected()) {
+            FieldChoice = list_->item(i)->text();
+            accept();
+            return;
+        }
     }
-  }
 }
 
 void FormCropWindow::done(int result) {
-  SaveFormSettings(*this);
-  QDialog::done(result);
+    SaveFormSettings(*this);
+    QDialog::done(result);
 }
 
 void showFormCrop() {
-  FormCropWindow window(QApplication::activeWindow());
-  if (window.loadNames()) window.exec();
+    FormCropWindow window(QApplication::activeWindow());
+    if (window.loadNames()) window.exec();
 }
 
 }  // namespace veldra::commands

@@ -12,25 +12,25 @@ class QPushButton;
 namespace veldra::commands {
 
 class FormCropWindow : public QDialog {
- public:
-  explicit FormCropWindow(QWidget *parent = nullptr);
+public:
+    explicit FormCropWindow(QWidget *parent = nullptr);
 
-  // Fills the list from the source row's table. False when the dialog is not
-  // to show: the row is empty (no message) or names no file (reported).
-  bool loadNames();
+    // Fills the list from the source row's table. False when the dialog is not
+    // to show: the row is empty (no message) or names no file (reported).
+    bool loadNames();
 
-  QListWidget *list() const { return list_; }
-  QPushButton *okButton() const { return ok_; }
-  QPushButton *cancelButton() const { return cancel_; }
+    QListWidget *list() const { return list_; }
+    QPushButton *okButton() const { return ok_; }
+    QPushButton *cancelButton() const { return cancel_; }
 
-  void done(int result) override;
+    void done(int result) override;
 
- private:
-  void onOk();
+private:
+    void onOk();
 
-  QListWidget *list_ = nullptr;
-  QPushButton *ok_ = nullptr;
-  QPushButton *cancel_ = nullptr;
+    QListWidget *list_ = nullptr;
+    QPushButton *ok_ = nullptr;
+    QPushButton *cancel_ = nullptr;
 };
 
 // Shows the picker modally (when it has a table to show).

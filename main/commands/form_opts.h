@@ -18,49 +18,49 @@ class QPushButton;
 namespace veldra::commands {
 
 class FormOptsWindow : public QDialog {
- public:
-  explicit FormOptsWindow(QWidget *parent = nullptr);
+public:
+    explicit FormOptsWindow(QWidget *parent = nullptr);
 
-  // Shows the rows of the dialog state, checked and coloured, and lays the
-  // window out for them.
-  void loadRows();
+    // Shows the rows of the dialog state, checked and coloured, and lays the
+    // window out for them.
+    void loadRows();
 
-  QLineEdit *valueBox(int row) const { return text_[std::size_t(row)]; }
-  QComboBox *dropDown(int row) const { return list_[std::size_t(row)]; }
-  QPushButton *browseButton(int row) const { return browse_[std::size_t(row)]; }
-  QLabel *promptLabel(int row) const { return label_[std::size_t(row)]; }
-  QPushButton *saveButton() const { return save_; }
-  QPushButton *helpButton() const { return help_; }
-  QPushButton *okButton() const { return ok_; }
-  QPushButton *cancelButton() const { return cancel_; }
+    QLineEdit *valueBox(int row) const { return text_[std::size_t(row)]; }
+    QComboBox *dropDown(int row) const { return list_[std::size_t(row)]; }
+    QPushButton *browseButton(int row) const { return browse_[std::size_t(row)]; }
+    QLabel *promptLabel(int row) const { return label_[std::size_t(row)]; }
+    QPushButton *saveButton() const { return save_; }
+    QPushButton *helpButton() const { return help_; }
+    QPushButton *okButton() const { return ok_; }
+    QPushButton *cancelButton() const { return cancel_; }
 
-  // The colour in which row k's value is shown.
-  QColor valueColour(int row) const;
+    // The colour in which row k's value is shown.
+    QColor valueColour(int row) const;
 
-  void reject() override;  // Escape and the Cancel button
+    void reject() override;  // Escape and the Cancel button
 
- protected:
-  void closeEvent(QCloseEvent *event) override;
-  bool eventFilter(QObject *watched, QEvent *event) override;
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
- private:
-  void refreshRow(int row);
-  void validateRow(int row);
-  void onTextChanged(int row, const QString &text);
-  void onListChanged(int row, const QString &text);
-  void onBrowse(int row);
-  void onOk();
-  void layoutRows();
+private:
+    void refreshRow(int row);
+    void validateRow(int row);
+    void onTextChanged(int row, const QString &text);
+    void onListChanged(int row, const QString &text);
+    void onBrowse(int row);
+    void onOk();
+    void layoutRows();
 
-  std::array<QLabel *, kOptionRows> label_{};
-  std::array<QLineEdit *, kOptionRows> text_{};
-  std::array<QComboBox *, kOptionRows> list_{};
-  std::array<QPushButton *, kOptionRows> browse_{};
-  QPushButton *save_ = nullptr;
-  QPushButton *help_ = nullptr;
-  QPushButton *ok_ = nullptr;
-  QPushButton *cancel_ = nullptr;
-  bool loading_ = false;
+    std::array<QLabel *, kOptionRows> label_{};
+    std::array<QLineEdit *, kOptionRows> text_{};
+    std::array<QComboBox *, kOptionRows> list_{};
+    std::array<QPushButton *, kOptionRows> browse_{};
+    QPushButton *save_ = nullptr;
+    QPushButton *help_ = nullptr;
+    QPushButton *ok_ = nullptr;
+    QPushButton *cancel_ = nullptr;
+    bool loading_ = false;
 };
 
 // The window, created at its first use and kept until the program ends.

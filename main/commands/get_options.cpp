@@ -4,12 +4,12 @@
 #include "current_command.h"
 #include "options_form.h"
 
-#include "app/batch_state.h"
-#include "app/command_names.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/preferences.h"
-#include "app/settings_store.h"
+#include "core/batch_state.h"
+#include "core/command_names.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/preferences.h"
+#include "core/settings_store.h"
 
 using namespace veldra::commands;
 
@@ -22,8 +22,8 @@ const char *const kGetOptionsRoutine = "Options.GetOptions";
 // keeps a variable of its own so that a debugged line shows and returns all
 // four (not four copies of the last one).
 std::array<QString, 4> &imageWindowValues() {
-  static std::array<QString, 4> values;
-  return values;
+    static std::array<QString, 4> values;
+    return values;
 }
 constexpr int kImageWindowPrompt = 4023;  // "Image X1 (0=default)", then Y1, X2, Y2
 
@@ -32,89 +32,89 @@ bool playingOrDebugging() { return BatchMode == kBatchPlaying || BatchMode == kB
 }  // namespace
 
 bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
-  ParamSlots values = valuesIn;
-  bool result = false;
-  const bool openImage = CurrentFunction == QLatin1String("File Open Image");
+    ParamSlots values = valuesIn;
+    bool result = false;
+    const bool openImage = CurrentFunction == QLatin1String("File Open Image");
 
-  // Batch input.
-  if (playingOrDebugging() && fromBatch) {
-    if (openImage) {
-      n = 7;
-      for (std::size_t i = 0; i < 4; ++i) {
-        imageWindowValues()[i] = QStringLiteral("0");
-        values[3 + i] = &imageWindowValues()[i];
-      }
-    }
-    CurrentParameters = loadBatchInput(n, values);
-    result = true;
-  }
-
-  // Preloaded input.
-  if (ParamsPreloaded) {
-    CurrentParameters = loadBatchInput(n, values);
-    ParamsPreloaded = false;
-    return true;
-  }
-
-  OptionsForm &form = FormOpts();
-
-  // Debug pre-fill: the dialog shows the values just read from the batch line.
-  if (BatchMode == kBatchDebugging && fromBatch) {
-    for (std::size_t k = 0; k < std::size_t(kOptionRows); ++k) form.rows[k].text = paramText(values[k]);
-    if (openImage) {
-      for (std::size_t i = 0; i < 4; ++i) {
-        OptionRow &row = form.rows[3 + i];
-        row.type = IntegerType;
-        row.visible = true;
-        row.multiValue = false;
-        row.listItems.clear();
-        // A line recorded from the dialog holds only the three values of its
-        // rows; a value the line does not carry is the whole image, 0, as the
-        // prompt says, so that OK runs the line instead of rejecting an
-        // empty whole number.
-        if (row.text.trimmed().isEmpty()) row.text = QStringLiteral("0");
-        try {
-          row.prompt = GetText(qint16(kImageWindowPrompt + int(i)));
-        } catch (const LanguageError &) {
-          row.prompt.clear();
+    // Batch input.
+    if (playingOrDebugging() && fromBatch) {
+        if (openImage) {
+            n = 7;
+            for (std::size_t i = 0; i < 4; ++i) {
+                imageWindowValues()[i] = QStringLiteral("0");
+                values[3 + i] = &imageWindowValues()[i];
+            }
         }
-      }
+        CurrentParameters = loadBatchInput(n, values);
+        result = true;
     }
-  }
 
-  // Dialog.
-  if (!fromBatch || BatchMode == kBatchIdle || BatchMode == kBatchRecording || BatchMode == kBatchDebugging) {
-    result = false;
-    form.caption = TranslateFunctionName(CurrentFunction);
-    CurrentParameters.clear();
-    for (int k = std::max<int>(n, 0); k < kOptionRows; ++k) {
-      OptionRow &row = form.rows[std::size_t(k)];
-      row.visible = false;
-      row.prompt.clear();
+    // Preloaded input.
+    if (ParamsPreloaded) {
+        CurrentParameters = loadBatchInput(n, values);
+        ParamsPreloaded = false;
+        return true;
     }
-    OptionsOK = runOptionsDialog();
-    if (!OptionsOK) return false;
-    for (int k = 0; k < n && k < kOptionRows; ++k) {
-      QString error;
-      if (!ReadOptionRow(k, values[std::size_t(k)], &error)) {
-        ErrorMessage(error, QString::fromLatin1(kGetOptionsRoutine));
-        return result;
-      }
-      if (k > 0) CurrentParameters += QLatin1Char(',');
-      CurrentParameters += paramText(values[std::size_t(k)]);
-    }
-    result = true;
-  }
 
-  // Recording: only a command confirmed with OK reaches this point.
-  if (BatchMode == kBatchRecording && fromBatch) {
-    recordBatchCommand(CurrentFunction, n, values);
-    result = true;
-  }
-  return result;
+    OptionsForm &form = FormOpts();
+
+    // Debug pre-fill: the dialog shows the values just read from the batch line.
+    if (BatchMode == kBatchDebugging && fromBatch) {
+        for (std::size_t k = 0; k < std::size_t(kOptionRows); ++k) form.rows[k].text = paramText(values[k]);
+        if (openImage) {
+            for (std::size_t i = 0; i < 4; ++i) {
+                OptionRow &row = form.rows[3 + i];
+                row.type = IntegerType;
+                row.visible = true;
+                row.multiValue = false;
+                row.listItems.clear();
+                // A line recorded from the dialog holds only the three values of its
+                // rows; a value the line does not carry is the whole image, 0, as the
+                // prompt says, so that OK runs the line instead of rejecting an
+                // empty whole number.
+                if (row.text.trimmed().isEmpty()) row.text = QStringLiteral("0");
+                try {
+                    row.prompt = GetText(qint16(kImageWindowPrompt + int(i)));
+                } catch (const LanguageError &) {
+                    row.prompt.clear();
+                }
+            }
+        }
+    }
+
+    // Dialog.
+    if (!fromBatch || BatchMode == kBatchIdle || BatchMode == kBatchRecording || BatchMode == kBatchDebugging) {
+        result = false;
+        form.caption = TranslateFunctionName(CurrentFunction);
+        CurrentParameters.clear();
+        for (int k = std::max<int>(n, 0); k < kOptionRows; ++k) {
+            OptionRow &row = form.rows[std::size_t(k)];
+            row.visible = false;
+            row.prompt.clear();
+        }
+        OptionsOK = runOptionsDialog();
+        if (!OptionsOK) return false;
+        for (int k = 0; k < n && k < kOptionRows; ++k) {
+            QString error;
+            if (!ReadOptionRow(k, values[std::size_t(k)], &error)) {
+                ErrorMessage(error, QString::fromLatin1(kGetOptionsRoutine));
+                return result;
+            }
+            if (k > 0) CurrentParameters += QLatin1Char(',');
+            CurrentParameters += paramText(values[std::size_t(k)]);
+        }
+        result = true;
+    }
+
+    // Recording: only a command confirmed with OK reaches this point.
+    if (BatchMode == kBatchRecording && fromBatch) {
+        recordBatchCommand(CurrentFunction, n, values);
+        result = true;
+    }
+    return result;
 }
 
 bool ShouldSaveParameters() {
-  if (SaveParametersPressed) return true;
-  return IsYes(Preferences.AllwaysSaveParameters) && !playingOrDebugging();
+    if (SaveParametersPressed) return true;
+    return IsYes(Preferences.AllwaysSaveParameters) && !playingOrDebugging();
 }

@@ -7,9 +7,15 @@ namespace veldra::commands {
 namespace {
 
 const char *const kRetrieveItems[] = {
-    "MenuFileRetrieveImage",       "MenuFileRetrieveBitmap",       "MenuFileRetrieveMap",
-    "MenuFileRetrieveText",        "MenuFileRetrieveIdrisiImage",  "MenuFileRetrieveIdrisiVector",
-    "MenuFileRetrieveErdasImage",  "MenuFileRetrieveArcInfo",      "MenuFileRetrieveArcView",
+    "MenuFileRetrieveImage",
+    "MenuFileRetrieveBitmap",
+    "MenuFileRetrieveMap",
+    "MenuFileRetrieveText",
+    "MenuFileRetrieveIdrisiImage",
+    "MenuFileRetrieveIdrisiVector",
+    "MenuFileRetrieveErdasImage",
+    "MenuFileRetrieveArcInfo",
+    "MenuFileRetrieveArcView",
 };
 
 // The Retrieve items that each window type enables.
@@ -20,18 +26,39 @@ struct RetrieveRow {
 const RetrieveRow kRetrieveByType[] = {
     {{"Text"}, {"MenuFileRetrieveText", "MenuFileSaveText"}},
     {{"Image", "Idrisi", "Erdas"},
-     {"MenuFileRetrieveImage", "MenuFileRetrieveBitmap", "MenuFileRetrieveErdasImage", "MenuFileRetrieveIdrisiImage",
-      "MenuFileRetrieveMap", "MenuFileRetrieveIdrisiVector", "MenuFileRetrieveArcInfo", "MenuFileRetrieveArcView"}},
+     {"MenuFileRetrieveImage",
+      "MenuFileRetrieveBitmap",
+      "MenuFileRetrieveErdasImage",
+      "MenuFileRetrieveIdrisiImage",
+      "MenuFileRetrieveMap",
+      "MenuFileRetrieveIdrisiVector",
+      "MenuFileRetrieveArcInfo",
+      "MenuFileRetrieveArcView"}},
     {{"Map"},
-     {"MenuFileRetrieveBitmap", "MenuFileRetrieveMap", "MenuFileRetrieveIdrisiVector", "MenuFileRetrieveArcInfo",
+     {"MenuFileRetrieveBitmap",
+      "MenuFileRetrieveMap",
+      "MenuFileRetrieveIdrisiVector",
+      "MenuFileRetrieveArcInfo",
       "MenuFileRetrieveArcView"}},
     {{"Bitmap"},
-     {"MenuFileRetrieveImage", "MenuFileRetrieveBitmap", "MenuFileRetrieveErdasImage", "MenuFileRetrieveIdrisiImage",
-      "MenuFileRetrieveIdrisiVector", "MenuFileRetrieveMap", "MenuFileRetrieveArcInfo", "MenuFileRetrieveArcView"}},
+     {"MenuFileRetrieveImage",
+      "MenuFileRetrieveBitmap",
+      "MenuFileRetrieveErdasImage",
+      "MenuFileRetrieveIdrisiImage",
+      "MenuFileRetrieveIdrisiVector",
+      "MenuFileRetrieveMap",
+      "MenuFileRetrieveArcInfo",
+      "MenuFileRetrieveArcView"}},
     {{"New"},
-     {"MenuFileRetrieveImage", "MenuFileRetrieveBitmap", "MenuFileRetrieveMap", "MenuFileRetrieveText",
-      "MenuFileRetrieveIdrisiImage", "MenuFileRetrieveIdrisiVector", "MenuFileRetrieveErdasImage",
-      "MenuFileRetrieveArcInfo", "MenuFileRetrieveArcView"}},
+     {"MenuFileRetrieveImage",
+      "MenuFileRetrieveBitmap",
+      "MenuFileRetrieveMap",
+      "MenuFileRetrieveText",
+      "MenuFileRetrieveIdrisiImage",
+      "MenuFileRetrieveIdrisiVector",
+      "MenuFileRetrieveErdasImage",
+      "MenuFileRetrieveArcInfo",
+      "MenuFileRetrieveArcView"}},
 };
 
 void set(MenuAssignments &out, const char *item, bool enabled) { out.append({QString::fromLatin1(item), enabled}); }
@@ -52,7 +79,8 @@ MenuAssignments FileMenuStates(const WindowState &state) {
         return out;
     }
     if (state.activeName != QLatin1String("FormSub")) return out;
-    for (const char *item : {"MenuFileRetrieve", "MenuFilePrint", "MenuFileClose", "MenuFileSave", "MenuFileSaveBitmap"})
+    for (const char *item :
+         {"MenuFileRetrieve", "MenuFilePrint", "MenuFileClose", "MenuFileSave", "MenuFileSaveBitmap"})
         set(out, item, true);
     set(out, "MenuFileSaveText", false);
     for (const char *item : kRetrieveItems) set(out, item, false);
@@ -110,12 +138,23 @@ MenuAssignments DrawMenuStates(const WindowState &state) {
     MenuAssignments out;
     const bool a = state.existFormSub && state.activeType != QLatin1String("Text");
     const bool b = state.existFormSub && state.activeType == QLatin1String("Map");
-    for (const char *item : {"MenuDrawBox", "MenuDrawFill", "MenuDrawLabel", "MenuDrawLine", "MenuDrawPoint",
-                             "MenuDrawRegion", "MenuDrawText", "MenuDrawLegend", "MenuDrawColorbar", "MenuDrawMap",
+    for (const char *item : {"MenuDrawBox",
+                             "MenuDrawFill",
+                             "MenuDrawLabel",
+                             "MenuDrawLine",
+                             "MenuDrawPoint",
+                             "MenuDrawRegion",
+                             "MenuDrawText",
+                             "MenuDrawLegend",
+                             "MenuDrawColorbar",
+                             "MenuDrawMap",
                              "MenuDrawBitmap"})
         set(out, item, a);
-    for (const char *item : {"MenuDrawLegendEqualIntervals", "MenuDrawLegendLogarithmic", "MenuDrawLegendPercentages",
-                             "MenuDrawLegendQuantiles", "MenuDrawLegendUniqueValues"})
+    for (const char *item : {"MenuDrawLegendEqualIntervals",
+                             "MenuDrawLegendLogarithmic",
+                             "MenuDrawLegendPercentages",
+                             "MenuDrawLegendQuantiles",
+                             "MenuDrawLegendUniqueValues"})
         set(out, item, b);
     return out;
 }

@@ -14,11 +14,11 @@
 namespace veldra::commands {
 
 struct WindowState {
-    bool existFormSub = false;   // at least one display window (ExistFormSub)
-    bool projectOpen = false;    // ProjectOpen
-    QString activeName;          // form name of the active child: "FormSub", "FormProject", "" for none
-    QString activeType;          // its SubWinType ("Image", ..., "Project")
-    bool clipboardText = false;  // the clipboard holds text
+    bool existFormSub = false;     // at least one display window (ExistFormSub)
+    bool projectOpen = false;      // ProjectOpen
+    QString activeName;            // form name of the active child: "FormSub", "FormProject", "" for none
+    QString activeType;            // its SubWinType ("Image", ..., "Project")
+    bool clipboardText = false;    // the clipboard holds text
     bool clipboardBitmap = false;  // the clipboard holds a bitmap or a device-independent bitmap
 };
 

@@ -1,7 +1,7 @@
 // Numbers inside parameter texts: how a parameter variable's number is written
 // into a parameter text and how a field of such a text is read back. The
 // whole-text conversions and the rounding are those of the application core
-// (app/numbers.h); this unit adds the two rules that belong to parameter
+// (core/numbers.h); this unit adds the two rules that belong to parameter
 // texts.
 //
 // Numbers in parameter texts always use "." as decimal mark, whatever the

@@ -8,10 +8,10 @@
 #include "picker_choices.h"
 #include "process_options.h"
 
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/settings_store.h"
-#include "app/tokenizer.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/settings_store.h"
+#include "core/tokenizer.h"
 
 #include <QHash>
 #include <array>
@@ -26,122 +26,124 @@ const char *const kSelectRoutine = "Options.SelectOptions";
 
 // A failure inside an option set, reported by SelectOptions.
 struct SetFailure : std::runtime_error {
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
 ParamRef variableOf(const char *key) {
-  const auto ref = parameterVariable(QString::fromLatin1(key));
-  if (!ref) throw SetFailure(std::string("No parameter variable named ") + key);
-  return *ref;
+    const auto ref = parameterVariable(QString::fromLatin1(key));
+    if (!ref) throw SetFailure(std::string("No parameter variable named ") + key);
+    return *ref;
 }
 
 void setText(const char *key, const QString &text) {
-  QString error;
-  if (!assignFromText(variableOf(key), text, &error)) throw SetFailure(error.toStdString());
+    QString error;
+    if (!assignFromText(variableOf(key), text, &error)) throw SetFailure(error.toStdString());
 }
 
 float floatOf(const char *key) {
-  const ParamRef ref = variableOf(key);
-  if (auto p = std::get_if<float *>(&ref)) return **p;
-  throw SetFailure(std::string("Not a single precision variable: ") + key);
+    const ParamRef ref = variableOf(key);
+    if (auto p = std::get_if<float *>(&ref)) return **p;
+    throw SetFailure(std::string("Not a single precision variable: ") + key);
 }
 
 // A corner text "x,y" from two single precision variables.
 QString cornerText(const char *x, const char *y) {
-  return standardText(floatOf(x)) + QLatin1Char(',') + standardText(floatOf(y));
+    return standardText(floatOf(x)) + QLatin1Char(',') + standardText(floatOf(y));
 }
 
 // Token n of a corner text read as a single precision number; a missing
 // token gives 0, a token that is not a number fails.
 void readCorner(const QString &corner, int n, const char *key) {
-  const QString token = GetToken(corner, QStringLiteral(","), n);
-  QString error;
-  if (!assignFromText(variableOf(key), token.trimmed().isEmpty() ? QStringLiteral("0") : token, &error))
-    throw SetFailure(error.toStdString());
+    const QString token = GetToken(corner, QStringLiteral(","), n);
+    QString error;
+    if (!assignFromText(variableOf(key), token.trimmed().isEmpty() ? QStringLiteral("0") : token, &error))
+        throw SetFailure(error.toStdString());
 }
 
 QHash<QString, OptionGroup> &groups() {
-  static QHash<QString, OptionGroup> table = {
-      {QStringLiteral("File"), SelectFileOptions},
-      {QStringLiteral("Edit"), SelectEditOptions},
-      {QStringLiteral("Catalog"), SelectCatalogOptions},
-      {QStringLiteral("Help"), SelectHelpOptions},
-      {QStringLiteral("Process"), SelectProcessOptions},
-      {QStringLiteral("Window"), SelectWindowOptions},
-  };
-  return table;
+    static QHash<QString, OptionGroup> table = {
+        {QStringLiteral("File"), SelectFileOptions},
+        {QStringLiteral("Edit"), SelectEditOptions},
+        {QStringLiteral("Catalog"), SelectCatalogOptions},
+        {QStringLiteral("Help"), SelectHelpOptions},
+        {QStringLiteral("Process"), SelectProcessOptions},
+        {QStringLiteral("Window"), SelectWindowOptions},
+    };
+    return table;
 }
 
 // The first words in the order in which they are compared.
-const std::array<const char *, 10> kFirstWords = {"File", "Edit",    "View",    "Catalog", "Draw",
-                                                  "Batch", "Options", "Process", "Window",  "Help"};
+const std::array<const char *, 10> kFirstWords = {
+    "File", "Edit", "View", "Catalog", "Draw", "Batch", "Options", "Process", "Window", "Help"};
 
 }  // namespace
 
 void reportFunctionNotFound(const QString &name) {
-  ErrorMessage(GetText(kTextFunctionNotFound) + name, QString::fromLatin1(kSelectRoutine));
-  SelectResult = false;
+    ErrorMessage(GetText(kTextFunctionNotFound) + name, QString::fromLatin1(kSelectRoutine));
+    SelectResult = false;
 }
 
-const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name,
-                                   const char **helpTopic) {
-  for (const OptionSetDef &set : table)
-    for (const auto &[setName, topic] : set.names)
-      if (name == QLatin1String(setName)) {
-        if (helpTopic) *helpTopic = topic;
-        return &set;
-      }
-  return nullptr;
+const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name, const char **helpTopic) {
+    for (const OptionSetDef &set : table)
+        for (const auto &[setName, topic] : set.names)
+            if (name == QLatin1String(setName)) {
+                if (helpTopic) *helpTopic = topic;
+                return &set;
+            }
+    return nullptr;
 }
 
 void runOptionSet(const OptionSetDef &set, const char *helpTopic) {
-  OptionsForm &form = FormOpts();
-  form.helpContext = helpContextOf(helpTopic);
-  if (!set.field1isFile) SetField1isFile(false);
+    OptionsForm &form = FormOpts();
+    form.helpContext = helpContextOf(helpTopic);
+    if (!set.field1isFile) SetField1isFile(false);
 
-  std::array<QString, 2> working;
-  if (set.step == SetStep::BitmapCorners) {
-    working[0] = cornerText("BmpGeoX1", "BmpGeoY1");
-    working[1] = cornerText("BmpGeoX2", "BmpGeoY2");
-  }
+    std::array<QString, 2> working;
+    if (set.step == SetStep::BitmapCorners) {
+        working[0] = cornerText("BmpGeoX1", "BmpGeoY1");
+        working[1] = cornerText("BmpGeoX2", "BmpGeoY2");
+    }
 
-  ParamSlots values = dummySlots();
-  int row = 0;
-  for (const OptionRowDef &rowDef : set.rows) {
-    const ParamRef ref = rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
-    SetupOptionField(row, GetText(qint16(rowDef.prompt)), ref, rowDef.type, QString::fromLatin1(rowDef.list));
-    SetOptionRowMultiValue(row, rowDef.multiValue);
-    SetOptionRowCoordinatePair(row, rowDef.workingText >= 0 && set.step == SetStep::BitmapCorners);
-    if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
-    values[std::size_t(row)] = ref;
-    ++row;
-  }
+    ParamSlots values = dummySlots();
+    int row = 0;
+    for (const OptionRowDef &rowDef : set.rows) {
+        const ParamRef ref =
+            rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
+        SetupOptionField(row, GetText(qint16(rowDef.prompt)), ref, rowDef.type, QString::fromLatin1(rowDef.list));
+        SetOptionRowMultiValue(row, rowDef.multiValue);
+        SetOptionRowCoordinatePair(row, rowDef.workingText >= 0 && set.step == SetStep::BitmapCorners);
+        if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
+        values[std::size_t(row)] = ref;
+        ++row;
+    }
 
-  int16_t count = int16_t(set.rows.size());
-  SelectResult = GetOptions(count, values);
+    int16_t count = int16_t(set.rows.size());
+    SelectResult = GetOptions(count, values);
 
-  // The set's own step runs whatever GetOptions returned.
-  switch (set.step) {
-    case SetStep::None:
-      break;
-    case SetStep::ImageWindowReset:
-      for (const char *key : {"ImgX1", "ImgY1", "ImgX2", "ImgY2"}) setText(key, QStringLiteral("0"));
-      break;
-    case SetStep::BitmapCorners:
-      readCorner(working[0], 1, "BmpGeoX1");
-      readCorner(working[0], 2, "BmpGeoY1");
-      readCorner(working[1], 1, "BmpGeoX2");
-      readCorner(working[1], 2, "BmpGeoY2");
-      break;
-  }
+    // The set's own step runs whatever GetOptions returned.
+    switch (set.step) {
+        case SetStep::None:
+            break;
+        case SetStep::ImageWindowReset:
+            for (const char *key : {"ImgX1", "ImgY1", "ImgX2", "ImgY2"}) setText(key, QStringLiteral("0"));
+            break;
+        case SetStep::BitmapCorners:
+            readCorner(working[0], 1, "BmpGeoX1");
+            readCorner(working[0], 2, "BmpGeoY1");
+            readCorner(working[1], 1, "BmpGeoX2");
+            readCorner(working[1], 2, "BmpGeoY2");
+            break;
+    }
 
-  if (ShouldSaveParameters())
-    for (const char *key : set.savedKeys) SaveParameter(QString::fromLatin1(key), paramText(variableOf(key)));
+    if (ShouldSaveParameters())
+        for (const char *key : set.savedKeys) SaveParameter(QString::fromLatin1(key), paramText(variableOf(key)));
 }
 
 void registerOptionGroup(const QString &firstWord, OptionGroup group) {
-  if (group) groups().insert(firstWord, std::move(group));
-  else groups().remove(firstWord);
+    if (group)
+        groups().insert(firstWord, std::move(group));
+    else
+        groups().remove(firstWord);
 }
 
 }  // namespace veldra::commands
@@ -149,45 +151,51 @@ void registerOptionGroup(const QString &firstWord, OptionGroup group) {
 using namespace veldra::commands;
 
 bool SelectOptions(const QString &name) {
-  CurrentFunction = name;
-  SelectResult = true;
-  SaveParametersPressed = false;
-  try {
-    // The first word: the text before the first blank, after leading blanks
-    // and tabs.
-    QString rest = name;
-    const QString first = ParseString(rest, QStringLiteral(" "));
-    for (const char *word : kFirstWords) {
-      if (first != QLatin1String(word)) continue;
-      const auto group = groups().constFind(first);
-      if (group == groups().constEnd()) break;  // the group's area is not part of this build
-      (*group)(name);
-      return SelectResult;
+    CurrentFunction = name;
+    SelectResult = true;
+    SaveParametersPressed = false;
+    try {
+        // The first word: the text before the first blank, after leading blanks
+        // and tabs.
+        QString rest = name;
+        const QString first = ParseString(rest, QStringLiteral(" "));
+        for (const char *word : kFirstWords) {
+            if (first != QLatin1String(word)) continue;
+            const auto group = groups().constFind(first);
+            if (group == groups().constEnd()) break;  // the group's area is not part of this build
+            (*group)(name);
+            return SelectResult;
+        }
+        reportFunctionNotFound(name);
+    } catch (const std::exception &failure) {
+        ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(kSelectRoutine));
+        SelectResult = false;
     }
-    reportFunctionNotFound(name);
-  } catch (const std::exception &failure) {
-    ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(kSelectRoutine));
-    SelectResult = false;
-  }
-  return SelectResult;
+    return SelectResult;
 }
 
 void SelectEditOptions(const QString &name) {
-  static const QStringList names = {QStringLiteral("Edit Undo"), QStringLiteral("Edit Copy"),
-                                    QStringLiteral("Edit Cut"), QStringLiteral("Edit Paste"),
-                                    QStringLiteral("Edit Delete")};
-  if (!names.contains(name)) reportFunctionNotFound(name);
+    static const QStringList names = {QStringLiteral("Edit Undo"),
+                                      QStringLiteral("Edit Copy"),
+                                      QStringLiteral("Edit Cut"),
+                                      QStringLiteral("Edit Paste"),
+                                      QStringLiteral("Edit Delete")};
+    if (!names.contains(name)) reportFunctionNotFound(name);
 }
 
 void SelectCatalogOptions(const QString &name) {
-  static const QStringList names = {QStringLiteral("Catalog Open"), QStringLiteral("Catalog Select"),
-                                    QStringLiteral("Catalog Add"), QStringLiteral("Catalog Edit"),
-                                    QStringLiteral("Catalog Run")};
-  if (names.contains(name)) NotImplemented();
-  else reportFunctionNotFound(name);
+    static const QStringList names = {QStringLiteral("Catalog Open"),
+                                      QStringLiteral("Catalog Select"),
+                                      QStringLiteral("Catalog Add"),
+                                      QStringLiteral("Catalog Edit"),
+                                      QStringLiteral("Catalog Run")};
+    if (names.contains(name))
+        NotImplemented();
+    else
+        reportFunctionNotFound(name);
 }
 
 void SelectHelpOptions(const QString &name) {
-  // The Help commands of the main menu do not pass through SelectOptions.
-  reportFunctionNotFound(name);
+    // The Help commands of the main menu do not pass through SelectOptions.
+    reportFunctionNotFound(name);
 }

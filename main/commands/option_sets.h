@@ -16,28 +16,28 @@ namespace veldra::commands {
 
 // Steps of a set around its dialog.
 enum class SetStep {
-  None,
-  ImageWindowReset,  // after: ImgX1, ImgY1, ImgX2, ImgY2 := "0"
-  BitmapCorners,     // before: corner texts from BmpGeo*; after: parsed back
+    None,
+    ImageWindowReset,  // after: ImgX1, ImgY1, ImgX2, ImgY2 := "0"
+    BitmapCorners,     // before: corner texts from BmpGeo*; after: parsed back
 };
 
 struct OptionRowDef {
-  int prompt = 0;                  // string-table id of the prompt
-  OptionTypeCode type = StringType;
-  const char *key = nullptr;       // the row's parameter variable by settings key
-  int workingText = -1;            // instead of a key: working text 0 or 1 of the set
-  bool multiValue = false;         // the row may hold commas
-  bool setsFieldListKind = false;  // FieldListKind := "Fields" after this row
-  const char *list = "";           // the items of a ListType row
+    int prompt = 0;  // string-table id of the prompt
+    OptionTypeCode type = StringType;
+    const char *key = nullptr;       // the row's parameter variable by settings key
+    int workingText = -1;            // instead of a key: working text 0 or 1 of the set
+    bool multiValue = false;         // the row may hold commas
+    bool setsFieldListKind = false;  // FieldListKind := "Fields" after this row
+    const char *list = "";           // the items of a ListType row
 };
 
 struct OptionSetDef {
-  // Command names with the help topic (the menu item) of each.
-  std::vector<std::pair<const char *, const char *>> names;
-  bool field1isFile = true;
-  std::vector<OptionRowDef> rows;
-  std::vector<const char *> savedKeys;
-  SetStep step = SetStep::None;
+    // Command names with the help topic (the menu item) of each.
+    std::vector<std::pair<const char *, const char *>> names;
+    bool field1isFile = true;
+    std::vector<OptionRowDef> rows;
+    std::vector<const char *> savedKeys;
+    SetStep step = SetStep::None;
 };
 
 // Runs one set for the current command: help context, first-row flag, rows,
@@ -48,8 +48,7 @@ void runOptionSet(const OptionSetDef &set, const char *helpTopic);
 
 // The set of a name in a table (exact, case-sensitive); null when none has it.
 // `helpTopic` receives the name's help topic.
-const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name,
-                                   const char **helpTopic);
+const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name, const char **helpTopic);
 
 // The option sets of the File group.
 const std::vector<OptionSetDef> &fileOptionSets();

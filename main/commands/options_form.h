@@ -19,20 +19,20 @@ namespace veldra::commands {
 constexpr int kOptionRows = 8;
 
 struct OptionRow {
-  QString prompt;
-  OptionTypeCode type = StringType;
-  QString text;           // the value box's text, what GetOptions reads
-  QStringList listItems;  // the drop-down items of a YesNoType or ListType row
-  bool visible = false;
-  bool multiValue = false;  // the row may hold commas (see field_types.h)
-  bool coordinatePair = false;  // the row holds "x,y" or nothing
+    QString prompt;
+    OptionTypeCode type = StringType;
+    QString text;           // the value box's text, what GetOptions reads
+    QStringList listItems;  // the drop-down items of a YesNoType or ListType row
+    bool visible = false;
+    bool multiValue = false;      // the row may hold commas (see field_types.h)
+    bool coordinatePair = false;  // the row holds "x,y" or nothing
 };
 
 struct OptionsForm {
-  std::array<OptionRow, kOptionRows> rows;
-  bool field1isFile = false;
-  int helpContext = 1110;
-  QString caption = QStringLiteral("Options");
+    std::array<OptionRow, kOptionRows> rows;
+    bool field1isFile = false;
+    int helpContext = 1110;
+    QString caption = QStringLiteral("Options");
 };
 
 // The one parameter dialog's state, kept from one command to the next.
@@ -59,9 +59,9 @@ void ClearFields();
 // What the dialog does for the OK button besides the model: take the focus to
 // a row, beep, and colour a row (row 0 red when it must name a file).
 struct OkHooks {
-  std::function<void(int row)> focus;
-  std::function<void()> beep;
-  std::function<void(int row, FieldColour colour)> mark;
+    std::function<void(int row)> focus;
+    std::function<void()> beep;
+    std::function<void(int row, FieldColour colour)> mark;
 };
 
 // The OK button: checks the first-row-is-a-file rule and then every row in
@@ -89,8 +89,7 @@ FieldCheckContext checkContextOf(const OptionRow &row);
 // colour row shows a number in the general format) and, for a ListType row,
 // the items of `list` (comma-separated, trimmed, up to the first empty item).
 // A YesNoType row offers the yes and no letters of the interface language.
-void SetupOptionField(int row, const QString &prompt, veldra::commands::ParamRef value, int type,
-                      const QString &list);
+void SetupOptionField(int row, const QString &prompt, veldra::commands::ParamRef value, int type, const QString &list);
 
 // Sets `v` from the text of row k converted to v's kind. On a failed
 // conversion `v` is unchanged, the result is false and `error` holds the

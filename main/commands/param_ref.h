@@ -4,7 +4,7 @@
 // list, whose element 1 stands for it).
 #pragma once
 
-#include "app/parameters.h"
+#include "core/parameters.h"
 
 #include <QString>
 #include <array>

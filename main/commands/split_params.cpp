@@ -4,10 +4,10 @@
 #include "parameter_lookup.h"
 #include "project_state.h"
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/numbers.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/numbers.h"
 
 namespace veldra::commands {
 
@@ -17,66 +17,67 @@ constexpr int kTextUnknownOption = 8680;  // "Unknown option in GetOptionParamet
 const char *const kSplitRoutine = "Params.GetOptionsParameters";
 
 struct SplitFailure {
-  QString message;
+    QString message;
 };
 
 ParamRef variableOf(const char *key) {
-  const auto ref = parameterVariable(QString::fromLatin1(key));
-  if (!ref) throw SplitFailure{QStringLiteral("No parameter variable named ") + QLatin1String(key)};
-  return *ref;
+    const auto ref = parameterVariable(QString::fromLatin1(key));
+    if (!ref) throw SplitFailure{QStringLiteral("No parameter variable named ") + QLatin1String(key)};
+    return *ref;
 }
 
 void runStep(const SplitStep &step) {
-  if (step.onlyInBatchOrProject && !(BatchMode == kBatchPlaying || BatchMode == kBatchDebugging || ProjectOpen)) return;
-  QString error;
-  switch (step.kind) {
-    case SplitStep::Text:
-    case SplitStep::Int:
-    case SplitStep::Byte:
-    case SplitStep::Single: {
-      // The variable's own kind decides the conversion; the table's kind
-      // documents it.
-      if (!assignFromField(variableOf(step.key), GetOptionValue(step.field), &error)) throw SplitFailure{error};
-      return;
+    if (step.onlyInBatchOrProject && !(BatchMode == kBatchPlaying || BatchMode == kBatchDebugging || ProjectOpen))
+        return;
+    QString error;
+    switch (step.kind) {
+        case SplitStep::Text:
+        case SplitStep::Int:
+        case SplitStep::Byte:
+        case SplitStep::Single: {
+            // The variable's own kind decides the conversion; the table's kind
+            // documents it.
+            if (!assignFromField(variableOf(step.key), GetOptionValue(step.field), &error)) throw SplitFailure{error};
+            return;
+        }
+        case SplitStep::YesNo: {
+            const ParamRef ref = variableOf(step.key);
+            if (!assignFromField(ref, YesNoToLetter(GetOptionValue(step.field)), &error)) throw SplitFailure{error};
+            return;
+        }
+        case SplitStep::DirectInt: {
+            const ParamRef ref = variableOf(step.key);
+            if (!assignFromText(ref, GetOptionValue(step.field), &error)) throw SplitFailure{error};
+            return;
+        }
+        case SplitStep::Copy: {
+            const ParamRef from = variableOf(step.from);
+            if (!assignFromText(variableOf(step.key), paramText(from), &error)) throw SplitFailure{error};
+            return;
+        }
+        case SplitStep::Clear:
+            if (!assignFromText(variableOf(step.key), QString(), &error)) throw SplitFailure{error};
+            return;
+        case SplitStep::Coords:
+            if (!CollectCoordPairs(step.field)) throw SplitFailure{numberErrorText(NumberError::Overflow)};
+            return;
     }
-    case SplitStep::YesNo: {
-      const ParamRef ref = variableOf(step.key);
-      if (!assignFromField(ref, YesNoToLetter(GetOptionValue(step.field)), &error)) throw SplitFailure{error};
-      return;
-    }
-    case SplitStep::DirectInt: {
-      const ParamRef ref = variableOf(step.key);
-      if (!assignFromText(ref, GetOptionValue(step.field), &error)) throw SplitFailure{error};
-      return;
-    }
-    case SplitStep::Copy: {
-      const ParamRef from = variableOf(step.from);
-      if (!assignFromText(variableOf(step.key), paramText(from), &error)) throw SplitFailure{error};
-      return;
-    }
-    case SplitStep::Clear:
-      if (!assignFromText(variableOf(step.key), QString(), &error)) throw SplitFailure{error};
-      return;
-    case SplitStep::Coords:
-      if (!CollectCoordPairs(step.field)) throw SplitFailure{numberErrorText(NumberError::Overflow)};
-      return;
-  }
 }
 
 }  // namespace
 
 std::optional<QString> coordPairsOf(const QString &parameters, int k) {
-  QString coords;
-  for (;;) {
-    if (k + 1 > 32767) return std::nullopt;
-    const QString x = optionValueOf(parameters, k);
-    const QString y = optionValueOf(parameters, k + 1);
-    if (x.isEmpty() || y.isEmpty()) break;
-    if (!coords.isEmpty()) coords += QLatin1Char(',');
-    coords += x + QLatin1Char(',') + y;
-    k += 2;
-  }
-  return coords;
+    QString coords;
+    for (;;) {
+        if (k + 1 > 32767) return std::nullopt;
+        const QString x = optionValueOf(parameters, k);
+        const QString y = optionValueOf(parameters, k + 1);
+        if (x.isEmpty() || y.isEmpty()) break;
+        if (!coords.isEmpty()) coords += QLatin1Char(',');
+        coords += x + QLatin1Char(',') + y;
+        k += 2;
+    }
+    return coords;
 }
 
 }  // namespace veldra::commands
@@ -84,30 +85,30 @@ std::optional<QString> coordPairsOf(const QString &parameters, int k) {
 using namespace veldra::commands;
 
 bool CollectCoordPairs(int k) {
-  const auto target = parameterVariable(QStringLiteral("DrawCoords"));
-  QString *drawCoords = target ? std::get<QString *>(*target) : nullptr;
-  if (drawCoords) drawCoords->clear();
-  const auto coords = coordPairsOf(CurrentParameters, k);
-  if (!coords) return false;
-  if (drawCoords) *drawCoords = *coords;
-  return true;
+    const auto target = parameterVariable(QStringLiteral("DrawCoords"));
+    QString *drawCoords = target ? std::get<QString *>(*target) : nullptr;
+    if (drawCoords) drawCoords->clear();
+    const auto coords = coordPairsOf(CurrentParameters, k);
+    if (!coords) return false;
+    if (drawCoords) *drawCoords = *coords;
+    return true;
 }
 
 void GetOptionsParameters(const QString &name) {
-  try {
-    const SplitLayout *layout = findSplitLayout(name);
-    if (!layout) {
-      ErrorMessage(GetText(kTextUnknownOption) + name);
-      return;
+    try {
+        const SplitLayout *layout = findSplitLayout(name);
+        if (!layout) {
+            ErrorMessage(GetText(kTextUnknownOption) + name);
+            return;
+        }
+        if (layout->notImplemented) {
+            NotImplemented();
+            return;
+        }
+        for (const SplitStep &step : layout->steps) runStep(step);
+    } catch (const SplitFailure &failure) {
+        ErrorMessage(failure.message, QString::fromLatin1(kSplitRoutine));
+    } catch (const std::exception &failure) {
+        ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(kSplitRoutine));
     }
-    if (layout->notImplemented) {
-      NotImplemented();
-      return;
-    }
-    for (const SplitStep &step : layout->steps) runStep(step);
-  } catch (const SplitFailure &failure) {
-    ErrorMessage(failure.message, QString::fromLatin1(kSplitRoutine));
-  } catch (const std::exception &failure) {
-    ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(kSplitRoutine));
-  }
 }

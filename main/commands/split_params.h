@@ -12,30 +12,30 @@ namespace veldra::commands {
 
 // One step of a command's split, walked in order.
 struct SplitStep {
-  enum Kind {
-    Text,        // field n unchanged
-    Int,         // leading number, rounded halves to even, 16-bit checked
-    Byte,        // leading number, rounded halves to even, 0 to 255 checked
-    Single,      // leading number as single precision
-    YesNo,       // "Y" or "N" by the field's first letter
-    DirectInt,   // the whole field as one number, rounded; not a number fails
-    Copy,        // variable `key` := variable `from`
-    Clear,       // variable `key` := ""
-    Coords,      // CollectCoordPairs(field)
-  };
-  Kind kind;
-  int field = 0;        // field number from 1 (Coords: the first x)
-  const char *key = nullptr;
-  const char *from = nullptr;
-  // Read only while a batch plays or is debugged, or while a project is open
-  // (the image window of "File Open Image" and "File Retrieve Image").
-  bool onlyInBatchOrProject = false;
+    enum Kind {
+        Text,       // field n unchanged
+        Int,        // leading number, rounded halves to even, 16-bit checked
+        Byte,       // leading number, rounded halves to even, 0 to 255 checked
+        Single,     // leading number as single precision
+        YesNo,      // "Y" or "N" by the field's first letter
+        DirectInt,  // the whole field as one number, rounded; not a number fails
+        Copy,       // variable `key` := variable `from`
+        Clear,      // variable `key` := ""
+        Coords,     // CollectCoordPairs(field)
+    };
+    Kind kind;
+    int field = 0;  // field number from 1 (Coords: the first x)
+    const char *key = nullptr;
+    const char *from = nullptr;
+    // Read only while a batch plays or is debugged, or while a project is open
+    // (the image window of "File Open Image" and "File Retrieve Image").
+    bool onlyInBatchOrProject = false;
 };
 
 struct SplitLayout {
-  std::vector<const char *> names;  // the command names that share the layout
-  std::vector<SplitStep> steps;     // empty: a command without fields
-  bool notImplemented = false;      // "File Open Data"
+    std::vector<const char *> names;  // the command names that share the layout
+    std::vector<SplitStep> steps;     // empty: a command without fields
+    bool notImplemented = false;      // "File Open Data"
 };
 
 // Every layout, in table order. "Project Init" is among them with no steps.

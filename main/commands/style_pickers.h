@@ -24,26 +24,26 @@ QColor paletteColour(int code);
 int clampPickerChoice(PickerKind kind, int value);
 
 class StylePicker : public QDialog {
- public:
-  StylePicker(PickerKind kind, QWidget *parent = nullptr);
+public:
+    StylePicker(PickerKind kind, QWidget *parent = nullptr);
 
-  int current() const { return current_; }
-  // Makes sample i current and moves the selection frame behind it.
-  void select(int sample);
-  // Sample i, its number label and the selection frame.
-  QWidget *sample(int i) const { return samples_.at(std::size_t(i)); }
-  QLabel *numberLabel(int i) const { return labels_.at(std::size_t(i)); }
-  QWidget *selector() const { return selector_; }
+    int current() const { return current_; }
+    // Makes sample i current and moves the selection frame behind it.
+    void select(int sample);
+    // Sample i, its number label and the selection frame.
+    QWidget *sample(int i) const { return samples_.at(std::size_t(i)); }
+    QLabel *numberLabel(int i) const { return labels_.at(std::size_t(i)); }
+    QWidget *selector() const { return selector_; }
 
-  void pressOk();
-  void done(int result) override;
+    void pressOk();
+    void done(int result) override;
 
- private:
-  PickerKind kind_;
-  int current_ = 0;
-  std::vector<QWidget *> samples_;
-  std::vector<QLabel *> labels_;
-  QWidget *selector_ = nullptr;
+private:
+    PickerKind kind_;
+    int current_ = 0;
+    std::vector<QWidget *> samples_;
+    std::vector<QLabel *> labels_;
+    QWidget *selector_ = nullptr;
 };
 
 // Shows the picker of `kind` modally over the active window.

@@ -1,8 +1,6 @@
 #include "display/command_list.h"
 
-QString CommandListItem(const QString &name, const QString &parameters) {
-    return name + QChar(u'\t') + parameters;
-}
+QString CommandListItem(const QString &name, const QString &parameters) { return name + QChar(u'\t') + parameters; }
 
 bool SplitCommandListItem(const QString &item, QString &name, QString &parameters) {
     const qsizetype tab = item.indexOf(u'\t');
@@ -28,8 +26,12 @@ int ImageWindowField(const QString &name) {
         const char *name;
         int field;
     } rows[] = {
-        {"File Open Image", 4},        {"File Retrieve Image", 4},        {"File Open Idrisi Image", 2},
-        {"File Retrieve Idrisi Image", 2}, {"File Open Erdas Image", 5}, {"File Retrieve Erdas Image", 5},
+        {"File Open Image", 4},
+        {"File Retrieve Image", 4},
+        {"File Open Idrisi Image", 2},
+        {"File Retrieve Idrisi Image", 2},
+        {"File Open Erdas Image", 5},
+        {"File Retrieve Erdas Image", 5},
     };
     for (const auto &row : rows)
         if (name == QLatin1String(row.name)) return row.field;

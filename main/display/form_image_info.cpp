@@ -4,9 +4,9 @@
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/form_placement.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "dialogs/form_placement.h"
 
 #include <QFile>
 #include <QGridLayout>
@@ -100,8 +100,9 @@ void FormImageInfo::Form_Load() {
         if (form == nullptr) return;
         const QString file = form->getWindowSubFilename();
         std::array<qint16, 4> bounds{};
-        const bool known = MVD5(GetImageLinePixel)(QFile::encodeName(file).constData(), "", &bounds[0], &bounds[1],
-                                                   &bounds[2], &bounds[3]) != 0;
+        const bool known =
+            MVD5(GetImageLinePixel)(
+                QFile::encodeName(file).constData(), "", &bounds[0], &bounds[1], &bounds[2], &bounds[3]) != 0;
         lblFilename1->setPlainText(file);
         if (!known) {
             // Bounds the engine could not give stay dashes. Its failure is

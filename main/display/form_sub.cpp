@@ -6,14 +6,14 @@
 #include "display/project_hook.h"
 #include "display/run_function_table.h"
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/file_names.h"
-#include "app/language.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
-#include "app/preferences.h"
-#include "app/status_panels.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/status_panels.h"
 
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
@@ -79,14 +79,14 @@ FormSub::SaveQuestion &saveQuestionSlot() {
 
 FormSub::SaveAnswer askSave(const QString &text, const QString &title) {
     if (const FormSub::SaveQuestion &question = saveQuestionSlot()) return question(text, title);
-    switch (QMessageBox::question(QApplication::activeWindow(), title, text,
-                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-    case QMessageBox::Yes:
-        return FormSub::SaveAnswer::Yes;
-    case QMessageBox::No:
-        return FormSub::SaveAnswer::No;
-    default:
-        return FormSub::SaveAnswer::Cancel;
+    switch (QMessageBox::question(
+        QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            return FormSub::SaveAnswer::Yes;
+        case QMessageBox::No:
+            return FormSub::SaveAnswer::No;
+        default:
+            return FormSub::SaveAnswer::Cancel;
     }
 }
 
@@ -135,10 +135,9 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     connect(TextBox, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
     client_->installEventFilter(this);
     setWidget(client_);
-    connect(this, &QMdiSubWindow::windowStateChanged, this,
-            [this](Qt::WindowStates before, Qt::WindowStates now) {
-                if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
-            });
+    connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+        if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
+    });
     try {
         LegendAreaInit();
     } catch (const std::exception &e) {
@@ -181,9 +180,7 @@ void FormSub::SetWindowCaption(const QString &label, const QString &file) {
     rebuildCaption();
 }
 
-void FormSub::rebuildCaption() {
-    setWindowTitle(QString::number(WindowNumber) + QStringLiteral(" - ") + WindowLabel);
-}
+void FormSub::rebuildCaption() { setWindowTitle(QString::number(WindowNumber) + QStringLiteral(" - ") + WindowLabel); }
 
 // ---------------------------------------------------------------------------
 // The command channel and the executor
@@ -263,8 +260,7 @@ bool FormSub::runEnd(const QString &name, const QString &parameters, bool clearC
         ListFunctions.append(CommandListItem(name, parameters));
         stored = true;
         if (ProjectOpen)
-            if (ProjectWindowHook *project = ProjectWindowHookNow())
-                project->LabelBox(name + QChar(u',') + parameters);
+            if (ProjectWindowHook *project = ProjectWindowHookNow()) project->LabelBox(name + QChar(u',') + parameters);
     }
     EnableLegends(ListHoldsMap(ListFunctions));
     CurrentFunction.clear();
@@ -286,8 +282,8 @@ void FormSub::InitWindow() {
         if (DisplayId > 0) {
             MVD5(DisplayWindowSelect)(DisplayId);
             MVD5(DisplayWindowDumpFeatures)();
-            WindowInit(*MapBox, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2,
-                       Preferences.SubWinY2);
+            WindowInit(
+                *MapBox, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
             MVD5(DisplayWindowClearScale)();
         }
         ClearNotify();
@@ -300,8 +296,8 @@ void FormSub::InitWindow() {
 void FormSub::InitWindowStructure() {
     try {
         if (DisplayId <= 0) {
-            DisplayId = WindowInit(*MapBox, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2,
-                                   Preferences.SubWinY2);
+            DisplayId = WindowInit(
+                *MapBox, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
             if (DisplayId > 0) {
                 MVD5(DisplayWindowSelect)(DisplayId);
                 MVD5(DisplayWindowInitFeatures)();
@@ -499,8 +495,8 @@ void FormSub::SetSaveQuestion(SaveQuestion question) { saveQuestionSlot() = std:
 bool FormSub::QueryUnload() {
     if (SubWinType == QLatin1String("Text") && TextChanged) {
         try {
-            const SaveAnswer answer =
-                askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges), GetText(kTextSaveTextTitle));
+            const SaveAnswer answer = askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges),
+                                              GetText(kTextSaveTextTitle));
             if (answer == SaveAnswer::Cancel) return false;
             if (answer == SaveAnswer::Yes) {
                 CurrentFunction = QStringLiteral("File Save Text");

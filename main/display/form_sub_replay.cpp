@@ -5,11 +5,11 @@
 #include "display/mvd_dll.h"
 #include "display/picture_box.h"
 
-#include "app/error_reporter.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
-#include "app/status_panels.h"
-#include "app/tokenizer.h"
+#include "core/error_reporter.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/status_panels.h"
+#include "core/tokenizer.h"
 
 #include "commands/current_command.h"
 #include "commands/split_params.h"
@@ -176,8 +176,8 @@ QString FormSub::walkList(bool colourTable) {
         CurrentFunction = name;
         CurrentParameters = rest;
         std::array<qint16, 4> window{};
-        if (!colourTable) window = {asWholeNumber(ImgX1), asWholeNumber(ImgY1), asWholeNumber(ImgX2),
-                                    asWholeNumber(ImgY2)};
+        if (!colourTable)
+            window = {asWholeNumber(ImgX1), asWholeNumber(ImgY1), asWholeNumber(ImgX2), asWholeNumber(ImgY2)};
         GetOptionsParameters(name);
         for (const FileCommand &row : fileCommands()) {
             if (name != QLatin1String(row.name)) continue;
@@ -215,4 +215,3 @@ QString FormSub::getWindowSubColorTable() {
         return {};
     }
 }
-

@@ -1,6 +1,6 @@
 #include "display/mvd5_calls.h"
 
-#include "app/program_libraries.h"
+#include "core/program_libraries.h"
 
 #include <string>
 #include <utility>

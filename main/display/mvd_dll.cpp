@@ -4,14 +4,14 @@
 #include "display/palette16.h"
 #include "display/picture_box.h"
 
-#include "app/data_table.h"
-#include "app/error_reporter.h"
-#include "app/file_names.h"
-#include "app/language.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
-#include "app/status_panels.h"
-#include "app/text_file.h"
+#include "core/data_table.h"
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/status_panels.h"
+#include "core/text_file.h"
 
 #include "formats/colour_table.h"
 
@@ -152,9 +152,17 @@ void ImgLoad(PictureBox &picture, qint16 legendWidth) {
         {
             DisabledPicture busy(picture);
             Mvd5Canvas *canvas = picture.Canvas();
-            MVD5(DisplayWindowImage2)(&canvas->picture, &canvas->screen, pathArgument(ImgName).constData(),
-                                      pathArgument(DifName).constData(), pathArgument(ClrName).constData(), &w.y1,
-                                      &w.x1, &w.y2, &w.x2, legendWidth);
+            MVD5(DisplayWindowImage2)
+            (&canvas->picture,
+             &canvas->screen,
+             pathArgument(ImgName).constData(),
+             pathArgument(DifName).constData(),
+             pathArgument(ClrName).constData(),
+             &w.y1,
+             &w.x1,
+             &w.y2,
+             &w.x2,
+             legendWidth);
             noteEngineOutcome();
             RefreshStatusBar();
         }
@@ -172,8 +180,8 @@ void IdrisiLoad(PictureBox &picture, const QString &file, qint16 legendWidth) {
             DisabledPicture busy(picture);
             Mvd5Canvas *canvas = picture.Canvas();
             const QString name = LocalPath(file).chopped(std::min<qsizetype>(4, file.size()));
-            MVD5(DisplayWindowIdrisi)(canvas, QFile::encodeName(name).constData(), &w.y1, &w.x1, &w.y2, &w.x2,
-                                      legendWidth);
+            MVD5(DisplayWindowIdrisi)
+            (canvas, QFile::encodeName(name).constData(), &w.y1, &w.x1, &w.y2, &w.x2, legendWidth);
             // Asked right after drawing: the store call would clear the flag.
             if (MVD5(mvdErrorOK)() == 0)
                 DisplayError();
@@ -187,16 +195,15 @@ void IdrisiLoad(PictureBox &picture, const QString &file, qint16 legendWidth) {
     }
 }
 
-void ErdasLoad(PictureBox &picture, const QString &file, qint16 red, qint16 green, qint16 blue,
-               qint16 legendWidth) {
+void ErdasLoad(PictureBox &picture, const QString &file, qint16 red, qint16 green, qint16 blue, qint16 legendWidth) {
     const char *routine = "mvd_dll.ErdasLoad";
     try {
         ImageWindow w = readImageWindowStrict();
         if (!file.isEmpty() && FileExists(file)) {
             DisabledPicture busy(picture);
             Mvd5Canvas *canvas = picture.Canvas();
-            MVD5(DisplayWindowErdas)(canvas, pathArgument(file).constData(), red, green, blue, &w.y1, &w.x1, &w.y2,
-                                     &w.x2, legendWidth);
+            MVD5(DisplayWindowErdas)
+            (canvas, pathArgument(file).constData(), red, green, blue, &w.y1, &w.x1, &w.y2, &w.x2, legendWidth);
             // A failure stays flagged for the caller to report; the store
             // call would clear it, and there is nothing to keep then.
             if (MVD5(mvdErrorOK)() != 0)
@@ -230,9 +237,16 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
         {
             DisabledPicture busy(picture);
             Mvd5Canvas *canvas = picture.Canvas();
-            MVD5(DisplayWindowLoadFeatures)(&canvas->picture, &canvas->screen, pathArgument(file).constData(),
-                                            PaletteColorNumber(lineColor), lineStyle, PaletteColorNumber(fillColor),
-                                            fillStyle, legendWidth, sent.toLatin1().constData());
+            MVD5(DisplayWindowLoadFeatures)
+            (&canvas->picture,
+             &canvas->screen,
+             pathArgument(file).constData(),
+             PaletteColorNumber(lineColor),
+             lineStyle,
+             PaletteColorNumber(fillColor),
+             fillStyle,
+             legendWidth,
+             sent.toLatin1().constData());
             noteEngineOutcome();
             RefreshStatusBar();
         }
@@ -338,8 +352,8 @@ void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &
             const int32_t colour = engine::DataColorSelect(engine::SharedClassTable(), values[i], &error);
             if (!error.empty())
                 fail(QString::fromStdString(error),
-                             QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
-                                                 qsizetype(engine::kDataColorSelectRoutine.size())));
+                     QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
+                                         qsizetype(engine::kDataColorSelectRoutine.size())));
             Mvd5Canvas *canvas = picture.Canvas();
             MVD5(DisplayWindowFillFeature)(&canvas->picture, names[i].toLocal8Bit().constData(), style, colour);
             noteEngineOutcome();
@@ -363,8 +377,7 @@ QString SelectCurrentFeature(PictureBox &picture, float x, float y, const QStrin
         for (const QString &name : SelectedFeatures.split(u','))
             MVD5(DisplayWindowMarkFeature)(&canvas->screen, name.toLocal8Bit().constData(), kUnmark);
         std::array<char, kFeatureListSize + 1> buffer{};
-        MVD5(DisplayWindowSelectFeature)(truncatedCoordinate(x), truncatedCoordinate(y), buffer.data(),
-                                         buffer.size());
+        MVD5(DisplayWindowSelectFeature)(truncatedCoordinate(x), truncatedCoordinate(y), buffer.data(), buffer.size());
         const QString list = QString::fromLocal8Bit(buffer.data());
         for (const QString &name : list.split(u','))
             if (!name.isEmpty())

@@ -55,8 +55,7 @@ void IdrisiLoad(PictureBox &picture, const QString &file, qint16 legendWidth);
 
 // Draws three bands of an ERDAS image; an engine failure is left to the
 // caller. The image-window texts must be whole numbers here.
-void ErdasLoad(PictureBox &picture, const QString &file, qint16 red, qint16 green, qint16 blue,
-               qint16 legendWidth);
+void ErdasLoad(PictureBox &picture, const QString &file, qint16 red, qint16 green, qint16 blue, qint16 legendWidth);
 
 // Draws a vector map: colours are indices 0 to 15 of the 16-colour palette,
 // a fill style of -1 draws no fill, `type` is "BNA" or "VEC" unless the
@@ -75,8 +74,7 @@ bool DataLoad(const QString &file, const QString &field, QStringList &names, QLi
 
 // Fills every named feature with the colour of its value in the class
 // table; stops after the current feature on a stop request.
-void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &values, qint32 count,
-             qint16 fillStyle);
+void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &values, qint32 count, qint16 fillStyle);
 
 // Selects the features at (x, y), marks them red on the screen (the former
 // selection unmarked), shows them with their values in the status bar and

@@ -5,13 +5,13 @@
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/numbers.h"
-#include "app/parameters.h"
-#include "app/preferences.h"
-#include "app/status_panels.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/status_panels.h"
 
 #include "commands/current_command.h"
 
@@ -74,7 +74,13 @@ void keepWindow(FormSub &f) {
 }
 
 RunStep mapLoad(FormSub &f, const QString &file, qint16 fillStyle, const char *type) {
-    return MapLoad(*f.MapBox, file, MapLineColor, MapLineStyle, MapFillColor, fillStyle, f.LegendWidth,
+    return MapLoad(*f.MapBox,
+                   file,
+                   MapLineColor,
+                   MapLineStyle,
+                   MapFillColor,
+                   fillStyle,
+                   f.LegendWidth,
                    QString::fromLatin1(type))
                ? RunStep::Done
                : RunStep::Stop;
@@ -157,8 +163,12 @@ RunStep newMap(FormSub &f) {
     f.SetWindowCaption(GetText(kTextMap), QString());
     f.SubWinType = QStringLiteral("Map");
     f.InitWindowStructure();
-    MVD5(DisplayWindowSetMapExtent)(float(leadingNumber(Lat1)), float(leadingNumber(Lon1)),
-                                    float(leadingNumber(Lat2)), float(leadingNumber(Lon2)), f.LegendWidth);
+    MVD5(DisplayWindowSetMapExtent)
+    (float(leadingNumber(Lat1)),
+     float(leadingNumber(Lon1)),
+     float(leadingNumber(Lat2)),
+     float(leadingNumber(Lon2)),
+     f.LegendWidth);
     f.MapBox->update();
     return RunStep::Done;
 }
@@ -227,8 +237,9 @@ RunStep editPaste(FormSub &f) {
         qint16 height = 0;
         MVD5(GetClipboardSize)(f.MapBox->Canvas(), &width, &height);
         const QImage clip = QApplication::clipboard()->image();
-        f.picClip = clip.isNull() ? QImage() : clip.copy(0, 0, width > 0 ? width : clip.width(),
-                                                         height > 0 ? height : clip.height());
+        f.picClip = clip.isNull()
+                        ? QImage()
+                        : clip.copy(0, 0, width > 0 ? width : clip.width(), height > 0 ? height : clip.height());
         f.boxClip = QRect(0, 0, f.picClip.width(), f.picClip.height());
         f.boxClipVisible = true;
         // The placement rectangle, dotted, on the screen overlay.
@@ -295,8 +306,8 @@ RunStep batchPlay(FormSub &f) {
 
 RunStep defineWindowSize(FormSub &f) {
     if (f.DisplayId > 0)
-        f.DisplayId = WindowInit(*f.MapBox, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2,
-                                 Preferences.SubWinY2);
+        f.DisplayId = WindowInit(
+            *f.MapBox, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
     return RunStep::Done;
 }
 

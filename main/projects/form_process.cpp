@@ -1,10 +1,10 @@
 #include "projects/form_process.h"
 
-#include "app/batch_state.h"
-#include "app/command_names.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/settings_store.h"
+#include "core/batch_state.h"
+#include "core/command_names.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/settings_store.h"
 #include "commands/current_command.h"
 
 #include <QApplication>
@@ -27,7 +27,9 @@ constexpr qint16 kTextDone = 8840;           // "Done"
 const char *const kFormName = "FormProcess";
 const char *const kActivateRoutine = "FormProcess.FormActivate";
 
-QColor colourOf(uint32_t value) { return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff)); }
+QColor colourOf(uint32_t value) {
+    return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
+}
 uint32_t valueOf(const QColor &c) { return uint32_t(c.red()) | uint32_t(c.green()) << 8 | uint32_t(c.blue()) << 16; }
 
 QRect rectOf(const Mvp5Rect &r) { return QRect(QPoint(r.left, r.top), QPoint(r.right - 1, r.bottom - 1)); }
@@ -47,7 +49,8 @@ void sinkStatus(void *, const Mvp5StatusDraw *draw) {
 }
 void sinkPump(void *) { QCoreApplication::processEvents(); }
 void sinkMessage(void *, const char *title, const char *text) {
-    ShowMessage(QString::fromLocal8Bit(title), QString::fromLocal8Bit(text),
+    ShowMessage(QString::fromLocal8Bit(title),
+                QString::fromLocal8Bit(text),
                 QByteArray(title) == "ERROR" ? MessageIcon::Warning : MessageIcon::None);
 }
 
@@ -278,8 +281,7 @@ void FormProcess::done(int result) {
         picProgress->Reset();
         try {
             SaveFormSettings(QString::fromLatin1(kFormName), pos());
-        } catch (const std::exception &) {
-        }
+        } catch (const std::exception &) {}
         condition_ = Condition::Closed;
     }
     QDialog::done(result);
@@ -287,8 +289,10 @@ void FormProcess::done(int result) {
 
 void FormProcess::closeEvent(QCloseEvent *event) {
     // No close box: only the button closes the window.
-    if (closing_) QDialog::closeEvent(event);
-    else event->ignore();
+    if (closing_)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
 }
 
 void FormProcess::keyPressEvent(QKeyEvent *event) {

@@ -1,7 +1,7 @@
 #include "projects/process_engine.h"
 
-#include "app/error_reporter.h"
-#include "app/program_libraries.h"
+#include "core/error_reporter.h"
+#include "core/program_libraries.h"
 
 #include <array>
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -51,6 +52,14 @@ protected:
         out.write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
         out.write(reinterpret_cast<const char *>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
         return p;
+    }
+    // Every name in the folder, sorted: a file left behind (a temporary
+    // one too) shows here.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto &e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
+        std::sort(names.begin(), names.end());
+        return names;
     }
     static std::vector<uint8_t> pixels_of(const std::string &p) {
         std::string all = read_bytes(p);

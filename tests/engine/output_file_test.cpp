@@ -186,3 +186,39 @@ TEST_F(OutputFiles, AFailedRenameSetsTheErrorAndLeavesNoTemporaryFile) {
     EXPECT_TRUE(fs::is_directory(path("out.img/inside")));
     EXPECT_EQ(entries(), std::vector<std::string>{"out.img"});
 }
+
+TEST_F(OutputFiles, AnErrorPendingFromBeforeDoesNotDiscardTheOutput) {
+    // The host has not fetched an older error yet: the command's own work
+    // decides.
+    set_dll_error("older", "test");
+    OutputFile out;
+    ASSERT_TRUE(out.create(path("out.img")));
+    ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
+    EXPECT_TRUE(out.commit());
+    EXPECT_EQ(get(path("out.img")), "new");
+    EXPECT_EQ(dll_error_message(), "older");
+}
+
+TEST_F(OutputFiles, AChangeInPlaceRefusesItsInputsToo) {
+    put(path("dest.img"), "destination");
+    fs::create_symlink(path("dest.img"), path("link.img"));
+    OutputFile out;
+    EXPECT_FALSE(out.update(path("dest.img"), {path("link.img")}));
+    EXPECT_EQ(dll_error_message(), "Output file \"" + path("dest.img") + "\" is also an input of the command.");
+    EXPECT_EQ(get(path("dest.img")), "destination");
+    clear_dll_error();
+    // A missing file starts empty, and is created only by the commit.
+    ASSERT_TRUE(out.update(path("new.img"), {path("dest.img")}));
+    EXPECT_EQ(out.binary().size(), 0);
+    EXPECT_FALSE(fs::exists(path("new.img")));
+    ASSERT_TRUE(out.commit());
+    EXPECT_TRUE(fs::exists(path("new.img")));
+}
+
+TEST_F(OutputFiles, TextRefusalsReadAsTheTextFileOpeningReportsThem) {
+    fs::create_directories(path("folder"));
+    OutputFile out;
+    EXPECT_FALSE(out.create_text(path("folder")));
+    EXPECT_EQ(dll_error_message(), "Unable to open file " + path("folder"));
+    EXPECT_EQ(dll_error_routine(), "Common.OpenText");
+}

@@ -3,9 +3,6 @@
 // in place stays as it was.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-
 #include "common/runaway.h"
 #include "grid_image.h"
 #include "raster_fixture.h"
@@ -13,15 +10,7 @@
 using namespace engine;
 
 namespace {
-class RasterCancel : public RasterCommandTest {
-protected:
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto &e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
+class RasterCancel : public RasterCommandTest {};
 }  // namespace
 
 TEST_F(RasterCancel, StopRequestEndsWithoutAnErrorAndWithoutOutput) {

@@ -3,9 +3,6 @@
 // a partial file nor a temporary one.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-
 #include "common/files.h"
 #include "grid_image.h"
 #include "raster_fixture.h"
@@ -14,15 +11,7 @@ using namespace engine;
 
 namespace {
 
-class RasterWriteFailure : public RasterCommandTest {
-protected:
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto &e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-};
+class RasterWriteFailure : public RasterCommandTest {};
 
 }  // namespace
 

@@ -195,6 +195,7 @@ TEST_F(ThreadedCommands, CancelStopsAtTheNextBlockAndLeavesNoOutput) {
         {"P R", path("in.img") + ", " + path("ref.img") + ", " + out},
     };
     ScopedThreadCount count(8);
+    const std::vector<std::string> before = entries();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
         CancellingHost full;
@@ -216,7 +217,6 @@ TEST_F(ThreadedCommands, CancelStopsAtTheNextBlockAndLeavesNoOutput) {
         run_away_setup(nullptr);
         EXPECT_EQ(host.pumps, 3);  // no report after the stop
         EXPECT_TRUE(host.in_order());
-        EXPECT_FALSE(std::filesystem::exists(out));
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir_), {}), 8);  // no temporary file
+        EXPECT_EQ(entries(), before);  // no output, no temporary file
     }
 }

@@ -12,16 +12,16 @@
 #include "batch/batch_seams.h"
 #include "batch/batch_store.h"
 
-#include "app/batch_state.h"
-#include "app/parameters.h"
-#include "app/preferences.h"
-#include "app/settings_store.h"
+#include "core/batch_state.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/settings_store.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
 #include "commands/options_form.h"
 #include "commands/parameter_lookup.h"
-#include "interfaces/mvd5.h"
+#include "mvd5.h"
 #include "report_recorder.h"
 
 #include <QDir>
@@ -35,122 +35,121 @@
 #include <vector>
 
 class BatchBench : public ::testing::Test {
- protected:
-  QTemporaryDir dir;
-  // Lines of the commands outside the Batch group, as dispatched (after
-  // substitution), in order.
-  QStringList played;
-  // The parameter text that each of those commands received.
-  QStringList parameters;
-  // Questions asked, and the answers to give (Yes when the queue is empty).
-  QStringList questions;
-  std::deque<bool> answers;
-  // Parameter dialogs: the prompts of row 0 seen, and the row texts to type.
-  QStringList dialogPrompts;
-  std::deque<std::vector<QString>> typing;
-  bool pressOk = true;
-  bool pressSave = false;
-  bool cancelAfterNext = false;
-  // Runs inside every command outside the Batch group.
-  std::function<void()> dispatchHook;
+protected:
+    QTemporaryDir dir;
+    // Lines of the commands outside the Batch group, as dispatched (after
+    // substitution), in order.
+    QStringList played;
+    // The parameter text that each of those commands received.
+    QStringList parameters;
+    // Questions asked, and the answers to give (Yes when the queue is empty).
+    QStringList questions;
+    std::deque<bool> answers;
+    // Parameter dialogs: the prompts of row 0 seen, and the row texts to type.
+    QStringList dialogPrompts;
+    std::deque<std::vector<QString>> typing;
+    bool pressOk = true;
+    bool pressSave = false;
+    bool cancelAfterNext = false;
+    // Runs inside every command outside the Batch group.
+    std::function<void()> dispatchHook;
 
-  void SetUp() override {
-    using namespace veldra::commands;
-    ASSERT_TRUE(dir.isValid());
-    reports().clear();
-    OpenSettingsStore()->clear();
-    InitParameters();
-    InitPreferences(Preferences);
-    Preferences.AllwaysSaveParameters = "N";
-    BatchMode = kBatchIdle;
-    BatchPopLevel(false);
-    BatchIfCount = 0;
-    BatchForCount = 0;
-    ParamsPreloaded = false;
-    InstallBatchRuntime();
-    BatchSeams seams;
-    seams.runMenuCommand = [this](const QString &name) { return dispatch(name); };
-    seams.evaluate = [](QString &expression, float &result) {
-      const QByteArray text = expression.toLatin1();
-      return (ExpressionStr(text.constData(), &result) & 0xFFFF) != 0;
-    };
-    seams.displayCancelled = [this] {
-      const bool c = cancelAfterNext;
-      cancelAfterNext = false;
-      return c;
-    };
-    seams.processCancelled = [] { return false; };
-    SetBatchSeams(seams);
-    setYesNoAsker([this](const QString &text, const QString &) {
-      questions << text;
-      if (answers.empty()) return true;
-      const bool a = answers.front();
-      answers.pop_front();
-      return a;
-    });
-    setOptionsDialogRunner([this](OptionsForm &form) {
-      dialogPrompts << form.rows[0].prompt;
-      if (!typing.empty()) {
-        const auto texts = typing.front();
-        typing.pop_front();
-        for (std::size_t k = 0; k < texts.size(); ++k) form.rows[k].text = texts[k];
-      }
-      if (pressSave) SaveParametersPressed = true;
-      if (!pressOk) pressCancel();
-      return pressOk;
-    });
-  }
+    void SetUp() override {
+        using namespace veldra::commands;
+        ASSERT_TRUE(dir.isValid());
+        reports().clear();
+        OpenSettingsStore()->clear();
+        InitParameters();
+        InitPreferences(Preferences);
+        Preferences.AllwaysSaveParameters = "N";
+        BatchMode = kBatchIdle;
+        BatchPopLevel(false);
+        BatchIfCount = 0;
+        BatchForCount = 0;
+        ParamsPreloaded = false;
+        InstallBatchRuntime();
+        BatchSeams seams;
+        seams.runMenuCommand = [this](const QString &name) { return dispatch(name); };
+        seams.evaluate = [](QString &expression, float &result) {
+            const QByteArray text = expression.toLatin1();
+            return (ExpressionStr(text.constData(), &result) & 0xFFFF) != 0;
+        };
+        seams.displayCancelled = [this] {
+            const bool c = cancelAfterNext;
+            cancelAfterNext = false;
+            return c;
+        };
+        seams.processCancelled = [] { return false; };
+        SetBatchSeams(seams);
+        setYesNoAsker([this](const QString &text, const QString &) {
+            questions << text;
+            if (answers.empty()) return true;
+            const bool a = answers.front();
+            answers.pop_front();
+            return a;
+        });
+        setOptionsDialogRunner([this](OptionsForm &form) {
+            dialogPrompts << form.rows[0].prompt;
+            if (!typing.empty()) {
+                const auto texts = typing.front();
+                typing.pop_front();
+                for (std::size_t k = 0; k < texts.size(); ++k) form.rows[k].text = texts[k];
+            }
+            if (pressSave) SaveParametersPressed = true;
+            if (!pressOk) pressCancel();
+            return pressOk;
+        });
+    }
 
-  void TearDown() override {
-    using namespace veldra::commands;
-    SetBatchSeams({});
-    setYesNoAsker({});
-    setOptionsDialogRunner({});
-    BatchMode = kBatchIdle;
-    BatchPopLevel(false);
-  }
+    void TearDown() override {
+        using namespace veldra::commands;
+        SetBatchSeams({});
+        setYesNoAsker({});
+        setOptionsDialogRunner({});
+        BatchMode = kBatchIdle;
+        BatchPopLevel(false);
+    }
 
-  // The recording dispatcher.
-  bool dispatch(const QString &name) {
-    const QString upper = name.toUpper();
-    if (RunBatchMenuCommand(upper)) return true;
-    static const QStringList known = {"FILE OPEN TEXT", "FILE OPEN IMAGE", "FILE EXIT", "VIEW REDRAW",
-                                      "DRAW LINE"};
-    if (!known.contains(upper)) return false;
-    SelectOptions(upper == "FILE EXIT" ? QStringLiteral("File Exit") : QStringLiteral("File Open Text"));
-    played << BatchLine;
-    parameters << CurrentParameters;
-    if (dispatchHook) dispatchHook();
-    return true;
-  }
+    // The recording dispatcher.
+    bool dispatch(const QString &name) {
+        const QString upper = name.toUpper();
+        if (RunBatchMenuCommand(upper)) return true;
+        static const QStringList known = {"FILE OPEN TEXT", "FILE OPEN IMAGE", "FILE EXIT", "VIEW REDRAW", "DRAW LINE"};
+        if (!known.contains(upper)) return false;
+        SelectOptions(upper == "FILE EXIT" ? QStringLiteral("File Exit") : QStringLiteral("File Open Text"));
+        played << BatchLine;
+        parameters << CurrentParameters;
+        if (dispatchHook) dispatchHook();
+        return true;
+    }
 
-  QString path(const QString &name) const { return dir.filePath(name); }
+    QString path(const QString &name) const { return dir.filePath(name); }
 
-  // Writes a batch file of the lines, each ended by CR LF.
-  QString write(const QString &name, const QStringList &lines) {
-    QFile file(path(name));
-    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    for (const QString &line : lines) file.write(line.toUtf8() + "\r\n");
-    return path(name);
-  }
+    // Writes a batch file of the lines, each ended by CR LF.
+    QString write(const QString &name, const QStringList &lines) {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const QString &line : lines) file.write(line.toUtf8() + "\r\n");
+        return path(name);
+    }
 
-  static QByteArray read(const QString &file) {
-    QFile f(file);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-  }
+    static QByteArray read(const QString &file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
 
-  // Plays a file as the Play command does.
-  bool play(const QString &file) {
-    BatchMode = kBatchPlaying;
-    return BatchRun(file);
-  }
+    // Plays a file as the Play command does.
+    bool play(const QString &file) {
+        BatchMode = kBatchPlaying;
+        return BatchRun(file);
+    }
 
-  // The messages reported so far.
-  QStringList messages() const {
-    QStringList list;
-    for (const Report &r : reports()) list << r.message;
-    return list;
-  }
+    // The messages reported so far.
+    QStringList messages() const {
+        QStringList list;
+        for (const Report &r : reports()) list << r.message;
+        return list;
+    }
 };
 
 // The text of a command line with an English name and quoted values.

@@ -5,77 +5,81 @@
 // evaluates the expressions.
 #include "batch_bench.h"
 
-#include "batch/batch_links.h"
+#include "shell/batch_links.h"
 
-#include "app/form_main.h"
-#include "app/program_libraries.h"
+#include "shell/form_main.h"
+#include "core/program_libraries.h"
 
 #include <QFileInfo>
 
 namespace {
 
 class BatchEndToEnd : public BatchBench {
- protected:
-  void TearDown() override {
-    DisplayLibrary().Release();
-    ProcessLibrary().Release();
-    BatchBench::TearDown();
-  }
+protected:
+    void TearDown() override {
+        DisplayLibrary().Release();
+        ProcessLibrary().Release();
+        BatchBench::TearDown();
+    }
 };
 
 TEST_F(BatchEndToEnd, CommandLinePlaysLoopsBranchesNestedFilesAndExits) {
-  const QString d = dir.path();
-  write("main.cmd", {
-                        "# three years of lists",
-                        line("Batch Variable Set", "dir, " + d),
-                        line("Batch For Begin", "year, 2001, 2003, 1"),
-                        "\t" + line("Batch If Begin", "%year%=2002"),
-                        "\t\t" + line("Batch Variable Set", "kind, wet"),
-                        "\tBatch If Else, \"\"",
-                        "\t\t" + line("Batch Variable Set", "kind, dry"),
-                        "\tBatch If End, \"\"",
-                        "\t" + line("Batch Play", "%dir%/list.cmd"),
-                        "Batch For End, \"\"",
-                        "File Exit, \"\"",
-                    });
-  write("list.cmd", {"Batch Build List, \"%dir%/y%year%.lst, LIST, A,",
-                     "  1, %dir%/%year%_%kind%.img, 2, %dir%/%year%_b.img\""});
+    const QString d = dir.path();
+    write("main.cmd",
+          {
+              "# three years of lists",
+              line("Batch Variable Set", "dir, " + d),
+              line("Batch For Begin", "year, 2001, 2003, 1"),
+              "\t" + line("Batch If Begin", "%year%=2002"),
+              "\t\t" + line("Batch Variable Set", "kind, wet"),
+              "\tBatch If Else, \"\"",
+              "\t\t" + line("Batch Variable Set", "kind, dry"),
+              "\tBatch If End, \"\"",
+              "\t" + line("Batch Play", "%dir%/list.cmd"),
+              "Batch For End, \"\"",
+              "File Exit, \"\"",
+          });
+    write("list.cmd",
+          {"Batch Build List, \"%dir%/y%year%.lst, LIST, A,", "  1, %dir%/%year%_%kind%.img, 2, %dir%/%year%_b.img\""});
 
-  FormMain *window = nullptr;
-  bool exitRequested = false;
-  const auto runMenuCommand = [&](const QString &name) {
-    const QString upper = name.toUpper();
-    if (RunBatchMenuCommand(upper)) return true;
-    if (upper != QLatin1String("FILE EXIT")) return false;
-    if (SelectOptions(QStringLiteral("File Exit"))) {
-      exitRequested = true;
-      window->close();
-    }
-    return true;
-  };
-  FormMain::Seams seams;
-  seams.SelectOptions = [](const QString &name) { return SelectOptions(name); };
-  seams.RunMenuCommand = runMenuCommand;
-  seams.SetCurrentCommand = [](const QString &function, const QString &parameters) {
-    CurrentFunction = function;
-    CurrentParameters = parameters;
-  };
-  seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
-  seams.ShowSplash = [](FormMain &) {};
-  const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
-  FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"", seams);
-  window = &form;
-  InstallBatchLinks(form, runMenuCommand);
-  ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
+    FormMain *window = nullptr;
+    bool exitRequested = false;
+    const auto runMenuCommand = [&](const QString &name) {
+        const QString upper = name.toUpper();
+        if (RunBatchMenuCommand(upper)) return true;
+        if (upper != QLatin1String("FILE EXIT")) return false;
+        if (SelectOptions(QStringLiteral("File Exit"))) {
+            exitRequested = true;
+            window->close();
+        }
+        return true;
+    };
+    FormMain::Seams seams;
+    seams.SelectOptions = [](const QString &name) { return SelectOptions(name); };
+    seams.RunMenuCommand = runMenuCommand;
+    seams.SetCurrentCommand = [](const QString &function, const QString &parameters) {
+        CurrentFunction = function;
+        CurrentParameters = parameters;
+    };
+    seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
+    seams.ShowSplash = [](FormMain &) {};
+    const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
+    FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"", seams);
+    window = &form;
+    InstallBatchLinks(form, runMenuCommand);
+    ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
 
-  EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
-  EXPECT_EQ(read(d + "/y2001.lst"), "LIST, A\r\n1, " + d.toUtf8() + "/2001_dry.img\r\n2, " + d.toUtf8() + "/2001_b.img\r\n");
-  EXPECT_EQ(read(d + "/y2002.lst"), "LIST, A\r\n1, " + d.toUtf8() + "/2002_wet.img\r\n2, " + d.toUtf8() + "/2002_b.img\r\n");
-  EXPECT_EQ(read(d + "/y2003.lst"), "LIST, A\r\n1, " + d.toUtf8() + "/2003_dry.img\r\n2, " + d.toUtf8() + "/2003_b.img\r\n");
-  EXPECT_EQ(QDir(d).entryList({"*.lst"}).size(), 3);
-  EXPECT_TRUE(exitRequested);
-  EXPECT_FALSE(form.isVisible());
-  EXPECT_EQ(BatchMode, kBatchIdle);
+    EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
+    EXPECT_EQ(read(d + "/y2001.lst"),
+              "LIST, A\r\n1, " + d.toUtf8() + "/2001_dry.img\r\n2, " + d.toUtf8() + "/2001_b.img\r\n");
+    EXPECT_EQ(read(d + "/y2002.lst"),
+              "LIST, A\r\n1, " + d.toUtf8() + "/2002_wet.img\r\n2, " + d.toUtf8() + "/2002_b.img\r\n");
+    EXPECT_EQ(read(d + "/y2003.lst"),
+              "LIST, A\r\n1, " + d.toUtf8() + "/2003_dry.img\r\n2, " + d.toUtf8() + "/2003_b.img\r\n");
+    EXPECT_EQ(QDir(d).entryList({"*.lst"}).size(), 3);
+    EXPECT_TRUE(exitRequested);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(BatchMode, kBatchIdle);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "batch/batch_load_input.h"
 #include "batch/batch_variables.h"
 
-#include "app/error_reporter.h"
+#include "core/error_reporter.h"
 #include "qt_print.h"
 
 #include <cstring>
@@ -18,136 +18,137 @@
 namespace {
 
 TEST(BatchFileFormat, LogicalLines) {
-  struct Case {
-    const char *title;
-    QStringList raw;
-    QStringList expected;
-  };
-  const Case cases[] = {
-      {"indentation, comments and blank lines", {"\t\tA, \"1\"", "  # note", "", "  \t B, \"2\"  ", "#C, \"3\""},
-       {"A, \"1\"", "B, \"2\""}},
-      {"continuation joined without separator", {"A, \"1,", "  2,", "\t3\""}, {"A, \"1,2,3\""}},
-      {"comments inside a continuation are skipped", {"A, \"1,", "# x", "", "2\""}, {"A, \"1,2\""}},
-      {"a line without comma completes a continuation", {"A, \"1,", "tail", "B"}, {"A, \"1,tail", "B"}},
-      {"a bare name is one line", {"Batch If End", "X, \"\""}, {"Batch If End", "X, \"\""}},
-      {"an open continuation at the end is dropped", {"A, \"1\"", "B, \"2,"}, {"A, \"1\""}},
-      {"a quote inside the list is ordinary", {"A, \"say \"hi\"\""}, {"A, \"say \"hi\"\""}},
-  };
-  for (const Case &c : cases) EXPECT_EQ(BatchLogicalLines(c.raw), c.expected) << c.title;
+    struct Case {
+        const char *title;
+        QStringList raw;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"indentation, comments and blank lines",
+         {"\t\tA, \"1\"", "  # note", "", "  \t B, \"2\"  ", "#C, \"3\""},
+         {"A, \"1\"", "B, \"2\""}},
+        {"continuation joined without separator", {"A, \"1,", "  2,", "\t3\""}, {"A, \"1,2,3\""}},
+        {"comments inside a continuation are skipped", {"A, \"1,", "# x", "", "2\""}, {"A, \"1,2\""}},
+        {"a line without comma completes a continuation", {"A, \"1,", "tail", "B"}, {"A, \"1,tail", "B"}},
+        {"a bare name is one line", {"Batch If End", "X, \"\""}, {"Batch If End", "X, \"\""}},
+        {"an open continuation at the end is dropped", {"A, \"1\"", "B, \"2,"}, {"A, \"1\""}},
+        {"a quote inside the list is ordinary", {"A, \"say \"hi\"\""}, {"A, \"say \"hi\"\""}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(BatchLogicalLines(c.raw), c.expected) << c.title;
 }
 
 TEST(BatchLineForm, NameAndParameterText) {
-  struct Case {
-    QString line, name, parameters;
-  };
-  const Case cases[] = {
-      {"File Open Image, \"a.img, , 0\"", "File Open Image", "a.img, , 0"},
-      {"  Batch If End , \"\"", "Batch If End", ""},
-      {"Name,\"x\"", "Name", "x"},
-      {"Name, \"x\"  ", "Name", "x\""},  // blanks after the closing quote keep it
-      {"Bare", "Bare", ""},
-  };
-  for (const Case &c : cases) {
-    EXPECT_EQ(BatchLineCommandName(c.line), c.name) << c.line.toStdString();
-    EXPECT_EQ(BatchLineParameterText(c.line), c.parameters) << c.line.toStdString();
-  }
-  EXPECT_THROW(BatchLineParameterText("Name,\""), std::runtime_error);
+    struct Case {
+        QString line, name, parameters;
+    };
+    const Case cases[] = {
+        {"File Open Image, \"a.img, , 0\"", "File Open Image", "a.img, , 0"},
+        {"  Batch If End , \"\"", "Batch If End", ""},
+        {"Name,\"x\"", "Name", "x"},
+        {"Name, \"x\"  ", "Name", "x\""},  // blanks after the closing quote keep it
+        {"Bare", "Bare", ""},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(BatchLineCommandName(c.line), c.name) << c.line.toStdString();
+        EXPECT_EQ(BatchLineParameterText(c.line), c.parameters) << c.line.toStdString();
+    }
+    EXPECT_THROW(BatchLineParameterText("Name,\""), std::runtime_error);
 }
 
 class BatchStore : public BatchBench {};
 
 TEST_F(BatchStore, FindLineTakesTheLastEqualLineIgnoringCase) {
-  BatchPushLevel();
-  for (const char *l : {"Batch Label Define, \"a\"", "x", "BATCH LABEL DEFINE, \"A\"", "Batch Label Define,  \"a\""})
-    BatchAppendLine(l);
-  EXPECT_EQ(BatchFindLine("batch label define, \"a\""), 3);
-  EXPECT_EQ(BatchFindLine("y"), 0);
+    BatchPushLevel();
+    for (const char *l : {"Batch Label Define, \"a\"", "x", "BATCH LABEL DEFINE, \"A\"", "Batch Label Define,  \"a\""})
+        BatchAppendLine(l);
+    EXPECT_EQ(BatchFindLine("batch label define, \"a\""), 3);
+    EXPECT_EQ(BatchFindLine("y"), 0);
 }
 
 TEST_F(BatchStore, ReadLineStaysOnItsLevel) {
-  BatchPushLevel();
-  BatchAppendLine("outer");
-  BatchCurrentLevel()->NextLine = 1;
-  BatchPushLevel();
-  QString l;
-  EXPECT_FALSE(BatchReadLine(l));
-  EXPECT_EQ(l, "");
-  EXPECT_TRUE(BatchPopLevel(true));
-  EXPECT_TRUE(BatchReadLine(l));
-  EXPECT_EQ(l, "outer");
-  EXPECT_FALSE(BatchSetNextLine(2));
-  EXPECT_FALSE(BatchPopLevel(true));
-  EXPECT_EQ(BatchLevel, 0);
+    BatchPushLevel();
+    BatchAppendLine("outer");
+    BatchCurrentLevel()->NextLine = 1;
+    BatchPushLevel();
+    QString l;
+    EXPECT_FALSE(BatchReadLine(l));
+    EXPECT_EQ(l, "");
+    EXPECT_TRUE(BatchPopLevel(true));
+    EXPECT_TRUE(BatchReadLine(l));
+    EXPECT_EQ(l, "outer");
+    EXPECT_FALSE(BatchSetNextLine(2));
+    EXPECT_FALSE(BatchPopLevel(true));
+    EXPECT_EQ(BatchLevel, 0);
 }
 
 TEST_F(BatchStore, LoadInputReadsNumbersLeniently) {
-  QString text = "keep";
-  qint16 a = 9, b = 9, c = 9;
-  float f = 0;
-  auto valueSlots = veldra::commands::dummySlots();
-  valueSlots[0] = &text;
-  valueSlots[1] = &a;
-  valueSlots[2] = &b;
-  valueSlots[3] = &c;
-  valueSlots[4] = &f;
-  BatchLine = "X, \" name , 1.5, 2.5, abc, 1 000.25 \"";
-  EXPECT_EQ(BatchLoadInput(5, valueSlots), "name,2,2,0,1000.25");
-  EXPECT_EQ(text, "name");
-  EXPECT_EQ(a, 2);
-  EXPECT_EQ(b, 2);
-  EXPECT_EQ(c, 0);
-  EXPECT_FLOAT_EQ(f, 1000.25f);
+    QString text = "keep";
+    qint16 a = 9, b = 9, c = 9;
+    float f = 0;
+    auto valueSlots = veldra::commands::dummySlots();
+    valueSlots[0] = &text;
+    valueSlots[1] = &a;
+    valueSlots[2] = &b;
+    valueSlots[3] = &c;
+    valueSlots[4] = &f;
+    BatchLine = "X, \" name , 1.5, 2.5, abc, 1 000.25 \"";
+    EXPECT_EQ(BatchLoadInput(5, valueSlots), "name,2,2,0,1000.25");
+    EXPECT_EQ(text, "name");
+    EXPECT_EQ(a, 2);
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(c, 0);
+    EXPECT_FLOAT_EQ(f, 1000.25f);
 
-  BatchLine = "X, \"3.7\"";
-  EXPECT_EQ(BatchLoadInput(2, valueSlots), "3.7,0");  // a missing field gives 0 or ""
-  EXPECT_EQ(text, "3.7");
-  EXPECT_EQ(a, 0);
+    BatchLine = "X, \"3.7\"";
+    EXPECT_EQ(BatchLoadInput(2, valueSlots), "3.7,0");  // a missing field gives 0 or ""
+    EXPECT_EQ(text, "3.7");
+    EXPECT_EQ(a, 0);
 
-  BatchLine = "X, \"out.lst, LIST, A, 1, a.img\"";
-  EXPECT_EQ(BatchLoadInput(2, valueSlots), "out.lst,0,A, 1, a.img");
-  valueSlots[1] = &text;
-  EXPECT_EQ(BatchLoadInput(2, valueSlots), "out.lst,LIST,A, 1, a.img");
-  EXPECT_EQ(text, "LIST, A, 1, a.img");  // the last text variable keeps the rest
-  valueSlots[1] = &a;
+    BatchLine = "X, \"out.lst, LIST, A, 1, a.img\"";
+    EXPECT_EQ(BatchLoadInput(2, valueSlots), "out.lst,0,A, 1, a.img");
+    valueSlots[1] = &text;
+    EXPECT_EQ(BatchLoadInput(2, valueSlots), "out.lst,LIST,A, 1, a.img");
+    EXPECT_EQ(text, "LIST, A, 1, a.img");  // the last text variable keeps the rest
+    valueSlots[1] = &a;
 
-  BatchLine = "X, \"1, 40000\"";
-  EXPECT_EQ(BatchLoadInput(2, valueSlots), "");
-  EXPECT_EQ(reports().back().routine, "Batchwrk.BatchLoadInput");
+    BatchLine = "X, \"1, 40000\"";
+    EXPECT_EQ(BatchLoadInput(2, valueSlots), "");
+    EXPECT_EQ(reports().back().routine, "Batchwrk.BatchLoadInput");
 }
 
 TEST_F(BatchStore, BuildListWritesPairs) {
-  struct Case {
-    QString parameters;
-    QByteArray expected;
-  };
-  const Case cases[] = {
-      {"out.lst,LIST, A, 1, /d/a.img, 2, /d/b.img", "LIST, A\r\n1, /d/a.img\r\n2, /d/b.img\r\n"},
-      {"out.lst", ", \r\n"},
-      {"out.lst,LIST, A, 1", "LIST, A\r\n1, \r\n"},
-  };
-  for (const Case &c : cases) {
-    ListName = path("out.lst");
-    CurrentParameters = c.parameters;
-    EXPECT_TRUE(BatchBuildList());
-    EXPECT_EQ(read(ListName), c.expected) << c.parameters.toStdString();
-  }
-  ListName = path("no-dir/out.lst");
-  EXPECT_FALSE(BatchBuildList());
-  EXPECT_EQ(reports().back().routine, "Batchwrk.BatchBuildList");
+    struct Case {
+        QString parameters;
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"out.lst,LIST, A, 1, /d/a.img, 2, /d/b.img", "LIST, A\r\n1, /d/a.img\r\n2, /d/b.img\r\n"},
+        {"out.lst", ", \r\n"},
+        {"out.lst,LIST, A, 1", "LIST, A\r\n1, \r\n"},
+    };
+    for (const Case &c : cases) {
+        ListName = path("out.lst");
+        CurrentParameters = c.parameters;
+        EXPECT_TRUE(BatchBuildList());
+        EXPECT_EQ(read(ListName), c.expected) << c.parameters.toStdString();
+    }
+    ListName = path("no-dir/out.lst");
+    EXPECT_FALSE(BatchBuildList());
+    EXPECT_EQ(reports().back().routine, "Batchwrk.BatchBuildList");
 }
 
 TEST_F(BatchStore, BuildListFromADebuggedLine) {
-  const QString list = path("years.lst");
-  typing.push_back({});  // OK on the pre-filled dialog
-  BatchMode = kBatchDebugging;
-  EXPECT_TRUE(BatchRun(write("a.cmd", {line("Batch Build List", list + ", LIST, A, 1, /d/a.img")})));
-  EXPECT_EQ(read(list), "LIST, A\r\n1, /d/a.img\r\n");
+    const QString list = path("years.lst");
+    typing.push_back({});  // OK on the pre-filled dialog
+    BatchMode = kBatchDebugging;
+    EXPECT_TRUE(BatchRun(write("a.cmd", {line("Batch Build List", list + ", LIST, A, 1, /d/a.img")})));
+    EXPECT_EQ(read(list), "LIST, A\r\n1, /d/a.img\r\n");
 }
 
 TEST_F(BatchStore, BuildListFromAPlayedLine) {
-  const QString list = path("years.lst");
-  EXPECT_TRUE(play(write("a.cmd", {line("Batch Build List", list + ", LIST, A, 1, /d/a.img, 2, /d/b.img")})));
-  EXPECT_EQ(read(list), "LIST, A\r\n1, /d/a.img\r\n2, /d/b.img\r\n");
+    const QString list = path("years.lst");
+    EXPECT_TRUE(play(write("a.cmd", {line("Batch Build List", list + ", LIST, A, 1, /d/a.img, 2, /d/b.img")})));
+    EXPECT_EQ(read(list), "LIST, A\r\n1, /d/a.img\r\n2, /d/b.img\r\n");
 }
 
 const QString kHeaderLine =
@@ -155,114 +156,118 @@ const QString kHeaderLine =
     "0.5, -10, 2\"";
 
 TEST_F(BatchStore, HeaderParamsInRecordOrder) {
-  BatchLine = kHeaderLine;
-  ImageHeader h{};
-  BatchReadHeaderParams(h);
-  EXPECT_EQ(ImgName, "/d/x.img");
-  EXPECT_STREQ(h.Title, " My title");  // fields as they stand, not trimmed
-  EXPECT_EQ(h.ImageType, 200);
-  EXPECT_EQ(h.Projection, 4);
-  EXPECT_EQ(h.Height, 10);
-  EXPECT_EQ(h.Width, 20);
-  EXPECT_DOUBLE_EQ(h.LatCenter, 1.5);
-  EXPECT_DOUBLE_EQ(h.LongCenter, -2.25);
-  EXPECT_DOUBLE_EQ(h.XCenter, 5);
-  EXPECT_DOUBLE_EQ(h.YCenter, 6);
-  EXPECT_DOUBLE_EQ(h.DX, 1000);
-  EXPECT_DOUBLE_EQ(h.DY, 1000.5);
-  EXPECT_DOUBLE_EQ(h.Parallel1, 30);
-  EXPECT_DOUBLE_EQ(h.Parallel2, 60);
-  EXPECT_EQ(h.LowerLimit, 1);
-  EXPECT_EQ(h.UpperLimit, 250);
-  EXPECT_EQ(h.MissingValue, 0);
-  EXPECT_DOUBLE_EQ(h.Slope, 0.5);
-  EXPECT_DOUBLE_EQ(h.Intercept, -10);
-  EXPECT_EQ(h.Decimals, 2);
+    BatchLine = kHeaderLine;
+    ImageHeader h{};
+    BatchReadHeaderParams(h);
+    EXPECT_EQ(ImgName, "/d/x.img");
+    EXPECT_STREQ(h.Title, " My title");  // fields as they stand, not trimmed
+    EXPECT_EQ(h.ImageType, 200);
+    EXPECT_EQ(h.Projection, 4);
+    EXPECT_EQ(h.Height, 10);
+    EXPECT_EQ(h.Width, 20);
+    EXPECT_DOUBLE_EQ(h.LatCenter, 1.5);
+    EXPECT_DOUBLE_EQ(h.LongCenter, -2.25);
+    EXPECT_DOUBLE_EQ(h.XCenter, 5);
+    EXPECT_DOUBLE_EQ(h.YCenter, 6);
+    EXPECT_DOUBLE_EQ(h.DX, 1000);
+    EXPECT_DOUBLE_EQ(h.DY, 1000.5);
+    EXPECT_DOUBLE_EQ(h.Parallel1, 30);
+    EXPECT_DOUBLE_EQ(h.Parallel2, 60);
+    EXPECT_EQ(h.LowerLimit, 1);
+    EXPECT_EQ(h.UpperLimit, 250);
+    EXPECT_EQ(h.MissingValue, 0);
+    EXPECT_DOUBLE_EQ(h.Slope, 0.5);
+    EXPECT_DOUBLE_EQ(h.Intercept, -10);
+    EXPECT_EQ(h.Decimals, 2);
 
-  BatchLine = "Process Header Edit, \"/d/x.img, t, 200, x\"";
-  EXPECT_THROW(BatchReadHeaderParams(h), std::runtime_error);
-  BatchLine = "Process Header Edit, \"/d/x.img, " + QString(90, 'a') + ", 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0\"";
-  BatchReadHeaderParams(h);
-  EXPECT_EQ(std::strlen(h.Title), 80u);
+    BatchLine = "Process Header Edit, \"/d/x.img, t, 200, x\"";
+    EXPECT_THROW(BatchReadHeaderParams(h), std::runtime_error);
+    BatchLine = "Process Header Edit, \"/d/x.img, " + QString(90, 'a') +
+                ", 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0\"";
+    BatchReadHeaderParams(h);
+    EXPECT_EQ(std::strlen(h.Title), 80u);
 }
 
 TEST_F(BatchStore, HeaderEditReportsAFailedSave) {
-  BatchLine = kHeaderLine;
-  ImageHeader saved{};
-  QString savedName;
-  int status = 1;
-  Batchwrk().headerSave = [&](const ImageHeader &h, const QString &name) {
-    saved = h;
-    savedName = name;
-    return status;
-  };
-  Batchwrk().pendingError = [](QString &message, QString &routine) {
-    message = "File /d/x.img is read-only.";
-    routine = "Common.OpenFile";
-  };
-  EXPECT_TRUE(BatchHeaderEdit());
-  EXPECT_EQ(savedName, "/d/x.img");
-  EXPECT_EQ(saved.UpperLimit, 250);
-  EXPECT_TRUE(reports().empty());
+    BatchLine = kHeaderLine;
+    ImageHeader saved{};
+    QString savedName;
+    int status = 1;
+    Batchwrk().headerSave = [&](const ImageHeader &h, const QString &name) {
+        saved = h;
+        savedName = name;
+        return status;
+    };
+    Batchwrk().pendingError = [](QString &message, QString &routine) {
+        message = "File /d/x.img is read-only.";
+        routine = "Common.OpenFile";
+    };
+    EXPECT_TRUE(BatchHeaderEdit());
+    EXPECT_EQ(savedName, "/d/x.img");
+    EXPECT_EQ(saved.UpperLimit, 250);
+    EXPECT_TRUE(reports().empty());
 
-  status = 0;
-  EXPECT_FALSE(BatchHeaderEdit());
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].message, "File /d/x.img is read-only.");
-  EXPECT_EQ(reports()[0].routine, "Common.OpenFile");
+    status = 0;
+    EXPECT_FALSE(BatchHeaderEdit());
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message, "File /d/x.img is read-only.");
+    EXPECT_EQ(reports()[0].routine, "Common.OpenFile");
 
-  Batchwrk().pendingError = nullptr;
-  EXPECT_FALSE(BatchHeaderEdit());
-  EXPECT_EQ(reports().back().routine, "Batchwrk.BatchHeaderEdit");
+    Batchwrk().pendingError = nullptr;
+    EXPECT_FALSE(BatchHeaderEdit());
+    EXPECT_EQ(reports().back().routine, "Batchwrk.BatchHeaderEdit");
 }
 
 TEST_F(BatchStore, VariablePromptOffersAndKeepsTheSavedAnswer) {
-  const QString f = write("a.cmd", {line("Batch Variable Prompt", "Var1, , 5"), line("File Open Text", "%Var1%")});
-  // First run: the default, the user types 7 and saves.
-  typing.push_back({"7"});
-  pressSave = true;
-  EXPECT_TRUE(play(f));
-  EXPECT_EQ(dialogPrompts, QStringList({"Variable value - Var1"}));
-  EXPECT_EQ(played, QStringList({line("File Open Text", "7")}));
-  EXPECT_EQ(BatchSavedAnswer("Var1", "<none>"), "7");
-  EXPECT_EQ(ReadSetting(*OpenSettingsStore(), kParametersSection, "Var1", "<none>"), "<none>");
-  EXPECT_EQ(GetParameter("BatVarValue", ""), "7");
-  // Second run: the saved answer is offered; OK without saving keeps it.
-  pressSave = false;
-  played.clear();
-  EXPECT_TRUE(play(f));
-  EXPECT_EQ(played, QStringList({line("File Open Text", "7")}));
+    const QString f = write("a.cmd", {line("Batch Variable Prompt", "Var1, , 5"), line("File Open Text", "%Var1%")});
+    // First run: the default, the user types 7 and saves.
+    typing.push_back({"7"});
+    pressSave = true;
+    EXPECT_TRUE(play(f));
+    EXPECT_EQ(dialogPrompts, QStringList({"Variable value - Var1"}));
+    EXPECT_EQ(played, QStringList({line("File Open Text", "7")}));
+    EXPECT_EQ(BatchSavedAnswer("Var1", "<none>"), "7");
+    EXPECT_EQ(ReadSetting(*OpenSettingsStore(), kParametersSection, "Var1", "<none>"), "<none>");
+    EXPECT_EQ(GetParameter("BatVarValue", ""), "7");
+    // Second run: the saved answer is offered; OK without saving keeps it.
+    pressSave = false;
+    played.clear();
+    EXPECT_TRUE(play(f));
+    EXPECT_EQ(played, QStringList({line("File Open Text", "7")}));
 }
 
 TEST_F(BatchStore, VariablePromptCancelHaltsWithoutDefining) {
-  pressOk = false;
-  EXPECT_FALSE(play(write("a.cmd", {line("Batch Variable Prompt", "Var1, Your value, 5"), line("File Open Text", "x")})));
-  EXPECT_EQ(dialogPrompts, QStringList({"Your value"}));
-  EXPECT_TRUE(played.isEmpty());
+    pressOk = false;
+    EXPECT_FALSE(
+        play(write("a.cmd", {line("Batch Variable Prompt", "Var1, Your value, 5"), line("File Open Text", "x")})));
+    EXPECT_EQ(dialogPrompts, QStringList({"Your value"}));
+    EXPECT_TRUE(played.isEmpty());
 }
 
 TEST_F(BatchStore, ForBoundsThatAreNotNumbersEndThePlay) {
-  EXPECT_FALSE(play(write("a.cmd", {line("Batch For Begin", "i, one, 3, 1"), line("File Open Text", "x")})));
-  EXPECT_EQ(reports().front().message, "Type mismatch");
-  EXPECT_EQ(reports().front().routine, "FormMain.BatchRun");
-  EXPECT_EQ(BatchMode, kBatchIdle);
-  EXPECT_TRUE(played.isEmpty());
+    EXPECT_FALSE(play(write("a.cmd", {line("Batch For Begin", "i, one, 3, 1"), line("File Open Text", "x")})));
+    EXPECT_EQ(reports().front().message, "Type mismatch");
+    EXPECT_EQ(reports().front().routine, "FormMain.BatchRun");
+    EXPECT_EQ(BatchMode, kBatchIdle);
+    EXPECT_TRUE(played.isEmpty());
 }
 
 TEST_F(BatchStore, ForStepPastTheRangeEndsThePlay) {
-  EXPECT_FALSE(play(write("a.cmd", {line("Batch For Begin", "i, 32000, 32767, 1000"), line("File Open Text", "%i%"),
-                                    "Batch For End, \"\""})));
-  EXPECT_EQ(played, QStringList({line("File Open Text", "32000")}));
-  EXPECT_EQ(reports().front().message, "Overflow");
+    EXPECT_FALSE(play(write(
+        "a.cmd",
+        {line("Batch For Begin", "i, 32000, 32767, 1000"), line("File Open Text", "%i%"), "Batch For End, \"\""})));
+    EXPECT_EQ(played, QStringList({line("File Open Text", "32000")}));
+    EXPECT_EQ(reports().front().message, "Overflow");
 }
 
 TEST_F(BatchStore, PausedPlayShowsPauseAndGoesOn) {
-  QStringList shown;
-  const MessageSink old = SetMessageSink({[&](const QString &, const QString &text, MessageIcon) { shown << text; }, {}});
-  EXPECT_TRUE(play(write("a.cmd", {"Batch Pause, \"\"", line("File Open Text", "x")})));
-  SetMessageSink(old);
-  EXPECT_EQ(shown, QStringList({"Pause"}));
-  EXPECT_EQ(played, QStringList({line("File Open Text", "x")}));
+    QStringList shown;
+    const MessageSink old =
+        SetMessageSink({[&](const QString &, const QString &text, MessageIcon) { shown << text; }, {}});
+    EXPECT_TRUE(play(write("a.cmd", {"Batch Pause, \"\"", line("File Open Text", "x")})));
+    SetMessageSink(old);
+    EXPECT_EQ(shown, QStringList({"Pause"}));
+    EXPECT_EQ(played, QStringList({line("File Open Text", "x")}));
 }
 
 }  // namespace
@@ -270,11 +275,11 @@ TEST_F(BatchStore, PausedPlayShowsPauseAndGoesOn) {
 namespace {
 
 TEST_F(BatchStore, ImageAlgebraReadsItsPlayedLineWhole) {
-  BatchLine = "Process Images Algebra, \"/d/out.img, A+B, A, /d/a.img, B, /d/b.img\"";
-  BatchMode = kBatchPlaying;
-  EXPECT_TRUE(SelectOptions("Process Images Algebra"));
-  EXPECT_EQ(CurrentFunction, "Process Images Algebra");
-  EXPECT_EQ(CurrentParameters, "/d/out.img, A+B, A, /d/a.img, B, /d/b.img");
+    BatchLine = "Process Images Algebra, \"/d/out.img, A+B, A, /d/a.img, B, /d/b.img\"";
+    BatchMode = kBatchPlaying;
+    EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+    EXPECT_EQ(CurrentFunction, "Process Images Algebra");
+    EXPECT_EQ(CurrentParameters, "/d/out.img, A+B, A, /d/a.img, B, /d/b.img");
 }
 
 }  // namespace
@@ -282,13 +287,13 @@ TEST_F(BatchStore, ImageAlgebraReadsItsPlayedLineWhole) {
 namespace {
 
 TEST_F(BatchStore, SubstitutionStopsBeforeARunawayLine) {
-  BatchVars.append({"v", QString(600000, 'x')});
-  QString text = "%v%%v%";
-  BatchMode = kBatchPlaying;
-  BatchSubstituteVariables(text);
-  EXPECT_EQ(text.size(), 600000 + 3);
-  EXPECT_EQ(reports().back().routine, "Batchwrk.BatchSubstituteVariables");
-  EXPECT_EQ(BatchMode, kBatchHalted);
+    BatchVars.append({"v", QString(600000, 'x')});
+    QString text = "%v%%v%";
+    BatchMode = kBatchPlaying;
+    BatchSubstituteVariables(text);
+    EXPECT_EQ(text.size(), 600000 + 3);
+    EXPECT_EQ(reports().back().routine, "Batchwrk.BatchSubstituteVariables");
+    EXPECT_EQ(BatchMode, kBatchHalted);
 }
 
 }  // namespace

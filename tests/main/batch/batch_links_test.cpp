@@ -3,9 +3,9 @@
 // enables its items by the batch state.
 #include "batch_bench.h"
 
-#include "batch/batch_links.h"
+#include "shell/batch_links.h"
 
-#include "app/form_main.h"
+#include "shell/form_main.h"
 
 #include <QAction>
 #include <QLabel>
@@ -13,71 +13,71 @@
 namespace {
 
 class BatchMenuOnWindow : public BatchBench {
- protected:
-  std::unique_ptr<FormMain> form;
-  void SetUp() override {
-    BatchBench::SetUp();
-    form = std::make_unique<FormMain>(QString(), dir.path(), QString());
-    const BatchSeams bench = Batchwrk();
-    InstallBatchLinks(*form, [this](const QString &name) { return dispatch(name); });
-    // The language keeps the bench's evaluator; the window adds nothing else here.
-    Batchwrk().evaluate = bench.evaluate;
-  }
-  void TearDown() override {
-    form.reset();
-    BatchBench::TearDown();
-  }
-  bool enabled(const char *item) { return form->MenuAction(item)->isEnabled(); }
-  void openMenu() { form->RunMenuHandler("MenuBatch"); }
+protected:
+    std::unique_ptr<FormMain> form;
+    void SetUp() override {
+        BatchBench::SetUp();
+        form = std::make_unique<FormMain>(QString(), dir.path(), QString());
+        const BatchSeams bench = Batchwrk();
+        InstallBatchLinks(*form, [this](const QString &name) { return dispatch(name); });
+        // The language keeps the bench's evaluator; the window adds nothing else here.
+        Batchwrk().evaluate = bench.evaluate;
+    }
+    void TearDown() override {
+        form.reset();
+        BatchBench::TearDown();
+    }
+    bool enabled(const char *item) { return form->MenuAction(item)->isEnabled(); }
+    void openMenu() { form->RunMenuHandler("MenuBatch"); }
 };
 
 TEST_F(BatchMenuOnWindow, ToolbarRecordsAndStops) {
-  const QString file = path("rec.cmd");
-  typing.push_back({file});
-  form->Toolbar1ButtonClick("BatchRecord");
-  ASSERT_EQ(BatchMode, kBatchRecording);
-  openMenu();
-  EXPECT_TRUE(enabled("MenuBatchRun"));
-  EXPECT_FALSE(enabled("MenuBatchNew"));
-  EXPECT_TRUE(enabled("MenuBatchClose"));
-  EXPECT_TRUE(enabled("MenuBatchIf"));
-  EXPECT_FALSE(enabled("MenuBatchIfElse"));
-  EXPECT_FALSE(enabled("MenuBatchVariableList"));
-  typing.push_back({"1"});
-  form->RunMenuHandler("MenuBatchIfBegin");
-  openMenu();
-  EXPECT_TRUE(enabled("MenuBatchIfElse"));
-  EXPECT_TRUE(enabled("MenuBatchIfEnd"));
-  form->Toolbar1ButtonClick("BatchStop");
-  EXPECT_EQ(BatchMode, kBatchIdle);
-  EXPECT_EQ(read(file), "Batch If Begin, \"1\"\r\nBatch If End, \"\"\r\n");
-  openMenu();
-  EXPECT_TRUE(enabled("MenuBatchNew"));
-  EXPECT_FALSE(enabled("MenuBatchClose"));
-  EXPECT_FALSE(enabled("MenuBatchIf"));
+    const QString file = path("rec.cmd");
+    typing.push_back({file});
+    form->Toolbar1ButtonClick("BatchRecord");
+    ASSERT_EQ(BatchMode, kBatchRecording);
+    openMenu();
+    EXPECT_TRUE(enabled("MenuBatchRun"));
+    EXPECT_FALSE(enabled("MenuBatchNew"));
+    EXPECT_TRUE(enabled("MenuBatchClose"));
+    EXPECT_TRUE(enabled("MenuBatchIf"));
+    EXPECT_FALSE(enabled("MenuBatchIfElse"));
+    EXPECT_FALSE(enabled("MenuBatchVariableList"));
+    typing.push_back({"1"});
+    form->RunMenuHandler("MenuBatchIfBegin");
+    openMenu();
+    EXPECT_TRUE(enabled("MenuBatchIfElse"));
+    EXPECT_TRUE(enabled("MenuBatchIfEnd"));
+    form->Toolbar1ButtonClick("BatchStop");
+    EXPECT_EQ(BatchMode, kBatchIdle);
+    EXPECT_EQ(read(file), "Batch If Begin, \"1\"\r\nBatch If End, \"\"\r\n");
+    openMenu();
+    EXPECT_TRUE(enabled("MenuBatchNew"));
+    EXPECT_FALSE(enabled("MenuBatchClose"));
+    EXPECT_FALSE(enabled("MenuBatchIf"));
 }
 
 TEST_F(BatchMenuOnWindow, ToolbarPlays) {
-  const QString file = write("a.cmd", {line("File Open Text", "x")});
-  typing.push_back({file});
-  form->Toolbar1ButtonClick("BatchPlay");
-  EXPECT_EQ(played, QStringList({line("File Open Text", "x")}));
-  EXPECT_EQ(BatchMode, kBatchIdle);
-  EXPECT_FALSE(form->StatusPanel("batch")->isVisibleTo(form.get()));
+    const QString file = write("a.cmd", {line("File Open Text", "x")});
+    typing.push_back({file});
+    form->Toolbar1ButtonClick("BatchPlay");
+    EXPECT_EQ(played, QStringList({line("File Open Text", "x")}));
+    EXPECT_EQ(BatchMode, kBatchIdle);
+    EXPECT_FALSE(form->StatusPanel("batch")->isVisibleTo(form.get()));
 }
 
 TEST_F(BatchMenuOnWindow, ChildWindowBatchPlayReachesThePlayLoop) {
-  const QString file = write("a.cmd", {line("File Open Text", "from a window")});
-  BatchMode = kBatchPlaying;
-  FormSubHost &host = *form;
-  EXPECT_TRUE(host.BatchRun(file));
-  EXPECT_EQ(played, QStringList({line("File Open Text", "from a window")}));
-  EXPECT_EQ(BatchMode, kBatchIdle);
+    const QString file = write("a.cmd", {line("File Open Text", "from a window")});
+    BatchMode = kBatchPlaying;
+    FormSubHost &host = *form;
+    EXPECT_TRUE(host.BatchRun(file));
+    EXPECT_EQ(played, QStringList({line("File Open Text", "from a window")}));
+    EXPECT_EQ(BatchMode, kBatchIdle);
 }
 
 TEST_F(BatchMenuOnWindow, StopWithNothingToStopIsReported) {
-  form->Toolbar1ButtonClick("BatchStop");
-  EXPECT_EQ(messages(), QStringList({"Don't have batch file to close"}));
+    form->Toolbar1ButtonClick("BatchStop");
+    EXPECT_EQ(messages(), QStringList({"Don't have batch file to close"}));
 }
 
 }  // namespace

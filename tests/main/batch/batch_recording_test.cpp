@@ -4,12 +4,12 @@
 
 #include "batch/batch_recording.h"
 
-#include "app/command_names.h"
-#include "app/language.h"
+#include "core/command_names.h"
+#include "core/language.h"
 #include "commands/get_options.h"
 
-#include "app/error_reporter.h"
-#include "app/status_panels.h"
+#include "core/error_reporter.h"
+#include "core/status_panels.h"
 #include "qt_print.h"
 
 #include <QMap>
@@ -17,223 +17,236 @@
 namespace {
 
 class BatchRecording : public BatchBench {
- protected:
-  QString file;
-  void startRecording() {
-    file = path("rec.cmd");
-    typing.push_back({file});
-    MenuBatchNew();
-    ASSERT_EQ(BatchMode, kBatchRecording);
-  }
-  // Runs a handler with the rows typed into its dialog.
-  void give(void (*handler)(), std::vector<QString> rows) {
-    typing.push_back(std::move(rows));
-    handler();
-  }
+protected:
+    QString file;
+    void startRecording() {
+        file = path("rec.cmd");
+        typing.push_back({file});
+        MenuBatchNew();
+        ASSERT_EQ(BatchMode, kBatchRecording);
+    }
+    // Runs a handler with the rows typed into its dialog.
+    void give(void (*handler)(), std::vector<QString> rows) {
+        typing.push_back(std::move(rows));
+        handler();
+    }
 };
 
 TEST_F(BatchRecording, OpenBlocksAreClosedAtStop) {
-  startRecording();
-  give(MenuBatchForBegin, {"i", "1", "3", "1"});
-  give(MenuBatchLabelDefine, {"top"});
-  give(MenuBatchLabelGoto, {"top"});
-  give(MenuBatchIfBegin, {"%i%>1"});
-  give(MenuBatchIfBegin, {"%i%>2"});
-  EXPECT_EQ(BatchMenuEnabling().ifElseEnd, std::optional<bool>(true));
-  give(MenuBatchVariableSet, {"v", "2.5"});
-  MenuBatchClose();
-  EXPECT_EQ(BatchMode, kBatchIdle);
-  EXPECT_EQ(read(file),
-            "Batch For Begin, \"i, 1, 3, 1\"\r\n"
-            "Batch Label Define, \"top\"\r\n"
-            "Batch Label GoTo, \"top\"\r\n"
-            "Batch If Begin, \"%i%>1\"\r\n"
-            "Batch If Begin, \"%i%>2\"\r\n"
-            "Batch Variable Set, \"v, 2.5\"\r\n"
-            "Batch If End, \"\"\r\n"
-            "Batch If End, \"\"\r\n"
-            "Batch For End, \"\"\r\n");
-  EXPECT_TRUE(reports().empty());
+    startRecording();
+    give(MenuBatchForBegin, {"i", "1", "3", "1"});
+    give(MenuBatchLabelDefine, {"top"});
+    give(MenuBatchLabelGoto, {"top"});
+    give(MenuBatchIfBegin, {"%i%>1"});
+    give(MenuBatchIfBegin, {"%i%>2"});
+    EXPECT_EQ(BatchMenuEnabling().ifElseEnd, std::optional<bool>(true));
+    give(MenuBatchVariableSet, {"v", "2.5"});
+    MenuBatchClose();
+    EXPECT_EQ(BatchMode, kBatchIdle);
+    EXPECT_EQ(read(file),
+              "Batch For Begin, \"i, 1, 3, 1\"\r\n"
+              "Batch Label Define, \"top\"\r\n"
+              "Batch Label GoTo, \"top\"\r\n"
+              "Batch If Begin, \"%i%>1\"\r\n"
+              "Batch If Begin, \"%i%>2\"\r\n"
+              "Batch Variable Set, \"v, 2.5\"\r\n"
+              "Batch If End, \"\"\r\n"
+              "Batch If End, \"\"\r\n"
+              "Batch For End, \"\"\r\n");
+    EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(BatchRecording, ClosedBlocksAddNothingAndCountersFollow) {
-  startRecording();
-  EXPECT_EQ(BatchMenuEnabling().ifElseEnd, std::optional<bool>(false));
-  give(MenuBatchIfBegin, {"1"});
-  MenuBatchIfElse();
-  MenuBatchIfEnd();
-  give(MenuBatchForBegin, {"i", "1", "2", "1"});
-  EXPECT_EQ(BatchMenuEnabling().forEnd, std::optional<bool>(true));
-  MenuBatchForEnd();
-  EXPECT_EQ(BatchMenuEnabling().forEnd, std::optional<bool>(false));
-  MenuBatchClose();
-  EXPECT_EQ(read(file),
-            "Batch If Begin, \"1\"\r\n"
-            "Batch If Else, \"\"\r\n"
-            "Batch If End, \"\"\r\n"
-            "Batch For Begin, \"i, 1, 2, 1\"\r\n"
-            "Batch For End, \"\"\r\n");
+    startRecording();
+    EXPECT_EQ(BatchMenuEnabling().ifElseEnd, std::optional<bool>(false));
+    give(MenuBatchIfBegin, {"1"});
+    MenuBatchIfElse();
+    MenuBatchIfEnd();
+    give(MenuBatchForBegin, {"i", "1", "2", "1"});
+    EXPECT_EQ(BatchMenuEnabling().forEnd, std::optional<bool>(true));
+    MenuBatchForEnd();
+    EXPECT_EQ(BatchMenuEnabling().forEnd, std::optional<bool>(false));
+    MenuBatchClose();
+    EXPECT_EQ(read(file),
+              "Batch If Begin, \"1\"\r\n"
+              "Batch If Else, \"\"\r\n"
+              "Batch If End, \"\"\r\n"
+              "Batch For Begin, \"i, 1, 2, 1\"\r\n"
+              "Batch For End, \"\"\r\n");
 }
 
 TEST_F(BatchRecording, EmptyRecordingGivesAnEmptyFile) {
-  startRecording();
-  MenuBatchClose();
-  EXPECT_EQ(read(file), "");
+    startRecording();
+    MenuBatchClose();
+    EXPECT_EQ(read(file), "");
 }
 
 TEST_F(BatchRecording, RecordedLinePlaysBack) {
-  startRecording();
-  give(MenuBatchForBegin, {"i", "1", "2", "1"});
-  typing.push_back({"x%i%"});
-  SelectOptions("File Open Text");
-  MenuBatchForEnd();
-  MenuBatchClose();
-  EXPECT_TRUE(play(file));
-  EXPECT_EQ(played, QStringList({line("File Open Text", "x1"), line("File Open Text", "x2")}));
+    startRecording();
+    give(MenuBatchForBegin, {"i", "1", "2", "1"});
+    typing.push_back({"x%i%"});
+    SelectOptions("File Open Text");
+    MenuBatchForEnd();
+    MenuBatchClose();
+    EXPECT_TRUE(play(file));
+    EXPECT_EQ(played, QStringList({line("File Open Text", "x1"), line("File Open Text", "x2")}));
 }
 
 TEST_F(BatchRecording, FailedSaveIsReported) {
-  file = path("missing-directory/rec.cmd");
-  typing.push_back({file});
-  MenuBatchNew();
-  MenuBatchClose();
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].message, "Unable to save batch file " + file);
-  EXPECT_EQ(reports()[0].routine, "Batchwrk.BatchRecordStop");
-  EXPECT_EQ(BatchMode, kBatchIdle);
+    file = path("missing-directory/rec.cmd");
+    typing.push_back({file});
+    MenuBatchNew();
+    MenuBatchClose();
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message, "Unable to save batch file " + file);
+    EXPECT_EQ(reports()[0].routine, "Batchwrk.BatchRecordStop");
+    EXPECT_EQ(BatchMode, kBatchIdle);
 }
 
 TEST_F(BatchRecording, PlayWhileRecordingKeepsTheRecording) {
-  const QString other = write("other.cmd", {line("File Open Text", "played")});
-  startRecording();
-  give(MenuBatchIfBegin, {"1"});
-  give(MenuBatchRun, {other});
-  EXPECT_EQ(BatchMode, kBatchRecording);
-  EXPECT_EQ(played, QStringList({line("File Open Text", "played")}));
-  typing.push_back({"after"});
-  SelectOptions("File Open Text");
-  MenuBatchClose();
-  EXPECT_EQ(read(file),
-            "Batch If Begin, \"1\"\r\n"
-            "Batch Play, \"" + other.toUtf8() + "\"\r\n"
-            "File Open Text, \"after\"\r\n"
-            "Batch If End, \"\"\r\n");
+    const QString other = write("other.cmd", {line("File Open Text", "played")});
+    startRecording();
+    give(MenuBatchIfBegin, {"1"});
+    give(MenuBatchRun, {other});
+    EXPECT_EQ(BatchMode, kBatchRecording);
+    EXPECT_EQ(played, QStringList({line("File Open Text", "played")}));
+    typing.push_back({"after"});
+    SelectOptions("File Open Text");
+    MenuBatchClose();
+    EXPECT_EQ(read(file),
+              "Batch If Begin, \"1\"\r\n"
+              "Batch Play, \"" +
+                  other.toUtf8() +
+                  "\"\r\n"
+                  "File Open Text, \"after\"\r\n"
+                  "Batch If End, \"\"\r\n");
 }
 
 TEST_F(BatchRecording, RecordIsRefusedWhileRecordingOrPlaying) {
-  startRecording();
-  MenuBatchNew();
-  EXPECT_EQ(messages(), QStringList({"Already making a batch file"}));
-  BatchMode = kBatchIdle;
-  BatchPopLevel(false);
-  reports().clear();
-  const QString f = write("a.cmd", {line("Batch Record", path("x.cmd")), line("File Open Text", "never")});
-  EXPECT_FALSE(play(f));
-  EXPECT_EQ(messages().value(0), "Cannot have one batch file make another batch file");
-  EXPECT_TRUE(played.isEmpty());
+    startRecording();
+    MenuBatchNew();
+    EXPECT_EQ(messages(), QStringList({"Already making a batch file"}));
+    BatchMode = kBatchIdle;
+    BatchPopLevel(false);
+    reports().clear();
+    const QString f = write("a.cmd", {line("Batch Record", path("x.cmd")), line("File Open Text", "never")});
+    EXPECT_FALSE(play(f));
+    EXPECT_EQ(messages().value(0), "Cannot have one batch file make another batch file");
+    EXPECT_TRUE(played.isEmpty());
 }
 
 TEST_F(BatchRecording, StopAndControlCommandsWhileIdleAreReported) {
-  MenuBatchClose();
-  MenuBatchIfBegin();
-  MenuBatchPause();
-  EXPECT_EQ(messages(), QStringList({"Don't have batch file to close", "Must be making a batch file first",
-                                     "Must be making a batch file first"}));
-  EXPECT_TRUE(dialogPrompts.isEmpty());
+    MenuBatchClose();
+    MenuBatchIfBegin();
+    MenuBatchPause();
+    EXPECT_EQ(messages(),
+              QStringList({"Don't have batch file to close",
+                           "Must be making a batch file first",
+                           "Must be making a batch file first"}));
+    EXPECT_TRUE(dialogPrompts.isEmpty());
 }
 
 // A failure reported while recording leaves the recording going: the status
 // bar still says "Recording", the commands after it are recorded too, and
 // Stop writes every line with the closing lines of the open blocks.
 TEST_F(BatchRecording, FailureWhileRecordingKeepsEveryLineForStop) {
-  QMap<QString, QString> panels;
-  const StatusPanels previousPanels = SetStatusPanels(
-      {[&](const QString &key, const QString &text) { panels[key] = text; }, {}});
-  const QString halting = write("halting.cmd", {line("Frobnicate", ""), line("File Open Text", "never")});
-  struct Row {
-    const char *what;
-    std::function<void()> fail;
-    QString report;      // the message it reports first (empty: its text is not checked)
-    QString routine;     // the routine label of that report
-    QByteArray recorded; // what the failing step itself adds to the recording
-  };
-  const Row rows[] = {
-      {"a command reports its failure", [] { ErrorMessage("Process run failed", QStringLiteral("FormProcess.Run")); },
-       "Process run failed", "FormProcess.Run", ""},
-      {"Record again", [] { MenuBatchNew(); }, "Already making a batch file", "", ""},
-      {"a dialog value that does not convert",
-       [&] { give([] { SelectOptions("File Print Current Window"); }, {"wide"}); }, "", "Options.GetOptions", ""},
-      {"a played file that halts",
-       [&] {
-         answers.push_back(false);  // No to the unknown command
-         give(MenuBatchRun, {halting});
-       },
-       "Batch file execution halted\r\nCommand = Frobnicate", "FormMain.BatchRun", "Batch Play, \"" + halting.toUtf8() + "\"\r\n"},
-  };
-  for (const Row &r : rows) {
-    SCOPED_TRACE(r.what);
-    reports().clear();
-    played.clear();
-    startRecording();
-    give(MenuBatchIfBegin, {"1"});
-    typing.push_back({"before"});
-    SelectOptions("File Open Text");
-    r.fail();
-    ASSERT_FALSE(reports().empty());
-    if (!r.report.isEmpty()) {
-      EXPECT_EQ(reports()[0].message, r.report);
+    QMap<QString, QString> panels;
+    const StatusPanels previousPanels =
+        SetStatusPanels({[&](const QString &key, const QString &text) { panels[key] = text; }, {}});
+    const QString halting = write("halting.cmd", {line("Frobnicate", ""), line("File Open Text", "never")});
+    struct Row {
+        const char *what;
+        std::function<void()> fail;
+        QString report;       // the message it reports first (empty: its text is not checked)
+        QString routine;      // the routine label of that report
+        QByteArray recorded;  // what the failing step itself adds to the recording
+    };
+    const Row rows[] = {
+        {"a command reports its failure",
+         [] { ErrorMessage("Process run failed", QStringLiteral("FormProcess.Run")); },
+         "Process run failed",
+         "FormProcess.Run",
+         ""},
+        {"Record again", [] { MenuBatchNew(); }, "Already making a batch file", "", ""},
+        {"a dialog value that does not convert",
+         [&] { give([] { SelectOptions("File Print Current Window"); }, {"wide"}); },
+         "",
+         "Options.GetOptions",
+         ""},
+        {"a played file that halts",
+         [&] {
+             answers.push_back(false);  // No to the unknown command
+             give(MenuBatchRun, {halting});
+         },
+         "Batch file execution halted\r\nCommand = Frobnicate",
+         "FormMain.BatchRun",
+         "Batch Play, \"" + halting.toUtf8() + "\"\r\n"},
+    };
+    for (const Row &r : rows) {
+        SCOPED_TRACE(r.what);
+        reports().clear();
+        played.clear();
+        startRecording();
+        give(MenuBatchIfBegin, {"1"});
+        typing.push_back({"before"});
+        SelectOptions("File Open Text");
+        r.fail();
+        ASSERT_FALSE(reports().empty());
+        if (!r.report.isEmpty()) {
+            EXPECT_EQ(reports()[0].message, r.report);
+        }
+        EXPECT_EQ(reports()[0].routine, r.routine);
+        EXPECT_EQ(BatchMode, kBatchRecording);
+        EXPECT_EQ(panels.value(kPanelBatch), "Recording");
+        EXPECT_TRUE(played.isEmpty());
+        typing.push_back({"after"});
+        SelectOptions("File Open Text");
+        MenuBatchClose();
+        EXPECT_EQ(BatchMode, kBatchIdle);
+        EXPECT_EQ(panels.value(kPanelBatch), "");
+        EXPECT_EQ(read(file),
+                  "Batch If Begin, \"1\"\r\n"
+                  "File Open Text, \"before\"\r\n" +
+                      r.recorded +
+                      "File Open Text, \"after\"\r\n"
+                      "Batch If End, \"\"\r\n");
     }
-    EXPECT_EQ(reports()[0].routine, r.routine);
-    EXPECT_EQ(BatchMode, kBatchRecording);
-    EXPECT_EQ(panels.value(kPanelBatch), "Recording");
-    EXPECT_TRUE(played.isEmpty());
-    typing.push_back({"after"});
-    SelectOptions("File Open Text");
-    MenuBatchClose();
-    EXPECT_EQ(BatchMode, kBatchIdle);
-    EXPECT_EQ(panels.value(kPanelBatch), "");
-    EXPECT_EQ(read(file), "Batch If Begin, \"1\"\r\n"
-                          "File Open Text, \"before\"\r\n" +
-                              r.recorded +
-                              "File Open Text, \"after\"\r\n"
-                              "Batch If End, \"\"\r\n");
-  }
-  SetStatusPanels(previousPanels);
+    SetStatusPanels(previousPanels);
 }
 
 TEST_F(BatchRecording, MenuItemsFollowTheState) {
-  struct Row {
-    qint16 state;
-    std::optional<bool> play, record, stop, commands;
-  };
-  const Row rows[] = {{kBatchIdle, true, true, false, false},
-                      {kBatchRecording, true, false, true, true},
-                      {kBatchPlaying, false, false, true, false},
-                      {kBatchHalted, false, false, true, false},
-                      {kBatchDebugging, false, false, true, false}};
-  for (const Row &r : rows) {
-    BatchMode = r.state;
+    struct Row {
+        qint16 state;
+        std::optional<bool> play, record, stop, commands;
+    };
+    const Row rows[] = {{kBatchIdle, true, true, false, false},
+                        {kBatchRecording, true, false, true, true},
+                        {kBatchPlaying, false, false, true, false},
+                        {kBatchHalted, false, false, true, false},
+                        {kBatchDebugging, false, false, true, false}};
+    for (const Row &r : rows) {
+        BatchMode = r.state;
+        const BatchMenuItems items = BatchMenuEnabling();
+        EXPECT_EQ(items.play, r.play) << r.state;
+        EXPECT_EQ(items.recordEditDebug, r.record) << r.state;
+        EXPECT_EQ(items.stop, r.stop) << r.state;
+        EXPECT_EQ(items.commands, r.commands) << r.state;
+    }
+    BatchMode = 3;
     const BatchMenuItems items = BatchMenuEnabling();
-    EXPECT_EQ(items.play, r.play) << r.state;
-    EXPECT_EQ(items.recordEditDebug, r.record) << r.state;
-    EXPECT_EQ(items.stop, r.stop) << r.state;
-    EXPECT_EQ(items.commands, r.commands) << r.state;
-  }
-  BatchMode = 3;
-  const BatchMenuItems items = BatchMenuEnabling();
-  EXPECT_FALSE(items.play.has_value());
-  EXPECT_EQ(reports().back().message, "Unknown Batch mode");
-  EXPECT_EQ(reports().back().routine, "FormMain.MenuBatch_Click");
+    EXPECT_FALSE(items.play.has_value());
+    EXPECT_EQ(reports().back().message, "Unknown Batch mode");
+    EXPECT_EQ(reports().back().routine, "FormMain.MenuBatch_Click");
 }
 
 TEST_F(BatchRecording, AppendToLastLineInsertsBeforeTheClosingQuote) {
-  startRecording();
-  give(MenuBatchLabelDefine, {"red"});
-  BatchAppendToLastLine(",10,20");
-  BatchAppendLine("Bare");
-  BatchAppendToLastLine("x");
-  MenuBatchClose();
-  EXPECT_EQ(read(file), "Batch Label Define, \"red,10,20\"\r\nBare, \"x\"\r\n");
+    startRecording();
+    give(MenuBatchLabelDefine, {"red"});
+    BatchAppendToLastLine(",10,20");
+    BatchAppendLine("Bare");
+    BatchAppendToLastLine("x");
+    MenuBatchClose();
+    EXPECT_EQ(read(file), "Batch Label Define, \"red,10,20\"\r\nBare, \"x\"\r\n");
 }
 
 }  // namespace
@@ -241,63 +254,63 @@ TEST_F(BatchRecording, AppendToLastLineInsertsBeforeTheClosingQuote) {
 namespace {
 
 class BatchLanguages : public BatchRecording {
- protected:
-  void TearDown() override {
-    SetLanguageOffset("English");
-    LoadFunctionNames();
-    BatchRecording::TearDown();
-  }
+protected:
+    void TearDown() override {
+        SetLanguageOffset("English");
+        LoadFunctionNames();
+        BatchRecording::TearDown();
+    }
 };
 
 TEST_F(BatchLanguages, RecordingInFrenchWritesEnglishNames) {
-  SetLanguageOffset("French");
-  LoadFunctionNames();
-  startRecording();
-  give(MenuBatchLabelGoto, {"top"});
-  MenuBatchIfElse();
-  MenuBatchClose();
-  EXPECT_EQ(read(file), "Batch Label GoTo, \"top\"\r\nBatch If Else, \"\"\r\n");
+    SetLanguageOffset("French");
+    LoadFunctionNames();
+    startRecording();
+    give(MenuBatchLabelGoto, {"top"});
+    MenuBatchIfElse();
+    MenuBatchClose();
+    EXPECT_EQ(read(file), "Batch Label GoTo, \"top\"\r\nBatch If Else, \"\"\r\n");
 }
 
 TEST_F(BatchRecording, DebugShowsEachDialogPrefilled) {
-  const QString f = write("a.cmd", {line("File Open Text", "a.txt"), line("Batch Play", path("b.cmd")),
-                                    line("File Open Text", "after")});
-  write("b.cmd", {line("File Open Text", "inner")});
-  typing.push_back({"changed.txt"});
-  typing.push_back({});  // the Batch Play line's dialog: OK
-  BatchMode = kBatchDebugging;
-  EXPECT_TRUE(BatchRun(f));
-  // The first dialog's value wins; the nested Batch Play plays the rest
-  // without dialogs.
-  EXPECT_EQ(parameters, QStringList({"changed.txt", "inner", "after"}));
-  EXPECT_EQ(dialogPrompts.size(), 2);
-  EXPECT_EQ(played.size(), 3);
+    const QString f = write(
+        "a.cmd", {line("File Open Text", "a.txt"), line("Batch Play", path("b.cmd")), line("File Open Text", "after")});
+    write("b.cmd", {line("File Open Text", "inner")});
+    typing.push_back({"changed.txt"});
+    typing.push_back({});  // the Batch Play line's dialog: OK
+    BatchMode = kBatchDebugging;
+    EXPECT_TRUE(BatchRun(f));
+    // The first dialog's value wins; the nested Batch Play plays the rest
+    // without dialogs.
+    EXPECT_EQ(parameters, QStringList({"changed.txt", "inner", "after"}));
+    EXPECT_EQ(dialogPrompts.size(), 2);
+    EXPECT_EQ(played.size(), 3);
 }
 
 TEST_F(BatchRecording, EditOpensTheFileInATextWindow) {
-  QString opened;
-  Batchwrk().openTextWindow = [&](const QString &file) { opened = file; };
-  const QString f = write("a.cmd", {});
-  typing.push_back({f});
-  MenuBatchEdit();
-  EXPECT_EQ(opened, f);
-  EXPECT_EQ(TxtName, f);
-  EXPECT_EQ(CurrentFunction, "Batch Edit");
+    QString opened;
+    Batchwrk().openTextWindow = [&](const QString &file) { opened = file; };
+    const QString f = write("a.cmd", {});
+    typing.push_back({f});
+    MenuBatchEdit();
+    EXPECT_EQ(opened, f);
+    EXPECT_EQ(TxtName, f);
+    EXPECT_EQ(CurrentFunction, "Batch Edit");
 }
 
 TEST_F(BatchRecording, PreloadedCommandLineValuesAreRead) {
-  ParamsPreloaded = true;
-  CurrentParameters = "one, 2";
-  QString a;
-  qint16 b = 0;
-  auto valueSlots = veldra::commands::dummySlots();
-  valueSlots[0] = &a;
-  valueSlots[1] = &b;
-  int16_t n = 2;
-  EXPECT_TRUE(GetOptions(n, valueSlots));
-  EXPECT_EQ(a, "one");
-  EXPECT_EQ(b, 2);
-  EXPECT_EQ(CurrentParameters, "one,2");
+    ParamsPreloaded = true;
+    CurrentParameters = "one, 2";
+    QString a;
+    qint16 b = 0;
+    auto valueSlots = veldra::commands::dummySlots();
+    valueSlots[0] = &a;
+    valueSlots[1] = &b;
+    int16_t n = 2;
+    EXPECT_TRUE(GetOptions(n, valueSlots));
+    EXPECT_EQ(a, "one");
+    EXPECT_EQ(b, 2);
+    EXPECT_EQ(CurrentParameters, "one,2");
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 // before anything reads the store. Reports go to a recorder instead of a box.
 #include "report_recorder.h"
 
-#include "app/command_names.h"
-#include "app/language.h"
+#include "core/command_names.h"
+#include "core/language.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -12,14 +12,14 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
-  QTemporaryDir configHome;
-  if (!configHome.isValid()) return 2;
-  qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication application(argc, argv);
-  installReportRecorder();
-  SetLanguageOffset(QStringLiteral("English"));
-  LoadFunctionNames();
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+    QTemporaryDir configHome;
+    if (!configHome.isValid()) return 2;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    installReportRecorder();
+    SetLanguageOffset(QStringLiteral("English"));
+    LoadFunctionNames();
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -4,17 +4,17 @@
 #pragma once
 
 #include "commands/command_seams.h"
-#include "app/batch_state.h"
-#include "app/parameters.h"
-#include "app/preferences.h"
-#include "app/settings_store.h"
+#include "core/batch_state.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/settings_store.h"
 #include "commands/project_state.h"
 #include "commands/current_command.h"
 #include "commands/options_form.h"
 #include "commands/parameter_lookup.h"
 #include "report_recorder.h"
 
-#include "app/language.h"
+#include "core/language.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>
@@ -22,96 +22,95 @@
 #include <vector>
 
 struct RecordedLine {
-  QString name;
-  int count;
-  QStringList values;
+    QString name;
+    int count;
+    QStringList values;
 };
 
 class CommandBench : public ::testing::Test {
- protected:
-  // The dialog: what it saw when shown, and what it does.
-  int dialogShown = 0;
-  std::vector<QString> rowsSeen;            // row texts at the last showing
-  std::vector<bool> visibleSeen;
-  std::function<void(veldra::commands::OptionsForm &)> user;  // edits the rows
-  bool pressOk = true;
-  bool pressSave = false;
+protected:
+    // The dialog: what it saw when shown, and what it does.
+    int dialogShown = 0;
+    std::vector<QString> rowsSeen;  // row texts at the last showing
+    std::vector<bool> visibleSeen;
+    std::function<void(veldra::commands::OptionsForm &)> user;  // edits the rows
+    bool pressOk = true;
+    bool pressSave = false;
 
-  // The batch line: the values it holds, and what the loader was asked.
-  QStringList batchValues;
-  int loaderCalls = 0;
-  int loaderCount = 0;
+    // The batch line: the values it holds, and what the loader was asked.
+    QStringList batchValues;
+    int loaderCalls = 0;
+    int loaderCount = 0;
 
-  std::vector<RecordedLine> recorded;
-  std::vector<QString> questions;
-  bool answerYes = true;
+    std::vector<RecordedLine> recorded;
+    std::vector<QString> questions;
+    bool answerYes = true;
 
-  void SetUp() override {
-    using namespace veldra::commands;
-    reports().clear();
-    notImplementedCalls() = 0;
-    OpenSettingsStore()->clear();
-    InitParameters();
-    InitPreferences(Preferences);
-    Preferences.AllwaysSaveParameters = "N";
-    BatchMode = 0;
-    ProjectOpen = false;
-    ParamsPreloaded = false;
-    CurrentParameters.clear();
-    CurrentFunction.clear();
-    ClearFields();
-    setOptionsDialogRunner([this](OptionsForm &form) {
-      ++dialogShown;
-      rowsSeen.clear();
-      visibleSeen.clear();
-      for (const auto &row : form.rows) {
-        rowsSeen.push_back(row.text);
-        visibleSeen.push_back(row.visible);
-      }
-      if (user) user(form);
-      if (pressSave) SaveParametersPressed = true;
-      return pressOk;
-    });
-    setBatchInputLoader([this](int n, const ParamSlots &values) {
-      ++loaderCalls;
-      loaderCount = n;
-      QString text;
-      for (int k = 0; k < n; ++k) {
-        const QString value = k < batchValues.size() ? batchValues[k].trimmed() : QString();
-        QString error;
-        assignFromField(values[std::size_t(k)], value, &error);
-        if (k > 0) text += ',';
-        text += paramText(values[std::size_t(k)]);
-      }
-      return text;
-    });
-    setBatchCommandRecorder([this](const QString &name, int count, const ParamSlots &values) {
-      QStringList texts;
-      for (int k = 0; k < count; ++k) texts << paramText(values[std::size_t(k)]);
-      recorded.push_back({name, count, texts});
-    });
-    setYesNoAsker([this](const QString &text, const QString &) {
-      questions.push_back(text);
-      return answerYes;
-    });
-  }
+    void SetUp() override {
+        using namespace veldra::commands;
+        reports().clear();
+        notImplementedCalls() = 0;
+        OpenSettingsStore()->clear();
+        InitParameters();
+        InitPreferences(Preferences);
+        Preferences.AllwaysSaveParameters = "N";
+        BatchMode = 0;
+        ProjectOpen = false;
+        ParamsPreloaded = false;
+        CurrentParameters.clear();
+        CurrentFunction.clear();
+        ClearFields();
+        setOptionsDialogRunner([this](OptionsForm &form) {
+            ++dialogShown;
+            rowsSeen.clear();
+            visibleSeen.clear();
+            for (const auto &row : form.rows) {
+                rowsSeen.push_back(row.text);
+                visibleSeen.push_back(row.visible);
+            }
+            if (user) user(form);
+            if (pressSave) SaveParametersPressed = true;
+            return pressOk;
+        });
+        setBatchInputLoader([this](int n, const ParamSlots &values) {
+            ++loaderCalls;
+            loaderCount = n;
+            QString text;
+            for (int k = 0; k < n; ++k) {
+                const QString value = k < batchValues.size() ? batchValues[k].trimmed() : QString();
+                QString error;
+                assignFromField(values[std::size_t(k)], value, &error);
+                if (k > 0) text += ',';
+                text += paramText(values[std::size_t(k)]);
+            }
+            return text;
+        });
+        setBatchCommandRecorder([this](const QString &name, int count, const ParamSlots &values) {
+            QStringList texts;
+            for (int k = 0; k < count; ++k) texts << paramText(values[std::size_t(k)]);
+            recorded.push_back({name, count, texts});
+        });
+        setYesNoAsker([this](const QString &text, const QString &) {
+            questions.push_back(text);
+            return answerYes;
+        });
+    }
 
-  void TearDown() override {
-    using namespace veldra::commands;
-    setOptionsDialogRunner({});
-    setBatchInputLoader({});
-    setBatchCommandRecorder({});
-    setYesNoAsker({});
-  }
+    void TearDown() override {
+        using namespace veldra::commands;
+        setOptionsDialogRunner({});
+        setBatchInputLoader({});
+        setBatchCommandRecorder({});
+        setYesNoAsker({});
+    }
 
-  // Types into row k when the dialog shows.
-  // The value stored under key in "Parameters", "<none>" when none is.
-  static QString stored(const char *key) { return GetParameter(key, "<none>"); }
+    // Types into row k when the dialog shows.
+    // The value stored under key in "Parameters", "<none>" when none is.
+    static QString stored(const char *key) { return GetParameter(key, "<none>"); }
 
-  void type(std::vector<std::pair<int, QString>> entries) {
-    user = [entries](veldra::commands::OptionsForm &form) {
-      for (const auto &[k, text] : entries) form.rows[std::size_t(k)].text = text;
-    };
-  }
+    void type(std::vector<std::pair<int, QString>> entries) {
+        user = [entries](veldra::commands::OptionsForm &form) {
+            for (const auto &[k, text] : entries) form.rows[std::size_t(k)].text = text;
+        };
+    }
 };
-

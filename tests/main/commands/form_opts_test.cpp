@@ -6,7 +6,7 @@
 
 #include "command_fixture.h"
 
-#include "app/parameters.h"
+#include "core/parameters.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -23,187 +23,187 @@ using namespace veldra::commands;
 namespace {
 
 class Window : public CommandBench {
- protected:
-  void SetUp() override {
-    CommandBench::SetUp();
-    setOptionsDialogRunner({});  // the real window
-  }
-  // Runs `person` once the dialog shows.
-  void whenShown(std::function<void(FormOptsWindow &)> person) {
-    QTimer::singleShot(0, [person] { person(formOptsWindow()); });
-  }
+protected:
+    void SetUp() override {
+        CommandBench::SetUp();
+        setOptionsDialogRunner({});  // the real window
+    }
+    // Runs `person` once the dialog shows.
+    void whenShown(std::function<void(FormOptsWindow &)> person) {
+        QTimer::singleShot(0, [person] { person(formOptsWindow()); });
+    }
 };
 
 }  // namespace
 
 TEST_F(Window, FillOkAndSaveStoreTheKeys) {
-  QTemporaryDir dir;
-  const QString project = dir.filePath("Rain Season.prj");
-  QFile(project).open(QIODevice::WriteOnly);
-  bool sawRows = false;
-  whenShown([&](FormOptsWindow &w) {
-    sawRows = w.promptLabel(0)->text() == GetText(4000) && w.promptLabel(2)->isVisibleTo(&w) &&
-              !w.promptLabel(3)->isVisibleTo(&w) && w.browseButton(0)->isVisibleTo(&w) &&
-              !w.browseButton(1)->isVisibleTo(&w) && w.windowTitle() == "File Open Project";
-    w.valueBox(0)->setText(project);
-    w.valueBox(1)->setText("1.0");
-    EXPECT_EQ(w.valueColour(1), QColor(0, 127, 0));  // green: not a whole number
-    w.valueBox(1)->setText("3");
-    EXPECT_EQ(w.valueColour(1), QColor(0, 0, 0));
-    w.valueBox(2)->setText("2");
-    w.saveButton()->click();
-    w.okButton()->click();
-  });
-  EXPECT_TRUE(SelectOptions("File Open Project"));
-  EXPECT_TRUE(sawRows);
-  EXPECT_EQ(PrjName, project);
-  EXPECT_EQ(PrjWindowsAcross, 3);
-  EXPECT_EQ(PrjWindowsDown, 2);
-  EXPECT_EQ(CurrentParameters, project + ",3,2");
-  EXPECT_EQ(stored("PrjName"), project);
-  EXPECT_EQ(stored("PrjWindowsAcross"), "3");
-  EXPECT_EQ(stored("PrjWindowsDown"), "2");
-  // The dialog's place is kept for the next time.
-  const auto store = OpenSettingsStore();
-  EXPECT_NE(ReadSetting(*store, "FormOpts", "Left", "<none>"), "<none>");
+    QTemporaryDir dir;
+    const QString project = dir.filePath("Rain Season.prj");
+    QFile(project).open(QIODevice::WriteOnly);
+    bool sawRows = false;
+    whenShown([&](FormOptsWindow &w) {
+        sawRows = w.promptLabel(0)->text() == GetText(4000) && w.promptLabel(2)->isVisibleTo(&w) &&
+                  !w.promptLabel(3)->isVisibleTo(&w) && w.browseButton(0)->isVisibleTo(&w) &&
+                  !w.browseButton(1)->isVisibleTo(&w) && w.windowTitle() == "File Open Project";
+        w.valueBox(0)->setText(project);
+        w.valueBox(1)->setText("1.0");
+        EXPECT_EQ(w.valueColour(1), QColor(0, 127, 0));  // green: not a whole number
+        w.valueBox(1)->setText("3");
+        EXPECT_EQ(w.valueColour(1), QColor(0, 0, 0));
+        w.valueBox(2)->setText("2");
+        w.saveButton()->click();
+        w.okButton()->click();
+    });
+    EXPECT_TRUE(SelectOptions("File Open Project"));
+    EXPECT_TRUE(sawRows);
+    EXPECT_EQ(PrjName, project);
+    EXPECT_EQ(PrjWindowsAcross, 3);
+    EXPECT_EQ(PrjWindowsDown, 2);
+    EXPECT_EQ(CurrentParameters, project + ",3,2");
+    EXPECT_EQ(stored("PrjName"), project);
+    EXPECT_EQ(stored("PrjWindowsAcross"), "3");
+    EXPECT_EQ(stored("PrjWindowsDown"), "2");
+    // The dialog's place is kept for the next time.
+    const auto store = OpenSettingsStore();
+    EXPECT_NE(ReadSetting(*store, "FormOpts", "Left", "<none>"), "<none>");
 }
 
 TEST_F(Window, TheDialogIsCentredOnTheMainWindowWhateverWindowIsActive) {
-  QWidget main;
-  main.setObjectName("FormMain");
-  main.setGeometry(200, 150, 800, 600);
-  main.show();
-  QWidget other;  // another window, active when the command comes
-  other.setGeometry(0, 0, 100, 100);
-  other.show();
-  other.activateWindow();
-  QApplication::processEvents();
-  QPoint centre;
-  QPoint mainCentre;
-  whenShown([&](FormOptsWindow &w) {
-    centre = w.frameGeometry().center();
-    mainCentre = main.frameGeometry().center();
-    w.cancelButton()->click();
-  });
-  SelectOptions("File Open Image");
-  EXPECT_LE(std::abs(centre.x() - mainCentre.x()), 2);
-  EXPECT_LE(std::abs(centre.y() - mainCentre.y()), 2);
+    QWidget main;
+    main.setObjectName("FormMain");
+    main.setGeometry(200, 150, 800, 600);
+    main.show();
+    QWidget other;  // another window, active when the command comes
+    other.setGeometry(0, 0, 100, 100);
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    QPoint centre;
+    QPoint mainCentre;
+    whenShown([&](FormOptsWindow &w) {
+        centre = w.frameGeometry().center();
+        mainCentre = main.frameGeometry().center();
+        w.cancelButton()->click();
+    });
+    SelectOptions("File Open Image");
+    EXPECT_LE(std::abs(centre.x() - mainCentre.x()), 2);
+    EXPECT_LE(std::abs(centre.y() - mainCentre.y()), 2);
 }
 
 TEST_F(Window, CancelAfterSaveStillSavesAndKeepsTheVariables) {
-  whenShown([](FormOptsWindow &w) {
-    w.valueBox(0)->setText("/elsewhere/x.txt");
-    w.saveButton()->click();
-    w.cancelButton()->click();
-  });
-  TxtName = "before.txt";
-  EXPECT_FALSE(SelectOptions("File Save Text"));
-  EXPECT_EQ(TxtName, "before.txt");
-  EXPECT_EQ(stored("TxtName"), "before.txt");
-  EXPECT_TRUE(CurrentParameters.isEmpty());
+    whenShown([](FormOptsWindow &w) {
+        w.valueBox(0)->setText("/elsewhere/x.txt");
+        w.saveButton()->click();
+        w.cancelButton()->click();
+    });
+    TxtName = "before.txt";
+    EXPECT_FALSE(SelectOptions("File Save Text"));
+    EXPECT_EQ(TxtName, "before.txt");
+    EXPECT_EQ(stored("TxtName"), "before.txt");
+    EXPECT_TRUE(CurrentParameters.isEmpty());
 }
 
 TEST_F(Window, ABadValueKeepsTheDialogOpenUntilItIsMended) {
-  int presses = 0;
-  whenShown([&](FormOptsWindow &w) {
-    w.valueBox(0)->setText("12.5");
-    w.okButton()->click();  // refused: message 8624, still open
-    ++presses;
-    EXPECT_TRUE(w.isVisible());
-    w.valueBox(0)->setText("7");
-    w.okButton()->click();
-  });
-  EXPECT_TRUE(SelectOptions("File Print All Windows"));
-  EXPECT_EQ(presses, 1);
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].message, GetText(8624));
-  EXPECT_EQ(reports()[0].routine, "File Print All Windows");
-  EXPECT_EQ(PrintWidth, 7);
+    int presses = 0;
+    whenShown([&](FormOptsWindow &w) {
+        w.valueBox(0)->setText("12.5");
+        w.okButton()->click();  // refused: message 8624, still open
+        ++presses;
+        EXPECT_TRUE(w.isVisible());
+        w.valueBox(0)->setText("7");
+        w.okButton()->click();
+    });
+    EXPECT_TRUE(SelectOptions("File Print All Windows"));
+    EXPECT_EQ(presses, 1);
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message, GetText(8624));
+    EXPECT_EQ(reports()[0].routine, "File Print All Windows");
+    EXPECT_EQ(PrintWidth, 7);
 }
 
 TEST_F(Window, DropDownRowsCopyTheirChoiceIntoTheValue) {
-  QString answer = "N";
-  QString scheme = "2 Green";
-  CurrentFunction = "Test Lists";
-  SetupOptionField(0, "Append", &answer, YesNoType, "");
-  SetupOptionField(1, "Scheme", &scheme, ListType, "1 Red,2 Green");
-  ParamSlots values = dummySlots();
-  values[0] = &answer;
-  values[1] = &scheme;
-  whenShown([](FormOptsWindow &w) {
-    EXPECT_TRUE(w.dropDown(0)->isVisibleTo(&w));
-    EXPECT_EQ(w.dropDown(1)->count(), 2);
-    w.dropDown(0)->setEditText("Yes");
-    EXPECT_EQ(w.valueBox(0)->text(), "Y");  // cut to its first letter
-    w.dropDown(1)->setCurrentIndex(0);
-    w.okButton()->click();
-  });
-  int16_t n = 2;
-  EXPECT_TRUE(GetOptions(n, values));
-  EXPECT_EQ(answer, "Y");
-  EXPECT_EQ(scheme, "1 Red");
-  EXPECT_EQ(CurrentParameters, "Y,1 Red");
+    QString answer = "N";
+    QString scheme = "2 Green";
+    CurrentFunction = "Test Lists";
+    SetupOptionField(0, "Append", &answer, YesNoType, "");
+    SetupOptionField(1, "Scheme", &scheme, ListType, "1 Red,2 Green");
+    ParamSlots values = dummySlots();
+    values[0] = &answer;
+    values[1] = &scheme;
+    whenShown([](FormOptsWindow &w) {
+        EXPECT_TRUE(w.dropDown(0)->isVisibleTo(&w));
+        EXPECT_EQ(w.dropDown(1)->count(), 2);
+        w.dropDown(0)->setEditText("Yes");
+        EXPECT_EQ(w.valueBox(0)->text(), "Y");  // cut to its first letter
+        w.dropDown(1)->setCurrentIndex(0);
+        w.okButton()->click();
+    });
+    int16_t n = 2;
+    EXPECT_TRUE(GetOptions(n, values));
+    EXPECT_EQ(answer, "Y");
+    EXPECT_EQ(scheme, "1 Red");
+    EXPECT_EQ(CurrentParameters, "Y,1 Red");
 }
 
 TEST_F(Window, EscapeCancelsAndHaltsAPlayingDialog) {
-  QString value = "v";
-  CurrentFunction = "Test Escape";
-  SetupOptionField(0, "Value", &value, StringType, "");
-  ParamSlots values = dummySlots();
-  values[0] = &value;
-  BatchMode = 2;
-  whenShown([](FormOptsWindow &w) { w.reject(); });
-  int16_t n = 1;
-  EXPECT_FALSE(GetOptions(n, values, false));
-  EXPECT_EQ(BatchMode, 4);
+    QString value = "v";
+    CurrentFunction = "Test Escape";
+    SetupOptionField(0, "Value", &value, StringType, "");
+    ParamSlots values = dummySlots();
+    values[0] = &value;
+    BatchMode = 2;
+    whenShown([](FormOptsWindow &w) { w.reject(); });
+    int16_t n = 1;
+    EXPECT_FALSE(GetOptions(n, values, false));
+    EXPECT_EQ(BatchMode, 4);
 }
 
 TEST_F(Window, EnterPressesOkOnce) {
-  whenShown([](FormOptsWindow &w) {
-    w.valueBox(0)->setText("1.5");  // not a whole number: OK refuses with a message
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(w.valueBox(0), &enter);
-    w.valueBox(0)->setText("2");
-    QApplication::sendEvent(w.valueBox(0), &enter);
-  });
-  EXPECT_TRUE(SelectOptions("File Print Current Window"));
-  EXPECT_EQ(reports().size(), 1u);
-  EXPECT_EQ(PrintWidth, 2);
+    whenShown([](FormOptsWindow &w) {
+        w.valueBox(0)->setText("1.5");  // not a whole number: OK refuses with a message
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(w.valueBox(0), &enter);
+        w.valueBox(0)->setText("2");
+        QApplication::sendEvent(w.valueBox(0), &enter);
+    });
+    EXPECT_TRUE(SelectOptions("File Print Current Window"));
+    EXPECT_EQ(reports().size(), 1u);
+    EXPECT_EQ(PrintWidth, 2);
 }
 
 TEST_F(Window, BitmapCornersAreCheckedBeforeAnythingIsRecorded) {
-  QTemporaryDir dir;
-  const QString bitmap = dir.filePath("scan.bmp");
-  QFile(bitmap).open(QIODevice::WriteOnly);
-  BatchMode = 1;
-  whenShown([&](FormOptsWindow &w) {
-    w.valueBox(0)->setText(bitmap);
-    w.valueBox(5)->setText("100");  // a single number is not a corner
-    w.okButton()->click();
-    EXPECT_TRUE(w.isVisible());
-    w.valueBox(5)->setText("100.5,200");
-    w.okButton()->click();
-  });
-  EXPECT_TRUE(SelectOptions("File Open Bitmap"));
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].message, GetText(8623));
-  // The refused corner never reached the batch file; the recording went on
-  // and holds the corrected command alone.
-  EXPECT_EQ(BatchMode, 1);
-  ASSERT_EQ(recorded.size(), 1u);
-  EXPECT_EQ(recorded[0].values, QStringList({bitmap, "0", "0", "0", "0", "100.5,200", "0,0"}));
-  EXPECT_FLOAT_EQ(BmpGeoX1, 100.5f);
-  EXPECT_EQ(CurrentParameters, bitmap + ",0,0,0,0,100.5,200,0,0");
+    QTemporaryDir dir;
+    const QString bitmap = dir.filePath("scan.bmp");
+    QFile(bitmap).open(QIODevice::WriteOnly);
+    BatchMode = 1;
+    whenShown([&](FormOptsWindow &w) {
+        w.valueBox(0)->setText(bitmap);
+        w.valueBox(5)->setText("100");  // a single number is not a corner
+        w.okButton()->click();
+        EXPECT_TRUE(w.isVisible());
+        w.valueBox(5)->setText("100.5,200");
+        w.okButton()->click();
+    });
+    EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message, GetText(8623));
+    // The refused corner never reached the batch file; the recording went on
+    // and holds the corrected command alone.
+    EXPECT_EQ(BatchMode, 1);
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].values, QStringList({bitmap, "0", "0", "0", "0", "100.5,200", "0,0"}));
+    EXPECT_FLOAT_EQ(BmpGeoX1, 100.5f);
+    EXPECT_EQ(CurrentParameters, bitmap + ",0,0,0,0,100.5,200,0,0");
 
-  BatchMode = 1;
-  reports().clear();
-  recorded.clear();
-  whenShown([&](FormOptsWindow &w) {
-    w.valueBox(6)->setText("300,-4.5");
-    w.okButton()->click();
-  });
-  EXPECT_TRUE(SelectOptions("File Open Bitmap"));
-  EXPECT_TRUE(reports().empty());
-  ASSERT_EQ(recorded.size(), 1u);
-  EXPECT_EQ(recorded[0].values, QStringList({bitmap, "0", "0", "0", "0", "100.5,200", "300,-4.5"}));
+    BatchMode = 1;
+    reports().clear();
+    recorded.clear();
+    whenShown([&](FormOptsWindow &w) {
+        w.valueBox(6)->setText("300,-4.5");
+        w.okButton()->click();
+    });
+    EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+    EXPECT_TRUE(reports().empty());
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].values, QStringList({bitmap, "0", "0", "0", "0", "100.5,200", "300,-4.5"}));
 }

@@ -10,169 +10,180 @@ using namespace veldra::commands;
 namespace {
 
 class OkButton : public CommandBench {
- protected:
-  QTemporaryDir dir;
-  QString existing;
-  RowPickers saved;
-  int browsed = 0;
-  std::vector<int> focused;
-  int beeps = 0;
-  std::vector<std::pair<int, FieldColour>> marks;
-  std::vector<QString> values;
+protected:
+    QTemporaryDir dir;
+    QString existing;
+    RowPickers saved;
+    int browsed = 0;
+    std::vector<int> focused;
+    int beeps = 0;
+    std::vector<std::pair<int, FieldColour>> marks;
+    std::vector<QString> values;
 
-  void SetUp() override {
-    CommandBench::SetUp();
-    existing = dir.filePath("have.img");
-    QFile(existing).open(QIODevice::WriteOnly);
-    saved = rowPickers();
-    rowPickers().files = [this](const RowFileRequest &) -> std::optional<QStringList> {
-      ++browsed;
-      return std::nullopt;
-    };
-    rowPickers().colour = [this] { ++browsed; };
-    SetField1isFile(false);
-    values.resize(8);
-  }
-  void TearDown() override {
-    rowPickers() = saved;
-    CommandBench::TearDown();
-  }
-  void setRow(int k, OptionTypeCode type, const QString &text) {
-    values[std::size_t(k)] = text;
-    SetupOptionField(k, "Row", &values[std::size_t(k)], type, "");
-  }
-  bool ok() {
-    OkHooks hooks;
-    hooks.focus = [this](int k) { focused.push_back(k); };
-    hooks.beep = [this] { ++beeps; };
-    hooks.mark = [this](int k, FieldColour c) { marks.push_back({k, c}); };
-    return veldra::commands::pressOk(hooks);
-  }
+    void SetUp() override {
+        CommandBench::SetUp();
+        existing = dir.filePath("have.img");
+        QFile(existing).open(QIODevice::WriteOnly);
+        saved = rowPickers();
+        rowPickers().files = [this](const RowFileRequest &) -> std::optional<QStringList> {
+            ++browsed;
+            return std::nullopt;
+        };
+        rowPickers().colour = [this] { ++browsed; };
+        SetField1isFile(false);
+        values.resize(8);
+    }
+    void TearDown() override {
+        rowPickers() = saved;
+        CommandBench::TearDown();
+    }
+    void setRow(int k, OptionTypeCode type, const QString &text) {
+        values[std::size_t(k)] = text;
+        SetupOptionField(k, "Row", &values[std::size_t(k)], type, "");
+    }
+    bool ok() {
+        OkHooks hooks;
+        hooks.focus = [this](int k) { focused.push_back(k); };
+        hooks.beep = [this] { ++beeps; };
+        hooks.mark = [this](int k, FieldColour c) { marks.push_back({k, c}); };
+        return veldra::commands::pressOk(hooks);
+    }
 };
 
 }  // namespace
 
 TEST_F(OkButton, EachFailingTypeDoesItsOwnThing) {
-  struct Case {
-    OptionTypeCode type;
-    const char *text;  // "$" stands for an existing file
-    bool closes;
-    bool browses;
-    int message;  // 0: none
-    bool asked;
-  } cases[] = {
-      {IntegerType, "1.0", false, false, 8624, false}, {IntegerType, "-3", true, false, 0, false},
-      {LineType, "10", false, false, 8625, false},     {LineType, "9", true, false, 0, false},
-      {EGAtype, "16", false, true, 8621, false},       {ExistFileType, "gone.img", false, true, 0, false},
-      {FileType, "gone.img", false, true, 8622, false}, {NewFileType, "$", false, true, 8628, false},
-      {NoExistFileType, "$", true, false, 0, true},    {YesNoType, "X", true, false, 0, false},
-      {StringType, "%DIR%/a.img", true, false, 0, false}, {RealType, "x", false, false, 8623, false},
-      {FontType, "", false, false, 8629, false},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << optionTypeTag(c.type).toStdString() << " " << c.text);
-    ClearFields();
-    reports().clear();
-    questions.clear();
-    browsed = beeps = 0;
-    answerYes = true;
-    setRow(0, StringType, "first");
-    setRow(1, c.type, QString::fromLatin1(c.text).replace("$", existing));
-    EXPECT_EQ(ok(), c.closes);
-    EXPECT_EQ(OptionsOK, c.closes);
-    EXPECT_EQ(browsed > 0, c.browses);
-    EXPECT_EQ(!questions.empty(), c.asked);
-    if (c.message) {
-      ASSERT_EQ(reports().size(), 1u);
-      EXPECT_EQ(reports()[0].message, GetText(qint16(c.message)));
-      EXPECT_EQ(reports()[0].routine, FormOpts().caption);
-    } else {
-      EXPECT_TRUE(reports().empty());
+    struct Case {
+        OptionTypeCode type;
+        const char *text;  // "$" stands for an existing file
+        bool closes;
+        bool browses;
+        int message;  // 0: none
+        bool asked;
+    } cases[] = {
+        {IntegerType, "1.0", false, false, 8624, false},
+        {IntegerType, "-3", true, false, 0, false},
+        {LineType, "10", false, false, 8625, false},
+        {LineType, "9", true, false, 0, false},
+        {EGAtype, "16", false, true, 8621, false},
+        {ExistFileType, "gone.img", false, true, 0, false},
+        {FileType, "gone.img", false, true, 8622, false},
+        {NewFileType, "$", false, true, 8628, false},
+        {NoExistFileType, "$", true, false, 0, true},
+        {YesNoType, "X", true, false, 0, false},
+        {StringType, "%DIR%/a.img", true, false, 0, false},
+        {RealType, "x", false, false, 8623, false},
+        {FontType, "", false, false, 8629, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << optionTypeTag(c.type).toStdString() << " " << c.text);
+        ClearFields();
+        reports().clear();
+        questions.clear();
+        browsed = beeps = 0;
+        answerYes = true;
+        setRow(0, StringType, "first");
+        setRow(1, c.type, QString::fromLatin1(c.text).replace("$", existing));
+        EXPECT_EQ(ok(), c.closes);
+        EXPECT_EQ(OptionsOK, c.closes);
+        EXPECT_EQ(browsed > 0, c.browses);
+        EXPECT_EQ(!questions.empty(), c.asked);
+        if (c.message) {
+            ASSERT_EQ(reports().size(), 1u);
+            EXPECT_EQ(reports()[0].message, GetText(qint16(c.message)));
+            EXPECT_EQ(reports()[0].routine, FormOpts().caption);
+        } else {
+            EXPECT_TRUE(reports().empty());
+        }
     }
-  }
 }
 
 TEST_F(OkButton, OverwriteQuestionNoKeepsTheDialogOpen) {
-  setRow(0, NoExistFileType, existing);
-  answerYes = false;
-  EXPECT_FALSE(ok());
-  ASSERT_EQ(questions.size(), 1u);
-  EXPECT_EQ(questions[0], GetText(8300));
+    setRow(0, NoExistFileType, existing);
+    answerYes = false;
+    EXPECT_FALSE(ok());
+    ASSERT_EQ(questions.size(), 1u);
+    EXPECT_EQ(questions[0], GetText(8300));
 }
 
 TEST_F(OkButton, FirstRowMustNameAFile) {
-  SetField1isFile(true);
-  setRow(0, StringType, "   ");
-  EXPECT_FALSE(ok());
-  EXPECT_TRUE(reports().empty());
-  ASSERT_EQ(marks.size(), 1u);
-  EXPECT_EQ(marks[0].first, 0);
-  EXPECT_EQ(int(marks[0].second), int(FieldColour::Red));
-  values[0] = existing;
-  setRow(0, StringType, existing);
-  EXPECT_TRUE(ok());
+    SetField1isFile(true);
+    setRow(0, StringType, "   ");
+    EXPECT_FALSE(ok());
+    EXPECT_TRUE(reports().empty());
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(marks[0].first, 0);
+    EXPECT_EQ(int(marks[0].second), int(FieldColour::Red));
+    values[0] = existing;
+    setRow(0, StringType, existing);
+    EXPECT_TRUE(ok());
 }
 
 TEST_F(OkButton, FirstRowNamingAMissingFileSaysWhichFile) {
-  SetField1isFile(true);
-  const QString missing = dir.filePath("gone.img");
-  setRow(0, ExistFileType, missing);
-  EXPECT_FALSE(ok());
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].message, missing + GetText(8711));
-  EXPECT_EQ(beeps, 1);
-  ASSERT_EQ(marks.size(), 1u);
-  EXPECT_EQ(int(marks[0].second), int(FieldColour::Red));
-  ASSERT_FALSE(focused.empty());
-  EXPECT_EQ(focused.back(), 0);
-  EXPECT_FALSE(OptionsOK);
+    SetField1isFile(true);
+    const QString missing = dir.filePath("gone.img");
+    setRow(0, ExistFileType, missing);
+    EXPECT_FALSE(ok());
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message, missing + GetText(8711));
+    EXPECT_EQ(beeps, 1);
+    ASSERT_EQ(marks.size(), 1u);
+    EXPECT_EQ(int(marks[0].second), int(FieldColour::Red));
+    ASSERT_FALSE(focused.empty());
+    EXPECT_EQ(focused.back(), 0);
+    EXPECT_FALSE(OptionsOK);
 }
 
 TEST_F(OkButton, HiddenRowsAreNotHeldAgainstTheDialog) {
-  setRow(0, StringType, "a");
-  setRow(3, IntegerType, "bad");
-  FormOpts().rows[3].visible = false;
-  EXPECT_TRUE(ok());
+    setRow(0, StringType, "a");
+    setRow(3, IntegerType, "bad");
+    FormOpts().rows[3].visible = false;
+    EXPECT_TRUE(ok());
 }
 
 TEST_F(OkButton, ACommaInARowOfOneValueIsRefused) {
-  setRow(0, ExistFileType, "a,b.img");
-  EXPECT_FALSE(ok());
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_TRUE(reports()[0].message.contains("comma"));
-  EXPECT_EQ(browsed, 0);
+    setRow(0, ExistFileType, "a,b.img");
+    EXPECT_FALSE(ok());
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_TRUE(reports()[0].message.contains("comma"));
+    EXPECT_EQ(browsed, 0);
 }
 
 TEST_F(OkButton, CornerRowsMustHoldXCommaY) {
-  struct Case {
-    const char *text;
-    bool closes;
-    const char *after;
-  } cases[] = {{"100.5,200", true, "100.5,200"}, {"", true, "0,0"},     {"  ", true, "0,0"},
-               {"100", false, "100"},           {"1,2,3", false, "1,2,3"}, {"a,b", false, "a,b"},
-               {"1;2", false, "1;2"},          {"%X%,%Y%", true, "%X%,%Y%"}};
-  for (const auto &c : cases) {
-    reports().clear();
-    setRow(0, StringType, c.text);
-    SetOptionRowCoordinatePair(0, true);
-    EXPECT_EQ(ok(), c.closes) << c.text;
-    EXPECT_EQ(FormOpts().rows[0].text, QString::fromLatin1(c.after));
-    if (!c.closes) {
-      ASSERT_EQ(reports().size(), 1u) << c.text;
-      EXPECT_EQ(reports()[0].message, GetText(8623));
+    struct Case {
+        const char *text;
+        bool closes;
+        const char *after;
+    } cases[] = {{"100.5,200", true, "100.5,200"},
+                 {"", true, "0,0"},
+                 {"  ", true, "0,0"},
+                 {"100", false, "100"},
+                 {"1,2,3", false, "1,2,3"},
+                 {"a,b", false, "a,b"},
+                 {"1;2", false, "1;2"},
+                 {"%X%,%Y%", true, "%X%,%Y%"}};
+    for (const auto &c : cases) {
+        reports().clear();
+        setRow(0, StringType, c.text);
+        SetOptionRowCoordinatePair(0, true);
+        EXPECT_EQ(ok(), c.closes) << c.text;
+        EXPECT_EQ(FormOpts().rows[0].text, QString::fromLatin1(c.after));
+        if (!c.closes) {
+            ASSERT_EQ(reports().size(), 1u) << c.text;
+            EXPECT_EQ(reports()[0].message, GetText(8623));
+        }
     }
-  }
 }
 
 TEST_F(OkButton, CancelHaltsAPlayingOrDebuggedBatch) {
-  struct Case {
-    int16_t before, after;
-  } cases[] = {{0, 0}, {1, 1}, {2, 4}, {8, 4}, {4, 4}};
-  for (const auto &c : cases) {
-    BatchMode = c.before;
-    OptionsOK = true;
-    pressCancel();
-    EXPECT_FALSE(OptionsOK);
-    EXPECT_EQ(BatchMode, c.after);
-  }
+    struct Case {
+        int16_t before, after;
+    } cases[] = {{0, 0}, {1, 1}, {2, 4}, {8, 4}, {4, 4}};
+    for (const auto &c : cases) {
+        BatchMode = c.before;
+        OptionsOK = true;
+        pressCancel();
+        EXPECT_FALSE(OptionsOK);
+        EXPECT_EQ(BatchMode, c.after);
+    }
 }

@@ -4,7 +4,7 @@
 
 #include "command_fixture.h"
 
-#include "app/parameters.h"
+#include "core/parameters.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,297 +19,316 @@ class Select : public CommandBench {};
 }  // namespace
 
 TEST_F(Select, UnknownNamesAreNotFound) {
-  for (const char *name : {"Help Contents (F1)", "file open image", "Edit Nothing", "Catalog Other",
-                           "Nonsense Word", "File Open Nothing", "", "View Zoom In"}) {
-    reports().clear();
-    EXPECT_FALSE(SelectOptions(name)) << name;
-    ASSERT_EQ(reports().size(), 1u) << name;
-    EXPECT_EQ(reports()[0].message, GetText(8363) + name);
-    EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
-    EXPECT_EQ(CurrentFunction, name);
-  }
-  EXPECT_EQ(dialogShown, 0);
+    for (const char *name : {"Help Contents (F1)",
+                             "file open image",
+                             "Edit Nothing",
+                             "Catalog Other",
+                             "Nonsense Word",
+                             "File Open Nothing",
+                             "",
+                             "View Zoom In"}) {
+        reports().clear();
+        EXPECT_FALSE(SelectOptions(name)) << name;
+        ASSERT_EQ(reports().size(), 1u) << name;
+        EXPECT_EQ(reports()[0].message, GetText(8363) + name);
+        EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
+        EXPECT_EQ(CurrentFunction, name);
+    }
+    EXPECT_EQ(dialogShown, 0);
 }
 
 TEST_F(Select, EditAndCatalogNeedNoDialog) {
-  CurrentParameters = "kept";
-  EXPECT_TRUE(SelectOptions("Edit Copy"));
-  EXPECT_EQ(CurrentParameters, "kept");
-  EXPECT_TRUE(SelectOptions("Catalog Run"));
-  EXPECT_EQ(notImplementedCalls(), 1);
-  EXPECT_EQ(dialogShown, 0);
-  EXPECT_TRUE(reports().empty());
+    CurrentParameters = "kept";
+    EXPECT_TRUE(SelectOptions("Edit Copy"));
+    EXPECT_EQ(CurrentParameters, "kept");
+    EXPECT_TRUE(SelectOptions("Catalog Run"));
+    EXPECT_EQ(notImplementedCalls(), 1);
+    EXPECT_EQ(dialogShown, 0);
+    EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(Select, LaterGroupsJoinTheTable) {
-  QString seen;
-  registerOptionGroup("View", [&](const QString &name) {
-    seen = name;
-    SelectResult = false;
-  });
-  EXPECT_FALSE(SelectOptions("  View Zoom In"));
-  EXPECT_EQ(seen, "  View Zoom In");
-  registerOptionGroup("View", {});
+    QString seen;
+    registerOptionGroup("View", [&](const QString &name) {
+        seen = name;
+        SelectResult = false;
+    });
+    EXPECT_FALSE(SelectOptions("  View Zoom In"));
+    EXPECT_EQ(seen, "  View Zoom In");
+    registerOptionGroup("View", {});
 }
 
 TEST_F(Select, SaveParametersIsClearedForEachCommand) {
-  SaveParametersPressed = true;
-  SelectOptions("Edit Undo");
-  EXPECT_FALSE(SaveParametersPressed);
+    SaveParametersPressed = true;
+    SelectOptions("Edit Undo");
+    EXPECT_FALSE(SaveParametersPressed);
 }
 
 TEST_F(Select, OpenImageResetsTheImageWindowEvenOnCancel) {
-  ImgX1 = ImgY2 = "5";
-  pressOk = false;
-  pressSave = true;
-  EXPECT_FALSE(SelectOptions("File Open Image"));
-  EXPECT_EQ(ImgX1, "0");
-  EXPECT_EQ(ImgY2, "0");
-  EXPECT_EQ(stored("ImgX1"), "0");
-  EXPECT_EQ(stored("ImgY2"), "0");
-  EXPECT_EQ(stored("ImgName"), "*.IMG");
-  EXPECT_EQ(stored("DifName"), "");
+    ImgX1 = ImgY2 = "5";
+    pressOk = false;
+    pressSave = true;
+    EXPECT_FALSE(SelectOptions("File Open Image"));
+    EXPECT_EQ(ImgX1, "0");
+    EXPECT_EQ(ImgY2, "0");
+    EXPECT_EQ(stored("ImgX1"), "0");
+    EXPECT_EQ(stored("ImgY2"), "0");
+    EXPECT_EQ(stored("ImgName"), "*.IMG");
+    EXPECT_EQ(stored("DifName"), "");
 }
 
 TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
-  BatchMode = 2;
-  batchValues = {"a.img", "", "c.clr", "1", "2", "3", "4"};
-  EXPECT_TRUE(SelectOptions("File Open Image"));
-  EXPECT_EQ(dialogShown, 0);
-  EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
-  EXPECT_EQ(ImgName, "a.img");
+    BatchMode = 2;
+    batchValues = {"a.img", "", "c.clr", "1", "2", "3", "4"};
+    EXPECT_TRUE(SelectOptions("File Open Image"));
+    EXPECT_EQ(dialogShown, 0);
+    EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
+    EXPECT_EQ(ImgName, "a.img");
 }
 
 TEST_F(Select, DebuggingARecordedOpenImageLineShowsTheWholeImage) {
-  // A recorded line holds the three values of the dialog's rows; the four
-  // image-window rows then show 0, which passes as a whole number, while
-  // values the line does carry are shown as they stand.
-  struct Case {
-    QStringList line;
-    const char *x1, *y2, *parameters;
-  } cases[] = {
-      {{"a.img", "", "c.clr"}, "0", "0", "a.img,,c.clr,0,0,0,0"},
-      {{"a.img", "", "c.clr", "1", "", "3", "4"}, "1", "4", "a.img,,c.clr,1,0,3,4"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.parameters);
-    BatchMode = 8;
-    batchValues = c.line;
-    user = nullptr;
-    EXPECT_TRUE(SelectOptions("File Open Image"));
-    ASSERT_GE(rowsSeen.size(), 7u);
-    EXPECT_EQ(rowsSeen[3], c.x1);
-    EXPECT_EQ(rowsSeen[4], "0");
-    EXPECT_EQ(rowsSeen[6], c.y2);
-    for (std::size_t k = 3; k < 7; ++k) EXPECT_EQ(FormOpts().rows[k].type, IntegerType) << k;
-    EXPECT_EQ(CurrentParameters, QString::fromLatin1(c.parameters));
-  }
+    // A recorded line holds the three values of the dialog's rows; the four
+    // image-window rows then show 0, which passes as a whole number, while
+    // values the line does carry are shown as they stand.
+    struct Case {
+        QStringList line;
+        const char *x1, *y2, *parameters;
+    } cases[] = {
+        {{"a.img", "", "c.clr"}, "0", "0", "a.img,,c.clr,0,0,0,0"},
+        {{"a.img", "", "c.clr", "1", "", "3", "4"}, "1", "4", "a.img,,c.clr,1,0,3,4"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parameters);
+        BatchMode = 8;
+        batchValues = c.line;
+        user = nullptr;
+        EXPECT_TRUE(SelectOptions("File Open Image"));
+        ASSERT_GE(rowsSeen.size(), 7u);
+        EXPECT_EQ(rowsSeen[3], c.x1);
+        EXPECT_EQ(rowsSeen[4], "0");
+        EXPECT_EQ(rowsSeen[6], c.y2);
+        for (std::size_t k = 3; k < 7; ++k) EXPECT_EQ(FormOpts().rows[k].type, IntegerType) << k;
+        EXPECT_EQ(CurrentParameters, QString::fromLatin1(c.parameters));
+    }
 }
 
 TEST_F(Select, RecordingRecordsOnlyConfirmedCommands) {
-  QTemporaryDir dir;
-  const QString image = dir.filePath("a.img");
-  QFile(image).open(QIODevice::WriteOnly);
-  BatchMode = 1;
-  type({{0, image}, {1, ""}, {2, ""}});
-  EXPECT_TRUE(SelectOptions("File Open Image"));
-  ASSERT_EQ(recorded.size(), 1u);
-  EXPECT_EQ(recorded[0].name, "File Open Image");
-  EXPECT_EQ(recorded[0].values, QStringList({image, "", ""}));
-  EXPECT_EQ(CurrentParameters, image + ",,");
-  pressOk = false;
-  EXPECT_FALSE(SelectOptions("File Open Image"));
-  EXPECT_EQ(recorded.size(), 1u);
+    QTemporaryDir dir;
+    const QString image = dir.filePath("a.img");
+    QFile(image).open(QIODevice::WriteOnly);
+    BatchMode = 1;
+    type({{0, image}, {1, ""}, {2, ""}});
+    EXPECT_TRUE(SelectOptions("File Open Image"));
+    ASSERT_EQ(recorded.size(), 1u);
+    EXPECT_EQ(recorded[0].name, "File Open Image");
+    EXPECT_EQ(recorded[0].values, QStringList({image, "", ""}));
+    EXPECT_EQ(CurrentParameters, image + ",,");
+    pressOk = false;
+    EXPECT_FALSE(SelectOptions("File Open Image"));
+    EXPECT_EQ(recorded.size(), 1u);
 }
 
 TEST_F(Select, OpenBitmapCorners) {
-  struct Case {
-    const char *upperLeft, *lowerRight;
-    bool result;
-    float x1, y1, x2, y2;
-    const char *parameters;
-  } cases[] = {
-      {"100.5,200", "", true, 100.5f, 200, 0, 0, "b.bmp,0,0,0,0,100.5,200,"},
-      {" 1 , 2 ", "-3.25,4e2", true, 1, 2, -3.25f, 400, "b.bmp,0,0,0,0, 1 , 2 ,-3.25,4e2"},
-      {"0,0", "0,0", true, 0, 0, 0, 0, "b.bmp,0,0,0,0,0,0,0,0"},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.upperLeft);
-    BmpGeoX1 = BmpGeoY1 = BmpGeoX2 = BmpGeoY2 = 9;
-    type({{0, "b.bmp"}, {5, c.upperLeft}, {6, c.lowerRight}});
-    EXPECT_EQ(SelectOptions("File Open Bitmap"), c.result);
-    EXPECT_FLOAT_EQ(BmpGeoX1, c.x1);
-    EXPECT_FLOAT_EQ(BmpGeoY1, c.y1);
-    EXPECT_FLOAT_EQ(BmpGeoX2, c.x2);
-    EXPECT_FLOAT_EQ(BmpGeoY2, c.y2);
-    EXPECT_EQ(CurrentParameters, QString::fromLatin1(c.parameters));
-  }
-  // The dialog opens with the corners as "x,y" texts and marks the rows as pairs.
-  BmpGeoX1 = 1.5f;
-  BmpGeoY1 = -2;
-  user = nullptr;
-  SelectOptions("File Open Bitmap");
-  EXPECT_EQ(rowsSeen[5], "1.5,-2");
-  EXPECT_TRUE(FormOpts().rows[5].coordinatePair);
-  EXPECT_FALSE(FormOpts().rows[4].coordinatePair);
+    struct Case {
+        const char *upperLeft, *lowerRight;
+        bool result;
+        float x1, y1, x2, y2;
+        const char *parameters;
+    } cases[] = {
+        {"100.5,200", "", true, 100.5f, 200, 0, 0, "b.bmp,0,0,0,0,100.5,200,"},
+        {" 1 , 2 ", "-3.25,4e2", true, 1, 2, -3.25f, 400, "b.bmp,0,0,0,0, 1 , 2 ,-3.25,4e2"},
+        {"0,0", "0,0", true, 0, 0, 0, 0, "b.bmp,0,0,0,0,0,0,0,0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.upperLeft);
+        BmpGeoX1 = BmpGeoY1 = BmpGeoX2 = BmpGeoY2 = 9;
+        type({{0, "b.bmp"}, {5, c.upperLeft}, {6, c.lowerRight}});
+        EXPECT_EQ(SelectOptions("File Open Bitmap"), c.result);
+        EXPECT_FLOAT_EQ(BmpGeoX1, c.x1);
+        EXPECT_FLOAT_EQ(BmpGeoY1, c.y1);
+        EXPECT_FLOAT_EQ(BmpGeoX2, c.x2);
+        EXPECT_FLOAT_EQ(BmpGeoY2, c.y2);
+        EXPECT_EQ(CurrentParameters, QString::fromLatin1(c.parameters));
+    }
+    // The dialog opens with the corners as "x,y" texts and marks the rows as pairs.
+    BmpGeoX1 = 1.5f;
+    BmpGeoY1 = -2;
+    user = nullptr;
+    SelectOptions("File Open Bitmap");
+    EXPECT_EQ(rowsSeen[5], "1.5,-2");
+    EXPECT_TRUE(FormOpts().rows[5].coordinatePair);
+    EXPECT_FALSE(FormOpts().rows[4].coordinatePair);
 }
 
 TEST_F(Select, OpenBitmapDefaultsGiveNineValues) {
-  EXPECT_TRUE(SelectOptions("File Open Bitmap"));
-  EXPECT_EQ(CurrentParameters, "*.BMP,0,0,0,0,0,0,0,0");
+    EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+    EXPECT_EQ(CurrentParameters, "*.BMP,0,0,0,0,0,0,0,0");
 }
 
 TEST_F(Select, ACornerThatIsNotANumberStopsTheCommand) {
-  // A batch line can still carry a bad corner; the dialog refuses one.
-  BatchMode = 2;
-  batchValues = {"b.bmp", "0", "0", "0", "0", "x", "y"};
-  pressSave = true;
-  Preferences.AllwaysSaveParameters = "Y";
-  EXPECT_FALSE(SelectOptions("File Open Bitmap"));
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
-  EXPECT_EQ(stored("BmpName"), "<none>");
+    // A batch line can still carry a bad corner; the dialog refuses one.
+    BatchMode = 2;
+    batchValues = {"b.bmp", "0", "0", "0", "0", "x", "y"};
+    pressSave = true;
+    Preferences.AllwaysSaveParameters = "Y";
+    EXPECT_FALSE(SelectOptions("File Open Bitmap"));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
+    EXPECT_EQ(stored("BmpName"), "<none>");
 }
 
 TEST_F(Select, FirstRowFlagAndHelpTopics) {
-  struct Case {
-    const char *name;
-    bool field1isFile;
-    const char *topic;
-  } cases[] = {
-      {"File Save Bitmap", false, "MenuFileSaveBitmap"},
-      {"File Open Map", true, "MenuFileOpenMap"},
-      {"File Retrieve Map", true, "MenuFileRetrieveMap"},
-      {"File Retrieve Idrisi Image", true, "MenuFileOpenIdrisiImage"},
-      {"File Retrieve Erdas Image", true, "MenuFileOpenErdasImage"},
-      {"File New Map", false, "MenuFileNewMap"},
-      {"File Run", true, "MenuFileRun"},
-  };
-  for (const auto &c : cases) {
-    SetField1isFile(!c.field1isFile);
-    SelectOptions(c.name);
-    EXPECT_EQ(FormOpts().field1isFile, c.field1isFile) << c.name;
-    EXPECT_EQ(FormOpts().helpContext, helpContextOf(c.topic)) << c.name;
-  }
-  EXPECT_NE(helpContextOf("MenuFileOpenMap"), helpContextOf("MenuFileRetrieveMap"));
+    struct Case {
+        const char *name;
+        bool field1isFile;
+        const char *topic;
+    } cases[] = {
+        {"File Save Bitmap", false, "MenuFileSaveBitmap"},
+        {"File Open Map", true, "MenuFileOpenMap"},
+        {"File Retrieve Map", true, "MenuFileRetrieveMap"},
+        {"File Retrieve Idrisi Image", true, "MenuFileOpenIdrisiImage"},
+        {"File Retrieve Erdas Image", true, "MenuFileOpenErdasImage"},
+        {"File New Map", false, "MenuFileNewMap"},
+        {"File Run", true, "MenuFileRun"},
+    };
+    for (const auto &c : cases) {
+        SetField1isFile(!c.field1isFile);
+        SelectOptions(c.name);
+        EXPECT_EQ(FormOpts().field1isFile, c.field1isFile) << c.name;
+        EXPECT_EQ(FormOpts().helpContext, helpContextOf(c.topic)) << c.name;
+    }
+    EXPECT_NE(helpContextOf("MenuFileOpenMap"), helpContextOf("MenuFileRetrieveMap"));
 }
 
 // The Window menu's Select and Define, and the project's Window Add, ask
 // for whole numbers; a recorded "Window Select" line plays back through them.
 TEST_F(Select, WindowSets) {
-  struct Case {
-    const char *name;
-    const char *topic;
-    std::vector<int> prompts;
-    std::vector<std::pair<int, QString>> typed;
-    const char *parameters;
-    std::vector<std::pair<const char *, const char *>> saved;
-  } cases[] = {
-      {"Window Select", "MenuWindowSelect", {4950}, {{0, "3"}}, "3", {{"WindowSelect", "3"}}},
-      {"Window Define", "MenuWindowDefine", {4001, 4002}, {{0, "4"}, {1, "2"}}, "4,2",
-       {{"WindowAcross", "4"}, {"WindowDown", "2"}}},
-      {"Window Add", "MenuWindowDefine", {4001, 4002}, {{0, "1"}, {1, "5"}}, "1,5",
-       {{"PrjWindowsAcross", "1"}, {"PrjWindowsDown", "5"}}},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    dialogShown = 0;
-    SetField1isFile(true);
-    pressSave = true;
-    type(c.typed);
-    EXPECT_TRUE(SelectOptions(c.name));
-    EXPECT_EQ(dialogShown, 1);
-    EXPECT_FALSE(FormOpts().field1isFile);
-    EXPECT_EQ(FormOpts().helpContext, helpContextOf(c.topic));
-    for (std::size_t k = 0; k < c.prompts.size(); ++k) {
-      EXPECT_EQ(FormOpts().rows[k].prompt, GetText(qint16(c.prompts[k])));
-      EXPECT_EQ(FormOpts().rows[k].type, IntegerType);
+    struct Case {
+        const char *name;
+        const char *topic;
+        std::vector<int> prompts;
+        std::vector<std::pair<int, QString>> typed;
+        const char *parameters;
+        std::vector<std::pair<const char *, const char *>> saved;
+    } cases[] = {
+        {"Window Select", "MenuWindowSelect", {4950}, {{0, "3"}}, "3", {{"WindowSelect", "3"}}},
+        {"Window Define",
+         "MenuWindowDefine",
+         {4001, 4002},
+         {{0, "4"}, {1, "2"}},
+         "4,2",
+         {{"WindowAcross", "4"}, {"WindowDown", "2"}}},
+        {"Window Add",
+         "MenuWindowDefine",
+         {4001, 4002},
+         {{0, "1"}, {1, "5"}},
+         "1,5",
+         {{"PrjWindowsAcross", "1"}, {"PrjWindowsDown", "5"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogShown = 0;
+        SetField1isFile(true);
+        pressSave = true;
+        type(c.typed);
+        EXPECT_TRUE(SelectOptions(c.name));
+        EXPECT_EQ(dialogShown, 1);
+        EXPECT_FALSE(FormOpts().field1isFile);
+        EXPECT_EQ(FormOpts().helpContext, helpContextOf(c.topic));
+        for (std::size_t k = 0; k < c.prompts.size(); ++k) {
+            EXPECT_EQ(FormOpts().rows[k].prompt, GetText(qint16(c.prompts[k])));
+            EXPECT_EQ(FormOpts().rows[k].type, IntegerType);
+        }
+        EXPECT_EQ(CurrentParameters, c.parameters);
+        for (const auto &[key, value] : c.saved) EXPECT_EQ(stored(key), value) << key;
     }
-    EXPECT_EQ(CurrentParameters, c.parameters);
-    for (const auto &[key, value] : c.saved) EXPECT_EQ(stored(key), value) << key;
-  }
-  EXPECT_NE(helpContextOf("MenuWindowSelect"), 1110);
-  EXPECT_EQ(WindowSelect, 3);
-  EXPECT_EQ(WindowAcross, 4);
-  EXPECT_EQ(PrjWindowsDown, 5);
+    EXPECT_NE(helpContextOf("MenuWindowSelect"), 1110);
+    EXPECT_EQ(WindowSelect, 3);
+    EXPECT_EQ(WindowAcross, 4);
+    EXPECT_EQ(PrjWindowsDown, 5);
 
-  // Played back: no dialog, the number from the line.
-  pressSave = false;
-  BatchMode = 2;
-  batchValues = {"2"};
-  dialogShown = 0;
-  EXPECT_TRUE(SelectOptions("Window Select"));
-  EXPECT_EQ(dialogShown, 0);
-  EXPECT_EQ(WindowSelect, 2);
+    // Played back: no dialog, the number from the line.
+    pressSave = false;
+    BatchMode = 2;
+    batchValues = {"2"};
+    dialogShown = 0;
+    EXPECT_TRUE(SelectOptions("Window Select"));
+    EXPECT_EQ(dialogShown, 0);
+    EXPECT_EQ(WindowSelect, 2);
 
-  reports().clear();
-  EXPECT_FALSE(SelectOptions("Window Nothing"));
-  ASSERT_EQ(reports().size(), 1u);
-  EXPECT_EQ(reports()[0].message, GetText(8363) + "Window Nothing");
+    reports().clear();
+    EXPECT_FALSE(SelectOptions("Window Nothing"));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message, GetText(8363) + "Window Nothing");
 }
 
 TEST_F(Select, MapSetAsksForFields) {
-  FieldListKind = "Rows";
-  type({{0, "m.bna"}});
-  EXPECT_TRUE(SelectOptions("File Open Map"));
-  EXPECT_EQ(FieldListKind, "Fields");
-  EXPECT_EQ(FormOpts().rows[6].type, CropType);
-  EXPECT_EQ(CurrentParameters, "m.bna,4,0,15,1,,,");
+    FieldListKind = "Rows";
+    type({{0, "m.bna"}});
+    EXPECT_TRUE(SelectOptions("File Open Map"));
+    EXPECT_EQ(FieldListKind, "Fields");
+    EXPECT_EQ(FormOpts().rows[6].type, CropType);
+    EXPECT_EQ(CurrentParameters, "m.bna,4,0,15,1,,,");
 }
 
 TEST_F(Select, CommandsWithoutRows) {
-  for (const char *name : {"File Close", "File Close All", "File New Bitmap"}) {
-    recorded.clear();
+    for (const char *name : {"File Close", "File Close All", "File New Bitmap"}) {
+        recorded.clear();
+        BatchMode = 0;
+        EXPECT_TRUE(SelectOptions(name));
+        EXPECT_TRUE(recorded.empty());
+        BatchMode = 1;
+        EXPECT_TRUE(SelectOptions(name));
+        ASSERT_EQ(recorded.size(), 1u);
+        EXPECT_EQ(recorded[0].name, name);
+        EXPECT_EQ(recorded[0].count, 0);
+    }
     BatchMode = 0;
-    EXPECT_TRUE(SelectOptions(name));
-    EXPECT_TRUE(recorded.empty());
-    BatchMode = 1;
-    EXPECT_TRUE(SelectOptions(name));
-    ASSERT_EQ(recorded.size(), 1u);
-    EXPECT_EQ(recorded[0].name, name);
-    EXPECT_EQ(recorded[0].count, 0);
-  }
-  BatchMode = 0;
-  EXPECT_TRUE(SelectOptions("File Save As"));
-  EXPECT_EQ(notImplementedCalls(), 1);
-  EXPECT_EQ(dialogShown, 0);
+    EXPECT_TRUE(SelectOptions("File Save As"));
+    EXPECT_EQ(notImplementedCalls(), 1);
+    EXPECT_EQ(dialogShown, 0);
 }
 
 TEST_F(Select, FileExitByBatchState) {
-  struct Case {
-    int16_t mode;
-    bool yes;
-    bool result;
-    bool asked;
-    bool recordedLine;
-  } cases[] = {
-      {0, true, true, false, false},  {2, true, true, false, false},  {8, true, true, true, false},
-      {8, false, false, true, false}, {1, true, false, true, true},   {1, false, false, true, false},
-      {4, true, true, false, false},  {16, true, true, false, false},
-  };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << c.mode << " " << c.yes);
-    BatchMode = c.mode;
-    answerYes = c.yes;
-    questions.clear();
-    recorded.clear();
-    EXPECT_EQ(SelectOptions("File Exit"), c.result);
-    EXPECT_EQ(!questions.empty(), c.asked);
-    EXPECT_EQ(!recorded.empty(), c.recordedLine);
-  }
+    struct Case {
+        int16_t mode;
+        bool yes;
+        bool result;
+        bool asked;
+        bool recordedLine;
+    } cases[] = {
+        {0, true, true, false, false},
+        {2, true, true, false, false},
+        {8, true, true, true, false},
+        {8, false, false, true, false},
+        {1, true, false, true, true},
+        {1, false, false, true, false},
+        {4, true, true, false, false},
+        {16, true, true, false, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mode << " " << c.yes);
+        BatchMode = c.mode;
+        answerYes = c.yes;
+        questions.clear();
+        recorded.clear();
+        EXPECT_EQ(SelectOptions("File Exit"), c.result);
+        EXPECT_EQ(!questions.empty(), c.asked);
+        EXPECT_EQ(!recorded.empty(), c.recordedLine);
+    }
 }
 
 TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
-  for (const OptionSetDef &set : fileOptionSets()) {
-    const QString name = QString::fromLatin1(set.names.front().first);
-    EXPECT_LE(set.rows.size(), 8u) << name.toStdString();
-    for (const OptionRowDef &row : set.rows) {
-      EXPECT_NO_THROW(GetText(qint16(row.prompt))) << row.prompt;
-      if (row.key) {
-        EXPECT_TRUE(parameterVariable(row.key).has_value()) << row.key;
-      }
+    for (const OptionSetDef &set : fileOptionSets()) {
+        const QString name = QString::fromLatin1(set.names.front().first);
+        EXPECT_LE(set.rows.size(), 8u) << name.toStdString();
+        for (const OptionRowDef &row : set.rows) {
+            EXPECT_NO_THROW(GetText(qint16(row.prompt))) << row.prompt;
+            if (row.key) {
+                EXPECT_TRUE(parameterVariable(row.key).has_value()) << row.key;
+            }
+        }
+        for (const char *key : set.savedKeys) EXPECT_TRUE(FindParameter(key)) << key;
+        for (const auto &[setName, topic] : set.names) EXPECT_NE(helpContextOf(topic), 1110) << setName;
     }
-    for (const char *key : set.savedKeys) EXPECT_TRUE(FindParameter(key)) << key;
-    for (const auto &[setName, topic] : set.names) EXPECT_NE(helpContextOf(topic), 1110) << setName;
-  }
 }

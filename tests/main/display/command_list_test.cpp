@@ -7,10 +7,17 @@ TEST(CommandList, KeepsOnlyDrawFileAndGraphCommands) {
         const char *name;
         bool kept;
     } cases[] = {
-        {"File Open Image", true},    {"File Close", true},     {"File Save Text", true},
-        {"Draw Point", true},         {"View Graph Histogram", true},
-        {"View Zoom In", false},      {"View Redraw", false},   {"Edit Undo", false},
-        {"file open image", false},   {"View graph Histogram", false}, {"Batch Play", false},
+        {"File Open Image", true},
+        {"File Close", true},
+        {"File Save Text", true},
+        {"Draw Point", true},
+        {"View Graph Histogram", true},
+        {"View Zoom In", false},
+        {"View Redraw", false},
+        {"Edit Undo", false},
+        {"file open image", false},
+        {"View graph Histogram", false},
+        {"Batch Play", false},
     };
     for (const auto &c : cases) EXPECT_EQ(IsListedCommand(QString::fromLatin1(c.name)), c.kept) << c.name;
 }

@@ -3,11 +3,11 @@
 // and a host that records what a child window tells the main window.
 #pragma once
 
-#include "app/batch_state.h"
-#include "app/error_reporter.h"
-#include "app/language.h"
-#include "app/parameters.h"
-#include "app/preferences.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
 #include "commands/current_command.h"
 #include "display/form_sub.h"
 #include "display/project_hook.h"
@@ -84,9 +84,10 @@ protected:
         // 4 columns, 3 rows: class 0 (red) left, class 5 (blue) right in
         // the first two rows; class 9, which no class holds, in the last.
         image_ = writeImage(QStringLiteral("four.img"), {0, 0, 5, 5, 0, 0, 5, 5, 9, 9, 9, 9});
-        table_ = writeFile(QStringLiteral("two.clr"), "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
-                                                      "0\t4\t255\t0\t0\tlow\r\n"
-                                                      "5\t8\t0\t0\t255\thigh\r\n");
+        table_ = writeFile(QStringLiteral("two.clr"),
+                           "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
+                           "0\t4\t255\t0\t0\tlow\r\n"
+                           "5\t8\t0\t0\t255\thigh\r\n");
     }
 
     QString path(const QString &name) const { return QDir(dir_.path()).filePath(name); }

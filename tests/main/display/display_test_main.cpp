@@ -1,9 +1,9 @@
 // Runs the display-window tests offscreen, with a settings store of their
 // own, the parameter variables and preferences at their defaults, and the
 // display engine loaded from the build directory as the program loads it.
-#include "app/parameters.h"
-#include "app/preferences.h"
-#include "app/program_libraries.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/program_libraries.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "commands/command_seams.h"
 #include "commands/param_ref.h"
 
-#include "app/status_panels.h"
+#include "core/status_panels.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -154,8 +154,7 @@ TEST_F(ChildWindow, ResizeReplaysTheListAtTheNewSize) {
     form->SetClientSize(QSize(200, 150));
     QCoreApplication::processEvents();
     ASSERT_FALSE(shown_.list.isEmpty());
-    EXPECT_EQ(shown_.list.constLast().text,
-              errorBox(image_ + GetText(8722), QStringLiteral("mvd_dll.ImgLoad")));
+    EXPECT_EQ(shown_.list.constLast().text, errorBox(image_ + GetText(8722), QStringLiteral("mvd_dll.ImgLoad")));
 }
 
 TEST_F(ChildWindow, ReplayDrawsInTheImageWindowOfItsOwnItems) {
@@ -177,14 +176,16 @@ TEST_F(ChildWindow, ReplayDrawsInTheImageWindowOfItsOwnItems) {
         ImgY2 = QStringLiteral("1");
         form->SetClientSize(QSize(240, 150));
         QCoreApplication::processEvents();
-        EXPECT_EQ((QStringList{ImgX1, ImgY1, ImgX2, ImgY2}), (QStringList{"0", "0", "3", "2"})) << qPrintable(c.parameters);
+        EXPECT_EQ((QStringList{ImgX1, ImgY1, ImgX2, ImgY2}), (QStringList{"0", "0", "3", "2"}))
+            << qPrintable(c.parameters);
         const double s = scaleOf(form);
         EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
         EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
         // A redraw from the kept picture leaves the variables as a replay would.
         ImgX1 = ImgY1 = QStringLiteral("1");
         run(form, QStringLiteral("View Redraw"));
-        EXPECT_EQ((QStringList{ImgX1, ImgY1, ImgX2, ImgY2}), (QStringList{"0", "0", "3", "2"})) << qPrintable(c.parameters);
+        EXPECT_EQ((QStringList{ImgX1, ImgY1, ImgX2, ImgY2}), (QStringList{"0", "0", "3", "2"}))
+            << qPrintable(c.parameters);
         EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
     }
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
@@ -227,7 +228,8 @@ TEST_F(ChildWindow, ArrangedWindowsShowTheirWholePictureAtTheirNewPlace) {
             for (int k = 0; k < n; ++k) forms[k]->setGeometry(k * area.width() / n, 0, area.width() / n, area.height());
         },
         [&] {  // one above the other
-            for (int k = 0; k < n; ++k) forms[k]->setGeometry(0, k * area.height() / n, area.width(), area.height() / n);
+            for (int k = 0; k < n; ++k)
+                forms[k]->setGeometry(0, k * area.height() / n, area.width(), area.height() / n);
         },
         [&] {  // overlapping, each a step from the one before
             for (int k = 0; k < n; ++k) forms[k]->setGeometry(30 * k, 30 * k, 300 + 40 * k, 220 - 20 * k);
@@ -244,7 +246,8 @@ TEST_F(ChildWindow, ArrangedWindowsShowTheirWholePictureAtTheirNewPlace) {
         arrangements[a]();
         QCoreApplication::processEvents();
         // What the screen holds, not a new painting of the widgets.
-        const QImage screen = area_->screen()->grabWindow(area_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage screen =
+            area_->screen()->grabWindow(area_->winId()).toImage().convertToFormat(QImage::Format_RGB32);
         for (int k = 0; k < n; ++k) {
             FormSub *form = forms[k];
             // Only the last window, in front, is wholly on screen after an overlap.
@@ -324,8 +327,8 @@ TEST_F(ChildWindow, UnknownCommandIsReportedOnceAndNotKept) {
 TEST_F(ChildWindow, CommandsNotDrawnYetSaySoOnceAndAreNotKept) {
     FormSub *form = openImage();
     const auto said = [this](const QString &text) {
-        return std::count_if(shown_.list.begin(), shown_.list.end(),
-                             [&text](const Shown &m) { return m.text.contains(text); });
+        return std::count_if(
+            shown_.list.begin(), shown_.list.end(), [&text](const Shown &m) { return m.text.contains(text); });
     };
     const QString notImplemented = GetText(8405);
     const QString unknown = GetText(8666);
@@ -533,11 +536,16 @@ TEST_F(ChildWindow, ToolCommandsSetTheToolAndPromptAndAreNotKept) {
         qint16 prompt;  // 0: the prompt stays as it was
         bool pendingMap;
     } cases[] = {
-        {"Edit Cut", 18, 8803, false},        {"Edit Copy", 14, 8804, false},
-        {"Edit Delete", 18, 8804, false},     {"View Zoom In", 22, 8803, false},
-        {"View Zoom Out", 31, 0, false},      {"View Pan Dynamic", 32, 0, false},
-        {"View Zoom Feature", 24, 8811, false}, {"Draw Map Point", 2, 8800, true},
-        {"Draw Map Line", 4, 8809, true},     {"Draw Map Region", 6, 8805, true},
+        {"Edit Cut", 18, 8803, false},
+        {"Edit Copy", 14, 8804, false},
+        {"Edit Delete", 18, 8804, false},
+        {"View Zoom In", 22, 8803, false},
+        {"View Zoom Out", 31, 0, false},
+        {"View Pan Dynamic", 32, 0, false},
+        {"View Zoom Feature", 24, 8811, false},
+        {"Draw Map Point", 2, 8800, true},
+        {"Draw Map Line", 4, 8809, true},
+        {"Draw Map Region", 6, 8805, true},
     };
     FormSub *form = openImage();
     for (const auto &c : cases) {

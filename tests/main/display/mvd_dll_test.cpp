@@ -4,7 +4,7 @@
 #include "display/picture_box.h"
 #include "display_fixture.h"
 
-#include "app/language.h"
+#include "core/language.h"
 #include "formats/colour_table.h"
 
 #include <cmath>
@@ -77,18 +77,18 @@ protected:
     ShownMessages shown;
 };
 
-
 }  // namespace
 
 // --- DataLoad -----------------------------------------------------------------
 
 TEST_F(Bridge, DataLoadReadsOneFieldWithMissingValues) {
-    const QString file = writeFile(QStringLiteral("pop.csv"), "NAME,POP,AREA\r\n"
-                                                              "a,10,1\r\n"
-                                                              "b,,2\r\n"
-                                                              "\"c\",30,3\r\n"
-                                                              "d\r\n"
-                                                              "e,-9999,4\r\n");
+    const QString file = writeFile(QStringLiteral("pop.csv"),
+                                   "NAME,POP,AREA\r\n"
+                                   "a,10,1\r\n"
+                                   "b,,2\r\n"
+                                   "\"c\",30,3\r\n"
+                                   "d\r\n"
+                                   "e,-9999,4\r\n");
     QStringList names;
     QList<float> values;
     qint32 count = 0;
@@ -210,8 +210,11 @@ TEST_F(Bridge, MapLoadSendsTheTypeOfTheFileEnding) {
         const char *type;
         const char *sent;
     } cases[] = {
-        {"roads.shp", "BNA", "SHP"}, {"roads.dat", "BNA", "BNA"}, {"roads.Gen", "BNA", "GEN"},
-        {"roads.vec", "BNA", "VEC"}, {"roads.bna", "VEC", "VEC"},
+        {"roads.shp", "BNA", "SHP"},
+        {"roads.dat", "BNA", "BNA"},
+        {"roads.Gen", "BNA", "GEN"},
+        {"roads.vec", "BNA", "VEC"},
+        {"roads.bna", "VEC", "VEC"},
     };
     for (const auto &c : cases) {
         const QString file = writeFile(QString::fromLatin1(c.file), "x");

@@ -1,0 +1,84 @@
+#include "core/error_reporter.h"
+
+#include "core/batch_state.h"
+#include "core/language.h"
+#include "core/text_fallback.h"
+
+#include <QtDebug>
+
+namespace {
+
+constexpr qint16 kTextErrorIs = 8400;         // "Error = "
+constexpr qint16 kTextRoutineIs = 8401;       // "Routine = "
+constexpr qint16 kTextErrorTitle = 8402;      // "ERROR"
+constexpr qint16 kTextNotImplemented = 8405;  // "This routine has not yet been implemented"
+constexpr qint16 kTextNumberIs = 8406;        // "Number = "
+
+MessageSink &installedSink() {
+    static MessageSink sink;
+    return sink;
+}
+
+}  // namespace
+
+MessageSink SetMessageSink(MessageSink sink) {
+    MessageSink previous = installedSink();
+    installedSink() = std::move(sink);
+    return previous;
+}
+
+void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
+    // Nobody is there to close a box while a request is served unattended:
+    // its text goes into the answer instead.
+    if (ServingRequest()) {
+        AnswerText += text + NewLine();
+        return;
+    }
+    const MessageSink &sink = installedSink();
+    if (sink.show)
+        sink.show(title, text, icon);
+    else
+        qWarning().noquote() << title << ":" << text;
+}
+
+QString NewLine() { return QStringLiteral("\r\n"); }
+
+void ErrorMessage(const QString &message, const std::optional<QString> &routine, std::optional<qint64> number) {
+    QString report = message;
+    if (routine) {
+        report = GetTextOr(kTextErrorIs, "Error = ") + u' ' + message + NewLine() +
+                 GetTextOr(kTextRoutineIs, "Routine = ") + u' ' + *routine;
+    }
+    if (number) {
+        const QString digits = *number < 0 ? QString::number(*number) : u' ' + QString::number(*number);
+        report += NewLine() + GetTextOr(kTextNumberIs, "Number = ") + u' ' + digits;
+    }
+    // A failure halts a batch that runs (playing, debugging, or at the end of
+    // its file), so the play loop stops after the failing command. A
+    // recording goes on: its lines are the user's work, Stop writes them,
+    // and a halted state would make Stop discard them.
+    if (BatchMode != kBatchIdle && BatchMode != kBatchRecording) BatchMode = kBatchHalted;
+    if (ServingRequest()) {
+        AnswerText += report + NewLine();
+        return;
+    }
+    ShowMessage(GetTextOr(kTextErrorTitle, "ERROR"), report, MessageIcon::Warning);
+}
+
+void NotImplemented() {
+    // A request served unattended gets the text in its answer; a box there
+    // would wait for a click that never comes.
+    if (ServingRequest()) {
+        AnswerText += GetTextOr(kTextNotImplemented, "This routine has not yet been implemented") + NewLine();
+        return;
+    }
+    const MessageSink &sink = installedSink();
+    if (sink.beep) sink.beep();
+    ShowMessage(QStringLiteral("Message"),
+                GetTextOr(kTextNotImplemented, "This routine has not yet been implemented"),
+                MessageIcon::None);
+}
+
+void RouteLanguageFailuresToReporter() {
+    SetLanguageFailureReporter([](const QString &message, const QString &label) { ErrorMessage(message, label); });
+}

@@ -1,0 +1,69 @@
+#include "core/file_dialog.h"
+
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/parameters.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+FileChooser &installedChooser() {
+    static FileChooser chooser;
+    return chooser;
+}
+
+}  // namespace
+
+FileChooser SetFileChooser(FileChooser chooser) {
+    FileChooser previous = installedChooser();
+    installedChooser() = std::move(chooser);
+    return previous;
+}
+
+QStringList FileDialogFilters(const QString &filterText) {
+    static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
+    const QStringList parts = filterText.split(u'|');
+    QStringList filters;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        description.remove(trailingPatterns);
+        QStringList patterns;
+        for (QString pattern : parts[i + 1].split(u';', Qt::SkipEmptyParts)) {
+            pattern = pattern.trimmed();
+            if (pattern == QStringLiteral("*.*")) pattern = QStringLiteral("*");
+            if (!patterns.contains(pattern)) patterns << pattern;
+            const QString upper = pattern.toUpper();
+            if (!patterns.contains(upper)) patterns << upper;
+        }
+        filters << description.trimmed() + QStringLiteral(" (") + patterns.join(u' ') + u')';
+    }
+    return filters;
+}
+
+bool GetFileName(QString &path, int action, const QString &title) {
+    QString drive, directory, name, extension;
+    ParseFileName(path, drive, directory, name, extension);
+    if (extension.isEmpty()) extension = QStringLiteral(".*");
+
+    FileDialogRequest request;
+    request.action = action;
+    request.title = title;
+    request.fileName = u'*' + extension;
+    if (!directory.isEmpty()) {
+        // The directory without its closing separator; the root stays "/".
+        const QString withoutLast = directory.size() > 1 ? directory.left(directory.size() - 1) : directory;
+        request.initialDirectory = LocalPath(drive + withoutLast);
+    }
+    request.filters = FileDialogFilters(FileTypeFilter);
+
+    const FileChooser &chooser = installedChooser();
+    if (!chooser) {
+        ErrorMessage(QStringLiteral("No file dialog available"), QStringLiteral("Routines.GetFileName"));
+        return false;
+    }
+    const std::optional<QString> chosen = chooser(request);
+    if (!chosen) return false;
+    path = *chosen;
+    return true;
+}

@@ -1,0 +1,37 @@
+// Splitting of file paths, the test for existing files and the look-up of
+// companion files. "/" separates directories; stored names may also use "\",
+// which every routine here accepts. A path's letter case is never changed.
+#pragma once
+
+#include <QString>
+
+// Splits `path` into drive ("C:" when ":" is the second character, else
+// empty), directory (up to and including the last separator, "/data/maps/"),
+// name (the file part up to its first ".") and extension (the rest, the dot
+// included, ".b.c" for "a.b.c"; empty without a dot).
+void ParseFileName(const QString &path, QString &drive, QString &directory, QString &name, QString &extension);
+
+// One part of ParseFileName's split, chosen by the upper-cased `part`:
+// "DRIVE", "PATH" (the directory), "FILE" (the name) or "EXTENSION"; any
+// other word gives the empty text.
+QString ParseFileNameFor(const QString &part, const QString &path);
+
+// True when an ordinary file (not a directory, not hidden) matches `path`.
+// The name part may hold the wildcards "*" and "?", which match letters of
+// either case (stored patterns such as "*.IMG" come from a platform that
+// ignored case); a name without wildcards must match exactly. A path written
+// with "\" is also tried with "/".
+bool FileExists(const QString &path);
+
+// True for the empty path, else as FileExists.
+bool FileExistsOrEmpty(const QString &path);
+
+// The existing file that `path` names: the path itself when it exists
+// exactly, else a file of the same directory whose name differs only in
+// letter case (the first in name order); empty when there is none. Used for
+// companion files (".doc", ".STA", ".dbf", ".shx").
+QString FindCompanionFile(const QString &path);
+
+// `path` with "\" turned into "/" when the path as written does not exist and
+// the turned one does; otherwise `path` unchanged.
+QString LocalPath(const QString &path);

@@ -1,0 +1,69 @@
+// Module Language: text lookup in the interface language (English, French or
+// Spanish) and the yes/no letters.
+//
+// Captions, prompts and messages are fetched from the string table by their
+// English text id through GetText, which adds the language offset of the
+// running program. Yes/no values are stored as "Y" and "N" and shown as the
+// language's letters (texts 8870 and 8871).
+//
+// Failures: GetText throws LanguageError when the text is not in the table
+// for the current language or when id + offset leaves the 16-bit range. It
+// reports nothing itself; the caller's own handling reports it (as a rule
+// through the error reporter with the caller's routine label).
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <stdexcept>
+
+// The language offset of the whole main program: 0 English, 10000 French,
+// 20000 Spanish. The parameter defaults set it to 0; afterwards only
+// SetLanguageOffset writes it.
+extern qint16 LanguageOffset;
+
+// Text ids used by this module.
+constexpr qint16 kTextYes = 8870;  // the language's yes letter
+constexpr qint16 kTextNo = 8871;   // the language's no letter
+
+// Offsets of the language blocks.
+constexpr qint16 kOffsetEnglish = 0;
+constexpr qint16 kOffsetFrench = 10000;
+constexpr qint16 kOffsetSpanish = 20000;
+
+// A text that the string table cannot give: absent in the language of the
+// current offset, or an id whose sum with the offset overflows 16 bits.
+class LanguageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The text of entry id + LanguageOffset, unchanged (access-key "&" and
+// leading or trailing blanks kept). Throws LanguageError (see above).
+QString GetText(qint16 id);
+
+// Sets LanguageOffset from the language preference: the whole name
+// upper-cased (not trimmed) "FRENCH" gives 10000, "SPANISH" 20000, anything
+// else (empty included) 0. The preference value is passed in by the caller
+// (the settings store owns LangName), so this module does not depend on it.
+void SetLanguageOffset(const QString &LangName);
+
+// The stored form ("Y" or "N") of a yes/no answer typed or chosen by the
+// user: "Y" when its first character upper-cased is "Y" or the language's yes
+// letter, else "N" (an empty answer gives "N"). May throw LanguageError
+// (through GetText).
+QString YesNoToLetter(const QString &answer);
+
+// The shown form of a stored yes/no value: text 8870 when its first
+// character upper-cased is "Y", else text 8871. May throw LanguageError.
+QString LetterToYesNo(const QString &letter);
+
+// Where the routines of this module that trap their own failures (the
+// command-name lists and translations) report them: a message and the label
+// of the reporting routine ("Language.LoadFunctionNames"). The program points
+// it at its error reporter at start-up; until then failures go to the Qt
+// warning log. Passing an empty function restores that default.
+using LanguageFailureReporter = std::function<void(const QString &message, const QString &label)>;
+void SetLanguageFailureReporter(LanguageFailureReporter reporter);
+void ReportLanguageFailure(const QString &message, const QString &label);

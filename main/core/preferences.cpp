@@ -1,0 +1,107 @@
+#include "core/preferences.h"
+
+#include "core/error_reporter.h"
+#include "core/numbers.h"
+#include "core/settings_store.h"
+
+#include <QStringList>
+
+#include <variant>
+
+PreferencesRecord Preferences;
+
+namespace {
+
+// The width of the project window: 2000 twips at 15 twips per pixel, but at
+// least 180 pixels.
+constexpr int kTwipsPerPixel = 15;
+constexpr qint16 kProjectWidth = qint16(2000 / kTwipsPerPixel < 180 ? 180 : 2000 / kTwipsPerPixel);
+
+// Statistics tables open with the desktop's program for their type.
+constexpr const char *kStatsApplication = "xdg-open";
+
+using Field = std::variant<QString PreferencesRecord::*, qint16 PreferencesRecord::*>;
+
+struct PreferenceEntry {
+    const char *key;
+    Field field;
+    const char *defaultValue;  // for whole numbers the decimal numeral
+};
+
+// In the order in which the preferences are read.
+const PreferenceEntry kPreferenceTable[] = {
+    {"SubWinWidth", &PreferencesRecord::SubWinWidth, "250"},
+    {"SubWinHeight", &PreferencesRecord::SubWinHeight, "250"},
+    {"SubWinMaximize", &PreferencesRecord::SubWinMaximize, "N"},
+    {"SubWinX1", &PreferencesRecord::SubWinX1, "0"},
+    {"SubWinY1", &PreferencesRecord::SubWinY1, "0"},
+    {"SubWinX2", &PreferencesRecord::SubWinX2, "0"},
+    {"SubWinY2", &PreferencesRecord::SubWinY2, "0"},
+    {"PersistentViewActions", &PreferencesRecord::PersistentViewActions, "Y"},
+    {"DistributeViewAction", &PreferencesRecord::DistributeViewAction, "Y"},
+    {"CheckLUTRangeValidity", &PreferencesRecord::CheckLUTRangeValidity, "Y"},
+    {"ShowLegends", &PreferencesRecord::ShowLegends, "Y"},
+    {"ShowStatusBar", &PreferencesRecord::ShowStatusBar, "Y"},
+    {"ShowButtonBar", &PreferencesRecord::ShowButtonBar, "Y"},
+    {"ShowSplashScreen", &PreferencesRecord::ShowSplashScreen, "Y"},
+    {"OpenStatsAppl", &PreferencesRecord::OpenStatsAppl, "Y"},
+    {"StatsApplication", &PreferencesRecord::StatsApplication, kStatsApplication},
+    {"AllwaysSaveParameters", &PreferencesRecord::AllwaysSaveParameters, "N"},
+    {"ShowToolIcons", &PreferencesRecord::ShowToolIcons, "Y"},
+    {"ShowToolProcess", &PreferencesRecord::ShowToolProcess, "Y"},
+    {"PrjWidth", &PreferencesRecord::PrjWidth, nullptr},
+    {"PrjSettings", &PreferencesRecord::PrjSettings, "N"},
+    {"ComPolling", &PreferencesRecord::ComPolling, "N"},
+    {"ComInput", &PreferencesRecord::ComInput, ""},
+    {"ComOutput", &PreferencesRecord::ComOutput, ""},
+    {"ComInterval", &PreferencesRecord::ComInterval, "1000"},
+    {"LangName", &PreferencesRecord::LangName, "English"},
+};
+
+QString fieldText(const PreferencesRecord &record, const Field &field) {
+    if (const auto text = std::get_if<QString PreferencesRecord::*>(&field)) return record.**text;
+    return QString::number(record.*std::get<qint16 PreferencesRecord::*>(field));
+}
+
+NumberError setField(PreferencesRecord &record, const Field &field, const QString &text) {
+    if (const auto member = std::get_if<QString PreferencesRecord::*>(&field)) {
+        record.**member = text;
+        return NumberError::None;
+    }
+    return textToInteger16(text, record.*std::get<qint16 PreferencesRecord::*>(field));
+}
+
+}  // namespace
+
+void InitPreferences(PreferencesRecord &record) {
+    for (const PreferenceEntry &entry : kPreferenceTable) {
+        const QString value =
+            entry.defaultValue ? QString::fromLatin1(entry.defaultValue) : QString::number(kProjectWidth);
+        setField(record, entry.field, value);
+    }
+}
+
+void LoadPreferences() {
+    QStringList unreadable;
+    {
+        const auto store = OpenSettingsStore();
+        for (const PreferenceEntry &entry : kPreferenceTable) {
+            const QString key = QLatin1StringView(entry.key);
+            const QString stored = ReadSetting(*store, kParametersSection, key, fieldText(Preferences, entry.field));
+            const NumberError error = setField(Preferences, entry.field, stored);
+            if (error != NumberError::None)
+                unreadable << numberErrorText(error) + QStringLiteral(": ") + key + QStringLiteral(" = '") + stored +
+                                  u'\'';
+        }
+    }
+    if (!unreadable.isEmpty()) ErrorMessage(unreadable.join(NewLine()), QStringLiteral("Params.LoadPreferences"));
+}
+
+void SavePreferences() {
+    const auto store = OpenSettingsStore();
+    for (const PreferenceEntry &entry : kPreferenceTable)
+        WriteSetting(*store, kParametersSection, QLatin1StringView(entry.key), fieldText(Preferences, entry.field));
+    FinishSettingsWrite(*store, QStringLiteral("Params.SavePreferences"));
+}
+
+void CopyPreferences(const PreferencesRecord &source, PreferencesRecord &target) { target = source; }

@@ -1,0 +1,58 @@
+// What the main window's status-bar panels show: the mouse position and what
+// lies under it, the selected features with their values, and the prompts of
+// the mouse tools. The panels themselves belong to the main window, which
+// installs a StatusPanels sink; these routines only decide the texts.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <functional>
+
+// Keys of the panels.
+inline const QString kPanelScreen = QStringLiteral("screen");
+inline const QString kPanelGeo = QStringLiteral("geo");
+inline const QString kPanelImage = QStringLiteral("image");
+inline const QString kPanelValue = QStringLiteral("value");
+inline const QString kPanelBatch = QStringLiteral("batch");
+inline const QString kPanelNotify = QStringLiteral("notify");
+
+struct StatusPanels {
+    std::function<void(const QString &key, const QString &text)> setText;
+    std::function<void(const QString &key, bool visible)> setVisible;
+};
+
+// Installs the sink and returns the one it replaces.
+StatusPanels SetStatusPanels(StatusPanels panels);
+
+// The display engine's answers about a point of a window (whole pixels);
+// each gives false when the point has no such answer.
+struct PointQueries {
+    std::function<bool(int x, int y, double &latitude, double &longitude)> latLong;
+    std::function<bool(int x, int y, int &column, int &row)> imageCoords;
+    std::function<bool(int x, int y, double &value)> imageValue;
+};
+
+// Fills "screen" with x and y, then, by window type ("Map", "Image",
+// "Bitmap", "Idrisi", "Erdas", compared exactly), "geo" (longitude, then
+// latitude), "image" (column, row) and "value"; a panel whose query answers
+// nothing is emptied, and panels the window type does not reach keep their
+// text. A point outside 16 bits is reported ("Status.StatusCoordinates").
+void StatusCoordinates(float x, float y, const QString &windowType, const PointQueries &queries);
+
+// "notify" := the comma-separated names of `selection` joined by " ,", each
+// followed by "=" and its value for every entry of `names` equal to it in
+// upper case when count > 0 (values with "." whatever the locale); text 8812
+// "(none)" for an empty selection.
+void StatusFeature(const QString &selection, const QStringList &names, const QList<float> &values, qint16 count);
+
+// The text of StatusFeature, without touching the panels.
+QString StatusFeatureText(const QString &selection, const QStringList &names, const QList<float> &values, qint16 count);
+
+void SetNotify(const QString &text);
+void ClearNotify();
+
+// Empties "screen", "image", "geo", "value" and "notify" and hides "batch".
+void ClearStatusPanels();

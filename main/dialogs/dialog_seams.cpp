@@ -1,0 +1,48 @@
+#include "dialogs/dialog_seams.h"
+
+#include "core/error_reporter.h"
+#include "core/file_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+
+void InstallMessageBoxSink(QWidget *parent) {
+    QPointer<QWidget> owner(parent);
+    SetMessageSink({
+        [owner](const QString &title, const QString &text, MessageIcon icon) {
+            QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                            title,
+                            text,
+                            QMessageBox::Ok,
+                            owner.data());
+            // Reports carry file names, field names and command lines as
+            // typed: shown as they are, never read as markup.
+            box.setTextFormat(Qt::PlainText);
+            box.exec();
+        },
+        [] { QApplication::beep(); },
+    });
+}
+
+void InstallFileDialogChooser(QWidget *parent) {
+    QPointer<QWidget> owner(parent);
+    SetFileChooser([owner](const FileDialogRequest &request) -> std::optional<QString> {
+        QFileDialog dialog(owner.data(), request.title);
+        dialog.setAcceptMode(request.action == kFileDialogSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+        dialog.setFileMode(request.action == kFileDialogSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        dialog.setOption(QFileDialog::ReadOnly, false);
+        dialog.setNameFilters(request.filters);
+        if (!request.initialDirectory.isEmpty()) dialog.setDirectory(request.initialDirectory);
+        dialog.selectFile(request.fileName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+        return dialog.selectedFiles().constFirst();
+    });
+}
+
+void SelectAllOnFocus() {
+    auto *edit = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    if (edit && !edit->text().isEmpty()) edit->selectAll();
+}

@@ -1,0 +1,750 @@
+#include "shell/form_main.h"
+
+#include "shell/button_bar.h"
+#include "core/command_names.h"
+#include "core/error_reporter.h"
+#include "shell/form_about.h"
+#include "shell/form_toolbars.h"
+#include "core/language.h"
+#include "shell/language_captions.h"
+#include "shell/menu_table.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/program_libraries.h"
+#include "core/settings_store.h"
+#include "shell/startup.h"
+#include "core/status_panels.h"
+#include "shell/status_progress.h"
+#include "core/stored_threshold.h"
+#include "shell/toolbar_icons.h"
+#include "shell/toolbar_table.h"
+#include "shell/window_menu.h"
+#include "core/batch_state.h"
+
+#include "mvd5.h"
+#include "mvp5.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <array>
+#include <exception>
+#include <utility>
+
+namespace {
+
+constexpr qint16 kTextHelpFile = 8860;
+
+// The status panels: key, initial text, tooltip, minimum width (pixels; 0
+// lets the panel take the rest of the bar).
+struct PanelDef {
+    const char *key;
+    const char *text;
+    const char *tooltip;
+    int width;
+};
+constexpr PanelDef kPanels[] = {
+    {"screen", "Screen", "Screen coordinates", 120},
+    {"image", "Image", "Image coordinates", 100},
+    {"geo", "Geo", "Geographic coordinates", 140},
+    {"value", "Values", "Image values", 80},
+    {"batch", "Recording", "Recording batch file", 90},
+    {"notify", "Notify", "Notify", 0},
+};
+
+bool firstLetterYes(const QString &text) { return text.left(1).toUpper() == QLatin1String("Y"); }
+
+FormMain::Seams withDefaults(FormMain::Seams seams) {
+    if (!seams.SelectOptions)
+        seams.SelectOptions = [](const QString &) {
+            NotImplemented();
+            return false;
+        };
+    if (!seams.RunMenuCommand) seams.RunMenuCommand = [](const QString &) { return false; };
+    if (!seams.BatchRecordCommand) seams.BatchRecordCommand = [](const QString &) {};
+    if (!seams.SetCurrentCommand) seams.SetCurrentCommand = [](const QString &, const QString &) {};
+    if (!seams.SetParamsPreloaded) seams.SetParamsPreloaded = [](bool) {};
+    if (!seams.CurrentCommandCaption) seams.CurrentCommandCaption = [] { return QStringLiteral(","); };
+    if (!seams.CommunicationsInit)
+        seams.CommunicationsInit = [](FormMain &form) { form.setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
+    if (!seams.ProjectOpen) seams.ProjectOpen = [] { return false; };
+    if (!seams.DisplayRunAwaySetup)
+        seams.DisplayRunAwaySetup = [](FormMain &form) {
+            auto setup =
+                reinterpret_cast<decltype(&::DisplayRunAwaySetup)>(DisplayLibrary().Resolve("DisplayRunAwaySetup"));
+            if (setup != nullptr) setup(form.ProgressPanel()->sink());
+        };
+    if (!seams.DisplayRunAwayCancel)
+        seams.DisplayRunAwayCancel = [] {
+            auto cancel =
+                reinterpret_cast<decltype(&::DisplayRunAwayCancel)>(DisplayLibrary().Resolve("DisplayRunAwayCancel"));
+            if (cancel != nullptr) cancel();
+        };
+    if (!seams.ShowSplash)
+        seams.ShowSplash = [](FormMain &form) {
+            FormAbout about(&form, form.programDirectory());
+            about.exec();
+        };
+    if (!seams.WindowFilename) seams.WindowFilename = [](qint16) { return QString(); };
+    if (!seams.ShowLUTeditor) seams.ShowLUTeditor = [](qint16) { NotImplemented(); };
+    return seams;
+}
+
+// The processing library's calls that the start-up makes itself.
+ThresholdEngine processingThresholdEngine() {
+    ThresholdEngine engine;
+    engine.processFunction = [](const QString &name, const QString &parameters) -> int {
+        auto call = reinterpret_cast<decltype(&::ProcessFunction)>(ProcessLibrary().Resolve("ProcessFunction"));
+        if (call == nullptr) return 1;
+        return call(name.toLatin1().constData(), parameters.toLatin1().constData());
+    };
+    engine.getDllError = [](QString &message, QString &routine) {
+        auto call = reinterpret_cast<decltype(&::ProcessGetDllError)>(ProcessLibrary().Resolve("ProcessGetDllError"));
+        if (call == nullptr) return;
+        std::array<char, 512> m{};
+        std::array<char, 256> r{};
+        call(m.data(), m.size(), r.data(), r.size());
+        message = QString::fromLatin1(m.data());
+        routine = QString::fromLatin1(r.data());
+    };
+    return engine;
+}
+
+}  // namespace
+
+FormMain::FormMain(QString programFile, QString programDirectory, QString commandLine, Seams seams)
+    : programFile_(std::move(programFile)),
+      programDirectory_(std::move(programDirectory)),
+      commandLine_(std::move(commandLine)),
+      seams_(withDefaults(std::move(seams))),
+      registry_(this) {
+    setObjectName(QStringLiteral("FormMain"));
+    QApplication::setWindowIcon(ProgramIcon());
+    mdi_ = new QMdiArea(this);
+    mdi_->setObjectName(QStringLiteral("MDIClient"));
+    mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    mdi_->setBackground(QColor(0x8f, 0x9c, 0xa8));
+    mdi_->viewport()->setMouseTracking(true);
+    mdi_->viewport()->installEventFilter(this);
+    setCentralWidget(mdi_);
+    buildMenus();
+    buildToolbars();
+    buildStatusBar();
+
+    SetMenuHandler(QStringLiteral("MenuWindowCascade"), [this] { MenuWindowCascade_Click(); });
+    SetMenuHandler(QStringLiteral("MenuWindowTileHorizontally"), [this] { MenuWindowTileHorizontally_Click(); });
+    SetMenuHandler(QStringLiteral("MenuWindowTileVertically"), [this] { MenuWindowTileVertically_Click(); });
+    SetMenuHandler(QStringLiteral("MenuWindowArrange"), [this] { MenuWindowArrange_Click(); });
+    SetMenuHandler(QStringLiteral("MenuWindowSelect"), [this] { MenuWindowSelect_Click(); });
+    SetMenuHandler(QStringLiteral("MenuWindowDefine"), [this] { MenuWindowDefine_Click(); });
+    SetMenuHandler(QStringLiteral("MenuHelpAbout"), [this] {
+        FormAbout about(this, programDirectory_);
+        about.exec();
+    });
+    SetMenuHandler(QStringLiteral("MenuToolsToolbars"), [this] {
+        FormToolbars dialog(this);
+        if (dialog.Execute()) SetToolbars();
+    });
+    SetStatusPanels({[this](const QString &key, const QString &text) { SetPanelText(key, text); },
+                     [this](const QString &key, bool visible) { SetPanelVisible(key, visible); }});
+}
+
+FormMain::~FormMain() {
+    SetStatusPanels({});
+    // Child windows that are still open go with the main window without
+    // calling back into a registry that is being destroyed.
+    for (QMdiSubWindow *w : mdi_->subWindowList()) delete w;
+}
+
+// ---------------------------------------------------------------------------
+// Building the window
+
+void FormMain::buildMenus() {
+    for (const MenuItemDef &row : MainMenuItems()) {
+        const QString parentName = QString::fromLatin1(row.parent);
+        QMenu *parent = menus_.value(parentName);
+        if (row.flags & kMenuSeparator) {
+            if (parent != nullptr) parent->addSeparator();
+            continue;
+        }
+        const QString name = QString::fromLatin1(row.name);
+        const QString caption = QString::fromLatin1(row.caption);
+        bool holdsItems = false;
+        for (const MenuItemDef &other : MainMenuItems())
+            if (name == QLatin1String(other.parent)) {
+                holdsItems = true;
+                break;
+            }
+        QAction *action = nullptr;
+        if (holdsItems) {
+            QMenu *menu = parent != nullptr ? parent->addMenu(caption) : menuBar()->addMenu(caption);
+            menu->setObjectName(name);
+            menus_.insert(name, menu);
+            action = menu->menuAction();
+        } else {
+            action = parent->addAction(caption);
+            connect(action, &QAction::triggered, this, [this, name] { RunMenuHandler(name); });
+            if (*row.shortcut != '\0') action->setShortcut(QKeySequence::fromString(QString::fromLatin1(row.shortcut)));
+        }
+        action->setObjectName(name);
+        if (row.flags & kMenuHidden) action->setVisible(false);
+        if (row.flags & kMenuDisabled) action->setEnabled(false);
+        actions_.insert(name, action);
+    }
+    if (QMenu *window = menus_.value(QStringLiteral("MenuWindow")))
+        connect(window, &QMenu::aboutToShow, this, &FormMain::MenuWindow_Click);
+}
+
+void FormMain::buildToolbars() {
+    toolbar1_ = addToolBar(QStringLiteral("Main Tools"));
+    toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
+    toolbar1_->setIconSize(QSize(24, 24));
+    toolbar1_->setMovable(false);
+    for (const MainToolButtonDef &row : MainToolButtons()) {
+        if (row.separatorBefore) toolbar1_->addSeparator();
+        const QString key = QString::fromLatin1(row.key);
+        QAction *action = toolbar1_->addAction(ToolbarIcon(key), QString::fromLatin1(row.tooltip));
+        action->setObjectName(key);
+        action->setToolTip(QString::fromLatin1(row.tooltip));
+        connect(action, &QAction::triggered, this, [this, key] { Toolbar1ButtonClick(key); });
+        toolActions_.insert(key, action);
+    }
+
+    // The processing toolbar takes a row of its own below the main one.
+    addToolBarBreak();
+    toolbar2_ = addToolBar(QStringLiteral("Process Tools"));
+    toolbar2_->setObjectName(QStringLiteral("Toolbar2"));
+    toolbar2_->setMovable(false);
+    toolbar2_->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    for (const ProcessToolButtonDef &row : ProcessToolButtons()) {
+        const QString key = QString::fromLatin1(row.key);
+        auto *button = new QToolButton(toolbar2_);
+        button->setObjectName(key);
+        button->setText(key);
+        button->setPopupMode(QToolButton::InstantPopup);
+        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        auto *menu = new QMenu(button);
+        for (const ProcessToolItemDef &item : row.items) {
+            const QString itemKey = QString::fromLatin1(item.key);
+            const QString menuItem = QString::fromLatin1(item.menuItem);
+            QAction *action = menu->addAction(QString::fromLatin1(item.text));
+            action->setObjectName(itemKey);
+            connect(action, &QAction::triggered, this, [this, menuItem] { RunMenuHandler(menuItem); });
+            processItems_.insert(itemKey, action);
+        }
+        button->setMenu(menu);
+        toolbar2_->addWidget(button);
+        processButtons_.insert(key, button);
+    }
+}
+
+void FormMain::buildStatusBar() {
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    bar->installEventFilter(this);
+    for (const PanelDef &def : kPanels) {
+        auto *panel = new QLabel(QString::fromLatin1(def.text), bar);
+        panel->setObjectName(QString::fromLatin1(def.key));
+        // Feature names and values from data files are shown as they are.
+        panel->setTextFormat(Qt::PlainText);
+        panel->setToolTip(QString::fromLatin1(def.tooltip));
+        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        panel->setContentsMargins(4, 0, 4, 0);
+        panel->installEventFilter(this);
+        if (def.width > 0) {
+            panel->setMinimumWidth(def.width);
+            bar->addPermanentWidget(panel);
+        } else {
+            bar->addWidget(panel, 1);
+        }
+        panels_.insert(QString::fromLatin1(def.key), panel);
+    }
+    progress_ = new StatusProgress(bar);
+    progress_->installEventFilter(this);
+    // The notify panel stands last: move the permanent panels before it.
+    if (QLabel *notify = panels_.value(QStringLiteral("notify"))) {
+        bar->removeWidget(notify);
+        for (const PanelDef &def : kPanels)
+            if (def.width > 0) bar->removeWidget(panels_.value(QString::fromLatin1(def.key)));
+        int index = 0;
+        for (const PanelDef &def : kPanels) {
+            QLabel *panel = panels_.value(QString::fromLatin1(def.key));
+            bar->insertWidget(index++, panel, def.width > 0 ? 0 : 1);
+            panel->show();
+        }
+        bar->insertWidget(index, progress_);
+        progress_->show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Start-up and shutdown
+
+FormMain::StartupResult FormMain::Startup() {
+    try {
+        setWindowTitle(VersionCaption(programFile_));
+        QCoreApplication::processEvents();
+        RouteLanguageFailuresToReporter();
+        InitParameters();
+        LoadPreferences();
+        ApplyVisualPreferences();
+        SetToolbars();
+        LoadParameters();
+        SetLanguageOffset(Preferences.LangName);
+        LoadFormMainMenu(*this);
+        LoadFunctionNames();
+        placeFromSettings();
+        show();
+        EnableWindowMenus(QStringLiteral("NONE"));
+        ButtonBarUpdate(QStringLiteral("NONE"));
+        // The working directory stays the one the program was started in:
+        // on this platform the program's own directory is an install folder,
+        // and relative paths on the command line mean what the user typed.
+        helpFile_ = QDir(programDirectory_).filePath(GetText(kTextHelpFile));
+        Killmvd5();
+        Killmvp5();
+        const LibraryLoadResult loaded = LoadProgramLibraries(programDirectory_, DisplayLibrary(), ProcessLibrary());
+        if (!loaded.ok) {
+            ErrorMessage(loaded.message);
+            return StartupResult::EndProgram;
+        }
+        ApplyStoredThreshold(processingThresholdEngine());
+        registry_.Reset();
+        seams_.DisplayRunAwaySetup(*this);
+        SplashDone = false;
+        if (ShowSplashAtStartup(commandLine_, Preferences.ShowSplashScreen)) seams_.ShowSplash(*this);
+        SplashDone = true;
+        runCommandLine();
+        seams_.CommunicationsInit(*this);
+        ClearStatusPanels();
+        statusBar()->update();
+    } catch (const std::exception &e) {
+        SplashDone = true;
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MDIForm.Load"));
+    }
+    return StartupResult::Running;
+}
+
+void FormMain::placeFromSettings() {
+    QRect place(MainWinLeft, MainWinTop, MainWinWidth, MainWinHeight);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        place = PlaceOnScreen(place, screen->virtualGeometry());
+    move(place.topLeft());
+    resize(place.size());
+    if (MainWinMaximize == QLatin1String("Y")) setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+void FormMain::runCommandLine() {
+    if (commandLine_.isEmpty()) return;
+    const std::optional<CommandLineCommand> command = SplitCommandLine(commandLine_);
+    if (!command) return;
+    seams_.SetCurrentCommand(command->function, command->parameters);
+    seams_.SetParamsPreloaded(true);
+    bool known = false;
+    try {
+        known = seams_.RunMenuCommand(command->function);
+    } catch (...) {
+        seams_.SetParamsPreloaded(false);
+        throw;
+    }
+    if (!known) ErrorMessage(CommandLineUnknownMessage(commandLine_));
+    seams_.SetParamsPreloaded(false);
+}
+
+void FormMain::closeEvent(QCloseEvent *event) {
+    if (shutdownDone_) {
+        event->accept();
+        return;
+    }
+    mdi_->closeAllSubWindows();
+    if (registry_.SubWinCount > 0 || !mdi_->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    try {
+        MainWindowState state = MainWindowState::Normal;
+        if (isMinimized())
+            state = MainWindowState::Minimized;
+        else if (isMaximized())
+            state = MainWindowState::Maximized;
+        // "File Exit" ends the program without saving anything.
+        if (!exiting_) {
+            for (const auto &[key, value] : PlaceKeysToSave(state, QRect(pos(), size()))) SaveParameter(key, value);
+            SaveParameter(QStringLiteral("FileTypeFilter"), FileTypeFilter);
+        }
+        Killmvd5();
+        Killmvp5();
+    } catch (const std::exception &e) {
+        ShowMessage(QStringLiteral("FormMain.MDIForm_Unload"), QString::fromUtf8(e.what()), MessageIcon::None);
+    }
+    shutdownDone_ = true;
+    event->accept();
+}
+
+bool FormMain::BatchRun(const QString &file) { return batchRunner_ ? batchRunner_(file) : false; }
+
+void FormMain::ExitProgram() {
+    exiting_ = true;
+    if (!close()) exiting_ = false;
+}
+
+void FormMain::Killmvd5() {
+    if (!MayReleaseLibraries(commandLine_)) return;
+    DisplayLibrary().Release();
+}
+
+void FormMain::Killmvp5() {
+    if (!MayReleaseLibraries(commandLine_)) return;
+    ProcessLibrary().Release();
+}
+
+// ---------------------------------------------------------------------------
+// Menus, toolbars and status bar
+
+void FormMain::SetMenuHandler(const QString &name, std::function<void()> handler) {
+    handlers_.insert(name, std::move(handler));
+}
+
+void FormMain::RunMenuHandler(const QString &name) {
+    const auto it = handlers_.constFind(name);
+    if (it == handlers_.constEnd() || !*it) {
+        NotImplemented();
+        return;
+    }
+    (*it)();
+}
+
+void FormMain::EnableWindowMenus(const QString &state) {
+    const bool open = state.toUpper() == QLatin1String("OPEN");
+    for (const MenuItemDef &row : MainMenuItems())
+        if (row.flags & kMenuNeedsWindow)
+            if (QAction *action = actions_.value(QString::fromLatin1(row.name))) action->setEnabled(open);
+    QCoreApplication::processEvents();
+}
+
+void FormMain::ButtonBarUpdate(const QString &windowType) {
+    for (const MainToolButtonDef &row : MainToolButtons()) {
+        if (row.group == ButtonGroup::Always) continue;
+        if (QAction *action = toolActions_.value(QString::fromLatin1(row.key)))
+            action->setEnabled(ButtonEnabledFor(row.group, windowType));
+    }
+}
+
+void FormMain::SetDrawLegendEnabled(bool enabled) {
+    if (QAction *action = actions_.value(QStringLiteral("MenuDrawLegend"))) action->setEnabled(enabled);
+}
+
+void FormMain::ApplyVisualPreferences() {
+    const bool bars = firstLetterYes(Preferences.ShowButtonBar);
+    toolbar1_->setVisible(bars);
+    toolbar2_->setVisible(bars);
+    statusBar()->setVisible(firstLetterYes(Preferences.ShowStatusBar));
+}
+
+void FormMain::SetToolbars() {
+    const bool bars = Preferences.ShowButtonBar == QLatin1String("Y");
+    toolbar1_->setVisible(bars && Preferences.ShowToolIcons == QLatin1String("Y"));
+    toolbar2_->setVisible(bars && Preferences.ShowToolProcess == QLatin1String("Y"));
+}
+
+void FormMain::Toolbar1ButtonClick(const QString &key) {
+    const MainToolButtonDef *row = FindMainToolButton(key.toLatin1().constData());
+    if (row == nullptr) return;
+    if (key == QLatin1String("Map")) {
+        RunMenuHandler(ExistFormSub() ? QStringLiteral("MenuFileRetrieveMap") : QStringLiteral("MenuFileOpenMap"));
+    } else if (key == QLatin1String("ColorTable")) {
+        const qint16 n = getWindowCurrent();
+        if (n <= 0)
+            RunMenuHandler(QStringLiteral("MenuToolsEditLUT"));
+        else
+            seams_.ShowLUTeditor(n);
+    } else if (key == QLatin1String("Histogram")) {
+        const qint16 n = getWindowCurrent();
+        if (n < 1) {
+            RunMenuHandler(QStringLiteral("MenuViewGraphHistogram"));
+        } else {
+            seams_.SetCurrentCommand(QStringLiteral("View Graph Histogram"), seams_.WindowFilename(n));
+            OpenSub();
+        }
+    } else {
+        RunMenuHandler(QString::fromLatin1(row->menuItem));
+    }
+}
+
+void FormMain::SetPanelText(const QString &key, const QString &text) {
+    if (QLabel *panel = panels_.value(key)) panel->setText(text);
+}
+
+void FormMain::SetPanelVisible(const QString &key, bool visible) {
+    if (QLabel *panel = panels_.value(key)) panel->setVisible(visible);
+}
+
+void FormMain::StatusBarClick() {
+    seams_.DisplayRunAwayCancel();
+    QCoreApplication::processEvents();
+}
+
+bool FormMain::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == statusBar() || watched == progress_ || panels_.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
+        StatusBarClick();
+        return true;  // one click, one cancel request: the press goes no further
+    }
+    if (event->type() == QEvent::MouseMove && watched == mdi_->viewport()) ClearStatusPanels();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+// ---------------------------------------------------------------------------
+// Child windows
+
+FormSub *FormMain::CreateSubWindow() {
+    auto *form = new FormSub(this);
+    mdi_->addSubWindow(form);
+    const qint16 width = Preferences.SubWinWidth > 0 ? Preferences.SubWinWidth : qint16(250);
+    const qint16 height = Preferences.SubWinHeight > 0 ? Preferences.SubWinHeight : qint16(250);
+    form->SetClientSize(QSize(width, height));
+    // Each window opens below and to the right of the one registered before
+    // it, back at the edge when it would pass the client area.
+    int left = 0;
+    int top = 0;
+    if (FormSub *previous = registry_.SubWinList(registry_.SubWinCount)) {
+        const int step =
+            style()->pixelMetric(QStyle::PM_TitleBarHeight) + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        left = previous->x() + step;
+        top = previous->y() + step;
+        const QSize area = mdi_->viewport()->size();
+        if (top + form->height() > area.height()) top = 0;
+        if (left + form->width() > area.width()) left = 0;
+    }
+    form->move(left, top);
+    if (firstLetterYes(Preferences.SubWinMaximize) && !seams_.ProjectOpen())
+        form->showMaximized();
+    else
+        form->show();
+    return form;
+}
+
+FormSub *FormMain::OpenSub(bool show) {
+    FormSub *form = nullptr;
+    qint16 number = 0;
+    if (!registry_.SubWinNew(form, number)) {
+        try {
+            ErrorMessage(GetText(kTextNoNewWindow), QStringLiteral("FormMain.OpenSub"));
+        } catch (const LanguageError &e) {
+            ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.OpenSub"));
+        }
+        return nullptr;
+    }
+    if (show) {
+        form->show();
+        mdi_->setActiveSubWindow(form);
+    }
+    form->LabelBox(seams_.CurrentCommandCaption());
+    return form;
+}
+
+FormSub *FormMain::activeFormSub() const { return qobject_cast<FormSub *>(mdi_->activeSubWindow()); }
+
+// ---------------------------------------------------------------------------
+// Window menu
+
+void FormMain::MenuWindow_Click() {
+    const WindowMenuState state = WindowMenuStateFor(seams_.ProjectOpen(), ExistFormSub());
+    for (const char *name : {"MenuWindowCascade",
+                             "MenuWindowTileHorizontally",
+                             "MenuWindowTileVertically",
+                             "MenuWindowArrange",
+                             "MenuWindowSelect"})
+        actions_.value(QString::fromLatin1(name))->setEnabled(state.arrange);
+    actions_.value(QStringLiteral("MenuWindowDefine"))->setEnabled(state.define);
+
+    // The list of open child windows below the six items.
+    QMenu *menu = menus_.value(QStringLiteral("MenuWindow"));
+    for (QAction *action : std::as_const(windowListActions_)) {
+        menu->removeAction(action);
+        action->deleteLater();
+    }
+    windowListActions_.clear();
+    if (registry_.SubWinCount == 0) return;
+    windowListActions_.append(menu->addSeparator());
+    FormSub *active = activeFormSub();
+    for (qint16 n = 1; n <= registry_.SubWinCount; ++n) {
+        FormSub *form = registry_.SubWinList(n);
+        if (form == nullptr) continue;
+        // A "&" of a file name is shown, not taken as an access key.
+        QString text = form->windowTitle().replace(u'&', QStringLiteral("&&"));
+        if (n <= 9) text = u'&' + QString::number(n) + u' ' + text;
+        QAction *action = menu->addAction(text);
+        // Only the active window carries a check mark.
+        action->setCheckable(form == active);
+        action->setChecked(form == active);
+        QPointer<FormSub> target(form);
+        connect(action, &QAction::triggered, this, [this, target] {
+            if (target) mdi_->setActiveSubWindow(target);
+        });
+        windowListActions_.append(action);
+    }
+}
+
+void FormMain::recordWindowCommand(const char *name) {
+    if (BatchMode == kBatchRecording) seams_.BatchRecordCommand(QString::fromLatin1(name));
+}
+
+namespace {
+
+QList<QMdiSubWindow *> arrangedWindows(QMdiArea *mdi) {
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *w : mdi->subWindowList(QMdiArea::CreationOrder))
+        if (w->isVisible() && !w->isMinimized()) windows.append(w);
+    return windows;
+}
+
+}  // namespace
+
+void FormMain::MenuWindowCascade_Click() {
+    // In the order of opening, each window a title bar below and to the right
+    // of the one before, keeping its size as far as the client area has room
+    // (the toolkit's own cascade shrinks the windows to bare title bars);
+    // back at the corner when too little room is left. The active window
+    // stays active and in front.
+    const QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
+    if (!windows.isEmpty()) {
+        QMdiSubWindow *active = mdi_->activeSubWindow();
+        const QSize area = mdi_->viewport()->size();
+        const int step =
+            style()->pixelMetric(QStyle::PM_TitleBarHeight) + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
+        const int leastRoom = 4 * step;
+        int offset = 0;
+        for (QMdiSubWindow *w : windows) {
+            if (w->isMaximized()) w->showNormal();
+            if (offset > 0 && (offset + leastRoom > area.width() || offset + leastRoom > area.height())) offset = 0;
+            const QSize size = w->size().boundedTo(QSize(area.width() - offset, area.height() - offset));
+            w->setGeometry(offset, offset, size.width(), size.height());
+            w->raise();
+            offset += step;
+        }
+        if (active != nullptr && windows.contains(active)) {
+            active->raise();
+            mdi_->setActiveSubWindow(active);
+        }
+    }
+    recordWindowCommand("Window Cascade");
+}
+
+void FormMain::MenuWindowTileHorizontally_Click() {
+    // One window above the other, each across the whole width.
+    const QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
+    if (!windows.isEmpty()) {
+        const QSize area = mdi_->viewport()->size();
+        const int band = area.height() / int(windows.size());
+        int top = 0;
+        for (QMdiSubWindow *w : windows) {
+            if (w->isMaximized()) w->showNormal();
+            w->setGeometry(0, top, area.width(), band);
+            top += band;
+        }
+    }
+    recordWindowCommand("Window Tile Horizontally");
+}
+
+void FormMain::MenuWindowTileVertically_Click() {
+    // Side by side, each over the whole height.
+    const QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
+    if (!windows.isEmpty()) {
+        const QSize area = mdi_->viewport()->size();
+        const int column = area.width() / int(windows.size());
+        int left = 0;
+        for (QMdiSubWindow *w : windows) {
+            if (w->isMaximized()) w->showNormal();
+            w->setGeometry(left, 0, column, area.height());
+            left += column;
+        }
+    }
+    recordWindowCommand("Window Tile Vertically");
+}
+
+void FormMain::MenuWindowArrange_Click() {
+    // Minimized windows in rows along the bottom edge, from the left.
+    const QSize area = mdi_->viewport()->size();
+    int left = 0;
+    int bottom = area.height();
+    for (QMdiSubWindow *w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
+        if (!w->isMinimized()) continue;
+        const QSize size = w->size();
+        if (left > 0 && left + size.width() > area.width()) {
+            left = 0;
+            bottom -= size.height();
+        }
+        w->move(left, bottom - size.height());
+        left += size.width();
+    }
+    recordWindowCommand("Window Arrange");
+}
+
+void FormMain::MenuWindowSelect_Click() {
+    if (!seams_.SelectOptions(QStringLiteral("Window Select"))) return;
+    try {
+        QString message;
+        if (!CheckWindowSelect(WindowSelect, registry_.SubWinCount, &message)) {
+            ErrorMessage(message);
+            return;
+        }
+        FormSub *form = registry_.SubWinList(WindowSelect);
+        if (form->isMinimized()) form->showNormal();
+        mdi_->setActiveSubWindow(form);
+        form->setFocus();
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()));
+    }
+}
+
+void FormMain::MenuWindowDefine_Click() {
+    if (!seams_.SelectOptions(QStringLiteral("Window Define"))) return;
+    try {
+        switch (WindowDefineCheck(WindowAcross, WindowDown)) {
+            case WindowDefineStep::Nothing:
+                return;
+            case WindowDefineStep::Overflow:
+                ErrorMessage(QStringLiteral("Overflow"), QStringLiteral("FormMain.MenuWindowDefine_Click"));
+                return;
+            case WindowDefineStep::TooMany:
+                ErrorMessage(GetText(kTextGetALife), GetText(kTextWindowDefineName));
+                return;
+            case WindowDefineStep::Layout:
+                break;
+        }
+        // Close every window, the active one first, until none is left; a
+        // window that refuses stops the command.
+        while (registry_.SubWinCount > 0) {
+            FormSub *form = activeFormSub();
+            if (form == nullptr) form = registry_.SubWinList(registry_.SubWinCount);
+            const qint16 before = registry_.SubWinCount;
+            form->close();
+            if (registry_.SubWinCount == before) return;
+        }
+        const QSize area = mdi_->viewport()->size();
+        for (const QRect &cell : WindowDefineGrid(area.width(), area.height(), WindowAcross, WindowDown)) {
+            FormSub *form = nullptr;
+            qint16 number = 0;
+            if (!registry_.SubWinNew(form, number)) {
+                ErrorMessage(GetText(kTextNoMoreWindows), GetText(kTextWindowDefineName));
+                return;
+            }
+            form->setGeometry(cell);
+        }
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MenuWindowDefine_Click"));
+    }
+}

@@ -1,0 +1,183 @@
+// FormMain: the main window of veldra51.
+//
+// An MDI main window with the menus and the two toolbars built from their
+// tables, the keyed status-bar panels, and the registry of child windows.
+// Startup runs the whole start-up in its fixed order; closing the window
+// runs the shutdown (saves the place and the file-type filter, releases the
+// libraries).
+//
+// Every menu item and toolbar button runs the handler registered under the
+// menu item's control name; an item without a handler answers with
+// NotImplemented. The Window menu's handlers, the About box and the toolbar
+// dialog are the main window's own. What later parts of the program provide
+// (the parameter dialog, the command dispatcher, batch recording, the
+// current command, the request mode, the display engine's progress) is
+// reached through the Seams, whose defaults stand in until those parts are
+// connected.
+#pragma once
+
+#include "shell/subwin_registry.h"
+#include "display/form_sub.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QString>
+
+#include <functional>
+
+class QLabel;
+class StatusProgress;
+class QMdiArea;
+class QMenu;
+class QToolBar;
+class QToolButton;
+
+class FormMain : public QMainWindow, public SubWinRegistryHost, public FormSubHost {
+    Q_OBJECT
+public:
+    struct Seams {
+        // SelectOptions(name): the command's parameters were obtained.
+        std::function<bool(const QString &name)> SelectOptions;
+        // RunMenuCommand(name): runs the handler of an English command name;
+        // false when the name is unknown.
+        std::function<bool(const QString &name)> RunMenuCommand;
+        // Records a command without parameters into the batch being made.
+        std::function<void(const QString &name)> BatchRecordCommand;
+        // Sets the current command (name, parameter text) and whether its
+        // parameters are preloaded from the command line.
+        std::function<void(const QString &function, const QString &parameters)> SetCurrentCommand;
+        std::function<void(bool preloaded)> SetParamsPreloaded;
+        // The current command name, "," and the parameter text.
+        std::function<QString()> CurrentCommandCaption;
+        // Starts or stops the request mode and sets the final caption.
+        std::function<void(FormMain &)> CommunicationsInit;
+        // A project window is open.
+        std::function<bool()> ProjectOpen;
+        // The display engine's progress window and its cancel request.
+        std::function<void(FormMain &)> DisplayRunAwaySetup;
+        std::function<void()> DisplayRunAwayCancel;
+        // The splash box at start-up (the About box shown modal).
+        std::function<void(FormMain &)> ShowSplash;
+        // The file name of window n's last image or bitmap load.
+        std::function<QString(qint16 n)> WindowFilename;
+        // The calibrated colour-table editor for window n.
+        std::function<void(qint16 n)> ShowLUTeditor;
+    };
+
+    // `programDirectory`: where the program file and its libraries are;
+    // `commandLine`: the program's command line as one text.
+    FormMain(QString programFile, QString programDirectory, QString commandLine, Seams seams = {});
+    ~FormMain() override;
+
+    enum class StartupResult { Running, EndProgram };
+    // The start-up, in its fixed order. EndProgram when a library could not
+    // be loaded: the message has been shown and the program must end now.
+    StartupResult Startup();
+
+    // --- Child-window registry -------------------------------------------
+    SubWinRegistry &registry() { return registry_; }
+    bool SubWinNew(FormSub *&form, qint16 &number) { return registry_.SubWinNew(form, number); }
+    FormSub *OpenSub(bool show = true);
+    bool SubWinKill(qint16 number) override { return registry_.SubWinKill(number); }
+    bool ExistFormSub() const { return registry_.ExistFormSub(); }
+    qint16 getWindowCurrent() const { return registry_.getWindowCurrent(); }
+    FormSub *activeFormSub() const;
+
+    // --- Menus, toolbars, status bar --------------------------------------
+    void EnableWindowMenus(const QString &state) override;
+    void ButtonBarUpdate(const QString &windowType) override;
+    // A child window's data map with a legend switches Draw Legend.
+    void SetDrawLegendEnabled(bool enabled) override;
+    // A child window's "Batch Play": plays the file through the batch
+    // runtime's play loop, once one is set (false before).
+    bool BatchRun(const QString &file) override;
+    void SetBatchRunner(std::function<bool(const QString &file)> runner) { batchRunner_ = std::move(runner); }
+    void ApplyVisualPreferences();
+    void SetToolbars();
+
+    // The action of menu item (or menu) `name`, of main-toolbar button
+    // `key`, of processing-toolbar entry `key`; the processing button `key`.
+    QAction *MenuAction(const QString &name) const { return actions_.value(name); }
+    QAction *ToolButtonAction(const QString &key) const { return toolActions_.value(key); }
+    QAction *ProcessItemAction(const QString &key) const { return processItems_.value(key); }
+    QToolButton *ProcessButton(const QString &key) const { return processButtons_.value(key); }
+    QToolBar *Toolbar1() const { return toolbar1_; }
+    QToolBar *Toolbar2() const { return toolbar2_; }
+    QMdiArea *mdiArea() const { return mdi_; }
+
+    // Registers the handler of menu item `name` (replacing any earlier one).
+    void SetMenuHandler(const QString &name, std::function<void()> handler);
+    // Runs the handler of menu item `name`, or NotImplemented.
+    void RunMenuHandler(const QString &name);
+    // A handler is registered under `name`.
+    bool HasMenuHandler(const QString &name) const { return handlers_.contains(name); }
+    // A click on main-toolbar button `key`.
+    void Toolbar1ButtonClick(const QString &key);
+
+    // Status panels by key.
+    void SetPanelText(const QString &key, const QString &text);
+    void SetPanelVisible(const QString &key, bool visible);
+    QLabel *StatusPanel(const QString &key) const { return panels_.value(key); }
+    // Where the display engine draws its progress.
+    StatusProgress *ProgressPanel() const { return progress_; }
+    // A click on any status panel: the display engine stops its operation.
+    void StatusBarClick();
+
+    // --- Window menu -------------------------------------------------------
+    void MenuWindow_Click();
+    void MenuWindowCascade_Click();
+    void MenuWindowTileHorizontally_Click();
+    void MenuWindowTileVertically_Click();
+    void MenuWindowArrange_Click();
+    void MenuWindowSelect_Click();
+    void MenuWindowDefine_Click();
+
+    // "File Exit": closes the main window the normal way (a child window may
+    // refuse, and the program then goes on) and releases the libraries;
+    // nothing is saved, neither the window's place nor the file filter.
+    void ExitProgram();
+
+    // --- Libraries -----------------------------------------------------------
+    void Killmvd5();
+    void Killmvp5();
+
+    const QString &HelpFile() const { return helpFile_; }
+    const QString &commandLine() const { return commandLine_; }
+    const QString &programDirectory() const { return programDirectory_; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Creates a child window in the MDI area, sized and placed.
+    FormSub *CreateSubWindow() override;
+
+private:
+    void buildMenus();
+    void buildToolbars();
+    void buildStatusBar();
+    void placeFromSettings();
+    void runCommandLine();
+    void recordWindowCommand(const char *name);
+
+    QString programFile_;
+    QString programDirectory_;
+    QString commandLine_;
+    Seams seams_;
+    SubWinRegistry registry_;
+    QMdiArea *mdi_ = nullptr;
+    QToolBar *toolbar1_ = nullptr;
+    QToolBar *toolbar2_ = nullptr;
+    QHash<QString, QAction *> actions_;
+    QHash<QString, QMenu *> menus_;
+    QHash<QString, QAction *> toolActions_;
+    QHash<QString, QAction *> processItems_;
+    QHash<QString, QToolButton *> processButtons_;
+    QHash<QString, QLabel *> panels_;
+    StatusProgress *progress_ = nullptr;
+    QHash<QString, std::function<void()>> handlers_;
+    std::function<bool(const QString &file)> batchRunner_;
+    QList<QAction *> windowListActions_;
+    QString helpFile_;
+    bool shutdownDone_ = false;
+    bool exiting_ = false;
+};

@@ -1,0 +1,39 @@
+// veldra51: the main program. Builds the main window, runs its start-up and
+// the event loop; a library that cannot be loaded ends the program at once.
+#include "dialogs/dialog_seams.h"
+#include "shell/form_main.h"
+#include "shell/startup.h"
+#include "shell/program_links.h"
+
+#include <QApplication>
+#include <QStringList>
+
+#include <clocale>
+
+int main(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    // Qt takes the user's locale for the C library too; numbers in files,
+    // parameter texts and the libraries' conversions always use ".", so the
+    // numeric part stays the "C" one whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QApplication::setOrganizationName(QString::fromLatin1(kApplicationTitle));
+
+    // The command line is one text: the arguments joined by blanks, so that
+    // "File Open Image," and the quoted parameter list may come as one
+    // argument or as several.
+    QStringList arguments = QApplication::arguments();
+    if (!arguments.isEmpty()) arguments.removeFirst();
+    const QString commandLine = arguments.join(u' ');
+
+    ProgramLinks links;
+    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine, links.Seams());
+    InstallMessageBoxSink(&form);
+    InstallFileDialogChooser(&form);
+    links.Connect(form);
+    if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
+    // A command line that ended the program ("File Exit", also at the end of
+    // a played batch file) closed the window before the event loop started.
+    if (!form.isVisible()) return 0;
+    return app.exec();
+}

@@ -1,0 +1,102 @@
+#include "shell/program_links.h"
+
+#include "core/program_libraries.h"
+#include "shell/status_progress.h"
+#include "shell/batch_links.h"
+#include "batch/run_menu_command.h"
+#include "commands/browse_field.h"
+#include "commands/command_seams.h"
+#include "commands/current_command.h"
+#include "shell/menu_handlers.h"
+#include "commands/option_sets.h"
+#include "commands/process_options.h"
+#include "commands/project_state.h"
+#include "display/form_sub.h"
+#include "display/mvd_dll.h"
+
+#include "mvd5.h"
+
+#include <QStatusBar>
+
+using namespace veldra::commands;
+
+namespace {
+
+// The display engine's ParseStringForVariable, with its 40-character room.
+QString displayVariable(const QString &equation, int32_t &position) {
+    auto call =
+        reinterpret_cast<decltype(&::ParseStringForVariable)>(DisplayLibrary().Resolve("ParseStringForVariable"));
+    if (call == nullptr) {
+        position = 0;
+        return {};
+    }
+    char name[40] = {};
+    const QByteArray text = equation.toLocal8Bit();
+    call(text.constData(), &position, name, sizeof name);
+    return QString::fromLocal8Bit(name);
+}
+
+}  // namespace
+
+ProgramLinks::ProgramLinks() : form_(std::make_shared<QPointer<FormMain>>()) {}
+
+FormMain::Seams ProgramLinks::Seams() const {
+    // The dispatcher and the current command of the command layer; they
+    // reach the window given to Connect once it is bound.
+    FormMain::Seams seams;
+    auto form = form_;
+    seams.SelectOptions = [](const QString &name) { return ::SelectOptions(name); };
+    seams.RunMenuCommand = [form](const QString &name) {
+        return RunMenuCommand(name, [form](const QString &handler) {
+            if (*form) (*form)->RunMenuHandler(handler);
+        });
+    };
+    seams.BatchRecordCommand = [](const QString &name) { recordBatchCommand(name, 0, dummySlots()); };
+    seams.SetCurrentCommand = [](const QString &function, const QString &parameters) {
+        CurrentFunction = function;
+        CurrentParameters = parameters;
+    };
+    seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
+    seams.CurrentCommandCaption = [] { return CurrentFunction + QLatin1Char(',') + CurrentParameters; };
+    seams.ProjectOpen = [] { return ProjectOpen; };
+    seams.WindowFilename = [form](qint16 n) {
+        FormSub *sub = *form ? (*form)->registry().SubWinList(n) : nullptr;
+        return sub != nullptr ? sub->getWindowSubFilename() : QString();
+    };
+    return seams;
+}
+
+void ProgramLinks::Connect(FormMain &form) {
+    *form_ = &form;
+    setVariableParser(displayVariable);
+    // The engine's progress bar lasts while it draws: the repaint after a
+    // drawing call leaves the status bar without it.
+    SetStatusBarRefresher([main = QPointer<FormMain>(&form)] {
+        if (!main) return;
+        if (StatusProgress *progress = main->ProgressPanel()) progress->clear();
+        main->statusBar()->repaint();
+    });
+    FormMain *f = &form;
+    setActiveWindowFilename([f]() -> std::optional<QString> {
+        const qint16 n = f->getWindowCurrent();
+        if (n <= 0) return std::nullopt;
+        FormSub *sub = f->registry().SubWinList(n);
+        return sub != nullptr ? sub->getWindowSubFilename() : QString();
+    });
+    // The minimum and maximum rows of the parameter dialog take the range of
+    // the data field from the display windows' table loader, which reports a
+    // missing table or field itself.
+    if (!rowPickers().dataRange)
+        rowPickers().dataRange = [](const QString &table, const QString &field) {
+            QStringList names;
+            QList<float> values;
+            qint32 count = 0;
+            DataLoad(table, field, names, values, count);
+            return std::optional<std::pair<float, float>>({DataValueMin, DataValueMax});
+        };
+    InstallMenuHandlers(form);
+    // The Batch menu, its toolbar buttons and the play loop.
+    InstallBatchLinks(form, [f](const QString &name) {
+        return RunMenuCommand(name, [f](const QString &handler) { f->RunMenuHandler(handler); });
+    });
+}

@@ -1,0 +1,91 @@
+#include "core/file_dialog.h"
+#include "core/parameters.h"
+
+#include "message_recorder.h"
+#include "qt_print.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+class FileDialog : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitParameters();
+        previous = SetFileChooser([this](const FileDialogRequest &request) -> std::optional<QString> {
+            requests.append(request);
+            return answer;
+        });
+    }
+    void TearDown() override { SetFileChooser(previous); }
+    FileChooser previous;
+    QList<FileDialogRequest> requests;
+    std::optional<QString> answer;
+    MessageRecorder recorder;
+};
+
+TEST_F(FileDialog, FilterTextBecomesQtFilters) {
+    EXPECT_EQ(FileDialogFilters(FileTypeFilter),
+              (QStringList{text("Image (*.im? *.IM?)"),
+                           text("Color table (*.clr *.CLR)"),
+                           text("Map (*.bna *.BNA)"),
+                           text("Bitmap (*.bmp *.BMP *.gif *.GIF)"),
+                           text("Statisticss (*.sta *.STA *.xls *.XLS *.mdb *.MDB)"),
+                           text("Batch (*.cmd *.CMD)"),
+                           text("Header Files (*.txt *.TXT *.xls *.XLS)"),
+                           text("All Files (*)")}));
+    EXPECT_EQ(FileDialogFilters(QString()), QStringList());
+    EXPECT_EQ(FileDialogFilters(text("Odd|")), QStringList{text("Odd ()")});
+}
+
+TEST_F(FileDialog, RequestFollowsThePath) {
+    QTemporaryDir dir;
+    const struct {
+        QString path;
+        const char *fileName;
+        QString initialDirectory;
+    } cases[] = {
+        {text("*.IMG"), "*.IMG", QString()},
+        {text("x"), "*.*", QString()},
+        {dir.path() + text("/scene.img"), "*.img", dir.path()},
+        {text("/"), "*.*", text("/")},
+        {text("C:\\data\\x.img"), "*.img", text("C:\\data")},
+        {text("a.b.c"), "*.b.c", QString()},
+    };
+    for (const auto &c : cases) {
+        requests.clear();
+        QString path = c.path;
+        answer = std::nullopt;
+        EXPECT_FALSE(GetFileName(path, kFileDialogSave, text("Save As")));
+        EXPECT_EQ(path, c.path);
+        ASSERT_EQ(requests.size(), 1);
+        EXPECT_EQ(requests[0].action, kFileDialogSave);
+        EXPECT_EQ(requests[0].title, text("Save As"));
+        EXPECT_EQ(requests[0].fileName, text(c.fileName)) << c.path.toStdString();
+        EXPECT_EQ(requests[0].initialDirectory, c.initialDirectory) << c.path.toStdString();
+        EXPECT_EQ(requests[0].filters.size(), 8);
+    }
+    EXPECT_TRUE(recorder.messages.isEmpty());
+}
+
+TEST_F(FileDialog, ConfirmedChoiceReplacesThePath) {
+    QString path = text("*.img");
+    answer = text("/data/chosen.img");
+    EXPECT_TRUE(GetFileName(path, kFileDialogOpen, text("Open")));
+    EXPECT_EQ(path, text("/data/chosen.img"));
+}
+
+TEST_F(FileDialog, MissingChooserIsReported) {
+    SetFileChooser({});
+    QString path = text("*.img");
+    EXPECT_FALSE(GetFileName(path, kFileDialogOpen, text("Open")));
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].text.contains(text("Routines.GetFileName")));
+}
+
+}  // namespace

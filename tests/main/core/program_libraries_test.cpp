@@ -1,0 +1,60 @@
+#include "core/language.h"
+#include "core/program_libraries.h"
+
+#include "shell_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(ProgramLibraries, MissingDisplayLibraryStopsBeforeTheProcessingLibrary) {
+    LanguageOffset = 0;
+    LibraryDirectory dir(/*withDisplay=*/false, /*withProcessing=*/true);
+    ProgramLibrary display(QStringLiteral("libmvd5.so"));
+    ProgramLibrary processing(QStringLiteral("libmvp5.so"));
+    const LibraryLoadResult result = LoadProgramLibraries(dir.path(), display, processing);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Unable to load libmvd5.so.  Error # ")));
+    // The loader's own explanation follows directly.
+    EXPECT_GT(result.message.size(), QStringLiteral("Unable to load libmvd5.so.  Error # ").size());
+    EXPECT_FALSE(display.IsLoaded());
+    EXPECT_FALSE(processing.IsLoaded());
+}
+
+TEST(ProgramLibraries, MissingProcessingLibraryIsReportedWithItsOwnText) {
+    LanguageOffset = 0;
+    LibraryDirectory dir(/*withDisplay=*/true, /*withProcessing=*/false);
+    ProgramLibrary display(QStringLiteral("libmvd5.so"));
+    ProgramLibrary processing(QStringLiteral("libmvp5.so"));
+    const LibraryLoadResult result = LoadProgramLibraries(dir.path(), display, processing);
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Unable to load libmvp5.so.  Error # ")));
+    display.Release();
+}
+
+TEST(ProgramLibraries, LoadedLibrariesResolveAndReleaseOnce) {
+    LibraryDirectory dir;
+    ProgramLibrary display(QStringLiteral("libmvd5.so"));
+    ProgramLibrary processing(QStringLiteral("libmvp5.so"));
+    ASSERT_TRUE(LoadProgramLibraries(dir.path(), display, processing).ok);
+    EXPECT_TRUE(processing.IsLoaded());
+    EXPECT_NE(processing.Resolve("ProcessFunction"), nullptr);
+    EXPECT_EQ(processing.Resolve("NoSuchExport"), nullptr);
+    processing.Release();
+    EXPECT_FALSE(processing.IsLoaded());
+    EXPECT_EQ(processing.Resolve("ProcessFunction"), nullptr);
+    processing.Release();  // a second release is harmless
+    display.Release();
+}
+
+TEST(ProgramLibraries, FrenchMessage) {
+    LanguageOffset = 10000;
+    ProgramLibrary display(QStringLiteral("libmvd5.so"));
+    ProgramLibrary processing(QStringLiteral("libmvp5.so"));
+    QTemporaryDir empty;
+    const LibraryLoadResult result = LoadProgramLibraries(empty.path(), display, processing);
+    LanguageOffset = 0;
+    EXPECT_TRUE(result.message.startsWith(QStringLiteral("Impossible de charger libmvd5.so.")));
+}
+
+}  // namespace

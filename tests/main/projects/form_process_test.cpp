@@ -1,0 +1,170 @@
+#include "projects/form_process.h"
+
+#include "core/batch_state.h"
+#include "core/command_names.h"
+#include "core/language.h"
+#include "core/program_libraries.h"
+#include "commands/current_command.h"
+#include "series_fixture.h"
+#include "message_recorder.h"
+
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class RunWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BatchMode = kBatchIdle;
+        engine = LoadedProcessEngine();
+        CurrentFunction = QStringLiteral("Process Series Max");
+        CurrentParameters = series.path("season.lst") + QStringLiteral(",") + series.path("max.img");
+    }
+    void TearDown() override { BatchMode = kBatchIdle; }
+    SeriesFolder series;
+    ProcessEngine engine;
+    MessageRecorder messages;
+};
+
+int32_t cancelFlagRaised() {
+    auto called = reinterpret_cast<decltype(&::ProcessRunAwayCalled)>(ProcessLibrary().Resolve("ProcessRunAwayCalled"));
+    return called();
+}
+
+}  // namespace
+
+TEST_F(RunWindow, SuccessShowsDoneAndWaitsForOK) {
+    FormProcess form(nullptr, engine);
+    form.show();
+    form.FormActivate();
+    EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Finished);
+    EXPECT_TRUE(form.RunSucceeded());
+    EXPECT_EQ(form.windowTitle(), "Process Series Max");
+    EXPECT_EQ(form.txtParem->toPlainText(), CurrentParameters);
+    EXPECT_EQ(form.picProgress->ShownText(), "Done");
+    EXPECT_EQ(form.picProgress->Picture().pixelColor(1, 10), QColor(0, 255, 0));
+    EXPECT_EQ(form.ButtonCancel->text(), "OK");
+    EXPECT_TRUE(messages.messages.isEmpty());
+    // The shared strings keep their values.
+    EXPECT_EQ(CurrentFunction, "Process Series Max");
+    // The output is what the engine writes when it runs the command directly.
+    auto direct = reinterpret_cast<decltype(&::ProcessFunction)>(ProcessLibrary().Resolve("ProcessFunction"));
+    ASSERT_EQ(direct("Process Series Max",
+                     (series.path("season.lst") + "," + series.path("direct.img")).toLocal8Bit().constData()),
+              1);
+    EXPECT_EQ(series.bytes("max.img"), series.bytes("direct.img"));
+    EXPECT_EQ(series.bytes("max.img").mid(512), QByteArray("\x00\x1e\x65\x09", 4));
+
+    form.ButtonCancel->click();
+    EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(cancelFlagRaised(), 0);
+}
+
+TEST_F(RunWindow, FailureReportsTheEnginesMessageAndRoutineThenShowsDone) {
+    CurrentParameters = series.path("missing.lst") + QStringLiteral(",") + series.path("max.img");
+    BatchMode = kBatchPlaying;
+    FormProcess form(nullptr, engine);
+    form.show();
+    form.FormActivate();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].title, "ERROR");
+    EXPECT_TRUE(messages.messages[0].text.startsWith("Error = ")) << messages.messages[0].text.toStdString();
+    EXPECT_TRUE(messages.messages[0].text.contains("missing.lst"));
+    EXPECT_TRUE(messages.messages[0].text.contains("\r\nRoutine = ")) << messages.messages[0].text.toStdString();
+    // The report halted the batch, so the window waits for "OK".
+    EXPECT_EQ(BatchMode, kBatchHalted);
+    EXPECT_FALSE(form.RunSucceeded());
+    EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Finished);
+    EXPECT_EQ(form.picProgress->ShownText(), "Done");
+    EXPECT_EQ(form.ButtonCancel->text(), "OK");
+}
+
+TEST_F(RunWindow, BatchPlayClosesTheWindowAfterASuccessfulRun) {
+    BatchMode = kBatchPlaying;
+    FormProcess form(nullptr, engine);
+    form.show();
+    form.FormActivate();
+    EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
+    EXPECT_TRUE(form.picProgress->ShownText().isEmpty());
+    EXPECT_EQ(BatchMode, kBatchPlaying);
+}
+
+TEST_F(RunWindow, DebuggingShowsDoneAndOKKeepsTheState) {
+    BatchMode = kBatchDebugging;
+    FormProcess form(nullptr, engine);
+    form.show();
+    form.FormActivate();
+    EXPECT_EQ(form.picProgress->ShownText(), "Done");
+    form.ButtonCancel->click();
+    EXPECT_EQ(BatchMode, kBatchDebugging);
+}
+
+TEST_F(RunWindow, CancelDuringTheRunStopsItAndClosesTheWindow) {
+    BatchMode = kBatchPlaying;
+    FormProcess *window = nullptr;
+    ProcessEngine stopping = engine;
+    // The click arrives while the engine works: at its first progress call,
+    // where it lets the program's events run.
+    stopping.Function = [&](const char *name, const char *parameters) {
+        QTimer::singleShot(0, [&] { window->ButtonCancel->click(); });
+        return engine.Function(name, parameters);
+    };
+    FormProcess form(nullptr, stopping);
+    window = &form;
+    form.show();
+    form.FormActivate();
+    EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(messages.messages.isEmpty())
+        << (messages.messages.isEmpty() ? std::string() : messages.messages[0].text.toStdString());
+    EXPECT_EQ(BatchMode, kBatchHalted);
+    // The engine stopped before it wrote a pixel: no output is left.
+    EXPECT_FALSE(QFile::exists(series.path("max.img")));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(RunWindow, ShownModallyTheRunEndsWhenOKIsPressed) {
+    QTimer::singleShot(0, [] {
+        QTimer *poll = new QTimer;
+        QObject::connect(poll, &QTimer::timeout, [poll] {
+            auto *form = qobject_cast<FormProcess *>(QApplication::activeModalWidget());
+            if (form && form->RunCondition() == FormProcess::Condition::Finished) {
+                form->ButtonCancel->click();
+                poll->deleteLater();
+            }
+        });
+        poll->start(5);
+    });
+    EXPECT_TRUE(RunProcessWindow(nullptr, engine));
+    EXPECT_EQ(series.bytes("max.img").size(), 516);
+}
+
+TEST_F(RunWindow, FrenchCaptionWhileTheEngineGetsTheEnglishName) {
+    SetLanguageOffset(QStringLiteral("French"));
+    LoadFunctionNames();
+    std::string sent;
+    ProcessEngine recording = engine;
+    recording.Function = [&](const char *name, const char *parameters) {
+        sent = name;
+        return engine.Function(name, parameters);
+    };
+    FormProcess form(nullptr, recording);
+    form.show();
+    form.FormActivate();
+    const QString french = TranslateFunctionName(QStringLiteral("Process Series Max"));
+    const QString done = GetText(8840);
+    SetLanguageOffset(QStringLiteral("English"));
+    LoadFunctionNames();
+    EXPECT_EQ(sent, "Process Series Max");
+    EXPECT_NE(french, "Process Series Max");
+    EXPECT_EQ(form.windowTitle(), french);
+    EXPECT_EQ(form.picProgress->ShownText(), done);
+    EXPECT_NE(done, "Done");
+    EXPECT_EQ(form.ButtonCancel->text(), "OK");
+}

@@ -1,0 +1,476 @@
+// The main window offscreen: start-up with a fresh settings store, menus in
+// three languages, the place saved at shutdown, the command line, the
+// toolbars and the status bar.
+#include "shell/form_main.h"
+#include "core/language.h"
+#include "shell/language_captions.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/program_libraries.h"
+#include "core/settings_store.h"
+#include "shell/startup.h"
+#include "core/status_panels.h"
+
+#include "mvd5.h"
+
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class FormMainTest : public ::testing::Test {
+protected:
+    void SetUp() override { ClearSettingsStore(); }
+    void TearDown() override {
+        DisplayLibrary().Release();
+        ProcessLibrary().Release();
+        LanguageOffset = 0;
+    }
+
+    // A main window over `libraries` whose splash box only counts.
+    std::unique_ptr<FormMain> makeForm(const QString &commandLine = QString(), FormMain::Seams seams = {}) {
+        if (!seams.ShowSplash) seams.ShowSplash = [this](FormMain &) { ++splashes; };
+        return std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), libraries.path(), commandLine, seams);
+    }
+    static QString stored(const QString &key) { return GetParameter(key, QStringLiteral("<none>")); }
+
+    LibraryDirectory libraries;
+    int splashes = 0;
+};
+
+TEST_F(FormMainTest, StartsWithAFreshSettingsStore) {
+    BoxRecorder boxes;
+    auto form = makeForm();
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->windowTitle(), QStringLiteral("veldra51"));  // the request mode is off
+    EXPECT_EQ(splashes, 1);
+    EXPECT_TRUE(SplashDone);
+    EXPECT_TRUE(DisplayLibrary().IsLoaded());
+    EXPECT_TRUE(ProcessLibrary().IsLoaded());
+    EXPECT_EQ(form->size(), QSize(600, 420));  // the stored place's defaults
+    EXPECT_EQ(form->MenuAction("MenuFile")->text(), QStringLiteral("&File"));
+    EXPECT_EQ(form->MenuAction("MenuFileRetrieveText")->text(), QStringLiteral("&Tex"));
+    EXPECT_TRUE(form->HelpFile().endsWith(QStringLiteral("/MVD5HELP.HLP")));
+    // No child window: the menus that need one are off, and only the
+    // always-on buttons are enabled.
+    for (const char *name : {"MenuEdit", "MenuView", "MenuDraw", "MenuFileRetrieve", "MenuFileClose"})
+        EXPECT_FALSE(form->MenuAction(name)->isEnabled()) << name;
+    for (const char *name : {"MenuFileOpen", "MenuBatch", "MenuWindow", "MenuFileCloseAll"})
+        EXPECT_TRUE(form->MenuAction(name)->isEnabled()) << name;
+    for (const char *key : {"Project", "Image", "Map", "BatchRecord", "BatchStop", "BatchPlay"})
+        EXPECT_TRUE(form->ToolButtonAction(key)->isEnabled()) << key;
+    for (const char *key : {"Print", "Cut", "ZoomIn", "Histogram", "Point", "Text"})
+        EXPECT_FALSE(form->ToolButtonAction(key)->isEnabled()) << key;
+    EXPECT_TRUE(form->Toolbar1()->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Toolbar2()->isVisibleTo(form.get()));
+    // The status panels are cleared at the end of the start-up.
+    EXPECT_EQ(form->StatusPanel("screen")->text(), QString());
+    EXPECT_FALSE(form->StatusPanel("batch")->isVisibleTo(form.get()));
+    form->close();
+}
+
+TEST_F(FormMainTest, MenusAndToolbarsInTheUsersLanguage) {
+    const struct {
+        const char *language;
+        const char *arcView;
+        const char *file;
+        const char *cutTip;
+        const char *series;
+    } cases[] = {
+        {"English", "Arc&View Shape", "&File", "Cu&t", "&Series"},
+        {"French", "&Forme ArcView", nullptr, nullptr, nullptr},
+        {"Spanish", "&Forma ArcView", nullptr, nullptr, nullptr},
+    };
+    for (const auto &c : cases) {
+        ClearSettingsStore();
+        SaveParameter(QStringLiteral("LangName"), QString::fromLatin1(c.language));
+        BoxRecorder boxes;
+        auto form = makeForm(QStringLiteral("no command"));
+        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+        EXPECT_TRUE(boxes.boxes.isEmpty()) << c.language;
+        // Export takes the text of Import's id.
+        EXPECT_EQ(form->MenuAction("MenuProcessImportArcViewShape")->text(), QString::fromUtf8(c.arcView));
+        EXPECT_EQ(form->MenuAction("MenuProcessExportArcViewShape")->text(), QString::fromUtf8(c.arcView));
+        // Two items keep their designed captions in every language.
+        EXPECT_EQ(form->MenuAction("MenuViewSelect")->text(), QStringLiteral("&Select"));
+        EXPECT_EQ(form->MenuAction("MenuViewPanDyn")->text(), QStringLiteral("&Dynamic"));
+        // Every caption, tooltip and entry is the language's text.
+        EXPECT_EQ(form->MenuAction("MenuFile")->text(), GetText(1000)) << c.language;
+        EXPECT_EQ(form->MenuAction("MenuHelpAbout")->text(), GetText(1810)) << c.language;
+        EXPECT_EQ(form->ToolButtonAction("Cut")->toolTip(), GetText(1110)) << c.language;
+        EXPECT_EQ(form->ToolButtonAction("Fit")->toolTip(), GetText(1209)) << c.language;
+        EXPECT_EQ(form->ProcessButton("TORVA")->text(), GetText(1655)) << c.language;
+        EXPECT_EQ(form->ProcessItemAction("TORVAStep3")->text(), GetText(1662)) << c.language;
+        // Alt and a letter open the menus, never a processing button.
+        for (const char *key : {"Series", "Images", "Stats", "Header", "TORVA"})
+            EXPECT_TRUE(form->ProcessButton(key)->shortcut().isEmpty()) << c.language << " " << key;
+        if (c.file != nullptr) {
+            EXPECT_EQ(form->MenuAction("MenuFile")->text(), QString::fromLatin1(c.file));
+            EXPECT_EQ(form->ToolButtonAction("Cut")->toolTip(), QString::fromLatin1(c.cutTip));
+            EXPECT_EQ(form->ProcessButton("Series")->text(), QString::fromLatin1(c.series));
+        } else {
+            EXPECT_NE(form->MenuAction("MenuFile")->text(), QStringLiteral("&File")) << c.language;
+        }
+        form->close();
+        DisplayLibrary().Release();
+        ProcessLibrary().Release();
+    }
+}
+
+TEST_F(FormMainTest, CaptionLoaderFailureIsReportedOnceAndKeepsTheTexts) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    BoxRecorder boxes;
+    LanguageOffset = 30000;  // no text can be fetched at this offset
+    LoadFormMainMenu(*form);
+    LanguageOffset = 0;
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_TRUE(boxes.boxes[0].text.endsWith(QStringLiteral("Routine =  Language.LoadFormMainMenu")));
+    EXPECT_EQ(form->MenuAction("MenuFile")->text(), QStringLiteral("&File"));
+    form->close();
+}
+
+TEST_F(FormMainTest, CloseSavesThePlaceByWindowState) {
+    const QStringList placeKeys{"MainWinMaximize", "MainWinWidth", "MainWinHeight", "MainWinTop", "MainWinLeft"};
+    const struct {
+        Qt::WindowState state;
+        QStringList expected;  // the five keys after closing
+    } cases[] = {
+        {Qt::WindowNoState, {"N", "640", "480", "30", "20"}},
+        {Qt::WindowMaximized, {"Y", "111", "222", "33", "44"}},
+        {Qt::WindowMinimized, {"old", "111", "222", "33", "44"}},
+    };
+    for (const auto &c : cases) {
+        ClearSettingsStore();
+        SaveParameter(QStringLiteral("MainWinMaximize"), QStringLiteral("old"));
+        SaveParameter(QStringLiteral("MainWinWidth"), QStringLiteral("111"));
+        SaveParameter(QStringLiteral("MainWinHeight"), QStringLiteral("222"));
+        SaveParameter(QStringLiteral("MainWinTop"), QStringLiteral("33"));
+        SaveParameter(QStringLiteral("MainWinLeft"), QStringLiteral("44"));
+        auto form = makeForm(QStringLiteral("x"));
+        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+        form->setWindowState(Qt::WindowNoState);
+        form->move(20, 30);
+        form->resize(640, 480);
+        form->setWindowState(c.state);
+        FileTypeFilter = QStringLiteral("Image (*.img)|*.img");
+        EXPECT_TRUE(form->close());
+        QStringList got;
+        for (const QString &key : placeKeys) got << stored(key);
+        EXPECT_EQ(got, c.expected) << int(c.state);
+        EXPECT_EQ(stored(QStringLiteral("FileTypeFilter")), QStringLiteral("Image (*.img)|*.img"));
+        EXPECT_FALSE(DisplayLibrary().IsLoaded());
+        EXPECT_FALSE(ProcessLibrary().IsLoaded());
+    }
+}
+
+TEST_F(FormMainTest, FileExitSavesNothingAndReleasesTheLibraries) {
+    auto form = makeForm(QStringLiteral("x"));
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    form->move(20, 30);
+    form->resize(640, 480);
+    FileTypeFilter = QStringLiteral("Image (*.img)|*.img");
+    form->ExitProgram();
+    EXPECT_FALSE(form->isVisible());
+    for (const char *key :
+         {"MainWinMaximize", "MainWinWidth", "MainWinHeight", "MainWinTop", "MainWinLeft", "FileTypeFilter"})
+        EXPECT_EQ(stored(QString::fromLatin1(key)), QStringLiteral("<none>")) << key;
+    EXPECT_FALSE(DisplayLibrary().IsLoaded());
+    EXPECT_FALSE(ProcessLibrary().IsLoaded());
+}
+
+TEST_F(FormMainTest, StoredPlaceIsRestored) {
+    SaveParameter(QStringLiteral("MainWinWidth"), QStringLiteral("700"));
+    SaveParameter(QStringLiteral("MainWinHeight"), QStringLiteral("500"));
+    SaveParameter(QStringLiteral("MainWinMaximize"), QStringLiteral("y"));  // lower case: not maximized
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    EXPECT_EQ(form->size(), QSize(700, 500));
+    EXPECT_FALSE(form->windowState() & Qt::WindowMaximized);
+    form->close();
+    ClearSettingsStore();
+    SaveParameter(QStringLiteral("MainWinMaximize"), QStringLiteral("Y"));
+    auto maximized = makeForm(QStringLiteral("x"));
+    maximized->Startup();
+    EXPECT_TRUE(maximized->windowState() & Qt::WindowMaximized);
+    maximized->close();
+}
+
+TEST_F(FormMainTest, MissingDisplayLibraryEndsTheProgramWithTheMessage) {
+    BoxRecorder boxes;
+    LibraryDirectory noDisplay(/*withDisplay=*/false);
+    FormMain::Seams seams;
+    seams.ShowSplash = [this](FormMain &) { ++splashes; };
+    auto form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), noDisplay.path(), QString(), seams);
+    EXPECT_EQ(form->Startup(), FormMain::StartupResult::EndProgram);
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("ERROR"));
+    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Unable to load libmvd5.so.  Error # ")));
+    EXPECT_FALSE(boxes.boxes[0].text.contains(QStringLiteral("Routine")));
+    EXPECT_EQ(splashes, 0);  // the start-up ended before the splash
+    EXPECT_FALSE(DisplayLibrary().IsLoaded());
+    EXPECT_FALSE(ProcessLibrary().IsLoaded());
+}
+
+TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
+    QString function;
+    QString parameters;
+    bool preloadedDuringRun = false;
+    bool preloaded = false;
+    FormMain::Seams seams;
+    seams.SetCurrentCommand = [&](const QString &f, const QString &p) {
+        function = f;
+        parameters = p;
+    };
+    seams.SetParamsPreloaded = [&](bool on) { preloaded = on; };
+    seams.RunMenuCommand = [&](const QString &name) {
+        preloadedDuringRun = preloaded;
+        return name == QLatin1String("File Open Image");
+    };
+    {
+        BoxRecorder boxes;
+        auto form = makeForm(QStringLiteral("File Open Image, \"rain.img, , \""), seams);
+        form->Startup();
+        EXPECT_EQ(function, QStringLiteral("File Open Image"));
+        EXPECT_EQ(parameters, QStringLiteral("rain.img, , "));
+        EXPECT_TRUE(preloadedDuringRun);
+        EXPECT_FALSE(preloaded);
+        EXPECT_EQ(splashes, 0);
+        EXPECT_TRUE(boxes.boxes.isEmpty());
+        form->close();
+    }
+    {
+        BoxRecorder boxes;
+        auto form = makeForm(QStringLiteral("Fly Away, \"x\""), seams);
+        form->Startup();
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Unable to execute command-line function\n\rFly Away, \"x\""));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("veldra51"));  // start-up went on
+        EXPECT_FALSE(preloaded);
+        form->close();
+    }
+    {
+        BoxRecorder boxes;
+        function.clear();
+        auto form = makeForm(QStringLiteral(",File Open Image"), seams);
+        form->Startup();
+        EXPECT_TRUE(boxes.boxes.isEmpty());
+        EXPECT_TRUE(function.isEmpty());
+        EXPECT_EQ(splashes, 0);
+        form->close();
+    }
+}
+
+TEST_F(FormMainTest, StoredThresholdsGoToTheLoadedProcessingLibrary) {
+    const struct {
+        const char *lower, *upper, *percent;
+        bool reported;
+    } cases[] = {
+        {"10", "200", "60", false},  // sent and accepted
+        {"0", "0", "50", false},     // nothing sent
+        {"10", "5", "50", true},     // refused before anything is sent
+    };
+    for (const auto &c : cases) {
+        ClearSettingsStore();
+        SaveParameter(QStringLiteral("StaLower"), QString::fromLatin1(c.lower));
+        SaveParameter(QStringLiteral("StaUpper"), QString::fromLatin1(c.upper));
+        SaveParameter(QStringLiteral("StaPercent"), QString::fromLatin1(c.percent));
+        BoxRecorder boxes;
+        auto form = makeForm(QStringLiteral("x"));
+        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+        EXPECT_EQ(!boxes.boxes.isEmpty(), c.reported) << c.lower << "," << c.upper << "," << c.percent;
+        form->close();
+    }
+}
+
+TEST_F(FormMainTest, CompilingShowsTheSplashAndKeepsTheLibraries) {
+    auto form = makeForm(QStringLiteral("compiling"));
+    form->Startup();
+    EXPECT_EQ(splashes, 1);
+    form->close();
+    EXPECT_TRUE(DisplayLibrary().IsLoaded());
+    EXPECT_TRUE(ProcessLibrary().IsLoaded());
+}
+
+TEST_F(FormMainTest, ToolbarVisibilityRules) {
+    SaveParameter(QStringLiteral("ShowButtonBar"), QStringLiteral("yes"));
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    // At start-up the exact "Y" is needed.
+    EXPECT_FALSE(form->Toolbar1()->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Toolbar2()->isVisibleTo(form.get()));
+    // The preferences dialog's rule reads the first letter.
+    form->ApplyVisualPreferences();
+    EXPECT_TRUE(form->Toolbar1()->isVisibleTo(form.get()));
+    EXPECT_TRUE(form->Toolbar2()->isVisibleTo(form.get()));
+    Preferences.ShowButtonBar = QStringLiteral("Y");
+    Preferences.ShowToolProcess = QStringLiteral("N");
+    form->SetToolbars();
+    EXPECT_TRUE(form->Toolbar1()->isVisibleTo(form.get()));
+    EXPECT_FALSE(form->Toolbar2()->isVisibleTo(form.get()));
+    Preferences.ShowStatusBar = QStringLiteral("n");
+    form->ApplyVisualPreferences();
+    EXPECT_FALSE(form->statusBar()->isVisibleTo(form.get()));
+    form->close();
+}
+
+TEST_F(FormMainTest, ButtonsFollowTheWindowType) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    const auto enabled = [&](const char *key) { return form->ToolButtonAction(key)->isEnabled(); };
+    form->ButtonBarUpdate(QStringLiteral("Text"));
+    for (const char *key : {"Print", "Cut", "Copy", "Paste"}) EXPECT_TRUE(enabled(key)) << key;
+    for (const char *key : {"Redraw", "ZoomIn", "ColorTable", "Point", "Text"}) EXPECT_FALSE(enabled(key)) << key;
+    form->ButtonBarUpdate(QStringLiteral("Map"));
+    for (const char *key : {"Print", "Cut", "Point", "Rectangle"}) EXPECT_TRUE(enabled(key)) << key;
+    for (const char *key : {"Fit", "Pan", "Histogram"}) EXPECT_FALSE(enabled(key)) << key;
+    form->ButtonBarUpdate(QStringLiteral("Data"));
+    EXPECT_TRUE(enabled("Print"));
+    EXPECT_FALSE(enabled("Copy"));
+    form->close();
+}
+
+TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    QStringList ran;
+    for (const char *name : {"MenuFileOpenMap",
+                             "MenuFileRetrieveMap",
+                             "MenuViewGraphHistogram",
+                             "MenuToolsEditLUT",
+                             "MenuProcessTorvaImage",
+                             "MenuEditCut"})
+        form->SetMenuHandler(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); });
+    form->Toolbar1ButtonClick(QStringLiteral("Map"));
+    form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
+    form->Toolbar1ButtonClick(QStringLiteral("ColorTable"));
+    form->ProcessItemAction(QStringLiteral("TORVAStep3"))->trigger();
+    form->MenuAction(QStringLiteral("MenuEditCut"))->trigger();
+    EXPECT_EQ(
+        ran,
+        (QStringList{
+            "MenuFileOpenMap", "MenuViewGraphHistogram", "MenuToolsEditLUT", "MenuProcessTorvaImage", "MenuEditCut"}));
+    // With a child window the Map button adds the map to it.
+    FormSub::SetExecutor([](FormSub &) { return true; });
+    form->OpenSub();
+    ran.clear();
+    form->Toolbar1ButtonClick(QStringLiteral("Map"));
+    EXPECT_EQ(ran, QStringList{"MenuFileRetrieveMap"});
+    FormSub::SetExecutor({});
+    form->close();
+}
+
+TEST_F(FormMainTest, UnbuiltItemsAnswerNotImplemented) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    BoxRecorder boxes;
+    form->MenuAction(QStringLiteral("MenuProcessReproject"))->trigger();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("Message"));
+    form->close();
+}
+
+TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
+    QString function;
+    QString parameters;
+    FormMain::Seams seams;
+    seams.SetCurrentCommand = [&](const QString &f, const QString &p) {
+        function = f;
+        parameters = p;
+    };
+    seams.WindowFilename = [](qint16 n) { return QStringLiteral("/data/ndvi%1.img").arg(n); };
+    auto form = makeForm(QStringLiteral("x"), seams);
+    form->Startup();
+    FormSub::SetExecutor([](FormSub &) { return true; });
+    FormSub *image = form->OpenSub();
+    image->DisplayId = 5;
+    WindowCurrent = 5;
+    form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
+    EXPECT_EQ(function, QStringLiteral("View Graph Histogram"));
+    EXPECT_EQ(parameters, QStringLiteral("/data/ndvi1.img"));
+    EXPECT_EQ(form->registry().SubWinCount, 2);
+    FormSub::SetExecutor({});
+    form->close();
+}
+
+TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
+    int cancels = 0;
+    FormMain::Seams seams;
+    seams.DisplayRunAwayCancel = [&] { ++cancels; };
+    auto form = makeForm(QStringLiteral("x"), seams);
+    form->Startup();
+    for (const char *key : {"screen", "notify"}) {
+        QLabel *panel = form->StatusPanel(QString::fromLatin1(key));
+        QMouseEvent press(QEvent::MouseButtonPress,
+                          QPointF(2, 2),
+                          panel->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton,
+                          Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(panel, &press);
+    }
+    EXPECT_EQ(cancels, 2);
+    form->close();
+}
+
+TEST_F(FormMainTest, PointerOverTheEmptyClientAreaClearsThePanels) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    form->StatusPanel(QStringLiteral("geo"))->setText(QStringLiteral("-1.50, 12.35"));
+    form->StatusPanel(QStringLiteral("notify"))->setText(QStringLiteral("Kayes=12.5"));
+    QWidget *client = form->mdiArea()->viewport();
+    QMouseEvent move(QEvent::MouseMove,
+                     QPointF(5, 5),
+                     client->mapToGlobal(QPointF(5, 5)),
+                     Qt::NoButton,
+                     Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(client, &move);
+    EXPECT_EQ(form->StatusPanel(QStringLiteral("geo"))->text(), QString());
+    EXPECT_EQ(form->StatusPanel(QStringLiteral("notify"))->text(), QString());
+    form->close();
+}
+
+TEST_F(FormMainTest, PanelsShowFeatureNamesAsTheyRead) {
+    auto form = makeForm(QStringLiteral("x"));
+    form->Startup();
+    const QString names[] = {
+        QStringLiteral("<b>Kayes</b>"), QStringLiteral("<img src=\"x.png\">"), QStringLiteral("Mopti & Gao")};
+    for (const QString &name : names) {
+        const QString shown = name + QStringLiteral("=12.5");
+        StatusFeature(name, {name}, {12.5f}, 1);
+        QLabel *notify = form->StatusPanel(QStringLiteral("notify"));
+        EXPECT_EQ(notify->text(), shown);
+        EXPECT_EQ(notify->textFormat(), Qt::PlainText);
+    }
+    for (const char *key : {"screen", "image", "geo", "value", "batch", "notify"})
+        EXPECT_EQ(form->StatusPanel(QString::fromLatin1(key))->textFormat(), Qt::PlainText) << key;
+    form->close();
+}
+
+TEST_F(FormMainTest, StatusBarClickReachesTheLoadedDisplayEngine) {
+    auto form = makeForm(QStringLiteral("x"));
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    auto called = reinterpret_cast<decltype(&::DisplayRunAwayCalled)>(DisplayLibrary().Resolve("DisplayRunAwayCalled"));
+    ASSERT_NE(called, nullptr);
+    EXPECT_EQ(called(), 0);
+    form->StatusBarClick();
+    EXPECT_NE(called(), 0);
+    form->close();
+}
+
+}  // namespace

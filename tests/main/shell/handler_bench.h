@@ -1,0 +1,87 @@
+// A main window with the program's links and handlers, a scripted parameter
+// dialog, a recorder of what child windows are handed, and a recorder of
+// the error reporter's boxes.
+#pragma once
+
+#include "core/batch_state.h"
+#include "shell/form_main.h"
+#include "core/program_libraries.h"
+#include "commands/current_command.h"
+#include "shell/menu_handlers.h"
+#include "commands/options_form.h"
+#include "shell/program_links.h"
+#include "display/form_sub.h"
+#include "message_recorder.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+class HandlerBench : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BatchMode = kBatchIdle;
+        CurrentFunction.clear();
+        CurrentParameters.clear();
+        form = std::make_unique<FormMain>(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
+                                          QStringLiteral(PROGRAM_DIRECTORY),
+                                          QString(),
+                                          links.Seams());
+        links.Connect(*form);
+        seams.runProcessWindow = [this](FormMain &, const ProcessEngine &) {
+            runs.push_back(CurrentFunction + QLatin1Char('|') + CurrentParameters);
+        };
+        seams.startProgram = [this](const QString &program, const QStringList &arguments, QString *) {
+            started.push_back(QStringList{program} + arguments);
+            return true;
+        };
+        InstallMenuHandlers(*form, seams);
+        veldra::commands::setOptionsDialogRunner([this](veldra::commands::OptionsForm &dialog) {
+            ++dialogs;
+            for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
+            return pressOk;
+        });
+        FormSub::SetExecutor([this](FormSub &sub) {
+            handed.push_back(sub.SubWinType + QLatin1Char(':') + CurrentFunction + QLatin1Char('|') +
+                             CurrentParameters);
+            return true;
+        });
+    }
+    void TearDown() override {
+        FormSub::SetExecutor({});
+        veldra::commands::setOptionsDialogRunner({});
+        form.reset();
+        BatchMode = kBatchIdle;
+        // "File Exit" and a closed main window release the libraries.
+        QString error;
+        if (!DisplayLibrary().IsLoaded()) DisplayLibrary().Load(QStringLiteral(PROGRAM_DIRECTORY), &error);
+        if (!ProcessLibrary().IsLoaded()) ProcessLibrary().Load(QStringLiteral(PROGRAM_DIRECTORY), &error);
+    }
+
+    // A display window of `type`, made active.
+    FormSub *window(const QString &type) {
+        CurrentFunction = QStringLiteral("Test Window");
+        CurrentParameters.clear();
+        FormSub *sub = form->OpenSub();
+        sub->SubWinType = type;
+        handed.clear();
+        return sub;
+    }
+    bool dispatch(const QString &name) { return RunMenuCommandOn(name); }
+    bool RunMenuCommandOn(const QString &name);
+
+    MessageRecorder messages;
+    ProgramLinks links;
+    std::unique_ptr<FormMain> form;
+    MenuHandlerSeams seams;
+    std::vector<QString> runs;
+    std::vector<QStringList> started;
+    std::vector<QString> handed;
+    std::vector<QString> typed;
+    bool pressOk = true;
+    int dialogs = 0;
+};

@@ -1,0 +1,303 @@
+#include "shell/menu_handlers.h"
+
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/settings_store.h"
+#include "commands/browse_field.h"
+#include "commands/command_seams.h"
+#include "commands/form_opts.h"
+#include "handler_bench.h"
+
+#include <QAction>
+#include <QFile>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace {
+
+class Handlers : public HandlerBench {};
+
+}  // namespace
+
+TEST_F(Handlers, WindowCommandsWithoutAWindowShowNoWindowAndNoDialog) {
+    for (const char *name : {"EDIT COPY", "FILE RETRIEVE IDRISI IMAGE", "VIEW REDRAW", "FILE SAVE BITMAP"}) {
+        messages.messages.clear();
+        EXPECT_TRUE(dispatch(name));
+        ASSERT_EQ(messages.messages.size(), 1) << name;
+        EXPECT_EQ(messages.messages[0].text, GetText(8599)) << name;
+    }
+    messages.messages.clear();
+    dispatch("FILE SAVE TEXT");
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, GetText(8602));
+    EXPECT_EQ(dialogs, 0);
+
+    // A playing batch halts on the message.
+    BatchMode = kBatchPlaying;
+    dispatch("EDIT CUT");
+    EXPECT_EQ(BatchMode, kBatchHalted);
+}
+
+TEST_F(Handlers, WindowCommandsGoToTheActiveWindow) {
+    window("Image");
+    EXPECT_TRUE(dispatch("Edit Copy"));
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], "Image:Edit Copy|");
+}
+
+TEST_F(Handlers, PanStepsNeedAnImageOrBitmapWindowAndAskNothing) {
+    dispatch("View Pan Up");  // no window: nothing at all
+    EXPECT_TRUE(messages.messages.isEmpty());
+    for (const char *type : {"Map", "Text", "Graph"}) {
+        window(type);
+        dispatch("View Pan Up");
+        EXPECT_TRUE(handed.empty()) << type;
+    }
+    BatchMode = kBatchRecording;
+    window("Bitmap");
+    dispatch("View Pan Left");
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0], "Bitmap:View Pan Left|");
+    EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(Handlers, RunCommandsShowTheRunWindowForTheirCommand) {
+    typed = {"season.lst", "max.img"};
+    EXPECT_TRUE(dispatch("PROCESS SERIES MAX"));
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], "Process Series Max|season.lst,max.img");
+    pressOk = false;
+    dispatch("PROCESS SERIES MIN");
+    EXPECT_EQ(runs.size(), 1u);  // cancelled: nothing runs
+}
+
+TEST_F(Handlers, ThresholdOutOfRangeNeverReachesTheRunWindow) {
+    typed = {"10", "5", "50"};
+    dispatch("PROCESS THRESHOLD");
+    EXPECT_TRUE(runs.empty());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, GetText(8594));
+    typed = {"0", "0", "50"};
+    dispatch("PROCESS THRESHOLD");
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0], "Process Threshold|0,0,50");
+}
+
+TEST_F(Handlers, NewWindowsAndNewText) {
+    typed = {"a.img", "", "*.CLR"};
+    dispatch("FILE OPEN IMAGE");
+    ASSERT_EQ(form->registry().SubWinCount, 1);
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_TRUE(handed[0].startsWith("New:File Open Image|a.img,,")) << handed[0].toStdString();
+
+    std::vector<QString> recordedNames;
+    veldra::commands::setBatchCommandRecorder(
+        [&](const QString &name, int, const veldra::commands::ParamSlots &) { recordedNames.push_back(name); });
+    BatchMode = kBatchRecording;
+    dispatch("FILE NEW TEXT");
+    veldra::commands::setBatchCommandRecorder({});
+    EXPECT_EQ(recordedNames, std::vector<QString>{"File New Text"});
+    EXPECT_EQ(form->registry().SubWinCount, 2);
+    EXPECT_EQ(handed.back(), "New:File New Text|");
+}
+
+TEST_F(Handlers, CloseAllLeavesRecordingRunning) {
+    window("Image");
+    window("Map");
+    BatchMode = kBatchRecording;
+    dispatch("FILE CLOSE ALL");
+    EXPECT_EQ(form->registry().SubWinCount, 0);
+    EXPECT_EQ(BatchMode, kBatchRecording);
+}
+
+TEST_F(Handlers, FileRunStartsTheProgramWithoutSplittingItsName) {
+    QTemporaryDir dir;
+    const QString program = dir.filePath("my viewer");
+    QFile(program).open(QIODevice::WriteOnly);
+    struct Case {
+        QString text;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {program, {program}},
+        {program + " -x \"a b\"", {program, "-x", "a b"}},
+        {"\"" + dir.filePath("gone app") + "\" one", {dir.filePath("gone app"), "one"}},
+        {"plainname", {"plainname"}},
+        // A program of the search path by its bare name, with arguments.
+        {"sh -c \"exit 0\"", {"sh", "-c", "exit 0"}},
+    };
+    for (const Case &c : cases) {
+        const auto [p, args] = SplitProgramText(c.text);
+        EXPECT_EQ(QStringList{p} + args, c.expected) << c.text.toStdString();
+    }
+    typed = {program + " -x \"a b\""};
+    dispatch("FILE RUN");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{program, "-x", "a b"}));
+
+    // While a request is served the command is refused, and said so in the
+    // answer.
+    AnswerText.clear();
+    {
+        RequestServingScope serving;
+        dispatch("FILE RUN");
+    }
+    EXPECT_EQ(started.size(), 1u);
+    EXPECT_TRUE(AnswerText.contains("refused")) << AnswerText.toStdString();
+}
+
+TEST_F(Handlers, StatisticsViewerStartsOnlyWhenAsked) {
+    struct Case {
+        const char *open, *file, *viewer;
+        bool serving, starts;
+    };
+    const Case cases[] = {
+        {"Y", "zones.sta", "viewer", false, true},
+        {"Y", "zones.XLS", "viewer", false, false},
+        {"Y", "zones.xls", "viewer", false, false},
+        {"y", "zones.sta", "viewer", false, false},
+        {"Y", "zones.sta", "", false, false},
+        {"Y", "zones.sta", "viewer", true, false},
+    };
+    for (const Case &c : cases) {
+        started.clear();
+        Preferences.OpenStatsAppl = c.open;
+        Preferences.StatsApplication = c.viewer;
+        StaName = c.file;
+        if (c.serving) {
+            RequestServingScope serving;
+            LoadStatistics(seams);
+        } else {
+            LoadStatistics(seams);
+        }
+        EXPECT_EQ(started.size(), c.starts ? 1u : 0u) << c.file << " " << c.open << " " << c.viewer;
+        if (c.starts) {
+            EXPECT_EQ(started[0], (QStringList{"viewer", "zones.sta"}));
+        }
+    }
+    // A viewer given with arguments of its own gets the file after them.
+    started.clear();
+    Preferences.OpenStatsAppl = "Y";
+    Preferences.StatsApplication = "sh -x";
+    StaName = "zones.sta";
+    LoadStatistics(seams);
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{"sh", "-x", "zones.sta"}));
+    Preferences.OpenStatsAppl = "N";
+}
+
+TEST_F(Handlers, ImportOrbLutsReportsTheDisplayEnginesFailure) {
+    QTemporaryDir dir;
+    typed = {dir.filePath("missing.lut"), "", dir.filePath("out.clr")};
+    dispatch("PROCESS IMPORT ORB LUTS");
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].title, "ERROR");
+    EXPECT_NE(messages.messages[0].text, GetText(8287));
+    EXPECT_EQ(PalName, " ");
+    EXPECT_FALSE(QFile::exists(dir.filePath("out.clr")));
+
+    QFile lut(dir.filePath("ok.lut"));
+    lut.open(QIODevice::WriteOnly);
+    lut.write("0 255 0 0\n1 0 255 0\n");
+    lut.close();
+    messages.messages.clear();
+    typed = {dir.filePath("ok.lut"), "", dir.filePath("out.clr")};
+    dispatch("PROCESS IMPORT ORB LUTS");
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].title, GetText(3671));
+    EXPECT_EQ(messages.messages[0].text, GetText(8287));
+    EXPECT_TRUE(QFile::exists(dir.filePath("out.clr")));
+}
+
+TEST_F(Handlers, FileExitSavesNothingOfTheWindowPlace) {
+    const QString unset = QStringLiteral("unset");
+    SaveParameter(QStringLiteral("MainWinLeft"), unset);
+    SaveParameter(QStringLiteral("MainWinTop"), unset);
+    form->show();
+    dispatch("FILE EXIT");
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(GetParameter(QStringLiteral("MainWinLeft"), QString()), unset);
+    EXPECT_EQ(GetParameter(QStringLiteral("MainWinTop"), QString()), unset);
+
+    // A normal close saves it.
+    FormMain other(QStringLiteral("veldra51"), QStringLiteral(PROGRAM_DIRECTORY), QString());
+    other.show();
+    other.close();
+    EXPECT_NE(GetParameter(QStringLiteral("MainWinLeft"), QString()), unset);
+}
+
+TEST_F(Handlers, FileMenuStatesFollowTheActiveWindow) {
+    form->RunMenuHandler("MenuFile");
+    EXPECT_FALSE(form->MenuAction("MenuFileRetrieve")->isEnabled());
+    window("Map");
+    form->RunMenuHandler("MenuFile");
+    EXPECT_TRUE(form->MenuAction("MenuFileRetrieve")->isEnabled());
+    EXPECT_TRUE(form->MenuAction("MenuFileRetrieveArcView")->isEnabled());
+    EXPECT_FALSE(form->MenuAction("MenuFileRetrieveImage")->isEnabled());
+    form->RunMenuHandler("MenuDraw");
+    EXPECT_TRUE(form->MenuAction("MenuDrawLegendQuantiles")->isEnabled());
+    window("Text");
+    form->RunMenuHandler("MenuFile");
+    form->RunMenuHandler("MenuView");
+    EXPECT_TRUE(form->MenuAction("MenuFileSaveText")->isEnabled());
+    EXPECT_FALSE(form->MenuAction("MenuFileSaveBitmap")->isEnabled());
+    EXPECT_FALSE(form->MenuAction("MenuViewZoom")->isEnabled());
+}
+
+TEST_F(Handlers, CheckMemoryAppendsToTheLog) {
+    QTemporaryDir dir;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    dispatch("CHECK MEMORY");
+    dispatch("CHECK MEMORY");
+    QDir::setCurrent(previous);
+    QFile file(dir.filePath("veldra51.log"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll().count("\r\n"), 2);
+}
+
+TEST_F(Handlers, ViewSelectNeedsNoParameters) {
+    dispatch("VIEW");                        // parent menu only
+    form->RunMenuHandler("MenuViewSelect");  // no window: nothing
+    window("Image");
+    form->RunMenuHandler("MenuViewSelect");
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(Handlers, MinimumAndMaximumRowsTakeTheRangeOfTheDataField) {
+    QTemporaryDir dir;
+    const QString table = dir.filePath("rain.csv");
+    {
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("NAME,RAIN\r\nKENYA,3\r\nUGANDA,12.5\r\nSUDAN,7\r\n");
+    }
+    DatName = table;
+    DatField = QStringLiteral("RAIN");
+    QString minimum = QStringLiteral("typed");
+    QString maximum = QStringLiteral("typed");
+    SetupOptionField(0, QStringLiteral("Minimum"), &minimum, veldra::commands::DataMinType, QString());
+    SetupOptionField(1, QStringLiteral("Maximum"), &maximum, veldra::commands::DataMaxType, QString());
+    BrowseField(0);
+    BrowseField(1);
+    EXPECT_EQ(veldra::commands::FormOpts().rows[0].text, "3");
+    EXPECT_EQ(veldra::commands::FormOpts().rows[1].text, "12.5");
+    EXPECT_TRUE(messages.messages.empty());
+}
+
+TEST_F(Handlers, TheParameterDialogsHelpButtonOpensTheHelpViewer) {
+    QStringList opened;
+    seams.openHelpFile = [&](const QString &file) {
+        opened << file;
+        return true;
+    };
+    InstallMenuHandlers(*form, seams);
+    veldra::commands::formOptsWindow().helpButton()->click();
+    // The help file beside the program is opened, or a plain message says it
+    // is not there: either way the button does something.
+    EXPECT_EQ(opened.size() + messages.messages.size(), 1);
+}

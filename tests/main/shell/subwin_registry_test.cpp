@@ -1,0 +1,368 @@
+// The child-window registry and the Window menu on a real main window.
+#include "core/batch_state.h"
+#include "shell/form_main.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/program_libraries.h"
+
+#include "shell_test_support.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// A main window whose child windows can be made to fail after a number of
+// successful creations.
+class TestMain : public FormMain {
+public:
+    using FormMain::FormMain;
+    int creationsLeft = -1;  // negative: no limit
+
+protected:
+    FormSub *CreateSubWindow() override {
+        if (creationsLeft == 0) return nullptr;
+        if (creationsLeft > 0) --creationsLeft;
+        return FormMain::CreateSubWindow();
+    }
+};
+
+class RegistryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ClearSettingsStore();
+        FormSub::SetExecutor([this](FormSub &) {
+            ++commands;
+            return true;
+        });
+        FormMain::Seams seams;
+        seams.SelectOptions = [this](const QString &name) {
+            asked << name;
+            WindowSelect = select;
+            WindowAcross = across;
+            WindowDown = down;
+            return answer;
+        };
+        seams.BatchRecordCommand = [this](const QString &name) { recorded << name; };
+        seams.ProjectOpen = [this] { return projectOpen; };
+        form = std::make_unique<TestMain>(QStringLiteral(MVP5_PATH), libraries.path(), QStringLiteral("x"), seams);
+        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+        form->resize(900, 700);
+    }
+    void TearDown() override {
+        form->close();
+        form.reset();
+        FormSub::SetExecutor({});
+        BatchMode = kBatchIdle;
+        DisplayLibrary().Release();
+        ProcessLibrary().Release();
+    }
+    FormSub *open() {
+        FormSub *window = form->OpenSub();
+        EXPECT_NE(window, nullptr);
+        return window;
+    }
+    QString caption(qint16 n) const { return form->registry().SubWinList(n)->windowTitle(); }
+
+    LibraryDirectory libraries;
+    std::unique_ptr<TestMain> form;
+    int commands = 0;
+    QStringList asked;
+    QStringList recorded;
+    qint16 select = 1;
+    qint16 across = 2;
+    qint16 down = 2;
+    bool answer = true;
+    bool projectOpen = false;
+};
+
+TEST_F(RegistryTest, OpenSubRegistersNumbersAndRunsTheCommand) {
+    FormSub *first = open();
+    EXPECT_EQ(form->registry().SubWinCount, 1);
+    EXPECT_EQ(first->getWindowSubID(), 1);
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("1 - "));
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(form->activeFormSub(), first);
+    EXPECT_EQ(commands, 1);  // the LabelBox trigger ran the current command
+    for (const char *name :
+         {"MenuEdit", "MenuView", "MenuDraw", "MenuFileRetrieve", "MenuFileSave", "MenuFilePrint", "MenuFileClose"})
+        EXPECT_TRUE(form->MenuAction(name)->isEnabled()) << name;
+}
+
+TEST_F(RegistryTest, ClosingTheMiddleWindowRenumbersTheLaterOnes) {
+    open();
+    FormSub *second = open();
+    FormSub *third = open();
+    third->SetWindowCaption(QString(), QStringLiteral("/data/rain0101.img"));
+    EXPECT_EQ(caption(3), QStringLiteral("3 - rain0101"));
+    second->SetWindowCaption(QString(), QStringLiteral("C:\\maps\\mali.regions.bna"));  // a stored name
+    EXPECT_EQ(caption(2), QStringLiteral("2 - mali"));
+    second->SetWindowCaption(QStringLiteral("Histogram"), QString());
+    EXPECT_EQ(caption(2), QStringLiteral("2 - Histogram"));
+    third->DisplayId = 7;
+    WindowCurrent = 7;
+    EXPECT_EQ(form->getWindowCurrent(), 3);
+
+    EXPECT_TRUE(second->close());
+    EXPECT_EQ(form->registry().SubWinCount, 2);
+    EXPECT_EQ(form->registry().SubWinList(2), third);
+    EXPECT_EQ(caption(2), QStringLiteral("2 - rain0101"));
+    EXPECT_EQ(third->getWindowSubID(), 2);
+    EXPECT_EQ(form->registry().SubWinList(3), nullptr);
+    // A closing window leaves no current engine window behind.
+    EXPECT_EQ(WindowCurrent, -1);
+    EXPECT_EQ(form->getWindowCurrent(), -1);
+    WindowCurrent = 7;
+    EXPECT_EQ(form->getWindowCurrent(), 2);  // the window, whatever its number
+    WindowCurrent = 9;
+    EXPECT_EQ(form->getWindowCurrent(), -1);
+    WindowCurrent = 0;
+    EXPECT_EQ(form->getWindowCurrent(), -1);
+}
+
+TEST_F(RegistryTest, ClosingTheLastWindowSwitchesToNone) {
+    FormSub *only = open();
+    form->ButtonBarUpdate(QStringLiteral("Image"));
+    EXPECT_TRUE(form->ToolButtonAction("ZoomIn")->isEnabled());
+    only->close();
+    EXPECT_EQ(form->registry().SubWinCount, 0);
+    EXPECT_FALSE(form->ExistFormSub());
+    for (const char *name :
+         {"MenuEdit", "MenuView", "MenuDraw", "MenuFileRetrieve", "MenuFileSave", "MenuFilePrint", "MenuFileClose"})
+        EXPECT_FALSE(form->MenuAction(name)->isEnabled()) << name;
+    for (const char *key : {"Print", "Cut", "ZoomIn", "Point"})
+        EXPECT_FALSE(form->ToolButtonAction(key)->isEnabled()) << key;
+}
+
+TEST_F(RegistryTest, ActivationUpdatesTheToolbarForTheWindowType) {
+    FormSub *map = open();
+    map->SubWinType = QStringLiteral("Map");
+    FormSub *image = open();
+    image->SubWinType = QStringLiteral("Image");
+    image->DisplayId = 3;
+    form->mdiArea()->setActiveSubWindow(map);
+    EXPECT_FALSE(form->ToolButtonAction("ZoomIn")->isEnabled());
+    EXPECT_TRUE(form->ToolButtonAction("Point")->isEnabled());
+    form->mdiArea()->setActiveSubWindow(image);
+    EXPECT_TRUE(form->ToolButtonAction("ZoomIn")->isEnabled());
+    EXPECT_EQ(WindowCurrent, 3);
+}
+
+TEST_F(RegistryTest, UnknownCommandInAWindowIsReported) {
+    FormSub::SetExecutor({});
+    BoxRecorder boxes;
+    open();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error =  Unknown function\r\nRoutine =  FormSub.RunFunction"));
+}
+
+TEST_F(RegistryTest, OpenSubFailureShowsItsText) {
+    form->creationsLeft = 0;
+    BoxRecorder boxes;
+    EXPECT_EQ(form->OpenSub(), nullptr);
+    ASSERT_EQ(boxes.boxes.size(), 2);
+    EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("FormMain.SubWinNew")));
+    EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("Error =  Unable to open new window\r\nRoutine =  FormMain.OpenSub"));
+    EXPECT_EQ(form->registry().SubWinCount, 0);
+}
+
+TEST_F(RegistryTest, WindowMenuStatesWhenItOpens) {
+    const auto enabled = [&](const char *name) { return form->MenuAction(name)->isEnabled(); };
+    form->MenuWindow_Click();
+    EXPECT_TRUE(enabled("MenuWindowDefine"));
+    for (const char *name : {"MenuWindowCascade",
+                             "MenuWindowTileHorizontally",
+                             "MenuWindowTileVertically",
+                             "MenuWindowArrange",
+                             "MenuWindowSelect"})
+        EXPECT_FALSE(enabled(name)) << name;
+    open();
+    open();
+    form->MenuWindow_Click();
+    EXPECT_TRUE(enabled("MenuWindowSelect"));
+    EXPECT_TRUE(enabled("MenuWindowCascade"));
+    // The open windows are listed below the items.
+    const QList<QAction *> items = form->MenuAction("MenuWindow")->menu()->actions();
+    EXPECT_EQ(items.last()->text(), QStringLiteral("&2 2 - "));
+    EXPECT_TRUE(items.last()->isChecked());
+    // A file name holding "&" is listed as it reads, the number stays the key.
+    form->registry().SubWinList(2)->SetWindowCaption(QString(), QStringLiteral("/data/R&D plots.img"));
+    form->MenuWindow_Click();
+    EXPECT_EQ(form->MenuAction("MenuWindow")->menu()->actions().last()->text(), QStringLiteral("&2 2 - R&&D plots"));
+    projectOpen = true;
+    form->MenuWindow_Click();
+    EXPECT_FALSE(enabled("MenuWindowDefine"));
+    EXPECT_FALSE(enabled("MenuWindowSelect"));
+}
+
+TEST_F(RegistryTest, SelectGivesTheFocusOrReportsTheNumber) {
+    FormSub *first = open();
+    open();
+    open();
+    select = 1;
+    form->MenuWindowSelect_Click();
+    EXPECT_EQ(form->activeFormSub(), first);
+    for (qint16 bad : {qint16(0), qint16(4), qint16(7)}) {
+        BoxRecorder boxes;
+        select = bad;
+        form->MenuWindowSelect_Click();
+        ASSERT_EQ(boxes.boxes.size(), 1);
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Illegal window number - %1'").arg(bad));
+        EXPECT_EQ(form->activeFormSub(), first);
+    }
+    // A cancelled dialog changes nothing and shows nothing.
+    BoxRecorder boxes;
+    answer = false;
+    select = 9;
+    form->MenuWindowSelect_Click();
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(RegistryTest, DefineTooManyLeavesTheWindowsAlone) {
+    open();
+    BoxRecorder boxes;
+    across = 11;
+    down = 10;
+    BatchMode = kBatchPlaying;
+    form->MenuWindowDefine_Click();
+    ASSERT_EQ(boxes.boxes.size(), 1);
+    EXPECT_EQ(boxes.boxes[0].text,
+              QStringLiteral("Error =  Stop bothering me and get a life!\r\nRoutine =  Window Define"));
+    EXPECT_EQ(BatchMode, kBatchHalted);  // the message halts a playing batch
+    EXPECT_EQ(form->registry().SubWinCount, 1);
+}
+
+TEST_F(RegistryTest, DefineWithZeroDoesNothing) {
+    open();
+    open();
+    across = 0;
+    BoxRecorder boxes;
+    form->MenuWindowDefine_Click();
+    EXPECT_EQ(form->registry().SubWinCount, 2);
+    EXPECT_TRUE(boxes.boxes.isEmpty());
+}
+
+TEST_F(RegistryTest, DefineClosesEveryWindowAndLaysOutTheGrid) {
+    open();
+    open();
+    across = 3;
+    down = 2;
+    form->MenuWindowDefine_Click();
+    ASSERT_EQ(form->registry().SubWinCount, 6);
+    const QSize area = form->mdiArea()->viewport()->size();
+    const int width = area.width() / 3;
+    const int height = area.height() / 2;
+    EXPECT_EQ(form->registry().SubWinList(1)->geometry(), QRect(0, 0, width, height));
+    EXPECT_EQ(form->registry().SubWinList(2)->geometry(), QRect(width, 0, width, height));
+    EXPECT_EQ(form->registry().SubWinList(4)->geometry(), QRect(0, height, width, height));
+    EXPECT_EQ(caption(6), QStringLiteral("6 - "));
+    // The grid's windows are empty: no command ran in them.
+    EXPECT_EQ(commands, 2);
+}
+
+TEST_F(RegistryTest, DefineStopsWhenNoMoreWindowsCanBeMade) {
+    across = 2;
+    down = 2;
+    form->creationsLeft = 2;
+    BoxRecorder boxes;
+    form->MenuWindowDefine_Click();
+    EXPECT_EQ(form->registry().SubWinCount, 2);
+    ASSERT_FALSE(boxes.boxes.isEmpty());
+    EXPECT_EQ(boxes.boxes.last().text,
+              QStringLiteral("Error =  Unable to open more windows\r\nRoutine =  Window Define"));
+}
+
+TEST_F(RegistryTest, ArrangingCommandsAreRecordedWhileABatchIsMade) {
+    open();
+    open();
+    form->MenuWindowCascade_Click();
+    EXPECT_TRUE(recorded.isEmpty());
+    BatchMode = kBatchRecording;
+    form->MenuWindowCascade_Click();
+    form->MenuWindowTileHorizontally_Click();
+    form->MenuWindowTileVertically_Click();
+    form->MenuWindowArrange_Click();
+    EXPECT_EQ(recorded,
+              (QStringList{"Window Cascade", "Window Tile Horizontally", "Window Tile Vertically", "Window Arrange"}));
+    // Tiled vertically: side by side over the whole height.
+    const QRect a = form->registry().SubWinList(1)->geometry();
+    const QRect b = form->registry().SubWinList(2)->geometry();
+    EXPECT_EQ(a.top(), 0);
+    EXPECT_EQ(b.top(), 0);
+    EXPECT_EQ(b.left(), a.width());
+}
+
+TEST_F(RegistryTest, CascadeKeepsTheWindowsUsable) {
+    FormSub *first = open();
+    FormSub *second = open();
+    FormSub *third = open();
+    third->resize(5000, 4000);  // larger than the client area
+    const QSize firstSize = first->size();
+    const QSize secondSize = second->size();
+    form->MenuWindowCascade_Click();
+    const QRect area(QPoint(0, 0), form->mdiArea()->viewport()->size());
+    // One below and to the right of the other, in the order of opening.
+    EXPECT_EQ(first->pos(), QPoint(0, 0));
+    const QPoint step = second->pos() - first->pos();
+    EXPECT_GT(step.x(), 0);
+    EXPECT_EQ(step.x(), step.y());
+    EXPECT_EQ(third->pos() - second->pos(), step);
+    // Each keeps its size where the area has room, and fits it otherwise.
+    EXPECT_EQ(first->size(), firstSize);
+    EXPECT_EQ(second->size(), secondSize);
+    EXPECT_TRUE(area.contains(third->geometry())) << third->geometry().width() << "x" << third->geometry().height();
+    for (FormSub *w : {first, second, third}) {
+        EXPECT_GT(w->widget()->height(), 50);
+        EXPECT_GT(w->widget()->width(), 50);
+    }
+}
+
+// Counts the paint events of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject *, QEvent *event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
+    // After an arrangement every window is drawn again, or parts of them
+    // keep the picture of the place they had before.
+    const struct {
+        const char *what;
+        void (FormMain::*arrange)();
+    } cases[] = {
+        {"tile horizontally", &FormMain::MenuWindowTileHorizontally_Click},
+        {"tile vertically", &FormMain::MenuWindowTileVertically_Click},
+        {"cascade", &FormMain::MenuWindowCascade_Click},
+    };
+    open();
+    open();
+    open();
+    form->show();
+    QApplication::processEvents();
+    for (const auto &c : cases) {
+        std::vector<std::unique_ptr<PaintCounter>> counters;
+        for (qint16 n = 1; n <= 3; ++n) {
+            QWidget *content = form->registry().SubWinList(n)->widget();
+            counters.push_back(std::make_unique<PaintCounter>());
+            for (QWidget *child : content->findChildren<QWidget *>())
+                if (child->isVisible()) child->installEventFilter(counters.back().get());
+        }
+        (form.get()->*c.arrange)();
+        for (auto &counter : counters) counter->paints = 0;  // what the arranging itself drew
+        QApplication::processEvents();
+        for (qint16 n = 1; n <= 3; ++n) EXPECT_GT(counters[size_t(n - 1)]->paints, 0) << c.what << " window " << n;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,34 @@
+// Records what the error reporter would show, in place of the message box.
+#pragma once
+
+#include "core/error_reporter.h"
+
+#include <QList>
+#include <QString>
+
+struct RecordedMessage {
+    QString title;
+    QString text;
+    MessageIcon icon;
+};
+
+class MessageRecorder {
+public:
+    MessageRecorder() {
+        previous_ = SetMessageSink({
+            [this](const QString &title, const QString &text, MessageIcon icon) {
+                messages.append({title, text, icon});
+            },
+            [this] { ++beeps; },
+        });
+    }
+    ~MessageRecorder() { SetMessageSink(previous_); }
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
+    QList<RecordedMessage> messages;
+    int beeps = 0;
+
+private:
+    MessageSink previous_;
+};
