@@ -11,6 +11,7 @@
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "toplevel/interpreter.h"
+#include "toplevel/torva_report.h"
 
 namespace {
 
@@ -120,6 +121,22 @@ void ReadCmd(const std::string &file_name) {
     print_line("cmd file complete...");
 }
 
+// A result code of the interpolation library ends the run as an error
+// does: the line "TORVA error: " with the code's text, then exit code 1.
+// On a terminal it first waits for Enter, so that a window opened for the
+// run stays until the line is read.
+[[noreturn]] void print_torva_error(const char *text) {
+    print_line(std::string("TORVA error: ") + text);
+    std::fflush(stdout);
+    if (isatty(STDIN_FILENO)) {
+        char answer[256];
+        if (!std::fgets(answer, sizeof answer, stdin)) {
+            // End of input: nothing more to wait for.
+        }
+    }
+    finish(1);
+}
+
 void print_message(const char *title, const char *text) {
     if (*title)
         std::printf("%s: %s\n", title, text);
@@ -132,6 +149,7 @@ void print_message(const char *title, const char *text) {
 int main(int argc, char **argv) {
     engine::set_dll_status(1);
     engine::set_message_handler(print_message);
+    engine::set_torva_error_handler(print_torva_error);
     if (argc < 2) {
         print_line("");
         print_line("mvp5dos <function, \"parameters\"> or <cmd file>");

@@ -155,10 +155,12 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
             return false;
         }
     }
-    if (text)
+    if (text) {
         AdoptText(text_, stream, name);
-    else
+        text_handle_ = stream;
+    } else {
         AdoptFile(binary_, stream, name);
+    }
     failures_ = dll_failure_count();
     return true;
 }
@@ -169,7 +171,18 @@ bool OutputFile::commit() {
         discard();
         return false;
     }
+    // On the disk before the rename, so that the output is never the new
+    // name of a file whose data did not reach the disk; a failure that a
+    // file system reports only now (a quota, a network disk) is caught.
+    std::FILE *stream = binary_.is_open() ? binary_.handle() : text_handle_;
+    if (std::fflush(stream) != 0 || ::fsync(::fileno(stream)) != 0) {
+        const int error = errno;
+        discard();
+        set_io_error(kCloseRoutine, error);
+        return false;
+    }
     bool closed = binary_.is_open() ? CloseFile(binary_) : CloseText(text_);
+    text_handle_ = nullptr;
     if (!closed) {
         discard();
         return false;
@@ -188,6 +201,7 @@ void OutputFile::discard() {
     // Closed quietly: the command's own error is the one to keep.
     AdoptFile(binary_, nullptr, {});
     AdoptText(text_, nullptr, {});
+    text_handle_ = nullptr;
     if (!temp_path_.empty()) {
         std::remove(temp_path_.c_str());
         temp_path_.clear();

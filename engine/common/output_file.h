@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -64,9 +65,9 @@ public:
     // Replaces the output with what was written, when no error was set
     // since the output was created and no stop was requested; otherwise
     // discards it. (An older error still pending for the host to fetch
-    // does not count.) True only when the output was replaced. A failed
-    // flush, close or rename sets the pending error and leaves the old
-    // output as it was.
+    // does not count.) The data reaches the disk before the rename. True
+    // only when the output was replaced. A failed flush, sync, close or
+    // rename sets the pending error and leaves the old output as it was.
     bool commit();
     // Closes and removes the temporary file; the output is not touched.
     void discard();
@@ -77,6 +78,7 @@ private:
 
     BinaryFile binary_;
     TextFile text_;
+    std::FILE *text_handle_ = nullptr;  // the stream text_ holds, for the flush
     std::string target_;     // the output as the user named it
     std::string final_path_; // where the rename lands (links resolved)
     std::string temp_path_;  // empty when nothing is to be removed

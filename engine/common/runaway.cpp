@@ -68,6 +68,8 @@ void run_away_setup(const Mvp5ProgressSink *sink) {
     pump();
 }
 
+const Mvp5ProgressSink *run_away_sink() { return state().sink; }
+
 void run_away_cancel() { state().cancel = true; }
 
 bool run_away_requested() { return state().cancel; }

@@ -17,6 +17,9 @@ namespace engine {
 // request and handles the host's waiting events.
 void run_away_setup(const Mvp5ProgressSink *sink);
 
+// The registered sink, or null.
+const Mvp5ProgressSink *run_away_sink();
+
 // Requests a stop.
 void run_away_cancel();
 

@@ -33,6 +33,13 @@ void driver_filter(char letter);
 void proc_header(char letter);
 void proc_header_change(char letter);
 
+// The TORVA rainfall interpolation, through the interpolation library.
+void driver_torva_automatic(char letter);
+void driver_torva_assisted(char letter);
+void driver_torva_ratio(char letter);
+void driver_torva_grid(char letter);
+void driver_torva_image(char letter);
+
 // ASCII grids.
 void driver_export_ascii(char letter);
 void driver_import_ascii(char letter);

@@ -1,0 +1,57 @@
+#include "toplevel/torva_report.h"
+
+#include "common/pending_error.h"
+
+namespace engine {
+namespace {
+
+// Texts of codes 1 to 24, in code order.
+constexpr const char *kTorvaErrors[] = {
+    "Process has been aborted",
+    "Input data file does not exist",
+    "Cannot create ratio file",
+    "Background image does not exist",
+    "Illegal relation between data and image",
+    "Illegal number of pixels to extract",
+    "Illegal delimiter for data file",
+    "Illegal \"Missing in Output\" qualifier",
+    "Image does not have ORB format",
+    "Line encountered without specified delimiter",
+    "Ratio file does not exist",
+    "Cannot create grid file",
+    "Illegal distance between gridlines",
+    "Illegal radius",
+    "Could not write header of grid file",
+    "Input grid file does not exist",
+    "Cannot create output image file",
+    "Illegal image type for output image",
+    "Illegal Slope",
+    "Illegal Intercept",
+    "Illegal grid file format",
+    "Input data file is empty",
+    "Ratio file should have comma as delimiter",
+    "Grid file dimensions too large",
+};
+constexpr int32_t kTorvaErrorCount = sizeof kTorvaErrors / sizeof kTorvaErrors[0];
+
+void set_pending(const char *text) { set_dll_error(text, "torva.report_torva_error"); }
+
+TorvaErrorHandler &handler() {
+    static TorvaErrorHandler h = set_pending;
+    return h;
+}
+
+}  // namespace
+
+const char *torva_error_text(int32_t code) {
+    if (code >= 1 && code <= kTorvaErrorCount) return kTorvaErrors[code - 1];
+    return "Unknown error";
+}
+
+void report_torva_error(int32_t code) {
+    if (code != 0) handler()(torva_error_text(code));
+}
+
+void set_torva_error_handler(TorvaErrorHandler h) { handler() = h ? h : set_pending; }
+
+}  // namespace engine

@@ -1,0 +1,23 @@
+// The texts of the interpolation library's result codes and how the engine
+// reports a code. A code never ends the process from here: by default it
+// becomes the pending error (the library's host sees a status of 0); the
+// console program installs a handler that prints it and ends the run.
+#pragma once
+
+#include <cstdint>
+
+namespace engine {
+
+// The text of a result code: "Process has been aborted" for 1 ... "Grid
+// file dimensions too large" for 24, "Unknown error" for any other code.
+const char *torva_error_text(int32_t code);
+
+// Code 0 does nothing. Any other code goes to the handler with its text.
+void report_torva_error(int32_t code);
+
+// The default handler: the text becomes the pending error under
+// "torva.report_torva_error".
+using TorvaErrorHandler = void (*)(const char *text);
+void set_torva_error_handler(TorvaErrorHandler handler);  // null: the default
+
+}  // namespace engine

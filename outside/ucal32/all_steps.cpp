@@ -1,0 +1,59 @@
+#include "all_steps.h"
+
+#include <filesystem>
+
+#include "cal_text.h"
+#include "grid_step.h"
+#include "image_step.h"
+#include "ratio_step.h"
+#include "ucal32.h"
+
+namespace ucal32 {
+
+int run_all_steps(const AllSettings &s) {
+    const std::string ratio_file = join_path(s.temp_dir, kRatioFileName);
+    const std::string grid_file = join_path(s.temp_dir, kGridFileName);
+    const RatioSettings ratio{
+        .data_file = s.data_file,
+        .ratio_file = ratio_file,
+        .background = s.background,
+        .relation = s.relation,
+        .pixels = s.pixels,
+        .delimiter = s.delimiter,
+        .missing = s.missing,
+        .keep_missing = "N",
+    };
+    const GridSettings grid{
+        .ratio_file = ratio_file,
+        .grid_file = grid_file,
+        .background = s.background,
+        .distance = s.distance,
+        .radius = s.radius,
+        .stations = s.stations,
+        .missing = s.missing,
+    };
+    const ImageSettings image{
+        .grid_file = grid_file,
+        .output_image = s.output_image,
+        .background = s.background,
+        .relation = s.relation,
+        .image_type = s.image_type,
+        .slope = s.slope,
+        .intercept = s.intercept,
+    };
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(s.data_file, error)) return UCAL32_NO_DATA_FILE;
+    if (!std::filesystem::exists(s.background, error)) return UCAL32_NO_BACKGROUND;
+    // Settings of the later steps are refused before the first one writes.
+    RatioOptions ratio_options;
+    GridOptions grid_options;
+    ImageOptions image_options;
+    if (int code = read_ratio_settings(ratio, ratio_options)) return code;
+    if (int code = read_grid_settings(grid, grid_options)) return code;
+    if (int code = read_image_settings(image, image_options)) return code;
+    if (int code = run_ratio_step(ratio)) return code;
+    if (int code = run_grid_step(grid)) return code;
+    return run_image_step(image);
+}
+
+}  // namespace ucal32

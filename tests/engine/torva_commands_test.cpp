@@ -1,0 +1,80 @@
+// The TORVA commands in the engine: parameters read up to 255 characters,
+// the delimiter word, and result codes as the pending error.
+#include <gtest/gtest.h>
+
+#include "raster_fixture.h"
+#include "toplevel/torva_report.h"
+
+namespace {
+
+class TorvaCommandTest : public RasterCommandTest {
+protected:
+    void SetUp() override {
+        RasterCommandTest::SetUp();
+        // A geographic background of 10 x 8 pixels, value 2 everywhere.
+        ASSERT_TRUE(run("PROCESS IMAGES NEW", path("bg.img") + ", 10, 8, 100"));
+        ASSERT_TRUE(run("PROCESS HEADER EDIT", path("bg.img") +
+                                                   ", bg, 200, 3, 8, 10, 10, 20, 5, 4, 0.1, 0.1, 0, 0, 0, 254, "
+                                                   "255, 0.02, 0, 2"));
+        write_bytes(path("st.dat"), "lon,lat,rain\n20,10,8\n");
+    }
+    std::string ratio_parameters(const std::string &out, const std::string &delimiter) {
+        return path("st.dat") + ", " + out + ", " + path("bg.img") + ", P, 1, " + delimiter + ", -9999, Y";
+    }
+};
+
+TEST_F(TorvaCommandTest, TheDelimiterWordCommaInAnyCaseIsAComma) {
+    for (const char *word : {"COMMA", "comma", "Comma"}) {
+        EXPECT_TRUE(run("PROCESS TORVA RATIO FILE", ratio_parameters(path("r.dat"), word))) << word << error();
+        EXPECT_EQ(read_bytes(path("r.dat")), "20,10,4,8,2\r\n");
+    }
+    // Any other word is a blank, and the file's lines hold none.
+    for (const char *word : {"SPACE", "SEMICOLON", "TAB"}) {
+        EXPECT_FALSE(run("PROCESS TORVA RATIO FILE", ratio_parameters(path("b.dat"), word))) << word;
+        EXPECT_EQ(error(), "Line encountered without specified delimiter");
+        EXPECT_FALSE(std::filesystem::exists(path("b.dat")));
+    }
+}
+
+TEST_F(TorvaCommandTest, ACodeBecomesThePendingError) {
+    EXPECT_FALSE(run("P D G", path("none.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, -9999"));
+    EXPECT_EQ(error(), "Ratio file does not exist");
+    EXPECT_EQ(routine(), "torva.report_torva_error");
+}
+
+TEST_F(TorvaCommandTest, TextsUpTo255CharactersPassWholeAndLongerOnesAreRefused) {
+    std::string folder = path(std::string(150, 'f'));
+    std::filesystem::create_directories(folder);
+    ASSERT_GT((folder + "/r.dat").size(), 200u);
+    ASSERT_LE((folder + "/r.dat").size(), 255u);
+    EXPECT_TRUE(run("P D R", ratio_parameters(folder + "/r.dat", "COMMA"))) << error();
+    EXPECT_TRUE(std::filesystem::exists(folder + "/r.dat"));
+    EXPECT_FALSE(run("P D R", ratio_parameters(folder + "/" + std::string(100, 'r'), "COMMA")));
+    EXPECT_EQ(routine(), "toplevel.getstring");
+}
+
+TEST_F(TorvaCommandTest, AParameterThatDoesNotReadStopsBeforeTheLibrary) {
+    EXPECT_FALSE(run("P D I", path("g.grd") + ", " + path("o.img") + ", " + path("bg.img") + ", P, two, 1, 0"));
+    EXPECT_EQ(routine(), "toplevel.getinteger");
+    // The image type of the automatic run is a byte: 300 is refused, not cut.
+    EXPECT_FALSE(run("P D A", path("") + ", " + path("st.dat") + ", " + path("bg.img") +
+                                  ", P, 1, COMMA, -9999, 50, 500, 10, " + path("o.img") + ", 300, 1, 0"));
+    EXPECT_EQ(routine(), "toplevel.getbyte");
+    EXPECT_FALSE(std::filesystem::exists(path("torva_ratio.dat")));
+}
+
+TEST(TorvaReport, EveryCodeHasItsTextAndZeroReportsNothing) {
+    EXPECT_STREQ(engine::torva_error_text(1), "Process has been aborted");
+    EXPECT_STREQ(engine::torva_error_text(8), "Illegal \"Missing in Output\" qualifier");
+    EXPECT_STREQ(engine::torva_error_text(24), "Grid file dimensions too large");
+    for (int32_t code : {0, 25, -1, 1000}) EXPECT_STREQ(engine::torva_error_text(code), "Unknown error") << code;
+    engine::clear_dll_error();
+    engine::report_torva_error(0);
+    EXPECT_EQ(engine::dll_status(), 1);
+    engine::report_torva_error(25);
+    EXPECT_EQ(engine::dll_status(), 0);
+    EXPECT_EQ(engine::dll_error_message(), "Unknown error");
+    engine::clear_dll_error();
+}
+
+}  // namespace

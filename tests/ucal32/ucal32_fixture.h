@@ -1,0 +1,97 @@
+// Backgrounds, station files and grids written by the interpolation tests.
+// Backgrounds are geographic: pixel (row, column) lies at latitude
+// 10 - 0.1 * row and longitude 20 + 0.1 * column.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "formats/surfer_grid.h"
+#include "image/orb_header.h"
+#include "orb_fixture.h"
+#include "ucal32.h"
+
+struct BackgroundSpec {
+    int height = 5;
+    int width = 5;
+    std::vector<uint8_t> classes;  // empty: every pixel `fill`
+    uint8_t fill = 1;
+    double m = 1;
+    double b = 0;
+    uint8_t lower = 0;
+    uint8_t upper = 254;
+};
+
+class Ucal32Test : public TempDirTest {
+protected:
+    std::string write_background(const std::string &name, const BackgroundSpec &spec) const {
+        engine::OrbHeader h;
+        engine::hdr_init(h);
+        h.IMAGE_TYPE = 200;
+        h.PROJECTION = 3;
+        h.HEIGHT = static_cast<int16_t>(spec.height);
+        h.WIDTH = static_cast<int16_t>(spec.width);
+        h.LAT_CENTER = 10;
+        h.LONG_CENTER = 20;
+        h.DX = 0.1;
+        h.DY = 0.1;
+        h.LOWER = spec.lower;
+        h.UPPER = spec.upper;
+        h.MISSING = 255;
+        h.M = spec.m;
+        h.B = spec.b;
+        std::vector<uint8_t> pixels = spec.classes;
+        if (pixels.empty()) pixels.assign(static_cast<std::size_t>(spec.height * spec.width), spec.fill);
+        engine::OrbHeaderBytes bytes = engine::hdr_encode(h);
+        std::string p = path(name);
+        write_bytes(p, std::string(bytes.begin(), bytes.end()) + std::string(pixels.begin(), pixels.end()));
+        return p;
+    }
+    std::string write_text(const std::string &name, const std::string &text) const {
+        std::string p = path(name);
+        write_bytes(p, text);
+        return p;
+    }
+    static engine::SurferGrid read_grid(const std::string &p) {
+        engine::BinaryFile file;
+        engine::SurferGrid grid;
+        EXPECT_TRUE(engine::OpenFile(file, p, engine::kRead));
+        EXPECT_TRUE(engine::read_surfer_grid(file, grid));
+        return grid;
+    }
+    std::string write_grid(const std::string &name, const engine::SurferGrid &grid) const {
+        std::string p = path(name);
+        engine::BinaryFile file;
+        EXPECT_TRUE(engine::OpenFile(file, p, engine::kCreate));
+        EXPECT_TRUE(engine::write_surfer_grid(file, grid));
+        return p;
+    }
+    static engine::OrbHeader header_of(const std::string &p) {
+        engine::BinaryFile f;
+        engine::OrbHeader h;
+        EXPECT_TRUE(engine::OpenFile(f, p, engine::kRead));
+        EXPECT_TRUE(engine::hdr_read(f, h));
+        return h;
+    }
+    static bool exists(const std::string &p) { return std::filesystem::exists(p); }
+
+    int ratio(const std::string &data, const std::string &out, const std::string &background,
+              const char *relation = "P", int32_t pixels = 1, const char *delimiter = ",",
+              const char *keep = "Y") const {
+        return CalRatio(0, 0, data.c_str(), out.c_str(), background.c_str(), relation, pixels, delimiter, "-9999",
+                        keep);
+    }
+    int grid(const std::string &ratios, const std::string &out, const std::string &background,
+             const char *distance = "50", const char *radius = "10000", int32_t stations = 10) const {
+        return CalGrid(0, 0, ratios.c_str(), out.c_str(), background.c_str(), distance, radius, stations, "-9999");
+    }
+    int image(const std::string &grid_file, const std::string &out, const std::string &background,
+              const char *relation = "P", int32_t type = 200, const char *slope = "1",
+              const char *intercept = "0") const {
+        return CalImage(0, 0, grid_file.c_str(), out.c_str(), background.c_str(), relation, type, slope, intercept);
+    }
+};
