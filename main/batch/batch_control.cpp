@@ -13,7 +13,7 @@
 namespace {
 
 bool evaluate(QString &expression, float &result) {
-    const auto &evaluator = Batchwrk().evaluate;
+    const auto &evaluator = Batchwrk->evaluate;
     return evaluator && evaluator(expression, result);
 }
 

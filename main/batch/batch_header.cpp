@@ -65,7 +65,7 @@ void BatchReadHeaderParams(ImageHeader &header) {
 bool BatchHeaderEdit() {
     ImageHeader header{};
     BatchReadHeaderParams(header);
-    const BatchSeams &seams = Batchwrk();
+    const BatchSeams &seams = *Batchwrk;
     if (!seams.headerSave) {
         ErrorMessage(
             QStringLiteral("The processing library is not loaded; header of ") + ImgName + QStringLiteral(" not saved"),

@@ -58,11 +58,6 @@ void controlCommand(const char *name, int recordedBlocks, qint16 *counter, const
     }
 }
 
-std::function<void(const BatchMenuItems &)> &menuOpenedHandler() {
-    static std::function<void(const BatchMenuItems &)> handler;
-    return handler;
-}
-
 void batchCloseLine() {
     if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;
 }
@@ -138,7 +133,7 @@ void MenuBatchClose() {
 void MenuBatchEdit() {
     if (!SelectOptions(QStringLiteral("Batch Edit"))) return;
     TxtName = BatName;
-    if (Batchwrk().openTextWindow) Batchwrk().openTextWindow(BatName);
+    if (Batchwrk->openTextWindow) Batchwrk->openTextWindow(BatName);
 }
 
 void MenuBatchPause() {
@@ -247,16 +242,12 @@ BatchMenuItems BatchMenuEnabling() {
     return items;
 }
 
-void SetBatchMenuOpenedHandler(std::function<void(const BatchMenuItems &)> onMenuOpened) {
-    menuOpenedHandler() = std::move(onMenuOpened);
-}
-
 bool RunBatchMenuCommand(const QString &upperName) {
     static const QHash<QString, void (*)()> actions = {
         {QStringLiteral("BATCH"),
          [] {
              const BatchMenuItems items = BatchMenuEnabling();
-             if (menuOpenedHandler()) menuOpenedHandler()(items);
+             if (batchMenuOpened) batchMenuOpened(items);
          }},
         {QStringLiteral("BATCH RECORD"), MenuBatchNew},
         {QStringLiteral("BATCH PLAY"), MenuBatchRun},

@@ -6,6 +6,8 @@
 // "BatchStop" run MenuBatchNew, MenuBatchRun and MenuBatchClose.
 #pragma once
 
+#include "core/seam.h"
+
 #include <QString>
 #include <functional>
 #include <optional>
@@ -46,4 +48,4 @@ BatchMenuItems BatchMenuEnabling();
 // "BATCH CLOSE" ends the current file (state 16 when none remains), "BATCH IF
 // END" does nothing, "BATCH" opens the menu (onMenuOpened receives the items).
 bool RunBatchMenuCommand(const QString &upperName);
-void SetBatchMenuOpenedHandler(std::function<void(const BatchMenuItems &)> onMenuOpened);
+inline Seam<std::function<void(const BatchMenuItems &)>> batchMenuOpened;

@@ -164,8 +164,8 @@ void SelectBatchOptions(const QString &name) {
 
 void InstallBatchRuntime() {
     registerOptionGroup(QStringLiteral("Batch"), SelectBatchOptions);
-    setBatchInputLoader(BatchLoadInput);
-    setBatchCommandRecorder(BatchRecordCommand);
-    setBatchLineSplitter(BatchSplitLine);
-    setBatchLineAppender([](const QString &line) { BatchAppendLine(line); });
+    batchInputLoader.bind(BatchLoadInput);
+    batchCommandRecorder.bind(BatchRecordCommand);
+    batchLineSplitter.bind(BatchSplitLine);
+    batchLineAppender.bind([](const QString &line) { BatchAppendLine(line); });
 }

@@ -33,14 +33,14 @@ bool nestedPlayHalted = false;  // a play inside the outermost one ended halted
 bool playing() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
 
 bool cancelRequested() {
-    const BatchSeams &seams = Batchwrk();
+    const BatchSeams &seams = *Batchwrk;
     const bool display = seams.displayCancelled && seams.displayCancelled();
     const bool process = seams.processCancelled && seams.processCancelled();
     return display || process;
 }
 
 bool dispatch(const QString &name) {
-    const auto &run = Batchwrk().runMenuCommand;
+    const auto &run = Batchwrk->runMenuCommand;
     return run && run(name);
 }
 
@@ -59,8 +59,7 @@ struct DepthScope {
 }  // namespace
 
 void BatchSetStatusText(const QString &text) {
-    const StatusPanels panels = SetStatusPanels({});
-    SetStatusPanels(panels);
+    const StatusPanels &panels = *statusPanels;
     if (panels.setText) panels.setText(kPanelBatch, text);
     if (panels.setVisible) panels.setVisible(kPanelBatch, !text.isEmpty());
 }

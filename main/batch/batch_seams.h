@@ -5,6 +5,7 @@
 // bind recorders, so the language runs without a window.
 #pragma once
 
+#include "core/seam.h"
 #include "mvp5.h"
 
 #include <QString>
@@ -28,8 +29,6 @@ struct BatchSeams {
     std::function<void(const QString &path)> openTextWindow;
 };
 
-// The seams in use; unbound ones do nothing (an unknown command, nothing
-// evaluated, no cancel, a failed save).
-BatchSeams &Batchwrk();
-// Installs seams and returns those they replace.
-BatchSeams SetBatchSeams(BatchSeams seams);
+// The seams in use (Part name of the batch runtime module); unbound ones do
+// nothing (an unknown command, nothing evaluated, no cancel, a failed save).
+inline Seam<BatchSeams> Batchwrk;

@@ -75,7 +75,7 @@ void browseFile(OptionRow &row) {
     request.filters = FileDialogFilters(FileTypeFilter);
     request.filterIndex = filterIndexFor(extension, FileTypeFilter);
     request.multiple = row.type == MultiFileType;
-    const RowPickers &pickers = rowPickers();
+    const RowPickers &pickers = *rowPickers;
     const auto chosen = pickers.files ? pickers.files(request) : std::nullopt;
     // A cancelled dialog keeps the text already in the row.
     if (!chosen) return;
@@ -87,19 +87,16 @@ void browseFile(OptionRow &row) {
 
 }  // namespace
 
-RowPickers &rowPickers() {
-    static RowPickers pickers = [] {
-        RowPickers p;
-        p.colour = [] { showStylePicker(PickerKind::Colour); };
-        p.line = [] { showStylePicker(PickerKind::Line); };
-        p.fill = [] { showStylePicker(PickerKind::Fill); };
-        p.point = [] { showStylePicker(PickerKind::Point); };
-        p.field = showFormCrop;
-        p.font = chooseFont;
-        p.files = chooseFiles;
-        return p;
-    }();
-    return pickers;
+RowPickers ProgramRowPickers() {
+    RowPickers p;
+    p.colour = [] { showStylePicker(PickerKind::Colour); };
+    p.line = [] { showStylePicker(PickerKind::Line); };
+    p.fill = [] { showStylePicker(PickerKind::Fill); };
+    p.point = [] { showStylePicker(PickerKind::Point); };
+    p.field = showFormCrop;
+    p.font = chooseFont;
+    p.files = chooseFiles;
+    return p;
 }
 
 int filterIndexFor(const QString &extension, const QString &filterText) {
@@ -131,7 +128,7 @@ using namespace veldra::commands;
 void BrowseField(int k) {
     if (k < 0 || k >= kOptionRows) return;
     OptionRow &row = FormOpts().rows[std::size_t(k)];
-    const RowPickers &pickers = rowPickers();
+    const RowPickers &pickers = *rowPickers;
     auto runPicker = [](const std::function<void()> &picker) {
         if (picker) picker();
     };

@@ -7,6 +7,8 @@
 // are bound by those areas.
 #pragma once
 
+#include "core/seam.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -46,7 +48,8 @@ struct RowPickers {
 // The pickers in use. The program's own: the dialogs of this area, the Qt
 // font and file dialogs; the list builder, colour-table editor and data range
 // are empty until their areas bind them (an empty one leaves the row as is).
-RowPickers &rowPickers();
+RowPickers ProgramRowPickers();
+inline Seam<RowPickers> rowPickers{ProgramRowPickers()};
 
 // The pair of the "|"-separated filter text (description, pattern) whose text
 // holds the extension (upper-cased comparison); the last such pair wins, 8

@@ -4,7 +4,8 @@
 // runtime binds its own routines; tests put recorders in their place.
 #pragma once
 
-#include "param_ref.h"
+#include "commands/param_ref.h"
+#include "core/seam.h"
 
 #include <QString>
 #include <functional>
@@ -13,7 +14,8 @@ namespace veldra::commands {
 
 // A modal question with Yes and No buttons and a question icon; true for Yes.
 using YesNoAsker = std::function<bool(const QString &text, const QString &title)>;
-void setYesNoAsker(YesNoAsker asker);  // an empty asker restores the message box
+// The asker in use; while it is empty the message box asks.
+inline Seam<YesNoAsker> yesNoAsker;
 bool askYesNo(const QString &text, const QString &title);
 
 // The batch runtime's BatchLoadInput: fills the first n slots from the
@@ -24,8 +26,9 @@ using BatchInputLoader = std::function<QString(int n, const ParamSlots &values)>
 // batch being recorded.
 using BatchCommandRecorder = std::function<void(const QString &name, int count, const ParamSlots &values)>;
 
-void setBatchInputLoader(BatchInputLoader loader);
-void setBatchCommandRecorder(BatchCommandRecorder recorder);
+// The batch runtime binds both at start-up.
+inline Seam<BatchInputLoader> batchInputLoader;
+inline Seam<BatchCommandRecorder> batchCommandRecorder;
 
 // Calls the bound routine; without one, nothing is read (the empty text) or
 // recorded.

@@ -42,11 +42,6 @@ constexpr qint16 kTextCancel = 7421;  // "&Cancel"
 
 const QString kFormName = QStringLiteral("FormOpts");
 
-std::function<void(int)> &helpHandler() {
-    static std::function<void(int)> handler;
-    return handler;
-}
-
 QString caption(qint16 id, const char *english) {
     try {
         return GetText(id);
@@ -99,7 +94,7 @@ FormOptsWindow::FormOptsWindow(QWidget *parent) : QDialog(parent) {
     ok_->setDefault(true);
     connect(save_, &QPushButton::clicked, this, [] { pressSave(); });
     connect(help_, &QPushButton::clicked, this, [] {
-        if (helpHandler()) helpHandler()(FormOpts().helpContext);
+        if (optionsHelpHandler) optionsHelpHandler(FormOpts().helpContext);
     });
     connect(ok_, &QPushButton::clicked, this, [this] { onOk(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { reject(); });
@@ -282,7 +277,5 @@ bool showFormOpts(OptionsForm &) {
     window.exec();
     return OptionsOK;
 }
-
-void setOptionsHelpHandler(std::function<void(int)> handler) { helpHandler() = std::move(handler); }
 
 }  // namespace veldra::commands

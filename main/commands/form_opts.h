@@ -70,6 +70,6 @@ FormOptsWindow &formOptsWindow();
 bool showFormOpts(OptionsForm &form);
 
 // Opens the help viewer at a help context; the program binds it.
-void setOptionsHelpHandler(std::function<void(int helpContext)> handler);
+inline Seam<std::function<void(int helpContext)>> optionsHelpHandler;
 
 }  // namespace veldra::commands

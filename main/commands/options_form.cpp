@@ -13,13 +13,6 @@
 
 namespace veldra::commands {
 
-namespace {
-OptionsDialogRunner &runner() {
-    static OptionsDialogRunner r;
-    return r;
-}
-}  // namespace
-
 OptionsForm &FormOpts() {
     static OptionsForm form;
     return form;
@@ -35,9 +28,7 @@ void SetOptionRowCoordinatePair(int row, bool pair) {
     if (row >= 0 && row < kOptionRows) FormOpts().rows[std::size_t(row)].coordinatePair = pair;
 }
 
-void setOptionsDialogRunner(OptionsDialogRunner r) { runner() = std::move(r); }
-
-bool runOptionsDialog() { return runner() ? runner()(FormOpts()) : showFormOpts(FormOpts()); }
+bool runOptionsDialog() { return optionsDialogRunner ? optionsDialogRunner(FormOpts()) : showFormOpts(FormOpts()); }
 
 void ClearFields() {
     for (OptionRow &row : FormOpts().rows) row = OptionRow{};

@@ -6,8 +6,9 @@
 // runner and drive the state without a window.
 #pragma once
 
-#include "field_types.h"
-#include "param_ref.h"
+#include "commands/field_types.h"
+#include "commands/param_ref.h"
+#include "core/seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,10 +48,10 @@ void SetOptionRowMultiValue(int row, bool multiValue);
 void SetOptionRowCoordinatePair(int row, bool pair);
 
 // Shows the dialog modally and returns when it is hidden; the result is
-// OptionsOK. Without a runner of its own the FormOpts window shows; tests set
-// their own (an empty runner restores the window).
+// OptionsOK. While the runner is empty the FormOpts window shows; tests
+// replace it.
 using OptionsDialogRunner = std::function<bool(OptionsForm &)>;
-void setOptionsDialogRunner(OptionsDialogRunner runner);
+inline Seam<OptionsDialogRunner> optionsDialogRunner;
 bool runOptionsDialog();
 
 // Empties and hides every row.

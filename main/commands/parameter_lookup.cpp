@@ -9,11 +9,6 @@ namespace veldra::commands {
 
 namespace {
 
-QHash<QString, ParamRef> &bindings() {
-    static QHash<QString, ParamRef> table;
-    return table;
-}
-
 // The preference fields that commands read and write by their keys.
 struct PreferenceField {
     const char *key;
@@ -56,16 +51,12 @@ const std::vector<PreferenceField> &preferenceFields() {
 }  // namespace
 
 std::optional<ParamRef> parameterVariable(const QString &key) {
-    const auto bound = bindings().constFind(key);
-    if (bound != bindings().constEnd()) return *bound;
+    const auto bound = parameterBindings->constFind(key);
+    if (bound != parameterBindings->constEnd()) return *bound;
     if (const ParameterEntry *entry = FindParameter(key)) return entry->variable;
     for (const PreferenceField &field : preferenceFields())
         if (key == QLatin1String(field.key)) return field.variable;
     return std::nullopt;
 }
-
-void bindParameterVariable(const QString &key, ParamRef variable) { bindings().insert(key, variable); }
-
-void clearParameterVariables() { bindings().clear(); }
 
 }  // namespace veldra::commands

@@ -3,7 +3,10 @@
 // variable itself.
 #pragma once
 
-#include "param_ref.h"
+#include "commands/param_ref.h"
+#include "core/seam.h"
+
+#include <QHash>
 
 #include <QString>
 #include <optional>
@@ -15,11 +18,10 @@ namespace veldra::commands {
 // name; nothing for a key that none has.
 std::optional<ParamRef> parameterVariable(const QString &key);
 
-// Binds `key` to a variable of the caller's own in place of the shared one
-// (replacing an earlier binding); tests bind variables of their own.
-void bindParameterVariable(const QString &key, ParamRef variable);
-
-// Drops every binding made here.
-void clearParameterVariables();
+// Variables of the caller's own in place of the shared ones, by key; tests
+// replace the bindings with variables of their own for as long as a guard
+// lives. The program binds none.
+using ParameterBindings = QHash<QString, ParamRef>;
+inline Seam<ParameterBindings> parameterBindings;
 
 }  // namespace veldra::commands

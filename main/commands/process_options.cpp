@@ -10,6 +10,7 @@
 #include "get_options.h"
 #include "options_form.h"
 #include "parameter_lookup.h"
+#include "torva_temp_dir.h"
 
 #include <QStringList>
 #include <stdexcept>
@@ -238,28 +239,6 @@ std::vector<OptionSetDef> buildProcessSets() {
     };
 }
 
-VariableParser &variableParser() {
-    static VariableParser parser;
-    return parser;
-}
-BatchLineSplitter &lineSplitter() {
-    static BatchLineSplitter splitter;
-    return splitter;
-}
-BatchLineAppender &lineAppender() {
-    static BatchLineAppender appender;
-    return appender;
-}
-ActiveWindowFilename &activeWindowFilename() {
-    static ActiveWindowFilename filename;
-    return filename;
-}
-
-QStringList *&algebraNames() {
-    static QStringList *names = &AlgebraName;
-    return names;
-}
-
 // The parameter variable of a key, of the kind T.
 template <typename T>
 T &variable(const char *key) {
@@ -289,15 +268,15 @@ QString afterValues(QString text, int count) {
 }
 
 void splitBatchLine() {
-    if (lineSplitter()) lineSplitter()();
+    if (batchLineSplitter) batchLineSplitter();
 }
 
 QString nextVariable(const QString &equation, int32_t &position) {
-    if (!variableParser()) {
+    if (!variableParser) {
         position = 0;
         return {};
     }
-    return variableParser()(equation, position);
+    return variableParser(equation, position);
 }
 
 // Frame step 6 of "Process Images Window".
@@ -310,11 +289,11 @@ void checkImageWindow() {
     }
 }
 
-// "Process TORVA Automatic B": the runner gets the directory of set A with a
-// final backslash (whatever the dialog gave).
+// "Process TORVA Automatic B": the runner gets the directory of set A ending
+// in "/" (whatever the dialog gave).
 void endTempDirectory() {
     QString &directory = variable<QString>("TorvaTempDir");
-    if (!directory.endsWith(QLatin1Char('\\'))) directory += QLatin1Char('\\');
+    directory = CompletedTorvaTempDir(directory);
 }
 
 // A set with its delimiter rows' items in the interface language.
@@ -383,8 +362,8 @@ void headerEditSet() {
     FormOpts().helpContext = helpContextOf("menuProcessHeaderEdit");
     QString &ImgName = variable<QString>("ImgName");
     QString prefilled = ImgName;
-    if (activeWindowFilename())
-        if (const std::optional<QString> file = activeWindowFilename()()) prefilled = *file;
+    if (activeWindowFilename)
+        if (const std::optional<QString> file = activeWindowFilename()) prefilled = *file;
     SetupOptionField(0, GetText(kPromptImageName), &prefilled, ExistFileType, QString());
     const int16_t entry = BatchMode;
     if (entry == 1) BatchMode = 0;
@@ -432,7 +411,7 @@ void algebraSet() {
     FormOpts().helpContext = helpContextOf("MenuProcessImagesAlgebra");
     QString &AlgebraEquation = variable<QString>("AlgebraEquation");
     QString &OutName = variable<QString>("OutName");
-    QStringList &names = *algebraNames();
+    QStringList &names = **algebraNames;
     SetupOptionField(0, GetText(kPromptEquation), &AlgebraEquation, StringType, QString());
     // The equation may hold commas (the arguments of @IF): the processing
     // library joins them again while a parenthesis is open.
@@ -480,8 +459,8 @@ void algebraSet() {
         CurrentParameters = text;
         if (SelectResult && entry == 1) {
             BatchMode = 1;
-            if (lineAppender())
-                lineAppender()(CurrentFunction + QStringLiteral(", \"") + CurrentParameters + QLatin1Char('"'));
+            if (batchLineAppender)
+                batchLineAppender(CurrentFunction + QStringLiteral(", \"") + CurrentParameters + QLatin1Char('"'));
         }
     }
     BatchMode = entry;
@@ -494,12 +473,6 @@ const std::vector<OptionSetDef> &processOptionSets() {
     static const std::vector<OptionSetDef> sets = buildProcessSets();
     return sets;
 }
-
-void setVariableParser(VariableParser parser) { variableParser() = std::move(parser); }
-void setBatchLineSplitter(BatchLineSplitter splitter) { lineSplitter() = std::move(splitter); }
-void setBatchLineAppender(BatchLineAppender appender) { lineAppender() = std::move(appender); }
-void setActiveWindowFilename(ActiveWindowFilename filename) { activeWindowFilename() = std::move(filename); }
-void bindAlgebraNames(QStringList *names) { algebraNames() = names ? names : &AlgebraName; }
 
 }  // namespace veldra::commands
 

@@ -8,7 +8,9 @@
 // (the temporary directory ends in a backslash).
 #pragma once
 
-#include "option_sets.h"
+#include "commands/option_sets.h"
+#include "core/parameters.h"
+#include "core/seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -26,25 +28,25 @@ const std::vector<OptionSetDef> &processOptionSets();
 // equation at or after the 1-based `position`, which moves past it; "" when
 // none is left. Without a bound parser an equation has no variables.
 using VariableParser = std::function<QString(const QString &equation, int32_t &position)>;
-void setVariableParser(VariableParser parser);
+inline Seam<VariableParser> variableParser;
 
 // The batch runtime's BatchSplitLine (sets CurrentFunction and
 // CurrentParameters from the current batch line) and BatchAppendLine (adds
 // one line to the batch being recorded).
 using BatchLineSplitter = std::function<void()>;
 using BatchLineAppender = std::function<void(const QString &line)>;
-void setBatchLineSplitter(BatchLineSplitter splitter);
-void setBatchLineAppender(BatchLineAppender appender);
+inline Seam<BatchLineSplitter> batchLineSplitter;
+inline Seam<BatchLineAppender> batchLineAppender;
 
 // The image file of the active display window (getWindowSubFilename), or
 // nothing when no display window is active.
 using ActiveWindowFilename = std::function<std::optional<QString>()>;
-void setActiveWindowFilename(ActiveWindowFilename filename);
+inline Seam<ActiveWindowFilename> activeWindowFilename;
 
 // The file names of the algebra's variables (element k for the k-th
 // variable, element 0 unused): the parameter variable `AlgebraName` unless
-// a test binds a list of its own (null binds `AlgebraName` again).
-void bindAlgebraNames(QStringList *names);
+// a test replaces it with a list of its own.
+inline Seam<QStringList *> algebraNames{&AlgebraName};
 
 }  // namespace veldra::commands
 

@@ -14,18 +14,7 @@ constexpr qint16 kTextErrorTitle = 8402;      // "ERROR"
 constexpr qint16 kTextNotImplemented = 8405;  // "This routine has not yet been implemented"
 constexpr qint16 kTextNumberIs = 8406;        // "Number = "
 
-MessageSink &installedSink() {
-    static MessageSink sink;
-    return sink;
-}
-
 }  // namespace
-
-MessageSink SetMessageSink(MessageSink sink) {
-    MessageSink previous = installedSink();
-    installedSink() = std::move(sink);
-    return previous;
-}
 
 void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
     // Nobody is there to close a box while a request is served unattended:
@@ -34,7 +23,7 @@ void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
         AnswerText += text + NewLine();
         return;
     }
-    const MessageSink &sink = installedSink();
+    const MessageSink &sink = *messageSink;
     if (sink.show)
         sink.show(title, text, icon);
     else
@@ -72,7 +61,7 @@ void NotImplemented() {
         AnswerText += GetTextOr(kTextNotImplemented, "This routine has not yet been implemented") + NewLine();
         return;
     }
-    const MessageSink &sink = installedSink();
+    const MessageSink &sink = *messageSink;
     if (sink.beep) sink.beep();
     ShowMessage(QStringLiteral("Message"),
                 GetTextOr(kTextNotImplemented, "This routine has not yet been implemented"),
@@ -80,5 +69,5 @@ void NotImplemented() {
 }
 
 void RouteLanguageFailuresToReporter() {
-    SetLanguageFailureReporter([](const QString &message, const QString &label) { ErrorMessage(message, label); });
+    languageFailureReporter.bind([](const QString &message, const QString &label) { ErrorMessage(message, label); });
 }

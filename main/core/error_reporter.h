@@ -6,6 +6,8 @@
 // box, tests install a recorder.
 #pragma once
 
+#include "core/seam.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -21,10 +23,10 @@ struct MessageSink {
     std::function<void()> beep;
 };
 
-// Installs the sink and returns the one it replaces. A sink with empty
-// functions writes the box's title and text to the Qt warning log and plays
-// nothing (the state before any sink is installed).
-MessageSink SetMessageSink(MessageSink sink);
+// The sink in use. One with empty functions (the state before any sink is
+// bound) writes the box's title and text to the Qt warning log and plays
+// nothing.
+inline Seam<MessageSink> messageSink;
 // Shows a box through the installed sink; while a request is served the
 // text and a line break go into AnswerText instead.
 void ShowMessage(const QString &title, const QString &text, MessageIcon icon);

@@ -6,21 +6,6 @@
 
 #include <QRegularExpression>
 
-namespace {
-
-FileChooser &installedChooser() {
-    static FileChooser chooser;
-    return chooser;
-}
-
-}  // namespace
-
-FileChooser SetFileChooser(FileChooser chooser) {
-    FileChooser previous = installedChooser();
-    installedChooser() = std::move(chooser);
-    return previous;
-}
-
 QStringList FileDialogFilters(const QString &filterText) {
     static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
     const QStringList parts = filterText.split(u'|');
@@ -57,7 +42,7 @@ bool GetFileName(QString &path, int action, const QString &title) {
     }
     request.filters = FileDialogFilters(FileTypeFilter);
 
-    const FileChooser &chooser = installedChooser();
+    const FileChooser &chooser = *fileChooser;
     if (!chooser) {
         ErrorMessage(QStringLiteral("No file dialog available"), QStringLiteral("Routines.GetFileName"));
         return false;

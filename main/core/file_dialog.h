@@ -4,6 +4,8 @@
 // Qt file dialog; tests install their own), so this logic needs no widgets.
 #pragma once
 
+#include "core/seam.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -24,8 +26,8 @@ struct FileDialogRequest {
 // Shows the dialog; the chosen path, or nothing when the user cancels.
 using FileChooser = std::function<std::optional<QString>(const FileDialogRequest &request)>;
 
-// Installs the chooser and returns the one it replaces.
-FileChooser SetFileChooser(FileChooser chooser);
+// The chooser in use (none until the program binds the Qt file dialog).
+inline Seam<FileChooser> fileChooser;
 
 // The Qt form of a filter text of "|"-separated description and pattern
 // pairs: each description without its own "(...)" and then the pattern's

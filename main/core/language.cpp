@@ -50,20 +50,9 @@ QString LetterToYesNo(const QString &letter) {
     return GetText(kTextNo);
 }
 
-namespace {
-
-LanguageFailureReporter &failureReporter() {
-    static LanguageFailureReporter reporter;
-    return reporter;
-}
-
-}  // namespace
-
-void SetLanguageFailureReporter(LanguageFailureReporter reporter) { failureReporter() = std::move(reporter); }
-
 void ReportLanguageFailure(const QString &message, const QString &label) {
-    if (const LanguageFailureReporter &reporter = failureReporter())
-        reporter(message, label);
+    if (languageFailureReporter)
+        languageFailureReporter(message, label);
     else
         qWarning().noquote() << label << message;
 }

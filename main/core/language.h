@@ -12,6 +12,8 @@
 // through the error reporter with the caller's routine label).
 #pragma once
 
+#include "core/seam.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -63,7 +65,7 @@ QString LetterToYesNo(const QString &letter);
 // command-name lists and translations) report them: a message and the label
 // of the reporting routine ("Language.LoadFunctionNames"). The program points
 // it at its error reporter at start-up; until then failures go to the Qt
-// warning log. Passing an empty function restores that default.
+// warning log (also while the seam holds an empty function).
 using LanguageFailureReporter = std::function<void(const QString &message, const QString &label)>;
-void SetLanguageFailureReporter(LanguageFailureReporter reporter);
+inline Seam<LanguageFailureReporter> languageFailureReporter;
 void ReportLanguageFailure(const QString &message, const QString &label);

@@ -12,13 +12,8 @@ namespace {
 
 constexpr qint16 kTextNone = 8812;  // "(none)"
 
-StatusPanels &installedPanels() {
-    static StatusPanels panels;
-    return panels;
-}
-
 void setPanel(const QString &key, const QString &text) {
-    const StatusPanels &panels = installedPanels();
+    const StatusPanels &panels = *statusPanels;
     if (panels.setText) panels.setText(key, text);
 }
 
@@ -29,12 +24,6 @@ bool isOneOf(const QString &type, std::initializer_list<const char *> types) {
 }
 
 }  // namespace
-
-StatusPanels SetStatusPanels(StatusPanels panels) {
-    StatusPanels previous = installedPanels();
-    installedPanels() = std::move(panels);
-    return previous;
-}
 
 void StatusCoordinates(float x, float y, const QString &windowType, const PointQueries &queries) {
     setPanel(kPanelScreen, singleToText(x) + QStringLiteral(", ") + singleToText(y));
@@ -102,7 +91,7 @@ void ClearNotify() { setPanel(kPanelNotify, QString()); }
 void ClearStatusPanels() {
     for (const QString &key : {kPanelScreen, kPanelImage, kPanelGeo, kPanelValue}) setPanel(key, QString());
     setPanel(kPanelBatch, QString());
-    const StatusPanels &panels = installedPanels();
+    const StatusPanels &panels = *statusPanels;
     if (panels.setVisible) panels.setVisible(kPanelBatch, false);
     setPanel(kPanelNotify, QString());
 }

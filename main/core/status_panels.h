@@ -4,6 +4,8 @@
 // installs a StatusPanels sink; these routines only decide the texts.
 #pragma once
 
+#include "core/seam.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -24,8 +26,8 @@ struct StatusPanels {
     std::function<void(const QString &key, bool visible)> setVisible;
 };
 
-// Installs the sink and returns the one it replaces.
-StatusPanels SetStatusPanels(StatusPanels panels);
+// The panels in use; the main window binds its own while it lives.
+inline Seam<StatusPanels> statusPanels;
 
 // The display engine's answers about a point of a window (whole pixels);
 // each gives false when the point has no such answer.

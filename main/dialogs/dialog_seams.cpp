@@ -11,7 +11,7 @@
 
 void InstallMessageBoxSink(QWidget *parent) {
     QPointer<QWidget> owner(parent);
-    SetMessageSink({
+    messageSink.bind({
         [owner](const QString &title, const QString &text, MessageIcon icon) {
             QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                             title,
@@ -29,7 +29,7 @@ void InstallMessageBoxSink(QWidget *parent) {
 
 void InstallFileDialogChooser(QWidget *parent) {
     QPointer<QWidget> owner(parent);
-    SetFileChooser([owner](const FileDialogRequest &request) -> std::optional<QString> {
+    fileChooser.bind([owner](const FileDialogRequest &request) -> std::optional<QString> {
         QFileDialog dialog(owner.data(), request.title);
         dialog.setAcceptMode(request.action == kFileDialogSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.action == kFileDialogSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

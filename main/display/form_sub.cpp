@@ -72,13 +72,8 @@ QFont plainFont(qreal pointSize) {
 // The drawing font of the picture for legends.
 QFont legendFont() { return plainFont(8); }
 
-FormSub::SaveQuestion &saveQuestionSlot() {
-    static FormSub::SaveQuestion question;
-    return question;
-}
-
 FormSub::SaveAnswer askSave(const QString &text, const QString &title) {
-    if (const FormSub::SaveQuestion &question = saveQuestionSlot()) return question(text, title);
+    if (FormSub::saveQuestion) return FormSub::saveQuestion(text, title);
     switch (QMessageBox::question(
         QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
         case QMessageBox::Yes:
@@ -102,11 +97,6 @@ QString textFileOf(const QStringList &list) {
             file = veldra::commands::optionValueOf(parameters, 1);
     }
     return file;
-}
-
-FormSub::Executor &executorSlot() {
-    static FormSub::Executor executor;
-    return executor;
 }
 
 // Selects an engine window when the engine is there; nothing without it.
@@ -195,11 +185,9 @@ void FormSub::LabelBox(const QString &caption) {
     }
 }
 
-void FormSub::SetExecutor(Executor executor) { executorSlot() = std::move(executor); }
-
 void FormSub::RunFunction() {
     const QString routine = QStringLiteral("FormSub.RunFunction");
-    if (const Executor &executor = executorSlot()) {
+    if (executor) {
         if (!executor(*this)) ErrorMessage(GetText(kTextUnknownFunction), routine);
         if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
         return;
@@ -260,7 +248,7 @@ bool FormSub::runEnd(const QString &name, const QString &parameters, bool clearC
         ListFunctions.append(CommandListItem(name, parameters));
         stored = true;
         if (ProjectOpen)
-            if (ProjectWindowHook *project = ProjectWindowHookNow()) project->LabelBox(name + QChar(u',') + parameters);
+            if (ProjectWindowHook *project = *projectWindowHook) project->LabelBox(name + QChar(u',') + parameters);
     }
     EnableLegends(ListHoldsMap(ListFunctions));
     CurrentFunction.clear();
@@ -392,7 +380,7 @@ void FormSub::FormActivate() {
         }
         const qint16 number = static_cast<qint16>(leadingNumber(windowTitle()));
         if (number > 0 && ProjectOpen)
-            if (ProjectWindowHook *project = ProjectWindowHookNow()) project->SetWindowNumber(number);
+            if (ProjectWindowHook *project = *projectWindowHook) project->SetWindowNumber(number);
         if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
         PendingMapCommand.clear();
     } catch (const std::exception &e) {
@@ -489,8 +477,6 @@ void FormSub::redrawAfterResize() {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
     }
 }
-
-void FormSub::SetSaveQuestion(SaveQuestion question) { saveQuestionSlot() = std::move(question); }
 
 bool FormSub::QueryUnload() {
     if (SubWinType == QLatin1String("Text") && TextChanged) {

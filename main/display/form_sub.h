@@ -20,6 +20,7 @@
 // "3 - rain0101".
 #pragma once
 
+#include "core/seam.h"
 #include "display/picture_box.h"
 
 #include <QImage>
@@ -142,17 +143,17 @@ public:
     void RunFunction();
 
     // A stand-in for the command table, for tests of the main window: while
-    // one is installed it carries out every command instead of the table
-    // and answers whether it knew the name (an unknown one is reported).
+    // one is in place it carries out every command instead of the table and
+    // answers whether it knew the name (an unknown one is reported).
     using Executor = std::function<bool(FormSub &)>;
-    static void SetExecutor(Executor executor);
+    static inline Seam<Executor> executor;
 
     // The question before a changed text window closes: Yes saves the text
-    // first, No closes without saving, Cancel keeps the window open. The
-    // default asks in a message box; tests answer through their own.
+    // first, No closes without saving, Cancel keeps the window open. While
+    // the seam is empty a message box asks; tests answer through their own.
     enum class SaveAnswer { Yes, No, Cancel };
     using SaveQuestion = std::function<SaveAnswer(const QString &text, const QString &title)>;
-    static void SetSaveQuestion(SaveQuestion question);
+    static inline Seam<SaveQuestion> saveQuestion;
 
     // The mouse tool off, the cross-hair pointer on the picture.
     void ResetMouseMode();

@@ -8,6 +8,7 @@
 // error under its own routine label.
 #pragma once
 
+#include "core/seam.h"
 #include "mvd5.h"
 
 #include <QFunctionPointer>
@@ -23,9 +24,10 @@ public:
 // Finds an export by name; nullptr when there is none.
 using Mvd5Resolver = std::function<QFunctionPointer(const char *name)>;
 
-// Installs the resolver and returns the one it replaces. The default binds
-// in the program's loaded copy of libmvd5.so.
-Mvd5Resolver SetMvd5Resolver(Mvd5Resolver resolver);
+// The resolver in use: the program's own binds in its loaded copy of
+// libmvd5.so; tests replace it with stand-ins.
+Mvd5Resolver ProgramMvd5Resolver();
+inline Seam<Mvd5Resolver> mvd5Resolver{ProgramMvd5Resolver()};
 
 // The export `name`; throws Mvd5Missing when it cannot be bound.
 QFunctionPointer ResolveMvd5(const char *name);

@@ -62,11 +62,6 @@ void noteEngineOutcome() {
     if (MVD5(mvdErrorOK)() == 0) ++failures;
 }
 
-std::function<void()> &refresherSlot() {
-    static std::function<void()> refresher;
-    return refresher;
-}
-
 std::runtime_error runtimeError(NumberError error) { return std::runtime_error(numberErrorText(error).toStdString()); }
 
 // The image window as the engine takes it.
@@ -134,10 +129,8 @@ qint16 truncatedCoordinate(float value) {
 
 qint32 DisplayFailures() { return failures; }
 
-void SetStatusBarRefresher(std::function<void()> refresher) { refresherSlot() = std::move(refresher); }
-
 void RefreshStatusBar() {
-    if (refresherSlot()) refresherSlot()();
+    if (statusBarRefresher) statusBarRefresher();
 }
 
 void ImgLoad(PictureBox &picture, qint16 legendWidth) {

@@ -9,6 +9,8 @@
 // to the shared DataValue... variables below.
 #pragma once
 
+#include "core/seam.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -38,8 +40,8 @@ constexpr float kEmptyDataValue = -999999.9f;
 qint32 DisplayFailures();
 
 // Repaints the main window's status bar, where the engine draws its
-// progress bar. The main window installs it; by default nothing happens.
-void SetStatusBarRefresher(std::function<void()> refresher);
+// progress bar. The main window binds it; until then nothing happens.
+inline Seam<std::function<void()>> statusBarRefresher;
 void RefreshStatusBar();
 
 // Draws the native image ImgName through the colour table ClrName (with the

@@ -5,6 +5,8 @@
 // it opens; until then nobody listens.
 #pragma once
 
+#include "core/seam.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -22,6 +24,5 @@ public:
     virtual void SetWindowNumber(qint16 number) = 0;
 };
 
-// Installs the project window (nullptr: none) and returns the former one.
-ProjectWindowHook *SetProjectWindowHook(ProjectWindowHook *hook);
-ProjectWindowHook *ProjectWindowHookNow();
+// The project window while one is open (nullptr: none); it binds itself.
+inline Seam<ProjectWindowHook *> projectWindowHook;

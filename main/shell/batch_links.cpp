@@ -13,6 +13,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QPointer>
 
 namespace {
 
@@ -72,7 +73,9 @@ BatchSeams programSeams(FormMain &form, std::function<bool(const QString &)> run
         message = QString::fromUtf8(text);
         routine = QString::fromUtf8(label);
     };
-    seams.openTextWindow = [&form](const QString &) { form.OpenSub(); };
+    seams.openTextWindow = [window = QPointer<FormMain>(&form)](const QString &) {
+        if (window) window->OpenSub();
+    };
     return seams;
 }
 
@@ -80,7 +83,7 @@ BatchSeams programSeams(FormMain &form, std::function<bool(const QString &)> run
 
 void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> runMenuCommand) {
     InstallBatchRuntime();
-    SetBatchSeams(programSeams(form, std::move(runMenuCommand)));
+    Batchwrk.bind(programSeams(form, std::move(runMenuCommand)));
     form.SetBatchRunner([](const QString &file) { return PlayBatchFile(file, kBatchPlaying); });
 
     const std::pair<const char *, void (*)()> handlers[] = {
@@ -105,8 +108,10 @@ void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> 
     };
     for (const auto &[name, handler] : handlers) form.SetMenuHandler(QString::fromLatin1(name), handler);
 
-    FormMain *f = &form;
-    SetBatchMenuOpenedHandler([f](const BatchMenuItems &items) { applyMenuItems(*f, items); });
+    const QPointer<FormMain> f(&form);
+    batchMenuOpened.bind([f](const BatchMenuItems &items) {
+        if (f) applyMenuItems(*f, items);
+    });
     form.SetMenuHandler(QStringLiteral("MenuBatch"), [] { RunBatchMenuCommand(QStringLiteral("BATCH")); });
     for (const char *never : {"MenuBatchVariableList", "MenuBatchForEach"})
         if (QAction *action = form.MenuAction(QString::fromLatin1(never))) action->setEnabled(false);

@@ -25,6 +25,7 @@
 #include "mvp5.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
@@ -156,12 +157,18 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
         FormToolbars dialog(this);
         if (dialog.Execute()) SetToolbars();
     });
-    SetStatusPanels({[this](const QString &key, const QString &text) { SetPanelText(key, text); },
-                     [this](const QString &key, bool visible) { SetPanelVisible(key, visible); }});
+    // The status texts of the core go to this window's panels while it lives.
+    const QPointer<FormMain> self(this);
+    panelsGuard_.emplace(statusPanels.replace({[self](const QString &key, const QString &text) {
+                                                   if (self) self->SetPanelText(key, text);
+                                               },
+                                               [self](const QString &key, bool visible) {
+                                                   if (self) self->SetPanelVisible(key, visible);
+                                               }}));
 }
 
 FormMain::~FormMain() {
-    SetStatusPanels({});
+    panelsGuard_.reset();
     // Child windows that are still open go with the main window without
     // calling back into a registry that is being destroyed.
     for (QMdiSubWindow *w : mdi_->subWindowList()) delete w;

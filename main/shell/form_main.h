@@ -17,6 +17,7 @@
 #pragma once
 
 #include "shell/subwin_registry.h"
+#include "core/seam.h"
 #include "display/form_sub.h"
 
 #include <QHash>
@@ -24,6 +25,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class StatusProgress;
@@ -178,6 +180,7 @@ private:
     std::function<bool(const QString &file)> batchRunner_;
     QList<QAction *> windowListActions_;
     QString helpFile_;
+    std::optional<SeamGuard> panelsGuard_;
     bool shutdownDone_ = false;
     bool exiting_ = false;
 };

@@ -577,7 +577,7 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
     form.SetMenuHandler(QStringLiteral("MenuToolsImageInfo"), [f] { toolsImageInfo(*f); });
     form.SetMenuHandler(QStringLiteral("MenuHelpContents"), [f, seams] { helpContents(*f, seams); });
     // The parameter dialog's Help button opens the same help viewer.
-    setOptionsHelpHandler([main = QPointer<FormMain>(f), seams](int) {
+    optionsHelpHandler.bind([main = QPointer<FormMain>(f), seams](int) {
         if (main) helpContents(*main, seams);
     });
     form.SetMenuHandler(QStringLiteral("OptionsCommunications"), [f, seams] { optionsCommunications(*f, seams); });

@@ -68,16 +68,19 @@ FormMain::Seams ProgramLinks::Seams() const {
 
 void ProgramLinks::Connect(FormMain &form) {
     *form_ = &form;
-    setVariableParser(displayVariable);
+    variableParser.bind(displayVariable);
     // The engine's progress bar lasts while it draws: the repaint after a
     // drawing call leaves the status bar without it.
-    SetStatusBarRefresher([main = QPointer<FormMain>(&form)] {
+    statusBarRefresher.bind([main = QPointer<FormMain>(&form)] {
         if (!main) return;
         if (StatusProgress *progress = main->ProgressPanel()) progress->clear();
         main->statusBar()->repaint();
     });
-    FormMain *f = &form;
-    setActiveWindowFilename([f]() -> std::optional<QString> {
+    // The program's bindings reach the window while it lives; they answer
+    // nothing once it is gone.
+    const QPointer<FormMain> f(&form);
+    activeWindowFilename.bind([f]() -> std::optional<QString> {
+        if (!f) return std::nullopt;
         const qint16 n = f->getWindowCurrent();
         if (n <= 0) return std::nullopt;
         FormSub *sub = f->registry().SubWinList(n);
@@ -86,8 +89,8 @@ void ProgramLinks::Connect(FormMain &form) {
     // The minimum and maximum rows of the parameter dialog take the range of
     // the data field from the display windows' table loader, which reports a
     // missing table or field itself.
-    if (!rowPickers().dataRange)
-        rowPickers().dataRange = [](const QString &table, const QString &field) {
+    if (!rowPickers->dataRange)
+        rowPickers->dataRange = [](const QString &table, const QString &field) {
             QStringList names;
             QList<float> values;
             qint32 count = 0;
@@ -97,6 +100,8 @@ void ProgramLinks::Connect(FormMain &form) {
     InstallMenuHandlers(form);
     // The Batch menu, its toolbar buttons and the play loop.
     InstallBatchLinks(form, [f](const QString &name) {
-        return RunMenuCommand(name, [f](const QString &handler) { f->RunMenuHandler(handler); });
+        return RunMenuCommand(name, [f](const QString &handler) {
+            if (f) f->RunMenuHandler(handler);
+        });
     });
 }

@@ -53,6 +53,8 @@ protected:
     bool cancelAfterNext = false;
     // Runs inside every command outside the Batch group.
     std::function<void()> dispatchHook;
+    // The seams this bench replaces, put back when the test ends.
+    SeamScope replaced;
 
     void SetUp() override {
         using namespace veldra::commands;
@@ -80,15 +82,15 @@ protected:
             return c;
         };
         seams.processCancelled = [] { return false; };
-        SetBatchSeams(seams);
-        setYesNoAsker([this](const QString &text, const QString &) {
+        replaced.replace(Batchwrk, seams);
+        replaced.replace(yesNoAsker, [this](const QString &text, const QString &) {
             questions << text;
             if (answers.empty()) return true;
             const bool a = answers.front();
             answers.pop_front();
             return a;
         });
-        setOptionsDialogRunner([this](OptionsForm &form) {
+        replaced.replace(optionsDialogRunner, [this](OptionsForm &form) {
             dialogPrompts << form.rows[0].prompt;
             if (!typing.empty()) {
                 const auto texts = typing.front();
@@ -103,9 +105,7 @@ protected:
 
     void TearDown() override {
         using namespace veldra::commands;
-        SetBatchSeams({});
-        setYesNoAsker({});
-        setOptionsDialogRunner({});
+        replaced.reset();
         BatchMode = kBatchIdle;
         BatchPopLevel(false);
     }

@@ -66,6 +66,8 @@ TEST_F(BatchEndToEnd, CommandLinePlaysLoopsBranchesNestedFilesAndExits) {
     const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
     FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"", seams);
     window = &form;
+    // The window's Batch menu is bound for this test only.
+    replaced.replace(batchMenuOpened, *batchMenuOpened);
     InstallBatchLinks(form, runMenuCommand);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
 

@@ -193,12 +193,12 @@ TEST_F(BatchStore, HeaderEditReportsAFailedSave) {
     ImageHeader saved{};
     QString savedName;
     int status = 1;
-    Batchwrk().headerSave = [&](const ImageHeader &h, const QString &name) {
+    Batchwrk->headerSave = [&](const ImageHeader &h, const QString &name) {
         saved = h;
         savedName = name;
         return status;
     };
-    Batchwrk().pendingError = [](QString &message, QString &routine) {
+    Batchwrk->pendingError = [](QString &message, QString &routine) {
         message = "File /d/x.img is read-only.";
         routine = "Common.OpenFile";
     };
@@ -213,7 +213,7 @@ TEST_F(BatchStore, HeaderEditReportsAFailedSave) {
     EXPECT_EQ(reports()[0].message, "File /d/x.img is read-only.");
     EXPECT_EQ(reports()[0].routine, "Common.OpenFile");
 
-    Batchwrk().pendingError = nullptr;
+    Batchwrk->pendingError = nullptr;
     EXPECT_FALSE(BatchHeaderEdit());
     EXPECT_EQ(reports().back().routine, "Batchwrk.BatchHeaderEdit");
 }
@@ -262,10 +262,11 @@ TEST_F(BatchStore, ForStepPastTheRangeEndsThePlay) {
 
 TEST_F(BatchStore, PausedPlayShowsPauseAndGoesOn) {
     QStringList shown;
-    const MessageSink old =
-        SetMessageSink({[&](const QString &, const QString &text, MessageIcon) { shown << text; }, {}});
-    EXPECT_TRUE(play(write("a.cmd", {"Batch Pause, \"\"", line("File Open Text", "x")})));
-    SetMessageSink(old);
+    {
+        const SeamGuard sink =
+            messageSink.replace({[&](const QString &, const QString &text, MessageIcon) { shown << text; }, {}});
+        EXPECT_TRUE(play(write("a.cmd", {"Batch Pause, \"\"", line("File Open Text", "x")})));
+    }
     EXPECT_EQ(shown, QStringList({"Pause"}));
     EXPECT_EQ(played, QStringList({line("File Open Text", "x")}));
 }

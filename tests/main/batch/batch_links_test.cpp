@@ -18,10 +18,12 @@ protected:
     void SetUp() override {
         BatchBench::SetUp();
         form = std::make_unique<FormMain>(QString(), dir.path(), QString());
-        const BatchSeams bench = Batchwrk();
+        const BatchSeams bench = *Batchwrk;
+        // The window's Batch menu is bound for this test only.
+        replaced.replace(batchMenuOpened, *batchMenuOpened);
         InstallBatchLinks(*form, [this](const QString &name) { return dispatch(name); });
         // The language keeps the bench's evaluator; the window adds nothing else here.
-        Batchwrk().evaluate = bench.evaluate;
+        Batchwrk->evaluate = bench.evaluate;
     }
     void TearDown() override {
         form.reset();

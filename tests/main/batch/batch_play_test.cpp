@@ -437,8 +437,8 @@ TEST_F(BatchBench, StopReachesALoopOfControlLinesAlone) {
     // The user presses Stop while a GoTo loop that never ends plays; only the
     // play loop itself can let that press through.
     int passes = 0;
-    const auto evaluate = Batchwrk().evaluate;
-    Batchwrk().evaluate = [&](QString &expression, float &result) {
+    const auto evaluate = Batchwrk->evaluate;
+    Batchwrk->evaluate = [&](QString &expression, float &result) {
         if (++passes > 1000) BatchMode = kBatchHalted;  // the press never arrived
         return evaluate(expression, result);
     };

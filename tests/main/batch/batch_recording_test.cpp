@@ -151,8 +151,7 @@ TEST_F(BatchRecording, StopAndControlCommandsWhileIdleAreReported) {
 // Stop writes every line with the closing lines of the open blocks.
 TEST_F(BatchRecording, FailureWhileRecordingKeepsEveryLineForStop) {
     QMap<QString, QString> panels;
-    const StatusPanels previousPanels =
-        SetStatusPanels({[&](const QString &key, const QString &text) { panels[key] = text; }, {}});
+    replaced.replace(statusPanels, {[&](const QString &key, const QString &text) { panels[key] = text; }, {}});
     const QString halting = write("halting.cmd", {line("Frobnicate", ""), line("File Open Text", "never")});
     struct Row {
         const char *what;
@@ -211,7 +210,6 @@ TEST_F(BatchRecording, FailureWhileRecordingKeepsEveryLineForStop) {
                       "File Open Text, \"after\"\r\n"
                       "Batch If End, \"\"\r\n");
     }
-    SetStatusPanels(previousPanels);
 }
 
 TEST_F(BatchRecording, MenuItemsFollowTheState) {
@@ -289,7 +287,7 @@ TEST_F(BatchRecording, DebugShowsEachDialogPrefilled) {
 
 TEST_F(BatchRecording, EditOpensTheFileInATextWindow) {
     QString opened;
-    Batchwrk().openTextWindow = [&](const QString &file) { opened = file; };
+    Batchwrk->openTextWindow = [&](const QString &file) { opened = file; };
     const QString f = write("a.cmd", {});
     typing.push_back({f});
     MenuBatchEdit();

@@ -11,27 +11,23 @@ namespace {
 
 class Browse : public CommandBench {
 protected:
-    RowPickers saved;
     std::vector<RowFileRequest> fileRequests;
     std::optional<QStringList> filesChosen;
     int colourOpened = 0;
 
     void SetUp() override {
         CommandBench::SetUp();
-        saved = rowPickers();
-        rowPickers().files = [this](const RowFileRequest &request) {
+        seams.replace(rowPickers, *rowPickers);
+        rowPickers->files = [this](const RowFileRequest &request) {
             fileRequests.push_back(request);
             return filesChosen;
         };
-        rowPickers().colour = [this] {
+        rowPickers->colour = [this] {
             ++colourOpened;
             ColorChoice = 12;
         };
     }
-    void TearDown() override {
-        rowPickers() = saved;
-        CommandBench::TearDown();
-    }
+    void TearDown() override { CommandBench::TearDown(); }
     OptionRow &setRow(int k, OptionTypeCode type, const QString &text) {
         QString value = text;
         SetupOptionField(k, "Prompt " + QString::number(k), &value, type, "");
@@ -110,11 +106,11 @@ TEST_F(Browse, ColourRowOpensThePickerOnlyFromAColourNumber) {
 
 TEST_F(Browse, StylePickersWorkOnTheirChoices) {
     OptionRow &line = setRow(0, LineType, "3");
-    rowPickers().line = [] { LineChoice = int16_t(LineChoice + 1); };
+    rowPickers->line = [] { LineChoice = int16_t(LineChoice + 1); };
     BrowseField(0);
     EXPECT_EQ(line.text, "4");
     OptionRow &fill = setRow(1, FillType, "x");
-    rowPickers().fill = [] { FillChoice = 5; };
+    rowPickers->fill = [] { FillChoice = 5; };
     BrowseField(1);
     EXPECT_EQ(fill.text, "x");
 }
@@ -126,7 +122,7 @@ TEST_F(Browse, FieldRowNamesTheTableAboveIt) {
     OptionRow &row = setRow(6, CropType, "RAIN");
     int16_t source = -1;
     QString seenChoice;
-    rowPickers().field = [&] {
+    rowPickers->field = [&] {
         source = FieldSourceRow;
         seenChoice = FieldChoice;
         FieldChoice = "NDVI";
@@ -140,7 +136,7 @@ TEST_F(Browse, FieldRowNamesTheTableAboveIt) {
 }
 
 TEST_F(Browse, ListRowWithoutTheListBuilderPicksAListFile) {
-    rowPickers().listBuilder = nullptr;
+    rowPickers->listBuilder = nullptr;
     OptionRow &row = setRow(0, ListFileType, "/series/typed.lst");
     filesChosen = QStringList{"/series/Rain Season.LST"};
     BrowseField(0);
@@ -154,14 +150,14 @@ TEST_F(Browse, OtherAreasPickersAndTheFontDialog) {
     OptionRow &list = setRow(0, ListFileType, "a.lst");
     BrowseField(0);  // no list builder bound: the row stays
     EXPECT_EQ(list.text, "a.lst");
-    rowPickers().listBuilder = [](const QString &file) { return file + ".new"; };
+    rowPickers->listBuilder = [](const QString &file) { return file + ".new"; };
     BrowseField(0);
     EXPECT_EQ(list.text, "a.lst.new");
 
     TextFont = "Courier/10/NoStrikeThru/NoUnderline/NoItalic/NoBold/";
     OptionRow &fontRow = setRow(1, FontType, "typed");
     QString start;
-    rowPickers().font = [&](const QString &s) -> std::optional<QString> {
+    rowPickers->font = [&](const QString &s) -> std::optional<QString> {
         start = s;
         return std::nullopt;
     };
@@ -173,7 +169,7 @@ TEST_F(Browse, OtherAreasPickersAndTheFontDialog) {
     DatField = "F";
     OptionRow &minimum = setRow(2, DataMinType, "");
     OptionRow &maximum = setRow(3, DataMaxType, "");
-    rowPickers().dataRange = [](const QString &, const QString &) {
+    rowPickers->dataRange = [](const QString &, const QString &) {
         return std::optional<std::pair<float, float>>({-2.5f, 40.f});
     };
     BrowseField(2);

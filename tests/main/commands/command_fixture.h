@@ -46,6 +46,9 @@ protected:
     std::vector<QString> questions;
     bool answerYes = true;
 
+    // The seams this bench replaces, put back when the test ends.
+    SeamScope seams;
+
     void SetUp() override {
         using namespace veldra::commands;
         reports().clear();
@@ -60,7 +63,7 @@ protected:
         CurrentParameters.clear();
         CurrentFunction.clear();
         ClearFields();
-        setOptionsDialogRunner([this](OptionsForm &form) {
+        seams.replace(optionsDialogRunner, [this](OptionsForm &form) {
             ++dialogShown;
             rowsSeen.clear();
             visibleSeen.clear();
@@ -72,7 +75,7 @@ protected:
             if (pressSave) SaveParametersPressed = true;
             return pressOk;
         });
-        setBatchInputLoader([this](int n, const ParamSlots &values) {
+        seams.replace(batchInputLoader, [this](int n, const ParamSlots &values) {
             ++loaderCalls;
             loaderCount = n;
             QString text;
@@ -85,12 +88,12 @@ protected:
             }
             return text;
         });
-        setBatchCommandRecorder([this](const QString &name, int count, const ParamSlots &values) {
+        seams.replace(batchCommandRecorder, [this](const QString &name, int count, const ParamSlots &values) {
             QStringList texts;
             for (int k = 0; k < count; ++k) texts << paramText(values[std::size_t(k)]);
             recorded.push_back({name, count, texts});
         });
-        setYesNoAsker([this](const QString &text, const QString &) {
+        seams.replace(yesNoAsker, [this](const QString &text, const QString &) {
             questions.push_back(text);
             return answerYes;
         });
@@ -98,10 +101,7 @@ protected:
 
     void TearDown() override {
         using namespace veldra::commands;
-        setOptionsDialogRunner({});
-        setBatchInputLoader({});
-        setBatchCommandRecorder({});
-        setYesNoAsker({});
+        seams.reset();
     }
 
     // Types into row k when the dialog shows.

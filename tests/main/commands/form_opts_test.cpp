@@ -26,7 +26,7 @@ class Window : public CommandBench {
 protected:
     void SetUp() override {
         CommandBench::SetUp();
-        setOptionsDialogRunner({});  // the real window
+        seams.replace(optionsDialogRunner, {});  // the real window
     }
     // Runs `person` once the dialog shows.
     void whenShown(std::function<void(FormOptsWindow &)> person) {

@@ -13,7 +13,6 @@ class OkButton : public CommandBench {
 protected:
     QTemporaryDir dir;
     QString existing;
-    RowPickers saved;
     int browsed = 0;
     std::vector<int> focused;
     int beeps = 0;
@@ -24,19 +23,16 @@ protected:
         CommandBench::SetUp();
         existing = dir.filePath("have.img");
         QFile(existing).open(QIODevice::WriteOnly);
-        saved = rowPickers();
-        rowPickers().files = [this](const RowFileRequest &) -> std::optional<QStringList> {
+        seams.replace(rowPickers, *rowPickers);
+        rowPickers->files = [this](const RowFileRequest &) -> std::optional<QStringList> {
             ++browsed;
             return std::nullopt;
         };
-        rowPickers().colour = [this] { ++browsed; };
+        rowPickers->colour = [this] { ++browsed; };
         SetField1isFile(false);
         values.resize(8);
     }
-    void TearDown() override {
-        rowPickers() = saved;
-        CommandBench::TearDown();
-    }
+    void TearDown() override { CommandBench::TearDown(); }
     void setRow(int k, OptionTypeCode type, const QString &text) {
         values[std::size_t(k)] = text;
         SetupOptionField(k, "Row", &values[std::size_t(k)], type, "");

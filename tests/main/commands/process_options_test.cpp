@@ -4,6 +4,7 @@
 
 #include "command_fixture.h"
 
+#include <QDir>
 #include <QLibrary>
 #include <map>
 
@@ -36,8 +37,8 @@ struct ProcessVariables {
     QStringList AlgebraName = {QString(), QStringLiteral("*.img")};
 
     ProcessVariables() {
-        clearParameterVariables();
-#define BIND(name) bindParameterVariable(#name, &name)
+        ParameterBindings bound;
+#define BIND(name) bound.insert(#name, &name)
         BIND(WinX1);
         BIND(WinY1);
         BIND(WinX2);
@@ -51,27 +52,18 @@ struct ProcessVariables {
         BIND(Multiplier);
         BIND(PltLength);
 #undef BIND
-        const QStringList numbers = {"WinX1",
-                                     "WinY1",
-                                     "WinX2",
-                                     "WinY2",
-                                     "Deviation",
-                                     "StaLower",
-                                     "StaUpper",
-                                     "StaPercent",
-                                     "NewWidth",
-                                     "NewHeight",
-                                     "Multiplier",
-                                     "PltLength"};
         QStringList keys = {"AlgebraEquation", "OutName", "ImgName"};
         for (const OptionSetDef &set : processOptionSets())
             for (const OptionRowDef &row : set.rows) keys << QString::fromLatin1(row.key);
         for (const QString &key : keys)
-            if (!numbers.contains(key) && !texts.count(key)) bindParameterVariable(key, &texts[key]);
-        bindAlgebraNames(&AlgebraName);
+            if (!bound.contains(key)) bound.insert(key, &texts[key]);
+        // The variables live as long as this object, and so do the bindings.
+        replaced.replace(parameterBindings, bound);
+        replaced.replace(algebraNames, &AlgebraName);
     }
-    ~ProcessVariables() { bindAlgebraNames(nullptr); }
     QString &text(const char *key) { return texts[QString::fromLatin1(key)]; }
+
+    SeamScope replaced;
 };
 
 class ProcessSets : public CommandBench {
@@ -87,14 +79,14 @@ protected:
 
     void SetUp() override {
         CommandBench::SetUp();
-        setVariableParser(displayEngineParser());
-        setBatchLineAppender([this](const QString &line) { appended.push_back(line); });
-        setBatchLineSplitter([this] {
+        seams.replace(variableParser, displayEngineParser());
+        seams.replace(batchLineAppender, [this](const QString &line) { appended.push_back(line); });
+        seams.replace(batchLineSplitter, [this] {
             ++splits;
             CurrentFunction = QStringLiteral("Process Images Algebra");
             CurrentParameters = splitParameters;
         });
-        setOptionsDialogRunner([this](OptionsForm &form) {
+        seams.replace(optionsDialogRunner, [this](OptionsForm &form) {
             ++dialogShown;
             captions.push_back(form.caption);
             if (answers.empty()) return pressOk;
@@ -105,13 +97,6 @@ protected:
             if (pressSave) SaveParametersPressed = true;
             return true;
         });
-    }
-    void TearDown() override {
-        setVariableParser({});
-        setBatchLineAppender({});
-        setBatchLineSplitter({});
-        setActiveWindowFilename({});
-        CommandBench::TearDown();
     }
 };
 
@@ -166,7 +151,7 @@ TEST_F(ProcessSets, AlgebraFourthVariableStartsWithTheThirdsFile) {
     v.AlgebraName = {QString(), "a.img", "b.img", "c.img"};
     std::vector<QString> shown;
     answers = {{"A+B+C+D", "out"}};
-    setOptionsDialogRunner([&](OptionsForm &form) {
+    seams.replace(optionsDialogRunner, [&](OptionsForm &form) {
         shown.push_back(form.rows[0].text);
         if (!answers.empty()) {
             form.rows[0].text = answers.front()[0];
@@ -195,7 +180,7 @@ TEST_F(ProcessSets, AlgebraEquationMayHoldCommasThroughTheOkButton) {
     // arguments belong to the equation, which the processing library joins
     // again, so they are not refused as in a single-value row.
     std::vector<bool> accepted;
-    setOptionsDialogRunner([&](OptionsForm &form) {
+    seams.replace(optionsDialogRunner, [&](OptionsForm &form) {
         if (!accepted.empty()) return false;  // the variables' dialogs are not the point here
         form.rows[0].text = QStringLiteral("@IF(A>5,A,0)");
         form.rows[1].text = QStringLiteral("no-such-dir/out.img");
@@ -294,9 +279,11 @@ TEST_F(ProcessSets, RowsGiveTheEnginesParameterOrder) {
     }
 }
 
-TEST_F(ProcessSets, TorvaSetBEndsTheTemporaryDirectoryWithABackslash) {
-    for (const auto &[before, after] :
-         {std::pair<QString, QString>{"C:\\TEMP", "C:\\TEMP\\"}, {"C:\\TEMP\\", "C:\\TEMP\\"}, {"", "\\"}}) {
+TEST_F(ProcessSets, TorvaSetBEndsTheTemporaryDirectoryWithASlash) {
+    for (const auto &[before, after] : {std::pair<QString, QString>{"/data/tmp", "/data/tmp/"},
+                                        {"/data/tmp/", "/data/tmp/"},
+                                        {"/data/tmp\\", "/data/tmp/"},
+                                        {"", QDir::tempPath() + "/"}}) {
         v.text("TorvaTempDir") = before;
         answers = {{"10", "50", "5", "out.img", "1", "1", "0"}};
         EXPECT_TRUE(SelectOptions("Process TORVA Automatic B"));
@@ -306,7 +293,7 @@ TEST_F(ProcessSets, TorvaSetBEndsTheTemporaryDirectoryWithABackslash) {
 
 TEST_F(ProcessSets, TorvaDelimiterOffersTheLanguagesWords) {
     QStringList items;
-    setOptionsDialogRunner([&](OptionsForm &form) {
+    seams.replace(optionsDialogRunner, [&](OptionsForm &form) {
         items = form.rows[5].listItems;
         return false;
     });
@@ -317,12 +304,12 @@ TEST_F(ProcessSets, TorvaDelimiterOffersTheLanguagesWords) {
 TEST_F(ProcessSets, HeaderEditIsPrefilledFromTheActiveWindowAndNeverRecorded) {
     v.text("ImgName") = "stored.img";
     QString shown;
-    setOptionsDialogRunner([&](OptionsForm &form) {
+    seams.replace(optionsDialogRunner, [&](OptionsForm &form) {
         shown = form.rows[0].text;
         form.rows[0].text = "chosen.img";
         return true;
     });
-    setActiveWindowFilename([] { return std::optional<QString>(QStringLiteral("a.img")); });
+    seams.replace(activeWindowFilename, [] { return std::optional<QString>(QStringLiteral("a.img")); });
     BatchMode = 1;
     EXPECT_TRUE(SelectOptions("Process Header Edit"));
     EXPECT_EQ(shown, "a.img");
@@ -330,7 +317,7 @@ TEST_F(ProcessSets, HeaderEditIsPrefilledFromTheActiveWindowAndNeverRecorded) {
     EXPECT_TRUE(recorded.empty());
     EXPECT_EQ(BatchMode, 1);
 
-    setActiveWindowFilename([] { return std::optional<QString>(); });
+    seams.replace(activeWindowFilename, [] { return std::optional<QString>(); });
     EXPECT_TRUE(SelectOptions("Process Header Edit"));
     EXPECT_EQ(shown, "chosen.img");
 }

@@ -190,11 +190,12 @@ TEST_F(Split, NamesWithoutFieldsAndUnknownNames) {
 TEST_F(Split, ABoundVariableStandsInForTheSharedOne) {
     QString own = "own";
     TxtName = "shared";
-    veldra::commands::bindParameterVariable("TxtName", &own);
-    split("File Open Text", "t.txt");
-    EXPECT_EQ(own, "t.txt");
-    EXPECT_EQ(TxtName, "shared");
-    veldra::commands::clearParameterVariables();
+    {
+        const SeamGuard bound = veldra::commands::parameterBindings.replace({{"TxtName", &own}});
+        split("File Open Text", "t.txt");
+        EXPECT_EQ(own, "t.txt");
+        EXPECT_EQ(TxtName, "shared");
+    }
     split("File Open Text", "u.txt");
     EXPECT_EQ(own, "t.txt");
     EXPECT_EQ(TxtName, "u.txt");

@@ -40,11 +40,12 @@ protected:
     void SetUp() override {
         expected = expectedNames();
         ASSERT_FALSE(expected.isEmpty()) << "fixture command_names_expected.tsv unreadable";
-        SetLanguageFailureReporter(
-            [this](const QString &message, const QString &label) { reports << label + QLatin1String(": ") + message; });
+        seams.replace(languageFailureReporter, [this](const QString &message, const QString &label) {
+            reports << label + QLatin1String(": ") + message;
+        });
     }
     void TearDown() override {
-        SetLanguageFailureReporter({});
+        seams.reset();
         LanguageOffset = kOffsetEnglish;
         FunctionNamesEnglish.clear();
         FunctionNamesTranslated.clear();
@@ -57,6 +58,7 @@ protected:
 
     QList<Expected> expected;
     QStringList reports;
+    SeamScope seams;
 };
 
 TEST_F(CommandNamesTest, VocabularyMatchesTranscription) {

@@ -73,10 +73,11 @@ TEST_F(ErrorReporter, RunningBatchBecomesHaltedBeforeTheBoxAndARecordingGoesOn) 
     for (const auto &c : cases) {
         BatchMode = c.before;
         qint16 seenWhenShown = -1;
-        const MessageSink previous =
-            SetMessageSink({[&](const QString &, const QString &, MessageIcon) { seenWhenShown = BatchMode; }, {}});
-        ErrorMessage(text("x"), text("Test.Halt"));
-        SetMessageSink(previous);
+        {
+            const SeamGuard sink = messageSink.replace(
+                {[&](const QString &, const QString &, MessageIcon) { seenWhenShown = BatchMode; }, {}});
+            ErrorMessage(text("x"), text("Test.Halt"));
+        }
         EXPECT_EQ(seenWhenShown, c.after) << c.before;
         EXPECT_EQ(BatchMode, c.after) << c.before;
     }
@@ -147,10 +148,13 @@ TEST_F(ErrorReporter, PlainMessagesAnswerARequestWithoutABox) {
 }
 
 TEST_F(ErrorReporter, LanguageFailuresCanBeRoutedHere) {
-    RouteLanguageFailuresToReporter();
-    BatchMode = kBatchPlaying;
-    ReportLanguageFailure(text("Subscript out of range"), text("Language.TranslateFunctionName"));
-    SetLanguageFailureReporter({});
+    {
+        // The routing the start-up makes lasts for this block only.
+        const SeamGuard routing = languageFailureReporter.replace(*languageFailureReporter);
+        RouteLanguageFailuresToReporter();
+        BatchMode = kBatchPlaying;
+        ReportLanguageFailure(text("Subscript out of range"), text("Language.TranslateFunctionName"));
+    }
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.messages[0].text,
               text("Error =  Subscript out of range\r\nRoutine =  Language.TranslateFunctionName"));

@@ -17,13 +17,13 @@ class FileDialog : public ::testing::Test {
 protected:
     void SetUp() override {
         InitParameters();
-        previous = SetFileChooser([this](const FileDialogRequest &request) -> std::optional<QString> {
+        seams.replace(fileChooser, [this](const FileDialogRequest &request) -> std::optional<QString> {
             requests.append(request);
             return answer;
         });
     }
-    void TearDown() override { SetFileChooser(previous); }
-    FileChooser previous;
+    void TearDown() override { seams.reset(); }
+    SeamScope seams;
     QList<FileDialogRequest> requests;
     std::optional<QString> answer;
     MessageRecorder recorder;
@@ -81,7 +81,7 @@ TEST_F(FileDialog, ConfirmedChoiceReplacesThePath) {
 }
 
 TEST_F(FileDialog, MissingChooserIsReported) {
-    SetFileChooser({});
+    const SeamGuard none = fileChooser.replace({});
     QString path = text("*.img");
     EXPECT_FALSE(GetFileName(path, kFileDialogOpen, text("Open")));
     ASSERT_EQ(recorder.messages.size(), 1);

@@ -247,10 +247,11 @@ TEST_F(LanguageTest, LetterToYesNo) {
 
 TEST_F(LanguageTest, FailureReporterCanBeReplaced) {
     QStringList seen;
-    SetLanguageFailureReporter(
-        [&seen](const QString &message, const QString &label) { seen << label + QLatin1Char('|') + message; });
-    ReportLanguageFailure(QStringLiteral("boom"), QStringLiteral("Language.Test"));
-    SetLanguageFailureReporter({});
+    {
+        const SeamGuard reporter = languageFailureReporter.replace(
+            [&seen](const QString &message, const QString &label) { seen << label + QLatin1Char('|') + message; });
+        ReportLanguageFailure(QStringLiteral("boom"), QStringLiteral("Language.Test"));
+    }
     ASSERT_EQ(seen.size(), 1);
     EXPECT_EQ(seen.front(), QStringLiteral("Language.Test|boom"));
 }

@@ -14,12 +14,13 @@ QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 class StatusBar : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous = SetStatusPanels({[this](const QString &key, const QString &t) { panels[key] = t; },
-                                    [this](const QString &key, bool v) { visible[key] = v; }});
+        seams.replace(statusPanels,
+                      {[this](const QString &key, const QString &t) { panels[key] = t; },
+                       [this](const QString &key, bool v) { visible[key] = v; }});
         for (const QString &key : {kPanelScreen, kPanelGeo, kPanelImage, kPanelValue, kPanelNotify})
             panels[key] = text("old");
     }
-    void TearDown() override { SetStatusPanels(previous); }
+    void TearDown() override { seams.reset(); }
 
     PointQueries answering(bool geo, bool coords, bool value) {
         return {[geo](int x, int y, double &lat, double &lon) {
@@ -38,7 +39,7 @@ protected:
                 }};
     }
 
-    StatusPanels previous;
+    SeamScope seams;
     QMap<QString, QString> panels;
     QMap<QString, bool> visible;
     MessageRecorder recorder;

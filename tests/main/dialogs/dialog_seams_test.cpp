@@ -38,6 +38,7 @@ void whenModalShows(std::function<void(QWidget *)> act) {
 }
 
 TEST(DialogSeams, ErrorReportsShowAWarningBox) {
+    const SeamGuard sink = messageSink.replace(*messageSink);  // the box lasts for this test only
     InstallMessageBoxSink(nullptr);
     QString title, shown;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
@@ -53,10 +54,10 @@ TEST(DialogSeams, ErrorReportsShowAWarningBox) {
     EXPECT_EQ(title, text("ERROR"));
     EXPECT_EQ(shown, text("Error =  File not found\r\nRoutine =  Routines.FileOpen"));
     EXPECT_EQ(icon, QMessageBox::Warning);
-    SetMessageSink({});
 }
 
 TEST(DialogSeams, ReportsAreShownAsPlainTextWhateverTheyHold) {
+    const SeamGuard sink = messageSink.replace(*messageSink);  // the box lasts for this test only
     InstallMessageBoxSink(nullptr);
     const QString messages[] = {
         text("<b>NAME</b> Data field not found in file<i>x.csv</i>"),
@@ -77,11 +78,11 @@ TEST(DialogSeams, ReportsAreShownAsPlainTextWhateverTheyHold) {
         EXPECT_EQ(shown, message);
         EXPECT_EQ(format, Qt::PlainText) << message.toStdString();
     }
-    SetMessageSink({});
 }
 
 TEST(DialogSeams, FileDialogReturnsTheChosenFile) {
     InitParameters();
+    const SeamGuard chooser = fileChooser.replace(*fileChooser);  // the dialog lasts for this test only
     InstallFileDialogChooser(nullptr);
     QTemporaryDir dir;
     QString filters;
@@ -101,7 +102,6 @@ TEST(DialogSeams, FileDialogReturnsTheChosenFile) {
     QString kept = text("*.img");
     EXPECT_FALSE(GetFileName(kept, kFileDialogOpen, text("Open")));
     EXPECT_EQ(kept, text("*.img"));
-    SetFileChooser({});
 }
 
 TEST(DialogSeams, SelectAllOnFocusSelectsTheFocusedText) {

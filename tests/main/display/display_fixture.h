@@ -31,20 +31,19 @@ struct Shown {
 // What the error reporter would show, in order.
 class ShownMessages {
 public:
-    ShownMessages() {
-        previous_ = SetMessageSink({[this](const QString &title, const QString &text, MessageIcon) {
-                                        list.append({title, text});
-                                    },
-                                    [this] { ++beeps; }});
-    }
-    ~ShownMessages() { SetMessageSink(previous_); }
+    ShownMessages()
+        : guard_(messageSink.replace({[this](const QString &title, const QString &text, MessageIcon) {
+                                          list.append({title, text});
+                                      },
+                                      [this] { ++beeps; }})) {}
+    ~ShownMessages() = default;
     ShownMessages(const ShownMessages &) = delete;
     ShownMessages &operator=(const ShownMessages &) = delete;
     QList<Shown> list;
     int beeps = 0;
 
 private:
-    MessageSink previous_;
+    SeamGuard guard_;
 };
 
 // The text of an error report with a routine label.
@@ -123,4 +122,6 @@ protected:
     QTemporaryDir dir_;
     QString image_;
     QString table_;
+    // The seams a test replaces, put back when it ends.
+    SeamScope seams_;
 };

@@ -44,10 +44,9 @@ protected:
         area_->show();
     }
     void TearDown() override {
-        SetProjectWindowHook(nullptr);
+        seams_.reset();
         ProjectOpen = false;
         BatchMode = kBatchIdle;
-        veldra::commands::setBatchCommandRecorder({});
         for (FormSub *f : forms_)
             if (f != nullptr) delete f;
         area_.reset();
@@ -450,12 +449,12 @@ TEST_F(ChildWindow, BatchPlayWhileRecordingLeavesTheRecordingToTheRunner) {
 
 TEST_F(ChildWindow, RecordsWindowSelectAndFileCloseWhileRecording) {
     QStringList recorded;
-    veldra::commands::setBatchCommandRecorder(
-        [&recorded](const QString &name, int count, const veldra::commands::ParamSlots &values) {
-            QStringList line{name};
-            for (int i = 0; i < count; ++i) line.append(veldra::commands::paramText(values[size_t(i)]));
-            recorded.append(line.join(u'|'));
-        });
+    seams_.replace(veldra::commands::batchCommandRecorder,
+                   [&recorded](const QString &name, int count, const veldra::commands::ParamSlots &values) {
+                       QStringList line{name};
+                       for (int i = 0; i < count; ++i) line.append(veldra::commands::paramText(values[size_t(i)]));
+                       recorded.append(line.join(u'|'));
+                   });
     BatchMode = kBatchRecording;
     FormSub *first = newWindow();
     FormSub *second = newWindow();
@@ -471,12 +470,12 @@ TEST_F(ChildWindow, RecordsWindowSelectAndFileCloseWhileRecording) {
 
 TEST_F(ChildWindow, ClosingTheActiveWindowHandsActivationToTheNextOne) {
     QStringList recorded;
-    veldra::commands::setBatchCommandRecorder(
-        [&recorded](const QString &name, int count, const veldra::commands::ParamSlots &values) {
-            QStringList line{name};
-            for (int i = 0; i < count; ++i) line.append(veldra::commands::paramText(values[size_t(i)]));
-            recorded.append(line.join(u'|'));
-        });
+    seams_.replace(veldra::commands::batchCommandRecorder,
+                   [&recorded](const QString &name, int count, const veldra::commands::ParamSlots &values) {
+                       QStringList line{name};
+                       for (int i = 0; i < count; ++i) line.append(veldra::commands::paramText(values[size_t(i)]));
+                       recorded.append(line.join(u'|'));
+                   });
     FormSub *first = openImage();
     FormSub *second = openImage();
     area_->setActiveSubWindow(first);
@@ -505,7 +504,7 @@ TEST_F(ChildWindow, ClosingTheActiveWindowHandsActivationToTheNextOne) {
 
 TEST_F(ChildWindow, OpenProjectHearsCommandsAndWindowNumbers) {
     ProjectRecorder project;
-    SetProjectWindowHook(&project);
+    seams_.replace(projectWindowHook, &project);
     ProjectOpen = true;
     FormSub *form = openImage();
     EXPECT_EQ(project.labels, QStringList{QStringLiteral("File Open Image,") + openParameters()});
@@ -526,10 +525,11 @@ TEST_F(ChildWindow, OpenProjectHearsCommandsAndWindowNumbers) {
 
 TEST_F(ChildWindow, ToolCommandsSetTheToolAndPromptAndAreNotKept) {
     QString notify;
-    const StatusPanels previous = SetStatusPanels({[&notify](const QString &key, const QString &text) {
-                                                       if (key == kPanelNotify) notify = text;
-                                                   },
-                                                   [](const QString &, bool) {}});
+    seams_.replace(statusPanels,
+                   {[&notify](const QString &key, const QString &text) {
+                        if (key == kPanelNotify) notify = text;
+                    },
+                    [](const QString &, bool) {}});
     const struct {
         const char *command;
         qint16 mode;
@@ -559,7 +559,6 @@ TEST_F(ChildWindow, ToolCommandsSetTheToolAndPromptAndAreNotKept) {
     // Only the Draw commands are kept.
     EXPECT_EQ(form->ListFunctions.size(), 4);
     EXPECT_TRUE(shown_.list.isEmpty());
-    SetStatusPanels(previous);
 }
 
 TEST_F(ChildWindow, ProjectInitEmptiesTheWindow) {
@@ -613,7 +612,7 @@ TEST_F(ChildWindow, PictureDrawnWithAFailureIsDrawnAfreshByRedraw) {
 TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
     QStringList asked;
     FormSub::SaveAnswer answer = FormSub::SaveAnswer::Cancel;
-    FormSub::SetSaveQuestion([&](const QString &text, const QString &title) {
+    seams_.replace(FormSub::saveQuestion, [&](const QString &text, const QString &title) {
         asked.append(title + u'|' + text);
         return answer;
     });
@@ -639,5 +638,4 @@ TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
     answer = FormSub::SaveAnswer::No;
     form->close();
     EXPECT_EQ(host_.killed, QList<qint16>{1});
-    FormSub::SetSaveQuestion({});
 }

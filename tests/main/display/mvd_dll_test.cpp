@@ -46,29 +46,27 @@ int16_t fakeSelectFeature(int16_t, int16_t, char *names, size_t size) {
 
 class FakeEngine {
 public:
-    FakeEngine() {
-        calls = &record;
-        previous_ = SetMvd5Resolver([](const char *name) -> QFunctionPointer {
-            static const std::map<std::string, QFunctionPointer> exports = {
-                {"DisplayWindowLoadFeatures", reinterpret_cast<QFunctionPointer>(&fakeLoadFeatures)},
-                {"DisplayWindowFillFeature", reinterpret_cast<QFunctionPointer>(&fakeFillFeature)},
-                {"DisplayRunAwayCalled", reinterpret_cast<QFunctionPointer>(&fakeRunAwayCalled)},
-                {"DisplayWindowMarkFeature", reinterpret_cast<QFunctionPointer>(&fakeMarkFeature)},
-                {"DisplayWindowSelectFeature", reinterpret_cast<QFunctionPointer>(&fakeSelectFeature)},
-                {"mvdErrorOK", reinterpret_cast<QFunctionPointer>(&fakeErrorOK)},
-            };
-            const auto it = exports.find(name);
-            return it == exports.end() ? nullptr : it->second;
-        });
-    }
+    FakeEngine() : previous_(mvd5Resolver.replace(standIn)) { calls = &record; }
     ~FakeEngine() {
-        SetMvd5Resolver(previous_);
+        previous_.reset();
         calls = nullptr;
     }
     EngineCalls record;
 
 private:
-    Mvd5Resolver previous_;
+    static QFunctionPointer standIn(const char *name) {
+        static const std::map<std::string, QFunctionPointer> exports = {
+            {"DisplayWindowLoadFeatures", reinterpret_cast<QFunctionPointer>(&fakeLoadFeatures)},
+            {"DisplayWindowFillFeature", reinterpret_cast<QFunctionPointer>(&fakeFillFeature)},
+            {"DisplayRunAwayCalled", reinterpret_cast<QFunctionPointer>(&fakeRunAwayCalled)},
+            {"DisplayWindowMarkFeature", reinterpret_cast<QFunctionPointer>(&fakeMarkFeature)},
+            {"DisplayWindowSelectFeature", reinterpret_cast<QFunctionPointer>(&fakeSelectFeature)},
+            {"mvdErrorOK", reinterpret_cast<QFunctionPointer>(&fakeErrorOK)},
+        };
+        const auto it = exports.find(name);
+        return it == exports.end() ? nullptr : it->second;
+    }
+    SeamGuard previous_;
 };
 
 class Bridge : public DisplayFixture {

@@ -365,12 +365,11 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
         (QStringList{
             "MenuFileOpenMap", "MenuViewGraphHistogram", "MenuToolsEditLUT", "MenuProcessTorvaImage", "MenuEditCut"}));
     // With a child window the Map button adds the map to it.
-    FormSub::SetExecutor([](FormSub &) { return true; });
+    const SeamGuard executor = FormSub::executor.replace([](FormSub &) { return true; });
     form->OpenSub();
     ran.clear();
     form->Toolbar1ButtonClick(QStringLiteral("Map"));
     EXPECT_EQ(ran, QStringList{"MenuFileRetrieveMap"});
-    FormSub::SetExecutor({});
     form->close();
 }
 
@@ -395,7 +394,7 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     seams.WindowFilename = [](qint16 n) { return QStringLiteral("/data/ndvi%1.img").arg(n); };
     auto form = makeForm(QStringLiteral("x"), seams);
     form->Startup();
-    FormSub::SetExecutor([](FormSub &) { return true; });
+    const SeamGuard executor = FormSub::executor.replace([](FormSub &) { return true; });
     FormSub *image = form->OpenSub();
     image->DisplayId = 5;
     WindowCurrent = 5;
@@ -403,7 +402,6 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     EXPECT_EQ(function, QStringLiteral("View Graph Histogram"));
     EXPECT_EQ(parameters, QStringLiteral("/data/ndvi1.img"));
     EXPECT_EQ(form->registry().SubWinCount, 2);
-    FormSub::SetExecutor({});
     form->close();
 }
 

@@ -40,20 +40,19 @@ protected:
             return true;
         };
         InstallMenuHandlers(*form, seams);
-        veldra::commands::setOptionsDialogRunner([this](veldra::commands::OptionsForm &dialog) {
+        replaced.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
             ++dialogs;
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
             return pressOk;
         });
-        FormSub::SetExecutor([this](FormSub &sub) {
+        replaced.replace(FormSub::executor, [this](FormSub &sub) {
             handed.push_back(sub.SubWinType + QLatin1Char(':') + CurrentFunction + QLatin1Char('|') +
                              CurrentParameters);
             return true;
         });
     }
     void TearDown() override {
-        FormSub::SetExecutor({});
-        veldra::commands::setOptionsDialogRunner({});
+        replaced.reset();
         form.reset();
         BatchMode = kBatchIdle;
         // "File Exit" and a closed main window release the libraries.
@@ -84,4 +83,6 @@ protected:
     std::vector<QString> typed;
     bool pressOk = true;
     int dialogs = 0;
+    // The seams this bench replaces, put back when the test ends.
+    SeamScope replaced;
 };

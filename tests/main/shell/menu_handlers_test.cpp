@@ -93,11 +93,12 @@ TEST_F(Handlers, NewWindowsAndNewText) {
     EXPECT_TRUE(handed[0].startsWith("New:File Open Image|a.img,,")) << handed[0].toStdString();
 
     std::vector<QString> recordedNames;
-    veldra::commands::setBatchCommandRecorder(
-        [&](const QString &name, int, const veldra::commands::ParamSlots &) { recordedNames.push_back(name); });
-    BatchMode = kBatchRecording;
-    dispatch("FILE NEW TEXT");
-    veldra::commands::setBatchCommandRecorder({});
+    {
+        const SeamGuard recorder = veldra::commands::batchCommandRecorder.replace(
+            [&](const QString &name, int, const veldra::commands::ParamSlots &) { recordedNames.push_back(name); });
+        BatchMode = kBatchRecording;
+        dispatch("FILE NEW TEXT");
+    }
     EXPECT_EQ(recordedNames, std::vector<QString>{"File New Text"});
     EXPECT_EQ(form->registry().SubWinCount, 2);
     EXPECT_EQ(handed.back(), "New:File New Text|");

@@ -18,8 +18,9 @@ class StatusTest : public ::testing::Test {
 protected:
     void SetUp() override {
         LanguageOffset = 0;
-        previous_ = SetStatusPanels({[this](const QString &key, const QString &text) { panels.texts[key] = text; },
-                                     [this](const QString &key, bool on) { panels.shown[key] = on; }});
+        seams_.replace(statusPanels,
+                       {[this](const QString &key, const QString &text) { panels.texts[key] = text; },
+                        [this](const QString &key, bool on) { panels.shown[key] = on; }});
         queries.latLong = [this](int x, int y, double &lat, double &lon) {
             asked.append(QPoint(x, y));
             lat = 12.345;
@@ -38,14 +39,14 @@ protected:
         for (const char *key : {"screen", "image", "geo", "value", "notify", "batch"})
             panels.texts[QString::fromLatin1(key)] = QStringLiteral("old");
     }
-    void TearDown() override { SetStatusPanels(previous_); }
+    void TearDown() override { seams_.reset(); }
     PanelRecorder panels;
     PointQueries queries;
     QList<QPoint> asked;
     int geo = 1;
 
 private:
-    StatusPanels previous_;
+    SeamScope seams_;
 };
 
 TEST_F(StatusTest, ImageWindowFillsAllFourCoordinatePanels) {

@@ -1,5 +1,6 @@
 // The child-window registry and the Window menu on a real main window.
 #include "core/batch_state.h"
+#include "display/mvd5_calls.h"
 #include "shell/form_main.h"
 #include "core/language.h"
 #include "core/parameters.h"
@@ -15,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <memory>
 
 namespace {
@@ -38,7 +40,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearSettingsStore();
-        FormSub::SetExecutor([this](FormSub &) {
+        seams.replace(FormSub::executor, [this](FormSub &) {
             ++commands;
             return true;
         });
@@ -59,7 +61,7 @@ protected:
     void TearDown() override {
         form->close();
         form.reset();
-        FormSub::SetExecutor({});
+        seams.reset();
         BatchMode = kBatchIdle;
         DisplayLibrary().Release();
         ProcessLibrary().Release();
@@ -81,6 +83,7 @@ protected:
     qint16 down = 2;
     bool answer = true;
     bool projectOpen = false;
+    SeamScope seams;
 };
 
 TEST_F(RegistryTest, OpenSubRegistersNumbersAndRunsTheCommand) {
@@ -153,10 +156,17 @@ TEST_F(RegistryTest, ActivationUpdatesTheToolbarForTheWindowType) {
     form->mdiArea()->setActiveSubWindow(image);
     EXPECT_TRUE(form->ToolButtonAction("ZoomIn")->isEnabled());
     EXPECT_EQ(WindowCurrent, 3);
+    // Window 3 is no window of the display engine: selecting it left the
+    // engine's error pending, and closing the window would leave another.
+    // Neither is this test's subject nor may it reach the next test.
+    std::array<char, MVD5_TEXT_SIZE> message{}, routine{};
+    MVD5(mvdGetError)(message.data(), message.size(), routine.data(), routine.size());
+    EXPECT_STREQ(routine.data(), "mvd5.DisplayWindowSelect");
+    image->DisplayId = 0;
 }
 
 TEST_F(RegistryTest, UnknownCommandInAWindowIsReported) {
-    FormSub::SetExecutor({});
+    seams.replace(FormSub::executor, {});
     BoxRecorder boxes;
     open();
     ASSERT_EQ(boxes.boxes.size(), 1);

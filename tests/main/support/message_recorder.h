@@ -14,15 +14,14 @@ struct RecordedMessage {
 
 class MessageRecorder {
 public:
-    MessageRecorder() {
-        previous_ = SetMessageSink({
-            [this](const QString &title, const QString &text, MessageIcon icon) {
-                messages.append({title, text, icon});
-            },
-            [this] { ++beeps; },
-        });
-    }
-    ~MessageRecorder() { SetMessageSink(previous_); }
+    MessageRecorder()
+        : guard_(messageSink.replace({
+              [this](const QString &title, const QString &text, MessageIcon icon) {
+                  messages.append({title, text, icon});
+              },
+              [this] { ++beeps; },
+          })) {}
+    ~MessageRecorder() = default;
     MessageRecorder(const MessageRecorder &) = delete;
     MessageRecorder &operator=(const MessageRecorder &) = delete;
 
@@ -30,5 +29,5 @@ public:
     int beeps = 0;
 
 private:
-    MessageSink previous_;
+    SeamGuard guard_;
 };

@@ -20,20 +20,19 @@ struct ShownBox {
 // Records every box while it lives, then puts the former sink back.
 class BoxRecorder {
 public:
-    BoxRecorder() {
-        previous_ = SetMessageSink({[this](const QString &title, const QString &text, MessageIcon) {
-                                        boxes.append({title, text});
-                                    },
-                                    [] {}});
-    }
-    ~BoxRecorder() { SetMessageSink(previous_); }
+    BoxRecorder()
+        : guard_(messageSink.replace({[this](const QString &title, const QString &text, MessageIcon) {
+                                          boxes.append({title, text});
+                                      },
+                                      [] {}})) {}
+    ~BoxRecorder() = default;
     BoxRecorder(const BoxRecorder &) = delete;
     BoxRecorder &operator=(const BoxRecorder &) = delete;
 
     QList<ShownBox> boxes;
 
 private:
-    MessageSink previous_;
+    SeamGuard guard_;
 };
 
 inline void ClearSettingsStore() {

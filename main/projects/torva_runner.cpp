@@ -1,0 +1,229 @@
+#include "projects/torva_runner.h"
+
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/string_table.h"
+#include "commands/current_command.h"
+#include "commands/torva_temp_dir.h"
+#include "projects/ucal32_calls.h"
+
+#include <QApplication>
+#include <QFile>
+
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+constexpr qint16 kTextComma = 4926;
+constexpr qint16 kTextSpace = 4927;
+constexpr qint16 kTextFunctionNotFound = 8363;
+// Texts of the library's codes 1 to 24 are 8920 to 8943; other codes 8944.
+constexpr qint16 kTextFirstTorvaError = 8920;
+constexpr qint16 kTextUnknownTorvaError = 8944;
+constexpr int kLastTorvaError = 24;
+constexpr const char *kRoutine = "Process.RunTORVA";
+constexpr const char *kAssistFile = "assist.ini";
+
+bool &running() {
+    static bool r = false;
+    return r;
+}
+
+// True when the text is the word `id` in any of the three languages.
+bool isWordOfAnyLanguage(const QString &text, qint16 id) {
+    for (int language = 0; language < string_table::kLanguages; ++language) {
+        const std::optional<QString> word = string_table::find(id + language * string_table::kBlockStep);
+        if (word && text.compare(*word, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
+}
+
+// The hourglass while the library works, taken back on every way out.
+class Hourglass {
+public:
+    Hourglass() {
+        QCoreApplication::processEvents();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QCoreApplication::processEvents();
+    }
+    ~Hourglass() {
+        QApplication::restoreOverrideCursor();
+        QCoreApplication::processEvents();
+    }
+    Hourglass(const Hourglass &) = delete;
+    Hourglass &operator=(const Hourglass &) = delete;
+};
+
+// The status bar shows the library's progress, and a click there stops it,
+// while the step runs.
+class ProgressLent {
+public:
+    ProgressLent() {
+        UCAL32(CalRunAwaySetup)(torvaHost->progressSink ? torvaHost->progressSink() : nullptr);
+        running() = true;
+    }
+    ~ProgressLent() {
+        running() = false;
+        try {
+            UCAL32(CalRunAwaySetup)(nullptr);
+        } catch (const Ucal32Missing &) {
+            // Bound a moment ago; nothing to take back otherwise.
+        }
+    }
+    ProgressLent(const ProgressLent &) = delete;
+    ProgressLent &operator=(const ProgressLent &) = delete;
+};
+
+QByteArray fileName(const QString &name) { return QFile::encodeName(name); }
+QByteArray text(const QString &value) { return value.toUtf8(); }
+
+uint8_t unsignedByte(qint16 value) {
+    if (value < 0 || value > std::numeric_limits<uint8_t>::max()) throw std::overflow_error("Overflow");
+    return static_cast<uint8_t>(value);
+}
+
+// Calls the library for the step; 0 when the name is not a step (reported).
+int32_t runStep(const QString &name, int32_t language) {
+    const QByteArray delimiter = text(torva::DelimiterOf(TorvaDelimiter));
+    const QByteArray missing = text(TorvaMissing);
+    const QByteArray relation = text(TorvaRelation);
+    const QByteArray distance = text(torva::NumberText(TorvaDistance));
+    const QByteArray radius = text(torva::NumberText(TorvaRadius));
+    const QByteArray slope = text(torva::NumberText(TorvaSlope));
+    const QByteArray intercept = text(torva::NumberText(TorvaIntercept));
+    if (name == QLatin1String("PROCESS TORVA AUTOMATIC B")) {
+        TorvaTempDir = CompletedTorvaTempDir(TorvaTempDir);
+        const uint8_t type = unsignedByte(TorvaImageType);
+        ProgressLent lent;
+        return UCAL32(CalAll)(fileName(TorvaTempDir).constData(),
+                              language,
+                              fileName(TorvaInDatName).constData(),
+                              fileName(TorvaRefImgName).constData(),
+                              relation.constData(),
+                              TorvaNumPixels,
+                              delimiter.constData(),
+                              missing.constData(),
+                              distance.constData(),
+                              radius.constData(),
+                              TorvaNumStations,
+                              fileName(TorvaImgName).constData(),
+                              type,
+                              slope.constData(),
+                              intercept.constData());
+    }
+    if (name == QLatin1String("PROCESS TORVA ASSISTED")) {
+        TorvaTempDir = CompletedTorvaTempDir(TorvaTempDir);
+        ProgressLent lent;
+        return UCAL32(CalAssisted)(fileName(TorvaInDatName).constData(),
+                                   language,
+                                   fileName(TorvaRefImgName).constData(),
+                                   fileName(TorvaImgName).constData(),
+                                   missing.constData(),
+                                   fileName(TorvaTempDir).constData());
+    }
+    if (name == QLatin1String("PROCESS TORVA RATIO FILE")) {
+        const QByteArray keep = text(torva::KeepMissingOf(TorvaKeepMissing));
+        ProgressLent lent;
+        return UCAL32(CalRatio)(0,
+                                language,
+                                fileName(TorvaInDatName).constData(),
+                                fileName(TorvaOutDatName).constData(),
+                                fileName(TorvaRefImgName).constData(),
+                                relation.constData(),
+                                TorvaNumPixels,
+                                delimiter.constData(),
+                                missing.constData(),
+                                keep.constData());
+    }
+    if (name == QLatin1String("PROCESS TORVA GRID")) {
+        ProgressLent lent;
+        return UCAL32(CalGrid)(0,
+                               language,
+                               fileName(TorvaOutDatName).constData(),
+                               fileName(TorvaGrdName).constData(),
+                               fileName(TorvaRefImgName).constData(),
+                               distance.constData(),
+                               radius.constData(),
+                               TorvaNumStations,
+                               missing.constData());
+    }
+    if (name == QLatin1String("PROCESS TORVA IMAGE")) {
+        ProgressLent lent;
+        return UCAL32(CalImage)(0,
+                                language,
+                                fileName(TorvaGrdName).constData(),
+                                fileName(TorvaImgName).constData(),
+                                fileName(TorvaRefImgName).constData(),
+                                relation.constData(),
+                                TorvaImageType,
+                                slope.constData(),
+                                intercept.constData());
+    }
+    ErrorMessage(GetText(kTextFunctionNotFound) + CurrentFunction, QString::fromLatin1(kRoutine));
+    return 0;
+}
+
+}  // namespace
+
+namespace torva {
+
+QString DelimiterOf(const QString &delimiter) {
+    if (delimiter.isEmpty()) return QStringLiteral(" ");
+    if (isWordOfAnyLanguage(delimiter, kTextComma)) return QStringLiteral(",");
+    if (isWordOfAnyLanguage(delimiter, kTextSpace)) return QStringLiteral(" ");
+    return delimiter;
+}
+
+QString KeepMissingOf(const QString &keepMissing) {
+    return keepMissing.compare(GetText(kTextYes), Qt::CaseInsensitive) == 0 ? QStringLiteral("Y")
+                                                                          : QStringLiteral("F");
+}
+
+int32_t LanguageIndexOf(const QString &langName) {
+    const QString upper = langName.toUpper();
+    if (upper == QLatin1String("FRENCH")) return 1;
+    if (upper == QLatin1String("SPANISH")) return 2;
+    return 0;
+}
+
+QString NumberText(float value) { return QString::number(static_cast<double>(value), 'g', 7); }
+
+}  // namespace torva
+
+void CancelTorvaRun() {
+    if (!running()) return;
+    try {
+        UCAL32(CalRunAwayCancel)();
+    } catch (const Ucal32Missing &) {
+        // No library, so nothing runs in it.
+    }
+}
+
+void RunTORVA() {
+    try {
+        const QString name = CurrentFunction.toUpper();
+        int32_t result = 0;
+        {
+            Hourglass hourglass;
+            result = runStep(name, torva::LanguageIndexOf(Preferences.LangName));
+            if (result == 0 && name == QLatin1String("PROCESS TORVA ASSISTED") && BatchMode != kBatchRecording &&
+                BatchMode != kBatchPlaying && BatchMode != kBatchDebugging) {
+                TxtName = TorvaTempDir + QLatin1String(kAssistFile);
+                if (torvaHost->openText) torvaHost->openText();
+            }
+        }
+        if (result < std::numeric_limits<qint16>::min() || result > std::numeric_limits<qint16>::max())
+            throw std::overflow_error("Overflow");
+        if (result == 0) return;
+        const qint16 id = result >= 1 && result <= kLastTorvaError
+                              ? static_cast<qint16>(kTextFirstTorvaError + result - 1)
+                              : kTextUnknownTorvaError;
+        ErrorMessage(GetText(id), CurrentFunction);
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(kRoutine));
+    }
+}

@@ -1,0 +1,59 @@
+// Module Process, the TORVA runner: one step of the rainfall interpolation,
+// run by calling the interpolation library libucal32.so directly (not
+// through the processing run window or the processing library).
+//
+// RunTORVA reads the step from the current command name and its values from
+// the TORVA parameter variables, shows the hourglass while the library
+// works, and reports a failure code of the library through ErrorMessage
+// with the command name as the routine. The library's progress goes to the
+// host's progress sink (the main window's status bar), and a click there
+// stops the step (CancelTorvaRun).
+#pragma once
+
+#include "core/seam.h"
+#include "mvp5_progress.h"
+
+#include <QString>
+
+#include <functional>
+
+// What the main window lends the runner.
+struct TorvaHost {
+    // The status bar's progress sink, or null for none.
+    std::function<const Mvp5ProgressSink *()> progressSink;
+    // Runs "File Open Text" (after a successful assisted step).
+    std::function<void()> openText;
+};
+
+// The host: the main window binds it at start-up; tests replace it.
+inline Seam<TorvaHost> torvaHost;
+
+// Runs the step of the current command name: "PROCESS TORVA AUTOMATIC B",
+// "PROCESS TORVA ASSISTED", "PROCESS TORVA RATIO FILE", "PROCESS TORVA GRID"
+// or "PROCESS TORVA IMAGE" (upper-cased). Any other name is reported as
+// "Function not found -" with the name.
+void RunTORVA();
+
+// Asks a running step to stop; nothing when none runs.
+void CancelTorvaRun();
+
+// The values the runner derives before every call.
+namespace torva {
+
+// A blank for an empty text; "," for the word COMMA, a blank for the word
+// SPACE, in the words of any of the three languages and any letter case;
+// any other text unchanged.
+QString DelimiterOf(const QString &delimiter);
+
+// "Y" when the text is the interface language's yes letter (any case),
+// else "F".
+QString KeepMissingOf(const QString &keepMissing);
+
+// 1 for "FRENCH", 2 for "SPANISH" (the language name upper-cased), else 0.
+int32_t LanguageIndexOf(const QString &langName);
+
+// A single-precision value as the library reads it: at most 7 significant
+// digits, "." as decimal mark.
+QString NumberText(float value);
+
+}  // namespace torva
