@@ -1,5 +1,6 @@
-// Little-endian fields of foreign file formats: integers and IEEE reals read
-// from and written into byte buffers, whatever the machine's byte order.
+// Little- and big-endian fields of foreign file formats: integers and IEEE
+// reals read from and written into byte buffers, whatever the machine's byte
+// order.
 #pragma once
 
 #include <bit>
@@ -36,5 +37,16 @@ inline void store_u64le(uint8_t *p, uint64_t v) {
 }
 inline void store_f32le(uint8_t *p, float v) { store_u32le(p, std::bit_cast<uint32_t>(v)); }
 inline void store_f64le(uint8_t *p, double v) { store_u64le(p, std::bit_cast<uint64_t>(v)); }
+
+// Big-endian 32-bit integers (the lengths and offsets of shapefiles).
+inline uint32_t load_u32be(const uint8_t *p) {
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
+           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+}
+inline int32_t load_i32be(const uint8_t *p) { return static_cast<int32_t>(load_u32be(p)); }
+inline void store_u32be(uint8_t *p, uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (24 - 8 * i));
+}
+inline void store_i32be(uint8_t *p, int32_t v) { store_u32be(p, static_cast<uint32_t>(v)); }
 
 }  // namespace engine

@@ -127,6 +127,7 @@ void AdoptText(TextFile &file, std::FILE *stream, const std::string &name) {
     if (stream) std::setvbuf(stream, nullptr, _IOFBF, kBufferSize);
     file.file_ = stream;
     file.name_ = name;
+    file.line_number_ = 0;
 }
 
 bool CloseFile(BinaryFile &file) {
@@ -162,6 +163,20 @@ bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count) {
         return false;
     }
     return true;
+}
+
+bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count, std::string_view message,
+                       std::string_view routine) {
+    if (file_read_exactly(file, buffer, count)) return true;
+    set_dll_error(message, routine);
+    return false;
+}
+
+bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count, std::string_view message,
+                        std::string_view routine) {
+    if (file_write_exactly(file, buffer, count)) return true;
+    set_dll_error(message, routine);
+    return false;
 }
 
 bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count) {
@@ -279,8 +294,25 @@ TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) 
     }
     if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > limit) return Line::kTooLong;
-    return any ? Line::kRead : Line::kEnd;
+    if (line.size() > limit) {
+        // The rest stays unread, be it only the line's end.
+        if (c == '\n') std::ungetc(c, file_);
+        return Line::kTooLong;
+    }
+    if (!any) return Line::kEnd;
+    ++line_number_;
+    return Line::kRead;
+}
+
+bool TextFile::read_line_cut(std::string &line, std::size_t limit) {
+    const Line read = read_line_within(line, limit);
+    if (read != Line::kTooLong) return read == Line::kRead;
+    line.resize(limit);
+    int c = 0;
+    while ((c = read_char()) != EOF && c != '\n') {
+    }
+    ++line_number_;
+    return true;
 }
 
 int TextFile::read_char() {
@@ -323,6 +355,7 @@ bool OpenText(TextFile &file, const std::string &name, int mode) {
         return false;
     }
     file.file_ = f;
+    file.line_number_ = 0;
     return true;
 }
 
@@ -340,6 +373,7 @@ bool CloseText(TextFile &file) {
 bool ResetText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
     file.file_ = open_buffered(file.name_, "rb");
+    file.line_number_ = 0;
     if (!file.file_) {
         set_io_error("Common.ResetText", errno);
         return false;
@@ -350,6 +384,7 @@ bool ResetText(TextFile &file) {
 bool RewriteText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
     file.file_ = open_buffered(file.name_, "wb");
+    file.line_number_ = 0;
     if (!file.file_) {
         set_io_error("Common.RewriteText", errno);
         return false;

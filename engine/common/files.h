@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -63,6 +64,12 @@ public:
     // The next character, or EOF at the end; raises IoError when the read
     // fails.
     int read_char();
+    // The same, keeping the first `limit` characters of a longer line and
+    // passing over the rest of it (formats that read a line up to its limit).
+    bool read_line_cut(std::string &line, std::size_t limit);
+    // The number of whole lines read so far: after a read, the 1-based
+    // number of the line just read.
+    int64_t line_number() const { return line_number_; }
     bool eof();
     // Writes the text and a CR LF; raises IoError on failure.
     void write_line(const std::string &line);
@@ -77,6 +84,7 @@ private:
     friend void AdoptText(TextFile &, std::FILE *, const std::string &);
     std::FILE *file_ = nullptr;
     std::string name_;
+    int64_t line_number_ = 0;
 };
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode);
@@ -111,6 +119,13 @@ int read_at(const BinaryFile &file, void *buffer, std::size_t count, int64_t at)
 bool reported_read(int result);
 // Writes exactly count bytes.
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count);
+// The exact read and write, reporting a failure as `message` under
+// `routine` instead: a format's own words for the part it could not read
+// or write ("Error reading shape file header").
+bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count, std::string_view message,
+                       std::string_view routine);
+bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count, std::string_view message,
+                        std::string_view routine);
 // Writes exactly count bytes at byte position `at` (after what the stream
 // still holds for the file), without moving the stream's position; one
 // system call where a seek and a write would take two. Fails as

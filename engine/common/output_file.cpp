@@ -165,12 +165,25 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     return true;
 }
 
-bool OutputFile::commit() {
-    if (temp_path_.empty()) return false;
-    if (dll_failure_count() != failures_ || run_away_requested()) {
-        discard();
+bool OutputFile::commit() { return commit_all({this}); }
+
+bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
+    bool ready = !run_away_requested();
+    for (OutputFile *output : outputs)
+        if (output->temp_path_.empty() || dll_failure_count() != output->failures_) ready = false;
+    for (OutputFile *output : outputs)
+        if (ready && !output->close_temporary()) ready = false;
+    if (!ready) {
+        for (OutputFile *output : outputs) output->discard();
         return false;
     }
+    bool renamed = true;
+    for (OutputFile *output : outputs)
+        if (!output->rename_temporary()) renamed = false;
+    return renamed;
+}
+
+bool OutputFile::close_temporary() {
     // On the disk before the rename, so that the output is never the new
     // name of a file whose data did not reach the disk; a failure that a
     // file system reports only now (a quota, a network disk) is caught.
@@ -183,10 +196,11 @@ bool OutputFile::commit() {
     }
     bool closed = binary_.is_open() ? CloseFile(binary_) : CloseText(text_);
     text_handle_ = nullptr;
-    if (!closed) {
-        discard();
-        return false;
-    }
+    if (!closed) discard();
+    return closed;
+}
+
+bool OutputFile::rename_temporary() {
     if (std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
         int error = errno;
         discard();

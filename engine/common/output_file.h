@@ -26,6 +26,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -72,9 +73,19 @@ public:
     // Closes and removes the temporary file; the output is not touched.
     void discard();
 
+    // Commits outputs that belong together (the files of one shapefile):
+    // every one is written out and closed before the first is renamed, so
+    // that a failure or a stop replaces none of them. True when all were
+    // replaced.
+    static bool commit_all(std::initializer_list<OutputFile *> outputs);
+
 private:
     bool begin(const std::string &name, const std::vector<std::string> &inputs, bool text,
                bool copy);
+    // Closes the temporary file, or discards it when the close fails.
+    bool close_temporary();
+    // Renames the closed temporary file over the output.
+    bool rename_temporary();
 
     BinaryFile binary_;
     TextFile text_;

@@ -8,6 +8,7 @@
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/value_reader.h"
 #include "image/orb_header.h"
 
 namespace engine {
@@ -25,59 +26,6 @@ void append_value(std::string &line, unsigned value, int width) {
     line.append(digits, result.ptr);
     line.push_back(' ');
 }
-
-// Hands out the blank-separated values of a text, line after line. The text
-// is read character by character: however long a line is, only the value
-// being read is held, and no further than 256 characters (a longer one is
-// no class number, whatever follows).
-class ValueReader {
-public:
-    explicit ValueReader(TextFile &text) : text_(text) {}
-
-    // True when no line is left to read.
-    bool at_end() { return !mid_line_ && text_.eof(); }
-
-    // The next value; false at the end of the text. A value cut at 256
-    // characters sets too_long().
-    bool next(std::string &token) {
-        token.clear();
-        too_long_ = false;
-        for (;;) {
-            const int c = text_.read_char();
-            if (c == EOF) return !token.empty();
-            if (c == '\n') {
-                mid_line_ = false;
-                if (token.empty()) continue;
-                return true;
-            }
-            mid_line_ = true;
-            if (c == ' ' || c == '\t' || c == '\r') {
-                if (token.empty()) continue;
-                return true;
-            }
-            if (token.size() > kMaxShortText) {
-                too_long_ = true;
-                return true;
-            }
-            token.push_back(static_cast<char>(c));
-        }
-    }
-
-    bool too_long() const { return too_long_; }
-
-    // Passes over the rest of the current line.
-    void skip_line() {
-        while (mid_line_) {
-            const int c = text_.read_char();
-            if (c == EOF || c == '\n') mid_line_ = false;
-        }
-    }
-
-private:
-    TextFile &text_;
-    bool mid_line_ = false;  // part of the current line has been read
-    bool too_long_ = false;
-};
 
 bool to_int(const std::string &token, long &value) {
     const char *first = token.data();

@@ -44,4 +44,10 @@ void driver_torva_image(char letter);
 void driver_export_ascii(char letter);
 void driver_import_ascii(char letter);
 
+// Vector maps: shapefiles and IDRISI vector files.
+void driver_import_shape(char letter);
+void driver_export_shape(char letter);
+void driver_import_vector(char letter);
+void driver_export_vector(char letter);
+
 }  // namespace engine

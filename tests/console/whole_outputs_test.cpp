@@ -16,6 +16,7 @@
 #include <map>
 
 #include "../engine/grid_image.h"
+#include "../engine/shape_bytes.h"
 #include "mvp5.h"
 #include "run_program.h"
 
@@ -71,6 +72,8 @@ const OutputCommand kCommands[] = {
     {.name = "P E A", .parameters = "a.img, %o", .input = "a.img", .failing = "a.txt, %o"},
     {.name = "P E B", .parameters = "a.img, %o", .input = "a.img", .failing = "a.txt, %o"},
     {.name = "P R", .parameters = "a.img, b.img, %o", .input = "b.img", .failing = "a.txt, b.img, %o"},
+    {.name = "P M H", .parameters = "p.shp, %o, NAME, NAME", .input = "p.dbf", .failing = "bad.shp, %o, NAME, NAME"},
+    {.name = "P M V", .parameters = "p.vec, %o", .input = "p.vec", .failing = "bad.vec, %o"},
 };
 
 std::string with_output(const char *parameters, const std::string &output) {
@@ -115,6 +118,19 @@ protected:
         write("a.txt", "1 2 3 4\r\n5 6 7 8\r\n9 10 11 12\r\n");
         write("bad.txt", "1 x 3 4\r\n");
         write("a.raw", std::string(12, '\x07'));
+        // A shapefile of two points with its table, and one whose second
+        // record is numbered wrongly; an IDRISI vector file and a broken one.
+        using namespace shape_bytes;
+        const std::string points = main_file(1, {point_record(36.8, -1.3), point_record(37.1, -0.5)});
+        std::string renumbered = points;
+        renumbered.replace(100 + 28, 4, be32(5));
+        const std::string table = dbf_file({{"NAME", 'C', 8, 0}}, {{"Nairobi"}, {"Embu"}});
+        write("p.shp", points);
+        write("p.dbf", table);
+        write("bad.shp", renumbered);
+        write("bad.dbf", table);
+        write("p.vec", "1 3\r\n0 0\r\n1 0\r\n0 0\r\n0 0\r\n");
+        write("bad.vec", "1 3\r\n0 0\r\n1 x\r\n");
         fixtures_ = contents();
     }
     void TearDown() override { fs::remove_all(dir_); }

@@ -168,3 +168,23 @@ TEST_F(Files, TheWriteSeamFailsTheNthWriteAndEveryLaterOne) {
     std::ifstream in(path("w.bin"), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ad");
 }
+
+TEST_F(Files, BoundedLinesKeepTheirStartAndCountLines) {
+    // Lines at the limit, one character over it (with and without CR),
+    // far over it, and a last line without a line break.
+    write(path("long.txt"), "abc\r\n" + std::string(10, 'x') + "\r\nabcde\r\nabcdef\nabcdef\r\n" +
+                                std::string(100, 'y') + "\nz");
+    TextFile t;
+    ASSERT_TRUE(OpenText(t, path("long.txt"), kRead));
+    std::string line;
+    const char *expected[] = {"abc", "xxxxx", "abcde", "abcde", "abcde", "yyyyy", "z"};
+    for (const char *e : expected) {
+        ASSERT_TRUE(t.read_line_cut(line, 5));
+        EXPECT_EQ(line, e);
+    }
+    EXPECT_EQ(t.line_number(), 7);
+    EXPECT_FALSE(t.read_line_cut(line, 5));
+    EXPECT_EQ(t.line_number(), 7);
+    ASSERT_TRUE(ResetText(t));
+    EXPECT_EQ(t.line_number(), 0);
+}

@@ -222,3 +222,27 @@ TEST_F(OutputFiles, TextRefusalsReadAsTheTextFileOpeningReportsThem) {
     EXPECT_EQ(dll_error_message(), "Unable to open file " + path("folder"));
     EXPECT_EQ(dll_error_routine(), "Common.OpenText");
 }
+
+TEST_F(OutputFiles, OutputsCommittedTogetherAreReplacedAllOrNone) {
+    for (bool fail : {true, false}) {
+        SCOPED_TRACE(fail);
+        put(path("a.shp"), "old a");
+        put(path("a.dbf"), "old dbf");
+        OutputFile shp, shx, dbf;
+        ASSERT_TRUE(shp.create(path("a.shp")));
+        ASSERT_TRUE(shx.create(path("a.shx")));
+        ASSERT_TRUE(dbf.create(path("a.dbf")));
+        for (OutputFile *out : {&shp, &shx, &dbf}) ASSERT_TRUE(file_write_exactly(out->binary(), "new", 3));
+        if (fail) set_dll_error("failed", "test");
+        EXPECT_EQ(OutputFile::commit_all({&shp, &shx, &dbf}), !fail);
+        if (fail) {
+            EXPECT_EQ(entries(), (std::vector<std::string>{"a.dbf", "a.shp"}));
+            EXPECT_EQ(get(path("a.shp")), "old a");
+            EXPECT_EQ(get(path("a.dbf")), "old dbf");
+        } else {
+            EXPECT_EQ(entries(), (std::vector<std::string>{"a.dbf", "a.shp", "a.shx"}));
+            for (const char *name : {"a.shp", "a.shx", "a.dbf"}) EXPECT_EQ(get(path(name)), "new");
+        }
+        clear_dll_error();
+    }
+}

@@ -1,0 +1,27 @@
+// Names of companion files: the files that belong to a named file and differ
+// from it only in their extension (the .dbf and .shx of a shapefile, the
+// documentation file of an image).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+// The name with its extension (from the last full stop of the file's own
+// name, not of a directory) replaced by `extension`, which carries its full
+// stop (".dbf"); a name without an extension gets it appended.
+// "v1.0/parcels.shp" gives "v1.0/parcels.dbf", "v1.0/parcels" gives
+// "v1.0/parcels.dbf".
+std::string replace_extension(const std::string &name, std::string_view extension);
+
+// The name without its extension, as replace_extension finds it.
+std::string strip_extension(const std::string &name);
+
+// The file to open for a companion name: the name itself when such a file
+// exists, else the first file (in name order) of the same directory whose
+// name equals it when letter case is ignored, else the name unchanged (so
+// that opening it fails with the name the caller asked for).
+std::string find_companion(const std::string &name);
+
+}  // namespace engine

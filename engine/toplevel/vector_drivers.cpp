@@ -1,0 +1,75 @@
+// Drivers of the vector map conversions: shapefiles with their dBase tables
+// and IDRISI vector files, to and from BNA maps.
+#include <string>
+
+#include "common/companion.h"
+#include "common/files.h"
+#include "common/output_file.h"
+#include "common/pending_error.h"
+#include "formats/idrisi_vector_conversion.h"
+#include "formats/shape_conversion.h"
+#include "toplevel/drivers.h"
+#include "toplevel/readers.h"
+#include "vector/idrisi_vector.h"
+
+namespace engine {
+
+void driver_import_shape(char) {
+    std::string shp_name, map_name, name1_field, name2_field;
+    if (!getstring(shp_name) || !getstring(map_name) || !getstring(name1_field) || !getstring(name2_field)) return;
+    BinaryFile shp;
+    if (!OpenFile(shp, shp_name, kRead)) return;
+    const std::string dbf_name = find_companion(replace_extension(shp_name, ".dbf"));
+    BinaryFile dbf;
+    if (!OpenFile(dbf, dbf_name, kRead)) return;
+    OutputFile map;
+    if (!map.create_text(map_name, {shp_name, dbf_name})) return;
+    const bool multi_part_arc = ShpToBna(shp, dbf, map.text(), name1_field, name2_field);
+    // The map is kept with every record that did convert; the arcs that
+    // did not are reported afterwards.
+    if (map.commit() && multi_part_arc) set_dll_error(kMultiPartArcMessage, kShpToBnaRoutine);
+}
+
+void driver_export_shape(char) {
+    std::string map_name, shape_name;
+    if (!getstring(map_name) || !getstring(shape_name)) return;
+    TextFile map;
+    if (!OpenText(map, map_name, kRead)) return;
+    OutputFile shp, shx, dbf;
+    if (!shp.create(replace_extension(shape_name, ".shp"), {map_name}) ||
+        !shx.create(replace_extension(shape_name, ".shx"), {map_name}) ||
+        !dbf.create(replace_extension(shape_name, ".dbf"), {map_name}))
+        return;
+    BnaToShp(map, shp.binary(), shx.binary(), dbf.binary());
+    OutputFile::commit_all({&shp, &shx, &dbf});
+}
+
+void driver_export_vector(char) {
+    std::string map_name, vec_name;
+    if (!getstring(map_name) || !getstring(vec_name)) return;
+    const std::string doc_name = vec_documentation_name(vec_name);
+    if (doc_name == vec_name) {
+        set_dll_error("The vector file " + vec_name + " cannot have the name of its documentation file",
+                      "idrisi.bna_to_vec");
+        return;
+    }
+    TextFile map;
+    if (!OpenText(map, map_name, kRead)) return;
+    OutputFile vec, doc;
+    if (!vec.create_text(vec_name, {map_name}) || !doc.create_text(doc_name, {map_name})) return;
+    bna_to_vec(map, vec.text(), doc.text());
+    OutputFile::commit_all({&vec, &doc});
+}
+
+void driver_import_vector(char) {
+    std::string vec_name, map_name;
+    if (!getstring(vec_name) || !getstring(map_name)) return;
+    TextFile vec;
+    if (!OpenText(vec, vec_name, kRead)) return;
+    OutputFile map;
+    if (!map.create_text(map_name, {vec_name})) return;
+    vec_to_bna(vec, map.text());
+    map.commit();
+}
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "vector/vector_map.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <new>
+#include <utility>
+
+#include "common/engine_error.h"
+
+namespace engine {
+
+void MapBox::extend(const MapPoint &p) {
+    if (!valid) {
+        xmin = xmax = p.x;
+        ymin = ymax = p.y;
+        valid = true;
+        return;
+    }
+    xmin = std::min(xmin, p.x);
+    xmax = std::max(xmax, p.x);
+    ymin = std::min(ymin, p.y);
+    ymax = std::max(ymax, p.y);
+}
+
+void MapBox::extend(const MapBox &b) {
+    if (!b.valid) return;
+    extend(MapPoint{b.xmin, b.ymin});
+    extend(MapPoint{b.xmax, b.ymax});
+}
+
+const char *feature_kind_text(FeatureKind kind) {
+    switch (kind) {
+        case FeatureKind::Point: return "point";
+        case FeatureKind::Line: return "line";
+        case FeatureKind::Polygon: return "polygon";
+        case FeatureKind::None: break;
+    }
+    return "feature without geometry";
+}
+
+void add_feature(VectorMap &map, MapFeature feature) {
+    map.box.extend(feature.box);
+    map.features.push_back(std::move(feature));
+}
+
+VectorMap read_text_map(const std::string &file_name, const std::function<void(TextFile &, VectorMap &)> &read) {
+    VectorMap map;
+    std::FILE *stream = std::fopen(file_name.c_str(), "rb");
+    if (!stream) {
+        map.error = "Unable to open file " + file_name;
+        return map;
+    }
+    TextFile file;
+    AdoptText(file, stream, file_name);
+    try {
+        read(file, map);
+    } catch (const IoError &e) {
+        map.error = "Error reading " + file_name + ": " + e.what();
+    } catch (const std::bad_alloc &) {
+        map.error = "Not enough memory to read " + file_name;
+    }
+    return map;
+}
+
+}  // namespace engine

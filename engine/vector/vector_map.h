@@ -1,0 +1,72 @@
+// A vector map held whole in memory: what the map readers of the BNA,
+// shapefile and IDRISI vector units return. The readers touch none of the
+// engine's command state (no pending error, no progress, no stop request),
+// so the display engine and the feature statistics read maps through them.
+//
+//     VectorMap map = read_bna_map("roads.bna");
+//     if (!map.error.empty()) report(map.error);
+//     for (const MapFeature &f : map.features)
+//         for (const std::vector<MapPoint> &part : f.parts) draw(f.kind, part);
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+
+namespace engine {
+
+// x first (longitude, easting or column), y second.
+struct MapPoint {
+    double x = 0;
+    double y = 0;
+    bool operator==(const MapPoint &) const = default;
+};
+
+// Xmin, Ymin, Xmax, Ymax. A box that has seen no point is empty().
+struct MapBox {
+    double xmin = 0, ymin = 0, xmax = 0, ymax = 0;
+    bool valid = false;
+
+    bool empty() const { return !valid; }
+    // Widens the box by the point; the first point starts it.
+    void extend(const MapPoint &p);
+    void extend(const MapBox &b);
+};
+
+enum class FeatureKind {
+    None,     // a shapefile record without geometry
+    Point,    // each part holds one point (a multipoint has several parts)
+    Line,     // each part is a polyline
+    Polygon,  // each part is a ring, as stored (closed when the file closes it)
+};
+
+struct MapFeature {
+    std::string name1;  // BNA: the first name; shapefile and IDRISI: the record or feature number
+    std::string name2;  // BNA: the second name (" " when absent); others: empty
+    FeatureKind kind = FeatureKind::None;
+    std::vector<std::vector<MapPoint>> parts;
+    MapBox box;  // over every part; empty for a feature without points
+};
+
+struct VectorMap {
+    std::vector<MapFeature> features;  // in file order
+    MapBox box;                        // over every feature
+    std::string error;                 // empty when the whole file was read
+};
+
+// Text of a feature kind for messages: "point", "line", "polygon" or
+// "feature without geometry".
+const char *feature_kind_text(FeatureKind kind);
+
+// Adds a finished feature to the map and widens the map's box by it.
+void add_feature(VectorMap &map, MapFeature feature);
+
+// Opens a text map file for one of the readers and runs `read` over it,
+// which fills the map (and its error). An open or read failure of the
+// system and a shortage of memory become the map's error; the engine's
+// pending error is not touched.
+VectorMap read_text_map(const std::string &file_name, const std::function<void(TextFile &, VectorMap &)> &read);
+
+}  // namespace engine
