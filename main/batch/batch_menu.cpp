@@ -8,12 +8,12 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
+#include "commands/command_seams.h"
+#include "commands/option_sets.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
-#include "commands/command_seams.h"
-#include "commands/option_sets.h"
 
 #include <exception>
 

@@ -6,17 +6,17 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
-#include "core/batch_state.h"
-#include "core/error_reporter.h"
-#include "core/language.h"
-#include "core/parameters.h"
-#include "core/settings_store.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/get_options.h"
 #include "commands/option_sets.h"
 #include "commands/options_form.h"
 #include "commands/process_options.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/settings_store.h"
 
 using namespace veldra::commands;
 

@@ -1,5 +1,6 @@
 #include "process_options.h"
 
+#include "command_seams.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -7,13 +8,14 @@
 #include "core/settings_store.h"
 #include "core/stored_threshold.h"
 #include "current_command.h"
-#include "command_seams.h"
 #include "get_options.h"
 #include "options_form.h"
 #include "parameter_lookup.h"
 #include "torva_temp_dir.h"
 
+#include <QScopedValueRollback>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -324,15 +326,14 @@ void thresholdSet(const OptionSetDef &optionSet) {
             int(k), GetText(qint16(optionSet.rows[k].prompt)), values[k], optionSet.rows[k].type, QString());
     }
     const int16_t entry = BatchMode;
-    if (entry == 1) BatchMode = 0;
     int16_t n = 3;
-    try {
+    {
+        // A recording records the line below, once the values pass their
+        // checks: the dialog itself records nothing.
+        std::optional<QScopedValueRollback<qint16>> notRecording;
+        if (entry == kBatchRecording) notRecording.emplace(BatchMode, kBatchIdle);
         SelectResult = GetOptions(n, values);
-    } catch (...) {
-        if (entry == 1) BatchMode = entry;
-        throw;
     }
-    if (entry == 1) BatchMode = entry;
     if (!SelectResult) return;
 
     const int16_t lower = *numbers[0], upper = *numbers[1], percent = *numbers[2];
@@ -343,7 +344,7 @@ void thresholdSet(const OptionSetDef &optionSet) {
         ErrorMessage(GetText(qint16(failure)));
         return;
     }
-    if (entry == 1) recordBatchCommand(CurrentFunction, n, values);
+    if (entry == kBatchRecording) recordBatchCommand(CurrentFunction, n, values);
     if (ShouldSaveParameters())
         for (const char *key : optionSet.savedKeys)
             SaveParameter(QString::fromLatin1(key), paramText(variableOfKey(key)));
@@ -355,23 +356,20 @@ void headerEditSet() {
     if (activeWindowFilename)
         if (const std::optional<QString> file = activeWindowFilename()) prefilled = *file;
     SetupOptionField(0, GetText(kPromptImageName), &prefilled, ExistFileType, QString());
-    const int16_t entry = BatchMode;
-    if (entry == 1) BatchMode = 0;
     ParamSlots rowValues = dummySlots();
     rowValues[0] = &ImgName;
     int16_t n = 1;
-    try {
+    {
+        // The question is never recorded.
+        const QScopedValueRollback<qint16> restore(BatchMode);
+        if (BatchMode == kBatchRecording) BatchMode = kBatchIdle;
         SelectResult = GetOptions(n, rowValues);
-    } catch (...) {
-        BatchMode = entry;
-        throw;
     }
-    BatchMode = entry;
     if (ShouldSaveParameters()) SaveParameter(QStringLiteral("ImgName"), ImgName);
 }
 
 void algebraSet() {
-    if (BatchMode == 2) {
+    if (BatchMode == kBatchPlaying) {
         splitBatchLine();
         SelectResult = true;
         return;
@@ -387,16 +385,13 @@ void algebraSet() {
     }
     const int16_t entry = BatchMode;
     QString rest;
-    if (entry == 8) {
+    if (entry == kBatchDebugging) {
         splitBatchLine();
         rest = afterValues(CurrentParameters, 2);
     }
-    if (entry == 1) BatchMode = 0;
-
-    struct Restore {
-        int16_t entry;
-        ~Restore() { BatchMode = entry; }
-    } restore{entry};
+    // The dialogs record nothing; the whole line is appended below.
+    const QScopedValueRollback<qint16> restore(BatchMode);
+    if (entry == kBatchRecording) BatchMode = kBatchIdle;
 
     QString &AlgebraEquation = variable<QString>("AlgebraEquation");
     QString &OutName = variable<QString>("OutName");
@@ -416,7 +411,7 @@ void algebraSet() {
         SaveParameter(QStringLiteral("OutName"), OutName);
     }
 
-    if (SelectResult && BatchMode != 8) {
+    if (SelectResult && BatchMode != kBatchDebugging) {
         QString text = CurrentParameters;
         int32_t position = 1;
         QStringList variableNames;
@@ -429,31 +424,26 @@ void algebraSet() {
                 const qsizetype k = variableNames.size();
                 while (names.size() <= k) names.append(names.last());
                 SetupOptionField(0, GetText(kPromptVariableFile) + name, &names[k], ExistFileType, QString());
-                const QString command = CurrentFunction;
-                CurrentFunction = AlgebraEquation;
                 ParamSlots fileSlot = dummySlots();
                 fileSlot[0] = &names[k];
                 int16_t one = 1;
-                try {
+                {
+                    // The file dialog is titled with the equation.
+                    const QScopedValueRollback<QString> title(CurrentFunction, AlgebraEquation);
                     SelectResult = GetOptions(one, fileSlot);
-                } catch (...) {
-                    CurrentFunction = command;
-                    throw;
                 }
-                CurrentFunction = command;
                 if (ShouldSaveParameters()) SaveParameter(QStringLiteral("AlgebraName"), names[k]);
                 if (SelectResult) text += QLatin1Char(',') + name + QLatin1Char(',') + names[k];
             }
         } while (position < AlgebraEquation.size() && !name.isEmpty() && position > 0 && SelectResult);
         CurrentParameters = text;
-        if (SelectResult && entry == 1) {
-            BatchMode = 1;
+        if (SelectResult && entry == kBatchRecording) {
+            BatchMode = kBatchRecording;
             if (batchLineAppender)
                 batchLineAppender(CurrentFunction + QStringLiteral(", \"") + CurrentParameters + QLatin1Char('"'));
         }
     }
-    BatchMode = entry;
-    if (entry == 8 && !rest.isEmpty()) CurrentParameters += QLatin1Char(',') + rest;
+    if (entry == kBatchDebugging && !rest.isEmpty()) CurrentParameters += QLatin1Char(',') + rest;
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 
 #include "core/mvp5_calls.h"
 
+#include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/settings_store.h"
-#include "commands/current_command.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,36 +1,35 @@
 #include "shell/form_main.h"
 
-#include "display/mvd5_calls.h"
-
-#include "shell/button_bar.h"
+#include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
-#include "shell/form_about.h"
-#include "shell/form_toolbars.h"
 #include "core/language.h"
-#include "shell/language_captions.h"
-#include "shell/menu_table.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
 #include "core/settings_store.h"
-#include "shell/startup.h"
 #include "core/status_panels.h"
-#include "shell/status_progress.h"
 #include "core/stored_threshold.h"
+#include "display/mvd5_calls.h"
+#include "shell/button_bar.h"
+#include "shell/form_about.h"
+#include "shell/form_toolbars.h"
+#include "shell/language_captions.h"
+#include "shell/menu_table.h"
+#include "shell/startup.h"
+#include "shell/status_progress.h"
 #include "shell/toolbar_icons.h"
 #include "shell/toolbar_table.h"
 #include "shell/window_menu.h"
-#include "core/batch_state.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>

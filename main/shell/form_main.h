@@ -15,9 +15,9 @@
 // defaults stand in until the program connects them.
 #pragma once
 
-#include "shell/subwin_registry.h"
 #include "core/seam.h"
 #include "display/form_sub.h"
+#include "shell/subwin_registry.h"
 
 #include <QHash>
 #include <QMainWindow>

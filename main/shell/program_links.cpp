@@ -1,17 +1,17 @@
 #include "shell/program_links.h"
 
-#include "shell/status_progress.h"
-#include "shell/batch_links.h"
-#include "shell/command_table.h"
 #include "commands/browse_field.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
-#include "shell/menu_handlers.h"
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
 #include "commands/project_state.h"
 #include "display/form_sub.h"
 #include "display/mvd_dll.h"
+#include "shell/batch_links.h"
+#include "shell/command_table.h"
+#include "shell/menu_handlers.h"
+#include "shell/status_progress.h"
 
 #include "display/mvd5_calls.h"
 

@@ -1,6 +1,7 @@
 // The table of commands as a whole: every row is reached and named once,
 // every option set a row names is there, and a command goes from its record
 // to its handler and its option set.
+#include "shell/command_table.h"
 #include "batch/batch_menu.h"
 #include "batch/batch_options.h"
 #include "commands/command_record.h"
@@ -8,12 +9,11 @@
 #include "commands/process_options.h"
 #include "core/language.h"
 #include "core/parameters.h"
-#include "shell/command_table.h"
+#include "handler_bench.h"
+#include "qt_print.h"
 #include "shell/menu_handlers.h"
 #include "shell/menu_table.h"
 #include "shell/toolbar_table.h"
-#include "handler_bench.h"
-#include "qt_print.h"
 
 #include <QFile>
 #include <QSet>

@@ -1,5 +1,5 @@
-#include "core/language.h"
 #include "shell/menu_table.h"
+#include "core/language.h"
 #include "shell/toolbar_table.h"
 
 #include <QSet>

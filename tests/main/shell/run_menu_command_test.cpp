@@ -2,10 +2,10 @@
 // request names, found through its record and run on the main window.
 #include "commands/command_record.h"
 #include "core/language.h"
+#include "handler_bench.h"
 #include "shell/menu_handlers.h"
 #include "shell/menu_table.h"
 #include "shell/toolbar_table.h"
-#include "handler_bench.h"
 
 #include <QSet>
 
