@@ -88,7 +88,11 @@ void runOptionSet(const OptionSetDef &set) {
     for (const OptionRowDef &rowDef : set.rows) {
         const ParamRef ref =
             rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
-        SetupOptionField(row, GetText(qint16(rowDef.prompt)), ref, rowDef.type, QString::fromLatin1(rowDef.list));
+        SetupOptionField(row,
+                         GetText(qint16(rowDef.prompt)) + QLatin1String(rowDef.promptSuffix),
+                         ref,
+                         rowDef.type,
+                         QString::fromLatin1(rowDef.list));
         SetOptionRowMultiValue(row, rowDef.multiValue);
         SetOptionRowCoordinatePair(row, rowDef.workingText >= 0 && set.step == SetStep::BitmapCorners);
         if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
@@ -97,7 +101,7 @@ void runOptionSet(const OptionSetDef &set) {
     }
 
     int16_t count = int16_t(set.rows.size());
-    SelectResult = GetOptions(count, values);
+    SelectResult = GetOptions(count, values, set.fromBatch);
 
     // The set's own step runs whatever GetOptions returned.
     switch (set.step) {

@@ -29,6 +29,7 @@ struct OptionRowDef {
     bool multiValue = false;         // the row may hold commas
     bool setsFieldListKind = false;  // FieldListKind := "Fields" after this row
     const char *list = "";           // the items of a ListType row
+    const char *promptSuffix = "";   // a literal after the prompt text
 };
 
 struct OptionSetDef {
@@ -38,6 +39,9 @@ struct OptionSetDef {
     std::vector<OptionRowDef> rows;
     std::vector<const char *> savedKeys;
     SetStep step = SetStep::None;
+    // Whether a playing batch's line may supply the values and a recording
+    // take the command; the editors' sets always ask.
+    bool fromBatch = true;
 };
 
 // Runs one set for the current command: first-row flag, rows, GetOptions,
