@@ -24,12 +24,13 @@ enum class SetStep {
 struct OptionRowDef {
     int prompt = 0;  // string-table id of the prompt
     OptionTypeCode type = StringType;
-    const char *key = nullptr;       // the row's parameter variable by settings key
-    int workingText = -1;            // instead of a key: working text 0 or 1 of the set
-    bool multiValue = false;         // the row may hold commas
-    bool setsFieldListKind = false;  // FieldListKind := "Fields" after this row
-    const char *list = "";           // the items of a ListType row
-    const char *promptSuffix = "";   // a literal after the prompt text
+    const char *key = nullptr;          // the row's parameter variable by settings key
+    int workingText = -1;               // instead of a key: working text 0 or 1 of the set
+    bool multiValue = false;            // the row may hold commas
+    bool setsFieldListKind = false;     // FieldListKind := "Fields" after this row
+    const char *list = "";              // the items of a ListType row
+    const char *fixedPrompt = nullptr;  // a prompt that is not looked up
+    const char *promptSuffix = "";      // a literal after the prompt text
 };
 
 struct OptionSetDef {
@@ -39,6 +40,10 @@ struct OptionSetDef {
     std::vector<OptionRowDef> rows;
     std::vector<const char *> savedKeys;
     SetStep step = SetStep::None;
+    // Yes/no rows show the interface language's letters (LetterToYesNo) and
+    // hold "Y" or "N" again after the dialog (YesNoToLetter), whatever the
+    // dialog, the batch line or the command line gave.
+    bool yesNoLetters = false;
     // Whether a playing batch's line may supply the values and a recording
     // take the command; the editors' sets always ask.
     bool fromBatch = true;
@@ -52,11 +57,17 @@ void runOptionSet(const OptionSetDef &set);
 // The set of a name in a table (exact, case-sensitive); null when none has it.
 const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name);
 
+// Runs the set of the name in the table, or reports it not found.
+void runOptionSetOf(const std::vector<OptionSetDef> &table, const QString &name);
+
 // The option sets of the File group.
 const std::vector<OptionSetDef> &fileOptionSets();
 
 // The option sets of the Window group.
 const std::vector<OptionSetDef> &windowOptionSets();
+
+// The option sets of the Options group (preferences as parameter rows).
+const std::vector<OptionSetDef> &preferenceOptionSets();
 
 // Reports text 8363 ("Function not found -") followed by the name with the
 // routine "Options.SelectOptions" and sets SelectResult false.
@@ -77,5 +88,6 @@ bool SelectOptions(const CommandRecord &command);
 // The group procedures of this area.
 void SelectFileOptions(const QString &name);
 void SelectWindowOptions(const QString &name);
+void SelectPreferencesOptions(const QString &name);
 void SelectEditOptions(const QString &name);
 void SelectCatalogOptions(const QString &name);
