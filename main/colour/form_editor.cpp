@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -39,6 +40,17 @@ public:
 
 bool isColourColumn(int column) { return column >= kColumnRed && column <= kColumnBlue; }
 
+// The swatch shows its colour also while its row is selected.
+class SwatchDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
+        QStyleOptionViewItem unselected(option);
+        unselected.state &= ~QStyle::State_Selected;
+        QStyledItemDelegate::paint(painter, unselected, index);
+    }
+};
+
 }  // namespace
 
 FormEditor *FormEditor::instance() { return instance_.data(); }
@@ -60,6 +72,7 @@ FormEditor::FormEditor(QWidget *parent) : QDialog(parent) {
     GridMain->setSelectionMode(QAbstractItemView::ContiguousSelection);
     GridMain->setTabKeyNavigation(true);
     GridMain->installEventFilter(this);
+    GridMain->setItemDelegateForColumn(kColumnSwatch, new SwatchDelegate(GridMain));
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
