@@ -54,6 +54,9 @@ const std::vector<OptionSetDef> &fileOptionSets();
 // The option sets of the Window group.
 const std::vector<OptionSetDef> &windowOptionSets();
 
+// The option sets of the View group.
+const std::vector<OptionSetDef> &viewOptionSets();
+
 // Reports text 8363 ("Function not found -") followed by the name with the
 // routine "Options.SelectOptions" and sets SelectResult false.
 void reportFunctionNotFound(const QString &name);
@@ -73,5 +76,6 @@ bool SelectOptions(const CommandRecord &command);
 // The group procedures of this area.
 void SelectFileOptions(const QString &name);
 void SelectWindowOptions(const QString &name);
+void SelectViewOptions(const QString &name);
 void SelectEditOptions(const QString &name);
 void SelectCatalogOptions(const QString &name);
