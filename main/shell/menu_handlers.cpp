@@ -16,6 +16,7 @@
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
 #include "projects/form_process.h"
+#include "projects/torva_runner.h"
 #include "shell/check_memory.h"
 #include "shell/form_about.h"
 #include "shell/form_main.h"
@@ -358,6 +359,18 @@ void viewZoomFeature(const CommandRecord &command) {
     if (!mainWindow().ExistFormSub() || !SelectOptions(command)) return;
     resetActiveMouseMode();
     writeCommand(QLatin1Char('\t'));
+}
+
+void runTorva(const CommandRecord &command) {
+    if (SelectOptions(command)) RunTORVA();
+}
+
+// The menu item Automatic: the two option sets, then the runner with the
+// second set's name.
+void torvaAutomatic(const CommandRecord &) {
+    if (SelectOptions(QStringLiteral("Process TORVA Automatic A")) &&
+        SelectOptions(QStringLiteral("Process TORVA Automatic B")))
+        RunTORVA();
 }
 
 // The plain pointer again; no command, nothing recorded.

@@ -79,6 +79,7 @@ void panStep(const CommandRecord &command);              // no parameters; nothi
 void typedZoom(const CommandRecord &command);            // windowTool on an image or bitmap window only
 void runProcess(const CommandRecord &command);           // parameters, then the processing run window
 void runStatistics(const CommandRecord &command);        // runProcess, then the statistics viewer
+void runTorva(const CommandRecord &command);             // parameters, then the TORVA runner
 
 // Handlers of one command each.
 void fileNewBitmap(const CommandRecord &command);
@@ -90,6 +91,7 @@ void fileRun(const CommandRecord &command);
 void fileExit(const CommandRecord &command);
 void importOrbLuts(const CommandRecord &command);
 void torvaAutomaticA(const CommandRecord &command);
+void torvaAutomatic(const CommandRecord &command);
 void viewSelect(const CommandRecord &command);
 void viewZoomFeature(const CommandRecord &command);
 void toolsImageInfo(const CommandRecord &command);
