@@ -208,6 +208,14 @@ public:
     // Zooms to the first feature of a comma list.
     void ZoomToFeature(const QString &features);
 
+    // --- Data maps -----------------------------------------------------------
+    // In a map window loads field DatField of the table DatName and paints
+    // the features by their classes; elsewhere only builds the class table
+    // from the last load. The classes come from the legend parameters
+    // (ClassifyFromLegend), the default classes (no DatColors), a legend
+    // definition file or a colour-table file named by DatColors.
+    void DataShow();
+
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -92,10 +92,17 @@ RunStep openImage(FormSub &f, bool retrieve) {
     return RunStep::Done;
 }
 
+// With a data table and field the map is drawn unfilled and painted by the
+// classes of the field's values.
 RunStep openMap(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("MAP"), MapName, QStringLiteral("Map"));
     f.InitWindowStructure();
-    return mapLoad(f, MapName, MapFillStyle, "BNA");
+    const bool dataMap = !DatField.isEmpty() && !DatName.isEmpty();
+    const RunStep step = mapLoad(f, MapName, dataMap ? kNoFill : MapFillStyle, "BNA");
+    if (step != RunStep::Done || !dataMap) return step;
+    f.DataShow();
+    f.EnableLegendMenu = true;
+    return RunStep::Done;
 }
 
 RunStep openVector(FormSub &f, bool retrieve) {

@@ -815,3 +815,68 @@ TEST_F(Zooming, ZoomSpreadsToLikeImageWindowsPastOthers) {
     EXPECT_TRUE(item(first).endsWith(QLatin1String(",0,0,0,0")));
     EXPECT_TRUE(item(second).endsWith(QLatin1String(",40,0,80,5")));
 }
+
+// ---------------------------------------------------------------------------
+// Data maps
+
+namespace {
+
+class DataMaps : public ChildWindow {
+protected:
+    void SetUp() override {
+        ChildWindow::SetUp();
+        // Five unit squares in a row, two units apart: A to D valued 0, 30,
+        // 70 and 100, E with an empty cell.
+        QByteArray bna;
+        for (int k = 0; k < 5; ++k) {
+            const QByteArray x0 = QByteArray::number(2 * k), x1 = QByteArray::number(2 * k + 1);
+            bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 +
+                   ",1\r\n" + x0 + ",1\r\n" + x0 + ",0\r\n";
+        }
+        map_ = writeFile(QStringLiteral("squares.bna"), bna);
+        data_ = writeFile(QStringLiteral("values.csv"), "NAME,VAL\r\na,0\r\nB,30\r\nC,70\r\nD,100\r\nE,\r\n");
+    }
+    // The colour at the middle of square k.
+    static QRgb square(FormSub *form, int k) {
+        const double scale = std::min(200.0 / 9, 150.0);
+        const QImage shown = form->MapBox->grab().toImage();
+        return shown.pixel(int((2 * k + 0.5) * scale), int(0.5 * scale)) | 0xFF000000;
+    }
+    FormSub *dataMap(const QString &colours) {
+        FormSub *form = newWindow();
+        run(form, QStringLiteral("File Open Map"), map_ + QStringLiteral(",0,0,15,0,") + data_ + u',' +
+                                                       QStringLiteral("VAL,") + colours);
+        return form;
+    }
+    QString map_, data_;
+};
+
+}  // namespace
+
+TEST_F(DataMaps, DefaultClassesPaintTheSquaresAndLeaveTheMissingOneUnfilled) {
+    FormSub *form = dataMap(QString());
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(square(form, 0), qRgb(127, 0, 0));
+    EXPECT_EQ(square(form, 1), qRgb(192, 127, 0));
+    EXPECT_EQ(square(form, 2), qRgb(127, 192, 0));
+    EXPECT_EQ(square(form, 3), qRgb(0, 127, 0));
+    EXPECT_EQ(square(form, 4), kWhite);
+    EXPECT_TRUE(form->EnableLegendMenu);
+}
+
+TEST_F(DataMaps, ALegendFileClassifiesAndTheMissingEntryPaintsTheEmptyCell) {
+    const QString legend = writeFile(QStringLiteral("four.leg"), "Type=1\r\nNrOfCategories=4\r\nColorScheme=3\r\n");
+    FormSub *form = dataMap(legend);
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(square(form, 0), qRgb(127, 0, 0));
+    EXPECT_EQ(square(form, 1), qRgb(212, 171, 0));
+    EXPECT_EQ(square(form, 2), qRgb(255, 255, 0));
+    EXPECT_EQ(square(form, 3), qRgb(84, 170, 0));
+    EXPECT_EQ(square(form, 4), qRgb(255, 255, 255));
+
+    // A logarithmic legend over a range it cannot take paints nothing.
+    const QString log = writeFile(QStringLiteral("log.leg"), "Type=5\r\nDataMin=-1\r\n");
+    FormSub *unpainted = dataMap(log);
+    EXPECT_EQ(square(unpainted, 1), kWhite);
+    EXPECT_FALSE(shown_.list.isEmpty());
+}
