@@ -34,6 +34,10 @@ NumberError roundToInteger16(double value, qint16 &result);
 // follows is ignored. No digits give 0.
 double leadingNumber(const QString &text);
 
+// The leading number of a text rounded to a 16-bit whole number; throws
+// std::runtime_error with "Overflow" when it does not fit.
+qint16 wholeNumber16(const QString &text);
+
 // A single in the general form with at most 7 significant digits, "." as
 // decimal mark, no blank and no trailing zeros ("0.25", "7", "0.3333333",
 // "1234567"); from 1E+07 up and below 1E-04 with an exponent ("1E+07",
