@@ -1,5 +1,6 @@
 #include "shell/menu_handlers.h"
 
+#include "batch/request_mode.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/form_opts.h"
@@ -315,7 +316,12 @@ void fileRun(const CommandRecord &command) {
 }
 
 void fileExit(const CommandRecord &command) {
-    if (SelectOptions(command)) mainWindow().ExitProgram();
+    if (!SelectOptions(command)) return;
+    // A request that ends the program is answered first.
+    if (ServingRequest())
+        ExitAfterRequest();
+    else
+        mainWindow().ExitProgram();
 }
 
 void importOrbLuts(const CommandRecord &command) {
