@@ -1,5 +1,8 @@
 #include "commands/command_seams.h"
 
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -15,6 +18,12 @@ bool askInBox(QMessageBox::Icon icon, const QString &text, const QString &title)
 }  // namespace
 
 bool askYesNo(const QString &text, const QString &title) {
+    // While a request is served no one answers: the question goes into the
+    // answer and counts as No.
+    if (ServingRequest()) {
+        AnswerText += text + NewLine();
+        return false;
+    }
     if (yesNoAsker) return yesNoAsker(text, title);
     return askInBox(QMessageBox::Question, text, title);
 }

@@ -28,7 +28,16 @@ void SetOptionRowCoordinatePair(int row, bool pair) {
     if (row >= 0 && row < kOptionRows) FormOpts().rows[std::size_t(row)].coordinatePair = pair;
 }
 
-bool runOptionsDialog() { return optionsDialogRunner ? optionsDialogRunner(FormOpts()) : showFormOpts(FormOpts()); }
+bool runOptionsDialog() {
+    // Nobody is there to fill in a dialog while a request is served: it
+    // counts as cancelled, which halts the play, and the halt report names
+    // the command.
+    if (ServingRequest()) {
+        pressCancel();
+        return false;
+    }
+    return optionsDialogRunner ? optionsDialogRunner(FormOpts()) : showFormOpts(FormOpts());
+}
 
 void ClearFields() {
     for (OptionRow &row : FormOpts().rows) row = OptionRow{};

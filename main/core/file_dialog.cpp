@@ -1,5 +1,6 @@
 #include "core/file_dialog.h"
 
+#include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/parameters.h"
@@ -27,6 +28,9 @@ QStringList FileDialogFilters(const QString &filterText) {
 }
 
 bool GetFileName(QString &path, int action, const QString &title) {
+    // While a request is served no one chooses: the dialog counts as
+    // cancelled.
+    if (ServingRequest()) return false;
     QString drive, directory, name, extension;
     ParseFileName(path, drive, directory, name, extension);
     if (extension.isEmpty()) extension = QStringLiteral(".*");

@@ -73,6 +73,12 @@ QFont plainFont(qreal pointSize) {
 QFont legendFont() { return plainFont(8); }
 
 FormSub::SaveAnswer askSave(const QString &text, const QString &title) {
+    // While a request is served no one answers: No, and the question goes
+    // into the answer.
+    if (ServingRequest()) {
+        AnswerText += text + NewLine();
+        return FormSub::SaveAnswer::No;
+    }
     if (FormSub::saveQuestion) return FormSub::saveQuestion(text, title);
     switch (QMessageBox::question(
         QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {

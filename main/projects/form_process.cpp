@@ -249,7 +249,9 @@ void FormProcess::run() {
         QCoreApplication::processEvents();
         if (!self || closing_) return;
 
-        if (BatchMode == kBatchPlaying) {
+        // In a play the window closes itself; while a request is served also
+        // after a failed run, whose report is already in the answer.
+        if (BatchMode == kBatchPlaying || ServingRequest()) {
             CloseRunWindow();
             return;
         }

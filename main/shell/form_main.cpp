@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -391,6 +392,7 @@ void FormMain::RunMenuHandler(const QString &name) {
         NotImplemented();
         return;
     }
+    const QScopedValueRollback running(commandDepth_, commandDepth_ + 1);
     (*it)();
 }
 

@@ -113,6 +113,8 @@ public:
     void SetMenuHandler(const QString &name, std::function<void()> handler);
     // Runs the handler of menu item `name`, or NotImplemented.
     void RunMenuHandler(const QString &name);
+    // A menu item's handler is running (it may let events through).
+    bool CommandRunning() const { return commandDepth_ > 0; }
     // A handler is registered under `name`.
     bool HasMenuHandler(const QString &name) const { return handlers_.contains(name); }
     // A click on main-toolbar button `key`.
@@ -186,4 +188,5 @@ private:
     std::optional<SeamGuard> panelsGuard_;
     bool shutdownDone_ = false;
     bool exiting_ = false;
+    int commandDepth_ = 0;
 };

@@ -1,6 +1,7 @@
 #include "shell/menu_handlers.h"
 
 #include "batch/batch_header.h"
+#include "batch/request_mode.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/form_opts.h"
@@ -332,7 +333,12 @@ void fileRun(const CommandRecord &command) {
 }
 
 void fileExit(const CommandRecord &command) {
-    if (SelectOptions(command)) mainWindow().ExitProgram();
+    if (!SelectOptions(command)) return;
+    // A request that ends the program is answered first.
+    if (ServingRequest())
+        ExitAfterRequest();
+    else
+        mainWindow().ExitProgram();
 }
 
 void importOrbLuts(const CommandRecord &command) {

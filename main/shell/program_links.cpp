@@ -1,5 +1,7 @@
 #include "shell/program_links.h"
 
+#include "batch/form_list.h"
+#include "batch/request_mode.h"
 #include "colour/editor_seams.h"
 #include "colour/form_editor.h"
 #include "commands/browse_field.h"
@@ -13,6 +15,7 @@
 #include "shell/batch_links.h"
 #include "shell/command_table.h"
 #include "shell/menu_handlers.h"
+#include "shell/startup.h"
 #include "shell/status_progress.h"
 
 #include "display/mvd5_calls.h"
@@ -40,7 +43,8 @@ QString displayVariable(const QString &equation, int32_t &position) {
 
 }  // namespace
 
-ProgramLinks::ProgramLinks() : form_(std::make_shared<QPointer<FormMain>>()) {}
+ProgramLinks::ProgramLinks()
+        : form_(std::make_shared<QPointer<FormMain>>()), requests_(std::make_shared<QPointer<RequestMode>>()) {}
 
 FormMain::Seams ProgramLinks::Seams() const {
     // The dispatcher and the current command of the command layer; they
@@ -57,6 +61,12 @@ FormMain::Seams ProgramLinks::Seams() const {
     seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
     seams.CurrentCommandCaption = [] { return CurrentFunction + QLatin1Char(',') + CurrentParameters; };
     seams.ProjectOpen = [] { return ProjectOpen; };
+    seams.CommunicationsInit = [requests = requests_](FormMain &window) {
+        if (*requests)
+            (*requests)->CommunicationsInit();
+        else
+            window.setWindowTitle(QString::fromLatin1(kApplicationTitle));
+    };
     seams.WindowFilename = [form](qint16 n) {
         FormSub *sub = *form ? (*form)->registry().SubWinList(n) : nullptr;
         return sub != nullptr ? sub->getWindowSubFilename() : QString();
@@ -66,6 +76,9 @@ FormMain::Seams ProgramLinks::Seams() const {
 
 void ProgramLinks::Connect(FormMain &form) {
     *form_ = &form;
+    // The program's bindings reach the window while it lives; they answer
+    // nothing once it is gone.
+    const QPointer<FormMain> f(&form);
     variableParser.bind(displayVariable);
     // The engine's progress bar lasts while it draws: the repaint after a
     // drawing call leaves the status bar without it.
@@ -74,9 +87,6 @@ void ProgramLinks::Connect(FormMain &form) {
         if (StatusProgress *progress = main->ProgressPanel()) progress->clear();
         main->statusBar()->repaint();
     });
-    // The program's bindings reach the window while it lives; they answer
-    // nothing once it is gone.
-    const QPointer<FormMain> f(&form);
     // The TORVA runner shows the library's progress in the status bar and
     // opens the assisted step's settings through "File Open Text".
     torvaHost.bind({[f]() -> const Mvp5ProgressSink * {
@@ -123,8 +133,30 @@ void ProgramLinks::Connect(FormMain &form) {
             DataLoad(table, field, names, values, count);
             return std::optional<std::pair<float, float>>({DataValueMin, DataValueMax});
         };
+    // The request mode polls from the main window; it waits while a dialog
+    // is open or a command runs, and a request's "File Exit" ends the
+    // program once the request is answered.
+    RequestModeHost host;
+    host.setCaption = [f](const QString &suffix) {
+        if (f) f->setWindowTitle(QString::fromLatin1(kApplicationTitle) + suffix);
+    };
+    host.busy = [f] { return QApplication::activeModalWidget() != nullptr || (f && f->CommandRunning()); };
+    host.exitProgram = [f] {
+        if (f) f->ExitProgram();
+    };
+    *requests_ = new RequestMode(std::move(host), &form);
+
+    // The Browse button of a list-file row opens the list builder.
+    if (!rowPickers->listBuilder)
+        rowPickers->listBuilder = [](const QString &listFile) {
+            return ShowListBuilder(listFile, QApplication::activeWindow());
+        };
     InstallCommandTable();
-    InstallMenuHandlers(form);
+    MenuHandlerSeams handlerSeams;
+    handlerSeams.communicationsInit = [requests = requests_](FormMain &) {
+        if (*requests) (*requests)->CommunicationsInit();
+    };
+    InstallMenuHandlers(form, std::move(handlerSeams));
     // The Batch menu's enabling, the play loop and the batch runtime's seams.
     InstallBatchLinks(form, [f](const QString &name) { return f && RunMenuCommand(*f, name); });
 }

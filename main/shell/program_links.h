@@ -1,7 +1,8 @@
 // How the program joins its parts: the main window's seams (the command
 // dispatcher, the current command, the file of a display window), the menu
 // handlers, the Batch menu, the status-bar repaint after the display engine
-// drew, and the display engine's variable scanner for the image algebra.
+// drew, the display engine's variable scanner for the image algebra, and
+// the request mode.
 // Every menu item's handler comes from InstallMenuHandlers or, for the Batch
 // menu, InstallBatchLinks. main() builds the main window with Seams() and
 // then calls Connect on it.
@@ -10,6 +11,8 @@
 #include "shell/form_main.h"
 
 #include <QPointer>
+
+class RequestMode;
 
 #include <memory>
 
@@ -23,4 +26,6 @@ public:
 
 private:
     std::shared_ptr<QPointer<FormMain>> form_;
+    // The request mode of the window given to Connect.
+    std::shared_ptr<QPointer<RequestMode>> requests_;
 };

@@ -149,12 +149,16 @@ TEST_F(Handlers, FileRunStartsTheProgramWithoutSplittingItsName) {
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], (QStringList{program, "-x", "a b"}));
 
-    // While a request is served the command is refused, and said so in the
-    // answer.
+    // While a request is served (its lines play) the command is refused,
+    // and said so in the answer.
     AnswerText.clear();
     {
         RequestServingScope serving;
+        BatchMode = kBatchPlaying;
+        const SeamGuard line = veldra::commands::batchInputLoader.replace(
+            [](int, const veldra::commands::ParamSlots &) { return AppName; });
         dispatch("FILE RUN");
+        BatchMode = kBatchIdle;
     }
     EXPECT_EQ(started.size(), 1u);
     EXPECT_TRUE(AnswerText.contains("refused")) << AnswerText.toStdString();

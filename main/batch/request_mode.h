@@ -1,0 +1,74 @@
+// The request mode: other programs drop request files (batch files named
+// B.req, in any letter case) into an input directory; once a second the main
+// window looks there, plays each request and writes the answer B.ans into an
+// output directory: "0" (the play ended normally) or "1", CR LF, every report
+// made while it was served, and one more CR LF.
+//
+// Lock files keep a request from being read while its requester still writes
+// it (B.lck beside it) and from being served twice (our B.lck in the output
+// directory, holding B, while it is served). The answer appears whole: it is
+// written under another name in the output directory and then renamed.
+//
+// A request is served only while the program is idle: no batch plays or
+// records, no modal dialog is open and no command runs; otherwise it waits
+// for a later tick, so a user's play, recording or dialog is never
+// disturbed. A request whose earlier answer of the same name is still there
+// waits, unplayed, until that answer is gone.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+
+struct RequestModeHost {
+    // The main window's caption: the application title followed by
+    // `suffix` (empty: the title alone).
+    std::function<void(const QString &suffix)> setCaption;
+    // True while a modal dialog is open or a command runs.
+    std::function<bool()> busy;
+    // Plays a request file as a batch; true when the play ended normally.
+    // Empty: the batch runtime's play loop.
+    std::function<bool(const QString &file)> play;
+    // Ends the program ("File Exit" in a request, once it is answered).
+    std::function<void()> exitProgram;
+};
+
+class RequestMode : public QObject {
+    Q_OBJECT
+public:
+    explicit RequestMode(RequestModeHost host, QObject *parent = nullptr);
+
+    // (Re)starts or stops the polling from the preferences ComPolling,
+    // ComInput and ComOutput; a "/" is appended to the two directories
+    // where they lack one. A missing directory is reported (texts 8581 and
+    // 8582 followed by the directory) and leaves the mode off.
+    void CommunicationsInit();
+
+    // Serves the request files present in the input directory, in the order
+    // of their names.
+    void CommunicationsCheck();
+
+    // The poll: when the program is idle and a request file is there, the
+    // timer stops, the requests are served and the timer starts again.
+    void TimerCom_Timer();
+
+    QTimer &TimerCom() { return timer_; }
+    bool Polling() const { return timer_.isActive(); }
+
+private:
+    void serve(const QString &fileName, const QString &base);
+    void caption(const QString &suffix);
+
+    // The mode is on: the timer runs between checks.
+
+    RequestModeHost host_;
+    QTimer timer_;
+    bool on_ = false;
+};
+
+// "File Exit" asked while a request is served: the rest of the request is
+// not played, and the program ends once the request is answered and
+// unlocked.
+void ExitAfterRequest();
