@@ -16,6 +16,7 @@
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
 #include "projects/form_process.h"
+#include "projects/torva_runner.h"
 #include "shell/check_memory.h"
 #include "shell/form_about.h"
 #include "shell/form_main.h"
@@ -338,6 +339,18 @@ void importOrbLuts(const CommandRecord &command) {
 }
 
 void torvaAutomaticA(const CommandRecord &command) { SelectOptions(command); }
+
+void runTorva(const CommandRecord &command) {
+    if (SelectOptions(command)) RunTORVA();
+}
+
+// The menu item Automatic: the two option sets, then the runner with the
+// second set's name.
+void torvaAutomatic(const CommandRecord &) {
+    if (SelectOptions(QStringLiteral("Process TORVA Automatic A")) &&
+        SelectOptions(QStringLiteral("Process TORVA Automatic B")))
+        RunTORVA();
+}
 
 // The plain pointer again; no command, nothing recorded.
 void viewSelect(const CommandRecord &) {

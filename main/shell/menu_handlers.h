@@ -77,6 +77,7 @@ void windowTab(const CommandRecord &command);            // windowCommand, name 
 void panStep(const CommandRecord &command);              // no parameters; nothing without an image window
 void runProcess(const CommandRecord &command);           // parameters, then the processing run window
 void runStatistics(const CommandRecord &command);        // runProcess, then the statistics viewer
+void runTorva(const CommandRecord &command);             // parameters, then the TORVA runner
 
 // Handlers of one command each.
 void fileNewBitmap(const CommandRecord &command);
@@ -91,6 +92,7 @@ void fileRun(const CommandRecord &command);
 void fileExit(const CommandRecord &command);
 void importOrbLuts(const CommandRecord &command);
 void torvaAutomaticA(const CommandRecord &command);
+void torvaAutomatic(const CommandRecord &command);
 void viewSelect(const CommandRecord &command);
 void toolsImageInfo(const CommandRecord &command);
 void toolsToolbars(const CommandRecord &command);

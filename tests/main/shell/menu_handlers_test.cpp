@@ -9,16 +9,21 @@
 #include "core/settings_store.h"
 #include "handler_bench.h"
 #include "shell/form_preferences.h"
+#include "shell/status_progress.h"
+#include "ucal32_recorder.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+
+#include <deque>
 
 namespace {
 
@@ -356,4 +361,101 @@ TEST_F(Handlers, ToolsOptionsShowsThePreferencesThenRestartsTheRequestMode) {
     EXPECT_EQ(restarts, 2);  // after Cancel as after OK
     InitPreferences(Preferences);
     OpenSettingsStore()->clear();
+}
+
+// The TORVA menu items: their option sets, then the runner, against a
+// recording stand-in of the interpolation library.
+namespace {
+
+class TorvaHandlers : public HandlerBench {
+protected:
+    void SetUp() override {
+        HandlerBench::SetUp();
+        // Each dialog types the next set of rows; the last one keeps what it shows.
+        replaced.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
+            shown.push_back(dialog.rows[0].text);
+            if (!sets.empty()) {
+                for (std::size_t k = 0; k < sets.front().size(); ++k) dialog.rows[k].text = sets.front()[k];
+                sets.pop_front();
+            }
+            return pressOk;
+        });
+    }
+    std::deque<std::vector<QString>> sets;
+    std::vector<QString> shown;
+    Ucal32Recorder library;
+    QScopedValueRollback<QString> txtName_{TxtName};
+    QScopedValueRollback<QString> tempDir_{TorvaTempDir};
+};
+
+}  // namespace
+
+TEST_F(TorvaHandlers, AutomaticAsksForBothSetsThenRunsAllSteps) {
+    sets = {{"/data/tmp", "/data/st.dat", "/data/bg.img", "N", "5", "SPACE", "-1"},
+            {"25", "300", "6", "/data/rain.img", "10", "0.5", "1"}};
+    form->RunMenuHandler(QStringLiteral("MenuProcessTorvaAutomatic"));
+    const auto steps = library.steps();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].function, "CalAll");
+    EXPECT_EQ(steps[0].arguments,
+              (QStringList{"/data/tmp/", "0", "/data/st.dat", "/data/bg.img", "N", "5", " ", "-1", "25", "300", "6",
+                           "/data/rain.img", "10", "0.5", "1"}));
+    EXPECT_EQ(CurrentFunction, "Process TORVA Automatic B");
+    // A cancelled first or second set runs nothing.
+    for (int cancelled : {0, 1}) {
+        library.calls.clear();
+        sets = {{}, {}};
+        int dialog = 0;
+        replaced.replace(veldra::commands::optionsDialogRunner,
+                         [&](veldra::commands::OptionsForm &) { return dialog++ != cancelled; });
+        form->RunMenuHandler(QStringLiteral("MenuProcessTorvaAutomatic"));
+        EXPECT_TRUE(library.steps().empty()) << cancelled;
+    }
+}
+
+TEST_F(TorvaHandlers, EveryStepIsReachedFromItsMenuItemAndFromABatchLine) {
+    for (const auto &[item, function] : {std::pair<const char *, const char *>{"MenuProcessTorvaRatioFile", "CalRatio"},
+                                         {"MenuProcessTorvaGrid", "CalGrid"},
+                                         {"MenuProcessTorvaImage", "CalImage"},
+                                         {"MenuProcessTorvaAssisted", "CalAssisted"}}) {
+        library.calls.clear();
+        BatchMode = kBatchPlaying;  // the assisted step opens nothing
+        form->RunMenuHandler(QString::fromLatin1(item));
+        ASSERT_EQ(library.steps().size(), 1u) << item;
+        EXPECT_EQ(library.steps()[0].function, function);
+    }
+    library.calls.clear();
+    EXPECT_TRUE(dispatch("PROCESS TORVA AUTOMATIC B"));
+    ASSERT_EQ(library.steps().size(), 1u);
+    EXPECT_EQ(library.steps()[0].function, "CalAll");
+}
+
+// In idle state a successful assisted step asks for its settings file in
+// the dialog of "File Open Text".
+TEST_F(TorvaHandlers, AssistedOpensItsSettingsFile) {
+    sets = {{"/data/tmp", "/data/st.dat", "/data/bg.img", "/data/rain.img", "-9999"}};
+    pressOk = false;  // the second dialog, File Open Text, is cancelled
+    replaced.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
+        shown.push_back(dialog.rows[0].text);
+        if (!sets.empty()) {
+            for (std::size_t k = 0; k < sets.front().size(); ++k) dialog.rows[k].text = sets.front()[k];
+            sets.pop_front();
+            return true;
+        }
+        return false;
+    });
+    form->RunMenuHandler(QStringLiteral("MenuProcessTorvaAssisted"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "/data/tmp/assist.ini");
+    EXPECT_EQ(TxtName, "/data/tmp/assist.ini");
+}
+
+TEST_F(TorvaHandlers, AClickOnTheStatusBarStopsTheStep) {
+    library.duringStep = [this] { form->StatusBarClick(); };
+    sets = {{"/data/ratio.dat", "/data/grid.grd", "/data/bg.img", "50", "500", "10", "-9999"}};
+    form->RunMenuHandler(QStringLiteral("MenuProcessTorvaGrid"));
+    std::vector<QString> functions;
+    for (const Ucal32Call &call : library.calls) functions.push_back(call.function);
+    EXPECT_EQ(functions, (std::vector<QString>{"CalRunAwaySetup", "CalGrid", "CalRunAwayCancel", "CalRunAwaySetup"}));
+    EXPECT_EQ(library.calls[0].sink, form->ProgressPanel()->sink());
 }
