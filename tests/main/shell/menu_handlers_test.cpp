@@ -1,5 +1,7 @@
 #include "shell/menu_handlers.h"
 
+#include "batch/batch_recording.h"
+#include "batch/batch_store.h"
 #include "commands/browse_field.h"
 #include "commands/command_seams.h"
 #include "commands/form_opts.h"
@@ -8,12 +10,15 @@
 #include "core/preferences.h"
 #include "core/settings_store.h"
 #include "handler_bench.h"
+#include "projects/form_header.h"
+#include "projects/header_export.h"
 #include "shell/form_preferences.h"
 #include "shell/status_progress.h"
 #include "ucal32_recorder.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -458,4 +463,78 @@ TEST_F(TorvaHandlers, AClickOnTheStatusBarStopsTheStep) {
     for (const Ucal32Call &call : library.calls) functions.push_back(call.function);
     EXPECT_EQ(functions, (std::vector<QString>{"CalRunAwaySetup", "CalGrid", "CalRunAwayCancel", "CalRunAwaySetup"}));
     EXPECT_EQ(library.calls[0].sink, form->ProgressPanel()->sink());
+}
+
+namespace {
+
+// Closes the header editor with Exit once it has filled itself, keeping its
+// caption.
+class HeaderEditorCloser {
+public:
+    HeaderEditorCloser() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *form = qobject_cast<FormHeader *>(QApplication::activeModalWidget());
+            if (form == nullptr || form->ImageTypeCombo->count() == 0) return;
+            caption = form->windowTitle();
+            timer_.stop();
+            form->reject();
+        });
+        timer_.start();
+    }
+    QString caption;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace
+
+TEST_F(Handlers, HeaderEditShowsTheEditorAndRecordsNoQuestion) {
+    QTemporaryDir dir;
+    ImageHeader header{};
+    header.ImageType = 1;
+    header.Height = header.Width = 1;
+    const QString image = dir.filePath("h.img");
+    auto save = reinterpret_cast<decltype(&::ProcessHeaderSave)>(ProcessLibrary().Resolve("ProcessHeaderSave"));
+    ASSERT_EQ(save(&header, image.toUtf8().constData()), 1);
+
+    BatchRecordStart(dir.filePath("rec.cmd"));
+    BatchMode = kBatchRecording;
+    typed = {image};
+    HeaderEditorCloser closer;
+    EXPECT_TRUE(dispatch("PROCESS HEADER EDIT"));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(closer.caption, "Header - " + image);
+    EXPECT_TRUE(BatchCurrentLevel()->Lines.isEmpty());
+    EXPECT_EQ(BatchMode, kBatchRecording);
+    BatchPopLevel(false);
+}
+
+TEST_F(Handlers, HeaderEditInPlayAppliesTheLineAtOnce) {
+    QTemporaryDir dir;
+    const QString image = dir.filePath("played.img");
+    BatchLine = "Process Header Edit, \"" + image +
+                ", Played, 200, 3, 4, 5, 1.5, -2.25, 5, 6, 1000, 1000.5, 0, 0, 1, 250, 0, 0.5, -10, 2\"";
+    BatchMode = kBatchPlaying;
+    EXPECT_TRUE(dispatch("PROCESS HEADER EDIT"));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    ImageHeader read{};
+    auto load = reinterpret_cast<decltype(&::ProcessHeaderLoad)>(ProcessLibrary().Resolve("ProcessHeaderLoad"));
+    ASSERT_EQ(load(&read, image.toUtf8().constData()), 1);
+    EXPECT_EQ(read.Width, 5);
+    EXPECT_EQ(read.UpperLimit, 250);
+}
+
+TEST_F(Handlers, HeaderWorkbooksOpenInTheStatisticsViewer) {
+    const QScopedValueRollback<QString> viewer(Preferences.StatsApplication, QStringLiteral("sh -x"));
+    statisticsViewer(QStringLiteral("/d/header.xlsx"), QStringLiteral("FormHeader.btnExport_Click"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{"sh", "-x", "/d/header.xlsx"}));
+    {
+        RequestServingScope serving;
+        statisticsViewer(QStringLiteral("/d/header.xlsx"), QStringLiteral("FormHeader.btnExport_Click"));
+    }
+    EXPECT_EQ(started.size(), 1u);
 }
