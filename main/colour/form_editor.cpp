@@ -233,6 +233,13 @@ void FormEditor::run(const std::function<void()> &command) {
         command();
     }
     refresh();
+    takeFocus();
+}
+
+void FormEditor::takeFocus() {
+    // After a menu or a dialog the window and its grid have the keyboard
+    // again, also where no window manager hands it back.
+    activateWindow();
     GridMain->setFocus();
 }
 
@@ -313,7 +320,7 @@ void FormEditor::cellClicked(int tableRow, int tableColumn) {
     TextBoxMove(0, 0);
     editor.swatchClicked();
     refresh();
-    GridMain->setFocus();
+    takeFocus();
 }
 
 void FormEditor::moveTo(int row, int column) {

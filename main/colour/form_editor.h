@@ -54,6 +54,7 @@ private:
     // hides the cell editor, runs, redraws and gives the grid the focus.
     void run(const std::function<void()> &command);
     void takeSelection();
+    void takeFocus();
     void cellClicked(int tableRow, int tableColumn);
     void editorTextChanged(const QString &text);
     void scrollBarChanged(int value);
