@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPrinter>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>

@@ -24,9 +24,11 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
+class QPrinter;
 class StatusProgress;
 class QMdiArea;
 class QMenu;
@@ -144,6 +146,21 @@ public:
     // nothing is saved, neither the window's place nor the file filter.
     void ExitProgram();
 
+    // --- Printing ------------------------------------------------------------
+    // The printer of this run: the system's default printer when there is
+    // one, else none until File > Print > Setup chooses one (or a PDF file).
+    QPrinter &Printer();
+    // The active child window on one page: a "Text" window its text, any
+    // other its picture `PrintWidth` inches wide, centred. Without a child
+    // window text 8600; failures under "FormMain.PrintCurrent".
+    void PrintCurrent();
+    // Every child window's picture on one page, in its place on the screen
+    // and framed in black, the main area `PrintWidth` inches wide. Without
+    // a child window text 8599; failures under "FormMain.PrintAll".
+    void PrintAll();
+    // The printer dialog on this run's printer; Cancel changes nothing.
+    void PrintSetup();
+
     // --- Libraries -----------------------------------------------------------
     void Killmvd5();
     void Killmvp5();
@@ -165,6 +182,7 @@ private:
     void placeFromSettings();
     void runCommandLine();
     void recordWindowCommand(const char *name);
+    FormSub *printedWindow() const;
 
     QString programFile_;
     QString programDirectory_;
@@ -186,6 +204,7 @@ private:
     QList<QAction *> windowListActions_;
     QString helpFile_;
     std::optional<SeamGuard> panelsGuard_;
+    std::unique_ptr<QPrinter> printer_;
     bool shutdownDone_ = false;
     bool exiting_ = false;
     int commandDepth_ = 0;

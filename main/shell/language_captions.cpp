@@ -4,15 +4,18 @@
 #include "core/language.h"
 #include "shell/form_about.h"
 #include "shell/form_main.h"
+#include "shell/form_preferences.h"
 #include "shell/form_toolbars.h"
 #include "shell/menu_table.h"
 #include "shell/toolbar_table.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <functional>
@@ -22,6 +25,8 @@ namespace {
 constexpr qint16 kTextAbout = 7400;
 constexpr qint16 kTextToolbars = 4535;
 constexpr qint16 kTextShowToolbars = 4536;
+constexpr qint16 kTextPreferences = 3550;
+constexpr qint16 kTextFirstLanguage = 3566;  // "English", then "French" and "Spanish"
 constexpr qint16 kTextOK = 7420;
 constexpr qint16 kTextCancel = 7421;
 
@@ -72,6 +77,32 @@ void LoadFormToolbars(FormToolbars &form) {
     setIfPresent(kTextToolbars, [&](const QString &t) { form.setWindowTitle(t); });
     setIfPresent(kTextToolbars, [&](const QString &t) { form.lblTools->setText(t); });
     setIfPresent(kTextShowToolbars, [&](const QString &t) { form.chkHideTools->setText(t); });
+    setIfPresent(kTextOK, [&](const QString &t) { form.cmdOK->setText(t); });
+    setIfPresent(kTextCancel, [&](const QString &t) { form.cmdCancel->setText(t); });
+}
+
+void LoadFormPreferences(FormPreferences &form) {
+    setIfPresent(kTextPreferences, [&](const QString &t) { form.setWindowTitle(t); });
+    int index = 0;
+    for (const PreferenceTab &tab : PreferenceTabs()) {
+        setIfPresent(tab.captionId, [&](const QString &t) { form.tabPreferences->setTabText(index, t); });
+        ++index;
+    }
+    for (const PreferenceRow &row : PreferenceRows()) {
+        // A check box carries its caption; a box has a label that does.
+        QWidget *captioned = form.Control(QString::fromLatin1(row.label ? row.label : row.control));
+        if (auto *button = qobject_cast<QAbstractButton *>(captioned))
+            setIfPresent(row.captionId, [&](const QString &t) { button->setText(t); });
+        else if (auto *label = qobject_cast<QLabel *>(captioned))
+            setIfPresent(row.captionId, [&](const QString &t) { label->setText(t); });
+    }
+    const QStringList english{QStringLiteral("English"), QStringLiteral("French"), QStringLiteral("Spanish")};
+    form.cmbLanguage->clear();
+    for (qint16 k = 0; k < 3; ++k) {
+        QString item = english[k];
+        setIfPresent(qint16(kTextFirstLanguage + k), [&](const QString &t) { item = t; });
+        form.cmbLanguage->addItem(item);
+    }
     setIfPresent(kTextOK, [&](const QString &t) { form.cmdOK->setText(t); });
     setIfPresent(kTextCancel, [&](const QString &t) { form.cmdCancel->setText(t); });
 }

@@ -7,14 +7,17 @@
 // A text that the language lacks is reported with the loader's routine name
 // ("Language.LoadFormMainMenu", "Language.LoadFormAbout"); the texts set
 // before it stay and the rest keep their designed values. LoadFormToolbars
-// has no report of its own: a text the language lacks keeps its designed
-// English value.
+// and LoadFormPreferences have no report of their own: a text the language
+// lacks (the French and Spanish tables have none for these two dialogs)
+// keeps its designed English value.
 #pragma once
 
 class FormAbout;
 class FormMain;
+class FormPreferences;
 class FormToolbars;
 
 void LoadFormMainMenu(FormMain &form);
 void LoadFormAbout(FormAbout &form);
 void LoadFormToolbars(FormToolbars &form);
+void LoadFormPreferences(FormPreferences &form);

@@ -24,6 +24,7 @@
 #include "shell/check_memory.h"
 #include "shell/form_about.h"
 #include "shell/form_main.h"
+#include "shell/form_preferences.h"
 #include "shell/form_toolbars.h"
 #include "shell/language_captions.h"
 #include "shell/startup.h"
@@ -320,6 +321,11 @@ void fileSaveProject(const CommandRecord &command) {
     if (SelectOptions(command)) NotImplemented();
 }
 
+// The two print commands take their parameters themselves.
+void printCurrent(const CommandRecord &) { mainWindow().PrintCurrent(); }
+void printAll(const CommandRecord &) { mainWindow().PrintAll(); }
+void printSetup(const CommandRecord &) { mainWindow().PrintSetup(); }
+
 void fileRun(const CommandRecord &command) {
     if (!SelectOptions(command)) return;
     if (ServingRequest()) {
@@ -411,6 +417,14 @@ void toolsImageInfo(const CommandRecord &) {
 void toolsToolbars(const CommandRecord &) {
     FormToolbars dialog(&mainWindow());
     if (dialog.Execute()) mainWindow().SetToolbars();
+}
+
+// The preferences dialog; then the request mode restarts from the
+// preferences in force, changed or not.
+void toolsOptions(const CommandRecord &) {
+    FormPreferences dialog(&mainWindow());
+    if (dialog.Execute()) mainWindow().ApplyVisualPreferences();
+    seams().communicationsInit(mainWindow());
 }
 
 void helpContents(const CommandRecord &) {

@@ -12,17 +12,21 @@
 #include "handler_bench.h"
 #include "projects/form_header.h"
 #include "projects/header_export.h"
+#include "shell/form_preferences.h"
 #include "shell/status_progress.h"
 #include "ucal32_recorder.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QToolBar>
 
 #include <deque>
 
@@ -316,6 +320,56 @@ TEST_F(Handlers, TheParameterDialogsHelpButtonOpensTheHelpViewer) {
     // The help file beside the program is opened, or a plain message says it
     // is not there: either way the button does something.
     EXPECT_EQ(opened.size() + messages.messages.size(), 1);
+}
+
+TEST_F(Handlers, PrintCommandsWithoutAWindowSayWhatIsMissing) {
+    const struct {
+        const char *name;
+        qint16 text;
+    } cases[] = {{"FILE PRINT CURRENT WINDOW", 8600}, {"File Print All Windows", 8599}};
+    for (const auto &c : cases) {
+        messages.messages.clear();
+        EXPECT_TRUE(dispatch(c.name)) << c.name;
+        ASSERT_EQ(messages.messages.size(), 1) << c.name;
+        EXPECT_EQ(messages.messages[0].text, GetText(c.text)) << c.name;
+    }
+    EXPECT_EQ(dialogs, 0);
+}
+
+TEST_F(Handlers, ToolsOptionsShowsThePreferencesThenRestartsTheRequestMode) {
+    int restarts = 0;
+    seams.communicationsInit = [&](FormMain &) { ++restarts; };
+    InstallMenuHandlers(*form, seams);
+    form->show();
+    InitPreferences(Preferences);
+    Preferences.StatsApplication.clear();  // the desktop's opener may be missing here
+    const struct {
+        bool ok;
+        bool barsShown;
+        QString stored;
+    } cases[] = {{false, true, "<none>"}, {true, false, "N"}};
+    for (const auto &c : cases) {
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<FormPreferences *>(QApplication::activeModalWidget());
+            shown = dialog != nullptr;
+            if (dialog == nullptr) return;
+            dialog->CheckBox(QStringLiteral("chkShowButtonBar"))->setChecked(false);
+            dialog->CheckBox(QStringLiteral("chkShowStatusBar"))->setChecked(false);
+            (c.ok ? dialog->cmdOK : dialog->cmdCancel)->click();
+            if (dialog->isVisible()) dialog->reject();  // a refusal fails the test instead of waiting
+        });
+        form->RunMenuHandler(QStringLiteral("MenuToolsOptions"));
+        EXPECT_TRUE(shown);
+        // OK shows or hides the bars at once.
+        EXPECT_EQ(form->Toolbar1()->isVisible(), c.barsShown) << c.ok;
+        EXPECT_EQ(form->Toolbar2()->isVisible(), c.barsShown) << c.ok;
+        EXPECT_EQ(form->statusBar()->isVisible(), c.barsShown) << c.ok;
+        EXPECT_EQ(GetParameter(QStringLiteral("ShowButtonBar"), QStringLiteral("<none>")), c.stored) << c.ok;
+    }
+    EXPECT_EQ(restarts, 2);  // after Cancel as after OK
+    InitPreferences(Preferences);
+    OpenSettingsStore()->clear();
 }
 
 // The TORVA menu items: their option sets, then the runner, against a

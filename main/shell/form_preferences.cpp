@@ -1,0 +1,318 @@
+#include "shell/form_preferences.h"
+
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/settings_store.h"
+#include "dialogs/form_placement.h"
+#include "shell/language_captions.h"
+#include "shell/menu_handlers.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+#include <cmath>
+#include <exception>
+
+namespace {
+
+using P = PreferencesRecord;
+using K = PreferenceControl;
+
+constexpr PreferenceRow kRows[] = {
+    {0, K::Check, "chkShowButtonBar", nullptr, 3560, "Show toolbar", &P::ShowButtonBar, nullptr},
+    {0, K::Check, "chkShowStatusBar", nullptr, 3561, "Show status bar", &P::ShowStatusBar, nullptr},
+    {0, K::Check, "chkSplash", nullptr, 3562, "Show splash screen at startup", &P::ShowSplashScreen, nullptr},
+    {0,
+     K::Check,
+     "chkCheckRangeLUT",
+     nullptr,
+     3573,
+     "Check range validity of color table editing",
+     &P::CheckLUTRangeValidity,
+     nullptr},
+    {0,
+     K::Check,
+     "chkSaveParameters",
+     nullptr,
+     3563,
+     "Automatically save parameters",
+     &P::AllwaysSaveParameters,
+     nullptr},
+    {0,
+     K::Check,
+     "chkOpenApplication",
+     nullptr,
+     3564,
+     "Always open external application for displaying statistics",
+     &P::OpenStatsAppl,
+     nullptr},
+    {0, K::Text, "txtEditor", "lblTextEditor", 3569, "Text editor for statistics:", &P::StatsApplication, nullptr},
+    {0, K::Language, "cmbLanguage", "lblLanguage", 3565, "Language (English, French, Spanish)", &P::LangName, nullptr},
+    {1, K::Check, "chkShowLEgend", nullptr, 3570, "Show image and map legends", &P::ShowLegends, nullptr},
+    {1, K::Check, "chkPersistentView", nullptr, 3571, "Persistent view Actions", &P::PersistentViewActions, nullptr},
+    {1,
+     K::Check,
+     "chkDistributeViewAction",
+     nullptr,
+     3572,
+     "Distribute view actions over all windows",
+     &P::DistributeViewAction,
+     nullptr},
+    {2, K::Check, "chkMaximiseWindow", nullptr, 3580, "Maximise window", &P::SubWinMaximize, nullptr},
+    {2, K::Number, "txtWindowWidth", "lblWindowWidth", 3581, "Window width", nullptr, &P::SubWinWidth},
+    {2, K::Number, "txtWindowHeight", "lblWindowHeight", 3582, "Window height", nullptr, &P::SubWinHeight},
+    {2, K::Number, "txtMarginX1", "lblMarginX1", 3583, "Margin X1 (default=0)", nullptr, &P::SubWinX1},
+    {2, K::Number, "txtMarginY1", "lblMarginY1", 3584, "Margin Y1 (default=0)", nullptr, &P::SubWinY1},
+    {2, K::Number, "txtMarginX2", "lblMarginX2", 3585, "Margin X2 (default=0)", nullptr, &P::SubWinX2},
+    {2, K::Number, "txtMarginY2", "lblMarginY2", 3586, "Margin Y2 (default=0)", nullptr, &P::SubWinY2},
+    {3, K::Number, "txtProjectWidth", "lblProjWidth", 3590, "Project width", nullptr, &P::PrjWidth},
+    {3, K::Check, "chkSaveProject", nullptr, 3591, "Save project settings", &P::PrjSettings, nullptr},
+    {4, K::Check, "chkComPolling", nullptr, 3595, "Use Veldra as online image generator", &P::ComPolling, nullptr},
+    {4, K::Text, "txtInputDir", "lblInputDir", 3596, "Input directory", &P::ComInput, nullptr},
+    {4, K::Text, "txtOutputDir", "lblOutputDir", 3597, "Output directory", &P::ComOutput, nullptr},
+    {4, K::Number, "txtInterval", "lblInterval", 3598, "Interval (milliseconds)", nullptr, &P::ComInterval},
+};
+
+constexpr PreferenceTab kTabs[] = {
+    {3551, "General"},
+    {3552, "Display"},
+    {3553, "Window"},
+    {3554, "Projects"},
+    {3555, "Communications"},
+};
+
+// The language box lists these, in English whatever the language.
+const char *const kLanguages[] = {"English", "French", "Spanish"};
+
+constexpr qint16 kTextInvalidInteger = 8624;  // "Invalid integer number"
+constexpr qint16 kTextNotFound = 8711;        // " not found"
+
+const QString kFormName = QStringLiteral("FormPreferences");
+
+}  // namespace
+
+std::span<const PreferenceRow> PreferenceRows() { return kRows; }
+std::span<const PreferenceTab> PreferenceTabs() { return kTabs; }
+
+std::optional<qint16> PreferenceNumber(const QString &text) {
+    double value = 0;
+    if (textToDouble(text, value) != NumberError::None || value != std::floor(value)) return std::nullopt;
+    qint16 number = 0;
+    if (roundToInteger16(value, number) != NumberError::None) return std::nullopt;
+    return number;
+}
+
+QString MissingViewerProgram(const QString &text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return {};
+    const QString program = SplitProgramText(trimmed).first;
+    if (QFileInfo(program).isFile()) return {};
+    if (!program.contains(QLatin1Char('/')) && !QStandardPaths::findExecutable(program).isEmpty()) return {};
+    return program;
+}
+
+FormPreferences::FormPreferences(QWidget *parent) : QDialog(parent) {
+    setObjectName(kFormName);
+    setWindowTitle(QStringLiteral("Preferences"));
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setModal(true);
+
+    tabPreferences = new QTabWidget(this);
+    tabPreferences->setObjectName(QStringLiteral("tabPreferences"));
+    QList<QGridLayout *> grids;
+    QList<int> nextLine;  // the first free line of each tab's grid
+    for (const PreferenceTab &tab : kTabs) {
+        auto *page = new QWidget(tabPreferences);
+        auto *grid = new QGridLayout(page);
+        grid->setColumnStretch(1, 1);
+        grids.append(grid);
+        nextLine.append(0);
+        tabPreferences->addTab(page, QString::fromLatin1(tab.caption));
+    }
+    for (const PreferenceRow &row : kRows) {
+        QGridLayout *grid = grids[row.tab];
+        const int at = nextLine[row.tab];
+        nextLine[row.tab] += row.kind == K::Text ? 2 : 1;
+        const QString name = QString::fromLatin1(row.control);
+        const QString caption = QString::fromLatin1(row.caption);
+        QWidget *control = nullptr;
+        switch (row.kind) {
+            case K::Check: {
+                auto *box = new QCheckBox(caption);
+                grid->addWidget(box, at, 0, 1, 2);
+                control = box;
+                break;
+            }
+            case K::Text:
+            case K::Number:
+            case K::Language: {
+                auto *label = new QLabel(caption);
+                label->setObjectName(QString::fromLatin1(row.label));
+                controls_.insert(label->objectName(), label);
+                if (row.kind == K::Language) {
+                    auto *box = new QComboBox;
+                    box->setEnabled(false);
+                    cmbLanguage = box;
+                    control = box;
+                } else {
+                    auto *box = new QLineEdit;
+                    if (row.kind == K::Number) box->setMaximumWidth(90);
+                    control = box;
+                }
+                label->setBuddy(control);
+                if (row.kind == K::Text) {
+                    // A long text (a program and its arguments, a directory)
+                    // takes the whole width below its label.
+                    grid->addWidget(label, at, 0, 1, 2);
+                    grid->addWidget(control, at + 1, 0, 1, 2);
+                } else {
+                    grid->addWidget(label, at, 0);
+                    grid->addWidget(control, at, 1, Qt::AlignLeft);
+                }
+                break;
+            }
+        }
+        control->setObjectName(name);
+        controls_.insert(name, control);
+    }
+    // The controls stand at the top of their tabs.
+    for (qsizetype tab = 0; tab < grids.size(); ++tab) grids[tab]->setRowStretch(nextLine[tab], 1);
+    txtEditor = TextBox(QStringLiteral("txtEditor"));
+    txtEditor->setMinimumWidth(360);
+
+    cmdOK = new QPushButton(QStringLiteral("&OK"), this);
+    cmdOK->setObjectName(QStringLiteral("cmdOK"));
+    cmdOK->setDefault(true);
+    cmdCancel = new QPushButton(QStringLiteral("&Cancel"), this);
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(cmdOK);
+    buttons->addWidget(cmdCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(tabPreferences);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(cmdOK, &QPushButton::clicked, this, &FormPreferences::cmdOK_Click);
+    connect(cmdCancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Load: the General tab in front, the working copy, the captions, the
+    // stored place, then the controls.
+    tabPreferences->setCurrentIndex(0);
+    CopyPreferences(Preferences, working_);
+    LoadFormPreferences(*this);
+    adjustSize();
+    LoadFormSettings(*this);
+    PreferencesToControls();
+}
+
+FormPreferences::~FormPreferences() = default;
+
+QCheckBox *FormPreferences::CheckBox(const QString &name) const { return qobject_cast<QCheckBox *>(Control(name)); }
+QLineEdit *FormPreferences::TextBox(const QString &name) const { return qobject_cast<QLineEdit *>(Control(name)); }
+
+bool FormPreferences::Execute() {
+    result_ = false;
+    exec();
+    return result_;
+}
+
+void FormPreferences::PreferencesToControls() {
+    for (const PreferenceRow &row : kRows) {
+        const QString name = QString::fromLatin1(row.control);
+        switch (row.kind) {
+            case K::Check:
+                SetCheckFromYN(*CheckBox(name), working_.*row.text);
+                break;
+            case K::Text:
+                TextBox(name)->setText(working_.*row.text);
+                break;
+            case K::Number:
+                TextBox(name)->setText(QString::number(working_.*row.number));
+                break;
+            case K::Language:
+                cmbLanguage->clear();
+                for (const char *language : kLanguages) cmbLanguage->addItem(QString::fromLatin1(language));
+                // A stored name that is none of the three shows an empty box.
+                cmbLanguage->setCurrentIndex(cmbLanguage->findText(working_.*row.text, Qt::MatchExactly));
+                break;
+        }
+    }
+}
+
+void FormPreferences::ControlsToPreferences() {
+    for (const PreferenceRow &row : kRows) {
+        const QString name = QString::fromLatin1(row.control);
+        switch (row.kind) {
+            case K::Check:
+                working_.*row.text = GetYNFromCheck(*CheckBox(name));
+                break;
+            case K::Text:
+                // The viewer is stored trimmed, the directories as typed.
+                working_.*row.text =
+                    name == QLatin1String("txtEditor") ? TextBox(name)->text().trimmed() : TextBox(name)->text();
+                break;
+            case K::Number:
+                working_.*row.number = PreferenceNumber(TextBox(name)->text()).value_or(working_.*row.number);
+                break;
+            case K::Language:
+                // Left as stored when it is none of the three names.
+                if (cmbLanguage->currentIndex() >= 0) working_.*row.text = cmbLanguage->currentText();
+                break;
+        }
+    }
+}
+
+void FormPreferences::selectBox(QLineEdit *box) {
+    for (const PreferenceRow &row : kRows)
+        if (Control(QString::fromLatin1(row.control)) == box) tabPreferences->setCurrentIndex(row.tab);
+    box->setFocus();
+    box->selectAll();
+}
+
+void FormPreferences::cmdOK_Click() {
+    // The viewer is checked as it will be stored and started.
+    const QString missing = MissingViewerProgram(txtEditor->text());
+    if (!missing.isEmpty()) {
+        selectBox(txtEditor);
+        ShowMessage(windowTitle(), missing + GetText(kTextNotFound), MessageIcon::Warning);
+        return;
+    }
+    for (const PreferenceRow &row : kRows) {
+        if (row.kind != K::Number) continue;
+        QLineEdit *box = TextBox(QString::fromLatin1(row.control));
+        if (PreferenceNumber(box->text())) continue;
+        selectBox(box);
+        ShowMessage(windowTitle(), GetText(kTextInvalidInteger), MessageIcon::Warning);
+        return;
+    }
+    try {
+        ControlsToPreferences();
+        CopyPreferences(working_, Preferences);
+        SavePreferences();
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormPreferences.cmdOK_Click"));
+        return;
+    }
+    result_ = true;
+    accept();
+}
+
+void FormPreferences::done(int result) {
+    if (!saved_) {
+        saved_ = true;
+        SaveFormSettings(*this);
+    }
+    QDialog::done(result);
+}

@@ -1,0 +1,103 @@
+// FormPreferences: the preferences dialog of Tools > Options.
+//
+// Five tabs of check boxes and text boxes, one per preference of the
+// shared Preferences record (the two toolbar choices of Tools > Toolbars
+// excepted, which pass through unchanged). The dialog edits a working
+// copy: OK checks the statistics viewer and the number boxes, copies the
+// working copy into the shared record and saves all preferences; Cancel
+// (or Escape, or the close box) drops it. The language box shows the
+// stored language and cannot be changed.
+#pragma once
+
+#include "core/preferences.h"
+
+#include <QDialog>
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <span>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The kinds of control that show a preference.
+enum class PreferenceControl { Check, Text, Number, Language };
+
+// One control of the dialog: its tab (0 to 4), kind, object name, the
+// object name of its label (text boxes and the language box), the caption's
+// text id and designed English text, and the preference it shows (`text`
+// for check boxes, text boxes and the language box, `number` for number
+// boxes).
+struct PreferenceRow {
+    int tab;
+    PreferenceControl kind;
+    const char *control;
+    const char *label;
+    qint16 captionId;
+    const char *caption;
+    QString PreferencesRecord::*text;
+    qint16 PreferencesRecord::*number;
+};
+
+// The dialog's 24 controls, tab by tab.
+std::span<const PreferenceRow> PreferenceRows();
+
+// The five tabs: caption ids 3551 to 3555 and their English texts.
+struct PreferenceTab {
+    qint16 captionId;
+    const char *caption;
+};
+std::span<const PreferenceTab> PreferenceTabs();
+
+// The value of a number box: a whole number within 16 bits, blanks around
+// it allowed; nothing for any other text, the empty one included.
+std::optional<qint16> PreferenceNumber(const QString &text);
+
+// The program that a statistics viewer text names and that cannot be found:
+// empty when the text (trimmed) is empty or starts the way the viewer is
+// started (SplitProgramText) with an existing file or a program of the
+// search path named by its bare name, arguments allowed.
+QString MissingViewerProgram(const QString &text);
+
+class FormPreferences : public QDialog {
+    Q_OBJECT
+public:
+    explicit FormPreferences(QWidget *parent = nullptr);
+    ~FormPreferences() override;
+
+    // Shows the dialog modal; true when OK stored the preferences.
+    bool Execute();
+
+    QTabWidget *tabPreferences = nullptr;
+    QComboBox *cmbLanguage = nullptr;
+    QLineEdit *txtEditor = nullptr;
+    QPushButton *cmdOK = nullptr;
+    QPushButton *cmdCancel = nullptr;
+
+    // The control (check box, text box, label, language box) named `name`.
+    QWidget *Control(const QString &name) const { return controls_.value(name); }
+    QCheckBox *CheckBox(const QString &name) const;
+    QLineEdit *TextBox(const QString &name) const;
+
+    // The OK button's work; the dialog closes when it succeeds.
+    void cmdOK_Click();
+
+protected:
+    void done(int result) override;
+
+private:
+    void PreferencesToControls();
+    void ControlsToPreferences();
+    // Shows the tab of `box`, selects its text and gives it the focus.
+    void selectBox(QLineEdit *box);
+
+    PreferencesRecord working_;
+    QHash<QString, QWidget *> controls_;
+    bool result_ = false;
+    bool saved_ = false;
+};

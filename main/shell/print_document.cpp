@@ -1,0 +1,81 @@
+#include "shell/print_document.h"
+
+#include "shell/startup.h"
+
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace {
+
+const QString kSetupHint =
+    QStringLiteral("Choose a printer, or \"Print to File (PDF)\" with a file name, under File > Print > Setup.");
+
+QString cannotWrite(const QString &file, const QString &reason) {
+    return QStringLiteral("The file ") + file + QStringLiteral(" cannot be written (") + reason +
+           QStringLiteral("). ") + kSetupHint;
+}
+
+}  // namespace
+
+PrintDocument::PrintDocument() = default;
+
+PrintDocument::~PrintDocument() {
+    if (ended_ || device_ == nullptr) return;
+    // Dropped before its end: nothing reaches the printer, no file is left.
+    if (writer_ == nullptr && printer_ != nullptr) printer_->abort();
+    if (painter_.isActive()) painter_.end();
+    // The unsaved file's temporary copy goes with it.
+}
+
+bool PrintDocument::Begin(QPrinter &printer, const QString &name, QString *error) {
+    printer_ = &printer;
+    printer.setDocName(name);
+    if (printer.outputFormat() == QPrinter::PdfFormat) {
+        const QString fileName = printer.outputFileName();
+        if (fileName.isEmpty()) {
+            if (error) *error = QStringLiteral("No printer is set up. ") + kSetupHint;
+            return false;
+        }
+        file_ = std::make_unique<QSaveFile>(fileName);
+        if (!file_->open(QIODevice::WriteOnly)) {
+            if (error) *error = cannotWrite(fileName, file_->errorString());
+            return false;
+        }
+        writer_ = std::make_unique<QPdfWriter>(file_.get());
+        writer_->setPdfVersion(printer.pdfVersion());
+        writer_->setResolution(printer.resolution());
+        writer_->setPageLayout(printer.pageLayout());
+        writer_->setTitle(name);
+        writer_->setCreator(QString::fromLatin1(kApplicationTitle));
+        device_ = writer_.get();
+    } else {
+        device_ = &printer;
+    }
+    if (!painter_.begin(device_)) {
+        device_ = nullptr;
+        if (error)
+            *error = writer_ ? cannotWrite(printer.outputFileName(), QStringLiteral("no PDF can be made"))
+                             : QStringLiteral("The printer ") + printer.printerName() +
+                                   QStringLiteral(" does not accept the document. ") + kSetupHint;
+        return false;
+    }
+    return true;
+}
+
+PrintPage PrintDocument::Page() const {
+    if (device_ == nullptr) return {};
+    return {double(device_->logicalDpiX()), QSizeF(device_->width(), device_->height())};
+}
+
+bool PrintDocument::NewPage() { return device_ != nullptr && device_->newPage(); }
+
+bool PrintDocument::End(QString *error) {
+    ended_ = true;
+    if (device_ == nullptr) return false;
+    const bool painted = painter_.end();
+    if (file_ == nullptr) return painted;
+    if (painted && file_->commit()) return true;
+    if (error) *error = cannotWrite(file_->fileName(), file_->errorString());
+    return false;
+}
