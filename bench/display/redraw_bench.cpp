@@ -4,10 +4,10 @@
 // native image in an 800 x 600 window. Prints both times and their ratio.
 //
 //     build/bin/display_bench
+#include "commands/current_command.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
-#include "commands/current_command.h"
 #include "display/form_sub.h"
 #include "image/orb_header.h"
 

@@ -33,6 +33,11 @@ std::string replace_extension(const std::string &name, std::string_view extensio
     return strip_extension(name) + std::string(extension);
 }
 
+std::string replace_last_characters(const std::string &name, std::size_t count, std::string_view extension) {
+    const std::size_t keep = name.size() > count ? name.size() - count : 0;
+    return name.substr(0, keep) + std::string(extension);
+}
+
 std::string find_companion(const std::string &name) {
     struct stat st {};
     if (name.empty() || ::stat(name.c_str(), &st) == 0) return name;

@@ -15,6 +15,11 @@ namespace engine {
 // "v1.0/parcels.dbf".
 std::string replace_extension(const std::string &name, std::string_view extension);
 
+// The name with its last `count` characters replaced by `extension`
+// ("rain.img", 3, "doc" gives "rain.doc", whatever the extension was); a
+// name of fewer characters is replaced whole.
+std::string replace_last_characters(const std::string &name, std::size_t count, std::string_view extension);
+
 // The name without its extension, as replace_extension finds it.
 std::string strip_extension(const std::string &name);
 

@@ -70,6 +70,11 @@ public:
     // only when the output was replaced. A failed flush, sync, close or
     // rename sets the pending error and leaves the old output as it was.
     bool commit();
+    // The first half of commit() for outputs put in place together (an
+    // image and its documentation file): checks, syncs and closes the
+    // temporary file as commit() does, without replacing the output yet. True when
+    // commit() may follow; false after discarding it.
+    bool close();
     // Closes and removes the temporary file; the output is not touched.
     void discard();
 

@@ -76,11 +76,6 @@ bool field_to_byte(const std::string &field, uint8_t &value) {
 
 }  // namespace
 
-ClassTable &SharedClassTable() {
-    static ClassTable table;
-    return table;
-}
-
 std::string ParseColourField(std::string &rest) {
     std::size_t begin = rest.find_first_not_of(' ');
     std::size_t end = rest.find_last_not_of(' ');

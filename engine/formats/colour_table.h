@@ -42,9 +42,6 @@ struct ClassTable {
     int16_t NrOfCategories = 0;
 };
 
-// The process-wide class table shared by every window of one program.
-ClassTable &SharedClassTable();
-
 // Routine labels under which a host reports the failures below.
 inline constexpr std::string_view kLoadColorTableRoutine = "FormSub.LoadColorTable";
 inline constexpr std::string_view kDataColorSelectRoutine = "Legend.DataColorSelect";

@@ -8,6 +8,7 @@
 
 #include "common/byte_order.h"
 #include "common/engine_error.h"
+#include "common/heap.h"
 #include "common/pending_error.h"
 
 namespace engine {
@@ -26,19 +27,9 @@ bool check_sides(const SurferGrid &grid, const std::string &name, const char *ro
     return false;
 }
 
-bool alloc_row_bytes(std::vector<uint8_t> &bytes, std::size_t count, const char *routine) {
-    try {
-        bytes.resize(count * kValueBytes);
-        return true;
-    } catch (const std::bad_alloc &) {
-        set_dll_error("Not enough memory for one grid row.", routine);
-        return false;
-    }
-}
-
 bool read_values(BinaryFile &file, float *row, std::size_t count, const char *routine) {
     std::vector<uint8_t> bytes;
-    if (!alloc_row_bytes(bytes, count, routine)) return false;
+    if (!allocate_buffer(bytes, count * kValueBytes, "grid row", routine)) return false;
     if (!file_read_exactly(file, bytes.data(), bytes.size())) return false;
     for (std::size_t i = 0; i < count; ++i) row[i] = load_f32le(&bytes[i * kValueBytes]);
     return true;
@@ -46,7 +37,7 @@ bool read_values(BinaryFile &file, float *row, std::size_t count, const char *ro
 
 bool write_values(BinaryFile &file, const float *row, std::size_t count, const char *routine) {
     std::vector<uint8_t> bytes;
-    if (!alloc_row_bytes(bytes, count, routine)) return false;
+    if (!allocate_buffer(bytes, count * kValueBytes, "grid row", routine)) return false;
     for (std::size_t i = 0; i < count; ++i) store_f32le(&bytes[i * kValueBytes], row[i]);
     return file_write_exactly(file, bytes.data(), bytes.size());
 }
@@ -121,12 +112,7 @@ bool read_surfer_grid(BinaryFile &file, SurferGrid &grid) {
         error_from_exception(kRoutine);
         return false;
     }
-    try {
-        read.values.resize(count);
-    } catch (const std::bad_alloc &) {
-        set_dll_error("Not enough memory for the grid " + file.name() + ".", kRoutine);
-        return false;
-    }
+    if (!allocate_buffer(read.values, count, "grid", kRoutine)) return false;
     const auto nx = static_cast<std::size_t>(read.nx);
     for (std::size_t r = 0; r < static_cast<std::size_t>(read.ny); ++r)
         if (!read_values(file, read.values.data() + r * nx, nx, kRoutine)) return false;

@@ -49,6 +49,19 @@ void driver_import_ascii(char letter);
 void driver_stats(char letter);
 void driver_map(char letter);
 
+// ERDAS 7.4 images and trailers.
+void driver_import_erdas(char letter);
+void driver_export_erdas(char letter);
+void driver_import_trailer(char letter);
+
+// IDRISI images.
+void driver_import_idrisi(char letter);
+void driver_export_idrisi(char letter);
+
+// Surfer grids.
+void driver_export_surfer(char letter);
+void driver_import_surfer(char letter);
+
 // Vector maps: shapefiles and IDRISI vector files.
 void driver_import_shape(char letter);
 void driver_export_shape(char letter);

@@ -1,9 +1,9 @@
 #include "batch_build_list.h"
 
+#include "commands/current_command.h"
 #include "core/error_reporter.h"
 #include "core/parameters.h"
 #include "core/tokenizer.h"
-#include "commands/current_command.h"
 
 #include <QSaveFile>
 

@@ -5,8 +5,8 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
-#include "core/numbers.h"
 #include "commands/number_text.h"
+#include "core/numbers.h"
 
 #include <stdexcept>
 

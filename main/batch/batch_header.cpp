@@ -4,10 +4,10 @@
 #include "batch_seams.h"
 #include "batch_store.h"
 
+#include "commands/current_command.h"
 #include "core/error_reporter.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
-#include "commands/current_command.h"
 
 #include <cstring>
 #include <stdexcept>

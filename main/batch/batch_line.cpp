@@ -2,8 +2,8 @@
 
 #include "batch_store.h"
 
-#include "core/tokenizer.h"
 #include "commands/current_command.h"
+#include "core/tokenizer.h"
 
 #include <stdexcept>
 

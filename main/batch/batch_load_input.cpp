@@ -3,9 +3,9 @@
 #include "batch_line.h"
 #include "batch_store.h"
 
+#include "commands/current_command.h"
 #include "core/error_reporter.h"
 #include "core/tokenizer.h"
-#include "commands/current_command.h"
 
 #include <stdexcept>
 #include <variant>

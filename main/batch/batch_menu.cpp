@@ -8,14 +8,13 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
+#include "commands/command_seams.h"
+#include "commands/option_sets.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
-#include "commands/command_seams.h"
-#include "commands/option_sets.h"
 
-#include <QHash>
 #include <exception>
 
 namespace {
@@ -56,10 +55,6 @@ void controlCommand(const char *name, int recordedBlocks, qint16 *counter, const
     } else if (playing() && play) {
         play();
     }
-}
-
-void batchCloseLine() {
-    if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;
 }
 
 }  // namespace
@@ -242,32 +237,11 @@ BatchMenuItems BatchMenuEnabling() {
     return items;
 }
 
-bool RunBatchMenuCommand(const QString &upperName) {
-    static const QHash<QString, void (*)()> actions = {
-        {QStringLiteral("BATCH"),
-         [] {
-             const BatchMenuItems items = BatchMenuEnabling();
-             if (batchMenuOpened) batchMenuOpened(items);
-         }},
-        {QStringLiteral("BATCH RECORD"), MenuBatchNew},
-        {QStringLiteral("BATCH PLAY"), MenuBatchRun},
-        {QStringLiteral("BATCH DEBUG"), MenuBatchDebug},
-        {QStringLiteral("BATCH CLOSE"), batchCloseLine},
-        {QStringLiteral("BATCH EDIT"), MenuBatchEdit},
-        {QStringLiteral("BATCH VARIABLE SET"), MenuBatchVariableSet},
-        {QStringLiteral("BATCH VARIABLE PROMPT"), MenuBatchVariablePrompt},
-        {QStringLiteral("BATCH LABEL DEFINE"), MenuBatchLabelDefine},
-        {QStringLiteral("BATCH LABEL GOTO"), MenuBatchLabelGoto},
-        {QStringLiteral("BATCH IF BEGIN"), MenuBatchIfBegin},
-        {QStringLiteral("BATCH IF ELSE"), MenuBatchIfElse},
-        {QStringLiteral("BATCH IF END"), [] {}},
-        {QStringLiteral("BATCH FOR BEGIN"), MenuBatchForBegin},
-        {QStringLiteral("BATCH FOR END"), MenuBatchForEnd},
-        {QStringLiteral("BATCH PAUSE"), MenuBatchPause},
-        {QStringLiteral("BATCH BUILD LIST"), MenuBatchBuildList},
-    };
-    const auto action = actions.constFind(upperName);
-    if (action == actions.constEnd()) return false;
-    (*action)();
-    return true;
+void MenuBatch() {
+    const BatchMenuItems items = BatchMenuEnabling();
+    if (batchMenuOpened) batchMenuOpened(items);
+}
+
+void BatchCloseLine() {
+    if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;
 }

@@ -1,9 +1,9 @@
 // The Batch menu's handlers: start, stop and edit batch files, and the
 // control commands of the batch language, which read their values through
-// SelectOptions and, while a batch plays or debugs, act on them. The
-// dispatcher runs the same handlers for the names of a batch line
-// (RunBatchMenuCommand); the toolbar buttons "BatchRecord", "BatchPlay" and
-// "BatchStop" run MenuBatchNew, MenuBatchRun and MenuBatchClose.
+// SelectOptions and, while a batch plays or debugs, act on them. The command
+// table names them for the menu items and for the names of a batch line; the
+// toolbar buttons "BatchRecord", "BatchPlay" and "BatchStop" run MenuBatchNew,
+// MenuBatchRun and MenuBatchClose.
 #pragma once
 
 #include "core/seam.h"
@@ -43,9 +43,11 @@ struct BatchMenuItems {
 // ("FormMain.MenuBatch_Click") and changes nothing.
 BatchMenuItems BatchMenuEnabling();
 
-// The dispatcher's rows of the Batch group: runs the action of an upper-case
-// English name and gives true, or false for a name outside the group.
-// "BATCH CLOSE" ends the current file (state 16 when none remains), "BATCH IF
-// END" does nothing, "BATCH" opens the menu (onMenuOpened receives the items).
-bool RunBatchMenuCommand(const QString &upperName);
+// Opening the Batch menu: the items for the current batch state go to the
+// window's menu (bound by the program).
+void MenuBatch();
 inline Seam<std::function<void(const BatchMenuItems &)>> batchMenuOpened;
+
+// A "Batch Close" line of a played file: ends the current file; with no file
+// left the state becomes "end of file reached" (16).
+void BatchCloseLine();

@@ -6,17 +6,17 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
-#include "core/batch_state.h"
-#include "core/error_reporter.h"
-#include "core/language.h"
-#include "core/parameters.h"
-#include "core/settings_store.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/get_options.h"
 #include "commands/option_sets.h"
 #include "commands/options_form.h"
 #include "commands/process_options.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/settings_store.h"
 
 using namespace veldra::commands;
 
@@ -28,40 +28,47 @@ constexpr qint16 kTextUserPrompt = 4420;      // "User prompt"
 constexpr qint16 kTextDefaultValue = 4421;    // "Default value (optional)"
 constexpr qint16 kTextPossibleValues = 4430;  // "List of possible values"
 
-OptionRowDef row(int prompt, const char *key, OptionTypeCode type = StringType, bool multiValue = false) {
-    OptionRowDef r;
-    r.prompt = prompt;
-    r.type = type;
-    r.key = key;
-    r.multiValue = multiValue;
-    return r;
-}
+using R = OptionRowDef;
+
+const R kBatchFile{.prompt = 4400, .type = ExistFileType, .key = "BatName"};
+const R kVariableName{.prompt = 4410, .type = StringType, .key = "BatVarName"};
+const R kLabel{.prompt = 4440, .type = StringType, .key = "BatLabel"};
 
 const std::vector<OptionSetDef> &batchOptionSets() {
     static const std::vector<OptionSetDef> sets = {
-        {{{"Batch Record", "MenuBatchNew"}}, false, {row(4400, "BatName", NoExistFileType)}, {"BatName"}},
-        {{{"Batch Play", "MenuBatchRun"}}, true, {row(4400, "BatName", ExistFileType)}, {"BatName"}},
-        {{{"Batch Debug", "MenuBatchDebug"}}, true, {row(4400, "BatName", ExistFileType)}, {"BatName"}},
-        {{{"Batch Edit", "MenuBatchEdit"}}, true, {row(4400, "BatName", ExistFileType)}, {"BatName"}},
-        {{{"Batch Variable Set", "MenuBatchVariableSet"}},
-         false,
-         {row(4410, "BatVarName"), row(4411, "BatVarValue")},
-         {"BatVarName", "BatVarValue"}},
-        {{{"Batch Label Define", "MenuBatchLabelDefine"}}, false, {row(4440, "BatLabel")}, {"BatLabel"}},
-        {{{"Batch Label Goto", "MenuBatchLabelGoto"}}, false, {row(4440, "BatLabel")}, {"BatLabel"}},
-        {{{"Batch If Begin", "MenuBatchIfBegin"}}, false, {row(4450, "BatExpr")}, {"BatExpr"}},
-        {{{"Batch For Begin", "MenuBatchForBegin"}},
-         false,
-         {row(4410, "BatVarName"), row(4460, "BatVarValue"), row(4461, "BatLoop"), row(4462, "BatStep")},
-         {"BatVarName", "BatVarValue", "BatLoop", "BatStep"}},
-        {{{"Batch For Each", "MenuBatchForEach"}},
-         false,
-         {row(4410, "BatVarName"), row(4470, "BatVarValue")},
-         {"BatVarName", "BatVarValue"}},
-        {{{"Batch Build List", "MenuBatchBuildList"}},
-         false,
-         {row(4480, "ListName", NoExistFileType), row(4481, "BatList", MultiFileType, true)},
-         {"ListName", "BatList"}},
+        {.names = {"Batch Record"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4400, .type = NoExistFileType, .key = "BatName"}},
+         .savedKeys = {"BatName"}},
+        {.names = {"Batch Play"}, .rows = {kBatchFile}, .savedKeys = {"BatName"}},
+        {.names = {"Batch Debug"}, .rows = {kBatchFile}, .savedKeys = {"BatName"}},
+        {.names = {"Batch Edit"}, .rows = {kBatchFile}, .savedKeys = {"BatName"}},
+        {.names = {"Batch Variable Set"},
+         .field1isFile = false,
+         .rows = {kVariableName, {.prompt = 4411, .type = StringType, .key = "BatVarValue"}},
+         .savedKeys = {"BatVarName", "BatVarValue"}},
+        {.names = {"Batch Label Define"}, .field1isFile = false, .rows = {kLabel}, .savedKeys = {"BatLabel"}},
+        {.names = {"Batch Label Goto"}, .field1isFile = false, .rows = {kLabel}, .savedKeys = {"BatLabel"}},
+        {.names = {"Batch If Begin"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4450, .type = StringType, .key = "BatExpr"}},
+         .savedKeys = {"BatExpr"}},
+        {.names = {"Batch For Begin"},
+         .field1isFile = false,
+         .rows = {kVariableName,
+                  {.prompt = 4460, .type = StringType, .key = "BatVarValue"},
+                  {.prompt = 4461, .type = StringType, .key = "BatLoop"},
+                  {.prompt = 4462, .type = StringType, .key = "BatStep"}},
+         .savedKeys = {"BatVarName", "BatVarValue", "BatLoop", "BatStep"}},
+        {.names = {"Batch For Each"},
+         .field1isFile = false,
+         .rows = {kVariableName, {.prompt = 4470, .type = StringType, .key = "BatVarValue"}},
+         .savedKeys = {"BatVarName", "BatVarValue"}},
+        {.names = {"Batch Build List"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4480, .type = NoExistFileType, .key = "ListName"},
+                  {.prompt = 4481, .type = MultiFileType, .key = "BatList", .multiValue = true}},
+         .savedKeys = {"ListName", "BatList"}},
     };
     return sets;
 }
@@ -76,8 +83,6 @@ const QStringList &recordOnlyCommands() {
 }
 
 bool playing() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
-
-void setHelp(const char *menuItem) { FormOpts().helpContext = helpContextOf(menuItem); }
 
 void saveVariableKeys(bool withAnswer) {
     SaveParameter(QStringLiteral("BatVarName"), BatVarName);
@@ -109,7 +114,6 @@ bool askVariable(const QString &prompt) {
 }
 
 void variablePrompt() {
-    setHelp("MenuBatchVariablePrompt");
     if (BatchMode == kBatchRecording || playing()) {
         BatVarValue = BatchSavedAnswer(BatVarName, BatVarValue);
         SelectResult = defineVariable(kTextDefaultValue);
@@ -126,7 +130,6 @@ void variablePrompt() {
 }
 
 void variableList() {
-    setHelp("MenuBatchVariableList");
     if (BatchMode == kBatchRecording || BatchMode == kBatchDebugging)
         SelectResult = defineVariable(kTextPossibleValues);
     if (playing()) {
@@ -140,21 +143,17 @@ void variableList() {
 
 void SelectBatchOptions(const QString &name) {
     SetField1isFile(false);
-    const char *topic = nullptr;
-    if (const OptionSetDef *set = findOptionSet(batchOptionSets(), name, &topic)) {
+    if (const OptionSetDef *set = findOptionSet(batchOptionSets(), name)) {
         if (set->field1isFile) SetField1isFile(true);
-        runOptionSet(*set, topic);
+        runOptionSet(*set);
     } else if (name == QLatin1String("Batch Variable Prompt")) {
         variablePrompt();
     } else if (name == QLatin1String("Batch Variable List")) {
         variableList();
     } else if (recordOnlyCommands().contains(name)) {
-        setHelp(("MenuBatch" + QString(name).remove(QStringLiteral("Batch ")).remove(QLatin1Char(' ')))
-                    .toLatin1()
-                    .constData());
         if (BatchMode == kBatchRecording) recordBatchCommand(CurrentFunction, 0, dummySlots());
     } else if (name == QLatin1String("Batch Close")) {
-        setHelp("MenuBatchClose");
+        // Nothing to ask: the line ends the current file.
     } else if (name == QLatin1String("Batch Add")) {
         NotImplemented();
     } else {
@@ -163,7 +162,6 @@ void SelectBatchOptions(const QString &name) {
 }
 
 void InstallBatchRuntime() {
-    registerOptionGroup(QStringLiteral("Batch"), SelectBatchOptions);
     batchInputLoader.bind(BatchLoadInput);
     batchCommandRecorder.bind(BatchRecordCommand);
     batchLineSplitter.bind(BatchSplitLine);

@@ -5,13 +5,13 @@
 
 #include <QString>
 
-// The group procedure for every command name beginning with "Batch";
-// compares the name exactly and leaves its outcome in SelectResult.
+// The option-set group of the Batch commands; compares the name exactly and
+// leaves its outcome in SelectResult.
 void SelectBatchOptions(const QString &name);
 
-// Binds the batch runtime into the command layer: the "Batch" option group,
-// the reading of values from the batch line, the recording of commands, and
-// the splitting of the batch line and appending of recorded lines that the
-// image algebra's option set uses.
+// Binds the batch runtime into the command layer: the reading of values from
+// the batch line, the recording of commands, and the splitting of the batch
+// line and appending of recorded lines that the image algebra's option set
+// uses.
 // Called once at start-up (and by tests).
 void InstallBatchRuntime();

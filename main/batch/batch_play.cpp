@@ -7,13 +7,13 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
+#include "commands/command_seams.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/status_panels.h"
-#include "commands/command_seams.h"
 
 #include <QCoreApplication>
 

@@ -2,14 +2,14 @@
 
 #include "batch_store.h"
 
-#include "core/error_reporter.h"
-#include "core/language.h"
-#include "core/parameters.h"
-#include "core/settings_store.h"
 #include "commands/current_command.h"
 #include "commands/field_types.h"
 #include "commands/get_options.h"
 #include "commands/options_form.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/settings_store.h"
 
 #include <vector>
 

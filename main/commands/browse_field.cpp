@@ -2,10 +2,10 @@
 
 #include "form_crop.h"
 #include "options_form.h"
-#include "style_pickers.h"
 #include "param_ref.h"
 #include "parameter_lookup.h"
 #include "picker_choices.h"
+#include "style_pickers.h"
 
 #include "core/file_dialog.h"
 #include "core/file_names.h"
@@ -13,9 +13,9 @@
 #include "core/numbers.h"
 #include "core/parameters.h"
 
+#include <QApplication>
 #include <QFileDialog>
 #include <QFontDialog>
-#include <QApplication>
 
 namespace veldra::commands {
 

@@ -1,10 +1,10 @@
 // The option sets of the File group: every command whose name begins with
 // "File". The rows are the commands' parameter order, an external interface
 // (batch lines, command lines, project items), so they are kept here in full.
-#include "command_seams.h"
-#include "current_command.h"
-#include "option_sets.h"
-#include "options_form.h"
+#include "commands/command_seams.h"
+#include "commands/current_command.h"
+#include "commands/option_sets.h"
+#include "commands/options_form.h"
 
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -16,142 +16,137 @@ namespace {
 
 using R = OptionRowDef;
 
-R row(int prompt, OptionTypeCode type, const char *key) {
-    R r;
-    r.prompt = prompt;
-    r.type = type;
-    r.key = key;
-    return r;
-}
+// Rows that several sets share.
+const R kLineColour{.prompt = 4041, .type = EGAtype, .key = "MapLineColor"};
+const R kLineStyle{.prompt = 4042, .type = LineType, .key = "MapLineStyle"};
+const R kFillColour{.prompt = 4043, .type = EGAtype, .key = "MapFillColor"};
+const R kFillStyle{.prompt = 4044, .type = FillType, .key = "MapFillStyle"};
 
-R working(int prompt, OptionTypeCode type, int index) {
-    R r;
-    r.prompt = prompt;
-    r.type = type;
-    r.workingText = index;
-    return r;
-}
+const R kBitmap{.prompt = 4010, .type = ExistFileType, .key = "BmpName"};
+const R kBitmapX1{.prompt = 4011, .type = IntegerType, .key = "BmpX1"};
+const R kBitmapY1{.prompt = 4012, .type = IntegerType, .key = "BmpY1"};
+const R kBitmapX2{.prompt = 4013, .type = IntegerType, .key = "BmpX2"};
+const R kBitmapY2{.prompt = 4014, .type = IntegerType, .key = "BmpY2"};
 
-R fieldRow(int prompt, const char *key) {
-    R r = row(prompt, CropType, key);
-    r.setsFieldListKind = true;
-    return r;
-}
-
-std::vector<R> withMapStyle(std::vector<R> head, int styleRows) {
-    const R style[] = {row(4041, EGAtype, "MapLineColor"),
-                       row(4042, LineType, "MapLineStyle"),
-                       row(4043, EGAtype, "MapFillColor"),
-                       row(4044, FillType, "MapFillStyle")};
-    for (int i = 0; i < styleRows; ++i) head.push_back(style[i]);
-    return head;
-}
+const R kImage{.prompt = 4020, .type = ExistFileType, .key = "ImgName"};
+const R kDifference{.prompt = 4021, .type = ExistFileType, .key = "DifName"};
+const R kColourTable{.prompt = 4022, .type = ExistFileType, .key = "ClrName"};
 
 std::vector<OptionSetDef> buildFileSets() {
-    const std::vector<R> bitmapRows = {row(4010, ExistFileType, "BmpName"),
-                                       row(4011, IntegerType, "BmpX1"),
-                                       row(4012, IntegerType, "BmpY1"),
-                                       row(4013, IntegerType, "BmpX2"),
-                                       row(4014, IntegerType, "BmpY2")};
-    std::vector<R> openBitmapRows = bitmapRows;
-    openBitmapRows.push_back(working(4015, StringType, 0));
-    openBitmapRows.push_back(working(4016, StringType, 1));
-    const std::vector<R> imageRows = {
-        row(4020, ExistFileType, "ImgName"), row(4021, ExistFileType, "DifName"), row(4022, ExistFileType, "ClrName")};
-    std::vector<R> retrieveImageRows = imageRows;
-    for (auto r : {row(4023, IntegerType, "ImgX1"),
-                   row(4024, IntegerType, "ImgY1"),
-                   row(4025, IntegerType, "ImgX2"),
-                   row(4026, IntegerType, "ImgY2")})
-        retrieveImageRows.push_back(r);
-    const std::vector<const char *> imageKeys = {"ImgName", "DifName", "ClrName", "ImgX1", "ImgY1", "ImgX2", "ImgY2"};
-    const std::vector<const char *> mapStyleKeys = {"MapLineColor", "MapLineStyle", "MapFillColor", "MapFillStyle"};
-    auto keys = [](std::vector<const char *> head, const std::vector<const char *> &tail) {
-        head.insert(head.end(), tail.begin(), tail.end());
-        return head;
-    };
-
     return {
-        {{{"File Open Project", "MenuFileOpenProject"}},
-         true,
-         {row(4000, ExistFileType, "PrjName"),
-          row(4001, IntegerType, "PrjWindowsAcross"),
-          row(4002, IntegerType, "PrjWindowsDown")},
-         {"PrjName", "PrjWindowsAcross", "PrjWindowsDown"}},
-        {{{"File Open Bitmap", "MenuFileOpenBitmap"}},
-         true,
-         openBitmapRows,
-         {"BmpName", "BmpX1", "BmpY1", "BmpX2", "BmpY2", "BmpGeoX1", "BmpGeoY1", "BmpGeoX2", "BmpGeoY2"},
-         SetStep::BitmapCorners},
-        {{{"File Retrieve Bitmap", "MenuFileRetrieveBitmap"}},
-         true,
-         bitmapRows,
-         {"BmpName", "BmpX1", "BmpY1", "BmpX2", "BmpY2"}},
-        {{{"File Open Image", "MenuFileOpenImage"}}, true, imageRows, imageKeys, SetStep::ImageWindowReset},
-        {{{"File Retrieve Image", "MenuFileRetrieveImage"}}, true, retrieveImageRows, imageKeys},
-        {{{"File Open Idrisi Image", "MenuFileOpenIdrisiImage"},
-          {"File Retrieve Idrisi Image", "MenuFileOpenIdrisiImage"}},
-         true,
-         {row(4030, ExistFileType, "IdrName")},
-         {"IdrName", "ImgX1", "ImgY1", "ImgX2", "ImgY2"},
-         SetStep::ImageWindowReset},
-        {{{"File Open Idrisi Vector", "MenuFileOpenIdrisiVector"},
-          {"File Retrieve Idrisi Vector", "MenuFileOpenIdrisiVector"}},
-         true,
-         withMapStyle({row(4040, ExistFileType, "VecName")}, 4),
-         keys({"VecName"}, mapStyleKeys)},
-        {{{"File Open Erdas Image", "MenuFileOpenErdasImage"}, {"File Retrieve Erdas Image", "MenuFileOpenErdasImage"}},
-         true,
-         {row(4050, ExistFileType, "ErdName"),
-          row(4051, IntegerType, "ErdasRedBand"),
-          row(4052, IntegerType, "ErdasGrnBand"),
-          row(4053, IntegerType, "ErdasBluBand")},
-         {"ErdName", "ErdasRedBand", "ErdasGrnBand", "ErdasBluBand", "ImgX1", "ImgY1", "ImgX2", "ImgY2"},
-         SetStep::ImageWindowReset},
-        {{{"File Open Map", "MenuFileOpenMap"}, {"File Retrieve Map", "MenuFileRetrieveMap"}},
-         true,
-         [] {
-             auto rows = withMapStyle({row(4060, ExistFileType, "MapName")}, 4);
-             rows.push_back(row(4065, ExistFileType, "DatName"));
-             rows.push_back(fieldRow(4066, "DatField"));
-             rows.push_back(row(4067, ExistFileType, "DatColors"));
-             return rows;
-         }(),
-         keys(keys({"MapName"}, mapStyleKeys), {"DatName", "DatField", "DatColors"})},
-        {{{"File Open ArcInfo Gen", "MenuFileOpenArcInfo"}, {"File Retrieve ArcInfo Gen", "MenuFileRetrieveArcInfo"}},
-         true,
-         withMapStyle({row(4070, ExistFileType, "GenName")}, 2),
-         {"GenName", "MapLineColor", "MapLineStyle"}},
-        {{{"File Open ArcView Shape", "MenuFileOpenArcView"},
-          {"File Retrieve ArcView Shape", "MenuFileRetrieveArcView"}},
-         true,
-         withMapStyle({row(4080, ExistFileType, "ShpName")}, 4),
-         keys({"ShpName"}, mapStyleKeys)},
-        {{{"File Open Text", "MenuFileOpenText"}, {"File Retrieve Text", "MenuFileRetrieveText"}},
-         true,
-         {row(4090, ExistFileType, "TxtName")},
-         {"TxtName"}},
-        {{{"File Open Table", "MenuFileOpenTable"}}, true, {row(4100, ExistFileType, "DatName")}, {"DatName"}},
-        {{{"File Open Film", "MenuFileOpenFilm"}}, true, {row(4110, ListFileType, "FilmName")}, {"FilmName"}},
-        {{{"File New Map", "MenuFileNewMap"}},
-         false,
-         {row(4200, RealType, "Lat1"),
-          row(4201, RealType, "Lon1"),
-          row(4202, RealType, "Lat2"),
-          row(4203, RealType, "Lon2")},
-         {"Lat1", "Lon1", "Lat2", "Lon2"}},
-        {{{"File Save Project", "MenuFileSaveProject"}}, false, {row(4130, NoExistFileType, "PrjName")}, {"PrjName"}},
-        {{{"File Save Bitmap", "MenuFileSaveBitmap"}},
-         false,
-         {row(4130, NoExistFileType, "BmpName"), row(4140, IntegerType, "BmpCompress")},
-         {"BmpName", "BmpCompress"}},
-        {{{"File Save Text", "MenuFileSaveText"}}, false, {row(4130, NoExistFileType, "TxtName")}, {"TxtName"}},
-        {{{"File Print Current Window", "MenuFilePrintCurrentWindow"},
-          {"File Print All Windows", "MenuFilePrintAllWindows"}},
-         false,
-         {row(4120, IntegerType, "PrintWidth")},
-         {"PrintWidth"}},
-        {{{"File Run", "MenuFileRun"}}, true, {row(4150, AnyFileType, "AppName")}, {"AppName"}},
+        {.names = {"File Open Project"},
+         .rows = {{.prompt = 4000, .type = ExistFileType, .key = "PrjName"},
+                  {.prompt = 4001, .type = IntegerType, .key = "PrjWindowsAcross"},
+                  {.prompt = 4002, .type = IntegerType, .key = "PrjWindowsDown"}},
+         .savedKeys = {"PrjName", "PrjWindowsAcross", "PrjWindowsDown"}},
+        // The corners are two working texts "x,y", read back after the dialog.
+        {.names = {"File Open Bitmap"},
+         .rows = {kBitmap,
+                  kBitmapX1,
+                  kBitmapY1,
+                  kBitmapX2,
+                  kBitmapY2,
+                  {.prompt = 4015, .type = StringType, .workingText = 0},
+                  {.prompt = 4016, .type = StringType, .workingText = 1}},
+         .savedKeys = {"BmpName", "BmpX1", "BmpY1", "BmpX2", "BmpY2", "BmpGeoX1", "BmpGeoY1", "BmpGeoX2", "BmpGeoY2"},
+         .step = SetStep::BitmapCorners},
+        {.names = {"File Retrieve Bitmap"},
+         .rows = {kBitmap, kBitmapX1, kBitmapY1, kBitmapX2, kBitmapY2},
+         .savedKeys = {"BmpName", "BmpX1", "BmpY1", "BmpX2", "BmpY2"}},
+        {.names = {"File Open Image"},
+         .rows = {kImage, kDifference, kColourTable},
+         .savedKeys = {"ImgName", "DifName", "ClrName", "ImgX1", "ImgY1", "ImgX2", "ImgY2"},
+         .step = SetStep::ImageWindowReset},
+        {.names = {"File Retrieve Image"},
+         .rows = {kImage,
+                  kDifference,
+                  kColourTable,
+                  {.prompt = 4023, .type = IntegerType, .key = "ImgX1"},
+                  {.prompt = 4024, .type = IntegerType, .key = "ImgY1"},
+                  {.prompt = 4025, .type = IntegerType, .key = "ImgX2"},
+                  {.prompt = 4026, .type = IntegerType, .key = "ImgY2"}},
+         .savedKeys = {"ImgName", "DifName", "ClrName", "ImgX1", "ImgY1", "ImgX2", "ImgY2"}},
+        {.names = {"File Open Idrisi Image", "File Retrieve Idrisi Image"},
+         .rows = {{.prompt = 4030, .type = ExistFileType, .key = "IdrName"}},
+         .savedKeys = {"IdrName", "ImgX1", "ImgY1", "ImgX2", "ImgY2"},
+         .step = SetStep::ImageWindowReset},
+        {.names = {"File Open Idrisi Vector", "File Retrieve Idrisi Vector"},
+         .rows = {{.prompt = 4040, .type = ExistFileType, .key = "VecName"},
+                  kLineColour,
+                  kLineStyle,
+                  kFillColour,
+                  kFillStyle},
+         .savedKeys = {"VecName", "MapLineColor", "MapLineStyle", "MapFillColor", "MapFillStyle"}},
+        {.names = {"File Open Erdas Image", "File Retrieve Erdas Image"},
+         .rows = {{.prompt = 4050, .type = ExistFileType, .key = "ErdName"},
+                  {.prompt = 4051, .type = IntegerType, .key = "ErdasRedBand"},
+                  {.prompt = 4052, .type = IntegerType, .key = "ErdasGrnBand"},
+                  {.prompt = 4053, .type = IntegerType, .key = "ErdasBluBand"}},
+         .savedKeys = {"ErdName", "ErdasRedBand", "ErdasGrnBand", "ErdasBluBand", "ImgX1", "ImgY1", "ImgX2", "ImgY2"},
+         .step = SetStep::ImageWindowReset},
+        {.names = {"File Open Map", "File Retrieve Map"},
+         .rows = {{.prompt = 4060, .type = ExistFileType, .key = "MapName"},
+                  kLineColour,
+                  kLineStyle,
+                  kFillColour,
+                  kFillStyle,
+                  {.prompt = 4065, .type = ExistFileType, .key = "DatName"},
+                  {.prompt = 4066, .type = CropType, .key = "DatField", .setsFieldListKind = true},
+                  {.prompt = 4067, .type = ExistFileType, .key = "DatColors"}},
+         .savedKeys = {"MapName",
+                       "MapLineColor",
+                       "MapLineStyle",
+                       "MapFillColor",
+                       "MapFillStyle",
+                       "DatName",
+                       "DatField",
+                       "DatColors"}},
+        {.names = {"File Open ArcInfo Gen", "File Retrieve ArcInfo Gen"},
+         .rows = {{.prompt = 4070, .type = ExistFileType, .key = "GenName"}, kLineColour, kLineStyle},
+         .savedKeys = {"GenName", "MapLineColor", "MapLineStyle"}},
+        {.names = {"File Open ArcView Shape", "File Retrieve ArcView Shape"},
+         .rows = {{.prompt = 4080, .type = ExistFileType, .key = "ShpName"},
+                  kLineColour,
+                  kLineStyle,
+                  kFillColour,
+                  kFillStyle},
+         .savedKeys = {"ShpName", "MapLineColor", "MapLineStyle", "MapFillColor", "MapFillStyle"}},
+        {.names = {"File Open Text", "File Retrieve Text"},
+         .rows = {{.prompt = 4090, .type = ExistFileType, .key = "TxtName"}},
+         .savedKeys = {"TxtName"}},
+        {.names = {"File Open Table"},
+         .rows = {{.prompt = 4100, .type = ExistFileType, .key = "DatName"}},
+         .savedKeys = {"DatName"}},
+        {.names = {"File Open Film"},
+         .rows = {{.prompt = 4110, .type = ListFileType, .key = "FilmName"}},
+         .savedKeys = {"FilmName"}},
+        {.names = {"File New Map"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4200, .type = RealType, .key = "Lat1"},
+                  {.prompt = 4201, .type = RealType, .key = "Lon1"},
+                  {.prompt = 4202, .type = RealType, .key = "Lat2"},
+                  {.prompt = 4203, .type = RealType, .key = "Lon2"}},
+         .savedKeys = {"Lat1", "Lon1", "Lat2", "Lon2"}},
+        {.names = {"File Save Project"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4130, .type = NoExistFileType, .key = "PrjName"}},
+         .savedKeys = {"PrjName"}},
+        {.names = {"File Save Bitmap"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4130, .type = NoExistFileType, .key = "BmpName"},
+                  {.prompt = 4140, .type = IntegerType, .key = "BmpCompress"}},
+         .savedKeys = {"BmpName", "BmpCompress"}},
+        {.names = {"File Save Text"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4130, .type = NoExistFileType, .key = "TxtName"}},
+         .savedKeys = {"TxtName"}},
+        {.names = {"File Print Current Window", "File Print All Windows"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4120, .type = IntegerType, .key = "PrintWidth"}},
+         .savedKeys = {"PrintWidth"}},
+        {.names = {"File Run"},
+         .rows = {{.prompt = 4150, .type = AnyFileType, .key = "AppName"}},
+         .savedKeys = {"AppName"}},
     };
 }
 
@@ -191,9 +186,8 @@ void SelectFileOptions(const QString &name) {
     // Every File command starts with row 0 required to name an existing file;
     // the sets marked otherwise switch it off.
     SetField1isFile(true);
-    const char *topic = nullptr;
-    if (const OptionSetDef *set = findOptionSet(fileOptionSets(), name, &topic)) {
-        runOptionSet(*set, topic);
+    if (const OptionSetDef *set = findOptionSet(fileOptionSets(), name)) {
+        runOptionSet(*set);
         return;
     }
     static const QStringList recordedOnly = {

@@ -1,5 +1,6 @@
-#include "option_sets.h"
+#include "commands/option_sets.h"
 
+#include "commands/command_record.h"
 #include "current_command.h"
 #include "get_options.h"
 #include "number_text.h"
@@ -13,7 +14,6 @@
 #include "core/settings_store.h"
 #include "core/tokenizer.h"
 
-#include <QHash>
 #include <array>
 #include <stdexcept>
 
@@ -60,22 +60,6 @@ void readCorner(const QString &corner, int n, const char *key) {
         throw SetFailure(error.toStdString());
 }
 
-QHash<QString, OptionGroup> &groups() {
-    static QHash<QString, OptionGroup> table = {
-        {QStringLiteral("File"), SelectFileOptions},
-        {QStringLiteral("Edit"), SelectEditOptions},
-        {QStringLiteral("Catalog"), SelectCatalogOptions},
-        {QStringLiteral("Help"), SelectHelpOptions},
-        {QStringLiteral("Process"), SelectProcessOptions},
-        {QStringLiteral("Window"), SelectWindowOptions},
-    };
-    return table;
-}
-
-// The first words in the order in which they are compared.
-const std::array<const char *, 10> kFirstWords = {
-    "File", "Edit", "View", "Catalog", "Draw", "Batch", "Options", "Process", "Window", "Help"};
-
 }  // namespace
 
 void reportFunctionNotFound(const QString &name) {
@@ -83,19 +67,14 @@ void reportFunctionNotFound(const QString &name) {
     SelectResult = false;
 }
 
-const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name, const char **helpTopic) {
+const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name) {
     for (const OptionSetDef &set : table)
-        for (const auto &[setName, topic] : set.names)
-            if (name == QLatin1String(setName)) {
-                if (helpTopic) *helpTopic = topic;
-                return &set;
-            }
+        for (const char *setName : set.names)
+            if (name == QLatin1String(setName)) return &set;
     return nullptr;
 }
 
-void runOptionSet(const OptionSetDef &set, const char *helpTopic) {
-    OptionsForm &form = FormOpts();
-    form.helpContext = helpContextOf(helpTopic);
+void runOptionSet(const OptionSetDef &set) {
     if (!set.field1isFile) SetField1isFile(false);
 
     std::array<QString, 2> working;
@@ -139,34 +118,24 @@ void runOptionSet(const OptionSetDef &set, const char *helpTopic) {
         for (const char *key : set.savedKeys) SaveParameter(QString::fromLatin1(key), paramText(variableOf(key)));
 }
 
-void registerOptionGroup(const QString &firstWord, OptionGroup group) {
-    if (group)
-        groups().insert(firstWord, std::move(group));
-    else
-        groups().remove(firstWord);
-}
-
 }  // namespace veldra::commands
 
 using namespace veldra::commands;
 
-bool SelectOptions(const QString &name) {
+namespace {
+
+// SelectOptions for a name and the record that has it (null: none).
+bool selectOptions(const QString &name, const CommandRecord *command) {
     CurrentFunction = name;
     SelectResult = true;
     SaveParametersPressed = false;
     try {
-        // The first word: the text before the first blank, after leading blanks
-        // and tabs.
-        QString rest = name;
-        const QString first = ParseString(rest, QStringLiteral(" "));
-        for (const char *word : kFirstWords) {
-            if (first != QLatin1String(word)) continue;
-            const auto group = groups().constFind(first);
-            if (group == groups().constEnd()) break;  // the group's area is not part of this build
-            (*group)(name);
-            return SelectResult;
+        if (command == nullptr || command->options == nullptr) {
+            reportFunctionNotFound(name);
+        } else {
+            FormOpts().helpContext = command->help;
+            command->options(name);
         }
-        reportFunctionNotFound(name);
     } catch (const std::exception &failure) {
         ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(kSelectRoutine));
         SelectResult = false;
@@ -174,28 +143,14 @@ bool SelectOptions(const QString &name) {
     return SelectResult;
 }
 
-void SelectEditOptions(const QString &name) {
-    static const QStringList names = {QStringLiteral("Edit Undo"),
-                                      QStringLiteral("Edit Copy"),
-                                      QStringLiteral("Edit Cut"),
-                                      QStringLiteral("Edit Paste"),
-                                      QStringLiteral("Edit Delete")};
-    if (!names.contains(name)) reportFunctionNotFound(name);
-}
+}  // namespace
 
-void SelectCatalogOptions(const QString &name) {
-    static const QStringList names = {QStringLiteral("Catalog Open"),
-                                      QStringLiteral("Catalog Select"),
-                                      QStringLiteral("Catalog Add"),
-                                      QStringLiteral("Catalog Edit"),
-                                      QStringLiteral("Catalog Run")};
-    if (names.contains(name))
-        NotImplemented();
-    else
-        reportFunctionNotFound(name);
-}
+bool SelectOptions(const QString &name) { return selectOptions(name, FindCommand(name)); }
 
-void SelectHelpOptions(const QString &name) {
-    // The Help commands of the main menu do not pass through SelectOptions.
-    reportFunctionNotFound(name);
-}
+bool SelectOptions(const CommandRecord &command) { return selectOptions(QString::fromLatin1(command.name), &command); }
+
+// The Edit commands take no parameters.
+void SelectEditOptions(const QString &) {}
+
+// The catalog commands are not built yet.
+void SelectCatalogOptions(const QString &) { NotImplemented(); }

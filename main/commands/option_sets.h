@@ -1,15 +1,15 @@
-// Option sets as data: for each command, its help topic, whether row 0 must
-// name an existing file, its rows (prompt id, field type, variable), the keys
-// it saves and its own step after the dialog. One routine walks a set; the
-// group procedures look the command up in their tables. SelectOptions picks
-// the group by the command's first word; groups register themselves, so the
-// groups of later areas join the table without touching this one.
+// Option sets as data: for each command, whether row 0 must name an existing
+// file, its rows (prompt id, field type, variable), the keys it saves and its
+// own step after the dialog. One routine walks a set; the group procedures
+// look the command up in their tables. SelectOptions finds the command's
+// record (commands/command_record.h), which names its group and the help
+// topic of its dialog.
 #pragma once
 
-#include "field_types.h"
+#include "commands/command_record.h"
+#include "commands/field_types.h"
 
 #include <QString>
-#include <functional>
 #include <vector>
 
 namespace veldra::commands {
@@ -32,23 +32,21 @@ struct OptionRowDef {
 };
 
 struct OptionSetDef {
-    // Command names with the help topic (the menu item) of each.
-    std::vector<std::pair<const char *, const char *>> names;
+    // The names of the commands that share the set.
+    std::vector<const char *> names;
     bool field1isFile = true;
     std::vector<OptionRowDef> rows;
     std::vector<const char *> savedKeys;
     SetStep step = SetStep::None;
 };
 
-// Runs one set for the current command: help context, first-row flag, rows,
-// GetOptions, the set's own step, and the saving of its keys when
-// ShouldSaveParameters allows (whatever GetOptions returned). Sets
-// SelectResult.
-void runOptionSet(const OptionSetDef &set, const char *helpTopic);
+// Runs one set for the current command: first-row flag, rows, GetOptions,
+// the set's own step, and the saving of its keys when ShouldSaveParameters
+// allows (whatever GetOptions returned). Sets SelectResult.
+void runOptionSet(const OptionSetDef &set);
 
 // The set of a name in a table (exact, case-sensitive); null when none has it.
-// `helpTopic` receives the name's help topic.
-const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name, const char **helpTopic);
+const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name);
 
 // The option sets of the File group.
 const std::vector<OptionSetDef> &fileOptionSets();
@@ -56,31 +54,24 @@ const std::vector<OptionSetDef> &fileOptionSets();
 // The option sets of the Window group.
 const std::vector<OptionSetDef> &windowOptionSets();
 
-// The help context number of a menu item ("MenuFileOpenImage").
-int helpContextOf(const char *menuItem);
-
-// A group procedure: takes the full command name and sets SelectResult.
-using OptionGroup = std::function<void(const QString &name)>;
-
-// Binds the procedure of a first word ("View", "Draw", ...). The File, Edit,
-// Catalog, Help, Process and Window groups are bound from the start. An empty procedure
-// unbinds the word.
-void registerOptionGroup(const QString &firstWord, OptionGroup group);
-
 // Reports text 8363 ("Function not found -") followed by the name with the
 // routine "Options.SelectOptions" and sets SelectResult false.
 void reportFunctionNotFound(const QString &name);
 
 }  // namespace veldra::commands
 
-// Makes name the current command, picks the option set of its first word and
-// lets it gather the values. True when the command is to run; false when it
-// was cancelled, refused or not found.
+// Makes name the current command and lets the option-set group of its record
+// gather the values, with the help topic of its record. True when the
+// command is to run; false when it was cancelled, refused or not found (a
+// name without a record, or whose record names no group, is reported with
+// text 8363 "Function not found -").
 bool SelectOptions(const QString &name);
+
+// The same for a command whose record the caller holds (its handler).
+bool SelectOptions(const CommandRecord &command);
 
 // The group procedures of this area.
 void SelectFileOptions(const QString &name);
 void SelectWindowOptions(const QString &name);
 void SelectEditOptions(const QString &name);
 void SelectCatalogOptions(const QString &name);
-void SelectHelpOptions(const QString &name);

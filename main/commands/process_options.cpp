@@ -1,18 +1,21 @@
 #include "process_options.h"
 
+#include "command_seams.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/settings_store.h"
+#include "core/stored_threshold.h"
 #include "current_command.h"
-#include "command_seams.h"
 #include "get_options.h"
 #include "options_form.h"
 #include "parameter_lookup.h"
 #include "torva_temp_dir.h"
 
+#include <QScopedValueRollback>
 #include <QStringList>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -21,15 +24,6 @@ namespace veldra::commands {
 namespace {
 
 using R = OptionRowDef;
-
-R row(int prompt, OptionTypeCode type, const char *key, const char *list = "") {
-    R r;
-    r.prompt = prompt;
-    r.type = type;
-    r.key = key;
-    r.list = list;
-    return r;
-}
 
 // The marker of the delimiter row, whose items come from the interface
 // language at each call.
@@ -43,7 +37,7 @@ constexpr int kTextInvalidWindow = 8730;    // "Invalid image window coordinates
 constexpr int kTextComma = 4926;
 constexpr int kTextSpace = 4927;
 
-OptionSetDef set(std::vector<std::pair<const char *, const char *>> names, std::vector<R> rows) {
+OptionSetDef set(std::vector<const char *> names, std::vector<R> rows) {
     OptionSetDef s;
     s.names = std::move(names);
     s.field1isFile = false;
@@ -53,189 +47,197 @@ OptionSetDef set(std::vector<std::pair<const char *, const char *>> names, std::
 }
 
 std::vector<OptionSetDef> buildProcessSets() {
-    const std::vector<R> listRows = {row(4600, ListFileType, "ListName"),
-                                     row(kPromptImageToCreate, NoExistFileType, "OutName")};
+    const std::vector<R> listRows = {R{.prompt = 4600, .type = ListFileType, .key = "ListName"},
+                                     R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"}};
     auto listWith = [&](R extra) {
         std::vector<R> rows = listRows;
         rows.push_back(extra);
         return rows;
     };
-    const std::vector<R> statsRows = {row(4600, ListFileType, "ListName"),
-                                      row(4060, ExistFileType, "MapName"),
-                                      row(4710, AnyFileType, "StaName"),
-                                      row(4711, ListType, "StaWidth", "1,3,5,7,9")};
-    const R tempDir = row(4930, StringType, "TorvaTempDir");
-    const R inDat = row(4931, ExistFileType, "TorvaInDatName");
-    const R background = row(4932, ExistFileType, "TorvaRefImgName");
-    const R relation = row(4933, ListType, "TorvaRelation", "P,N");
-    const R pixels = row(4934, ListType, "TorvaNumPixels", "1,5,9,13");
-    const R delimiter = row(4935, ListType, "TorvaDelimiter", kDelimiterList);
-    const R missing = row(4936, StringType, "TorvaMissing");
-    const R outImage = row(4937, NoExistFileType, "TorvaImgName");
-    const R distance = row(4941, RealType, "TorvaDistance");
-    const R radius = row(4942, RealType, "TorvaRadius");
-    const R stations = row(4943, IntegerType, "TorvaNumStations");
-    const R imageType = row(4946, IntegerType, "TorvaImageType");
-    const R slope = row(4947, RealType, "TorvaSlope");
-    const R intercept = row(4948, RealType, "TorvaIntercept");
-    const R ormImage = row(4751, NoExistFileType, "ImgName");
-    const R exportImage = row(4840, ExistFileType, "ImgName");
-    const R exportMap = row(4880, ExistFileType, "MapName");
-    const R ormMap = row(4801, NoExistFileType, "MapName");
+    const std::vector<R> statsRows = {R{.prompt = 4600, .type = ListFileType, .key = "ListName"},
+                                      R{.prompt = 4060, .type = ExistFileType, .key = "MapName"},
+                                      R{.prompt = 4710, .type = AnyFileType, .key = "StaName"},
+                                      R{.prompt = 4711, .type = ListType, .key = "StaWidth", .list = "1,3,5,7,9"}};
+    const R tempDir = R{.prompt = 4930, .type = StringType, .key = "TorvaTempDir"};
+    const R inDat = R{.prompt = 4931, .type = ExistFileType, .key = "TorvaInDatName"};
+    const R background = R{.prompt = 4932, .type = ExistFileType, .key = "TorvaRefImgName"};
+    const R relation = R{.prompt = 4933, .type = ListType, .key = "TorvaRelation", .list = "P,N"};
+    const R pixels = R{.prompt = 4934, .type = ListType, .key = "TorvaNumPixels", .list = "1,5,9,13"};
+    const R delimiter = R{.prompt = 4935, .type = ListType, .key = "TorvaDelimiter", .list = kDelimiterList};
+    const R missing = R{.prompt = 4936, .type = StringType, .key = "TorvaMissing"};
+    const R outImage = R{.prompt = 4937, .type = NoExistFileType, .key = "TorvaImgName"};
+    const R distance = R{.prompt = 4941, .type = RealType, .key = "TorvaDistance"};
+    const R radius = R{.prompt = 4942, .type = RealType, .key = "TorvaRadius"};
+    const R stations = R{.prompt = 4943, .type = IntegerType, .key = "TorvaNumStations"};
+    const R imageType = R{.prompt = 4946, .type = IntegerType, .key = "TorvaImageType"};
+    const R slope = R{.prompt = 4947, .type = RealType, .key = "TorvaSlope"};
+    const R intercept = R{.prompt = 4948, .type = RealType, .key = "TorvaIntercept"};
+    const R ormImage = R{.prompt = 4751, .type = NoExistFileType, .key = "ImgName"};
+    const R exportImage = R{.prompt = 4840, .type = ExistFileType, .key = "ImgName"};
+    const R exportMap = R{.prompt = 4880, .type = ExistFileType, .key = "MapName"};
+    const R ormMap = R{.prompt = 4801, .type = NoExistFileType, .key = "MapName"};
 
     return {
-        set({{"Process Series Max", "MenuProcessSeriesMax"},
-             {"Process Series Min", "MenuProcessSeriesMin"},
-             {"Process Series Avg", "MenuProcessSeriesAvg"},
-             {"Process Series Median", "MenuProcessSeriesMedian"},
-             {"Process Series Range", "MenuProcessSeriesRange"},
-             {"Process Series Count", "MenuProcessSeriesCount"},
-             {"Process Series Stddev", "MenuProcessSeriesStddev"},
-             {"Process Series MaxDate", "MenuProcessSeriesMaxDate"},
-             {"Process Series MinDate", "MenuProcessSeriesMinDate"},
-             {"Process Images Mosaic", "MenuProcessImagesMosaic"}},
+        set({"Process Series Max",
+             "Process Series Min",
+             "Process Series Avg",
+             "Process Series Median",
+             "Process Series Range",
+             "Process Series Count",
+             "Process Series Stddev",
+             "Process Series MaxDate",
+             "Process Series MinDate",
+             "Process Images Mosaic"},
             listRows),
-        set({{"Process Series Sum", "MenuProcessSeriesSum"}, {"Process Series Slope", "MenuProcessSeriesSlope"}},
-            listWith(row(4610, RealType, "Multiplier"))),
-        set({{"Process Series Decloud", "MenuProcessSeriesDecloud"}}, listWith(row(4620, RealType, "Deviation"))),
-        set({{"Process Images Compress", "MenuProcessImagesCompress"}},
-            {row(4640, ExistFileType, "InName"),
-             row(kPromptImageToCreate, NoExistFileType, "OutName"),
-             row(4641, IntegerType, "Compression")}),
-        set({{"Process Images Window", "MenuProcessImagesWindow"}},
-            {row(4650, ExistFileType, "InName"),
-             row(kPromptImageToCreate, NoExistFileType, "OutName"),
-             row(4651, IntegerType, "WinX1"),
-             row(4652, IntegerType, "WinY1"),
-             row(4653, IntegerType, "WinX2"),
-             row(4654, IntegerType, "WinY2")}),
-        set({{"Process Images Filter", "MenuProcessImagesFilter"}},
-            {row(4660, ExistFileType, "InName"),
-             row(4661, NoExistFileType, "OutName"),
-             row(4662, ListType, "FilterWidth", "1,3,5,7,9"),
-             row(4663, ListType, "FilterType", "1,2,3,4")}),
-        set({{"Process Images Difference", "MenuProcessImagesDifference"}},
-            {row(4670, ExistFileType, "InName"),
-             row(4671, ExistFileType, "DifName"),
-             row(kPromptImageToCreate, NoExistFileType, "OutName")}),
-        set({{"Process Images New", "MenuProcessImagesNew"}},
-            {row(kPromptImageToCreate, NoExistFileType, "OutName"),
-             row(4680, IntegerType, "NewWidth"),
-             row(4681, IntegerType, "NewHeight"),
-             row(4682, IntegerType, "NewValue")}),
-        set({{"Process Images Paste", "MenuProcessImagesPaste"}},
-            {row(4690, ExistFileType, "InName"), row(4691, ExistFileType, "OutName")}),
-        set({{"Process Images Map", "MenuProcessImagesMap"}},
-            {row(4060, ExistFileType, "MapName"), row(4700, ExistFileType, "OutName")}),
-        set({{"Process Stats Max", "MenuProcessStats"},
-             {"Process Stats Min", "MenuProcessStats"},
-             {"Process Stats Avg", "MenuProcessStats"},
-             {"Process Stats Median", "MenuProcessStats"},
-             {"Process Stats Range", "MenuProcessStats"},
-             {"Process Stats Count", "MenuProcessStats"},
-             {"Process Stats Stddev", "MenuProcessStats"}},
+        set({"Process Series Sum", "Process Series Slope"},
+            listWith(R{.prompt = 4610, .type = RealType, .key = "Multiplier"})),
+        set({"Process Series Decloud"}, listWith(R{.prompt = 4620, .type = RealType, .key = "Deviation"})),
+        set({"Process Images Compress"},
+            {R{.prompt = 4640, .type = ExistFileType, .key = "InName"},
+             R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"},
+             R{.prompt = 4641, .type = IntegerType, .key = "Compression"}}),
+        set({"Process Images Window"},
+            {R{.prompt = 4650, .type = ExistFileType, .key = "InName"},
+             R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"},
+             R{.prompt = 4651, .type = IntegerType, .key = "WinX1"},
+             R{.prompt = 4652, .type = IntegerType, .key = "WinY1"},
+             R{.prompt = 4653, .type = IntegerType, .key = "WinX2"},
+             R{.prompt = 4654, .type = IntegerType, .key = "WinY2"}}),
+        set({"Process Images Filter"},
+            {R{.prompt = 4660, .type = ExistFileType, .key = "InName"},
+             R{.prompt = 4661, .type = NoExistFileType, .key = "OutName"},
+             R{.prompt = 4662, .type = ListType, .key = "FilterWidth", .list = "1,3,5,7,9"},
+             R{.prompt = 4663, .type = ListType, .key = "FilterType", .list = "1,2,3,4"}}),
+        set({"Process Images Difference"},
+            {R{.prompt = 4670, .type = ExistFileType, .key = "InName"},
+             R{.prompt = 4671, .type = ExistFileType, .key = "DifName"},
+             R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"}}),
+        set({"Process Images New"},
+            {R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"},
+             R{.prompt = 4680, .type = IntegerType, .key = "NewWidth"},
+             R{.prompt = 4681, .type = IntegerType, .key = "NewHeight"},
+             R{.prompt = 4682, .type = IntegerType, .key = "NewValue"}}),
+        set({"Process Images Paste"},
+            {R{.prompt = 4690, .type = ExistFileType, .key = "InName"},
+             R{.prompt = 4691, .type = ExistFileType, .key = "OutName"}}),
+        set({"Process Images Map"},
+            {R{.prompt = 4060, .type = ExistFileType, .key = "MapName"},
+             R{.prompt = 4700, .type = ExistFileType, .key = "OutName"}}),
+        set({"Process Stats Max",
+             "Process Stats Min",
+             "Process Stats Avg",
+             "Process Stats Median",
+             "Process Stats Range",
+             "Process Stats Count",
+             "Process Stats Stddev"},
             statsRows),
-        set({{"Process Threshold", "MenuProcessThreshold"}},
-            {row(4730, IntegerType, "StaLower"),
-             row(4731, IntegerType, "StaUpper"),
-             row(4732, IntegerType, "StaPercent")}),
+        set({"Process Threshold"},
+            {R{.prompt = 4730, .type = IntegerType, .key = "StaLower"},
+             R{.prompt = 4731, .type = IntegerType, .key = "StaUpper"},
+             R{.prompt = 4732, .type = IntegerType, .key = "StaPercent"}}),
         // Header, TORVA, import, export, reprojection.
-        set({{"Process Header Change Value", "menuProcessHeaderChangeValue"}},
-            {row(kPromptImageName, ExistFileType, "ImgName"),
-             row(4720, StringType, "HdrVariableName"),
-             row(4721, StringType, "HdrVariableValue")}),
-        set({{"Process TORVA Automatic A", "MenuProcessTorvaAutomatic"}},
-            {tempDir, inDat, background, relation, pixels, delimiter, missing}),
-        set({{"Process TORVA Automatic B", "MenuProcessTorvaAutomatic"}},
-            {distance, radius, stations, outImage, imageType, slope, intercept}),
-        set({{"Process TORVA Assisted", "MenuProcessTorvaAssisted"}}, {tempDir, inDat, background, outImage, missing}),
-        set({{"Process TORVA Ratio File", "MenuProcessTorvaRatioFile"}},
+        set({"Process Header Change Value"},
+            {R{.prompt = kPromptImageName, .type = ExistFileType, .key = "ImgName"},
+             R{.prompt = 4720, .type = StringType, .key = "HdrVariableName"},
+             R{.prompt = 4721, .type = StringType, .key = "HdrVariableValue"}}),
+        set({"Process TORVA Automatic A"}, {tempDir, inDat, background, relation, pixels, delimiter, missing}),
+        set({"Process TORVA Automatic B"}, {distance, radius, stations, outImage, imageType, slope, intercept}),
+        set({"Process TORVA Assisted"}, {tempDir, inDat, background, outImage, missing}),
+        set({"Process TORVA Ratio File"},
             {inDat,
-             row(4938, NoExistFileType, "TorvaOutDatName"),
+             R{.prompt = 4938, .type = NoExistFileType, .key = "TorvaOutDatName"},
              background,
              relation,
              pixels,
              delimiter,
              missing,
-             row(4939, YesNoType, "TorvaKeepMissing")}),
-        set({{"Process TORVA Grid", "MenuProcessTorvaGrid"}},
-            {row(4940, ExistFileType, "TorvaOutDatName"),
-             row(4928, NoExistFileType, "TorvaGrdName"),
+             R{.prompt = 4939, .type = YesNoType, .key = "TorvaKeepMissing"}}),
+        set({"Process TORVA Grid"},
+            {R{.prompt = 4940, .type = ExistFileType, .key = "TorvaOutDatName"},
+             R{.prompt = 4928, .type = NoExistFileType, .key = "TorvaGrdName"},
              background,
              distance,
              radius,
              stations,
              missing}),
-        set({{"Process TORVA Image", "MenuProcessTorvaImage"}},
-            {row(4929, ExistFileType, "TorvaGrdName"), outImage, background, relation, imageType, slope, intercept}),
-        set({{"Process Import ORB LUTs", "MenuProcessImportOrbLuts"}},
-            {row(4740, ExistFileType, "LutName"),
-             row(4741, AnyFileType, "PalName"),
-             row(4022, NoExistFileType, "ClrName")}),
-        set({{"Process Import Ascii Image", "MenuProcessImportAscii"}},
-            {row(4750, ExistFileType, "AscName"),
+        set({"Process TORVA Image"},
+            {R{.prompt = 4929, .type = ExistFileType, .key = "TorvaGrdName"},
+             outImage,
+             background,
+             relation,
+             imageType,
+             slope,
+             intercept}),
+        set({"Process Import ORB LUTs"},
+            {R{.prompt = 4740, .type = ExistFileType, .key = "LutName"},
+             R{.prompt = 4741, .type = AnyFileType, .key = "PalName"},
+             R{.prompt = 4022, .type = NoExistFileType, .key = "ClrName"}}),
+        set({"Process Import Ascii Image"},
+            {R{.prompt = 4750, .type = ExistFileType, .key = "AscName"},
              ormImage,
-             row(4680, IntegerType, "NewWidth"),
-             row(4681, IntegerType, "NewHeight")}),
-        set({{"Process Import Binary Image", "MenuProcessImportBinary"}},
-            {row(4760, ExistFileType, "BinName"),
+             R{.prompt = 4680, .type = IntegerType, .key = "NewWidth"},
+             R{.prompt = 4681, .type = IntegerType, .key = "NewHeight"}}),
+        set({"Process Import Binary Image"},
+            {R{.prompt = 4760, .type = ExistFileType, .key = "BinName"},
              ormImage,
-             row(4680, IntegerType, "NewWidth"),
-             row(4681, IntegerType, "NewHeight"),
-             row(4761, IntegerType, "ImportHeaderSize"),
-             row(4762, RealType, "ImportScaleFactor"),
-             row(4763, RealType, "ImportOffsetFactor"),
-             row(4764, YesNoType, "ImportSwapBytes")}),
-        set({{"Process Import Erdas Image", "MenuProcessImportErdasImage"}},
-            {row(4770, ExistFileType, "ErdName"),
-             row(kPromptImageToCreate, NoExistFileType, "ImgName"),
-             row(4051, IntegerType, "ErdasRedBand"),
-             row(4052, IntegerType, "ErdasGrnBand"),
-             row(4053, IntegerType, "ErdasBluBand")}),
-        set({{"Process Import Erdas Trailer", "MenuProcessImportErdasTrailer"}},
-            {row(4780, ExistFileType, "TrlName"), row(4781, NoExistFileType, "ClrName")}),
-        set({{"Process Import Idrisi Image", "MenuProcessImportIdrisiImage"}},
-            {row(4790, ExistFileType, "IdrName"), ormImage}),
-        set({{"Process Import Idrisi Vector", "MenuProcessImportIdrisiVector"}},
-            {row(4800, ExistFileType, "VecName"), ormMap}),
-        set({{"Process Import Idrisi Palette", "MenuProcessImportIdrisiPalette"}},
-            {row(4810, ExistFileType, "IdrisiPalette"), row(4781, NoExistFileType, "ClrName")}),
+             R{.prompt = 4680, .type = IntegerType, .key = "NewWidth"},
+             R{.prompt = 4681, .type = IntegerType, .key = "NewHeight"},
+             R{.prompt = 4761, .type = IntegerType, .key = "ImportHeaderSize"},
+             R{.prompt = 4762, .type = RealType, .key = "ImportScaleFactor"},
+             R{.prompt = 4763, .type = RealType, .key = "ImportOffsetFactor"},
+             R{.prompt = 4764, .type = YesNoType, .key = "ImportSwapBytes"}}),
+        set({"Process Import Erdas Image"},
+            {R{.prompt = 4770, .type = ExistFileType, .key = "ErdName"},
+             R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "ImgName"},
+             R{.prompt = 4051, .type = IntegerType, .key = "ErdasRedBand"},
+             R{.prompt = 4052, .type = IntegerType, .key = "ErdasGrnBand"},
+             R{.prompt = 4053, .type = IntegerType, .key = "ErdasBluBand"}}),
+        set({"Process Import Erdas Trailer"},
+            {R{.prompt = 4780, .type = ExistFileType, .key = "TrlName"},
+             R{.prompt = 4781, .type = NoExistFileType, .key = "ClrName"}}),
+        set({"Process Import Idrisi Image"}, {R{.prompt = 4790, .type = ExistFileType, .key = "IdrName"}, ormImage}),
+        set({"Process Import Idrisi Vector"}, {R{.prompt = 4800, .type = ExistFileType, .key = "VecName"}, ormMap}),
+        set({"Process Import Idrisi Palette"},
+            {R{.prompt = 4810, .type = ExistFileType, .key = "IdrisiPalette"},
+             R{.prompt = 4781, .type = NoExistFileType, .key = "ClrName"}}),
         // The processing library reads the reference image whose header places
         // the plot before the length, so the set asks for it in that place.
-        set({{"Process Import Surfer Plot", "MenuProcessImportSurferPlot"}},
-            {row(4820, ExistFileType, "PltName"),
+        set({"Process Import Surfer Plot"},
+            {R{.prompt = 4820, .type = ExistFileType, .key = "PltName"},
              ormMap,
-             row(4921, ExistFileType, "RefName"),
-             row(4821, RealType, "PltLength")}),
-        set({{"Process Import Surfer Grid", "MenuProcessImportSurferGrid"}},
-            {row(4830, ExistFileType, "GrdName"), ormImage}),
-        set({{"Process Import ArcView Shape", "MenuProcessImportArcViewShape"}},
-            {row(4080, ExistFileType, "ShpName"),
+             R{.prompt = 4921, .type = ExistFileType, .key = "RefName"},
+             R{.prompt = 4821, .type = RealType, .key = "PltLength"}}),
+        set({"Process Import Surfer Grid"}, {R{.prompt = 4830, .type = ExistFileType, .key = "GrdName"}, ormImage}),
+        set({"Process Import ArcView Shape"},
+            {R{.prompt = 4080, .type = ExistFileType, .key = "ShpName"},
              ormMap,
-             row(4831, StringType, "ShpPrimary"),
-             row(4832, StringType, "ShpSecondary")}),
-        set({{"Process Export Ascii Image", "MenuProcessExportAscii"}},
-            {exportImage, row(4841, NoExistFileType, "AscName")}),
-        set({{"Process Export Binary Image", "MenuProcessExportBinary"}},
-            {exportImage, row(4850, NoExistFileType, "BinName")}),
-        set({{"Process Export Erdas Image", "MenuProcessExportErdasImage"}},
-            {exportImage, row(4860, NoExistFileType, "ErdName")}),
-        set({{"Process Export Idrisi Image", "MenuProcessExportIdrisiImage"}},
-            {exportImage, row(4870, NoExistFileType, "IdrName")}),
-        set({{"Process Export Idrisi Vector", "MenuProcessExportIdrisiVector"}},
-            {exportMap, row(4881, NoExistFileType, "VecName")}),
-        set({{"Process Export Idrisi Palette", "MenuProcessExportIdrisiPalette"}},
-            {row(4890, ExistFileType, "ClrName"), row(4891, NoExistFileType, "IdrisiPalette")}),
-        set({{"Process Export Surfer Grid", "MenuProcessExportSurferGrid"}},
-            {exportImage, row(4900, NoExistFileType, "GrdName")}),
-        set({{"Process Export Surfer Blank", "MenuProcessExportSurferBlank"}},
-            {exportMap, row(4910, NoExistFileType, "BlnName"), row(4911, ExistFileType, "ImgName")}),
-        set({{"Process Export ArcView Shape", "MenuProcessExportArcViewShape"}},
-            {exportMap, row(4080, NoExistFileType, "ShpName")}),
-        set({{"Process Reproject", "MenuProcessReproject"}},
-            {row(4920, ExistFileType, "InName"),
-             row(4921, ExistFileType, "RefName"),
-             row(4601, NoExistFileType, "OutName")}),
+             R{.prompt = 4831, .type = StringType, .key = "ShpPrimary"},
+             R{.prompt = 4832, .type = StringType, .key = "ShpSecondary"}}),
+        set({"Process Export Ascii Image"},
+            {exportImage, R{.prompt = 4841, .type = NoExistFileType, .key = "AscName"}}),
+        set({"Process Export Binary Image"},
+            {exportImage, R{.prompt = 4850, .type = NoExistFileType, .key = "BinName"}}),
+        set({"Process Export Erdas Image"},
+            {exportImage, R{.prompt = 4860, .type = NoExistFileType, .key = "ErdName"}}),
+        set({"Process Export Idrisi Image"},
+            {exportImage, R{.prompt = 4870, .type = NoExistFileType, .key = "IdrName"}}),
+        set({"Process Export Idrisi Vector"},
+            {exportMap, R{.prompt = 4881, .type = NoExistFileType, .key = "VecName"}}),
+        set({"Process Export Idrisi Palette"},
+            {R{.prompt = 4890, .type = ExistFileType, .key = "ClrName"},
+             R{.prompt = 4891, .type = NoExistFileType, .key = "IdrisiPalette"}}),
+        set({"Process Export Surfer Grid"},
+            {exportImage, R{.prompt = 4900, .type = NoExistFileType, .key = "GrdName"}}),
+        set({"Process Export Surfer Blank"},
+            {exportMap,
+             R{.prompt = 4910, .type = NoExistFileType, .key = "BlnName"},
+             R{.prompt = 4911, .type = ExistFileType, .key = "ImgName"}}),
+        set({"Process Export ArcView Shape"},
+            {exportMap, R{.prompt = 4080, .type = NoExistFileType, .key = "ShpName"}}),
+        set({"Process Reproject"},
+            {R{.prompt = 4920, .type = ExistFileType, .key = "InName"},
+             R{.prompt = 4921, .type = ExistFileType, .key = "RefName"},
+             R{.prompt = 4601, .type = NoExistFileType, .key = "OutName"}}),
     };
 }
 
@@ -312,8 +314,7 @@ OptionSetDef withLanguageLists(const OptionSetDef &optionSet, std::string &stora
 // neither recorded nor saved, and the variables get their earlier values
 // back, so that the thresholds the start-up hands to the processing library
 // never hold a value out of range.
-void thresholdSet(const OptionSetDef &optionSet, const char *topic) {
-    FormOpts().helpContext = helpContextOf(topic);
+void thresholdSet(const OptionSetDef &optionSet) {
     ParamSlots values = dummySlots();
     int16_t *numbers[3] = {};
     int16_t before[3] = {};
@@ -325,63 +326,50 @@ void thresholdSet(const OptionSetDef &optionSet, const char *topic) {
             int(k), GetText(qint16(optionSet.rows[k].prompt)), values[k], optionSet.rows[k].type, QString());
     }
     const int16_t entry = BatchMode;
-    if (entry == 1) BatchMode = 0;
     int16_t n = 3;
-    try {
+    {
+        // A recording records the line below, once the values pass their
+        // checks: the dialog itself records nothing.
+        std::optional<QScopedValueRollback<qint16>> notRecording;
+        if (entry == kBatchRecording) notRecording.emplace(BatchMode, kBatchIdle);
         SelectResult = GetOptions(n, values);
-    } catch (...) {
-        if (entry == 1) BatchMode = entry;
-        throw;
     }
-    if (entry == 1) BatchMode = entry;
     if (!SelectResult) return;
 
     const int16_t lower = *numbers[0], upper = *numbers[1], percent = *numbers[2];
-    int failure = 0;
-    if (lower < 0 || lower > 255)
-        failure = 8591;
-    else if (upper < 0 || upper > 255)
-        failure = 8592;
-    else if (percent < 0 || percent > 100)
-        failure = 8593;
-    else if (lower > upper)
-        failure = 8594;
+    const qint16 failure = ThresholdCheck(lower, upper, percent);
     if (failure != 0) {
         for (std::size_t k = 0; k < 3; ++k) *numbers[k] = before[k];
         SelectResult = false;
         ErrorMessage(GetText(qint16(failure)));
         return;
     }
-    if (entry == 1) recordBatchCommand(CurrentFunction, n, values);
+    if (entry == kBatchRecording) recordBatchCommand(CurrentFunction, n, values);
     if (ShouldSaveParameters())
         for (const char *key : optionSet.savedKeys)
             SaveParameter(QString::fromLatin1(key), paramText(variableOfKey(key)));
 }
 
 void headerEditSet() {
-    FormOpts().helpContext = helpContextOf("menuProcessHeaderEdit");
     QString &ImgName = variable<QString>("ImgName");
     QString prefilled = ImgName;
     if (activeWindowFilename)
         if (const std::optional<QString> file = activeWindowFilename()) prefilled = *file;
     SetupOptionField(0, GetText(kPromptImageName), &prefilled, ExistFileType, QString());
-    const int16_t entry = BatchMode;
-    if (entry == 1) BatchMode = 0;
     ParamSlots rowValues = dummySlots();
     rowValues[0] = &ImgName;
     int16_t n = 1;
-    try {
+    {
+        // The question is never recorded.
+        const QScopedValueRollback<qint16> restore(BatchMode);
+        if (BatchMode == kBatchRecording) BatchMode = kBatchIdle;
         SelectResult = GetOptions(n, rowValues);
-    } catch (...) {
-        BatchMode = entry;
-        throw;
     }
-    BatchMode = entry;
     if (ShouldSaveParameters()) SaveParameter(QStringLiteral("ImgName"), ImgName);
 }
 
 void algebraSet() {
-    if (BatchMode == 2) {
+    if (BatchMode == kBatchPlaying) {
         splitBatchLine();
         SelectResult = true;
         return;
@@ -397,18 +385,14 @@ void algebraSet() {
     }
     const int16_t entry = BatchMode;
     QString rest;
-    if (entry == 8) {
+    if (entry == kBatchDebugging) {
         splitBatchLine();
         rest = afterValues(CurrentParameters, 2);
     }
-    if (entry == 1) BatchMode = 0;
+    // The dialogs record nothing; the whole line is appended below.
+    const QScopedValueRollback<qint16> restore(BatchMode);
+    if (entry == kBatchRecording) BatchMode = kBatchIdle;
 
-    struct Restore {
-        int16_t entry;
-        ~Restore() { BatchMode = entry; }
-    } restore{entry};
-
-    FormOpts().helpContext = helpContextOf("MenuProcessImagesAlgebra");
     QString &AlgebraEquation = variable<QString>("AlgebraEquation");
     QString &OutName = variable<QString>("OutName");
     QStringList &names = **algebraNames;
@@ -427,7 +411,7 @@ void algebraSet() {
         SaveParameter(QStringLiteral("OutName"), OutName);
     }
 
-    if (SelectResult && BatchMode != 8) {
+    if (SelectResult && BatchMode != kBatchDebugging) {
         QString text = CurrentParameters;
         int32_t position = 1;
         QStringList variableNames;
@@ -440,31 +424,26 @@ void algebraSet() {
                 const qsizetype k = variableNames.size();
                 while (names.size() <= k) names.append(names.last());
                 SetupOptionField(0, GetText(kPromptVariableFile) + name, &names[k], ExistFileType, QString());
-                const QString command = CurrentFunction;
-                CurrentFunction = AlgebraEquation;
                 ParamSlots fileSlot = dummySlots();
                 fileSlot[0] = &names[k];
                 int16_t one = 1;
-                try {
+                {
+                    // The file dialog is titled with the equation.
+                    const QScopedValueRollback<QString> title(CurrentFunction, AlgebraEquation);
                     SelectResult = GetOptions(one, fileSlot);
-                } catch (...) {
-                    CurrentFunction = command;
-                    throw;
                 }
-                CurrentFunction = command;
                 if (ShouldSaveParameters()) SaveParameter(QStringLiteral("AlgebraName"), names[k]);
                 if (SelectResult) text += QLatin1Char(',') + name + QLatin1Char(',') + names[k];
             }
         } while (position < AlgebraEquation.size() && !name.isEmpty() && position > 0 && SelectResult);
         CurrentParameters = text;
-        if (SelectResult && entry == 1) {
-            BatchMode = 1;
+        if (SelectResult && entry == kBatchRecording) {
+            BatchMode = kBatchRecording;
             if (batchLineAppender)
                 batchLineAppender(CurrentFunction + QStringLiteral(", \"") + CurrentParameters + QLatin1Char('"'));
         }
     }
-    BatchMode = entry;
-    if (entry == 8 && !rest.isEmpty()) CurrentParameters += QLatin1Char(',') + rest;
+    if (entry == kBatchDebugging && !rest.isEmpty()) CurrentParameters += QLatin1Char(',') + rest;
 }
 
 }  // namespace
@@ -488,19 +467,18 @@ void SelectProcessOptions(const QString &name) {
         headerEditSet();
         return;
     }
-    const char *topic = nullptr;
-    const OptionSetDef *optionSet = findOptionSet(processOptionSets(), name, &topic);
+    const OptionSetDef *optionSet = findOptionSet(processOptionSets(), name);
     if (optionSet == nullptr) {
         reportFunctionNotFound(name);
         return;
     }
     if (name == QLatin1String("Process Threshold")) {
-        thresholdSet(*optionSet, topic);
+        thresholdSet(*optionSet);
         return;
     }
     std::string listStorage;
     const OptionSetDef run = withLanguageLists(*optionSet, listStorage);
-    runOptionSet(run, topic);
+    runOptionSet(run);
     if (name == QLatin1String("Process Images Window")) checkImageWindow();
     if (name == QLatin1String("Process TORVA Automatic B")) endTempDirectory();
 }

@@ -3,9 +3,9 @@
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
-#include "core/text_fallback.h"
 #include "core/preferences.h"
 #include "core/settings_store.h"
+#include "core/text_fallback.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -3,8 +3,9 @@
 //
 // Both are loaded at start-up from the program's own directory by their full
 // path, kept loaded while the program runs, and released at shutdown (or by
-// "File Exit"). Every call into a library goes to the copy loaded here: the
-// callers bind a function by its exported name through Resolve.
+// "File Exit"). Every call into a library goes to the copy loaded here: one
+// unit per library binds its exports by name through Resolve
+// (core/mvp5_calls.h, display/mvd5_calls.h).
 //
 // Release happens once per load: a library that is not loaded is left alone,
 // and a release never takes away references that other code holds.

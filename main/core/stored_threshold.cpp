@@ -1,35 +1,53 @@
 #include "core/stored_threshold.h"
 
 #include "core/error_reporter.h"
-#include "core/language.h"
-#include "core/text_fallback.h"
+#include "core/mvp5_calls.h"
 #include "core/parameters.h"
+#include "core/text_fallback.h"
 
 namespace {
 
-struct ThresholdCheck {
-    bool (*fails)();
+// The messages of the checks, with their English wording for a string
+// table that lacks them.
+struct ThresholdMessage {
     qint16 textId;
     const char *english;
 };
-
-// The checks of the "Process Threshold" command, in its order.
-const ThresholdCheck kChecks[] = {
-    {[] { return StaLower < 0 || StaLower > 255; }, 8591, "Lower threshold is out of range (0-255)"},
-    {[] { return StaUpper < 0 || StaUpper > 255; }, 8592, "Upper threshold is out of range (0-255)"},
-    {[] { return StaPercent < 0 || StaPercent > 100; }, 8593, "Stats percentage is out of range (0-100)"},
-    {[] { return StaLower > StaUpper; }, 8594, "Lower threshold must be lower than upper threshold"},
+constexpr ThresholdMessage kMessages[] = {
+    {8591, "Lower threshold is out of range (0-255)"},
+    {8592, "Upper threshold is out of range (0-255)"},
+    {8593, "Stats percentage is out of range (0-100)"},
+    {8594, "Lower threshold must be lower than upper threshold"},
 };
 
 }  // namespace
 
+qint16 ThresholdCheck(qint16 lower, qint16 upper, qint16 percent) {
+    if (lower < 0 || lower > 255) return 8591;
+    if (upper < 0 || upper > 255) return 8592;
+    if (percent < 0 || percent > 100) return 8593;
+    if (lower > upper) return 8594;
+    return 0;
+}
+
+ThresholdEngine LoadedThresholdEngine() {
+    ThresholdEngine engine;
+    engine.processFunction = Mvp5Function;
+    engine.getDllError = [](QString &message, QString &routine) {
+        const Mvp5Error error = Mvp5PendingError();
+        message = error.message;
+        routine = error.routine;
+    };
+    return engine;
+}
+
 void ApplyStoredThreshold(const ThresholdEngine &engine) {
     if (StaLower == 0 && StaUpper == 0 && StaPercent == 50) return;
-    for (const ThresholdCheck &check : kChecks) {
-        if (check.fails()) {
-            ErrorMessage(GetTextOr(check.textId, check.english), QStringLiteral("Params.ApplyStoredThreshold"));
-            return;
-        }
+    if (const qint16 failure = ThresholdCheck(StaLower, StaUpper, StaPercent)) {
+        for (const ThresholdMessage &m : kMessages)
+            if (m.textId == failure)
+                ErrorMessage(GetTextOr(m.textId, m.english), QStringLiteral("Params.ApplyStoredThreshold"));
+        return;
     }
     const QString parameters =
         QString::number(StaLower) + u',' + QString::number(StaUpper) + u',' + QString::number(StaPercent);

@@ -3,11 +3,12 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <functional>
 
 // The two calls of the processing library that this needs, as function
-// objects so the core does not load the library itself.
+// objects so that tests put stand-ins in their place.
 struct ThresholdEngine {
     // ProcessFunction: 1 when the command ran, 0 when an error is pending.
     std::function<int(const QString &name, const QString &parameters)> processFunction;
@@ -16,10 +17,19 @@ struct ThresholdEngine {
     std::function<void(QString &message, QString &routine)> getDllError;
 };
 
-// When StaLower, StaUpper and StaPercent are not 0, 0 and 50: checks them as
-// the "Process Threshold" command does (both thresholds 0..255, the
-// percentage 0..100, lower not above upper) and reports the first failing
-// check with "Params.ApplyStoredThreshold" without sending anything; else
+// The one range check of the thresholds, which the "Process Threshold"
+// dialog and the start-up both make: the text id of the first check the
+// values fail (8591 lower threshold outside 0..255, 8592 upper threshold
+// outside 0..255, 8593 percentage outside 0..100, 8594 lower above upper),
+// or 0 when they pass.
+qint16 ThresholdCheck(qint16 lower, qint16 upper, qint16 percent);
+
+// The two calls bound to the processing library that the program loaded.
+ThresholdEngine LoadedThresholdEngine();
+
+// When StaLower, StaUpper and StaPercent are not 0, 0 and 50: checks them
+// with ThresholdCheck and reports a failing check with
+// "Params.ApplyStoredThreshold" without sending anything; else
 // sends "Process Threshold" with "lower,upper,percent". A refusal is fetched
 // from the library at once and reported with its own message and routine, so
 // no stale error is left pending for the next command.

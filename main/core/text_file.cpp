@@ -5,11 +5,19 @@
 
 #include <QStringDecoder>
 
+#include <cstring>
+
 QString decodeTextLine(const QByteArray &bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
     if (!utf8.hasError()) return text;
     return QString::fromLatin1(bytes);
+}
+
+QString decodeTextBuffer(const char *text, std::size_t size) {
+    const void *end = std::memchr(text, '\0', size);
+    const std::size_t length = end ? std::size_t(static_cast<const char *>(end) - text) : size;
+    return decodeTextLine(QByteArray(text, qsizetype(length)));
 }
 
 bool TextFileIn::open(const QString &path) {

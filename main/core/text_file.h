@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include <cstddef>
+
 class TextFileIn {
 public:
     TextFileIn() = default;
@@ -33,6 +35,10 @@ private:
 
 // Decodes one line's bytes: UTF-8 when valid, else Latin-1.
 QString decodeTextLine(const QByteArray &bytes);
+
+// Decodes a text that a library wrote into a buffer of `size` bytes, as a
+// line: up to its first NUL, or the whole buffer without one.
+QString decodeTextBuffer(const char *text, std::size_t size);
 
 // Opens `path` into `file` for reading text. On failure reports the reason
 // with the label "Routines.FileOpen" and returns false.

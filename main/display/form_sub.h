@@ -96,7 +96,7 @@ public:
     QRect boxClip;
     bool boxClipVisible = false;
 
-    // --- Fields used by the executor and the later display routines -------
+    // --- Fields used by the executor and the display routines not built yet --
     QString WindowLabel;
     bool ActivatedOnce = false;
     bool Replaying = false;

@@ -15,6 +15,7 @@
 #include "commands/split_params.h"
 
 #include <QCoreApplication>
+#include <QScopedValueRollback>
 
 #include <array>
 #include <exception>
@@ -87,25 +88,25 @@ void FormSub::RedrawWindow() {
 
 void FormSub::replayList() {
     Replaying = true;
-    const QString savedFunction = CurrentFunction;
-    const QString savedParameters = CurrentParameters;
     const QStringList items = ListFunctions;
     const qint32 failuresBefore = DisplayFailures();
     bool complete = true;
-    for (const QString &item : items) {
-        QString name;
-        QString parameters;
-        if (!SplitCommandListItem(item, name, parameters)) {
-            complete = false;
-            break;
+    {
+        const QScopedValueRollback<QString> function(CurrentFunction);
+        const QScopedValueRollback<QString> parameters(CurrentParameters);
+        for (const QString &item : items) {
+            QString name;
+            QString itemParameters;
+            if (!SplitCommandListItem(item, name, itemParameters)) {
+                complete = false;
+                break;
+            }
+            CurrentFunction = name;
+            CurrentParameters = itemParameters;
+            RunFunction();
+            QCoreApplication::processEvents();
         }
-        CurrentFunction = name;
-        CurrentParameters = parameters;
-        RunFunction();
-        QCoreApplication::processEvents();
     }
-    CurrentFunction = savedFunction;
-    CurrentParameters = savedParameters;
     Replaying = false;
     // A picture drawn with a failure (a file missing, an engine error) is
     // drawn afresh next time.
@@ -143,18 +144,18 @@ bool FormSub::replayFromSnapshot() {
     ClearStatusPanels();
     EnableLegendMenu = false;
     // The parameter variables follow the list as a replay leaves them.
-    const QString savedFunction = CurrentFunction;
-    const QString savedParameters = CurrentParameters;
-    for (const QString &item : std::as_const(ListFunctions)) {
-        QString name;
-        QString parameters;
-        if (!SplitCommandListItem(item, name, parameters)) break;
-        CurrentFunction = name;
-        CurrentParameters = parameters;
-        GetOptionsParameters(name);
+    {
+        const QScopedValueRollback<QString> function(CurrentFunction);
+        const QScopedValueRollback<QString> parameters(CurrentParameters);
+        for (const QString &item : std::as_const(ListFunctions)) {
+            QString name;
+            QString itemParameters;
+            if (!SplitCommandListItem(item, name, itemParameters)) break;
+            CurrentFunction = name;
+            CurrentParameters = itemParameters;
+            GetOptionsParameters(name);
+        }
     }
-    CurrentFunction = savedFunction;
-    CurrentParameters = savedParameters;
     ImgX1 = snapshot_.imageWindow[0];
     ImgY1 = snapshot_.imageWindow[1];
     ImgX2 = snapshot_.imageWindow[2];
@@ -167,8 +168,8 @@ bool FormSub::replayFromSnapshot() {
 // Queries of the command list
 
 QString FormSub::walkList(bool colourTable) {
-    const QString savedFunction = CurrentFunction;
-    const QString savedParameters = CurrentParameters;
+    const QScopedValueRollback<QString> function(CurrentFunction);
+    const QScopedValueRollback<QString> parameters(CurrentParameters);
     QString result;
     for (const QString &item : std::as_const(ListFunctions)) {
         QString rest = item;
@@ -193,8 +194,6 @@ QString FormSub::walkList(bool colourTable) {
             ImgY2 = QString::number(window[3]);
         }
     }
-    CurrentFunction = savedFunction;
-    CurrentParameters = savedParameters;
     return result;
 }
 

@@ -1,5 +1,6 @@
 #include "display/mvd_dll.h"
 
+#include "display/class_table.h"
 #include "display/mvd5_calls.h"
 #include "display/palette16.h"
 #include "display/picture_box.h"
@@ -12,8 +13,6 @@
 #include "core/parameters.h"
 #include "core/status_panels.h"
 #include "core/text_file.h"
-
-#include "formats/colour_table.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -341,14 +340,14 @@ void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &
         if (names.size() < values.size()) throw std::runtime_error("Subscript out of range");
         QCoreApplication::processEvents();
         for (qsizetype i = 0; i < values.size(); ++i) {
-            std::string error;
-            const int32_t colour = engine::DataColorSelect(engine::SharedClassTable(), values[i], &error);
-            if (!error.empty())
-                fail(QString::fromStdString(error),
+            QString error;
+            const int32_t colour = DataColorSelect(values[i], &error);
+            if (!error.isEmpty())
+                fail(error,
                      QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
                                          qsizetype(engine::kDataColorSelectRoutine.size())));
             Mvd5Canvas *canvas = picture.Canvas();
-            MVD5(DisplayWindowFillFeature)(&canvas->picture, names[i].toLocal8Bit().constData(), style, colour);
+            MVD5(DisplayWindowFillFeature)(&canvas->picture, Mvd5Bytes(names[i]).constData(), style, colour);
             noteEngineOutcome();
             picture.update();
             QCoreApplication::processEvents();
@@ -368,13 +367,12 @@ QString SelectCurrentFeature(PictureBox &picture, float x, float y, const QStrin
         // Marks go to the screen overlay only: the next redraw drops them.
         Mvd5Canvas *canvas = picture.Canvas();
         for (const QString &name : SelectedFeatures.split(u','))
-            MVD5(DisplayWindowMarkFeature)(&canvas->screen, name.toLocal8Bit().constData(), kUnmark);
+            MVD5(DisplayWindowMarkFeature)(&canvas->screen, Mvd5Bytes(name).constData(), kUnmark);
         std::array<char, kFeatureListSize + 1> buffer{};
         MVD5(DisplayWindowSelectFeature)(truncatedCoordinate(x), truncatedCoordinate(y), buffer.data(), buffer.size());
-        const QString list = QString::fromLocal8Bit(buffer.data());
+        const QString list = Mvd5Text(buffer.data(), buffer.size());
         for (const QString &name : list.split(u','))
-            if (!name.isEmpty())
-                MVD5(DisplayWindowMarkFeature)(&canvas->screen, name.toLocal8Bit().constData(), kMarkRed);
+            if (!name.isEmpty()) MVD5(DisplayWindowMarkFeature)(&canvas->screen, Mvd5Bytes(name).constData(), kMarkRed);
         picture.update();
         StatusFeature(list, names, values, static_cast<qint16>(std::min<qint32>(count, 32767)));
         SelectedFeatures = list;
@@ -391,7 +389,7 @@ void DisplayError() {
         std::array<char, MVD5_TEXT_SIZE> message{};
         std::array<char, MVD5_TEXT_SIZE> routine{};
         MVD5(mvdGetError)(message.data(), message.size(), routine.data(), routine.size());
-        fail(QString::fromUtf8(message.data()), QString::fromUtf8(routine.data()));
+        fail(Mvd5Text(message.data(), message.size()), Mvd5Text(routine.data(), routine.size()));
     } catch (const std::exception &e) {
         report(e, "mvd_dll.DisplayError");
     }

@@ -1,11 +1,13 @@
 #include "projects/form_process.h"
 
+#include "core/mvp5_calls.h"
+
+#include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/settings_store.h"
-#include "commands/current_command.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -17,6 +19,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cstring>
 #include <exception>
 
 namespace {
@@ -49,8 +52,8 @@ void sinkStatus(void *, const Mvp5StatusDraw *draw) {
 }
 void sinkPump(void *) { QCoreApplication::processEvents(); }
 void sinkMessage(void *, const char *title, const char *text) {
-    ShowMessage(QString::fromLocal8Bit(title),
-                QString::fromLocal8Bit(text),
+    ShowMessage(Mvp5Text(title, std::strlen(title)),
+                Mvp5Text(text, std::strlen(text)),
                 QByteArray(title) == "ERROR" ? MessageIcon::Warning : MessageIcon::None);
 }
 
@@ -100,7 +103,7 @@ void ProgressBox::DrawProgress(const Mvp5ProgressDraw &draw) {
     p.fillRect(r, colourOf(draw.fill));
     p.setPen(colourOf(draw.outline));
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    const QString text = QString::fromLatin1(draw.text);
+    const QString text = Mvp5Text(draw.text, sizeof draw.text);
     const QFontMetrics metrics(font());
     const int width = metrics.horizontalAdvance(text);
     const QRect textRect(draw.text_x - width / 2, draw.text_y, width, metrics.height());
@@ -116,7 +119,7 @@ void ProgressBox::DrawStatus(const Mvp5StatusDraw &draw) {
     p.setFont(font());
     p.fillRect(rectOf(draw.rect), colourOf(draw.fill));
     p.setPen(colourOf(draw.text_colour));
-    const QString text = QString::fromLatin1(draw.text);
+    const QString text = Mvp5Text(draw.text, sizeof draw.text);
     p.drawText(QPoint(draw.text_x, draw.text_y + QFontMetrics(font()).ascent()), text);
     shownText_ = text;
     update();
@@ -223,8 +226,8 @@ void FormProcess::run() {
 
         // The command, converted from the shared strings just before the
         // call; the shared strings keep their values.
-        const QByteArray name = CurrentFunction.toLocal8Bit();
-        const QByteArray parameters = CurrentParameters.toLocal8Bit();
+        const QByteArray name = Mvp5Bytes(CurrentFunction);
+        const QByteArray parameters = Mvp5Bytes(CurrentParameters);
         const int32_t result = engine_.Function(name.constData(), parameters.constData());
         const bool ok = (result & 0xffff) != 0;
         if (!self) return;

@@ -1,13 +1,13 @@
 #include "projects/torva_runner.h"
 
+#include "commands/current_command.h"
+#include "commands/torva_temp_dir.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/string_table.h"
-#include "commands/current_command.h"
-#include "commands/torva_temp_dir.h"
 #include "projects/ucal32_calls.h"
 
 #include <QApplication>
@@ -179,8 +179,7 @@ QString DelimiterOf(const QString &delimiter) {
 }
 
 QString KeepMissingOf(const QString &keepMissing) {
-    return keepMissing.compare(GetText(kTextYes), Qt::CaseInsensitive) == 0 ? QStringLiteral("Y")
-                                                                          : QStringLiteral("F");
+    return keepMissing.compare(GetText(kTextYes), Qt::CaseInsensitive) == 0 ? QStringLiteral("Y") : QStringLiteral("F");
 }
 
 int32_t LanguageIndexOf(const QString &langName) {

@@ -6,21 +6,15 @@
 #include "batch/batch_seams.h"
 
 #include "core/batch_state.h"
+#include "core/mvp5_calls.h"
+#include "display/mvd5_calls.h"
 #include "shell/form_main.h"
-#include "core/program_libraries.h"
-#include "mvd5.h"
-#include "mvp5.h"
 
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
 
 namespace {
-
-template <class Function>
-Function resolve(ProgramLibrary &library, const char *symbol) {
-    return reinterpret_cast<Function>(library.Resolve(symbol));
-}
 
 void enable(FormMain &form, std::initializer_list<const char *> items, const std::optional<bool> &state) {
     if (!state) return;
@@ -40,38 +34,31 @@ void applyMenuItems(FormMain &form, const BatchMenuItems &items) {
     enable(form, {"MenuBatchForEnd"}, items.forEnd);
 }
 
-BatchSeams programSeams(FormMain &form, std::function<bool(const QString &)> runMenuCommand) {
+}  // namespace
+
+BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &name)> runMenuCommand) {
     BatchSeams seams;
     seams.runMenuCommand = std::move(runMenuCommand);
     seams.evaluate = [](QString &expression, float &result) {
-        const auto call = resolve<int32_t (*)(const char *, float *)>(DisplayLibrary(), "ExpressionStr");
-        if (!call) return false;
-        const QByteArray text = expression.toLatin1();
-        return (call(text.constData(), &result) & 0xFFFF) != 0;
+        const auto call = MVD5_IF_BOUND(ExpressionStr);
+        return call && (call(Mvd5Bytes(expression).constData(), &result) & 0xFFFF) != 0;
     };
     seams.displayCancelled = [] {
-        const auto call = resolve<int32_t (*)()>(DisplayLibrary(), "DisplayRunAwayCalled");
+        const auto call = MVD5_IF_BOUND(DisplayRunAwayCalled);
         return call && (call() & 0xFFFF) != 0;
     };
     seams.processCancelled = [] {
-        const auto call = resolve<int32_t (*)()>(ProcessLibrary(), "ProcessRunAwayCalled");
+        const auto call = MVP5(ProcessRunAwayCalled);
         return call && (call() & 0xFFFF) != 0;
     };
     seams.headerSave = [](const ImageHeader &header, const QString &fileName) {
-        const auto call =
-            resolve<int32_t (*)(const ImageHeader *, const char *)>(ProcessLibrary(), "ProcessHeaderSave");
-        if (!call) return 0;
-        const QByteArray name = fileName.toUtf8();
-        return int(call(&header, name.constData()));
+        const auto call = MVP5(ProcessHeaderSave);
+        return call ? int(call(&header, Mvp5Bytes(fileName).constData())) : 0;
     };
     seams.pendingError = [](QString &message, QString &routine) {
-        const auto call = resolve<void (*)(char *, size_t, char *, size_t)>(ProcessLibrary(), "ProcessGetDllError");
-        if (!call) return;
-        char text[MVP5_TEXT_SIZE] = {};
-        char label[MVP5_TEXT_SIZE] = {};
-        call(text, sizeof text, label, sizeof label);
-        message = QString::fromUtf8(text);
-        routine = QString::fromUtf8(label);
+        const Mvp5Error error = Mvp5PendingError();
+        message = error.message;
+        routine = error.routine;
     };
     seams.openTextWindow = [window = QPointer<FormMain>(&form)](const QString &) {
         if (window) window->OpenSub();
@@ -79,40 +66,15 @@ BatchSeams programSeams(FormMain &form, std::function<bool(const QString &)> run
     return seams;
 }
 
-}  // namespace
-
 void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> runMenuCommand) {
     InstallBatchRuntime();
-    Batchwrk.bind(programSeams(form, std::move(runMenuCommand)));
+    Batchwrk.bind(ProgramBatchSeams(form, std::move(runMenuCommand)));
     form.SetBatchRunner([](const QString &file) { return PlayBatchFile(file, kBatchPlaying); });
-
-    const std::pair<const char *, void (*)()> handlers[] = {
-        {"MenuBatchNew", MenuBatchNew},
-        {"MenuBatchRun", MenuBatchRun},
-        {"MenuBatchDebug", MenuBatchDebug},
-        {"MenuBatchClose", MenuBatchClose},
-        {"MenuBatchEdit", MenuBatchEdit},
-        {"MenuBatchVariableSet", MenuBatchVariableSet},
-        {"MenuBatchVariablePrompt", MenuBatchVariablePrompt},
-        {"MenuBatchIfBegin", MenuBatchIfBegin},
-        {"MenuBatchIfElse", MenuBatchIfElse},
-        {"MenuBatchIfEnd", MenuBatchIfEnd},
-        {"MenuBatchForBegin", MenuBatchForBegin},
-        {"MenuBatchForEnd", MenuBatchForEnd},
-        {"MenuBatchLabelDefine", MenuBatchLabelDefine},
-        {"MenuBatchLabelGoto", MenuBatchLabelGoto},
-        {"MenuBatchPause", MenuBatchPause},
-        {"MenuBatchBuildList", MenuBatchBuildList},
-        // The dispatcher's "BATCH CLOSE": ends the current file of a play.
-        {"BatchClose", [] { RunBatchMenuCommand(QStringLiteral("BATCH CLOSE")); }},
-    };
-    for (const auto &[name, handler] : handlers) form.SetMenuHandler(QString::fromLatin1(name), handler);
 
     const QPointer<FormMain> f(&form);
     batchMenuOpened.bind([f](const BatchMenuItems &items) {
         if (f) applyMenuItems(*f, items);
     });
-    form.SetMenuHandler(QStringLiteral("MenuBatch"), [] { RunBatchMenuCommand(QStringLiteral("BATCH")); });
     for (const char *never : {"MenuBatchVariableList", "MenuBatchForEach"})
         if (QAction *action = form.MenuAction(QString::fromLatin1(never))) action->setEnabled(false);
     if (QAction *action = form.MenuAction(QStringLiteral("MenuBatch")))

@@ -1,9 +1,9 @@
 #include "shell/form_about.h"
 
 #include "core/file_names.h"
+#include "core/preferences.h"
 #include "dialogs/form_placement.h"
 #include "shell/language_captions.h"
-#include "core/preferences.h"
 #include "shell/startup.h"
 
 #include <QDir>

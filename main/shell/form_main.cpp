@@ -1,37 +1,35 @@
 #include "shell/form_main.h"
 
-#include "shell/button_bar.h"
+#include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
-#include "shell/form_about.h"
-#include "shell/form_toolbars.h"
 #include "core/language.h"
-#include "shell/language_captions.h"
-#include "shell/menu_table.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
 #include "core/settings_store.h"
-#include "shell/startup.h"
 #include "core/status_panels.h"
-#include "shell/status_progress.h"
 #include "core/stored_threshold.h"
+#include "display/mvd5_calls.h"
+#include "shell/button_bar.h"
+#include "shell/form_about.h"
+#include "shell/form_toolbars.h"
+#include "shell/language_captions.h"
+#include "shell/menu_table.h"
+#include "shell/startup.h"
+#include "shell/status_progress.h"
 #include "shell/toolbar_icons.h"
 #include "shell/toolbar_table.h"
 #include "shell/window_menu.h"
-#include "core/batch_state.h"
-
-#include "mvd5.h"
-#include "mvp5.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QCloseEvent>
 #include <QDir>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -81,15 +79,11 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
     if (!seams.ProjectOpen) seams.ProjectOpen = [] { return false; };
     if (!seams.DisplayRunAwaySetup)
         seams.DisplayRunAwaySetup = [](FormMain &form) {
-            auto setup =
-                reinterpret_cast<decltype(&::DisplayRunAwaySetup)>(DisplayLibrary().Resolve("DisplayRunAwaySetup"));
-            if (setup != nullptr) setup(form.ProgressPanel()->sink());
+            if (const auto setup = MVD5_IF_BOUND(DisplayRunAwaySetup)) setup(form.ProgressPanel()->sink());
         };
     if (!seams.DisplayRunAwayCancel)
         seams.DisplayRunAwayCancel = [] {
-            auto cancel =
-                reinterpret_cast<decltype(&::DisplayRunAwayCancel)>(DisplayLibrary().Resolve("DisplayRunAwayCancel"));
-            if (cancel != nullptr) cancel();
+            if (const auto cancel = MVD5_IF_BOUND(DisplayRunAwayCancel)) cancel();
         };
     if (!seams.ShowSplash)
         seams.ShowSplash = [](FormMain &form) {
@@ -99,26 +93,6 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
     if (!seams.WindowFilename) seams.WindowFilename = [](qint16) { return QString(); };
     if (!seams.ShowLUTeditor) seams.ShowLUTeditor = [](qint16) { NotImplemented(); };
     return seams;
-}
-
-// The processing library's calls that the start-up makes itself.
-ThresholdEngine processingThresholdEngine() {
-    ThresholdEngine engine;
-    engine.processFunction = [](const QString &name, const QString &parameters) -> int {
-        auto call = reinterpret_cast<decltype(&::ProcessFunction)>(ProcessLibrary().Resolve("ProcessFunction"));
-        if (call == nullptr) return 1;
-        return call(name.toLatin1().constData(), parameters.toLatin1().constData());
-    };
-    engine.getDllError = [](QString &message, QString &routine) {
-        auto call = reinterpret_cast<decltype(&::ProcessGetDllError)>(ProcessLibrary().Resolve("ProcessGetDllError"));
-        if (call == nullptr) return;
-        std::array<char, 512> m{};
-        std::array<char, 256> r{};
-        call(m.data(), m.size(), r.data(), r.size());
-        message = QString::fromLatin1(m.data());
-        routine = QString::fromLatin1(r.data());
-    };
-    return engine;
 }
 
 }  // namespace
@@ -143,20 +117,6 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
     buildToolbars();
     buildStatusBar();
 
-    SetMenuHandler(QStringLiteral("MenuWindowCascade"), [this] { MenuWindowCascade_Click(); });
-    SetMenuHandler(QStringLiteral("MenuWindowTileHorizontally"), [this] { MenuWindowTileHorizontally_Click(); });
-    SetMenuHandler(QStringLiteral("MenuWindowTileVertically"), [this] { MenuWindowTileVertically_Click(); });
-    SetMenuHandler(QStringLiteral("MenuWindowArrange"), [this] { MenuWindowArrange_Click(); });
-    SetMenuHandler(QStringLiteral("MenuWindowSelect"), [this] { MenuWindowSelect_Click(); });
-    SetMenuHandler(QStringLiteral("MenuWindowDefine"), [this] { MenuWindowDefine_Click(); });
-    SetMenuHandler(QStringLiteral("MenuHelpAbout"), [this] {
-        FormAbout about(this, programDirectory_);
-        about.exec();
-    });
-    SetMenuHandler(QStringLiteral("MenuToolsToolbars"), [this] {
-        FormToolbars dialog(this);
-        if (dialog.Execute()) SetToolbars();
-    });
     // The status texts of the core go to this window's panels while it lives.
     const QPointer<FormMain> self(this);
     panelsGuard_.emplace(statusPanels.replace({[self](const QString &key, const QString &text) {
@@ -327,7 +287,7 @@ FormMain::StartupResult FormMain::Startup() {
             ErrorMessage(loaded.message);
             return StartupResult::EndProgram;
         }
-        ApplyStoredThreshold(processingThresholdEngine());
+        ApplyStoredThreshold(LoadedThresholdEngine());
         registry_.Reset();
         seams_.DisplayRunAwaySetup(*this);
         SplashDone = false;

@@ -7,18 +7,17 @@
 // libraries).
 //
 // Every menu item and toolbar button runs the handler registered under the
-// menu item's control name; an item without a handler answers with
-// NotImplemented. The Window menu's handlers, the About box and the toolbar
-// dialog are the main window's own. What later parts of the program provide
-// (the parameter dialog, the command dispatcher, batch recording, the
-// current command, the request mode, the display engine's progress) is
-// reached through the Seams, whose defaults stand in until those parts are
-// connected.
+// menu item's control name (InstallMenuHandlers registers the command
+// table's); an item without a handler answers with NotImplemented. What the
+// layers below and the program's wiring provide (the parameter dialog, the
+// command dispatcher, batch recording, the current command, the request
+// mode, the display engine's progress) is reached through the Seams, whose
+// defaults stand in until the program connects them.
 #pragma once
 
-#include "shell/subwin_registry.h"
 #include "core/seam.h"
 #include "display/form_sub.h"
+#include "shell/subwin_registry.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,11 +1,11 @@
 #include "shell/form_toolbars.h"
 
 #include "core/error_reporter.h"
-#include "dialogs/form_placement.h"
 #include "core/language.h"
-#include "shell/language_captions.h"
 #include "core/preferences.h"
 #include "core/settings_store.h"
+#include "dialogs/form_placement.h"
+#include "shell/language_captions.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>

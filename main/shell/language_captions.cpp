@@ -1,16 +1,16 @@
 #include "shell/language_captions.h"
 
 #include "core/error_reporter.h"
+#include "core/language.h"
 #include "shell/form_about.h"
 #include "shell/form_main.h"
 #include "shell/form_toolbars.h"
-#include "core/language.h"
 #include "shell/menu_table.h"
 #include "shell/toolbar_table.h"
 
 #include <QAction>
-#include <QKeySequence>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QToolButton>

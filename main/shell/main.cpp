@@ -2,8 +2,8 @@
 // the event loop; a library that cannot be loaded ends the program at once.
 #include "dialogs/dialog_seams.h"
 #include "shell/form_main.h"
-#include "shell/startup.h"
 #include "shell/program_links.h"
+#include "shell/startup.h"
 
 #include <QApplication>
 #include <QStringList>

@@ -1,22 +1,23 @@
-// The click handlers of the main window's menu items and of its procedures
-// without a menu item: each takes its command's parameters through
-// SelectOptions and hands the command on (a new child window, the active
-// child window, the processing run window, a dialog, a program started on
-// the side) or acts itself. Most follow one of a few fixed patterns, kept as
-// a table; the others are written out. A handler whose target is not part
-// of this build is not registered, so the main window answers it with
-// NotImplemented.
+// The handlers of the main window's commands: the "run" and "line" columns
+// of the command table (shell/command_table.cpp). Each takes its command's
+// parameters through SelectOptions and hands the command on (a new child
+// window, the active child window, the processing run window, a dialog, a
+// program started on the side) or acts itself. A handler runs with the main
+// window whose menu item, toolbar button or dispatcher chose it.
 //
-// Also here: the parent menus' click handlers that set which items are
-// enabled when the menu opens.
+// Also here: the registration of the table's handlers on a main window, and
+// the dispatcher RunMenuCommand that runs the command a batch line, the
+// command line or a request names.
 #pragma once
 
+#include "commands/command_record.h"
 #include "projects/process_engine.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 class FormMain;
 
@@ -39,13 +40,18 @@ struct MenuHandlerSeams {
     std::function<bool(const QString &file)> openHelpFile;
 };
 
-// Registers every handler of this build on `form` and connects the parent
-// menus' enabling. Seams left empty take the program's own behaviour.
+// Registers on `form` the handler of every built command of the table under
+// its menu item (or procedure) name, and connects the parent menus'
+// enabling. A command not built yet is left out, so the main window answers
+// it with NotImplemented. Seams left empty take the program's own behaviour.
 void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seams = {});
 
-// The handler names of the dispatcher's table that this build answers with
-// NotImplemented, because their target arrives with a later part.
-const QStringList &HandlersArrivingLater();
+// The dispatcher: clears SaveParametersPressed, finds the record that `name`
+// names (DispatchCommand) and runs its line handler, or else its menu
+// item's handler on `form`. True when the name is known (also when its
+// command is not built yet); false, running nothing, otherwise. A failure
+// inside the handler is not caught here.
+bool RunMenuCommand(FormMain &form, const QString &name);
 
 // The program and its arguments of a "File Run" text: the whole text when it
 // names an existing file, else the longest start of it that ends before a
@@ -58,3 +64,57 @@ std::pair<QString, QStringList> SplitProgramText(const QString &text);
 // statistics file when the preferences ask for it (OpenStatsAppl exactly
 // "Y", a viewer named, the file not a spreadsheet).
 void LoadStatistics(const MenuHandlerSeams &seams);
+
+namespace handlers {
+
+// Handlers that several commands share.
+void newWindow(const CommandRecord &command);            // parameters, then a new child window
+void windowCommand(const CommandRecord &command);        // a child window ("No window to use."), parameters,
+                                                         // then the active child window runs it
+void windowSaveCommand(const CommandRecord &command);    // the same, "No window to save!"
+void windowCommandEvents(const CommandRecord &command);  // windowCommand, pending events first
+void windowTab(const CommandRecord &command);            // windowCommand, name and parameters joined by a TAB
+void panStep(const CommandRecord &command);              // no parameters; nothing without an image window
+void runProcess(const CommandRecord &command);           // parameters, then the processing run window
+void runStatistics(const CommandRecord &command);        // runProcess, then the statistics viewer
+
+// Handlers of one command each.
+void fileNewBitmap(const CommandRecord &command);
+void fileNewText(const CommandRecord &command);
+void fileClose(const CommandRecord &command);
+void fileCloseAll(const CommandRecord &command);
+void fileSaveProject(const CommandRecord &command);
+void fileRun(const CommandRecord &command);
+void fileExit(const CommandRecord &command);
+void importOrbLuts(const CommandRecord &command);
+void torvaAutomaticA(const CommandRecord &command);
+void viewSelect(const CommandRecord &command);
+void toolsImageInfo(const CommandRecord &command);
+void toolsToolbars(const CommandRecord &command);
+void helpContents(const CommandRecord &command);
+void helpAbout(const CommandRecord &command);
+void optionsCommunications(const CommandRecord &command);
+void optionsDefineWindowSize(const CommandRecord &command);
+void optionsDisplay(const CommandRecord &command);
+void optionsLanguage(const CommandRecord &command);
+void optionsProject(const CommandRecord &command);
+void checkMemory(const CommandRecord &command);
+
+// The parent menus: which of their items are enabled when they open.
+void fileMenu(const CommandRecord &command);
+void editMenu(const CommandRecord &command);
+void viewMenu(const CommandRecord &command);
+void drawMenu(const CommandRecord &command);
+void drawLegendMenu(const CommandRecord &command);
+void processStatsMenu(const CommandRecord &command);
+void windowMenu(const CommandRecord &command);
+
+// The Window menu's items.
+void windowCascade(const CommandRecord &command);
+void windowTileHorizontally(const CommandRecord &command);
+void windowTileVertically(const CommandRecord &command);
+void windowArrange(const CommandRecord &command);
+void windowSelect(const CommandRecord &command);
+void windowDefine(const CommandRecord &command);
+
+}  // namespace handlers

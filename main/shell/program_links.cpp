@@ -1,20 +1,19 @@
 #include "shell/program_links.h"
 
-#include "core/program_libraries.h"
-#include "shell/status_progress.h"
-#include "shell/batch_links.h"
-#include "batch/run_menu_command.h"
 #include "commands/browse_field.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
-#include "shell/menu_handlers.h"
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
 #include "commands/project_state.h"
 #include "display/form_sub.h"
 #include "display/mvd_dll.h"
+#include "shell/batch_links.h"
+#include "shell/command_table.h"
+#include "shell/menu_handlers.h"
+#include "shell/status_progress.h"
 
-#include "mvd5.h"
+#include "display/mvd5_calls.h"
 
 #include <QStatusBar>
 
@@ -24,16 +23,14 @@ namespace {
 
 // The display engine's ParseStringForVariable, with its 40-character room.
 QString displayVariable(const QString &equation, int32_t &position) {
-    auto call =
-        reinterpret_cast<decltype(&::ParseStringForVariable)>(DisplayLibrary().Resolve("ParseStringForVariable"));
+    const auto call = MVD5_IF_BOUND(ParseStringForVariable);
     if (call == nullptr) {
         position = 0;
         return {};
     }
     char name[40] = {};
-    const QByteArray text = equation.toLocal8Bit();
-    call(text.constData(), &position, name, sizeof name);
-    return QString::fromLocal8Bit(name);
+    call(Mvd5Bytes(equation).constData(), &position, name, sizeof name);
+    return Mvd5Text(name, sizeof name);
 }
 
 }  // namespace
@@ -46,11 +43,7 @@ FormMain::Seams ProgramLinks::Seams() const {
     FormMain::Seams seams;
     auto form = form_;
     seams.SelectOptions = [](const QString &name) { return ::SelectOptions(name); };
-    seams.RunMenuCommand = [form](const QString &name) {
-        return RunMenuCommand(name, [form](const QString &handler) {
-            if (*form) (*form)->RunMenuHandler(handler);
-        });
-    };
+    seams.RunMenuCommand = [form](const QString &name) { return *form && RunMenuCommand(**form, name); };
     seams.BatchRecordCommand = [](const QString &name) { recordBatchCommand(name, 0, dummySlots()); };
     seams.SetCurrentCommand = [](const QString &function, const QString &parameters) {
         CurrentFunction = function;
@@ -97,11 +90,8 @@ void ProgramLinks::Connect(FormMain &form) {
             DataLoad(table, field, names, values, count);
             return std::optional<std::pair<float, float>>({DataValueMin, DataValueMax});
         };
+    InstallCommandTable();
     InstallMenuHandlers(form);
-    // The Batch menu, its toolbar buttons and the play loop.
-    InstallBatchLinks(form, [f](const QString &name) {
-        return RunMenuCommand(name, [f](const QString &handler) {
-            if (f) f->RunMenuHandler(handler);
-        });
-    });
+    // The Batch menu's enabling, the play loop and the batch runtime's seams.
+    InstallBatchLinks(form, [f](const QString &name) { return f && RunMenuCommand(*f, name); });
 }

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -33,6 +34,7 @@ struct OutputCommand {
     const char *failing;  // parameters of a run that fails
     bool in_place = false;     // changes an existing file (paste, header commands)
     bool reports_progress = true;  // can be cancelled while it runs
+    const char *companion = "";  // a second output written beside "%o" ("" for none)
 };
 
 const OutputCommand kCommands[] = {
@@ -77,7 +79,44 @@ const OutputCommand kCommands[] = {
     {.name = "P T A", .parameters = "list.txt, in.bna, %o, 1", .input = "in.bna", .failing = "mixed.lst, in.bna, %o, 1"},
     {.name = "P T C", .parameters = "list.txt, p.shp, %o, 3", .input = "c.img", .failing = "list.txt, bad.shp, %o, 3"},
     {.name = "P I M", .parameters = "in.bna, %o", .input = "in.bna", .failing = "bad.shp, %o", .in_place = true},
+    {.name = "P E E", .parameters = "a.img, %o", .input = "a.img", .failing = "w16.img, %o"},
+    {.name = "P M E", .parameters = "a.lan, %o, 1, 1, 1", .input = "a.lan", .failing = "a.img, %o, 1, 1, 1"},
+    {.name = "P M T", .parameters = "a.trl, %o", .input = "a.trl", .failing = "a.img, %o",
+     .reports_progress = false},
+    {.name = "P E I", .parameters = "a.img, %o", .input = "a.img", .failing = "w16.img, %o", .companion = "o.doc"},
+    {.name = "P M I", .parameters = "a.rst, %o", .input = "a.rst", .failing = "b.img, %o"},
+    {.name = "P E S", .parameters = "a.img, %o", .input = "a.img", .failing = "w16.img, %o"},
+    {.name = "P M S", .parameters = "a.grd, %o", .input = "a.grd", .failing = "a.img, %o"},
 };
+
+// An ERDAS header of a one-band 8-bit image.
+std::string erdas_image(int32_t columns, int32_t rows) {
+    std::string h(128, '\0');
+    h.replace(0, 6, "HEAD74");
+    h[8] = 1;
+    std::memcpy(&h[16], &columns, 4);
+    std::memcpy(&h[20], &rows, 4);
+    return h;
+}
+
+// An ERDAS trailer with pixels of class 1.
+std::string erdas_trailer() {
+    std::string t(2048, '\0');
+    t.replace(0, 7, "TRAIL74");
+    const float count = 12;
+    std::memcpy(&t[1024 + 4], &count, 4);
+    return t;
+}
+
+// A Surfer grid of values 1, 2, 3, ...
+std::string surfer_grid(int16_t columns, int16_t rows) {
+    std::string g(56, '\0');
+    g.replace(0, 4, "DSBB");
+    std::memcpy(&g[4], &columns, 2);
+    std::memcpy(&g[6], &rows, 2);
+    for (float v = 1; v <= columns * rows; ++v) g.append(reinterpret_cast<const char *>(&v), 4);
+    return g;
+}
 
 std::string with_output(const char *parameters, const std::string &output) {
     std::string text = parameters;
@@ -136,6 +175,12 @@ protected:
         // A BNA map of one point on row 1, column 1 of the images.
         write("in.bna", "\"9\",\"\",1,1,-1\r\n");
         write("bad.vec", "1 3\r\n0 0\r\n1 x\r\n");
+        write("a.lan", erdas_image(4, 3) + std::string(12, '\x05'));
+        write("a.trl", erdas_trailer());
+        write("a.rst", std::string(12, '\x03'));
+        write("a.doc", "data type   : byte\r\nfile type   : binary\r\ncolumns     : 4\r\nrows        : 3\r\n"
+                       "min. X : 0\r\nmax. X : 4\r\nmin. Y : 0\r\nmax. Y : 3\r\n");
+        write("a.grd", surfer_grid(4, 3));
         fixtures_ = contents();
     }
     void TearDown() override { fs::remove_all(dir_); }
@@ -186,12 +231,14 @@ TEST_F(WholeOutputs, EveryCommandWritesItsOutput) {
         EXPECT_EQ(error_of(r), "(no error)") << r.out;
         std::map<std::string, std::string> expected = fixtures_;
         expected["o.img"] = read("o.img");
+        if (*c.companion) expected[c.companion] = read(c.companion);
         EXPECT_EQ(contents(), expected);  // the output and nothing else
         EXPECT_GT(expected["o.img"].size(), 0u);
         if (c.in_place) {
             EXPECT_NE(read("o.img"), read("a.img"));
         }
         fs::remove(path("o.img"));
+        if (*c.companion) fs::remove(path(c.companion));
     }
 }
 

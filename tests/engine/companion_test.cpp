@@ -24,6 +24,13 @@ TEST(CompanionNames, ReplaceOnlyTheFileNamesExtension) {
     EXPECT_EQ(strip_extension("v1.0/roads.vec"), "v1.0/roads");
 }
 
+TEST(CompanionNames, ReplaceTheLastThreeCharacters) {
+    EXPECT_EQ(replace_last_characters("rain.img", 3, "doc"), "rain.doc");
+    EXPECT_EQ(replace_last_characters("v1.0/scene.LAN", 3, "STA"), "v1.0/scene.STA");
+    EXPECT_EQ(replace_last_characters("rain.tiff", 3, "doc"), "rain.tdoc");
+    EXPECT_EQ(replace_last_characters("ab", 3, "doc"), "doc");
+}
+
 namespace {
 class Companion : public TempDirTest {};
 }  // namespace

@@ -12,15 +12,16 @@
 #include "batch/batch_seams.h"
 #include "batch/batch_store.h"
 
-#include "core/batch_state.h"
-#include "core/parameters.h"
-#include "core/preferences.h"
-#include "core/settings_store.h"
+#include "commands/command_record.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
 #include "commands/options_form.h"
 #include "commands/parameter_lookup.h"
+#include "core/batch_state.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/settings_store.h"
 #include "mvd5.h"
 #include "report_recorder.h"
 
@@ -113,7 +114,12 @@ protected:
     // The recording dispatcher.
     bool dispatch(const QString &name) {
         const QString upper = name.toUpper();
-        if (RunBatchMenuCommand(upper)) return true;
+        // A name of the Batch group runs the handler of its record.
+        if (const CommandRecord *command = DispatchCommand(name))
+            if (QString::fromLatin1(command->name).startsWith(QLatin1String("Batch"))) {
+                (command->line ? command->line : command->run)(*command);
+                return true;
+            }
         static const QStringList known = {"FILE OPEN TEXT", "FILE OPEN IMAGE", "FILE EXIT", "VIEW REDRAW", "DRAW LINE"};
         if (!known.contains(upper)) return false;
         SelectOptions(upper == "FILE EXIT" ? QStringLiteral("File Exit") : QStringLiteral("File Open Text"));

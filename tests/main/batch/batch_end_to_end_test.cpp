@@ -5,10 +5,9 @@
 // evaluates the expressions.
 #include "batch_bench.h"
 
-#include "shell/batch_links.h"
-
-#include "shell/form_main.h"
 #include "core/program_libraries.h"
+#include "shell/form_main.h"
+#include "shell/program_links.h"
 
 #include <QFileInfo>
 
@@ -42,33 +41,15 @@ TEST_F(BatchEndToEnd, CommandLinePlaysLoopsBranchesNestedFilesAndExits) {
     write("list.cmd",
           {"Batch Build List, \"%dir%/y%year%.lst, LIST, A,", "  1, %dir%/%year%_%kind%.img, 2, %dir%/%year%_b.img\""});
 
-    FormMain *window = nullptr;
-    bool exitRequested = false;
-    const auto runMenuCommand = [&](const QString &name) {
-        const QString upper = name.toUpper();
-        if (RunBatchMenuCommand(upper)) return true;
-        if (upper != QLatin1String("FILE EXIT")) return false;
-        if (SelectOptions(QStringLiteral("File Exit"))) {
-            exitRequested = true;
-            window->close();
-        }
-        return true;
-    };
-    FormMain::Seams seams;
-    seams.SelectOptions = [](const QString &name) { return SelectOptions(name); };
-    seams.RunMenuCommand = runMenuCommand;
-    seams.SetCurrentCommand = [](const QString &function, const QString &parameters) {
-        CurrentFunction = function;
-        CurrentParameters = parameters;
-    };
-    seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
+    // The program's own wiring: its dispatcher runs every line, "File Exit"
+    // included. Its bindings of the batch runtime last for this test only.
+    ProgramLinks links;
+    FormMain::Seams seams = links.Seams();
     seams.ShowSplash = [](FormMain &) {};
     const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
     FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"", seams);
-    window = &form;
-    // The window's Batch menu is bound for this test only.
     replaced.replace(batchMenuOpened, *batchMenuOpened);
-    InstallBatchLinks(form, runMenuCommand);
+    links.Connect(form);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
 
     EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
@@ -79,8 +60,7 @@ TEST_F(BatchEndToEnd, CommandLinePlaysLoopsBranchesNestedFilesAndExits) {
     EXPECT_EQ(read(d + "/y2003.lst"),
               "LIST, A\r\n1, " + d.toUtf8() + "/2003_dry.img\r\n2, " + d.toUtf8() + "/2003_b.img\r\n");
     EXPECT_EQ(QDir(d).entryList({"*.lst"}).size(), 3);
-    EXPECT_TRUE(exitRequested);
-    EXPECT_FALSE(form.isVisible());
+    EXPECT_FALSE(form.isVisible());  // "File Exit" ended the program
     EXPECT_EQ(BatchMode, kBatchIdle);
 }
 

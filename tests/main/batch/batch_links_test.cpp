@@ -4,6 +4,7 @@
 #include "batch_bench.h"
 
 #include "shell/batch_links.h"
+#include "shell/menu_handlers.h"
 
 #include "shell/form_main.h"
 
@@ -21,6 +22,8 @@ protected:
         const BatchSeams bench = *Batchwrk;
         // The window's Batch menu is bound for this test only.
         replaced.replace(batchMenuOpened, *batchMenuOpened);
+        // The window's handlers come from the command table, as in the program.
+        InstallMenuHandlers(*form);
         InstallBatchLinks(*form, [this](const QString &name) { return dispatch(name); });
         // The language keeps the bench's evaluator; the window adds nothing else here.
         Batchwrk->evaluate = bench.evaluate;

@@ -5,10 +5,10 @@
 
 #include "batch/batch_variables.h"
 
-#include "core/error_reporter.h"
-#include "qt_print.h"
 #include "core/command_names.h"
+#include "core/error_reporter.h"
 #include "core/string_table.h"
+#include "qt_print.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -4,9 +4,9 @@
 
 #include "batch/batch_recording.h"
 
+#include "commands/get_options.h"
 #include "core/command_names.h"
 #include "core/language.h"
-#include "commands/get_options.h"
 
 #include "core/error_reporter.h"
 #include "core/status_panels.h"

@@ -2,6 +2,7 @@
 // store of their own: XDG_CONFIG_HOME points into a temporary directory
 // before anything reads the store. Reports go to a recorder instead of a box.
 #include "report_recorder.h"
+#include "shell/command_table.h"
 
 #include "core/command_names.h"
 #include "core/language.h"
@@ -18,6 +19,8 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     installReportRecorder();
+    // The program's commands: their records name the option sets.
+    InstallCommandTable();
     SetLanguageOffset(QStringLiteral("English"));
     LoadFunctionNames();
     ::testing::InitGoogleTest(&argc, argv);

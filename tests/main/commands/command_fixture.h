@@ -4,14 +4,14 @@
 #pragma once
 
 #include "commands/command_seams.h"
+#include "commands/current_command.h"
+#include "commands/options_form.h"
+#include "commands/parameter_lookup.h"
+#include "commands/project_state.h"
 #include "core/batch_state.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/settings_store.h"
-#include "commands/project_state.h"
-#include "commands/current_command.h"
-#include "commands/options_form.h"
-#include "commands/parameter_lookup.h"
 #include "report_recorder.h"
 
 #include "core/language.h"

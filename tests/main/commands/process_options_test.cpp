@@ -1,6 +1,6 @@
+#include "commands/process_options.h"
 #include "commands/get_options.h"
 #include "commands/option_sets.h"
-#include "commands/process_options.h"
 
 #include "command_fixture.h"
 

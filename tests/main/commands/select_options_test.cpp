@@ -47,15 +47,28 @@ TEST_F(Select, EditAndCatalogNeedNoDialog) {
     EXPECT_TRUE(reports().empty());
 }
 
-TEST_F(Select, LaterGroupsJoinTheTable) {
-    QString seen;
-    registerOptionGroup("View", [&](const QString &name) {
-        seen = name;
-        SelectResult = false;
-    });
-    EXPECT_FALSE(SelectOptions("  View Zoom In"));
-    EXPECT_EQ(seen, "  View Zoom In");
-    registerOptionGroup("View", {});
+// A command's record names the option-set group that gathers its
+// parameters and the help topic of its dialog: the group of an area not
+// built yet joins with the rows of its commands.
+TEST_F(Select, TheRecordNamesTheGroupAndTheHelpTopic) {
+    static QString seen;
+    seen.clear();
+    const CommandRecord later[] = {{.name = "View Zoom In",
+                                    .options =
+                                        [](const QString &name) {
+                                            seen = name;
+                                            SelectResult = false;
+                                        },
+                                    .help = 4242}};
+    const SeamGuard table = commandTable.replace(later);
+    EXPECT_FALSE(SelectOptions("View Zoom In"));
+    EXPECT_EQ(seen, "View Zoom In");
+    EXPECT_EQ(FormOpts().helpContext, 4242);
+    seen.clear();
+    EXPECT_FALSE(SelectOptions("  View Zoom In"));  // names are compared exactly
+    EXPECT_TRUE(seen.isEmpty());
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message, GetText(8363) + "  View Zoom In");
 }
 
 TEST_F(Select, SaveParametersIsClearedForEachCommand) {
@@ -181,23 +194,24 @@ TEST_F(Select, FirstRowFlagAndHelpTopics) {
     struct Case {
         const char *name;
         bool field1isFile;
-        const char *topic;
+        const char *helpOf;  // the command whose help topic the dialog shows
     } cases[] = {
-        {"File Save Bitmap", false, "MenuFileSaveBitmap"},
-        {"File Open Map", true, "MenuFileOpenMap"},
-        {"File Retrieve Map", true, "MenuFileRetrieveMap"},
-        {"File Retrieve Idrisi Image", true, "MenuFileOpenIdrisiImage"},
-        {"File Retrieve Erdas Image", true, "MenuFileOpenErdasImage"},
-        {"File New Map", false, "MenuFileNewMap"},
-        {"File Run", true, "MenuFileRun"},
+        {"File Save Bitmap", false, "File Save Bitmap"},
+        {"File Open Map", true, "File Open Map"},
+        {"File Retrieve Map", true, "File Retrieve Map"},
+        {"File Retrieve Idrisi Image", true, "File Open Idrisi Image"},
+        {"File Retrieve Erdas Image", true, "File Open Erdas Image"},
+        {"File New Map", false, "File New Map"},
+        {"File Run", true, "File Run"},
     };
     for (const auto &c : cases) {
         SetField1isFile(!c.field1isFile);
         SelectOptions(c.name);
         EXPECT_EQ(FormOpts().field1isFile, c.field1isFile) << c.name;
-        EXPECT_EQ(FormOpts().helpContext, helpContextOf(c.topic)) << c.name;
+        EXPECT_EQ(FormOpts().helpContext, FindCommand(c.helpOf)->help) << c.name;
+        EXPECT_NE(FormOpts().helpContext, kOptionsDialogHelp) << c.name;
     }
-    EXPECT_NE(helpContextOf("MenuFileOpenMap"), helpContextOf("MenuFileRetrieveMap"));
+    EXPECT_NE(FindCommand("File Open Map")->help, FindCommand("File Retrieve Map")->help);
 }
 
 // The Window menu's Select and Define, and the project's Window Add, ask
@@ -205,21 +219,21 @@ TEST_F(Select, FirstRowFlagAndHelpTopics) {
 TEST_F(Select, WindowSets) {
     struct Case {
         const char *name;
-        const char *topic;
+        const char *helpOf;  // the command whose help topic the dialog shows
         std::vector<int> prompts;
         std::vector<std::pair<int, QString>> typed;
         const char *parameters;
         std::vector<std::pair<const char *, const char *>> saved;
     } cases[] = {
-        {"Window Select", "MenuWindowSelect", {4950}, {{0, "3"}}, "3", {{"WindowSelect", "3"}}},
+        {"Window Select", "Window Select", {4950}, {{0, "3"}}, "3", {{"WindowSelect", "3"}}},
         {"Window Define",
-         "MenuWindowDefine",
+         "Window Define",
          {4001, 4002},
          {{0, "4"}, {1, "2"}},
          "4,2",
          {{"WindowAcross", "4"}, {"WindowDown", "2"}}},
         {"Window Add",
-         "MenuWindowDefine",
+         "Window Define",
          {4001, 4002},
          {{0, "1"}, {1, "5"}},
          "1,5",
@@ -234,7 +248,7 @@ TEST_F(Select, WindowSets) {
         EXPECT_TRUE(SelectOptions(c.name));
         EXPECT_EQ(dialogShown, 1);
         EXPECT_FALSE(FormOpts().field1isFile);
-        EXPECT_EQ(FormOpts().helpContext, helpContextOf(c.topic));
+        EXPECT_EQ(FormOpts().helpContext, FindCommand(c.helpOf)->help);
         for (std::size_t k = 0; k < c.prompts.size(); ++k) {
             EXPECT_EQ(FormOpts().rows[k].prompt, GetText(qint16(c.prompts[k])));
             EXPECT_EQ(FormOpts().rows[k].type, IntegerType);
@@ -242,7 +256,7 @@ TEST_F(Select, WindowSets) {
         EXPECT_EQ(CurrentParameters, c.parameters);
         for (const auto &[key, value] : c.saved) EXPECT_EQ(stored(key), value) << key;
     }
-    EXPECT_NE(helpContextOf("MenuWindowSelect"), 1110);
+    EXPECT_NE(FindCommand("Window Select")->help, kOptionsDialogHelp);
     EXPECT_EQ(WindowSelect, 3);
     EXPECT_EQ(WindowAcross, 4);
     EXPECT_EQ(PrjWindowsDown, 5);
@@ -320,7 +334,7 @@ TEST_F(Select, FileExitByBatchState) {
 
 TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
     for (const OptionSetDef &set : fileOptionSets()) {
-        const QString name = QString::fromLatin1(set.names.front().first);
+        const QString name = QString::fromLatin1(set.names.front());
         EXPECT_LE(set.rows.size(), 8u) << name.toStdString();
         for (const OptionRowDef &row : set.rows) {
             EXPECT_NO_THROW(GetText(qint16(row.prompt))) << row.prompt;
@@ -329,6 +343,13 @@ TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
             }
         }
         for (const char *key : set.savedKeys) EXPECT_TRUE(FindParameter(key)) << key;
-        for (const auto &[setName, topic] : set.names) EXPECT_NE(helpContextOf(topic), 1110) << setName;
+        // Every command of a File set reaches it through its record, with a
+        // help topic of its own kind.
+        for (const char *setName : set.names) {
+            const CommandRecord *command = FindCommand(setName);
+            ASSERT_NE(command, nullptr) << setName;
+            EXPECT_EQ(command->options, SelectFileOptions) << setName;
+            EXPECT_NE(command->help, kOptionsDialogHelp) << setName;
+        }
     }
 }

@@ -1,11 +1,11 @@
 #include "commands/split_params.h"
 
-#include "core/batch_state.h"
-#include "core/language.h"
-#include "core/parameters.h"
 #include "commands/current_command.h"
 #include "commands/parameter_lookup.h"
 #include "commands/project_state.h"
+#include "core/batch_state.h"
+#include "core/language.h"
+#include "core/parameters.h"
 #include "report_recorder.h"
 
 #include <gtest/gtest.h>

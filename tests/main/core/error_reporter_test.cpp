@@ -1,5 +1,5 @@
-#include "core/batch_state.h"
 #include "core/error_reporter.h"
+#include "core/batch_state.h"
 #include "core/language.h"
 
 #include "message_recorder.h"

@@ -1,5 +1,5 @@
-#include "core/language.h"
 #include "core/program_libraries.h"
+#include "core/language.h"
 
 #include "shell_test_support.h"
 

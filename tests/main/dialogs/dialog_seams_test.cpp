@@ -1,9 +1,9 @@
 #include "dialogs/dialog_seams.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
-#include "dialogs/form_placement.h"
-#include "core/settings_store.h"
 #include "core/parameters.h"
+#include "core/settings_store.h"
+#include "dialogs/form_placement.h"
 
 #include "qt_print.h"
 

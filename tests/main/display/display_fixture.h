@@ -3,12 +3,12 @@
 // and a host that records what a child window tells the main window.
 #pragma once
 
+#include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
-#include "commands/current_command.h"
 #include "display/form_sub.h"
 #include "display/project_hook.h"
 #include "image/orb_header.h"

@@ -1,7 +1,7 @@
 #include "display/form_sub.h"
 
-#include "display/mvd_dll.h"
 #include "display/mvd5_calls.h"
+#include "display/mvd_dll.h"
 #include "display_fixture.h"
 
 #include "commands/command_seams.h"

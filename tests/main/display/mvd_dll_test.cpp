@@ -1,11 +1,12 @@
 #include "display/mvd_dll.h"
 
+#include "display/class_table.h"
+
 #include "display/mvd5_calls.h"
 #include "display/picture_box.h"
 #include "display_fixture.h"
 
 #include "core/language.h"
-#include "formats/colour_table.h"
 
 #include <cmath>
 #include <cstring>
@@ -18,6 +19,7 @@ namespace {
 struct EngineCalls {
     QStringList types;
     QStringList filled;
+    QList<int32_t> colours;
     QList<std::pair<QString, int32_t>> marks;
     int stopAfter = -1;
     const char *selection = "";
@@ -29,8 +31,9 @@ int16_t fakeLoadFeatures(const Mvd5Surface *, const Mvd5Surface *, const char *,
     calls->types.append(QString::fromLatin1(type));
     return 1;
 }
-int16_t fakeFillFeature(const Mvd5Surface *, const char *name, int16_t, int32_t) {
+int16_t fakeFillFeature(const Mvd5Surface *, const char *name, int16_t, int32_t colour) {
     calls->filled.append(QString::fromLatin1(name));
+    calls->colours.append(colour);
     return 1;
 }
 int32_t fakeRunAwayCalled() { return calls->stopAfter >= 0 && calls->filled.size() >= calls->stopAfter ? 1 : 0; }
@@ -235,13 +238,50 @@ TEST_F(Bridge, MapLoadOfMissingFileIsReported) {
 
 TEST_F(Bridge, DataMapStopsAfterTheCurrentFeatureOnAStopRequest) {
     FakeEngine engine;
-    engine::ClassTable &table = engine::SharedClassTable();
+    engine::ClassTable &table = ClassTable();
     table.entries = {engine::ColorTableEntry{0, 100, 255, 0, 0, "all"}};
     table.NrOfCategories = 1;
     engine.record.stopAfter = 2;
     DataMap(picture, {"A", "B", "C", "D"}, {1, 2, 3, 4}, 4, 1);
     EXPECT_EQ(engine.record.filled, (QStringList{"A", "B"}));
     EXPECT_TRUE(shown.list.isEmpty());
+}
+
+// The program's one class table: a colour table read into it by the display
+// windows' reader gives the colours that the data map hands to the engine.
+TEST_F(Bridge, ALoadedColourTableColoursTheDataMap) {
+    FakeEngine engine;
+    ClassTable() = {};
+    ASSERT_TRUE(LoadColorTable(table_));
+    EXPECT_EQ(ClassTable().NrOfCategories, 2);
+    QString error;
+    EXPECT_EQ(DataColorSelect(6, &error), 255 * 65536);  // class "high", blue
+    EXPECT_TRUE(error.isEmpty());
+    DataMap(picture, {"A", "B", "C", "D"}, {1, 6, 4.5f, -9999}, 4, 1);
+    EXPECT_EQ(engine.record.filled, (QStringList{"A", "B", "C", "D"}));
+    // Red, blue, no class (the gap between 4 and 5), and a missing value
+    // in the colour of the last class.
+    EXPECT_EQ(engine.record.colours, (QList<int32_t>{255, 255 * 65536, -1, 255 * 65536}));
+    EXPECT_TRUE(shown.list.isEmpty());
+}
+
+TEST_F(Bridge, ColourTableFailuresAreReportedUnderTheirRoutines) {
+    FakeEngine engine;
+    ClassTable() = {};
+    EXPECT_FALSE(LoadColorTable(QString()));                         // no name: silent
+    EXPECT_FALSE(LoadColorTable(path(QStringLiteral("none.clr"))));  // no file: silent
+    EXPECT_TRUE(shown.list.isEmpty());
+    const QString bad =
+        writeFile(QStringLiteral("bad.clr"), "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t4\t300\t0\t0\tx\r\n");
+    EXPECT_FALSE(LoadColorTable(bad));
+    ASSERT_EQ(shown.list.size(), 1);
+    EXPECT_TRUE(shown.list[0].text.endsWith(QStringLiteral("Routine =  FormSub.LoadColorTable")))
+        << shown.list[0].text.toStdString();
+    ClassTable() = {};
+    DataMap(picture, {"A"}, {1}, 1, 1);
+    ASSERT_EQ(shown.list.size(), 2);
+    EXPECT_TRUE(shown.list[1].text.endsWith(QStringLiteral("Routine =  Legend.DataColorSelect")))
+        << shown.list[1].text.toStdString();
 }
 
 TEST_F(Bridge, SelectCurrentFeatureMovesTheMarks) {

@@ -1,12 +1,12 @@
 #include "projects/form_process.h"
 
+#include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/language.h"
 #include "core/program_libraries.h"
-#include "commands/current_command.h"
-#include "series_fixture.h"
 #include "message_recorder.h"
+#include "series_fixture.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>

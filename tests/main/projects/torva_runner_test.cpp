@@ -3,11 +3,11 @@
 // reported.
 #include "projects/torva_runner.h"
 
+#include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
-#include "commands/current_command.h"
 #include "message_recorder.h"
 #include "ucal32_recorder.h"
 
@@ -86,14 +86,27 @@ protected:
 TEST_F(TorvaRunner, EachStepPassesItsValuesInTheLibrarysOrder) {
     EXPECT_EQ(run("Process TORVA Ratio File").arguments,
               (QStringList{"0", "0", "/data/st.dat", "/data/ratio.dat", "/data/bg.img", "P", "9", ",", "-9999", "Y"}));
-    EXPECT_EQ(run("Process TORVA Grid").arguments,
-              (QStringList{"0", "0", "/data/ratio.dat", "/data/grid.grd", "/data/bg.img", "12.5", "1000", "10",
-                           "-9999"}));
+    EXPECT_EQ(
+        run("Process TORVA Grid").arguments,
+        (QStringList{"0", "0", "/data/ratio.dat", "/data/grid.grd", "/data/bg.img", "12.5", "1000", "10", "-9999"}));
     EXPECT_EQ(run("Process TORVA Image").arguments,
               (QStringList{"0", "0", "/data/grid.grd", "/data/rain.img", "/data/bg.img", "P", "200", "0.1", "-2"}));
     EXPECT_EQ(run("PROCESS TORVA AUTOMATIC B").arguments,
-              (QStringList{"/data/tmp/", "0", "/data/st.dat", "/data/bg.img", "P", "9", ",", "-9999", "12.5", "1000",
-                           "10", "/data/rain.img", "200", "0.1", "-2"}));
+              (QStringList{"/data/tmp/",
+                           "0",
+                           "/data/st.dat",
+                           "/data/bg.img",
+                           "P",
+                           "9",
+                           ",",
+                           "-9999",
+                           "12.5",
+                           "1000",
+                           "10",
+                           "/data/rain.img",
+                           "200",
+                           "0.1",
+                           "-2"}));
     EXPECT_EQ(run("Process TORVA Assisted").arguments,
               (QStringList{"/data/st.dat", "0", "/data/bg.img", "/data/rain.img", "-9999", "/data/tmp/"}));
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -117,8 +130,16 @@ TEST_F(TorvaRunner, DelimiterWordsOfEveryLanguage) {
         const char *typed;
         const char *passed;
     } cases[] = {
-        {"comma", ","}, {"Virgule", ","}, {"COMA", ","}, {"space", " "}, {"espace", " "},
-        {"ESPACIO", " "}, {"", " "},     {";", ";"},    {",", ","},     {"TAB", "TAB"},
+        {"comma", ","},
+        {"Virgule", ","},
+        {"COMA", ","},
+        {"space", " "},
+        {"espace", " "},
+        {"ESPACIO", " "},
+        {"", " "},
+        {";", ";"},
+        {",", ","},
+        {"TAB", "TAB"},
     };
     for (const char *language : {"English", "French", "Spanish"}) {
         setLanguage(language);
@@ -133,8 +154,13 @@ TEST_F(TorvaRunner, KeepMissingIsTheInterfaceLanguagesYesLetter) {
     struct Case {
         const char *language, *typed, *passed;
     } cases[] = {
-        {"English", "y", "Y"}, {"English", "N", "F"}, {"English", "yes", "F"}, {"French", "o", "Y"},
-        {"French", "y", "F"},  {"Spanish", "S", "Y"}, {"Spanish", "", "F"},
+        {"English", "y", "Y"},
+        {"English", "N", "F"},
+        {"English", "yes", "F"},
+        {"French", "o", "Y"},
+        {"French", "y", "F"},
+        {"Spanish", "S", "Y"},
+        {"Spanish", "", "F"},
     };
     for (const Case &c : cases) {
         setLanguage(c.language);
@@ -144,10 +170,8 @@ TEST_F(TorvaRunner, KeepMissingIsTheInterfaceLanguagesYesLetter) {
 }
 
 TEST_F(TorvaRunner, TheLibraryHearsTheInterfaceLanguage) {
-    for (const auto &[language, index] : {std::pair<const char *, const char *>{"French", "1"},
-                                          {"SPANISH", "2"},
-                                          {"English", "0"},
-                                          {"German", "0"}}) {
+    for (const auto &[language, index] :
+         {std::pair<const char *, const char *>{"French", "1"}, {"SPANISH", "2"}, {"English", "0"}, {"German", "0"}}) {
         Preferences.LangName = language;
         EXPECT_EQ(run("Process TORVA Image").arguments[1], index) << language;
         EXPECT_EQ(run("PROCESS TORVA AUTOMATIC B").arguments[1], index) << language;

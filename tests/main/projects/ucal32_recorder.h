@@ -21,9 +21,7 @@ struct Ucal32Call {
 
 class Ucal32Recorder {
 public:
-    Ucal32Recorder() {
-        current() = this;
-    }
+    Ucal32Recorder() { current() = this; }
     ~Ucal32Recorder() { current() = nullptr; }
     Ucal32Recorder(const Ucal32Recorder &) = delete;
     Ucal32Recorder &operator=(const Ucal32Recorder &) = delete;
@@ -54,10 +52,11 @@ private:
         if (current()->duringStep) current()->duringStep();
         return current()->answer;
     }
-    static int32_t all(const char *a, int32_t b, const char *c, const char *d, const char *e, int32_t f,
-                       const char *g, const char *h, const char *i, const char *j, int32_t k, const char *l,
-                       int32_t m, const char *o, const char *p) {
-        return step("CalAll", {t(a), n(b), t(c), t(d), t(e), n(f), t(g), t(h), t(i), t(j), n(k), t(l), n(m), t(o), t(p)});
+    static int32_t all(const char *a, int32_t b, const char *c, const char *d, const char *e, int32_t f, const char *g,
+                       const char *h, const char *i, const char *j, int32_t k, const char *l, int32_t m, const char *o,
+                       const char *p) {
+        return step("CalAll",
+                    {t(a), n(b), t(c), t(d), t(e), n(f), t(g), t(h), t(i), t(j), n(k), t(l), n(m), t(o), t(p)});
     }
     static int32_t assisted(const char *a, int32_t b, const char *c, const char *d, const char *e, const char *f) {
         return step("CalAssisted", {t(a), n(b), t(c), t(d), t(e), t(f)});
@@ -66,12 +65,12 @@ private:
                          const char *h, const char *i, const char *j) {
         return step("CalRatio", {n(a), n(b), t(c), t(d), t(e), t(f), n(g), t(h), t(i), t(j)});
     }
-    static int32_t grid(int32_t a, int32_t b, const char *c, const char *d, const char *e, const char *f,
-                        const char *g, int32_t h, const char *i) {
+    static int32_t grid(int32_t a, int32_t b, const char *c, const char *d, const char *e, const char *f, const char *g,
+                        int32_t h, const char *i) {
         return step("CalGrid", {n(a), n(b), t(c), t(d), t(e), t(f), t(g), n(h), t(i)});
     }
-    static int32_t image(int32_t a, int32_t b, const char *c, const char *d, const char *e, const char *f,
-                         int32_t g, const char *h, const char *i) {
+    static int32_t image(int32_t a, int32_t b, const char *c, const char *d, const char *e, const char *f, int32_t g,
+                         const char *h, const char *i) {
         return step("CalImage", {n(a), n(b), t(c), t(d), t(e), t(f), n(g), t(h), t(i)});
     }
     static void setup(const Mvp5ProgressSink *sink) {

@@ -1,11 +1,11 @@
 // The program's command line runs one command through the dispatcher, its
 // handler and the processing run window, as veldra51 does at start-up.
-#include "shell/form_main.h"
 #include "core/program_libraries.h"
-#include "shell/program_links.h"
+#include "message_recorder.h"
 #include "projects/form_process.h"
 #include "series_fixture.h"
-#include "message_recorder.h"
+#include "shell/form_main.h"
+#include "shell/program_links.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,13 +3,13 @@
 // toolbars and the status bar.
 #include "shell/form_main.h"
 #include "core/language.h"
-#include "shell/language_captions.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
 #include "core/settings_store.h"
-#include "shell/startup.h"
 #include "core/status_panels.h"
+#include "shell/language_captions.h"
+#include "shell/startup.h"
 
 #include "mvd5.h"
 

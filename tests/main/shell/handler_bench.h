@@ -3,15 +3,15 @@
 // the error reporter's boxes.
 #pragma once
 
-#include "core/batch_state.h"
-#include "shell/form_main.h"
-#include "core/program_libraries.h"
 #include "commands/current_command.h"
-#include "shell/menu_handlers.h"
 #include "commands/options_form.h"
-#include "shell/program_links.h"
+#include "core/batch_state.h"
+#include "core/program_libraries.h"
 #include "display/form_sub.h"
 #include "message_recorder.h"
+#include "shell/form_main.h"
+#include "shell/menu_handlers.h"
+#include "shell/program_links.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,12 +1,12 @@
 #include "shell/menu_handlers.h"
 
+#include "commands/browse_field.h"
+#include "commands/command_seams.h"
+#include "commands/form_opts.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/settings_store.h"
-#include "commands/browse_field.h"
-#include "commands/command_seams.h"
-#include "commands/form_opts.h"
 #include "handler_bench.h"
 
 #include <QAction>

@@ -1,5 +1,5 @@
-#include "core/language.h"
 #include "shell/menu_table.h"
+#include "core/language.h"
 #include "shell/toolbar_table.h"
 
 #include <QSet>
@@ -52,24 +52,23 @@ TEST(MenuTable, MenuBarAccessKeysDifferInEveryLanguage) {
     LanguageOffset = kOffsetEnglish;
 }
 
-TEST(MenuTable, CaptionIdsOfTheSpecialItems) {
-    const struct {
-        const char *name;
-        qint16 id;
-    } cases[] = {
-        {"MenuFileRetrieveText", 1029},
-        {"MenuProcessImportArcViewShape", 1683},
-        {"MenuProcessExportArcViewShape", 1683},  // shares the import item's text
-        {"MenuViewSelect", 0},                    // keeps "&Select" in every language
-        {"MenuViewPanDyn", 0},                    // keeps "&Dynamic"
-        {"MenuProcessSeriesMedian", 1610},
-        {"MenuWindowArrange", 1720},
-    };
-    for (const auto &c : cases) {
-        const MenuItemDef *row = FindMenuItem(c.name);
-        ASSERT_NE(row, nullptr) << c.name;
-        EXPECT_EQ(row->textId, c.id) << c.name;
+// An item's designed caption is the English text of its caption id, so the
+// captions of every language follow from the id; the items without an id
+// keep their designed caption in every language.
+TEST(MenuTable, CaptionsAreTheStringTablesTexts) {
+    LanguageOffset = kOffsetEnglish;
+    int withoutId = 0;
+    for (const MenuItemDef &row : MainMenuItems()) {
+        if (row.flags & kMenuSeparator) continue;
+        if (row.textId == 0) {
+            ++withoutId;
+            continue;
+        }
+        EXPECT_EQ(GetText(row.textId), QString::fromLatin1(row.caption)) << row.name;
+        EXPECT_NO_THROW(GetText(qint16(row.textId + kOffsetFrench))) << row.name;
+        EXPECT_NO_THROW(GetText(qint16(row.textId + kOffsetSpanish))) << row.name;
     }
+    EXPECT_EQ(withoutId, 2);
 }
 
 TEST(MenuTable, ItemsWithAStartStateOfTheirOwn) {

@@ -1,53 +1,62 @@
-#include "batch/run_menu_command.h"
-
+// The dispatcher: the command that a batch line, the command line or a
+// request names, found through its record and run on the main window.
+#include "commands/command_record.h"
 #include "core/language.h"
+#include "handler_bench.h"
+#include "shell/menu_handlers.h"
 #include "shell/menu_table.h"
 #include "shell/toolbar_table.h"
-#include "handler_bench.h"
 
 #include <QSet>
 
-bool HandlerBench::RunMenuCommandOn(const QString &name) {
-    return RunMenuCommand(name, [this](const QString &handler) { form->RunMenuHandler(handler); });
-}
+bool HandlerBench::RunMenuCommandOn(const QString &name) { return RunMenuCommand(*form, name); }
 
 namespace {
 
 class Dispatcher : public HandlerBench {};
 
+// The menu item or procedure whose handler a name runs: "" for a name that
+// is known and does nothing, "?" for a name the dispatcher does not know.
+QString handlerOf(const QString &name) {
+    const CommandRecord *command = DispatchCommand(name);
+    if (command == nullptr) return QStringLiteral("?");
+    if (command->line == Ignore) return QString();
+    return QString::fromLatin1(command->control);
+}
+
 }  // namespace
 
+// Every name a line may carry is one name, runs the handler of its menu
+// item when its command is built, and answers "not yet implemented" else.
 TEST_F(Dispatcher, EveryNameFindsItsHandlerOrWaitsForItsPart) {
     QSet<QString> names;
-    for (const DispatchEntry &row : DispatchTable()) {
-        const QString name = QString::fromLatin1(row.name);
-        EXPECT_EQ(name, name.toUpper());
-        EXPECT_FALSE(names.contains(name)) << row.name << " twice";
-        names.insert(name);
-        const QString handler = QString::fromLatin1(row.handler);
-        if (handler.isEmpty()) continue;
-        EXPECT_NE(form->HasMenuHandler(handler), HandlersArrivingLater().contains(handler)) << row.name;
+    for (const CommandRecord &command : *commandTable) {
+        if (!command.dispatched) continue;
+        for (const char *name : {command.name, command.alias}) {
+            if (name == nullptr) continue;
+            const QString upper = QString::fromLatin1(name).toUpper();
+            EXPECT_FALSE(names.contains(upper)) << name << " twice";
+            names.insert(upper);
+            EXPECT_EQ(DispatchCommand(QString::fromLatin1(name)), &command) << name;
+        }
+        ASSERT_NE(command.control, nullptr) << command.name;
+        const QString control = QString::fromLatin1(command.control);
+        if (command.line != nullptr) continue;
+        EXPECT_EQ(form->HasMenuHandler(control), command.built == Built::Yes && command.run != nullptr) << command.name;
         // A menu item's handler carries the item's control name.
-        if (handler.startsWith(QLatin1String("Menu")) || handler.startsWith(QLatin1String("menu"))) {
-            EXPECT_NE(FindMenuItem(row.handler), nullptr) << row.handler;
+        if (control.startsWith(QLatin1String("Menu")) || control.startsWith(QLatin1String("menu"))) {
+            EXPECT_NE(FindMenuItem(command.control), nullptr) << command.control;
         }
     }
-    for (const QString &later : HandlersArrivingLater())
-        EXPECT_FALSE(form->HasMenuHandler(later)) << later.toStdString();
+    for (const CommandRecord &command : *commandTable)
+        if (command.built == Built::NotYet && command.control != nullptr) {
+            EXPECT_FALSE(form->HasMenuHandler(QString::fromLatin1(command.control))) << command.control;
+        }
 }
 
 TEST_F(Dispatcher, NamesAreUpperCasedButNotTrimmed) {
-    int calls = 0;
-    QString last;
-    auto counting = [&](const QString &handler) {
-        ++calls;
-        last = handler;
-    };
-    for (const char *name : {"file open image", "File Open Image", "FILE OPEN IMAGE"}) {
-        EXPECT_TRUE(RunMenuCommand(name, counting)) << name;
-        EXPECT_EQ(last, "MenuFileOpenImage");
-    }
-    EXPECT_EQ(calls, 3);
+    for (const char *name : {"file open image", "File Open Image", "FILE OPEN IMAGE"})
+        EXPECT_EQ(handlerOf(name), "MenuFileOpenImage") << name;
     for (const char *name : {" File Open Image",
                              "File Open Image ",
                              "",
@@ -56,10 +65,13 @@ TEST_F(Dispatcher, NamesAreUpperCasedButNotTrimmed) {
                              "Process Images",
                              "FILEOPENIMAGE"}) {
         SaveParametersPressed = true;
-        EXPECT_FALSE(RunMenuCommand(name, counting)) << name;
+        EXPECT_EQ(handlerOf(name), "?") << name;
+        EXPECT_FALSE(RunMenuCommand(*form, name)) << name;
         EXPECT_FALSE(SaveParametersPressed) << name;
     }
-    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(runs.empty());
+    EXPECT_TRUE(handed.empty());
+    EXPECT_EQ(dialogs, 0);
 }
 
 TEST_F(Dispatcher, NamesWithActionsOfTheirOwn) {
@@ -84,11 +96,13 @@ TEST_F(Dispatcher, NamesWithActionsOfTheirOwn) {
         {"Process Import ArcView Shape", "MenuProcessImportArcViewShape"},
         {"Process Export ArcView Shape", "MenuProcessExportArcViewShape"},
     };
-    for (const Case &c : cases) {
-        QStringList ran;
-        EXPECT_TRUE(RunMenuCommand(c.name, [&](const QString &h) { ran << h; })) << c.name;
-        EXPECT_EQ(ran, *c.handler ? QStringList{c.handler} : QStringList{}) << c.name;
-    }
+    for (const Case &c : cases) EXPECT_EQ(handlerOf(c.name), c.handler) << c.name;
+    // "Batch Close" in a line ends the played file; the menu item Stop is the
+    // same command with an action of its own.
+    const CommandRecord *close = DispatchCommand(QStringLiteral("BATCH CLOSE"));
+    ASSERT_NE(close, nullptr);
+    EXPECT_NE(close->line, nullptr);
+    EXPECT_STREQ(close->control, "MenuBatchClose");
 }
 
 TEST_F(Dispatcher, ParentMenuNamesChangeOnlyStates) {
@@ -103,13 +117,12 @@ TEST_F(Dispatcher, ParentMenuNamesChangeOnlyStates) {
 }
 
 // Every toolbar button and processing-toolbar entry runs a menu item whose
-// handler is registered, or one that waits for its part.
+// handler is registered, or one whose command is not built yet.
 TEST_F(Dispatcher, ToolbarsMapToTheMenuHandlers) {
     auto known = [this](const char *item) {
         const QString name = QString::fromLatin1(item);
-        return form->HasMenuHandler(name) || HandlersArrivingLater().contains(name) ||
-               name == QLatin1String("MenuToolsEditLUT") || name == QLatin1String("MenuOptionsEditLegendFile") ||
-               name == QLatin1String("MenuToolsOptions");
+        const CommandRecord *command = FindCommandByControl(name);
+        return command != nullptr && (form->HasMenuHandler(name) || command->built == Built::NotYet);
     };
     for (const MainToolButtonDef &button : MainToolButtons())
         if (*button.menuItem != '\0') {
@@ -117,8 +130,6 @@ TEST_F(Dispatcher, ToolbarsMapToTheMenuHandlers) {
         }
     for (const ProcessToolButtonDef &button : ProcessToolButtons())
         for (const ProcessToolItemDef &item : button.items) {
-            EXPECT_TRUE(form->HasMenuHandler(QString::fromLatin1(item.menuItem)) ||
-                        HandlersArrivingLater().contains(QString::fromLatin1(item.menuItem)))
-                << item.key << " " << item.menuItem;
+            EXPECT_TRUE(known(item.menuItem)) << item.key << " " << item.menuItem;
         }
 }

@@ -1,5 +1,5 @@
-#include "core/language.h"
 #include "shell/startup.h"
+#include "core/language.h"
 
 #include <QDate>
 #include <QTemporaryDir>

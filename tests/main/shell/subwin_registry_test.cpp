@@ -1,10 +1,10 @@
 // The child-window registry and the Window menu on a real main window.
 #include "core/batch_state.h"
-#include "display/mvd5_calls.h"
-#include "shell/form_main.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/program_libraries.h"
+#include "display/mvd5_calls.h"
+#include "shell/form_main.h"
 
 #include "shell_test_support.h"
 

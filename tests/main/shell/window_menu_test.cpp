@@ -1,5 +1,5 @@
-#include "core/language.h"
 #include "shell/window_menu.h"
+#include "core/language.h"
 
 #include <gtest/gtest.h>
 

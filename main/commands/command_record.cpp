@@ -1,0 +1,33 @@
+#include "commands/command_record.h"
+
+namespace {
+
+bool equals(const QString &text, const char *name) { return name != nullptr && text == QLatin1String(name); }
+
+// The names are ASCII: upper-cased they are what the dispatcher compares.
+bool equalsUpper(const QString &upper, const char *name) {
+    return name != nullptr && upper == QString::fromLatin1(name).toUpper();
+}
+
+}  // namespace
+
+const CommandRecord *FindCommand(const QString &name) {
+    for (const CommandRecord &command : *commandTable)
+        if (equals(name, command.name)) return &command;
+    return nullptr;
+}
+
+const CommandRecord *FindCommandByControl(const QString &control) {
+    for (const CommandRecord &command : *commandTable)
+        if (equals(control, command.control)) return &command;
+    return nullptr;
+}
+
+const CommandRecord *DispatchCommand(const QString &name) {
+    const QString upper = name.toUpper();
+    for (const CommandRecord &command : *commandTable) {
+        if (!command.dispatched) continue;
+        if (equalsUpper(upper, command.name) || equalsUpper(upper, command.alias)) return &command;
+    }
+    return nullptr;
+}

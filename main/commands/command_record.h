@@ -1,0 +1,85 @@
+// The record of one command of the main program: the one place where its
+// English name, its menu item, its handler, the group of its option sets,
+// the help context of its parameter dialog and its state meet. The menus,
+// the toolbars and the dispatcher of batch lines, the command line and
+// requests run its handler; SelectOptions gathers its parameters through its
+// option-set group; a command not built yet answers "not yet implemented"
+// wherever it is reached.
+//
+// The program's table of records is shell/command_table.cpp (the handlers
+// live in the shell and in the layers below it); the shell binds it at
+// start-up, and a new command is one more row there.
+#pragma once
+
+#include "core/seam.h"
+
+#include <QString>
+
+#include <span>
+
+struct CommandRecord;
+
+// What runs a command: it is handed its own record.
+using CommandHandler = void (*)(const CommandRecord &command);
+
+// The option-set group that gathers a command's parameters; it takes the
+// command name and sets SelectResult.
+using OptionGroup = void (*)(const QString &name);
+
+enum class Built { Yes, NotYet };
+
+// The help topic of the parameter dialog itself, for a command without a
+// topic of its own.
+constexpr int kOptionsDialogHelp = 1110;
+
+struct CommandRecord {
+    // The English name, exactly as SelectOptions takes it and a recording
+    // writes it ("File Open Image"); null for a menu item that is no command
+    // of its own (Image Info, Toolbars). The dispatcher compares it
+    // upper-cased.
+    const char *name = nullptr;
+    // A second name that batch lines may carry.
+    const char *alias = nullptr;
+    // The menu item that runs the command ("MenuFileOpenImage"), or without
+    // one the name of its procedure ("OptionsDisplay"); toolbar buttons name
+    // menu items.
+    const char *control = nullptr;
+    // What the menu item, its toolbar buttons and a batch line run.
+    CommandHandler run = nullptr;
+    // What a batch line, the command line or a request runs instead, where
+    // that differs from the menu item.
+    CommandHandler line = nullptr;
+    // Where its parameters come from; null: SelectOptions does not know the
+    // name ("Function not found").
+    OptionGroup options = nullptr;
+    int help = kOptionsDialogHelp;
+    // A command not built yet: its menu item and a line that names it answer
+    // "not yet implemented".
+    Built built = Built::Yes;
+    // Whether a batch line, the command line or a request may name it.
+    bool dispatched = true;
+};
+
+// A handler that needs nothing of its record.
+template <void (*Handler)()>
+void Plain(const CommandRecord &) {
+    Handler();
+}
+
+// The handler of a name that is known and does nothing.
+inline void Ignore(const CommandRecord &) {}
+
+// The program's table, bound at start-up.
+inline Seam<std::span<const CommandRecord>> commandTable;
+
+// The record of an English name, compared exactly (SelectOptions); null when
+// none has it.
+const CommandRecord *FindCommand(const QString &name);
+
+// The record of a menu item or procedure name; null when none has it.
+const CommandRecord *FindCommandByControl(const QString &control);
+
+// The record that a batch line, the command line or a request names: its
+// name or alias compared upper-cased, without trimming; null for a name
+// that no dispatched record has.
+const CommandRecord *DispatchCommand(const QString &name);

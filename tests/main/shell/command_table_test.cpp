@@ -1,0 +1,145 @@
+// The table of commands as a whole: every row is reached and named once,
+// every option set a row names is there, and a command goes from its record
+// to its handler and its option set.
+#include "shell/command_table.h"
+#include "batch/batch_menu.h"
+#include "batch/batch_options.h"
+#include "commands/command_record.h"
+#include "commands/option_sets.h"
+#include "commands/process_options.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "handler_bench.h"
+#include "qt_print.h"
+#include "shell/menu_handlers.h"
+#include "shell/menu_table.h"
+#include "shell/toolbar_table.h"
+
+#include <QFile>
+#include <QSet>
+#include <QTemporaryDir>
+
+namespace {
+
+class CommandRecords : public HandlerBench {};
+
+QString text(const char *name) { return QString::fromLatin1(name); }
+
+// Menu items that hold other items: menus, not commands.
+QSet<QString> menusOfTheBar() {
+    QSet<QString> menus;
+    for (const MenuItemDef &item : MainMenuItems())
+        if (*item.parent != '\0') menus.insert(text(item.parent));
+    return menus;
+}
+
+TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
+    InstallCommandTable();
+    QSet<QString> names, controls;
+    for (const CommandRecord &command : Commands()) {
+        const QString label = text(command.name ? command.name : command.control);
+        for (const char *name : {command.name, command.alias})
+            if (name != nullptr) {
+                EXPECT_FALSE(names.contains(text(name).toUpper())) << name << " twice";
+                names.insert(text(name).toUpper());
+            }
+        if (command.control != nullptr) {
+            EXPECT_FALSE(controls.contains(text(command.control))) << command.control << " twice";
+            controls.insert(text(command.control));
+        }
+        // Reached by a menu item, by a line that names it, or by name
+        // through SelectOptions; a command not built yet may wait for the
+        // part that reaches it.
+        const bool menuItem = command.control != nullptr && FindMenuItem(command.control) != nullptr;
+        const bool line = command.dispatched && command.name != nullptr && command.control != nullptr;
+        const bool selected = command.name != nullptr && command.options != nullptr;
+        EXPECT_TRUE(menuItem || line || selected || command.built == Built::NotYet)
+            << label.toStdString() << " is reached by nothing";
+        // A built command has something to run; a name that no line may
+        // carry has no line handler.
+        if (command.built == Built::Yes) {
+            EXPECT_NE(command.run, nullptr) << label.toStdString();
+        }
+        if (!command.dispatched) {
+            EXPECT_EQ(command.line, nullptr) << label.toStdString();
+        }
+    }
+    // Every menu item that is no menu of its own is a command of the table.
+    const QSet<QString> menus = menusOfTheBar();
+    for (const MenuItemDef &item : MainMenuItems())
+        if (*item.name != '\0' && !menus.contains(text(item.name))) {
+            EXPECT_NE(FindCommandByControl(text(item.name)), nullptr) << item.name;
+        }
+    for (const MainToolButtonDef &button : MainToolButtons())
+        if (*button.menuItem != '\0') {
+            EXPECT_NE(FindCommandByControl(text(button.menuItem)), nullptr) << button.key;
+        }
+}
+
+// The option-set group that a row names knows the row's name: SelectOptions
+// never answers "Function not found" for a name the table gives a group.
+TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
+    pressOk = false;  // every dialog is cancelled
+    int walked = 0;
+    for (const CommandRecord &command : *commandTable) {
+        if (command.options == nullptr) continue;
+        messages.messages.clear();
+        BatchMode = kBatchIdle;
+        SelectOptions(text(command.name));
+        for (const RecordedMessage &message : messages.messages)
+            EXPECT_FALSE(message.text.contains(GetText(8363))) << command.name;
+        EXPECT_EQ(veldra::commands::FormOpts().helpContext, command.help) << command.name;
+        ++walked;
+    }
+    EXPECT_GT(walked, 0);
+    // A name without a group is not found.
+    messages.messages.clear();
+    EXPECT_FALSE(SelectOptions(QStringLiteral("View Zoom In")));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].text.contains(GetText(8363) + QStringLiteral("View Zoom In")));
+}
+
+// From its record, a command reaches its handler and its option set in one
+// lookup; the menu item runs them. "Batch Play" plays a file whose lines
+// open an image and compute a median through their own records.
+TEST_F(CommandRecords, ThreeCommandsFromTheirRecords) {
+    const CommandRecord *open = FindCommand(QStringLiteral("File Open Image"));
+    const CommandRecord *median = FindCommand(QStringLiteral("Process Series Median"));
+    const CommandRecord *play = FindCommand(QStringLiteral("Batch Play"));
+    ASSERT_TRUE(open && median && play);
+    EXPECT_EQ(open->run, handlers::newWindow);
+    EXPECT_EQ(open->options, SelectFileOptions);
+    EXPECT_EQ(median->run, handlers::runProcess);
+    EXPECT_EQ(median->options, SelectProcessOptions);
+    EXPECT_EQ(play->run, Plain<MenuBatchRun>);
+    EXPECT_EQ(play->options, SelectBatchOptions);
+
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("rain.img"));
+    const QString table = dir.filePath(QStringLiteral("rain.clr"));
+    const QString batch = dir.filePath(QStringLiteral("two.cmd"));
+    for (const QString &file : {image, table}) QFile(file).open(QIODevice::WriteOnly);
+    QFile lines(batch);
+    ASSERT_TRUE(lines.open(QIODevice::WriteOnly));
+    lines.write(("File Open Image, \"" + image + ", , " + table + "\"\r\n").toUtf8());
+    lines.write(("Process Series Median, \"" + dir.filePath(QStringLiteral("season.lst")) + ", " +
+                 dir.filePath(QStringLiteral("median.img")) + "\"\r\n")
+                    .toUtf8());
+    lines.close();
+
+    typed = {batch};
+    form->RunMenuHandler(text(play->control));
+    EXPECT_EQ(dialogs, 1);  // the file of Batch Play; the lines ask nothing
+    ASSERT_EQ(handed.size(), 1u);
+    // A played "File Open Image" carries its seven values.
+    EXPECT_EQ(handed[0].toStdString(), ("New:File Open Image|" + image + ",," + table + ",,,,").toStdString());
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].toStdString(),
+              ("Process Series Median|" + dir.filePath(QStringLiteral("season.lst")) + "," +
+               dir.filePath(QStringLiteral("median.img")))
+                  .toStdString());
+    EXPECT_EQ(BatchMode, kBatchIdle);
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.value(0).text.toStdString();
+}
+
+}  // namespace
