@@ -6,9 +6,6 @@
 // Prints both times, their ratio and how many output pixels agree.
 //
 // Usage: reproject_bench WORK_DIRECTORY
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -16,6 +13,7 @@
 #include <vector>
 
 #include "common/pending_error.h"
+#include "peer_timing.h"
 #include "image/orb_header.h"
 #include "toplevel/interpreter.h"
 
@@ -35,33 +33,6 @@ std::vector<uint8_t> read_pixels(const std::string &path, std::size_t offset) {
     std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)), {});
     if (all.size() < offset) return {};
     return std::vector<uint8_t>(all.begin() + static_cast<std::ptrdiff_t>(offset), all.end());
-}
-
-// Runs a program without a shell; true when it exits with 0.
-bool run(const std::vector<std::string> &args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char *> argv;
-        for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-template <typename F>
-double best_seconds(int rounds, F work) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        work();
-        double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (s < best) best = s;
-    }
-    return best;
 }
 
 }  // namespace
@@ -126,7 +97,7 @@ int main(int argc, char **argv) {
                                      "-wo", "INIT_DEST=0"};
 
     const int rounds = 3;
-    double engine_s = best_seconds(rounds, [&] {
+    double engine_s = bench::best_seconds(rounds, [&] {
         engine::interpretfunction("PROCESS REPROJECT", input + ", " + reference + ", " + ours);
     });
     if (engine::dll_status() != 1) {
@@ -148,7 +119,7 @@ int main(int argc, char **argv) {
         args.push_back(vrt);
         args.push_back(theirs);
         bool ok = true;
-        p.seconds = best_seconds(rounds, [&] { ok = ok && run(args); });
+        p.seconds = bench::best_seconds(rounds, [&] { ok = ok && bench::run(args); });
         if (!ok) {
             std::fprintf(stderr, "gdalwarp failed\n");
             return 1;

@@ -54,3 +54,14 @@ def read_header(path):
 
 def read_pixels(path):
     return np.fromfile(path, dtype=np.uint8, offset=HEADER_SIZE)
+
+
+def with_grid(head, projection, lat_center, long_center, x_center, y_center, dx, dy):
+    """The header with its georeferencing: projection code, centre, the
+    row and column of the centre, and the pixel size."""
+    h = bytearray(head)
+    h[23] = projection
+    for offset, value in ((120, lat_center), (126, long_center), (132, x_center), (138, y_center), (144, dx),
+                          (150, dy)):
+        h[offset:offset + 6] = real6(value)
+    return bytes(h)

@@ -82,3 +82,15 @@ def series_slope(stack, lo, hi, missing, factor=1.0):
         slope = np.clip(np.nan_to_num(slope), lo, hi)
         out[s:s + x.shape[1]] = np.where(n > 1, slope, missing).astype(np.uint8)
     return out
+
+
+def series_maxdate(stack, lo, hi, missing):
+    # The position (1, 2, ...) of the first image holding the largest valid
+    # value; argmax gives the first of equal ones.
+    out = np.empty(stack.shape[1], np.uint8)
+    for s, x in _blocks(stack):
+        ok = _valid(x, lo, hi)
+        keyed = np.where(ok, x.astype(np.int16), -1)
+        position = keyed.argmax(axis=0) + 1
+        out[s:s + x.shape[1]] = np.where(ok.any(axis=0), position, missing).astype(np.uint8)
+    return out

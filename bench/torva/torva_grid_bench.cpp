@@ -10,9 +10,6 @@
 // on the sphere, so a few differ).
 //
 // Usage: torva_grid_bench WORK_DIRECTORY
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +20,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "peer_timing.h"
 #include "formats/surfer_grid.h"
 #include "image/orb_header.h"
 #include "ucal32.h"
@@ -35,31 +33,6 @@ constexpr int kNearest = 12;
 constexpr double kDistanceKm = 5;
 constexpr double kRadiusKm = 300;
 constexpr double kKmPerDegree = 6371.0 * std::numbers::pi / 180.0;
-
-bool run(const std::vector<std::string> &args) {
-    pid_t pid = fork();
-    if (pid == 0) {
-        std::vector<char *> argv;
-        for (const auto &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-template <typename F>
-double best_seconds(int rounds, F work) {
-    double best = 1e300;
-    for (int i = 0; i < rounds; ++i) {
-        auto t0 = std::chrono::steady_clock::now();
-        work();
-        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-    }
-    return best;
-}
 
 bool read_grid(const std::string &path, engine::SurferGrid &grid) {
     engine::BinaryFile file;
@@ -118,7 +91,7 @@ int main(int argc, char **argv) {
     const int rounds = 3;
     const std::string distance = std::to_string(kDistanceKm), radius = std::to_string(kRadiusKm);
     int code = 0;
-    double ours_s = best_seconds(rounds, [&] {
+    double ours_s = bench::best_seconds(rounds, [&] {
         code = CalGrid(0, 0, ratios.c_str(), ours.c_str(), background.c_str(), distance.c_str(), radius.c_str(),
                        kNearest, "-9999");
     });
@@ -149,7 +122,7 @@ int main(int argc, char **argv) {
         args.push_back(vrt);
         args.push_back(theirs);
         bool ok = true;
-        p.seconds = best_seconds(rounds, [&] { ok = ok && run(args); });
+        p.seconds = bench::best_seconds(rounds, [&] { ok = ok && bench::run(args); });
         engine::SurferGrid other;
         if (!ok || !read_grid(theirs, other) || other.nx != mine.nx || other.ny != mine.ny) {
             std::fprintf(stderr, "gdal_grid failed\n");

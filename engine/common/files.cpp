@@ -1,6 +1,7 @@
 #include "files.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
@@ -188,15 +189,72 @@ bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count) {
     return std::fread(buffer, 1, count, file.handle()) == count;
 }
 
-bool write_stream(std::FILE *stream, const void *buffer, std::size_t count) {
+int read_at(const BinaryFile &file, void *buffer, std::size_t count, int64_t at) {
+    const int fd = ::fileno(file.handle());
+    auto *p = static_cast<char *>(buffer);
+    while (count > 0) {
+        const ssize_t n = ::pread(fd, p, count, static_cast<off_t>(at));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno ? errno : EIO;
+        }
+        if (n == 0) return kReadPastEnd;
+        p += n;
+        at += n;
+        count -= static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+bool reported_read(int result) {
+    if (result == 0) return true;
+    if (result == kReadPastEnd)
+        set_io_error("Common.file_read_exactly", "Read beyond end of file");
+    else
+        set_io_error("Common.file_read_exactly", result);
+    return false;
+}
+
+// False, with errno ENOSPC, when the write seam fails this write.
+bool seam_allows_write() {
     const long left = writes_left.load();
     if (left >= 0 && (left == 0 || --writes_left == 0)) {
         writes_left = 0;
         errno = ENOSPC;
         return false;
     }
+    return true;
+}
+
+bool write_stream(std::FILE *stream, const void *buffer, std::size_t count) {
+    if (!seam_allows_write()) return false;
     errno = 0;
     return std::fwrite(buffer, 1, count, stream) == count;
+}
+
+bool file_write_at(BinaryFile &file, const void *buffer, std::size_t count, int64_t at) {
+    if (count == 0) return true;
+    int error = 0;
+    if (!seam_allows_write() || std::fflush(file.handle()) != 0) {
+        error = errno ? errno : EIO;
+    } else {
+        const int fd = ::fileno(file.handle());
+        const auto *p = static_cast<const char *>(buffer);
+        while (count > 0) {
+            const ssize_t n = ::pwrite(fd, p, count, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                error = n < 0 && errno ? errno : EIO;
+                break;
+            }
+            p += n;
+            at += n;
+            count -= static_cast<std::size_t>(n);
+        }
+    }
+    if (error == 0) return true;
+    set_io_error("Common.file_write_exactly", error);
+    return false;
 }
 
 FailWritesFrom::FailWritesFrom(long n) { writes_left = n > 0 ? n : 1; }

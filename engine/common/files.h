@@ -108,6 +108,15 @@ bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count);
 // Reads count bytes when at least that many remain, else nothing. Sets no
 // pending error: the caller reports.
 bool file_read_upto(BinaryFile &file, void *buffer, std::size_t count);
+// Reads exactly count bytes from byte position `at` of the file without
+// using or moving the stream's position, so several threads may read one
+// file at once. Sets no pending error: answers 0, kReadPastEnd when the
+// file ends first, or the system's error number.
+constexpr int kReadPastEnd = -1;
+int read_at(const BinaryFile &file, void *buffer, std::size_t count, int64_t at);
+// Sets the pending error of a failed read_at as file_read_exactly sets it
+// and answers false; true for a read that succeeded.
+bool reported_read(int result);
 // Writes exactly count bytes.
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count);
 // The exact read and write, reporting a failure as `message` under
@@ -117,9 +126,15 @@ bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count, std::s
                        std::string_view routine);
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count, std::string_view message,
                         std::string_view routine);
+// Writes exactly count bytes at byte position `at` (after what the stream
+// still holds for the file), without moving the stream's position; one
+// system call where a seek and a write would take two. Fails as
+// file_write_exactly does.
+bool file_write_at(BinaryFile &file, const void *buffer, std::size_t count, int64_t at);
 // Writes count bytes to the stream; false (with errno set) when not all
 // were written. Sets no pending error. Every write of the engine's files
-// passes here, so the test seam below reaches all of them.
+// passes here or through file_write_at, so the test seam below reaches all
+// of them.
 bool write_stream(std::FILE *stream, const void *buffer, std::size_t count);
 
 // For tests: while an object lives, the n-th write through write_stream

@@ -38,6 +38,6 @@ double from_real6(const Real6 &bytes) {
     return (bytes[5] & 0x80) ? -magnitude : magnitude;
 }
 
-double round_real6(double value) { return from_real6(to_real6(value)); }
+void real6_overflow() { throw RangeError("Floating point overflow"); }
 
 }  // namespace engine

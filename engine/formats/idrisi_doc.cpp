@@ -25,15 +25,10 @@ std::string normalise_key(std::string key) {
     return key;
 }
 
-// Reads one line of at most 255 characters, the rest of a longer line
-// passed over; false at the end of the file.
+// Reads one line (its first 255 characters) and cuts it at its first NUL;
+// false at the end of the file.
 bool read_doc_line(TextFile &doc, std::string &line) {
-    const TextFile::Line got = doc.read_line_within(line, kLineLength);
-    if (got == TextFile::Line::kEnd) return false;
-    if (got == TextFile::Line::kTooLong) {
-        for (int c = doc.read_char(); c != EOF && c != '\n';) c = doc.read_char();
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-    }
+    if (!doc.read_line_cut(line, kLineLength)) return false;
     const std::size_t nul = line.find('\0');
     if (nul != std::string::npos) line.erase(nul);
     return true;

@@ -24,12 +24,17 @@ uint8_t value_to_class(float value) {
 
 }  // namespace
 
+bool grid_in_degrees(const OrbHeader &header) {
+    return header.PROJECTION == 3 && MapProjection(map_grid(header)).usable();
+}
+
 SurferGrid orb_hdr_to_grid_hdr(const OrbHeader &header) {
     SurferGrid grid;
     grid.nx = header.WIDTH;
     grid.ny = header.HEIGHT;
     double lat = 0, lon = 0;
-    if (header.PROJECTION == 3 && rowcol_to_latlon(map_grid(header), 0, 0, lat, lon)) {
+    if (grid_in_degrees(header)) {
+        rowcol_to_latlon(map_grid(header), 0, 0, lat, lon);
         grid.xlo = lon;
         grid.yhi = lat;
         rowcol_to_latlon(map_grid(header), header.HEIGHT - 1, header.WIDTH - 1, lat, lon);

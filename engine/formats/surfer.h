@@ -17,6 +17,10 @@
 
 namespace engine {
 
+// True when the grid of the image is in longitude and latitude (a
+// geographic image whose pixels have positions); otherwise in pixel units.
+bool grid_in_degrees(const OrbHeader &header);
+
 // Grid header of a native image: its size, the nodes of its corner pixels
 // and, as zlo and zhi, the calibrated values of LOWER and UPPER.
 SurferGrid orb_hdr_to_grid_hdr(const OrbHeader &header);

@@ -26,26 +26,54 @@ bool lamaz_forward_k(const MapGrid &g, const ProjectionConstants &, double latit
     return finite(x, y);
 }
 
+namespace {
+
+// The inverse along a line of equal y: what depends on the grid and on y
+// alone is worked out once; every expression is the one of the single
+// point, so the results are the same to the last bit.
+class LamazLine {
+public:
+    LamazLine(const MapGrid &g, double y)
+        : g_(g), phi0_(rad(g.lat_center)), lambda0_(rad(g.long_center)), sin0_(std::sin(phi0_)),
+          cos0_(std::cos(phi0_)), y_(y), yy_(y * y), y_sin0_(y * sin0_) {}
+
+    bool point(double x, double &latitude, double &longitude) const {
+        double rho = std::sqrt(x * x + yy_);
+        // Beyond the rim of the circle of radius 2R lies no point of the earth.
+        if (!(rho / (2 * R) <= 1)) return false;
+        if (rho <= kCentre) {
+            latitude = g_.lat_center;
+            longitude = g_.long_center;
+            return true;
+        }
+        double z = 2 * arcsine(rho / (2 * R));
+        double sz = std::sin(z), cz = std::cos(z);
+        double v = cz * sin0_ + sz * cos0_ * y_ / rho;
+        double phi = arcsine(std::clamp(v, -1.0, 1.0));
+        // atan2 keeps every quadrant, and the polar aspects (cos phi0 = 0) too.
+        double lambda = wrap(lambda0_ + std::atan2(x * sz, rho * cos0_ * cz - y_sin0_ * sz));
+        latitude = deg(phi);
+        longitude = deg(lambda);
+        return finite(latitude, longitude);
+    }
+
+private:
+    const MapGrid &g_;
+    double phi0_, lambda0_, sin0_, cos0_;
+    double y_, yy_, y_sin0_;
+};
+
+}  // namespace
+
 bool lamaz_inverse_k(const MapGrid &g, const ProjectionConstants &, double x, double y, double &latitude,
                      double &longitude) {
-    double phi0 = rad(g.lat_center), lambda0 = rad(g.long_center);
-    double rho = std::sqrt(x * x + y * y);
-    // Beyond the rim of the circle of radius 2R lies no point of the earth.
-    if (!(rho / (2 * R) <= 1)) return false;
-    if (rho <= kCentre) {
-        latitude = g.lat_center;
-        longitude = g.long_center;
-        return true;
-    }
-    double z = 2 * arcsine(rho / (2 * R));
-    double sz = std::sin(z), cz = std::cos(z);
-    double v = cz * std::sin(phi0) + sz * std::cos(phi0) * y / rho;
-    double phi = arcsine(std::clamp(v, -1.0, 1.0));
-    // atan2 keeps every quadrant, and the polar aspects (cos phi0 = 0) too.
-    double lambda = wrap(lambda0 + std::atan2(x * sz, rho * std::cos(phi0) * cz - y * std::sin(phi0) * sz));
-    latitude = deg(phi);
-    longitude = deg(lambda);
-    return finite(latitude, longitude);
+    return LamazLine(g, y).point(x, latitude, longitude);
+}
+
+void lamaz_inverse_row(const MapGrid &g, const ProjectionConstants &, const double *x, double y, int count,
+                       double *latitude, double *longitude, uint8_t *ok) {
+    const LamazLine line(g, y);
+    for (int i = 0; i < count; ++i) ok[i] = line.point(x[i], latitude[i], longitude[i]);
 }
 
 }  // namespace engine::projection

@@ -60,6 +60,8 @@ bool lambert_conic_forward(const MapGrid &, const ProjectionConstants &, double,
 bool lambert_conic_inverse(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
 bool lamaz_forward_k(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
 bool lamaz_inverse_k(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
+void lamaz_inverse_row(const MapGrid &, const ProjectionConstants &, const double *, double, int, double *, double *,
+                       uint8_t *);
 ProjectionConstants albers_setup(const MapGrid &grid);
 bool albers_forward(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);
 bool albers_inverse(const MapGrid &, const ProjectionConstants &, double, double, double &, double &);

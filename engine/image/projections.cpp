@@ -1,5 +1,6 @@
 #include "projections.h"
 
+#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -29,7 +30,7 @@ constexpr ProjectionEntry kProjections[] = {
     {3, "Geographic", no_constants, geographic_forward, geographic_inverse},
     {4, "Lambert Conic", lambert_conic_setup, lambert_conic_forward, lambert_conic_inverse},
     {5, "Meteosat", no_constants, meteosat_forward, meteosat_inverse},
-    {6, "Lambert Azimuthal", no_constants, lamaz_forward_k, lamaz_inverse_k},
+    {6, "Lambert Azimuthal", no_constants, lamaz_forward_k, lamaz_inverse_k, lamaz_inverse_row},
     {8, "Albers Equal-Area Conic", albers_setup, albers_forward, albers_inverse},
     {9, "Goodes Homolosine", no_constants, goode_forward, goode_inverse},
 };
@@ -93,6 +94,26 @@ bool MapProjection::rowcol_to_latlon(double row, double column, double &latitude
     latitude = lat;
     longitude = lon;
     return true;
+}
+
+void MapProjection::row_to_latlon(double row, int count, RowPositions &p) const {
+    const auto n = static_cast<std::size_t>(std::max(count, 0));
+    p.latitude.resize(n);
+    p.longitude.resize(n);
+    p.ok.assign(n, 0);
+    p.x.resize(n);
+    if (!usable()) return;
+    const double y = (grid_.y_center - row) * grid_.dy;
+    for (std::size_t c = 0; c < n; ++c) p.x[c] = (static_cast<double>(c) - grid_.x_center) * grid_.dx;
+    if (entry_->inverse_row) {
+        if (std::isfinite(y)) entry_->inverse_row(grid_, constants_, p.x.data(), y, count, p.latitude.data(),
+                                                  p.longitude.data(), p.ok.data());
+    } else {
+        for (std::size_t c = 0; c < n; ++c)
+            p.ok[c] = finite(p.x[c], y) && entry_->inverse(grid_, constants_, p.x[c], y, p.latitude[c], p.longitude[c]);
+    }
+    for (std::size_t c = 0; c < n; ++c)
+        p.ok[c] = p.ok[c] && std::isfinite(p.x[c]) && to_real6_pair(p.latitude[c], p.longitude[c]);
 }
 
 bool latlon_to_rowcol(const MapGrid &grid, double latitude, double longitude, double &row, double &column) {

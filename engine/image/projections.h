@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "orb_header.h"
 
@@ -49,12 +50,28 @@ using ProjectionForward = bool (*)(const MapGrid &grid, const ProjectionConstant
 using ProjectionInverse = bool (*)(const MapGrid &grid, const ProjectionConstants &k, double x,
                                    double y, double &latitude, double &longitude);
 
+// The inverse of `count` points on one line of equal y (x[i], y), giving
+// for each exactly what the inverse gives for it alone; ok[i] is 0 where a
+// point has no position. A projection that can share work along a line has
+// one.
+using ProjectionInverseRow = void (*)(const MapGrid &grid, const ProjectionConstants &k, const double *x,
+                                      double y, int count, double *latitude, double *longitude, uint8_t *ok);
+
 struct ProjectionEntry {
     uint8_t code;
     const char *name;
     ProjectionSetup setup;
     ProjectionForward forward;
     ProjectionInverse inverse;
+    ProjectionInverseRow inverse_row = nullptr;
+};
+
+// The geographic positions of a row of pixels, and working memory.
+struct RowPositions {
+    std::vector<double> latitude;
+    std::vector<double> longitude;
+    std::vector<uint8_t> ok;  // 0 where the pixel has no position
+    std::vector<double> x;
 };
 
 // The known projections; null for a code that is not among them.
@@ -73,6 +90,10 @@ public:
 
     bool latlon_to_rowcol(double latitude, double longitude, double &row, double &column) const;
     bool rowcol_to_latlon(double row, double column, double &latitude, double &longitude) const;
+    // The positions of the pixels (row, 0) .. (row, count - 1), each the
+    // same as rowcol_to_latlon gives (ok 0 where it answers false), with
+    // what the row shares worked out once.
+    void row_to_latlon(double row, int count, RowPositions &positions) const;
 
 private:
     MapGrid grid_;

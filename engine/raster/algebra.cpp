@@ -11,6 +11,7 @@
 #include "image/orb_header.h"
 #include "formula/expr.h"
 #include "raster/expr_program.h"
+#include "raster/pixel_stream.h"
 #include "raster/series.h"
 #include "toplevel/thresholds.h"
 
@@ -27,29 +28,71 @@ inline double round_half_even(double v) {
     return (v + kShift) - kShift;
 }
 
-// Reads `length` bytes at pixel offset `offset` of every image, one image
-// file open at a time.
-bool read_in_data(const std::vector<list_entry> &variables, int64_t offset, int64_t length,
-                  std::vector<std::vector<uint8_t>> &chunks) {
-    for (std::size_t k = 0; k < variables.size(); ++k) {
-        BinaryFile image;
-        if (!OpenFile(image, variables[k].file_name, kRead)) return false;
-        try {
-            image.seek(kOrbHeaderSize + offset);
-        } catch (const IoError &) {
-            set_dll_error("Unable to read from input file.", kReadRoutine);
-            return false;
+// The classes of one formula: pixel values of the images in, output
+// classes out. Each slot of the pool has its own, with its own copy of the
+// program (whose registers it writes).
+class AlgebraClasses {
+public:
+    AlgebraClasses(const ExprProgram &program, std::size_t images, ClassRange range, uint8_t missing_class,
+                   bool flag_types)
+        : program_(program), pixels_(images), values_(ExprProgram::kBlock), bad_(ExprProgram::kBlock),
+          flagged_(ExprProgram::kBlock), range_(range), missing_class_(missing_class), flag_types_(flag_types) {}
+
+    // out[i] from the pixels in[k][i] of every image: 255 where an image of
+    // a flag type holds 255, the missing class where an image holds a class
+    // outside the valid range or the value lies outside it, else the value
+    // rounded to its class.
+    void compute(const uint8_t *const *in, std::size_t count, uint8_t *out) {
+        const double lower = range_.lower, upper = range_.upper;
+        const uint8_t lo = static_cast<uint8_t>(range_.lower), hi = static_cast<uint8_t>(range_.upper);
+        for (std::size_t start = 0; start < count; start += ExprProgram::kBlock) {
+            const std::size_t n = std::min(ExprProgram::kBlock, count - start);
+            for (std::size_t k = 0; k < pixels_.size(); ++k) pixels_[k] = in[k] + start;
+            program_.evaluate(pixels_.data(), n, values_.data());
+            std::fill_n(bad_.begin(), n, 0);
+            std::fill_n(flagged_.begin(), n, 0);
+            for (const uint8_t *p : pixels_)
+                for (std::size_t i = 0; i < n; ++i) {
+                    bad_[i] |= static_cast<uint8_t>((p[i] < lo) | (p[i] > hi));
+                    flagged_[i] |= static_cast<uint8_t>(p[i] == 255);
+                }
+            if (!flag_types_) std::fill_n(flagged_.begin(), n, 0);
+            uint8_t *o = out + start;
+            for (std::size_t i = 0; i < n; ++i) {
+                const double v = values_[i];
+                const bool in_range = v >= lower && v <= upper;  // false for NaN too
+                const uint8_t cls = in_range ? static_cast<uint8_t>(round_half_even(v)) : missing_class_;
+                o[i] = flagged_[i] ? uint8_t{255} : (bad_[i] ? missing_class_ : cls);
+            }
         }
-        const int64_t got = file_read(image, chunks[k].data(), static_cast<std::size_t>(length));
-        if (got < 0) return false;
-        // An image smaller than the first would leave stale bytes.
-        if (got < length) {
-            set_dll_error("Unable to read from input file.", kReadRoutine);
-            return false;
-        }
-        if (!CloseFile(image)) return false;
     }
-    return true;
+
+private:
+    ExprProgram program_;
+    std::vector<const uint8_t *> pixels_;
+    std::vector<double> values_;
+    std::vector<uint8_t> bad_, flagged_;
+    ClassRange range_;
+    uint8_t missing_class_;
+    bool flag_types_;
+};
+
+// With one or two images the class of a pixel depends only on its one or
+// two bytes: the classes of all 256 or 65536 combinations, computed by the
+// very same code, are looked up instead. Empty for more images.
+std::vector<uint8_t> class_table(AlgebraClasses &classes, std::size_t images) {
+    if (images == 0 || images > 2) return {};
+    const std::size_t size = std::size_t{1} << (8 * images);
+    std::vector<uint8_t> high(size), low(size), table(size);
+    for (std::size_t i = 0; i < size; ++i) {
+        high[i] = static_cast<uint8_t>(i >> 8);
+        low[i] = static_cast<uint8_t>(i);
+    }
+    // One image: its byte is the entry's; two: the first image's byte is
+    // the high one.
+    const uint8_t *in[2] = {images == 1 ? low.data() : high.data(), low.data()};
+    classes.compute(in, size, table.data());
+    return table;
 }
 
 }  // namespace
@@ -108,53 +151,50 @@ void process_algebra(const file_list &list, BinaryFile &output, const std::strin
         return;
     }
 
-    const int64_t count = static_cast<int64_t>(variables.size());
+    const std::size_t count = variables.size();
     const int64_t chunk = std::max<int64_t>(1, series_chunk_length(static_cast<int>(count), total));
-    std::vector<std::vector<uint8_t>> chunks;
-    std::vector<uint8_t> out_chunk;
-    std::vector<double> values(ExprProgram::kBlock);
-    std::vector<uint8_t> bad(ExprProgram::kBlock), flagged(ExprProgram::kBlock);
-    std::vector<const uint8_t *> pixels(variables.size());
+    const PixelBlocks plan = plan_pixel_blocks(chunk);
+    std::vector<AlgebraClasses> classes;
+    std::vector<uint8_t> table;
     try {
-        chunks.assign(variables.size(), std::vector<uint8_t>(static_cast<std::size_t>(chunk)));
-        out_chunk.resize(static_cast<std::size_t>(chunk));
+        classes.assign(static_cast<std::size_t>(plan.slots),
+                       AlgebraClasses(program, count, range, missing_class, flag_types));
+        table = class_table(classes.front(), count);
     } catch (const std::bad_alloc &) {
         set_dll_error("not enough memory to allocate input buffers", "pix_proc.get_buffers");
         return;
     }
+    // Every image is opened once and read by position.
+    std::vector<std::unique_ptr<BinaryFile>> images;
+    std::vector<BinaryFile *> inputs;
+    for (const list_entry &v : variables) {
+        images.push_back(std::make_unique<BinaryFile>());
+        if (!OpenFile(*images.back(), v.file_name, kRead)) return;
+        inputs.push_back(images.back().get());
+    }
     if (!hdr_write(output, header)) return;
 
-    const double lower = range.lower, upper = range.upper;
-    for (int64_t done = 0; done < total;) {
-        const int64_t length = std::min(chunk, total - done);
-        if (!read_in_data(variables, done, length, chunks)) return;
-        for (int64_t start = 0; start < length; start += ExprProgram::kBlock) {
-            const std::size_t n = static_cast<std::size_t>(std::min<int64_t>(ExprProgram::kBlock, length - start));
-            for (std::size_t k = 0; k < pixels.size(); ++k) pixels[k] = chunks[k].data() + start;
-            program.evaluate(pixels.data(), n, values.data());
-            std::fill_n(bad.begin(), n, 0);
-            std::fill_n(flagged.begin(), n, 0);
-            for (const uint8_t *p : pixels) {
-                const uint8_t lo = static_cast<uint8_t>(range.lower), hi = static_cast<uint8_t>(range.upper);
-                for (std::size_t i = 0; i < n; ++i) {
-                    bad[i] |= static_cast<uint8_t>((p[i] < lo) | (p[i] > hi));
-                    flagged[i] |= static_cast<uint8_t>(p[i] == 255);
-                }
-            }
-            if (!flag_types) std::fill_n(flagged.begin(), n, 0);
-            uint8_t *out = out_chunk.data() + start;
-            for (std::size_t i = 0; i < n; ++i) {
-                const double v = values[i];
-                const bool in_range = v >= lower && v <= upper;  // false for NaN too
-                const uint8_t cls = in_range ? static_cast<uint8_t>(round_half_even(v)) : missing_class;
-                out[i] = flagged[i] ? uint8_t{255} : (bad[i] ? missing_class : cls);
-            }
-            if (run_away_progress(static_cast<int32_t>(done + start + static_cast<int64_t>(n)),
-                                  static_cast<int32_t>(total)))
-                return;
-        }
-        if (!file_write_exactly(output, out_chunk.data(), static_cast<std::size_t>(length))) return;
-        done += length;
+    const PixelReadErrors errors{"Unable to read from input file.", kReadRoutine};
+    if (count == 1 && !table.empty()) {
+        stream_pixels(inputs, total, plan,
+                      [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int) {
+                          const uint8_t *a = in[0];
+                          for (std::size_t i = 0; i < n; ++i) out[i] = table[a[i]];
+                      },
+                      output, errors);
+    } else if (count == 2 && !table.empty()) {
+        stream_pixels(inputs, total, plan,
+                      [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int) {
+                          const uint8_t *a = in[0], *b = in[1];
+                          for (std::size_t i = 0; i < n; ++i) out[i] = table[std::size_t{a[i]} << 8 | b[i]];
+                      },
+                      output, errors);
+    } else {
+        stream_pixels(inputs, total, plan,
+                      [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int slot) {
+                          classes[static_cast<std::size_t>(slot)].compute(in, n, out);
+                      },
+                      output, errors);
     }
 }
 

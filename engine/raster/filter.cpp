@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/thread_pool.h"
 #include "image/orb_header.h"
 
 namespace engine {
@@ -14,6 +16,8 @@ namespace {
 
 constexpr const char *kRoutine = "filters.filter_image";
 constexpr int kMaxWidth = 15;
+// Output bytes of one block of rows handed to a thread.
+constexpr int kBlockBytes = 1 << 16;
 
 inline bool valid(uint8_t v, uint8_t lo, uint8_t hi) { return v >= lo && v <= hi; }
 
@@ -127,37 +131,70 @@ inline uint8_t median3(uint8_t a, uint8_t b, uint8_t c) {
     return std::max(std::min(a, b), std::min(std::max(a, b), c));
 }
 
+inline void order(uint8_t &a, uint8_t &b) {
+    const uint8_t low = std::min(a, b);
+    b = std::max(a, b);
+    a = low;
+}
+
+// Width 3 where some of the window's values are not valid: the invalid
+// values become 255 and a sorting network orders the nine, so the valid
+// ones come first in order and the wanted one is picked by its rank. No
+// branch depends on the data, so the loop runs over many pixels at once.
+void median3_row_with_invalid(const uint8_t *const *rows, int width, uint8_t lo, uint8_t hi, uint8_t *out) {
+    const uint8_t *__restrict r0 = rows[0];
+    const uint8_t *__restrict r1 = rows[1];
+    const uint8_t *__restrict r2 = rows[2];
+    for (int x = 1; x < width - 1; ++x) {
+        uint8_t v[9] = {r0[x - 1], r0[x], r0[x + 1], r1[x - 1], r1[x], r1[x + 1], r2[x - 1], r2[x], r2[x + 1]};
+        uint8_t n = 0;
+        for (uint8_t &e : v) {
+            const uint8_t ok = static_cast<uint8_t>((e >= lo) & (e <= hi));
+            n = static_cast<uint8_t>(n + ok);
+            e = static_cast<uint8_t>(e | static_cast<uint8_t>(ok - 1));  // invalid: 255
+        }
+        order(v[0], v[3]), order(v[1], v[7]), order(v[2], v[5]), order(v[4], v[8]);
+        order(v[0], v[7]), order(v[2], v[4]), order(v[3], v[8]), order(v[5], v[6]);
+        order(v[0], v[2]), order(v[1], v[3]), order(v[4], v[5]), order(v[7], v[8]);
+        order(v[1], v[4]), order(v[3], v[6]), order(v[5], v[7]);
+        order(v[0], v[1]), order(v[2], v[4]), order(v[3], v[5]), order(v[6], v[8]);
+        order(v[2], v[3]), order(v[4], v[5]), order(v[6], v[7]);
+        order(v[1], v[2]), order(v[3], v[4]), order(v[5], v[6]);
+        // The lower middle of n values: rank (n + 1) / 2, at most 5.
+        const uint8_t rank = static_cast<uint8_t>((n + 1) / 2);
+        uint8_t m = v[0];
+        for (uint8_t k = 1; k < 5; ++k) m = rank > k ? v[k] : m;
+        const uint8_t centre = r1[x];
+        out[x] = (centre >= lo && centre <= hi) ? m : centre;
+    }
+}
+
 // Width 3: with all nine values valid the median is the middle of (largest
 // column minimum, middle column median, smallest column maximum), each
-// column sorted once; other windows sort their valid values.
+// column sorted once; a row with invalid values goes through the sorting
+// network.
 void median3_row(const uint8_t *const *rows, int width, uint8_t lo, uint8_t hi, uint8_t *out) {
-    std::vector<uint8_t> low(width), mid(width), high(width), count(width);
+    bool all_valid = true;
+    for (int r = 0; r < 3; ++r) {
+        uint8_t ok = 1;
+        for (int c = 0; c < width; ++c) ok &= static_cast<uint8_t>((rows[r][c] >= lo) & (rows[r][c] <= hi));
+        all_valid = all_valid && ok;
+    }
+    if (!all_valid) {
+        median3_row_with_invalid(rows, width, lo, hi, out);
+        return;
+    }
+    std::vector<uint8_t> low(width), mid(width), high(width);
     for (int c = 0; c < width; ++c) {
         uint8_t a = rows[0][c], b = rows[1][c], d = rows[2][c];
-        count[c] = static_cast<uint8_t>(valid(a, lo, hi) + valid(b, lo, hi) + valid(d, lo, hi));
         sort3(a, b, d);
         low[c] = a;
         mid[c] = b;
         high[c] = d;
     }
-    for (int x = 1; x < width - 1; ++x) {
-        const uint8_t v = rows[1][x];
-        if (!valid(v, lo, hi)) {
-            out[x] = v;
-        } else if (count[x - 1] + count[x] + count[x + 1] == 9) {
-            out[x] = median3(std::max({low[x - 1], low[x], low[x + 1]}), median3(mid[x - 1], mid[x], mid[x + 1]),
-                             std::min({high[x - 1], high[x], high[x + 1]}));
-        } else {
-            uint8_t values[9];
-            int n = 0;
-            for (int r = 0; r < 3; ++r)
-                for (int c = x - 1; c <= x + 1; ++c)
-                    if (valid(rows[r][c], lo, hi)) values[n++] = rows[r][c];
-            for (int i = 1; i < n; ++i)  // insertion sort of at most nine values
-                for (int j = i; j > 0 && values[j - 1] > values[j]; --j) std::swap(values[j - 1], values[j]);
-            out[x] = values[(n + 1) / 2 - 1];
-        }
-    }
+    for (int x = 1; x < width - 1; ++x)
+        out[x] = median3(std::max({low[x - 1], low[x], low[x + 1]}), median3(mid[x - 1], mid[x], mid[x + 1]),
+                         std::min({high[x - 1], high[x], high[x + 1]}));
 }
 
 }  // namespace
@@ -200,30 +237,55 @@ void filter_image(BinaryFile &input, BinaryFile &output, uint8_t w, uint8_t type
         hi = upper;
     }
     const int width = header.WIDTH, height = header.HEIGHT, h = w / 2;
-    std::vector<std::vector<uint8_t>> ring;
-    std::vector<uint8_t> out;
+    // Blocks of output rows, each with the rows its windows reach.
+    const int centres = height - 2 * h;
+    const int block_rows = std::clamp(static_cast<int>(kBlockBytes / width), 1, centres);
+    const int slots = block_slots();
+    const auto row_bytes = static_cast<std::size_t>(width);
+    const std::size_t in_size = static_cast<std::size_t>(block_rows + 2 * h) * row_bytes;
+    const std::size_t out_size = static_cast<std::size_t>(block_rows) * row_bytes;
+    std::vector<uint8_t> in, out;
     try {
-        ring.assign(w, std::vector<uint8_t>(static_cast<std::size_t>(width)));
-        out.assign(static_cast<std::size_t>(width), 0);
+        in.resize(in_size * static_cast<std::size_t>(slots));
+        out.assign(out_size * static_cast<std::size_t>(slots), 0);
     } catch (const std::bad_alloc &) {
         set_dll_error("Not enough memory for the filter buffers.", kRoutine);
         return;
     }
+    // The rows of zeros above and below.
     for (int i = 0; i < h; ++i)
-        if (!file_write_exactly(output, out.data(), out.size())) return;
-    std::vector<const uint8_t *> window(w);
-    for (int r = 0; r < height; ++r) {
-        if (run_away_progress(r + 1, height)) return;
-        // Row r lands in slot r mod w; the window lists the last w rows in order.
-        if (!file_read_exactly(input, ring[r % w].data(), out.size())) return;
-        if (r + 1 < w) continue;
-        for (int k = 0; k < w; ++k) window[k] = ring[(r + 1 + k) % w].data();
-        filter_row(window.data(), width, w, type, lo, hi, out.data());
-        if (!file_write_exactly(output, out.data(), out.size())) return;
-    }
-    std::fill(out.begin(), out.end(), 0);
+        if (!file_write_exactly(output, out.data(), row_bytes)) return;
+    std::vector<int> read_result(static_cast<std::size_t>(slots), 0);
+    auto first_centre = [&](int64_t b) { return h + static_cast<int>(b) * block_rows; };
+    auto rows_of = [&](int64_t b) { return std::min(block_rows, height - h - first_centre(b)); };
+    const BlockWork work = [&](int64_t b, int slot) {
+        const int first = first_centre(b), n = rows_of(b);
+        uint8_t *rows = in.data() + in_size * static_cast<std::size_t>(slot);
+        uint8_t *result = out.data() + out_size * static_cast<std::size_t>(slot);
+        const int r = read_at(input, rows, static_cast<std::size_t>(n + 2 * h) * row_bytes,
+                              kOrbHeaderSize + int64_t{first - h} * width);
+        if (r != 0) {
+            read_result[static_cast<std::size_t>(slot)] = r;
+            return;
+        }
+        std::vector<const uint8_t *> window(w);
+        for (int i = 0; i < n; ++i) {
+            for (int k = 0; k < w; ++k) window[k] = rows + static_cast<std::size_t>(i + k) * row_bytes;
+            filter_row(window.data(), width, w, type, lo, hi, result + static_cast<std::size_t>(i) * row_bytes);
+        }
+    };
+    const BlockFinish finish = [&](int64_t b, int slot) {
+        if (!reported_read(std::exchange(read_result[static_cast<std::size_t>(slot)], 0))) return false;
+        const int n = rows_of(b);
+        if (!file_write_exactly(output, out.data() + out_size * static_cast<std::size_t>(slot),
+                                static_cast<std::size_t>(n) * row_bytes))
+            return false;
+        return !run_away_progress(first_centre(b) + n + h, height);
+    };
+    if (!run_blocks((centres + block_rows - 1) / block_rows, slots, work, finish)) return;
+    std::fill_n(out.begin(), row_bytes, 0);
     for (int i = 0; i < h; ++i)
-        if (!file_write_exactly(output, out.data(), out.size())) return;
+        if (!file_write_exactly(output, out.data(), row_bytes)) return;
 }
 
 }  // namespace engine

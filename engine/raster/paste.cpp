@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "common/heap.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/thread_pool.h"
 #include "image/orb_header.h"
 #include "image/projections.h"
 #include "toplevel/drivers.h"
@@ -20,22 +22,8 @@ constexpr const char *kRoutine = "pix_proc.pix_auto_paste";
 constexpr int64_t kMaxGroupRows = 2000;
 constexpr int64_t kHeapReserve = 128;  // bytes kept back when sizing the group
 constexpr int64_t kRowOverhead = 12;   // bytes of bookkeeping per buffered row
-
-// Writes the buffered rows at destination rows first_row, first_row + 1,
-// ... from column `column` on. False with the pending error when
-// positioning or writing fails (a paste cut short is no success).
-bool write_group(BinaryFile &destination, const std::vector<uint8_t> &group, int64_t rows, int64_t row_bytes,
-                 int64_t dest_row_bytes, int64_t first_row, int64_t column_offset) {
-    for (int64_t k = 0; k < rows; ++k) {
-        if (!seek_pixel(destination, dest_row_bytes, first_row + k, column_offset)) {
-            set_dll_error("File seek error.", kRoutine);
-            return false;
-        }
-        if (!file_write_exactly(destination, group.data() + k * row_bytes, static_cast<std::size_t>(row_bytes)))
-            return false;
-    }
-    return true;
-}
+// Bytes of the source handed to a thread at once.
+constexpr int64_t kBlockBytes = int64_t{1} << 18;
 
 }  // namespace
 
@@ -70,26 +58,46 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
         set_dll_error("Input image extends beyond output image", kRoutine);
         return;
     }
-    if (row_bytes == 0) return;  // no pixels to copy
+    if (row_bytes == 0 || a.HEIGHT <= 0) return;  // no pixels to copy
     const int64_t first_row = static_cast<int64_t>(r0);
     const int64_t column_offset = static_cast<int64_t>(c0) * pixel_bytes;
     const int64_t dest_row_bytes = image_row_bytes(b);
-
-    std::vector<uint8_t> group(static_cast<std::size_t>(group_rows * row_bytes));
-    int64_t buffered = 0, written = 0;
-    for (int r = 1; r <= a.HEIGHT; ++r) {
-        if (run_away_progress(r, a.HEIGHT)) return;
-        if (!file_read_exactly(source, group.data() + buffered * row_bytes, static_cast<std::size_t>(row_bytes)))
-            return;
-        ++buffered;
-        if (buffered == group_rows || r == a.HEIGHT) {
-            if (!write_group(destination, group, buffered, row_bytes, dest_row_bytes, first_row + written,
-                             column_offset))
-                return;
-            written += buffered;
-            buffered = 0;
+    // The source is read in blocks of rows on the threads, within the
+    // memory of one group; the calling thread writes them in order, a
+    // block at once where the source spans whole destination rows.
+    int slots = block_slots();
+    const int64_t block_rows =
+        std::clamp<int64_t>(std::min<int64_t>(group_rows / slots, kBlockBytes / row_bytes), 1, a.HEIGHT);
+    slots = static_cast<int>(std::clamp<int64_t>(group_rows / block_rows, 1, slots));
+    const auto block_bytes = static_cast<std::size_t>(block_rows * row_bytes);
+    std::vector<uint8_t> rows(block_bytes * static_cast<std::size_t>(slots));
+    std::vector<int> read_result(static_cast<std::size_t>(slots), 0);
+    const bool whole_rows = row_bytes == dest_row_bytes;
+    auto rows_of = [&](int64_t block) { return std::min<int64_t>(block_rows, a.HEIGHT - block * block_rows); };
+    const BlockWork work = [&](int64_t block, int slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        read_result[s] = read_at(source, rows.data() + s * block_bytes,
+                                 static_cast<std::size_t>(rows_of(block) * row_bytes),
+                                 kOrbHeaderSize + block * block_rows * row_bytes);
+    };
+    const BlockFinish finish = [&](int64_t block, int slot) {
+        const auto s = static_cast<std::size_t>(slot);
+        if (!reported_read(std::exchange(read_result[s], 0))) return false;
+        const int64_t n = rows_of(block), top = first_row + block * block_rows;
+        const uint8_t *data = rows.data() + s * block_bytes;
+        if (whole_rows) {
+            if (!file_write_at(destination, data, static_cast<std::size_t>(n * row_bytes),
+                               kOrbHeaderSize + top * dest_row_bytes))
+                return false;
+        } else {
+            for (int64_t k = 0; k < n; ++k)
+                if (!file_write_at(destination, data + k * row_bytes, static_cast<std::size_t>(row_bytes),
+                                   kOrbHeaderSize + (top + k) * dest_row_bytes + column_offset))
+                    return false;
         }
-    }
+        return !run_away_progress(static_cast<int32_t>(block * block_rows + n), a.HEIGHT);
+    };
+    run_blocks((a.HEIGHT + block_rows - 1) / block_rows, slots, work, finish);
 }
 
 void driver_paste(char) {

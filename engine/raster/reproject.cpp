@@ -1,8 +1,12 @@
 #include "reproject.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "common/engine_error.h"
@@ -10,6 +14,7 @@
 #include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/thread_pool.h"
 #include "image/orb_header.h"
 #include "image/projections.h"
 #include "toplevel/drivers.h"
@@ -19,7 +24,8 @@ namespace engine {
 namespace {
 
 constexpr const char *kRoutine = "pix_proc.pix_project";
-constexpr int64_t kNoPixel = -1;
+// Output pixels of one block of rows handed to a thread.
+constexpr int kBlockPixels = 1 << 14;
 
 // Rows of the input kept in memory: a fixed number of slots, each holding
 // one row; a row is read from the file once while it stays in a slot.
@@ -78,11 +84,79 @@ private:
     std::vector<int64_t> where_;  // slot of each input row, -1 when not held
 };
 
-// The input pixel nearest to a real row and column, or kNoPixel.
-int64_t nearest(double row, double column, int height, int width) {
-    double r = std::nearbyint(row), c = std::nearbyint(column);  // halves to even
-    if (!(r >= 0 && r < height && c >= 0 && c < width)) return kNoPixel;
-    return static_cast<int64_t>(r) * width + static_cast<int64_t>(c);
+// The whole input in memory, its rows read when a thread first needs them
+// (each once, by position, so threads may read at the same time).
+class SharedRows {
+public:
+    SharedRows(const BinaryFile &file, int64_t row_bytes, int32_t height)
+        : file_(file), row_bytes_(row_bytes), data_(static_cast<std::size_t>(row_bytes * height)),
+          loaded_(static_cast<std::size_t>(height)) {}
+
+    // Row r, read first when it is not yet; null when the read fails, with
+    // the read_at result in `error`.
+    const uint8_t *row(int32_t r, int &error) {
+        std::atomic<uint8_t> &loaded = loaded_[static_cast<std::size_t>(r)];
+        uint8_t *at = data_.data() + r * row_bytes_;
+        if (loaded.load(std::memory_order_acquire)) return at;
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!loaded.load(std::memory_order_relaxed)) {
+            error = read_at(file_, at, static_cast<std::size_t>(row_bytes_), kOrbHeaderSize + r * row_bytes_);
+            if (error != 0) return nullptr;
+            loaded.store(1, std::memory_order_release);
+        }
+        return at;
+    }
+
+private:
+    const BinaryFile &file_;
+    int64_t row_bytes_;
+    std::vector<uint8_t> data_;
+    std::vector<std::atomic<uint8_t>> loaded_;
+    std::mutex mutex_;
+};
+
+// Rounds halves to even as nearbyint does in the default rounding mode,
+// for magnitudes below 2^51 (larger ones lie outside every image anyway).
+inline double round_even(double v) {
+    constexpr double kShift = 6755399441055744.0;  // 1.5 * 2^52
+    return (v + kShift) - kShift;
+}
+
+// Where the pixels of one output row come from: the input's row and column
+// of each, row -1 where none (outside the input, or no position).
+void sources_of_row(const MapProjection &out_grid, const MapProjection &in_grid, int r, int width, int in_height,
+                    int in_width, RowPositions &positions, int32_t *rows, int32_t *columns) {
+    out_grid.row_to_latlon(r, width, positions);
+    for (int c = 0; c < width; ++c) {
+        rows[c] = -1;
+        double ir = 0, ic = 0;
+        if (!positions.ok[static_cast<std::size_t>(c)] ||
+            !in_grid.latlon_to_rowcol(positions.latitude[static_cast<std::size_t>(c)],
+                                      positions.longitude[static_cast<std::size_t>(c)], ir, ic))
+            continue;
+        const double nr = round_even(ir), nc = round_even(ic);
+        if (!(nr >= 0 && nr < in_height && nc >= 0 && nc < in_width)) continue;
+        rows[c] = static_cast<int32_t>(nr);
+        columns[c] = static_cast<int32_t>(nc);
+    }
+}
+
+// Copies the pixels of one output row from their input rows (row_of gives
+// the row's bytes or null); the others keep what they hold.
+template <class RowOf>
+void gather(const int32_t *rows, const int32_t *columns, int width, int64_t pixel_bytes, RowOf &&row_of,
+            uint8_t *out) {
+    for (int c = 0; c < width; ++c) {
+        if (rows[c] < 0) continue;
+        const uint8_t *src = row_of(rows[c]);
+        if (!src) continue;
+        if (pixel_bytes == 1) {
+            out[c] = src[columns[c]];
+        } else {
+            out[2 * c] = src[2 * columns[c]];
+            out[2 * c + 1] = src[2 * columns[c] + 1];
+        }
+    }
 }
 
 }  // namespace
@@ -109,67 +183,112 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
         return;
     }
     if (!hdr_write(output, out)) return;
-    if (out.WIDTH <= 0) return;  // rows without pixels
+    if (out.WIDTH <= 0 || out.HEIGHT <= 0) return;  // no pixels
 
     const int in_height = in.HEIGHT, in_width = in.WIDTH;
     const int out_height = out.HEIGHT, out_width = out.WIDTH;
     const int64_t in_row_bytes = image_row_bytes(in);
-    const int64_t out_row_bytes = static_cast<int64_t>(out_width) * pixel_bytes;
-    if (!can_allocate(out_row_bytes + static_cast<int64_t>(out_width) * 12)) {
+    const auto out_row_bytes = static_cast<std::size_t>(out_width * pixel_bytes);
+    // Blocks of output rows for the threads, each with its own buffers.
+    const int block_rows = std::clamp(kBlockPixels / out_width, 1, out_height);
+    const int slots = block_slots();
+    const auto block_pixels = static_cast<std::size_t>(block_rows) * static_cast<std::size_t>(out_width);
+    if (!can_allocate(static_cast<int64_t>(slots) * static_cast<int64_t>(block_pixels) * (8 + pixel_bytes) +
+                      int64_t{out_width} * 25 * slots)) {
         set_dll_error("Not enough memory for one image row.", kRoutine);
         return;
     }
-    std::vector<uint8_t> row_buffer(static_cast<std::size_t>(out_row_bytes));
-    std::vector<int64_t> source(static_cast<std::size_t>(out_width));
+    std::vector<int32_t> source_rows(block_pixels * static_cast<std::size_t>(slots));
+    std::vector<int32_t> source_columns(source_rows.size());
+    std::vector<uint8_t> pixels(block_pixels * static_cast<std::size_t>(slots) * static_cast<std::size_t>(pixel_bytes));
+    std::vector<RowPositions> positions(static_cast<std::size_t>(slots));
+    std::vector<int> read_result(static_cast<std::size_t>(slots), 0);
 
-    int64_t slots = in_row_bytes > 0 ? std::max<int64_t>(1, std::min<int64_t>(in_height, row_budget / in_row_bytes)) : 1;
-    while (slots > 1 && !can_allocate(slots * in_row_bytes)) slots /= 2;
-    RowCache cache(input, in_row_bytes, slots, in_height);
+    // The input rows: all of them when the budget holds them, read as
+    // threads need them; else as many as it holds, in a cache the calling
+    // thread fills.
+    int64_t cache_rows =
+        in_row_bytes > 0 ? std::max<int64_t>(1, std::min<int64_t>(in_height, row_budget / in_row_bytes)) : 1;
+    while (cache_rows > 1 && !can_allocate(cache_rows * in_row_bytes)) cache_rows /= 2;
+    const bool whole = cache_rows == in_height;
+    std::unique_ptr<SharedRows> shared;
+    std::unique_ptr<RowCache> cache;
+    if (whole)
+        shared = std::make_unique<SharedRows>(input, in_row_bytes, in_height);
+    else
+        cache = std::make_unique<RowCache>(input, in_row_bytes, cache_rows, in_height);
 
-    uint8_t missing[2] = {out.MISSING, 0};
-    MapProjection out_grid(map_grid(out)), in_grid(map_grid(in));
-    std::vector<int32_t> rows;
-    for (int r = 0; r < out_height; ++r) {
-        if (run_away_progress(r + 1, out_height)) return;
-        // Where each output pixel comes from.
-        rows.clear();
-        for (int c = 0; c < out_width; ++c) {
-            double lat = 0, lon = 0, ir = 0, ic = 0;
-            int64_t at = kNoPixel;
-            if (out_grid.rowcol_to_latlon(r, c, lat, lon) && in_grid.latlon_to_rowcol(lat, lon, ir, ic))
-                at = nearest(ir, ic, in_height, in_width);
-            source[static_cast<std::size_t>(c)] = at;
-            if (at != kNoPixel) rows.push_back(static_cast<int32_t>(at / in_width));
-        }
-        std::sort(rows.begin(), rows.end());
-        rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-        for (int c = 0; c < out_width; ++c)
-            if (source[static_cast<std::size_t>(c)] == kNoPixel)
-                std::memcpy(&row_buffer[static_cast<std::size_t>(c * pixel_bytes)], missing,
-                            static_cast<std::size_t>(pixel_bytes));
-        // The input rows this output row needs, as many at a time as memory
-        // holds.
-        for (std::size_t first = 0; first < rows.size(); first += static_cast<std::size_t>(slots)) {
-            std::size_t last = std::min(rows.size(), first + static_cast<std::size_t>(slots));
-            std::vector<int32_t> group(rows.begin() + static_cast<std::ptrdiff_t>(first),
-                                       rows.begin() + static_cast<std::ptrdiff_t>(last));
-            if (!cache.load(group)) return;
-            for (int c = 0; c < out_width; ++c) {
-                int64_t at = source[static_cast<std::size_t>(c)];
-                if (at == kNoPixel) continue;
-                int32_t ir = static_cast<int32_t>(at / in_width);
-                if (ir < group.front() || ir > group.back()) continue;
-                const uint8_t *src = cache.row_of(ir);
-                if (!src) continue;
-                std::memcpy(&row_buffer[static_cast<std::size_t>(c * pixel_bytes)],
-                            src + (at % in_width) * pixel_bytes, static_cast<std::size_t>(pixel_bytes));
-            }
-        }
-        if (!file_write_exactly(output, row_buffer.data(), row_buffer.size())) {
-            show_error_box("File write error");
+    const uint8_t missing[2] = {out.MISSING, 0};
+    const MapProjection out_grid(map_grid(out)), in_grid(map_grid(in));
+    auto first_row = [&](int64_t b) { return static_cast<int>(b) * block_rows; };
+    auto rows_of = [&](int64_t b) { return std::min(block_rows, out_height - first_row(b)); };
+    auto at = [&](int slot, int i) { return static_cast<std::size_t>(slot) * block_pixels + static_cast<std::size_t>(i) * static_cast<std::size_t>(out_width); };
+    auto fill_missing = [&](uint8_t *row) {
+        if (pixel_bytes == 1) {
+            std::memset(row, missing[0], out_row_bytes);
             return;
         }
-    }
+        for (std::size_t c = 0; c < out_row_bytes; c += 2) {
+            row[c] = missing[0];
+            row[c + 1] = missing[1];
+        }
+    };
+
+    const BlockWork work = [&](int64_t b, int slot) {
+        RowPositions &p = positions[static_cast<std::size_t>(slot)];
+        for (int i = 0; i < rows_of(b); ++i) {
+            const std::size_t k = at(slot, i);
+            int32_t *rows = source_rows.data() + k, *columns = source_columns.data() + k;
+            sources_of_row(out_grid, in_grid, first_row(b) + i, out_width, in_height, in_width, p, rows, columns);
+            if (!whole) continue;
+            uint8_t *row = pixels.data() + k * static_cast<std::size_t>(pixel_bytes);
+            fill_missing(row);
+            int error = 0;
+            gather(rows, columns, out_width, pixel_bytes, [&](int32_t r) { return shared->row(r, error); }, row);
+            if (error != 0) {
+                read_result[static_cast<std::size_t>(slot)] = error;
+                return;
+            }
+        }
+    };
+    std::vector<int32_t> wanted;
+    const BlockFinish finish = [&](int64_t b, int slot) {
+        if (!reported_read(std::exchange(read_result[static_cast<std::size_t>(slot)], 0))) return false;
+        for (int i = 0; i < rows_of(b); ++i) {
+            if (run_away_progress(first_row(b) + i + 1, out_height)) return false;
+            const std::size_t k = at(slot, i);
+            uint8_t *row = pixels.data() + k * static_cast<std::size_t>(pixel_bytes);
+            if (!whole) {
+                // The input rows this output row needs, as many at a time
+                // as the cache holds.
+                const int32_t *rows = source_rows.data() + k, *columns = source_columns.data() + k;
+                wanted.clear();
+                for (int c = 0; c < out_width; ++c)
+                    if (rows[c] >= 0) wanted.push_back(rows[c]);
+                std::sort(wanted.begin(), wanted.end());
+                wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+                fill_missing(row);
+                for (std::size_t from = 0; from < wanted.size(); from += static_cast<std::size_t>(cache_rows)) {
+                    const std::size_t to = std::min(wanted.size(), from + static_cast<std::size_t>(cache_rows));
+                    const std::vector<int32_t> group(wanted.begin() + static_cast<std::ptrdiff_t>(from),
+                                                     wanted.begin() + static_cast<std::ptrdiff_t>(to));
+                    if (!cache->load(group)) return false;
+                    gather(rows, columns, out_width, pixel_bytes,
+                           [&](int32_t r) {
+                               return r < group.front() || r > group.back() ? nullptr : cache->row_of(r);
+                           },
+                           row);
+                }
+            }
+            if (!file_write_exactly(output, row, out_row_bytes)) {
+                show_error_box("File write error");
+                return false;
+            }
+        }
+        return true;
+    };
+    const int64_t blocks = (out_height + block_rows - 1) / block_rows;
+    run_blocks(blocks, slots, work, finish);
 }
 
 void driver_reproject(char) {

@@ -14,6 +14,7 @@
 #include "image/image_list.h"
 #include "image/image_types.h"
 #include "image/orb_header.h"
+#include "raster/pixel_stream.h"
 #include "raster/series_kernels.h"
 
 namespace engine {
@@ -54,43 +55,17 @@ namespace {
 
 int64_t pixel_count(const OrbHeader &h) { return int64_t{h.HEIGHT} * h.WIDTH; }
 
-// The chunk buffers of one command: one per input image and the output.
-struct ChunkBuffers {
-    int64_t length = 0;
-    std::vector<uint8_t *> table;
-    std::vector<uint8_t> inputs;
-    std::vector<uint8_t> output;
-
-    // Sizes the buffers for `count` inputs; false with the pending error.
-    bool get_buffers(int count, int64_t pixels) {
-        length = series_chunk_length(count, pixels);
-        if (pixels > 0 && length < std::min(pixels, kMinChunk)) {
-            set_dll_error("not enough memory to allocate input buffers", kBuffersRoutine);
-            return false;
-        }
-        const auto n = static_cast<std::size_t>(length);
-        try {
-            table.assign(static_cast<std::size_t>(count), nullptr);
-        } catch (const std::bad_alloc &) {
-            set_dll_error("not enough memory to allocate buffer pointers", kBuffersRoutine);
-            return false;
-        }
-        try {
-            inputs.assign(n * static_cast<std::size_t>(count), 0);
-        } catch (const std::bad_alloc &) {
-            set_dll_error("not enough memory to allocate input buffers", kBuffersRoutine);
-            return false;
-        }
-        try {
-            output.assign(n, 0);
-        } catch (const std::bad_alloc &) {
-            set_dll_error("not enough memory to allocate output buffer", kBuffersRoutine);
-            return false;
-        }
-        for (int k = 0; k < count; ++k) table[static_cast<std::size_t>(k)] = inputs.data() + n * static_cast<std::size_t>(k);
-        return true;
+// The blocks of one command over `count` images, within the budget; false
+// with the pending error when not even the smallest chunk fits.
+bool plan_blocks(int count, int64_t pixels, PixelBlocks &plan) {
+    const int64_t length = series_chunk_length(count, pixels);
+    if (pixels > 0 && length < std::min(pixels, kMinChunk)) {
+        set_dll_error("not enough memory to allocate input buffers", kBuffersRoutine);
+        return false;
     }
-};
+    plan = plan_pixel_blocks(length);
+    return true;
+}
 
 // The statistics and the difference read one byte per pixel: an image of
 // another depth would be read as garbage and its depth written into the
@@ -106,24 +81,6 @@ bool holds_all_pixels(BinaryFile &file, const OrbHeader &h, const char *read_rou
     if (file.size() >= kOrbHeaderSize + pixel_count(h)) return true;
     set_dll_error("Unable to read from input file", read_routine);
     return false;
-}
-
-// Reads the next `count` pixels of an image into its chunk buffer.
-bool read_chunk(BinaryFile &file, uint8_t *buffer, int64_t count, const char *read_routine) {
-    int64_t got = file_read(file, buffer, static_cast<std::size_t>(count));
-    if (got == count) return true;
-    if (got >= 0) set_dll_error("Unable to read from input file", read_routine);
-    return false;
-}
-
-bool position_at_pixels(BinaryFile &file, const char *message, const char *routine) {
-    try {
-        file.seek(kOrbHeaderSize);
-    } catch (const IoError &) {
-        set_dll_error(message, routine);
-        return false;
-    }
-    return true;
 }
 
 }  // namespace
@@ -176,43 +133,39 @@ void process_images(file_list &list, BinaryFile &output, char selector, uint8_t 
 
     const SeriesRules rules = series_rules(first, lower_threshold, upper_threshold);
     const int64_t pixels = pixel_count(first);
-    ChunkBuffers buffers;
-    if (!buffers.get_buffers(count, pixels)) return;
-    SeriesKernel kernel;
-    if (!kernel.prepare(selector == 'I' ? count : 0)) {
-        set_dll_error("not enough memory to allocate buffer pointers", "pix_proc.process_medians");
-        return;
-    }
+    PixelBlocks plan;
+    if (!plan_blocks(count, pixels, plan)) return;
+    // Every slot of the pool has its own working memory.
+    std::vector<SeriesKernel> kernels(static_cast<std::size_t>(plan.slots));
+    for (SeriesKernel &kernel : kernels)
+        if (!kernel.prepare(selector == 'I' ? count : 0)) {
+            set_dll_error("not enough memory to allocate buffer pointers", "pix_proc.process_medians");
+            return;
+        }
 
     OrbHeader out_header = first;
     hdr_set_title(out_header, title);
     if (selector == 'W' || selector == 'H') out_header.IMAGE_TYPE = 0;
     if (!hdr_write(output, out_header)) return;
 
-    for (auto &image : images)
-        if (!position_at_pixels(*image, "Unable to read from input file", kSeriesReadRoutine)) return;
-
     SeriesKernelInput in;
-    in.images = buffers.table.data();
     in.image_count = count;
     in.valid_lower = rules.valid_lower;
     in.valid_upper = rules.valid_upper;
     in.missing_class = rules.missing_class;
     in.flag_types = rules.flag_types;
     in.factor = factor;
-    int64_t bytes_done = 0;
-    while (bytes_done < pixels) {
-        const int64_t fill = std::min(buffers.length, pixels - bytes_done);
-        for (int k = 0; k < count; ++k)
-            if (!read_chunk(*images[static_cast<std::size_t>(k)], buffers.table[static_cast<std::size_t>(k)], fill,
-                            kSeriesReadRoutine))
-                return;
-        bytes_done += fill;
-        if (run_away_progress(static_cast<int32_t>(bytes_done), static_cast<int32_t>(pixels))) return;
-        in.pixels = static_cast<std::size_t>(fill);
-        kernel.run(selector, in, buffers.output.data());
-        if (!file_write_exactly(output, buffers.output.data(), static_cast<std::size_t>(fill))) return;
-    }
+    std::vector<BinaryFile *> inputs;
+    for (auto &image : images) inputs.push_back(image.get());
+    stream_pixels(
+        inputs, pixels, plan,
+        [&](const uint8_t *const *data, std::size_t n, uint8_t *out, int slot) {
+            SeriesKernelInput block = in;
+            block.images = data;
+            block.pixels = n;
+            kernels[static_cast<std::size_t>(slot)].run(selector, block, out);
+        },
+        output, {"Unable to read from input file", kSeriesReadRoutine});
 }
 
 void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &output, uint8_t lower_threshold,
@@ -229,29 +182,20 @@ void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &outp
         return;
     const SeriesRules rules = series_rules(a, lower_threshold, upper_threshold);
     const int64_t pixels = pixel_count(a);
-    ChunkBuffers buffers;
-    if (!buffers.get_buffers(2, pixels)) return;
+    PixelBlocks plan;
+    if (!plan_blocks(2, pixels, plan)) return;
 
     OrbHeader out_header = a;
     hdr_set_title(out_header, kDifferenceTitle);
     out_header.IMAGE_TYPE = difference_image_type(a.IMAGE_TYPE);
     if (!hdr_write(output, out_header)) return;
-    if (!position_at_pixels(first, "File seek error.", kDifferenceReadRoutine) ||
-        !position_at_pixels(second, "File seek error.", kDifferenceReadRoutine))
-        return;
-
-    int64_t bytes_done = 0;
-    while (bytes_done < pixels) {
-        const int64_t fill = std::min(buffers.length, pixels - bytes_done);
-        if (!read_chunk(first, buffers.table[0], fill, kDifferenceReadRoutine) ||
-            !read_chunk(second, buffers.table[1], fill, kDifferenceReadRoutine))
-            return;
-        bytes_done += fill;
-        if (run_away_progress(static_cast<int32_t>(bytes_done), static_cast<int32_t>(pixels))) return;
-        difference_kernel(buffers.table[0], buffers.table[1], static_cast<std::size_t>(fill), rules.valid_lower,
-                          rules.valid_upper, rules.missing_class, rules.flag_types, buffers.output.data());
-        if (!file_write_exactly(output, buffers.output.data(), static_cast<std::size_t>(fill))) return;
-    }
+    stream_pixels(
+        {&first, &second}, pixels, plan,
+        [&](const uint8_t *const *data, std::size_t n, uint8_t *out, int) {
+            difference_kernel(data[0], data[1], n, rules.valid_lower, rules.valid_upper, rules.missing_class,
+                              rules.flag_types, out);
+        },
+        output, {"Unable to read from input file", kDifferenceReadRoutine});
 }
 
 }  // namespace engine

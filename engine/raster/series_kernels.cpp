@@ -98,19 +98,25 @@ inline uint32_t round_ratio(uint32_t num, uint32_t den) {
     return q;
 }
 
-// Position of the first image holding the largest (or smallest) valid value.
-void date_of(const Tile t, bool largest, uint8_t *best, uint8_t *pos) {
+// Position of the first image holding the largest (or smallest) valid
+// value. Written with byte masks instead of conditions so that the loop
+// over the tile vectorises.
+template <bool kLargest>
+void date_of(const Tile t, uint8_t *best, uint8_t *pos) {
     std::memset(pos, 0, t.n);
     std::memset(best, 0, t.n);
+    uint8_t *__restrict p = pos;
+    uint8_t *__restrict b = best;
     for (int k = 0; k < t.count; ++k) {
-        const uint8_t *x = t.images[k] + t.base;
+        const uint8_t *__restrict x = t.images[k] + t.base;
         const uint8_t lo = t.lo, hi = t.hi, here = static_cast<uint8_t>(k + 1);
         for (std::size_t i = 0; i < t.n; ++i) {
-            uint8_t v = x[i];
-            bool better = largest ? v > best[i] : v < best[i];
-            bool take = valid(v, lo, hi) && (pos[i] == 0 || better);
-            best[i] = take ? v : best[i];
-            pos[i] = take ? here : pos[i];
+            const uint8_t v = x[i];
+            const uint8_t first = static_cast<uint8_t>(0 - static_cast<uint8_t>(p[i] == 0));
+            const uint8_t better = static_cast<uint8_t>(0 - static_cast<uint8_t>(kLargest ? v > b[i] : v < b[i]));
+            const uint8_t take = static_cast<uint8_t>(valid_mask(v, lo, hi) & (first | better));
+            b[i] = static_cast<uint8_t>((v & take) | (b[i] & ~take));
+            p[i] = static_cast<uint8_t>((here & take) | (p[i] & ~take));
         }
     }
 }
@@ -302,7 +308,10 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
     case 'W':
     case 'H': {
         uint8_t best[kTile];
-        date_of(t, selector == 'W', best, out);
+        if (selector == 'W')
+            date_of<true>(t, best, out);
+        else
+            date_of<false>(t, best, out);
         for (std::size_t i = 0; i < t.n; ++i) out[i] = (out[i] && !flag[i]) ? out[i] : missing;
         return;
     }

@@ -58,9 +58,11 @@ void driver_import_trailer(char letter);
 void driver_import_idrisi(char letter);
 void driver_export_idrisi(char letter);
 
-// Surfer grids.
+// Surfer grids, blanking files and plot files.
 void driver_export_surfer(char letter);
 void driver_import_surfer(char letter);
+void driver_export_blank(char letter);
+void driver_import_plot(char letter);
 
 // Vector maps: shapefiles and IDRISI vector files.
 void driver_import_shape(char letter);

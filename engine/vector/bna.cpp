@@ -157,8 +157,10 @@ void bna_write_point(TextFile &file, int decimals, double x, double y) {
     file.write_line(bna_point_text(decimals, x, y));
 }
 
-BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error) {
-    BnaHeader header;
+BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error, BnaHeader *header_read) {
+    BnaHeader own_header;
+    BnaHeader &header = header_read ? *header_read : own_header;
+    header = BnaHeader{};
     bna_read_header(file, header);
     if (header.end_of_map) return BnaRead::End;
     if (header.count == kBnaMissing) {
@@ -166,8 +168,8 @@ BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error
         return BnaRead::Error;
     }
     feature = MapFeature{};
-    feature.name1 = std::move(header.name1);
-    feature.name2 = std::move(header.name2);
+    feature.name1 = header.name1;
+    feature.name2 = header.name2;
     feature.kind = header.count == 1  ? FeatureKind::Point
                    : header.count < 0 ? FeatureKind::Line
                                       : FeatureKind::Polygon;

@@ -84,7 +84,10 @@ enum class BnaRead { Feature, End, Error };
 // left. Error, with the reason in `error`, for a header whose count cannot
 // be read ("Unreadable point count in line 7 of roads.bna") and for a file
 // that ends inside a feature. Read failures raise IoError.
-BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error);
+// `header_read`, when given, receives the header line as read (its count
+// with its sign, the point given on it).
+BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error,
+                         BnaHeader *header_read = nullptr);
 
 // Reads a whole BNA map file. Never touches the engine's pending error.
 VectorMap read_bna_map(const std::string &file_name);

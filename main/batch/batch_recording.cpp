@@ -26,13 +26,14 @@ void BatchRecordStart(const QString &path) {
 }
 
 void BatchRecordCommand(const QString &name, int n, const ParamSlots &values) {
-    QString line = BatchEnglishCommandName(name) + QStringLiteral(", \"");
-    for (int k = 0; k < n && k < int(values.size()); ++k) {
-        if (k > 0) line += QStringLiteral(", ");
-        line += paramText(values[std::size_t(k)]);
-    }
-    line += QLatin1Char('"');
-    BatchAppendLine(line);
+    QStringList texts;
+    for (int k = 0; k < n && k < int(values.size()); ++k) texts << paramText(values[std::size_t(k)]);
+    BatchRecordValues(name, texts);
+}
+
+void BatchRecordValues(const QString &name, const QStringList &values) {
+    BatchAppendLine(BatchEnglishCommandName(name) + QStringLiteral(", \"") + values.join(QStringLiteral(", ")) +
+                    QLatin1Char('"'));
 }
 
 void BatchAppendToLastLine(const QString &value) {

@@ -7,6 +7,7 @@
 #include "commands/param_ref.h"
 
 #include <QString>
+#include <QStringList>
 
 // The English text of a command name from the command-name table (matched
 // ignoring letter case: "Batch Label Goto" gives "Batch Label GoTo"), or the
@@ -20,6 +21,9 @@ void BatchRecordStart(const QString &path);
 // values joined by ", " (a text as it stands, a number in its standard text
 // form with "." as decimal mark), a double quote.
 void BatchRecordCommand(const QString &name, int n, const veldra::commands::ParamSlots &values);
+// The same line from value texts given as they go into it, as many as the
+// command has (the header editor records 20).
+void BatchRecordValues(const QString &name, const QStringList &values);
 // Changes the last line: value goes directly before its closing double quote;
 // a line without one gets ", " and value in double quotes.
 void BatchAppendToLastLine(const QString &value);

@@ -60,6 +60,11 @@ void readCorner(const QString &corner, int n, const char *key) {
         throw SetFailure(error.toStdString());
 }
 
+// A row's prompt: its fixed text, or the text of its id.
+QString promptOf(const OptionRowDef &row) {
+    return row.fixedPrompt ? QString::fromLatin1(row.fixedPrompt) : GetText(qint16(row.prompt));
+}
+
 }  // namespace
 
 void reportFunctionNotFound(const QString &name) {
@@ -72,6 +77,13 @@ const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const 
         for (const char *setName : set.names)
             if (name == QLatin1String(setName)) return &set;
     return nullptr;
+}
+
+void runOptionSetOf(const std::vector<OptionSetDef> &table, const QString &name) {
+    if (const OptionSetDef *set = findOptionSet(table, name))
+        runOptionSet(*set);
+    else
+        reportFunctionNotFound(name);
 }
 
 void runOptionSet(const OptionSetDef &set) {
@@ -88,7 +100,9 @@ void runOptionSet(const OptionSetDef &set) {
     for (const OptionRowDef &rowDef : set.rows) {
         const ParamRef ref =
             rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
-        SetupOptionField(row, GetText(qint16(rowDef.prompt)), ref, rowDef.type, QString::fromLatin1(rowDef.list));
+        SetupOptionField(row, promptOf(rowDef), ref, rowDef.type, QString::fromLatin1(rowDef.list));
+        if (set.yesNoLetters && rowDef.type == YesNoType)
+            FormOpts().rows[std::size_t(row)].text = LetterToYesNo(paramText(ref));
         SetOptionRowMultiValue(row, rowDef.multiValue);
         SetOptionRowCoordinatePair(row, rowDef.workingText >= 0 && set.step == SetStep::BitmapCorners);
         if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
@@ -98,6 +112,14 @@ void runOptionSet(const OptionSetDef &set) {
 
     int16_t count = int16_t(set.rows.size());
     SelectResult = GetOptions(count, values);
+
+    if (set.yesNoLetters)
+        for (std::size_t k = 0; k < set.rows.size(); ++k)
+            if (set.rows[k].type == YesNoType) {
+                QString error;
+                if (!assignFromText(values[k], YesNoToLetter(paramText(values[k])), &error))
+                    throw SetFailure(error.toStdString());
+            }
 
     // The set's own step runs whatever GetOptions returned.
     switch (set.step) {

@@ -29,6 +29,7 @@ struct OptionRowDef {
     bool multiValue = false;         // the row may hold commas
     bool setsFieldListKind = false;  // FieldListKind := "Fields" after this row
     const char *list = "";           // the items of a ListType row
+    const char *fixedPrompt = nullptr;  // a prompt that is not looked up
 };
 
 struct OptionSetDef {
@@ -38,6 +39,10 @@ struct OptionSetDef {
     std::vector<OptionRowDef> rows;
     std::vector<const char *> savedKeys;
     SetStep step = SetStep::None;
+    // Yes/no rows show the interface language's letters (LetterToYesNo) and
+    // hold "Y" or "N" again after the dialog (YesNoToLetter), whatever the
+    // dialog, the batch line or the command line gave.
+    bool yesNoLetters = false;
 };
 
 // Runs one set for the current command: first-row flag, rows, GetOptions,
@@ -48,11 +53,17 @@ void runOptionSet(const OptionSetDef &set);
 // The set of a name in a table (exact, case-sensitive); null when none has it.
 const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name);
 
+// Runs the set of the name in the table, or reports it not found.
+void runOptionSetOf(const std::vector<OptionSetDef> &table, const QString &name);
+
 // The option sets of the File group.
 const std::vector<OptionSetDef> &fileOptionSets();
 
 // The option sets of the Window group.
 const std::vector<OptionSetDef> &windowOptionSets();
+
+// The option sets of the Options group (preferences as parameter rows).
+const std::vector<OptionSetDef> &preferenceOptionSets();
 
 // Reports text 8363 ("Function not found -") followed by the name with the
 // routine "Options.SelectOptions" and sets SelectResult false.
@@ -73,5 +84,6 @@ bool SelectOptions(const CommandRecord &command);
 // The group procedures of this area.
 void SelectFileOptions(const QString &name);
 void SelectWindowOptions(const QString &name);
+void SelectPreferencesOptions(const QString &name);
 void SelectEditOptions(const QString &name);
 void SelectCatalogOptions(const QString &name);

@@ -37,8 +37,5 @@ const std::vector<OptionSetDef> &windowOptionSets() {
 
 void SelectWindowOptions(const QString &name) {
     using namespace veldra::commands;
-    if (const OptionSetDef *set = findOptionSet(windowOptionSets(), name))
-        runOptionSet(*set);
-    else
-        reportFunctionNotFound(name);
+    runOptionSetOf(windowOptionSets(), name);
 }

@@ -18,9 +18,11 @@ constexpr int kFileDialogSave = 2;
 struct FileDialogRequest {
     int action = kFileDialogOpen;  // kFileDialogOpen or kFileDialogSave
     QString title;
-    QString fileName;          // "*" and the extension: "*.img"
-    QString initialDirectory;  // empty: leave the dialog's directory as it is
-    QStringList filters;       // in the Qt form "Image (*.im? *.IM?)"
+    QString fileName;              // "*" and the extension: "*.img"
+    QString initialDirectory;      // empty: leave the dialog's directory as it is
+    QStringList filters;           // in the Qt form "Image (*.im? *.IM?)"
+    QString defaultSuffix;         // added to a name typed without one ("txt"); empty: none
+    bool confirmOverwrite = true;  // a save dialog asks before naming an existing file
 };
 
 // Shows the dialog; the chosen path, or nothing when the user cancels.

@@ -35,6 +35,8 @@ void InstallFileDialogChooser(QWidget *parent) {
         dialog.setFileMode(request.action == kFileDialogSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         dialog.setOption(QFileDialog::ReadOnly, false);
         dialog.setNameFilters(request.filters);
+        dialog.setDefaultSuffix(request.defaultSuffix);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !request.confirmOverwrite);
         if (!request.initialDirectory.isEmpty()) dialog.setDirectory(request.initialDirectory);
         dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

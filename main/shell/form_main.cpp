@@ -11,6 +11,7 @@
 #include "core/status_panels.h"
 #include "core/stored_threshold.h"
 #include "display/mvd5_calls.h"
+#include "projects/torva_runner.h"
 #include "shell/button_bar.h"
 #include "shell/form_about.h"
 #include "shell/form_toolbars.h"
@@ -460,6 +461,7 @@ void FormMain::SetPanelVisible(const QString &key, bool visible) {
 
 void FormMain::StatusBarClick() {
     seams_.DisplayRunAwayCancel();
+    CancelTorvaRun();
     QCoreApplication::processEvents();
 }
 

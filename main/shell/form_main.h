@@ -121,7 +121,8 @@ public:
     QLabel *StatusPanel(const QString &key) const { return panels_.value(key); }
     // Where the display engine draws its progress.
     StatusProgress *ProgressPanel() const { return progress_; }
-    // A click on any status panel: the display engine stops its operation.
+    // A click on any status panel: the display engine stops its operation,
+    // and so does a running TORVA step.
     void StatusBarClick();
 
     // --- Window menu -------------------------------------------------------

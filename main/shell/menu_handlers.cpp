@@ -1,5 +1,6 @@
 #include "shell/menu_handlers.h"
 
+#include "batch/batch_header.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/form_opts.h"
@@ -15,7 +16,10 @@
 #include "display/form_image_info.h"
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
+#include "projects/form_header.h"
 #include "projects/form_process.h"
+#include "projects/header_export.h"
+#include "projects/torva_runner.h"
 #include "shell/check_memory.h"
 #include "shell/form_about.h"
 #include "shell/form_main.h"
@@ -333,6 +337,28 @@ void importOrbLuts(const CommandRecord &command) {
 
 void torvaAutomaticA(const CommandRecord &command) { SelectOptions(command); }
 
+void runTorva(const CommandRecord &command) {
+    if (SelectOptions(command)) RunTORVA();
+}
+
+// The menu item Automatic: the two option sets, then the runner with the
+// second set's name.
+void torvaAutomatic(const CommandRecord &) {
+    if (SelectOptions(QStringLiteral("Process TORVA Automatic A")) &&
+        SelectOptions(QStringLiteral("Process TORVA Automatic B")))
+        RunTORVA();
+}
+
+void processHeaderEdit(const CommandRecord &command) {
+    // A played line applies its header at once; otherwise the image is
+    // asked for (the question records nothing) and the editor shown.
+    if (BatchMode == kBatchPlaying) {
+        BatchHeaderEdit();
+        return;
+    }
+    if (SelectOptions(command)) ShowFormHeader(&mainWindow());
+}
+
 // The plain pointer again; no command, nothing recorded.
 void viewSelect(const CommandRecord &) {
     if (!mainWindow().ExistFormSub()) return;
@@ -450,24 +476,27 @@ std::pair<QString, QStringList> SplitProgramText(const QString &text) {
     return {whole, {}};
 }
 
-void LoadStatistics(const MenuHandlerSeams &seamsIn) {
+void StartStatisticsViewer(const MenuHandlerSeams &seamsIn, const QString &file, const QString &routine) {
     const MenuHandlerSeams seams = withDefaults(seamsIn);
     try {
-        if (!IsYes(Preferences.OpenStatsAppl)) return;
-        if (StaName.right(3).toUpper() == QLatin1String("XLS")) return;
         if (Preferences.StatsApplication.isEmpty()) return;
         if (ServingRequest()) {
-            refusedWhileServing("FormMain.LoadStatistics");
+            ErrorMessage(QString::fromLatin1(kRefusedWhileServing), routine);
             return;
         }
         QString error;
         // The viewer's text may carry arguments of its own before the file.
         const auto [program, arguments] = SplitProgramText(Preferences.StatsApplication);
-        if (!seams.startProgram(program, arguments + QStringList{StaName}, &error))
-            ErrorMessage(error, QStringLiteral("FormMain.LoadStatistics"));
+        if (!seams.startProgram(program, arguments + QStringList{file}, &error)) ErrorMessage(error, routine);
     } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.LoadStatistics"));
+        ErrorMessage(QString::fromUtf8(e.what()), routine);
     }
+}
+
+void LoadStatistics(const MenuHandlerSeams &seams) {
+    if (!IsYes(Preferences.OpenStatsAppl)) return;
+    if (StaName.right(3).toUpper() == QLatin1String("XLS")) return;
+    StartStatisticsViewer(seams, StaName, QStringLiteral("FormMain.LoadStatistics"));
 }
 
 void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
@@ -477,6 +506,10 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
         form.SetMenuHandler(QString::fromLatin1(command.control),
                             [context, &command] { runWith(context.get(), command.run, command); });
     }
+    // The header export opens its workbooks in the statistics viewer.
+    statisticsViewer.bind([context](const QString &file, const QString &routine) {
+        StartStatisticsViewer(context->seams, file, routine);
+    });
     // The parameter dialog's Help button opens the same help viewer.
     optionsHelpHandler.bind([context](int) { runWith(context.get(), handlers::helpContents, CommandRecord{}); });
     // Parent menus: the enabling rules, run when the menu opens and by the

@@ -65,6 +65,11 @@ std::pair<QString, QStringList> SplitProgramText(const QString &text);
 // "Y", a viewer named, the file not a spreadsheet).
 void LoadStatistics(const MenuHandlerSeams &seams);
 
+// Starts the statistics viewer (the preference StatsApplication, nothing
+// when it is empty) on `file`; refused while a request is served; a failure
+// is reported under `routine`.
+void StartStatisticsViewer(const MenuHandlerSeams &seams, const QString &file, const QString &routine);
+
 namespace handlers {
 
 // Handlers that several commands share.
@@ -77,6 +82,7 @@ void windowTab(const CommandRecord &command);            // windowCommand, name 
 void panStep(const CommandRecord &command);              // no parameters; nothing without an image window
 void runProcess(const CommandRecord &command);           // parameters, then the processing run window
 void runStatistics(const CommandRecord &command);        // runProcess, then the statistics viewer
+void runTorva(const CommandRecord &command);             // parameters, then the TORVA runner
 
 // Handlers of one command each.
 void fileNewBitmap(const CommandRecord &command);
@@ -88,6 +94,8 @@ void fileRun(const CommandRecord &command);
 void fileExit(const CommandRecord &command);
 void importOrbLuts(const CommandRecord &command);
 void torvaAutomaticA(const CommandRecord &command);
+void torvaAutomatic(const CommandRecord &command);
+void processHeaderEdit(const CommandRecord &command);  // a played line at once, else the header editor
 void viewSelect(const CommandRecord &command);
 void toolsImageInfo(const CommandRecord &command);
 void toolsToolbars(const CommandRecord &command);

@@ -14,6 +14,7 @@
 #include "shell/status_progress.h"
 
 #include "display/mvd5_calls.h"
+#include "projects/torva_runner.h"
 
 #include <QStatusBar>
 
@@ -72,6 +73,15 @@ void ProgramLinks::Connect(FormMain &form) {
     // The program's bindings reach the window while it lives; they answer
     // nothing once it is gone.
     const QPointer<FormMain> f(&form);
+    // The TORVA runner shows the library's progress in the status bar and
+    // opens the assisted step's settings through "File Open Text".
+    torvaHost.bind({[f]() -> const Mvp5ProgressSink * {
+                        StatusProgress *progress = f ? f->ProgressPanel() : nullptr;
+                        return progress != nullptr ? progress->sink() : nullptr;
+                    },
+                    [f] {
+                        if (f) f->RunMenuHandler(QStringLiteral("MenuFileOpenText"));
+                    }});
     activeWindowFilename.bind([f]() -> std::optional<QString> {
         if (!f) return std::nullopt;
         const qint16 n = f->getWindowCurrent();

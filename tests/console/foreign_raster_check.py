@@ -21,8 +21,9 @@ def run(mvp5dos, directory, lines, expect_error=None):
     result = subprocess.run([mvp5dos, cmd], cwd=directory, capture_output=True, text=True)
     if expect_error is None and result.returncode != 0:
         sys.exit("mvp5dos failed on %s: %s" % (lines, result.stdout))
-    if expect_error is not None and (result.returncode != 1 or expect_error not in result.stdout):
-        sys.exit("mvp5dos should fail with %r on %s: %s" % (expect_error, lines, result.stdout))
+    # A refusal is reported once: as the pending error, not also in a box.
+    if expect_error is not None and (result.returncode != 1 or result.stdout.count(expect_error) != 1):
+        sys.exit("mvp5dos should fail with %r, said once, on %s: %s" % (expect_error, lines, result.stdout))
     return result.stdout
 
 

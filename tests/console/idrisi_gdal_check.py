@@ -4,7 +4,7 @@
 - An exported image, its documentation file renamed .rdc with a "file
   format" line added, reads in GDAL with the same pixels and geotransform.
 - An RST image that GDAL writes imports with the same pixels and pixel
-  positions.
+  positions; one of 16-bit integers is refused, its error said once.
 
 Usage: idrisi_gdal_check.py <mvp5dos>
 """
@@ -60,6 +60,16 @@ def main():
             ours, theirs = centre(h, row, col), gdal_centre(gt, row, col)
             check(all(abs(a - b) < 1e-9 for a, b in zip(ours, theirs)),
                   "pixel (%d, %d) lies at %s, GDAL says %s" % (row, col, ours, theirs))
+
+        # An integer image that GDAL writes is refused rather than misread.
+        ds = gdal.GetDriverByName("RST").Create(p("i.rst"), cols, rows, 1, gdal.GDT_Int16)
+        ds.SetGeoTransform(gt)
+        ds.GetRasterBand(1).WriteArray(data.astype(np.int16) * 100)
+        ds = None
+        os.rename(p("i.rdc"), p("i.doc"))
+        run(mvp5dos, d, ['PROCESS IMPORT IDRISI, "i.rst, i.img"'],
+            expect_error="Only byte IDRISI images are supported, not integer")
+        check(not os.path.exists(p("i.img")), "a refused import left an image")
     print("IDRISI images agree with GDAL")
 
 

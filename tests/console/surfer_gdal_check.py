@@ -4,7 +4,11 @@
 - An exported grid reads in GDAL with each pixel's calibrated value, Surfer's
   blank where a class has no value, and its nodes at the pixel centres.
 - A grid that GDAL writes imports to the classes of the values: rounded
-  halves to even, 0 outside 0 to 255 and for blanks.
+  halves to even, 0 outside 0 to 255 and for blanks; its Surfer 7 and
+  ASCII grids are refused.
+- The vertices of a blanking file lie where GDAL places the nodes of the
+  same pixels in the grid exported from the same image, for a geographic
+  image and a projected one.
 
 Usage: surfer_gdal_check.py <mvp5dos>
 """
@@ -19,6 +23,18 @@ from foreign_raster_check import centre, check, gdal_centre, read_native, run, w
 
 gdal.UseExceptions()
 BLANK = np.float32(1.70141e38)
+
+
+def check_blanking(path, gt, pixels, what):
+    """The blanking file holds one block of the pixels' nodes."""
+    with open(path, "rb") as f:
+        lines = f.read().decode().split("\r\n")
+    check(lines[0] == "%5d  0" % len(pixels), "%s: count line %r" % (what, lines[0]))
+    for line, (row, col) in zip(lines[1:], pixels):
+        x, y = (float(v) for v in line.split())
+        node = gdal_centre(gt, row, col)
+        check(abs(x - node[0]) < 1e-5 and abs(y - node[1]) < 1e-5,
+              "%s: vertex (%s, %s) of pixel (%d, %d), GDAL's node at %s" % (what, x, y, row, col, node))
 
 
 def main():
@@ -52,6 +68,23 @@ def main():
             check(all(abs(a - b) < 1e-9 for a, b in zip(ours, theirs)),
                   "node (%d, %d) lies at %s in GDAL, the pixel centre at %s" % (row, col, theirs, ours))
 
+        # Blanking vertices at pixel centres: where GDAL puts those nodes.
+        pixels = [(0, 0), (3, 7), (rows - 1, cols - 1), (10, 2)]
+        with open(p("m.bna"), "w") as f:
+            f.write('"Area","",%d\r\n' % len(pixels))
+            for row, col in pixels:
+                f.write("%.10f,%.10f\r\n" % centre(h, row, col))
+        run(mvp5dos, d, ['PROCESS EXPORT SURFER BLANK, "m.bna, m.bln, g.img"'])
+        check_blanking(p("m.bln"), gt, pixels, "geographic image")
+        # A Lambert azimuthal image: 0 N 0 E is the centre of pixel (3, 4).
+        write_native(mvp5dos, d, "l.img", data, PROJECTION=6, X_CENTER=4, Y_CENTER=3, DX=50000, DY=50000)
+        with open(p("c.bna"), "w", newline="") as f:
+            f.write('"Centre","",-1\r\n0,0\r\n')
+        run(mvp5dos, d, ['P E S, "l.img, l.grd"', 'P E L, "c.bna, l.bln, l.img"'])
+        ds = gdal.Open(p("l.grd"))
+        check_blanking(p("l.bln"), ds.GetGeoTransform(), [(3, 4)], "projected image")
+        ds = None
+
         # GDAL writes, mvp5dos imports.
         grid = rng.uniform(-20, 280, size=(rows, cols)).astype(np.float32)
         grid[0, :4] = [12.5, 13.5, 300, -1]
@@ -69,6 +102,14 @@ def main():
         check(np.array_equal(px, expected), "imported classes differ")
         check(list(px[0, :4]) == [12, 14, 0, 0] and list(px[1, :2]) == [255, 0] and px[2, 3] == 0,
               "the rounding cases differ")
+
+        # Surfer 7 and ASCII grids that GDAL writes are refused, the error
+        # said once, and leave no image.
+        for driver, name in (("GS7BG", "s7.grd"), ("GSAG", "a.grd")):
+            gdal.GetDriverByName(driver).CreateCopy(p(name), gdal.Open(p("w.grd")))
+            run(mvp5dos, d, ['PROCESS IMPORT SURFER, "%s, s.img"' % name],
+                expect_error="is not a Surfer 6 binary grid")
+            check(not os.path.exists(p("s.img")), "a refused %s grid left an image" % driver)
     print("Surfer grids agree with GDAL")
 
 

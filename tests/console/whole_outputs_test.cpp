@@ -87,6 +87,8 @@ const OutputCommand kCommands[] = {
     {.name = "P M I", .parameters = "a.rst, %o", .input = "a.rst", .failing = "b.img, %o"},
     {.name = "P E S", .parameters = "a.img, %o", .input = "a.img", .failing = "w16.img, %o"},
     {.name = "P M S", .parameters = "a.grd, %o", .input = "a.grd", .failing = "a.img, %o"},
+    {.name = "P E L", .parameters = "m.bna, %o, a.img", .input = "m.bna", .failing = "bad.bna, %o, a.img"},
+    {.name = "P M P", .parameters = "p.plt, %o, a.img, 4", .input = "p.plt", .failing = "p.plt, %o, a.img, 0"},
 };
 
 // An ERDAS header of a one-band 8-bit image.
@@ -181,6 +183,9 @@ protected:
         write("a.doc", "data type   : byte\r\nfile type   : binary\r\ncolumns     : 4\r\nrows        : 3\r\n"
                        "min. X : 0\r\nmax. X : 4\r\nmin. Y : 0\r\nmax. Y : 3\r\n");
         write("a.grd", surfer_grid(4, 3));
+        write("m.bna", "\"Well\",\"\",1,1,-1\r\n\"Lake\",\"\",3\r\n0,0\r\n1,-1\r\n0,-1\r\n");
+        write("bad.bna", "\"Lake\",\"\",x\r\n");
+        write("p.plt", "MA 1 1\r\nPA 1 2\r\nPA 2 2\r\nPA 2 1\r\nPA 1 1\r\n");
         fixtures_ = contents();
     }
     void TearDown() override { fs::remove_all(dir_); }

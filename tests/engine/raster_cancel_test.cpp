@@ -18,6 +18,12 @@ TEST_F(RasterCancel, StopRequestEndsWithoutAnErrorAndWithoutOutput) {
     write_grid_image(path("d.img"), placed_header(4, 4, 0, 0), std::vector<uint8_t>(16, 3));
     write_grid_image(path("s.img"), placed_header(2, 2, 1, 1), {5, 6, 7, 8});
     write_bytes(path("a.txt"), "1 2\n3 4\n");
+    // Foreign images and maps of the same image, made before any stop.
+    ASSERT_TRUE(run("P E E", path("a.img") + ", " + path("a.lan"))) << error();
+    ASSERT_TRUE(run("P E I", path("a.img") + ", " + path("a.rst"))) << error();
+    ASSERT_TRUE(run("P E S", path("a.img") + ", " + path("a.grd"))) << error();
+    write_bytes(path("a.bna"), "\"Lake\",\"\",2\r\n1,1\r\n2,2\r\n");
+    write_bytes(path("a.plt"), "MA 0.1 0.1\r\nPA 0.2 0.2\r\nPA 0.3 0.3\r\nPA 0.4 0.4\r\nPA 0.5 0.5\r\n");
     const std::string destination = read_bytes(path("d.img"));
     const std::string out = path("o.img");
     const struct {
@@ -33,6 +39,14 @@ TEST_F(RasterCancel, StopRequestEndsWithoutAnErrorAndWithoutOutput) {
         {"P E A", path("a.img") + ", " + out},
         {"P M A", path("a.txt") + ", " + out + ", 2, 2"},
         {"P I P", path("s.img") + ", " + path("d.img")},
+        {"P E E", path("a.img") + ", " + path("o.lan")},
+        {"P M E", path("a.lan") + ", " + out + ", 1, 1, 1"},
+        {"P E I", path("a.img") + ", " + path("o.rst")},
+        {"P M I", path("a.rst") + ", " + out},
+        {"P E S", path("a.img") + ", " + path("o.grd")},
+        {"P M S", path("a.grd") + ", " + out},
+        {"P E L", path("a.bna") + ", " + path("o.bln") + ", " + path("a.img")},
+        {"P M P", path("a.plt") + ", " + path("o.bna") + ", " + path("a.img") + ", 4"},
     };
     const std::vector<std::string> before = entries();
     for (const auto &c : cases) {

@@ -276,6 +276,91 @@ TEST_F(Select, WindowSets) {
     EXPECT_EQ(reports()[0].message, GetText(8363) + "Window Nothing");
 }
 
+// The Options group edits preferences as rows: yes/no rows show the
+// interface language's letters and hold "Y" or "N" again afterwards.
+TEST_F(Select, OptionsSets) {
+    struct Case {
+        const char *name;
+        std::vector<int> types;
+        std::vector<std::pair<int, QString>> typed;
+        const char *parameters;
+        std::vector<std::pair<const char *, const char *>> saved;
+    } cases[] = {
+        {"Options Display",
+         {YesNoType, YesNoType, YesNoType, YesNoType},
+         {{0, "N"}, {1, "Y"}, {2, "n"}, {3, "Y"}},
+         "N,Y,n,Y",
+         {{"ShowLegends", "N"}, {"ShowButtonBar", "Y"}, {"ShowStatusBar", "N"}, {"ShowSplashScreen", "Y"}}},
+        {"Options Project", {IntegerType, YesNoType}, {{0, "300"}, {1, "N"}}, "300,N",
+         {{"PrjWidth", "300"}, {"PrjSettings", "N"}}},
+        {"Options Define Window Size",
+         {YesNoType, IntegerType, IntegerType, IntegerType, IntegerType, IntegerType, IntegerType},
+         {{0, "Y"}, {1, "640"}, {2, "480"}, {3, "1"}, {4, "2"}, {5, "3"}, {6, "4"}},
+         "Y,640,480,1,2,3,4",
+         {{"SubWinMaximize", "Y"}, {"SubWinWidth", "640"}, {"SubWinY2", "4"}}},
+        {"Options Communications",
+         {StringType, StringType, IntegerType},
+         {{0, "/tmp/in"}, {1, "/tmp/out"}, {2, "500"}},
+         "/tmp/in,/tmp/out,500",
+         {{"ComInput", "/tmp/in"}, {"ComOutput", "/tmp/out"}, {"ComInterval", "500"}}},
+        {"Options Language", {ListType}, {{0, "French"}}, "French", {{"LangName", "French"}}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogShown = 0;
+        SetField1isFile(true);
+        pressSave = true;
+        type(c.typed);
+        EXPECT_TRUE(SelectOptions(c.name));
+        EXPECT_EQ(dialogShown, 1);
+        EXPECT_FALSE(FormOpts().field1isFile);
+        EXPECT_EQ(FindCommand(c.name)->options, SelectPreferencesOptions);
+        for (std::size_t k = 0; k < c.types.size(); ++k) EXPECT_EQ(FormOpts().rows[k].type, c.types[k]) << k;
+        EXPECT_EQ(CurrentParameters, c.parameters);
+        for (const auto &[key, value] : c.saved) EXPECT_EQ(stored(key), value) << key;
+    }
+    EXPECT_EQ(FormOpts().rows[0].prompt, "Language(English, French, Spanish)");
+    EXPECT_EQ(FormOpts().rows[0].listItems, QStringList({"English", "French", "Spanish"}));
+    EXPECT_EQ(Preferences.ShowLegends, "N");
+    EXPECT_EQ(Preferences.SubWinHeight, 480);
+
+    // From a batch line: the letters are made "Y" or "N" whatever the line
+    // gave.
+    pressSave = false;
+    BatchMode = 2;
+    batchValues = {"yes", "no", "x", ""};
+    dialogShown = 0;
+    EXPECT_TRUE(SelectOptions("Options Display"));
+    EXPECT_EQ(dialogShown, 0);
+    EXPECT_EQ(Preferences.ShowLegends, "Y");
+    EXPECT_EQ(Preferences.ShowButtonBar, "N");
+    EXPECT_EQ(Preferences.ShowStatusBar, "N");
+    EXPECT_EQ(Preferences.ShowSplashScreen, "N");
+    BatchMode = 0;
+
+    reports().clear();
+    EXPECT_FALSE(SelectOptions("Options Nothing"));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message, GetText(8363) + "Options Nothing");
+}
+
+// In French the yes/no rows show "O" and "N" and the preference keeps "Y".
+TEST_F(Select, OptionsYesNoRowsInFrench) {
+    struct English {
+        ~English() { SetLanguageOffset(QStringLiteral("English")); }
+    } english;
+    SetLanguageOffset(QStringLiteral("French"));
+    Preferences.PrjSettings = "Y";
+    user = [](OptionsForm &form) {
+        EXPECT_EQ(form.rows[1].text, GetText(8870));
+        EXPECT_EQ(form.rows[1].listItems.value(0), GetText(8870));
+        form.rows[1].text = GetText(8870);
+    };
+    EXPECT_NE(GetText(8870), "Y");
+    EXPECT_TRUE(SelectOptions("Options Project"));
+    EXPECT_EQ(Preferences.PrjSettings, "Y");
+}
+
 TEST_F(Select, MapSetAsksForFields) {
     FieldListKind = "Rows";
     type({{0, "m.bna"}});

@@ -1,5 +1,7 @@
 #include "shell/menu_handlers.h"
 
+#include "batch/batch_recording.h"
+#include "batch/batch_store.h"
 #include "commands/browse_field.h"
 #include "commands/command_seams.h"
 #include "commands/form_opts.h"
@@ -8,12 +10,21 @@
 #include "core/preferences.h"
 #include "core/settings_store.h"
 #include "handler_bench.h"
+#include "projects/form_header.h"
+#include "projects/header_export.h"
+#include "shell/status_progress.h"
+#include "ucal32_recorder.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
 
 namespace {
 
@@ -301,4 +312,175 @@ TEST_F(Handlers, TheParameterDialogsHelpButtonOpensTheHelpViewer) {
     // The help file beside the program is opened, or a plain message says it
     // is not there: either way the button does something.
     EXPECT_EQ(opened.size() + messages.messages.size(), 1);
+}
+
+// The TORVA menu items: their option sets, then the runner, against a
+// recording stand-in of the interpolation library.
+namespace {
+
+class TorvaHandlers : public HandlerBench {
+protected:
+    void SetUp() override {
+        HandlerBench::SetUp();
+        // Each dialog types the next set of rows; the last one keeps what it shows.
+        replaced.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
+            shown.push_back(dialog.rows[0].text);
+            if (!sets.empty()) {
+                for (std::size_t k = 0; k < sets.front().size(); ++k) dialog.rows[k].text = sets.front()[k];
+                sets.pop_front();
+            }
+            return pressOk;
+        });
+    }
+    std::deque<std::vector<QString>> sets;
+    std::vector<QString> shown;
+    Ucal32Recorder library;
+    QScopedValueRollback<QString> txtName_{TxtName};
+    QScopedValueRollback<QString> tempDir_{TorvaTempDir};
+};
+
+}  // namespace
+
+TEST_F(TorvaHandlers, AutomaticAsksForBothSetsThenRunsAllSteps) {
+    sets = {{"/data/tmp", "/data/st.dat", "/data/bg.img", "N", "5", "SPACE", "-1"},
+            {"25", "300", "6", "/data/rain.img", "10", "0.5", "1"}};
+    form->RunMenuHandler(QStringLiteral("MenuProcessTorvaAutomatic"));
+    const auto steps = library.steps();
+    ASSERT_EQ(steps.size(), 1u);
+    EXPECT_EQ(steps[0].function, "CalAll");
+    EXPECT_EQ(steps[0].arguments,
+              (QStringList{"/data/tmp/", "0", "/data/st.dat", "/data/bg.img", "N", "5", " ", "-1", "25", "300", "6",
+                           "/data/rain.img", "10", "0.5", "1"}));
+    EXPECT_EQ(CurrentFunction, "Process TORVA Automatic B");
+    // A cancelled first or second set runs nothing.
+    for (int cancelled : {0, 1}) {
+        library.calls.clear();
+        sets = {{}, {}};
+        int dialog = 0;
+        replaced.replace(veldra::commands::optionsDialogRunner,
+                         [&](veldra::commands::OptionsForm &) { return dialog++ != cancelled; });
+        form->RunMenuHandler(QStringLiteral("MenuProcessTorvaAutomatic"));
+        EXPECT_TRUE(library.steps().empty()) << cancelled;
+    }
+}
+
+TEST_F(TorvaHandlers, EveryStepIsReachedFromItsMenuItemAndFromABatchLine) {
+    for (const auto &[item, function] : {std::pair<const char *, const char *>{"MenuProcessTorvaRatioFile", "CalRatio"},
+                                         {"MenuProcessTorvaGrid", "CalGrid"},
+                                         {"MenuProcessTorvaImage", "CalImage"},
+                                         {"MenuProcessTorvaAssisted", "CalAssisted"}}) {
+        library.calls.clear();
+        BatchMode = kBatchPlaying;  // the assisted step opens nothing
+        form->RunMenuHandler(QString::fromLatin1(item));
+        ASSERT_EQ(library.steps().size(), 1u) << item;
+        EXPECT_EQ(library.steps()[0].function, function);
+    }
+    library.calls.clear();
+    EXPECT_TRUE(dispatch("PROCESS TORVA AUTOMATIC B"));
+    ASSERT_EQ(library.steps().size(), 1u);
+    EXPECT_EQ(library.steps()[0].function, "CalAll");
+}
+
+// In idle state a successful assisted step asks for its settings file in
+// the dialog of "File Open Text".
+TEST_F(TorvaHandlers, AssistedOpensItsSettingsFile) {
+    sets = {{"/data/tmp", "/data/st.dat", "/data/bg.img", "/data/rain.img", "-9999"}};
+    pressOk = false;  // the second dialog, File Open Text, is cancelled
+    replaced.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
+        shown.push_back(dialog.rows[0].text);
+        if (!sets.empty()) {
+            for (std::size_t k = 0; k < sets.front().size(); ++k) dialog.rows[k].text = sets.front()[k];
+            sets.pop_front();
+            return true;
+        }
+        return false;
+    });
+    form->RunMenuHandler(QStringLiteral("MenuProcessTorvaAssisted"));
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[1], "/data/tmp/assist.ini");
+    EXPECT_EQ(TxtName, "/data/tmp/assist.ini");
+}
+
+TEST_F(TorvaHandlers, AClickOnTheStatusBarStopsTheStep) {
+    library.duringStep = [this] { form->StatusBarClick(); };
+    sets = {{"/data/ratio.dat", "/data/grid.grd", "/data/bg.img", "50", "500", "10", "-9999"}};
+    form->RunMenuHandler(QStringLiteral("MenuProcessTorvaGrid"));
+    std::vector<QString> functions;
+    for (const Ucal32Call &call : library.calls) functions.push_back(call.function);
+    EXPECT_EQ(functions, (std::vector<QString>{"CalRunAwaySetup", "CalGrid", "CalRunAwayCancel", "CalRunAwaySetup"}));
+    EXPECT_EQ(library.calls[0].sink, form->ProgressPanel()->sink());
+}
+
+namespace {
+
+// Closes the header editor with Exit once it has filled itself, keeping its
+// caption.
+class HeaderEditorCloser {
+public:
+    HeaderEditorCloser() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto *form = qobject_cast<FormHeader *>(QApplication::activeModalWidget());
+            if (form == nullptr || form->ImageTypeCombo->count() == 0) return;
+            caption = form->windowTitle();
+            timer_.stop();
+            form->reject();
+        });
+        timer_.start();
+    }
+    QString caption;
+
+private:
+    QTimer timer_;
+};
+
+}  // namespace
+
+TEST_F(Handlers, HeaderEditShowsTheEditorAndRecordsNoQuestion) {
+    QTemporaryDir dir;
+    ImageHeader header{};
+    header.ImageType = 1;
+    header.Height = header.Width = 1;
+    const QString image = dir.filePath("h.img");
+    auto save = reinterpret_cast<decltype(&::ProcessHeaderSave)>(ProcessLibrary().Resolve("ProcessHeaderSave"));
+    ASSERT_EQ(save(&header, image.toUtf8().constData()), 1);
+
+    BatchRecordStart(dir.filePath("rec.cmd"));
+    BatchMode = kBatchRecording;
+    typed = {image};
+    HeaderEditorCloser closer;
+    EXPECT_TRUE(dispatch("PROCESS HEADER EDIT"));
+    EXPECT_EQ(dialogs, 1);
+    EXPECT_EQ(closer.caption, "Header - " + image);
+    EXPECT_TRUE(BatchCurrentLevel()->Lines.isEmpty());
+    EXPECT_EQ(BatchMode, kBatchRecording);
+    BatchPopLevel(false);
+}
+
+TEST_F(Handlers, HeaderEditInPlayAppliesTheLineAtOnce) {
+    QTemporaryDir dir;
+    const QString image = dir.filePath("played.img");
+    BatchLine = "Process Header Edit, \"" + image +
+                ", Played, 200, 3, 4, 5, 1.5, -2.25, 5, 6, 1000, 1000.5, 0, 0, 1, 250, 0, 0.5, -10, 2\"";
+    BatchMode = kBatchPlaying;
+    EXPECT_TRUE(dispatch("PROCESS HEADER EDIT"));
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    ImageHeader read{};
+    auto load = reinterpret_cast<decltype(&::ProcessHeaderLoad)>(ProcessLibrary().Resolve("ProcessHeaderLoad"));
+    ASSERT_EQ(load(&read, image.toUtf8().constData()), 1);
+    EXPECT_EQ(read.Width, 5);
+    EXPECT_EQ(read.UpperLimit, 250);
+}
+
+TEST_F(Handlers, HeaderWorkbooksOpenInTheStatisticsViewer) {
+    const QScopedValueRollback<QString> viewer(Preferences.StatsApplication, QStringLiteral("sh -x"));
+    statisticsViewer(QStringLiteral("/d/header.xlsx"), QStringLiteral("FormHeader.btnExport_Click"));
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], (QStringList{"sh", "-x", "/d/header.xlsx"}));
+    {
+        RequestServingScope serving;
+        statisticsViewer(QStringLiteral("/d/header.xlsx"), QStringLiteral("FormHeader.btnExport_Click"));
+    }
+    EXPECT_EQ(started.size(), 1u);
 }

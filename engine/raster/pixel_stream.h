@@ -1,0 +1,55 @@
+// Same-sized 8-bit images read side by side into one output image, pixel i
+// of the output computed from pixel i of every input: the pass shared by
+// the series statistics, the image difference and the image algebra.
+//
+// The pixels are cut into blocks. Each block is read from every input (by
+// position, after the 512-byte header) and computed on the thread pool (see
+// common/thread_pool.h); the calling thread writes the blocks in order and
+// reports progress after each one. The buffers of all blocks in hand stay
+// within the memory one chunk per image would take.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "common/files.h"
+
+namespace engine {
+
+// Blocks of `length` pixels, `slots` of them in hand at once.
+struct PixelBlocks {
+    int64_t length = 0;
+    int slots = 1;
+};
+
+// Cuts a chunk of `chunk` pixels per image (what the memory budget allows)
+// into blocks for the threads: as many slots as the pool wants, yet blocks
+// of a few thousand pixels at least (one block of the whole chunk when it
+// is shorter).
+PixelBlocks plan_pixel_blocks(int64_t chunk);
+
+// Computes the n output pixels `out` from the n pixels in[k] of every input
+// k. Runs on any thread; `slot` names the scratch of the caller's that this
+// call may use alone.
+using PixelBlockFn = std::function<void(const uint8_t *const *in, std::size_t n, uint8_t *out, int slot)>;
+
+// Messages of a failed read: a file shorter than its pixels gives
+// `short_message` with `routine`; a failing system read gives its own error
+// text with "Common.file_read".
+struct PixelReadErrors {
+    const char *short_message;
+    const char *routine;
+};
+
+// Writes the `pixels` computed pixels of the inputs to `output` at its
+// current position. False, with the pending error, when a buffer cannot be
+// allocated ("not enough memory to allocate input buffers" or "... output
+// buffer", "pix_proc.get_buffers"), a read or a write fails; false without
+// one when a stop is requested. An exception of `compute` reaches the
+// caller once every block before it was written.
+bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, const PixelBlocks &blocks,
+                   const PixelBlockFn &compute, BinaryFile &output, const PixelReadErrors &errors);
+
+}  // namespace engine

@@ -1,0 +1,68 @@
+// The option sets of the Options group: the preferences that batch lines,
+// the command line and requests may change (display, project window, child
+// window size and margins, request directories, interface language). No row
+// names a file; yes/no rows show the interface language's letters and keep
+// "Y" or "N".
+#include "commands/option_sets.h"
+
+namespace veldra::commands {
+
+namespace {
+
+std::vector<OptionSetDef> buildPreferenceSets() {
+    return {
+        {.names = {"Options Display"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4500, .type = YesNoType, .key = "ShowLegends"},
+                  {.prompt = 4501, .type = YesNoType, .key = "ShowButtonBar"},
+                  {.prompt = 4502, .type = YesNoType, .key = "ShowStatusBar"},
+                  {.prompt = 4507, .type = YesNoType, .key = "ShowSplashScreen"}},
+         .savedKeys = {"ShowLegends", "ShowButtonBar", "ShowStatusBar", "ShowSplashScreen"},
+         .yesNoLetters = true},
+        {.names = {"Options Project"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4510, .type = IntegerType, .key = "PrjWidth"},
+                  {.prompt = 4511, .type = YesNoType, .key = "PrjSettings"}},
+         .savedKeys = {"PrjWidth", "PrjSettings"},
+         .yesNoLetters = true},
+        {.names = {"Options Define Window Size"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4520, .type = YesNoType, .key = "SubWinMaximize"},
+                  {.prompt = 4521, .type = IntegerType, .key = "SubWinWidth"},
+                  {.prompt = 4522, .type = IntegerType, .key = "SubWinHeight"},
+                  {.prompt = 4523, .type = IntegerType, .key = "SubWinX1"},
+                  {.prompt = 4524, .type = IntegerType, .key = "SubWinY1"},
+                  {.prompt = 4525, .type = IntegerType, .key = "SubWinX2"},
+                  {.prompt = 4526, .type = IntegerType, .key = "SubWinY2"}},
+         .savedKeys = {"SubWinMaximize", "SubWinWidth", "SubWinHeight", "SubWinX1", "SubWinY1", "SubWinX2",
+                       "SubWinY2"},
+         .yesNoLetters = true},
+        {.names = {"Options Communications"},
+         .field1isFile = false,
+         .rows = {{.prompt = 4530, .type = StringType, .key = "ComInput"},
+                  {.prompt = 4531, .type = StringType, .key = "ComOutput"},
+                  {.prompt = 4532, .type = IntegerType, .key = "ComInterval"}},
+         .savedKeys = {"ComInput", "ComOutput", "ComInterval"}},
+        {.names = {"Options Language"},
+         .field1isFile = false,
+         .rows = {{.type = ListType,
+                   .key = "LangName",
+                   .list = "English,French,Spanish",
+                   .fixedPrompt = "Language(English, French, Spanish)"}},
+         .savedKeys = {"LangName"}},
+    };
+}
+
+}  // namespace
+
+const std::vector<OptionSetDef> &preferenceOptionSets() {
+    static const std::vector<OptionSetDef> sets = buildPreferenceSets();
+    return sets;
+}
+
+}  // namespace veldra::commands
+
+void SelectPreferencesOptions(const QString &name) {
+    using namespace veldra::commands;
+    runOptionSetOf(preferenceOptionSets(), name);
+}

@@ -1,0 +1,26 @@
+// The native header of one image read and written through the processing
+// library (ProcessHeaderLoad, ProcessHeaderSave), for the header editor and
+// its export. A failure is reported through ErrorMessage with the engine's
+// own message and routine, fetched with ProcessGetDllError so that it does
+// not stay pending and fail the next, unrelated call of the library.
+#pragma once
+
+#include "mvp5.h"
+
+#include <QString>
+
+// Reads the header of the image `path` into `header` (its title room filled
+// with 80 "x" first, as the engine expects). False after reporting the
+// failure; `routine` names the caller when the library is not loaded.
+bool LoadImageHeader(const QString &path, ImageHeader &header, const QString &routine);
+
+// Writes `header` as the header of the image `path`. False after reporting
+// the failure (a value the file cannot hold, a read-only file, ...).
+bool SaveImageHeader(const QString &path, const ImageHeader &header, const QString &routine);
+
+// The title of a loaded header, up to its terminator.
+QString HeaderTitle(const ImageHeader &header);
+
+// Puts `title` into the header's title room: at most 80 bytes of UTF-8, cut
+// before a character that does not fit whole.
+void SetHeaderTitle(ImageHeader &header, const QString &title);

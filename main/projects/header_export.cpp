@@ -1,0 +1,134 @@
+#include "projects/header_export.h"
+
+#include "commands/command_seams.h"
+#include "core/error_reporter.h"
+#include "core/file_dialog.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "projects/header_engine.h"
+#include "projects/header_fields.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+const QString kExportRoutine = QStringLiteral("FormHeader.btnExport_Click");
+const QString kNotAvailable = QStringLiteral("NA");
+
+QString real(double value) { return HeaderRealText(value, u'.'); }
+QString integer(qint16 value) { return HeaderIntegerText(value); }
+
+// A file written whole or not at all: an existing one keeps its content
+// until the new one is complete.
+bool writeWhole(const QString &path, const QByteArray &bytes, QString &error) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("Unable to write file ") + path + QStringLiteral(": ") + file.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+HeaderExportRows HeaderExportTable(const QString &imageName, const ImageHeader &h) {
+    const bool parallels = UsesParallels(h.Projection);
+    const bool values = IsListedUserType(h.ImageType);
+    auto parallel = [&](double v) { return parallels ? real(v) : kNotAvailable; };
+    auto whole = [&](qint16 v) { return values ? integer(v) : kNotAvailable; };
+    auto fraction = [&](double v) { return values ? real(v) : kNotAvailable; };
+    QString type = EntryTextOf(ImageTypeEntries(), h.ImageType);
+    if (type.isEmpty()) type = EntryTextOf(ImageTypeEntries(), 0);
+    QString projection = EntryTextOf(ProjectionEntries(), h.Projection);
+    if (projection.isEmpty()) projection = EntryTextOf(ProjectionEntries(), 0);
+    auto row = [](const char *label, const char *separator, QString value) {
+        const QString name = QString::fromLatin1(label);
+        return HeaderExportRow{name + QString::fromLatin1(separator), name, std::move(value)};
+    };
+    return {
+        row("Image name", ":", imageName),
+        row("Title", ":", HeaderTitle(h)),
+        row("ImageType", ":", type),
+        row("Projection", ":", projection),
+        row("Height", ":", integer(h.Height)),
+        row("Width", ":", integer(h.Width)),
+        row("LatCenter", ":", real(h.LatCenter)),
+        row("LongCenter", ":", real(h.LongCenter)),
+        row("XCenter", ":", real(h.XCenter)),
+        row("YCenter", ":", real(h.YCenter)),
+        row("DX", ":", real(h.DX)),
+        row("DY", ":", real(h.DY)),
+        row("Parallel1", ":", parallel(h.Parallel1)),
+        row("Parallel2", ":", parallel(h.Parallel2)),
+        // The keys of the three limits carry no colon.
+        row("LowerLimit", "", whole(h.LowerLimit)),
+        row("UpperLimit", "", whole(h.UpperLimit)),
+        row("MissingValue", "", whole(h.MissingValue)),
+        row("Slope", ":", fraction(h.Slope)),
+        row("Intercept", ":", fraction(h.Intercept)),
+        row("Decimals", ":", whole(h.Decimals)),
+    };
+}
+
+QByteArray HeaderExportText(const HeaderExportRows &rows) {
+    QByteArray text;
+    for (const HeaderExportRow &row : rows) text += (row.key + u'\t' + row.value + NewLine()).toUtf8();
+    return text;
+}
+
+bool IsWorkbookName(const QString &path) {
+    return path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive) ||
+           path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+}
+
+QString ExportFilePath(const QString &chosen) {
+    if (!QFileInfo(chosen).fileName().contains(u'.')) return chosen + QStringLiteral(".txt");
+    if (chosen.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
+        return chosen + (chosen.endsWith(u'S') ? u'X' : u'x');
+    return chosen;
+}
+
+bool ExportImageHeader(const QString &imageName) {
+    FileDialogRequest request;
+    request.action = kFileDialogSave;
+    request.title = QStringLiteral("Select Header File");
+    request.fileName = QStringLiteral("*.txt;*.xls");
+    request.filters = FileDialogFilters(FileTypeFilter);
+    request.defaultSuffix = QStringLiteral("txt");
+    request.confirmOverwrite = false;  // asked below, of the file really written
+    const FileChooser &chooser = *fileChooser;
+    if (!chooser) {
+        ErrorMessage(QStringLiteral("No file dialog available"), kExportRoutine);
+        return false;
+    }
+    const std::optional<QString> chosen = chooser(request);
+    if (!chosen || chosen->isEmpty()) return false;
+
+    const QString path = ExportFilePath(*chosen);
+    // Anything of that name counts, hidden files too: it would be replaced.
+    if (QFileInfo::exists(path)) {
+        const QString question = QStringLiteral("The file ") + path +
+                                 QStringLiteral(" already exists. Do you want to replace the existing file?");
+        if (!veldra::commands::askYesNo(question, QCoreApplication::applicationName())) return false;
+    }
+
+    ImageHeader header{};
+    if (!LoadImageHeader(imageName, header, kExportRoutine)) return false;
+    const HeaderExportRows rows = HeaderExportTable(imageName, header);
+
+    QByteArray bytes;
+    QString error;
+    if (IsWorkbookName(path)) {
+        ErrorMessage(QStringLiteral("Workbooks cannot be written yet"), kExportRoutine);
+        return false;
+    }
+    bytes = HeaderExportText(rows);
+    if (!writeWhole(path, bytes, error)) {
+        ErrorMessage(error, kExportRoutine);
+        return false;
+    }
+    return true;
+}

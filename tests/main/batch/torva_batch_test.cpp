@@ -1,0 +1,130 @@
+// The TORVA steps played from a batch file through the main window,
+// offscreen, against the interpolation library of the build: the files
+// they write are byte for byte those of the console program running the
+// same steps, and a failing step shows its ERROR box and halts the batch.
+#include "batch_bench.h"
+
+#include "core/program_libraries.h"
+#include "image/orb_header.h"
+#include "shell/form_main.h"
+#include "shell/program_links.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+namespace {
+
+// Stations over a geographic background of 100 x 80 pixels (longitude 15 to
+// 24.9, latitude 6.1 to 14), value 2 everywhere.
+constexpr const char *kStations = "lon,lat,rain\r\n16.0,7.0,10\r\n18.5,12.0,40\r\n23.0,9.0,25\r\n21.0,13.5,-9999\r\n";
+
+class TorvaBatch : public BatchBench {
+protected:
+    void SetUp() override {
+        BatchBench::SetUp();
+        engine::OrbHeader h;
+        engine::hdr_init(h);
+        h.IMAGE_TYPE = 200;
+        h.PROJECTION = 3;
+        h.HEIGHT = 80;
+        h.WIDTH = 100;
+        h.LAT_CENTER = 10;
+        h.LONG_CENTER = 20;
+        h.X_CENTER = 50;
+        h.Y_CENTER = 40;
+        h.DX = h.DY = 0.1;
+        h.UPPER = 254;
+        h.MISSING = 255;
+        h.M = 0.02;
+        const engine::OrbHeaderBytes header = engine::hdr_encode(h);
+        writeBytes("bg.img", QByteArray(reinterpret_cast<const char *>(header.data()), header.size()) +
+                                 QByteArray(8000, char(100)));
+        writeBytes("st.dat", kStations);
+        QDir(dir.path()).mkpath("console/work");
+        QDir(dir.path()).mkpath("program/work");
+    }
+    void TearDown() override {
+        DisplayLibrary().Release();
+        ProcessLibrary().Release();
+        BatchBench::TearDown();
+    }
+    void writeBytes(const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    // The steps with their outputs in `folder`.
+    QStringList steps(const QString &folder) const {
+        const QString d = dir.path(), o = d + "/" + folder;
+        return {
+            line("Process TORVA Ratio File", d + "/st.dat, " + o + "/ratio.dat, " + d + "/bg.img, P, 9, COMMA, -9999, Y"),
+            line("Process TORVA Grid", o + "/ratio.dat, " + o + "/grid.grd, " + d + "/bg.img, 50, 500, 10, -9999"),
+            line("Process TORVA Image", o + "/grid.grd, " + o + "/out.img, " + d + "/bg.img, P, 200, 0.2, 0"),
+        };
+    }
+    // Plays main.cmd from the program's command line through the program's
+    // own wiring.
+    void play(const QStringList &lines) {
+        write("main.cmd", lines + QStringList{"File Exit, \"\""});
+        ProgramLinks links;
+        FormMain::Seams seams = links.Seams();
+        seams.ShowSplash = [](FormMain &) {};
+        const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
+        FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + dir.path() + "/main.cmd\"", seams);
+        replaced.replace(batchMenuOpened, *batchMenuOpened);
+        links.Connect(form);
+        ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
+    }
+    QByteArray bytes(const QString &name) const {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+};
+
+TEST_F(TorvaBatch, TheStepsWriteTheConsolesFilesByteForByte) {
+    const QString d = dir.path();
+    // The console program: the three steps, then the automatic run.
+    QStringList console = steps("console");
+    console << line("PROCESS TORVA AUTOMATIC", d + "/console/work, " + d + "/st.dat, " + d +
+                                                   "/bg.img, P, 9, COMMA, -9999, 50, 500, 10, " + d +
+                                                   "/console/auto.img, 200, 0.2, 0");
+    write("console.cmd", console);
+    QProcess mvp5dos;
+    mvp5dos.setWorkingDirectory(d);
+    mvp5dos.start(QStringLiteral(MVP5DOS_PATH), {d + "/console.cmd"});
+    ASSERT_TRUE(mvp5dos.waitForFinished(60000));
+    ASSERT_EQ(mvp5dos.exitCode(), 0) << mvp5dos.readAllStandardOutput().toStdString();
+
+    // The program: the same steps, the automatic run as its two option sets.
+    QStringList program = steps("program");
+    program << line("Process TORVA Automatic A", d + "/program/work, " + d + "/st.dat, " + d +
+                                                     "/bg.img, P, 9, COMMA, -9999")
+            << line("Process TORVA Automatic B", "50, 500, 10, " + d + "/program/auto.img, 200, 0.2, 0");
+    play(program);
+
+    EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
+    for (const char *file : {"ratio.dat", "grid.grd", "out.img", "auto.img", "work/torva_ratio.dat",
+                             "work/torva_grid.grd"}) {
+        const QByteArray expected = bytes(QStringLiteral("console/") + file);
+        EXPECT_FALSE(expected.isEmpty()) << file;
+        EXPECT_EQ(bytes(QStringLiteral("program/") + file), expected) << file;
+    }
+    EXPECT_EQ(BatchMode, kBatchIdle);
+}
+
+TEST_F(TorvaBatch, AFailingStepShowsItsErrorAndHaltsTheBatch) {
+    const QString d = dir.path();
+    play({
+        line("Process TORVA Grid", d + "/none.dat, " + d + "/grid.grd, " + d + "/bg.img, 50, 500, 10, -9999"),
+        line("Process TORVA Ratio File", d + "/st.dat, " + d + "/ratio.dat, " + d + "/bg.img, P, 9, COMMA, -9999, Y"),
+    });
+    // The step's report, then the batch's own notice that it halted.
+    ASSERT_EQ(reports().size(), 2u);
+    EXPECT_EQ(reports()[0].message, "Ratio file does not exist");
+    EXPECT_EQ(reports()[0].routine, "Process TORVA Grid");
+    EXPECT_TRUE(reports()[1].message.startsWith("Batch file execution halted"));
+    EXPECT_FALSE(QFile::exists(d + "/grid.grd"));
+    EXPECT_FALSE(QFile::exists(d + "/ratio.dat"));  // the batch halted before it
+}
+
+}  // namespace
