@@ -62,7 +62,8 @@ void readCorner(const QString &corner, int n, const char *key) {
 
 // A row's prompt: its fixed text, or the text of its id.
 QString promptOf(const OptionRowDef &row) {
-    return row.fixedPrompt ? QString::fromLatin1(row.fixedPrompt) : GetText(qint16(row.prompt));
+    return (row.fixedPrompt ? QString::fromLatin1(row.fixedPrompt) : GetText(qint16(row.prompt))) +
+           QLatin1String(row.promptSuffix);
 }
 
 }  // namespace
@@ -111,7 +112,7 @@ void runOptionSet(const OptionSetDef &set) {
     }
 
     int16_t count = int16_t(set.rows.size());
-    SelectResult = GetOptions(count, values);
+    SelectResult = GetOptions(count, values, set.fromBatch);
 
     if (set.yesNoLetters)
         for (std::size_t k = 0; k < set.rows.size(); ++k)

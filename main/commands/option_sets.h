@@ -24,12 +24,13 @@ enum class SetStep {
 struct OptionRowDef {
     int prompt = 0;  // string-table id of the prompt
     OptionTypeCode type = StringType;
-    const char *key = nullptr;       // the row's parameter variable by settings key
-    int workingText = -1;            // instead of a key: working text 0 or 1 of the set
-    bool multiValue = false;         // the row may hold commas
-    bool setsFieldListKind = false;  // FieldListKind := "Fields" after this row
-    const char *list = "";           // the items of a ListType row
+    const char *key = nullptr;          // the row's parameter variable by settings key
+    int workingText = -1;               // instead of a key: working text 0 or 1 of the set
+    bool multiValue = false;            // the row may hold commas
+    bool setsFieldListKind = false;     // FieldListKind := "Fields" after this row
+    const char *list = "";              // the items of a ListType row
     const char *fixedPrompt = nullptr;  // a prompt that is not looked up
+    const char *promptSuffix = "";      // a literal after the prompt text
 };
 
 struct OptionSetDef {
@@ -43,6 +44,9 @@ struct OptionSetDef {
     // hold "Y" or "N" again after the dialog (YesNoToLetter), whatever the
     // dialog, the batch line or the command line gave.
     bool yesNoLetters = false;
+    // Whether a playing batch's line may supply the values and a recording
+    // take the command; the editors' sets always ask.
+    bool fromBatch = true;
 };
 
 // Runs one set for the current command: first-row flag, rows, GetOptions,

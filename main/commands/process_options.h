@@ -42,6 +42,9 @@ inline Seam<BatchLineAppender> batchLineAppender;
 // nothing when no display window is active.
 using ActiveWindowFilename = std::function<std::optional<QString>()>;
 inline Seam<ActiveWindowFilename> activeWindowFilename;
+// The colour table of the active display window (getWindowSubColorTable), or
+// nothing when no display window is active.
+inline Seam<ActiveWindowFilename> activeWindowColorTable;
 
 // The file names of the algebra's variables (element k for the k-th
 // variable, element 0 unused): the parameter variable `AlgebraName` unless

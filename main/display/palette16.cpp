@@ -1,42 +1,13 @@
 #include "display/palette16.h"
 
-#include <array>
-
-namespace {
-
-struct Rgb {
-    int red, green, blue;
-};
-
-constexpr std::array<Rgb, 16> kPalette = {{
-    {0, 0, 0},
-    {0, 0, 128},
-    {0, 128, 0},
-    {0, 128, 128},
-    {128, 0, 0},
-    {128, 0, 128},
-    {128, 128, 0},
-    {192, 192, 192},
-    {128, 128, 128},
-    {0, 0, 255},
-    {0, 255, 0},
-    {0, 255, 255},
-    {255, 0, 0},
-    {255, 0, 255},
-    {255, 255, 0},
-    {255, 255, 255},
-}};
-
-Rgb rgbOf(int index) { return index >= 0 && index < int(kPalette.size()) ? kPalette[size_t(index)] : Rgb{0, 0, 0}; }
-
-}  // namespace
+#include "commands/style_pickers.h"
 
 QColor PaletteColor(int index) {
-    const Rgb c = rgbOf(index);
-    return QColor(c.red, c.green, c.blue);
+    // The colour picker's table is the one table of the 16 colours.
+    return index >= 0 && index < 16 ? veldra::commands::paletteColour(index) : QColor(0, 0, 0);
 }
 
 qint32 PaletteColorNumber(int index) {
-    const Rgb c = rgbOf(index);
-    return c.red + 256 * c.green + 65536 * c.blue;
+    const QColor c = PaletteColor(index);
+    return c.red() + 256 * c.green() + 65536 * c.blue();
 }

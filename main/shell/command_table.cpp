@@ -12,6 +12,7 @@
 
 #include "batch/batch_menu.h"
 #include "batch/batch_options.h"
+#include "colour/form_editor.h"
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
 #include "shell/menu_handlers.h"
@@ -301,7 +302,9 @@ constexpr CommandRecord kCommands[] = {
      .control = "OptionsProject",
      .run = handlers::optionsProject,
      .options = SelectPreferencesOptions},
-    {.name = "Options Edit Color Table", .control = "OptionsEditColorTable", .built = Built::NotYet},
+    {.name = "Options Edit Color Table",
+     .control = "OptionsEditColorTable",
+     .run = Plain<colour::OptionsEditColorTable>},
     {.name = "Options Define Window Size",
      .control = "OptionsDefineWindowSize",
      .run = handlers::optionsDefineWindowSize,

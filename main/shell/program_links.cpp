@@ -1,5 +1,7 @@
 #include "shell/program_links.h"
 
+#include "colour/editor_seams.h"
+#include "colour/form_editor.h"
 #include "commands/browse_field.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
@@ -16,6 +18,8 @@
 #include "display/mvd5_calls.h"
 #include "projects/torva_runner.h"
 
+#include <QApplication>
+#include <QInputDialog>
 #include <QStatusBar>
 
 using namespace veldra::commands;
@@ -89,6 +93,25 @@ void ProgramLinks::Connect(FormMain &form) {
         FormSub *sub = f->registry().SubWinList(n);
         return sub != nullptr ? sub->getWindowSubFilename() : QString();
     });
+    activeWindowColorTable.bind([f]() -> std::optional<QString> {
+        if (!f) return std::nullopt;
+        const qint16 n = f->getWindowCurrent();
+        if (n <= 0) return std::nullopt;
+        FormSub *sub = f->registry().SubWinList(n);
+        return sub != nullptr ? sub->getWindowSubColorTable() : QString();
+    });
+    // The colour-table editor: its input box, and the browse button of a
+    // colour-table field opens it modally.
+    if (!colour::inputAsker)
+        colour::inputAsker.bind(
+            [](const QString &prompt, const QString &title, const QString &proposed) -> std::optional<QString> {
+                bool ok = false;
+                const QString answer = QInputDialog::getText(
+                    QApplication::activeWindow(), title, prompt, QLineEdit::Normal, proposed, &ok);
+                if (!ok) return std::nullopt;
+                return answer;
+            });
+    if (!rowPickers->colourTableEditor) rowPickers->colourTableEditor = colour::EditColourTableModal;
     // The minimum and maximum rows of the parameter dialog take the range of
     // the data field from the display windows' table loader, which reports a
     // missing table or field itself.

@@ -1,0 +1,26 @@
+// Runs the colour-table editor's tests offscreen, with a settings store of
+// their own, the parameter variables at their defaults and the error
+// reports recorded instead of shown.
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "report_recorder.h"
+
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char **argv) {
+    QTemporaryDir configHome;
+    if (!configHome.isValid()) return 2;
+    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("veldra51"));
+    QApplication::setOrganizationName(QStringLiteral("veldra51"));
+    installReportRecorder();
+    InitParameters();
+    InitPreferences(Preferences);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
