@@ -96,25 +96,57 @@ int16_t DisplayWindowStore(Mvd5Canvas *window, const Mvd5Surface *picture);
 int16_t DisplayWindowImage2(const Mvd5Surface *picture, const Mvd5Surface *screen, const char *image,
                             const char *difference, const char *colour_table, int16_t *y1, int16_t *x1,
                             int16_t *y2, int16_t *x2, int16_t legend_width);
-/* IDRISI and ERDAS images and maps: not available in this build (the calls
- * set the error flag; the image window is written back unchanged). */
+/* An IDRISI image (name without extension: name.img with name.doc beside
+ * it) in grey over its documented value range, and three bands of an ERDAS
+ * 7.4 LAN image as red, green and blue (a GIS image: its one band in the
+ * colours of its .TRL trailer), drawn into the canvas's picture as
+ * DisplayWindowImage2 draws; the queries answer for them. */
 int16_t DisplayWindowIdrisi(Mvd5Canvas *window, const char *name, int16_t *y1, int16_t *x1, int16_t *y2,
                             int16_t *x2, int16_t legend_width);
 int16_t DisplayWindowErdas(Mvd5Canvas *window, const char *file, int16_t red, int16_t green, int16_t blue,
                            int16_t *y1, int16_t *x1, int16_t *y2, int16_t *x2, int16_t legend_width);
+/* Vector maps. A map of type "BNA", "SHP" (features named by the first
+ * character field of the .dbf record, trimmed, else the record number),
+ * "GEN" (ungenerate text) or "VEC" (IDRISI vector) is drawn into the
+ * picture (the canvas's own when null) in the line colour and style (0-4
+ * solid, dash, dot, dash-dot, dash-dot-dot; 5 and more solid of width
+ * style - 3) and, for polygons, the fill colour and style (-1 or 1 none,
+ * 0 solid, 2-7 hatched); colours are red + 256 green + 65536 blue. It is
+ * placed over the image the window shows through the image's projection,
+ * else by the bitmap georeference or map extent set last, else by its own
+ * extent, and its features are kept in the window's feature store (dropped
+ * by DisplayWindowDumpFeatures). A stop request ends the drawing after the
+ * current feature. */
 int16_t DisplayWindowLoadFeatures(const Mvd5Surface *picture, const Mvd5Surface *screen, const char *file,
                                   int32_t line_rgb, int16_t line_style, int32_t fill_rgb, int16_t fill_style,
                                   int16_t legend_width, const char *type);
+/* An empty map window showing latitude 1..2 by longitude 1..2, north up,
+ * one scale for both, from the top left of the drawing area. */
 int16_t DisplayWindowSetMapExtent(float latitude1, float longitude1, float latitude2, float longitude2,
                                   int16_t legend_width);
+/* A bitmap drawn width x height from the window's top left margin whose
+ * pixel box corners lie at map (map_x1, map_y1) and (map_x2, map_y2). */
 int16_t DisplayWindowInitBitmap(int16_t box_x1, int16_t box_y1, int16_t box_x2, int16_t box_y2, int16_t width,
                                 int16_t height, float map_x1, float map_y1, float map_x2, float map_y2);
+/* Fills every stored polygon of the name (compared trimmed, in any letter
+ * case) in the colour and fill style and draws its outline again; colour -1
+ * leaves it as it is. Lines and points are never filled. */
 int16_t DisplayWindowFillFeature(const Mvd5Surface *picture, const char *name, int16_t fill_style,
                                  int32_t colour);
+/* Outlines the features of the name in the colour on the surface (the
+ * canvas's screen overlay when null); -1 clears that outline again. */
 int16_t DisplayWindowMarkFeature(const Mvd5Surface *picture, const char *name, int32_t colour);
-/* Writes the comma list of the features at (x, y) into `names`. */
+/* Writes the comma list of the names of the features at picture pixel
+ * (x, y) (polygons holding it, lines and points within 3 pixels) into
+ * `names`, cut after the last whole name that fits; 1 when there is one. */
 int16_t DisplayWindowSelectFeature(int16_t x, int16_t y, char *names, size_t names_size);
+/* Writes the names of the stored features of map_file (all when empty) at
+ * a point inside each, when `draw` is not 0. */
 int16_t DisplayWindowMapTags(const Mvd5Surface *picture, const char *map_file, int16_t draw, int16_t mode);
+/* The latitude and longitude box (lower, left, upper, right) of the stored
+ * features of a name; 0 when there is none. The picture position of a
+ * point inside the first feature of the name in map_file; 0 when none.
+ * The size of the picture on the clipboard; 0 when it holds none. */
 int16_t GetLatLongFeature(const char *name, float *latitude1, float *longitude1, float *latitude2,
                           float *longitude2);
 int16_t GetFileFeatureCenter(const char *map_file, const char *name, int16_t *x, int16_t *y);

@@ -66,6 +66,9 @@ const std::vector<OptionSetDef> &fileOptionSets();
 // The option sets of the Window group.
 const std::vector<OptionSetDef> &windowOptionSets();
 
+// The option sets of the View group.
+const std::vector<OptionSetDef> &viewOptionSets();
+
 // The option sets of the Options group (preferences as parameter rows).
 const std::vector<OptionSetDef> &preferenceOptionSets();
 
@@ -88,6 +91,7 @@ bool SelectOptions(const CommandRecord &command);
 // The group procedures of this area.
 void SelectFileOptions(const QString &name);
 void SelectWindowOptions(const QString &name);
+void SelectViewOptions(const QString &name);
 void SelectPreferencesOptions(const QString &name);
 void SelectEditOptions(const QString &name);
 void SelectCatalogOptions(const QString &name);

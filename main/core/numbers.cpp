@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <stdexcept>
 #include <string>
 
 QString numberErrorText(NumberError error) {
@@ -160,4 +161,11 @@ QString doubleToText(double value) {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return withUpperExponent(buffer, result.ptr);
+}
+
+qint16 wholeNumber16(const QString &text) {
+    qint16 result = 0;
+    if (const NumberError e = roundToInteger16(leadingNumber(text), result); e != NumberError::None)
+        throw std::runtime_error(numberErrorText(e).toStdString());
+    return result;
 }

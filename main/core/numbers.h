@@ -34,6 +34,10 @@ NumberError roundToInteger16(double value, qint16 &result);
 // follows is ignored. No digits give 0.
 double leadingNumber(const QString &text);
 
+// The leading number of a text rounded to a 16-bit whole number; throws
+// std::runtime_error with "Overflow" when it does not fit.
+qint16 wholeNumber16(const QString &text);
+
 // The shortest text that reads back as the same single ("0.25", "7",
 // "1E+20"), with "." as decimal mark.
 QString singleToText(float value);

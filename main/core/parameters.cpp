@@ -169,6 +169,7 @@ QString TorvaTempDir;
 
 QStringList AlgebraName;
 QString LegType;
+QString LegTitle;
 bool GifOutput = true;
 
 namespace {

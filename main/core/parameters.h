@@ -179,6 +179,8 @@ extern QStringList AlgebraName;
 // Legend classification type (text 4365 "Equal Intervals" at start-up); not a
 // settings key.
 extern QString LegType;
+// Title of the next legend drawn; every legend that prints it empties it.
+extern QString LegTitle;
 
 // Windows may be saved as GIF files; set at start-up and when parameters load.
 extern bool GifOutput;

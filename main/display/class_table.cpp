@@ -31,3 +31,9 @@ qint32 DataColorSelect(float value, QString *error) {
     if (error) *error = QString::fromStdString(failure);
     return colour;
 }
+
+qint32 MissingColor() {
+    for (const engine::ColorTableEntry &e : ClassTable().entries)
+        if (e.From <= -9999.0f && -9999.0f <= e.To) return engine::ColourNumber(e);
+    return -1;
+}

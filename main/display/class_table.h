@@ -30,3 +30,9 @@ void ColorTableClear();
 // gives 0 and sets `error` to the report, which the caller makes under the
 // routine "Legend.DataColorSelect".
 qint32 DataColorSelect(float value, QString *error);
+
+// The colour a missing value (-9999 or below, an empty field too) paints
+// in: that of the table's Missing entry (the first class that holds
+// -9999), or -1 (left unfilled) when the table has none. Missing values
+// never take the colour of a class of real values.
+qint32 MissingColor();

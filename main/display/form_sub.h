@@ -24,6 +24,7 @@
 #include "display/picture_box.h"
 
 #include <QImage>
+#include <QList>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRect>
@@ -33,6 +34,7 @@
 #include <array>
 #include <functional>
 
+class FormSub;
 class QPlainTextEdit;
 class QTableWidget;
 
@@ -48,6 +50,8 @@ public:
     virtual bool BatchRun(const QString & /*file*/) { return false; }
     // Enables or disables the main window's Draw Legend menu.
     virtual void SetDrawLegendEnabled(bool /*enabled*/) {}
+    // The registered child windows in the order of their numbers.
+    virtual QList<QPointer<FormSub>> SubWindows() const { return {}; }
 };
 
 // The engine window id of the display engine's current window: written by
@@ -181,6 +185,37 @@ public:
     // Sets the prompt, clears the collected coordinates and sets the tool.
     void SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon);
     FormSubHost *host() const { return host_; }
+
+    // --- Zoom and pan --------------------------------------------------------
+    // Zooming and panning rewrite the image window of the window's load
+    // commands (image, IDRISI and ERDAS loads: ImgX1..ImgY2; bitmap loads:
+    // BmpX1..BmpY2) and replay the list; PreviousZoom keeps the window shown
+    // before. 0, 0, 0, 0 is the whole image.
+    // Rewrites the load commands with the window X1, Y1, X2, Y2; with
+    // `withDistrib` spreads the zoom to like windows and redraws.
+    void ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDistrib);
+    void ZoomImageFull();
+    void ZoomToPrevious();
+    // "UP", "DOWN", "LEFT" or "RIGHT" by three quarters of the window.
+    void PanImage(const QString &direction);
+    // The zoom box, between two picture pixels.
+    void ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2);
+    // Recentres on a picture pixel.
+    void ZoomPan(qint16 x, qint16 y);
+    // Twice the window, at a picture pixel.
+    void ZoomOutPos(qint16 x, qint16 y);
+    void ZoomLatLong(float lat1, float lon1, float lat2, float lon2);
+    // Zooms to the first feature of a comma list.
+    void ZoomToFeature(const QString &features);
+
+    // --- Data maps -----------------------------------------------------------
+    // In a map window loads field DatField of the table DatName and paints
+    // the features by their classes; elsewhere only builds the class table
+    // from the last load. The classes come from the legend parameters
+    // (ClassifyFromLegend), the default classes (no DatColors), a legend
+    // definition file or a colour-table file named by DatColors.
+    void DataShow();
+
 
 protected:
     void closeEvent(QCloseEvent *event) override;

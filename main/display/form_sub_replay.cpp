@@ -45,13 +45,6 @@ const std::array<FileCommand, 8> &fileCommands() {
     return rows;
 }
 
-qint16 asWholeNumber(const QString &value) {
-    qint16 result = 0;
-    if (const NumberError e = roundToInteger16(leadingNumber(value), result); e != NumberError::None)
-        throw std::runtime_error(numberErrorText(e).toStdString());
-    return result;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -178,7 +171,7 @@ QString FormSub::walkList(bool colourTable) {
         CurrentParameters = rest;
         std::array<qint16, 4> window{};
         if (!colourTable)
-            window = {asWholeNumber(ImgX1), asWholeNumber(ImgY1), asWholeNumber(ImgX2), asWholeNumber(ImgY2)};
+            window = {wholeNumber16(ImgX1), wholeNumber16(ImgY1), wholeNumber16(ImgX2), wholeNumber16(ImgY2)};
         GetOptionsParameters(name);
         for (const FileCommand &row : fileCommands()) {
             if (name != QLatin1String(row.name)) continue;

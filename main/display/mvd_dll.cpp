@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <array>
@@ -30,6 +31,8 @@ float DataValueMax = 0;
 float DataValueMin = 0;
 bool DataValueMissing = false;
 QString SelectedFeatures;
+QStringList DataNames;
+QList<float> DataValues;
 
 namespace {
 
@@ -339,20 +342,34 @@ void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &
         const qint16 style = fillStyle == 1 ? qint16(0) : fillStyle;
         if (names.size() < values.size()) throw std::runtime_error("Subscript out of range");
         QCoreApplication::processEvents();
+        const qint32 missing = MissingColor();
+        // The picture repaints and events pass at most every 50 ms; the stop
+        // request is looked at after every feature.
+        QElapsedTimer sinceRepaint;
+        sinceRepaint.start();
+        Mvd5Canvas *canvas = picture.Canvas();
         for (qsizetype i = 0; i < values.size(); ++i) {
-            QString error;
-            const int32_t colour = DataColorSelect(values[i], &error);
-            if (!error.isEmpty())
-                fail(error,
-                     QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
-                                         qsizetype(engine::kDataColorSelectRoutine.size())));
-            Mvd5Canvas *canvas = picture.Canvas();
+            qint32 colour = missing;
+            if (values[i] > kMissingDataValue) {
+                QString error;
+                colour = DataColorSelect(values[i], &error);
+                if (!error.isEmpty())
+                    fail(error,
+                         QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
+                                             qsizetype(engine::kDataColorSelectRoutine.size())));
+            }
             MVD5(DisplayWindowFillFeature)(&canvas->picture, Mvd5Bytes(names[i]).constData(), style, colour);
             noteEngineOutcome();
-            picture.update();
-            QCoreApplication::processEvents();
+            if (sinceRepaint.elapsed() >= 50) {
+                picture.update();
+                QCoreApplication::processEvents();
+                canvas = picture.Canvas();
+                sinceRepaint.restart();
+            }
             if (MVD5(DisplayRunAwayCalled)() != 0) break;
         }
+        picture.update();
+        QCoreApplication::processEvents();
     } catch (const std::exception &e) {
         RefreshStatusBar();
         report(e, routine);

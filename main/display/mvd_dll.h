@@ -28,11 +28,19 @@ extern float DataValueMax;
 extern float DataValueMin;
 extern bool DataValueMissing;
 
+// The feature names and values of the last DataLoad, in table order: the
+// data maps paint them and the legend model classifies them, whatever window
+// loaded them.
+extern QStringList DataNames;
+extern QList<float> DataValues;
+
 // Comma list of the map features selected in the active window.
 extern QString SelectedFeatures;
 
 // The value that an empty data field loads as (counts as missing).
 constexpr float kEmptyDataValue = -999999.9f;
+// Values at or below this are missing.
+constexpr float kMissingDataValue = -9999.0f;
 
 // The number of failures the bridge has met so far: those it reported and
 // those the engine flagged after a drawing call. A picture drawn while the
@@ -75,7 +83,8 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
 bool DataLoad(const QString &file, const QString &field, QStringList &names, QList<float> &values, qint32 &count);
 
 // Fills every named feature with the colour of its value in the class
-// table; stops after the current feature on a stop request.
+// table, a missing value with the colour of the table's Missing entry (none:
+// left unfilled); stops after the current feature on a stop request.
 void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &values, qint32 count, qint16 fillStyle);
 
 // Selects the features at (x, y), marks them red on the screen (the former

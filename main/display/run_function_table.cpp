@@ -60,17 +60,10 @@ void captionAndType(FormSub &f, bool retrieve, const QString &label, const QStri
     f.SubWinType = type;
 }
 
-qint16 wholeNumber(const QString &text) {
-    qint16 value = 0;
-    if (const NumberError e = roundToInteger16(leadingNumber(text), value); e != NumberError::None)
-        throw std::runtime_error(numberErrorText(e).toStdString());
-    return value;
-}
-
 // The image window as the load left it, for View Zoom Previous.
 void keepWindow(FormSub &f) {
     if (f.Replaying) return;
-    f.PreviousZoom = {wholeNumber(ImgX1), wholeNumber(ImgY1), wholeNumber(ImgX2), wholeNumber(ImgY2)};
+    f.PreviousZoom = {wholeNumber16(ImgX1), wholeNumber16(ImgY1), wholeNumber16(ImgX2), wholeNumber16(ImgY2)};
 }
 
 RunStep mapLoad(FormSub &f, const QString &file, qint16 fillStyle, const char *type) {
@@ -99,10 +92,17 @@ RunStep openImage(FormSub &f, bool retrieve) {
     return RunStep::Done;
 }
 
+// With a data table and field the map is drawn unfilled and painted by the
+// classes of the field's values.
 RunStep openMap(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("MAP"), MapName, QStringLiteral("Map"));
     f.InitWindowStructure();
-    return mapLoad(f, MapName, MapFillStyle, "BNA");
+    const bool dataMap = !DatField.isEmpty() && !DatName.isEmpty();
+    const RunStep step = mapLoad(f, MapName, dataMap ? kNoFill : MapFillStyle, "BNA");
+    if (step != RunStep::Done || !dataMap) return step;
+    f.DataShow();
+    f.EnableLegendMenu = true;
+    return RunStep::Done;
 }
 
 RunStep openVector(FormSub &f, bool retrieve) {
@@ -283,6 +283,27 @@ RunStep viewZoomFeature(FormSub &f) {
     return RunStep::Done;
 }
 
+RunStep viewZoomImage(FormSub &f) {
+    f.ZoomImageFull();
+    return RunStep::Done;
+}
+
+RunStep viewZoomPrevious(FormSub &f) {
+    f.ZoomToPrevious();
+    return RunStep::Done;
+}
+
+RunStep viewZoomLatLong(FormSub &f) {
+    f.ZoomLatLong(float(leadingNumber(Lat1)), float(leadingNumber(Lon1)), float(leadingNumber(Lat2)),
+                  float(leadingNumber(Lon2)));
+    return RunStep::Done;
+}
+
+RunStep viewPan(FormSub &f, const char *direction) {
+    f.PanImage(QString::fromLatin1(direction));
+    return RunStep::Done;
+}
+
 RunStep viewRedraw(FormSub &f) {
     f.RedrawWindow();
     return RunStep::Done;
@@ -362,9 +383,13 @@ constexpr RunFunctionRow kRows[] = {
     {"File Save Bitmap", notBuilt},
     {"Draw Bitmap", notBuilt},
     {"Batch Edit", notBuilt},
-    {"View Zoom Image", notBuilt},
-    {"View Zoom Lat/Long", notBuilt},
-    {"View Zoom Previous", notBuilt},
+    {"View Zoom Image", viewZoomImage},
+    {"View Zoom Lat/Long", viewZoomLatLong},
+    {"View Zoom Previous", viewZoomPrevious},
+    {"View Pan Up", [](FormSub &f) { return viewPan(f, "UP"); }},
+    {"View Pan Down", [](FormSub &f) { return viewPan(f, "DOWN"); }},
+    {"View Pan Left", [](FormSub &f) { return viewPan(f, "LEFT"); }},
+    {"View Pan Right", [](FormSub &f) { return viewPan(f, "RIGHT"); }},
 };
 
 }  // namespace

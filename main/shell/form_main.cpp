@@ -410,6 +410,12 @@ void FormMain::ButtonBarUpdate(const QString &windowType) {
     }
 }
 
+QList<QPointer<FormSub>> FormMain::SubWindows() const {
+    QList<QPointer<FormSub>> windows;
+    for (qint16 n = 1; n <= registry_.SubWinCount; ++n) windows.append(registry_.SubWinList(n));
+    return windows;
+}
+
 void FormMain::SetDrawLegendEnabled(bool enabled) {
     if (QAction *action = actions_.value(QStringLiteral("MenuDrawLegend"))) action->setEnabled(enabled);
 }

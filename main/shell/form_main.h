@@ -89,6 +89,7 @@ public:
     void ButtonBarUpdate(const QString &windowType) override;
     // A child window's data map with a legend switches Draw Legend.
     void SetDrawLegendEnabled(bool enabled) override;
+    QList<QPointer<FormSub>> SubWindows() const override;
     // A child window's "Batch Play": plays the file through the batch
     // runtime's play loop, once one is set (false before).
     bool BatchRun(const QString &file) override;

@@ -110,6 +110,19 @@ QString activeType(FormMain &form) {
     return child ? child->property("SubWinType").toString() : QString();
 }
 
+// The type guard of the pan steps and typed zooms: the active child window
+// shows an image, an IDRISI or ERDAS image or a bitmap.
+bool zoomableActive() {
+    const QString type = activeType(mainWindow());
+    return type == QLatin1String("Image") || type == QLatin1String("Idrisi") || type == QLatin1String("Erdas") ||
+           type == QLatin1String("Bitmap");
+}
+
+// The plain pointer in the active display window.
+void resetActiveMouseMode() {
+    if (auto *sub = qobject_cast<FormSub *>(activeChild(mainWindow()))) sub->ResetMouseMode();
+}
+
 void refusedWhileServing(const char *routine) {
     ErrorMessage(QString::fromLatin1(kRefusedWhileServing), QString::fromLatin1(routine));
 }
@@ -218,13 +231,14 @@ void windowTab(const CommandRecord &command) {
     if (windowGuard() && SelectOptions(command)) writeCommand(QLatin1Char('\t'));
 }
 
+void windowTool(const CommandRecord &command) {
+    if (!windowGuard() || !SelectOptions(command)) return;
+    resetActiveMouseMode();
+    writeCommand(QLatin1Char('\t'));
+}
+
 void panStep(const CommandRecord &command) {
-    FormMain &form = mainWindow();
-    if (!form.ExistFormSub()) return;
-    const QString type = activeType(form);
-    if (type != QLatin1String("Image") && type != QLatin1String("Idrisi") && type != QLatin1String("Erdas") &&
-        type != QLatin1String("Bitmap"))
-        return;
+    if (!mainWindow().ExistFormSub() || !zoomableActive()) return;
     CurrentFunction = nameOf(command);
     CurrentParameters.clear();
     writeCommand(QLatin1Char('\t'));
@@ -337,6 +351,19 @@ void importOrbLuts(const CommandRecord &command) {
 
 void torvaAutomaticA(const CommandRecord &command) { SelectOptions(command); }
 
+void typedZoom(const CommandRecord &command) {
+    if (!mainWindow().ExistFormSub() || !zoomableActive() || !SelectOptions(command)) return;
+    resetActiveMouseMode();
+    writeCommand(QLatin1Char('\t'));
+}
+
+// Zoom to a feature: no type guard, the tool of the window does the rest.
+void viewZoomFeature(const CommandRecord &command) {
+    if (!mainWindow().ExistFormSub() || !SelectOptions(command)) return;
+    resetActiveMouseMode();
+    writeCommand(QLatin1Char('\t'));
+}
+
 void runTorva(const CommandRecord &command) {
     if (SelectOptions(command)) RunTORVA();
 }
@@ -362,7 +389,7 @@ void processHeaderEdit(const CommandRecord &command) {
 // The plain pointer again; no command, nothing recorded.
 void viewSelect(const CommandRecord &) {
     if (!mainWindow().ExistFormSub()) return;
-    if (auto *sub = qobject_cast<FormSub *>(activeChild(mainWindow()))) sub->ResetMouseMode();
+    resetActiveMouseMode();
 }
 
 // The image information box of the active display window, modal; no

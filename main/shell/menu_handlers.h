@@ -79,7 +79,9 @@ void windowCommand(const CommandRecord &command);        // a child window ("No 
 void windowSaveCommand(const CommandRecord &command);    // the same, "No window to save!"
 void windowCommandEvents(const CommandRecord &command);  // windowCommand, pending events first
 void windowTab(const CommandRecord &command);            // windowCommand, name and parameters joined by a TAB
+void windowTool(const CommandRecord &command);           // windowTab, the mouse tool reset first
 void panStep(const CommandRecord &command);              // no parameters; nothing without an image window
+void typedZoom(const CommandRecord &command);            // windowTool on an image or bitmap window only
 void runProcess(const CommandRecord &command);           // parameters, then the processing run window
 void runStatistics(const CommandRecord &command);        // runProcess, then the statistics viewer
 void runTorva(const CommandRecord &command);             // parameters, then the TORVA runner
@@ -97,6 +99,7 @@ void torvaAutomaticA(const CommandRecord &command);
 void torvaAutomatic(const CommandRecord &command);
 void processHeaderEdit(const CommandRecord &command);  // a played line at once, else the header editor
 void viewSelect(const CommandRecord &command);
+void viewZoomFeature(const CommandRecord &command);
 void toolsImageInfo(const CommandRecord &command);
 void toolsToolbars(const CommandRecord &command);
 void helpContents(const CommandRecord &command);

@@ -46,6 +46,7 @@ EngineWindow *init_window(Mvd5Canvas *canvas, int mode, int16_t left, int16_t to
     window->right = std::max<int16_t>(right, 0);
     window->bottom = std::max<int16_t>(bottom, 0);
     window->view.reset();
+    window->placement.reset();
     registry().selected = window->id;
     return window;
 }

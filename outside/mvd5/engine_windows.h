@@ -9,7 +9,9 @@
 #include <optional>
 #include <string>
 
+#include "feature_store.h"
 #include "image/orb_header.h"
+#include "map_place.h"
 #include "mvd5.h"
 
 namespace mvd5 {
@@ -34,6 +36,10 @@ struct EngineWindow {
     int16_t left = 0, top = 0, right = 0, bottom = 0;
     bool features = false;
     std::optional<ImageView> view;
+    // Where maps go when the window shows no image: a map extent, a
+    // bitmap's georeference or the first map's extent.
+    std::optional<LinearPlacement> placement;
+    FeatureStore store;
 };
 
 // Creates a window on the canvas (mode 1) or re-initialises the window of

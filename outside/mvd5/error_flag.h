@@ -14,8 +14,6 @@ bool error_ok();
 const std::string &error_message();
 const std::string &error_routine();
 
-// The message of the calls that are not available in this build.
-inline constexpr std::string_view kNotAvailable = "not available in this build";
 
 // Copies text into a buffer of `size` bytes, cut and always terminated.
 void copy_text(char *buffer, std::size_t size, std::string_view text);

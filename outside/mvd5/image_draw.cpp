@@ -59,6 +59,29 @@ bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
         }
     }
     const auto &h = first.header;
+    std::vector<uint16_t> classes, second_classes;
+    auto row_colours = [&](int row, std::vector<QRgb> &line, std::string &failure) {
+        if (!read_classes(first, row, classes, failure)) return false;
+        if (difference) {
+            if (!read_classes(second, row, second_classes, failure)) return false;
+            for (int c = 0; c < h.WIDTH; ++c) {
+                classes[c] = classes[c] == kNoClass || second_classes[c] == kNoClass
+                                 ? h.MISSING
+                                 : difference_class(classes[c], second_classes[c], h);
+            }
+        }
+        for (int c = 0; c < h.WIDTH; ++c) line[c] = colours[classes[c]];
+        return true;
+    };
+    if (!draw_raster(window, picture, screen, h, request, row_colours, error)) return false;
+    window.view->image = request.image;
+    window.view->difference = difference ? request.difference : std::string();
+    if (difference) window.view->second = second.header;
+    return true;
+}
+
+bool draw_raster(EngineWindow &window, QImage &picture, QImage *screen, const engine::OrbHeader &h,
+                 ImageRequest &request, const RowColours &row_colours, std::string &error) {
     if (h.WIDTH <= 0 || h.HEIGHT <= 0) {
         error = request.image + " holds no pixels";
         return false;
@@ -109,37 +132,27 @@ bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
         painter.fillRect(area_left, area_top, area_width, area_height, Qt::transparent);
     }
 
-    std::vector<uint16_t> classes, second_classes;
+    std::vector<QRgb> colours(static_cast<std::size_t>(h.WIDTH), kBackground);
     int loaded_row = INT32_MIN;
     for (int py = 0; py < drawn_height; ++py) {
         if (engine::run_away_progress(py, drawn_height)) break;
         const int row = source_row[py];
         if (row < 0 || row >= h.HEIGHT) continue;
         if (row != loaded_row) {
-            if (!read_classes(first, row, classes, error)) return false;
-            if (difference) {
-                if (!read_classes(second, row, second_classes, error)) return false;
-                for (int c = 0; c < h.WIDTH; ++c) {
-                    classes[c] = classes[c] == kNoClass || second_classes[c] == kNoClass
-                                     ? h.MISSING
-                                     : difference_class(classes[c], second_classes[c], h);
-                }
-            }
+            if (!row_colours(row, colours, error)) return false;
             loaded_row = row;
         }
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(area_top + py)) + area_left;
         for (int px = 0; px < drawn_width; ++px) {
             int c = source_column[px];
-            if (c >= 0 && c < h.WIDTH) line[px] = colours[classes[c]];
+            if (c >= 0 && c < h.WIDTH) line[px] = colours[c];
         }
     }
     engine::run_away_progress(drawn_height, drawn_height);
 
     ImageView view;
     view.image = request.image;
-    view.difference = difference ? request.difference : std::string();
-    view.header = first.header;
-    if (difference) view.second = second.header;
+    view.header = h;
     view.x1 = request.x1;
     view.y1 = request.y1;
     view.x2 = request.x2;
@@ -150,6 +163,7 @@ bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
     view.drawn_width = drawn_width;
     view.drawn_height = drawn_height;
     window.view = std::move(view);
+    window.placement.reset();
     return true;
 }
 

@@ -5,7 +5,9 @@
 #include <QImage>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "engine_windows.h"
 #include "formats/colour_table.h"
@@ -31,5 +33,16 @@ struct ImageRequest {
 // recorded then).
 bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request,
                 std::string &error);
+
+// The colours (0xFFRRGGBB) of one image row, one per column; false with
+// the error when the row cannot be read.
+using RowColours = std::function<bool(int row, std::vector<QRgb> &colours, std::string &error)>;
+
+// Draws any raster of the header's width and height as draw_image draws a
+// native image (window, scale, placement, progress and stop, the view
+// recorded with request.image as its name), taking each row's colours from
+// `row_colours`.
+bool draw_raster(EngineWindow &window, QImage &picture, QImage *screen, const engine::OrbHeader &header,
+                 ImageRequest &request, const RowColours &row_colours, std::string &error);
 
 }  // namespace mvd5

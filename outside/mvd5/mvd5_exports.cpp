@@ -1,8 +1,11 @@
 // The C exports of libmvd5.so (interfaces/mvd5.h). Each one guards its
 // body: no exception crosses the boundary; a failure sets the error flag
 // with the export's routine label.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -11,9 +14,11 @@
 #include "engine_windows.h"
 #include "error_flag.h"
 #include "expression.h"
+#include "foreign_draw.h"
 #include "geo_position.h"
 #include "image_draw.h"
 #include "lut_convert.h"
+#include "map_draw.h"
 #include "mvd5.h"
 #include "orb_source.h"
 
@@ -44,8 +49,6 @@ int16_t fail(const char *name, const std::string &message) {
     set_error(message, routine_of(name));
     return 0;
 }
-
-int16_t not_available(const char *name) { return fail(name, std::string(kNotAvailable)); }
 
 // A 16-bit number from a whole number, saturated at the ends of the range.
 int16_t to_int16(double v) {
@@ -104,13 +107,19 @@ MVD5_EXPORT int16_t DisplayWindowInitFeatures(void) {
 
 MVD5_EXPORT int16_t DisplayWindowDumpFeatures(void) {
     clear_error();
-    if (EngineWindow *w = selected_window()) w->features = false;
+    if (EngineWindow *w = selected_window()) {
+        w->features = false;
+        w->store.clear();
+    }
     return 1;
 }
 
 MVD5_EXPORT int16_t DisplayWindowClearScale(void) {
     clear_error();
-    if (EngineWindow *w = selected_window()) w->view.reset();
+    if (EngineWindow *w = selected_window()) {
+        w->view.reset();
+        w->placement.reset();
+    }
     return 1;
 }
 
@@ -178,66 +187,223 @@ MVD5_EXPORT int16_t DisplayWindowImage2(const Mvd5Surface *picture, const Mvd5Su
     });
 }
 
-MVD5_EXPORT int16_t DisplayWindowIdrisi(Mvd5Canvas *, const char *, int16_t *, int16_t *, int16_t *, int16_t *,
-                                        int16_t) {
-    clear_error();
-    return not_available("DisplayWindowIdrisi");
+namespace {
+
+// Draws a foreign image into the canvas's picture through `draw`, with the
+// window written back as DisplayWindowImage2 does.
+template <typename Draw>
+int16_t draw_foreign(const char *name, Mvd5Canvas *canvas, const char *image, int16_t *y1, int16_t *x1,
+                     int16_t *y2, int16_t *x2, int16_t legend_width, Draw draw) {
+    engine::run_away_called();  // a new drawing starts without a stop request
+    return guarded<int16_t>(name, 0, [&]() -> int16_t {
+        if (!y1 || !x1 || !y2 || !x2) return fail(name, "No image window given");
+        EngineWindow *w = selected_window();
+        if (!w) return fail(name, "No engine window selected");
+        if (!canvas) canvas = w->canvas;
+        QImage target = surface_image(canvas ? &canvas->picture : nullptr);
+        if (target.isNull()) return fail(name, "The picture has no pixels");
+        QImage overlay = surface_image(&canvas->screen);
+        ImageRequest request;
+        request.image = text_of(image);
+        request.x1 = *x1;
+        request.y1 = *y1;
+        request.x2 = *x2;
+        request.y2 = *y2;
+        request.legend_width = legend_width;
+        if (request.image.empty()) return fail(name, "Image file not specified");
+        std::string error;
+        const bool drawn = draw(*w, target, overlay.isNull() ? nullptr : &overlay, request, error);
+        notify_changed(*w);
+        if (!drawn) return fail(name, error);
+        *y1 = to_int16(request.y1);
+        *x1 = to_int16(request.x1);
+        *y2 = to_int16(request.y2);
+        *x2 = to_int16(request.x2);
+        return 1;
+    });
 }
 
-MVD5_EXPORT int16_t DisplayWindowErdas(Mvd5Canvas *, const char *, int16_t, int16_t, int16_t, int16_t *, int16_t *,
-                                       int16_t *, int16_t *, int16_t) {
+}  // namespace
+
+MVD5_EXPORT int16_t DisplayWindowIdrisi(Mvd5Canvas *window, const char *name, int16_t *y1, int16_t *x1, int16_t *y2,
+                                        int16_t *x2, int16_t legend_width) {
     clear_error();
-    return not_available("DisplayWindowErdas");
+    return draw_foreign("DisplayWindowIdrisi", window, name, y1, x1, y2, x2, legend_width, draw_idrisi);
 }
 
-MVD5_EXPORT int16_t DisplayWindowLoadFeatures(const Mvd5Surface *, const Mvd5Surface *, const char *, int32_t,
-                                              int16_t, int32_t, int16_t, int16_t, const char *) {
+MVD5_EXPORT int16_t DisplayWindowErdas(Mvd5Canvas *window, const char *file, int16_t red, int16_t green,
+                                       int16_t blue, int16_t *y1, int16_t *x1, int16_t *y2, int16_t *x2,
+                                       int16_t legend_width) {
     clear_error();
-    return not_available("DisplayWindowLoadFeatures");
+    const std::array<int, 3> bands = {red, green, blue};
+    return draw_foreign("DisplayWindowErdas", window, file, y1, x1, y2, x2, legend_width,
+                        [&bands](EngineWindow &w, QImage &picture, QImage *screen, ImageRequest &request,
+                                 std::string &error) { return draw_erdas(w, picture, screen, request, bands, error); });
 }
 
-MVD5_EXPORT int16_t DisplayWindowSetMapExtent(float, float, float, float, int16_t) {
+MVD5_EXPORT int16_t DisplayWindowLoadFeatures(const Mvd5Surface *picture, const Mvd5Surface *screen,
+                                              const char *file, int32_t line_rgb, int16_t line_style,
+                                              int32_t fill_rgb, int16_t fill_style, int16_t legend_width,
+                                              const char *type) {
     clear_error();
-    return not_available("DisplayWindowSetMapExtent");
+    engine::run_away_called();  // a new drawing starts without a stop request
+    const char *name = "DisplayWindowLoadFeatures";
+    return guarded<int16_t>(name, 0, [&]() -> int16_t {
+        EngineWindow *w = selected_window();
+        if (!w) return fail(name, "No engine window selected");
+        QImage target = surface_image(picture ? picture : (w->canvas ? &w->canvas->picture : nullptr));
+        if (target.isNull()) return fail(name, "The picture has no pixels");
+        (void)screen;  // the map goes into the picture; the overlay keeps its marks
+        if (text_of(file).empty()) return fail(name, "Map file not specified");
+        MapStyle style;
+        style.line = colour_of(line_rgb);
+        style.line_style = line_style;
+        style.fill = colour_of(fill_rgb);
+        style.fill_style = fill_style;
+        std::string error;
+        const bool drawn = load_features(*w, target, text_of(file), text_of(type), style, legend_width, error);
+        notify_changed(*w);
+        return drawn ? 1 : fail(name, error);
+    });
 }
 
-MVD5_EXPORT int16_t DisplayWindowInitBitmap(int16_t, int16_t, int16_t, int16_t, int16_t, int16_t, float, float,
-                                            float, float) {
+MVD5_EXPORT int16_t DisplayWindowSetMapExtent(float latitude1, float longitude1, float latitude2, float longitude2,
+                                              int16_t legend_width) {
     clear_error();
-    return not_available("DisplayWindowInitBitmap");
+    const char *name = "DisplayWindowSetMapExtent";
+    return guarded<int16_t>(name, 0, [&]() -> int16_t {
+        EngineWindow *w = selected_window();
+        if (!w) return fail(name, "No engine window selected");
+        QImage target = surface_image(w->canvas ? &w->canvas->picture : nullptr);
+        if (target.isNull()) return fail(name, "The picture has no pixels");
+        engine::MapBox box;
+        box.extend(engine::MapPoint{longitude1, latitude1});
+        box.extend(engine::MapPoint{longitude2, latitude2});
+        auto placement = fit_box(*w, target.width(), target.height(), legend_width, box);
+        if (!placement) return fail(name, "The map extent has no size");
+        w->view.reset();
+        w->placement = placement;
+        return 1;
+    });
 }
 
-MVD5_EXPORT int16_t DisplayWindowFillFeature(const Mvd5Surface *, const char *, int16_t, int32_t) {
+MVD5_EXPORT int16_t DisplayWindowInitBitmap(int16_t box_x1, int16_t box_y1, int16_t box_x2, int16_t box_y2,
+                                            int16_t width, int16_t height, float map_x1, float map_y1,
+                                            float map_x2, float map_y2) {
     clear_error();
-    return not_available("DisplayWindowFillFeature");
+    const char *name = "DisplayWindowInitBitmap";
+    EngineWindow *w = selected_window();
+    if (!w) return fail(name, "No engine window selected");
+    (void)box_x1, (void)box_y1, (void)box_x2, (void)box_y2;
+    auto placement = bitmap_placement(*w, width, height, map_x1, map_y1, map_x2, map_y2);
+    if (!placement) return fail(name, "The bitmap's georeference has no size");
+    w->view.reset();
+    w->placement = placement;
+    return 1;
 }
 
-MVD5_EXPORT int16_t DisplayWindowMarkFeature(const Mvd5Surface *, const char *, int32_t) {
+MVD5_EXPORT int16_t DisplayWindowFillFeature(const Mvd5Surface *picture, const char *feature, int16_t fill_style,
+                                             int32_t colour) {
     clear_error();
-    return not_available("DisplayWindowMarkFeature");
+    const char *name = "DisplayWindowFillFeature";
+    return guarded<int16_t>(name, 0, [&]() -> int16_t {
+        EngineWindow *w = selected_window();
+        if (!w) return fail(name, "No engine window selected");
+        QImage target = surface_image(picture ? picture : (w->canvas ? &w->canvas->picture : nullptr));
+        if (target.isNull()) return fail(name, "The picture has no pixels");
+        fill_features(*w, target, text_of(feature), fill_style, colour);
+        return 1;
+    });
 }
 
-MVD5_EXPORT int16_t DisplayWindowSelectFeature(int16_t, int16_t, char *names, size_t names_size) {
+MVD5_EXPORT int16_t DisplayWindowMarkFeature(const Mvd5Surface *surface, const char *feature, int32_t colour) {
+    clear_error();
+    const char *name = "DisplayWindowMarkFeature";
+    return guarded<int16_t>(name, 0, [&]() -> int16_t {
+        EngineWindow *w = selected_window();
+        if (!w) return fail(name, "No engine window selected");
+        QImage target = surface_image(surface ? surface : (w->canvas ? &w->canvas->screen : nullptr));
+        if (target.isNull()) return fail(name, "The screen has no pixels");
+        mark_features(*w, target, text_of(feature), colour);
+        notify_changed(*w);
+        return 1;
+    });
+}
+
+MVD5_EXPORT int16_t DisplayWindowSelectFeature(int16_t x, int16_t y, char *names, size_t names_size) {
     clear_error();
     copy_text(names, names_size, "");
-    return not_available("DisplayWindowSelectFeature");
+    const char *name = "DisplayWindowSelectFeature";
+    return guarded<int16_t>(name, 0, [&]() -> int16_t {
+        EngineWindow *w = selected_window();
+        if (!w) return fail(name, "No engine window selected");
+        if (!names || names_size == 0) return 0;
+        const std::string list = names_at(*w, x, y, names_size - 1);
+        copy_text(names, names_size, list);
+        return list.empty() ? 0 : 1;
+    });
 }
 
-MVD5_EXPORT int16_t DisplayWindowMapTags(const Mvd5Surface *, const char *, int16_t, int16_t) {
+MVD5_EXPORT int16_t DisplayWindowMapTags(const Mvd5Surface *picture, const char *map_file, int16_t draw, int16_t) {
     clear_error();
-    return not_available("DisplayWindowMapTags");
+    const char *name = "DisplayWindowMapTags";
+    return guarded<int16_t>(name, 0, [&]() -> int16_t {
+        EngineWindow *w = selected_window();
+        if (!w) return fail(name, "No engine window selected");
+        if (draw == 0) return 1;
+        QImage target = surface_image(picture ? picture : (w->canvas ? &w->canvas->picture : nullptr));
+        if (target.isNull()) return fail(name, "The picture has no pixels");
+        draw_tags(*w, target, text_of(map_file));
+        notify_changed(*w);
+        return 1;
+    });
 }
 
-MVD5_EXPORT int16_t GetLatLongFeature(const char *, float *, float *, float *, float *) {
-    return not_available("GetLatLongFeature");
+MVD5_EXPORT int16_t GetLatLongFeature(const char *feature, float *latitude1, float *longitude1, float *latitude2,
+                                      float *longitude2) {
+    return guarded<int16_t>("GetLatLongFeature", 0, [&]() -> int16_t {
+        EngineWindow *w = selected_window();
+        if (!w || !latitude1 || !longitude1 || !latitude2 || !longitude2) return 0;
+        engine::MapBox box;
+        for (std::size_t i : w->store.named(text_of(feature))) box.extend(w->store[i].map_box);
+        if (box.empty()) return 0;
+        *latitude1 = static_cast<float>(box.ymin);
+        *longitude1 = static_cast<float>(box.xmin);
+        *latitude2 = static_cast<float>(box.ymax);
+        *longitude2 = static_cast<float>(box.xmax);
+        return 1;
+    });
 }
 
-MVD5_EXPORT int16_t GetFileFeatureCenter(const char *, const char *, int16_t *, int16_t *) {
-    return not_available("GetFileFeatureCenter");
+MVD5_EXPORT int16_t GetFileFeatureCenter(const char *map_file, const char *feature, int16_t *x, int16_t *y) {
+    return guarded<int16_t>("GetFileFeatureCenter", 0, [&]() -> int16_t {
+        EngineWindow *w = selected_window();
+        if (!w || !x || !y) return 0;
+        const std::string file = text_of(map_file);
+        for (std::size_t i : w->store.named(text_of(feature))) {
+            const StoredFeature &f = w->store[i];
+            if ((!file.empty() && f.file != file) || f.parts.empty()) continue;
+            const QPointF at = point_inside(f);
+            *x = to_int16(std::floor(at.x()));
+            *y = to_int16(std::floor(at.y()));
+            return 1;
+        }
+        return 0;
+    });
 }
 
-MVD5_EXPORT int16_t GetClipboardSize(Mvd5Canvas *, int16_t *, int16_t *) {
-    return not_available("GetClipboardSize");
+MVD5_EXPORT int16_t GetClipboardSize(Mvd5Canvas *, int16_t *width, int16_t *height) {
+    return guarded<int16_t>("GetClipboardSize", 0, [&]() -> int16_t {
+        if (!width || !height) return 0;
+        *width = 0;
+        *height = 0;
+        if (!QGuiApplication::instance()) return 0;
+        const QImage image = QGuiApplication::clipboard()->image();
+        if (image.isNull()) return 0;
+        *width = to_int16(image.width());
+        *height = to_int16(image.height());
+        return 1;
+    });
 }
 
 // ---- Queries ----

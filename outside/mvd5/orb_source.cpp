@@ -4,13 +4,14 @@
 #include "common/pending_error.h"
 
 namespace mvd5 {
-namespace {
 
 std::string take_engine_error() {
     std::string message = engine::dll_error_message();
     engine::clear_dll_error();
     return message.empty() ? std::string("Unable to read the image") : message;
 }
+
+namespace {
 
 bool flagged_type(uint8_t type) { return (type >= 10 && type <= 14) || (type >= 110 && type <= 114); }
 

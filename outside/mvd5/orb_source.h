@@ -34,6 +34,10 @@ bool read_classes(OrbImage &image, int row, std::vector<uint16_t> &classes, std:
 // image give (a - b + 256) / 2 truncated; otherwise MISSING of the first.
 uint16_t difference_class(uint16_t a, uint16_t b, const engine::OrbHeader &first);
 
+// The engine's pending error as a message (cleared), for a reader of the
+// engine that failed; a general message when none is pending.
+std::string take_engine_error();
+
 // A blank or empty name means "no difference image".
 bool no_name(const std::string &name);
 

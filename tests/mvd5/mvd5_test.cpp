@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/shape_bytes.h"
 #include "image/orb_header.h"
 #include "mvd5.h"
 
@@ -377,11 +378,12 @@ TEST_F(Mvd5, FailedDrawingsSetTheErrorFlag) {
     EXPECT_EQ(MVD5(mvdErrorOK)(), 0);
 
     int16_t y1 = 5, x1 = 6, y2 = 7, x2 = 8;
-    EXPECT_EQ(MVD5(DisplayWindowIdrisi)(&c.canvas, "x", &y1, &x1, &y2, &x2, 0), 0);
+    const std::string missing = (dir_ / "x").string();
+    EXPECT_EQ(MVD5(DisplayWindowIdrisi)(&c.canvas, missing.c_str(), &y1, &x1, &y2, &x2, 0), 0);
     char message[12], routine[8];
     std::memset(message, 'X', sizeof message);
     MVD5(mvdGetError)(message, 8, routine, sizeof routine);
-    EXPECT_STREQ(message, "not ava");
+    EXPECT_EQ(std::string(message), missing.substr(0, 7));
     EXPECT_EQ(message[8], 'X');
     EXPECT_STREQ(routine, "mvd5.Di");
     EXPECT_EQ(y1, 5);
@@ -528,4 +530,225 @@ TEST_F(Mvd5, ConvertsALookUpTableIntoAColourTable) {
     std::string missing = write_file("gap.lut", "0 3\n");
     EXPECT_EQ(MVD5(OptionConvertColors)(missing.c_str(), palette.c_str(), untouched.c_str()), 0);
     EXPECT_FALSE(fs::exists(untouched));
+}
+
+// ---- Maps ----
+
+namespace {
+
+constexpr int32_t kRedNumber = 255;             // red + 256 green + 65536 blue
+constexpr int32_t kBlueNumber = 255 * 65536;
+constexpr int32_t kGreenNumber = 255 * 256;
+
+// The same rectangle, columns 0.5 to 2.5 and rows 0.5 to 1.5 of the
+// fixture's image (longitude 20.5 to 22.5, latitude 9.5 to 8.5), in each
+// map format; drawn over the image it runs along picture x 50 to 150 and y
+// 50 to 100.
+std::string box_bna() { return "\"Box\",\"\",5\r\n20.5,9.5\r\n22.5,9.5\r\n22.5,8.5\r\n20.5,8.5\r\n20.5,9.5\r\n"; }
+std::string box_gen() { return "4\n20.5,9.5\n22.5,9.5\n22.5,8.5\n20.5,8.5\n20.5,9.5\nEND\nEND\n"; }
+std::string box_vec() {
+    return "         4         5\n  20.50000   9.50000\n  22.50000   9.50000\n  22.50000   8.50000\n"
+           "  20.50000   8.50000\n  20.50000   9.50000\n         0         0\n";
+}
+
+}  // namespace
+
+class Mvd5Maps : public Mvd5 {
+protected:
+    int16_t load(const std::string &file, const char *type, int16_t fill_style = -1, int32_t fill = kBlueNumber,
+                 int16_t line_style = 0) {
+        return MVD5(DisplayWindowLoadFeatures)(nullptr, nullptr, file.c_str(), kRedNumber, line_style, fill,
+                                               fill_style, 0, type);
+    }
+    // Counts the picture pixels of a colour.
+    static int count(const Canvas &c, uint32_t colour) {
+        return int(std::count_if(c.picture.begin(), c.picture.end(),
+                                 [colour](uint32_t p) { return (p & 0xFFFFFF) == colour; }));
+    }
+    // Draws the image with an empty colour table so that only the map shows.
+    void draw_blank_image(Canvas &c) {
+        table_ = write_file("none.clr", "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n300\t300\t0\t0\t0\t\r\n");
+        int16_t window[4] = {0, 0, 0, 0};
+        ASSERT_EQ(draw(c, window), 1) << take_error().first;
+    }
+};
+
+TEST_F(Mvd5Maps, EveryFormatDrawsTheRectangleWhereTheImagesProjectionPutsIt) {
+    const std::string shp = write_file("box.shp", shape_bytes::main_file(5, {shape_bytes::parts_record(
+                                                                           5, {0}, {{20.5, 9.5},
+                                                                                    {22.5, 9.5},
+                                                                                    {22.5, 8.5},
+                                                                                    {20.5, 8.5},
+                                                                                    {20.5, 9.5}})}));
+    const struct {
+        std::string file;
+        const char *type;
+    } maps[] = {{write_file("box.bna", box_bna()), "BNA"},
+                {shp, "SHP"},
+                {write_file("box.gen", box_gen()), "gen"},
+                {write_file("box.vec", box_vec()), "VEC"}};
+    for (const auto &m : maps) {
+        Canvas c;
+        draw_blank_image(c);
+        ASSERT_EQ(load(m.file, m.type), 1) << m.type << ": " << take_error().first;
+        // The outline, within a pixel of its place, and nothing else red.
+        for (int x = 52; x < 148; x += 8) {
+            EXPECT_EQ(c.at(x, 50), kRed) << m.type << " top at " << x;
+            EXPECT_EQ(c.at(x, 100), kRed) << m.type << " bottom at " << x;
+        }
+        for (int y = 52; y < 98; y += 8) {
+            EXPECT_EQ(c.at(50, y), kRed) << m.type << " left at " << y;
+            EXPECT_EQ(c.at(150, y), kRed) << m.type << " right at " << y;
+        }
+        EXPECT_EQ(c.at(100, 75), kWhite) << m.type << ": a fill style of -1 leaves the inside";
+        EXPECT_LE(count(c, kRed), 2 * (101 + 51)) << m.type;
+        MVD5(DisplayWindowDump)(id_);
+        id_ = 0;
+    }
+}
+
+TEST_F(Mvd5Maps, FeaturesAreFilledSelectedMarkedAndFound) {
+    Canvas c;
+    draw_blank_image(c);
+    const std::string map = write_file("two.bna", box_bna() +
+                                                      "\"road\",\"A1\",-2\r\n20,10\r\n23,10\r\n"
+                                                      "\"Town\",\"\",1,23,8\r\n");
+    ASSERT_EQ(load(map, "BNA"), 1) << take_error().first;
+    EXPECT_EQ(c.at(175, 125), kRed);  // the town, a point at the centre of pixel (3, 2)
+
+    // Names are compared trimmed, in any letter case; -1 leaves it unfilled.
+    EXPECT_EQ(MVD5(DisplayWindowFillFeature)(nullptr, " box ", 0, -1), 1);
+    EXPECT_EQ(c.at(100, 75), kWhite);
+    EXPECT_EQ(MVD5(DisplayWindowFillFeature)(nullptr, " BOX ", 0, kBlueNumber), 1);
+    EXPECT_EQ(c.at(100, 75), kBlue);
+    EXPECT_EQ(c.at(50, 75), kRed);  // the outline drawn again over the fill
+    EXPECT_EQ(MVD5(DisplayWindowFillFeature)(nullptr, "road", 0, kBlueNumber), 1);
+    EXPECT_EQ(c.at(100, 12), kWhite);  // lines are never filled
+
+    char names[80];
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(100, 75, names, sizeof names), 1);
+    EXPECT_STREQ(names, "Box");
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(50, 25, names, sizeof names), 1);  // the road runs along y 25
+    EXPECT_STREQ(names, "road");
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(10, 190, names, sizeof names), 0);
+    EXPECT_STREQ(names, "");
+    // A list that does not fit is cut after its last whole name.
+    const std::string over = write_file("over.bna", "\"Lake\",\"\",5\r\n20.5,9.5\r\n22.5,9.5\r\n22.5,8.5\r\n"
+                                                    "20.5,8.5\r\n20.5,9.5\r\n");
+    ASSERT_EQ(load(over, "BNA"), 1);
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(100, 75, names, sizeof names), 1);
+    EXPECT_STREQ(names, "Box,Lake");
+    char small[8];
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(100, 75, small, sizeof small), 1);
+    EXPECT_STREQ(small, "Box");
+
+    EXPECT_EQ(MVD5(DisplayWindowMarkFeature)(nullptr, "box", kGreenNumber), 1);
+    EXPECT_EQ(c.screen[75 * 200 + 50] & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(c.at(50, 75), kRed);  // marks stay on the screen overlay
+    EXPECT_EQ(MVD5(DisplayWindowMarkFeature)(nullptr, "box", -1), 1);
+    EXPECT_EQ(c.screen[75 * 200 + 50], 0u);
+
+    float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+    EXPECT_EQ(MVD5(GetLatLongFeature)("BOX", &lat1, &lon1, &lat2, &lon2), 1);
+    EXPECT_FLOAT_EQ(lat1, 8.5f);
+    EXPECT_FLOAT_EQ(lon1, 20.5f);
+    EXPECT_FLOAT_EQ(lat2, 9.5f);
+    EXPECT_FLOAT_EQ(lon2, 22.5f);
+    EXPECT_EQ(MVD5(GetLatLongFeature)("nowhere", &lat1, &lon1, &lat2, &lon2), 0);
+    int16_t x = 0, y = 0;
+    EXPECT_EQ(MVD5(GetFileFeatureCenter)(map.c_str(), "Box", &x, &y), 1);
+    EXPECT_NEAR(x, 100, 1);
+    EXPECT_NEAR(y, 75, 1);
+
+    // Dropping the features forgets them.
+    MVD5(DisplayWindowDumpFeatures)();
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(100, 75, names, sizeof names), 0);
+}
+
+TEST_F(Mvd5Maps, AMapWindowPlacesByItsExtentOrByItsFirstMap) {
+    Canvas c;
+    id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);
+    // 200 x 200 picture for 10 x 5 degrees: 20 pixels a degree from (0, 10).
+    ASSERT_EQ(MVD5(DisplayWindowSetMapExtent)(5, 0, 10, 10, 0), 1);
+    const std::string line = write_file("line.bna", "\"L\",\"\",-2\r\n1,9\r\n9,9\r\n");
+    ASSERT_EQ(load(line, "BNA"), 1) << take_error().first;
+    EXPECT_EQ(c.at(100, 20), kRed);
+    EXPECT_EQ(c.at(100, 30), kGrey);
+
+    // Without an extent the first map fills the picture.
+    Canvas d;
+    MVD5(DisplayWindowDump)(id_);
+    id_ = MVD5(mvdWindowInit)(&d.canvas, 1, 0, 0, 0, 0);
+    const std::string square = write_file("sq.bna", "\"S\",\"\",5\r\n0,0\r\n10,0\r\n10,10\r\n0,10\r\n0,0\r\n");
+    ASSERT_EQ(load(square, "BNA", 0, kBlueNumber), 1) << take_error().first;
+    EXPECT_EQ(d.at(100, 100), kBlue);
+    EXPECT_EQ(d.at(0, 100), kRed);
+    EXPECT_EQ(MVD5(DisplayWindowSetMapExtent)(1, 1, 1, 1, 0), 0);
+    EXPECT_EQ(take_error().second, "mvd5.DisplayWindowSetMapExtent");
+}
+
+TEST_F(Mvd5Maps, ShapefilesAreNamedByTheFirstCharacterFieldOfTheirTable) {
+    Canvas c;
+    id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);
+    ASSERT_EQ(MVD5(DisplayWindowSetMapExtent)(0, 0, 10, 10, 0), 1);
+    auto square = [](double x0) {
+        return shape_bytes::parts_record(5, {0}, {{x0, 1}, {x0 + 2, 1}, {x0 + 2, 3}, {x0, 3}, {x0, 1}});
+    };
+    const std::string shp = write_file("named.shp", shape_bytes::main_file(5, {square(1), square(5)}));
+    write_file("named.dbf", shape_bytes::dbf_file({{"VAL", 'N', 5, 0}, {"NAME", 'C', 10, 0}},
+                                                  {{"1", "  Alpha"}, {"2", ""}}));
+    ASSERT_EQ(load(shp, "SHP"), 1) << take_error().first;
+    char names[80];
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(40, 160, names, sizeof names), 1);
+    EXPECT_STREQ(names, "Alpha");
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(120, 160, names, sizeof names), 1);
+    EXPECT_STREQ(names, "2");  // an empty name: the record number
+}
+
+TEST_F(Mvd5Maps, UnreadableMapsAndStylesFailOrDraw) {
+    Canvas c;
+    id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);
+    const std::string bad = write_file("bad.bna", "\"A\",\"\",x\r\n");
+    EXPECT_EQ(load(bad, "BNA"), 0);
+    auto [message, routine] = take_error();
+    EXPECT_EQ(routine, "mvd5.DisplayWindowLoadFeatures");
+    EXPECT_NE(message.find("Unreadable point count"), std::string::npos) << message;
+    EXPECT_EQ(load((dir_ / "none.bna").string(), "BNA"), 0);
+    EXPECT_EQ(load(bad, "XYZ"), 0);
+    EXPECT_NE(take_error().first.find("Unknown map type"), std::string::npos);
+
+    // A thick line (style 7: width 4) and a hatched fill.
+    ASSERT_EQ(MVD5(DisplayWindowSetMapExtent)(0, 0, 10, 10, 0), 1);
+    const std::string square = write_file("sq.bna", "\"S\",\"\",5\r\n1,1\r\n9,1\r\n9,9\r\n1,9\r\n1,1\r\n");
+    ASSERT_EQ(load(square, "BNA", 6, kBlueNumber, 7), 1);
+    EXPECT_EQ(c.at(20, 100), kRed);
+    EXPECT_EQ(c.at(21, 100), kRed);
+    const int blue = count(c, kBlue);
+    EXPECT_GT(blue, 0);
+    EXPECT_LT(blue, 160 * 160 / 2);  // a cross hatch, not a solid fill
+}
+
+TEST_F(Mvd5Maps, AStopRequestEndsTheDrawingAfterTheCurrentFeature) {
+    struct State {
+        int pumps = 0;
+    } state;
+    Mvp5ProgressSink sink{};
+    sink.context = &state;
+    sink.pump = [](void *context) {
+        // The first pump comes with the set-up, the second as the map starts.
+        if (++static_cast<State *>(context)->pumps == 2) MVD5(DisplayRunAwayCancel)();
+    };
+    Canvas c;
+    id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);
+    ASSERT_EQ(MVD5(DisplayWindowSetMapExtent)(0, 0, 10, 10, 0), 1);
+    std::string many;
+    for (int i = 0; i < 50; ++i) many += "\"P" + std::to_string(i) + "\",\"\",1," + std::to_string(i % 10) + ".5,5\r\n";
+    const std::string map = write_file("many.bna", many);
+    MVD5(DisplayRunAwaySetup)(&sink);
+    ASSERT_EQ(load(map, "BNA"), 1);
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
+    char names[80];
+    // Features after the stop were neither drawn nor stored.
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(30, 100, names, sizeof names), 0) << names;
+    EXPECT_NE(MVD5(DisplayRunAwayCalled)(), 0);
 }

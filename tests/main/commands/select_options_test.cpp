@@ -26,7 +26,7 @@ TEST_F(Select, UnknownNamesAreNotFound) {
                              "Nonsense Word",
                              "File Open Nothing",
                              "",
-                             "View Zoom In"}) {
+                             "View Graph Histogram"}) {
         reports().clear();
         EXPECT_FALSE(SelectOptions(name)) << name;
         ASSERT_EQ(reports().size(), 1u) << name;

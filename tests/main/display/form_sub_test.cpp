@@ -2,6 +2,8 @@
 
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
+#include "display/zoom_distribute.h"
+#include "display/zoom_window.h"
 #include "display_fixture.h"
 
 #include "commands/command_seams.h"
@@ -332,7 +334,7 @@ TEST_F(ChildWindow, CommandsNotDrawnYetSaySoOnceAndAreNotKept) {
     const QString notImplemented = GetText(8405);
     const QString unknown = GetText(8666);
     int expected = 0;
-    for (const char *command : {"File Open Text", "Batch Edit", "View Zoom Image", "File Open Bitmap"}) {
+    for (const char *command : {"File Open Text", "Batch Edit", "File Retrieve Bitmap", "File Open Bitmap"}) {
         SCOPED_TRACE(command);
         run(form, QString::fromLatin1(command), QStringLiteral("x.txt"));
         EXPECT_EQ(said(notImplemented), ++expected);
@@ -638,4 +640,243 @@ TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
     answer = FormSub::SaveAnswer::No;
     form->close();
     EXPECT_EQ(host_.killed, QList<qint16>{1});
+}
+
+// ---------------------------------------------------------------------------
+// Zoom and pan
+
+TEST(ZoomWindow, PansRecentresAndZoomsOutAsTheArithmeticSays) {
+    const ZoomWindow16 w{200, 0, 300, 50};  // 100 columns, 50 rows
+    struct PanCase {
+        const char *direction;
+        ZoomWindowNumbers expected;
+    } pans[] = {{"LEFT", {125, 0, 225, 50}},
+                {"RIGHT", {275, 0, 375, 50}},
+                {"UP", {200, -38, 300, 12}},  // 0.75 x 50 = 37.5 rounds to even: 38
+                {"DOWN", {200, 38, 300, 88}}};
+    for (const PanCase &c : pans) EXPECT_EQ(PanWindow(w, QString::fromLatin1(c.direction)), c.expected) << c.direction;
+    EXPECT_FALSE(PanWindow(w, QStringLiteral("left")));
+    // At the left edge a pan leaves the image.
+    EXPECT_EQ(PanWindow({0, 0, 100, 10}, QStringLiteral("LEFT")), (ZoomWindowNumbers{-75, 0, 25, 10}));
+
+    EXPECT_EQ(RecentreWindow({0, 0, 100, 100}, 10, 60), (ZoomWindowNumbers{0, 10, 100, 110}));
+    EXPECT_EQ(ZoomOutWindow({200, 0, 400, 100}, 300, 50, false), (ZoomWindowNumbers{100, 0, 500, 200}));
+    EXPECT_EQ(ZoomOutWindow({200, 100, 400, 200}, 0, 0, true), (ZoomWindowNumbers{100, 50, 500, 250}));
+
+    // Past the 16-bit range nothing is made of it.
+    EXPECT_FALSE(ZoomWindowFromNumbers({0, 0, 40000, 10}));
+    const std::optional<ZoomWindowNumbers> far = PanWindow({-32000, 0, -1000, 10}, QStringLiteral("LEFT"));
+    ASSERT_TRUE(far);
+    EXPECT_FALSE(ZoomWindowFromNumbers(*far));
+    EXPECT_EQ(ZoomWindowFromNumbers({1.5, 2.5, -0.5, 3}), (ZoomWindow16{2, 2, 0, 3}));
+}
+
+namespace {
+
+// A host that lists its windows, as the main window's registry does.
+class ListingHost : public RecordingHost {
+public:
+    QList<QPointer<FormSub>> SubWindows() const override { return windows; }
+    QList<QPointer<FormSub>> windows;
+};
+
+class Zooming : public ChildWindow {
+protected:
+    void SetUp() override {
+        ChildWindow::SetUp();
+        // 100 columns by 10 rows: class 0 (red) in columns 0-49, class 5
+        // (blue) in 50-99; longitude 20 + column, latitude 10 - row.
+        std::vector<uint8_t> pixels;
+        for (int r = 0; r < 10; ++r)
+            for (int c = 0; c < 100; ++c) pixels.push_back(c < 50 ? 0 : 5);
+        QByteArray bytes;
+        engine::OrbHeader h;
+        h.IMAGE_TYPE = 200;
+        h.PROJECTION = 3;
+        h.WIDTH = 100;
+        h.HEIGHT = 10;
+        h.LAT_CENTER = 10;
+        h.LONG_CENTER = 20;
+        h.DX = 1;
+        h.DY = 1;
+        h.UPPER = 250;
+        h.M = 1;
+        const auto header = engine::hdr_encode(h);
+        bytes.append(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()));
+        bytes.append(reinterpret_cast<const char *>(pixels.data()), qsizetype(pixels.size()));
+        wide_ = writeFile(QStringLiteral("halves.img"), bytes);
+    }
+
+    FormSub *openWide(FormSubHost *host = nullptr) {
+        auto *form = new FormSub(host ? host : &host_);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        area_->addSubWindow(form);
+        form->SetClientSize(QSize(200, 150));
+        form->ChangeWindowID(qint16(forms_.size() + 1));
+        form->show();
+        area_->setActiveSubWindow(form);
+        QCoreApplication::processEvents();
+        forms_.append(form);
+        run(form, QStringLiteral("File Open Image"), wide_ + QStringLiteral(",,") + table_);
+        return form;
+    }
+
+    static QString item(const FormSub *form) { return form->ListFunctions.value(0); }
+
+    // The share of red among the red and blue pixels of picture row y.
+    static double redShare(FormSub *form, int y) {
+        const QImage shown = form->MapBox->grab().toImage();
+        int red = 0, blue = 0;
+        for (int x = 0; x < shown.width(); ++x) {
+            const QRgb p = shown.pixel(x, y) | 0xFF000000;
+            red += p == kRed;
+            blue += p == kBlue;
+        }
+        return red + blue == 0 ? -1 : double(red) / (red + blue);
+    }
+
+    QString wide_;
+};
+
+}  // namespace
+
+TEST_F(Zooming, LatLongPanPreviousAndWholeImageRewriteTheLoadAndRedraw) {
+    FormSub *form = openWide();
+    const QString head = QStringLiteral("File Open Image\t") + wide_ + u',' + u',' + table_ + u',';
+    EXPECT_EQ(item(form), head.chopped(1));
+
+    // Columns 40 to 80 of rows 0 to 5: 10 of the 41 columns are red.
+    run(form, QStringLiteral("View Zoom Lat/Long"), QStringLiteral("10,60,5,100"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(item(form), head + QStringLiteral("40,0,80,5"));
+    EXPECT_NEAR(redShare(form, 2), 10.0 / 41, 0.01);
+    EXPECT_EQ(form->PreviousZoom, (std::array<qint16, 4>{0, 0, 99, 9}));
+
+    run(form, QStringLiteral("View Pan Left"));
+    EXPECT_EQ(item(form), head + QStringLiteral("10,0,50,5"));
+    EXPECT_NEAR(redShare(form, 2), 40.0 / 41, 0.01);
+
+    run(form, QStringLiteral("View Zoom Previous"));
+    EXPECT_EQ(item(form), head + QStringLiteral("40,0,80,5"));
+    run(form, QStringLiteral("View Zoom Previous"));
+    EXPECT_EQ(item(form), head + QStringLiteral("10,0,50,5"));
+
+    run(form, QStringLiteral("View Zoom Image"));
+    EXPECT_EQ(item(form), head + QStringLiteral("0,0,0,0"));
+    EXPECT_NEAR(redShare(form, 2), 0.5, 0.01);
+    EXPECT_EQ(form->ListFunctions.size(), 1) << qPrintable(form->ListFunctions.join(u'|'));  // zooms are not kept
+
+    run(form, QStringLiteral("View Zoom Lat/Long"), QStringLiteral("9,30,9,40"));
+    EXPECT_EQ(shown_.list.size(), 1);
+    EXPECT_TRUE(shown_.list.value(0).text.contains(GetText(8669)));
+    EXPECT_EQ(item(form), head + QStringLiteral("0,0,0,0"));
+}
+
+TEST_F(Zooming, PanPastTheSixteenBitRangeAndPanOfAMapAreRefused) {
+    FormSub *form = openWide();
+    form->ZoomRedraw(-30000, 0, 2000, 5, false);
+    const QStringList before = form->ListFunctions;
+    run(form, QStringLiteral("View Pan Left"));
+    EXPECT_EQ(form->ListFunctions, before) << qPrintable(form->ListFunctions.join(u'|'));
+    ASSERT_EQ(shown_.list.size(), 1);
+    EXPECT_TRUE(shown_.list.value(0).text.contains(QStringLiteral("FormSub.PanImage")));
+
+    FormSub *map = newWindow();
+    run(map, QStringLiteral("File New Map"), QStringLiteral("0,0,10,10"));
+    run(map, QStringLiteral("View Pan Up"));
+    ASSERT_EQ(shown_.list.size(), 2);
+    EXPECT_TRUE(shown_.list.value(1).text.contains(GetText(8662)));
+}
+
+TEST_F(Zooming, ZoomSpreadsToLikeImageWindowsPastOthers) {
+    ListingHost host;
+    Preferences.DistributeViewAction = QStringLiteral("Y");
+    const auto reader = imageGeometryReader.replace([](const QString &file) -> std::optional<ImageGeometry> {
+        if (!file.endsWith(QLatin1String(".img"))) return std::nullopt;  // the bitmap's header does not load
+        return ImageGeometry{3, 10, 100};
+    });
+    FormSub *first = openWide(&host);
+    FormSub *bitmap = newWindow();
+    bitmap->SubWinType = QStringLiteral("Bitmap");
+    bitmap->ListFunctions = {QStringLiteral("File Open Bitmap\tpicture.bmp,0,0,0,0,0,0,0,0")};
+    FormSub *text = newWindow();
+    text->SubWinType = QStringLiteral("Text");
+    FormSub *second = openWide(&host);
+    host.windows = {first, bitmap, text, second};
+
+    run(first, QStringLiteral("View Zoom Lat/Long"), QStringLiteral("10,60,5,100"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_TRUE(item(second).endsWith(QLatin1String(",40,0,80,5"))) << qPrintable(item(second));
+    EXPECT_NEAR(redShare(second, 2), 10.0 / 41, 0.01);
+    EXPECT_EQ(bitmap->ListFunctions.value(0), QStringLiteral("File Open Bitmap\tpicture.bmp,0,0,0,0,0,0,0,0"));
+
+    Preferences.DistributeViewAction = QStringLiteral("N");
+    run(first, QStringLiteral("View Zoom Image"));
+    EXPECT_TRUE(item(first).endsWith(QLatin1String(",0,0,0,0")));
+    EXPECT_TRUE(item(second).endsWith(QLatin1String(",40,0,80,5")));
+}
+
+// ---------------------------------------------------------------------------
+// Data maps
+
+namespace {
+
+class DataMaps : public ChildWindow {
+protected:
+    void SetUp() override {
+        ChildWindow::SetUp();
+        // Five unit squares in a row, two units apart: A to D valued 0, 30,
+        // 70 and 100, E with an empty cell.
+        QByteArray bna;
+        for (int k = 0; k < 5; ++k) {
+            const QByteArray x0 = QByteArray::number(2 * k), x1 = QByteArray::number(2 * k + 1);
+            bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 +
+                   ",1\r\n" + x0 + ",1\r\n" + x0 + ",0\r\n";
+        }
+        map_ = writeFile(QStringLiteral("squares.bna"), bna);
+        data_ = writeFile(QStringLiteral("values.csv"), "NAME,VAL\r\na,0\r\nB,30\r\nC,70\r\nD,100\r\nE,\r\n");
+    }
+    // The colour at the middle of square k.
+    static QRgb square(FormSub *form, int k) {
+        const double scale = std::min(200.0 / 9, 150.0);
+        const QImage shown = form->MapBox->grab().toImage();
+        return shown.pixel(int((2 * k + 0.5) * scale), int(0.5 * scale)) | 0xFF000000;
+    }
+    FormSub *dataMap(const QString &colours) {
+        FormSub *form = newWindow();
+        run(form, QStringLiteral("File Open Map"), map_ + QStringLiteral(",0,0,15,0,") + data_ + u',' +
+                                                       QStringLiteral("VAL,") + colours);
+        return form;
+    }
+    QString map_, data_;
+};
+
+}  // namespace
+
+TEST_F(DataMaps, DefaultClassesPaintTheSquaresAndLeaveTheMissingOneUnfilled) {
+    FormSub *form = dataMap(QString());
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(square(form, 0), qRgb(127, 0, 0));
+    EXPECT_EQ(square(form, 1), qRgb(192, 127, 0));
+    EXPECT_EQ(square(form, 2), qRgb(127, 192, 0));
+    EXPECT_EQ(square(form, 3), qRgb(0, 127, 0));
+    EXPECT_EQ(square(form, 4), kWhite);
+    EXPECT_TRUE(form->EnableLegendMenu);
+}
+
+TEST_F(DataMaps, ALegendFileClassifiesAndTheMissingEntryPaintsTheEmptyCell) {
+    const QString legend = writeFile(QStringLiteral("four.leg"), "Type=1\r\nNrOfCategories=4\r\nColorScheme=3\r\n");
+    FormSub *form = dataMap(legend);
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(square(form, 0), qRgb(127, 0, 0));
+    EXPECT_EQ(square(form, 1), qRgb(212, 171, 0));
+    EXPECT_EQ(square(form, 2), qRgb(255, 255, 0));
+    EXPECT_EQ(square(form, 3), qRgb(84, 170, 0));
+    EXPECT_EQ(square(form, 4), qRgb(255, 255, 255));
+
+    // A logarithmic legend over a range it cannot take paints nothing.
+    const QString log = writeFile(QStringLiteral("log.leg"), "Type=5\r\nDataMin=-1\r\n");
+    FormSub *unpainted = dataMap(log);
+    EXPECT_EQ(square(unpainted, 1), kWhite);
+    EXPECT_FALSE(shown_.list.isEmpty());
 }

@@ -260,9 +260,17 @@ TEST_F(Bridge, ALoadedColourTableColoursTheDataMap) {
     DataMap(picture, {"A", "B", "C", "D"}, {1, 6, 4.5f, -9999}, 4, 1);
     EXPECT_EQ(engine.record.filled, (QStringList{"A", "B", "C", "D"}));
     // Red, blue, no class (the gap between 4 and 5), and a missing value
-    // in the colour of the last class.
-    EXPECT_EQ(engine.record.colours, (QList<int32_t>{255, 255 * 65536, -1, 255 * 65536}));
+    // unfilled: the table has no class for it, and a class of real values
+    // would show it as one of them.
+    EXPECT_EQ(engine.record.colours, (QList<int32_t>{255, 255 * 65536, -1, -1}));
     EXPECT_TRUE(shown.list.isEmpty());
+
+    // A class that holds -9999 is the Missing class: empty cells take it too.
+    ClassTable().entries.push_back(engine::ColorTableEntry{-9999, -9999, 0, 255, 0, "Missing"});
+    engine.record.filled.clear();
+    engine.record.colours.clear();
+    DataMap(picture, {"A", "E", "F"}, {1, -9999, kEmptyDataValue}, 3, 1);
+    EXPECT_EQ(engine.record.colours, (QList<int32_t>{255, 255 * 256, 255 * 256}));
 }
 
 TEST_F(Bridge, ColourTableFailuresAreReportedUnderTheirRoutines) {

@@ -94,9 +94,9 @@ TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
     EXPECT_GT(walked, 0);
     // A name without a group is not found.
     messages.messages.clear();
-    EXPECT_FALSE(SelectOptions(QStringLiteral("View Zoom In")));
+    EXPECT_FALSE(SelectOptions(QStringLiteral("View Graph Histogram")));
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages[0].text.contains(GetText(8363) + QStringLiteral("View Zoom In")));
+    EXPECT_TRUE(messages.messages[0].text.contains(GetText(8363) + QStringLiteral("View Graph Histogram")));
 }
 
 // From its record, a command reaches its handler and its option set in one

@@ -1,0 +1,286 @@
+// Zoom and pan of a child window: the load commands of its list get a new
+// image window and the list is replayed; with the preference
+// DistributeViewAction "Y" the zoom spreads to every other image window of
+// the same projection, height and width.
+#include "display/form_sub.h"
+
+#include "display/command_list.h"
+#include "display/mvd5_calls.h"
+#include "display/mvd_dll.h"
+#include "display/zoom_distribute.h"
+#include "display/zoom_window.h"
+
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+
+#include "commands/current_command.h"
+#include "commands/split_params.h"
+
+#include <QApplication>
+#include <QScopedValueRollback>
+#include <QStringList>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr qint16 kTextPanOnlyImages = 8662;
+constexpr qint16 kTextSpecifiedFeature = 8667;
+constexpr qint16 kTextTooClose = 8669;
+constexpr qint16 kTextCannotZoomOut = 8670;
+
+QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+bool isImageLoad(const QString &name) {
+    static const QStringList names = {QStringLiteral("File Open Image"),
+                                      QStringLiteral("File Retrieve Image"),
+                                      QStringLiteral("File Open Idrisi Image"),
+                                      QStringLiteral("File Retrieve Idrisi Image"),
+                                      QStringLiteral("File Open Erdas Image"),
+                                      QStringLiteral("File Retrieve Erdas Image")};
+    return names.contains(name);
+}
+
+bool isBitmapLoad(const QString &name) {
+    return name == QLatin1String("File Open Bitmap") || name == QLatin1String("File Retrieve Bitmap");
+}
+
+bool isImageType(const QString &type) {
+    return type == QLatin1String("Erdas") || type == QLatin1String("Image") || type == QLatin1String("Idrisi");
+}
+
+ZoomWindow16 imageWindowVariables() {
+    return {wholeNumber16(ImgX1), wholeNumber16(ImgY1), wholeNumber16(ImgX2), wholeNumber16(ImgY2)};
+}
+
+// The window a type of child window shows now, from the parameter variables.
+ZoomWindow16 currentWindow(const QString &type) {
+    if (isImageType(type)) return imageWindowVariables();
+    if (type == QLatin1String("Bitmap")) return {BmpX1, BmpY1, BmpX2, BmpY2};
+    return {0, 0, 0, 0};
+}
+
+QString joined(const QStringList &values) { return values.join(QLatin1Char(',')); }
+
+// Spreads the parameters of the window's first item into the parameter
+// variables; the current command stays. False for an empty list.
+bool spreadFirstItem(const QStringList &list, QString &name) {
+    if (list.isEmpty()) return false;
+    const QScopedValueRollback<QString> function(CurrentFunction);
+    const QScopedValueRollback<QString> parameters(CurrentParameters);
+    SplitCommandListItem(list.first(), name, CurrentParameters);
+    CurrentFunction = name;
+    GetOptionsParameters(name);
+    return true;
+}
+
+// A window past the 16-bit range is reported under the routine and changes
+// nothing.
+std::optional<ZoomWindow16> checked(const ZoomWindowNumbers &window, const char *routine) {
+    std::optional<ZoomWindow16> result = ZoomWindowFromNumbers(window);
+    if (!result) ErrorMessage(numberErrorText(NumberError::Overflow), QString::fromLatin1(routine));
+    return result;
+}
+
+}  // namespace
+
+void FormSub::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDistrib) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        QString noted;
+        {
+            const QScopedValueRollback<QString> function(CurrentFunction);
+            const QScopedValueRollback<QString> parameters(CurrentParameters);
+            if (ListFunctions.isEmpty()) {
+                QApplication::restoreOverrideCursor();
+                return;
+            }
+            const QString x1 = QString::number(X1), y1 = QString::number(Y1);
+            const QString x2 = QString::number(X2), y2 = QString::number(Y2);
+            for (QString &item : ListFunctions) {
+                QString name, itemParameters;
+                SplitCommandListItem(item, name, itemParameters);
+                CurrentFunction = name;
+                CurrentParameters = itemParameters;
+                GetOptionsParameters(name);
+                QString rebuilt;
+                if (isImageLoad(name)) {
+                    PreviousZoom = imageWindowVariables();
+                    ImgX1 = x1;
+                    ImgY1 = y1;
+                    ImgX2 = x2;
+                    ImgY2 = y2;
+                    if (name.contains(QLatin1String("Idrisi")))
+                        rebuilt = joined({IdrName, x1, y1, x2, y2});
+                    else if (name.contains(QLatin1String("Erdas")))
+                        rebuilt = joined({ErdName,
+                                          QString::number(ErdasRedBand),
+                                          QString::number(ErdasGrnBand),
+                                          QString::number(ErdasBluBand),
+                                          x1,
+                                          y1,
+                                          x2,
+                                          y2});
+                    else
+                        rebuilt = joined({ImgName, DifName, ClrName, x1, y1, x2, y2});
+                } else if (isBitmapLoad(name)) {
+                    PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
+                    BmpX1 = X1;
+                    BmpY1 = Y1;
+                    BmpX2 = X2;
+                    BmpY2 = Y2;
+                    rebuilt = joined({BmpName,
+                                      x1,
+                                      y1,
+                                      x2,
+                                      y2,
+                                      singleToText(BmpGeoX1),
+                                      singleToText(BmpGeoY1),
+                                      singleToText(BmpGeoX2),
+                                      singleToText(BmpGeoY2)});
+                } else {
+                    continue;
+                }
+                item = name + QLatin1Char('\t') + rebuilt;
+                noted = rebuilt.section(QLatin1Char(','), 0, 0);
+            }
+        }
+        if (withDistrib) DistributeZoom(*this, noted);
+    } catch (const std::exception &e) {
+        QApplication::restoreOverrideCursor();
+        ErrorMessage(text(e), QStringLiteral("FormSub.ZoomRedraw"));
+        return;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void FormSub::ZoomImageFull() { ZoomRedraw(0, 0, 0, 0, true); }
+
+void FormSub::ZoomToPrevious() {
+    try {
+        const ZoomWindow16 current = currentWindow(SubWinType);
+        const ZoomWindow16 previous = PreviousZoom;
+        ZoomRedraw(previous[0], previous[1], previous[2], previous[3], true);
+        PreviousZoom = current;
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.ZoomToPrevious"));
+    }
+}
+
+void FormSub::PanImage(const QString &direction) {
+    const char *routine = "FormSub.PanImage";
+    try {
+        QString name;
+        if (ListFunctions.isEmpty() || ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
+            ErrorMessage(GetText(kTextPanOnlyImages), QString::fromLatin1(routine));
+            return;
+        }
+        spreadFirstItem(ListFunctions, name);
+        const ZoomWindow16 before = imageWindowVariables();
+        const std::optional<ZoomWindowNumbers> moved = PanWindow(before, direction);
+        if (!moved) return;
+        const std::optional<ZoomWindow16> window = checked(*moved, routine);
+        if (!window) return;
+        ZoomRedraw((*window)[0], (*window)[1], (*window)[2], (*window)[3], true);
+        if (isImageType(SubWinType)) PreviousZoom = before;
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QString::fromLatin1(routine));
+    }
+}
+
+void FormSub::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) {
+    try {
+        if (SubWinType == QLatin1String("Bitmap")) return;
+        if (SubWinType == QLatin1String("Map")) {
+            ZoomRedraw(0, 0, 0, 0, true);
+            return;
+        }
+        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        qint16 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+        MVD5(GetImageCoords)(x1, y1, &c1, &r1);
+        MVD5(GetImageCoords)(x2, y2, &c2, &r2);
+        ZoomRedraw(c1, r1, c2, r2, true);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.ZoomIn"));
+    }
+}
+
+namespace {
+
+enum class ClickZoom { Recentre, ZoomOut };
+
+void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
+    const char *routine = kind == ClickZoom::Recentre ? "FormSub.ZoomPan" : "FormSub.ZoomOutPos";
+    try {
+        QString name;
+        if (!spreadFirstItem(form.ListFunctions, name)) name.clear();
+        if (form.DisplayId > 0) MVD5(DisplayWindowSelect)(form.DisplayId);
+        qint16 c = 0, r = 0;
+        const qint16 on = MVD5(GetImageCoords)(x, y, &c, &r);
+        if (kind == ClickZoom::Recentre && on != 1) {
+            ErrorMessage(QString(), QString::fromLatin1(routine));
+            return;
+        }
+        ZoomWindow16 window{};
+        const bool bitmap = name == QLatin1String("File Open Bitmap");
+        if (isImageLoad(name)) {
+            window = imageWindowVariables();
+        } else if (bitmap) {
+            window = {BmpX1, BmpY1, BmpX2, BmpY2};
+        } else {
+            ErrorMessage(GetText(kTextCannotZoomOut));
+            return;
+        }
+        const ZoomWindowNumbers wanted =
+            kind == ClickZoom::Recentre ? RecentreWindow(window, c, r) : ZoomOutWindow(window, c, r, bitmap);
+        const std::optional<ZoomWindow16> next = checked(wanted, routine);
+        if (!next) return;
+        form.PreviousZoom = window;
+        form.ZoomRedraw((*next)[0], (*next)[1], (*next)[2], (*next)[3], true);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QString::fromLatin1(routine));
+    }
+}
+
+}  // namespace
+
+void FormSub::ZoomPan(qint16 x, qint16 y) { zoomAtClick(*this, x, y, ClickZoom::Recentre); }
+
+void FormSub::ZoomOutPos(qint16 x, qint16 y) { zoomAtClick(*this, x, y, ClickZoom::ZoomOut); }
+
+void FormSub::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
+    try {
+        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        qint16 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
+        if (MVD5(GetLatLongImage)(lat1, lon1, &c1, &r1) == 0) DisplayError();
+        if (MVD5(GetLatLongImage)(lat2, lon2, &c2, &r2) == 0) DisplayError();
+        if (c1 > c2) std::swap(c1, c2);
+        if (r1 > r2) std::swap(r1, r2);
+        if (c1 == c2 || r1 == r2) {
+            ErrorMessage(GetText(kTextTooClose));
+            return;
+        }
+        PreviousZoom = currentWindow(SubWinType);
+        ZoomRedraw(c1, r1, c2, r2, true);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.ZoomLatLong"));
+    }
+}
+
+void FormSub::ZoomToFeature(const QString &features) {
+    try {
+        const QString name = features.section(QLatin1Char(','), 0, 0);
+        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+        if (MVD5(GetLatLongFeature)(Mvd5Bytes(name).constData(), &lat1, &lon1, &lat2, &lon2) == 0) {
+            ErrorMessage(GetText(kTextSpecifiedFeature) + name);
+            return;
+        }
+        ZoomLatLong(lat1, lon1, lat2, lon2);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.ZoomToFeature"));
+    }
+}

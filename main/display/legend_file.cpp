@@ -1,0 +1,107 @@
+#include "display/legend_file.h"
+
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/text_file.h"
+
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+qint16 whole16(const QString &value) {
+    qint16 result = 0;
+    if (const NumberError e = textToInteger16(value, result); e != NumberError::None)
+        throw std::runtime_error(numberErrorText(e).toStdString());
+    return result;
+}
+
+}  // namespace
+
+QStringList LegendFileItems(const QString &line) {
+    QStringList items;
+    qsizetype i = 0;
+    const qsizetype n = line.size();
+    while (i <= n) {
+        while (i < n && line[i] == u' ') ++i;
+        QString item;
+        if (i < n && line[i] == u'"') {
+            const qsizetype close = line.indexOf(u'"', i + 1);
+            item = line.mid(i + 1, close < 0 ? -1 : close - i - 1);
+            i = close < 0 ? n : close + 1;
+            // What follows the closing quote up to the next comma is dropped.
+            const qsizetype comma = line.indexOf(u',', i);
+            i = comma < 0 ? n + 1 : comma + 1;
+        } else {
+            const qsizetype comma = line.indexOf(u',', i);
+            item = line.mid(i, comma < 0 ? -1 : comma - i);
+            i = comma < 0 ? n + 1 : comma + 1;
+        }
+        items.append(item);
+    }
+    return items;
+}
+
+bool ThisIsALegendFile(const QString &path) {
+    if (path.isEmpty() || !FileExists(path)) return false;
+    try {
+        TextFileIn in;
+        if (!in.open(path)) throw std::runtime_error(in.errorString().toStdString());
+        QString line;
+        if (!in.readLine(line)) throw std::runtime_error("Input past end of file");
+        return LegendFileItems(line).value(0).left(4).toUpper() == QLatin1String("TYPE");
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("Legend.ThisIsALegendFile"));
+        return false;
+    }
+}
+
+bool LoadLegendFile(const QString &path) {
+    if (path.isEmpty() || !FileExists(path)) return false;
+    try {
+        TextFileIn in;
+        if (!in.open(path)) throw std::runtime_error(in.errorString().toStdString());
+        LegType = QStringLiteral("1");
+        NrOfCategories = 10;
+        ClrScheme = QStringLiteral("3 Red to Green");
+        LegRange = QStringLiteral("1 Full");
+        LegTitle.clear();
+        LegDataMin.clear();
+        LegDataMax.clear();
+        QString line;
+        while (in.readLine(line)) {
+            for (const QString &item : LegendFileItems(line)) {
+                if (item.isEmpty()) continue;
+                const qsizetype equals = item.indexOf(u'=');
+                const QString key = (equals < 0 ? item : item.left(equals)).toUpper();
+                QString value = equals < 0 ? QString() : item.mid(equals + 1);
+                while (value.startsWith(u' ')) value.remove(0, 1);
+                if (key.isEmpty() || value.isEmpty()) continue;
+                if (key == QLatin1String("TYPE"))
+                    LegType = value.section(u' ', 0, 0);
+                else if (key == QLatin1String("NROFCATEGORIES"))
+                    NrOfCategories = whole16(value);
+                else if (key == QLatin1String("COLORSCHEME"))
+                    ClrScheme = value;
+                else if (key == QLatin1String("LEGRANGE"))
+                    LegRange = value;
+                else if (key == QLatin1String("LEGTITLE"))
+                    LegTitle = value;
+                else if (key == QLatin1String("DATAMIN"))
+                    LegDataMin = value;
+                else if (key == QLatin1String("DATAMAX"))
+                    LegDataMax = value;
+                else if (key == QLatin1String("FONT"))
+                    TextFont = value;
+                else if (key == QLatin1String("TEXTCOLOR"))
+                    TextColor = whole16(value);
+            }
+        }
+        return true;
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("Legend.LoadLegendFile"));
+        return false;
+    }
+}

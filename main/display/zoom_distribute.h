@@ -1,0 +1,38 @@
+// Spreading a zoom: with the preference DistributeViewAction "Y", every
+// other image, IDRISI, ERDAS or bitmap window whose image has the same
+// projection, height and width as the zoomed one gets the same image window
+// and is redrawn; then the zoomed window is redrawn. The geometry comes from
+// the native image header through the processing library.
+#pragma once
+
+#include "core/seam.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <functional>
+#include <optional>
+
+class FormSub;
+
+// Projection, height and width of a native image.
+struct ImageGeometry {
+    qint16 projection = 0;
+    qint16 height = 0;
+    qint16 width = 0;
+    bool operator==(const ImageGeometry &) const = default;
+};
+
+// Reads the geometry of an image file; empty when its header does not
+// load. The program reads it through ProcessHeaderLoad (a failed load's
+// pending error is fetched and dropped, so that it is not taken for the next
+// processing command's); tests put their own reader here.
+using ImageGeometryReader = std::function<std::optional<ImageGeometry>(const QString &file)>;
+inline Seam<ImageGeometryReader> imageGeometryReader;
+std::optional<ImageGeometry> ReadImageGeometry(const QString &file);
+
+// Spreads the zoom of `caller`, whose list's last zoomable load named
+// `file`, then redraws `caller`. WindowCurrent is put back afterwards. The
+// other windows are walked through guarded pointers, since a redraw may
+// close windows; one whose header does not load is passed over.
+void DistributeZoom(FormSub &caller, const QString &file);
