@@ -44,6 +44,11 @@ void driver_torva_image(char letter);
 void driver_export_ascii(char letter);
 void driver_import_ascii(char letter);
 
+// Statistics of image series over a map's features (the letter selects
+// the statistic) and the burning of a map's features into an image.
+void driver_stats(char letter);
+void driver_map(char letter);
+
 // ERDAS 7.4 images and trailers.
 void driver_import_erdas(char letter);
 void driver_export_erdas(char letter);

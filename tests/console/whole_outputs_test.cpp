@@ -76,6 +76,9 @@ const OutputCommand kCommands[] = {
     {.name = "P R", .parameters = "a.img, b.img, %o", .input = "b.img", .failing = "a.txt, b.img, %o"},
     {.name = "P M H", .parameters = "p.shp, %o, NAME, NAME", .input = "p.dbf", .failing = "bad.shp, %o, NAME, NAME"},
     {.name = "P M V", .parameters = "p.vec, %o", .input = "p.vec", .failing = "bad.vec, %o"},
+    {.name = "P T A", .parameters = "list.txt, in.bna, %o, 1", .input = "in.bna", .failing = "mixed.lst, in.bna, %o, 1"},
+    {.name = "P T C", .parameters = "list.txt, p.shp, %o, 3", .input = "c.img", .failing = "list.txt, bad.shp, %o, 3"},
+    {.name = "P I M", .parameters = "in.bna, %o", .input = "in.bna", .failing = "bad.shp, %o", .in_place = true},
     {.name = "P E E", .parameters = "a.img, %o", .input = "a.img", .failing = "w16.img, %o"},
     {.name = "P M E", .parameters = "a.lan, %o, 1, 1, 1", .input = "a.lan", .failing = "a.img, %o, 1, 1, 1"},
     {.name = "P M T", .parameters = "a.trl, %o", .input = "a.trl", .failing = "a.img, %o",
@@ -171,6 +174,8 @@ protected:
         write("bad.shp", renumbered);
         write("bad.dbf", table);
         write("p.vec", "1 3\r\n0 0\r\n1 0\r\n0 0\r\n0 0\r\n");
+        // A BNA map of one point on row 1, column 1 of the images.
+        write("in.bna", "\"9\",\"\",1,1,-1\r\n");
         write("bad.vec", "1 3\r\n0 0\r\n1 x\r\n");
         write("a.lan", erdas_image(4, 3) + std::string(12, '\x05'));
         write("a.trl", erdas_trailer());
@@ -374,4 +379,24 @@ TEST_F(WholeOutputs, ACancelledRunLeavesNoOutput) {
         EXPECT_EQ(contents(), before);
         fs::remove(path("o.img"));
     }
+}
+
+// A statistics table that exists is extended whole or not at all: a Cancel
+// from the host leaves it as it was, as text and as a workbook.
+TEST_F(WholeOutputs, ACancelLeavesAnExistingTableAsItWas) {
+    CancellingHost host;
+    ASSERT_NE(host.handle, nullptr) << dlerror();
+    ASSERT_NE(host.function, nullptr);
+    InFolder here(dir_);
+    for (const std::string table : {"t.txt", "t.xls"}) {
+        SCOPED_TRACE(table);
+        const std::string parameters = "list.txt, in.bna, " + table + ", 1";
+        ASSERT_EQ(host.function("P T A", parameters.c_str()), 1) << host.error();
+        const std::map<std::string, std::string> before = contents();
+        EXPECT_EQ(host.run("P T X", parameters), 1) << host.error();
+        EXPECT_GE(host.reports, 1);
+        EXPECT_EQ(host.called(), -1);
+        EXPECT_EQ(contents(), before);
+    }
+    EXPECT_EQ(read("t.txt").substr(0, 35), "\"stats\", \"code\", \"1\", \"2\", \"3\"\r\n\"9\"");
 }

@@ -10,12 +10,13 @@ where a pixel centre falls within rounding of a tie.
 
 Usage: reproject_vs_gdal.py PATH_TO_mvp5dos
 """
-import math
 import os
-import struct
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from orb_image import header  # noqa: E402
 
 REQUIRED = 99.9  # per cent of identical output pixels
 # The geostationary view works with its own rounded degree constants
@@ -24,35 +25,6 @@ REQUIRED = 99.9  # per cent of identical output pixels
 REQUIRED_METEOSAT = 99.5
 H_GEOS = 42164000.0 - 6378155.0
 METEOSAT_DEG = 57.296083  # the engine's scan-angle degrees per radian
-
-
-def real6(v):
-    """The 6-byte real of the native header (halves to even)."""
-    if v == 0:
-        return bytes(6)
-    m, e = math.frexp(abs(v))
-    scaled = round(m * 2 ** 40)
-    if scaled >= 2 ** 40:
-        scaled, e = 2 ** 39, e + 1
-    mant = scaled - 2 ** 39
-    b = [e - 1 + 129] + [(mant >> (8 * i)) & 0xFF for i in range(5)]
-    if v < 0:
-        b[5] |= 0x80
-    return bytes(b)
-
-
-def header(projection, height, width, latc, lonc, xc, yc, dx, dy, p1=0.0, p2=0.0):
-    h = bytearray(512)
-    h[22] = 200  # user type: LOWER, UPPER, MISSING kept
-    h[23] = projection
-    h[24] = 8
-    struct.pack_into("<hh", h, 30, height, width)
-    h[38:118] = b" " * 80
-    for off, v in zip(range(120, 168, 6), (latc, lonc, xc, yc, dx, dy, p1, p2)):
-        h[off:off + 6] = real6(v)
-    h[168], h[169], h[170] = 1, 255, 0  # LOWER, UPPER, MISSING 0
-    h[171:177] = real6(1.0)
-    return h
 
 
 def corners(g):

@@ -1,0 +1,560 @@
+#include "workbook.h"
+
+#include <expat.h>
+#include <unistd.h>
+#include <unzip.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <charconv>
+#include <cstring>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <new>
+
+#include "text.h"
+
+namespace engine {
+namespace {
+
+// A part of a workbook larger than this is not read (a damaged or hostile
+// archive could announce any size).
+constexpr uint64_t kMaxPartBytes = uint64_t{1} << 29;
+// Decimals a number format can show.
+constexpr int kMaxDecimals = 30;
+
+const WorkbookCell &empty_cell() {
+    static const WorkbookCell cell;
+    return cell;
+}
+
+// ------------------------------------------------------------------ reading
+
+// The parts of the zip archive.
+class ZipArchive {
+public:
+    explicit ZipArchive(const std::string &path) : zip_(unzOpen64(path.c_str())) {}
+    ~ZipArchive() {
+        if (zip_) unzClose(zip_);
+    }
+    ZipArchive(const ZipArchive &) = delete;
+    ZipArchive &operator=(const ZipArchive &) = delete;
+
+    bool is_open() const { return zip_ != nullptr; }
+
+    // The bytes of the named part (names compared without regard to case,
+    // as the package format wants). False when there is no such part or it
+    // cannot be read; `error` says which.
+    bool part(const std::string &name, std::string &bytes, std::string &error) {
+        bytes.clear();
+        if (unzLocateFile(zip_, name.c_str(), 2) != UNZ_OK) {
+            error = "it has no part " + name;
+            return false;
+        }
+        unz_file_info64 info{};
+        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.uncompressed_size > kMaxPartBytes || unzOpenCurrentFile(zip_) != UNZ_OK) {
+            error = "its part " + name + " cannot be read";
+            return false;
+        }
+        bytes.resize(static_cast<std::size_t>(info.uncompressed_size));
+        const int read = bytes.empty() ? 0 : unzReadCurrentFile(zip_, bytes.data(), static_cast<unsigned>(bytes.size()));
+        const bool whole = read == static_cast<int>(bytes.size());
+        if (unzCloseCurrentFile(zip_) != UNZ_OK || !whole) {  // a CRC mismatch shows at the close
+            error = "its part " + name + " is damaged";
+            return false;
+        }
+        return true;
+    }
+
+private:
+    unzFile zip_;
+};
+
+// Receives the parse of one XML part; names are local names (namespace
+// dropped).
+class XmlHandler {
+public:
+    virtual ~XmlHandler() = default;
+    virtual void start(std::string_view name, const XML_Char **attributes) = 0;
+    virtual void end(std::string_view name) = 0;
+    virtual void text(std::string_view) {}
+};
+
+std::string_view local_name(const XML_Char *name) {
+    std::string_view n(name);
+    const std::size_t bar = n.rfind('|');
+    return bar == std::string_view::npos ? n : n.substr(bar + 1);
+}
+
+// The value of the attribute with this local name. A relationship id is
+// namespaced (r:id), the other attributes read here are not: `namespaced`
+// tells which to take.
+const char *attribute(const XML_Char **attributes, std::string_view name, bool namespaced = false) {
+    for (const XML_Char **a = attributes; *a; a += 2) {
+        const bool has_namespace = std::string_view(*a).find('|') != std::string_view::npos;
+        if (has_namespace == namespaced && local_name(*a) == name) return a[1];
+    }
+    return nullptr;
+}
+
+bool parse_xml(const std::string &xml, XmlHandler &handler, const std::string &part, std::string &error) {
+    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreateNS(nullptr, '|'),
+                                                                  XML_ParserFree);
+    if (!parser) throw std::bad_alloc();
+    XML_SetUserData(parser.get(), &handler);
+    XML_SetElementHandler(
+        parser.get(),
+        [](void *h, const XML_Char *name, const XML_Char **attributes) {
+            static_cast<XmlHandler *>(h)->start(local_name(name), attributes);
+        },
+        [](void *h, const XML_Char *name) { static_cast<XmlHandler *>(h)->end(local_name(name)); });
+    XML_SetCharacterDataHandler(parser.get(), [](void *h, const XML_Char *text, int length) {
+        static_cast<XmlHandler *>(h)->text(std::string_view(text, static_cast<std::size_t>(length)));
+    });
+    if (XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK) {
+        error = "its part " + part + " is not well-formed XML (" + XML_ErrorString(XML_GetErrorCode(parser.get())) +
+                " at line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) + ")";
+        return false;
+    }
+    return true;
+}
+
+struct Relationship {
+    std::string type;
+    std::string target;  // the part's name in the archive
+};
+
+// "xl/worksheets/../sharedStrings.xml" as "xl/sharedStrings.xml".
+std::string normalised_part(const std::string &path) {
+    std::vector<std::string> pieces;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        std::size_t slash = path.find('/', at);
+        if (slash == std::string::npos) slash = path.size();
+        std::string piece = path.substr(at, slash - at);
+        if (piece == "..") {
+            if (!pieces.empty()) pieces.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            pieces.push_back(piece);
+        }
+        at = slash + 1;
+    }
+    std::string out;
+    for (const std::string &p : pieces) out += (out.empty() ? "" : "/") + p;
+    return out;
+}
+
+std::string folder_of(const std::string &part) {
+    const std::size_t slash = part.rfind('/');
+    return slash == std::string::npos ? "" : part.substr(0, slash + 1);
+}
+
+// The relationships of a part, by id; none when the part has no
+// relationships file.
+std::map<std::string, Relationship> relationships_of(ZipArchive &zip, const std::string &part) {
+    std::map<std::string, Relationship> found;
+    const std::size_t slash = part.rfind('/');
+    const std::string rels = folder_of(part) + "_rels/" + (slash == std::string::npos ? part : part.substr(slash + 1)) +
+                             ".rels";
+    std::string xml, error;
+    if (!zip.part(rels, xml, error)) return found;
+
+    struct Handler : XmlHandler {
+        std::map<std::string, Relationship> *found;
+        std::string base;
+        void start(std::string_view name, const XML_Char **a) override {
+            if (name != "Relationship") return;
+            const char *id = attribute(a, "Id"), *type = attribute(a, "Type"), *target = attribute(a, "Target");
+            const char *mode = attribute(a, "TargetMode");
+            if (!id || !target || (mode && std::string_view(mode) == "External")) return;
+            std::string t = target;
+            (*found)[id] = {type ? type : "", normalised_part(t.starts_with('/') ? t : base + t)};
+        }
+        void end(std::string_view) override {}
+    } handler;
+    handler.found = &found;
+    handler.base = folder_of(part);
+    parse_xml(xml, handler, rels, error);  // a damaged list of relationships finds what it can
+    return found;
+}
+
+// The target of the first relationship whose type ends in `kind`, or "".
+std::string target_of_kind(const std::map<std::string, Relationship> &relationships, std::string_view kind) {
+    for (const auto &[id, r] : relationships)
+        if (r.type.ends_with(kind)) return r.target;
+    return "";
+}
+
+struct SheetEntry {
+    std::string name;
+    std::string part;
+};
+
+bool read_sheet_list(ZipArchive &zip, const std::string &workbook_part, std::vector<SheetEntry> &sheets,
+                     std::string &error) {
+    std::string xml;
+    if (!zip.part(workbook_part, xml, error)) return false;
+    const auto relationships = relationships_of(zip, workbook_part);
+    struct Handler : XmlHandler {
+        std::vector<std::pair<std::string, std::string>> sheets;  // name, relationship id
+        void start(std::string_view name, const XML_Char **a) override {
+            if (name != "sheet") return;
+            const char *sheet_name = attribute(a, "name"), *id = attribute(a, "id", true);
+            sheets.emplace_back(sheet_name ? sheet_name : "", id ? id : "");
+        }
+        void end(std::string_view) override {}
+    } handler;
+    if (!parse_xml(xml, handler, workbook_part, error)) return false;
+    for (const auto &[name, id] : handler.sheets) {
+        const auto r = relationships.find(id);
+        if (r == relationships.end()) {
+            error = "its sheet \"" + name + "\" has no part";
+            return false;
+        }
+        sheets.push_back({name, r->second.target});
+    }
+    return true;
+}
+
+// The texts of <si> items: the <t> runs of each, phonetic runs left out.
+bool read_shared_strings(ZipArchive &zip, const std::string &part, std::vector<std::string> &strings,
+                         std::string &error) {
+    std::string xml;
+    if (part.empty() || !zip.part(part, xml, error)) return true;  // a workbook without texts has none
+    struct Handler : XmlHandler {
+        std::vector<std::string> *strings;
+        int in_t = 0, in_phonetic = 0;
+        void start(std::string_view name, const XML_Char **) override {
+            if (name == "si") strings->emplace_back();
+            if (name == "t") ++in_t;
+            if (name == "rPh") ++in_phonetic;
+        }
+        void end(std::string_view name) override {
+            if (name == "t") --in_t;
+            if (name == "rPh") --in_phonetic;
+        }
+        void text(std::string_view t) override {
+            if (in_t > 0 && in_phonetic == 0 && !strings->empty()) strings->back() += t;
+        }
+    } handler;
+    handler.strings = &strings;
+    return parse_xml(xml, handler, part, error);
+}
+
+// "B12" as row 11, column 1 (zero-based); false when it is no reference.
+bool parse_reference(std::string_view ref, std::size_t &row, std::size_t &column) {
+    std::size_t i = 0, c = 0, r = 0;
+    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && c <= kWorkbookColumns)
+        c = c * 26 + static_cast<std::size_t>(ref[i++] - 'A' + 1);
+    const std::size_t letters = i;
+    while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && r <= kWorkbookRows)
+        r = r * 10 + static_cast<std::size_t>(ref[i++] - '0');
+    if (letters == 0 || i == letters || i != ref.size() || c == 0 || r == 0) return false;
+    row = r - 1;
+    column = c - 1;
+    return true;
+}
+
+class SheetHandler : public XmlHandler {
+public:
+    SheetHandler(Worksheet &sheet, const std::vector<std::string> &shared) : sheet_(sheet), shared_(shared) {}
+
+    void start(std::string_view name, const XML_Char **a) override {
+        if (name == "row") {
+            const char *r = attribute(a, "r");
+            std::size_t number = 0;
+            row_ = (r && std::from_chars(r, r + std::string_view(r).size(), number).ec == std::errc() && number > 0)
+                       ? number - 1
+                       : row_ + 1;
+            column_ = static_cast<std::size_t>(-1);
+        } else if (name == "c") {
+            const char *ref = attribute(a, "r");
+            std::size_t row = 0, column = 0;
+            if (ref && parse_reference(ref, row, column)) {
+                row_ = row;
+                column_ = column;
+            } else {
+                ++column_;
+            }
+            const char *t = attribute(a, "t");
+            type_ = t ? t : "n";
+            value_.clear();
+            inline_.clear();
+            has_value_ = false;
+        } else if (name == "v") {
+            in_value_ = true;
+            has_value_ = true;
+        } else if (name == "is") {
+            in_inline_ = true;
+        } else if (name == "t" && in_inline_) {
+            in_t_ = true;
+        } else if (name == "rPh") {
+            ++phonetic_;
+        }
+    }
+
+    void end(std::string_view name) override {
+        if (name == "v") in_value_ = false;
+        else if (name == "t") in_t_ = false;
+        else if (name == "is") in_inline_ = false;
+        else if (name == "rPh") --phonetic_;
+        else if (name == "c") finish_cell();
+    }
+
+    void text(std::string_view t) override {
+        if (in_value_) value_ += t;
+        else if (in_t_ && phonetic_ == 0) inline_ += t;
+    }
+
+    const std::string &error() const { return error_; }
+
+private:
+    void finish_cell() {
+        if (!error_.empty()) return;
+        if (row_ >= kWorkbookRows || column_ >= kWorkbookColumns) {
+            error_ = "a cell lies outside the largest sheet";
+            return;
+        }
+        WorkbookCell cell;
+        if (type_ == "inlineStr") {
+            cell = WorkbookCell::of_text(inline_);
+        } else if (!has_value_) {
+            return;  // a formatted empty cell
+        } else if (type_ == "s") {
+            std::size_t index = 0;
+            if (std::from_chars(value_.data(), value_.data() + value_.size(), index).ec != std::errc() ||
+                index >= shared_.size()) {
+                error_ = "a cell refers to a missing text";
+                return;
+            }
+            cell = WorkbookCell::of_text(shared_[index]);
+        } else if (type_ == "b") {
+            cell = WorkbookCell::of_text(value_ == "1" ? "TRUE" : "FALSE");
+        } else if (type_ == "n") {
+            double number = 0;
+            if (!text_to_real(value_, number)) {
+                error_ = "a cell holds the number \"" + value_ + "\" that cannot be read";
+                return;
+            }
+            cell = WorkbookCell::of_number(number);
+        } else {  // str (a formula's text), e (an error such as #N/A), d (a date as text)
+            cell = WorkbookCell::of_text(value_);
+        }
+        sheet_.set(row_, column_, std::move(cell));
+    }
+
+    Worksheet &sheet_;
+    const std::vector<std::string> &shared_;
+    std::size_t row_ = static_cast<std::size_t>(-1);
+    std::size_t column_ = static_cast<std::size_t>(-1);
+    std::string type_, value_, inline_, error_;
+    bool has_value_ = false, in_value_ = false, in_inline_ = false, in_t_ = false;
+    int phonetic_ = 0;
+};
+
+// ------------------------------------------------------------------ writing
+
+// A file that is removed when the object goes.
+class TemporaryFile {
+public:
+    TemporaryFile() {
+        const std::string dir = std::filesystem::temp_directory_path().string();
+        std::string pattern = dir + "/veldra_workbook_XXXXXX";
+        const int fd = ::mkstemp(pattern.data());
+        if (fd < 0) return;
+        ::close(fd);
+        path_ = pattern;
+        dir_ = dir;
+    }
+    ~TemporaryFile() {
+        if (!path_.empty()) std::remove(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+    const std::string &path() const { return path_; }
+    std::string &dir() { return dir_; }
+
+private:
+    std::string path_, dir_;
+};
+
+bool read_whole_file(const std::string &path, std::string &bytes) {
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(std::fopen(path.c_str(), "rb"), std::fclose);
+    if (!f) return false;
+    bytes.clear();
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, n);
+    return !std::ferror(f.get());
+}
+
+std::string number_format(int decimals) {
+    return decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
+}
+
+bool write_sheet(lxw_workbook *workbook, const Worksheet &sheet, std::map<int, lxw_format *> &formats,
+                 std::string &error) {
+    // Checked first: the library would print its own warning.
+    if (!sheet.name.empty() && workbook_validate_sheet_name(workbook, sheet.name.c_str()) != LXW_NO_ERROR) {
+        error = "the sheet name \"" + sheet.name + "\" cannot be used";
+        return false;
+    }
+    lxw_worksheet *ws = workbook_add_worksheet(workbook, sheet.name.empty() ? nullptr : sheet.name.c_str());
+    if (!ws) {
+        error = "the sheet name \"" + sheet.name + "\" cannot be used";
+        return false;
+    }
+    if (sheet.rows.size() > kWorkbookRows) {
+        error = "a sheet holds at most " + std::to_string(kWorkbookRows) + " rows";
+        return false;
+    }
+    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
+        if (sheet.rows[r].size() > kWorkbookColumns) {
+            error = "a sheet holds at most " + std::to_string(kWorkbookColumns) + " columns";
+            return false;
+        }
+        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
+            const WorkbookCell &cell = sheet.rows[r][c];
+            const auto row = static_cast<lxw_row_t>(r);
+            const auto column = static_cast<lxw_col_t>(c);
+            lxw_error e = LXW_NO_ERROR;
+            if (cell.kind == WorkbookCell::Kind::Text) {
+                e = worksheet_write_string(ws, row, column, cell.text.c_str(), nullptr);
+            } else if (cell.kind == WorkbookCell::Kind::Number) {
+                lxw_format *format = nullptr;
+                if (cell.decimals >= 0) {
+                    const int decimals = std::min(cell.decimals, kMaxDecimals);
+                    lxw_format *&f = formats[decimals];
+                    if (!f) {
+                        f = workbook_add_format(workbook);
+                        if (!f) throw std::bad_alloc();
+                        format_set_num_format(f, number_format(decimals).c_str());
+                    }
+                    format = f;
+                }
+                e = worksheet_write_number(ws, row, column, cell.number, format);
+            }
+            if (e != LXW_NO_ERROR) {
+                error = "cell " + std::to_string(r + 1) + ", " + std::to_string(c + 1) + " cannot be written (" +
+                        lxw_strerror(e) + ")";
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+WorkbookCell WorkbookCell::of_text(std::string text) {
+    WorkbookCell cell;
+    cell.kind = Kind::Text;
+    cell.text = std::move(text);
+    return cell;
+}
+
+WorkbookCell WorkbookCell::of_number(double number, int decimals) {
+    WorkbookCell cell;
+    cell.kind = Kind::Number;
+    cell.number = number;
+    cell.decimals = decimals;
+    return cell;
+}
+
+std::string WorkbookCell::as_text() const {
+    if (kind == Kind::Text) return text;
+    if (kind == Kind::Empty) return "";
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
+    return std::string(buffer, result.ptr);
+}
+
+const WorkbookCell &Worksheet::cell(std::size_t row, std::size_t column) const {
+    if (row >= rows.size() || column >= rows[row].size()) return empty_cell();
+    return rows[row][column];
+}
+
+void Worksheet::set(std::size_t row, std::size_t column, WorkbookCell cell) {
+    if (row >= rows.size()) rows.resize(row + 1);
+    if (column >= rows[row].size()) rows[row].resize(column + 1);
+    rows[row][column] = std::move(cell);
+}
+
+bool read_workbook(const std::string &file_name, Workbook &book, std::string &error) {
+    book.sheets.clear();
+    if (std::FILE *f = std::fopen(file_name.c_str(), "rb")) {
+        std::fclose(f);
+    } else {
+        error = std::string("it cannot be opened: ") + std::strerror(errno);
+        return false;
+    }
+    ZipArchive zip(file_name);
+    if (!zip.is_open()) {
+        error = "it is not a workbook (no zip archive)";
+        return false;
+    }
+    std::string workbook_part = target_of_kind(relationships_of(zip, ""), "/officeDocument");
+    if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
+    std::vector<SheetEntry> entries;
+    if (!read_sheet_list(zip, workbook_part, entries, error)) return false;
+    std::vector<std::string> shared;
+    if (!read_shared_strings(zip, target_of_kind(relationships_of(zip, workbook_part), "/sharedStrings"), shared,
+                             error))
+        return false;
+    for (const SheetEntry &entry : entries) {
+        std::string xml;
+        if (!zip.part(entry.part, xml, error)) return false;
+        Worksheet sheet;
+        sheet.name = entry.name;
+        SheetHandler handler(sheet, shared);
+        if (!parse_xml(xml, handler, entry.part, error)) return false;
+        if (!handler.error().empty()) {
+            error = "in sheet \"" + entry.name + "\" " + handler.error();
+            return false;
+        }
+        book.sheets.push_back(std::move(sheet));
+    }
+    return true;
+}
+
+bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error) {
+    TemporaryFile file;
+    if (file.path().empty()) {
+        error = "no temporary file can be made for it";
+        return false;
+    }
+    lxw_workbook_options options{};
+    options.tmpdir = file.dir().data();
+    lxw_workbook *workbook = workbook_new_opt(file.path().c_str(), &options);
+    if (!workbook) throw std::bad_alloc();
+    std::map<int, lxw_format *> formats;
+    static const Worksheet kEmpty;
+    bool written = true;
+    try {
+        if (book.sheets.empty()) written = write_sheet(workbook, kEmpty, formats, error);
+        for (const Worksheet &sheet : book.sheets)
+            if (written) written = write_sheet(workbook, sheet, formats, error);
+    } catch (...) {
+        lxw_workbook_free(workbook);
+        throw;
+    }
+    if (!written) {
+        lxw_workbook_free(workbook);
+        return false;
+    }
+    const lxw_error e = workbook_close(workbook);
+    if (e != LXW_NO_ERROR) {
+        error = std::string("it cannot be written (") + lxw_strerror(e) + ")";
+        return false;
+    }
+    if (!read_whole_file(file.path(), bytes)) {
+        error = "its temporary file cannot be read back";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+// Drivers of the statistics of image series over the features of a map
+// and of the burning of a map's features into an image.
+#include <string>
+#include <vector>
+
+#include "common/companion.h"
+#include "common/files.h"
+#include "common/output_file.h"
+#include "common/text.h"
+#include "image/image_list.h"
+#include "raster/map_burn.h"
+#include "toplevel/checked_readers.h"
+#include "toplevel/drivers.h"
+#include "toplevel/readers.h"
+#include "toplevel/thresholds.h"
+#include "vector/feature_stats.h"
+
+namespace engine {
+namespace {
+
+// Opens the map as a shapefile or as BNA text, by its name.
+bool open_map(const std::string &name, BinaryFile &shapefile, TextFile &bna, OpenMap &map) {
+    if (is_shapefile_name(name)) {
+        if (!OpenFile(shapefile, name, kRead)) return false;
+        map.shapefile = &shapefile;
+    } else {
+        if (!OpenText(bna, name, kRead)) return false;
+        map.bna = &bna;
+    }
+    return true;
+}
+
+void close_map(BinaryFile &shapefile, TextFile &bna) {
+    if (shapefile.is_open()) CloseFile(shapefile);
+    if (bna.is_open()) CloseText(bna);
+}
+
+// A table named .xls or .xlsx (any case) is a workbook.
+bool is_workbook_name(const std::string &name) {
+    const std::string extension = upper_ascii(name.substr(strip_extension(name).size()));
+    return extension == ".XLS" || extension == ".XLSX";
+}
+
+// The workbook file of a table name: a name ending in .xls is the .xlsx
+// beside it (the x in the case of the s).
+std::string workbook_file(const std::string &name) {
+    if (upper_ascii(name.substr(strip_extension(name).size())) != ".XLS") return name;
+    return name + (name.back() == 'S' ? "X" : "x");
+}
+
+}  // namespace
+
+void driver_stats(char letter) {
+    std::string list_name, map_name, table_name;
+    uint8_t window = 0;
+    if (!getstring(list_name) || !getstring(map_name) || !getstring(table_name) || !getbyte_checked(window)) return;
+    file_list list;
+    if (!read_list_file(list, list_name)) return;
+    BinaryFile shapefile;
+    TextFile bna;
+    OpenMap map;
+    if (!open_map(map_name, shapefile, bna, map)) return;
+
+    const bool workbook = is_workbook_name(table_name);
+    const std::string table_file = workbook ? workbook_file(table_name) : table_name;
+    std::vector<std::string> inputs = list_inputs(list_name, list);
+    inputs.push_back(map_name);
+    OutputFile table;
+    if (!(workbook ? table.create(table_file, inputs) : table.create_text(table_file, inputs))) return;
+    const Thresholds &t = thresholds();
+    get_stats(list, map, {.existing = table_file, .workbook = workbook, .output = &table},
+              {.letter = letter,
+               .window_size = window,
+               .threshold_lower = t.lower,
+               .threshold_upper = t.upper,
+               .threshold_percent = t.percent});
+    close_map(shapefile, bna);
+    table.commit();
+}
+
+void driver_map(char) {
+    std::string map_name, image_name;
+    if (!getstring(map_name) || !getstring(image_name)) return;
+    BinaryFile image;
+    if (!OpenFile(image, image_name, kRead)) return;
+    BinaryFile shapefile;
+    TextFile bna;
+    OpenMap map;
+    if (!open_map(map_name, shapefile, bna, map)) return;
+    // The image changes whole or not at all: it is written anew beside
+    // itself and replaced when the burning succeeded.
+    OutputFile output;
+    if (!output.create(image_name, {map_name})) return;
+    if (map.shapefile)
+        process_map_shp(shapefile, image, output.binary());
+    else
+        process_map_bna(bna, image, output.binary());
+    close_map(shapefile, bna);
+    CloseFile(image);
+    output.commit();
+}
+
+}  // namespace engine

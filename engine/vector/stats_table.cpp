@@ -1,0 +1,255 @@
+#include "vector/stats_table.h"
+
+#include <cmath>
+
+#include "common/engine_error.h"
+#include "common/pending_error.h"
+#include "common/text.h"
+#include "image/orb_header.h"
+
+namespace engine {
+namespace {
+
+constexpr const char *kTextRoutine = "stats.init_stats";
+constexpr const char *kSheetRoutine = "stats.init_statsXLS";
+constexpr std::size_t kFieldLength = 255;
+// A line of a text table is read up to this many characters (256 fields of
+// 255 characters and their separators fit).
+constexpr std::size_t kLineLength = 1 << 20;
+// The largest magnitude a table value keeps (the engine's 6-byte reals).
+constexpr double kLargestValue = 1e38;
+
+// A value field: trimmed, then read as a decimal number; -9999 when it is
+// not one.
+double field_value(std::string field, bool trim_controls) {
+    if (trim_controls) {
+        const auto control = [](char c) { return static_cast<unsigned char>(c) <= 32; };
+        std::size_t a = 0, b = field.size();
+        while (a < b && control(field[a])) ++a;
+        while (b > a && control(field[b - 1])) --b;
+        field = field.substr(a, b - a);
+    } else {
+        trim_blanks(field, field.size());
+    }
+    double value = 0;
+    if (field.empty() || !text_to_real(field, value) || std::fabs(value) >= kLargestValue) return kMissingValue;
+    return value;
+}
+
+// Splits a line into fields at commas outside double quotes; the quotes
+// are counted and dropped. False when the line holds more than 256 fields.
+bool split_fields(std::string_view line, std::vector<std::string> &fields, std::size_t &quotes) {
+    fields.assign(1, {});
+    quotes = 0;
+    bool quoted = false;
+    for (char c : line) {
+        if (c == '"') {
+            ++quotes;
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            if (fields.size() == kMaxTableFields) return false;
+            fields.emplace_back();
+        } else if (fields.back().size() < kFieldLength) {
+            fields.back() += c;
+        }
+    }
+    return true;
+}
+
+// Matches data rows to the features and takes their values: the part
+// shared by the text and the sheet readers.
+class RowReader {
+public:
+    RowReader(StatsTable &table, const char *routine) : table_(table), routine_(routine) {}
+
+    // The row's fields (the first is the feature's name1); `row` is the
+    // number the messages give. False with the pending error.
+    bool data(const std::vector<std::string> &fields, std::size_t columns, std::size_t row, bool trim_controls) {
+        if (feature_ >= table_.rows.size()) {
+            set_dll_error("Error reading in existing stats file", routine_);
+            return false;
+        }
+        StatsRow &target = table_.rows[feature_];
+        if (fields[0] != target.name1) {
+            set_dll_error("Feature name [" + fields[0] + "] in stats file row " + std::to_string(row) +
+                              " does not match feature name [" + target.name1 + "] in map file.",
+                          routine_);
+            return false;
+        }
+        target.values.assign(columns, kMissingValue);
+        for (std::size_t j = 1; j <= columns && j + 1 < fields.size(); ++j)
+            target.values[j - 1] = field_value(fields[j + 1], trim_controls);
+        ++feature_;
+        return true;
+    }
+
+    // The number of value columns of a table of `fields` columns.
+    void set_columns(std::size_t fields) {
+        table_.columns_read = fields >= 2 ? fields - 2 : 0;
+        for (StatsRow &r : table_.rows) r.values.assign(table_.columns_read, kMissingValue);
+    }
+
+private:
+    StatsTable &table_;
+    const char *routine_;
+    std::size_t feature_ = 0;
+};
+
+void reset_labels(StatsTable &table) {
+    table.labels.assign({"stats", "code"});
+    table.columns_read = 0;
+    for (StatsRow &r : table.rows) r.values.clear();
+}
+
+// Sets label entry i (from 0), growing the labels as far as needed.
+void set_label(StatsTable &table, std::size_t i, std::string label) {
+    if (table.labels.size() <= i) table.labels.resize(i + 1);
+    table.labels[i] = std::move(label);
+}
+
+bool too_many_fields(const char *routine) {
+    set_dll_error("A line of the statistics table holds more than " + std::to_string(kMaxTableFields) + " fields",
+                  routine);
+    return false;
+}
+
+bool read_text_table(TextFile &file, StatsTable &table) {
+    RowReader reader(table, kTextRoutine);
+    std::string line;
+    std::vector<std::string> fields;
+    std::size_t row = 0, columns = 0;
+    while (file.read_line_cut(line, kLineLength)) {
+        line = line.substr(0, line.find('\r'));  // a line ends at a carriage return
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos) continue;  // blank lines are passed over
+        std::size_t quotes = 0;
+        if (!split_fields(std::string_view(line).substr(start), fields, quotes)) return too_many_fields(kTextRoutine);
+        if (fields[0].empty()) {
+            ++row;
+            continue;
+        }
+        if (row == 0) {
+            const bool header = quotes > 2;
+            reset_labels(table);
+            for (std::size_t i = 0; i < fields.size(); ++i) {
+                if (header) {
+                    std::string label = fields[i].substr(0, kStatsLabelLength);
+                    trim_blanks(label, kStatsLabelLength);
+                    set_label(table, i, label);
+                } else {
+                    set_label(table, i, i == 0 ? "stats" : std::to_string(i));
+                }
+            }
+            columns = fields.size() >= 2 ? fields.size() - 2 : 0;
+            reader.set_columns(fields.size());
+            if (header) {
+                ++row;
+                continue;
+            }
+        }
+        if (!reader.data(fields, columns, row + 1, false)) return false;
+        ++row;
+    }
+    return true;
+}
+
+}  // namespace
+
+double StatsTable::value(std::size_t row, std::size_t column) const {
+    const std::vector<double> &values = rows[row].values;
+    return column >= 1 && column <= values.size() ? values[column - 1] : kMissingValue;
+}
+
+void StatsTable::set_value(std::size_t row, std::size_t column, double value) {
+    std::vector<double> &values = rows[row].values;
+    if (values.size() < column) values.resize(column, kMissingValue);
+    values[column - 1] = value;
+}
+
+std::size_t StatsTable::add_column(const std::string &label, const char *routine) {
+    if (value_columns() >= kMaxValueColumns) {
+        set_dll_error("A statistics table holds at most " + std::to_string(kMaxValueColumns) +
+                          " value columns: the table and the list would need more",
+                      routine);
+        return 0;
+    }
+    labels.push_back(label.substr(0, kStatsLabelLength));
+    return value_columns();
+}
+
+StatsTable new_stats_table(const std::vector<std::pair<std::string, std::string>> &names) {
+    StatsTable table;
+    table.rows.reserve(names.size());
+    for (const auto &[name1, name2] : names) table.rows.push_back({name1, name2, {}});
+    return table;
+}
+
+bool init_stats(TextFile &file, StatsTable &table) {
+    reset_labels(table);
+    try {
+        return read_text_table(file, table);
+    } catch (const EngineError &e) {
+        set_dll_error(e.what(), kTextRoutine);
+        return false;
+    }
+}
+
+bool init_statsXLS(const Worksheet &sheet, StatsTable &table) {
+    reset_labels(table);
+    std::size_t k = 0;
+    while (!sheet.cell(0, k).as_text().empty()) {
+        if (k == kMaxTableFields) return too_many_fields(kSheetRoutine);
+        ++k;
+    }
+    if (k == 0) return true;  // no table yet
+    for (std::size_t i = 0; i < k; ++i) set_label(table, i, sheet.cell(0, i).as_text().substr(0, kStatsLabelLength));
+    RowReader reader(table, kSheetRoutine);
+    reader.set_columns(k);
+    const std::size_t columns = table.columns_read;
+    std::vector<std::string> fields(k);
+    for (std::size_t r = 1; !sheet.cell(r, 0).as_text().empty(); ++r) {
+        for (std::size_t c = 0; c < k; ++c) {
+            fields[c] = sheet.cell(r, c).as_text();
+            if (fields[c].empty()) fields[c] = "-9999";
+        }
+        if (!reader.data(fields, columns, r + 1, true)) return false;
+    }
+    return true;
+}
+
+std::string stats_value_text(double value, int decimals) {
+    if (value == kMissingValue) return "-9999";
+    return real_to_text(decimals <= 2 ? 5 : 10, decimals, false, value);
+}
+
+void save_stats(TextFile &file, const StatsTable &table, int decimals) {
+    std::string header;
+    for (std::size_t i = 0; i < table.labels.size(); ++i) header += (i ? ", \"" : "\"") + table.labels[i] + "\"";
+    file.write_line(header);
+    const std::size_t columns = table.value_columns();
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        std::string line = "\"" + table.rows[r].name1 + "\", \"" + table.rows[r].name2 + "\", ";
+        for (std::size_t j = 1; j <= columns; ++j)
+            line += (j > 1 ? ", " : "") + stats_value_text(table.value(r, j), decimals);
+        file.write_line(line);
+    }
+}
+
+void save_statsXLS(Worksheet &sheet, const StatsTable &table, int decimals) {
+    for (std::size_t i = 0; i < table.labels.size(); ++i) sheet.set(0, i, WorkbookCell::of_text(table.labels[i]));
+    const std::size_t columns = table.value_columns();
+    for (std::size_t r = 0; r < table.rows.size(); ++r) {
+        sheet.set(r + 1, 0, WorkbookCell::of_text(table.rows[r].name1));
+        sheet.set(r + 1, 1, WorkbookCell::of_text(table.rows[r].name2));
+        for (std::size_t j = 1; j <= columns; ++j) {
+            const double v = table.value(r, j);
+            // The number the text layout shows.
+            double shown = kMissingValue;
+            const bool missing = v == kMissingValue || !text_to_real(stats_value_text(v, decimals), shown);
+            sheet.set(r + 1, j + 1, missing ? WorkbookCell::of_number(kMissingValue, 0)
+                                            : WorkbookCell::of_number(shown, decimals));
+        }
+    }
+}
+
+}  // namespace engine

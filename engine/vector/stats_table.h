@@ -1,0 +1,93 @@
+// Statistics tables: one row per map feature with its two names and one
+// value column per image, as a text file or as the first worksheet of a
+// workbook. An existing table is read back into the rows of the map's
+// features, the new images' columns are appended, and the whole table is
+// written again, so a series of commands builds a table column by column.
+//
+// Text layout, lines ending with CR LF:
+//     "stats", "code", "1", "2"
+//     "A", "x",     3,    12
+//     "B", "y",     7, -9999
+// Labels and names in double quotes joined by a comma and a blank; a
+// missing value is -9999, any other value is written with D decimals
+// right-aligned in 5 characters when D is 2 or less, in 10 when D is 3 or
+// more (a longer number takes the room it needs).
+//
+// Workbook layout: the labels in row 1, then one row per feature with its
+// names as texts and its values as numbers shown with D decimals (-9999,
+// missing, without decimals); the values are those the text layout shows.
+// Cells of the sheet outside the table, and the other sheets, are kept.
+//
+// Failures set the pending error under "stats.<routine>" and return false.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "common/files.h"
+#include "common/workbook.h"
+
+namespace engine {
+
+// A table holds at most this many value columns (with the two name
+// columns, 256 labels).
+constexpr std::size_t kMaxValueColumns = 254;
+constexpr std::size_t kMaxTableFields = kMaxValueColumns + 2;
+constexpr std::size_t kStatsLabelLength = 20;
+
+struct StatsRow {
+    std::string name1;
+    std::string name2;
+    std::vector<double> values;  // values[j - 1] is value column j; absent ones are missing
+};
+
+struct StatsTable {
+    // Entry 0 heads the first name column, 1 the second, j + 1 value column j.
+    std::vector<std::string> labels{"stats", "code"};
+    std::vector<StatsRow> rows;  // one per feature, in the map's order
+    std::size_t columns_read = 0;  // value columns of the existing table
+
+    std::size_t value_columns() const { return labels.size() - 2; }
+    // The value of a row in value column j (from 1); -9999 when none was set.
+    double value(std::size_t row, std::size_t column) const;
+    void set_value(std::size_t row, std::size_t column, double value);
+    // Appends a value column labelled with the label cut to 20 characters,
+    // missing in every row, and returns its number. Fails (0, pending error
+    // under `routine`) when the table already holds 254 value columns.
+    std::size_t add_column(const std::string &label, const char *routine);
+};
+
+// A table of the features' names and no columns yet.
+StatsTable new_stats_table(const std::vector<std::pair<std::string, std::string>> &names);
+
+// Reads an existing text table, open for reading at its start, into the
+// table's rows (labels and columns_read too). A file of nothing but
+// blanks, tabs and line ends holds no table. A first line with more than
+// two double quotes is the header; otherwise the first line is already
+// data and the labels are "stats", "1", "2", ... Each data line belongs to
+// the next feature and must begin with its first name (quoted names may
+// hold commas); values that are not numbers read as -9999. False with the
+// pending error (routine "stats.init_stats") when a data line names
+// another feature ("Feature name [C] in stats file row 3 does not match
+// feature name [B] in map file."), when there are more data lines than
+// features ("Error reading in existing stats file"), when a line has more
+// than 256 fields, or when the file cannot be read.
+bool init_stats(TextFile &file, StatsTable &table);
+
+// The same for the first worksheet of a workbook (routine
+// "stats.init_statsXLS"): labels from row 1 up to its first empty cell,
+// data rows from row 2 while column 1 is not empty; the rows named in the
+// messages are the sheet's own.
+bool init_statsXLS(const Worksheet &sheet, StatsTable &table);
+
+// Writes the whole table in the text layout with D decimals.
+void save_stats(TextFile &file, const StatsTable &table, int decimals);
+
+// Writes the whole table into the sheet, over the cells it held before.
+void save_statsXLS(Worksheet &sheet, const StatsTable &table, int decimals);
+
+// One value as the text layout writes it ("    3", " 3.00", "-9999").
+std::string stats_value_text(double value, int decimals);
+
+}  // namespace engine

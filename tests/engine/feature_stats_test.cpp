@@ -1,0 +1,343 @@
+#include "vector/feature_stats.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+#include "common/engine_error.h"
+#include "common/files.h"
+#include "common/runaway.h"
+#include "common/workbook.h"
+#include "grid_image.h"
+#include "raster_fixture.h"
+
+namespace {
+
+using engine::ClassCounters;
+using engine::OrbHeader;
+using engine::ValidClasses;
+
+constexpr double kMissing = -9999;
+
+OrbHeader calibrated(double m = 1, double b = 0, uint8_t lower = 0, uint8_t upper = 255) {
+    OrbHeader h;
+    h.M = m;
+    h.B = b;
+    h.LOWER = lower;
+    h.UPPER = upper;
+    return h;
+}
+
+ClassCounters counters_of(const std::vector<int> &classes) {
+    ClassCounters c{};
+    for (int k : classes) ++c[static_cast<std::size_t>(k)];
+    return c;
+}
+
+double statistic(char letter, const std::vector<int> &classes, ValidClasses valid = {0, 255, 50},
+                 const OrbHeader &h = calibrated()) {
+    return engine::feature_statistic(letter, counters_of(classes), classes.size(), valid, h);
+}
+
+TEST(FeatureStatistic, EachStatisticFromTheClassCounters) {
+    struct Case {
+        const char *what;
+        char letter;
+        std::vector<int> classes;
+        double expected;
+        ValidClasses valid = {0, 255, 50};
+        OrbHeader header = calibrated();
+    };
+    const Case cases[] = {
+        {"max", 'X', {3, 9, 4}, 9},
+        {"min", 'M', {3, 9, 4}, 3},
+        {"average 10.5 rounds to the even 10", 'A', {10, 11}, 10},
+        {"average 11.5 rounds to 12", 'A', {11, 12}, 12},
+        {"median of four", 'I', {10, 20, 30, 40}, 20},
+        {"median of three", 'I', {10, 20, 30}, 20},
+        {"median of one", 'I', {7}, 7},
+        {"standard deviation", 'D', {2, 4}, std::sqrt(2.0)},
+        {"standard deviation of one pixel", 'D', {7}, kMissing},
+        {"standard deviation of equal values", 'D', {7, 7, 7}, 0},
+        {"range with M 0.5", 'T', {5, 6, 7, 8, 9}, 2, {0, 255, 50}, calibrated(0.5)},
+        {"count", 'N', {5, 50, 60, 250}, 2, {10, 200, 50}},
+        {"a class outside the thresholds is counted but not valid", 'X', {5, 50, 60, 5}, 60, {10, 200, 50}},
+        {"3 valid of 7 is below the share", 'X', {20, 20, 20, 5, 5, 5, 5}, kMissing, {10, 200, 50}},
+        {"4 valid of 8 is the share", 'X', {20, 20, 20, 20, 5, 5, 5, 5}, 20, {10, 200, 50}},
+        {"with a share of 0 one valid pixel suffices", 'M', {20, 5, 5, 5, 5, 5, 5}, 20, {10, 200, 0}},
+        {"no valid pixel", 'A', {5, 5}, kMissing, {10, 200, 0}},
+        {"no valid pixel counts 0", 'N', {5, 5}, 0, {10, 200, 0}},
+        {"upper below lower leaves no class valid", 'X', {5, 7}, kMissing, {10, 5, 0}},
+        {"calibrated value", 'X', {3, 9}, 9 * 0.25 - 1, {0, 255, 50}, calibrated(0.25, -1)},
+        {"a class outside LOWER to UPPER has no value", 'X', {3, 9}, kMissing, {0, 255, 50}, calibrated(1, 0, 0, 8)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_DOUBLE_EQ(statistic(c.letter, c.classes, c.valid, c.header), c.expected);
+    }
+}
+
+// An empty mask: every statistic is missing, the count is 0.
+TEST(FeatureStatistic, AnEmptyMask) {
+    for (char letter : std::string("XMAIDT")) EXPECT_EQ(statistic(letter, {}), kMissing) << letter;
+    EXPECT_EQ(statistic('N', {}), 0);
+}
+
+TEST(FeatureStatistic, ValidClassesOfACommand) {
+    struct Case {
+        uint8_t lower, upper, percent, header_lower, header_upper;
+        int valid_lower, valid_upper, share;
+    };
+    const Case cases[] = {
+        {0, 0, 50, 2, 250, 2, 250, 50},  {10, 200, 50, 2, 250, 10, 200, 50}, {10, 5, 0, 2, 250, 10, 5, 0},
+        {0, 0, 150, 0, 0, 0, 255, 50},   {0, 7, 100, 2, 250, 0, 7, 100},
+    };
+    for (const Case &c : cases) {
+        const ValidClasses v = engine::stats_valid_classes(c.lower, c.upper, c.percent,
+                                                           calibrated(1, 0, c.header_lower, c.header_upper));
+        EXPECT_EQ(v.lower, c.valid_lower);
+        EXPECT_EQ(v.upper, c.valid_upper);
+        EXPECT_EQ(v.share, c.share);
+    }
+}
+
+// The commands over a small map: a square A (rows and columns 1 to 3) and
+// a point B on row 5, column 8, on images of 10 x 12 pixels whose pixel
+// at row r, column c is 10 * image + r + c.
+class StatsCommand : public RasterCommandTest {
+protected:
+    void SetUp() override {
+        RasterCommandTest::SetUp();
+        write_bytes(path("m.bna"), "\"A\",\"x\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"
+                                   "\"B\",\"y\",1,8,-5\r\n");
+        for (int i = 1; i <= 3; ++i) image("i" + std::to_string(i) + ".img", i);
+        write_bytes(path("list.txt"), "i1.img\r\ni2.img\r\n");
+        std::filesystem::current_path(dir_);
+    }
+    void TearDown() override {
+        std::filesystem::current_path(dir_.parent_path());
+        RasterCommandTest::TearDown();
+    }
+    OrbHeader header(uint8_t decimals = 0) {
+        OrbHeader h = placed_header(10, 12, 0, 0, 200);
+        h.LOWER = 0;
+        h.UPPER = 255;
+        h.M = 1;
+        h.DECIMALS = decimals;
+        return h;
+    }
+    void image(const std::string &name, int n, OrbHeader h = {}, int bits = 8) {
+        if (h.HEIGHT == 0) h = header();
+        std::vector<uint8_t> pixels;
+        for (int r = 0; r < h.HEIGHT; ++r)
+            for (int c = 0; c < h.WIDTH; ++c)
+                for (int b = 0; b < bits / 8; ++b) pixels.push_back(static_cast<uint8_t>(10 * n + r + c));
+        if (bits == 16) h.IMAGE_TYPE = 216;  // a type of 16-bit pixels
+        h.BITS_PER_PIXEL = static_cast<uint8_t>(bits);
+        write_grid_image(path(name), h, pixels);
+    }
+};
+
+// AVG of A: rows and columns 1 to 3 give 10n + 4 on average; of B: 10n + 13.
+TEST_F(StatsCommand, ANewTextTable) {
+    ASSERT_TRUE(run("P T A", "list.txt, m.bna, t.txt, 3")) << error();
+    EXPECT_EQ(read_bytes(path("t.txt")), "\"stats\", \"code\", \"1\", \"2\"\r\n"
+                                         "\"A\", \"x\",    14,    24\r\n"
+                                         "\"B\", \"y\",    23,    33\r\n");
+    // The next command adds its columns.
+    write_bytes(path("list3.txt"), "Third,i3.img\r\n");
+    ASSERT_TRUE(run("PROCESS STATS MAX", "list3.txt, m.bna, t.txt, 3")) << error();
+    EXPECT_EQ(read_bytes(path("t.txt")), "\"stats\", \"code\", \"1\", \"2\", \"Third\"\r\n"
+                                         "\"A\", \"x\",    14,    24,    36\r\n"
+                                         "\"B\", \"y\",    23,    33,    45\r\n");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"i1.img", "i2.img", "i3.img", "list.txt", "list3.txt", "m.bna",
+                                                    "t.txt"}));
+}
+
+// COUNT is written without decimals, the others with the first image's.
+TEST_F(StatsCommand, DecimalsOfTheFirstImage) {
+    image("i1.img", 1, header(2));
+    ASSERT_TRUE(run("P T C", "list.txt, m.bna, c.txt, 1")) << error();
+    EXPECT_EQ(read_bytes(path("c.txt")), "\"stats\", \"code\", \"1\", \"2\"\r\n"
+                                         "\"A\", \"x\",     9,     9\r\n"
+                                         "\"B\", \"y\",     1,     1\r\n");
+    ASSERT_TRUE(run("P T S", "list.txt, m.bna, s.txt, 1")) << error();
+    EXPECT_EQ(read_bytes(path("s.txt")), "\"stats\", \"code\", \"1\", \"2\"\r\n"
+                                         "\"A\", \"x\",  1.22,  1.22\r\n"
+                                         "\"B\", \"y\", -9999, -9999\r\n");
+}
+
+// A single line with a comma is the first and only image, with its label;
+// a list with a header line has its labels from the lines below it.
+TEST_F(StatsCommand, LabelsFromTheList) {
+    write_bytes(path("one.txt"), "A,i1.img\r\n");
+    ASSERT_TRUE(run("P T X", "one.txt, m.bna, t.txt, 1")) << error();
+    EXPECT_EQ(read_bytes(path("t.txt")).substr(0, 25), "\"stats\", \"code\", \"A\"\r\n\"A\"");
+    write_bytes(path("head.txt"), "label,file\r\nJan,i1.img\r\nFeb,i2.img\r\n");
+    ASSERT_TRUE(run("P T X", "head.txt, m.bna, h.txt, 1")) << error();
+    EXPECT_EQ(read_bytes(path("h.txt")).substr(0, 31), "\"stats\", \"code\", \"Jan\", \"Feb\"\r\n");
+}
+
+// Every failure leaves an existing table as it was and creates none.
+TEST_F(StatsCommand, FailuresWriteNoTable) {
+    OrbHeader shifted = header();
+    shifted.DX += 1e-9;
+    image("shifted.img", 4, shifted);
+    image("wide.img", 5, placed_header(10, 13, 0, 0, 200));
+    image("deep.img", 6, header(), 16);
+    write_bytes(path("shifted.txt"), "i1.img\r\nshifted.img\r\n");
+    write_bytes(path("wide.txt"), "i1.img\r\nwide.img\r\n");
+    write_bytes(path("deep.txt"), "deep.img\r\n");
+    write_bytes(path("mixed.txt"), "i1.img\r\ndeep.img\r\n");
+    write_bytes(path("short.txt"), "i1.img\r\nshort.img\r\n");
+    write_bytes(path("short.img"), read_bytes(path("i2.img")).substr(0, 512 + 5 * 12));
+    write_bytes(path("old.txt"), "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"B\", \"y\", 2\r\n");
+    write_bytes(path("other.txt"), "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"C\", \"y\", 2\r\n");
+    struct Case {
+        const char *parameters;
+        const char *message;
+        const char *routine;
+    };
+    const Case cases[] = {
+        {"shifted.txt, m.bna, old.txt, 1", "Image headers do not match", "stats.get_stats.image_loop"},
+        {"wide.txt, m.bna, old.txt, 1", "Image headers do not match", "stats.get_stats.image_loop"},
+        {"deep.txt, m.bna, old.txt, 1", "Image deep.img is not an 8-bit image.", "stats.get_stats"},
+        {"mixed.txt, m.bna, old.txt, 1", "Image deep.img is not an 8-bit image.", "stats.get_stats.image_loop"},
+        {"short.txt, m.bna, old.txt, 1", "Unable to fill bins", "stats.get_stats.image_loop"},
+        {"list.txt, m.bna, other.txt, 1",
+         "Feature name [C] in stats file row 3 does not match feature name [B] in map file.", "stats.init_stats"},
+        {"list.txt, m.bna, old.txt, 256", "", "toplevel.getbyte"},
+        {"list.txt, nothere.bna, old.txt, 1", "", "Common.OpenText"},
+        {"list.txt, m.bna, m.bna, 1", "Output file \"m.bna\" is also an input of the command.", "Common.OpenText"},
+        {"list.txt, m.bna, i2.img, 1", "Output file \"i2.img\" is also an input of the command.", "Common.OpenText"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.parameters);
+        const auto before = entries();
+        const std::string old = read_bytes(path("old.txt"));
+        EXPECT_FALSE(run("P T A", c.parameters));
+        if (*c.message) {
+            EXPECT_EQ(error(), c.message);
+        }
+        EXPECT_EQ(routine(), c.routine);
+        EXPECT_EQ(entries(), before);
+        EXPECT_EQ(read_bytes(path("old.txt")), old);
+    }
+}
+
+// A table holds 254 value columns; a list that would pass that is refused
+// before anything is computed, and so is a list of more than 255 lines.
+TEST_F(StatsCommand, TheLimitsOfTheTableAndTheList) {
+    std::string header = "\"stats\", \"code\"", a = "\"A\", \"x\"", b = "\"B\", \"y\"";
+    for (int i = 1; i <= 253; ++i) {
+        header += ", \"" + std::to_string(i) + "\"";
+        a += ", 1";
+        b += ", 2";
+    }
+    const std::string full = header + "\r\n" + a + "\r\n" + b + "\r\n";
+    write_bytes(path("full.txt"), full);
+    EXPECT_FALSE(run("P T A", "list.txt, m.bna, full.txt, 1"));
+    EXPECT_EQ(error(), "A statistics table holds at most 254 value columns: 253 are there and the list names 2 images");
+    EXPECT_EQ(read_bytes(path("full.txt")), full);
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    EXPECT_TRUE(run("P T A", "one.txt, m.bna, full.txt, 1")) << error();
+
+    std::string long_list;
+    for (int i = 0; i < 256; ++i) long_list += "i1.img\r\n";
+    write_bytes(path("long.txt"), long_list);
+    EXPECT_THROW(run("P T A", "long.txt, m.bna, new.txt, 1"), engine::RangeError);
+    EXPECT_FALSE(std::filesystem::exists(path("new.txt")));
+}
+
+// A table named .xls is the workbook .xlsx beside it; a name .xlsx is a
+// workbook too; a workbook name that is a folder is an error.
+TEST_F(StatsCommand, WorkbookTables) {
+    ASSERT_TRUE(run("P T A", "list.txt, m.bna, out.xls, 3")) << error();
+    EXPECT_FALSE(std::filesystem::exists(path("out.xls")));
+    engine::Workbook book;
+    std::string why;
+    ASSERT_TRUE(engine::read_workbook(path("out.xlsx"), book, why)) << why;
+    const engine::Worksheet &sheet = book.sheets.at(0);
+    EXPECT_EQ(sheet.cell(0, 3).as_text(), "2");
+    EXPECT_EQ(sheet.cell(2, 0).as_text(), "B");
+    EXPECT_EQ(sheet.cell(2, 3).number, 33);
+
+    ASSERT_TRUE(run("P T X", "list.txt, m.bna, OUT.XLSX, 3")) << error();
+    ASSERT_TRUE(run("P T X", "list.txt, m.bna, out.xlsx, 3")) << error();
+    ASSERT_TRUE(engine::read_workbook(path("out.xlsx"), book, why)) << why;
+    EXPECT_EQ(book.sheets.at(0).cell(0, 5).as_text(), "2");  // four value columns
+    EXPECT_EQ(book.sheets.at(0).cell(1, 5).number, 26);
+
+    std::filesystem::create_directory(path("dir.xlsx"));
+    EXPECT_FALSE(run("P T X", "list.txt, m.bna, dir.xls, 3"));
+    EXPECT_EQ(error(), "Unable to open file \"dir.xlsx\".");
+
+    write_bytes(path("bad.xlsx"), "not a workbook");
+    EXPECT_FALSE(run("P T X", "list.txt, m.bna, bad.xlsx, 3"));
+    EXPECT_EQ(error(), "Unable to read workbook bad.xlsx: it is not a workbook (no zip archive)");
+    EXPECT_EQ(read_bytes(path("bad.xlsx")), "not a workbook");
+}
+
+// A host that sees the status texts and asks for a stop at a chosen one.
+struct StatusHost {
+    Mvp5ProgressSink sink{};
+    std::vector<std::string> texts;
+    std::string stop_at;
+
+    StatusHost() {
+        sink.context = this;
+        sink.client = {0, 0, 100, 20};
+        sink.status = [](void *context, const Mvp5StatusDraw *draw) {
+            auto *host = static_cast<StatusHost *>(context);
+            host->texts.push_back(draw->text);
+            if (host->texts.back() == host->stop_at) engine::run_away_cancel();
+        };
+        engine::run_away_setup(&sink);
+    }
+    ~StatusHost() {
+        engine::run_away_setup(nullptr);
+        engine::run_away_called();
+    }
+};
+
+TEST_F(StatsCommand, StatusPerFeatureAndImage) {
+    StatusHost host;
+    ASSERT_TRUE(run("P T A", "list.txt, m.bna, t.txt, 3")) << error();
+    EXPECT_EQ(host.texts, (std::vector<std::string>{"Creating mask for - A", "Creating mask for - B", "i1.img - A",
+                                                     "i1.img - B", "i2.img - A", "i2.img - B"}));
+}
+
+// A stop while masks are made or images are read writes no table and
+// leaves the existing one as it was. (A stop asked while a text is shown
+// is seen at the next report.)
+TEST_F(StatsCommand, AStopWritesNoTable) {
+    ASSERT_TRUE(run("P T A", "list.txt, m.bna, t.txt, 3")) << error();
+    const std::string before = read_bytes(path("t.txt"));
+    const std::pair<const char *, const char *> stops[] = {{"Creating mask for - B", "i1.img - A"},
+                                                           {"i1.img - B", "i2.img - A"}};
+    for (const auto &[at, seen] : stops) {
+        SCOPED_TRACE(at);
+        StatusHost host;
+        host.stop_at = at;
+        EXPECT_TRUE(run("P T A", "list.txt, m.bna, t.txt, 3")) << error();  // a stop is no error
+        EXPECT_EQ(host.texts.back(), seen);
+        EXPECT_EQ(read_bytes(path("t.txt")), before);
+        EXPECT_EQ(entries().size(), 6u);  // no temporary file left
+    }
+}
+
+// A write that fails, as on a full disk, is an error and keeps the table.
+TEST_F(StatsCommand, AFailedWriteKeepsTheTable) {
+    ASSERT_TRUE(run("P T A", "list.txt, m.bna, t.txt, 3")) << error();
+    const std::string before = read_bytes(path("t.txt"));
+    for (const char *table : {"t.txt", "w.xlsx"}) {
+        SCOPED_TRACE(table);
+        engine::FailWritesFrom fail(1);
+        EXPECT_FALSE(run("P T X", std::string("list.txt, m.bna, ") + table + ", 3"));
+    }
+    EXPECT_EQ(read_bytes(path("t.txt")), before);
+    EXPECT_FALSE(std::filesystem::exists(path("w.xlsx")));
+}
+
+}  // namespace

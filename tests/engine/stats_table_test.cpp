@@ -1,0 +1,230 @@
+#include "vector/stats_table.h"
+
+#include <gtest/gtest.h>
+
+#include "common/files.h"
+#include "common/pending_error.h"
+#include "orb_fixture.h"
+
+namespace {
+
+using engine::StatsTable;
+
+constexpr double kMissing = -9999;
+
+class StatsTables : public TempDirTest {
+protected:
+    // The map's features A (x) and B (y).
+    static StatsTable features(std::vector<std::pair<std::string, std::string>> names = {{"A", "x"}, {"B", "y"}}) {
+        return engine::new_stats_table(names);
+    }
+    // Two images labelled 1 and 2: A 3 and 12, B 7 and missing.
+    static void two_images(StatsTable &t) {
+        const std::size_t c1 = t.add_column("1", "test"), c2 = t.add_column("2", "test");
+        t.set_value(0, c1, 3);
+        t.set_value(0, c2, 12);
+        t.set_value(1, c1, 7);
+        t.set_value(1, c2, kMissing);
+    }
+    std::string saved(const StatsTable &t, int decimals) {
+        engine::TextFile f;
+        EXPECT_TRUE(engine::OpenText(f, path("t.txt"), engine::kCreate));
+        engine::save_stats(f, t, decimals);
+        EXPECT_TRUE(engine::CloseText(f));
+        return read_bytes(path("t.txt"));
+    }
+    // Reads the text into the table; the pending error tells a failure.
+    bool read(const std::string &text, StatsTable &t) {
+        write_bytes(path("old.txt"), text);
+        engine::TextFile f;
+        EXPECT_TRUE(engine::OpenText(f, path("old.txt"), engine::kRead));
+        return engine::init_stats(f, t);
+    }
+};
+
+const char *const kNewTable =
+    "\"stats\", \"code\", \"1\", \"2\"\r\n"
+    "\"A\", \"x\",     3,    12\r\n"
+    "\"B\", \"y\",     7, -9999\r\n";
+
+TEST_F(StatsTables, ANewTableByteForByte) {
+    StatsTable t = features();
+    two_images(t);
+    EXPECT_EQ(saved(t, 0), kNewTable);
+    EXPECT_EQ(saved(t, 2),
+              "\"stats\", \"code\", \"1\", \"2\"\r\n\"A\", \"x\",  3.00, 12.00\r\n\"B\", \"y\",  7.00, -9999\r\n");
+    EXPECT_EQ(saved(t, 3), "\"stats\", \"code\", \"1\", \"2\"\r\n\"A\", \"x\",      3.000,     12.000\r\n"
+                           "\"B\", \"y\",      7.000, -9999\r\n");
+}
+
+TEST(StatsValueText, FieldsOfFiveOrTenCharacters) {
+    struct Case {
+        double value;
+        int decimals;
+        const char *text;
+    };
+    const Case cases[] = {{3, 0, "    3"},    {12.5, 0, "   12"},  {-2.25, 1, " -2.2"},     {3, 2, " 3.00"},
+                          {1234.5, 2, "1234.50"}, {3, 3, "     3.000"}, {-9999, 2, "-9999"}, {-9999.5, 0, "-10000"}};
+    for (const Case &c : cases) EXPECT_EQ(engine::stats_value_text(c.value, c.decimals), c.text) << c.value;
+}
+
+// Extending keeps the old values (written in the current format) and adds
+// the new column with its label.
+TEST_F(StatsTables, AnExistingTableIsExtendedColumnByColumn) {
+    StatsTable t = features();
+    ASSERT_TRUE(read(kNewTable, t));
+    EXPECT_EQ(t.columns_read, 2u);
+    t.set_value(0, t.add_column("3", "test"), 5);
+    EXPECT_EQ(saved(t, 0), "\"stats\", \"code\", \"1\", \"2\", \"3\"\r\n"
+                           "\"A\", \"x\",     3,    12,     5\r\n"
+                           "\"B\", \"y\",     7, -9999, -9999\r\n");
+}
+
+TEST_F(StatsTables, ATableWithoutAHeaderGetsNumberedLabels) {
+    StatsTable t = features();
+    ASSERT_TRUE(read("A, x, 3, 12\r\nB, y, 4, 5\r\n", t));
+    t.set_value(0, t.add_column("new", "test"), 1);
+    EXPECT_EQ(saved(t, 0), "\"stats\", \"1\", \"2\", \"3\", \"new\"\r\n"
+                           "\"A\", \"x\",     3,    12,     1\r\n"
+                           "\"B\", \"y\",     4,     5, -9999\r\n");
+}
+
+// What a table must hold to fit the map, and what it may leave out.
+TEST_F(StatsTables, ReadingAnExistingTable) {
+    struct Case {
+        const char *what;
+        std::string text;
+        const char *error;  // "" when the table fits
+        std::vector<double> a, b;  // the values read
+    };
+    const Case cases[] = {
+        {"a mismatched name", "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"C\", \"y\", 2\r\n",
+         "Feature name [C] in stats file row 3 does not match feature name [B] in map file.", {}, {}},
+        {"too many lines", "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"B\", \"y\", 2\r\n\"C\", \"z\", 3\r\n",
+         "Error reading in existing stats file", {}, {}},
+        {"fewer lines", "\"stats\", \"code\", \"1\", \"2\"\r\n\"A\", \"x\", 1, 2\r\n", "", {1, 2}, {kMissing, kMissing}},
+        {"n/a and short lines", "\"stats\", \"code\", \"1\", \"2\"\r\n\"A\", \"x\", n/a, 2\r\n\"B\", \"y\", 4\r\n", "",
+         {kMissing, 2}, {4, kMissing}},
+        {"blank lines and indents, LF ends", "\n  \"stats\", \"code\", \"1\"\n\n\t\"A\", \"x\", 1.5e1\n\"B\", \"y\", -3\n",
+         "", {15}, {-3}},
+        {"only a header", "\"stats\", \"code\", \"1\"\r\n", "", {kMissing}, {kMissing}},
+        {"a skipped line with an empty first field counts as a row",
+         "\"stats\", \"code\", \"1\"\r\n, \"q\", 9\r\n\"Z\", \"x\", 1\r\n",
+         "Feature name [Z] in stats file row 3 does not match feature name [A] in map file.", {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::clear_dll_error();
+        StatsTable t = features();
+        const bool fits = read(c.text, t);
+        EXPECT_EQ(fits, *c.error == 0);
+        if (!fits) {
+            EXPECT_EQ(engine::dll_error_message(), c.error);
+            EXPECT_EQ(engine::dll_error_routine(), "stats.init_stats");
+            continue;
+        }
+        EXPECT_EQ(t.rows[0].values, c.a);
+        EXPECT_EQ(t.rows[1].values, c.b);
+    }
+}
+
+TEST_F(StatsTables, AnEmptyFileHoldsNoTable) {
+    StatsTable t = features();
+    ASSERT_TRUE(read(" \t\r\n\r\n", t));
+    EXPECT_EQ(t.labels, (std::vector<std::string>{"stats", "code"}));
+    EXPECT_EQ(t.columns_read, 0u);
+}
+
+// Quoted names may hold commas: a table written for such a map is read
+// back and extended.
+TEST_F(StatsTables, ANameWithACommaIsReadBack) {
+    StatsTable t = features({{"Town, North", "a, b"}, {"B", "y"}});
+    t.set_value(0, t.add_column("1", "test"), 3);
+    const std::string first = saved(t, 0);
+    StatsTable again = features({{"Town, North", "a, b"}, {"B", "y"}});
+    ASSERT_TRUE(read(first, again)) << engine::dll_error_message();
+    EXPECT_EQ(again.rows[0].values, std::vector<double>{3});
+    EXPECT_EQ(saved(again, 0), first);
+}
+
+// 256 fields fit a line (254 value columns), 257 do not; a table at 254
+// value columns takes no more.
+TEST_F(StatsTables, TheLimitsOfATable) {
+    std::string header = "\"stats\", \"code\"", line = "\"A\", \"x\"";
+    for (int i = 1; i <= 254; ++i) {
+        header += ", \"" + std::to_string(i) + "\"";
+        line += ", " + std::to_string(i);
+    }
+    StatsTable t = features({{"A", "x"}});
+    ASSERT_TRUE(read(header + "\r\n" + line + "\r\n", t));
+    EXPECT_EQ(t.value_columns(), 254u);
+    EXPECT_EQ(t.value(0, 254), 254);
+    EXPECT_EQ(t.add_column("one more", "stats.get_stats"), 0u);
+    EXPECT_EQ(engine::dll_error_routine(), "stats.get_stats");
+
+    engine::clear_dll_error();
+    StatsTable u = features({{"A", "x"}});
+    EXPECT_FALSE(read(header + ", \"255\"\r\n", u));
+    EXPECT_EQ(engine::dll_error_message(), "A line of the statistics table holds more than 256 fields");
+}
+
+// The sheet layout: labels in row 1, names as texts, values as the
+// numbers the text layout shows; cells outside the table stay.
+TEST(StatsSheets, WrittenAndReadBack) {
+    StatsTable t = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
+    t.set_value(0, t.add_column("1", "test"), 3.14159);
+    t.set_value(1, t.add_column("2", "test"), kMissing);
+    engine::Worksheet sheet;
+    sheet.set(10, 10, engine::WorkbookCell::of_text("a note"));
+    engine::save_statsXLS(sheet, t, 2);
+    EXPECT_EQ(sheet.cell(0, 3).text, "2");
+    EXPECT_EQ(sheet.cell(1, 0).text, "A");
+    EXPECT_EQ(sheet.cell(1, 2).number, 3.14);
+    EXPECT_EQ(sheet.cell(1, 2).decimals, 2);
+    EXPECT_EQ(sheet.cell(1, 3).number, kMissing);
+    EXPECT_EQ(sheet.cell(1, 3).decimals, 0);
+    EXPECT_EQ(sheet.cell(10, 10).text, "a note");
+
+    StatsTable again = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
+    ASSERT_TRUE(engine::init_statsXLS(sheet, again));
+    EXPECT_EQ(again.labels, (std::vector<std::string>{"stats", "code", "1", "2"}));
+    EXPECT_EQ(again.rows[0].values, (std::vector<double>{3.14, kMissing}));
+    EXPECT_EQ(again.rows[1].values, (std::vector<double>{kMissing, kMissing}));
+}
+
+// Numbers as names (a shapefile's positions), texts with blanks and
+// controls as values, empty cells as missing; the messages name sheet rows.
+TEST(StatsSheets, CellsOfOtherWriters) {
+    using engine::WorkbookCell;
+    engine::Worksheet sheet;
+    const std::vector<std::vector<WorkbookCell>> rows = {
+        {WorkbookCell::of_text("zone"), WorkbookCell::of_text("name"), WorkbookCell::of_text("jan"),
+         WorkbookCell::of_text("feb")},
+        {WorkbookCell::of_number(1), {}, WorkbookCell::of_text(" 2.5\t\n"), {}},
+        {WorkbookCell::of_number(2), {}, WorkbookCell::of_number(7)},
+    };
+    sheet.rows = rows;
+    StatsTable t = engine::new_stats_table({{"1", ""}, {"2", ""}, {"3", ""}});
+    ASSERT_TRUE(engine::init_statsXLS(sheet, t));
+    EXPECT_EQ(t.labels, (std::vector<std::string>{"zone", "name", "jan", "feb"}));
+    EXPECT_EQ(t.rows[0].values, (std::vector<double>{2.5, kMissing}));
+    EXPECT_EQ(t.rows[1].values, (std::vector<double>{7, kMissing}));
+    EXPECT_EQ(t.rows[2].values, (std::vector<double>{kMissing, kMissing}));
+
+    StatsTable other = engine::new_stats_table({{"1", ""}, {"3", ""}});
+    EXPECT_FALSE(engine::init_statsXLS(sheet, other));
+    EXPECT_EQ(engine::dll_error_message(),
+              "Feature name [2] in stats file row 3 does not match feature name [3] in map file.");
+    EXPECT_EQ(engine::dll_error_routine(), "stats.init_statsXLS");
+    engine::clear_dll_error();
+
+    // A sheet with only its header row holds a table of no data rows.
+    engine::Worksheet header_only;
+    header_only.rows = {rows[0]};
+    StatsTable h = engine::new_stats_table({{"1", ""}});
+    ASSERT_TRUE(engine::init_statsXLS(header_only, h));
+    EXPECT_EQ(h.columns_read, 2u);
+    EXPECT_EQ(h.rows[0].values, (std::vector<double>{kMissing, kMissing}));
+}
+
+}  // namespace
