@@ -5,6 +5,7 @@
 #include <unzip.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstring>
@@ -24,6 +25,8 @@ namespace {
 constexpr uint64_t kMaxPartBytes = uint64_t{1} << 29;
 // Decimals a number format can show.
 constexpr int kMaxDecimals = 30;
+// The widest column a spreadsheet keeps, in characters.
+constexpr double kMaxColumnWidth = 255;
 
 const WorkbookCell &empty_cell() {
     static const WorkbookCell cell;
@@ -406,6 +409,19 @@ bool write_sheet(lxw_workbook *workbook, const Worksheet &sheet, std::map<int, l
     if (!ws) {
         error = "the sheet name \"" + sheet.name + "\" cannot be used";
         return false;
+    }
+    if (sheet.column_widths.size() > kWorkbookColumns) {
+        error = "a sheet holds at most " + std::to_string(kWorkbookColumns) + " columns";
+        return false;
+    }
+    for (std::size_t c = 0; c < sheet.column_widths.size(); ++c) {
+        const double width = sheet.column_widths[c];
+        if (!(width > 0)) continue;
+        const auto column = static_cast<lxw_col_t>(c);
+        if (worksheet_set_column(ws, column, column, std::min(width, kMaxColumnWidth), nullptr) != LXW_NO_ERROR) {
+            error = "the width of column " + std::to_string(c + 1) + " cannot be set";
+            return false;
+        }
     }
     if (sheet.rows.size() > kWorkbookRows) {
         error = "a sheet holds at most " + std::to_string(kWorkbookRows) + " rows";

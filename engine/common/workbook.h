@@ -40,6 +40,9 @@ struct WorkbookCell {
 struct Worksheet {
     std::string name;  // empty: the writer's default ("Sheet1", ...)
     std::vector<std::vector<WorkbookCell>> rows;
+    // column_widths[c]: the width of column c + 1 in characters, written
+    // only; 0 or no entry leaves the spreadsheet's default.
+    std::vector<double> column_widths{};
 
     const WorkbookCell &cell(std::size_t row, std::size_t column) const;
     void set(std::size_t row, std::size_t column, WorkbookCell cell);

@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/settings_store.h"
 #include "projects/header_engine.h"
 #include "projects/header_fields.h"
 
@@ -13,10 +14,18 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "common/workbook.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
 namespace {
 
 const QString kExportRoutine = QStringLiteral("FormHeader.btnExport_Click");
 const QString kNotAvailable = QStringLiteral("NA");
+// Characters a workbook column has beyond its longest text.
+constexpr double kColumnMargin = 2;
 
 QString real(double value) { return HeaderRealText(value, u'.'); }
 QString integer(qint16 value) { return HeaderIntegerText(value); }
@@ -73,6 +82,26 @@ HeaderExportRows HeaderExportTable(const QString &imageName, const ImageHeader &
     };
 }
 
+bool HeaderExportWorkbook(const HeaderExportRows &rows, QByteArray &bytes, QString &error) {
+    engine::Workbook book;
+    engine::Worksheet &sheet = book.sheets.emplace_back();
+    sheet.column_widths.assign(2, 0.0);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const QString texts[] = {rows[r].label, rows[r].value};
+        for (std::size_t c = 0; c < std::size(texts); ++c) {
+            sheet.set(r, c, engine::WorkbookCell::of_text(texts[c].toStdString()));
+            sheet.column_widths[c] = std::max(sheet.column_widths[c], double(texts[c].size()) + kColumnMargin);
+        }
+    }
+    std::string written, reason;
+    if (!engine::workbook_bytes(book, written, reason)) {
+        error = QString::fromStdString(reason);
+        return false;
+    }
+    bytes = QByteArray::fromStdString(written);
+    return true;
+}
+
 QByteArray HeaderExportText(const HeaderExportRows &rows) {
     QByteArray text;
     for (const HeaderExportRow &row : rows) text += (row.key + u'\t' + row.value + NewLine()).toUtf8();
@@ -119,16 +148,18 @@ bool ExportImageHeader(const QString &imageName) {
     if (!LoadImageHeader(imageName, header, kExportRoutine)) return false;
     const HeaderExportRows rows = HeaderExportTable(imageName, header);
 
+    const bool workbook = IsWorkbookName(path);
     QByteArray bytes;
     QString error;
-    if (IsWorkbookName(path)) {
-        ErrorMessage(QStringLiteral("Workbooks cannot be written yet"), kExportRoutine);
+    if (workbook && !HeaderExportWorkbook(rows, bytes, error)) {
+        ErrorMessage(QStringLiteral("Unable to write workbook ") + path + QStringLiteral(": ") + error, kExportRoutine);
         return false;
     }
-    bytes = HeaderExportText(rows);
+    if (!workbook) bytes = HeaderExportText(rows);
     if (!writeWhole(path, bytes, error)) {
         ErrorMessage(error, kExportRoutine);
         return false;
     }
+    if (workbook && IsYes(Preferences.OpenStatsAppl) && statisticsViewer) statisticsViewer(path, kExportRoutine);
     return true;
 }

@@ -33,6 +33,12 @@ HeaderExportRows HeaderExportTable(const QString &imageName, const ImageHeader &
 // UTF-8.
 QByteArray HeaderExportText(const HeaderExportRows &rows);
 
+// The workbook file: one sheet whose row r holds row r's label in column A
+// and its value in column B, both as text cells; each column as wide as its
+// longest text and a margin (the writer cannot fit columns itself). False
+// with the writer's reason in `error`.
+bool HeaderExportWorkbook(const HeaderExportRows &rows, QByteArray &bytes, QString &error);
+
 // True when the name ends in ".xls" or ".xlsx" (any case): the workbook
 // route. Everything else, whatever its directories are called, is text.
 bool IsWorkbookName(const QString &path);

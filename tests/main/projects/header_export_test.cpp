@@ -12,8 +12,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScopedValueRollback>
 
 #include <gtest/gtest.h>
 
@@ -200,4 +205,73 @@ TEST_F(HeaderExport, TheDialogExportsTheStoredHeaderNotItsEdits) {
     form.btnExport->click();
     EXPECT_FALSE(form.Closed());  // the dialog stays open
     EXPECT_TRUE(images.bytes("out.txt").contains("\r\nTitle:\tTest image\r\n"));
+}
+
+namespace {
+
+// The workbook as openpyxl reads it: each of the first 20 rows' two cells
+// with their kinds, and the widths of columns A and B.
+QJsonObject readWithOpenpyxl(const QString &path) {
+    const QString script = QStringLiteral(
+        "import json, sys, openpyxl\n"
+        "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+        "rows = [[sheet.cell(r, c).value for c in (1, 2)] for r in range(1, sheet.max_row + 1)]\n"
+        "kinds = [sheet.cell(r, c).data_type for r in range(1, sheet.max_row + 1) for c in (1, 2)]\n"
+        "widths = [sheet.column_dimensions[c].width for c in 'AB']\n"
+        "print(json.dumps({'rows': rows, 'kinds': kinds, 'widths': widths, 'columns': sheet.max_column}))\n");
+    QProcess python;
+    python.start(QStringLiteral(OPENPYXL_PYTHON), {QStringLiteral("-c"), script, path});
+    if (!python.waitForFinished(60000) || python.exitCode() != 0) {
+        ADD_FAILURE() << python.readAllStandardError().toStdString();
+        return {};
+    }
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+}  // namespace
+
+TEST_F(HeaderExport, AWorkbookHoldsTheSamePairsAsTextCells) {
+    const QString image = images.image("user.img", TestHeader(200, 4));
+    QScopedValueRollback<QString> open(Preferences.OpenStatsAppl, QStringLiteral("N"));
+    chosen = images.path("header.xls");  // written as the .xlsx beside it
+    ASSERT_TRUE(ExportImageHeader(image));
+    EXPECT_FALSE(QFile::exists(images.path("header.xls")));
+    const QJsonObject book = readWithOpenpyxl(images.path("header.xlsx"));
+
+    const HeaderExportRows rows = HeaderExportTable(image, HeaderImages::read(image));
+    QJsonArray expected;
+    int widest[2] = {0, 0};
+    for (const HeaderExportRow &row : rows) {
+        expected.append(QJsonArray{row.label, row.value});
+        widest[0] = std::max(widest[0], int(row.label.size()));
+        widest[1] = std::max(widest[1], int(row.value.size()));
+    }
+    EXPECT_EQ(book.value("rows").toArray(), expected);
+    EXPECT_EQ(book.value("columns").toInt(), 2);
+    for (const QJsonValue kind : book.value("kinds").toArray()) EXPECT_EQ(kind.toString(), "s");
+    // Each column fits its longest text: "Image name" and the image's path.
+    const QJsonArray widths = book.value("widths").toArray();
+    ASSERT_EQ(widths.size(), 2);
+    for (int c = 0; c < 2; ++c) {
+        EXPECT_GE(widths[c].toDouble(), widest[c]) << c;
+        EXPECT_LT(widths[c].toDouble(), widest[c] + 4) << c;
+    }
+    EXPECT_TRUE(viewed.isEmpty());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+TEST_F(HeaderExport, OnlyASavedWorkbookOpensInTheStatisticsViewer) {
+    const QString image = images.image("kovi.img", TestHeader(1, 3));
+    QScopedValueRollback<QString> open(Preferences.OpenStatsAppl, QStringLiteral("Y"));
+    chosen = images.path("kovi.XLSX");
+    ASSERT_TRUE(ExportImageHeader(image));
+    EXPECT_EQ(viewed, QStringList{images.path("kovi.XLSX") + "|FormHeader.btnExport_Click"});
+    chosen = images.path("kovi.txt");
+    ASSERT_TRUE(ExportImageHeader(image));
+    EXPECT_EQ(viewed.size(), 1);
+    // An unreadable header writes and opens nothing.
+    chosen = images.path("missing.xlsx");
+    EXPECT_FALSE(ExportImageHeader(images.path("missing.img")));
+    EXPECT_EQ(viewed.size(), 1);
+    EXPECT_FALSE(QFile::exists(images.path("missing.xlsx")));
 }
