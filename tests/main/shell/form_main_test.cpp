@@ -402,6 +402,9 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     EXPECT_EQ(function, QStringLiteral("View Graph Histogram"));
     EXPECT_EQ(parameters, QStringLiteral("/data/ndvi1.img"));
     EXPECT_EQ(form->registry().SubWinCount, 2);
+    // Window 5 is no window of the display engine: closing it would leave
+    // the engine's error pending for the next test.
+    image->DisplayId = 0;
     form->close();
 }
 

@@ -1,6 +1,7 @@
 // Preferences set from the program's command line with automatic saving,
 // through the program's own wiring: the next start reads them, in the
 // preferences dialog as everywhere else.
+#include "commands/current_command.h"
 #include "core/language.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
@@ -15,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
@@ -50,6 +52,8 @@ protected:
 
     LibraryDirectory libraries;
     QString menuFile;
+    // The runs leave their command as the current one: put it back.
+    QScopedValueRollback<QString> currentFunction{CurrentFunction};
 };
 
 TEST_F(PreferencesCommandLine, WindowSizeAndLanguageAreStoredAndTheNextStartIsInFrench) {
