@@ -13,7 +13,7 @@ using namespace engine;
 namespace {
 
 // An ERDAS image in either header layout, built by the test.
-struct LanSpec {
+struct LanImage {
     ErdasLayout layout = ErdasLayout::Published128;
     int pack_type = 0;
     int bands = 1;
@@ -26,7 +26,7 @@ struct LanSpec {
     const char *magic = "HEAD74";
 };
 
-std::string lan_bytes(const LanSpec &s, const std::vector<uint8_t> &data) {
+std::string lan_bytes(const LanImage &s, const std::vector<uint8_t> &data) {
     const bool published = s.layout == ErdasLayout::Published128;
     std::string h(published ? 128 : 144, '\0');
     auto *b = reinterpret_cast<uint8_t *>(h.data());
@@ -84,14 +84,14 @@ TEST_F(Erdas, BothHeaderLayoutsImportToTheSamePlace) {
     // 10 E, 50 N: the published layout holds the pixel centre, the older
     // one the corner.
     const std::vector<uint8_t> px = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    LanSpec published{.columns = 4, .rows = 3, .map_x = 10.25f, .map_y = 49.75f, .cell_width = 0.5f,
+    LanImage published{.columns = 4, .rows = 3, .map_x = 10.25f, .map_y = 49.75f, .cell_width = 0.5f,
                       .cell_height = 0.5f};
-    LanSpec older = published;
+    LanImage older = published;
     older.layout = ErdasLayout::Older144;
     older.map_x = 10;
     older.map_y = 50;
-    for (const LanSpec &spec : {published, older}) {
-        write_bytes(path("a.lan"), lan_bytes(spec, px));
+    for (const LanImage &lan_image : {published, older}) {
+        write_bytes(path("a.lan"), lan_bytes(lan_image, px));
         ASSERT_TRUE(import("a.lan")) << error();
         EXPECT_EQ(imported(), px);
         const OrbHeader h = header_of(path("out.img"));
@@ -110,7 +110,7 @@ TEST_F(Erdas, BothHeaderLayoutsImportToTheSamePlace) {
 
 TEST_F(Erdas, FourBitRowsHoldTwoPixelsPerByteAndOddRowsARoundedUpByte) {
     // Two bands of 3 columns and 2 rows: each band row takes 2 bytes.
-    LanSpec s{.pack_type = 1, .bands = 2, .columns = 3, .rows = 2};
+    LanImage s{.pack_type = 1, .bands = 2, .columns = 3, .rows = 2};
     write_bytes(path("f.lan"),
                 lan_bytes(s, {0x12, 0x30, 0xAB, 0xC0,     // row 0: band 1, band 2
                               0x45, 0x60, 0xDE, 0xF0}));  // row 1
@@ -119,7 +119,7 @@ TEST_F(Erdas, FourBitRowsHoldTwoPixelsPerByteAndOddRowsARoundedUpByte) {
     ASSERT_TRUE(import("f.lan", "2, 2, 2")) << error();
     EXPECT_EQ(imported(), (std::vector<uint8_t>{10, 11, 12, 13, 14, 15}));
 
-    s = LanSpec{.pack_type = 1, .columns = 4, .rows = 1};
+    s = LanImage{.pack_type = 1, .columns = 4, .rows = 1};
     write_bytes(path("g.lan"), lan_bytes(s, {0x12, 0x34}));
     ASSERT_TRUE(import("g.lan")) << error();
     EXPECT_EQ(imported(), (std::vector<uint8_t>{1, 2, 3, 4}));
@@ -127,17 +127,17 @@ TEST_F(Erdas, FourBitRowsHoldTwoPixelsPerByteAndOddRowsARoundedUpByte) {
 
 TEST_F(Erdas, GisImagesAndOneBandImagesIgnoreTheBandNumbers) {
     // A GIS file is one band of classes whatever its header says.
-    LanSpec gis{.bands = 3, .columns = 2, .rows = 2};
+    LanImage gis{.bands = 3, .columns = 2, .rows = 2};
     write_bytes(path("scene.gis"), lan_bytes(gis, {1, 2, 3, 4, 9, 9, 9, 9}));
     ASSERT_TRUE(import("scene.gis", "3, 2, 1")) << error();
     EXPECT_EQ(imported(), (std::vector<uint8_t>{1, 2, 3, 4}));
     // So is a 4-bit GIS file, of rows rounded up to whole bytes.
-    gis = LanSpec{.pack_type = 1, .columns = 3, .rows = 2};
+    gis = LanImage{.pack_type = 1, .columns = 3, .rows = 2};
     write_bytes(path("SCENE4.GIS"), lan_bytes(gis, {0x12, 0x30, 0x45, 0x60}));
     ASSERT_TRUE(import("SCENE4.GIS")) << error();
     EXPECT_EQ(imported(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
     // A one-band LAN image is band 1 whatever the parameters.
-    write_bytes(path("one.lan"), lan_bytes(LanSpec{.columns = 2, .rows = 1}, {7, 8}));
+    write_bytes(path("one.lan"), lan_bytes(LanImage{.columns = 2, .rows = 1}, {7, 8}));
     ASSERT_TRUE(import("one.lan", "4, 4, 4")) << error();
     EXPECT_EQ(imported(), (std::vector<uint8_t>{7, 8}));
 }
@@ -145,7 +145,7 @@ TEST_F(Erdas, GisImagesAndOneBandImagesIgnoreTheBandNumbers) {
 TEST_F(Erdas, ThreeBandsBecomeColourCubeClasses) {
     // Three bands of one row of three pixels; red, green and blue are
     // bands 3, 2 and 1.
-    const LanSpec s{.bands = 3, .columns = 3, .rows = 1};
+    const LanImage s{.bands = 3, .columns = 3, .rows = 1};
     write_bytes(path("c.lan"), lan_bytes(s, {0, 255, 128,      // band 1 (blue)
                                              0, 255, 51,       // band 2 (green)
                                              128, 255, 0}));   // band 3 (red)
@@ -165,7 +165,7 @@ TEST_F(Erdas, ThreeBandsBecomeColourCubeClasses) {
 }
 
 TEST_F(Erdas, BrokenStatisticsFailTheImport) {
-    const LanSpec s{.bands = 3, .columns = 1, .rows = 1};
+    const LanImage s{.bands = 3, .columns = 1, .rows = 1};
     write_bytes(path("c.lan"), lan_bytes(s, {1, 2, 3}));
     const struct {
         std::string sta;
@@ -193,22 +193,22 @@ TEST_F(Erdas, ImportRefusals) {
         const char *error;
         const char *routine;
     } cases[] = {
-        {lan_bytes(LanSpec{.columns = 1, .rows = 1, .magic = "HEADER"}, {0}), "1, 1, 1",
+        {lan_bytes(LanImage{.columns = 1, .rows = 1, .magic = "HEADER"}, {0}), "1, 1, 1",
          "READ_ERDAS_HDR: Apparently not an ERDAS 7.4 image", "erd_hdr.READ_ERDAS_HDR"},
         {"HEAD74", "1, 1, 1", "Error reading in ERDAS header", "erd_hdr.READ_ERDAS_HDR"},
-        {lan_bytes(LanSpec{.pack_type = 2, .columns = 1, .rows = 1}, {0, 0}), "1, 1, 1",
+        {lan_bytes(LanImage{.pack_type = 2, .columns = 1, .rows = 1}, {0, 0}), "1, 1, 1",
          "Only 4- and 8-bit ERDAS 7.4 LAN and GIS images supported", "erdas.erdas_to_orb"},
-        {lan_bytes(LanSpec{.bands = 2, .columns = 1, .rows = 1}, {0, 0}), "3, 3, 3",
+        {lan_bytes(LanImage{.bands = 2, .columns = 1, .rows = 1}, {0, 0}), "3, 3, 3",
          "Band 3 is not among the bands 1 to 2 of ", "erdas.erdas_to_orb"},
-        {lan_bytes(LanSpec{.bands = 2, .columns = 1, .rows = 1}, {0, 0}), "1, 2, 0",
+        {lan_bytes(LanImage{.bands = 2, .columns = 1, .rows = 1}, {0, 0}), "1, 2, 0",
          "Band 0 is not among the bands 1 to 2 of ", "erdas.erdas_to_orb"},
-        {lan_bytes(LanSpec{.bands = 0, .columns = 1, .rows = 1}, {}), "1, 1, 1", " has no bands",
+        {lan_bytes(LanImage{.bands = 0, .columns = 1, .rows = 1}, {}), "1, 1, 1", " has no bands",
          "erdas.erdas_to_orb"},
-        {lan_bytes(LanSpec{.columns = 40000, .rows = 1}, {}), "1, 1, 1", " has 40000 columns and 1 rows",
+        {lan_bytes(LanImage{.columns = 40000, .rows = 1}, {}), "1, 1, 1", " has 40000 columns and 1 rows",
          "erdas.erdas_to_orb"},
-        {lan_bytes(LanSpec{.columns = 2, .rows = 2}, {1, 2, 3}), "1, 1, 1", "Error reading ERDAS lan image",
+        {lan_bytes(LanImage{.columns = 2, .rows = 2}, {1, 2, 3}), "1, 1, 1", "Error reading ERDAS lan image",
          "erdas.OneBandLanToOrb"},
-        {lan_bytes(LanSpec{.bands = 3, .columns = 2, .rows = 1}, {1, 2, 3, 4, 5}), "1, 2, 3",
+        {lan_bytes(LanImage{.bands = 3, .columns = 2, .rows = 1}, {1, 2, 3, 4, 5}), "1, 2, 3",
          "Error reading ERDAS lan image", "erdas.lan_to_orb"},
     };
     for (const auto &c : cases) {

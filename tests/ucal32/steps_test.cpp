@@ -40,14 +40,14 @@ using ImageStepTest = Ucal32Test;
 // Around the centre pixel (3, 3) of a 7 x 7 image: the pixel 10, its four
 // neighbours 20, the diagonals 30, the diamond's tips 40, the rest 50.
 TEST_F(RatioStepTest, BackgroundValueIsTheMeanOfTheChosenNeighbourhood) {
-    BackgroundSpec spec{.height = 7, .width = 7, .fill = 50, .m = 0.5, .b = 1};
-    spec.classes.assign(49, 50);
-    auto at = [&](int r, int c) -> uint8_t & { return spec.classes[static_cast<std::size_t>(r * 7 + c)]; };
+    BackgroundImage background_image{.height = 7, .width = 7, .fill = 50, .m = 0.5, .b = 1};
+    background_image.classes.assign(49, 50);
+    auto at = [&](int r, int c) -> uint8_t & { return background_image.classes[static_cast<std::size_t>(r * 7 + c)]; };
     at(3, 3) = 10;
     at(2, 3) = at(4, 3) = at(3, 2) = at(3, 4) = 20;
     at(2, 2) = at(2, 4) = at(4, 2) = at(4, 4) = 30;
     at(1, 3) = at(5, 3) = at(3, 1) = at(3, 5) = 40;
-    std::string bg = write_background("bg.img", spec);
+    std::string bg = write_background("bg.img", background_image);
     std::string data = write_text("st.dat", "20.3,9.7,100\r\n");
     auto value = [](double c) { return 0.5 * c + 1; };
     struct Case {
@@ -72,11 +72,11 @@ TEST_F(RatioStepTest, BackgroundValueIsTheMeanOfTheChosenNeighbourhood) {
 }
 
 TEST_F(RatioStepTest, PixelsWithoutAValueAreLeftOutOfTheMean) {
-    BackgroundSpec spec{.fill = 10};
-    spec.classes.assign(25, 10);
-    spec.classes[2 * 5 + 2] = 255;  // above UPPER
-    spec.classes[1 * 5 + 2] = 30;
-    std::string bg = write_background("bg.img", spec);
+    BackgroundImage background_image{.fill = 10};
+    background_image.classes.assign(25, 10);
+    background_image.classes[2 * 5 + 2] = 255;  // above UPPER
+    background_image.classes[1 * 5 + 2] = 30;
+    std::string bg = write_background("bg.img", background_image);
     ASSERT_EQ(ratio(write_text("st.dat", "20.2,9.8,100\n"), path("r.dat"), bg, "P", 5), 0);
     // (30 + 10 + 10 + 10) / 4
     EXPECT_EQ(read_bytes(path("r.dat")), "20.2,9.8,6.666666666666667,100,15\r\n");
@@ -85,11 +85,11 @@ TEST_F(RatioStepTest, PixelsWithoutAValueAreLeftOutOfTheMean) {
 // Stations without a ratio: a missing value, off the image, on a pixel
 // without a value, on a background of 0 under "P".
 TEST_F(RatioStepTest, KeepMissingWritesStationsWithoutARatioWithTheMissingValue) {
-    BackgroundSpec spec{.fill = 5};
-    spec.classes.assign(25, 5);
-    spec.classes[0] = 255;
-    spec.classes[24] = 0;
-    std::string bg = write_background("bg.img", spec);
+    BackgroundImage background_image{.fill = 5};
+    background_image.classes.assign(25, 5);
+    background_image.classes[0] = 255;
+    background_image.classes[24] = 0;
+    std::string bg = write_background("bg.img", background_image);
     std::string data = write_text("st.dat",
                                   "lon,lat,rain\n"
                                   "20.2,9.8,10\n"
@@ -260,10 +260,10 @@ TEST_F(ImageStepTest, RelationNDividesByTheBackground) {
 }
 
 TEST_F(ImageStepTest, PixelsWithoutAValueGetTheTypesMissingClass) {
-    BackgroundSpec spec{.fill = 1};
-    spec.classes.assign(25, 1);
-    spec.classes[12] = 255;  // no background value
-    std::string bg = write_background("bg.img", spec);
+    BackgroundImage background_image{.fill = 1};
+    background_image.classes.assign(25, 1);
+    background_image.classes[12] = 255;  // no background value
+    std::string bg = write_background("bg.img", background_image);
     engine::SurferGrid g = square_grid();
     g.values = {300, 300, 300, engine::kSurferBlank};  // top right blank
     std::string grid_file = write_grid("g.grd", g);

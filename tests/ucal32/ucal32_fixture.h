@@ -15,7 +15,7 @@
 #include "orb_fixture.h"
 #include "ucal32.h"
 
-struct BackgroundSpec {
+struct BackgroundImage {
     int height = 5;
     int width = 5;
     std::vector<uint8_t> classes;  // empty: every pixel `fill`
@@ -28,24 +28,24 @@ struct BackgroundSpec {
 
 class Ucal32Test : public TempDirTest {
 protected:
-    std::string write_background(const std::string &name, const BackgroundSpec &spec) const {
+    std::string write_background(const std::string &name, const BackgroundImage &background_image) const {
         engine::OrbHeader h;
         engine::hdr_init(h);
         h.IMAGE_TYPE = 200;
         h.PROJECTION = 3;
-        h.HEIGHT = static_cast<int16_t>(spec.height);
-        h.WIDTH = static_cast<int16_t>(spec.width);
+        h.HEIGHT = static_cast<int16_t>(background_image.height);
+        h.WIDTH = static_cast<int16_t>(background_image.width);
         h.LAT_CENTER = 10;
         h.LONG_CENTER = 20;
         h.DX = 0.1;
         h.DY = 0.1;
-        h.LOWER = spec.lower;
-        h.UPPER = spec.upper;
+        h.LOWER = background_image.lower;
+        h.UPPER = background_image.upper;
         h.MISSING = 255;
-        h.M = spec.m;
-        h.B = spec.b;
-        std::vector<uint8_t> pixels = spec.classes;
-        if (pixels.empty()) pixels.assign(static_cast<std::size_t>(spec.height * spec.width), spec.fill);
+        h.M = background_image.m;
+        h.B = background_image.b;
+        std::vector<uint8_t> pixels = background_image.classes;
+        if (pixels.empty()) pixels.assign(static_cast<std::size_t>(background_image.height * background_image.width), background_image.fill);
         engine::OrbHeaderBytes bytes = engine::hdr_encode(h);
         std::string p = path(name);
         write_bytes(p, std::string(bytes.begin(), bytes.end()) + std::string(pixels.begin(), pixels.end()));
