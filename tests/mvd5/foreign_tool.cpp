@@ -10,8 +10,6 @@
 // GetImageCoords over every picture pixel. Picture pixels of one image pixel
 // in different colours, or an image pixel shown nowhere, fail the run.
 // A refused image prints "refused MESSAGE" and exits with 3.
-#include <dlfcn.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -19,25 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "mvd5.h"
+#include "mvd5_library.h"
 
 namespace {
-
-void *library() {
-    static void *handle = dlopen(MVD5_PATH, RTLD_NOW | RTLD_LOCAL);
-    return handle;
-}
-
-template <typename F>
-F *bind(F *, const char *name) {
-    auto *f = reinterpret_cast<F *>(dlsym(library(), name));
-    if (f == nullptr) {
-        std::fprintf(stderr, "libmvd5.so has no %s\n", name);
-        std::exit(2);
-    }
-    return f;
-}
-#define MVD5(fn) (bind(&fn, #fn))
 
 constexpr int kSide = 240;
 
@@ -54,7 +36,7 @@ int main(int argc, char **argv) {
     if (argc < 3) return usage();
     const std::string kind = argv[1];
     if (!((kind == "idrisi" && argc == 3) || (kind == "erdas" && argc == 6))) return usage();
-    if (library() == nullptr) {
+    if (mvd5_library() == nullptr) {
         std::fprintf(stderr, "%s\n", dlerror());
         return 2;
     }
