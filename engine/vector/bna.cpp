@@ -1,5 +1,6 @@
 #include "vector/bna.h"
 
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -116,6 +117,33 @@ void bna_read_header(TextFile &file, BnaHeader &header, std::size_t max_name) {
     header.line = file.line_number();
     header.end_of_map = !found && header.count == kBnaMissing;
 }
+
+std::string bna_header_text(std::string_view name1, std::string_view name2, int32_t count) {
+    std::string line = "\"";
+    line += name1;
+    line += "\",\"";
+    line += name2;
+    line += "\",";
+    line += std::to_string(count);
+    return line;
+}
+
+std::string bna_short_number(float value) {
+    if (value == 0.0f) return "0";  // -0 too
+    char buffer[64];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 7);
+    std::string text(buffer, result.ptr);
+    // The exponent in capitals with at least two digits: 1E+07, 1.5E-05.
+    if (const std::size_t e = text.find('e'); e != std::string::npos) text[e] = 'E';
+    // No leading zero: 0.5 is .5, -0.5 is -.5.
+    if (text.rfind("0.", 0) == 0)
+        text.erase(0, 1);
+    else if (text.rfind("-0.", 0) == 0)
+        text.erase(1, 1);
+    return text;
+}
+
+std::string bna_short_point_text(float x, float y) { return bna_short_number(x) + "," + bna_short_number(y); }
 
 void bna_write_header(TextFile &file, std::string_view name1, std::string_view name2, int32_t count) {
     std::string line = "\"";

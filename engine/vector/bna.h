@@ -75,6 +75,15 @@ bool bna_read_point(TextFile &file, MapPoint &point);
 void bna_write_point(TextFile &file, int decimals, double x, double y);
 std::string bna_point_text(int decimals, double x, double y);
 
+// The short form of digitized maps: the header line with the names as
+// given (not cut), "name1","name2",count (no CR LF); coordinates as singles
+// in their shortest form of at most 7 significant digits with a point as
+// decimal mark, no leading zero below 1 (.5, -.5) and an exponent from
+// 1E+07 up and below 1E-04 (1E+07, 1.5E-05); a point as x,y.
+std::string bna_header_text(std::string_view name1, std::string_view name2, int32_t count);
+std::string bna_short_number(float value);
+std::string bna_short_point_text(float x, float y);
+
 enum class BnaRead { Feature, End, Error };
 
 // Reads the next whole feature: its header and its points (a point given on

@@ -164,6 +164,7 @@ void SelectBatchOptions(const QString &name) {
 void InstallBatchRuntime() {
     batchInputLoader.bind(BatchLoadInput);
     batchCommandRecorder.bind(BatchRecordCommand);
+    batchLastLineAppender.bind(BatchAppendToLastLine);
     batchLineSplitter.bind(BatchSplitLine);
     batchLineAppender.bind([](const QString &line) { BatchAppendLine(line); });
 }

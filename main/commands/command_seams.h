@@ -33,9 +33,14 @@ using BatchInputLoader = std::function<QString(int n, const ParamSlots &values)>
 // batch being recorded.
 using BatchCommandRecorder = std::function<void(const QString &name, int count, const ParamSlots &values)>;
 
-// The batch runtime binds both at start-up.
+// The batch runtime's BatchAppendToLastLine: puts values (a mouse tool's
+// picked coordinates) at the end of the last recorded line.
+using BatchLastLineAppender = std::function<void(const QString &values)>;
+
+// The batch runtime binds these at start-up.
 inline Seam<BatchInputLoader> batchInputLoader;
 inline Seam<BatchCommandRecorder> batchCommandRecorder;
+inline Seam<BatchLastLineAppender> batchLastLineAppender;
 
 // Calls the bound routine; without one, nothing is read (the empty text) or
 // recorded.

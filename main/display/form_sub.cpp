@@ -1,6 +1,7 @@
 #include "display/form_sub.h"
 
 #include "display/command_list.h"
+#include "display/form_sub_mouse.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/project_hook.h"
@@ -132,6 +133,7 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     connect(TextBox, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
     client_->installEventFilter(this);
     setWidget(client_);
+    initMouseTools();
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
     });
@@ -382,8 +384,7 @@ void FormSub::SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon) {
 
 void FormSub::ResetMouseMode() {
     try {
-        MouseMode = 0;
-        MapBox->setCursor(Qt::CrossCursor);
+        mouse_->Reset();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.ResetMouseMode"));
     }
@@ -422,13 +423,16 @@ void FormSub::FormActivate() {
         if (number > 0 && ProjectOpen)
             if (ProjectWindowHook *project = *projectWindowHook) project->SetWindowNumber(number);
         if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
-        PendingMapCommand.clear();
+        // Only another window's activation forgets a digitizing command: the
+        // main window regaining the focus from another program leaves it.
+        if (changed) PendingMapCommand.clear();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.FormActivate"));
     }
 }
 
 bool FormSub::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == MapBox && mapBoxEvent(event)) return true;
     if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
     // A replay left due while the window was hidden follows when it shows.
     if (watched == client_ && event->type() == QEvent::Show && resizeRedrawDue_) queueResizeRedraw();

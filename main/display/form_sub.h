@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/seam.h"
+#include "display/mouse_tools.h"
 #include "display/picture_box.h"
 
 #include <QColor>
@@ -35,8 +36,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class FormSub;
+class FormSubMouse;
 class QPlainTextEdit;
 class QTableWidget;
 
@@ -170,6 +173,33 @@ public:
     // The mouse tool off, the cross-hair pointer on the picture.
     void ResetMouseMode();
 
+    // --- Mouse tools (display/form_sub_mouse.cpp) ------------------------------
+    // The tool machine of the picture; it keeps the drag step and the
+    // rubber-band points, MouseMode and CoordList are the fields above.
+    mouse::MouseTools &Mouse() { return *mouse_; }
+    // The last key that went down in the picture and the one-character text
+    // of its key code (letters 65-90, blank 32, arrows 37-40), for films.
+    bool KeyPressed = false;
+    QString LastKey;
+    // Appends a point to CoordList.
+    void StrCoord(float x, float y);
+    // Appends `coords` to the last item of the command list and, with
+    // `BatchEnabled` while a batch is recorded, to the last recorded line;
+    // then empties `coords`.
+    void ListCoord(QString &coords, bool BatchEnabled = true);
+    // Writes the feature of PendingMapCommand from CoordList to the map file
+    // MapName in BNA form (appended when MapAppend is "Y").
+    void SaveDigitizing();
+    // What a click without a tool feeds a linked graph window: an image
+    // series graph the picture pixel, a map graph the selected features.
+    using GraphImageFeeder = std::function<void(FormSub &graph, qint16 x, qint16 y)>;
+    using GraphRowFeeder = std::function<void(FormSub &graph, const QString &statsFile, const QString &features)>;
+    static inline Seam<GraphImageFeeder> graphImageValues;
+    static inline Seam<GraphRowFeeder> graphDataRow;
+    // The bitmap placement tool's load of the picture at a point.
+    using BitmapPlacer = std::function<void(FormSub &window, qint16 x, qint16 y)>;
+    static inline Seam<BitmapPlacer> bitmapLoad;
+
     // Sizes the window so that its client area is `size` pixels.
     void SetClientSize(const QSize &size);
 
@@ -285,6 +315,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class FormSubMouse;
+    // The picture's mouse and key events for the tool machine.
+    bool mapBoxEvent(QEvent *event);
+    void initMouseTools();
     void rebuildCaption();
     // The segments of DrawLine and DrawRegion; false when too few
     // coordinates were given.
@@ -306,6 +340,8 @@ private:
 
     FormSubHost *host_;
     QWidget *client_ = nullptr;
+    std::unique_ptr<FormSubMouse> mouseTarget_;
+    std::unique_ptr<mouse::MouseTools> mouse_;
     // What SetDrawFont saved, for RestoreDrawFont.
     QPointer<PictureBox> drawFontBox_;
     QFont savedDrawFont_;

@@ -163,3 +163,52 @@ bool PictureBox::FloodFill(QPoint at, const QColor &border) {
     update();
     return filled;
 }
+
+void PictureBox::invertFigure(const QRectF &bounds, const std::function<void(QPainter &)> &draw) {
+    QImage &screen = Screen();
+    const QImage &picture = Picture();
+    const int margin = std::max<int>(2, DrawWidth + 1);
+    const QRect area =
+        bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(screen.rect());
+    if (area.isEmpty()) return;
+    // The figure as a mask of the area, painted without smoothing.
+    QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.translate(-area.topLeft());
+        draw(painter);
+    }
+    for (int y = 0; y < area.height(); ++y) {
+        const auto *marks = reinterpret_cast<const QRgb *>(mask.constScanLine(y));
+        auto *shown = reinterpret_cast<QRgb *>(screen.scanLine(area.top() + y)) + area.left();
+        const auto *under = reinterpret_cast<const QRgb *>(picture.constScanLine(area.top() + y)) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            if (qAlpha(marks[x]) == 0) continue;
+            const QRgb inverse = (~under[x] & 0x00FFFFFFu) | 0xFF000000u;
+            if (qAlpha(shown[x]) == 0)
+                shown[x] = inverse;  // clear: show the inverse of the picture
+            else if (shown[x] == inverse)
+                shown[x] = 0;  // inverted before: clear again
+            else
+                shown[x] = (~shown[x] & 0x00FFFFFFu) | (shown[x] & 0xFF000000u);  // another mark: its inverse
+        }
+    }
+    update(area);
+}
+
+void PictureBox::InvertLine(QPointF from, QPointF to) {
+    invertFigure(QRectF(from, to).normalized(), [&](QPainter &painter) {
+        painter.setPen(DrawPen(Qt::black, DrawStyle, DrawWidth));
+        painter.drawLine(from, to);
+    });
+}
+
+void PictureBox::InvertBox(QPointF a, QPointF b) {
+    const QRectF box = QRectF(a, b).normalized();
+    invertFigure(box, [&](QPainter &painter) {
+        painter.setPen(DrawPen(Qt::black, DrawStyle, DrawWidth));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(box);
+    });
+}

@@ -24,6 +24,8 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <functional>
+
 class PictureBox : public QWidget {
     Q_OBJECT
 public:
@@ -102,6 +104,14 @@ public:
     // outside the picture or on the border colour.
     bool FloodFill(QPoint at, const QColor &border);
 
+    // --- The invert pen on the screen overlay --------------------------------
+    // A segment, or a rectangle's outline with corners `a` and `b`, with the
+    // dash style and pen width, shown inverted over the picture: every pixel
+    // it touches toggles between the inverse of the picture and clear, so
+    // drawing the same figure twice restores what was shown.
+    void InvertLine(QPointF from, QPointF to);
+    void InvertBox(QPointF a, QPointF b);
+
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -109,6 +119,8 @@ protected:
 private:
     void fitImages(const QSize &size);
     void bindCanvas();
+    // Toggles the overlay pixels that `draw` paints.
+    void invertFigure(const QRectF &bounds, const std::function<void(QPainter &)> &draw);
 
     QImage picture_;
     QImage screen_;

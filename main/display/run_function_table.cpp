@@ -3,6 +3,7 @@
 
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
+#include "display/mouse_cursors.h"
 #include "display/mvd_dll.h"
 
 #include "core/batch_state.h"
@@ -295,7 +296,7 @@ RunStep editDelete(FormSub &f) {
 
 // --- View ---------------------------------------------------------------------
 
-RunStep viewTool(FormSub &f, qint16 prompt, qint16 mode, Qt::CursorShape cursor) {
+RunStep viewTool(FormSub &f, qint16 prompt, qint16 mode, const QCursor &cursor) {
     if (prompt > 0) SetNotify(GetText(prompt));
     f.MapBox->setCursor(cursor);
     f.MouseMode = mode;
@@ -420,6 +421,9 @@ RunStep drawColourBar(FormSub &f) {
 // --- Map digitizing, batch, options -----------------------------------------
 
 RunStep drawMapTool(FormSub &f, qint16 prompt, qint16 mode) {
+    // A replay of the list draws; it arms no digitizing tool, or the next
+    // double click would write the map file again.
+    if (f.Replaying) return RunStep::Done;
     f.SetMouseTool(prompt, mode, true);
     f.PendingMapCommand = CurrentFunction;
     return RunStep::Done;
@@ -472,9 +476,9 @@ constexpr RunFunctionRow kRows[] = {
     {"Edit Copy", editCopy},
     {"Edit Paste", editPaste},
     {"Edit Delete", editDelete},
-    {"View Zoom In", [](FormSub &f) { return viewTool(f, kPromptBoxStart, kToolZoomBox, Qt::CrossCursor); }},
-    {"View Zoom Out", [](FormSub &f) { return viewTool(f, 0, kToolZoomOut, Qt::PointingHandCursor); }},
-    {"View Pan Dynamic", [](FormSub &f) { return viewTool(f, 0, kToolPan, Qt::OpenHandCursor); }},
+    {"View Zoom In", [](FormSub &f) { return viewTool(f, kPromptBoxStart, kToolZoomBox, ZoomInCursor()); }},
+    {"View Zoom Out", [](FormSub &f) { return viewTool(f, 0, kToolZoomOut, ZoomOutCursor()); }},
+    {"View Pan Dynamic", [](FormSub &f) { return viewTool(f, 0, kToolPan, PanCursor()); }},
     {"View Zoom Feature", viewZoomFeature},
     {"View Redraw", viewRedraw},
     {"Draw Point", drawPoint},

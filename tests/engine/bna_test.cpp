@@ -234,3 +234,23 @@ TEST_F(Bna, EmptyMapHasNoFeaturesAndNoBox) {
     EXPECT_TRUE(map.features.empty());
     EXPECT_TRUE(map.box.empty());
 }
+
+TEST(BnaShortForm, NumbersInTheirShortestSingleForm) {
+    const struct {
+        float value;
+        const char *text;
+    } cases[] = {
+        {0.0f, "0"},          {-0.0f, "0"},          {1.0f, "1"},           {0.5f, ".5"},
+        {-0.5f, "-.5"},       {36.82f, "36.82"},     {-1.28f, "-1.28"},     {1e7f, "1E+07"},
+        {-1.5e7f, "-1.5E+07"}, {1234567.0f, "1234567"}, {0.0001f, ".0001"},  {1.5e-5f, "1.5E-05"},
+        {1.0f / 3.0f, ".3333333"}, {123.456789f, "123.4568"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(bna_short_number(c.value), c.text) << c.value;
+    EXPECT_EQ(bna_short_point_text(36.82f, -1.28f), "36.82,-1.28");
+}
+
+TEST(BnaShortForm, HeaderKeepsLongNamesWhole) {
+    EXPECT_EQ(bna_header_text("Well", "A", 1), "\"Well\",\"A\",1");
+    const std::string long_name = "A name much longer than eighteen characters";
+    EXPECT_EQ(bna_header_text(long_name, "", -5), "\"" + long_name + "\",\"\",-5");
+}

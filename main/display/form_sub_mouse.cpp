@@ -1,0 +1,328 @@
+#include "display/form_sub_mouse.h"
+
+#include "display/digitizing.h"
+#include "display/mvd5_calls.h"
+#include "display/mvd_dll.h"
+#include "display/palette16.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/point_symbols.h"
+#include "core/preferences.h"
+#include "core/status_panels.h"
+#include "commands/command_seams.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <exception>
+
+namespace {
+
+QString text(const std::exception &e) { return QString::fromLocal8Bit(e.what()); }
+
+// The paste's placement rectangle, dotted on the screen overlay, or its
+// place cleared again.
+void paintClipBox(FormSub &f, bool show) {
+    QPainter painter(&f.MapBox->Screen());
+    const QRect outline = f.boxClip.adjusted(0, 0, -1, -1);
+    if (show) {
+        painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
+    } else {
+        painter.setCompositionMode(QPainter::CompositionMode_Clear);
+        painter.setPen(QPen(Qt::transparent, 1));
+    }
+    painter.drawRect(outline);
+    painter.end();
+    f.MapBox->update();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// The window as the tools' target
+
+bool FormSubMouse::IsActiveWindow() const {
+    if (f_.DisplayId > 0) return WindowCurrent == f_.DisplayId;
+    return FormSub::lastActivated() == &f_;
+}
+
+bool FormSubMouse::PersistentViewActions() const {
+    return Preferences.PersistentViewActions.trimmed().toUpper() == QLatin1String("Y");
+}
+
+void FormSubMouse::SetCrosshair() { f_.MapBox->setCursor(Qt::CrossCursor); }
+void FormSubMouse::Notify(qint16 textId) { SetNotify(GetText(textId)); }
+void FormSubMouse::ClearNotify() { ::ClearNotify(); }
+
+void FormSubMouse::Readouts(QPointF at) {
+    PointQueries queries;
+    if (f_.DisplayId > 0) {
+        queries.latLong = [](int x, int y, double &latitude, double &longitude) {
+            auto *query = MVD5_IF_BOUND(GetImageLatLong);
+            float lat = 0, lon = 0;
+            if (query == nullptr || query(qint16(x), qint16(y), &lat, &lon) == 0) return false;
+            latitude = lat;
+            longitude = lon;
+            return true;
+        };
+        queries.imageCoords = [](int x, int y, int &column, int &row) {
+            auto *query = MVD5_IF_BOUND(GetImageCoords);
+            qint16 c = 0, r = 0;
+            if (query == nullptr || query(qint16(x), qint16(y), &c, &r) == 0) return false;
+            column = c;
+            row = r;
+            return true;
+        };
+        queries.imageValue = [](int x, int y, double &value) {
+            auto *query = MVD5_IF_BOUND(GetImageValue);
+            float v = 0;
+            if (query == nullptr || query(qint16(x), qint16(y), &v) == 0) return false;
+            value = v;
+            return true;
+        };
+    }
+    StatusCoordinates(float(at.x()), float(at.y()), f_.SubWinType, queries);
+}
+
+qint16 FormSubMouse::DrawStyle() const { return f_.MapBox->DrawStyle; }
+qint16 FormSubMouse::DrawWidth() const { return f_.MapBox->DrawWidth; }
+
+void FormSubMouse::SetDrawStyle(qint16 style, qint16 width) {
+    f_.MapBox->DrawStyle = style;
+    f_.MapBox->DrawWidth = width;
+}
+
+void FormSubMouse::SetFillTransparent() { f_.MapBox->FillStyle = 1; }
+qint16 FormSubMouse::LineStyle() const { return ::LineStyle; }
+void FormSubMouse::InvertLine(QPointF from, QPointF to) { f_.MapBox->InvertLine(from, to); }
+void FormSubMouse::InvertBox(QPointF a, QPointF b) { f_.MapBox->InvertBox(a, b); }
+
+void FormSubMouse::DrawSegment(QPointF from, QPointF to) { f_.MapBox->Line(from, to, PaletteColor(LineColor)); }
+
+void FormSubMouse::DrawPointSymbol(QPointF at) {
+    QPainter painter(&f_.MapBox->Picture());
+    ::DrawPointSymbol(painter, float(at.x()), float(at.y()), PaletteColor(PointColor), PointStyle, PointSize);
+    painter.end();
+    f_.MapBox->update();
+}
+
+void FormSubMouse::SetPrintPosition(QPointF at) {
+    f_.MapBox->CurrentX = at.x();
+    f_.MapBox->CurrentY = at.y();
+}
+
+QPoint FormSubMouse::PlaceSize() const { return {f_.PlaceWidth, f_.PlaceHeight}; }
+void FormSubMouse::DrawBox(const QString &coords) { f_.DrawBox(coords); }
+void FormSubMouse::DrawText(const QString &coords) { f_.DrawText(coords); }
+void FormSubMouse::DrawFill(const QString &coords) { f_.DrawFill(coords); }
+
+void FormSubMouse::DrawLegend(const QString &coords) {
+    f_.DataShow();
+    f_.DrawUserLegend(coords);
+}
+
+void FormSubMouse::DrawColorbar(const QString &coords) { f_.DrawColorbar(coords); }
+
+void FormSubMouse::BitmapLoad(QPoint at) {
+    BmpX1 = 0;
+    BmpY1 = 0;
+    BmpX2 = 0;
+    BmpY2 = 0;
+    if (FormSub::bitmapLoad) FormSub::bitmapLoad(f_, qint16(at.x()), qint16(at.y()));
+}
+
+void FormSubMouse::ListCoord(QString &coords) { f_.ListCoord(coords); }
+
+void FormSubMouse::CopyBox(const QRect &box, bool cut) {
+    const QRect area = box.intersected(f_.MapBox->Picture().rect());
+    f_.picClip = f_.MapBox->Picture().copy(area);
+    QClipboard *clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setImage(f_.picClip);
+    if (cut) f_.MapBox->FilledBox(area.topLeft(), area.bottomRight(), Qt::white);
+}
+
+bool FormSubMouse::PasteBoxVisible() const { return f_.boxClipVisible; }
+
+void FormSubMouse::MovePasteBox(QPointF to) {
+    paintClipBox(f_, false);
+    f_.boxClip.moveTopLeft(to.toPoint());
+    paintClipBox(f_, true);
+}
+
+void FormSubMouse::Paste(QPointF at) {
+    paintClipBox(f_, false);
+    f_.boxClipVisible = false;
+    QPainter painter(&f_.MapBox->Picture());
+    painter.drawImage(QPoint(int(at.x()) + 1, int(at.y()) + 1), f_.picClip);
+    painter.end();
+    QCoreApplication::processEvents();
+    f_.MapBox->update();
+}
+
+void FormSubMouse::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) { f_.ZoomIn(x1, y1, x2, y2); }
+void FormSubMouse::ZoomOutPos(qint16 x, qint16 y) { f_.ZoomOutPos(x, y); }
+void FormSubMouse::ZoomPan(qint16 x, qint16 y) { f_.ZoomPan(x, y); }
+void FormSubMouse::ZoomToFeature(const QString &features) { f_.ZoomToFeature(features); }
+
+QString FormSubMouse::SelectFeature(QPointF at) {
+    // Without a map there is nothing to select (and no engine to ask).
+    if (MapName.isEmpty()) return {};
+    return SelectCurrentFeature(*f_.MapBox, float(at.x()), float(at.y()), DataNames, DataValues, f_.DataRowCount);
+}
+
+void FormSubMouse::FeedGraph(QPointF at, const QString &selection) {
+    if (!f_.GraphWindowExists || f_.GraphWindow.isNull()) return;
+    FormSub &graph = *f_.GraphWindow;
+    if (graph.GraphWinType == QLatin1String("IMAGE")) {
+        if (FormSub::graphImageValues) FormSub::graphImageValues(graph, qint16(at.x()), qint16(at.y()));
+    } else if (graph.GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
+        if (FormSub::graphDataRow) FormSub::graphDataRow(graph, StatsFile, selection);
+    }
+}
+
+bool FormSubMouse::DigitizingPending() const { return !f_.PendingMapCommand.isEmpty(); }
+
+void FormSubMouse::SaveDigitizing() {
+    f_.SaveDigitizing();
+    f_.PendingMapCommand.clear();
+}
+
+// ---------------------------------------------------------------------------
+// FormSub's part
+
+void FormSub::initMouseTools() {
+    mouseTarget_ = std::make_unique<FormSubMouse>(*this);
+    mouse_ = std::make_unique<mouse::MouseTools>(MouseMode, CoordList, *mouseTarget_);
+    MapBox->setMouseTracking(true);
+    MapBox->setFocusPolicy(Qt::StrongFocus);
+    MapBox->installEventFilter(this);
+}
+
+void FormSub::StrCoord(float x, float y) { mouse::StrCoord(CoordList, x, y); }
+
+void FormSub::ListCoord(QString &coords, bool BatchEnabled) {
+    if (!ListFunctions.isEmpty()) ListFunctions.last() += coords;
+    if (BatchEnabled && BatchMode == kBatchRecording && veldra::commands::batchLastLineAppender)
+        veldra::commands::batchLastLineAppender(coords);
+    coords.clear();
+}
+
+void FormSub::SaveDigitizing() {
+    const QString routine = QStringLiteral("FormSub.SaveDigitizing");
+    try {
+        const digitizing::Kind kind = digitizing::KindOf(PendingMapCommand);
+        if (kind == digitizing::Kind::Unknown) {
+            ErrorMessage(GetText(8666), routine);
+            return;
+        }
+        // Every picked pixel needs its geographic position: a window without
+        // one (or a pick beside the image) writes nothing.
+        QList<QPointF> positions;
+        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        for (const QPoint &pixel : digitizing::PickedPixels(CoordList)) {
+            float latitude = 0;
+            float longitude = 0;
+            if (DisplayId <= 0 ||
+                MVD5(GetImageLatLong)(qint16(pixel.x()), qint16(pixel.y()), &latitude, &longitude) == 0) {
+                ErrorMessage(QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")
+                                 .arg(pixel.x())
+                                 .arg(pixel.y())
+                                 .arg(MapName),
+                             routine);
+                return;
+            }
+            positions.append(QPointF(longitude, latitude));
+        }
+        const QByteArray feature = digitizing::FeatureText(kind, MapPriFeature, MapSecFeature, positions);
+        if (feature.isEmpty()) return;
+        // The file is written whole: an appended feature goes out together
+        // with what the file held.
+        QByteArray content;
+        if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
+            QFile existing(MapName);
+            if (existing.exists()) {
+                if (!existing.open(QIODevice::ReadOnly)) {
+                    ErrorMessage(QStringLiteral("Unable to read ") + MapName + QStringLiteral(": ") +
+                                     existing.errorString(),
+                                 routine);
+                    return;
+                }
+                content = existing.readAll();
+            }
+        }
+        content += feature;
+        QSaveFile file(MapName);
+        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+            ErrorMessage(QStringLiteral("Unable to write ") + MapName + QStringLiteral(": ") + file.errorString(),
+                         routine);
+        }
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), routine);
+    }
+}
+
+bool FormSub::mapBoxEvent(QEvent *event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto *press = static_cast<QMouseEvent *>(event);
+            const QPointF at(press->position().toPoint());
+            const mouse::Button button = press->button() == Qt::RightButton    ? mouse::Button::Right
+                                         : press->button() == Qt::MiddleButton ? mouse::Button::Middle
+                                                                               : mouse::Button::Left;
+            // The second press of a double click ends the input; it is no
+            // further point.
+            const bool doubleClick =
+                event->type() == QEvent::MouseButtonDblClick && button != mouse::Button::Right;
+            try {
+                if (doubleClick)
+                    mouse_->DoubleClick();
+                else
+                    mouse_->MouseDown(button, at);
+            } catch (const std::exception &e) {
+                if (doubleClick)
+                    ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.DblClick"));
+                else
+                    ErrorMessage(text(e) + QStringLiteral(" in FormSub.MapBox.MouseDown"));
+            }
+            return false;
+        }
+        case QEvent::MouseMove: {
+            auto *move = static_cast<QMouseEvent *>(event);
+            try {
+                mouse_->MouseMove(QPointF(move->position().toPoint()));
+            } catch (const std::exception &e) {
+                ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.MouseMove"));
+            }
+            return false;
+        }
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            try {
+                const int code = mouse::KeyCodeOf(key->key());
+                KeyPressed = true;
+                LastKey = code > 0 ? QString(QChar(code)) : QString();
+                const bool held = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+                const QPoint step = mouse::ArrowStep(code, held);
+                if (!step.isNull()) {
+                    QCursor::setPos(QCursor::pos() + step);
+                    return true;
+                }
+            } catch (const std::exception &e) {
+                ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.KeyDown"));
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}

@@ -1,0 +1,205 @@
+// The mouse tools on a child window: lines drawn by clicks with their
+// rubber band on the overlay, what the command list keeps of them, the
+// digitizing writer's text and its refusals.
+#include "display/digitizing.h"
+#include "display/form_sub.h"
+#include "display_fixture.h"
+
+#include "commands/command_seams.h"
+#include "core/parameters.h"
+#include "core/status_panels.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QScopeGuard>
+
+#include <memory>
+#include <utility>
+
+namespace {
+
+constexpr QRgb kDarkRed = 0xFF800000;  // palette colour 4
+
+class MouseOnWindow : public DisplayFixture {
+protected:
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        Preferences.ShowLegends = QStringLiteral("N");
+        Preferences.SubWinX1 = Preferences.SubWinY1 = Preferences.SubWinX2 = Preferences.SubWinY2 = 0;
+        area_ = std::make_unique<QMdiArea>();
+        area_->resize(800, 600);
+        area_->show();
+        seams_.replace(statusPanels, {[](const QString &, const QString &) {}, [](const QString &, bool) {}});
+        form_ = new FormSub(&host_);
+        form_->setAttribute(Qt::WA_DeleteOnClose, false);
+        area_->addSubWindow(form_);
+        form_->SetClientSize(QSize(200, 150));
+        form_->ChangeWindowID(1);
+        form_->show();
+        area_->setActiveSubWindow(form_);
+        QCoreApplication::processEvents();
+        run(QStringLiteral("File New Bitmap"));
+    }
+    void TearDown() override {
+        seams_.reset();
+        delete form_;
+        area_.reset();
+    }
+
+    void run(const QString &name, const QString &parameters = QString()) {
+        CurrentFunction = name;
+        CurrentParameters = parameters;
+        form_->LabelBox(name + u',' + parameters);
+    }
+
+    void send(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+        const Qt::MouseButtons held = type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
+        QMouseEvent event(type, QPointF(at), form_->MapBox->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
+                          held, Qt::NoModifier);
+        QCoreApplication::sendEvent(form_->MapBox, &event);
+    }
+    void click(QPoint at) {
+        send(QEvent::MouseMove, at);
+        send(QEvent::MouseButtonPress, at);
+        send(QEvent::MouseButtonRelease, at);
+    }
+    // A double click as the system delivers it: a press, then the second
+    // press as a double click only.
+    void doubleClick(QPoint at) {
+        click(at);
+        send(QEvent::MouseButtonDblClick, at);
+        send(QEvent::MouseButtonRelease, at);
+    }
+
+    bool overlayClear() {
+        const QImage &screen = form_->MapBox->Screen();
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x)
+                if (qAlpha(screen.pixel(x, y)) != 0) return false;
+        return true;
+    }
+
+    RecordingHost host_;
+    ShownMessages shown_;
+    std::unique_ptr<QMdiArea> area_;
+    FormSub *form_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(MouseOnWindow, LineByClicksIsKeptAndRecordedWithEveryPoint) {
+    QStringList recorded;
+    auto recorder = veldra::commands::batchLastLineAppender.replace([&](const QString &v) { recorded << v; });
+    const qint16 batchMode = std::exchange(BatchMode, kBatchRecording);
+    const auto restoreBatch = qScopeGuard([&] { BatchMode = batchMode; });
+    run(QStringLiteral("Draw Line"), QStringLiteral("4,0,"));
+    ASSERT_EQ(form_->MouseMode, 4);
+    click({10, 10});
+    send(QEvent::MouseMove, {60, 30});  // the rubber band shows on the overlay
+    EXPECT_FALSE(overlayClear());
+    click({50, 10});
+    doubleClick({50, 50});
+    EXPECT_TRUE(shown_.list.isEmpty());
+    ASSERT_FALSE(form_->ListFunctions.isEmpty());
+    EXPECT_TRUE(form_->ListFunctions.last().endsWith(QStringLiteral("10,10,50,10,50,50")))
+        << form_->ListFunctions.last().toStdString();
+    EXPECT_EQ(recorded, QStringList{"10,10,50,10,50,50"});
+    EXPECT_EQ(form_->MouseMode, 0);
+    EXPECT_TRUE(overlayClear());
+    EXPECT_EQ(form_->MapBox->Picture().pixel(30, 10), kDarkRed);
+    EXPECT_EQ(form_->MapBox->Picture().pixel(50, 30), kDarkRed);
+    // The replay draws the same line again from the list.
+    const QImage drawn = form_->MapBox->Picture().copy();
+    form_->MapBox->Cls();
+    form_->RedrawWindow();
+    EXPECT_EQ(form_->MapBox->Picture(), drawn);
+}
+
+TEST_F(MouseOnWindow, RubberBandDrawnTwiceRestoresThePicture) {
+    PictureBox &box = *form_->MapBox;
+    box.Line({0, 20}, {199, 20}, Qt::black);
+    const QImage before = box.Composed();
+    box.DrawWidth = 3;
+    box.InvertBox({10, 10}, {80, 60});
+    box.InvertLine({5, 5}, {150, 100});
+    const QImage shown = box.Composed();
+    EXPECT_EQ(shown.pixel(10, 30), qRgb(0, 0, 0));         // white under the outline shows black
+    EXPECT_EQ(shown.pixel(80, 20), qRgb(255, 255, 255));   // black under it shows white
+    box.InvertLine({5, 5}, {150, 100});
+    box.InvertBox({10, 10}, {80, 60});
+    EXPECT_EQ(box.Composed(), before);
+    EXPECT_TRUE(overlayClear());
+}
+
+TEST_F(MouseOnWindow, RightClickEndsTheDrag) {
+    run(QStringLiteral("Draw Box"), QStringLiteral("0,0,9,1,"));
+    click({20, 20});
+    send(QEvent::MouseMove, {60, 60});
+    send(QEvent::MouseButtonPress, {60, 60}, Qt::RightButton);
+    EXPECT_EQ(form_->MouseMode, 0);
+    EXPECT_EQ(form_->Mouse().DragStep, 0);
+    const qsizetype items = form_->ListFunctions.size();
+    click({80, 80});
+    EXPECT_EQ(form_->ListFunctions.size(), items);
+    EXPECT_FALSE(form_->ListFunctions.last().endsWith(QStringLiteral("80,80")));
+}
+
+TEST_F(MouseOnWindow, ReplayedDigitizingCommandArmsNoTool) {
+    form_->ListFunctions.append(QStringLiteral("Draw Map Line\tMapName=x.bna"));
+    form_->RedrawWindow();
+    EXPECT_EQ(form_->MouseMode, 0);
+    EXPECT_TRUE(form_->PendingMapCommand.isEmpty());
+}
+
+TEST_F(MouseOnWindow, DigitizingWithoutGeographicPositionLeavesTheFileAsItWas) {
+    const QString map = dir_.filePath(QStringLiteral("wells.bna"));
+    {
+        QFile file(map);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\"Old\",\"B\",1,1,2\r\n");
+    }
+    MapName = map;
+    for (const char *append : {"N", "Y"}) {
+        MapAppend = QString::fromLatin1(append);
+        shown_.list.clear();
+        form_->PendingMapCommand = QStringLiteral("Draw Map Point");
+        form_->CoordList = QStringLiteral("10,10");
+        form_->SaveDigitizing();
+        ASSERT_EQ(shown_.list.size(), 1) << append;
+        EXPECT_TRUE(shown_.list.front().text.contains(QStringLiteral("FormSub.SaveDigitizing")));
+        QFile file(map);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("\"Old\",\"B\",1,1,2\r\n")) << append;
+    }
+    form_->PendingMapCommand = QStringLiteral("Draw Map Circle");
+    shown_.list.clear();
+    form_->SaveDigitizing();
+    ASSERT_EQ(shown_.list.size(), 1);
+    EXPECT_TRUE(shown_.list.front().text.contains(GetText(8666)));
+}
+
+TEST(DigitizedText, FeaturesInBnaForm) {
+    using digitizing::Kind;
+    const QList<QPointF> three{{36.82, -1.28}, {0.5, -0.5}, {1e7, 2}};
+    const struct {
+        Kind kind;
+        const char *text;
+    } cases[] = {
+        {Kind::Point,
+         "\"Well\",\"A\",1,36.82,-1.28\r\n\"Well\",\"A\",1,.5,-.5\r\n\"Well\",\"A\",1,1E+07,2\r\n"},
+        {Kind::Line, "\"Well\",\"A\",-3\r\n36.82,-1.28\r\n.5,-.5\r\n1E+07,2\r\n"},
+        {Kind::Region, "\"Well\",\"A\",4\r\n36.82,-1.28\r\n.5,-.5\r\n1E+07,2\r\n36.82,-1.28\r\n"},
+        {Kind::Unknown, ""},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(digitizing::FeatureText(c.kind, "Well", "A", three), QByteArray(c.text)) << int(c.kind);
+    EXPECT_TRUE(digitizing::FeatureText(Kind::Point, "Well", "A", {}).isEmpty());
+}
+
+TEST(DigitizedText, PickedPixelsInPairs) {
+    EXPECT_EQ(digitizing::PickedPixels("10,20,30.6,40"), (QList<QPoint>{{10, 20}, {31, 40}}));
+    EXPECT_EQ(digitizing::PickedPixels("10,20,30"), (QList<QPoint>{{10, 20}}));  // a lone last value
+    EXPECT_TRUE(digitizing::PickedPixels("").isEmpty());
+    EXPECT_EQ(digitizing::KindOf("Draw Map Region"), digitizing::Kind::Region);
+}
