@@ -1,12 +1,12 @@
 #include "colour/form_lut_change.h"
 
+#include "colour/lut_editor.h"
 #include "colour/lut_entry.h"
 #include "core/error_reporter.h"
 #include "core/text_fallback.h"
 #include "dialogs/form_placement.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -116,10 +116,19 @@ FormLUTchange::FormLUTchange(QWidget *parent) : QDialog(parent) {
 }
 
 bool FormLUTchange::Execute() {
-    if (lutEntryDialog) return lutEntryDialog();
     FormLUTchange dialog(QApplication::activeWindow());
     dialog.exec();
     return dialog.confirmed();
+}
+
+bool LutChangeDialog(LutEntry &entry) {
+    LUTEntryFrom = entry.From;
+    LUTEntryTo = entry.To;
+    LUTEntryColor = entry.Color;
+    LUTEntryLegend = entry.Legend;
+    if (!FormLUTchange::Execute()) return false;
+    entry = {LUTEntryFrom, LUTEntryTo, LUTEntryColor, LUTEntryLegend};
+    return true;
 }
 
 void FormLUTchange::txtColor_Change(const QString &text) {
@@ -132,17 +141,10 @@ void FormLUTchange::cmdColor_Click() {
     try {
         // The dialog starts at the row's colour as it was handed over, not at
         // the number in the box; a cancel puts that colour back.
-        const QColor start = LutEntryRgb(LUTEntryColor).value_or(QColor(Qt::black));
         const QString title = QStringLiteral("Select color");
-        std::optional<QColor> chosen;
-        if (lutColourChooser) {
-            chosen = lutColourChooser(start, title);
-        } else {
-            const QColor picked = QColorDialog::getColor(start, this, title);
-            if (picked.isValid()) chosen = picked;
-        }
-        const qint32 value = chosen ? LutEntryColourValue(*chosen) : LUTEntryColor;
-        txtColor->setText(QString::number(value));
+        // The program binds the colour dialog; unbound, nothing is chosen.
+        const std::optional<qint32> chosen = colourChooser ? colourChooser(LUTEntryColor, title) : std::nullopt;
+        txtColor->setText(QString::number(chosen.value_or(LUTEntryColor)));
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormLUTchange.cmdColor_Click"));
     }

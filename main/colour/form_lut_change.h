@@ -4,16 +4,12 @@
 // and its legend. The caller fills LUTEntryFrom, LUTEntryTo, LUTEntryColor
 // and LUTEntryLegend (colour/lut_entry.h), calls FormLUTchange::Execute()
 // and, when it answers true, reads them back and judges the row itself.
+// LutChangeDialog() is that caller for the calibrated editor's seam
+// lutChangeDialog.
 #pragma once
 
-#include "core/seam.h"
-
-#include <QColor>
 #include <QDialog>
 #include <QString>
-
-#include <functional>
-#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -21,16 +17,6 @@ class QPlainTextEdit;
 class QPushButton;
 
 namespace colour {
-
-// The colour dialog: the chosen colour, or nothing when cancelled. While
-// nothing is bound the Qt colour dialog asks.
-using LutColourChooser = std::function<std::optional<QColor>(const QColor &start, const QString &title)>;
-inline Seam<LutColourChooser> lutColourChooser;
-
-// The whole dialog, for callers tested without a window: answers what
-// Execute() would and may change the exchange values as a confirmed dialog
-// does. While nothing is bound Execute() shows the dialog.
-inline Seam<std::function<bool()>> lutEntryDialog;
 
 class FormLUTchange : public QDialog {
     Q_OBJECT
@@ -59,8 +45,9 @@ public:
     QPushButton *cmdOK = nullptr;
     QPushButton *cmdCancel = nullptr;
 
-    // The colour button: the colour dialog from the row's starting colour;
-    // its choice, or the starting colour when cancelled, goes into the box.
+    // The colour button: the colour dialog (the seam colourChooser of
+    // colour/lut_editor.h) from the row's starting colour; its choice, or
+    // the starting colour when cancelled, goes into the box.
     void cmdColor_Click();
     // OK: converts the boxes into the exchange values and closes; a box that
     // does not convert is reported, selected and the dialog stays open.
@@ -75,5 +62,12 @@ private:
     bool confirmed_ = false;
     QChar decimalPoint_;
 };
+
+struct LutEntry;
+
+// The row dialog of the calibrated colour-table editor: hands the entry
+// over in the exchange values, runs Execute() and, when confirmed, takes
+// the values back into the entry.
+bool LutChangeDialog(LutEntry &entry);
 
 }  // namespace colour

@@ -1,5 +1,7 @@
 #include "colour/lut_entry.h"
 
+#include "colour/lut_editor.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -50,11 +52,7 @@ NumberError LutEntryColour(const QString &text, qint32 &value) {
 
 std::optional<QColor> LutEntryRgb(qint32 value) {
     if (value < 0 || value > kLargestColour) return std::nullopt;
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-qint32 LutEntryColourValue(const QColor &colour) {
-    return qint32(colour.red()) + 256 * qint32(colour.green()) + 65536 * qint32(colour.blue());
+    return QColor(RedOf(value), GreenOf(value), BlueOf(value));
 }
 
 QString LutEntryLegendText(const QString &typed) {

@@ -1,7 +1,8 @@
 // One row of the calibrated colour-table editor as its entry dialog edits
-// it: the four exchange values the editor fills before it opens the dialog
-// and reads back after a confirmed one, and the conversions between them and
-// the dialog's four boxes. No widgets: the dialog (colour/form_lut_change.h)
+// it: the four exchange values filled before the dialog opens and read back
+// after a confirmed one (the program's binding of the editor's row-dialog
+// seam does both), and the conversions between them and the dialog's four
+// boxes. No widgets: the dialog (colour/form_lut_change.h)
 // only shows the texts and calls AcceptLutEntry on OK.
 #pragma once
 
@@ -40,9 +41,6 @@ NumberError LutEntryColour(const QString &text, qint32 &value);
 // The colour a colour value paints (red in the low byte); nothing for a
 // value outside 0..16777215, which paints nothing.
 std::optional<QColor> LutEntryRgb(qint32 value);
-
-// The colour value of a colour (red + 256 x green + 65536 x blue).
-qint32 LutEntryColourValue(const QColor &colour);
 
 // The legend as the row keeps it: each line break typed into the box (CR
 // LF, CR or LF) becomes one blank, since a colour-table line must stay one

@@ -3,6 +3,7 @@
 // itself offscreen (OK, cancel, a box that does not convert, the colour box
 // and its colour dialog).
 #include "colour/form_lut_change.h"
+#include "colour/lut_editor.h"
 #include "colour/lut_entry.h"
 
 #include "core/language.h"
@@ -124,7 +125,6 @@ TEST(LutEntryText, ColourValuesPaintRedInTheLowByte) {
     EXPECT_EQ(LutEntryRgb(0x123456), QColor(0x56, 0x34, 0x12));
     EXPECT_FALSE(LutEntryRgb(-1));
     EXPECT_FALSE(LutEntryRgb(16777216));
-    EXPECT_EQ(LutEntryColourValue(QColor(0x56, 0x34, 0x12)), 0x123456);
 }
 
 TEST(LutEntryText, LineBreaksInTheLegendBecomeBlanks) {
@@ -242,21 +242,21 @@ TEST_F(Dialog, TheColourBoxIsPaintedAsItsNumberChanges) {
 }
 
 TEST_F(Dialog, TheColourDialogStartsAtTheRowsColourAndACancelPutsItBack) {
-    QColor started;
+    qint32 started = -1;
     QString title;
-    std::optional<QColor> answer;
-    auto chooser = lutColourChooser.replace([&](const QColor &start, const QString &t) {
+    std::optional<qint32> answer;
+    auto chooser = colourChooser.replace([&](qint32 start, const QString &t) {
         started = start;
         title = t;
         return answer;
     });
     form->txtColor->setText("255");
     form->cmdColor_Click();  // cancelled
-    EXPECT_EQ(started, QColor(0, 255, 0));
+    EXPECT_EQ(started, 65280);
     EXPECT_EQ(title, "Select color");
     EXPECT_EQ(form->txtColor->text(), "65280");
     EXPECT_EQ(colourBox(), QColor(0, 255, 0));
-    answer = QColor(0x56, 0x34, 0x12);
+    answer = 0x123456;
     form->cmdColor->click();
     EXPECT_EQ(form->txtColor->text(), QString::number(0x123456));
     EXPECT_EQ(colourBox(), QColor(0x56, 0x34, 0x12));
@@ -306,28 +306,34 @@ TEST_F(Dialog, EscAndCancelCloseWithoutTouchingTheValues) {
     EXPECT_EQ(LUTEntryTo, 99.5);
 }
 
-TEST_F(ExchangeValues, ExecuteAnswersWhetherTheUserConfirmed) {
+TEST_F(ExchangeValues, TheRowDialogHandsTheEntryOverAndTakesItBackWhenConfirmed) {
+    LutEntry entry{20, 30.5, 255, QStringLiteral("wet")};
     // OK typed on the shown dialog.
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<FormLUTchange *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->txtValFrom->text(), "20");
+        EXPECT_EQ(dialog->txtValTo->text(), "30.5");
+        EXPECT_EQ(dialog->txtColor->text(), "255");
+        EXPECT_EQ(dialog->txtLegend->toPlainText(), "wet");
         dialog->txtValTo->setText("100");
+        dialog->txtLegend->setPlainText("very\nwet");
         dialog->cmdOK->click();
     });
-    EXPECT_TRUE(FormLUTchange::Execute());
-    EXPECT_EQ(LUTEntryTo, 100);
-    // A closed dialog.
+    EXPECT_TRUE(LutChangeDialog(entry));
+    EXPECT_EQ(entry.From, 20);
+    EXPECT_EQ(entry.To, 100);
+    EXPECT_EQ(entry.Color, 255);
+    EXPECT_EQ(entry.Legend, "very wet");
+    // A closed dialog leaves the entry as it was.
     QTimer::singleShot(0, [] {
         auto *dialog = qobject_cast<FormLUTchange *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         dialog->txtValTo->setText("5");
         dialog->close();
     });
-    EXPECT_FALSE(FormLUTchange::Execute());
-    EXPECT_EQ(LUTEntryTo, 100);
-    // A bound stand-in answers instead of the dialog.
-    auto standIn = lutEntryDialog.replace([] { return false; });
-    EXPECT_FALSE(FormLUTchange::Execute());
+    EXPECT_FALSE(LutChangeDialog(entry));
+    EXPECT_EQ(entry.To, 100);
 }
 
 }  // namespace
