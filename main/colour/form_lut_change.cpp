@@ -121,7 +121,7 @@ bool FormLUTchange::Execute() {
     return dialog.confirmed();
 }
 
-bool LutChangeDialog(LutEntry &entry) {
+bool ChangeLutEntry(LutEntry &entry) {
     LUTEntryFrom = entry.From;
     LUTEntryTo = entry.To;
     LUTEntryColor = entry.Color;

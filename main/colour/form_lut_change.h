@@ -4,7 +4,7 @@
 // and its legend. The caller fills LUTEntryFrom, LUTEntryTo, LUTEntryColor
 // and LUTEntryLegend (colour/lut_entry.h), calls FormLUTchange::Execute()
 // and, when it answers true, reads them back and judges the row itself.
-// LutChangeDialog() is that caller for the calibrated editor's seam
+// ChangeLutEntry() is that caller for the calibrated editor's seam
 // lutChangeDialog.
 #pragma once
 
@@ -68,6 +68,6 @@ struct LutEntry;
 // The row dialog of the calibrated colour-table editor: hands the entry
 // over in the exchange values, runs Execute() and, when confirmed, takes
 // the values back into the entry.
-bool LutChangeDialog(LutEntry &entry);
+bool ChangeLutEntry(LutEntry &entry);
 
 }  // namespace colour

@@ -139,7 +139,7 @@ void ProgramLinks::Connect(FormMain &form) {
                 return std::nullopt;
             return colour::Calibration{header.Slope, header.Intercept};
         });
-    if (!colour::lutChangeDialog) colour::lutChangeDialog.bind(colour::LutChangeDialog);
+    if (!colour::lutChangeDialog) colour::lutChangeDialog.bind(colour::ChangeLutEntry);
     if (!colour::colourChooser)
         colour::colourChooser.bind([](qint32 colour, const QString &title) -> std::optional<qint32> {
             const QColor chosen =

@@ -320,7 +320,7 @@ TEST_F(ExchangeValues, TheRowDialogHandsTheEntryOverAndTakesItBackWhenConfirmed)
         dialog->txtLegend->setPlainText("very\nwet");
         dialog->cmdOK->click();
     });
-    EXPECT_TRUE(LutChangeDialog(entry));
+    EXPECT_TRUE(ChangeLutEntry(entry));
     EXPECT_EQ(entry.From, 20);
     EXPECT_EQ(entry.To, 100);
     EXPECT_EQ(entry.Color, 255);
@@ -332,7 +332,7 @@ TEST_F(ExchangeValues, TheRowDialogHandsTheEntryOverAndTakesItBackWhenConfirmed)
         dialog->txtValTo->setText("5");
         dialog->close();
     });
-    EXPECT_FALSE(LutChangeDialog(entry));
+    EXPECT_FALSE(ChangeLutEntry(entry));
     EXPECT_EQ(entry.To, 100);
 }
 
