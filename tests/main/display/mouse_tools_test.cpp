@@ -167,10 +167,10 @@ TEST_F(Machine, BoxesDraggedEitherWayGiveTheSameRectangle) {
             moveAndClick(d.first.x(), d.first.y());
             moveAndClick(d.second.x(), d.second.y());
             EXPECT_TRUE(target.inverted.isEmpty());
-            const QString done = target.calls.last();
-            if (tool == kZoomBox) EXPECT_EQ(done, "ZoomIn 10,20,60,80") << pt(d.first).toStdString();
-            if (tool == kCopy) EXPECT_EQ(done, "copy 10,20 51x61") << pt(d.first).toStdString();
-            if (tool == kCut) EXPECT_EQ(done, "cut 10,20 51x61") << pt(d.first).toStdString();
+            const char *expected = tool == kZoomBox ? "ZoomIn 10,20,60,80"
+                                   : tool == kCopy  ? "copy 10,20 51x61"
+                                                    : "cut 10,20 51x61";
+            EXPECT_EQ(target.calls.last(), expected) << pt(d.first).toStdString();
             EXPECT_EQ(mode, 0);
             EXPECT_EQ(tools.DragStep, 0);
             coords.clear();
