@@ -595,7 +595,11 @@ constexpr CommandRecord kCommands[] = {
      .run = handlers::windowDefine,
      .options = SelectWindowOptions,
      .help = 2027},
-    {.name = "Window Add", .options = SelectWindowOptions, .help = 2027, .dispatched = false},
+    {.name = "Window Add",
+     .run = handlers::windowAdd,
+     .options = SelectWindowOptions,
+     .help = 2027,
+     .dispatched = false},
     // Help and diagnostics
     {.name = "Help Contents (F1)", .control = "MenuHelpContents", .run = handlers::helpContents},
     {.name = "Help About...", .control = "MenuHelpAbout", .run = handlers::helpAbout},

@@ -369,6 +369,10 @@ void fileOpenProject(const CommandRecord &command) {
     startProject(request, nameOf(command));
 }
 
+void windowAdd(const CommandRecord &) {
+    if (FormProject *project = FormProject::Current()) project->cmdAdd_Click();
+}
+
 // The two print commands take their parameters themselves.
 void printCurrent(const CommandRecord &) { mainWindow().PrintCurrent(); }
 void printAll(const CommandRecord &) { mainWindow().PrintAll(); }

@@ -319,7 +319,8 @@ TEST_F(ProjectModelTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
     EXPECT_FALSE(QFile::exists(missing));
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("FormProject.ProjectSave")));
-    // An existing file stays as it was when its directory refuses the new one.
+    // An existing file stays as it was when its directory refuses the new
+    // one (where permissions bind: not for the super-user).
     const QString locked = dir.filePath(QStringLiteral("locked"));
     ASSERT_TRUE(QDir().mkpath(locked));
     const QString old = locked + QStringLiteral("/p.prj");
@@ -329,12 +330,13 @@ TEST_F(ProjectModelTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
         file.write("old");
     }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(locked).isWritable()) GTEST_SKIP() << "running with rights that ignore permissions";
-    EXPECT_FALSE(ProjectSave(old, model, false));
+    if (!QFileInfo(locked).isWritable()) {
+        EXPECT_FALSE(ProjectSave(old, model, false));
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("old"));
+    }
     QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    QFile file(old);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), QByteArray("old"));
 }
 
 TEST_F(ProjectModelTest, FrenchRoundTrip) {
