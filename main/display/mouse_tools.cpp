@@ -222,11 +222,11 @@ void MouseTools::firstClick(QPointF at) {
             DragStep = kRegionVertex;
             mode_ = kNone;
             break;
-        case kText:
-        case kTextShown:
-        case kBitmap:
-        case kBitmapShown: {
-            const bool text = mode_ == kText || mode_ == kTextShown;
+        case kPlaceText:
+        case kPlaceTextShown:
+        case kPlaceBitmap:
+        case kPlaceBitmapShown: {
+            const bool text = mode_ == kPlaceText || mode_ == kPlaceTextShown;
             mode_ = kNone;
             target_.SetCrosshair();
             erasePlacement();
@@ -297,15 +297,15 @@ void MouseTools::MouseMove(QPointF at) {
     } else if (DragStep == kNoStep) {
         const QPointF size(target_.PlaceSize());
         switch (mode_) {
-            case kText:
-            case kBitmap:
-            case kTextShown:
-            case kBitmapShown:
+            case kPlaceText:
+            case kPlaceBitmap:
+            case kPlaceTextShown:
+            case kPlaceBitmapShown:
                 erasePlacement();
                 target_.InvertBox(at, at + size);
                 placeShown_ = true;
-                if (mode_ == kText) mode_ = kTextShown;
-                if (mode_ == kBitmap) mode_ = kBitmapShown;
+                if (mode_ == kPlaceText) mode_ = kPlaceTextShown;
+                if (mode_ == kPlaceBitmap) mode_ = kPlaceBitmapShown;
                 break;
             case kPaste:
                 if (target_.PasteBoxVisible()) target_.MovePasteBox(at);

@@ -187,9 +187,9 @@ TEST_F(Machine, DrawingToolsHandTheirPointsOnOnce) {
         {kBox, true, "DrawBox 5,6,50,60"},
         {kLegend, true, "DrawLegend 5,6,50,60"},
         {kColourBar, true, "DrawColorbar 5,6,50,60"},
-        {kText, false, "DrawText 5,6"},
+        {kPlaceText, false, "DrawText 5,6"},
         {kFill, false, "DrawFill 5,6"},
-        {kBitmap, false, "BitmapLoad 5,6"},
+        {kPlaceBitmap, false, "BitmapLoad 5,6"},
     };
     for (const auto &c : cases) {
         target.calls.clear();
@@ -207,9 +207,9 @@ TEST_F(Machine, DrawingToolsHandTheirPointsOnOnce) {
 }
 
 TEST_F(Machine, PlacementRectangleFollowsThePointer) {
-    mode = kText;
+    mode = kPlaceText;
     tools.MouseMove({10, 10});
-    EXPECT_EQ(mode, kTextShown);
+    EXPECT_EQ(mode, kPlaceTextShown);
     EXPECT_EQ(target.inverted, QStringList{"box 10,10 40,20"});
     tools.MouseMove({20, 15});
     EXPECT_EQ(target.inverted, QStringList{"box 20,15 50,25"});
