@@ -525,7 +525,9 @@ bool FormSub::QueryUnload() {
             if (answer == SaveAnswer::Cancel) return false;
             if (answer == SaveAnswer::Yes) {
                 CurrentFunction = QStringLiteral("File Save Text");
+                // The batch file of "Batch Edit", which the list does not keep.
                 CurrentParameters = textFileOf(ListFunctions);
+                if (CurrentParameters.isEmpty()) CurrentParameters = textFile_;
                 RunFunction();
                 // A text that was not saved keeps its window.
                 if (TextChanged) return false;

@@ -222,6 +222,35 @@ public:
     // definition file or a colour-table file named by DatColors.
     void DataShow();
 
+    // --- Bitmap, text and table windows -----------------------------------
+    // The size of the placement rectangle of "Draw Bitmap" (BitmapSize) and
+    // "Draw Text".
+    qint16 PlaceWidth = 0;
+    qint16 PlaceHeight = 0;
+    // Paints the bitmap window BmpX1..BmpY2 of the picture file BmpName
+    // into the picture with its top left corner at (x, y); a negative x or
+    // y stands for the left or top display margin. The window is completed
+    // and ordered first (bitmap_paint.h) and written back, so BmpX2 and
+    // BmpY2 hold the last column and row painted. For "File Open Bitmap"
+    // the window is sized to the picture and its margins, and the display
+    // engine georeferences the picture by BmpGeoX1..BmpGeoY2. False when
+    // the file could not be read (reported; nothing painted).
+    bool BitmapLoad(qint16 x, qint16 y);
+    // PlaceWidth and PlaceHeight := the size of the picture in BmpName.
+    bool BitmapSize();
+    // Saves the picture to BmpName: a GIF file when the name ends in ".GIF"
+    // (any letter case), a BMP file otherwise; written whole or not at all.
+    bool BitmapSave();
+    // Hides `pictureBox` and loads the text file into the text box: the
+    // whole text of an empty box, else in place of the selection (which
+    // then counts as a change).
+    bool TextLoad(QWidget *pictureBox, const QString &file);
+    // Writes the text to TxtName, lines ending in CR LF; TextChanged := false.
+    bool TextSave();
+    // Shows the comma-separated table DatName in GridBox; a first line with
+    // three or more double quotes is the header row.
+    void GridLoad();
+
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -243,6 +272,12 @@ private:
     void replayList();
     bool replayFromSnapshot();
     QString walkList(bool colourTable);
+    void resizeToBitmap(int width, int height);
+
+    // The text was read as Latin-1 (it was not valid UTF-8): saved so again.
+    bool textLatin1_ = false;
+    // The file of the text's last fresh load or save.
+    QString textFile_;
 
     FormSubHost *host_;
     QWidget *client_ = nullptr;
@@ -265,6 +300,7 @@ private:
         qint16 displayId = 0;
         QImage picture;
         std::array<QString, 4> imageWindow;  // ImgX1, ImgY1, ImgX2, ImgY2 as the replay left them
+        std::array<qint16, 4> bitmapWindow{};  // BmpX1, BmpY1, BmpX2, BmpY2 likewise
         bool valid = false;
     } snapshot_;
 };

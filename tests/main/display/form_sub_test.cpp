@@ -325,7 +325,7 @@ TEST_F(ChildWindow, UnknownCommandIsReportedOnceAndNotKept) {
     EXPECT_TRUE(CurrentFunction.isEmpty());
 }
 
-TEST_F(ChildWindow, CommandsNotDrawnYetSaySoOnceAndAreNotKept) {
+TEST_F(ChildWindow, TextAndBitmapCommandsReportAMissingFileUnderTheirRoutine) {
     FormSub *form = openImage();
     const auto said = [this](const QString &text) {
         return std::count_if(
@@ -333,18 +333,21 @@ TEST_F(ChildWindow, CommandsNotDrawnYetSaySoOnceAndAreNotKept) {
     };
     const QString notImplemented = GetText(8405);
     const QString unknown = GetText(8666);
-    int expected = 0;
-    for (const char *command : {"File Open Text", "Batch Edit", "File Retrieve Bitmap", "File Open Bitmap"}) {
-        SCOPED_TRACE(command);
-        run(form, QString::fromLatin1(command), QStringLiteral("x.txt"));
-        EXPECT_EQ(said(notImplemented), ++expected);
+    const struct {
+        const char *command;
+        const char *routine;
+    } cases[] = {{"File Open Text", "FormSub.TextLoad"},
+                 {"Batch Edit", "FormSub.TextLoad"},
+                 {"File Retrieve Bitmap", "FormSub.BitmapLoad"},
+                 {"File Open Bitmap", "FormSub.BitmapLoad"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto before = said(QString::fromLatin1(c.routine));
+        run(form, QString::fromLatin1(c.command), QStringLiteral("x.txt"));
+        EXPECT_EQ(said(QString::fromLatin1(c.routine)), before + 1);
+        EXPECT_EQ(said(notImplemented), 0);
         EXPECT_EQ(said(unknown), 0);
-        EXPECT_EQ(form->ListFunctions.size(), 1);
     }
-    form->SetClientSize(QSize(260, 150));
-    QCoreApplication::processEvents();
-    run(form, QStringLiteral("View Redraw"));
-    EXPECT_EQ(said(notImplemented), expected);
 }
 
 TEST_F(ChildWindow, EngineFailureIsReportedOnceAfterTheCommand) {
