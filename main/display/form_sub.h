@@ -224,7 +224,8 @@ public:
     // SetDrawFont and are put back.
     void DrawText(const QString &coords);
     // The size of the placement rectangle of the placement tools: "Draw
-    // Text" sets it to the size of TextString in the drawing font.
+    // Text" sets it to the size of TextString in the drawing font, "Draw
+    // Bitmap" to the size of the picture (BitmapSize).
     qint16 PlaceWidth = 0;
     qint16 PlaceHeight = 0;
     // Coordinates kept between calls of the drawing routines.
@@ -263,10 +264,6 @@ public:
     void DataShow();
 
     // --- Bitmap, text and table windows -----------------------------------
-    // The size of the placement rectangle of "Draw Bitmap" (BitmapSize) and
-    // "Draw Text".
-    qint16 PlaceWidth = 0;
-    qint16 PlaceHeight = 0;
     // Paints the bitmap window BmpX1..BmpY2 of the picture file BmpName
     // into the picture with its top left corner at (x, y); a negative x or
     // y stands for the left or top display margin. The window is completed
