@@ -312,6 +312,9 @@ protected:
 
 private:
     void rebuildCaption();
+    // BoxX1..BoxY2 := the first four items of a non-empty coordinate text;
+    // false when one of the four is empty.
+    bool takeBoxCoordinates(const QString &coords);
     // The segments of DrawLine and DrawRegion; false when too few
     // coordinates were given.
     bool drawSegments(const QString &coords);
