@@ -141,11 +141,14 @@ std::optional<RowKind> ProjectModel::ProjectAdd(const QString &descriptor, const
     QString name;
     QString params;
     if (!ParseFunctionAndParameters(rest, name, params)) return std::nullopt;
-    const QString english = TranslateFunctionNameFromAnyLanguage(name);
+    QString english = TranslateFunctionNameFromAnyLanguage(name);
+    if (english.compare(name, Qt::CaseInsensitive) == 0) english = name;
     row.HeadingText = english;
     // Function lists are kept with English names: a first name in another
-    // language is replaced, the rest stays as it stands.
-    if (english == name) {
+    // language is replaced, the rest stays as it stands. An English name
+    // keeps its own letter case (the command table's, which the parameter
+    // split matches exactly).
+    if (english.compare(name, Qt::CaseInsensitive) == 0) {
         row.FunctionList = functionList;
     } else {
         row.FunctionList = english + QStringLiteral(", ") + kQuote + params + kQuote;

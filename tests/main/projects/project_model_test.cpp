@@ -358,6 +358,13 @@ TEST_F(ProjectModelTest, FrenchRoundTrip) {
     EXPECT_EQ(again.Item(0).FunctionList, model.Item(0).FunctionList);
 }
 
+TEST_F(ProjectModelTest, AnEnglishNameKeepsItsLetterCase) {
+    // The string table spells it "File Open IDRISI Image"; the command is
+    // "File Open Idrisi Image", and the item keeps it as written.
+    ASSERT_TRUE(read(crlf({"[Parameters]", "Rain,File Open Idrisi Image,\"r.rst\""})));
+    EXPECT_EQ(model.Item(0).FunctionList, QStringLiteral("File Open Idrisi Image,\"r.rst\""));
+}
+
 TEST_F(ProjectModelTest, AFrenchFileReadsUnderEnglish) {
     QString frenchName;
     {
