@@ -28,6 +28,7 @@ struct OptionRowDef {
     int workingText = -1;               // instead of a key: working text 0 or 1 of the set
     bool multiValue = false;            // the row may hold commas
     bool setsFieldListKind = false;     // FieldListKind := "Fields" after this row
+    bool setsRowListKind = false;       // FieldListKind := "Rows" after this row
     const char *list = "";              // the items of a ListType row
     const char *fixedPrompt = nullptr;  // a prompt that is not looked up
     const char *promptSuffix = "";      // a literal after the prompt text
