@@ -13,6 +13,7 @@
 #include "batch/batch_menu.h"
 #include "batch/batch_options.h"
 #include "colour/form_editor.h"
+#include "colour/form_lut_editor.h"
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
 #include "shell/menu_handlers.h"
@@ -323,7 +324,7 @@ constexpr CommandRecord kCommands[] = {
     {.name = "Batch Add", .options = SelectBatchOptions, .built = Built::NotYet, .dispatched = false},
     // Tools and options
     {.control = "MenuToolsImageInfo", .run = handlers::toolsImageInfo, .dispatched = false},
-    {.control = "MenuToolsEditLUT", .built = Built::NotYet, .dispatched = false},
+    {.control = "MenuToolsEditLUT", .run = Plain<colour::MenuToolsEditLUT>, .dispatched = false},
     {.control = "MenuOptionsEditLegendFile", .built = Built::NotYet, .dispatched = false},
     {.control = "MenuToolsToolbars", .run = handlers::toolsToolbars, .dispatched = false},
     {.control = "MenuToolsOptions", .run = handlers::toolsOptions, .dispatched = false},

@@ -4,6 +4,8 @@
 #include "batch/request_mode.h"
 #include "colour/editor_seams.h"
 #include "colour/form_editor.h"
+#include "colour/form_lut_editor.h"
+#include "colour/lut_calibration.h"
 #include "commands/browse_field.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
@@ -19,9 +21,11 @@
 #include "shell/status_progress.h"
 
 #include "display/mvd5_calls.h"
+#include "projects/header_engine.h"
 #include "projects/torva_runner.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QInputDialog>
 #include <QStatusBar>
 
@@ -71,6 +75,9 @@ FormMain::Seams ProgramLinks::Seams() const {
         FormSub *sub = *form ? (*form)->registry().SubWinList(n) : nullptr;
         return sub != nullptr ? sub->getWindowSubFilename() : QString();
     };
+    // The "ColorTable" button over a display window: the editor reads that
+    // window's image and colour table itself.
+    seams.ShowLUTeditor = [](qint16) { colour::MenuToolsEditLUT(); };
     return seams;
 }
 
@@ -122,6 +129,23 @@ void ProgramLinks::Connect(FormMain &form) {
                 return answer;
             });
     if (!rowPickers->colourTableEditor) rowPickers->colourTableEditor = colour::EditColourTableModal;
+    // The calibrated colour-table editor: the image header's calibration
+    // and the colour dialog.
+    if (!colour::calibrationReader)
+        colour::calibrationReader.bind([](const QString &image) -> std::optional<colour::Calibration> {
+            ImageHeader header{};
+            if (!LoadImageHeader(image, header, QStringLiteral("FormLutEditor.LoadImageCalibration")))
+                return std::nullopt;
+            return colour::Calibration{header.Slope, header.Intercept};
+        });
+    if (!colour::colourChooser)
+        colour::colourChooser.bind([](qint32 colour, const QString &title) -> std::optional<qint32> {
+            const QColor chosen =
+                QColorDialog::getColor(QColor(colour::RedOf(colour), colour::GreenOf(colour), colour::BlueOf(colour)),
+                                       QApplication::activeWindow(), title);
+            if (!chosen.isValid()) return std::nullopt;
+            return colour::ColourOf(chosen.red(), chosen.green(), chosen.blue());
+        });
     // The minimum and maximum rows of the parameter dialog take the range of
     // the data field from the display windows' table loader, which reports a
     // missing table or field itself.

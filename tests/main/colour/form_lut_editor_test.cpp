@@ -1,0 +1,126 @@
+// The calibrated colour-table editor's window offscreen: what it shows over
+// an image window, the colour bar's columns, the notice while the ranges
+// are inconsistent, help on Esc and closing.
+#include "colour/form_lut_editor.h"
+
+#include "colour/editor_seams.h"
+#include "commands/command_seams.h"
+#include "commands/form_opts.h"
+#include "commands/process_options.h"
+#include "core/parameters.h"
+#include "core/seam.h"
+#include "report_recorder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPointer>
+#include <QScopedValueRollback>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace colour {
+namespace {
+
+class LutWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        reports().clear();
+        for (const char *name : {"image.img", "table.clr"}) {
+            QFile file(dir.filePath(QLatin1String(name)));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            if (QLatin1String(name) == QLatin1String("table.clr"))
+                file.write("From\tTo\tRed\tGreen\tBlue\tLegend\r\n11\t99\t0\t0\t255\tlow\r\n100\t255\t255\t0\t0\thigh\r\n");
+        }
+        seams.replace(calibrationReader, [](const QString &) { return std::optional<Calibration>({0.5, -10}); });
+        seams.replace(veldra::commands::activeWindowFilename,
+                      [this]() -> std::optional<QString> { return dir.filePath("image.img"); });
+        seams.replace(veldra::commands::activeWindowColorTable,
+                      [this]() -> std::optional<QString> { return dir.filePath("table.clr"); });
+        seams.replace(histogramReader, [](const QString &, const QString &, Histogram &counts) {
+            for (std::size_t c = 0; c < counts.size(); ++c) counts[c] = qint32(c);
+            return true;
+        });
+        seams.replace(inputAsker, [this](const QString &, const QString &, const QString &) { return answer; });
+        seams.replace(veldra::commands::yesNoAsker, [this](const QString &, const QString &) {
+            ++questions;
+            return false;
+        });
+        seams.replace(veldra::commands::optionsHelpHandler, [this](int context) { helpContexts << context; });
+        form = new FormLUTeditor;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        form->show();
+    }
+    void TearDown() override {
+        if (form) {
+            form->editor.changed = false;
+            form->close();
+        }
+    }
+    QAction *action(const char *name) const { return form->findChild<QAction *>(QLatin1String(name)); }
+
+    QTemporaryDir dir;
+    SeamScope seams;
+    QScopedValueRollback<QString> clrName{ClrName}, imgName{ImgName};
+    QPointer<FormLUTeditor> form;
+    std::optional<QString> answer;
+    int questions = 0;
+    QList<int> helpContexts;
+};
+
+TEST_F(LutWindow, ShowsTheWindowsTableWithItsColourBar) {
+    EXPECT_EQ(form->windowTitle(), "Color Table Editor - table");
+    ASSERT_EQ(form->GridMain->rowCount(), 2);
+    EXPECT_EQ(form->GridMain->item(0, 1)->text(), "-4.5");
+    EXPECT_EQ(form->GridMain->item(1, 2)->text(), "117.5");
+    EXPECT_EQ(form->GridMain->item(1, 3)->background().color(), QColor(255, 0, 0));
+    EXPECT_EQ(form->lblFunction->text(), "V = -10.0 + 0.5 * C");
+    EXPECT_EQ(form->txtCurrentV->text(), "---------");
+    // Classes 11-99 and 100-255 in proportion 99:156.
+    EXPECT_EQ(form->GridSel->lastWidths, (std::vector<qint16>{2178, 3432}));
+    EXPECT_TRUE(form->GridSel->isVisible());
+    EXPECT_TRUE(form->GridSel->isEnabled());
+    EXPECT_FALSE(form->lblError->isVisible());
+    EXPECT_EQ(form->HistoBox->bars.size(), 256u);
+    EXPECT_EQ(form->HistoBox->borders, std::vector<int>({2178}));
+    EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(LutWindow, RowsDefineShowsTheNoticeInsteadOfTheColourBar) {
+    answer = "3";
+    action("mnuRowsDefine")->trigger();
+    EXPECT_EQ(form->GridMain->rowCount(), 3);
+    EXPECT_TRUE(form->lblError->isVisible());
+    EXPECT_EQ(form->lblError->text(), "Cannot display color distribution (Errors found in ranges)");
+    EXPECT_FALSE(form->GridSel->isVisible());
+    EXPECT_TRUE(form->HistoBox->bars.empty());
+}
+
+TEST_F(LutWindow, EscOpensHelpAndExitClosesAnUnchangedTableWithoutAQuestion) {
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(form, &escape);
+    EXPECT_EQ(helpContexts, QList<int>({7400}));
+    EXPECT_TRUE(form->isVisible());
+    action("mnuFileExit")->trigger();
+    QApplication::processEvents();
+    EXPECT_TRUE(form.isNull() || !form->isVisible());
+    EXPECT_EQ(questions, 0);
+}
+
+TEST_F(LutWindow, ReadoutWhileTheButtonIsHeld) {
+    form->GridSel->downX = 2778;
+    form->showReadout(5556 / 2.0);
+    EXPECT_EQ(form->txtCurrentV->text(), "C = 128 / V = 53.8");
+    form->barReleased(2778);
+    EXPECT_EQ(form->txtCurrentV->text(), "---------");
+    EXPECT_TRUE(form->editor.changed);
+}
+
+}  // namespace
+}  // namespace colour
