@@ -91,6 +91,7 @@ void runOptionSet(const OptionSetDef &set) {
     if (!set.field1isFile) SetField1isFile(false);
 
     std::array<QString, 2> working;
+    if (set.step == SetStep::FourCategories) setText("NrOfCategories", QStringLiteral("4"));
     if (set.step == SetStep::BitmapCorners) {
         working[0] = cornerText("BmpGeoX1", "BmpGeoY1");
         working[1] = cornerText("BmpGeoX2", "BmpGeoY2");
@@ -101,7 +102,11 @@ void runOptionSet(const OptionSetDef &set) {
     for (const OptionRowDef &rowDef : set.rows) {
         const ParamRef ref =
             rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
-        SetupOptionField(row, promptOf(rowDef), ref, rowDef.type, QString::fromLatin1(rowDef.list));
+        SetupOptionField(row,
+                         promptOf(rowDef),
+                         ref,
+                         rowDef.type,
+                         rowDef.choices ? rowDef.choices() : QString::fromLatin1(rowDef.list));
         if (set.yesNoLetters && rowDef.type == YesNoType)
             FormOpts().rows[std::size_t(row)].text = LetterToYesNo(paramText(ref));
         SetOptionRowMultiValue(row, rowDef.multiValue);
@@ -126,6 +131,7 @@ void runOptionSet(const OptionSetDef &set) {
     // The set's own step runs whatever GetOptions returned.
     switch (set.step) {
         case SetStep::None:
+        case SetStep::FourCategories:
             break;
         case SetStep::ImageWindowReset:
             for (const char *key : {"ImgX1", "ImgY1", "ImgX2", "ImgY2"}) setText(key, QStringLiteral("0"));

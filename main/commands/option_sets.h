@@ -19,6 +19,7 @@ enum class SetStep {
     None,
     ImageWindowReset,  // after: ImgX1, ImgY1, ImgX2, ImgY2 := "0"
     BitmapCorners,     // before: corner texts from BmpGeo*; after: parsed back
+    FourCategories,    // before: NrOfCategories := 4 (a set without its row)
 };
 
 struct OptionRowDef {
@@ -30,6 +31,7 @@ struct OptionRowDef {
     bool setsFieldListKind = false;     // FieldListKind := "Fields" after this row
     bool setsRowListKind = false;       // FieldListKind := "Rows" after this row
     const char *list = "";              // the items of a ListType row
+    QString (*choices)() = nullptr;     // instead: the items, made when the set runs
     const char *fixedPrompt = nullptr;  // a prompt that is not looked up
     const char *promptSuffix = "";      // a literal after the prompt text
 };

@@ -2,6 +2,7 @@
 
 #include "picker_choices.h"
 
+#include "core/draw_styles.h"
 #include "core/language.h"
 #include "core/point_symbols.h"
 #include "dialogs/form_placement.h"
@@ -80,26 +81,18 @@ void paintSample(QPainter &p, PickerKind kind, int i, const QRect &box) {
             return;
         case PickerKind::Line: {
             p.fillRect(box, Qt::white);
-            static const Qt::PenStyle styles[] = {
-                Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
+            // Styles 5 to 9: solid, 2 to 6 pixels wide.
+            const LineStyleSettings style = LineStyleRule(qint16(i));
             QPen pen(Qt::black);
-            pen.setStyle(i < 5 ? styles[i] : Qt::SolidLine);
-            pen.setWidth(i < 5 ? 1 : i - 3);  // styles 5 to 9: 2 to 6 pixels wide
+            pen.setStyle(DashStyleOf(style.drawStyle));
+            pen.setWidth(style.drawWidth);
             p.setPen(pen);
             p.drawLine(box.left() + 2, box.center().y(), box.right() - 2, box.center().y());
             return;
         }
         case PickerKind::Fill: {
             p.fillRect(box, Qt::white);
-            static const Qt::BrushStyle patterns[] = {Qt::SolidPattern,
-                                                      Qt::NoBrush,
-                                                      Qt::HorPattern,
-                                                      Qt::VerPattern,
-                                                      Qt::BDiagPattern,
-                                                      Qt::FDiagPattern,
-                                                      Qt::CrossPattern,
-                                                      Qt::DiagCrossPattern};
-            p.setBrush(QBrush(Qt::red, patterns[i]));
+            p.setBrush(FillBrush(qint16(i), Qt::red));
             p.setPen(Qt::black);
             p.drawRect(box.adjusted(0, 0, -1, -1));
             if (i == 1) {

@@ -16,6 +16,10 @@ int slashFrom(const QString &text, int start) {
 
 }  // namespace
 
+QString FontFamilyOnThisSystem(const QString &name) {
+    return name == u"MS Sans Serif" ? QStringLiteral("DejaVu Sans") : name;
+}
+
 void FontFromText(const QString &text, QString &name, qint16 &size, bool &strikeThru, bool &underline, bool &italic,
                   bool &bold, const QStringList &families) {
     const QString firstFamily = families.value(0);
@@ -28,7 +32,7 @@ void FontFromText(const QString &text, QString &name, qint16 &size, bool &strike
     int scan = 1;
     const int firstSlash = slashFrom(text, 1);
     if (firstSlash >= 2) {
-        const QString candidate = text.left(firstSlash - 1);
+        const QString candidate = FontFamilyOnThisSystem(text.left(firstSlash - 1));
         name = families.contains(candidate, Qt::CaseSensitive) ? candidate : firstFamily;
         scan = firstSlash + 1;
     } else {

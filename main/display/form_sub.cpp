@@ -11,6 +11,7 @@
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
+#include "core/fonts.h"
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
@@ -55,7 +56,7 @@ QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
 // The font of the child window itself, in which the legend column is
 // measured.
 QFont windowFont() {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(FontFamilyOnThisSystem(QStringLiteral("MS Sans Serif")));
     font.setPointSizeF(8.25);
     font.setBold(true);
     return font;
@@ -64,7 +65,7 @@ QFont windowFont() {
 // A font of its own for a control: every style is set, so that none comes
 // from the window's bold font.
 QFont plainFont(qreal pointSize) {
-    QFont font(QStringLiteral("MS Sans Serif"));
+    QFont font(FontFamilyOnThisSystem(QStringLiteral("MS Sans Serif")));
     font.setPointSizeF(pointSize);
     font.setBold(false);
     font.setItalic(false);

@@ -24,6 +24,8 @@
 #include "display/graph_model.h"
 #include "display/picture_box.h"
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QList>
 #include <QMdiSubWindow>
@@ -200,6 +202,44 @@ public:
     void SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon);
     FormSubHost *host() const { return host_; }
 
+    // --- Drawing annotations on MapBox ---------------------------------------
+    // Saves the font and text colour of `box`; with a non-empty font
+    // description (FontFromText) applies it and makes the text colour palette
+    // colour `colour`. An empty description changes nothing.
+    void SetDrawFont(PictureBox &box, const QString &font, qint16 colour);
+    // Puts back the font and text colour that SetDrawFont saved.
+    void RestoreDrawFont();
+    // The drawing commands. Coordinates are pixels of MapBox, x and y of
+    // each point in turn, separated by commas; an empty coordinate text
+    // draws at the coordinates kept from the routine's last call. Points
+    // beyond the first (DrawPoints) or the first two (DrawLine, DrawRegion)
+    // come from the current command's parameter text. Every setting of
+    // MapBox that a routine changes is put back when it is done.
+    // "Draw Point": symbols of PointStyle, PointSize, PointColor at DrawCoords.
+    void DrawPoints();
+    // "Draw Line": segments in LineColor by the line style rule of LineStyle.
+    void DrawLine(const QString &coords);
+    // "Draw Region": as DrawLine, closed back to its first point.
+    void DrawRegion(const QString &coords);
+    // "Draw Box": outlined as a line, filled by FloodStyle in FloodColor.
+    void DrawBox(const QString &coords);
+    // "Draw Fill": the area around the point up to LineColor, filled by
+    // FloodStyle in FloodColor.
+    void DrawFill(const QString &coords);
+    // "Draw Text": TextString at a position in pixels, or placed by
+    // keywords (LEFT, CENTER, RIGHT; TOP, CENTER, BOTTOM) or percentages of
+    // the box, held inside the box; the font and colour were set by
+    // SetDrawFont and are put back.
+    void DrawText(const QString &coords);
+    // The size of the placement rectangle of the placement tools: "Draw
+    // Text" sets it to the size of TextString in the drawing font.
+    qint16 PlaceWidth = 0;
+    qint16 PlaceHeight = 0;
+    // Coordinates kept between calls of the drawing routines.
+    QString BoxX1, BoxY1, BoxX2, BoxY2;
+    QString RegionFirstX, RegionFirstY;
+    QString AnchorX, AnchorY;
+
     // --- Zoom and pan --------------------------------------------------------
     // Zooming and panning rewrite the image window of the window's load
     // commands (image, IDRISI and ERDAS loads: ImgX1..ImgY2; bitmap loads:
@@ -280,6 +320,9 @@ protected:
 
 private:
     void rebuildCaption();
+    // The segments of DrawLine and DrawRegion; false when too few
+    // coordinates were given.
+    bool drawSegments(const QString &coords);
     // The child window activated last (null once it has closed).
     static QPointer<FormSub> &lastActivated();
     void unload();
@@ -302,6 +345,10 @@ private:
 
     FormSubHost *host_;
     QWidget *client_ = nullptr;
+    // What SetDrawFont saved, for RestoreDrawFont.
+    QPointer<PictureBox> drawFontBox_;
+    QFont savedDrawFont_;
+    QColor savedForeColor_;
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
     bool lastRunFailed_ = false;

@@ -1,8 +1,13 @@
 #include "display/picture_box.h"
 
+#include "core/draw_styles.h"
+#include "display/flood_fill.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+
+#include <algorithm>
 
 namespace {
 
@@ -73,4 +78,88 @@ void PictureBox::paintEvent(QPaintEvent *event) {
 void PictureBox::resizeEvent(QResizeEvent *event) {
     fitImages(event->size());
     QWidget::resizeEvent(event);
+}
+
+void PictureBox::RestoreDrawSettings(const DrawSettings &saved) {
+    FillStyle = saved.fillStyle;
+    FillColor = saved.fillColor;
+    DrawStyle = saved.drawStyle;
+    DrawWidth = saved.drawWidth;
+}
+
+void PictureBox::Line(QPointF from, QPointF to, const QColor &colour) {
+    QPainter painter(&Picture());
+    painter.setPen(DrawPen(colour, DrawStyle, DrawWidth));
+    painter.drawLine(from, to);
+    painter.end();
+    CurrentX = to.x();
+    CurrentY = to.y();
+    update();
+}
+
+void PictureBox::Box(QPointF a, QPointF b, const QColor &colour) {
+    const QRectF box = QRectF(a, b).normalized();
+    QPainter painter(&Picture());
+    // The inside first, then the outline over its edge.
+    const QBrush brush = FillBrush(FillStyle, FillColor);
+    if (brush.style() != Qt::NoBrush) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(brush);
+        painter.drawRect(box.adjusted(0, 0, 1, 1));
+    }
+    painter.setPen(DrawPen(colour, DrawStyle, DrawWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box);
+    painter.end();
+    CurrentX = b.x();
+    CurrentY = b.y();
+    update();
+}
+
+void PictureBox::FilledBox(QPointF a, QPointF b, const QColor &colour) {
+    const QRectF box = QRectF(a, b).normalized();
+    QPainter painter(&Picture());
+    painter.fillRect(box.adjusted(0, 0, 1, 1), colour);
+    painter.end();
+    CurrentX = b.x();
+    CurrentY = b.y();
+    update();
+}
+
+void PictureBox::Print(const QString &text) {
+    const QFont shown = font();
+    QImage &picture = Picture();
+    const QFontMetricsF metrics(shown, &picture);
+    QPainter painter(&picture);
+    painter.setFont(shown);
+    painter.setPen(ForeColor);
+    painter.setBackgroundMode(Qt::TransparentMode);
+    double y = CurrentY;
+    for (const QString &line : text.split(QLatin1Char('\n'))) {
+        painter.drawText(QPointF(CurrentX, y + metrics.ascent()), line);
+        y += metrics.height();
+    }
+    painter.end();
+    CurrentX = 0;
+    CurrentY = y;
+    update();
+}
+
+double PictureBox::TextWidth(const QString &text) const {
+    const QFontMetricsF metrics(font(), &picture_);
+    double widest = 0;
+    for (const QString &line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+double PictureBox::TextHeight(const QString &text) const {
+    const QFontMetricsF metrics(font(), &picture_);
+    return metrics.height() * double(text.count(QLatin1Char('\n')) + 1);
+}
+
+bool PictureBox::FloodFill(QPoint at, const QColor &border) {
+    const bool filled = BorderFloodFill(Picture(), at, border, FillBrush(FillStyle, FillColor));
+    bindCanvas();
+    update();
+    return filled;
 }

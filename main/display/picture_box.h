@@ -8,11 +8,20 @@
 // surfaces following every change of size. Painting only copies the two
 // images to the screen: nothing is re-read or re-drawn to show the picture
 // again.
+//
+// The box also keeps the drawing settings with which annotations are drawn
+// into the picture (text colour, fill style and colour, dash style, pen
+// width, the widget's font) and the print position, where Print puts the
+// next text and which it moves down by one line. Coordinates are pixels
+// of the picture, origin top left.
 #pragma once
 
 #include "mvd5.h"
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QPointF>
 #include <QWidget>
 
 class PictureBox : public QWidget {
@@ -47,6 +56,51 @@ public:
 
     // The picture as shown: the overlay over the picture.
     QImage Composed() const;
+
+    // --- Drawing settings (kept until changed) ------------------------------
+    QColor ForeColor = Qt::black;  // colour of printed text
+    QColor FillColor = Qt::black;  // colour of fills
+    qint16 FillStyle = 1;          // 0 solid, 1 transparent, 2..7 hatch (core/draw_styles.h)
+    qint16 DrawStyle = 0;          // dash style 0..4 (core/draw_styles.h)
+    qint16 DrawWidth = 1;          // pen width in pixels
+    // The print position: top left of the next printed text.
+    double CurrentX = 0;
+    double CurrentY = 0;
+
+    // The fill style and colour, dash style and pen width as one value, for
+    // a routine that changes them and puts them back when it is done.
+    struct DrawSettings {
+        qint16 fillStyle;
+        QColor fillColor;
+        qint16 drawStyle;
+        qint16 drawWidth;
+    };
+    DrawSettings SaveDrawSettings() const { return {FillStyle, FillColor, DrawStyle, DrawWidth}; }
+    void RestoreDrawSettings(const DrawSettings &saved);
+
+    // --- Drawing into the picture (each shown at the next repaint) ---------
+    // A segment from `from` to `to` in `colour` with the dash style and pen
+    // width; the print position moves to `to`.
+    void Line(QPointF from, QPointF to, const QColor &colour);
+    // A rectangle with opposite corners `a` and `b` (both on its outline),
+    // outlined in `colour` with the dash style and pen width and filled by
+    // the fill style and colour (transparent leaves the inside as it was).
+    void Box(QPointF a, QPointF b, const QColor &colour);
+    // A rectangle with opposite corners `a` and `b`, every pixel from one
+    // corner to the other (both included) in `colour`, without outline.
+    void FilledBox(QPointF a, QPointF b, const QColor &colour);
+    // Prints `text` with its top left at the print position, in the font
+    // and ForeColor, on a transparent ground; then the print position goes
+    // to the start of the next line (x 0, y one text height further down).
+    void Print(const QString &text);
+    // Width and height of `text` in the font as the picture measures it
+    // (the widest line; the line height times the number of lines).
+    double TextWidth(const QString &text) const;
+    double TextHeight(const QString &text) const;
+    // The border flood fill around `at`, up to pixels of the colour
+    // `border`, with the fill style and colour. False when `at` lies
+    // outside the picture or on the border colour.
+    bool FloodFill(QPoint at, const QColor &border);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

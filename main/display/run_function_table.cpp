@@ -6,12 +6,14 @@
 #include "display/mvd_dll.h"
 
 #include "core/batch_state.h"
+#include "core/data_table.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/status_panels.h"
+#include "core/tokenizer.h"
 
 #include "commands/current_command.h"
 
@@ -20,9 +22,11 @@
 #include <QPainter>
 #include <QPen>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QTextCursor>
 
 #include <array>
+#include <functional>
 #include <stdexcept>
 
 namespace {
@@ -38,11 +42,16 @@ constexpr qint16 kPromptPoints = 8800;
 constexpr qint16 kPromptRegion = 8805;
 constexpr qint16 kPromptLineWindow = 8809;
 constexpr qint16 kPromptZoomFeature = 8811;
+constexpr qint16 kPromptText = 8807;
+constexpr qint16 kPromptFill = 8808;
 
 // Mouse tools.
 constexpr qint16 kToolPoints = 2;
 constexpr qint16 kToolLine = 4;
 constexpr qint16 kToolRegion = 6;
+constexpr qint16 kToolBox = 8;
+constexpr qint16 kToolText = 11;
+constexpr qint16 kToolFill = 13;
 constexpr qint16 kToolCopy = 14;
 constexpr qint16 kToolPaste = 16;
 constexpr qint16 kToolCut = 18;
@@ -309,6 +318,69 @@ RunStep viewRedraw(FormSub &f) {
     return RunStep::Done;
 }
 
+// --- Drawing annotations ----------------------------------------------------
+
+// The number of coordinate items (commas, blanks, TABs and "=" separate them).
+int coordinateItems() { return ParseStringCount(DrawCoords, QString()); }
+
+// Enough coordinates: the drawing is done; otherwise the mouse tool that
+// collects them is set.
+RunStep drawOrTool(FormSub &f, int needed, const std::function<void()> &draw, qint16 prompt, qint16 mode) {
+    if (coordinateItems() >= needed)
+        draw();
+    else
+        f.SetMouseTool(prompt, mode, true);
+    return RunStep::Done;
+}
+
+RunStep drawPoint(FormSub &f) {
+    if (!DrawCoords.isEmpty())
+        f.DrawPoints();
+    else if (f.MouseMode == 0)
+        f.SetMouseTool(kPromptPoints, kToolPoints, true);
+    else
+        SetNotify(GetText(kPromptPoints));  // another tool stays active
+    return RunStep::Done;
+}
+
+RunStep drawText(FormSub &f) {
+    f.SetDrawFont(*f.MapBox, TextFont, TextColor);
+    roundToInteger16(f.MapBox->TextWidth(TextString), f.PlaceWidth);
+    roundToInteger16(f.MapBox->TextHeight(TextString), f.PlaceHeight);
+    return drawOrTool(f, 2, [&f] { f.DrawText(DrawCoords); }, kPromptText, kToolText);
+}
+
+// The values of DatField from the table DatName at the features of MapName,
+// or else the feature names of MapName, in TextFont and TextColor.
+RunStep drawLabels(FormSub &f) {
+    f.SetDrawFont(*f.MapBox, TextFont, TextColor);
+    const auto restore = qScopeGuard([&f] { f.RestoreDrawFont(); });
+    if (!DatField.isEmpty() && !DatName.isEmpty()) {
+        QImage &picture = f.MapBox->Picture();
+        QPainter painter(&picture);
+        painter.setFont(f.MapBox->font());
+        painter.setPen(f.MapBox->ForeColor);
+        GraphLabelRow(MapName, painter, DatName, DatField,
+                      [](const QString &map, const QString &feature, double &x, double &y) {
+                          qint16 cx = 0;
+                          qint16 cy = 0;
+                          if (MVD5(GetFileFeatureCenter)(Mvd5Bytes(map).constData(), Mvd5Bytes(feature).constData(),
+                                                          &cx, &cy) == 0)
+                              return false;
+                          x = cx;
+                          y = cy;
+                          return true;
+                      });
+    } else {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        if (f.DisplayId > 0) MVD5(DisplayWindowSelect)(f.DisplayId);
+        MVD5(DisplayWindowMapTags)(&f.MapBox->Canvas()->picture, Mvd5Bytes(MapName).constData(), 1, 0);
+    }
+    f.MapBox->update();
+    return RunStep::Done;
+}
+
 // --- Map digitizing, batch, options -----------------------------------------
 
 RunStep drawMapTool(FormSub &f, qint16 prompt, qint16 mode) {
@@ -405,6 +477,21 @@ constexpr RunFunctionRow kRows[] = {
     {"View Pan Dynamic", [](FormSub &f) { return viewTool(f, 0, kToolPan, Qt::OpenHandCursor); }},
     {"View Zoom Feature", viewZoomFeature},
     {"View Redraw", viewRedraw},
+    {"Draw Point", drawPoint},
+    {"Draw Line",
+     [](FormSub &f) {
+         return drawOrTool(f, 4, [&f] { f.DrawLine(DrawCoords); }, kPromptLineWindow, kToolLine);
+     }},
+    {"Draw Region",
+     [](FormSub &f) {
+         return drawOrTool(f, 4, [&f] { f.DrawRegion(DrawCoords); }, kPromptRegion, kToolRegion);
+     }},
+    {"Draw Box",
+     [](FormSub &f) { return drawOrTool(f, 4, [&f] { f.DrawBox(DrawCoords); }, kPromptBoxStart, kToolBox); }},
+    {"Draw Text", drawText},
+    {"Draw Fill",
+     [](FormSub &f) { return drawOrTool(f, 2, [&f] { f.DrawFill(DrawCoords); }, kPromptFill, kToolFill); }},
+    {"Draw Labels", drawLabels},
     {"Draw Map Point", [](FormSub &f) { return drawMapTool(f, kPromptPoints, kToolPoints); }},
     {"Draw Map Line", [](FormSub &f) { return drawMapTool(f, kPromptLineWindow, kToolLine); }},
     {"Draw Map Region", [](FormSub &f) { return drawMapTool(f, kPromptRegion, kToolRegion); }},

@@ -10,6 +10,7 @@
 #include "commands/project_state.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
+#include "core/file_names.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -55,6 +56,7 @@ namespace {
 
 constexpr qint16 kTextNoWindow = 8599;        // "No window to use."
 constexpr qint16 kTextNoWindowToSave = 8602;  // "No window to save!"
+constexpr qint16 kTextMapExists = 8605;       // "Map already exists!"
 constexpr qint16 kTextImportComplete = 8287;  // "Import Complete"
 constexpr qint16 kTextImportTitle = 3671;     // "Process Import ORB Luts"
 const char *const kRefusedWhileServing = "Starting other programs is refused while a request is served.";
@@ -237,6 +239,17 @@ void windowTab(const CommandRecord &command) {
 void windowTool(const CommandRecord &command) {
     if (!windowGuard() || !SelectOptions(command)) return;
     resetActiveMouseMode();
+    writeCommand(QLatin1Char('\t'));
+}
+
+void mapDrawing(const CommandRecord &command) {
+    if (!windowGuard() || !SelectOptions(command)) return;
+    // An existing map (an empty name counts as one) is only drawn into
+    // when the points are to be appended.
+    if (FileExistsOrEmpty(MapName) && MapAppend.toUpper() != QLatin1String("Y")) {
+        ErrorMessage(GetText(kTextMapExists));
+        return;
+    }
     writeCommand(QLatin1Char('\t'));
 }
 

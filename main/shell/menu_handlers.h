@@ -80,6 +80,8 @@ void windowSaveCommand(const CommandRecord &command);    // the same, "No window
 void windowCommandEvents(const CommandRecord &command);  // windowCommand, pending events first
 void windowTab(const CommandRecord &command);            // windowCommand, name and parameters joined by a TAB
 void windowTool(const CommandRecord &command);           // windowTab, the mouse tool reset first
+void mapDrawing(const CommandRecord &command);           // windowTab unless the map exists and is not appended
+                                                         // to ("Map already exists!")
 void panStep(const CommandRecord &command);              // no parameters; nothing without an image window
 void typedZoom(const CommandRecord &command);            // windowTool on an image or bitmap window only
 void runProcess(const CommandRecord &command);           // parameters, then the processing run window

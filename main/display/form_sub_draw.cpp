@@ -1,0 +1,232 @@
+// The drawing annotations of the child window: points, lines, regions,
+// boxes, flood fills and text on MapBox's picture, with the font and colour
+// that SetDrawFont sets.
+#include "display/form_sub.h"
+
+#include "core/draw_styles.h"
+#include "display/palette16.h"
+
+#include "core/error_reporter.h"
+#include "core/fonts.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/point_symbols.h"
+#include "core/tokenizer.h"
+
+#include "commands/current_command.h"
+
+#include <QPainter>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <exception>
+
+void FormSub::SetDrawFont(PictureBox &box, const QString &font, qint16 colour) {
+    drawFontBox_ = &box;
+    savedDrawFont_ = box.font();
+    savedForeColor_ = box.ForeColor;
+    if (font.isEmpty()) return;
+    QString name;
+    qint16 size = 8;
+    bool strikeThru = savedDrawFont_.strikeOut();
+    bool underline = savedDrawFont_.underline();
+    bool italic = savedDrawFont_.italic();
+    bool bold = savedDrawFont_.bold();
+    FontFromText(font, name, size, strikeThru, underline, italic, bold);
+    QFont applied(name);
+    applied.setPointSize(std::max<int>(1, size));
+    applied.setStrikeOut(strikeThru);
+    applied.setUnderline(underline);
+    applied.setItalic(italic);
+    applied.setBold(bold);
+    box.setFont(applied);
+    box.ForeColor = PaletteColor(colour);
+}
+
+void FormSub::RestoreDrawFont() {
+    if (drawFontBox_.isNull()) return;
+    drawFontBox_->setFont(savedDrawFont_);
+    drawFontBox_->ForeColor = savedForeColor_;
+}
+
+namespace {
+
+constexpr qint16 kTextLeft = 8910;
+constexpr qint16 kTextCenter = 8911;
+constexpr qint16 kTextRight = 8912;
+constexpr qint16 kTextTop = 8913;
+constexpr qint16 kTextBottom = 8914;
+
+// The n-th comma-separated item of a coordinate text.
+QString item(const QString &coords, int n) { return GetToken(coords, QStringLiteral(","), n); }
+
+double number(const QString &text) { return leadingNumber(text); }
+
+QPointF point(const QString &x, const QString &y) { return {number(x), number(y)}; }
+
+bool readsAsNumber(const QString &text) {
+    double value = 0;
+    return textToDouble(text, value) == NumberError::None;
+}
+
+// A placement keyword: the English word or the user's language's text.
+bool isWord(const QString &value, const char *english, qint16 textId) {
+    return value == QLatin1String(english) || value == GetText(textId).toUpper();
+}
+
+// The percentage, or nothing, of a value ending in "%".
+bool percentOf(const QString &value, double &percent) {
+    if (!value.endsWith(QLatin1Char('%'))) return false;
+    percent = number(value.left(value.size() - 1));
+    return true;
+}
+
+// One placement coordinate of "Draw Text": `extent` is the picture's width
+// (height), `size` the text's whole width (height).
+double placed(const QString &value, int extent, int size, const char *start, qint16 startText, const char *end,
+              qint16 endText) {
+    double percent = 0;
+    if (percentOf(value, percent)) return percent / 100.0 * extent - size / 2;
+    if (isWord(value, start, startText)) return 0;
+    if (isWord(value, "CENTER", kTextCenter)) return (extent - size) / 2;
+    if (isWord(value, end, endText)) return extent - size;
+    return 0;
+}
+
+// Sets the dash style and pen width of a line style and puts them back at
+// the end of the scope.
+class LineStyleScope {
+public:
+    LineStyleScope(PictureBox &box, qint16 lineStyle) : box_(box), saved_(box.SaveDrawSettings()) {
+        const LineStyleSettings settings = LineStyleRule(lineStyle);
+        box.DrawStyle = settings.drawStyle;
+        box.DrawWidth = settings.drawWidth;
+    }
+    ~LineStyleScope() { box_.RestoreDrawSettings(saved_); }
+    LineStyleScope(const LineStyleScope &) = delete;
+    LineStyleScope &operator=(const LineStyleScope &) = delete;
+
+private:
+    PictureBox &box_;
+    PictureBox::DrawSettings saved_;
+};
+
+}  // namespace
+
+void FormSub::DrawPoints() {
+    AnchorX = item(DrawCoords, 1);
+    AnchorY = item(DrawCoords, 2);
+    if (AnchorX.isEmpty() || AnchorY.isEmpty()) return;
+    const QColor colour = PaletteColor(PointColor);
+    QPainter painter(&MapBox->Picture());
+    DrawPointSymbol(painter, float(number(AnchorX)), float(number(AnchorY)), colour, PointStyle, PointSize);
+    // The parameter text is colour, size, symbol and the coordinates: the
+    // second x is its sixth value. An empty x skips its pair.
+    for (int k = 6;; k += 2) {
+        const QString x = GetOptionValue(k).trimmed();
+        const QString y = GetOptionValue(k + 1).trimmed();
+        if (y.isEmpty()) break;
+        if (!x.isEmpty()) DrawPointSymbol(painter, float(number(x)), float(number(y)), colour, PointStyle, PointSize);
+    }
+    painter.end();
+    MapBox->update();
+}
+
+// The segments of a line or region; the parameter text is colour, style and
+// the coordinates, so the third x is its seventh value.
+bool FormSub::drawSegments(const QString &coords) {
+    if (!coords.isEmpty()) {
+        BoxX1 = item(coords, 1);
+        BoxY1 = item(coords, 2);
+        BoxX2 = item(coords, 3);
+        BoxY2 = item(coords, 4);
+    }
+    if (BoxX1.isEmpty() || BoxY1.isEmpty() || BoxX2.isEmpty() || BoxY2.isEmpty()) return false;
+    RegionFirstX = BoxX1;
+    RegionFirstY = BoxY1;
+    const QColor colour = PaletteColor(LineColor);
+    MapBox->Line(point(BoxX1, BoxY1), point(BoxX2, BoxY2), colour);
+    for (int k = 7;; k += 2) {
+        BoxX1 = BoxX2;
+        BoxY1 = BoxY2;
+        BoxX2 = GetOptionValue(k).trimmed();
+        BoxY2 = GetOptionValue(k + 1).trimmed();
+        if (BoxY2.isEmpty()) break;
+        if (!BoxX2.isEmpty()) MapBox->Line(point(BoxX1, BoxY1), point(BoxX2, BoxY2), colour);
+    }
+    return true;
+}
+
+void FormSub::DrawLine(const QString &coords) {
+    const LineStyleScope style(*MapBox, LineStyle);
+    drawSegments(coords);
+}
+
+void FormSub::DrawRegion(const QString &coords) {
+    const LineStyleScope style(*MapBox, LineStyle);
+    if (drawSegments(coords))
+        MapBox->Line(point(BoxX1, BoxY1), point(RegionFirstX, RegionFirstY), PaletteColor(LineColor));
+}
+
+void FormSub::DrawBox(const QString &coords) {
+    if (!coords.isEmpty()) {
+        BoxX1 = item(coords, 1);
+        BoxY1 = item(coords, 2);
+        BoxX2 = item(coords, 3);
+        BoxY2 = item(coords, 4);
+    }
+    if (BoxX1.isEmpty() || BoxY1.isEmpty() || BoxX2.isEmpty() || BoxY2.isEmpty()) return;
+    const LineStyleScope style(*MapBox, LineStyle);
+    MapBox->FillStyle = FloodStyle;
+    MapBox->FillColor = PaletteColor(FloodColor);
+    MapBox->Box(point(BoxX1, BoxY1), point(BoxX2, BoxY2), PaletteColor(LineColor));
+}
+
+void FormSub::DrawFill(const QString &coords) {
+    if (!coords.isEmpty()) {
+        AnchorX = item(coords, 1);
+        AnchorY = item(coords, 2);
+    }
+    if (AnchorX.isEmpty() || AnchorY.isEmpty()) return;
+    const PictureBox::DrawSettings saved = MapBox->SaveDrawSettings();
+    MapBox->FillColor = PaletteColor(FloodColor);
+    MapBox->FillStyle = FloodStyle;
+    const QPoint at(int(roundHalfEven(number(AnchorX))), int(roundHalfEven(number(AnchorY))));
+    MapBox->FloodFill(at, PaletteColor(LineColor));
+    MapBox->RestoreDrawSettings(saved);
+    MapBox->update();
+}
+
+void FormSub::DrawText(const QString &coords) {
+    const auto restore = qScopeGuard([this] { RestoreDrawFont(); });
+    try {
+        if (!coords.isEmpty()) {
+            AnchorX = item(coords, 1).trimmed().toUpper();
+            AnchorY = item(coords, 2).trimmed().toUpper();
+        }
+        if (AnchorX.isEmpty() || AnchorY.isEmpty()) return;
+        const int W = MapBox->Picture().width();
+        const int H = MapBox->Picture().height();
+        const int w = int(roundHalfEven(MapBox->TextWidth(TextString)));
+        const int h = int(roundHalfEven(MapBox->TextHeight(TextString)));
+        double x = 0;
+        double y = 0;
+        if (readsAsNumber(AnchorX) && readsAsNumber(AnchorY)) {
+            x = number(AnchorX);
+            y = number(AnchorY);
+        } else {
+            x = placed(AnchorX, W, w, "LEFT", kTextLeft, "RIGHT", kTextRight);
+            y = placed(AnchorY, H, h, "TOP", kTextTop, "BOTTOM", kTextBottom);
+        }
+        if (x < 0) x = 0;
+        if (y < 0) y = 0;
+        if (x > W - w) x = W - w;
+        if (y > H - h) y = H - h;
+        MapBox->CurrentX = x;
+        MapBox->CurrentY = y;
+        MapBox->Print(TextString);
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormSub.DrawText"));
+    }
+}
