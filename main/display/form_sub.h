@@ -314,6 +314,24 @@ public:
     // The film of a film window (null elsewhere).
     FilmPlayer *Film() const { return film_; }
 
+    // --- Legends and colour bars ----------------------------------------------
+    // The legends stack downwards in the legend column (LegendLeft,
+    // LegendCursorY), each with its title, word-wrapped to LegendWidth.
+    // "Image": the classes of the colour table ClrName, titled by the image's
+    // name; "Overlay": one swatch in the map's line and fill style, titled by
+    // the name of `mapFile` (MapName when empty).
+    void DrawLegend(const QString &kind, const QString &mapFile = QString());
+    // Prints LegTitle at the picture's print position and empties it.
+    void DrawLegendTitle();
+    // The legend of the class table in TextFont and TextColor: in the legend
+    // column for an empty `coords`, else at two keywords or in a box x1, y1,
+    // x2, y2, wrapping into further columns at the box's bottom.
+    void DrawUserLegend(const QString &coords);
+    // The classes of the colour table ClrName as a bar in the box x1, y1, x2,
+    // y2 of `coords`, framed in TextColor, labelled above (or beside).
+    void DrawColorbar(const QString &coords);
+
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

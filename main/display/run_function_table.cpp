@@ -59,6 +59,8 @@ constexpr qint16 kToolZoomBox = 22;
 constexpr qint16 kToolZoomFeature = 24;
 constexpr qint16 kToolZoomOut = 31;
 constexpr qint16 kToolPan = 32;
+constexpr qint16 kToolLegend = 25;
+constexpr qint16 kToolColourBar = 27;
 
 constexpr qint16 kNoFill = -1;
 
@@ -88,6 +90,15 @@ RunStep mapLoad(FormSub &f, const QString &file, qint16 fillStyle, const char *t
                : RunStep::Stop;
 }
 
+// The legends that a load ends with, when the preference asks for them.
+bool showLegends() { return Preferences.ShowLegends.toUpper() == QLatin1String("Y"); }
+
+// A map without data ends with the legend of its overlay, titled by its file.
+RunStep overlayLegend(FormSub &f, RunStep step, const QString &file) {
+    if (step == RunStep::Done && showLegends()) f.DrawLegend(QStringLiteral("Overlay"), file);
+    return step;
+}
+
 bool textWindow(const FormSub &f) { return !f.MapBox->isVisible() && f.TextBox->isVisible(); }
 
 // --- Loads ---------------------------------------------------------------
@@ -98,6 +109,7 @@ RunStep openImage(FormSub &f, bool retrieve) {
     ImgLoad(*f.MapBox, f.LegendWidth);
     if (retrieve) f.MapBox->show();
     keepWindow(f);
+    if (showLegends()) f.DrawLegend(QStringLiteral("Image"));
     return RunStep::Done;
 }
 
@@ -108,28 +120,31 @@ RunStep openMap(FormSub &f, bool retrieve) {
     f.InitWindowStructure();
     const bool dataMap = !DatField.isEmpty() && !DatName.isEmpty();
     const RunStep step = mapLoad(f, MapName, dataMap ? kNoFill : MapFillStyle, "BNA");
-    if (step != RunStep::Done || !dataMap) return step;
+    if (!dataMap) return overlayLegend(f, step, MapName);
+    if (step != RunStep::Done) return step;
     f.DataShow();
     f.EnableLegendMenu = true;
+    // The class legend in the legend column.
+    if (showLegends()) f.DrawUserLegend(QString());
     return RunStep::Done;
 }
 
 RunStep openVector(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("Vector"), VecName, QStringLiteral("Map"));
     f.InitWindowStructure();
-    return mapLoad(f, VecName, MapFillStyle, "VEC");
+    return overlayLegend(f, mapLoad(f, VecName, MapFillStyle, "VEC"), VecName);
 }
 
 RunStep openGen(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("ArcInfo"), GenName, QStringLiteral("Map"));
     f.InitWindowStructure();
-    return mapLoad(f, GenName, retrieve ? MapFillStyle : kNoFill, "GEN");
+    return overlayLegend(f, mapLoad(f, GenName, retrieve ? MapFillStyle : kNoFill, "GEN"), GenName);
 }
 
 RunStep openShape(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("ArcView"), ShpName, QStringLiteral("Map"));
     f.InitWindowStructure();
-    return mapLoad(f, ShpName, MapFillStyle, "SHP");
+    return overlayLegend(f, mapLoad(f, ShpName, MapFillStyle, "SHP"), ShpName);
 }
 
 RunStep openIdrisi(FormSub &f, bool retrieve) {
@@ -381,6 +396,27 @@ RunStep drawLabels(FormSub &f) {
     return RunStep::Done;
 }
 
+// --- Legends and colour bars ---------------------------------------------------
+
+// The Draw Legend commands: the classes by legend type `type` (or, for "0",
+// from the data map's own colours), then the legend at the coordinates; with
+// fewer than four the legend box is dragged.
+RunStep drawLegend(FormSub &f, const char *type, bool classify) {
+    LegType = QString::fromLatin1(type);
+    f.ClassifyFromLegend = classify;
+    if (coordinateItems() > 3) {
+        f.DataShow();
+        f.DrawUserLegend(DrawCoords);
+    } else {
+        f.SetMouseTool(kPromptBoxStart, kToolLegend, false);
+    }
+    return RunStep::Done;
+}
+
+RunStep drawColourBar(FormSub &f) {
+    return drawOrTool(f, 4, [&f] { f.DrawColorbar(DrawCoords); }, kPromptBoxStart, kToolColourBar);
+}
+
 // --- Map digitizing, batch, options -----------------------------------------
 
 RunStep drawMapTool(FormSub &f, qint16 prompt, qint16 mode) {
@@ -519,6 +555,13 @@ constexpr RunFunctionRow kRows[] = {
     {"View Graph Data Column", [](FormSub &f) { return graphWindow(f, kCaptionGraph); }},
     {"View Graph Histogram", graphHistogram},
     {"File Open Film", openFilm},
+    {"Draw Legend From Existing File", [](FormSub &f) { return drawLegend(f, "0", false); }},
+    {"Draw Legend Equal Intervals", [](FormSub &f) { return drawLegend(f, "1", true); }},
+    {"Draw Legend Unique Values", [](FormSub &f) { return drawLegend(f, "2", true); }},
+    {"Draw Legend Percentiles", [](FormSub &f) { return drawLegend(f, "3", true); }},
+    {"Draw Legend Quartiles", [](FormSub &f) { return drawLegend(f, "4", true); }},
+    {"Draw Legend Logarithmic", [](FormSub &f) { return drawLegend(f, "5", true); }},
+    {"Draw Colorbar", drawColourBar},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 // from their parameter texts, and their replay.
 #include "core/draw_styles.h"
 #include "display/form_sub.h"
+#include "display/mvd5_calls.h"
 #include "display_fixture.h"
 
 #include "core/parameters.h"
@@ -313,6 +314,52 @@ TEST_F(Drawing, ReplayGivesTheSamePicture) {
     ASSERT_EQ(picture().size(), before.size());
     EXPECT_TRUE(picture() == before);
     EXPECT_TRUE(shown_.list.isEmpty());
+}
+
+// "Draw Labels": the values of a data field at the centres of their
+// features, or the engine's feature names without a data table.
+TEST_F(Drawing, LabelsWriteValuesAtTheirFeatures) {
+    // Four unit squares in a row, two units apart.
+    QByteArray bna;
+    for (int k = 0; k < 4; ++k) {
+        const QByteArray x0 = QByteArray::number(2 * k), x1 = QByteArray::number(2 * k + 1);
+        bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 +
+               ",1\r\n" + x0 + ",1\r\n" + x0 + ",0\r\n";
+    }
+    const QString map = writeFile(QStringLiteral("squares.bna"), bna);
+    // C has no value; Z is no feature of the map.
+    const QString data = writeFile(QStringLiteral("values.csv"), "NAME,VAL\r\nA,10\r\nB,30\r\nC,\r\nD,100\r\nZ,5\r\n");
+    run(QStringLiteral("File Open Map"), map + QStringLiteral(",0,0,15,1,,,"));
+    ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const QImage before = picture().copy();
+    const QFont font = form_->MapBox->font();
+
+    run(QStringLiteral("Draw Labels"),
+        map + u',' + data + QStringLiteral(",VAL,DejaVu Sans/10/NoStrikeThru/NoUnderline/NoItalic/NoBold/,9"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(form_->MapBox->font(), font);
+    // Blue text near the centres of A, B and D, none near C, none elsewhere.
+    QList<QRect> near;
+    for (const char *feature : {"A", "B", "C", "D"}) {
+        qint16 x = 0, y = 0;
+        ASSERT_NE(MVD5(GetFileFeatureCenter)(map.toUtf8().constData(), feature, &x, &y), 0) << feature;
+        near.append(QRect(x - 20, y - 10, 41, 21));
+    }
+    EXPECT_GT(count(picture(), kBlue, near[0].left(), near[0].top(), near[0].right(), near[0].bottom()), 0);
+    EXPECT_GT(count(picture(), kBlue, near[1].left(), near[1].top(), near[1].right(), near[1].bottom()), 0);
+    EXPECT_EQ(count(picture(), kBlue, near[2].left(), near[2].top(), near[2].right(), near[2].bottom()), 0);
+    EXPECT_GT(count(picture(), kBlue, near[3].left(), near[3].top(), near[3].right(), near[3].bottom()), 0);
+    int inBoxes = 0;
+    for (const QRect &r : near) inBoxes += count(picture(), kBlue, r.left(), r.top(), r.right(), r.bottom());
+    EXPECT_EQ(count(picture(), kBlue), inBoxes);
+
+    // Without a data table the engine writes the feature names.
+    clear();
+    run(QStringLiteral("File Open Map"), map + QStringLiteral(",0,0,15,1,,,"));
+    ASSERT_TRUE(picture() == before);
+    run(QStringLiteral("Draw Labels"), map + QStringLiteral(",,,,0"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_FALSE(picture() == before);
 }
 
 }  // namespace

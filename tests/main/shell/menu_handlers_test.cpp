@@ -542,3 +542,51 @@ TEST_F(Handlers, HeaderWorkbooksOpenInTheStatisticsViewer) {
     }
     EXPECT_EQ(started.size(), 1u);
 }
+
+// The map drawing commands hand nothing on while the map exists (an empty
+// name counts as existing) and is not to be appended to.
+TEST_F(Handlers, MapDrawingRefusesAnExistingMapUnlessAppending) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString existing = dir.filePath(QStringLiteral("roads.bna"));
+    {
+        QFile file(existing);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\"A\",\"\",1\r\n0,0\r\n");
+    }
+    const QString missing = dir.filePath(QStringLiteral("new.bna"));
+    window("Map");
+    const struct {
+        const char *command;
+        QString map;
+        const char *append;
+        bool refused;
+    } cases[] = {
+        {"Draw Map Line", existing, "N", true},
+        {"Draw Map Line", existing, "y", false},
+        {"Draw Map Line", QString(), "N", true},
+        {"Draw Map Line", QString(), "Y", false},
+        {"Draw Map Line", missing, "N", false},
+        {"Draw Map Region", existing, "no", true},
+        {"Draw Map Point", existing, "N", true},
+        {"Draw Map Point", missing, "N", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.map.toStdString() + " " + c.append);
+        messages.messages.clear();
+        handed.clear();
+        const bool point = QLatin1String(c.command) == QLatin1String("Draw Map Point");
+        typed = point ? std::vector<QString>{c.map, "4", "10", "1", "A", "B", c.append, ""}
+                      : std::vector<QString>{c.map, "4", "0", "A", "B", c.append, ""};
+        EXPECT_TRUE(dispatch(c.command));
+        if (c.refused) {
+            ASSERT_EQ(messages.messages.size(), 1);
+            EXPECT_EQ(messages.messages[0].text, GetText(8605));
+            EXPECT_TRUE(handed.empty());
+        } else {
+            EXPECT_TRUE(messages.messages.isEmpty());
+            ASSERT_EQ(handed.size(), 1u);
+            EXPECT_TRUE(handed[0].startsWith(QStringLiteral("Map:") + c.command)) << handed[0].toStdString();
+        }
+    }
+}

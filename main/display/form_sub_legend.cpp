@@ -1,0 +1,279 @@
+// Legends and colour bars of a child window: the automatic legends of an
+// image and a map overlay in the legend column, the user legend of the
+// class table, their word-wrapped titles, and the colour bar of a colour
+// table. Where things go is legend_layout.h's and colour_bar_layout.h's
+// arithmetic; this file paints what they place into MapBox.
+#include "display/form_sub.h"
+
+#include "display/class_table.h"
+#include "display/colour_bar_layout.h"
+#include "display/legend_layout.h"
+#include "display/mvd_dll.h"
+#include "display/palette16.h"
+
+#include "core/draw_styles.h"
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/parameters.h"
+#include "core/tokenizer.h"
+
+#include <QCoreApplication>
+#include <QScopeGuard>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr qint16 kTextMissing = 7700;
+constexpr qint16 kTextLeft = 8910;
+constexpr qint16 kTextCenter = 8911;
+constexpr qint16 kTextRight = 8912;
+constexpr qint16 kTextTop = 8913;
+constexpr qint16 kTextBottom = 8914;
+constexpr float kMissing = -9999.0f;
+
+void report(const std::exception &e, const char *routine) {
+    ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
+}
+
+QColor colourOf(const engine::ColorTableEntry &e) { return QColor(e.Red, e.Green, e.Blue); }
+
+QString labelOf(const engine::ColorTableEntry &e) { return QString::fromStdString(e.Legend); }
+
+// The classes a table holds: its count, bounded by its entries.
+int classesOf(const engine::ClassTable &table) {
+    return std::clamp<int>(table.NrOfCategories, 0, static_cast<int>(table.entries.size()));
+}
+
+// The fill style and colour of the box, put back when the legend is done
+// (however it ends).
+class KeepFill {
+public:
+    explicit KeepFill(PictureBox &box) : box_(box), style_(box.FillStyle), colour_(box.FillColor) {}
+    ~KeepFill() {
+        box_.FillStyle = style_;
+        box_.FillColor = colour_;
+    }
+    KeepFill(const KeepFill &) = delete;
+    KeepFill &operator=(const KeepFill &) = delete;
+
+private:
+    PictureBox &box_;
+    qint16 style_;
+    QColor colour_;
+};
+
+void printAt(PictureBox &box, QPointF at, const QString &text) {
+    box.CurrentX = at.x();
+    box.CurrentY = at.y();
+    box.Print(text);
+}
+
+}  // namespace
+
+void FormSub::DrawLegendTitle() {
+    try {
+        PictureBox &box = *MapBox;
+        const double indent = LegendLeft + 0.5 * LegendCharWidth;
+        const QStringList lines =
+            WrapLegendTitle(LegTitle, LegendWidth, [&box](const QString &text) { return box.TextWidth(text); });
+        LegTitle.clear();
+        for (const QString &line : lines) {
+            box.Print(line);
+            box.CurrentX = indent;
+        }
+    } catch (const std::exception &e) {
+        report(e, "FormSub.DrawLegendTitle");
+    }
+}
+
+void FormSub::DrawLegend(const QString &kind, const QString &mapFile) {
+    PictureBox &box = *MapBox;
+    const KeepFill keep(box);
+    int rh = LegendRowHeight;
+    const auto end = qScopeGuard([&] {
+        // A blank row below the legend; the title is used up.
+        LegendCursorY = static_cast<qint16>(LegendCursorY + rh);
+        LegTitle.clear();
+        box.update();
+        QCoreApplication::processEvents();
+    });
+    try {
+        const int cw = LegendCharWidth;
+        if (kind == QLatin1String("Image")) {
+            box.FillStyle = kFillSolid;
+            box.DrawStyle = 0;
+            box.DrawWidth = 1;
+            if (!LoadColorTable(ClrName) || ClassTable().entries.empty()) return;
+            const auto cut = qScopeGuard([] { ColorTableClear(); });
+            const engine::ClassTable &table = ClassTable();
+            const int n = classesOf(table);
+            rh = ImageLegendRowHeight(n, PixelOf(box.TextHeight(QStringLiteral("X"))), box.height(), rh);
+            box.CurrentX = LegendLeft + 0.5 * cw;
+            box.CurrentY = LegendCursorY;
+            if (LegTitle.isEmpty()) LegTitle = ParseFileNameFor(QStringLiteral("FILE"), ImgName);
+            DrawLegendTitle();
+            LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+            for (int i = 0; i < n; ++i) {
+                if (LegendCursorY + rh > box.height()) break;
+                const engine::ColorTableEntry &e = table.entries[std::size_t(i)];
+                if (rh == 1) {
+                    // One pixel row a class: the classes form a colour bar.
+                    const QRect strip = PixelBox(LegendLeft + 0.5 * cw, LegendCursorY, LegendLeft + 1.5 * cw,
+                                                 LegendCursorY);
+                    box.FilledBox(strip.topLeft(), strip.bottomRight(), colourOf(e));
+                } else {
+                    const QRect swatch = LegendSwatch(LegendLeft, LegendCursorY, cw, rh);
+                    box.FillColor = colourOf(e);
+                    box.Box(swatch.topLeft(), swatch.bottomRight(), box.ForeColor);
+                    if (!e.Legend.empty()) printAt(box, LegendLabelAt(LegendLeft, LegendCursorY, cw), labelOf(e));
+                }
+                LegendCursorY = static_cast<qint16>(LegendCursorY + rh);
+            }
+        } else if (kind == QLatin1String("Overlay")) {
+            box.FillStyle = MapFillStyle;
+            box.FillColor = PaletteColor(MapFillColor);
+            const LineStyleSettings line = LineStyleRule(MapLineStyle);
+            box.DrawStyle = line.drawStyle;
+            box.DrawWidth = line.drawWidth;
+            const QRect swatch = LegendSwatch(LegendLeft, LegendCursorY, cw, rh);
+            box.Box(swatch.topLeft(), swatch.bottomRight(), PaletteColor(MapLineColor));
+            box.CurrentX = LegendLeft + 2 * cw;
+            box.CurrentY = LegendCursorY;
+            if (LegTitle.isEmpty())
+                LegTitle = ParseFileNameFor(QStringLiteral("FILE"), mapFile.isEmpty() ? MapName : mapFile);
+            DrawLegendTitle();
+            LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+        }
+    } catch (const std::exception &e) {
+        report(e, "FormSub.DrawLegend");
+    }
+}
+
+void FormSub::DrawUserLegend(const QString &coords) {
+    PictureBox &box = *MapBox;
+    if (LegTitle.isEmpty()) {
+        if (SubWinType == QLatin1String("Map"))
+            LegTitle = DatField;
+        else if (SubWinType == QLatin1String("Image"))
+            LegTitle = ParseFileNameFor(QStringLiteral("FILE"), ImgName);
+    }
+    const KeepFill keep(box);
+    box.DrawStyle = 0;
+    box.DrawWidth = 1;
+    box.FillStyle = kFillSolid;
+    SetDrawFont(box, TextFont, TextColor);
+    const auto end = qScopeGuard([&] {
+        RestoreDrawFont();
+        LegendCursorY = static_cast<qint16>(LegendCursorY + LegendRowHeight);
+        LegTitle.clear();
+        box.update();
+        QCoreApplication::processEvents();
+    });
+    try {
+        // Rows are as high as "W" is wide.
+        const int w = PixelOf(box.TextWidth(QStringLiteral("W")));
+        LegendRowHeight = LegendCharWidth = static_cast<qint16>(w);
+        const int cw = w;
+        const int rh = w;
+        engine::ClassTable &table = ClassTable();
+        const int N = table.NrOfCategories;
+        const PlaceWords words{GetText(kTextLeft), GetText(kTextCenter), GetText(kTextRight), GetText(kTextTop),
+                               GetText(kTextBottom)};
+        const UserLegendPlace place = PlaceUserLegend(coords, box.width(), box.height(), cw, rh, N, words);
+        int bottom = box.height();
+        if (place.placed) {
+            AnchorX = place.anchorX;
+            AnchorY = place.anchorY;
+            LegendLeft = static_cast<qint16>(place.left);
+            LegendCursorY = static_cast<qint16>(place.top);
+            bottom = place.bottom;
+        }
+        int n = N;
+        if (DataValueMissing) {
+            n = N + 1;
+            // A table read from a colour-table file has no Missing entry.
+            if (N >= 0 && static_cast<int>(table.entries.size()) < N + 1) {
+                table.entries.resize(std::size_t(N + 1));
+                engine::ColorTableEntry &missing = table.entries[std::size_t(N)];
+                missing.From = missing.To = kMissing;
+                missing.Red = missing.Green = missing.Blue = 255;
+                missing.Legend = GetText(kTextMissing).toStdString();
+            }
+        }
+        n = std::min(n, static_cast<int>(table.entries.size()));
+        box.CurrentX = LegendLeft + 0.5 * cw;
+        box.CurrentY = LegendCursorY;
+        DrawLegendTitle();
+        LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+        LegendRowFlow flow(LegendLeft, LegendCursorY, bottom, cw, rh);
+        const QColor outline = PaletteColor(MapLineColor);
+        for (int i = 0; i < n; ++i) {
+            const engine::ColorTableEntry &e = table.entries[std::size_t(i)];
+            const QRect swatch = LegendSwatch(flow.left(), flow.y(), cw, rh);
+            box.FillColor = colourOf(e);
+            box.Box(swatch.topLeft(), swatch.bottomRight(), outline);
+            const QString label = labelOf(e);
+            if (!label.isEmpty() && rh > 1) printAt(box, LegendLabelAt(flow.left(), flow.y(), cw), label);
+            flow.next(PixelOf(box.TextWidth(label)));
+            LegendLeft = static_cast<qint16>(flow.left());
+            LegendCursorY = static_cast<qint16>(flow.y());
+        }
+    } catch (const std::exception &e) {
+        report(e, "FormSub.DrawUserLegend");
+    }
+}
+
+void FormSub::DrawColorbar(const QString &coords) {
+    PictureBox &box = *MapBox;
+    const KeepFill keep(box);
+    bool fontSet = false;
+    const auto end = qScopeGuard([&] {
+        if (fontSet) RestoreDrawFont();
+        LegendCursorY = static_cast<qint16>(LegendCursorY + LegendRowHeight);
+        LegTitle.clear();
+        box.update();
+        QCoreApplication::processEvents();
+    });
+    try {
+        ColourBarBox bar;
+        bar.x1 = wholeNumber16(GetToken(coords, QString(), 1));
+        bar.y1 = wholeNumber16(GetToken(coords, QString(), 2));
+        bar.x2 = wholeNumber16(GetToken(coords, QString(), 3));
+        bar.y2 = wholeNumber16(GetToken(coords, QString(), 4));
+        bar.imageMin = ColorTableImageMin;
+        bar.imageMax = ColorTableImageMax;
+        LegendLeft = static_cast<qint16>(bar.x1);
+        LegendCursorY = static_cast<qint16>(bar.y1);
+        if (!LoadColorTable(ClrName) || ClassTable().entries.empty()) return;
+        const auto cut = qScopeGuard([] { ColorTableClear(); });
+        const engine::ClassTable &table = ClassTable();
+        // The frame, outlined in the text colour.
+        box.FillStyle = kFillTransparent;
+        box.Box(QPointF(bar.x1, bar.y1), QPointF(bar.x2, bar.y2), PaletteColor(TextColor));
+        const ColourBarLayout layout = LayOutColourBar(table, table.NrOfCategories, bar);
+        SetDrawFont(box, TextFont, TextColor);
+        fontSet = true;
+        LegendRowHeight = static_cast<qint16>(PixelOf(box.TextHeight(QStringLiteral("X"))));
+        if (layout.horizontal)
+            LegendLeft = static_cast<qint16>(layout.barStart);
+        else
+            LegendCursorY = static_cast<qint16>(layout.barStart);
+        const int widthOfX = PixelOf(box.TextWidth(QStringLiteral("X")));
+        for (const ColourBarCell &cell : layout.cells) {
+            const engine::ColorTableEntry &e = table.entries[std::size_t(cell.entry)];
+            box.FilledBox(cell.cell.topLeft(), cell.cell.bottomRight(), colourOf(e));
+            if (e.Legend.empty()) continue;
+            const QString label = labelOf(e);
+            printAt(box,
+                    ColourBarLabelAt(layout, cell, bar, box.TextWidth(label), box.TextHeight(label), LegendRowHeight,
+                                     widthOfX),
+                    label);
+        }
+    } catch (const std::exception &e) {
+        report(e, "FormSub.DrawColorbar");
+    }
+}

@@ -1,0 +1,373 @@
+// Legends and colour bars in child windows, as the executor draws them:
+// the user legend of a data map, the automatic image and overlay legends,
+// the one-pixel strip of a long colour table, the colour bar across and
+// down a box, and their failures. Text is checked against the same text
+// printed by a picture of its own in the same font at the expected place.
+#include "display/class_table.h"
+#include "display/colour_bar_layout.h"
+#include "display/form_sub.h"
+#include "display/legend_layout.h"
+#include "display/mvd_dll.h"
+#include "display/palette16.h"
+#include "display_fixture.h"
+
+#include "core/parameters.h"
+#include "core/status_panels.h"
+
+#include <QCoreApplication>
+#include <QMdiArea>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr QRgb kWhite = 0xFFFFFFFF;
+constexpr QRgb kBlack = 0xFF000000;
+
+class Legends : public DisplayFixture {
+protected:
+    void SetUp() override {
+        DisplayFixture::SetUp();
+        Preferences.ShowLegends = QStringLiteral("N");
+        Preferences.SubWinX1 = Preferences.SubWinY1 = Preferences.SubWinX2 = Preferences.SubWinY2 = 0;
+        ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
+        area_ = std::make_unique<QMdiArea>();
+        area_->resize(900, 700);
+        area_->show();
+        seams_.replace(statusPanels,
+                       {[this](const QString &key, const QString &text) {
+                            if (key == kPanelNotify) notify_ = text;
+                        },
+                        [](const QString &, bool) {}});
+        // Five unit squares in a row, two units apart: A to D valued 0, 30,
+        // 70 and 100, E with an empty cell.
+        QByteArray bna;
+        for (int k = 0; k < 5; ++k) {
+            const QByteArray x0 = QByteArray::number(2 * k), x1 = QByteArray::number(2 * k + 1);
+            bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 +
+                   ",1\r\n" + x0 + ",1\r\n" + x0 + ",0\r\n";
+        }
+        map_ = writeFile(QStringLiteral("squares.bna"), bna);
+        data_ = writeFile(QStringLiteral("values.csv"), "NAME,VAL\r\na,0\r\nB,30\r\nC,70\r\nD,100\r\nE,\r\n");
+        quarters_ = writeFile(QStringLiteral("quarters.clr"),
+                              "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
+                              "0\t63\t255\t0\t0\tlow\r\n"
+                              "64\t127\t0\t255\t0\tmid\r\n"
+                              "128\t191\t0\t0\t255\thigh\r\n"
+                              "192\t255\t255\t255\t0\ttop\r\n");
+    }
+    void TearDown() override {
+        seams_.reset();
+        for (FormSub *f : forms_) delete f;
+        area_.reset();
+        ClassTable() = {};
+        DataValueMissing = false;
+    }
+
+    FormSub *newWindow(const QSize &client = QSize(400, 300)) {
+        auto *form = new FormSub(&host_);
+        form->setAttribute(Qt::WA_DeleteOnClose, false);
+        area_->addSubWindow(form);
+        form->SetClientSize(client);
+        form->ChangeWindowID(qint16(forms_.size() + 1));
+        form->show();
+        area_->setActiveSubWindow(form);
+        QCoreApplication::processEvents();
+        forms_.append(form);
+        return form;
+    }
+
+    static void run(FormSub *form, const QString &name, const QString &parameters = QString()) {
+        CurrentFunction = name;
+        CurrentParameters = parameters;
+        form->LabelBox(name + u',' + parameters);
+    }
+
+    // A map window with the data map of VAL.
+    FormSub *dataMap(const QString &colours = QString(), const QSize &client = QSize(400, 300)) {
+        FormSub *form = newWindow(client);
+        run(form, QStringLiteral("File Open Map"),
+            map_ + QStringLiteral(",0,0,15,0,") + data_ + QStringLiteral(",VAL,") + colours);
+        return form;
+    }
+
+    // True when `text`, printed in the picture's font and `colour` with its
+    // top left at `at`, gives the pixels that the window's picture holds
+    // there.
+    static ::testing::AssertionResult printedAt(FormSub *form, const QString &text, QPointF at,
+                                                const QColor &colour = Qt::black) {
+        PictureBox expected;
+        expected.setFont(form->MapBox->font());
+        expected.resize(form->MapBox->size());
+        expected.ForeColor = colour;
+        expected.CurrentX = at.x();
+        expected.CurrentY = at.y();
+        expected.Print(text);
+        const QRect area = QRect(at.toPoint(), QSize(int(std::ceil(expected.TextWidth(text))) + 1,
+                                                     int(std::ceil(expected.TextHeight(text)))))
+                               .intersected(form->MapBox->rect());
+        const QImage &want = expected.Picture();
+        const QImage &have = form->MapBox->Picture();
+        int inked = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (want.pixel(x, y) != kWhite) ++inked;
+                if (want.pixel(x, y) != have.pixel(x, y))
+                    return ::testing::AssertionFailure() << '"' << qPrintable(text) << "\" differs at " << x << ','
+                                                         << y;
+            }
+        if (inked == 0) return ::testing::AssertionFailure() << '"' << qPrintable(text) << "\" printed nothing";
+        return ::testing::AssertionSuccess();
+    }
+
+    // The top of the first row under a title of `lines` lines printed from y.
+    static int rowsFrom(FormSub *form, double y, int lines) {
+        return PixelOf(y + lines * form->MapBox->TextHeight(QStringLiteral("X")));
+    }
+
+    static QRgb at(FormSub *form, QPoint p) { return form->MapBox->Picture().pixel(p); }
+    static QRgb rgb(int r, int g, int b) { return qRgb(r, g, b); }
+
+    RecordingHost host_;
+    ShownMessages shown_;
+    std::unique_ptr<QMdiArea> area_;
+    QList<FormSub *> forms_;
+    QString notify_;
+    QString map_, data_, quarters_;
+};
+
+}  // namespace
+
+TEST_F(Legends, EqualIntervalsOfADataMapListTheirClassesUnderTheTitle) {
+    FormSub *form = dataMap();
+    const QRect box(250, 150, 150, 150);
+    // The legend's corner of the picture is empty before the legend.
+    for (int y = box.top(); y < 300; y += 7)
+        for (int x = box.left(); x < 400; x += 7) ASSERT_EQ(at(form, QPoint(x, y)), kWhite) << x << ',' << y;
+    // Four classes, no data limits, scheme 3, full range, the picture's font.
+    run(form, QStringLiteral("Draw Legend Equal Intervals"), QStringLiteral("4,,,3,1,,0,250,150,399,299"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const int cw = form->LegendCharWidth;
+    const int rh = form->LegendRowHeight;
+    EXPECT_EQ(cw, PixelOf(form->MapBox->TextWidth(QStringLiteral("W"))));
+    EXPECT_EQ(rh, cw);
+    EXPECT_TRUE(printedAt(form, QStringLiteral("VAL"), QPointF(250 + 0.5 * cw, 150)));
+    // Without a legend column the title's column is 0 wide: its word stands
+    // on a line of its own, an empty line after it.
+    ASSERT_EQ(form->LegendWidth, 0);
+    const int rowTop = rowsFrom(form, 150, 2);
+    const QRgb swatches[] = {rgb(127, 0, 0), rgb(212, 171, 0), rgb(255, 255, 0), rgb(84, 170, 0)};
+    const char *labels[] = {" 0 to 25", "25 to 50", "50 to 75", "75 to 100"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const int top = rowTop + i * rh;
+        const QRect swatch = LegendSwatch(250, top, cw, rh);
+        EXPECT_EQ(at(form, swatch.center()), swatches[i]);
+        EXPECT_EQ(at(form, swatch.topLeft()), kBlack);  // outlined in MapLineColor 0
+        EXPECT_EQ(at(form, swatch.bottomRight()), kBlack);
+        EXPECT_EQ(at(form, swatch.bottomRight() + QPoint(1, 1)), kWhite);
+        EXPECT_TRUE(printedAt(form, QString::fromLatin1(labels[i]), LegendLabelAt(250, top, cw)));
+    }
+    // The missing value of E adds the white Missing row.
+    const QRect missing = LegendSwatch(250, rowTop + 4 * rh, cw, rh);
+    EXPECT_EQ(at(form, missing.center()), kWhite);
+    EXPECT_EQ(at(form, missing.topLeft()), kBlack);
+    EXPECT_TRUE(printedAt(form, QStringLiteral("Missing"), LegendLabelAt(250, rowTop + 4 * rh, cw)));
+    EXPECT_TRUE(LegTitle.isEmpty());
+    EXPECT_EQ(form->AnchorX, QStringLiteral("250"));
+    // The same picture again from the command list.
+    const QImage drawn = form->MapBox->Picture().copy();
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_EQ(form->MapBox->Picture(), drawn);
+}
+
+TEST_F(Legends, AColourTableFileWithMissingDataEndsInAWhiteMissingRow) {
+    // The table of the file has no Missing entry; the legend adds one.
+    FormSub *form = dataMap(quarters_);
+    LegTitle = QStringLiteral("Rain");
+    run(form, QStringLiteral("Draw Legend From Existing File"), quarters_ + QStringLiteral(",,0,0,0,200,0"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const int cw = form->LegendCharWidth;
+    const int rowTop = rowsFrom(form, 0, 2);
+    const QRgb colours[] = {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 0), kWhite};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(at(form, LegendSwatch(0, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
+    EXPECT_TRUE(printedAt(form, QStringLiteral("Missing"), LegendLabelAt(0, rowTop + 4 * cw, cw)));
+    EXPECT_EQ(ClassTable().entries.size(), 5u);
+    EXPECT_EQ(ClassTable().entries.back().From, -9999.0f);
+}
+
+TEST_F(Legends, RowsPastTheBoxBottomWrapIntoASecondColumn) {
+    FormSub *form = dataMap(quarters_);
+    LegTitle = QStringLiteral("T");
+    // A box two rows high under the title: two rows a column.
+    const int cw = PixelOf(form->MapBox->TextWidth(QStringLiteral("W")));
+    const int rowTop = rowsFrom(form, 20, 2);
+    const int bottom = rowTop + 3 * cw - 1;
+    run(form, QStringLiteral("Draw Legend From Existing File"),
+        quarters_ + QStringLiteral(",,0,20,20,200,%1").arg(bottom));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(at(form, LegendSwatch(20, rowTop, cw, cw).center()), rgb(255, 0, 0));
+    EXPECT_EQ(at(form, LegendSwatch(20, rowTop + cw, cw, cw).center()), rgb(0, 255, 0));
+    const int widest = std::max(PixelOf(form->MapBox->TextWidth(QStringLiteral("low"))),
+                                PixelOf(form->MapBox->TextWidth(QStringLiteral("mid"))));
+    const int second = PixelOf(20 + widest + 2.5 * cw);
+    EXPECT_EQ(at(form, LegendSwatch(second, rowTop, cw, cw).center()), rgb(0, 0, 255));
+    EXPECT_TRUE(printedAt(form, QStringLiteral("high"), LegendLabelAt(second, rowTop, cw)));
+    EXPECT_EQ(at(form, LegendSwatch(second, rowTop + cw, cw, cw).center()), rgb(255, 255, 0));
+}
+
+TEST_F(Legends, ImagesListTheirColourTableInTheLegendColumn) {
+    Preferences.ShowLegends = QStringLiteral("Y");
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    ASSERT_GT(form->LegendWidth, 0);
+    const int left = form->LegendLeft;
+    const int cw = form->LegendCharWidth;
+    const int rh = form->LegendRowHeight;
+    EXPECT_EQ(left, 400 - form->LegendWidth);
+    EXPECT_TRUE(printedAt(form, QStringLiteral("four"), QPointF(left + 0.5 * cw, 0)));
+    const int rowTop = rowsFrom(form, 0, 1);
+    EXPECT_EQ(at(form, LegendSwatch(left, rowTop, cw, rh).center()), rgb(255, 0, 0));
+    EXPECT_EQ(at(form, LegendSwatch(left, rowTop, cw, rh).topLeft()), kBlack);
+    EXPECT_TRUE(printedAt(form, QStringLiteral("low"), LegendLabelAt(left, rowTop, cw)));
+    EXPECT_EQ(at(form, LegendSwatch(left, rowTop + rh, cw, rh).center()), rgb(0, 0, 255));
+    EXPECT_TRUE(printedAt(form, QStringLiteral("high"), LegendLabelAt(left, rowTop + rh, cw)));
+    // The class table is cut back; the next legend goes a blank row lower.
+    EXPECT_EQ(ClassTable().entries.size(), 1u);
+    EXPECT_EQ(form->LegendCursorY, rowTop + 3 * rh);
+
+    // A map overlay in the same window: its swatch one blank row below.
+    MapLineColor = 12;
+    MapFillColor = 14;
+    MapFillStyle = 0;
+    run(form, QStringLiteral("File Retrieve Map"), map_ + QStringLiteral(",12,0,14,0"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const QRect swatch = LegendSwatch(left, rowTop + 3 * rh, cw, rh);
+    EXPECT_EQ(at(form, swatch.center()), rgb(255, 255, 0));
+    EXPECT_EQ(at(form, swatch.topLeft()), rgb(255, 0, 0));
+    EXPECT_TRUE(printedAt(form, QStringLiteral("squares"), LegendLabelAt(left, rowTop + 3 * rh, cw)));
+}
+
+TEST_F(Legends, AColourTableOf256ClassesBecomesAOnePixelStrip) {
+    QByteArray clr = "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n";
+    for (int i = 0; i < 256; ++i)
+        clr += QByteArray::number(i) + '\t' + QByteArray::number(i) + '\t' + QByteArray::number(i) + "\t" +
+               QByteArray::number(255 - i) + "\t7\tclass\r\n";
+    const QString table = writeFile(QStringLiteral("ramp.clr"), clr);
+    Preferences.ShowLegends = QStringLiteral("Y");
+    // All 256 rows fit 300 pixels under the title; 200 pixels cut them off.
+    for (const int height : {300, 200}) {
+        SCOPED_TRACE(height);
+        FormSub *form = newWindow(QSize(400, height));
+        LegTitle = QStringLiteral("Ramp");
+        run(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table);
+        EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+        const int left = form->LegendLeft;
+        const int cw = form->LegendCharWidth;
+        const int top = rowsFrom(form, 0, 1);
+        const int x1 = PixelOf(left + 0.5 * cw);
+        const int x2 = PixelOf(left + 1.5 * cw);
+        // One row a class, from under the title down to the last class or
+        // the bottom of the picture.
+        for (int y = top; y < height; ++y) {
+            const int i = y - top;
+            const QRgb want = i < 256 ? rgb(i, 255 - i, 7) : kWhite;
+            ASSERT_EQ(at(form, QPoint(x1, y)), want) << y;
+            ASSERT_EQ(at(form, QPoint(x2, y)), want) << y;
+            // No labels in a strip.
+            ASSERT_EQ(at(form, QPoint(left + 2 * cw + 2, y)), kWhite) << y;
+        }
+        EXPECT_EQ(at(form, QPoint(x1 - 1, top + 5)), kWhite);
+        EXPECT_EQ(at(form, QPoint(x2 + 1, top + 5)), kWhite);
+    }
+}
+
+TEST_F(Legends, ColourBarsAcrossAWideBox) {
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("File New Bitmap"));
+    // Frame in palette colour 4, labels in the picture's font.
+    run(form, QStringLiteral("Draw Colorbar"), quarters_ + QStringLiteral(",,4,0,255,10,40,266,60"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const QRgb frame = PaletteColor(4).rgb();
+    EXPECT_EQ(at(form, QPoint(10, 40)), frame);
+    EXPECT_EQ(at(form, QPoint(266, 60)), frame);
+    EXPECT_EQ(at(form, QPoint(138, 40)), frame);
+    EXPECT_EQ(at(form, QPoint(10, 50)), frame);
+    // Cells end 62.75, 126.5, 190.25 and 254 pixels from x = 11.
+    const struct {
+        int first, last;
+        QRgb colour;
+    } cells[] = {{11, 74, rgb(255, 0, 0)}, {75, 138, rgb(0, 255, 0)}, {139, 201, rgb(0, 0, 255)},
+                 {202, 265, rgb(255, 255, 0)}};
+    for (const auto &c : cells) {
+        for (const int y : {41, 50, 59}) {
+            EXPECT_EQ(at(form, QPoint(c.first, y)), c.colour) << c.first;
+            EXPECT_EQ(at(form, QPoint(c.last, y)), c.colour) << c.last;
+        }
+    }
+    // Labels centred above their cells.
+    const int rh = PixelOf(form->MapBox->TextHeight(QStringLiteral("X")));
+    const char *labels[] = {"low", "mid", "high", "top"};
+    const double ends[] = {62.75, 126.5, 190.25, 254};
+    double start = 0;
+    for (int i = 0; i < 4; ++i) {
+        const QString label = QString::fromLatin1(labels[i]);
+        const double middle = 11 + (start + ends[i]) / 2;
+        EXPECT_TRUE(printedAt(form, label, QPointF(middle - form->MapBox->TextWidth(label) / 2, 40 - rh)));
+        start = ends[i] + 1;
+    }
+    // The same picture again from the command list.
+    const QImage drawn = form->MapBox->Picture().copy();
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_EQ(form->MapBox->Picture(), drawn);
+}
+
+TEST_F(Legends, ColourBarsDownATallBox) {
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("File New Bitmap"));
+    run(form, QStringLiteral("Draw Colorbar"), quarters_ + QStringLiteral(",,0,0,255,10,10,40,266"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(at(form, QPoint(25, 11)), rgb(255, 0, 0));
+    EXPECT_EQ(at(form, QPoint(25, 74)), rgb(255, 0, 0));
+    EXPECT_EQ(at(form, QPoint(25, 75)), rgb(0, 255, 0));
+    EXPECT_EQ(at(form, QPoint(25, 265)), rgb(255, 255, 0));
+    EXPECT_EQ(at(form, QPoint(10, 100)), kBlack);  // the frame
+    const double widthOfX = PixelOf(form->MapBox->TextWidth(QStringLiteral("X")));
+    const QString low = QStringLiteral("low");
+    EXPECT_TRUE(printedAt(form, low,
+                          QPointF(40 + widthOfX / 2, 11 + 62.75 / 2 - form->MapBox->TextHeight(low) / 2)));
+}
+
+TEST_F(Legends, ColourBarsReportBoundsOutsideTheClassRange) {
+    const QString bad = writeFile(QStringLiteral("bad.clr"),
+                                  "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t300\t255\t0\t0\twide\r\n");
+    FormSub *form = newWindow();
+    run(form, QStringLiteral("File New Bitmap"));
+    run(form, QStringLiteral("Draw Colorbar"), bad + QStringLiteral(",,0,0,255,10,40,266,60"));
+    ASSERT_EQ(shown_.list.size(), 1);
+    EXPECT_TRUE(shown_.list[0].text.contains(QLatin1String("FormSub.DrawColorbar")));
+    // The settings of the picture are as they were.
+    EXPECT_EQ(form->MapBox->FillStyle, 1);
+    // A shown minimum above every class.
+    shown_.list.clear();
+    run(form, QStringLiteral("Draw Colorbar"), quarters_ + QStringLiteral(",,0,256,255,10,40,266,60"));
+    ASSERT_EQ(shown_.list.size(), 1);
+    EXPECT_TRUE(shown_.list[0].text.contains(QLatin1String("FormSub.DrawColorbar")));
+}
+
+TEST_F(Legends, TooFewCoordinatesSetTheMouseTool) {
+    FormSub *form = dataMap();
+    run(form, QStringLiteral("Draw Legend Quartiles"), QStringLiteral(",,3,1,,0,10,10"));
+    EXPECT_EQ(form->MouseMode, 25);
+    EXPECT_EQ(notify_, GetText(8803));
+    EXPECT_EQ(LegType, QStringLiteral("4"));
+    EXPECT_TRUE(form->CoordList.isEmpty());
+    run(form, QStringLiteral("Draw Colorbar"), quarters_ + QStringLiteral(",,0,0,255"));
+    EXPECT_EQ(form->MouseMode, 27);
+    run(form, QStringLiteral("Draw Legend From Existing File"), quarters_ + QStringLiteral(",,0"));
+    EXPECT_EQ(LegType, QStringLiteral("0"));
+    EXPECT_EQ(form->MouseMode, 25);
+}
