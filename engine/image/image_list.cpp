@@ -1,5 +1,6 @@
 #include "image_list.h"
 
+#include <cstdio>
 #include <string>
 
 #include "common/engine_error.h"
@@ -9,16 +10,27 @@
 namespace engine {
 namespace {
 
-// Reads the next line of the list file; counts the lines and refuses a
-// 256th. A line longer than 255 characters is refused too: cut, it would
-// name another image (or none), and the series would read the wrong file.
+// A line is cut to its first 255 characters and the rest of it passed
+// over. A line that has not ended this far on is no line of a text file (a
+// device, a file without line breaks): refused rather than read for ever.
+constexpr std::size_t kMaxPassedOver = std::size_t(1) << 16;
+
+// Reads the next line of the list file; counts the lines read.
 bool next_line(TextFile &file, std::size_t &lines_read, std::string &line) {
     if (file.eof()) return false;
     const TextFile::Line read = file.read_line_within(line, kMaxShortText);
     if (read == TextFile::Line::kEnd) return false;
-    if (++lines_read > kMaxListLines) throw RangeError("Range check error");
-    if (read == TextFile::Line::kTooLong)
-        throw RangeError("Line " + std::to_string(lines_read) + " of the list file is longer than 255 characters");
+    ++lines_read;
+    if (read == TextFile::Line::kTooLong) {
+        line.resize(kMaxShortText);
+        std::size_t passed = 0;
+        int c = 0;
+        while ((c = file.read_char()) != EOF && c != '\n') {
+            if (++passed > kMaxPassedOver)
+                throw RangeError("Line " + std::to_string(lines_read) + " of the list file does not end within " +
+                                 std::to_string(kMaxPassedOver) + " characters");
+        }
+    }
     return true;
 }
 
@@ -56,10 +68,10 @@ const std::string &file_list::list_next() {
 
 bool read_list_file(file_list &list, TextFile &file) {
     std::size_t lines_read = 0;
-    int32_t n = 0;
+    int32_t n = 0;  // the entry's number: a header line is not counted
     std::string line;
     while (next_line(file, lines_read, line)) {
-        ++n;
+        if (static_cast<std::size_t>(++n) > kMaxListLines) throw RangeError("Range check error");
         bool split = line.find(',') != std::string::npos;
         if (split && n == 1 && !file.eof()) next_line(file, lines_read, line);  // a header line
         if (!split) {

@@ -6,7 +6,7 @@
 // name" (text after a second comma is ignored); a first line with a comma
 // that is not the only line is a header and is skipped, and the line after
 // it is always split so. A line without a comma is a file name as it
-// stands, labelled with its line number.
+// stands, labelled with its entry number (1, 2, ...; the header has none).
 #pragma once
 
 #include <cstdint>
@@ -17,7 +17,7 @@
 
 namespace engine {
 
-constexpr std::size_t kMaxListLines = 255;
+constexpr std::size_t kMaxListLines = 255;  // entries of a list file
 constexpr std::size_t kMaxListLabel = 80;
 
 struct list_entry {
@@ -54,9 +54,9 @@ private:
 };
 
 // Reads the open text file from its position to its end, one entry per
-// line; true. A 256th line, or a line longer than 255 characters, raises
-// RangeError (the line is read no further than that); a failed read
-// IoError.
+// line, each line cut to its first 255 characters; true. A 256th entry (a
+// header line does not count) raises RangeError, the entries before it
+// kept; a failed read IoError.
 bool read_list_file(file_list &list, TextFile &file);
 
 // Opens the named list file, reads it as above and closes it. False with

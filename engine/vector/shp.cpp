@@ -98,13 +98,13 @@ int64_t bytes_left(std::FILE *f) {
     return st.st_size - at;
 }
 
-// Reads and decodes the content of one record; on failure `record` holds
-// the record's type when at least that could be read.
-ContentRead read_content(std::FILE *f, int32_t content_length, ShapeRecord &record) {
+// Reads and decodes the content of one record, `left` bytes of the file
+// being still unread (-1: unknown); on failure `record` holds the record's
+// type when at least that could be read.
+ContentRead read_content(std::FILE *f, int32_t content_length, int64_t left, ShapeRecord &record) {
     record = ShapeRecord{};
     record.shape_type = -1;
     const int64_t bytes = 2 * static_cast<int64_t>(content_length);
-    const int64_t left = bytes_left(f);
     if (bytes < 0 || left < 0) return ContentRead::Failed;
     if (bytes > left) {
         uint8_t type[4];
@@ -252,7 +252,7 @@ bool ReadShapeRecordHeader(BinaryFile &file, int32_t &number, int32_t &content_l
 }
 
 bool ReadShapeRecord(BinaryFile &file, int32_t content_length, ShapeRecord &record) {
-    const ContentRead read = read_content(file.handle(), content_length, record);
+    const ContentRead read = read_content(file.handle(), content_length, bytes_left(file.handle()), record);
     if (read == ContentRead::Ok) return true;
     const TypeNames names = read_names(record.shape_type);
     if (read == ContentRead::NoMemory)
@@ -314,9 +314,14 @@ VectorMap read_shape_map(const std::string &file_name) {
         map.error = "Error reading shape file header of " + file_name;
         return map;
     }
+    // The file's size once, and the place read up to counted here: asking
+    // the system for both at every record costs more than reading it.
+    struct stat st {};
+    const int64_t size = ::fstat(::fileno(f.get()), &st) == 0 ? int64_t(st.st_size) : -1;
+    int64_t at = static_cast<int64_t>(kShapeHeaderSize);
     try {
         for (int64_t k = 1;; ++k) {
-            const int64_t left = bytes_left(f.get());
+            const int64_t left = size < 0 ? -1 : size - at;
             if (left == 0) break;
             int32_t number = 0, content_length = 0;
             if (left < 0 || !read_record_header(f.get(), number, content_length)) {
@@ -328,8 +333,10 @@ VectorMap read_shape_map(const std::string &file_name) {
                             std::to_string(k) + " ) in shape file " + file_name;
                 break;
             }
+            at += static_cast<int64_t>(kShapeRecordHeaderSize);
             ShapeRecord record;
-            const ContentRead read = read_content(f.get(), content_length, record);
+            const ContentRead read = read_content(f.get(), content_length, size - at, record);
+            at += 2 * static_cast<int64_t>(content_length);
             if (read != ContentRead::Ok) {
                 map.error = std::string(read == ContentRead::NoMemory ? "Not enough memory for shape record"
                                                                       : read_names(record.shape_type).message) +

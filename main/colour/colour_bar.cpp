@@ -34,8 +34,8 @@ qint16 widthOf(double twips) {
 
 }  // namespace
 
-std::vector<qint16> ComputeBarWidths(const std::vector<double> &toValues, const Calibration &calibration,
-                                     int barWidth, int separator) {
+std::vector<qint16> ComputeBarWidths(const std::vector<double> &toValues, const Calibration &calibration, int barWidth,
+                                     int separator) {
     const double unit = roundHalfEven(double(barWidth) / kPixelClasses);
     std::vector<qint16> widths;
     widths.reserve(toValues.size());

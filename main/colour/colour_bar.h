@@ -31,8 +31,8 @@ constexpr int kMostDraggableClasses = 25;
 // class ends at that unit times the class position of its To, the first
 // starting at the bar's left edge. A width under 10 twips becomes 100.
 // Throws EditorError("Overflow") when a width does not fit 16 bits.
-std::vector<qint16> ComputeBarWidths(const std::vector<double> &toValues, const Calibration &calibration,
-                                     int barWidth, int separator = 0);
+std::vector<qint16> ComputeBarWidths(const std::vector<double> &toValues, const Calibration &calibration, int barWidth,
+                                     int separator = 0);
 
 // The calibrated value at `position` twips of a bar `barWidth` wide.
 double BarPositionToValue(double position, int barWidth, const Calibration &calibration);
@@ -57,7 +57,7 @@ struct HistogramPlot {
     qint16 errorText = 0;
     std::vector<QRectF> bars;
 };
-HistogramPlot PlanHistogram(const Histogram &counts, double innerWidth, double innerHeight,
-                            double lastLabelWidth, double textHeight);
+HistogramPlot PlanHistogram(const Histogram &counts, double innerWidth, double innerHeight, double lastLabelWidth,
+                            double textHeight);
 
 }  // namespace colour

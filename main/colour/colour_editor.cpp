@@ -1,6 +1,7 @@
 #include "colour/colour_editor.h"
 
 #include "colour/colour_ramps.h"
+#include "colour/editor_questions.h"
 #include "colour/editor_seams.h"
 #include "commands/browse_field.h"
 #include "commands/colour_table_options.h"
@@ -26,20 +27,7 @@ namespace colour {
 
 namespace {
 
-constexpr qint16 kTextTitle = 7411;
-constexpr qint16 kTextNew = 6401;
-constexpr qint16 kTextSaveAs = 5101;
-constexpr qint16 kTextHeaderFrom = 7600;  // to 7604, then 7606
-constexpr qint16 kTextHeaderLegend = 7606;
-constexpr qint16 kTextNewPrompt = 8000;
-constexpr qint16 kTextNewTitle = 8001;
-constexpr qint16 kTextAppendPrompt = 8002;
-constexpr qint16 kTextAppendTitle = 8003;
-constexpr qint16 kTextDefinePrompt = 8004;
-constexpr qint16 kTextDefineTitle = 8005;
-constexpr qint16 kTextChanged = 8222;
-constexpr qint16 kTextWishToSave = 8223;
-constexpr qint16 kTextExitTitle = 8224;
+constexpr qint16 kTextHeaderFrom = 7600;  // to 7604
 constexpr qint16 kTextSelectRows = 8225;
 constexpr qint16 kTextNotOneNumber = 8229;
 constexpr qint16 kTextNotAColour = 8230;
@@ -49,7 +37,6 @@ constexpr qint16 kTextTooFewValues = 8233;
 constexpr qint16 kTextCategories255 = 8365;
 constexpr qint16 kTextCategories100 = 8366;
 
-constexpr int kMostClasses = 256;
 constexpr int kLegendFileRows = 10;
 
 QString routine(const char *name) { return QStringLiteral("FormEditor.") + QLatin1String(name); }
@@ -135,7 +122,7 @@ ColourTableEditor::ColourTableEditor() {
     grid.select(0, 0, 0, 0);
 }
 
-QString ColourTableEditor::title() const { return GetText(kTextTitle) + titleSuffix_; }
+QString ColourTableEditor::title() const { return GetText(kTextEditorTitle) + titleSuffix_; }
 
 void ColourTableEditor::setRowReporting(int row, const GridRowTexts &t) {
     try {
@@ -167,7 +154,7 @@ bool ColourTableEditor::Load_ColorTable() {
             // new table instead, which is never saved over that file.
             makeZeroRows(kLegendFileRows);
             newTable = true;
-            titleSuffix_ = GetText(kTextNew);
+            titleSuffix_ = GetText(kTextNewTable);
             return true;
         }
         grid.setRows(1);
@@ -195,9 +182,7 @@ bool ColourTableEditor::Load_ColorTable() {
 bool ColourTableEditor::SaveColorTable() {
     try {
         if (grid.rows() < 2) return true;
-        std::array<std::string, 6> header;
-        for (int i = 0; i < 5; ++i) header[std::size_t(i)] = GetText(qint16(kTextHeaderFrom + i)).toStdString();
-        header[5] = GetText(kTextHeaderLegend).toStdString();
+        const std::array<std::string, 6> header = ColourTableHeaderTexts();
         std::vector<engine::ColourTableRow> rows;
         for (int row = 1; row < grid.rows(); ++row) {
             const GridRowTexts t = grid.GridGetRow(row);
@@ -236,28 +221,10 @@ bool ColourTableEditor::needsName() const {
     return newTable || ClrName.isEmpty() || hasWildcard(ClrName) || !FileExists(ClrName);
 }
 
-bool ColourTableEditor::askName() {
-    QString name = ClrName;
-    if (!GetFileName(name, kFileDialogSave, GetText(kTextSaveAs))) return false;
-    if (name.isEmpty() || hasWildcard(name)) return false;
-    ClrName = name;
-    return true;
-}
+bool ColourTableEditor::askName() { return AskTableName(ClrName); }
 
 bool ColourTableEditor::askCount(qint16 prompt, qint16 titleId, const QString &proposed, const char *name, int &count) {
-    try {
-        if (!inputAsker) return false;
-        const std::optional<QString> answer = inputAsker(GetText(prompt), GetText(titleId), proposed);
-        if (!answer || answer->isEmpty()) return false;
-        double value = 0;
-        const NumberError error = textToDouble(*answer, value);
-        if (error != NumberError::None) throw EditorError(numberErrorText(error).toStdString());
-        count = int(roundHalfEven(std::clamp(value, 1.0, double(kMostClasses))));
-        return true;
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), routine(name));
-        return false;
-    }
+    return AskRowCount(prompt, titleId, proposed, routine(name), count);
 }
 
 void ColourTableEditor::fileNew() {
@@ -266,7 +233,7 @@ void ColourTableEditor::fileNew() {
     makeZeroRows(count);
     changed = false;
     newTable = true;
-    titleSuffix_ = GetText(kTextNew);
+    titleSuffix_ = GetText(kTextNewTable);
 }
 
 void ColourTableEditor::fileOpen() {
@@ -482,8 +449,7 @@ void ColourTableEditor::swatchClicked() {
 bool ColourTableEditor::queryClose() {
     try {
         if (!changed) return true;
-        const QString question = GetText(kTextChanged) + NewLine() + GetText(kTextWishToSave);
-        if (!veldra::commands::askYesNo(question, GetText(kTextExitTitle))) return true;
+        if (!AskSaveChanges(NewLine())) return true;
         if (needsName() && !askName()) return false;
         return SaveColorTable();
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "colour/form_editor.h"
 
+#include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -8,13 +9,11 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -29,27 +28,7 @@ namespace {
 constexpr int kHelpColourTableEditor = 7100;
 constexpr qint16 kTextHeaderFrom = 7600;
 
-// The hourglass while a command runs.
-class BusyPointer {
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
-
 bool isColourColumn(int column) { return column >= kColumnRed && column <= kColumnBlue; }
-
-// The swatch shows its colour also while its row is selected.
-class SwatchDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QStyleOptionViewItem unselected(option);
-        unselected.state &= ~QStyle::State_Selected;
-        QStyledItemDelegate::paint(painter, unselected, index);
-    }
-};
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "colour/form_lut_editor.h"
 
 #include "colour/colour_bar.h"
+#include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
 #include "core/data_table.h"
 #include "core/error_reporter.h"
@@ -11,7 +12,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -20,7 +20,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -66,26 +65,6 @@ QPoint pixels(const QPoint &p) { return QPoint(px(p.x()), px(p.y())); }
 
 QColor colourOf(qint32 number) { return QColor(RedOf(number), GreenOf(number), BlueOf(number)); }
 
-// The hourglass while a command runs.
-class BusyPointer {
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
-
-// The swatch shows its colour also while its row is selected.
-class SwatchDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override {
-        QStyleOptionViewItem unselected(option);
-        unselected.state &= ~QStyle::State_Selected;
-        QStyledItemDelegate::paint(painter, unselected, index);
-    }
-};
-
 }  // namespace
 
 void HistogramBox::clear() {
@@ -102,9 +81,7 @@ void HistogramBox::paintEvent(QPaintEvent *) {
     for (int x : borders) painter.drawLine(QPointF(x, 1), QPointF(x, twipsOf(height())));
 }
 
-ColourBar::ColourBar(FormLUTeditor &form, QWidget *parent) : QWidget(parent), form_(form) {
-    setMouseTracking(false);
-}
+ColourBar::ColourBar(FormLUTeditor &form, QWidget *parent) : QWidget(parent), form_(form) { setMouseTracking(false); }
 
 void ColourBar::paintEvent(QPaintEvent *) {
     QPainter painter(this);
@@ -203,8 +180,8 @@ FormLUTeditor::FormLUTeditor(QWidget *parent) : QDialog(parent), editor(QLocale(
 
     GridSel = new ColourBar(*this, body);
     GridSel->setObjectName(QStringLiteral("GridSel"));
-    GridSel->setGeometry(px(kBarRect.x() + kBarMargin), px(kBarRect.y()), px(kBarRect.width() - 2 * kBarMargin),
-                         px(kBarRect.height()));
+    GridSel->setGeometry(
+        px(kBarRect.x() + kBarMargin), px(kBarRect.y()), px(kBarRect.width() - 2 * kBarMargin), px(kBarRect.height()));
     GridSel->hide();
 
     chkLUTentry = new QCheckBox(QStringLiteral("Check range validity of inputs"), body);
@@ -227,8 +204,11 @@ FormLUTeditor::FormLUTeditor(QWidget *parent) : QDialog(parent), editor(QLocale(
     try {
         setWindowTitle(GetText(7411));
         buildMenus();
-        GridMain->setHorizontalHeaderLabels({QString(), GetText(kTextHeaderFrom), GetText(kTextHeaderTo),
-                                             GetText(kTextHeaderColour), GetText(kTextHeaderLegend)});
+        GridMain->setHorizontalHeaderLabels({QString(),
+                                             GetText(kTextHeaderFrom),
+                                             GetText(kTextHeaderTo),
+                                             GetText(kTextHeaderColour),
+                                             GetText(kTextHeaderLegend)});
         const QFontMetrics metrics(font());
         GridMain->setColumnWidth(0, metrics.horizontalAdvance(QStringLiteral("XXX")) + 8);
         GridMain->setColumnWidth(1, metrics.horizontalAdvance(QStringLiteral("XXXXXXX")));
@@ -371,9 +351,11 @@ void FormLUTeditor::SetSelectionGrid() {
         editor.loadHistogram();
         if (editor.histogramReadable) {
             const QFontMetrics metrics(HistoBox->font());
-            const HistogramPlot plot = PlanHistogram(
-                editor.histogram, kHistoRect.width(), kHistoRect.height(),
-                twipsOf(metrics.horizontalAdvance(QStringLiteral(" 255"))), twipsOf(metrics.height()));
+            const HistogramPlot plot = PlanHistogram(editor.histogram,
+                                                     kHistoRect.width(),
+                                                     kHistoRect.height(),
+                                                     twipsOf(metrics.horizontalAdvance(QStringLiteral(" 255"))),
+                                                     twipsOf(metrics.height()));
             if (plot.errorText != 0)
                 ErrorMessage(GetText(plot.errorText), QStringLiteral("FormColorTable.GraphScaleFactors"));
             HistoBox->bars = plot.bars;
@@ -399,8 +381,7 @@ void FormLUTeditor::SetSelectionGrid() {
 void FormLUTeditor::showReadout(double x) {
     lblCurrentV->show();
     txtCurrentV->show();
-    txtCurrentV->setText(
-        PointerReadout(x, kBarRect.width(), editor.calibration(), editor.step(), editor.point()));
+    txtCurrentV->setText(PointerReadout(x, kBarRect.width(), editor.calibration(), editor.step(), editor.point()));
 }
 
 void FormLUTeditor::clearReadout() { txtCurrentV->setText(QLatin1String(kNoReadout)); }

@@ -30,8 +30,8 @@ class FormLUTeditor;
 class HistogramBox : public QWidget {
 public:
     explicit HistogramBox(QWidget *parent) : QWidget(parent) {}
-    std::vector<QRectF> bars;     // in twips
-    std::vector<int> borders;     // x of each class border, in twips
+    std::vector<QRectF> bars;  // in twips
+    std::vector<int> borders;  // x of each class border, in twips
     QColor barColour;
     void clear();
 
@@ -47,7 +47,7 @@ public:
     std::vector<int> widths;         // twips, as the user left them
     std::vector<QColor> colours;
     bool mouseDown = false;
-    int downX = 0;                   // twips
+    int downX = 0;  // twips
 
 protected:
     void paintEvent(QPaintEvent *event) override;

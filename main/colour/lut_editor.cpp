@@ -1,6 +1,7 @@
 #include "colour/lut_editor.h"
 
 #include "colour/colour_bar.h"
+#include "colour/editor_questions.h"
 #include "colour/editor_seams.h"
 #include "commands/colour_table_options.h"
 #include "commands/command_seams.h"
@@ -26,22 +27,6 @@ namespace colour {
 
 namespace {
 
-constexpr qint16 kTextTitle = 7411;
-constexpr qint16 kTextNew = 6401;
-constexpr qint16 kTextSaveAs = 5101;
-constexpr qint16 kTextHeaderFrom = 7600;  // to 7604, then 7606
-constexpr qint16 kTextHeaderLegend = 7606;
-constexpr qint16 kTextNewPrompt = 8000;
-constexpr qint16 kTextNewTitle = 8001;
-constexpr qint16 kTextAppendPrompt = 8002;
-constexpr qint16 kTextAppendTitle = 8003;
-constexpr qint16 kTextDefinePrompt = 8004;
-constexpr qint16 kTextDefineTitle = 8005;
-constexpr qint16 kTextChanged = 8222;
-constexpr qint16 kTextWishToSave = 8223;
-constexpr qint16 kTextExitTitle = 8224;
-
-constexpr int kMostClasses = 256;
 constexpr int kLegendFileRows = 10;
 constexpr qint32 kWhite = 0xFFFFFF;
 
@@ -102,7 +87,7 @@ QString LutEditor::FormatValue(double value) const { return colour::FormatValue(
 
 QString LutEditor::functionLabel() const { return FunctionLabel(calibration_, step_, point_); }
 
-QString LutEditor::title() const { return GetText(kTextTitle) + titleSuffix_; }
+QString LutEditor::title() const { return GetText(kTextEditorTitle) + titleSuffix_; }
 
 bool LutEditor::open() {
     bool chosen = false;
@@ -139,9 +124,7 @@ double LutEditor::GetGridDoubleX(int r, int column) const {
     return value;
 }
 
-void LutEditor::setBound(LutRow &r, int column, double value) {
-    (column == 1 ? r.from : r.to) = FormatValue(value);
-}
+void LutEditor::setBound(LutRow &r, int column, double value) { (column == 1 ? r.from : r.to) = FormatValue(value); }
 
 void LutEditor::fillNew(LutRow &r) const {
     r = LutRow{};
@@ -169,7 +152,7 @@ bool LutEditor::Load_ColorTable(const QString &file) {
                 r.colour = 0;
             }
             newTable = true;
-            titleSuffix_ = GetText(kTextNew);
+            titleSuffix_ = GetText(kTextNewTable);
             return false;
         }
         rows.clear();
@@ -208,9 +191,7 @@ bool LutEditor::SaveColorTable() {
     if (rows.empty()) return true;
     if (!requireCalibration()) return false;
     try {
-        std::array<std::string, 6> header;
-        for (int i = 0; i < 5; ++i) header[std::size_t(i)] = GetText(qint16(kTextHeaderFrom + i)).toStdString();
-        header[5] = GetText(kTextHeaderLegend).toStdString();
+        const std::array<std::string, 6> header = ColourTableHeaderTexts();
         std::vector<engine::ColourTableRow> lines;
         std::vector<std::pair<qint64, qint64>> classes;
         for (int r = 1; r <= classCount(); ++r) {
@@ -232,8 +213,11 @@ bool LutEditor::SaveColorTable() {
                 return false;
             }
             classes.emplace_back(*from, *to);
-            lines.push_back({std::to_string(*from), std::to_string(*to), std::to_string(RedOf(cells.colour)),
-                             std::to_string(GreenOf(cells.colour)), std::to_string(BlueOf(cells.colour)),
+            lines.push_back({std::to_string(*from),
+                             std::to_string(*to),
+                             std::to_string(RedOf(cells.colour)),
+                             std::to_string(GreenOf(cells.colour)),
+                             std::to_string(BlueOf(cells.colour)),
                              oneLine(cells.legend).toStdString()});
         }
         std::string error;
@@ -257,42 +241,20 @@ bool LutEditor::SaveColorTable() {
     }
 }
 
-bool LutEditor::askCount(qint16 prompt, qint16 titleId, const QString &proposed, const char *name, int &count) {
-    try {
-        if (!inputAsker) return false;
-        const std::optional<QString> answer = inputAsker(GetText(prompt), GetText(titleId), proposed);
-        if (!answer || answer->trimmed().isEmpty()) return false;
-        double value = 0;
-        const NumberError error = textToDouble(*answer, value);
-        if (error != NumberError::None) throw EditorError(numberErrorText(error).toStdString());
-        count = int(roundHalfEven(std::clamp(value, 1.0, double(kMostClasses))));
-        return true;
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), routine(name));
-        return false;
-    }
-}
-
 bool LutEditor::needsName() const { return newTable || ClrName.isEmpty() || !FileExists(ClrName); }
 
-bool LutEditor::askName() {
-    QString name = ClrName;
-    if (!GetFileName(name, kFileDialogSave, GetText(kTextSaveAs))) return false;
-    if (name.isEmpty()) return false;
-    ClrName = name;
-    return true;
-}
+bool LutEditor::askName() { return AskTableName(ClrName); }
 
 void LutEditor::fileNew() {
     int count = 0;
-    if (!askCount(kTextNewPrompt, kTextNewTitle, QStringLiteral("5"), "mnuFileNew_Click", count)) return;
+    if (!AskRowCount(kTextNewPrompt, kTextNewTitle, QStringLiteral("5"), routine("mnuFileNew_Click"), count)) return;
     rows.assign(std::size_t(count), LutRow{});
     for (LutRow &r : rows) fillNew(r);
     rangeError = true;
     rebuildDue = true;
     changed = false;
     newTable = true;
-    titleSuffix_ = GetText(kTextNew);
+    titleSuffix_ = GetText(kTextNewTable);
 }
 
 void LutEditor::fileOpen() {
@@ -332,7 +294,7 @@ void LutEditor::rowsInsert() {
 
 void LutEditor::rowsAppend() {
     int count = 0;
-    if (!askCount(kTextAppendPrompt, kTextAppendTitle, QStringLiteral("1"), "mnuRowsAppend", count)) return;
+    if (!AskRowCount(kTextAppendPrompt, kTextAppendTitle, QStringLiteral("1"), routine("mnuRowsAppend"), count)) return;
     LutRow fresh;
     fillNew(fresh);
     rows.insert(rows.end(), std::size_t(count), fresh);
@@ -350,7 +312,8 @@ void LutEditor::rowsRemove() {
 
 void LutEditor::rowsDefine() {
     int count = 0;
-    if (!askCount(kTextDefinePrompt, kTextDefineTitle, QStringLiteral("10"), "mnuRowsDefine", count)) return;
+    if (!AskRowCount(kTextDefinePrompt, kTextDefineTitle, QStringLiteral("10"), routine("mnuRowsDefine"), count))
+        return;
     rows.assign(std::size_t(count), LutRow{});
     for (LutRow &r : rows) fillNew(r);
     currentRow = std::min(currentRow, classCount());
@@ -474,8 +437,7 @@ void LutEditor::loadHistogram() {
 bool LutEditor::queryClose() {
     try {
         if (!changed) return true;
-        const QString question = GetText(kTextChanged) + GetText(kTextWishToSave);
-        if (!veldra::commands::askYesNo(question, GetText(kTextExitTitle))) return true;
+        if (!AskSaveChanges(QString())) return true;
         if (needsName() && !askName()) return false;
         return SaveColorTable();
     } catch (const std::exception &e) {

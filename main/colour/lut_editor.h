@@ -143,8 +143,8 @@ public:
     // dragged class (judged by the widths of the last rebuild) gets as its
     // To the value at its right border as the user left the columns
     // (`currentWidths`). The table counts as changed in any case.
-    void barReleased(int downX, double x, const std::vector<qint16> &lastWidths,
-                     const std::vector<int> &currentWidths, int barWidth);
+    void barReleased(int downX, double x, const std::vector<qint16> &lastWidths, const std::vector<int> &currentWidths,
+                     int barWidth);
     // The check box writes the preference.
     static void setRangeChecking(bool on);
     static bool rangeChecking();
@@ -172,7 +172,6 @@ private:
     bool requireCalibration() const;
     void setBound(LutRow &r, int column, double value);
     void fillNew(LutRow &r) const;
-    bool askCount(qint16 prompt, qint16 titleId, const QString &proposed, const char *routine, int &count);
     bool needsName() const;
     bool askName();
     void message(const QString &text) const;

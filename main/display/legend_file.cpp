@@ -2,9 +2,13 @@
 
 #include "core/error_reporter.h"
 #include "core/file_names.h"
+#include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
+
+#include <QSaveFile>
 
 #include <exception>
 #include <stdexcept>
@@ -18,7 +22,58 @@ qint16 whole16(const QString &value) {
     return result;
 }
 
+constexpr qint16 kTextQuoteInValue = 8252;
+
+// An item without its leading blanks and TABs and its trailing blanks.
+QString trimmedItem(const QString &item) {
+    qsizetype begin = 0, end = item.size();
+    while (begin < end && (item[begin] == u' ' || item[begin] == u'\t')) ++begin;
+    while (end > begin && item[end - 1] == u' ') --end;
+    return item.mid(begin, end - begin);
+}
+
 }  // namespace
+
+QString LegendTypeName(int type) { return GetText(qint16(kLegendTypeTextFirst + type - 1)); }
+
+QStringList LegendTypeChoices() {
+    QStringList choices;
+    for (int type = 1; type <= kLegendTypeCount; ++type) choices << QString::number(type) + u' ' + LegendTypeName(type);
+    return choices;
+}
+
+QString LegendFileLine(const char *key, const QString &value) {
+    QString text = value;
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(u'\r', u' ');
+    text.replace(u'\n', u' ');
+    const QString item = QLatin1String(key) + u'=' + text;
+    return text.contains(u',') ? u'"' + item + u'"' : item;
+}
+
+int LegendFileQuotedValue(const LegendFileValues &values) {
+    for (std::size_t i = 0; i < values.size(); ++i)
+        if (values[i].contains(u'"')) return int(i);
+    return -1;
+}
+
+bool WriteLegendFile(const QString &path, const LegendFileValues &values, QString &error) {
+    if (const int quoted = LegendFileQuotedValue(values); quoted >= 0) {
+        error = GetTextOr(kTextQuoteInValue, "A legend file value cannot hold a double quote: %1.")
+                    .arg(QLatin1String(kLegendFileKeys[std::size_t(quoted)]));
+        return false;
+    }
+    QByteArray bytes;
+    for (std::size_t i = 0; i < values.size(); ++i)
+        bytes += LegendFileLine(kLegendFileKeys[i], values[i]).toUtf8() + "\r\n";
+    QSaveFile file(LocalPath(path));
+    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        error = QStringLiteral("Unable to write legend file ") + path + QStringLiteral(": ") +
+                (path.isEmpty() ? QStringLiteral("no file name") : file.errorString());
+        return false;
+    }
+    return true;
+}
 
 QStringList LegendFileItems(const QString &line) {
     QStringList items;
@@ -72,7 +127,8 @@ bool LoadLegendFile(const QString &path) {
         LegDataMax.clear();
         QString line;
         while (in.readLine(line)) {
-            for (const QString &item : LegendFileItems(line)) {
+            for (const QString &field : LegendFileItems(line)) {
+                const QString item = trimmedItem(field);
                 if (item.isEmpty()) continue;
                 const qsizetype equals = item.indexOf(u'=');
                 const QString key = (equals < 0 ? item : item.left(equals)).toUpper();

@@ -13,6 +13,7 @@
 #include "batch/batch_menu.h"
 #include "batch/batch_options.h"
 #include "colour/form_editor.h"
+#include "colour/form_legend.h"
 #include "colour/form_lut_editor.h"
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
@@ -399,7 +400,7 @@ constexpr CommandRecord kCommands[] = {
     // Tools and options
     {.control = "MenuToolsImageInfo", .run = handlers::toolsImageInfo, .dispatched = false},
     {.control = "MenuToolsEditLUT", .run = Plain<colour::MenuToolsEditLUT>, .dispatched = false},
-    {.control = "MenuOptionsEditLegendFile", .built = Built::NotYet, .dispatched = false},
+    {.control = "MenuOptionsEditLegendFile", .run = Plain<colour::OptionsEditLegendFile>, .dispatched = false},
     {.control = "MenuToolsToolbars", .run = handlers::toolsToolbars, .dispatched = false},
     {.control = "MenuToolsOptions", .run = handlers::toolsOptions, .dispatched = false},
     {.name = "Options Display",

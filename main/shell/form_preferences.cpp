@@ -121,7 +121,7 @@ QString MissingViewerProgram(const QString &text) {
     return program;
 }
 
-FormPreferences::FormPreferences(QWidget *parent) : QDialog(parent) {
+FormPreferences::FormPreferences(QWidget *parent) : PlacedDialog(parent) {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("Preferences"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
@@ -222,12 +222,6 @@ FormPreferences::~FormPreferences() = default;
 QCheckBox *FormPreferences::CheckBox(const QString &name) const { return qobject_cast<QCheckBox *>(Control(name)); }
 QLineEdit *FormPreferences::TextBox(const QString &name) const { return qobject_cast<QLineEdit *>(Control(name)); }
 
-bool FormPreferences::Execute() {
-    result_ = false;
-    exec();
-    return result_;
-}
-
 void FormPreferences::PreferencesToControls() {
     for (const PreferenceRow &row : kRows) {
         const QString name = QString::fromLatin1(row.control);
@@ -305,14 +299,5 @@ void FormPreferences::cmdOK_Click() {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormPreferences.cmdOK_Click"));
         return;
     }
-    result_ = true;
-    accept();
-}
-
-void FormPreferences::done(int result) {
-    if (!saved_) {
-        saved_ = true;
-        SaveFormSettings(*this);
-    }
-    QDialog::done(result);
+    Confirm();
 }

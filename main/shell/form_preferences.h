@@ -10,8 +10,8 @@
 #pragma once
 
 #include "core/preferences.h"
+#include "dialogs/placed_dialog.h"
 
-#include <QDialog>
 #include <QHash>
 #include <QString>
 
@@ -64,14 +64,11 @@ std::optional<qint16> PreferenceNumber(const QString &text);
 // search path named by its bare name, arguments allowed.
 QString MissingViewerProgram(const QString &text);
 
-class FormPreferences : public QDialog {
+class FormPreferences : public PlacedDialog {
     Q_OBJECT
 public:
     explicit FormPreferences(QWidget *parent = nullptr);
     ~FormPreferences() override;
-
-    // Shows the dialog modal; true when OK stored the preferences.
-    bool Execute();
 
     QTabWidget *tabPreferences = nullptr;
     QComboBox *cmbLanguage = nullptr;
@@ -87,9 +84,6 @@ public:
     // The OK button's work; the dialog closes when it succeeds.
     void cmdOK_Click();
 
-protected:
-    void done(int result) override;
-
 private:
     void PreferencesToControls();
     void ControlsToPreferences();
@@ -98,6 +92,4 @@ private:
 
     PreferencesRecord working_;
     QHash<QString, QWidget *> controls_;
-    bool result_ = false;
-    bool saved_ = false;
 };

@@ -42,7 +42,7 @@ QListWidgetItem *checkItem(QListWidget *list, const QString &text, bool checked)
 
 }  // namespace
 
-FormToolbars::FormToolbars(QWidget *parent) : QDialog(parent) {
+FormToolbars::FormToolbars(QWidget *parent) : PlacedDialog(parent) {
     setObjectName(kFormName);
     setWindowTitle(QStringLiteral("Toolbars"));
     setModal(true);
@@ -88,12 +88,6 @@ FormToolbars::FormToolbars(QWidget *parent) : QDialog(parent) {
 
 FormToolbars::~FormToolbars() = default;
 
-bool FormToolbars::Execute() {
-    result_ = false;
-    exec();
-    return result_;
-}
-
 void FormToolbars::cmdOK_Click() {
     try {
         Preferences.ShowToolIcons = YNFromBool(lstTools->item(0)->checkState() == Qt::Checked);
@@ -106,14 +100,5 @@ void FormToolbars::cmdOK_Click() {
         ShowMessage(QStringLiteral("FormToolbars.cmdOK_Click"), QString::fromUtf8(e.what()), MessageIcon::None);
         return;
     }
-    result_ = true;
-    accept();
-}
-
-void FormToolbars::done(int result) {
-    if (!saved_) {
-        saved_ = true;
-        SaveFormSettings(*this);
-    }
-    QDialog::done(result);
+    Confirm();
 }

@@ -5,21 +5,18 @@
 // Cancel (or Escape) stores nothing and answers false.
 #pragma once
 
-#include <QDialog>
+#include "dialogs/placed_dialog.h"
 
 class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
 
-class FormToolbars : public QDialog {
+class FormToolbars : public PlacedDialog {
     Q_OBJECT
 public:
     explicit FormToolbars(QWidget *parent = nullptr);
     ~FormToolbars() override;
-
-    // Shows the dialog modal; true when the user pressed OK.
-    bool Execute();
 
     QLabel *lblTools = nullptr;
     QListWidget *lstTools = nullptr;
@@ -29,11 +26,4 @@ public:
 
     // The OK button's work; the dialog closes when it succeeds.
     void cmdOK_Click();
-
-protected:
-    void done(int result) override;
-
-private:
-    bool result_ = false;
-    bool saved_ = false;
 };

@@ -4,6 +4,7 @@
 #include "batch/request_mode.h"
 #include "colour/editor_seams.h"
 #include "colour/form_editor.h"
+#include "colour/form_lut_change.h"
 #include "colour/form_lut_editor.h"
 #include "colour/lut_calibration.h"
 #include "commands/browse_field.h"
@@ -138,6 +139,7 @@ void ProgramLinks::Connect(FormMain &form) {
                 return std::nullopt;
             return colour::Calibration{header.Slope, header.Intercept};
         });
+    if (!colour::lutChangeDialog) colour::lutChangeDialog.bind(colour::ChangeLutEntry);
     if (!colour::colourChooser)
         colour::colourChooser.bind([](qint32 colour, const QString &title) -> std::optional<qint32> {
             const QColor chosen =

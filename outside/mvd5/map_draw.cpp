@@ -65,12 +65,12 @@ void name_shapes(engine::VectorMap &map, const std::string &file) {
     }
 }
 
-QPolygonF placed_part(const EngineWindow &window, const std::vector<engine::MapPoint> &points) {
+QPolygonF placed_part(const PicturePlacer &placer, const std::vector<engine::MapPoint> &points) {
     QPolygonF part;
     part.reserve(qsizetype(points.size()));
     QPointF p;
     for (const engine::MapPoint &point : points)
-        if (map_to_picture(window, point, p)) part.append(p);
+        if (placer.place(point, p)) part.append(p);
     return part;
 }
 
@@ -183,6 +183,7 @@ bool load_features(EngineWindow &window, QImage &picture, const std::string &fil
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QBrush brush(QColor::fromRgb(style.fill), fill_brush_style(style.fill_style));
     const QPen pen = line_pen(style.line, style.line_style);
+    const PicturePlacer placer(window);
     DrawProgress progress(map.features.size());
     for (std::size_t i = 0; i < map.features.size(); ++i) {
         engine::MapFeature &source = map.features[i];
@@ -193,7 +194,7 @@ bool load_features(EngineWindow &window, QImage &picture, const std::string &fil
         f.pen = pen;
         f.map_box = source.box;
         for (const auto &part : source.parts) {
-            QPolygonF placed = placed_part(window, part);
+            QPolygonF placed = placed_part(placer, part);
             if (placed.isEmpty()) continue;
             f.bounds = f.bounds.isNull() ? placed.boundingRect() : f.bounds.united(placed.boundingRect());
             f.parts.push_back(std::move(placed));

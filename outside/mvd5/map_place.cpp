@@ -43,11 +43,20 @@ std::optional<LinearPlacement> bitmap_placement(const EngineWindow &window, int 
     return p;
 }
 
+PicturePlacer::PicturePlacer(const EngineWindow &window) : window_(window) {
+    if (window.view) projection_.emplace(engine::map_grid(window.view->header));
+}
+
 bool map_to_picture(const EngineWindow &window, const engine::MapPoint &point, QPointF &picture) {
+    return PicturePlacer(window).place(point, picture);
+}
+
+bool PicturePlacer::place(const engine::MapPoint &point, QPointF &picture) const {
+    const EngineWindow &window = window_;
     if (window.view) {
         const ImageView &v = *window.view;
         double row = 0, column = 0;
-        if (!latlon_to_image(v.header, point.y, point.x, row, column)) return false;
+        if (!projection_->latlon_to_rowcol(point.y, point.x, row, column)) return false;
         // Image pixel c covers columns c - 0.5 to c + 0.5 and is drawn over
         // picture x from origin + (c - x1) * scale on.
         picture = QPointF(v.origin_x + (column - v.x1 + 0.5) * v.scale, v.origin_y + (row - v.y1 + 0.5) * v.scale);

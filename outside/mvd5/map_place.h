@@ -13,6 +13,7 @@
 #include <QPointF>
 #include <optional>
 
+#include "image/projections.h"
 #include "vector/vector_map.h"
 
 namespace mvd5 {
@@ -45,6 +46,19 @@ std::optional<LinearPlacement> bitmap_placement(const EngineWindow &window, int 
 // window shows, else through its linear placement. False when the window
 // has neither, or the image's projection gives the point no position.
 bool map_to_picture(const EngineWindow &window, const engine::MapPoint &point, QPointF &picture);
+
+// map_to_picture for the many points of a map: the projection of the
+// image the window shows is worked out once. The window must outlive it
+// and keep its image and placement meanwhile.
+class PicturePlacer {
+public:
+    explicit PicturePlacer(const EngineWindow &window);
+    bool place(const engine::MapPoint &point, QPointF &picture) const;
+
+private:
+    const EngineWindow &window_;
+    std::optional<engine::MapProjection> projection_;
+};
 
 // The map position of a picture position (the inverse), for the features'
 // map boxes and the queries. False as above.

@@ -161,7 +161,7 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
         {"long.cmd", "P T,  \"1, 2, 3\"\n.....done.\n"
                      "ERROR: Line 2 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
         {"/dev/zero", "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
-        {"zerolist.cmd", "Line 1 of the list file is longer than 255 characters"},
+        {"zerolist.cmd", "Line 1 of the list file does not end within 65536 characters"},
         {"zerogrid.cmd", "ERROR: Invalid numeric format: "},
     };
     for (const auto &c : cases) {

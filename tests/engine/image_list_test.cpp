@@ -67,41 +67,60 @@ TEST_F(ImageList, WalkingWrapsRound) {
 }
 
 
-TEST_F(ImageList, AListHoldsAtMost255Lines) {
-    std::string lines;
-    for (int i = 1; i <= 255; ++i) lines += std::string("f").append(std::to_string(i)).append(".img\n");
-    EXPECT_EQ(read(lines).size(), 255u);
-    std::string p = path("long.txt");
-    write_bytes(p, lines + "one.too.many\n");
-    TextFile f;
-    ASSERT_TRUE(OpenText(f, p, kRead));
-    file_list list;
-    EXPECT_THROW(read_list_file(list, f), RangeError);
-    EXPECT_EQ(list.count(), 255);
-
-    // The header line counts among the 255.
-    std::string entries;
-    for (int i = 1; i <= 254; ++i) entries += std::to_string(i).append(", f.img\n");
-    EXPECT_EQ(read("Files, A\n" + entries).size(), 254u);
-    write_bytes(p, "Files, A\n" + entries + "255, f.img\n");
-    TextFile g;
-    ASSERT_TRUE(OpenText(g, p, kRead));
-    file_list headed;
-    EXPECT_THROW(read_list_file(headed, g), RangeError);
+TEST_F(ImageList, AListHoldsAtMost255EntriesBesideItsHeader) {
+    std::string names, rows;
+    for (int i = 1; i <= 255; ++i) {
+        const std::string number = std::to_string(i);
+        names.append("f").append(number).append(".img\n");
+        rows.append(number).append(", f").append(number).append(".img\n");
+    }
+    const struct {
+        const char *what;
+        std::string content;
+        std::size_t entries;  // read before the failure, or in all
+        bool fails;
+    } cases[] = {
+        {"255 names", names, 255, false},
+        {"a 256th name", names + "one.too.many\n", 255, true},
+        {"a header and 255 rows", "Files, A\n" + rows, 255, false},
+        {"a header and a 256th row", "Files, A\n" + rows + "256, g.img\n", 255, true},
+        {"a blank 256th line is an entry too", names + "\n\n", 255, true},
+    };
+    const std::string p = path("long.txt");
+    for (const auto &c : cases) {
+        write_bytes(p, c.content);
+        TextFile f;
+        ASSERT_TRUE(OpenText(f, p, kRead)) << c.what;
+        file_list list;
+        if (c.fails)
+            EXPECT_THROW(read_list_file(list, f), RangeError) << c.what;
+        else
+            EXPECT_TRUE(read_list_file(list, f)) << c.what;
+        EXPECT_EQ(list.count(), int32_t(c.entries)) << c.what;
+        EXPECT_EQ(list.entries().back().label, "255") << c.what;
+    }
 }
 
-TEST_F(ImageList, ALineLongerThan255IsRefusedNotCut) {
+TEST_F(ImageList, LinesLongerThan255AreCut) {
     const std::string name(250, 'n');
-    EXPECT_EQ(read("1, " + name + "\n"), (Entries{{"1", name}}));  // 253 characters
-    const std::string p = path("long.txt");
-    write_bytes(p, "a.img\n1, " + name + ".img\n");  // 257 characters on line 2
+    const Entries read_back = read("a.img\n1, " + name + ".img, more\n" + std::string(300, 'x') + "\nc.img\n");
+    // Line 2 keeps its first 255 characters: "1, ", the name and ".i".
+    EXPECT_EQ(read_back, (Entries{{"1", "a.img"}, {"1", name + ".i"}, {"3", std::string(255, 'x')}, {"4", "c.img"}}));
+    // A long header line is cut and skipped as a whole.
+    EXPECT_EQ(read("LIST, " + std::string(400, 'A') + "\n1, a.img\n"), (Entries{{"1", "a.img"}}));
+    // A line of 60,000 characters is still a line; one that does not end
+    // within 65,536 is no text and is refused, not read on for ever.
+    EXPECT_EQ(read(std::string(60000, 'y') + "\r\nb.img").back(), (std::pair<std::string, std::string>{"2", "b.img"}));
+    const std::string p = path("endless.txt");
+    write_bytes(p, "a.img\n" + std::string(70000, '\0'));
     TextFile f;
     ASSERT_TRUE(OpenText(f, p, kRead));
     file_list list;
     try {
         read_list_file(list, f);
-        ADD_FAILURE() << "a long line was read";
+        ADD_FAILURE() << "a line without an end was read";
     } catch (const RangeError &e) {
-        EXPECT_STREQ(e.what(), "Line 2 of the list file is longer than 255 characters");
+        EXPECT_STREQ(e.what(), "Line 2 of the list file does not end within 65536 characters");
     }
+    EXPECT_EQ(list.count(), 1);
 }

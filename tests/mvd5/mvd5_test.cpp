@@ -14,22 +14,12 @@
 
 #include "../engine/shape_bytes.h"
 #include "image/orb_header.h"
-#include "mvd5.h"
+#include "mvd5_library.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-void *library() {
-    static void *handle = dlopen(MVD5_PATH, RTLD_NOW | RTLD_LOCAL);
-    return handle;
-}
-
-template <typename F>
-F *bind(F *, const char *name) {
-    return reinterpret_cast<F *>(dlsym(library(), name));
-}
-#define MVD5(fn) (bind(&fn, #fn))
 
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kGrey = 0x808080;
 
@@ -57,7 +47,7 @@ std::pair<std::string, std::string> take_error() {
 class Mvd5 : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_NE(library(), nullptr) << dlerror();
+        ASSERT_NE(mvd5_library(), nullptr) << dlerror();
         dir_ = fs::temp_directory_path() / ("veldra_mvd5_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
         // 4 columns, 3 rows: classes 0 and 5 in two blocks, class 9 (no
@@ -452,7 +442,7 @@ TEST_F(Mvd5, ACancelRaisedThroughTheSinkStopsTheDrawing) {
 }
 
 TEST(Mvd5Expressions, EvaluatesArithmeticAndComparisons) {
-    ASSERT_NE(library(), nullptr) << dlerror();
+    ASSERT_NE(mvd5_library(), nullptr) << dlerror();
     struct Case {
         const char *text;
         float value;
@@ -474,7 +464,7 @@ TEST(Mvd5Expressions, EvaluatesArithmeticAndComparisons) {
 }
 
 TEST(Mvd5Expressions, FindsTheVariablesOfAFormulaInTurn) {
-    ASSERT_NE(library(), nullptr) << dlerror();
+    ASSERT_NE(mvd5_library(), nullptr) << dlerror();
     struct Case {
         const char *formula;
         std::vector<std::string> names;

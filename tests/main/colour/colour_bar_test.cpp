@@ -24,8 +24,7 @@ TEST(ColourBar, WidthsFollowTheClassesToValues) {
         {"a reversed class", {100, 50}, kIdentity, {2200, 100}},
         {"calibrated", {39.5, 117.5}, {0.5, -10}, {2178, 3432}},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(ComputeBarWidths(c.to, c.calibration, kBar), c.widths) << c.name;
+    for (const auto &c : cases) EXPECT_EQ(ComputeBarWidths(c.to, c.calibration, kBar), c.widths) << c.name;
 }
 
 TEST(ColourBar, AWidthBeyondSixteenBitsIsAnOverflow) {

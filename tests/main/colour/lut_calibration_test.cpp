@@ -16,16 +16,16 @@ TEST(LutCalibration, DisplayStepNeverCoarserThanTheSlope) {
         double slope;
         double step;
     } cases[] = {
-        {1, 1},          // 255: whole numbers
+        {1, 1},  // 255: whole numbers
         {2, 1},
-        {0.5, 0.1},      // 127.5 would give 1, coarser than one class
+        {0.5, 0.1},  // 127.5 would give 1, coarser than one class
         {0.4, 0.1},
-        {0.1, 0.1},      // 25.5
-        {0.04, 0.01},    // 10.2 would give 0.1
-        {0.01, 0.01},    // 2.55
-        {0.004, 0.001},  // 1.02 would give 0.01
-        {0.0001, 0.001}, // nothing finer to show
-        {-2, 0.001},     // a negative slope, whatever its size
+        {0.1, 0.1},       // 25.5
+        {0.04, 0.01},     // 10.2 would give 0.1
+        {0.01, 0.01},     // 2.55
+        {0.004, 0.001},   // 1.02 would give 0.01
+        {0.0001, 0.001},  // nothing finer to show
+        {-2, 0.001},      // a negative slope, whatever its size
         {-0.5, 0.001},
     };
     for (const auto &c : cases) EXPECT_EQ(DisplayStepFor(c.slope), c.step) << c.slope;

@@ -303,20 +303,41 @@ TEST_F(LutEditorTest, RowChangesWithCheckingOnAndOff) {
     };
     const QStringList start = {"0-10", "11-20", "21-30", "31-40"};
     const Case cases[] = {
-        {"a From not above the previous row's From", 3, {11, 25, 5, "x"}, start,
+        {"a From not above the previous row's From",
+         3,
+         {11, 25, 5, "x"},
+         start,
          "Incorrect starting value (From-Value is can not be smaller than From-Value of previous row.)",
-         {"0-10", "11-20", "11-25", "26-40"}, true},
-        {"a To not above its From", 2, {15, 15, 5, "x"}, start,
+         {"0-10", "11-20", "11-25", "26-40"},
+         true},
+        {"a To not above its From",
+         2,
+         {15, 15, 5, "x"},
+         start,
          "Incorrect starting value (From-Value is higher than To-Value of same row.)",
-         {"0-10", "15-15", "21-30", "31-40"}, true},
-        {"a To not below the next row's To: the From stays written", 2, {12, 30, 5, "x"},
+         {"0-10", "15-15", "21-30", "31-40"},
+         true},
+        {"a To not below the next row's To: the From stays written",
+         2,
+         {12, 30, 5, "x"},
          {"0-10", "12-20", "21-30", "31-40"},
          "Incorrect Value (To Value can not be larger than To-Value of next row.",
-         {"0-10", "12-30", "31-30", "31-40"}, true},
-        {"a To moves the next row's From", 2, {11, 17, 5, "x"}, {"0-10", "11-17", "18-30", "31-40"}, "",
-         {"0-10", "11-17", "18-30", "31-40"}, false},
-        {"the last row's To moves nothing else", 4, {31, 50, 5, "x"}, {"0-10", "11-20", "21-30", "31-50"}, "",
-         {"0-10", "11-20", "21-30", "31-50"}, false},
+         {"0-10", "12-30", "31-30", "31-40"},
+         true},
+        {"a To moves the next row's From",
+         2,
+         {11, 17, 5, "x"},
+         {"0-10", "11-17", "18-30", "31-40"},
+         "",
+         {"0-10", "11-17", "18-30", "31-40"},
+         false},
+        {"the last row's To moves nothing else",
+         4,
+         {31, 50, 5, "x"},
+         {"0-10", "11-20", "21-30", "31-50"},
+         "",
+         {"0-10", "11-20", "21-30", "31-50"},
+         false},
     };
     calibration = Calibration{1, 0};
     for (const Case &c : cases) {
@@ -383,8 +404,8 @@ TEST_F(LutEditorTest, RowCountAnswers) {
         editor.rowsDefine();
         EXPECT_EQ(editor.classCount(), c.rows);
         EXPECT_EQ(editor.changed, c.changed);
-        EXPECT_EQ(shown(), c.answer == "x" ? QStringList({"FormLutEditor.mnuRowsDefine:Type mismatch"})
-                                           : QStringList());
+        EXPECT_EQ(shown(),
+                  c.answer == "x" ? QStringList({"FormLutEditor.mnuRowsDefine:Type mismatch"}) : QStringList());
     }
     EXPECT_EQ(inputs.last(), "Number of rows (1-256):|Rows Define|10");
 }
@@ -397,8 +418,10 @@ TEST_F(LutEditorTest, RowsDefineThreeSavesWhiteRowsOfClass20) {
     EXPECT_TRUE(editor.rangeError);
     EXPECT_EQ(editor.title(), "Color Table Editor - table");
     EXPECT_TRUE(editor.fileSave());
-    EXPECT_EQ(readAll(ClrName), kHeader + "20\t20\t255\t255\t255\t\r\n20\t20\t255\t255\t255\t\r\n"
-                                          "20\t20\t255\t255\t255\t\r\n");
+    EXPECT_EQ(readAll(ClrName),
+              kHeader +
+                  "20\t20\t255\t255\t255\t\r\n20\t20\t255\t255\t255\t\r\n"
+                  "20\t20\t255\t255\t255\t\r\n");
 }
 
 TEST_F(LutEditorTest, InsertAppendRemoveAndClearKeepColoursWithTheirRows) {
@@ -531,7 +554,12 @@ TEST_F(LutEditorTest, DraggingAColourBarBorder) {
     } cases[] = {
         {"under 30 twips", 2200, 2220, {1100, 1120, 3410}, true, {"0-50", "51-100", "101-255"}, {}},
         {"left into class 2", 2200, 1540, {1100, 440, 3410}, true, {"0-50", "51-71", "72-255"}, {}},
-        {"left of class 2's From, checking on", 2200, 1105, {1100, 5, 3410}, true, {"0-50", "51-100", "101-255"},
+        {"left of class 2's From, checking on",
+         2200,
+         1105,
+         {1100, 5, 3410},
+         true,
+         {"0-50", "51-100", "101-255"},
          {"Incorrect starting value (From-Value is higher than To-Value of same row.)"}},
         {"the last border", 5610, 5000, {1100, 1100, 2800}, true, {"0-50", "51-100", "101-255"}, {}},
     };

@@ -2,14 +2,19 @@
 // three languages, the place saved at shutdown, the command line, the
 // toolbars and the status bar.
 #include "shell/form_main.h"
+#include "commands/current_command.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
 #include "core/settings_store.h"
 #include "core/status_panels.h"
+#include "display/form_sub.h"
+#include "display/mvd5_calls.h"
+#include "display/picture_box.h"
 #include "shell/language_captions.h"
 #include "shell/startup.h"
+#include "shell/status_progress.h"
 
 #include "mvd5.h"
 
@@ -21,6 +26,8 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -425,6 +432,103 @@ TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
         QApplication::sendEvent(panel, &press);
     }
     EXPECT_EQ(cancels, 2);
+    form->close();
+}
+
+namespace {
+
+// A map of 20,000 small squares named F0, F1, ... in rows of 200, F0 at
+// the bottom left.
+QString writeLargeMap(const QTemporaryDir &dir) {
+    QByteArray bna;
+    bna.reserve(20000 * 64);
+    for (int k = 0; k < 20000; ++k) {
+        const QByteArray x0 = QByteArray::number(k % 200), y0 = QByteArray::number(k / 200);
+        const QByteArray x1 = x0 + ".8", y1 = y0 + ".8";
+        bna += "\"F" + QByteArray::number(k) + "\",\"\",5\r\n" + x0 + ',' + y0 + "\r\n" + x1 + ',' + y0 + "\r\n" +
+               x1 + ',' + y1 + "\r\n" + x0 + ',' + y1 + "\r\n" + x0 + ',' + y0 + "\r\n";
+    }
+    QFile file(dir.filePath(QStringLiteral("squares.bna")));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bna);
+    return file.fileName();
+}
+
+// Whether the selected engine window holds the feature.
+bool featureKept(int k) {
+    qint16 x = 0, y = 0;
+    return MVD5(GetFileFeatureCenter)("", QByteArray("F" + QByteArray::number(k)).constData(), &x, &y) != 0;
+}
+
+}  // namespace
+
+TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString map = writeLargeMap(dir);
+    BoxRecorder boxes;
+    auto form = makeForm(QStringLiteral("x"));
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    form->resize(900, 700);
+    form->ProgressPanel()->clear();
+
+    // The user clicks the status bar once the map shows progress: at the
+    // display engine's next look at the events, while it draws.
+    bool clicked = false, drawing = false;
+    QTimer click;
+    click.setInterval(0);
+    QObject::connect(&click, &QTimer::timeout, [&] {
+        if (clicked || !form->ProgressPanel()->hasProgress()) return;
+        clicked = true;
+        FormSub *busy = form->activeFormSub();
+        drawing = busy != nullptr && !busy->MapBox->isEnabled();
+        QLabel *panel = form->StatusPanel(QStringLiteral("notify"));
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(panel, &press);
+    });
+    click.start();
+    CurrentFunction = QStringLiteral("File Open Map");
+    CurrentParameters = map + QStringLiteral(",12,0,12,0");  // outlined and filled in one colour
+    FormSub *sub = form->OpenSub();
+    click.stop();
+
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(drawing) << "the click came after the drawing";
+    // Quietly: no message, no engine error, the window kept and free again.
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << qPrintable(boxes.boxes.value(0).text);
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
+    EXPECT_EQ(form->registry().SubWinCount, 1);
+    EXPECT_TRUE(sub->MapBox->isEnabled());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    // The features drawn before the click and the one being drawn are kept,
+    // shown filled; the rest was neither drawn nor kept. (The click comes
+    // at the engine's first look at the events after the start, 50 ms into
+    // the drawing: here after about a fifth of the map.)
+    ASSERT_TRUE(featureKept(0));
+    int drawn = 1;  // the stored features are F0 .. F(drawn - 1)
+    for (int step = 16384; step > 0; step /= 2)
+        if (drawn + step <= 20000 && featureKept(drawn + step - 1)) drawn += step;
+    EXPECT_LT(drawn, 20000);
+    EXPECT_FALSE(featureKept(drawn));
+    EXPECT_FALSE(featureKept(19999));
+    qint16 x = 0, y = 0;
+    ASSERT_EQ(MVD5(GetFileFeatureCenter)("", "F0", &x, &y), 1);
+    const QImage stopped = sub->MapBox->Picture().copy();
+    const QRgb fill = stopped.pixel(x, y) | 0xFF000000;
+    EXPECT_NE(fill, qRgb(255, 255, 255));
+
+    // The window stays usable: the map retrieved again is drawn whole.
+    CurrentFunction = QStringLiteral("File Retrieve Map");
+    CurrentParameters = map + QStringLiteral(",12,0,12,0");
+    sub->LabelBox(CurrentFunction + u',' + CurrentParameters);
+    EXPECT_FALSE(sub->LastRunFailed());
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << qPrintable(boxes.boxes.value(0).text);
+    EXPECT_TRUE(featureKept(19999));
+    ASSERT_EQ(MVD5(GetFileFeatureCenter)("", "F19999", &x, &y), 1);
+    EXPECT_EQ(stopped.pixel(x, y) | 0xFF000000, qRgb(255, 255, 255));
+    EXPECT_EQ(sub->MapBox->Picture().pixel(x, y) | 0xFF000000, fill);
     form->close();
 }
 

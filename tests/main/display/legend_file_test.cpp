@@ -1,0 +1,166 @@
+// Legend definition files as written and read back: the entries' lines, the
+// whole-or-nothing write, and what the reader makes of hand-made files
+// (Type first, keys in any case, unknown types, quoted items, blanks).
+#include "display/legend_file.h"
+
+#include "core/parameters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QScopedValueRollback>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class LegendFile : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    QString write(const char *name, const QByteArray &bytes) const {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+    static QByteArray read(const QString &name) {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+    QTemporaryDir dir;
+    // The legend parameters a read sets, put back after each test.
+    QScopedValueRollback<QString> legType{LegType}, clrScheme{ClrScheme}, legRange{LegRange}, legTitle{LegTitle};
+    QScopedValueRollback<QString> dataMin{LegDataMin}, dataMax{LegDataMax}, textFont{TextFont};
+    QScopedValueRollback<qint16> categories{NrOfCategories}, textColor{TextColor};
+};
+
+const LegendFileValues kPercentiles = {"3 Percentiles",
+                                       "10",
+                                       "3 Red to Green",
+                                       "1 FULL",
+                                       "Rain",
+                                       "",
+                                       "100",
+                                       "Arial/8/NoStrikeThru/NoUnderline/NoItalic/NoBold/",
+                                       "12"};
+
+TEST(LegendFileLines, ValuesWithCommasAreQuotedAndLineBreaksBecomeBlanks) {
+    struct Case {
+        const char *key;
+        const char *value;
+        const char *line;
+    } cases[] = {
+        {"Type", "3 Percentiles", "Type=3 Percentiles"},
+        {"NrOfCategories", "", "NrOfCategories="},
+        {"LegTitle", "Rain, in mm", "\"LegTitle=Rain, in mm\""},
+        {"LegTitle", "two\r\nlines", "LegTitle=two lines"},
+        {"LegTitle", "a\nb\rc", "LegTitle=a b c"},
+        {"LegTitle", "a,\nb", "\"LegTitle=a, b\""},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(LegendFileLine(c.key, QString::fromUtf8(c.value)), QString::fromUtf8(c.line)) << c.value;
+}
+
+TEST_F(LegendFile, WritesTheNineEntriesInOrderWithCrLf) {
+    const QString name = path("rain.leg");
+    QString error;
+    ASSERT_TRUE(WriteLegendFile(name, kPercentiles, error)) << error.toStdString();
+    EXPECT_EQ(read(name),
+              "Type=3 Percentiles\r\nNrOfCategories=10\r\nColorScheme=3 Red to Green\r\nLegRange=1 FULL\r\n"
+              "LegTitle=Rain\r\nDataMin=\r\nDataMax=100\r\n"
+              "Font=Arial/8/NoStrikeThru/NoUnderline/NoItalic/NoBold/\r\nTextColor=12\r\n");
+    // Empty boxes still give the nine keys.
+    ASSERT_TRUE(WriteLegendFile(name, LegendFileValues{}, error));
+    EXPECT_EQ(read(name),
+              "Type=\r\nNrOfCategories=\r\nColorScheme=\r\nLegRange=\r\nLegTitle=\r\nDataMin=\r\nDataMax=\r\n"
+              "Font=\r\nTextColor=\r\n");
+}
+
+TEST_F(LegendFile, AValueWithADoubleQuoteIsRefusedAndTheFileKept) {
+    const QString name = write("kept.leg", "Type=1 Equal Intervals\r\n");
+    LegendFileValues values = kPercentiles;
+    values[4] = QStringLiteral("The \"best\" rain");
+    EXPECT_EQ(LegendFileQuotedValue(values), 4);
+    EXPECT_EQ(LegendFileQuotedValue(kPercentiles), -1);
+    QString error;
+    EXPECT_FALSE(WriteLegendFile(name, values, error));
+    EXPECT_EQ(error, "A legend file value cannot hold a double quote: LegTitle.");
+    EXPECT_EQ(read(name), "Type=1 Equal Intervals\r\n");
+}
+
+TEST_F(LegendFile, AFileThatCannotBeWrittenIsReportedAndLeavesNothing) {
+    QString error;
+    EXPECT_FALSE(WriteLegendFile(path("no such folder/x.leg"), kPercentiles, error));
+    EXPECT_TRUE(error.startsWith("Unable to write legend file ")) << error.toStdString();
+    EXPECT_FALSE(WriteLegendFile(QString(), kPercentiles, error));
+    EXPECT_FALSE(error.isEmpty());
+    // A name taken by a folder: the write fails at its end and leaves no
+    // temporary file beside it.
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.leg"));
+    EXPECT_FALSE(WriteLegendFile(path("folder.leg"), kPercentiles, error));
+    EXPECT_TRUE(QFileInfo(path("folder.leg")).isDir());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+TEST_F(LegendFile, ATitleWithACommaReadsBackWhole) {
+    const QString name = path("comma.leg");
+    LegendFileValues values = kPercentiles;
+    values[4] = QStringLiteral("Rain, in mm");
+    QString error;
+    ASSERT_TRUE(WriteLegendFile(name, values, error));
+    EXPECT_TRUE(ThisIsALegendFile(name));
+    ASSERT_TRUE(LoadLegendFile(name));
+    EXPECT_EQ(LegTitle, "Rain, in mm");
+    EXPECT_EQ(LegType, "3");
+    EXPECT_EQ(NrOfCategories, 10);
+    EXPECT_EQ(LegDataMax, "100");
+    EXPECT_TRUE(LegDataMin.isEmpty());
+    EXPECT_EQ(TextColor, 12);
+    // Even a Type value with a comma keeps the file recognised.
+    values[0] = QStringLiteral("3 Percentiles, by hand");
+    ASSERT_TRUE(WriteLegendFile(name, values, error));
+    EXPECT_TRUE(ThisIsALegendFile(name));
+}
+
+TEST_F(LegendFile, HandMadeFilesAreReadByKeyInAnyCaseAndOrder) {
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool recognised;
+        const char *type;
+        const char *title;
+    } cases[] = {
+        {"lower.leg", "type=3 Percentiles\nlegtitle=Rain\n", true, "3", "Rain"},
+        {"seven.leg", "Type=7\r\n", true, "7", ""},
+        {"later.leg", "Type=1\r\nTYPE=5 Logarithmic\r\n", true, "5", ""},
+        {"second.leg", "LegTitle=Rain\r\nType=2 Unique Values\r\n", false, "2", "Rain"},
+        {"tabs.leg", "Type=4\r\n\t LegTitle=Rain  \r\n", true, "4", "Rain"},
+        {"blank.leg", "Type=4\r\nLegTitle =Rain\r\n", true, "4", ""},
+        {"quoted.leg", "Type=4\r\n\"LegTitle=Rain, in mm\"\r\n", true, "4", "Rain, in mm"},
+        {"bare.leg", "Type=4\r\nLegTitle=Rain, in mm\r\n", true, "4", "Rain"},
+    };
+    for (const Case &c : cases) {
+        const QString name = write(c.name, c.bytes);
+        EXPECT_EQ(ThisIsALegendFile(name), c.recognised) << c.name;
+        ASSERT_TRUE(LoadLegendFile(name)) << c.name;
+        EXPECT_EQ(LegType, c.type) << c.name;
+        EXPECT_EQ(LegTitle, c.title) << c.name;
+    }
+}
+
+TEST_F(LegendFile, FontAndTextColourStayWhenTheFileNamesNeither) {
+    TextFont = QStringLiteral("Courier/10/NoStrikeThru/NoUnderline/NoItalic/Bold/");
+    TextColor = 4;
+    LegTitle = QStringLiteral("old");
+    ASSERT_TRUE(LoadLegendFile(write("plain.leg", "Type=1\r\nNrOfCategories=\r\n")));
+    EXPECT_EQ(TextFont, "Courier/10/NoStrikeThru/NoUnderline/NoItalic/Bold/");
+    EXPECT_EQ(TextColor, 4);
+    EXPECT_TRUE(LegTitle.isEmpty());   // set to its default before reading
+    EXPECT_EQ(NrOfCategories, 10);     // an empty value keeps the default
+    EXPECT_EQ(LegRange, "1 Full");
+    EXPECT_EQ(ClrScheme, "3 Red to Green");
+}
+
+}  // namespace
