@@ -1,5 +1,6 @@
 #include "colour/form_legend.h"
 
+#include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -9,7 +10,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,15 +26,6 @@ namespace {
 
 constexpr int kHelpLegendEditor = 7200;
 constexpr qint16 kTextLabelFirst = 7510;  // 7510 to 7518, in the order of lblLegend 0 to 8
-
-// The hourglass while a command runs.
-class BusyPointer {
-public:
-    BusyPointer() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyPointer() { QGuiApplication::restoreOverrideCursor(); }
-    BusyPointer(const BusyPointer &) = delete;
-    BusyPointer &operator=(const BusyPointer &) = delete;
-};
 
 QComboBox *editableList(QWidget *parent, const char *name) {
     auto *combo = new QComboBox(parent);
