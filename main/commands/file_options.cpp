@@ -190,10 +190,9 @@ void SelectFileOptions(const QString &name) {
         runOptionSet(*set);
         return;
     }
-    static const QStringList recordedOnly = {
-        QStringLiteral("File New Bitmap"), QStringLiteral("File Close"), QStringLiteral("File Close All")};
-    static const QStringList notImplemented = {
-        QStringLiteral("File New Project"), QStringLiteral("File New Text"), QStringLiteral("File Save As")};
+    static const QStringList recordedOnly = {QStringLiteral("File New Bitmap"), QStringLiteral("File New Project"),
+                                             QStringLiteral("File Close"), QStringLiteral("File Close All")};
+    static const QStringList notImplemented = {QStringLiteral("File New Text"), QStringLiteral("File Save As")};
     if (recordedOnly.contains(name)) {
         SelectResult = true;
         if (BatchMode == kBatchRecording) recordBatchCommand(CurrentFunction, 0, dummySlots());

@@ -1,3 +1,4 @@
 #include "display/project_hook.h"
 
 bool ProjectClosingWindow = false;
+bool LegendFlag = false;

@@ -14,6 +14,9 @@
 
 // The project window itself is closing its child windows.
 extern bool ProjectClosingWindow;
+// The project window builds the legend title of a replayed item (LegTitle)
+// even while legends are not shown.
+extern bool LegendFlag;
 
 class ProjectWindowHook {
 public:

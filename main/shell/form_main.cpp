@@ -338,6 +338,9 @@ void FormMain::closeEvent(QCloseEvent *event) {
         event->accept();
         return;
     }
+    // The project window first: its display windows refuse to close while
+    // it is open, and it may ask to save the project.
+    CloseProject();
     mdi_->closeAllSubWindows();
     if (registry_.SubWinCount > 0 || !mdi_->subWindowList().isEmpty()) {
         event->ignore();
@@ -537,6 +540,18 @@ FormSub *FormMain::OpenSub(bool show) {
         return nullptr;
     }
     return form;
+}
+
+FormSub *FormMain::ProjectNewWindow() {
+    FormSub *form = nullptr;
+    qint16 number = 0;
+    if (registry_.SubWinNew(form, number)) return form;
+    try {
+        ErrorMessage(GetText(kTextNoNewWindow), QStringLiteral("FormMain.SubWinNew"));
+    } catch (const LanguageError &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.SubWinNew"));
+    }
+    return nullptr;
 }
 
 FormSub *FormMain::activeFormSub() const { return qobject_cast<FormSub *>(mdi_->activeSubWindow()); }

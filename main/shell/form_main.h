@@ -17,6 +17,7 @@
 
 #include "core/seam.h"
 #include "display/form_sub.h"
+#include "projects/form_project.h"
 #include "shell/subwin_registry.h"
 
 #include <QHash>
@@ -35,7 +36,7 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 
-class FormMain : public QMainWindow, public SubWinRegistryHost, public FormSubHost {
+class FormMain : public QMainWindow, public SubWinRegistryHost, public FormSubHost, public ProjectHost {
     Q_OBJECT
 public:
     struct Seams {
@@ -87,6 +88,12 @@ public:
     bool ExistFormSub() const { return registry_.ExistFormSub(); }
     qint16 getWindowCurrent() const { return registry_.getWindowCurrent(); }
     FormSub *activeFormSub() const;
+
+    // --- The project window's host ------------------------------------------
+    QMdiArea *ProjectArea() override { return mdi_; }
+    // A registered display window for the project grid; a failure is
+    // reported as OpenSub reports it.
+    FormSub *ProjectNewWindow() override;
 
     // --- Menus, toolbars, status bar --------------------------------------
     void EnableWindowMenus(const QString &state) override;

@@ -12,6 +12,7 @@
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/language.h"
+#include "core/numbers.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/settings_store.h"
@@ -20,6 +21,7 @@
 #include "display/mvd5_calls.h"
 #include "projects/form_header.h"
 #include "projects/form_process.h"
+#include "projects/form_project.h"
 #include "projects/header_export.h"
 #include "projects/torva_runner.h"
 #include "shell/check_memory.h"
@@ -105,8 +107,40 @@ void writeCommand(QChar separator) {
         sub->LabelBox(CurrentFunction + separator + CurrentParameters);
         return;
     }
-    // The project window's channel is not built yet.
-    if (child != nullptr) NotImplemented();
+    // The project window's command channel.
+    if (auto *project = qobject_cast<FormProject *>(child)) project->LabelBox(CurrentFunction + separator + CurrentParameters);
+}
+
+// Closes every display window, the active one first, until none is left or
+// a pass closes nothing (a window refused, e.g. an unsaved text). Nothing
+// closed here is recorded.
+void closeAllDisplayWindows(FormMain &form) {
+    const QScopedValueRollback<qint16> idle(BatchMode, kBatchIdle);
+    while (form.ExistFormSub()) {
+        const qint16 before = form.registry().SubWinCount;
+        QMdiSubWindow *child = qobject_cast<FormSub *>(activeChild(form));
+        if (child == nullptr) child = form.registry().SubWinList(before);
+        if (child == nullptr) break;
+        child->close();
+        if (form.registry().SubWinCount >= before) break;
+    }
+}
+
+// The grid side of a "File Open Project" value: the number at its start,
+// rounded; outside 1 to 36 it is 1.
+qint16 gridSide(const QString &value) {
+    const double side = roundHalfEven(leadingNumber(value));
+    return side < 1 || side > 36 ? qint16(1) : static_cast<qint16>(side);
+}
+
+// Starts a project window after closing the open project and every display
+// window.
+void startProject(const ProjectRequest &request, const QString &command) {
+    FormMain &form = mainWindow();
+    CloseProject();
+    closeAllDisplayWindows(form);
+    CurrentFunction = command;
+    FormProject::Load(form, request);
 }
 
 QString activeType(FormMain &form) {
@@ -290,10 +324,15 @@ void fileNewText(const CommandRecord &command) {
 void fileClose(const CommandRecord &command) {
     if (!windowGuard() || !SelectOptions(command)) return;
     try {
-        if (ProjectOpen) {
+        if (FormProject *project = FormProject::Current()) {
             CurrentFunction = nameOf(command);
             CurrentParameters.clear();
-            NotImplemented();  // the project window closes its project with it
+            // With one of its display windows active the project closes that
+            // window; otherwise the whole project closes.
+            if (qobject_cast<FormSub *>(activeChild(mainWindow())) != nullptr)
+                project->LabelBox(CurrentFunction + QLatin1Char(','));
+            else
+                CloseProject();
             return;
         }
         if (QMdiSubWindow *child = activeChild(mainWindow())) child->close();
@@ -309,21 +348,10 @@ void fileCloseAll(const CommandRecord &command) {
     // windows close, and back as it was afterwards, also after a failure.
     const QScopedValueRollback<qint16> idle(BatchMode, kBatchIdle);
     try {
-        // The active window first, until none is left. A pass that closes
-        // nothing (a window refused, e.g. an unsaved text) ends the command
-        // instead of asking the same window for ever.
-        while (form.ExistFormSub()) {
-            if (ProjectOpen) {
-                NotImplemented();
-                break;
-            }
-            const qint16 before = form.registry().SubWinCount;
-            QMdiSubWindow *child = activeChild(form);
-            if (child == nullptr) child = form.registry().SubWinList(before);
-            if (child == nullptr) break;
-            child->close();
-            if (form.registry().SubWinCount >= before) break;
-        }
+        // The project with its windows first, then the active window until
+        // none is left.
+        CloseProject();
+        closeAllDisplayWindows(form);
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MenuFileCloseAll"));
     }
@@ -331,8 +359,32 @@ void fileCloseAll(const CommandRecord &command) {
 
 void fileSaveProject(const CommandRecord &command) {
     if (!windowGuard()) return;
-    if (!ProjectOpen) return;
-    if (SelectOptions(command)) NotImplemented();
+    FormProject *project = FormProject::Current();
+    if (project == nullptr) return;
+    if (SelectOptions(command)) project->LabelBox(CurrentFunction + QLatin1Char(',') + CurrentParameters);
+}
+
+void fileNewProject(const CommandRecord &command) {
+    // Its option set only records the command while a batch is recorded.
+    if (!SelectOptions(command)) return;
+    CurrentParameters.clear();
+    startProject(ProjectRequest{}, nameOf(command));
+}
+
+void fileOpenProject(const CommandRecord &command) {
+    if (!SelectOptions(command)) return;
+    // The request is kept apart: closing a changed project first may save it
+    // and so change the current command.
+    ProjectRequest request;
+    request.open = true;
+    request.file = GetOptionValue(1);
+    request.across = gridSide(GetOptionValue(2));
+    request.down = gridSide(GetOptionValue(3));
+    startProject(request, nameOf(command));
+}
+
+void windowAdd(const CommandRecord &) {
+    if (FormProject *project = FormProject::Current()) project->cmdAdd_Click();
 }
 
 // The two print commands take their parameters themselves.
@@ -522,9 +574,13 @@ void optionsLanguage(const CommandRecord &command) {
 }
 
 void optionsProject(const CommandRecord &command) {
-    // Without a project the values are only taken; the project window's
-    // width is not built yet.
-    if (SelectOptions(command) && ProjectOpen) NotImplemented();
+    // The open project window's width is the default, and the answer its
+    // new width; without a project the values are only taken.
+    FormProject *project = FormProject::Current();
+    if (project != nullptr) Preferences.PrjWidth = static_cast<qint16>(project->width());
+    if (!SelectOptions(command)) return;
+    project = FormProject::Current();
+    if (project != nullptr && Preferences.PrjWidth > 0) project->SetProjectWidth(Preferences.PrjWidth);
 }
 
 void checkMemory(const CommandRecord &) { CheckMemory(); }

@@ -97,6 +97,9 @@ void fileNewText(const CommandRecord &command);
 void fileClose(const CommandRecord &command);
 void fileCloseAll(const CommandRecord &command);
 void fileSaveProject(const CommandRecord &command);
+void fileNewProject(const CommandRecord &command);
+void fileOpenProject(const CommandRecord &command);
+void windowAdd(const CommandRecord &command);  // the open project's "New": its grid
 void printCurrent(const CommandRecord &command);
 void printAll(const CommandRecord &command);
 void printSetup(const CommandRecord &command);

@@ -371,7 +371,7 @@ TEST_F(Select, MapSetAsksForFields) {
 }
 
 TEST_F(Select, CommandsWithoutRows) {
-    for (const char *name : {"File Close", "File Close All", "File New Bitmap"}) {
+    for (const char *name : {"File Close", "File Close All", "File New Bitmap", "File New Project"}) {
         recorded.clear();
         BatchMode = 0;
         EXPECT_TRUE(SelectOptions(name));

@@ -1,0 +1,595 @@
+#include "projects/form_project.h"
+
+#include "commands/command_seams.h"
+#include "commands/current_command.h"
+#include "commands/option_sets.h"
+#include "commands/project_state.h"
+#include "commands/split_params.h"
+#include "core/error_reporter.h"
+#include "core/file_names.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/status_panels.h"
+#include "projects/form_sel.h"
+#include "projects/project_file.h"
+#include "projects/project_panel.h"
+#include "projects/variable_chooser.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <exception>
+
+namespace {
+
+constexpr qint16 kTextDisplay = 7425;        // "Display"
+constexpr qint16 kTextNew = 7426;            // "New"
+constexpr qint16 kTextSelect = 7500;         // "Select"
+constexpr qint16 kTextAddPrompt = 8040;      // "Add this function to the project?"
+constexpr qint16 kTextAddTitle = 8041;       // "Project Add"
+constexpr qint16 kTextCloseTitle = 8042;     // "Project Close"
+constexpr qint16 kTextDeleteTitle = 8044;    // "Project Delete"
+constexpr qint16 kTextSaveChanges = 8240;    // "Save changes?"
+constexpr qint16 kTextDeleteItem = 8320;     // "Okay to delete item?"
+constexpr qint16 kTextChanged = 8321;        // "Project has changed."
+constexpr qint16 kTextNothing = 8322;        // "Nothing to redraw"
+constexpr qint16 kTextLastWindow = 8641;     // "Cannot delete last project window"
+constexpr qint16 kTextNotAssigned = 8643;    // "Variables not assigned!"
+constexpr int kDefaultWidth = 200;           // pixels, while PrjWidth is not set
+
+QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
+
+QString withoutLeadingBlanks(const QString &value) {
+    qsizetype k = 0;
+    while (k < value.size() && value[k] == u' ') ++k;
+    return value.mid(k);
+}
+
+bool isYes(const QString &preference) { return preference.toUpper() == QLatin1String("Y"); }
+
+QString askDescriptor(const QString &prompt, const QString &title) {
+    if (projectQuestions->descriptor) return projectQuestions->descriptor(prompt, title);
+    return QInputDialog::getText(QApplication::activeWindow(), title, prompt);
+}
+
+bool askOkCancel(const QString &question, const QString &title) {
+    if (projectQuestions->okCancel) return projectQuestions->okCancel(question, title);
+    return QMessageBox::question(QApplication::activeWindow(), title, question,
+                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+// The parameter texts of every command of a function list, joined: the
+// placeholders of all of them make the chooser's rows.
+QString allParameters(const QString &functionList) {
+    QString list = functionList;
+    QString joined;
+    QString name;
+    while (!list.isEmpty()) {
+        QString params;
+        if (!ParseFunctionAndParameters(list, name, params)) break;
+        joined += params + u' ';
+    }
+    return joined;
+}
+
+}  // namespace
+
+FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(parent), host_(host) {
+    setObjectName(QStringLiteral("FormProject"));
+    setProperty("SubWinType", SubWinType);
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto *client = new QWidget(this);
+    auto *layout = new QVBoxLayout(client);
+    layout->setContentsMargins(2, 2, 2, 2);
+    auto *buttons = new QHBoxLayout;
+    draw_ = new QPushButton(GetText(kTextDisplay), client);
+    draw_->setObjectName(QStringLiteral("cmdDraw"));
+    draw_->setDefault(true);
+    add_ = new QPushButton(GetText(kTextNew), client);
+    add_->setObjectName(QStringLiteral("cmdAdd"));
+    buttons->addWidget(draw_);
+    buttons->addWidget(add_);
+    layout->addLayout(buttons);
+    select_ = new QLabel(GetText(kTextSelect), client);
+    select_->setObjectName(QStringLiteral("LabelSelect"));
+    layout->addWidget(select_);
+    auto *selector = new QHBoxLayout;
+    number_ = new QLabel(QStringLiteral("1"), client);
+    number_->setObjectName(QStringLiteral("lblWindowNumber"));
+    number_->setAlignment(Qt::AlignCenter);
+    number_->setFrameShape(QFrame::Box);
+    number_->setAutoFillBackground(true);
+    QPalette white = number_->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    number_->setPalette(white);
+    spinner_ = new QScrollBar(Qt::Vertical, client);
+    spinner_->setObjectName(QStringLiteral("vscrWindowNumber"));
+    spinner_->setFixedHeight(number_->sizeHint().height() + 8);
+    selector->addWidget(number_, 1);
+    selector->addWidget(spinner_);
+    layout->addLayout(selector);
+    panel_ = new ProjectPanel(client);
+    layout->addWidget(panel_, 1);
+    setWidget(client);
+
+    connect(draw_, &QPushButton::clicked, this, &FormProject::cmdDraw_Click);
+    connect(add_, &QPushButton::clicked, this, &FormProject::cmdAdd_Click);
+    connect(spinner_, &QScrollBar::valueChanged, this, [this](int value) {
+        if (selecting_) return;
+        value = std::clamp(value, 1, std::max<int>(WindowCount, 1));
+        SelectWindow(static_cast<qint16>(spinner_->maximum() - value));
+    });
+    connect(panel_, &ProjectPanel::ItemClicked, this, &FormProject::ItemClicked);
+    connect(panel_, &ProjectPanel::ItemDoubleClicked, this, &FormProject::ItemChange);
+    connect(panel_, &ProjectPanel::ItemDeleteKey, this, [this](int index) {
+        ProjectRemove(index);
+        ProjectChanged = true;
+    });
+    connect(panel_, &ProjectPanel::ItemHovered, this, [](int index) {
+        if (statusPanels->setText) statusPanels->setText(kPanelNotify, ItemCaptions.value(index));
+    });
+}
+
+FormProject::~FormProject() {
+    if (!unloaded_) Unload();
+}
+
+FormProject *FormProject::Current() { return dynamic_cast<FormProject *>(*projectWindowHook); }
+
+FormProject *FormProject::Load(ProjectHost &host, const ProjectRequest &request) {
+    auto *form = new FormProject(host, nullptr);
+    host.ProjectArea()->addSubWindow(form);
+    form->Form_Load(request);
+    return form;
+}
+
+void FormProject::Form_Load(const ProjectRequest &request) {
+    try {
+        QMdiArea *area = host_.ProjectArea();
+        const int width = Preferences.PrjWidth > 0 ? Preferences.PrjWidth : kDefaultWidth;
+        setGeometry(0, 0, width, area->viewport()->height());
+        ProjectOpen = true;
+        ProjectReady = false;
+        *projectWindowHook = this;
+        show();
+        QCoreApplication::processEvents();
+        qint16 across = 1;
+        qint16 down = 1;
+        if (request.open) {
+            PrjName = request.file;
+            ProjectSetCaption(QString(), PrjName);
+            across = request.across;
+            down = request.down;
+        } else {
+            setWindowTitle(QStringLiteral("[New]"));
+        }
+        PrjWindowsAcross = ClampGridSide(across);
+        PrjWindowsDown = ClampGridSide(down);
+        const qint16 count = static_cast<qint16>(PrjWindowsAcross * PrjWindowsDown);
+        PrjWindows = QString::number(count);
+        QCoreApplication::processEvents();
+        if (!ProjectOpenWindows(count)) {
+            // A refused grid still leaves the project one window to work in.
+            PrjWindowsAcross = PrjWindowsDown = 1;
+            PrjWindows = QStringLiteral("1");
+            ProjectOpenWindows(1);
+        }
+        QCoreApplication::processEvents();
+        if (request.open) {
+            // The project's own directory becomes current: the files that
+            // its items name relatively are found beside it.
+            const QString directory = QFileInfo(PrjName).absolutePath();
+            if (QFileInfo(directory).isDir()) QDir::setCurrent(directory);
+            ReadProject(PrjName);
+            QCoreApplication::processEvents();
+        }
+        CurrentFunction.clear();
+        CurrentParameters.clear();
+        ProjectReady = true;
+        SelectWindow(std::max<qint16>(SelectedNumber(), 1));
+        QCoreApplication::processEvents();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.Form_Load"));
+    }
+}
+
+void FormProject::ReadProject(const QString &path) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setEnabled(false);
+    try {
+        model_.SetWindowCount(WindowCount);
+        const bool read = ProjectRead(path, model_);
+        RebuildPanel();
+        QCoreApplication::processEvents();
+        if (read && model_.ItemCount() > 0)
+            for (qint16 n = 1; n <= WindowCount; ++n) {
+                SelectWindow(n);
+                ProjectRedraw();
+            }
+        SelectWindow(1);
+    } catch (const std::exception &e) {
+        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("FormProject.ProjectRead"), text(e));
+    }
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+}
+
+qint16 FormProject::SelectedNumber() const { return static_cast<qint16>(number_->text().toInt()); }
+
+FormSub *FormProject::WindowOf(int number) const {
+    if (number < 1 || number > windows_.size()) return nullptr;
+    return windows_[number - 1].data();
+}
+
+void FormProject::RebuildPanel() {
+    panel_->Rebuild(model_);
+    std::vector<bool> checked(static_cast<std::size_t>(model_.ItemCount()), false);
+    model_.LegendSettingsLoad(CurrentWindow + 1, checked);
+    panel_->SetChecked(checked);
+}
+
+// ---------------------------------------------------------------------------
+// Windows
+
+bool FormProject::ProjectOpenWindows(qint16 requested) {
+    try {
+        if (requested > kMaxProjectWindows) {
+            ErrorMessage(QStringLiteral("No more than 12 windows allowed"));
+            return false;
+        }
+        WindowCount = std::max<qint16>(requested, 1);
+        while (windows_.size() > WindowCount) {
+            const QPointer<FormSub> surplus = windows_.takeLast();
+            ProjectOpen = false;
+            if (surplus) surplus->close();
+            ProjectOpen = true;
+        }
+        model_.SetWindowCount(WindowCount);
+        spinner_->blockSignals(true);
+        spinner_->setRange(0, WindowCount + 1);
+        spinner_->blockSignals(false);
+        while (windows_.size() < WindowCount) {
+            FormSub *form = host_.ProjectNewWindow();
+            if (form == nullptr) return false;
+            windows_.append(form);
+        }
+        Tile();
+        return true;
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.ProjectOpenWindows"));
+        return false;
+    }
+}
+
+void FormProject::Tile() {
+    const QSize area = host_.ProjectArea()->viewport()->size();
+    const std::vector<ProjectCell> cells =
+        ProjectGridCells(area.width(), area.height(), width(), PrjWindowsAcross, PrjWindowsDown, WindowCount);
+    for (qsizetype k = 0; k < windows_.size() && k < static_cast<qsizetype>(cells.size()); ++k) {
+        const ProjectCell &cell = cells[static_cast<std::size_t>(k)];
+        if (FormSub *form = windows_[k].data()) {
+            form->showNormal();
+            form->setGeometry(cell.left, cell.top, cell.width, cell.height);
+        }
+        QCoreApplication::processEvents();
+    }
+}
+
+void FormProject::SetProjectWidth(int pixels) {
+    resize(pixels, height());
+    Tile();
+}
+
+void FormProject::SelectWindow(qint16 number) {
+    if (selecting_) return;
+    const QScopedValueRollback<bool> guard(selecting_, true);
+    try {
+        number = std::clamp<qint16>(number, 1, std::max<qint16>(WindowCount, 1));
+        number_->setText(QString::number(number));
+        spinner_->setValue(spinner_->maximum() - number);
+        std::vector<bool> checked = panel_->Checked();
+        model_.LegendSettingsLoad(number, checked);
+        panel_->SetChecked(checked);
+        CurrentWindow = static_cast<qint16>(number - 1);
+        if (FormSub *form = WindowOf(number)) {
+            host_.ProjectArea()->setActiveSubWindow(form);
+            form->setFocus();
+        }
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.vscrWindowNumber.Change"));
+    }
+}
+
+void FormProject::SetWindowNumber(qint16 number) {
+    if (number > 0 && number <= WindowCount) SelectWindow(number);
+}
+
+void FormProject::cmdAdd_Click() {
+    try {
+        ProjectReady = false;
+        const qint16 previous = static_cast<qint16>(windows_.size());
+        const qint16 oldAcross = PrjWindowsAcross;
+        const qint16 oldDown = PrjWindowsDown;
+        if (!SelectOptions(QStringLiteral("Window Add"))) {
+            ProjectReady = true;
+            return;
+        }
+        PrjWindowsAcross = ClampGridSide(PrjWindowsAcross);
+        PrjWindowsDown = ClampGridSide(PrjWindowsDown);
+        const qint16 count = static_cast<qint16>(PrjWindowsAcross * PrjWindowsDown);
+        if (!ProjectOpenWindows(count)) {
+            // Refused: the project keeps its grid and its windows.
+            PrjWindowsAcross = oldAcross;
+            PrjWindowsDown = oldDown;
+            ProjectReady = true;
+            return;
+        }
+        PrjWindows = QString::number(count);
+        if (WindowCount > previous) model_.LegendSettingsInit(previous + 1, WindowCount);
+        QCoreApplication::processEvents();
+        SelectWindow(WindowCount);
+        QCoreApplication::processEvents();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.cmdAdd.Click"));
+    }
+    ProjectReady = true;
+}
+
+void FormProject::ProjectCloseWindow() {
+    try {
+        CurrentFunction.clear();
+        const int closed = CurrentWindow + 1;
+        if (closed < 1 || closed > windows_.size()) return;
+        const QPointer<FormSub> form = windows_.takeAt(closed - 1);
+        ProjectClosingWindow = true;
+        if (form) form->close();
+        ProjectClosingWindow = false;
+        model_.RemoveWindow(closed);
+        WindowCount = static_cast<qint16>(windows_.size());
+        spinner_->blockSignals(true);
+        spinner_->setRange(0, WindowCount + 1);
+        spinner_->blockSignals(false);
+        Tile();
+        ProjectReady = false;
+        for (qint16 n = 1; n <= WindowCount; ++n) {
+            SelectWindow(n);
+            if (model_.ItemCount() > 0) ProjectRedraw();
+        }
+    } catch (const std::exception &e) {
+        ProjectClosingWindow = false;
+        ErrorMessage(text(e), QStringLiteral("FormProject.ProjectCloseWindow"));
+    }
+    ProjectReady = true;
+}
+
+// ---------------------------------------------------------------------------
+// Replay
+
+void FormProject::cmdDraw_Click() {
+    ProjectReady = false;
+    model_.LegendSettingsSave(SelectedNumber(), panel_->Checked());
+    ProjectRedraw();
+    QCoreApplication::processEvents();
+    ProjectReady = true;
+}
+
+void FormProject::ProjectRedraw() {
+    try {
+        if (model_.ItemCount() == 0) {
+            ShowMessage(QApplication::applicationName(), GetText(kTextNothing), MessageIcon::None);
+            return;
+        }
+        const int n = CurrentWindow + 1;
+        FormSub *form = WindowOf(n);
+        if (form == nullptr) return;
+        host_.ProjectArea()->setActiveSubWindow(form);
+        CurrentFunction = QStringLiteral("Project Init");
+        CurrentParameters.clear();
+        form->LabelBox(CurrentFunction);
+        const std::vector<bool> checked = panel_->Checked();
+        for (int item = 0; item < model_.ItemCount(); ++item) {
+            if (item >= static_cast<int>(checked.size()) || !checked[static_cast<std::size_t>(item)]) continue;
+            const ProjectRow row = model_.Item(item);
+            const QString choices = model_.Choice(n, item);
+            QString list = row.FunctionList;
+            while (!list.isEmpty()) {
+                if (!ParseFunctionAndParameters(list, CurrentFunction, CurrentParameters)) return;
+                if (HoldsPlaceholder(row.FunctionList)) {
+                    if (choices.isEmpty()) {
+                        ErrorMessage(GetText(kTextNotAssigned));
+                        return;
+                    }
+                    // A command whose placeholders could not all be filled
+                    // is not run.
+                    if (!FillVariables(choices, CurrentParameters)) return;
+                }
+                if (isYes(Preferences.ShowLegends) || LegendFlag)
+                    LegTitle = ProjectLegendTitle(row.Descriptor, choices);
+                form = WindowOf(n);
+                if (form == nullptr) return;
+                form->LabelBox(CurrentFunction + u',' + CurrentParameters);
+            }
+        }
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.ProjectRedraw"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The command channel
+
+void FormProject::LabelBox(const QString &caption) {
+    if (caption.isEmpty()) return;
+    try {
+        const qsizetype comma = caption.indexOf(u',');
+        const QString name = comma < 0 ? caption : caption.left(comma);
+        const QString parameters = comma < 0 ? QString() : caption.mid(comma + 1);
+        if (name == QLatin1String("File Close")) {
+            if (qobject_cast<FormSub *>(host_.ProjectArea()->activeSubWindow()) == nullptr) return;
+            if (WindowCount < 2)
+                ErrorMessage(GetText(kTextLastWindow), QStringLiteral("FormProject"));
+            else
+                ProjectCloseWindow();
+        } else if (name == QLatin1String("File Save Project")) {
+            PrjName = veldra::commands::optionValueOf(parameters, 1);
+            Save();
+        } else if (name == QLatin1String("Edit Delete")) {
+            const int index = panel_->FocusedItem();
+            if (index >= 0) ProjectRemove(index);
+            ProjectChanged = true;
+        } else if (name == QLatin1String("View Redraw")) {
+            ProjectReady = false;
+            ProjectRedraw();
+            ProjectReady = true;
+        } else if (!name.isEmpty() && ProjectReady) {
+            const QString descriptor = askDescriptor(GetText(kTextAddPrompt), GetText(kTextAddTitle));
+            if (!descriptor.trimmed().isEmpty() &&
+                model_.ProjectAdd(descriptor, name + QStringLiteral(",\"") + parameters + u'"')) {
+                const std::vector<bool> checked = panel_->Checked();
+                model_.LegendSettingsAdd();
+                RebuildPanel();
+                panel_->SetChecked(checked);
+                ProjectChanged = true;
+            }
+        }
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.LabelBox.Change"));
+    }
+}
+
+bool FormProject::Save() { return ProjectSave(PrjName, model_, isYes(Preferences.PrjSettings)); }
+
+void FormProject::ProjectSetCaption(const QString &caption, const QString &path) {
+    QString drive, directory, name, extension;
+    ParseFileName(QDir::toNativeSeparators(path).replace(u'/', u'\\'), drive, directory, name, extension);
+    if (extension.toUpper() != QLatin1String(".PRJ") && ProjectOpen) return;
+    setWindowTitle(caption.isEmpty() ? name : name + QStringLiteral(" - ") + caption);
+}
+
+// ---------------------------------------------------------------------------
+// Items
+
+void FormProject::ProjectRemove(int index) {
+    try {
+        if (index < 0 || index >= model_.ItemCount()) return;
+        model_.LegendSettingsSave(SelectedNumber(), panel_->Checked());
+        if (!askOkCancel(GetText(kTextDeleteItem), GetText(kTextDeleteTitle))) return;
+        std::vector<bool> checked = panel_->Checked();
+        checked.erase(checked.begin() + index);
+        model_.RemoveItem(index);
+        panel_->Rebuild(model_);
+        panel_->SetChecked(checked);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.ProjectRemove"));
+    }
+}
+
+void FormProject::ItemChange(int index) {
+    try {
+        if (index < 0 || index >= model_.ItemCount()) return;
+        QString list = model_.Item(index).FunctionList;
+        QStringList commands;
+        while (!list.isEmpty()) {
+            if (!ParseFunctionAndParameters(list, CurrentFunction, CurrentParameters)) return;
+            const QString keptName = CurrentFunction;
+            const QString keptParameters = CurrentParameters;
+            GetOptionsParameters(CurrentFunction);
+            if (SelectOptions(CurrentFunction)) {
+                ProjectChanged = true;
+            } else {
+                CurrentFunction = keptName;
+                CurrentParameters = keptParameters;
+            }
+            commands.append(CurrentFunction + QStringLiteral(",\"") + CurrentParameters + u'"');
+        }
+        model_.Item(index).FunctionList = commands.join(QStringLiteral(", "));
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.ItemChange"));
+    }
+}
+
+void FormProject::ItemClicked(int index, bool checked) {
+    try {
+        if (index < 0 || index >= model_.ItemCount()) return;
+        const ProjectRow row = model_.Item(index);
+        const int n = CurrentWindow + 1;
+        if (checked && HoldsPlaceholder(row.FunctionList)) {
+            const QString parameters = allParameters(row.FunctionList);
+            if (!VariableChooser(parameters).Rows().isEmpty()) {
+                const QString chosen =
+                    ChooseVariables(this, row.Descriptor, parameters, model_.Choice(n, index), [this] { Save(); });
+                if (chosen.isEmpty()) {
+                    if (QCheckBox *box = panel_->chkLegend(index)) box->setChecked(false);
+                } else {
+                    model_.SetChoice(n, index, withoutLeadingBlanks(chosen));
+                }
+            }
+        }
+        model_.LegendSettingsSave(SelectedNumber(), panel_->Checked());
+        if (isYes(Preferences.PrjSettings)) ProjectChanged = true;
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.LegendSettingsSave"));
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Closing
+
+bool FormProject::QueryUnload() {
+    try {
+        if (!ProjectChanged) return true;
+        if (!veldra::commands::askYesNo(GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges),
+                                        GetText(kTextCloseTitle)))
+            return true;
+        if (SelectOptions(QStringLiteral("File Save Project")))
+            LabelBox(QStringLiteral("File Save Project,") + CurrentParameters);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.Unload"));
+    }
+    return true;
+}
+
+void FormProject::Unload() {
+    unloaded_ = true;
+    try {
+        ProjectOpen = false;
+        ProjectReady = false;
+        model_.LegendSettingsInit(1, WindowCount);
+        const QList<QPointer<FormSub>> windows = windows_;
+        windows_.clear();
+        for (const QPointer<FormSub> &form : windows)
+            if (form) form->close();
+        ProjectVariables.clear();
+        ItemCaptions.clear();
+        if (*projectWindowHook == this) *projectWindowHook = nullptr;
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormProject.Unload"));
+    }
+}
+
+void FormProject::closeEvent(QCloseEvent *event) {
+    if (!unloaded_) {
+        QueryUnload();
+        Unload();
+    }
+    QMdiSubWindow::closeEvent(event);
+}
+
+bool CloseProject() {
+    if (FormProject *project = FormProject::Current()) project->close();
+    return FormProject::Current() == nullptr;
+}

@@ -1,0 +1,204 @@
+#include "projects/project_file.h"
+
+#include "commands/current_command.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/numbers.h"
+#include "core/text_file.h"
+#include "core/tokenizer.h"
+
+#include <QSaveFile>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace {
+
+constexpr qint16 kTextNoParameters = 8640;  // "Required section [Parameters] not found in project file"
+
+const QString kComma = QStringLiteral(",");
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString withoutLeadingBlanks(const QString &text) {
+    qsizetype k = 0;
+    while (k < text.size() && text[k] == u' ') ++k;
+    return text.mid(k);
+}
+
+// A line that may hold a row, a value or a setting: not empty, no section
+// header or comment, and a comma after its first character.
+bool isDataLine(const QString &line) {
+    return !line.isEmpty() && !line.startsWith(u'[') && !line.startsWith(u';') && line.indexOf(u',') >= 1;
+}
+
+// The index of the line after `header` (matched whole, ignoring letter
+// case), or -1 when the header is absent or stands on the last line.
+qsizetype findHeader(const QStringList &lines, const QString &header) {
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        if (lines[k].compare(header, Qt::CaseInsensitive) == 0) return k + 1 < lines.size() ? k + 1 : -1;
+    return -1;
+}
+
+int roundedLeadingNumber(const QString &text) { return static_cast<int>(roundHalfEven(leadingNumber(text))); }
+
+bool readParameters(const QStringList &lines, ProjectModel &model) {
+    qsizetype k = findHeader(lines, QStringLiteral("[Parameters]"));
+    if (k < 0) {
+        ErrorMessage(GetText(kTextNoParameters));
+        return false;
+    }
+    for (; k < lines.size() && !lines[k].startsWith(u'['); ++k) {
+        if (!isDataLine(lines[k])) continue;
+        QString rest = lines[k].trimmed();
+        const QString descriptor = ParseString(rest, kComma).trimmed();
+        model.ProjectAdd(descriptor, withoutLeadingBlanks(rest));
+    }
+    return true;
+}
+
+void readVariables(const QStringList &lines) {
+    qsizetype k = findHeader(lines, QStringLiteral("[Variables]"));
+    if (k < 0) return;
+    ProjectVariables.clear();
+    for (; k < lines.size(); ++k) {
+        const QString &line = lines[k];
+        if (line == QLatin1String("[Settings]") || line == QLatin1String("[Captions]") ||
+            line == QLatin1String("[Parameters]"))
+            break;
+        if (line.startsWith(u'[')) {
+            ProjectVariable variable;
+            variable.Name = line.mid(1, line.size() - 2);
+            ProjectVariables.append(variable);
+            continue;
+        }
+        if (!isDataLine(line) || ProjectVariables.isEmpty()) continue;
+        const QStringList fields = line.split(u',');
+        ProjectVariables.last().Values.append(fields[0].trimmed());
+        ProjectVariables.last().Substitutions.append(fields[1].trimmed());
+    }
+}
+
+void readCaptions(const QStringList &lines) {
+    qsizetype k = findHeader(lines, QStringLiteral("[Captions]"));
+    if (k < 0) return;
+    while (ItemCaptions.size() < kItemCaptionCount) ItemCaptions.append(QString());
+    for (; k < lines.size() && !lines[k].startsWith(u'['); ++k) {
+        if (lines[k].isEmpty()) continue;
+        const qsizetype comma = lines[k].indexOf(u',');
+        const int index = roundedLeadingNumber(comma < 0 ? lines[k] : lines[k].left(comma));
+        if (index < 0 || index >= kItemCaptionCount) {
+            ErrorMessage(QStringLiteral("Caption number ") + QString::number(index) +
+                             QStringLiteral(" is outside 0 to 15"),
+                         QStringLiteral("FormProject.ProjectReadCaptions"));
+            return;
+        }
+        ItemCaptions[index] = comma < 0 ? QString() : withoutLeadingBlanks(lines[k].mid(comma + 1));
+    }
+}
+
+void readSettings(const QStringList &lines, ProjectModel &model) {
+    qsizetype k = findHeader(lines, QStringLiteral("[Settings]"));
+    if (k < 0) return;
+    const int items = model.ItemCount();
+    while (k < lines.size()) {
+        const QString &line = lines[k];
+        if (line == QLatin1String("[Parameters]") || line == QLatin1String("[Variables]") ||
+            line == QLatin1String("[Captions]"))
+            return;
+        ++k;
+        if (!line.startsWith(QLatin1String("[Window"))) continue;
+        const int n = roundedLeadingNumber(line.mid(7, line.size() - 8));
+        if (n < 1 || n > model.WindowCount()) return;
+        QString states;
+        for (int item = 0; item < items && k < lines.size(); ++item, ++k) {
+            if (!isDataLine(lines[k])) continue;
+            QString rest = lines[k];
+            ParseString(rest, kComma);  // the descriptor
+            states += ParseString(rest, kComma).trimmed();
+            if (item < items - 1) states += kComma;
+            model.SetChoice(n, item, withoutLeadingBlanks(rest));
+        }
+        model.LegendSettings[n - 1] = states;
+    }
+}
+
+}  // namespace
+
+bool ProjectReadLines(const QStringList &lines, ProjectModel &model) {
+    ProjectChanged = false;
+    model.Clear();
+    model.SetWindowCount(model.WindowCount());
+    if (!readParameters(lines, model)) return false;
+    model.SetWindowCount(model.WindowCount());
+    readVariables(lines);
+    readCaptions(lines);
+    model.LegendSettingsInit(1, model.WindowCount());
+    readSettings(lines, model);
+    return true;
+}
+
+bool ProjectRead(const QString &path, ProjectModel &model) {
+    TextFileIn file;
+    if (!FileOpen(path, file)) {
+        ProjectChanged = false;
+        model.Clear();
+        return false;
+    }
+    QStringList lines;
+    QString line;
+    while (file.readLine(line)) lines.append(line);
+    file.close();
+    return ProjectReadLines(lines, model);
+}
+
+QStringList ProjectLines(const ProjectModel &model, bool withSettings) {
+    QStringList lines{QStringLiteral("[Parameters]")};
+    for (const ProjectRow &row : model.Rows) lines.append(row.Descriptor + kComma + row.FunctionList);
+    lines.append(QString());
+    lines.append(QStringLiteral("[Variables]"));
+    for (qsizetype v = 0; v < ProjectVariables.size(); ++v) {
+        if (v > 0) lines.append(QString());
+        const ProjectVariable &variable = ProjectVariables[v];
+        lines.append(u'[' + variable.Name + u']');
+        for (qsizetype k = 0; k < variable.Values.size(); ++k)
+            lines.append(variable.Values[k] + kComma + variable.Substitutions.value(k));
+    }
+    if (withSettings) {
+        lines.append(QString());
+        lines.append(QStringLiteral("[Settings]"));
+        for (int n = 1; n <= model.WindowCount(); ++n) {
+            lines.append(QStringLiteral("[Window") + QString::number(n) + u']');
+            for (int item = 0; item < model.ItemCount(); ++item)
+                lines.append(model.Item(item).Descriptor +
+                             (model.ShownIn(n, item) ? QStringLiteral(", Y, ") : QStringLiteral(", N, ")) +
+                             model.Choice(n, item));
+        }
+    }
+    bool captions = false;
+    for (const QString &caption : ItemCaptions) captions = captions || !caption.isEmpty();
+    if (captions) {
+        lines.append(QString());
+        lines.append(QStringLiteral("[Captions]"));
+        for (qsizetype k = 0; k < ItemCaptions.size(); ++k)
+            if (!ItemCaptions[k].isEmpty()) lines.append(QString::number(k) + kComma + ItemCaptions[k]);
+    }
+    return lines;
+}
+
+bool ProjectSave(const QString &path, const ProjectModel &model, bool withSettings) {
+    try {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
+        QByteArray bytes;
+        for (const QString &line : ProjectLines(model, withSettings)) bytes += (line + kCrLf).toUtf8();
+        if (file.write(bytes) != bytes.size() || !file.commit())
+            throw std::runtime_error(file.errorString().toStdString());
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormProject.ProjectSave"));
+        return false;
+    }
+    CurrentFunction = QStringLiteral("File Save");
+    CurrentParameters.clear();
+    ProjectChanged = false;
+    return true;
+}

@@ -1,0 +1,355 @@
+// The project window through the main window's handlers: opening a project
+// file lays out its grid and replays its items, the channel saves, offers,
+// deletes, redraws and closes windows, "New" changes the grid, and closing
+// asks to save a changed project.
+#include "handler_bench.h"
+
+#include "commands/command_seams.h"
+#include "commands/project_state.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "projects/form_project.h"
+#include "projects/project_panel.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+
+namespace {
+
+class ProjectWindow : public HandlerBench {
+protected:
+    void SetUp() override {
+        HandlerBench::SetUp();
+        savedPreferences = Preferences;
+        savedDirectory = QDir::currentPath();
+        Preferences.PrjWidth = 200;
+        Preferences.PrjSettings = QStringLiteral("Y");
+        form->resize(1100, 800);
+        form->show();
+        replaced.replace(projectQuestions, ProjectQuestions{
+                                               [this](const QString &, const QString &) {
+                                                   ++descriptorQuestions;
+                                                   return descriptor;
+                                               },
+                                               [this](const QString &, const QString &) { return okDelete; },
+                                           });
+        replaced.replace(veldra::commands::yesNoAsker, [this](const QString &text, const QString &) {
+            yesNoQuestions.append(text);
+            return answerYes;
+        });
+    }
+    void TearDown() override {
+        CloseProject();
+        HandlerBench::TearDown();
+        Preferences = savedPreferences;
+        ProjectChanged = false;
+        QDir::setCurrent(savedDirectory);
+    }
+
+    QString write(const QString &name, const QStringList &lines) {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        for (const QString &line : lines) file.write(line.toUtf8() + "\r\n");
+        return path;
+    }
+    QByteArray read(const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    FormProject *open(const QString &path, const QString &across, const QString &down) {
+        typed = {path, across, down};
+        EXPECT_TRUE(dispatch(QStringLiteral("File Open Project")));
+        return FormProject::Current();
+    }
+    // A new project of `count` windows in a row.
+    FormProject *newProject(int count) {
+        EXPECT_TRUE(dispatch(QStringLiteral("File New Project")));
+        FormProject *project = FormProject::Current();
+        if (project != nullptr && count > 1) {
+            typed = {QString::number(count), QStringLiteral("1")};
+            project->cmdAdd_Click();
+        }
+        handed.clear();
+        return project;
+    }
+    QStringList lines(const char *text) { return QString::fromUtf8(text).split(u'\n'); }
+
+    QTemporaryDir dir;
+    PreferencesRecord savedPreferences;
+    QString savedDirectory;
+    QString descriptor;
+    int descriptorQuestions = 0;
+    bool okDelete = true;
+    bool answerYes = false;
+    QStringList yesNoQuestions;
+};
+
+const char *const kProject =
+    "[Parameters]\n"
+    "Image,File Open Image,\"%IMG%,0,0,0,0,grey.clr\"\n"
+    "Roads,File Open Map,\"roads.bna,0,1\", Draw Text,\"10,20,Main road\"\n"
+    "\n"
+    "[Variables]\n"
+    "[IMG]\n"
+    "rain,rain2001.img\n"
+    "snow,snow2001.img\n"
+    "\n"
+    "[Settings]\n"
+    "[Window1]\n"
+    "Image, Y, IMG=rain=rain2001.img\n"
+    "Roads, N, \n"
+    "[Window2]\n"
+    "Image, N, \n"
+    "Roads, Y, \n"
+    "[Window3]\n"
+    "Image, N, \n"
+    "Roads, N, \n"
+    "[Window4]\n"
+    "Image, N, \n"
+    "Roads, N, \n"
+    "[Window5]\n"
+    "Image, N, \n"
+    "Roads, N, \n"
+    "[Window6]\n"
+    "Image, Y, IMG=snow=snow2001.img\n"
+    "Roads, Y, ";
+
+TEST_F(ProjectWindow, OpeningAProjectLaysOutItsGridAndReplaysItsItems) {
+    const QString path = write(QStringLiteral("rain.prj"), lines(kProject));
+    FormProject *project = open(path, QStringLiteral("2"), QStringLiteral("3"));
+    ASSERT_NE(project, nullptr);
+    EXPECT_TRUE(ProjectOpen);
+    EXPECT_EQ(project->windowTitle(), QStringLiteral("rain"));
+    EXPECT_EQ(project->x(), 0);
+    EXPECT_EQ(project->y(), 0);
+    EXPECT_EQ(project->width(), 200);
+    EXPECT_EQ(project->height(), form->mdiArea()->viewport()->height());
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(path).absolutePath());
+    ASSERT_EQ(project->ProjectWindows().size(), 6);
+    ASSERT_EQ(form->registry().SubWinCount, 6);
+    // Numbered 1 to 6 left to right and top to bottom, right of the project.
+    for (int k = 0; k < 6; ++k) {
+        FormSub *sub = project->ProjectWindows()[k];
+        EXPECT_EQ(sub->getWindowSubID(), k + 1);
+        EXPECT_TRUE(sub->windowTitle().startsWith(QString::number(k + 1))) << sub->windowTitle().toStdString();
+        EXPECT_GE(sub->x(), 200);
+        if (k % 2 == 1) {
+            EXPECT_GT(sub->x(), project->ProjectWindows()[k - 1]->x());
+            EXPECT_EQ(sub->y(), project->ProjectWindows()[k - 1]->y());
+        }
+        if (k >= 2) {
+            EXPECT_GT(sub->y(), project->ProjectWindows()[k - 2]->y());
+        }
+    }
+    // Every window was initialised; its checked items replayed with their
+    // placeholders filled.
+    const std::vector<QString> expected = {
+        "New:Project Init|",
+        "New:File Open Image|rain2001.img,0,0,0,0,grey.clr",
+        "New:Project Init|",
+        "New:File Open Map|roads.bna,0,1",
+        "New:Draw Text|10,20,Main road",
+        "New:Project Init|",
+        "New:Project Init|",
+        "New:Project Init|",
+        "New:Project Init|",
+        "New:File Open Image|snow2001.img,0,0,0,0,grey.clr",
+        "New:File Open Map|roads.bna,0,1",
+        "New:Draw Text|10,20,Main road",
+    };
+    EXPECT_EQ(handed, expected);
+    EXPECT_EQ(project->SelectedNumber(), 1);
+    EXPECT_EQ(project->Panel()->Checked(), (std::vector<bool>{true, false}));
+    EXPECT_TRUE(messages.messages.isEmpty()) << messages.messages.front().text.toStdString();
+
+    // Saved through the menu, byte for byte.
+    const QString saved = dir.filePath(QStringLiteral("saved.prj"));
+    typed = {saved};
+    ASSERT_TRUE(dispatch(QStringLiteral("File Save Project")));
+    QByteArray expectedFile;
+    for (const QString &line : lines(kProject)) expectedFile += line.toUtf8() + "\r\n";
+    EXPECT_EQ(read(saved), expectedFile);
+    EXPECT_EQ(PrjName, saved);
+}
+
+TEST_F(ProjectWindow, NewProjectWindowNewAndThirteenWindowsRefused) {
+    FormProject *project = newProject(1);
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(project->windowTitle(), QStringLiteral("[New]"));
+    EXPECT_EQ(project->WindowCount, 1);
+    // An offered command becomes an item with an "N" in every window.
+    descriptor = QStringLiteral("Rain");
+    CurrentFunction = QStringLiteral("Draw Text");
+    project->LabelBox(QStringLiteral("Draw Text,1,2,Hi"));
+    ASSERT_EQ(project->Model().ItemCount(), 1);
+    EXPECT_EQ(project->Model().Item(0).FunctionList, QStringLiteral("Draw Text,\"1,2,Hi\""));
+    EXPECT_TRUE(ProjectChanged);
+
+    typed = {QStringLiteral("3"), QStringLiteral("1")};
+    project->cmdAdd_Click();
+    EXPECT_EQ(project->WindowCount, 3);
+    EXPECT_EQ(project->ProjectWindows().size(), 3);
+    EXPECT_EQ(project->Model().LegendSettings, QStringList({"N", "N", "N"}));
+    EXPECT_EQ(project->SelectedNumber(), 3);  // the last window is selected
+    EXPECT_TRUE(ProjectReady);
+
+    // 13 across is more than 12 windows: refused, the project keeps its grid.
+    typed = {QStringLiteral("13"), QStringLiteral("1")};
+    project->cmdAdd_Click();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("No more than 12 windows allowed"));
+    EXPECT_EQ(project->WindowCount, 3);
+    EXPECT_EQ(project->ProjectWindows().size(), 3);
+    EXPECT_EQ(PrjWindowsAcross, 3);
+    EXPECT_TRUE(ProjectReady);
+
+    // The spinner stops at 1 and at the window count.
+    project->vscrWindowNumber()->setValue(project->vscrWindowNumber()->maximum());
+    EXPECT_EQ(project->SelectedNumber(), 1);
+    project->vscrWindowNumber()->setValue(0);
+    EXPECT_EQ(project->SelectedNumber(), 3);
+}
+
+TEST_F(ProjectWindow, NothingToRedrawAndNoOfferWhileNotReady) {
+    FormProject *project = newProject(1);
+    ASSERT_NE(project, nullptr);
+    project->cmdDraw_Click();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Nothing to redraw"));
+    ProjectReady = false;
+    descriptor = QStringLiteral("Rain");
+    CurrentFunction = QStringLiteral("Draw Text");
+    project->LabelBox(QStringLiteral("Draw Text,1,2,Hi"));
+    EXPECT_EQ(descriptorQuestions, 0);
+    ProjectReady = true;
+    descriptor.clear();  // an empty answer declines
+    project->LabelBox(QStringLiteral("Draw Text,1,2,Hi"));
+    EXPECT_EQ(descriptorQuestions, 1);
+    EXPECT_EQ(project->Model().ItemCount(), 0);
+}
+
+TEST_F(ProjectWindow, ClosingWindowTwoOfThreeMovesWindowThreeDown) {
+    const QString path = write(QStringLiteral("three.prj"),
+                               {"[Parameters]", "A,Draw Text,\"%V%\"", "B,View Redraw,\"\"", "[Variables]", "[V]",
+                                "one,1", "three,3", "[Settings]", "[Window1]", "A, Y, V=one=1", "B, N, ", "[Window2]",
+                                "A, N, ", "B, Y, ", "[Window3]", "A, Y, V=three=3", "B, Y, "});
+    FormProject *project = open(path, QStringLiteral("3"), QStringLiteral("1"));
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(project->WindowCount, 3);
+    project->SetWindowNumber(2);
+    ASSERT_EQ(form->mdiArea()->activeSubWindow(), project->ProjectWindows()[1].data());
+    handed.clear();
+    ASSERT_TRUE(dispatch(QStringLiteral("File Close")));
+    ASSERT_EQ(project->WindowCount, 2);
+    EXPECT_EQ(form->registry().SubWinCount, 2);
+    EXPECT_EQ(project->Model().LegendSettings, QStringList({"Y,N", "Y,Y"}));
+    EXPECT_EQ(project->Model().Choice(2, 0), QStringLiteral("V=three=3"));
+    // Both remaining windows were replayed.
+    const std::vector<QString> expected = {"New:Project Init|", "New:Draw Text|1", "New:Project Init|",
+                                           "New:Draw Text|3", "New:View Redraw|"};
+    EXPECT_EQ(handed, expected);
+    EXPECT_TRUE(ProjectOpen);
+}
+
+TEST_F(ProjectWindow, TheLastWindowCannotBeClosed) {
+    FormProject *project = newProject(1);
+    ASSERT_NE(project, nullptr);
+    form->mdiArea()->setActiveSubWindow(project->ProjectWindows()[0]);
+    ASSERT_TRUE(dispatch(QStringLiteral("File Close")));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("Cannot delete last project window")));
+    EXPECT_EQ(project->WindowCount, 1);
+    EXPECT_EQ(form->registry().SubWinCount, 1);
+    // A display window refuses the user's own close while the project is open.
+    messages.messages.clear();
+    project->ProjectWindows()[0]->close();
+    EXPECT_EQ(form->registry().SubWinCount, 1);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Please close project windows from File/Close in the menu"));
+}
+
+TEST_F(ProjectWindow, PlaceholderWithoutChoiceStopsTheReplay) {
+    const QString path = write(QStringLiteral("v.prj"), {"[Parameters]", "A,Draw Text,\"%V%\"", "B,View Redraw,\"\"",
+                                                         "[Settings]", "[Window1]", "A, Y, ", "B, Y, "});
+    FormProject *project = open(path, QStringLiteral("1"), QStringLiteral("1"));
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, QStringLiteral("Variables not assigned!"));
+    EXPECT_EQ(handed, std::vector<QString>{"New:Project Init|"});
+}
+
+TEST_F(ProjectWindow, EditDeleteAndTheCloseQuestion) {
+    const QString path = write(QStringLiteral("d.prj"), {"[Parameters]", "A,View Redraw,\"\"", "Junk,Heading,\"\"",
+                                                         "B,Draw Text,\"1\"", "C,Draw Text,\"2\""});
+    FormProject *project = open(path, QStringLiteral("1"), QStringLiteral("1"));
+    ASSERT_NE(project, nullptr);
+    ProjectPanel *panel = project->Panel();
+    ASSERT_EQ(panel->Headings().size(), 1);
+    form->mdiArea()->setActiveSubWindow(project);
+    panel->chkLegend(1)->setFocus();
+    ASSERT_TRUE(panel->chkLegend(1)->hasFocus());
+    okDelete = false;  // Cancel keeps the item but marks the project changed
+    ASSERT_TRUE(dispatch(QStringLiteral("Edit Delete")));
+    EXPECT_EQ(project->Model().ItemCount(), 3);
+    EXPECT_TRUE(ProjectChanged);
+    okDelete = true;
+    ASSERT_TRUE(dispatch(QStringLiteral("Edit Delete")));
+    ASSERT_EQ(project->Model().ItemCount(), 2);
+    // The captions below the heading move up past it.
+    EXPECT_EQ(panel->chkLegend(1)->text(), QStringLiteral("C"));
+    // Closing the changed project: No closes without saving.
+    answerYes = false;
+    const QByteArray before = read(path);
+    ASSERT_TRUE(dispatch(QStringLiteral("File Close All")));
+    ASSERT_EQ(yesNoQuestions.size(), 1);
+    EXPECT_EQ(yesNoQuestions[0], QStringLiteral("Project has changed.\r\nSave changes?"));
+    EXPECT_EQ(FormProject::Current(), nullptr);
+    EXPECT_FALSE(ProjectOpen);
+    EXPECT_EQ(form->registry().SubWinCount, 0);
+    EXPECT_EQ(read(path), before);
+}
+
+// "File Open Project" over a changed project saves the old one during the
+// close and still opens the file and the grid it was asked for.
+TEST_F(ProjectWindow, OpeningOverAChangedProjectKeepsTheRequest) {
+    FormProject *first = newProject(1);
+    ASSERT_NE(first, nullptr);
+    descriptor = QStringLiteral("Rain");
+    CurrentFunction = QStringLiteral("Draw Text");
+    first->LabelBox(QStringLiteral("Draw Text,1,2,Hi"));
+    ASSERT_TRUE(ProjectChanged);
+    const QString wanted = write(QStringLiteral("wanted.prj"), {"[Parameters]", "W,View Redraw,\"\""});
+    const QString old = dir.filePath(QStringLiteral("old.prj"));
+    answerYes = true;
+    int dialog = 0;
+    replaced.replace(veldra::commands::optionsDialogRunner, [&](veldra::commands::OptionsForm &options) {
+        // First the open request, then the save of the old project.
+        const QStringList answers = dialog++ == 0 ? QStringList{wanted, "2", "1"} : QStringList{old};
+        for (int k = 0; k < answers.size(); ++k) options.rows[k].text = answers[k];
+        return true;
+    });
+    ASSERT_TRUE(dispatch(QStringLiteral("File Open Project")));
+    EXPECT_TRUE(read(old).contains("Rain,Draw Text,\"1,2,Hi\""));
+    FormProject *second = FormProject::Current();
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->WindowCount, 2);
+    ASSERT_EQ(second->Model().ItemCount(), 1);
+    EXPECT_EQ(second->Model().Item(0).Descriptor, QStringLiteral("W"));
+    EXPECT_EQ(PrjName, wanted);
+}
+
+TEST_F(ProjectWindow, OptionsProjectSetsTheWidth) {
+    FormProject *project = newProject(2);
+    ASSERT_NE(project, nullptr);
+    typed = {QStringLiteral("300"), QStringLiteral("Y")};
+    ASSERT_TRUE(dispatch(QStringLiteral("Options Project")));
+    EXPECT_EQ(project->width(), 300);
+    EXPECT_EQ(project->ProjectWindows()[0]->x(), 300);
+}
+
+}  // namespace
