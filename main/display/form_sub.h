@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/seam.h"
+#include "display/graph_model.h"
 #include "display/picture_box.h"
 
 #include <QColor>
@@ -36,6 +37,7 @@
 #include <array>
 #include <functional>
 
+class FilmPlayer;
 class FormSub;
 class QPlainTextEdit;
 class QTableWidget;
@@ -55,6 +57,12 @@ public:
     // The registered child windows in the order of their numbers.
     virtual QList<QPointer<FormSub>> SubWindows() const { return {}; }
 };
+
+// Links a new graph window with its source window: the source's
+// GraphWindow becomes `graph`, the graph's GraphImageWindow (image series)
+// or GraphMapWindow (map data) becomes `source`, with their flags. Closing
+// either window undoes both sides.
+void LinkGraphWindows(FormSub &source, FormSub &graph, bool imageSeries);
 
 // The engine window id of the display engine's current window: written by
 // child windows (on creating or activating their engine window; -1 when a
@@ -287,6 +295,49 @@ public:
     // Shows the comma-separated table DatName in GridBox; a first line with
     // three or more double quotes is the header row.
     void GridLoad();
+    // --- Graph windows -----------------------------------------------------------
+    // A graph window draws a line or bar graph itself into MapBox: an image
+    // series (GraphWinType "IMAGE" once set up), map data ("MAP") or a
+    // histogram. Its source window feeds it through FeedGraphWindow.
+    GraphModel Graph;
+    // Makes the window a graph window: type "Graph", moved to the bottom
+    // right corner of the main window's area unless maximized, re-initialised,
+    // an engine window made when it has none.
+    void InitGraphWindow();
+    // The image-series graph of the list file ListName: an empty frame
+    // scaled 0 to 255 until the first click in the source window.
+    void GraphImageInit();
+    // The map-data graph of the list of statistics tables `listFile`: an
+    // empty frame scaled 0 to 1 until the first feature is shown.
+    bool GraphDataInit(const QString &listFile);
+    // The 256 class counts of `image` (with the difference image when not
+    // empty) as bars, fetched once per window.
+    void GraphHistogram(QString &image, QString &difference);
+    // Samples every image of the series at the window position (x, y) of
+    // the source window (whose engine window must be the selected one) and
+    // redraws.
+    void GraphImageValues(qint16 x, qint16 y);
+    // Shows the row of the feature named by the first item of `DataField`
+    // from every statistics table of the list; `DataField` becomes the
+    // normalised key. `DataFile` is not used.
+    void GraphDataRow(const QString &DataFile, QString &DataField);
+    // The entry point for a click without a tool in this (source) window at
+    // the picture position (x, y) that selected the features `selection`
+    // (a comma list, maybe empty): an image-series graph window linked to
+    // this one samples at (x, y) cut to whole numbers, a map-data graph
+    // window shows the first selected feature's row (StatsFile). Nothing
+    // without a linked, set-up graph window.
+    void FeedGraphWindow(double x, double y, const QString &selection);
+
+    // --- Film windows --------------------------------------------------------------
+    // The last key that went down in MapBox: the flag and the character of
+    // its key code (KeyCodeText); the film timer reads and clears them.
+    bool KeyPressed = false;
+    QString LastKey;
+    // Reads the film list FilmName and starts the film's timer.
+    void FilmStart();
+    // The film of a film window (null elsewhere).
+    FilmPlayer *Film() const { return film_; }
 
     // --- Legends and colour bars ----------------------------------------------
     // The legends stack downwards in the legend column (LegendLeft,
@@ -325,6 +376,11 @@ private:
     void redrawAfterResize();
     static void drawResizedWindows();
     bool QueryUnload();
+    // Paints the graph's parts into MapBox after a successful scaling.
+    enum GraphPart { Axes = 1, XTics = 2, YTics = 4, Legend = 8, TitleLine = 16, Curves = 32 };
+    bool scaleAndPaintGraph(int parts);
+    QString showFilmFrame(qint16 frame);
+    FilmPlayer *film_ = nullptr;
     bool runEnd(const QString &name, const QString &parameters, bool clearCoords);
     void takeItemImageWindow();
     void takeSnapshot();

@@ -504,6 +504,42 @@ RunStep defineWindowSize(FormSub &f) {
     return RunStep::Done;
 }
 
+// --- Graph and film windows ---------------------------------------------------
+
+constexpr qint16 kCaptionGraph = 7403;
+constexpr qint16 kCaptionHistogram = 7413;
+constexpr qint16 kCaptionImageSeries = 7414;
+
+RunStep graphWindow(FormSub &f, qint16 caption) {
+    f.InitGraphWindow();
+    f.SetWindowCaption(GetText(caption), QString());
+    return RunStep::Done;
+}
+
+RunStep graphImageSeries(FormSub &f) {
+    graphWindow(f, kCaptionImageSeries);
+    f.GraphImageInit();
+    return RunStep::Done;
+}
+
+RunStep graphMapData(FormSub &f) {
+    graphWindow(f, kCaptionGraph);
+    f.GraphDataInit(StatsFile);
+    return RunStep::Done;
+}
+
+RunStep graphHistogram(FormSub &f) {
+    graphWindow(f, kCaptionHistogram);
+    f.GraphHistogram(ImgName, DifName);
+    return RunStep::Done;
+}
+
+RunStep openFilm(FormSub &f) {
+    captionAndType(f, false, QStringLiteral("FILM"), FilmName, QStringLiteral("Film"));
+    f.FilmStart();
+    return RunStep::Done;
+}
+
 constexpr RunFunctionRow kRows[] = {
     {"Project Init", projectInit},
     {"File Open Image", [](FormSub &f) { return openImage(f, false); }},
@@ -577,6 +613,12 @@ constexpr RunFunctionRow kRows[] = {
     {"View Pan Down", [](FormSub &f) { return viewPan(f, "DOWN"); }},
     {"View Pan Left", [](FormSub &f) { return viewPan(f, "LEFT"); }},
     {"View Pan Right", [](FormSub &f) { return viewPan(f, "RIGHT"); }},
+    {"View Graph Image Series", graphImageSeries},
+    {"View Graph Map Data", graphMapData},
+    {"View Graph Data Row", [](FormSub &f) { return graphWindow(f, kCaptionGraph); }},
+    {"View Graph Data Column", [](FormSub &f) { return graphWindow(f, kCaptionGraph); }},
+    {"View Graph Histogram", graphHistogram},
+    {"File Open Film", openFilm},
     {"Draw Legend From Existing File", [](FormSub &f) { return drawLegend(f, "0", false); }},
     {"Draw Legend Equal Intervals", [](FormSub &f) { return drawLegend(f, "1", true); }},
     {"Draw Legend Unique Values", [](FormSub &f) { return drawLegend(f, "2", true); }},
