@@ -3,6 +3,7 @@
 // keys of the picture handed to the player.
 #include "display/form_sub.h"
 
+#include "display/bitmap_paint.h"
 #include "display/film_player.h"
 
 #include "core/error_reporter.h"
@@ -11,8 +12,7 @@
 #include "core/parameters.h"
 #include "core/status_panels.h"
 
-#include <QImageReader>
-#include <QPainter>
+#include <QPoint>
 
 #include <exception>
 
@@ -22,20 +22,13 @@ constexpr qint16 kTextUnableToStart = 8661;
 constexpr qint16 kTextNotFound = 8711;
 
 // Paints the part BmpX1, BmpY1, BmpX2, BmpY2 of the picture file (the whole
-// picture where X2 or Y2 is 0) at the top left corner of `target`; the
-// failure, or "".
+// picture for a one-column list) at the top left corner of `target`, as
+// bitmap windows paint their pictures; the failure, or "".
 QString paintFrame(QImage &target, const QString &file, bool window) {
     if (!FileExists(file)) return MissingFileMessage(file, file + GetText(kTextNotFound));
-    QImageReader reader(LocalPath(file));
-    reader.setDecideFormatFromContent(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) return file + QStringLiteral(": ") + reader.errorString();
-    QRect part = picture.rect();
-    if (window && BmpX2 != 0 && BmpY2 != 0)
-        part = QRect(QPoint(qMin(BmpX1, BmpX2), qMin(BmpY1, BmpY2)), QPoint(qMax(BmpX1, BmpX2), qMax(BmpY1, BmpY2)))
-                   .intersected(picture.rect());
-    QPainter painter(&target);
-    painter.drawImage(QPoint(0, 0), picture, part);
+    const BitmapWindow part = window ? BitmapWindow{BmpX1, BmpY1, BmpX2, BmpY2} : BitmapWindow{};
+    QString failure;
+    if (!PaintPictureFile(target, LocalPath(file), part, QPoint(0, 0), &failure)) return failure;
     return QString();
 }
 
