@@ -158,7 +158,9 @@ int16_t GetClipboardSize(Mvd5Canvas *window, int16_t *width, int16_t *height);
  * 1 when they lie on the image, else 0. */
 int16_t GetImageCoords(int16_t x, int16_t y, int16_t *column, int16_t *row);
 /* Latitude and longitude under (x, y); 1 on the image when its projection
- * gives geographic positions, else 0. */
+ * gives geographic positions, else 0. A window without an image answers
+ * through its map extent or bitmap georeference (x and y of the map as
+ * longitude and latitude) wherever (x, y) lies; 0 when it has neither. */
 int16_t GetImageLatLong(int16_t x, int16_t y, float *latitude, float *longitude);
 /* Column and row of a position, written when it converts (also outside the
  * image); 0 with the error flag set when the window has no georeferenced

@@ -112,6 +112,7 @@ void runOptionSet(const OptionSetDef &set) {
         SetOptionRowMultiValue(row, rowDef.multiValue);
         SetOptionRowCoordinatePair(row, rowDef.workingText >= 0 && set.step == SetStep::BitmapCorners);
         if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
+        if (rowDef.setsRowListKind) FieldListKind = QStringLiteral("Rows");
         values[std::size_t(row)] = ref;
         ++row;
     }

@@ -29,6 +29,7 @@ struct OptionRowDef {
     int workingText = -1;               // instead of a key: working text 0 or 1 of the set
     bool multiValue = false;            // the row may hold commas
     bool setsFieldListKind = false;     // FieldListKind := "Fields" after this row
+    bool setsRowListKind = false;       // FieldListKind := "Rows" after this row
     const char *list = "";              // the items of a ListType row
     QString (*choices)() = nullptr;     // instead: the items, made when the set runs
     const char *fixedPrompt = nullptr;  // a prompt that is not looked up

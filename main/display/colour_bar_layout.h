@@ -33,7 +33,7 @@ struct ColourBarCell {
 
 struct ColourBarLayout {
     bool horizontal = true;
-    int tx = 0, ty = 0;     // the inset, -1, 0 or 1 on each axis
+    int tx = 0, ty = 0;      // the inset, -1, 0 or 1 on each axis
     int vmin = 0, vmax = 0;  // the shown class range
     double k = 1;            // pixels per class
     int barStart = 0;        // x of a horizontal bar's start, y of a vertical one's

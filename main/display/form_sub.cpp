@@ -1,7 +1,9 @@
 #include "display/form_sub.h"
 
 #include "display/command_list.h"
+#include "display/film_player.h"
 #include "display/form_sub_mouse.h"
+#include "display/key_codes.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/project_hook.h"
@@ -25,6 +27,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -32,6 +35,7 @@
 #include <QScopeGuard>
 #include <QStyle>
 #include <QTableWidget>
+#include <QTimer>
 
 #include <array>
 #include <exception>
@@ -132,6 +136,9 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     GridBox->hide();
     connect(TextBox, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
     client_->installEventFilter(this);
+    // The picture takes the keys typed into the window (the film's keys).
+    MapBox->setFocusPolicy(Qt::StrongFocus);
+    MapBox->installEventFilter(this);
     setWidget(client_);
     initMouseTools();
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
@@ -436,6 +443,10 @@ bool FormSub::eventFilter(QObject *watched, QEvent *event) {
     if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
     // A replay left due while the window was hidden follows when it shows.
     if (watched == client_ && event->type() == QEvent::Show && resizeRedrawDue_) queueResizeRedraw();
+    if (watched == MapBox && event->type() == QEvent::KeyPress) {
+        KeyPressed = true;
+        LastKey = KeyCodeText(static_cast<QKeyEvent *>(event)->key());
+    }
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
@@ -530,7 +541,9 @@ bool FormSub::QueryUnload() {
             if (answer == SaveAnswer::Cancel) return false;
             if (answer == SaveAnswer::Yes) {
                 CurrentFunction = QStringLiteral("File Save Text");
+                // The batch file of "Batch Edit", which the list does not keep.
                 CurrentParameters = textFileOf(ListFunctions);
+                if (CurrentParameters.isEmpty()) CurrentParameters = textFile_;
                 RunFunction();
                 // A text that was not saved keeps its window.
                 if (TextChanged) return false;
@@ -585,6 +598,8 @@ void FormSub::unload() {
     }
     GraphWindow = GraphImageWindow = GraphMapWindow = nullptr;
     GraphWindowExists = GraphImageWindowExists = GraphMapWindowExists = false;
+    // A film stops with its window.
+    if (film_ != nullptr) film_->FilmTimer()->stop();
     try {
         ReleaseEngineWindow();
     } catch (const std::exception &e) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/seam.h"
+#include "display/graph_model.h"
 #include "display/mouse_tools.h"
 #include "display/picture_box.h"
 
@@ -38,6 +39,7 @@
 #include <functional>
 #include <memory>
 
+class FilmPlayer;
 class FormSub;
 class FormSubMouse;
 class QPlainTextEdit;
@@ -58,6 +60,12 @@ public:
     // The registered child windows in the order of their numbers.
     virtual QList<QPointer<FormSub>> SubWindows() const { return {}; }
 };
+
+// Links a new graph window with its source window: the source's
+// GraphWindow becomes `graph`, the graph's GraphImageWindow (image series)
+// or GraphMapWindow (map data) becomes `source`, with their flags. Closing
+// either window undoes both sides.
+void LinkGraphWindows(FormSub &source, FormSub &graph, bool imageSeries);
 
 // The engine window id of the display engine's current window: written by
 // child windows (on creating or activating their engine window; -1 when a
@@ -177,10 +185,6 @@ public:
     // The tool machine of the picture; it keeps the drag step and the
     // rubber-band points, MouseMode and CoordList are the fields above.
     mouse::MouseTools &Mouse() { return *mouse_; }
-    // The last key that went down in the picture and the one-character text
-    // of its key code (letters 65-90, blank 32, arrows 37-40), for films.
-    bool KeyPressed = false;
-    QString LastKey;
     // Appends a point to CoordList.
     void StrCoord(float x, float y);
     // Appends `coords` to the last item of the command list and, with
@@ -190,15 +194,6 @@ public:
     // Writes the feature of PendingMapCommand from CoordList to the map file
     // MapName in BNA form (appended when MapAppend is "Y").
     void SaveDigitizing();
-    // What a click without a tool feeds a linked graph window: an image
-    // series graph the picture pixel, a map graph the selected features.
-    using GraphImageFeeder = std::function<void(FormSub &graph, qint16 x, qint16 y)>;
-    using GraphRowFeeder = std::function<void(FormSub &graph, const QString &statsFile, const QString &features)>;
-    static inline Seam<GraphImageFeeder> graphImageValues;
-    static inline Seam<GraphRowFeeder> graphDataRow;
-    // The bitmap placement tool's load of the picture at a point.
-    using BitmapPlacer = std::function<void(FormSub &window, qint16 x, qint16 y)>;
-    static inline Seam<BitmapPlacer> bitmapLoad;
 
     // Sizes the window so that its client area is `size` pixels.
     void SetClientSize(const QSize &size);
@@ -254,7 +249,8 @@ public:
     // SetDrawFont and are put back.
     void DrawText(const QString &coords);
     // The size of the placement rectangle of the placement tools: "Draw
-    // Text" sets it to the size of TextString in the drawing font.
+    // Text" sets it to the size of TextString in the drawing font, "Draw
+    // Bitmap" to the size of the picture (BitmapSize).
     qint16 PlaceWidth = 0;
     qint16 PlaceHeight = 0;
     // Coordinates kept between calls of the drawing routines.
@@ -292,6 +288,74 @@ public:
     // definition file or a colour-table file named by DatColors.
     void DataShow();
 
+    // --- Bitmap, text and table windows -----------------------------------
+    // Paints the bitmap window BmpX1..BmpY2 of the picture file BmpName
+    // into the picture with its top left corner at (x, y); a negative x or
+    // y stands for the left or top display margin. The window is completed
+    // and ordered first (bitmap_paint.h) and written back, so BmpX2 and
+    // BmpY2 hold the last column and row painted. For "File Open Bitmap"
+    // the window is sized to the picture and its margins, and the display
+    // engine georeferences the picture by BmpGeoX1..BmpGeoY2. False when
+    // the file could not be read (reported; nothing painted).
+    bool BitmapLoad(qint16 x, qint16 y);
+    // PlaceWidth and PlaceHeight := the size of the picture in BmpName.
+    bool BitmapSize();
+    // Saves the picture to BmpName: a GIF file when the name ends in ".GIF"
+    // (any letter case), a BMP file otherwise; written whole or not at all.
+    bool BitmapSave();
+    // Hides `pictureBox` and loads the text file into the text box: the
+    // whole text of an empty box, else in place of the selection (which
+    // then counts as a change).
+    bool TextLoad(QWidget *pictureBox, const QString &file);
+    // Writes the text to TxtName, lines ending in CR LF; TextChanged := false.
+    bool TextSave();
+    // Shows the comma-separated table DatName in GridBox; a first line with
+    // three or more double quotes is the header row.
+    void GridLoad();
+    // --- Graph windows -----------------------------------------------------------
+    // A graph window draws a line or bar graph itself into MapBox: an image
+    // series (GraphWinType "IMAGE" once set up), map data ("MAP") or a
+    // histogram. Its source window feeds it through FeedGraphWindow.
+    GraphModel Graph;
+    // Makes the window a graph window: type "Graph", moved to the bottom
+    // right corner of the main window's area unless maximized, re-initialised,
+    // an engine window made when it has none.
+    void InitGraphWindow();
+    // The image-series graph of the list file ListName: an empty frame
+    // scaled 0 to 255 until the first click in the source window.
+    void GraphImageInit();
+    // The map-data graph of the list of statistics tables `listFile`: an
+    // empty frame scaled 0 to 1 until the first feature is shown.
+    bool GraphDataInit(const QString &listFile);
+    // The 256 class counts of `image` (with the difference image when not
+    // empty) as bars, fetched once per window.
+    void GraphHistogram(QString &image, QString &difference);
+    // Samples every image of the series at the window position (x, y) of
+    // the source window (whose engine window must be the selected one) and
+    // redraws.
+    void GraphImageValues(qint16 x, qint16 y);
+    // Shows the row of the feature named by the first item of `DataField`
+    // from every statistics table of the list; `DataField` becomes the
+    // normalised key. `DataFile` is not used.
+    void GraphDataRow(const QString &DataFile, QString &DataField);
+    // The entry point for a click without a tool in this (source) window at
+    // the picture position (x, y) that selected the features `selection`
+    // (a comma list, maybe empty): an image-series graph window linked to
+    // this one samples at (x, y) cut to whole numbers, a map-data graph
+    // window shows the first selected feature's row (StatsFile). Nothing
+    // without a linked, set-up graph window.
+    void FeedGraphWindow(double x, double y, const QString &selection);
+
+    // --- Film windows --------------------------------------------------------------
+    // The last key that went down in MapBox: the flag and the character of
+    // its key code (KeyCodeText); the film timer reads and clears them.
+    bool KeyPressed = false;
+    QString LastKey;
+    // Reads the film list FilmName and starts the film's timer.
+    void FilmStart();
+    // The film of a film window (null elsewhere).
+    FilmPlayer *Film() const { return film_; }
+
     // --- Legends and colour bars ----------------------------------------------
     // The legends stack downwards in the legend column (LegendLeft,
     // LegendCursorY), each with its title, word-wrapped to LegendWidth.
@@ -320,6 +384,9 @@ private:
     bool mapBoxEvent(QEvent *event);
     void initMouseTools();
     void rebuildCaption();
+    // BoxX1..BoxY2 := the first four items of a non-empty coordinate text;
+    // false when one of the four is empty.
+    bool takeBoxCoordinates(const QString &coords);
     // The segments of DrawLine and DrawRegion; false when too few
     // coordinates were given.
     bool drawSegments(const QString &coords);
@@ -330,6 +397,11 @@ private:
     void redrawAfterResize();
     static void drawResizedWindows();
     bool QueryUnload();
+    // Paints the graph's parts into MapBox after a successful scaling.
+    enum GraphPart { Axes = 1, XTics = 2, YTics = 4, Legend = 8, TitleLine = 16, Curves = 32 };
+    bool scaleAndPaintGraph(int parts);
+    QString showFilmFrame(qint16 frame);
+    FilmPlayer *film_ = nullptr;
     bool runEnd(const QString &name, const QString &parameters, bool clearCoords);
     void takeItemImageWindow();
     void takeSnapshot();
@@ -337,6 +409,12 @@ private:
     void replayList();
     bool replayFromSnapshot();
     QString walkList(bool colourTable);
+    void resizeToBitmap(int width, int height);
+
+    // The text was read as Latin-1 (it was not valid UTF-8): saved so again.
+    bool textLatin1_ = false;
+    // The file of the text's last fresh load or save.
+    QString textFile_;
 
     FormSubHost *host_;
     QWidget *client_ = nullptr;
@@ -365,6 +443,7 @@ private:
         qint16 displayId = 0;
         QImage picture;
         std::array<QString, 4> imageWindow;  // ImgX1, ImgY1, ImgX2, ImgY2 as the replay left them
+        std::array<qint16, 4> bitmapWindow{};  // BmpX1, BmpY1, BmpX2, BmpY2 likewise
         bool valid = false;
     } snapshot_;
 };

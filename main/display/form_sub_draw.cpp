@@ -133,16 +133,20 @@ void FormSub::DrawPoints() {
     MapBox->update();
 }
 
-// The segments of a line or region; the parameter text is colour, style and
-// the coordinates, so the third x is its seventh value.
-bool FormSub::drawSegments(const QString &coords) {
+bool FormSub::takeBoxCoordinates(const QString &coords) {
     if (!coords.isEmpty()) {
         BoxX1 = item(coords, 1);
         BoxY1 = item(coords, 2);
         BoxX2 = item(coords, 3);
         BoxY2 = item(coords, 4);
     }
-    if (BoxX1.isEmpty() || BoxY1.isEmpty() || BoxX2.isEmpty() || BoxY2.isEmpty()) return false;
+    return !BoxX1.isEmpty() && !BoxY1.isEmpty() && !BoxX2.isEmpty() && !BoxY2.isEmpty();
+}
+
+// The segments of a line or region; the parameter text is colour, style and
+// the coordinates, so the third x is its seventh value.
+bool FormSub::drawSegments(const QString &coords) {
+    if (!takeBoxCoordinates(coords)) return false;
     RegionFirstX = BoxX1;
     RegionFirstY = BoxY1;
     const QColor colour = PaletteColor(LineColor);
@@ -170,13 +174,7 @@ void FormSub::DrawRegion(const QString &coords) {
 }
 
 void FormSub::DrawBox(const QString &coords) {
-    if (!coords.isEmpty()) {
-        BoxX1 = item(coords, 1);
-        BoxY1 = item(coords, 2);
-        BoxX2 = item(coords, 3);
-        BoxY2 = item(coords, 4);
-    }
-    if (BoxX1.isEmpty() || BoxY1.isEmpty() || BoxX2.isEmpty() || BoxY2.isEmpty()) return;
+    if (!takeBoxCoordinates(coords)) return;
     const LineStyleScope style(*MapBox, LineStyle);
     MapBox->FillStyle = FloodStyle;
     MapBox->FillColor = PaletteColor(FloodColor);

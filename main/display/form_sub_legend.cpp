@@ -122,8 +122,8 @@ void FormSub::DrawLegend(const QString &kind, const QString &mapFile) {
                 const engine::ColorTableEntry &e = table.entries[std::size_t(i)];
                 if (rh == 1) {
                     // One pixel row a class: the classes form a colour bar.
-                    const QRect strip = PixelBox(LegendLeft + 0.5 * cw, LegendCursorY, LegendLeft + 1.5 * cw,
-                                                 LegendCursorY);
+                    const QRect strip =
+                        PixelBox(LegendLeft + 0.5 * cw, LegendCursorY, LegendLeft + 1.5 * cw, LegendCursorY);
                     box.FilledBox(strip.topLeft(), strip.bottomRight(), colourOf(e));
                 } else {
                     const QRect swatch = LegendSwatch(LegendLeft, LegendCursorY, cw, rh);
@@ -181,8 +181,8 @@ void FormSub::DrawUserLegend(const QString &coords) {
         const int rh = w;
         engine::ClassTable &table = ClassTable();
         const int N = table.NrOfCategories;
-        const PlaceWords words{GetText(kTextLeft), GetText(kTextCenter), GetText(kTextRight), GetText(kTextTop),
-                               GetText(kTextBottom)};
+        const PlaceWords words{
+            GetText(kTextLeft), GetText(kTextCenter), GetText(kTextRight), GetText(kTextTop), GetText(kTextBottom)};
         const UserLegendPlace place = PlaceUserLegend(coords, box.width(), box.height(), cw, rh, N, words);
         int bottom = box.height();
         if (place.placed) {
@@ -269,8 +269,8 @@ void FormSub::DrawColorbar(const QString &coords) {
             if (e.Legend.empty()) continue;
             const QString label = labelOf(e);
             printAt(box,
-                    ColourBarLabelAt(layout, cell, bar, box.TextWidth(label), box.TextHeight(label), LegendRowHeight,
-                                     widthOfX),
+                    ColourBarLabelAt(
+                        layout, cell, bar, box.TextWidth(label), box.TextHeight(label), LegendRowHeight, widthOfX),
                     label);
         }
     } catch (const std::exception &e) {

@@ -1,6 +1,7 @@
 #include "display/form_sub_mouse.h"
 
 #include "display/digitizing.h"
+#include "display/key_codes.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/palette16.h"
@@ -136,7 +137,7 @@ void FormSubMouse::BitmapLoad(QPoint at) {
     BmpY1 = 0;
     BmpX2 = 0;
     BmpY2 = 0;
-    if (FormSub::bitmapLoad) FormSub::bitmapLoad(f_, qint16(at.x()), qint16(at.y()));
+    f_.BitmapLoad(qint16(at.x()), qint16(at.y()));
 }
 
 void FormSubMouse::ListCoord(QString &coords) { f_.ListCoord(coords); }
@@ -183,9 +184,10 @@ void FormSubMouse::FeedGraph(QPointF at, const QString &selection) {
     if (!f_.GraphWindowExists || f_.GraphWindow.isNull()) return;
     FormSub &graph = *f_.GraphWindow;
     if (graph.GraphWinType == QLatin1String("IMAGE")) {
-        if (FormSub::graphImageValues) FormSub::graphImageValues(graph, qint16(at.x()), qint16(at.y()));
+        graph.GraphImageValues(qint16(at.x()), qint16(at.y()));
     } else if (graph.GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
-        if (FormSub::graphDataRow) FormSub::graphDataRow(graph, StatsFile, selection);
+        QString features = selection;
+        graph.GraphDataRow(StatsFile, features);
     }
 }
 
@@ -202,9 +204,9 @@ void FormSubMouse::SaveDigitizing() {
 void FormSub::initMouseTools() {
     mouseTarget_ = std::make_unique<FormSubMouse>(*this);
     mouse_ = std::make_unique<mouse::MouseTools>(MouseMode, CoordList, *mouseTarget_);
+    // The picture's events come through eventFilter (installed with the
+    // window's key handling); moves without a button pressed too.
     MapBox->setMouseTracking(true);
-    MapBox->setFocusPolicy(Qt::StrongFocus);
-    MapBox->installEventFilter(this);
 }
 
 void FormSub::StrCoord(float x, float y) { mouse::StrCoord(CoordList, x, y); }
@@ -308,15 +310,12 @@ bool FormSub::mapBoxEvent(QEvent *event) {
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
             try {
-                const int code = mouse::KeyCodeOf(key->key());
-                KeyPressed = true;
-                LastKey = code > 0 ? QString(QChar(code)) : QString();
+                // KeyPressed and LastKey are set by the window's key handling
+                // after this; here the arrows move the pointer.
+                const int code = KeyCode(key->key());
                 const bool held = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
                 const QPoint step = mouse::ArrowStep(code, held);
-                if (!step.isNull()) {
-                    QCursor::setPos(QCursor::pos() + step);
-                    return true;
-                }
+                if (!step.isNull()) QCursor::setPos(QCursor::pos() + step);
             } catch (const std::exception &e) {
                 ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.KeyDown"));
             }

@@ -116,6 +116,7 @@ void FormSub::takeSnapshot() {
     snapshot_.displayId = DisplayId;
     snapshot_.picture = MapBox->Picture();  // shared; the next drawing copies
     snapshot_.imageWindow = {ImgX1, ImgY1, ImgX2, ImgY2};
+    snapshot_.bitmapWindow = {BmpX1, BmpY1, BmpX2, BmpY2};
     snapshot_.valid = true;
 }
 
@@ -153,6 +154,10 @@ bool FormSub::replayFromSnapshot() {
     ImgY1 = snapshot_.imageWindow[1];
     ImgX2 = snapshot_.imageWindow[2];
     ImgY2 = snapshot_.imageWindow[3];
+    BmpX1 = snapshot_.bitmapWindow[0];
+    BmpY1 = snapshot_.bitmapWindow[1];
+    BmpX2 = snapshot_.bitmapWindow[2];
+    BmpY2 = snapshot_.bitmapWindow[3];
     EnableLegends(ListHoldsMap(ListFunctions));
     return true;
 }

@@ -121,25 +121,55 @@ int GifNearestFixedIndex(QRgb colour) {
            25 * kNearestLevel[size_t(qBlue(colour))];
 }
 
+namespace {
+
+// The palette of the file: an 8-bit picture's own colour table padded with
+// black, else the fixed palette.
+std::array<QRgb, 256> paletteOf(const QImage &pic) {
+    if (pic.format() != QImage::Format_Indexed8) return GifFixedPalette();
+    std::array<QRgb, 256> palette{};
+    palette.fill(qRgb(0, 0, 0));
+    const QList<QRgb> table = pic.colorTable();
+    for (qsizetype i = 0; i < table.size() && i < 256; ++i) palette[size_t(i)] = table[i] | 0xFF000000u;
+    return palette;
+}
+
+// The palette indices of one row of a true-colour picture.
+void nearestFixedRow(const QRgb *line, int width, quint8 *out) {
+    for (int x = 0; x < width; ++x) out[x] = quint8(GifNearestFixedIndex(line[x]));
+}
+
+// Hands the palette indices of the picture to `row` one row at a time:
+// an 8-bit picture's own bytes, else its colours mapped to the fixed
+// palette through one reused row buffer, so no second copy of the whole
+// picture is made.
+template <typename Row>
+void forEachIndexRow(const QImage &pic, Row &&row) {
+    const int width = pic.width();
+    if (pic.format() == QImage::Format_Indexed8) {
+        for (int y = 0; y < pic.height(); ++y) row(y, pic.constScanLine(y));
+        return;
+    }
+    const QImage rgb = pic.convertToFormat(QImage::Format_RGB32);
+    std::vector<quint8> indices(static_cast<size_t>(width));
+    for (int y = 0; y < rgb.height(); ++y) {
+        nearestFixedRow(reinterpret_cast<const QRgb *>(rgb.constScanLine(y)), width, indices.data());
+        row(y, indices.data());
+    }
+}
+
+}  // namespace
+
 GifPixels GifPixelsOf(const QImage &pic) {
     GifPixels p;
     p.width = pic.width();
     p.height = pic.height();
+    p.palette = paletteOf(pic);
     p.rows.resize(qsizetype(p.width) * p.height);
     auto *out = reinterpret_cast<quint8 *>(p.rows.data());
-    if (pic.format() == QImage::Format_Indexed8) {
-        p.palette.fill(qRgb(0, 0, 0));
-        const QList<QRgb> table = pic.colorTable();
-        for (qsizetype i = 0; i < table.size() && i < 256; ++i) p.palette[size_t(i)] = table[i] | 0xFF000000u;
-        for (int y = 0; y < p.height; ++y, out += p.width) std::memcpy(out, pic.constScanLine(y), size_t(p.width));
-        return p;
-    }
-    p.palette = GifFixedPalette();
-    const QImage rgb = pic.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < p.height; ++y) {
-        const auto *line = reinterpret_cast<const QRgb *>(rgb.constScanLine(y));
-        for (int x = 0; x < p.width; ++x) *out++ = quint8(GifNearestFixedIndex(line[x]));
-    }
+    forEachIndexRow(pic, [&](int y, const quint8 *row) {
+        std::memcpy(out + size_t(y) * size_t(p.width), row, size_t(p.width));
+    });
     return p;
 }
 
@@ -153,8 +183,7 @@ std::optional<QByteArray> clsGIF::Encode(const QImage &pic, QString *error) {
         return fail(QStringLiteral("A GIF file holds at most 65535 x 65535 pixels; the picture has %1 x %2")
                         .arg(pic.width())
                         .arg(pic.height()));
-    const GifPixels p = GifPixelsOf(pic);
-    const int W = p.width, H = p.height;
+    const int W = pic.width(), H = pic.height();
 
     // At most one code per pixel, a clear per row and per 253 entries, and
     // the end code.
@@ -169,7 +198,7 @@ std::optional<QByteArray> clsGIF::Encode(const QImage &pic, QString *error) {
     out.append(char(0xF7));
     out.append(char(0));
     out.append(char(0));
-    for (QRgb c : p.palette) {
+    for (QRgb c : paletteOf(pic)) {
         out.append(char(qRed(c)));
         out.append(char(qGreen(c)));
         out.append(char(qBlue(c)));
@@ -186,8 +215,7 @@ std::optional<QByteArray> clsGIF::Encode(const QImage &pic, QString *error) {
     out.resize(qsizetype(header + maxData + maxData / 255 + 8));
     CodeWriter codes(reinterpret_cast<quint8 *>(out.data()) + header);
     CodeTable table;
-    const auto *row = reinterpret_cast<const quint8 *>(p.rows.constData());
-    for (int r = 1; r <= H; ++r, row += W) {
+    forEachIndexRow(pic, [&](int y, const quint8 *row) {
         codes.put(kClearCode);
         table.clear();
         int current = row[0];
@@ -207,11 +235,12 @@ std::optional<QByteArray> clsGIF::Encode(const QImage &pic, QString *error) {
             current = pixel;
         }
         codes.put(current);
+        const int r = y + 1;
         if (r % 10 == 0) {
             if (Progress) Progress(int(std::nearbyint(double(r) * 100.0 / H)));
             if (QCoreApplication::instance()) QCoreApplication::processEvents();
         }
-    }
+    });
     codes.put(kEndCode);
     out.truncate(reinterpret_cast<char *>(codes.finish()) - out.constData());
     out.append(char(0));

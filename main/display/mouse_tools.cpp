@@ -340,26 +340,6 @@ void MouseTools::DoubleClick() {
     Reset();
 }
 
-int KeyCodeOf(int qtKey) {
-    switch (qtKey) {
-        case Qt::Key_Left:
-            return 37;
-        case Qt::Key_Up:
-            return 38;
-        case Qt::Key_Right:
-            return 39;
-        case Qt::Key_Down:
-            return 40;
-        case Qt::Key_Space:
-            return 32;
-        default:
-            break;
-    }
-    if (qtKey >= Qt::Key_A && qtKey <= Qt::Key_Z) return qtKey;  // 65..90
-    if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9) return qtKey;  // 48..57
-    return 0;
-}
-
 QPoint ArrowStep(int keyCode, bool modifierHeld) {
     const int step = modifierHeld ? 10 : 1;
     switch (keyCode) {

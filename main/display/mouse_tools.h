@@ -187,13 +187,9 @@ private:
     bool styleSaved_ = false;   // the first click of a drag changed the draw style
 };
 
-// Key codes as the system's own key handling uses them: letters 65-90,
-// digits 48-57, blank 32, arrows 37 (left), 38 (up), 39 (right), 40
-// (down); 0 for a key without such a code.
-int KeyCodeOf(int qtKey);
-
 // How far an arrow key moves the pointer on the screen: 1 pixel, 10 with
-// Shift, Ctrl or Alt held; (0, 0) for any other key code.
+// Shift, Ctrl or Alt held; (0, 0) for any other key code (KeyCode, in
+// display/key_codes.h: arrows 37 left, 38 up, 39 right, 40 down).
 QPoint ArrowStep(int keyCode, bool modifierHeld);
 
 }  // namespace mouse

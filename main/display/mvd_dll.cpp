@@ -131,6 +131,8 @@ qint16 truncatedCoordinate(float value) {
 
 qint32 DisplayFailures() { return failures; }
 
+void NoteDisplayFailure() { ++failures; }
+
 void RefreshStatusBar() {
     if (statusBarRefresher) statusBarRefresher();
 }

@@ -46,6 +46,9 @@ constexpr float kMissingDataValue = -9999.0f;
 // those the engine flagged after a drawing call. A picture drawn while the
 // number grew is not what the command list stands for.
 qint32 DisplayFailures();
+// Counts a failure that a drawing routine outside the bridge reported (a
+// picture or text file that could not be read).
+void NoteDisplayFailure();
 
 // Repaints the main window's status bar, where the engine draws its
 // progress bar. The main window binds it; until then nothing happens.

@@ -45,6 +45,8 @@ constexpr qint16 kPromptLineWindow = 8809;
 constexpr qint16 kPromptZoomFeature = 8811;
 constexpr qint16 kPromptText = 8807;
 constexpr qint16 kPromptFill = 8808;
+constexpr qint16 kTextNotABitmap = 8663;
+constexpr qint16 kTextNotText = 8664;
 
 // Mouse tools.
 constexpr qint16 kToolPoints = 2;
@@ -59,6 +61,7 @@ constexpr qint16 kToolCut = 18;
 constexpr qint16 kToolZoomBox = 22;
 constexpr qint16 kToolZoomFeature = 24;
 constexpr qint16 kToolZoomOut = 31;
+constexpr qint16 kToolPlaceBitmap = 29;
 constexpr qint16 kToolPan = 32;
 constexpr qint16 kToolLegend = 25;
 constexpr qint16 kToolColourBar = 27;
@@ -208,12 +211,73 @@ RunStep notImplemented(FormSub &) {
     return RunStep::Done;
 }
 
-// A command of the window that this build does not draw yet (text and
-// table windows, bitmaps, zooms kept for later): said so once, and not kept
-// in the window's list, so that a redraw does not say it again.
-RunStep notBuilt(FormSub &) {
-    NotImplemented();
-    return RunStep::Stop;
+// --- Bitmaps, texts and tables -------------------------------------------
+
+RunStep openBitmap(FormSub &f, bool retrieve) {
+    captionAndType(f, retrieve, QStringLiteral("BITMAP"), BmpName, QStringLiteral("Bitmap"));
+    f.InitWindowStructure();
+    f.BitmapLoad(-1, -1);
+    if (!retrieve && !f.Replaying) f.PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
+    return RunStep::Done;
+}
+
+RunStep openText(FormSub &f, bool retrieve) {
+    captionAndType(f, retrieve, QStringLiteral("TEXT"), TxtName, QStringLiteral("Text"));
+    f.TextLoad(f.MapBox, TxtName);
+    return RunStep::Done;
+}
+
+RunStep openTable(FormSub &f) {
+    f.SetWindowCaption(QStringLiteral("TABLE"), DatName);
+    f.SubWinType = QStringLiteral("Data");
+    f.GridLoad();
+    return RunStep::Done;
+}
+
+RunStep batchEdit(FormSub &f) {
+    f.SetWindowCaption(QStringLiteral("BATCH"), BatName);
+    f.TextLoad(f.MapBox, BatName);
+    f.SubWinType = QStringLiteral("Text");
+    return RunStep::Done;
+}
+
+// A save refused (the window shows no picture, or no text) is not kept in
+// the list. A replay does not save again: a redraw after a resize would
+// overwrite the file with a picture of another size.
+RunStep saveBitmap(FormSub &f) {
+    if (f.MapBox->isHidden()) {
+        ErrorMessage(GetText(kTextNotABitmap));
+        return RunStep::Stop;
+    }
+    if (!f.Replaying) f.BitmapSave();
+    f.SetWindowCaption(QStringLiteral("BITMAP"), BmpName);
+    return RunStep::Done;
+}
+
+RunStep saveText(FormSub &f) {
+    if (f.TextBox->isHidden()) {
+        ErrorMessage(GetText(kTextNotText));
+        return RunStep::Stop;
+    }
+    if (!f.Replaying) f.TextSave();
+    f.SetWindowCaption(QStringLiteral("TEXT"), TxtName);
+    return RunStep::Done;
+}
+
+// With a position among the coordinates the whole picture is painted
+// there; without one the placement tool waits for a click (under the
+// placement prompt that text shares).
+RunStep drawBitmap(FormSub &f) {
+    f.BitmapSize();
+    if (ParseStringCount(DrawCoords, QString()) >= 2) {
+        const qint16 x = wholeNumber16(GetToken(DrawCoords, QString(), 1));
+        const qint16 y = wholeNumber16(GetToken(DrawCoords, QString(), 2));
+        BmpX1 = BmpY1 = BmpX2 = BmpY2 = 0;
+        f.BitmapLoad(x, y);
+    } else {
+        f.SetMouseTool(kPromptText, kToolPlaceBitmap, true);
+    }
+    return RunStep::Done;
 }
 
 RunStep projectInit(FormSub &f) {
@@ -444,6 +508,42 @@ RunStep defineWindowSize(FormSub &f) {
     return RunStep::Done;
 }
 
+// --- Graph and film windows ---------------------------------------------------
+
+constexpr qint16 kCaptionGraph = 7403;
+constexpr qint16 kCaptionHistogram = 7413;
+constexpr qint16 kCaptionImageSeries = 7414;
+
+RunStep graphWindow(FormSub &f, qint16 caption) {
+    f.InitGraphWindow();
+    f.SetWindowCaption(GetText(caption), QString());
+    return RunStep::Done;
+}
+
+RunStep graphImageSeries(FormSub &f) {
+    graphWindow(f, kCaptionImageSeries);
+    f.GraphImageInit();
+    return RunStep::Done;
+}
+
+RunStep graphMapData(FormSub &f) {
+    graphWindow(f, kCaptionGraph);
+    f.GraphDataInit(StatsFile);
+    return RunStep::Done;
+}
+
+RunStep graphHistogram(FormSub &f) {
+    graphWindow(f, kCaptionHistogram);
+    f.GraphHistogram(ImgName, DifName);
+    return RunStep::Done;
+}
+
+RunStep openFilm(FormSub &f) {
+    captionAndType(f, false, QStringLiteral("FILM"), FilmName, QStringLiteral("Film"));
+    f.FilmStart();
+    return RunStep::Done;
+}
+
 constexpr RunFunctionRow kRows[] = {
     {"Project Init", projectInit},
     {"File Open Image", [](FormSub &f) { return openImage(f, false); }},
@@ -501,15 +601,15 @@ constexpr RunFunctionRow kRows[] = {
     {"Draw Map Region", [](FormSub &f) { return drawMapTool(f, kPromptRegion, kToolRegion); }},
     {"Batch Play", batchPlay},
     {"Options Define Window Size", defineWindowSize},
-    {"File Open Text", notBuilt},
-    {"File Retrieve Text", notBuilt},
-    {"File Save Text", notBuilt},
-    {"File Open Table", notBuilt},
-    {"File Open Bitmap", notBuilt},
-    {"File Retrieve Bitmap", notBuilt},
-    {"File Save Bitmap", notBuilt},
-    {"Draw Bitmap", notBuilt},
-    {"Batch Edit", notBuilt},
+    {"File Open Text", [](FormSub &f) { return openText(f, false); }},
+    {"File Retrieve Text", [](FormSub &f) { return openText(f, true); }},
+    {"File Save Text", saveText},
+    {"File Open Table", openTable},
+    {"File Open Bitmap", [](FormSub &f) { return openBitmap(f, false); }},
+    {"File Retrieve Bitmap", [](FormSub &f) { return openBitmap(f, true); }},
+    {"File Save Bitmap", saveBitmap},
+    {"Draw Bitmap", drawBitmap},
+    {"Batch Edit", batchEdit},
     {"View Zoom Image", viewZoomImage},
     {"View Zoom Lat/Long", viewZoomLatLong},
     {"View Zoom Previous", viewZoomPrevious},
@@ -517,6 +617,12 @@ constexpr RunFunctionRow kRows[] = {
     {"View Pan Down", [](FormSub &f) { return viewPan(f, "DOWN"); }},
     {"View Pan Left", [](FormSub &f) { return viewPan(f, "LEFT"); }},
     {"View Pan Right", [](FormSub &f) { return viewPan(f, "RIGHT"); }},
+    {"View Graph Image Series", graphImageSeries},
+    {"View Graph Map Data", graphMapData},
+    {"View Graph Data Row", [](FormSub &f) { return graphWindow(f, kCaptionGraph); }},
+    {"View Graph Data Column", [](FormSub &f) { return graphWindow(f, kCaptionGraph); }},
+    {"View Graph Histogram", graphHistogram},
+    {"File Open Film", openFilm},
     {"Draw Legend From Existing File", [](FormSub &f) { return drawLegend(f, "0", false); }},
     {"Draw Legend Equal Intervals", [](FormSub &f) { return drawLegend(f, "1", true); }},
     {"Draw Legend Unique Values", [](FormSub &f) { return drawLegend(f, "2", true); }},

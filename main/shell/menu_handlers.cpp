@@ -50,6 +50,7 @@
 #include <array>
 #include <exception>
 #include <memory>
+#include <stdexcept>
 
 using namespace veldra::commands;
 
@@ -439,6 +440,45 @@ void viewZoomFeature(const CommandRecord &command) {
     if (!mainWindow().ExistFormSub() || !SelectOptions(command)) return;
     resetActiveMouseMode();
     writeCommand(QLatin1Char('\t'));
+}
+
+// The active child window leaves the maximized (or minimized) state.
+void restoreActiveChild(FormMain &form) {
+    if (!form.ExistFormSub()) return;
+    if (QMdiSubWindow *child = activeChild(form))
+        if (child->isMaximized() || child->isMinimized()) child->showNormal();
+}
+
+void newGraphWindow(const CommandRecord &command) {
+    if (!SelectOptions(command)) return;
+    restoreActiveChild(mainWindow());
+    mainWindow().OpenSub();
+}
+
+// The graph window becomes the active window's graph window and the active
+// window its source; the source gets the focus back.
+void linkedGraph(const CommandRecord &command) {
+    if (!windowGuard() || !SelectOptions(command)) return;
+    const bool imageSeries = nameOf(command) == QLatin1String("View Graph Image Series");
+    const QString routine = imageSeries ? QStringLiteral("FormMain.MenuViewGraphImageSeries.Click")
+                                        : QStringLiteral("FormMain.MenuViewGraphMapData.Click");
+    try {
+        FormMain &form = mainWindow();
+        restoreActiveChild(form);
+        const QPointer<FormSub> source(qobject_cast<FormSub *>(activeChild(form)));
+        // The project window has no graph links.
+        if (!source) throw std::runtime_error("Object doesn't support this property or method");
+        FormSub *graph = form.OpenSub();
+        // A graph window that could not be made has been reported; the
+        // source is then linked with nothing.
+        if (graph == nullptr || !source || graph == source.data()) return;
+        LinkGraphWindows(*source, *graph, imageSeries);
+        source->ResetMouseMode();
+        form.mdiArea()->setActiveSubWindow(source.data());
+        source->setFocus();
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), routine);
+    }
 }
 
 void runTorva(const CommandRecord &command) {

@@ -87,6 +87,9 @@ void typedZoom(const CommandRecord &command);            // windowTool on an ima
 void runProcess(const CommandRecord &command);           // parameters, then the processing run window
 void runStatistics(const CommandRecord &command);        // runProcess, then the statistics viewer
 void runTorva(const CommandRecord &command);             // parameters, then the TORVA runner
+void newGraphWindow(const CommandRecord &command);       // parameters, the active child window restored
+                                                         // from maximized, then a new child window
+void linkedGraph(const CommandRecord &command);          // a new graph window linked with the active one
 
 // Handlers of one command each.
 void fileNewBitmap(const CommandRecord &command);

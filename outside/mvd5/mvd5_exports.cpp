@@ -19,6 +19,7 @@
 #include "image_draw.h"
 #include "lut_convert.h"
 #include "map_draw.h"
+#include "map_place.h"
 #include "mvd5.h"
 #include "orb_source.h"
 
@@ -419,8 +420,17 @@ MVD5_EXPORT int16_t GetImageCoords(int16_t x, int16_t y, int16_t *column, int16_
 }
 
 MVD5_EXPORT int16_t GetImageLatLong(int16_t x, int16_t y, float *latitude, float *longitude) {
+    if (!latitude || !longitude) return 0;
     const ImageView *view = selected_view();
-    if (!view || !latitude || !longitude) return 0;
+    if (!view) {
+        // A map or a georeferenced bitmap: through the window's placement.
+        const EngineWindow *w = selected_window();
+        engine::MapPoint point;
+        if (!w || !w->placement || !picture_to_map(*w, QPointF(x, y), point)) return 0;
+        *latitude = static_cast<float>(point.y);
+        *longitude = static_cast<float>(point.x);
+        return 1;
+    }
     double c = 0, r = 0, lat = 0, lon = 0;
     pixel_under(*view, x, y, c, r);
     if (!on_image(*view, c, r)) return 0;

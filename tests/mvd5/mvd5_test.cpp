@@ -677,6 +677,33 @@ TEST_F(Mvd5Maps, AMapWindowPlacesByItsExtentOrByItsFirstMap) {
     EXPECT_EQ(take_error().second, "mvd5.DisplayWindowSetMapExtent");
 }
 
+TEST_F(Mvd5Maps, PositionsOfAMapOrABitmapComeFromItsPlacement) {
+    Canvas c;
+    id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 10, 5, 0, 0);
+    float latitude = 0, longitude = 0;
+    // Neither an image nor a placement: no position.
+    EXPECT_EQ(MVD5(GetImageLatLong)(50, 50, &latitude, &longitude), 0);
+
+    // A bitmap of 200 x 100 pixels drawn from the margins (10, 5): its box
+    // corners are the georeference's corners.
+    ASSERT_EQ(MVD5(DisplayWindowInitBitmap)(0, 0, 199, 99, 200, 100, 300.f, 60.f, 500.f, 40.f), 1);
+    const struct {
+        int16_t x, y;
+        float latitude, longitude;
+    } corners[] = {{10, 5, 60, 300}, {210, 105, 40, 500}, {110, 55, 50, 400}, {210, 5, 60, 500}};
+    for (const auto &k : corners) {
+        ASSERT_EQ(MVD5(GetImageLatLong)(k.x, k.y, &latitude, &longitude), 1) << k.x << "," << k.y;
+        EXPECT_FLOAT_EQ(latitude, k.latitude) << k.x << "," << k.y;
+        EXPECT_FLOAT_EQ(longitude, k.longitude) << k.x << "," << k.y;
+    }
+
+    // A map extent: its north-west corner at the margins.
+    ASSERT_EQ(MVD5(DisplayWindowSetMapExtent)(5, 0, 10, 10, 0), 1);
+    ASSERT_EQ(MVD5(GetImageLatLong)(10, 5, &latitude, &longitude), 1);
+    EXPECT_NEAR(latitude, 10, 1e-4);
+    EXPECT_NEAR(longitude, 0, 1e-4);
+}
+
 TEST_F(Mvd5Maps, ShapefilesAreNamedByTheFirstCharacterFieldOfTheirTable) {
     Canvas c;
     id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);

@@ -13,15 +13,7 @@ using namespace veldra::commands;
 
 namespace {
 
-class EditorSets : public CommandBench {
-protected:
-    QStringList prompts() const {
-        QStringList list;
-        for (const auto &row : FormOpts().rows)
-            if (row.visible) list << row.prompt;
-        return list;
-    }
-};
+class EditorSets : public CommandBench {};
 
 struct SetCase {
     const char *name;

@@ -108,6 +108,14 @@ protected:
     // The value stored under key in "Parameters", "<none>" when none is.
     static QString stored(const char *key) { return GetParameter(key, "<none>"); }
 
+    // The prompts of the dialog's visible rows, in row order.
+    static QStringList prompts() {
+        QStringList list;
+        for (const auto &row : veldra::commands::FormOpts().rows)
+            if (row.visible) list << row.prompt;
+        return list;
+    }
+
     void type(std::vector<std::pair<int, QString>> entries) {
         user = [entries](veldra::commands::OptionsForm &form) {
             for (const auto &[k, text] : entries) form.rows[std::size_t(k)].text = text;

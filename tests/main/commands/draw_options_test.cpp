@@ -16,15 +16,7 @@ using namespace veldra::commands;
 
 namespace {
 
-class DrawSets : public CommandBench {
-protected:
-    QStringList prompts() const {
-        QStringList list;
-        for (const auto &row : FormOpts().rows)
-            if (row.visible) list << row.prompt;
-        return list;
-    }
-};
+class DrawSets : public CommandBench {};
 
 const char *const kEveryDrawKey[] = {
     "PointColor", "PointSize", "PointStyle", "LineColor", "LineStyle", "FloodColor", "FloodStyle",

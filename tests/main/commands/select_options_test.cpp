@@ -26,7 +26,7 @@ TEST_F(Select, UnknownNamesAreNotFound) {
                              "Nonsense Word",
                              "File Open Nothing",
                              "",
-                             "View Graph Histogram"}) {
+                             "View Pan Up"}) {
         reports().clear();
         EXPECT_FALSE(SelectOptions(name)) << name;
         ASSERT_EQ(reports().size(), 1u) << name;

@@ -98,13 +98,13 @@ protected:
         return file.fileName();
     }
 
-    // A user-defined 8-bit geographic image 4 by 3.
-    QString writeImage(const QString &name, const std::vector<uint8_t> &pixels) const {
+    // A user-defined 8-bit geographic image, 4 by 3 unless told otherwise.
+    QString writeImage(const QString &name, const std::vector<uint8_t> &pixels, int width = 4, int height = 3) const {
         engine::OrbHeader h;
         h.IMAGE_TYPE = 200;
         h.PROJECTION = 3;
-        h.WIDTH = 4;
-        h.HEIGHT = 3;
+        h.WIDTH = width;
+        h.HEIGHT = height;
         h.LAT_CENTER = 10;
         h.LONG_CENTER = 20;
         h.DX = 1;

@@ -3,53 +3,33 @@
 // the one-pixel strip of a long colour table, the colour bar across and
 // down a box, and their failures. Text is checked against the same text
 // printed by a picture of its own in the same font at the expected place.
+#include "child_window_fixture.h"
 #include "display/class_table.h"
 #include "display/colour_bar_layout.h"
 #include "display/form_sub.h"
 #include "display/legend_layout.h"
 #include "display/mvd_dll.h"
 #include "display/palette16.h"
-#include "display_fixture.h"
 
 #include "core/parameters.h"
 #include "core/status_panels.h"
 
-#include <QCoreApplication>
-#include <QMdiArea>
-
 #include <cmath>
-#include <memory>
 
 namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
 
-class Legends : public DisplayFixture {
+class Legends : public DataMaps {
 protected:
     void SetUp() override {
-        DisplayFixture::SetUp();
-        Preferences.ShowLegends = QStringLiteral("N");
-        Preferences.SubWinX1 = Preferences.SubWinY1 = Preferences.SubWinX2 = Preferences.SubWinY2 = 0;
-        ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
-        area_ = std::make_unique<QMdiArea>();
-        area_->resize(900, 700);
-        area_->show();
+        DataMaps::SetUp();
         seams_.replace(statusPanels,
                        {[this](const QString &key, const QString &text) {
                             if (key == kPanelNotify) notify_ = text;
                         },
                         [](const QString &, bool) {}});
-        // Five unit squares in a row, two units apart: A to D valued 0, 30,
-        // 70 and 100, E with an empty cell.
-        QByteArray bna;
-        for (int k = 0; k < 5; ++k) {
-            const QByteArray x0 = QByteArray::number(2 * k), x1 = QByteArray::number(2 * k + 1);
-            bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 +
-                   ",1\r\n" + x0 + ",1\r\n" + x0 + ",0\r\n";
-        }
-        map_ = writeFile(QStringLiteral("squares.bna"), bna);
-        data_ = writeFile(QStringLiteral("values.csv"), "NAME,VAL\r\na,0\r\nB,30\r\nC,70\r\nD,100\r\nE,\r\n");
         quarters_ = writeFile(QStringLiteral("quarters.clr"),
                               "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
                               "0\t63\t255\t0\t0\tlow\r\n"
@@ -58,39 +38,14 @@ protected:
                               "192\t255\t255\t255\t0\ttop\r\n");
     }
     void TearDown() override {
-        seams_.reset();
-        for (FormSub *f : forms_) delete f;
-        area_.reset();
+        DataMaps::TearDown();
         ClassTable() = {};
         DataValueMissing = false;
     }
 
-    FormSub *newWindow(const QSize &client = QSize(400, 300)) {
-        auto *form = new FormSub(&host_);
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        area_->addSubWindow(form);
-        form->SetClientSize(client);
-        form->ChangeWindowID(qint16(forms_.size() + 1));
-        form->show();
-        area_->setActiveSubWindow(form);
-        QCoreApplication::processEvents();
-        forms_.append(form);
-        return form;
-    }
-
-    static void run(FormSub *form, const QString &name, const QString &parameters = QString()) {
-        CurrentFunction = name;
-        CurrentParameters = parameters;
-        form->LabelBox(name + u',' + parameters);
-    }
-
-    // A map window with the data map of VAL.
-    FormSub *dataMap(const QString &colours = QString(), const QSize &client = QSize(400, 300)) {
-        FormSub *form = newWindow(client);
-        run(form, QStringLiteral("File Open Map"),
-            map_ + QStringLiteral(",0,0,15,0,") + data_ + QStringLiteral(",VAL,") + colours);
-        return form;
-    }
+    // Pictures of 400 x 300 pixels.
+    FormSub *newWindow(const QSize &client = QSize(400, 300)) { return DataMaps::newWindow(client); }
+    FormSub *dataMap(const QString &colours = QString()) { return DataMaps::dataMap(colours, QSize(400, 300)); }
 
     // True when `text`, printed in the picture's font and `colour` with its
     // top left at `at`, gives the pixels that the window's picture holds
@@ -104,9 +59,10 @@ protected:
         expected.CurrentX = at.x();
         expected.CurrentY = at.y();
         expected.Print(text);
-        const QRect area = QRect(at.toPoint(), QSize(int(std::ceil(expected.TextWidth(text))) + 1,
-                                                     int(std::ceil(expected.TextHeight(text)))))
-                               .intersected(form->MapBox->rect());
+        const QRect area =
+            QRect(at.toPoint(),
+                  QSize(int(std::ceil(expected.TextWidth(text))) + 1, int(std::ceil(expected.TextHeight(text)))))
+                .intersected(form->MapBox->rect());
         const QImage &want = expected.Picture();
         const QImage &have = form->MapBox->Picture();
         int inked = 0;
@@ -114,8 +70,8 @@ protected:
             for (int x = area.left(); x <= area.right(); ++x) {
                 if (want.pixel(x, y) != kWhite) ++inked;
                 if (want.pixel(x, y) != have.pixel(x, y))
-                    return ::testing::AssertionFailure() << '"' << qPrintable(text) << "\" differs at " << x << ','
-                                                         << y;
+                    return ::testing::AssertionFailure()
+                           << '"' << qPrintable(text) << "\" differs at " << x << ',' << y;
             }
         if (inked == 0) return ::testing::AssertionFailure() << '"' << qPrintable(text) << "\" printed nothing";
         return ::testing::AssertionSuccess();
@@ -129,12 +85,8 @@ protected:
     static QRgb at(FormSub *form, QPoint p) { return form->MapBox->Picture().pixel(p); }
     static QRgb rgb(int r, int g, int b) { return qRgb(r, g, b); }
 
-    RecordingHost host_;
-    ShownMessages shown_;
-    std::unique_ptr<QMdiArea> area_;
-    QList<FormSub *> forms_;
     QString notify_;
-    QString map_, data_, quarters_;
+    QString quarters_;
 };
 
 }  // namespace
@@ -191,8 +143,7 @@ TEST_F(Legends, AColourTableFileWithMissingDataEndsInAWhiteMissingRow) {
     const int cw = form->LegendCharWidth;
     const int rowTop = rowsFrom(form, 0, 2);
     const QRgb colours[] = {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 0), kWhite};
-    for (int i = 0; i < 5; ++i)
-        EXPECT_EQ(at(form, LegendSwatch(0, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(at(form, LegendSwatch(0, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
     EXPECT_TRUE(printedAt(form, QStringLiteral("Missing"), LegendLabelAt(0, rowTop + 4 * cw, cw)));
     EXPECT_EQ(ClassTable().entries.size(), 5u);
     EXPECT_EQ(ClassTable().entries.back().From, -9999.0f);
@@ -205,7 +156,8 @@ TEST_F(Legends, RowsPastTheBoxBottomWrapIntoASecondColumn) {
     const int cw = PixelOf(form->MapBox->TextWidth(QStringLiteral("W")));
     const int rowTop = rowsFrom(form, 20, 2);
     const int bottom = rowTop + 3 * cw - 1;
-    run(form, QStringLiteral("Draw Legend From Existing File"),
+    run(form,
+        QStringLiteral("Draw Legend From Existing File"),
         quarters_ + QStringLiteral(",,0,20,20,200,%1").arg(bottom));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
     EXPECT_EQ(at(form, LegendSwatch(20, rowTop, cw, cw).center()), rgb(255, 0, 0));
@@ -300,8 +252,8 @@ TEST_F(Legends, ColourBarsAcrossAWideBox) {
     const struct {
         int first, last;
         QRgb colour;
-    } cells[] = {{11, 74, rgb(255, 0, 0)}, {75, 138, rgb(0, 255, 0)}, {139, 201, rgb(0, 0, 255)},
-                 {202, 265, rgb(255, 255, 0)}};
+    } cells[] = {
+        {11, 74, rgb(255, 0, 0)}, {75, 138, rgb(0, 255, 0)}, {139, 201, rgb(0, 0, 255)}, {202, 265, rgb(255, 255, 0)}};
     for (const auto &c : cells) {
         for (const int y : {41, 50, 59}) {
             EXPECT_EQ(at(form, QPoint(c.first, y)), c.colour) << c.first;
@@ -337,13 +289,12 @@ TEST_F(Legends, ColourBarsDownATallBox) {
     EXPECT_EQ(at(form, QPoint(10, 100)), kBlack);  // the frame
     const double widthOfX = PixelOf(form->MapBox->TextWidth(QStringLiteral("X")));
     const QString low = QStringLiteral("low");
-    EXPECT_TRUE(printedAt(form, low,
-                          QPointF(40 + widthOfX / 2, 11 + 62.75 / 2 - form->MapBox->TextHeight(low) / 2)));
+    EXPECT_TRUE(printedAt(form, low, QPointF(40 + widthOfX / 2, 11 + 62.75 / 2 - form->MapBox->TextHeight(low) / 2)));
 }
 
 TEST_F(Legends, ColourBarsReportBoundsOutsideTheClassRange) {
-    const QString bad = writeFile(QStringLiteral("bad.clr"),
-                                  "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t300\t255\t0\t0\twide\r\n");
+    const QString bad =
+        writeFile(QStringLiteral("bad.clr"), "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t300\t255\t0\t0\twide\r\n");
     FormSub *form = newWindow();
     run(form, QStringLiteral("File New Bitmap"));
     run(form, QStringLiteral("Draw Colorbar"), bad + QStringLiteral(",,0,0,255,10,40,266,60"));

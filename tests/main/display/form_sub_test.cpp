@@ -4,6 +4,7 @@
 #include "display/mvd_dll.h"
 #include "display/zoom_distribute.h"
 #include "display/zoom_window.h"
+#include "child_window_fixture.h"
 #include "display_fixture.h"
 
 #include "commands/command_seams.h"
@@ -32,70 +33,6 @@ public:
     void SetWindowNumber(qint16 number) override { numbers.append(number); }
     QStringList labels;
     QList<qint16> numbers;
-};
-
-class ChildWindow : public DisplayFixture {
-protected:
-    void SetUp() override {
-        DisplayFixture::SetUp();
-        Preferences.ShowLegends = QStringLiteral("N");
-        Preferences.SubWinX1 = Preferences.SubWinY1 = Preferences.SubWinX2 = Preferences.SubWinY2 = 0;
-        ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
-        area_ = std::make_unique<QMdiArea>();
-        area_->resize(800, 600);
-        area_->show();
-    }
-    void TearDown() override {
-        seams_.reset();
-        ProjectOpen = false;
-        BatchMode = kBatchIdle;
-        for (FormSub *f : forms_)
-            if (f != nullptr) delete f;
-        area_.reset();
-    }
-
-    FormSub *newWindow(const QSize &client = QSize(200, 150)) {
-        auto *form = new FormSub(&host_);
-        form->setAttribute(Qt::WA_DeleteOnClose, false);
-        area_->addSubWindow(form);
-        form->SetClientSize(client);
-        form->ChangeWindowID(qint16(forms_.size() + 1));
-        form->show();
-        area_->setActiveSubWindow(form);
-        QCoreApplication::processEvents();
-        forms_.append(form);
-        return form;
-    }
-
-    static void run(FormSub *form, const QString &name, const QString &parameters = QString()) {
-        CurrentFunction = name;
-        CurrentParameters = parameters;
-        form->LabelBox(name + u',' + parameters);
-    }
-
-    QString openParameters() const { return image_ + QStringLiteral(",,") + table_; }
-
-    FormSub *openImage() {
-        FormSub *form = newWindow();
-        run(form, QStringLiteral("File Open Image"), openParameters());
-        return form;
-    }
-
-    // The colour shown at the middle of image pixel (column, row), the
-    // image being drawn at `scale` picture pixels per image pixel.
-    static QRgb shownAt(FormSub *form, double column, double row, double scale) {
-        const QImage shown = form->MapBox->grab().toImage();
-        return shown.pixel(int(column * scale), int(row * scale)) | 0xFF000000;
-    }
-
-    static double scaleOf(FormSub *form) {
-        return std::min((form->MapBox->width() - form->LegendWidth) / 4.0, form->MapBox->height() / 3.0);
-    }
-
-    RecordingHost host_;
-    ShownMessages shown_;
-    std::unique_ptr<QMdiArea> area_;
-    QList<QPointer<FormSub>> forms_;
 };
 
 }  // namespace
@@ -325,7 +262,7 @@ TEST_F(ChildWindow, UnknownCommandIsReportedOnceAndNotKept) {
     EXPECT_TRUE(CurrentFunction.isEmpty());
 }
 
-TEST_F(ChildWindow, CommandsNotDrawnYetSaySoOnceAndAreNotKept) {
+TEST_F(ChildWindow, TextAndBitmapCommandsReportAMissingFileUnderTheirRoutine) {
     FormSub *form = openImage();
     const auto said = [this](const QString &text) {
         return std::count_if(
@@ -333,18 +270,21 @@ TEST_F(ChildWindow, CommandsNotDrawnYetSaySoOnceAndAreNotKept) {
     };
     const QString notImplemented = GetText(8405);
     const QString unknown = GetText(8666);
-    int expected = 0;
-    for (const char *command : {"File Open Text", "Batch Edit", "File Retrieve Bitmap", "File Open Bitmap"}) {
-        SCOPED_TRACE(command);
-        run(form, QString::fromLatin1(command), QStringLiteral("x.txt"));
-        EXPECT_EQ(said(notImplemented), ++expected);
+    const struct {
+        const char *command;
+        const char *routine;
+    } cases[] = {{"File Open Text", "FormSub.TextLoad"},
+                 {"Batch Edit", "FormSub.TextLoad"},
+                 {"File Retrieve Bitmap", "FormSub.BitmapLoad"},
+                 {"File Open Bitmap", "FormSub.BitmapLoad"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const auto before = said(QString::fromLatin1(c.routine));
+        run(form, QString::fromLatin1(c.command), QStringLiteral("x.txt"));
+        EXPECT_EQ(said(QString::fromLatin1(c.routine)), before + 1);
+        EXPECT_EQ(said(notImplemented), 0);
         EXPECT_EQ(said(unknown), 0);
-        EXPECT_EQ(form->ListFunctions.size(), 1);
     }
-    form->SetClientSize(QSize(260, 150));
-    QCoreApplication::processEvents();
-    run(form, QStringLiteral("View Redraw"));
-    EXPECT_EQ(said(notImplemented), expected);
 }
 
 TEST_F(ChildWindow, EngineFailureIsReportedOnceAfterTheCommand) {
@@ -819,39 +759,6 @@ TEST_F(Zooming, ZoomSpreadsToLikeImageWindowsPastOthers) {
 // ---------------------------------------------------------------------------
 // Data maps
 
-namespace {
-
-class DataMaps : public ChildWindow {
-protected:
-    void SetUp() override {
-        ChildWindow::SetUp();
-        // Five unit squares in a row, two units apart: A to D valued 0, 30,
-        // 70 and 100, E with an empty cell.
-        QByteArray bna;
-        for (int k = 0; k < 5; ++k) {
-            const QByteArray x0 = QByteArray::number(2 * k), x1 = QByteArray::number(2 * k + 1);
-            bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 +
-                   ",1\r\n" + x0 + ",1\r\n" + x0 + ",0\r\n";
-        }
-        map_ = writeFile(QStringLiteral("squares.bna"), bna);
-        data_ = writeFile(QStringLiteral("values.csv"), "NAME,VAL\r\na,0\r\nB,30\r\nC,70\r\nD,100\r\nE,\r\n");
-    }
-    // The colour at the middle of square k.
-    static QRgb square(FormSub *form, int k) {
-        const double scale = std::min(200.0 / 9, 150.0);
-        const QImage shown = form->MapBox->grab().toImage();
-        return shown.pixel(int((2 * k + 0.5) * scale), int(0.5 * scale)) | 0xFF000000;
-    }
-    FormSub *dataMap(const QString &colours) {
-        FormSub *form = newWindow();
-        run(form, QStringLiteral("File Open Map"), map_ + QStringLiteral(",0,0,15,0,") + data_ + u',' +
-                                                       QStringLiteral("VAL,") + colours);
-        return form;
-    }
-    QString map_, data_;
-};
-
-}  // namespace
 
 TEST_F(DataMaps, DefaultClassesPaintTheSquaresAndLeaveTheMissingOneUnfilled) {
     FormSub *form = dataMap(QString());

@@ -117,6 +117,57 @@ def check_decoders(path, width, height, rows, palette, failures, name):
         failures.append(f"{name}: GDAL reads another palette ({len(gpal)} entries)")
 
 
+def check_saved_window(tool, tmp, failures):
+    """A bitmap window saved as GIF: the same bytes as the encoder gives for
+    what the window shows, read back by the decoders, and on the screen the
+    fixed palette's colours where the picture holds them."""
+    w, h = 83, 41
+    levels = LEVELS + (30, 200)  # two levels off the palette go to the nearest
+    rgb = [[(levels[(x // 3) % 7], levels[(y // 2) % 7], levels[(x + y) % 5]) for x in range(w)]
+           for y in range(h)]
+    im = Image.new("RGB", (w, h))
+    im.putdata([c for row in rgb for c in row])
+    bitmap = os.path.join(tmp, "window.bmp")
+    im.save(bitmap)
+    out = os.path.join(tmp, "window.GIF")
+    screen = os.path.join(tmp, "screen.png")
+    result = subprocess.run([tool, "--window", bitmap, out, screen], capture_output=True, text=True)
+    if result.returncode != 0:
+        failures.append("saved window: the window was not saved: " + result.stderr.strip())
+        return
+    shown = Image.open(screen).convert("RGB")
+    sw, sh = shown.size
+    pixels = list(shown.getdata())
+    shown_rows = [pixels[y * sw:(y + 1) * sw] for y in range(sh)]
+    cache = {}
+    rows = [[cache.setdefault(c, nearest(c)) for c in row] for row in shown_rows]
+    pal = fixed_palette()
+    if open(out, "rb").read() != encode(sw, sh, rows, pal):
+        failures.append("saved window: bytes differ from the layout's encoder for the screen")
+    check_decoders(out, sw, sh, rows, pal, failures, "saved window")
+    # The bitmap lies whole on the screen at the margins, its own colours
+    # where they are on the palette.
+    left = top = None
+    for y in range(sh):
+        for x in range(sw):
+            if shown_rows[y][x] != (255, 255, 255):
+                left, top = x, y
+                break
+        if left is not None:
+            break
+    if left is None or left + w > sw or top + h > sh:
+        failures.append(f"saved window: the bitmap is not whole on the screen ({sw} x {sh})")
+        return
+    for y in range(h):
+        for x in range(w):
+            if shown_rows[top + y][left + x] != rgb[y][x]:
+                failures.append(f"saved window: screen pixel {x}, {y} is not the bitmap's")
+                return
+            if rgb[y][x] in pal and pal[rows[top + y][left + x]] != rgb[y][x]:
+                failures.append(f"saved window: pixel {x}, {y} is not its own palette colour")
+                return
+
+
 def main():
     tool = sys.argv[1]
     failures = []
@@ -158,6 +209,7 @@ def main():
         if open(out, "rb").read() != encode(w, h, rows, pal):
             failures.append("true colour: bytes differ from the layout's encoder")
         check_decoders(out, w, h, rows, pal, failures, "true colour")
+        check_saved_window(tool, tmp, failures)
     for f in failures:
         print("FAIL:", f)
     return 1 if failures else 0

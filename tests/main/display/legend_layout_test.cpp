@@ -1,8 +1,8 @@
 // Legend and colour-bar geometry: swatches, wrapped titles, image-legend
 // strips, user-legend places and columns, colour-bar cells and labels,
 // worked out without a window.
-#include "display/colour_bar_layout.h"
 #include "display/legend_layout.h"
+#include "display/colour_bar_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -14,10 +14,16 @@ namespace {
 // Six pixels a character: widths are easy to follow in the cases.
 double sixPerChar(const QString &text) { return 6.0 * double(text.size()); }
 
-const PlaceWords kEnglish{QStringLiteral("Left"), QStringLiteral("Center"), QStringLiteral("Right"),
-                          QStringLiteral("Top"), QStringLiteral("Bottom")};
-const PlaceWords kFrench{QStringLiteral("Gauche"), QStringLiteral("Centre"), QStringLiteral("Droite"),
-                         QStringLiteral("Haut"), QStringLiteral("Bas")};
+const PlaceWords kEnglish{QStringLiteral("Left"),
+                          QStringLiteral("Center"),
+                          QStringLiteral("Right"),
+                          QStringLiteral("Top"),
+                          QStringLiteral("Bottom")};
+const PlaceWords kFrench{QStringLiteral("Gauche"),
+                         QStringLiteral("Centre"),
+                         QStringLiteral("Droite"),
+                         QStringLiteral("Haut"),
+                         QStringLiteral("Bas")};
 
 engine::ClassTable table(const std::vector<std::pair<float, float>> &bounds) {
     engine::ClassTable t;
@@ -103,8 +109,7 @@ TEST(LegendLayout, UserLegendsGoToKeywordsOrABox) {
     }
     EXPECT_FALSE(PlaceUserLegend(QString(), 400, 300, 9, 9, 5, kEnglish).placed);
     EXPECT_THROW(PlaceUserLegend(QStringLiteral("a,30,200,150"), 400, 300, 9, 9, 5, kEnglish), std::runtime_error);
-    EXPECT_THROW(PlaceUserLegend(QStringLiteral("20,30,200,99999"), 400, 300, 9, 9, 5, kEnglish),
-                 std::runtime_error);
+    EXPECT_THROW(PlaceUserLegend(QStringLiteral("20,30,200,99999"), 400, 300, 9, 9, 5, kEnglish), std::runtime_error);
 }
 
 TEST(LegendLayout, RowsWrapIntoAColumnRightOfTheWidestLabel) {
@@ -137,8 +142,10 @@ TEST(ColourBarLayout, FourClassesAcrossAWideBox) {
     EXPECT_EQ(bar.barStart, 11);
     ASSERT_EQ(bar.cells.size(), 4u);
     const double ends[] = {62.75, 126.5, 190.25, 254};
-    const QRect cells[] = {QRect(QPoint(11, 41), QPoint(74, 59)), QRect(QPoint(75, 41), QPoint(138, 59)),
-                           QRect(QPoint(139, 41), QPoint(201, 59)), QRect(QPoint(202, 41), QPoint(265, 59))};
+    const QRect cells[] = {QRect(QPoint(11, 41), QPoint(74, 59)),
+                           QRect(QPoint(75, 41), QPoint(138, 59)),
+                           QRect(QPoint(139, 41), QPoint(201, 59)),
+                           QRect(QPoint(202, 41), QPoint(265, 59))};
     for (int i = 0; i < 4; ++i) {
         EXPECT_NEAR(bar.cells[i].end, ends[i], 0.01) << i;
         EXPECT_EQ(bar.cells[i].cell, cells[i]) << i;
@@ -206,11 +213,11 @@ TEST(ColourBarLayout, BoundsOutsideTheClassRangeAreErrors) {
         std::vector<std::pair<float, float>> bounds;
         float imageMin, imageMax;
     } cases[] = {
-        {{{0, 300}}, 0, 255},          // a class bound past 255
-        {{{-1, 10}}, 0, 255},          // below 0
-        {{{0, 100}}, 200, 255},        // the shown minimum above every class
-        {{{100, 200}}, 0, 50},         // the shown maximum below every class
-        {{{0, 100}}, 0, 256},          // a limit past 255
+        {{{0, 300}}, 0, 255},    // a class bound past 255
+        {{{-1, 10}}, 0, 255},    // below 0
+        {{{0, 100}}, 200, 255},  // the shown minimum above every class
+        {{{100, 200}}, 0, 50},   // the shown maximum below every class
+        {{{0, 100}}, 0, 256},    // a limit past 255
     };
     for (const Case &c : cases) {
         ColourBarBox box{10, 40, 266, 60};

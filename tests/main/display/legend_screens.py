@@ -14,6 +14,9 @@ import time
 
 from PIL import Image
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "engine"))
+from orb_image import header  # noqa: E402
+
 BUILD = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build")
 PROGRAM = os.path.join(BUILD, "bin", "veldra51")
 failures = []
@@ -80,7 +83,18 @@ def ocr(image, box, name, work):
 
 def main():
     work = tempfile.mkdtemp(prefix="legend-screens-")
-    os.makedirs(os.path.join(work, "config"))
+    # A main window large enough for a 400 x 300 picture.
+    os.makedirs(os.path.join(work, "config", "veldra51"))
+    with open(os.path.join(work, "config", "veldra51", "veldra51.ini"), "w") as f:
+        f.write("[Parameters]\nMainWinLeft=0\nMainWinTop=0\nMainWinWidth=1000\nMainWinHeight=800\n")
+    # An image 4 x 3 of the classes 0, 100, 200 and 250.
+    with open(os.path.join(work, "four.img"), "wb") as f:
+        f.write(bytes(header(3, 3, 4, 10.0, 20.0, 0.0, 0.0, 1.0, 1.0, lower=0, upper=250)))
+        f.write(bytes([0, 100, 200, 250] * 3))
+    with open(os.path.join(work, "ramp.clr"), "w", newline="") as f:
+        f.write("FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n")
+        for i in range(256):
+            f.write(f"{i}\t{i}\t{i}\t{255 - i}\t7\tclass\r\n")
     squares(os.path.join(work, "squares.bna"))
     with open(os.path.join(work, "values.csv"), "w", newline="") as f:
         f.write("NAME,VAL\r\nA,0\r\nB,30\r\nC,70\r\nD,100\r\n")
@@ -146,6 +160,79 @@ def main():
                 check(label in words, f"bar label '{label}' read above the bar")
     else:
         check(False, "colour bar shown")
+
+    # With legends shown an image lists its colour table in the legend
+    # column; a table of 256 classes becomes a strip of one-pixel rows.
+    image = screenshot(work, [
+        line("Options Display", "Y, Y, Y, N"),
+        line("Options Define Window Size", "N, 400, 300, 0, 0, 0, 0"),
+        line("File Open Image", f"{work}/four.img, , {work}/quarters.clr"),
+    ], "images")
+    # The image shows the same colours but blue (its classes are 0, 100,
+    # 200 and 250): the swatches are the patches in the blue swatch's column.
+    found = {c: find(image, c) for c in [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)]}
+    blue = [x for x, _ in found[(0, 0, 255)]]
+    left, right = (min(blue), max(blue)) if blue else (0, -1)
+    tops = []
+    for colour, pixels in found.items():
+        column = [y for x, y in pixels if left <= x <= right]
+        tops.append(max(column) if column else -1)
+    check(-1 not in tops and tops == sorted(tops) and len(set(tops)) == 4,
+          f"image legend swatches top to bottom: {tops}")
+    if -1 not in tops:
+        lowest = [p for p in found[(255, 255, 0)] if p[1] == tops[3] and left <= p[0] <= right]
+        x0, y0 = lowest[0]
+        x1 = max(x for x, _ in lowest) + 3
+        text = ocr(image, (x1, y0 - 60, x1 + 90, y0 + 6), "images", work)
+        if text is not None:
+            words = " ".join(text.split())
+            print("     read: " + words)
+            for label in ["low", "mid", "high", "top"]:
+                check(label in words, f"image legend label '{label}' read")
+    image = screenshot(work, [
+        line("Options Display", "Y, Y, Y, N"),
+        line("Options Define Window Size", "N, 400, 300, 0, 0, 0, 0"),
+        line("File Open Image", f"{work}/four.img, , {work}/ramp.clr"),
+    ], "strip")
+    px = image.load()
+    rows = {}
+    for (x, y) in find(image, (0, 255, 7)):  # class 0 of the ramp
+        rows.setdefault(x, y)
+    strip_ok = False
+    for x, y in rows.items():
+        run = 0
+        while y + run < image.size[1] and px[x, y + run] == (run, 255 - run, 7):
+            run += 1
+        if run >= 200:
+            strip_ok = True
+            bottom = y + run
+            break
+    check(strip_ok, "256 classes give a strip of one-pixel rows")
+    if strip_ok:
+        check(run == 256 or px[x, bottom] != (run, 255 - run, 7), f"the strip shows {run} classes in order")
+
+    # A box taller than wide gives a vertical bar, labels to its right.
+    image = screenshot(work, [
+        line("Options Define Window Size", "N, 400, 300, 0, 0, 0, 0"),
+        line("File New Bitmap", ""),
+        line("Draw Colorbar", f"{work}/quarters.clr, , 0, 0, 255, 10, 10, 40, 266"),
+    ], "vertical")
+    spans = []
+    for colour in [(255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 255, 0)]:
+        pixels = find(image, colour)
+        spans.append((min(y for _, y in pixels), max(y for _, y in pixels)) if pixels else None)
+    ok = None not in spans and all(a[1] + 1 == b[0] for a, b in zip(spans, spans[1:]))
+    check(ok, f"vertical bar cells follow each other downwards: {spans}")
+    if ok:
+        width = {x for x, y in find(image, (255, 0, 0)) if y == spans[0][0]}
+        check(len(width) == 29, f"cells fill the box's width inside the frame ({len(width)})")
+        right = max(width)
+        text = ocr(image, (right + 2, spans[0][0] - 4, right + 60, spans[3][1] + 4), "vertical", work)
+        if text is not None:
+            words = " ".join(text.split())
+            print("     read: " + words)
+            for label in ["low", "mid", "high", "top"]:
+                check(label in words, f"vertical bar label '{label}' read")
 
     print(f"screenshots in {work}")
     print(f"{len(failures)} failed")

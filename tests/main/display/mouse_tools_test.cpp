@@ -292,15 +292,7 @@ TEST_F(Machine, PasteOnlyWhileItsRectangleShows) {
     EXPECT_EQ(mode, 0);
 }
 
-TEST(KeyCodes, AsTheSystemsKeyHandlingUsesThem) {
-    EXPECT_EQ(KeyCodeOf(Qt::Key_A), 65);
-    EXPECT_EQ(KeyCodeOf(Qt::Key_Z), 90);
-    EXPECT_EQ(KeyCodeOf(Qt::Key_Space), 32);
-    EXPECT_EQ(KeyCodeOf(Qt::Key_Left), 37);
-    EXPECT_EQ(KeyCodeOf(Qt::Key_Up), 38);
-    EXPECT_EQ(KeyCodeOf(Qt::Key_Right), 39);
-    EXPECT_EQ(KeyCodeOf(Qt::Key_Down), 40);
-    EXPECT_EQ(KeyCodeOf(Qt::Key_F1), 0);
+TEST(ArrowKeys, MoveThePointerByOneOrTenPixels) {
     EXPECT_EQ(ArrowStep(40, false), QPoint(0, 1));
     EXPECT_EQ(ArrowStep(38, true), QPoint(0, -10));
     EXPECT_EQ(ArrowStep(37, true), QPoint(-10, 0));

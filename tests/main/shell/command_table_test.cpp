@@ -94,9 +94,9 @@ TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
     EXPECT_GT(walked, 0);
     // A name without a group is not found.
     messages.messages.clear();
-    EXPECT_FALSE(SelectOptions(QStringLiteral("View Graph Histogram")));
+    EXPECT_FALSE(SelectOptions(QStringLiteral("View Pan Up")));
     ASSERT_EQ(messages.messages.size(), 1);
-    EXPECT_TRUE(messages.messages[0].text.contains(GetText(8363) + QStringLiteral("View Graph Histogram")));
+    EXPECT_TRUE(messages.messages[0].text.contains(GetText(8363) + QStringLiteral("View Pan Up")));
 }
 
 // From its record, a command reaches its handler and its option set in one

@@ -1,0 +1,159 @@
+#include "display/film_player.h"
+
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/text_file.h"
+#include "core/tokenizer.h"
+
+#include <QPointer>
+#include <QTimer>
+
+#include <utility>
+
+namespace {
+
+constexpr qint16 kTextUnableToStart = 8661;
+constexpr qint16 kPromptAutomatic = 8801;
+constexpr qint16 kPromptManual = 8802;
+constexpr qint16 kKeyQuit = 8900;
+constexpr qint16 kKeyFaster = 8901;
+constexpr qint16 kKeySlower = 8902;
+constexpr qint16 kKeyManual = 8903;
+constexpr qint16 kKeyNext = 8904;
+constexpr qint16 kKeyPrevious = 8905;
+constexpr qint16 kKeyAutomatic = 8906;
+
+constexpr int kIntervalStep = 100;
+constexpr int kFastestInterval = 1;
+constexpr int kSlowestBelow = 64000;
+
+const QString kBlank = QStringLiteral(" ");
+const QString kLeft = QStringLiteral("%");
+const QString kUp = QStringLiteral("&");
+const QString kRight = QStringLiteral("'");
+const QString kDown = QStringLiteral("(");
+
+}  // namespace
+
+FilmPlayer::FilmPlayer(Hooks hooks, QObject *parent)
+    : QObject(parent), hooks_(std::move(hooks)), timer_(new QTimer(this)) {
+    timer_->setObjectName(QStringLiteral("FilmTimer"));
+    timer_->setInterval(kStartInterval);
+    connect(timer_, &QTimer::timeout, this, &FilmPlayer::Tick);
+}
+
+bool FilmPlayer::Start(const QString &file) {
+    TextFileIn in;
+    if (!FileOpen(file, in)) return false;
+    FilmFrames_.clear();
+    state_ = FilmState{};
+    QString line;
+    while (in.readLine(line))
+        if (!line.trimmed().isEmpty()) FilmFrames_.append(line);
+    in.close();
+    twoColumns_ = !FilmFrames_.isEmpty() && ParseStringCount(FilmFrames_.first(), QStringLiteral(",")) >= 2;
+    const qsizetype frames = FilmFrames_.size() - (twoColumns_ ? 1 : 0);
+    if (frames <= 0 || frames > 32767) {
+        ErrorMessage(GetText(kTextUnableToStart), QStringLiteral("FormSub.FilmStart"));
+        return false;
+    }
+    state_.FrameCount = qint16(frames);
+    if (hooks_.takeKey) hooks_.takeKey();
+    timer_->setInterval(kStartInterval);
+    timer_->start();
+    if (hooks_.notify) hooks_.notify(QString());
+    return true;
+}
+
+QString FilmPlayer::PictureFile(qint16 frame) const {
+    if (!twoColumns_) return FilmFrames_.value(frame - 1).trimmed();
+    return GetToken(FilmFrames_.value(frame), QStringLiteral(","), 2).trimmed();
+}
+
+QString FilmPlayer::Caption(qint16 frame) const {
+    if (!twoColumns_) return QString();
+    return GetToken(FilmFrames_.value(frame), QStringLiteral(","), 1).trimmed();
+}
+
+bool FilmPlayer::isKey(const QString &key, qint16 id) const { return key == GetText(id); }
+
+void FilmPlayer::show(qint16 frame) {
+    state_.CurrentFrame = frame;
+    if (!hooks_.showFrame) return;
+    const QString failure = hooks_.showFrame(frame);
+    if (failure.isEmpty()) return;
+    // The timer waits while the failure is shown, so that boxes do not pile
+    // up; a quit meanwhile (the window closing) is not undone.
+    const bool running = timer_->isActive();
+    timer_->stop();
+    const QPointer<FilmPlayer> self(this);
+    ErrorMessage(failure, QStringLiteral("FormSub.FilmLoad"));
+    if (self && running) timer_->start();
+}
+
+void FilmPlayer::quit() {
+    timer_->stop();
+    timer_->setInterval(kStartInterval);
+    if (hooks_.notify) hooks_.notify(QString());
+}
+
+void FilmPlayer::Tick() {
+    if (ticking_ || FilmFrames_.isEmpty()) return;
+    ticking_ = true;
+    const QPointer<FilmPlayer> self(this);
+    state_.FrameCount = qint16(FilmFrames_.size() - (twoColumns_ ? 1 : 0));
+    if (state_.FrameCount <= 0) {
+        timer_->stop();
+        ticking_ = false;
+        return;
+    }
+    if (hooks_.focus) hooks_.focus();
+    std::optional<QString> key;
+    if (state_.FilmMode == 0) {
+        show(state_.CurrentFrame == state_.FrameCount ? qint16(1) : qint16(state_.CurrentFrame + 1));
+        if (!self) return;
+        if (hooks_.notify) hooks_.notify(GetText(kPromptAutomatic));
+        key = hooks_.takeKey ? hooks_.takeKey() : std::nullopt;
+        if (key) {
+            const QString k = key->toUpper();
+            if (k == kBlank || isKey(k, kKeyManual)) {
+                state_.SavedInterval = timer_->interval();
+                timer_->setInterval(kManualInterval);
+                state_.FilmMode = 1;
+                if (hooks_.notify) hooks_.notify(GetText(kPromptManual));
+                if (hooks_.focus) hooks_.focus();
+            } else if (k == kUp || isKey(k, kKeyFaster)) {
+                const int interval = timer_->interval();
+                timer_->setInterval(interval > kIntervalStep ? interval - kIntervalStep : kFastestInterval);
+            } else if (k == kDown || isKey(k, kKeySlower)) {
+                const int interval = timer_->interval();
+                if (interval < kSlowestBelow) timer_->setInterval(interval + kIntervalStep);
+            } else if (isKey(k, kKeyQuit)) {
+                quit();
+            }
+        }
+        // A key taken in automatic mode is not seen again by manual mode.
+        key.reset();
+    } else if (hooks_.takeKey) {
+        key = hooks_.takeKey();
+    }
+    if (state_.FilmMode == 1 && key) {
+        const QString &k = *key;
+        if (k == kBlank || isKey(k, kKeyAutomatic)) {
+            timer_->setInterval(state_.SavedInterval);
+            state_.FilmMode = 0;
+            if (hooks_.notify) hooks_.notify(GetText(kPromptAutomatic));
+        } else if (k == kLeft || isKey(k, kKeyPrevious)) {
+            show(state_.CurrentFrame - 1 < 1 ? state_.FrameCount : qint16(state_.CurrentFrame - 1));
+            if (!self) return;
+            if (hooks_.notify) hooks_.notify(GetText(kPromptManual));
+        } else if (k == kRight || isKey(k, kKeyNext)) {
+            show(state_.CurrentFrame + 1 > state_.FrameCount ? qint16(1) : qint16(state_.CurrentFrame + 1));
+            if (!self) return;
+            if (hooks_.notify) hooks_.notify(GetText(kPromptManual));
+        } else if (isKey(k, kKeyQuit)) {
+            quit();
+        }
+    }
+    ticking_ = false;
+}
