@@ -196,6 +196,40 @@ def check_import(mvp5dos, work, name, geometry_type, rows, error=None):
     return got
 
 
+# Maps as the window's digitizing writes them: the shortest number form
+# (.5, -.5, 1E+07), regions closed on their first point, lines counted
+# negative.
+DIGITIZED = {
+    "point": ('"Well","A",1,36.82,-1.28\r\n"Well","A",1,.5,-.5\r\n"Well","A",1,1E+07,2\r\n',
+              ogr.wkbPoint, [[(36.82, -1.28)], [(0.5, -0.5)], [(1e7, 2.0)]]),
+    "polygon": ('"Well","A",4\r\n36.82,-1.28\r\n.5,-.5\r\n1E+07,2\r\n36.82,-1.28\r\n',
+                ogr.wkbPolygon, [[(36.82, -1.28), (0.5, -0.5), (1e7, 2.0), (36.82, -1.28)]]),
+    "line": ('"Well","A",-5\r\n1,2\r\n.5,-.5\r\n-1.25,3\r\n1E+07,2\r\n4,4\r\n',
+             ogr.wkbLineString, [[(1.0, 2.0), (0.5, -0.5), (-1.25, 3.0), (1e7, 2.0), (4.0, 4.0)]]),
+}
+
+
+def check_digitized_export(mvp5dos, work):
+    for kind, (text, geometry_type, features) in DIGITIZED.items():
+        name = "digitized_" + kind
+        with open(os.path.join(work, name + ".bna"), "w", newline="") as f:
+            f.write(text)
+        r = run(mvp5dos, work, "P E H", "%s.bna, %s_out" % (name, name))
+        check(r.returncode == 0, "export of digitized %ss succeeds: %s" % (kind, r.stdout))
+        ds = ogr.Open(os.path.join(work, name + "_out.shp"))
+        layer = ds.GetLayer()
+        check(layer.GetGeomType() == geometry_type, "digitized %s layer type %d" % (kind, layer.GetGeomType()))
+        got = []
+        for feature in layer:
+            g = feature.GetGeometryRef()
+            if kind == "polygon":
+                g = g.GetGeometryRef(0)
+            got.append([(g.GetX(i), g.GetY(i)) for i in range(g.GetPointCount())])
+            check(feature.GetField("PRIMARY") == "Well", "digitized %s PRIMARY" % kind)
+        check(got == features, "digitized %s vertices %s against %s" % (kind, got, features))
+        ds = None
+
+
 def main():
     mvp5dos = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
@@ -203,6 +237,7 @@ def main():
         check_export(mvp5dos, work, LINES, "line", ogr.wkbLineString)
         check_export(mvp5dos, work, POINTS, "point", ogr.wkbPoint)
         check_empty_export(mvp5dos, work)
+        check_digitized_export(mvp5dos, work)
 
         check_import(mvp5dos, work, "parcels", ogr.wkbPolygon, [
             ("Hole", "P-1", "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))"),

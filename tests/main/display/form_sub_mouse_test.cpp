@@ -2,6 +2,7 @@
 // rubber band on the overlay, what the command list keeps of them, the
 // digitizing writer's text and its refusals.
 #include "display/digitizing.h"
+#include "display/mvd5_calls.h"
 #include "display/form_sub.h"
 #include "display_fixture.h"
 
@@ -9,10 +10,14 @@
 #include "core/parameters.h"
 #include "core/status_panels.h"
 
+#include "vector/bna.h"
+
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QFile>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 #include <memory>
 #include <utility>
@@ -177,6 +182,70 @@ TEST_F(MouseOnWindow, DigitizingWithoutGeographicPositionLeavesTheFileAsItWas) {
     form_->SaveDigitizing();
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list.front().text.contains(GetText(8666)));
+}
+
+TEST_F(MouseOnWindow, DigitizedFeaturesOnAGeographicImageReadBackThroughTheEngine) {
+    const QString image = writeImage(QStringLiteral("geo.img"), std::vector<uint8_t>(40 * 30, 1), 40, 30);
+    run(QStringLiteral("File Open Image"), image + QStringLiteral(",,") + table_);
+    ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const QString map = dir_.filePath(QStringLiteral("wells.bna"));
+    const QScopedValueRollback keepName(MapName), keepAppend(MapAppend), keepFirst(MapPriFeature),
+        keepSecond(MapSecFeature);
+    MapName = map;
+    MapPriFeature = QStringLiteral("Well");
+    MapSecFeature = QStringLiteral("A");
+    const QList<QPoint> picks{{12, 9}, {30, 20}, {25, 14}};
+    const auto positionOf = [&](QPoint pixel) {
+        float latitude = 0;
+        float longitude = 0;
+        MVD5(DisplayWindowSelect)(form_->DisplayId);
+        EXPECT_NE(MVD5(GetImageLatLong)(qint16(pixel.x()), qint16(pixel.y()), &latitude, &longitude), 0);
+        return engine::MapPoint{longitude, latitude};
+    };
+    const auto coords = [&](qsizetype n) {
+        QStringList values;
+        for (qsizetype i = 0; i < n; ++i) values << QString::number(picks[i].x()) << QString::number(picks[i].y());
+        return values.join(u',');
+    };
+    const struct {
+        const char *command;
+        const char *append;
+        qsizetype picks;
+    } steps[] = {{"Draw Map Point", "N", 2}, {"Draw Map Region", "y", 3}, {"Draw Map Line", "Y", 3}};
+    for (const auto &step : steps) {
+        MapAppend = QString::fromLatin1(step.append);
+        form_->PendingMapCommand = QString::fromLatin1(step.command);
+        form_->CoordList = coords(step.picks);
+        form_->SaveDigitizing();
+        ASSERT_TRUE(shown_.list.isEmpty()) << step.command << qPrintable(shown_.list.value(0).text);
+    }
+    const engine::VectorMap read = engine::read_bna_map(map.toStdString());
+    ASSERT_TRUE(read.error.empty()) << read.error;
+    // Two points, then a region closed on its first point, then a line.
+    ASSERT_EQ(read.features.size(), 4u);
+    const auto near = [](const engine::MapPoint &a, const engine::MapPoint &b) {
+        return std::abs(a.x - b.x) < 1e-4 && std::abs(a.y - b.y) < 1e-4;
+    };
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(read.features[size_t(i)].name1, "Well");
+        EXPECT_EQ(read.features[size_t(i)].name2, "A");
+        EXPECT_TRUE(near(read.features[size_t(i)].parts.at(0).at(0), positionOf(picks[i]))) << i;
+    }
+    const auto &region = read.features[2].parts.at(0);
+    ASSERT_EQ(region.size(), 4u);
+    EXPECT_TRUE(near(region.front(), region.back()));
+    const auto &line = read.features[3].parts.at(0);
+    ASSERT_EQ(line.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(near(region[size_t(i)], positionOf(picks[i]))) << i;
+        EXPECT_TRUE(near(line[size_t(i)], positionOf(picks[i]))) << i;
+    }
+    QFile file(map);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\"Well\",\"A\",1,"));
+    EXPECT_TRUE(bytes.contains("\"Well\",\"A\",4\r\n"));
+    EXPECT_TRUE(bytes.contains("\"Well\",\"A\",-3\r\n"));
 }
 
 TEST(DigitizedText, FeaturesInBnaForm) {
