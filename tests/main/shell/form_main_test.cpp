@@ -472,16 +472,18 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     form->resize(900, 700);
     form->ProgressPanel()->clear();
 
-    // The user clicks the status bar once the map shows progress: at the
-    // display engine's next look at the events, while it draws.
-    bool clicked = false, drawing = false;
+    // The user clicks the status bar while the map is being drawn: at the
+    // display engine's first look at the events once the drawing started
+    // (the picture is disabled while it draws). That moment does not depend
+    // on how fast the machine draws.
+    bool clicked = false;
     QTimer click;
     click.setInterval(0);
     QObject::connect(&click, &QTimer::timeout, [&] {
-        if (clicked || !form->ProgressPanel()->hasProgress()) return;
-        clicked = true;
+        if (clicked) return;
         FormSub *busy = form->activeFormSub();
-        drawing = busy != nullptr && !busy->MapBox->isEnabled();
+        if (busy == nullptr || busy->MapBox->isEnabled()) return;
+        clicked = true;
         QLabel *panel = form->StatusPanel(QStringLiteral("notify"));
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)),
                           Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -494,8 +496,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     click.stop();
 
     ASSERT_NE(sub, nullptr);
-    EXPECT_TRUE(clicked);
-    EXPECT_TRUE(drawing) << "the click came after the drawing";
+    EXPECT_TRUE(clicked) << "no look at the events while the map was drawn";
     // Quietly: no message, no engine error, the window kept and free again.
     EXPECT_TRUE(boxes.boxes.isEmpty()) << qPrintable(boxes.boxes.value(0).text);
     EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
@@ -503,9 +504,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     EXPECT_TRUE(sub->MapBox->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The features drawn before the click and the one being drawn are kept,
-    // shown filled; the rest was neither drawn nor kept. (The click comes
-    // at the engine's first look at the events after the start, 50 ms into
-    // the drawing: here after about a fifth of the map.)
+    // shown filled; the rest was neither drawn nor kept.
     ASSERT_TRUE(featureKept(0));
     int drawn = 1;  // the stored features are F0 .. F(drawn - 1)
     for (int step = 16384; step > 0; step /= 2)
