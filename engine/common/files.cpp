@@ -50,6 +50,40 @@ bool refuse_read_only(const std::string &name, const char *routine) {
     return false;
 }
 
+// How OpenFile and OpenText open their files: the routine of their
+// messages, the fopen modes of an update (of an existing file, and of one
+// that is missing) and of a creation, and whether the message quotes the
+// name.
+struct OpenModes {
+    const char *routine;
+    const char *update;
+    const char *update_missing;
+    const char *create;
+    bool quoted_name;
+};
+
+// Opens the named file by the mode (kRead, kCreate, kUpdate); null with
+// the pending error set when the name is refused or the file cannot be
+// opened.
+std::FILE *open_named(const std::string &name, int mode, const OpenModes &how) {
+    if (!check_name(name, how.routine)) return nullptr;
+    std::FILE *f = nullptr;
+    if (mode == kUpdate) {
+        if (!refuse_read_only(name, how.routine)) return nullptr;
+        f = open_buffered(name, how.update);
+        if (!f && errno == ENOENT) f = open_buffered(name, how.update_missing);
+    } else if (mode == kCreate) {
+        if (!refuse_read_only(name, how.routine)) return nullptr;
+        f = open_buffered(name, how.create);
+    } else {
+        f = open_buffered(name, "rb");
+    }
+    if (!f)
+        set_dll_error(how.quoted_name ? "Unable to open file \"" + name + "\"." : "Unable to open file " + name,
+                      how.routine);
+    return f;
+}
+
 }  // namespace
 
 bool is_read_only_file(const std::string &name) {
@@ -92,26 +126,13 @@ void BinaryFile::seek(int64_t position) {
 }
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
-    static const char *kRoutine = "Common.OpenFile";
+    static constexpr OpenModes kModes = {
+        .routine = "Common.OpenFile", .update = "r+b", .update_missing = "w+b", .create = "w+b", .quoted_name = true};
     if (file.file_) CloseFile(file);
-    if (!check_name(name, kRoutine)) return false;
-    file.name_ = name;
-    std::FILE *f = nullptr;
-    if (mode == kUpdate) {
-        if (!refuse_read_only(name, kRoutine)) return false;
-        f = open_buffered(name, "r+b");
-        if (!f && errno == ENOENT) f = open_buffered(name, "w+b");
-    } else if (mode == kCreate) {
-        if (!refuse_read_only(name, kRoutine)) return false;
-        f = open_buffered(name, "w+b");
-    } else {
-        f = open_buffered(name, "rb");
-    }
-    if (!f) {
-        set_dll_error("Unable to open file \"" + name + "\".", kRoutine);
-        return false;
-    }
-    file.file_ = f;
+    // A named file keeps its name even when it does not open.
+    if (!name.empty()) file.name_ = name;
+    file.file_ = open_named(name, mode, kModes);
+    if (!file.file_) return false;
     return true;
 }
 
@@ -335,26 +356,13 @@ void TextFile::write(const std::string &text) {
 }
 
 bool OpenText(TextFile &file, const std::string &name, int mode) {
-    static const char *kRoutine = "Common.OpenText";
+    static constexpr OpenModes kModes = {
+        .routine = "Common.OpenText", .update = "rb", .update_missing = "wb", .create = "wb", .quoted_name = false};
     if (file.file_) CloseText(file);
-    if (!check_name(name, kRoutine)) return false;
-    file.name_ = name;
-    std::FILE *f = nullptr;
-    if (mode == kUpdate) {
-        if (!refuse_read_only(name, kRoutine)) return false;
-        f = open_buffered(name, "rb");
-        if (!f && errno == ENOENT) f = open_buffered(name, "wb");
-    } else if (mode == kCreate) {
-        if (!refuse_read_only(name, kRoutine)) return false;
-        f = open_buffered(name, "wb");
-    } else {
-        f = open_buffered(name, "rb");
-    }
-    if (!f) {
-        set_dll_error("Unable to open file " + name, kRoutine);
-        return false;
-    }
-    file.file_ = f;
+    // A named file keeps its name even when it does not open.
+    if (!name.empty()) file.name_ = name;
+    file.file_ = open_named(name, mode, kModes);
+    if (!file.file_) return false;
     file.line_number_ = 0;
     return true;
 }

@@ -10,6 +10,10 @@
 
 namespace engine {
 
+// Whether a file is read and written as bytes (BinaryFile) or as lines
+// (TextFile).
+enum class FileForm { Binary, Text };
+
 enum FileMode : int {
     kRead = 0,     // read-only, the file must exist
     kCreate = 1,   // created or truncated, for writing (and reading back)

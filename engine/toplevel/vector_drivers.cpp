@@ -1,5 +1,6 @@
 // Drivers of the vector map conversions: shapefiles with their dBase tables
-// and IDRISI vector files, to and from BNA maps.
+// to and from BNA maps, and BNA maps to IDRISI vector files (the IDRISI
+// vector import is a row of conversions.h).
 #include <string>
 
 #include "common/companion.h"
@@ -59,17 +60,6 @@ void driver_export_vector(char) {
     if (!vec.create_text(vec_name, {map_name}) || !doc.create_text(doc_name, {map_name})) return;
     bna_to_vec(map, vec.text(), doc.text());
     OutputFile::commit_all({&vec, &doc});
-}
-
-void driver_import_vector(char) {
-    std::string vec_name, map_name;
-    if (!getstring(vec_name) || !getstring(map_name)) return;
-    TextFile vec;
-    if (!OpenText(vec, vec_name, kRead)) return;
-    OutputFile map;
-    if (!map.create_text(map_name, {vec_name})) return;
-    vec_to_bna(vec, map.text());
-    map.commit();
 }
 
 }  // namespace engine

@@ -263,7 +263,7 @@ double feature_statistic(char letter, const ClassCounters &c, uint64_t total, co
     }
 }
 
-void get_stats(file_list &list, const OpenMap &map, const StatsTableFile &file, const StatsRequest &request) {
+void get_stats(file_list &list, OpenMap &map, const StatsTableFile &file, const StatsRequest &request) {
     try {
         OrbHeader reference;
         if (!read_reference(list.list_first(), reference)) return;
