@@ -171,7 +171,14 @@ TEST_F(TorvaCommands, EveryCodeStopsTheRunAndLeavesNoOutput) {
         {"P D A, \"., st.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, o.img, 200, 0, 0\"", "o.img",
          "Illegal Slope"},
         {"P D S, \"., empty.dat, bg.img, o.img, -9999\"", "o.img", "Input data file is empty"},
+        // An output that is the run's own station file, by name or by link.
+        {"P D A, \"., st.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, st.dat, 200, 0.2, 0\"", "",
+         "Cannot create output image file"},
+        {"P D A, \"., st.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, link.dat, 200, 0.2, 0\"", "",
+         "Cannot create output image file"},
+        {"P D S, \"., st.dat, bg.img, st.dat, -9999\"", "", "Cannot create output image file"},
     };
+    fs::create_symlink("st.dat", dir_ / "link.dat");
     const std::string background = read("bg.img");
     for (const Case &c : cases) {
         const ProgramResult r = run_file(std::string(c.command) + "\r\nP I N, \"after.img, 2, 2, 0\"\r\n");
@@ -187,6 +194,7 @@ TEST_F(TorvaCommands, EveryCodeStopsTheRunAndLeavesNoOutput) {
         fs::remove(dir_ / "after.img");
     }
     EXPECT_EQ(read("bg.img"), background);
+    EXPECT_EQ(read("st.dat"), kStations);
 }
 
 TEST_F(TorvaCommands, AFailedStepLeavesAnEarlierOutputAsItWas) {

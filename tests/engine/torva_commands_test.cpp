@@ -50,7 +50,30 @@ TEST_F(TorvaCommandTest, TextsUpTo255CharactersPassWholeAndLongerOnesAreRefused)
     EXPECT_TRUE(run("P D R", ratio_parameters(folder + "/r.dat", "COMMA"))) << error();
     EXPECT_TRUE(std::filesystem::exists(folder + "/r.dat"));
     EXPECT_FALSE(run("P D R", ratio_parameters(folder + "/" + std::string(100, 'r'), "COMMA")));
-    EXPECT_EQ(routine(), "toplevel.getstring");
+    EXPECT_EQ(routine(), "toplevel.getpchar");
+}
+
+// Texts are read into zero-terminated buffers: an empty one is refused by
+// that reader, in every command.
+TEST_F(TorvaCommandTest, AnEmptyTextIsRefusedByTheBufferReader) {
+    const struct {
+        const char *command;
+        std::string parameters;
+    } cases[] = {
+        {"P D A", ", " + path("st.dat") + ", " + path("bg.img") + ", P, 1, COMMA, -9999, 5, 100, 4, " +
+                      path("x.img") + ", 200, 1, 0"},
+        {"P D S", path("") + ", " + path("st.dat") + ", " + path("bg.img") + ", , -9999"},
+        {"P D R", path("st.dat") + ", " + path("r.dat") + ", " + path("bg.img") + ", , 1, COMMA, -9999, Y"},
+        {"P D G", path("r.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, "},
+        {"P D I", path("g.grd") + ", " + path("x.img") + ", " + path("bg.img") + ", P, 200, 0.2, "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_FALSE(run(c.command, c.parameters));
+        EXPECT_EQ(error(), "Unable to parse required string from parameters");
+        EXPECT_EQ(routine(), "toplevel.getpchar");
+        EXPECT_FALSE(std::filesystem::exists(path("x.img")));
+    }
 }
 
 TEST_F(TorvaCommandTest, AParameterThatDoesNotReadStopsBeforeTheLibrary) {
