@@ -13,9 +13,9 @@ protected:
         RasterCommandTest::SetUp();
         // A geographic background of 10 x 8 pixels, value 2 everywhere.
         ASSERT_TRUE(run("PROCESS IMAGES NEW", path("bg.img") + ", 10, 8, 100"));
-        ASSERT_TRUE(run("PROCESS HEADER EDIT", path("bg.img") +
-                                                   ", bg, 200, 3, 8, 10, 10, 20, 5, 4, 0.1, 0.1, 0, 0, 0, 254, "
-                                                   "255, 0.02, 0, 2"));
+        ASSERT_TRUE(run("PROCESS HEADER EDIT",
+                        path("bg.img") + ", bg, 200, 3, 8, 10, 10, 20, 5, 4, 0.1, 0.1, 0, 0, 0, 254, "
+                                         "255, 0.02, 0, 2"));
         write_bytes(path("st.dat"), "lon,lat,rain\n20,10,8\n");
     }
     std::string ratio_parameters(const std::string &out, const std::string &delimiter) {
@@ -37,7 +37,8 @@ TEST_F(TorvaCommandTest, TheDelimiterWordCommaInAnyCaseIsAComma) {
 }
 
 TEST_F(TorvaCommandTest, ACodeBecomesThePendingError) {
-    EXPECT_FALSE(run("P D G", path("none.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, -9999"));
+    EXPECT_FALSE(
+        run("P D G", path("none.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, -9999"));
     EXPECT_EQ(error(), "Ratio file does not exist");
     EXPECT_EQ(routine(), "torva.report_torva_error");
 }
@@ -60,8 +61,9 @@ TEST_F(TorvaCommandTest, AnEmptyTextIsRefusedByTheBufferReader) {
         const char *command;
         std::string parameters;
     } cases[] = {
-        {"P D A", ", " + path("st.dat") + ", " + path("bg.img") + ", P, 1, COMMA, -9999, 5, 100, 4, " +
-                      path("x.img") + ", 200, 1, 0"},
+        {"P D A",
+         ", " + path("st.dat") + ", " + path("bg.img") + ", P, 1, COMMA, -9999, 5, 100, 4, " + path("x.img") +
+             ", 200, 1, 0"},
         {"P D S", path("") + ", " + path("st.dat") + ", " + path("bg.img") + ", , -9999"},
         {"P D R", path("st.dat") + ", " + path("r.dat") + ", " + path("bg.img") + ", , 1, COMMA, -9999, Y"},
         {"P D G", path("r.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, "},
@@ -80,8 +82,9 @@ TEST_F(TorvaCommandTest, AParameterThatDoesNotReadStopsBeforeTheLibrary) {
     EXPECT_FALSE(run("P D I", path("g.grd") + ", " + path("o.img") + ", " + path("bg.img") + ", P, two, 1, 0"));
     EXPECT_EQ(routine(), "toplevel.getinteger");
     // The image type of the automatic run is a byte: 300 is refused, not cut.
-    EXPECT_FALSE(run("P D A", path("") + ", " + path("st.dat") + ", " + path("bg.img") +
-                                  ", P, 1, COMMA, -9999, 50, 500, 10, " + path("o.img") + ", 300, 1, 0"));
+    EXPECT_FALSE(run("P D A",
+                     path("") + ", " + path("st.dat") + ", " + path("bg.img") + ", P, 1, COMMA, -9999, 50, 500, 10, " +
+                         path("o.img") + ", 300, 1, 0"));
     EXPECT_EQ(routine(), "toplevel.getbyte");
     EXPECT_FALSE(std::filesystem::exists(path("torva_ratio.dat")));
 }
