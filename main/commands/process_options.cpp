@@ -351,6 +351,14 @@ void thresholdSet(const OptionSetDef &optionSet) {
 }
 
 void headerEditSet() {
+    // A debugged line asks for its image name alone; the header editor reads
+    // the line's other values itself, and the parameter text keeps them.
+    const int16_t entry = BatchMode;
+    QString rest;
+    if (entry == kBatchDebugging) {
+        splitBatchLine();
+        rest = afterValues(CurrentParameters, 1);
+    }
     QString &ImgName = variable<QString>("ImgName");
     QString prefilled = ImgName;
     if (activeWindowFilename)
@@ -366,6 +374,7 @@ void headerEditSet() {
         SelectResult = GetOptions(n, rowValues);
     }
     if (ShouldSaveParameters()) SaveParameter(QStringLiteral("ImgName"), ImgName);
+    if (entry == kBatchDebugging && SelectResult && !rest.isEmpty()) CurrentParameters += QLatin1Char(',') + rest;
 }
 
 void algebraSet() {
