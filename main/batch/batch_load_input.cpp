@@ -4,7 +4,6 @@
 #include "batch_store.h"
 
 #include "commands/current_command.h"
-#include "commands/options_form.h"
 #include "core/error_reporter.h"
 #include "core/tokenizer.h"
 
@@ -37,10 +36,8 @@ QString BatchLoadInput(int n, const ParamSlots &values) {
             if (!text.endsWith(QLatin1Char(','))) text += QLatin1Char(',');
             text += rest;
             // A multi-value row (the list of Build List, a coordinate list)
-            // keeps every value, so that a debugged line shows and returns
-            // them; a row of one value (an image name) shows that value alone.
-            QString *const *last = std::get_if<QString *>(&values[std::size_t(count - 1)]);
-            if (last != nullptr && count <= kOptionRows && FormOpts().rows[std::size_t(count - 1)].multiValue)
+            // keeps every value, so that a debugged line shows and returns them.
+            if (QString *const *last = std::get_if<QString *>(&values[std::size_t(count - 1)]))
                 **last += QStringLiteral(", ") + rest;
         }
         return text;
