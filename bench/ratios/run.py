@@ -122,11 +122,14 @@ class Bench:
     @staticmethod
     def once(job):
         start = time.perf_counter()
-        r = subprocess.run(job["args"], env=job["env"], cwd=job["cwd"], stdout=subprocess.PIPE,
-                           stderr=subprocess.STDOUT, text=True)
+        # A peer's output (cat's) goes to /dev/null; the engine's few lines are read for its errors.
+        r = subprocess.run(job["args"], env=job["env"], cwd=job["cwd"],
+                           stdout=subprocess.PIPE if job["engine"] else subprocess.DEVNULL,
+                           stderr=subprocess.STDOUT if job["engine"] else None)
         seconds = time.perf_counter() - start
-        if r.returncode != 0 or (job["engine"] and "ERROR" in r.stdout):
-            sys.exit("failed: %s\n%s" % (" ".join(job["args"]), r.stdout))
+        said = r.stdout.decode("latin-1") if job["engine"] else ""
+        if r.returncode != 0 or "ERROR" in said:
+            sys.exit("failed: %s\n%s" % (" ".join(job["args"]), said))
         return seconds
 
     def pair(self, ours, theirs):
@@ -201,7 +204,7 @@ def series(bench, data):
         bench.once(bench.numpy("--numpy-series", "AVG", list_file, theirs))
         label = "%d x %d x %d" % (count, size, size)
         bench.row("series AVG, %s, against cat of its inputs" % label, engine,
-                  bench.process(["cat"] + list_images(list_file) + ["/dev/null"]), 1.5, same_pixels(ours, theirs))
+                  bench.process(["cat"] + list_images(list_file)), 1.5, same_pixels(ours, theirs))
         if (count, size) == (36, 2000):
             bench.row("series AVG, %s, speed-up from 1 to %d threads" % (label, len(bench.cores)),
                       engine, bench.engine(["P S A,", list_file + ", " + ours], threads=1, cwd=folder), 3,
