@@ -5,6 +5,7 @@
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
 #include "commands/split_params.h"
+#include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/language.h"
@@ -36,20 +37,20 @@
 
 namespace {
 
-constexpr qint16 kTextDisplay = 7425;        // "Display"
-constexpr qint16 kTextNew = 7426;            // "New"
-constexpr qint16 kTextSelect = 7500;         // "Select"
-constexpr qint16 kTextAddPrompt = 8040;      // "Add this function to the project?"
-constexpr qint16 kTextAddTitle = 8041;       // "Project Add"
-constexpr qint16 kTextCloseTitle = 8042;     // "Project Close"
-constexpr qint16 kTextDeleteTitle = 8044;    // "Project Delete"
-constexpr qint16 kTextSaveChanges = 8240;    // "Save changes?"
-constexpr qint16 kTextDeleteItem = 8320;     // "Okay to delete item?"
-constexpr qint16 kTextChanged = 8321;        // "Project has changed."
-constexpr qint16 kTextNothing = 8322;        // "Nothing to redraw"
-constexpr qint16 kTextLastWindow = 8641;     // "Cannot delete last project window"
-constexpr qint16 kTextNotAssigned = 8643;    // "Variables not assigned!"
-constexpr int kDefaultWidth = 200;           // pixels, while PrjWidth is not set
+constexpr qint16 kTextDisplay = 7425;      // "Display"
+constexpr qint16 kTextNew = 7426;          // "New"
+constexpr qint16 kTextSelect = 7500;       // "Select"
+constexpr qint16 kTextAddPrompt = 8040;    // "Add this function to the project?"
+constexpr qint16 kTextAddTitle = 8041;     // "Project Add"
+constexpr qint16 kTextCloseTitle = 8042;   // "Project Close"
+constexpr qint16 kTextDeleteTitle = 8044;  // "Project Delete"
+constexpr qint16 kTextSaveChanges = 8240;  // "Save changes?"
+constexpr qint16 kTextDeleteItem = 8320;   // "Okay to delete item?"
+constexpr qint16 kTextChanged = 8321;      // "Project has changed."
+constexpr qint16 kTextNothing = 8322;      // "Nothing to redraw"
+constexpr qint16 kTextLastWindow = 8641;   // "Cannot delete last project window"
+constexpr qint16 kTextNotAssigned = 8643;  // "Variables not assigned!"
+constexpr int kDefaultWidth = 200;         // pixels, while PrjWidth is not set
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
@@ -61,15 +62,25 @@ QString withoutLeadingBlanks(const QString &value) {
 
 bool isYes(const QString &preference) { return preference.toUpper() == QLatin1String("Y"); }
 
+// While a request is served no one answers: the question goes into the
+// answer and declines (no descriptor, no OK).
 QString askDescriptor(const QString &prompt, const QString &title) {
+    if (ServingRequest()) {
+        AnswerText += prompt + NewLine();
+        return QString();
+    }
     if (projectQuestions->descriptor) return projectQuestions->descriptor(prompt, title);
     return QInputDialog::getText(QApplication::activeWindow(), title, prompt);
 }
 
 bool askOkCancel(const QString &question, const QString &title) {
+    if (ServingRequest()) {
+        AnswerText += question + NewLine();
+        return false;
+    }
     if (projectQuestions->okCancel) return projectQuestions->okCancel(question, title);
-    return QMessageBox::question(QApplication::activeWindow(), title, question,
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return QMessageBox::question(
+               QApplication::activeWindow(), title, question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 // The parameter texts of every command of a function list, joined: the
@@ -222,7 +233,10 @@ void FormProject::ReadProject(const QString &path) {
             }
         SelectWindow(1);
     } catch (const std::exception &e) {
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("FormProject.ProjectRead"), text(e));
+        if (ServingRequest())
+            ErrorMessage(text(e), QStringLiteral("FormProject.ProjectRead"));
+        else
+            QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("FormProject.ProjectRead"), text(e));
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);
