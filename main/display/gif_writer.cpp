@@ -253,13 +253,13 @@ bool clsGIF::SaveGIF(const QImage &pic, const QString &sFileName) {
     QString error;
     const std::optional<QByteArray> bytes = Encode(pic, &error);
     if (!bytes) {
-        GIFWriterBusy = false;
         ErrorMessage(error, QStringLiteral("clsGIF.SaveGIF"));
         return false;
     }
-    const bool saved = SaveFileWhole(sFileName, *bytes, &error);
-    // A failed save leaves the writer free for the next one.
+    if (!SaveFileWhole(sFileName, *bytes, &error)) {
+        ErrorMessage(QStringLiteral("%1: %2").arg(sFileName, error), QStringLiteral("clsGIF.SaveGIF"));
+        return false;
+    }
     GIFWriterBusy = false;
-    if (!saved) ErrorMessage(QStringLiteral("%1: %2").arg(sFileName, error), QStringLiteral("clsGIF.SaveGIF"));
-    return saved;
+    return true;
 }

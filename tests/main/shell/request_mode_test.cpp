@@ -2,6 +2,7 @@
 // dispatcher and libraries polls an input directory, plays the requests
 // dropped there and writes their answers, offscreen and without a person.
 #include "batch/request_mode.h"
+#include "../../engine/shape_bytes.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/preferences.h"
@@ -578,6 +579,49 @@ TEST_F(Requests, ARequestNamedInLatin1IsAnswered) {
     // The toolkit cannot name these files to remove them.
     for (const QByteArray &name : {input + "w\xe9.req", input + "w\xe9.lck", output + "r\xe9.ans"})
         ::unlink(name.constData());
+}
+
+// Each kind of map and image opens from a request, into windows of their
+// own, with nothing shown to a person. (The sanitizer build of the whole
+// program runs this with the project and request tests.)
+TEST_F(Requests, EveryKindOfMapOpensFromARequest) {
+    SeriesFolder series;
+    const auto put = [&series](const char *name, const std::string &bytes) {
+        QFile file(series.path(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+        return series.path(QString::fromLatin1(name)).toUtf8();
+    };
+    const std::vector<engine::MapPoint> ring = {{20.5, 9.5}, {22.5, 9.5}, {22.5, 8.5}, {20.5, 8.5}, {20.5, 9.5}};
+    const QByteArray bna =
+        put("box.bna", "\"Box\",\"\",5\r\n20.5,9.5\r\n22.5,9.5\r\n22.5,8.5\r\n20.5,8.5\r\n20.5,9.5\r\n");
+    const QByteArray gen = put("box.gen", "4\n20.5,9.5\n22.5,9.5\n22.5,8.5\n20.5,8.5\n20.5,9.5\nEND\nEND\n");
+    const QByteArray vec =
+        put("box.vec",
+            "         4         5\n  20.50000   9.50000\n  22.50000   9.50000\n  22.50000   8.50000\n"
+            "  20.50000   8.50000\n  20.50000   9.50000\n         0         0\n");
+    const QByteArray shp = put("box.shp", shape_bytes::main_file(5, {shape_bytes::parts_record(5, {0}, ring)}));
+    const QByteArray image = series.path("a.img").toUtf8();
+    const QByteArray colours = put("a.clr", "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t255\t0\t128\t0\t\r\n");
+    const struct {
+        const char *kind;
+        QByteArray line;
+    } cases[] = {
+        {"image", "File Open Image, \"" + image + ", , " + colours + "\""},
+        {"BNA", "File Open Map, \"" + bna + ", 0, 0, 7, 0, , , \""},
+        {"shapefile", "File Open ArcView Shape, \"" + shp + ", 0, 0, 7, 0\""},
+        {"ArcInfo GEN", "File Open ArcInfo Gen, \"" + gen + ", 0, 0\""},
+        {"IDRISI vector", "File Open Idrisi Vector, \"" + vec + ", 0, 0, 7, 0\""},
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        request("map.req", c.line + "\r\n");
+        tick();
+        EXPECT_EQ(answer("map").toStdString(), "0\r\n\r\n");
+        QFile::remove(out.filePath("map.ans"));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 }  // namespace
