@@ -102,27 +102,20 @@ void MenuBatchClose() {
     switch (BatchMode) {
         case kBatchIdle:
             ErrorMessage(GetText(kTextNothingToClose));
-            break;
+            BatchSetStatusText(QString());
+            return;
         case kBatchRecording:
             BatchRecordStop();
             BatchIfCount = 0;
             BatchForCount = 0;
             BatchMode = kBatchIdle;
-            break;
-        case kBatchPlaying:
-        case kBatchDebugging:
-            if (!BatchPopLevel(true)) BatchMode = kBatchIdle;
-            break;
-        case kBatchHalted:
-        case kBatchEndOfFile:
-            BatchPopLevel(false);
-            BatchMode = kBatchIdle;
-            break;
+            BatchSetStatusText(QString());
+            return;
         default:
-            ErrorMessage(GetText(kTextUnknownMode), QStringLiteral("FormMain.MenuBatchClose_Click"));
-            break;
+            if (!BatchEndPlay())
+                ErrorMessage(GetText(kTextUnknownMode), QStringLiteral("FormMain.MenuBatchClose_Click"));
+            return;
     }
-    if (BatchMode == kBatchIdle) BatchSetStatusText(QString());
 }
 
 void MenuBatchEdit() {
