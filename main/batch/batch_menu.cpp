@@ -111,6 +111,13 @@ void MenuBatchClose() {
             BatchMode = kBatchIdle;
             BatchSetStatusText(QString());
             return;
+        case kBatchPlaying:
+        case kBatchDebugging:
+            // The user's Stop during a play: the play ends after the command
+            // under way, nested files included, and the play loop reports
+            // the halt once and closes every level.
+            BatchMode = kBatchHalted;
+            return;
         default:
             if (!BatchEndPlay())
                 ErrorMessage(GetText(kTextUnknownMode), QStringLiteral("FormMain.MenuBatchClose_Click"));
