@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 
+#include "files.h"
 #include "text.h"
 
 namespace engine {
@@ -501,10 +502,11 @@ void Worksheet::set(std::size_t row, std::size_t column, WorkbookCell cell) {
 
 bool read_workbook(const std::string &file_name, Workbook &book, std::string &error) {
     book.sheets.clear();
-    if (std::FILE *f = std::fopen(file_name.c_str(), "rb")) {
+    if (std::FILE *f = open_regular_input(file_name)) {
         std::fclose(f);
     } else {
-        error = std::string("it cannot be opened: ") + std::strerror(errno);
+        error = errno == EINVAL ? std::string("it is not a regular file")
+                                : std::string("it cannot be opened: ") + std::strerror(errno);
         return false;
     }
     ZipArchive zip(file_name);
