@@ -165,7 +165,23 @@ void FormMain::buildMenus() {
         } else {
             action = parent->addAction(caption);
             connect(action, &QAction::triggered, this, [this, name] { RunMenuHandler(name); });
-            if (*row.shortcut != '\0') action->setShortcut(QKeySequence::fromString(QString::fromLatin1(row.shortcut)));
+            if (*row.shortcut != '\0') {
+                const QKeySequence key = QKeySequence::fromString(QString::fromLatin1(row.shortcut));
+                if (caption.contains(u'(' + key.toString() + u')')) {
+                    // The caption names its key itself ("&Contents (F1)"): the
+                    // key works from the whole window, and the menu does not
+                    // show it a second time beside the caption.
+                    auto *keyAction = new QAction(this);
+                    keyAction->setShortcut(key);
+                    keyAction->setObjectName(name + QStringLiteral("Key"));
+                    addAction(keyAction);
+                    connect(keyAction, &QAction::triggered, this, [this, name, action] {
+                        if (action->isEnabled()) RunMenuHandler(name);
+                    });
+                } else {
+                    action->setShortcut(key);
+                }
+            }
         }
         action->setObjectName(name);
         if (row.flags & kMenuHidden) action->setVisible(false);
@@ -584,7 +600,10 @@ void FormMain::MenuWindow_Click() {
         if (form == nullptr) continue;
         // A "&" of a file name is shown, not taken as an access key.
         QString text = form->windowTitle().replace(u'&', QStringLiteral("&&"));
-        if (n <= 9) text = u'&' + QString::number(n) + u' ' + text;
+        // The caption starts with the window's number ("1 - ndvi_01"): that
+        // number becomes the access key, rather than a second number in front.
+        const QString number = QString::number(n);
+        if (n <= 9) text = text.startsWith(number + u' ') ? u'&' + text : u'&' + number + u' ' + text;
         QAction *action = menu->addAction(text);
         // Only the active window carries a check mark.
         action->setCheckable(form == active);
