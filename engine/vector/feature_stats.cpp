@@ -177,6 +177,14 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, Workbook &book
             set_dll_error("Unable to read workbook " + file.existing + ": " + error, "stats.init_statsXLS");
             return false;
         }
+        // The workbook is written again from its cells' values: one that
+        // holds more is refused rather than stripped of it.
+        if (!book.unkept.empty()) {
+            set_dll_error("Workbook " + file.existing + " holds " + book.unkept +
+                              ", which extending it would lose: the workbook is left as it was.",
+                          "stats.init_statsXLS");
+            return false;
+        }
     }
     if (book.sheets.empty()) book.sheets.emplace_back();
     return init_statsXLS(book.sheets.front(), table);
