@@ -212,9 +212,16 @@ void FormSub::initMouseTools() {
 void FormSub::StrCoord(float x, float y) { mouse::StrCoord(CoordList, x, y); }
 
 void FormSub::ListCoord(QString &coords, bool BatchEnabled) {
-    if (!ListFunctions.isEmpty()) ListFunctions.last() += coords;
+    // Picks go on after the values the command already holds: a comma
+    // between them, unless those end in one (or there are none), so that
+    // the last old value and the first picked one stay two numbers.
+    const QString trimmed =
+        ListFunctions.isEmpty() ? QString() : ListFunctions.last().section(QLatin1Char('\t'), 1).trimmed();
+    const QString added =
+        trimmed.isEmpty() || trimmed.endsWith(QLatin1Char(',')) || coords.isEmpty() ? coords : u',' + coords;
+    if (!ListFunctions.isEmpty()) ListFunctions.last() += added;
     if (BatchEnabled && BatchMode == kBatchRecording && veldra::commands::batchLastLineAppender)
-        veldra::commands::batchLastLineAppender(coords);
+        veldra::commands::batchLastLineAppender(added);
     coords.clear();
 }
 
