@@ -37,6 +37,35 @@ std::FILE *open_buffered(const std::string &name, const char *how) {
     return f;
 }
 
+// Opens a file for reading only when it is a regular file. The system call
+// does not wait for a pipe's writer (O_NONBLOCK), and the stream reads as
+// usual once the kind of file is known.
+std::FILE *open_regular(const std::string &name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    std::FILE *f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::setvbuf(f, nullptr, _IOFBF, kBufferSize);
+    return f;
+}
+
+// The message of a failed opening for reading: the name, and why when the
+// file is there but is no regular file.
+std::string unable_to_open(const std::string &name, bool quoted) {
+    std::string text = "Unable to open file " + (quoted ? "\"" + name + "\"" : name);
+    if (errno == EINVAL) return text + ": it is not a regular file" + (quoted ? "." : "");
+    return quoted ? text + "." : text;
+}
+
 bool check_name(const std::string &name, const char *routine) {
     if (name.empty()) {
         set_dll_error("No file specified.", routine);
@@ -106,7 +135,11 @@ bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
         if (!refuse_read_only(name, kRoutine)) return false;
         f = open_buffered(name, "w+b");
     } else {
-        f = open_buffered(name, "rb");
+        f = open_regular(name);
+        if (!f) {
+            set_dll_error(unable_to_open(name, true), kRoutine);
+            return false;
+        }
     }
     if (!f) {
         set_dll_error("Unable to open file \"" + name + "\".", kRoutine);
@@ -115,6 +148,8 @@ bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
     file.file_ = f;
     return true;
 }
+
+std::FILE *open_regular_input(const std::string &name) { return open_regular(name); }
 
 void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name) {
     if (file.file_) std::fclose(file.file_);
@@ -359,6 +394,12 @@ bool OpenText(TextFile &file, const std::string &name, int mode) {
     } else if (mode == kCreate) {
         if (!refuse_read_only(name, kRoutine)) return false;
         f = open_buffered(name, "wb");
+    } else if (mode == kReadWhole) {
+        f = open_regular(name);
+        if (!f) {
+            set_dll_error(unable_to_open(name, false), kRoutine);
+            return false;
+        }
     } else {
         f = open_buffered(name, "rb");
     }

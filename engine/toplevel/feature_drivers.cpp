@@ -24,7 +24,7 @@ bool open_map(const std::string &name, BinaryFile &shapefile, TextFile &bna, Ope
         if (!OpenFile(shapefile, name, kRead)) return false;
         map.shapefile = &shapefile;
     } else {
-        if (!OpenText(bna, name, kRead)) return false;
+        if (!OpenText(bna, name, kReadWhole)) return false;
         map.bna = &bna;
     }
     return true;
