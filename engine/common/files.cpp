@@ -37,6 +37,35 @@ std::FILE *open_buffered(const std::string &name, const char *how) {
     return f;
 }
 
+// Opens a file for reading only when it is a regular file. The system call
+// does not wait for a pipe's writer (O_NONBLOCK), and the stream reads as
+// usual once the kind of file is known.
+std::FILE *open_regular(const std::string &name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    std::FILE *f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::setvbuf(f, nullptr, _IOFBF, kBufferSize);
+    return f;
+}
+
+// The message of a failed opening for reading: the name, and why when the
+// file is there but is no regular file.
+std::string unable_to_open(const std::string &name, bool quoted) {
+    std::string text = "Unable to open file " + (quoted ? "\"" + name + "\"" : name);
+    if (errno == EINVAL) return text + ": it is not a regular file" + (quoted ? "." : "");
+    return quoted ? text + "." : text;
+}
+
 bool check_name(const std::string &name, const char *routine) {
     if (name.empty()) {
         set_dll_error("No file specified.", routine);
@@ -61,9 +90,12 @@ struct OpenModes {
     const char *update_missing;
     const char *create;
     bool quoted_name;
+    // Reading with kRead asks for a regular file too (a binary file is
+    // always sought in); kReadWhole always does.
+    bool regular_read;
 };
 
-// Opens the named file by the mode (kRead, kCreate, kUpdate); null with
+// Opens the named file by the mode (kRead, kReadWhole, kCreate, kUpdate); null with
 // the pending error set when the name is refused or the file cannot be
 // opened.
 std::FILE *open_named(const std::string &name, int mode, const OpenModes &how) {
@@ -76,6 +108,12 @@ std::FILE *open_named(const std::string &name, int mode, const OpenModes &how) {
     } else if (mode == kCreate) {
         if (!refuse_read_only(name, how.routine)) return nullptr;
         f = open_buffered(name, how.create);
+    } else if (mode == kReadWhole || how.regular_read) {
+        f = open_regular(name);
+        if (!f) {
+            set_dll_error(unable_to_open(name, how.quoted_name), how.routine);
+            return nullptr;
+        }
     } else {
         f = open_buffered(name, "rb");
     }
@@ -127,8 +165,12 @@ void BinaryFile::seek(int64_t position) {
 }
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
-    static constexpr OpenModes kModes = {
-        .routine = "Common.OpenFile", .update = "r+b", .update_missing = "w+b", .create = "w+b", .quoted_name = true};
+    static constexpr OpenModes kModes = {.routine = "Common.OpenFile",
+                                         .update = "r+b",
+                                         .update_missing = "w+b",
+                                         .create = "w+b",
+                                         .quoted_name = true,
+                                         .regular_read = true};
     if (file.file_) CloseFile(file);
     // A named file keeps its name even when it does not open.
     if (!name.empty()) file.name_ = name;
@@ -136,6 +178,8 @@ bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
     if (!file.file_) return false;
     return true;
 }
+
+std::FILE *open_regular_input(const std::string &name) { return open_regular(name); }
 
 void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name) {
     if (file.file_) std::fclose(file.file_);
@@ -342,8 +386,7 @@ bool TextFile::read_line_cut(std::string &line, std::size_t limit) {
     if (read != Line::kTooLong) return read == Line::kRead;
     line.resize(limit);
     int c = 0;
-    while ((c = read_char()) != EOF && c != '\n') {
-    }
+    while ((c = read_char()) != EOF && c != '\n') {}
     ++line_number_;
     return true;
 }
@@ -368,8 +411,12 @@ void TextFile::write(const std::string &text) {
 }
 
 bool OpenText(TextFile &file, const std::string &name, int mode) {
-    static constexpr OpenModes kModes = {
-        .routine = "Common.OpenText", .update = "rb", .update_missing = "wb", .create = "wb", .quoted_name = false};
+    static constexpr OpenModes kModes = {.routine = "Common.OpenText",
+                                         .update = "rb",
+                                         .update_missing = "wb",
+                                         .create = "wb",
+                                         .quoted_name = false,
+                                         .regular_read = false};
     if (file.file_) CloseText(file);
     // A named file keeps its name even when it does not open.
     if (!name.empty()) file.name_ = name;

@@ -68,7 +68,7 @@ void driver_convert(char letter) {
     if (!getstring(input_name) || !getstring(output_name)) return;
     ConversionInput input;
     const bool opened = row->from == FileForm::Binary ? OpenFile(input.binary, input_name, kRead)
-                                                      : OpenText(input.text, input_name, kRead);
+                                                      : OpenText(input.text, input_name, kReadWhole);
     if (!opened) return;
     OutputFile output;
     const bool created = row->to == FileForm::Binary ? output.create(output_name, {input_name})

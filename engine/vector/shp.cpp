@@ -304,7 +304,7 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length) {
 
 VectorMap read_shape_map(const std::string &file_name) {
     VectorMap map;
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(std::fopen(file_name.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
         map.error = "Unable to open file " + file_name;
         return map;

@@ -66,7 +66,7 @@ const VectorFormat &vector_format_of_file(std::string_view name) {
 
 bool open_map(const std::string &name, OpenMap &map) {
     map.format = &vector_format_of_file(name);
-    return map.format->form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kRead);
+    return map.format->form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kReadWhole);
 }
 
 void close_map(OpenMap &map) {

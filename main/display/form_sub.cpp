@@ -7,7 +7,7 @@
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/project_hook.h"
-#include "display/run_function_table.h"
+#include "display/window_commands.h"
 
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -33,6 +33,7 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
@@ -191,8 +192,7 @@ void FormSub::rebuildCaption() { setWindowTitle(QString::number(WindowNumber) + 
 // ---------------------------------------------------------------------------
 // The command channel and the executor
 
-void FormSub::LabelBox(const QString &caption) {
-    if (caption.isEmpty()) return;
+void FormSub::LabelBox(const CommandCall &call) {
     lastRunFailed_ = false;
     // The command failed when it reported a failure while it ran, or when it
     // left the engine's failure flag set that was clear before it.
@@ -202,7 +202,7 @@ void FormSub::LabelBox(const QString &caption) {
     } catch (const Mvd5Missing &) {
     }
     const qint32 failuresBefore = DisplayFailures();
-    RunFunction();
+    RunFunction(call);
     if (DisplayFailures() != failuresBefore) lastRunFailed_ = true;
     try {
         if (MVD5(mvdErrorOK)() == 0) {
@@ -219,10 +219,10 @@ void FormSub::Discard() {
     close();
 }
 
-void FormSub::RunFunction() {
+void FormSub::RunFunction(const CommandCall &call) {
     const QString routine = QStringLiteral("FormSub.RunFunction");
     if (executor) {
-        if (!executor(*this)) {
+        if (!executor(*this, call)) {
             lastRunFailed_ = true;
             ErrorMessage(GetText(kTextUnknownFunction), routine);
         }
@@ -231,35 +231,36 @@ void FormSub::RunFunction() {
     }
     // A replay due from a resize waits until the command is done.
     ++running_;
+    const QScopedValueRollback<CommandCall> running(call_, call);
     const auto done = qScopeGuard([this] {
         if (--running_ == 0 && resizeRedrawDue_) queueResizeRedraw();
     });
     try {
         ClassifyFromLegend = false;
         const bool clearCoords = Replaying && DrawCoords.isEmpty();
-        // An empty name has no parameters to split; it is reported below.
-        if (!CurrentFunction.isEmpty()) GetOptionsParameters(CurrentFunction);
-        if (Replaying) takeItemImageWindow();
+        // A command without a record has no parameters to split; it is
+        // reported below.
+        if (call.record != nullptr) GetOptionsParameters(call);
+        if (Replaying) takeItemImageWindow(call);
         // Whether the picture is what a replay of the list would draw: a
         // command run on top of it then leaves what a replay of the longer
         // list would draw. Redraw and Undo replay themselves.
-        const bool redraws =
-            CurrentFunction == QLatin1String("View Redraw") || CurrentFunction == QLatin1String("Edit Undo");
+        const WindowRun run = call.record != nullptr ? call.record->window : nullptr;
+        const bool redraws = run == window_commands::viewRedraw || run == window_commands::editUndo;
         const bool covered = !Replaying && !redraws && snapshotCoversPicture();
         if (!Replaying && !redraws) snapshot_.valid = false;
-        const RunFunctionRow *row = FindRunFunctionRow(CurrentFunction);
-        if (row == nullptr) {
+        if (run == nullptr) {
             // Reported, and not kept: a replay would report it every time.
             lastRunFailed_ = true;
             ErrorMessage(GetText(kTextUnknownFunction), routine);
-            runEnd(QString(), QString(), clearCoords);
+            runEnd(CommandCall(), clearCoords);
             snapshot_.valid = covered;
             return;
         }
         const qint32 failuresBefore = DisplayFailures();
-        if (row->action(*this) == RunStep::Stop) return;
+        if (run(*this) == RunStep::Stop) return;
         const bool clean = DisplayFailures() == failuresBefore;
-        if (runEnd(CurrentFunction, CurrentParameters, clearCoords) && covered && clean) takeSnapshot();
+        if (runEnd(call, clearCoords) && covered && clean) takeSnapshot();
     } catch (const std::exception &e) {
         lastRunFailed_ = true;
         MapBox->unsetCursor();
@@ -267,27 +268,29 @@ void FormSub::RunFunction() {
     }
 }
 
-void FormSub::takeItemImageWindow() {
+void FormSub::takeItemImageWindow(const CommandCall &call) {
     // A replayed load draws in the image window of its own item (an empty
     // field asks for the whole image), not in the one that the last load or
     // zoom of some other window left in the shared variables.
-    const int first = ImageWindowField(CurrentFunction);
+    const int first = ImageWindowField(call.name());
     if (first <= 0) return;
     QString *const window[] = {&ImgX1, &ImgY1, &ImgX2, &ImgY2};
     for (int k = 0; k < 4; ++k) {
-        const QString field = veldra::commands::optionValueOf(CurrentParameters, first + k).trimmed();
+        const QString field = veldra::commands::optionValueOf(call.parameters, first + k).trimmed();
         *window[k] = field.isEmpty() ? QStringLiteral("0") : field;
     }
 }
 
-bool FormSub::runEnd(const QString &name, const QString &parameters, bool clearCoords) {
+bool FormSub::runEnd(const CommandCall &call, bool clearCoords) {
     QCoreApplication::processEvents();
     bool stored = false;
+    const QString name = call.name();
     if (!name.isEmpty() && IsListedCommand(name) && !Replaying) {
-        ListFunctions.append(CommandListItem(name, parameters));
+        ListFunctions.append(CommandListItem(name, call.parameters));
         stored = true;
         if (ProjectOpen)
-            if (ProjectWindowHook *project = *projectWindowHook) project->LabelBox(name + QChar(u',') + parameters);
+            if (ProjectWindowHook *project = *projectWindowHook)
+                project->LabelBox(name + QChar(u',') + call.parameters);
     }
     EnableLegends(ListHoldsMap(ListFunctions));
     CurrentFunction.clear();
@@ -540,11 +543,12 @@ bool FormSub::QueryUnload() {
                                               GetText(kTextSaveTextTitle));
             if (answer == SaveAnswer::Cancel) return false;
             if (answer == SaveAnswer::Yes) {
-                CurrentFunction = QStringLiteral("File Save Text");
                 // The batch file of "Batch Edit", which the list does not keep.
-                CurrentParameters = textFileOf(ListFunctions);
-                if (CurrentParameters.isEmpty()) CurrentParameters = textFile_;
-                RunFunction();
+                QString file = textFileOf(ListFunctions);
+                if (file.isEmpty()) file = textFile_;
+                CurrentFunction = QStringLiteral("File Save Text");
+                CurrentParameters = file;
+                RunFunction(CommandCallOf(CurrentFunction, file));
                 // A text that was not saved keeps its window.
                 if (TextChanged) return false;
             }

@@ -4,11 +4,10 @@
 // content is the list of commands that built it (ListFunctions); whatever
 // it shows (an image, a map, a text, a table, annotations) is produced by
 // running those commands, and redrawing means clearing the window and
-// running the list again (RedrawWindow). Other windows hand it a command by
-// setting the current command (CurrentFunction, CurrentParameters) and
-// writing a non-empty text into its command channel LabelBox, a direct
-// synchronous call: the window runs the command (RunFunction), reports a
-// failure of the display engine, and is done.
+// running the list again (RedrawWindow). Other windows hand it a command as
+// a value (its record and its parameter text) through its command channel
+// LabelBox, a direct synchronous call: the window runs the command
+// (RunFunction), reports a failure of the display engine, and is done.
 //
 // The main window registers each window (SubWinNew), numbers it and calls
 // back on nothing else; the window calls its host when it closes
@@ -20,6 +19,7 @@
 // "3 - rain0101".
 #pragma once
 
+#include "commands/command_call.h"
 #include "core/seam.h"
 #include "display/graph_model.h"
 #include "display/mouse_tools.h"
@@ -113,7 +113,7 @@ public:
     QRect boxClip;
     bool boxClipVisible = false;
 
-    // --- Fields used by the executor and the display routines not built yet --
+    // --- Fields of the executor and the display routines ---------------------
     QString WindowLabel;
     bool ActivatedOnce = false;
     bool Replaying = false;
@@ -149,9 +149,9 @@ public:
     void SetWindowCaption(const QString &label, const QString &file);
     const QString &windowLabel() const { return WindowLabel; }
 
-    // The command channel: a non-empty text makes the window run the current
-    // command, then report a failure of the display engine.
-    void LabelBox(const QString &text);
+    // The command channel: the window runs the command, then reports a
+    // failure of the display engine.
+    void LabelBox(const CommandCall &call);
     // True when the command last handed to LabelBox failed: it was unknown,
     // an error was reported while it ran, or the display engine flagged one.
     bool LastRunFailed() const { return lastRunFailed_; }
@@ -159,16 +159,18 @@ public:
     // whose first command failed holds nothing to keep).
     void Discard();
 
-    // Carries out the current command in this window (its row of the
-    // command table), stores it in the command list when it is one to keep,
-    // offers it to an open project, clears the current command and updates
-    // the main toolbar.
-    void RunFunction();
+    // Carries out the command in this window (the window routine of its
+    // record, after its parameter text has set the parameter variables),
+    // stores it in the command list when it is one to keep, offers it to an
+    // open project, clears the current command and updates the main toolbar.
+    void RunFunction(const CommandCall &call);
+    // The command being carried out; an empty call between commands.
+    const CommandCall &RunningCall() const { return call_; }
 
-    // A stand-in for the command table, for tests of the main window: while
-    // one is in place it carries out every command instead of the table and
-    // answers whether it knew the name (an unknown one is reported).
-    using Executor = std::function<bool(FormSub &)>;
+    // A stand-in for the window routines, for tests of the main window:
+    // while one is in place it carries out every command instead of them and
+    // answers whether it knew the command (an unknown one is reported).
+    using Executor = std::function<bool(FormSub &, const CommandCall &)>;
     static inline Seam<Executor> executor;
 
     // The question before a changed text window closes: Yes saves the text
@@ -402,8 +404,8 @@ private:
     bool scaleAndPaintGraph(int parts);
     QString showFilmFrame(qint16 frame);
     FilmPlayer *film_ = nullptr;
-    bool runEnd(const QString &name, const QString &parameters, bool clearCoords);
-    void takeItemImageWindow();
+    bool runEnd(const CommandCall &call, bool clearCoords);
+    void takeItemImageWindow(const CommandCall &call);
     void takeSnapshot();
     bool snapshotCoversPicture() const;
     void replayList();
@@ -427,6 +429,7 @@ private:
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
     bool lastRunFailed_ = false;
+    CommandCall call_;  // the command being carried out
     bool redrawAgain_ = false;
     bool resizeRedrawDue_ = false;  // resized since the picture was last drawn
     int running_ = 0;               // depth of the commands now running here

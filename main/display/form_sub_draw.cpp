@@ -124,8 +124,8 @@ void FormSub::DrawPoints() {
     // The parameter text is colour, size, symbol and the coordinates: the
     // second x is its sixth value. An empty x skips its pair.
     for (int k = 6;; k += 2) {
-        const QString x = GetOptionValue(k).trimmed();
-        const QString y = GetOptionValue(k + 1).trimmed();
+        const QString x = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
+        const QString y = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
         if (y.isEmpty()) break;
         if (!x.isEmpty()) DrawPointSymbol(painter, float(number(x)), float(number(y)), colour, PointStyle, PointSize);
     }
@@ -154,8 +154,8 @@ bool FormSub::drawSegments(const QString &coords) {
     for (int k = 7;; k += 2) {
         BoxX1 = BoxX2;
         BoxY1 = BoxY2;
-        BoxX2 = GetOptionValue(k).trimmed();
-        BoxY2 = GetOptionValue(k + 1).trimmed();
+        BoxX2 = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
+        BoxY2 = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
         if (BoxY2.isEmpty()) break;
         if (!BoxX2.isEmpty()) MapBox->Line(point(BoxX1, BoxY1), point(BoxX2, BoxY2), colour);
     }

@@ -94,9 +94,7 @@ void FormSub::replayList() {
                 complete = false;
                 break;
             }
-            CurrentFunction = name;
-            CurrentParameters = itemParameters;
-            RunFunction();
+            RunFunction(CommandCallOf(name, itemParameters));
             QCoreApplication::processEvents();
         }
     }
@@ -145,9 +143,7 @@ bool FormSub::replayFromSnapshot() {
             QString name;
             QString itemParameters;
             if (!SplitCommandListItem(item, name, itemParameters)) break;
-            CurrentFunction = name;
-            CurrentParameters = itemParameters;
-            GetOptionsParameters(name);
+            GetOptionsParameters(CommandCallOf(name, itemParameters));
         }
     }
     ImgX1 = snapshot_.imageWindow[0];
@@ -172,12 +168,10 @@ QString FormSub::walkList(bool colourTable) {
     for (const QString &item : std::as_const(ListFunctions)) {
         QString rest = item;
         const QString name = ParseString(rest, QStringLiteral("\t"));
-        CurrentFunction = name;
-        CurrentParameters = rest;
         std::array<qint16, 4> window{};
         if (!colourTable)
             window = {wholeNumber16(ImgX1), wholeNumber16(ImgY1), wholeNumber16(ImgX2), wholeNumber16(ImgY2)};
-        GetOptionsParameters(name);
+        GetOptionsParameters(CommandCallOf(name, rest));
         for (const FileCommand &row : fileCommands()) {
             if (name != QLatin1String(row.name)) continue;
             if (!colourTable)

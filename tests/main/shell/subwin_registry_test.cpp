@@ -41,7 +41,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearSettingsStore();
-        seams.replace(FormSub::executor, [this](FormSub &) {
+        seams.replace(FormSub::executor, [this](FormSub &, const CommandCall &) {
             ++commands;
             return true;
         });
