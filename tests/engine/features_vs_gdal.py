@@ -412,7 +412,11 @@ def check_sparse_workbook(mvp5dos, work):
     def limit():
         resource.setrlimit(resource.RLIMIT_AS, (512 << 20, 512 << 20))
 
-    r = subprocess.run([mvp5dos, "run.cmd"], cwd=work, capture_output=True, text=True, preexec_fn=limit)
+    # Under the sanitizers the address space holds their shadow memory: the
+    # bound is checked in the plain build only.
+    bounded = not os.environ.get("VELDRA_SANITIZED")
+    r = subprocess.run([mvp5dos, "run.cmd"], cwd=work, capture_output=True, text=True,
+                       preexec_fn=limit if bounded else None)
     check(r.returncode == 0 and "ERROR" not in r.stdout, "a sparse workbook is extended: %s" % r.stdout[-400:])
     sheet = openpyxl.load_workbook(os.path.join(work, "sparse.xlsx"), read_only=True).worksheets[0]
     rows = list(sheet.iter_rows(min_row=1, max_row=2, max_col=4, values_only=True))
