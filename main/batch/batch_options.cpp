@@ -1,7 +1,6 @@
 #include "batch_options.h"
 
 #include "batch_line.h"
-#include "batch_load_input.h"
 #include "batch_recording.h"
 #include "batch_store.h"
 #include "batch_variables.h"
@@ -162,9 +161,7 @@ void SelectBatchOptions(const QString &name) {
 }
 
 void InstallBatchRuntime() {
-    batchInputLoader.bind(BatchLoadInput);
     batchCommandRecorder.bind(BatchRecordCommand);
     batchLastLineAppender.bind(BatchAppendToLastLine);
-    batchLineSplitter.bind(BatchSplitLine);
     batchLineAppender.bind([](const QString &line) { BatchAppendLine(line); });
 }

@@ -1,8 +1,10 @@
 #include "get_options.h"
 
+#include "command_call.h"
 #include "command_seams.h"
 #include "current_command.h"
 #include "options_form.h"
+#include "parameter_values.h"
 
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -29,6 +31,19 @@ constexpr int kImageWindowPrompt = 4023;  // "Image X1 (0=default)", then Y1, X2
 
 bool playingOrDebugging() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
 
+// The values of the played line whose call is in hand, read into the
+// variables; its parameter text as read. A line whose parameter text could
+// not be read is reported, and gives nothing.
+QString readPlayedValues(int n, const ParamSlots &values) {
+    const CallInHand *hand = CallInHand::Current();
+    if (hand == nullptr) return ReadParameterValues(QString(), n, values);
+    if (!hand->failure().isEmpty()) {
+        ErrorMessage(hand->failure(), QString::fromLatin1(kReadValuesRoutine));
+        return QString();
+    }
+    return ReadParameterValues(hand->call().parameters, n, values);
+}
+
 }  // namespace
 
 bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
@@ -45,13 +60,14 @@ bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
                 values[3 + i] = &imageWindowValues()[i];
             }
         }
-        CurrentParameters = loadBatchInput(n, values);
+        CurrentParameters =
+            ParamsPreloaded ? ReadParameterValues(CurrentParameters, n, values) : readPlayedValues(n, values);
         result = true;
     }
 
     // Preloaded input.
     if (ParamsPreloaded) {
-        CurrentParameters = loadBatchInput(n, values);
+        CurrentParameters = ReadParameterValues(CurrentParameters, n, values);
         ParamsPreloaded = false;
         return true;
     }

@@ -1,8 +1,8 @@
-// Gathering the values of one command: GetOptions takes them from the batch
-// line being played, from the preloaded command line or from the parameter
-// dialog, by the batch state; writes them into the command's variables,
-// joins them into CurrentParameters and records the command while a batch is
-// recorded.
+// Gathering the values of one command: GetOptions takes them from the call
+// of the played line in hand (CallInHand), from the preloaded command line
+// or from the parameter dialog, by the batch state; writes them into the
+// command's variables, joins them into CurrentParameters and records the
+// command while a batch is recorded.
 #pragma once
 
 #include "param_ref.h"

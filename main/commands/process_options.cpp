@@ -1,5 +1,6 @@
 #include "process_options.h"
 
+#include "command_call.h"
 #include "command_seams.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -269,8 +270,13 @@ QString afterValues(QString text, int count) {
     return text;
 }
 
-void splitBatchLine() {
-    if (batchLineSplitter) batchLineSplitter();
+// The parameter text of the played line whose call is in hand becomes the
+// current one, as the line holds it.
+void takePlayedParameters() {
+    const CallInHand *hand = CallInHand::Current();
+    if (hand == nullptr) return;
+    if (!hand->failure().isEmpty()) throw std::runtime_error(hand->failure().toStdString());
+    CurrentParameters = hand->call().parameters;
 }
 
 QString nextVariable(const QString &equation, int32_t &position) {
@@ -359,7 +365,7 @@ void headerEditSet() {
     QString &ImgName = variable<QString>("ImgName");
     QString prefilled = ImgName;
     if (debugging) {
-        splitBatchLine();
+        takePlayedParameters();
         prefilled = CurrentParameters.section(QLatin1Char(','), 0, 0).trimmed();
         rest = afterValues(CurrentParameters, 1);
     } else if (activeWindowFilename) {
@@ -381,7 +387,7 @@ void headerEditSet() {
 
 void algebraSet() {
     if (BatchMode == kBatchPlaying) {
-        splitBatchLine();
+        takePlayedParameters();
         SelectResult = true;
         return;
     }
@@ -397,7 +403,7 @@ void algebraSet() {
     const int16_t entry = BatchMode;
     QString rest;
     if (entry == kBatchDebugging) {
-        splitBatchLine();
+        takePlayedParameters();
         rest = afterValues(CurrentParameters, 2);
     }
     // The dialogs record nothing; the whole line is appended below.

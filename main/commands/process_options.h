@@ -30,12 +30,9 @@ const std::vector<OptionSetDef> &processOptionSets();
 using VariableParser = std::function<QString(const QString &equation, int32_t &position)>;
 inline Seam<VariableParser> variableParser;
 
-// The batch runtime's BatchSplitLine (sets CurrentFunction and
-// CurrentParameters from the current batch line) and BatchAppendLine (adds
-// one line to the batch being recorded).
-using BatchLineSplitter = std::function<void()>;
+// The batch runtime's BatchAppendLine (adds one line to the batch being
+// recorded).
 using BatchLineAppender = std::function<void(const QString &line)>;
-inline Seam<BatchLineSplitter> batchLineSplitter;
 inline Seam<BatchLineAppender> batchLineAppender;
 
 // The image file of the active display window (getWindowSubFilename), or

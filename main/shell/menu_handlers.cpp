@@ -212,8 +212,8 @@ void parentMenu(MenuAssignments (*rules)(const WindowState &), const char *routi
 MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
     if (!seams.engine.Function) seams.engine = LoadedProcessEngine();
     if (!seams.runProcessWindow)
-        seams.runProcessWindow = [](FormMain &form, const ProcessEngine &engine) {
-            return RunProcessWindow(&form, engine);
+        seams.runProcessWindow = [](FormMain &form, const ProcessEngine &engine, const CommandCall &call) {
+            return RunProcessWindow(&form, engine, call);
         };
     if (!seams.startProgram)
         seams.startProgram = [](const QString &program, const QStringList &arguments, QString *error) {
@@ -299,14 +299,14 @@ void panStep(const CommandRecord &command) {
 }
 
 void runProcess(const CommandRecord &command) {
-    if (SelectOptions(command)) seams().runProcessWindow(mainWindow(), seams().engine);
+    if (SelectOptions(command)) seams().runProcessWindow(mainWindow(), seams().engine, SelectedCall());
 }
 
 void runStatistics(const CommandRecord &command) {
     if (!SelectOptions(command)) return;
     // The viewer opens the table only when the run wrote it: after a failed
     // or cancelled run it would open an old table, or make a new empty one.
-    if (seams().runProcessWindow(mainWindow(), seams().engine)) LoadStatistics(seams());
+    if (seams().runProcessWindow(mainWindow(), seams().engine, SelectedCall())) LoadStatistics(seams());
 }
 
 // ---------------------------------------------------------------------------

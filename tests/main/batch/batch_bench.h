@@ -12,6 +12,7 @@
 #include "batch/batch_seams.h"
 #include "batch/batch_store.h"
 
+#include "commands/command_call.h"
 #include "commands/command_record.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"

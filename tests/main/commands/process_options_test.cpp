@@ -71,8 +71,6 @@ protected:
     ProcessVariables v;
     std::vector<QString> appended;
     std::vector<QString> captions;
-    int splits = 0;
-    QString splitParameters;
     // Answers of the dialogs in turn: the row texts of each showing; an empty
     // list presses Cancel.
     std::vector<std::vector<QString>> answers;
@@ -81,11 +79,6 @@ protected:
         CommandBench::SetUp();
         seams.replace(variableParser, displayEngineParser());
         seams.replace(batchLineAppender, [this](const QString &line) { appended.push_back(line); });
-        seams.replace(batchLineSplitter, [this] {
-            ++splits;
-            CurrentFunction = QStringLiteral("Process Images Algebra");
-            CurrentParameters = splitParameters;
-        });
         seams.replace(optionsDialogRunner, [this](OptionsForm &form) {
             ++dialogShown;
             captions.push_back(form.caption);
@@ -196,15 +189,15 @@ TEST_F(ProcessSets, AlgebraEquationMayHoldCommasThroughTheOkButton) {
 }
 
 TEST_F(ProcessSets, AlgebraInPlayTakesTheLineAndInDebugAsksOnlyTheEquation) {
-    splitParameters = "A-B,out,A,fa,B,fb";
+    // The played line's parameter text is taken as it stands.
+    playLineText("A-B,out,A,fa,B,fb");
     BatchMode = 2;
     EXPECT_TRUE(SelectOptions("Process Images Algebra"));
-    EXPECT_EQ(splits, 1);
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "A-B,out,A,fa,B,fb");
+    EXPECT_EQ(CurrentFunction, "Process Images Algebra");
 
     BatchMode = 8;
-    batchValues = {"A-B", "out2"};
     answers = {{"A-B", "out3"}};
     EXPECT_TRUE(SelectOptions("Process Images Algebra"));
     EXPECT_EQ(dialogShown, 1);
@@ -330,7 +323,7 @@ TEST_F(ProcessSets, NamesAreComparedExactly) {
 
 TEST_F(ProcessSets, PreloadedCommandLineFillsTheRowsWithoutDialog) {
     ParamsPreloaded = true;
-    batchValues = {"LIST", " OUT"};
+    CurrentParameters = "LIST,  OUT";
     EXPECT_TRUE(SelectOptions("Process Series Max"));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "LIST,OUT");

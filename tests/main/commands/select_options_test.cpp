@@ -92,7 +92,7 @@ TEST_F(Select, OpenImageResetsTheImageWindowEvenOnCancel) {
 
 TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
     BatchMode = 2;
-    batchValues = {"a.img", "", "c.clr", "1", "2", "3", "4"};
+    playLine({"a.img", "", "c.clr", "1", "2", "3", "4"});
     EXPECT_TRUE(SelectOptions("File Open Image"));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
@@ -113,7 +113,7 @@ TEST_F(Select, DebuggingARecordedOpenImageLineShowsTheWholeImage) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parameters);
         BatchMode = 8;
-        batchValues = c.line;
+        playLine(c.line);
         user = nullptr;
         EXPECT_TRUE(SelectOptions("File Open Image"));
         ASSERT_GE(rowsSeen.size(), 7u);
@@ -181,7 +181,7 @@ TEST_F(Select, OpenBitmapDefaultsGiveNineValues) {
 TEST_F(Select, ACornerThatIsNotANumberStopsTheCommand) {
     // A batch line can still carry a bad corner; the dialog refuses one.
     BatchMode = 2;
-    batchValues = {"b.bmp", "0", "0", "0", "0", "x", "y"};
+    playLine({"b.bmp", "0", "0", "0", "0", "x", "y"});
     pressSave = true;
     Preferences.AllwaysSaveParameters = "Y";
     EXPECT_FALSE(SelectOptions("File Open Bitmap"));
@@ -264,7 +264,7 @@ TEST_F(Select, WindowSets) {
     // Played back: no dialog, the number from the line.
     pressSave = false;
     BatchMode = 2;
-    batchValues = {"2"};
+    playLine({"2"});
     dialogShown = 0;
     EXPECT_TRUE(SelectOptions("Window Select"));
     EXPECT_EQ(dialogShown, 0);
@@ -328,7 +328,7 @@ TEST_F(Select, OptionsSets) {
     // gave.
     pressSave = false;
     BatchMode = 2;
-    batchValues = {"yes", "no", "x", ""};
+    playLine({"yes", "no", "x", ""});
     dialogShown = 0;
     EXPECT_TRUE(SelectOptions("Options Display"));
     EXPECT_EQ(dialogShown, 0);

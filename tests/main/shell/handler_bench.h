@@ -32,8 +32,9 @@ protected:
                                           QString(),
                                           links.Seams());
         links.Connect(*form);
-        seams.runProcessWindow = [this](FormMain &, const ProcessEngine &) {
-            runs.push_back(CurrentFunction + QLatin1Char('|') + CurrentParameters);
+        // The command the run window is handed.
+        seams.runProcessWindow = [this](FormMain &, const ProcessEngine &, const CommandCall &call) {
+            runs.push_back(call.name() + QLatin1Char('|') + call.parameters);
             return true;
         };
         seams.startProgram = [this](const QString &program, const QStringList &arguments, QString *) {
