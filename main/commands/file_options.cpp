@@ -143,7 +143,8 @@ const OptionSetDef fileOpenTable{.rows = {{.prompt = 4100, .type = ExistFileType
                                  .savedKeys = {"DatName"}};
 const OptionSetDef fileOpenFilm{.rows = {{.prompt = 4110, .type = ListFileType, .key = "FilmName"}},
                                 .savedKeys = {"FilmName"}};
-const OptionSetDef fileNewMap{.field1isFile = false,
+// "File New Map" and "View Zoom Lat/Long": a box by its corners.
+const OptionSetDef latLongBox{.field1isFile = false,
                               .rows = {{.prompt = 4200, .type = RealType, .key = "Lat1"},
                                        {.prompt = 4201, .type = RealType, .key = "Lon1"},
                                        {.prompt = 4202, .type = RealType, .key = "Lat2"},

@@ -143,7 +143,7 @@ extern const OptionSetDef fileOpenArcViewShape;
 extern const OptionSetDef fileOpenText;
 extern const OptionSetDef fileOpenTable;
 extern const OptionSetDef fileOpenFilm;
-extern const OptionSetDef fileNewMap;
+extern const OptionSetDef latLongBox;
 extern const OptionSetDef fileSaveProject;
 extern const OptionSetDef fileSaveBitmap;
 extern const OptionSetDef fileSaveText;
@@ -159,7 +159,6 @@ extern const OptionSetDef windowSelect;
 extern const OptionSetDef windowDefine;
 extern const OptionSetDef windowAdd;
 
-extern const OptionSetDef viewZoomLatLong;
 extern const OptionSetDef viewGraphImageSeries;
 extern const OptionSetDef viewGraphMapData;
 extern const OptionSetDef viewGraphDataRow;

@@ -1,6 +1,7 @@
-// The option sets of the View group: the box of View Zoom Lat/Long, the
-// graph windows' lists, tables and images, and the commands without
-// parameters that are still recorded while a batch is recorded.
+// The option sets of the View group: the graph windows' lists, tables and
+// images, and the commands without parameters that are still recorded while
+// a batch is recorded. "View Zoom Lat/Long" shares the box of "File New Map"
+// (commands/file_options.cpp).
 #include "commands/option_sets.h"
 
 #include "commands/command_seams.h"
@@ -63,12 +64,6 @@ namespace option_sets {
 
 using namespace veldra::commands;
 
-const OptionSetDef viewZoomLatLong{.field1isFile = false,
-                                   .rows = {{.prompt = 4200, .type = RealType, .key = "Lat1"},
-                                            {.prompt = 4201, .type = RealType, .key = "Lon1"},
-                                            {.prompt = 4202, .type = RealType, .key = "Lat2"},
-                                            {.prompt = 4203, .type = RealType, .key = "Lon2"}},
-                                   .savedKeys = {"Lat1", "Lon1", "Lat2", "Lon2"}};
 const OptionSetDef viewGraphImageSeries{.field1isFile = true,
                                         .rows = {{.prompt = 4210, .type = ListFileType, .key = "ListName"}},
                                         .savedKeys = {"ListName"}};
