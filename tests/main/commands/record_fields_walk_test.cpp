@@ -10,7 +10,6 @@
 #include "commands/split_params.h"
 
 #include "batch/batch_line.h"
-#include "batch/batch_load_input.h"
 #include "batch/batch_recording.h"
 #include "batch/batch_store.h"
 
@@ -90,7 +89,6 @@ TEST_F(RecordWalk, DialogRecordingPlayAndWindowReadTheSameFields) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     seams.replace(batchCommandRecorder, BatchRecordCommand);
-    seams.replace(batchInputLoader, BatchLoadInput);
     user = [](OptionsForm &form) {
         for (int k = 0; k < kOptionRows; ++k) {
             OptionRow &row = form.rows[std::size_t(k)];
@@ -129,8 +127,11 @@ TEST_F(RecordWalk, DialogRecordingPlayAndWindowReadTheSameFields) {
             if (!row.asked && row.read != FieldRead::Never) ++carried;
         fresh();
         BatchMode = kBatchPlaying;
-        BatchLine = line;
-        ASSERT_TRUE(SelectOptions(name));
+        {
+            // The call the batch player hands on for the line.
+            const CallInHand played(CommandCall{.record = &record, .parameters = BatchLineParameterText(line)});
+            ASSERT_TRUE(SelectOptions(name));
+        }
         EXPECT_EQ(dialogShown, 0);
         EXPECT_TRUE(reports().empty());
         EXPECT_EQ(CurrentParameters, dialogText + QString(carried, QLatin1Char(',')));
