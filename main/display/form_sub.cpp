@@ -124,21 +124,21 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     setFont(windowFont());
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
-    MapBox = new PictureBox(client_);
-    MapBox->setCursor(Qt::CrossCursor);
-    TextBox = new QPlainTextEdit(client_);
-    TextBox->setObjectName(QStringLiteral("TextBox"));
-    TextBox->setFont(plainFont(8.25));
-    TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
-    TextBox->hide();
-    GridBox = new QTableWidget(client_);
-    GridBox->setObjectName(QStringLiteral("GridBox"));
-    GridBox->hide();
-    connect(TextBox, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
+    mapBox_ = new PictureBox(client_);
+    mapBox_->setCursor(Qt::CrossCursor);
+    textBox_ = new QPlainTextEdit(client_);
+    textBox_->setObjectName(QStringLiteral("TextBox"));
+    textBox_->setFont(plainFont(8.25));
+    textBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    textBox_->hide();
+    gridBox_ = new QTableWidget(client_);
+    gridBox_->setObjectName(QStringLiteral("GridBox"));
+    gridBox_->hide();
+    connect(textBox_, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
     client_->installEventFilter(this);
     // The picture takes the keys typed into the window (the film's keys).
-    MapBox->setFocusPolicy(Qt::StrongFocus);
-    MapBox->installEventFilter(this);
+    mapBox_->setFocusPolicy(Qt::StrongFocus);
+    mapBox_->installEventFilter(this);
     setWidget(client_);
     initMouseTools();
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
@@ -155,7 +155,7 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
 FormSub::~FormSub() {
     // A window that goes without closing (with the main window) still gives
     // its engine window back: the engine must not keep this canvas.
-    if (!unloaded_ && DisplayId > 0) {
+    if (!unloaded_ && displayId_ > 0) {
         try {
             ReleaseEngineWindow();
         } catch (const std::exception &) {
@@ -226,7 +226,7 @@ void FormSub::RunFunction() {
             lastRunFailed_ = true;
             ErrorMessage(GetText(kTextUnknownFunction), routine);
         }
-        if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
+        if (host_ != nullptr) host_->ButtonBarUpdate(subWinType_);
         return;
     }
     // A replay due from a resize waits until the command is done.
@@ -235,18 +235,18 @@ void FormSub::RunFunction() {
         if (--running_ == 0 && resizeRedrawDue_) queueResizeRedraw();
     });
     try {
-        ClassifyFromLegend = false;
-        const bool clearCoords = Replaying && DrawCoords.isEmpty();
+        legend_.ClassifyFromLegend = false;
+        const bool clearCoords = commands_.Replaying && DrawCoords.isEmpty();
         // An empty name has no parameters to split; it is reported below.
         if (!CurrentFunction.isEmpty()) GetOptionsParameters(CurrentFunction);
-        if (Replaying) takeItemImageWindow();
+        if (commands_.Replaying) takeItemImageWindow();
         // Whether the picture is what a replay of the list would draw: a
         // command run on top of it then leaves what a replay of the longer
         // list would draw. Redraw and Undo replay themselves.
         const bool redraws =
             CurrentFunction == QLatin1String("View Redraw") || CurrentFunction == QLatin1String("Edit Undo");
-        const bool covered = !Replaying && !redraws && snapshotCoversPicture();
-        if (!Replaying && !redraws) snapshot_.valid = false;
+        const bool covered = !commands_.Replaying && !redraws && snapshotCoversPicture();
+        if (!commands_.Replaying && !redraws) snapshot_.valid = false;
         const RunFunctionRow *row = FindRunFunctionRow(CurrentFunction);
         if (row == nullptr) {
             // Reported, and not kept: a replay would report it every time.
@@ -262,7 +262,7 @@ void FormSub::RunFunction() {
         if (runEnd(CurrentFunction, CurrentParameters, clearCoords) && covered && clean) takeSnapshot();
     } catch (const std::exception &e) {
         lastRunFailed_ = true;
-        MapBox->unsetCursor();
+        mapBox_->unsetCursor();
         ErrorMessage(text(e), routine);
     }
 }
@@ -283,17 +283,17 @@ void FormSub::takeItemImageWindow() {
 bool FormSub::runEnd(const QString &name, const QString &parameters, bool clearCoords) {
     QCoreApplication::processEvents();
     bool stored = false;
-    if (!name.isEmpty() && IsListedCommand(name) && !Replaying) {
-        ListFunctions.append(CommandListItem(name, parameters));
+    if (!name.isEmpty() && IsListedCommand(name) && !commands_.Replaying) {
+        commands_.ListFunctions.append(CommandListItem(name, parameters));
         stored = true;
         if (ProjectOpen)
             if (ProjectWindowHook *project = *projectWindowHook) project->LabelBox(name + QChar(u',') + parameters);
     }
-    EnableLegends(ListHoldsMap(ListFunctions));
+    EnableLegends(ListHoldsMap(commands_.ListFunctions));
     CurrentFunction.clear();
     CurrentParameters.clear();
     if (clearCoords) DrawCoords.clear();
-    if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
+    if (host_ != nullptr) host_->ButtonBarUpdate(subWinType_);
     return stored;
 }
 
@@ -302,15 +302,15 @@ bool FormSub::runEnd(const QString &name, const QString &parameters, bool clearC
 
 void FormSub::InitWindow() {
     try {
-        MapBox->Cls();
+        mapBox_->Cls();
         QCoreApplication::processEvents();
-        TextBox->clear();
+        textBox_->clear();
         TextChanged = false;
-        if (DisplayId > 0) {
-            MVD5(DisplayWindowSelect)(DisplayId);
+        if (displayId_ > 0) {
+            MVD5(DisplayWindowSelect)(displayId_);
             MVD5(DisplayWindowDumpFeatures)();
             WindowInit(
-                *MapBox, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
+                *mapBox_, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
             MVD5(DisplayWindowClearScale)();
         }
         ClearNotify();
@@ -322,18 +322,18 @@ void FormSub::InitWindow() {
 
 void FormSub::InitWindowStructure() {
     try {
-        if (DisplayId <= 0) {
-            DisplayId = WindowInit(
-                *MapBox, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
-            if (DisplayId > 0) {
-                MVD5(DisplayWindowSelect)(DisplayId);
+        if (displayId_ <= 0) {
+            displayId_ = WindowInit(
+                *mapBox_, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
+            if (displayId_ > 0) {
+                MVD5(DisplayWindowSelect)(displayId_);
                 MVD5(DisplayWindowInitFeatures)();
             }
         } else {
             // The window's own engine window is the one the next call draws in.
-            MVD5(DisplayWindowSelect)(DisplayId);
+            MVD5(DisplayWindowSelect)(displayId_);
         }
-        WindowCurrent = DisplayId;
+        WindowCurrent = displayId_;
         ClearNotify();
         ClearStatusPanels();
     } catch (const std::exception &e) {
@@ -342,8 +342,8 @@ void FormSub::InitWindowStructure() {
 }
 
 void FormSub::ReleaseEngineWindow() {
-    if (DisplayId <= 0) return;
-    const qint16 id = std::exchange(DisplayId, qint16(0));
+    if (displayId_ <= 0) return;
+    const qint16 id = std::exchange(displayId_, qint16(0));
     snapshot_.valid = false;
     MVD5(DisplayWindowSelect)(id);
     MVD5(DisplayWindowDumpFeatures)();
@@ -352,20 +352,20 @@ void FormSub::ReleaseEngineWindow() {
 
 void FormSub::LegendAreaInit() {
     if (Preferences.ShowLegends.toUpper() != QLatin1String("Y")) {
-        LegendWidth = 0;
-        LegendLeft = 0;
-        LegendCursorY = 0;
+        legend_.LegendWidth = 0;
+        legend_.LegendLeft = 0;
+        legend_.LegendCursorY = 0;
         return;
     }
-    MapBox->setFont(legendFont());
+    mapBox_->setFont(legendFont());
     const QFontMetrics metrics(windowFont());
-    LegendCharWidth = static_cast<qint16>(metrics.horizontalAdvance(QLatin1Char('X')));
-    LegendRowHeight = static_cast<qint16>(metrics.height());
-    const int width = MapBox->width();
-    LegendWidth = static_cast<qint16>(kLegendColumnChars * LegendCharWidth);
-    if (LegendWidth > width / 2) LegendWidth = static_cast<qint16>(width / 2);
-    LegendLeft = static_cast<qint16>(width - LegendWidth);
-    LegendCursorY = 0;
+    legend_.LegendCharWidth = static_cast<qint16>(metrics.horizontalAdvance(QLatin1Char('X')));
+    legend_.LegendRowHeight = static_cast<qint16>(metrics.height());
+    const int width = mapBox_->width();
+    legend_.LegendWidth = static_cast<qint16>(kLegendColumnChars * legend_.LegendCharWidth);
+    if (legend_.LegendWidth > width / 2) legend_.LegendWidth = static_cast<qint16>(width / 2);
+    legend_.LegendLeft = static_cast<qint16>(width - legend_.LegendWidth);
+    legend_.LegendCursorY = 0;
 }
 
 void FormSub::EnableLegends(bool flag) {
@@ -377,16 +377,16 @@ void FormSub::EnableLegends(bool flag) {
 }
 
 void FormSub::ShowPicture(bool picture) {
-    MapBox->setVisible(picture);
-    TextBox->setVisible(!picture);
-    GridBox->hide();
+    mapBox_->setVisible(picture);
+    textBox_->setVisible(!picture);
+    gridBox_->hide();
 }
 
 void FormSub::SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon) {
     SetNotify(GetText(prompt));
-    CoordList.clear();
-    MouseMode = mode;
-    if (drawIcon) MapBox->setCursor(Qt::CrossCursor);
+    drawing_.CoordList.clear();
+    drawing_.MouseMode = mode;
+    if (drawIcon) mapBox_->setCursor(Qt::CrossCursor);
 }
 
 void FormSub::ResetMouseMode() {
@@ -407,11 +407,11 @@ QPointer<FormSub> &FormSub::lastActivated() {
 
 void FormSub::FormActivate() {
     try {
-        if (DisplayId >= 1) {
-            MVD5(DisplayWindowSelect)(DisplayId);
-            WindowCurrent = DisplayId;
+        if (displayId_ >= 1) {
+            MVD5(DisplayWindowSelect)(displayId_);
+            WindowCurrent = displayId_;
             SelectedFeatures.clear();
-            if (SubWinType == QLatin1String("Image") || SubWinType == QLatin1String("Map"))
+            if (subWinType_ == QLatin1String("Image") || subWinType_ == QLatin1String("Map"))
                 StatusFeature(QString(), {}, {}, 0);
         }
         // A window that becomes active again without another between (the
@@ -429,21 +429,21 @@ void FormSub::FormActivate() {
         const qint16 number = static_cast<qint16>(leadingNumber(windowTitle()));
         if (number > 0 && ProjectOpen)
             if (ProjectWindowHook *project = *projectWindowHook) project->SetWindowNumber(number);
-        if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
+        if (host_ != nullptr) host_->ButtonBarUpdate(subWinType_);
         // Only another window's activation forgets a digitizing command: the
         // main window regaining the focus from another program leaves it.
-        if (changed) PendingMapCommand.clear();
+        if (changed) drawing_.PendingMapCommand.clear();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.FormActivate"));
     }
 }
 
 bool FormSub::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == MapBox && mapBoxEvent(event)) return true;
+    if (watched == mapBox_ && mapBoxEvent(event)) return true;
     if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
     // A replay left due while the window was hidden follows when it shows.
     if (watched == client_ && event->type() == QEvent::Show && resizeRedrawDue_) queueResizeRedraw();
-    if (watched == MapBox && event->type() == QEvent::KeyPress) {
+    if (watched == mapBox_ && event->type() == QEvent::KeyPress) {
         KeyPressed = true;
         LastKey = KeyCodeText(static_cast<QKeyEvent *>(event)->key());
     }
@@ -466,13 +466,13 @@ bool drawingResizedWindows = false;
 void FormSub::Form_Resize() {
     if (isMinimized()) return;
     try {
-        const QSize before = MapBox->size();
+        const QSize before = mapBox_->size();
         const QRect area(QPoint(0, 0), client_->size());
-        MapBox->setGeometry(area);
-        TextBox->setGeometry(area);
-        GridBox->setGeometry(area);
+        mapBox_->setGeometry(area);
+        textBox_->setGeometry(area);
+        gridBox_->setGeometry(area);
         LegendAreaInit();
-        if (MapBox->size() != before) resizeRedrawDue_ = true;
+        if (mapBox_->size() != before) resizeRedrawDue_ = true;
         if (resizeRedrawDue_) {
             // The list is replayed once the resize is over, from the event
             // loop: an arrangement resizes one window after the other, and a
@@ -480,12 +480,12 @@ void FormSub::Form_Resize() {
             // would draw while the other windows are still moving. Several
             // resizes before the replay give one replay at the last size.
             queueResizeRedraw();
-        } else if (ListFunctions.isEmpty() && !Replaying) {
+        } else if (commands_.ListFunctions.isEmpty() && !commands_.Replaying) {
             // Nothing drawn yet: the white picture is the empty list's.
-            MapBox->Cls();
+            mapBox_->Cls();
             takeSnapshot();
         }
-        MapBox->update();
+        mapBox_->update();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
     }
@@ -513,28 +513,28 @@ void FormSub::drawResizedWindows() {
 void FormSub::redrawAfterResize() {
     // A window hidden or minimized by now keeps the replay due for when it
     // shows again at a size.
-    if (!resizeRedrawDue_ || isMinimized() || !isVisible() || !MapBox->isVisibleTo(client_)) return;
+    if (!resizeRedrawDue_ || isMinimized() || !isVisible() || !mapBox_->isVisibleTo(client_)) return;
     // A command of this window still running (it lets events run) is not
     // interrupted: the replay follows when it is done.
     if (running_ > 0) return;
     resizeRedrawDue_ = false;
     try {
         const qint16 selected = WindowCurrent;
-        const bool reselect = DisplayId > 0 && WindowCurrent != DisplayId;
-        if (reselect) selectEngineWindow(DisplayId);
+        const bool reselect = displayId_ > 0 && WindowCurrent != displayId_;
+        if (reselect) selectEngineWindow(displayId_);
         RedrawWindow();
         if (reselect) selectEngineWindow(selected);
         // The replay made this window's engine window the current one; the
         // current window is the active one's, as before the resize.
         WindowCurrent = selected;
-        MapBox->update();
+        mapBox_->update();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
     }
 }
 
 bool FormSub::QueryUnload() {
-    if (SubWinType == QLatin1String("Text") && TextChanged) {
+    if (subWinType_ == QLatin1String("Text") && TextChanged) {
         try {
             const SaveAnswer answer = askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges),
                                               GetText(kTextSaveTextTitle));
@@ -542,7 +542,7 @@ bool FormSub::QueryUnload() {
             if (answer == SaveAnswer::Yes) {
                 CurrentFunction = QStringLiteral("File Save Text");
                 // The batch file of "Batch Edit", which the list does not keep.
-                CurrentParameters = textFileOf(ListFunctions);
+                CurrentParameters = textFileOf(commands_.ListFunctions);
                 if (CurrentParameters.isEmpty()) CurrentParameters = textFile_;
                 RunFunction();
                 // A text that was not saved keeps its window.
@@ -581,23 +581,24 @@ void FormSub::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     // Graph links on both sides.
-    for (FormSub *other : {GraphWindow.data(), GraphImageWindow.data(), GraphMapWindow.data()}) {
+    for (FormSub *other :
+         {graphLinks_.GraphWindow.data(), graphLinks_.GraphImageWindow.data(), graphLinks_.GraphMapWindow.data()}) {
         if (other == nullptr) continue;
-        if (other->GraphWindow == this) {
-            other->GraphWindow = nullptr;
-            other->GraphWindowExists = false;
+        if (other->graphLinks().GraphWindow == this) {
+            other->graphLinks().GraphWindow = nullptr;
+            other->graphLinks().GraphWindowExists = false;
         }
-        if (other->GraphImageWindow == this) {
-            other->GraphImageWindow = nullptr;
-            other->GraphImageWindowExists = false;
+        if (other->graphLinks().GraphImageWindow == this) {
+            other->graphLinks().GraphImageWindow = nullptr;
+            other->graphLinks().GraphImageWindowExists = false;
         }
-        if (other->GraphMapWindow == this) {
-            other->GraphMapWindow = nullptr;
-            other->GraphMapWindowExists = false;
+        if (other->graphLinks().GraphMapWindow == this) {
+            other->graphLinks().GraphMapWindow = nullptr;
+            other->graphLinks().GraphMapWindowExists = false;
         }
     }
-    GraphWindow = GraphImageWindow = GraphMapWindow = nullptr;
-    GraphWindowExists = GraphImageWindowExists = GraphMapWindowExists = false;
+    graphLinks_.GraphWindow = graphLinks_.GraphImageWindow = graphLinks_.GraphMapWindow = nullptr;
+    graphLinks_.GraphWindowExists = graphLinks_.GraphImageWindowExists = graphLinks_.GraphMapWindowExists = false;
     // A film stops with its window.
     if (film_ != nullptr) film_->FilmTimer()->stop();
     try {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include "core/seam.h"
+#include "display/form_sub_state.h"
 #include "display/graph_model.h"
 #include "display/mouse_tools.h"
 #include "display/picture_box.h"
@@ -78,57 +79,34 @@ public:
     explicit FormSub(FormSubHost *host, QWidget *parent = nullptr);
     ~FormSub() override;
 
-    // --- Public state, read and written by other windows by name ---------
+    // --- The window's parts ------------------------------------------------
     // The window's type: "New", "Image", "Idrisi", "Erdas", "Map", "Bitmap",
     // "Text", "Data", "Film" or "Graph".
-    QString SubWinType = QStringLiteral("New");
-    // A data map with a legend was drawn.
-    bool EnableLegendMenu = false;
-    // Graph links: on a source window its graph window; on a graph window
-    // its source image or map window.
-    QPointer<FormSub> GraphWindow;
-    bool GraphWindowExists = false;
-    QPointer<FormSub> GraphImageWindow;
-    bool GraphImageWindowExists = false;
-    QPointer<FormSub> GraphMapWindow;
-    bool GraphMapWindowExists = false;
-    QString GraphWinType;
-
+    const QString &SubWinType() const { return subWinType_; }
+    void setSubWinType(const QString &type) { subWinType_ = type; }
     // Id of the window's display-engine window; 0 or less: none.
-    qint16 DisplayId = 0;
-
-    // The command list: one CommandListItem per command, in order.
-    QStringList ListFunctions;
-    // The project window's rows for this window (one per project item).
-    QStringList ListVariables;
+    qint16 DisplayId() const { return displayId_; }
+    void setDisplayId(qint16 id) { displayId_ = id; }
+    GraphLinks &graphLinks() { return graphLinks_; }
+    const GraphLinks &graphLinks() const { return graphLinks_; }
+    LegendLayout &legendLayout() { return legend_; }
+    const LegendLayout &legendLayout() const { return legend_; }
+    ZoomState &zoomState() { return zoom_; }
+    const ZoomState &zoomState() const { return zoom_; }
+    CommandList &commandList() { return commands_; }
+    const CommandList &commandList() const { return commands_; }
+    DrawingState &drawing() { return drawing_; }
+    const DrawingState &drawing() const { return drawing_; }
 
     // --- Controls ------------------------------------------------------------
     // The picture that the display engine and all drawing paint into.
-    PictureBox *MapBox = nullptr;
+    PictureBox *MapBox() const { return mapBox_; }
     // The text of text windows and the table of table windows.
-    QPlainTextEdit *TextBox = nullptr;
-    QTableWidget *GridBox = nullptr;
-    // The picture of a paste and its placement rectangle.
-    QImage picClip;
-    QRect boxClip;
-    bool boxClipVisible = false;
-
-    // --- Fields used by the executor and the display routines not built yet --
-    QString WindowLabel;
-    bool ActivatedOnce = false;
-    bool Replaying = false;
-    qint16 LegendWidth = 0;
-    qint16 LegendLeft = 0;
-    qint16 LegendCursorY = 0;
-    qint16 LegendRowHeight = 0;
-    qint16 LegendCharWidth = 0;
-    bool TextChanged = false;
-    QString PendingMapCommand;
-    std::array<qint16, 4> PreviousZoom{};  // X1, Y1, X2, Y2
-    qint16 MouseMode = 0;
-    QString CoordList;
-    qint32 DataRowCount = 0;
-    bool ClassifyFromLegend = false;
+    QPlainTextEdit *TextBox() const { return textBox_; }
+    QTableWidget *GridBox() const { return gridBox_; }
+    // The text of a text window changed since it was loaded or saved.
+    bool textChanged() const { return TextChanged; }
+    void setTextChanged(bool changed) { TextChanged = changed; }
 
     // --- Public operations ------------------------------------------------
     // Stores `TheNumber` as the window number and rebuilds the caption.
@@ -183,7 +161,7 @@ public:
 
     // --- Mouse tools (display/form_sub_mouse.cpp) ------------------------------
     // The tool machine of the picture; it keeps the drag step and the
-    // rubber-band points, MouseMode and CoordList are the fields above.
+    // rubber-band points; MouseMode and CoordList are in drawing().
     mouse::MouseTools &Mouse() { return *mouse_; }
     // Appends a point to CoordList.
     void StrCoord(float x, float y);
@@ -248,15 +226,6 @@ public:
     // the box, held inside the box; the font and colour were set by
     // SetDrawFont and are put back.
     void DrawText(const QString &coords);
-    // The size of the placement rectangle of the placement tools: "Draw
-    // Text" sets it to the size of TextString in the drawing font, "Draw
-    // Bitmap" to the size of the picture (BitmapSize).
-    qint16 PlaceWidth = 0;
-    qint16 PlaceHeight = 0;
-    // Coordinates kept between calls of the drawing routines.
-    QString BoxX1, BoxY1, BoxX2, BoxY2;
-    QString RegionFirstX, RegionFirstY;
-    QString AnchorX, AnchorY;
 
     // --- Zoom and pan --------------------------------------------------------
     // Zooming and panning rewrite the image window of the window's load
@@ -316,7 +285,7 @@ public:
     // A graph window draws a line or bar graph itself into MapBox: an image
     // series (GraphWinType "IMAGE" once set up), map data ("MAP") or a
     // histogram. Its source window feeds it through FeedGraphWindow.
-    GraphModel Graph;
+    const GraphModel &graphModel() const { return Graph; }
     // Makes the window a graph window: type "Graph", moved to the bottom
     // right corner of the main window's area unless maximized, re-initialised,
     // an engine window made when it has none.
@@ -347,10 +316,6 @@ public:
     void FeedGraphWindow(double x, double y, const QString &selection);
 
     // --- Film windows --------------------------------------------------------------
-    // The last key that went down in MapBox: the flag and the character of
-    // its key code (KeyCodeText); the film timer reads and clears them.
-    bool KeyPressed = false;
-    QString LastKey;
     // Reads the film list FilmName and starts the film's timer.
     void FilmStart();
     // The film of a film window (null elsewhere).
@@ -410,6 +375,28 @@ private:
     bool replayFromSnapshot();
     QString walkList(bool colourTable);
     void resizeToBitmap(int width, int height);
+
+    QString subWinType_ = QStringLiteral("New");
+    qint16 displayId_ = 0;
+    GraphLinks graphLinks_;
+    LegendLayout legend_;
+    ZoomState zoom_;
+    CommandList commands_;
+    DrawingState drawing_;
+    GraphModel Graph;
+    PictureBox *mapBox_ = nullptr;
+    QPlainTextEdit *textBox_ = nullptr;
+    QTableWidget *gridBox_ = nullptr;
+    // The window's label (the name part of the file it shows).
+    QString WindowLabel;
+    bool ActivatedOnce = false;
+    bool TextChanged = false;
+    // The number of rows of the data map's table last loaded.
+    qint32 DataRowCount = 0;
+    // The last key that went down in MapBox: the flag and the character of
+    // its key code (KeyCodeText); the film timer reads and clears them.
+    bool KeyPressed = false;
+    QString LastKey;
 
     // The text was read as Latin-1 (it was not valid UTF-8): saved so again.
     bool textLatin1_ = false;

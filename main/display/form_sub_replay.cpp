@@ -51,7 +51,7 @@ const std::array<FileCommand, 8> &fileCommands() {
 // Replay
 
 void FormSub::RedrawWindow() {
-    if (Replaying) {
+    if (commands_.Replaying) {
         // Asked again while the list plays (a resize in between): play it
         // once more when this pass is over.
         redrawAgain_ = true;
@@ -64,9 +64,9 @@ void FormSub::RedrawWindow() {
             redrawAgain_ = false;
             InitWindow();
             LegendAreaInit();
-            EnableLegendMenu = false;
-            if (ListFunctions.isEmpty()) {
-                MapBox->Cls();
+            legend_.EnableLegendMenu = false;
+            if (commands_.ListFunctions.isEmpty()) {
+                mapBox_->Cls();
                 takeSnapshot();
                 return;
             }
@@ -74,14 +74,14 @@ void FormSub::RedrawWindow() {
             if (!redrawAgain_) break;
         }
     } catch (const std::exception &e) {
-        Replaying = false;
+        commands_.Replaying = false;
         ErrorMessage(text(e), QStringLiteral("FormSub.RedrawWindow"));
     }
 }
 
 void FormSub::replayList() {
-    Replaying = true;
-    const QStringList items = ListFunctions;
+    commands_.Replaying = true;
+    const QStringList items = commands_.ListFunctions;
     const qint32 failuresBefore = DisplayFailures();
     bool complete = true;
     {
@@ -100,48 +100,48 @@ void FormSub::replayList() {
             QCoreApplication::processEvents();
         }
     }
-    Replaying = false;
+    commands_.Replaying = false;
     // A picture drawn with a failure (a file missing, an engine error) is
     // drawn afresh next time.
-    if (complete && !redrawAgain_ && items == ListFunctions && DisplayFailures() == failuresBefore)
+    if (complete && !redrawAgain_ && items == commands_.ListFunctions && DisplayFailures() == failuresBefore)
         takeSnapshot();
     else
         snapshot_.valid = false;
 }
 
 void FormSub::takeSnapshot() {
-    snapshot_.list = ListFunctions;
-    snapshot_.size = MapBox->Picture().size();
-    snapshot_.legendWidth = LegendWidth;
-    snapshot_.displayId = DisplayId;
-    snapshot_.picture = MapBox->Picture();  // shared; the next drawing copies
+    snapshot_.list = commands_.ListFunctions;
+    snapshot_.size = mapBox_->Picture().size();
+    snapshot_.legendWidth = legend_.LegendWidth;
+    snapshot_.displayId = displayId_;
+    snapshot_.picture = mapBox_->Picture();  // shared; the next drawing copies
     snapshot_.imageWindow = {ImgX1, ImgY1, ImgX2, ImgY2};
     snapshot_.bitmapWindow = {BmpX1, BmpY1, BmpX2, BmpY2};
     snapshot_.valid = true;
 }
 
 bool FormSub::snapshotCoversPicture() const {
-    return snapshot_.valid && snapshot_.list == ListFunctions && snapshot_.size == MapBox->Picture().size() &&
-           snapshot_.legendWidth == LegendWidth;
+    return snapshot_.valid && snapshot_.list == commands_.ListFunctions &&
+           snapshot_.size == mapBox_->Picture().size() && snapshot_.legendWidth == legend_.LegendWidth;
 }
 
 bool FormSub::replayFromSnapshot() {
-    if (!snapshotCoversPicture() || snapshot_.displayId != DisplayId || DisplayId <= 0) return false;
+    if (!snapshotCoversPicture() || snapshot_.displayId != displayId_ || displayId_ <= 0) return false;
     // The list and the picture's size are those of the last complete replay
     // and the engine window still holds what it drew: the picture it left is
     // the picture a replay would draw again.
-    MapBox->Picture() = snapshot_.picture;
-    MapBox->Screen().fill(Qt::transparent);
-    MapBox->Canvas();
-    MapBox->update();
+    mapBox_->Picture() = snapshot_.picture;
+    mapBox_->Screen().fill(Qt::transparent);
+    mapBox_->Canvas();
+    mapBox_->update();
     ClearNotify();
     ClearStatusPanels();
-    EnableLegendMenu = false;
+    legend_.EnableLegendMenu = false;
     // The parameter variables follow the list as a replay leaves them.
     {
         const QScopedValueRollback<QString> function(CurrentFunction);
         const QScopedValueRollback<QString> parameters(CurrentParameters);
-        for (const QString &item : std::as_const(ListFunctions)) {
+        for (const QString &item : std::as_const(commands_.ListFunctions)) {
             QString name;
             QString itemParameters;
             if (!SplitCommandListItem(item, name, itemParameters)) break;
@@ -158,7 +158,7 @@ bool FormSub::replayFromSnapshot() {
     BmpY1 = snapshot_.bitmapWindow[1];
     BmpX2 = snapshot_.bitmapWindow[2];
     BmpY2 = snapshot_.bitmapWindow[3];
-    EnableLegends(ListHoldsMap(ListFunctions));
+    EnableLegends(ListHoldsMap(commands_.ListFunctions));
     return true;
 }
 
@@ -169,7 +169,7 @@ QString FormSub::walkList(bool colourTable) {
     const QScopedValueRollback<QString> function(CurrentFunction);
     const QScopedValueRollback<QString> parameters(CurrentParameters);
     QString result;
-    for (const QString &item : std::as_const(ListFunctions)) {
+    for (const QString &item : std::as_const(commands_.ListFunctions)) {
         QString rest = item;
         const QString name = ParseString(rest, QStringLiteral("\t"));
         CurrentFunction = name;

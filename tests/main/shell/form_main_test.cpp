@@ -403,7 +403,7 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     form->Startup();
     const SeamGuard executor = FormSub::executor.replace([](FormSub &) { return true; });
     FormSub *image = form->OpenSub();
-    image->DisplayId = 5;
+    image->setDisplayId(5);
     WindowCurrent = 5;
     form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
     EXPECT_EQ(function, QStringLiteral("View Graph Histogram"));
@@ -411,7 +411,7 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     EXPECT_EQ(form->registry().SubWinCount, 2);
     // Window 5 is no window of the display engine: closing it would leave
     // the engine's error pending for the next test.
-    image->DisplayId = 0;
+    image->setDisplayId(0);
     form->close();
 }
 
@@ -482,7 +482,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     QObject::connect(&click, &QTimer::timeout, [&] {
         if (clicked) return;
         FormSub *busy = form->activeFormSub();
-        if (busy == nullptr || busy->MapBox->isEnabled()) return;
+        if (busy == nullptr || busy->MapBox()->isEnabled()) return;
         clicked = true;
         QLabel *panel = form->StatusPanel(QStringLiteral("notify"));
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)),
@@ -501,7 +501,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     EXPECT_TRUE(boxes.boxes.isEmpty()) << qPrintable(boxes.boxes.value(0).text);
     EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
     EXPECT_EQ(form->registry().SubWinCount, 1);
-    EXPECT_TRUE(sub->MapBox->isEnabled());
+    EXPECT_TRUE(sub->MapBox()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The features drawn before the click and the one being drawn are kept,
     // shown filled; the rest was neither drawn nor kept.
@@ -514,7 +514,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     EXPECT_FALSE(featureKept(19999));
     qint16 x = 0, y = 0;
     ASSERT_EQ(MVD5(GetFileFeatureCenter)("", "F0", &x, &y), 1);
-    const QImage stopped = sub->MapBox->Picture().copy();
+    const QImage stopped = sub->MapBox()->Picture().copy();
     const QRgb fill = stopped.pixel(x, y) | 0xFF000000;
     EXPECT_NE(fill, qRgb(255, 255, 255));
 
@@ -527,7 +527,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     EXPECT_TRUE(featureKept(19999));
     ASSERT_EQ(MVD5(GetFileFeatureCenter)("", "F19999", &x, &y), 1);
     EXPECT_EQ(stopped.pixel(x, y) | 0xFF000000, qRgb(255, 255, 255));
-    EXPECT_EQ(sub->MapBox->Picture().pixel(x, y) | 0xFF000000, fill);
+    EXPECT_EQ(sub->MapBox()->Picture().pixel(x, y) | 0xFF000000, fill);
     form->close();
 }
 

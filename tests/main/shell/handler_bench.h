@@ -46,7 +46,7 @@ protected:
             return pressOk;
         });
         replaced.replace(FormSub::executor, [this](FormSub &sub) {
-            handed.push_back(sub.SubWinType + QLatin1Char(':') + CurrentFunction + QLatin1Char('|') +
+            handed.push_back(sub.SubWinType() + QLatin1Char(':') + CurrentFunction + QLatin1Char('|') +
                              CurrentParameters);
             return true;
         });
@@ -66,7 +66,7 @@ protected:
         CurrentFunction = QStringLiteral("Test Window");
         CurrentParameters.clear();
         FormSub *sub = form->OpenSub();
-        sub->SubWinType = type;
+        sub->setSubWinType(type);
         handed.clear();
         return sub;
     }
