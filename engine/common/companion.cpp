@@ -55,4 +55,12 @@ std::string find_companion(const std::string &name) {
     return prefix + *std::min_element(matches.begin(), matches.end());
 }
 
+std::string local_path(const std::string &name) {
+    struct stat st {};
+    if (name.find('\\') == std::string::npos || ::stat(name.c_str(), &st) == 0) return name;
+    std::string turned = name;
+    std::replace(turned.begin(), turned.end(), '\\', '/');
+    return ::stat(turned.c_str(), &st) == 0 ? turned : name;
+}
+
 }  // namespace engine

@@ -29,4 +29,9 @@ std::string strip_extension(const std::string &name);
 // that opening it fails with the name the caller asked for).
 std::string find_companion(const std::string &name);
 
+// A stored file name (a list's entry) as this system opens it: the name as
+// written when such a file exists, else the name with every "\" turned
+// into "/" when that file exists, else the name unchanged.
+std::string local_path(const std::string &name);
+
 }  // namespace engine

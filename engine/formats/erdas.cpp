@@ -19,15 +19,14 @@ constexpr const char *kExportRoutine = "erdas.orb_to_erdas";
 
 bool check_band(int32_t band, const ErdasHeader &header, const std::string &name) {
     if (band >= 1 && band <= header.bands) return true;
-    set_dll_error("Band " + std::to_string(band) + " is not among the bands 1 to " + std::to_string(header.bands) +
-                      " of " + name,
-                  kImportRoutine);
+    set_dll_error(
+        "Band " + std::to_string(band) + " is not among the bands 1 to " + std::to_string(header.bands) + " of " + name,
+        kImportRoutine);
     return false;
 }
 
 // Rows of one band: a GIS image's classes or one band of a LAN image.
-void band_to_orb(BinaryFile &input, BinaryFile &output, const ErdasHeader &header, int32_t band,
-                 const char *routine) {
+void band_to_orb(BinaryFile &input, BinaryFile &output, const ErdasHeader &header, int32_t band, const char *routine) {
     std::vector<uint8_t> row;
     if (!allocate_buffer(row, static_cast<std::size_t>(header.columns), "image row", routine)) return;
     for (int32_t r = 0; r < header.rows; ++r) {
@@ -61,8 +60,8 @@ void lan_to_orb(BinaryFile &input, BinaryFile &output, const std::string &input_
 
 }  // namespace
 
-void erdas_to_orb(BinaryFile &input, BinaryFile &output, const std::string &input_name, int32_t red,
-                  int32_t green, int32_t blue) {
+void erdas_to_orb(BinaryFile &input, BinaryFile &output, const std::string &input_name, int32_t red, int32_t green,
+                  int32_t blue) {
     ErdasHeader erdas;
     if (!read_erdas_header(input, erdas)) return;
     if (erdas.pack_type != 0 && erdas.pack_type != 1) {
@@ -110,6 +109,14 @@ void orb_to_erdas(BinaryFile &input, BinaryFile &output) {
     if (!hdr_read(input, header)) return;
     if (header.BITS_PER_PIXEL != 8) {
         set_dll_error("Only 8-bit images can be exported to ERDAS 7.4 LAN images", kExportRoutine);
+        return;
+    }
+    // An ERDAS image has at least one row and one column: an image whose
+    // header says none has nothing to export that the import would take.
+    if (header.WIDTH < 1 || header.HEIGHT < 1) {
+        set_dll_error("Image " + input.name() + " has " + std::to_string(header.WIDTH) + " columns and " +
+                          std::to_string(header.HEIGHT) + " rows; an ERDAS image holds at least one of each",
+                      kExportRoutine);
         return;
     }
     if (!write_erdas_header(output, orb_to_erdas_hdr(header))) return;

@@ -1,5 +1,6 @@
 #include "formats/erdas_header.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -19,9 +20,7 @@ constexpr char kHeaderMagic[] = "HEAD74";
 constexpr char kTrailerMagic[] = "TRAIL74";
 constexpr const char *kHeaderRoutine = "erd_hdr.READ_ERDAS_HDR";
 
-bool has_magic(const uint8_t *bytes, const char *magic) {
-    return std::memcmp(bytes, magic, std::strlen(magic)) == 0;
-}
+bool has_magic(const uint8_t *bytes, const char *magic) { return std::memcmp(bytes, magic, std::strlen(magic)) == 0; }
 
 // Offsets of the fields in the two layouts.
 struct LayoutOffsets {
@@ -249,8 +248,8 @@ bool read_erdas_statistics(BinaryFile &file, ErdasBandStatistics &statistics) {
     return true;
 }
 
-bool erdas_colour_ranges(const std::string &image_name, const ErdasHeader &header,
-                         const std::array<int32_t, 3> &bands, std::array<ErdasColourRange, 3> &ranges) {
+bool erdas_colour_ranges(const std::string &image_name, const ErdasHeader &header, const std::array<int32_t, 3> &bands,
+                         std::array<ErdasColourRange, 3> &ranges) {
     constexpr const char *kRoutine = "erdas.lan_to_orb.SetErdasColorRanges";
     ranges.fill(ErdasColourRange{});
     const std::string found = find_companion(replace_last_characters(image_name, 3, "STA"));
@@ -258,8 +257,13 @@ bool erdas_colour_ranges(const std::string &image_name, const ErdasHeader &heade
     if (!std::filesystem::exists(found, ec)) return true;
     BinaryFile file;
     if (!OpenFile(file, found, kRead)) return false;
+    // One record per band: a header that announces more bands than the
+    // file holds records is read up to the first missing record, not tried
+    // band by band up to its count.
+    const int64_t records = file.size() / static_cast<int64_t>(kErdasStatisticsSize);
+    const int64_t last_band = std::min<int64_t>(header.bands, records + 1);
     bool ok = true;
-    for (int32_t b = 1; b <= header.bands; ++b) {
+    for (int32_t b = 1; b <= last_band; ++b) {
         ErdasBandStatistics statistics;
         if (!read_erdas_statistics(file, statistics)) {
             set_dll_error("Error while reading in stats from " + found + " for band " + std::to_string(b), kRoutine);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/companion.h"
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/text.h"
@@ -10,16 +11,17 @@
 namespace engine {
 namespace {
 
-// A line is cut to its first 255 characters and the rest of it passed
-// over. A line that has not ended this far on is no line of a text file (a
+// A line that has not ended this far on is no line of a text file (a
 // device, a file without line breaks): refused rather than read for ever.
 constexpr std::size_t kMaxPassedOver = std::size_t(1) << 16;
 
-// Reads the next line of the list file; counts the lines read.
-bool next_line(TextFile &file, std::size_t &lines_read, std::string &line) {
-    if (file.eof()) return false;
+// Reads the next line of the list file; counts the lines read. A line
+// longer than 255 characters is passed over to its end and answers
+// kTooLong with its first 255 characters.
+TextFile::Line next_line(TextFile &file, std::size_t &lines_read, std::string &line) {
+    if (file.eof()) return TextFile::Line::kEnd;
     const TextFile::Line read = file.read_line_within(line, kMaxShortText);
-    if (read == TextFile::Line::kEnd) return false;
+    if (read == TextFile::Line::kEnd) return read;
     ++lines_read;
     if (read == TextFile::Line::kTooLong) {
         line.resize(kMaxShortText);
@@ -31,7 +33,15 @@ bool next_line(TextFile &file, std::size_t &lines_read, std::string &line) {
                                  std::to_string(kMaxPassedOver) + " characters");
         }
     }
-    return true;
+    return read;
+}
+
+// A file name cut to 255 characters could name another file: a longer line
+// is refused, naming the list and the line.
+void refuse_long_line(TextFile::Line read, const TextFile &file, std::size_t lines_read) {
+    if (read != TextFile::Line::kTooLong) return;
+    throw RangeError("Line " + std::to_string(lines_read) + " of the list file " + file.name() + " is longer than " +
+                     std::to_string(kMaxShortText) + " characters");
 }
 
 }  // namespace
@@ -70,18 +80,24 @@ bool read_list_file(file_list &list, TextFile &file) {
     std::size_t lines_read = 0;
     int32_t n = 0;  // the entry's number: a header line is not counted
     std::string line;
-    while (next_line(file, lines_read, line)) {
+    TextFile::Line read;
+    while ((read = next_line(file, lines_read, line)) != TextFile::Line::kEnd) {
         if (static_cast<std::size_t>(++n) > kMaxListLines) throw RangeError("Range check error");
         bool split = line.find(',') != std::string::npos;
-        if (split && n == 1 && !file.eof()) next_line(file, lines_read, line);  // a header line
+        if (split && n == 1 && !file.eof()) {
+            // A header line, skipped whatever its length.
+            read = next_line(file, lines_read, line);
+            if (read == TextFile::Line::kEnd) break;
+        }
+        refuse_long_line(read, file, lines_read);
         if (!split) {
-            list.list_add(line, int_to_text(n, 0, true));
+            list.list_add(local_path(line), int_to_text(n, 0, true));
             continue;
         }
         std::string label, name;
         next_token(line, kMaxShortText, ',', label);
         next_token(line, kMaxShortText, ',', name);
-        list.list_add(name, cut(label, kMaxListLabel));
+        list.list_add(local_path(name), cut(label, kMaxListLabel));
     }
     return true;
 }

@@ -54,9 +54,12 @@ private:
 };
 
 // Reads the open text file from its position to its end, one entry per
-// line, each line cut to its first 255 characters; true. A 256th entry (a
-// header line does not count) raises RangeError, the entries before it
-// kept; a failed read IoError.
+// line; true. A file name that does not exist as written but does with
+// every "\" turned into "/" is kept in that form (local_path). A line
+// longer than 255 characters other than the header ("Line 2 of the list
+// file l.lst is longer than 255 characters") and a 256th entry (a header
+// line does not count) raise RangeError, the entries before them kept; a
+// failed read IoError.
 bool read_list_file(file_list &list, TextFile &file);
 
 // Opens the named list file, reads it as above and closes it. False with

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/text.h"
 #include "toplevel/checked_readers.h"
@@ -47,9 +48,7 @@ private:
     static void progress(void *context, const Mvp5ProgressDraw *draw) {
         host(context).progress(host(context).context, draw);
     }
-    static void status(void *context, const Mvp5StatusDraw *draw) {
-        host(context).status(host(context).context, draw);
-    }
+    static void status(void *context, const Mvp5StatusDraw *draw) { host(context).status(host(context).context, draw); }
     static void message(void *context, const char *title, const char *text) {
         host(context).message(host(context).context, title, text);
     }
@@ -62,29 +61,47 @@ private:
     Mvp5ProgressSink sink_{};
 };
 
+// A text parameter, read as the library's texts are read: into a
+// zero-terminated buffer.
+bool gettext(std::string &value) {
+    char buffer[kMaxShortText + 1];
+    if (!getpchar(buffer, kMaxShortText)) return false;
+    value = buffer;
+    return true;
+}
+
 }  // namespace
 
 void driver_torva_automatic(char) {
     std::string temp_dir, data, image, relation, delimiter, missing, distance, radius, output, slope, intercept;
     int32_t pixels = 0, stations = 0;
     uint8_t type = 0;
-    if (!getstring(temp_dir) || !getstring(data) || !getstring(image) || !getstring(relation) ||
-        !getinteger(pixels) || !getstring(delimiter) || !getstring(missing) || !getstring(distance) ||
-        !getstring(radius) || !getinteger(stations) || !getstring(output) || !getbyte_checked(type) ||
-        !getstring(slope) || !getstring(intercept))
+    if (!gettext(temp_dir) || !gettext(data) || !gettext(image) || !gettext(relation) || !getinteger(pixels) ||
+        !gettext(delimiter) || !gettext(missing) || !gettext(distance) || !gettext(radius) || !getinteger(stations) ||
+        !gettext(output) || !getbyte_checked(type) || !gettext(slope) || !gettext(intercept))
         return;
     delimiter = delimiter_of(delimiter);
     LibraryProgress progress;
-    report_torva_error(CalAll(temp_dir.c_str(), kLanguage, data.c_str(), image.c_str(), relation.c_str(), pixels,
-                              delimiter.c_str(), missing.c_str(), distance.c_str(), radius.c_str(), stations,
-                              output.c_str(), type, slope.c_str(), intercept.c_str()));
+    report_torva_error(CalAll(temp_dir.c_str(),
+                              kLanguage,
+                              data.c_str(),
+                              image.c_str(),
+                              relation.c_str(),
+                              pixels,
+                              delimiter.c_str(),
+                              missing.c_str(),
+                              distance.c_str(),
+                              radius.c_str(),
+                              stations,
+                              output.c_str(),
+                              type,
+                              slope.c_str(),
+                              intercept.c_str()));
 }
 
 void driver_torva_assisted(char) {
     std::string temp_dir, data, image, output, missing;
-    if (!getstring(temp_dir) || !getstring(data) || !getstring(image) || !getstring(output) ||
-        !getstring(missing))
-        return;
+    if (!gettext(temp_dir) || !gettext(data) || !gettext(image) || !gettext(output) || !gettext(missing)) return;
     LibraryProgress progress;
     report_torva_error(
         CalAssisted(data.c_str(), kLanguage, image.c_str(), output.c_str(), missing.c_str(), temp_dir.c_str()));
@@ -93,35 +110,57 @@ void driver_torva_assisted(char) {
 void driver_torva_ratio(char) {
     std::string data, ratio, image, relation, delimiter, missing, keep;
     int32_t pixels = 0;
-    if (!getstring(data) || !getstring(ratio) || !getstring(image) || !getstring(relation) ||
-        !getinteger(pixels) || !getstring(delimiter) || !getstring(missing) || !getstring(keep))
+    if (!gettext(data) || !gettext(ratio) || !gettext(image) || !gettext(relation) || !getinteger(pixels) ||
+        !gettext(delimiter) || !gettext(missing) || !gettext(keep))
         return;
     delimiter = delimiter_of(delimiter);
     LibraryProgress progress;
-    report_torva_error(CalRatio(0, kLanguage, data.c_str(), ratio.c_str(), image.c_str(), relation.c_str(), pixels,
-                                delimiter.c_str(), missing.c_str(), keep.c_str()));
+    report_torva_error(CalRatio(0,
+                                kLanguage,
+                                data.c_str(),
+                                ratio.c_str(),
+                                image.c_str(),
+                                relation.c_str(),
+                                pixels,
+                                delimiter.c_str(),
+                                missing.c_str(),
+                                keep.c_str()));
 }
 
 void driver_torva_grid(char) {
     std::string ratio, grid, image, distance, radius, missing;
     int32_t stations = 0;
-    if (!getstring(ratio) || !getstring(grid) || !getstring(image) || !getstring(distance) ||
-        !getstring(radius) || !getinteger(stations) || !getstring(missing))
+    if (!gettext(ratio) || !gettext(grid) || !gettext(image) || !gettext(distance) || !gettext(radius) ||
+        !getinteger(stations) || !gettext(missing))
         return;
     LibraryProgress progress;
-    report_torva_error(CalGrid(0, kLanguage, ratio.c_str(), grid.c_str(), image.c_str(), distance.c_str(),
-                               radius.c_str(), stations, missing.c_str()));
+    report_torva_error(CalGrid(0,
+                               kLanguage,
+                               ratio.c_str(),
+                               grid.c_str(),
+                               image.c_str(),
+                               distance.c_str(),
+                               radius.c_str(),
+                               stations,
+                               missing.c_str()));
 }
 
 void driver_torva_image(char) {
     std::string grid, output, image, relation, slope, intercept;
     int32_t type = 0;
-    if (!getstring(grid) || !getstring(output) || !getstring(image) || !getstring(relation) ||
-        !getinteger(type) || !getstring(slope) || !getstring(intercept))
+    if (!gettext(grid) || !gettext(output) || !gettext(image) || !gettext(relation) || !getinteger(type) ||
+        !gettext(slope) || !gettext(intercept))
         return;
     LibraryProgress progress;
-    report_torva_error(CalImage(0, kLanguage, grid.c_str(), output.c_str(), image.c_str(), relation.c_str(), type,
-                                slope.c_str(), intercept.c_str()));
+    report_torva_error(CalImage(0,
+                                kLanguage,
+                                grid.c_str(),
+                                output.c_str(),
+                                image.c_str(),
+                                relation.c_str(),
+                                type,
+                                slope.c_str(),
+                                intercept.c_str()));
 }
 
 }  // namespace engine

@@ -37,15 +37,18 @@ double field_value(std::string field, bool trim_controls) {
 }
 
 // Splits a line into fields at commas outside double quotes; the quotes
-// are counted and dropped. False when the line holds more than 256 fields.
-bool split_fields(std::string_view line, std::vector<std::string> &fields, std::size_t &quotes) {
+// are counted and dropped, and `first_quoted` tells whether the first field
+// held any. False when the line holds more than 256 fields.
+bool split_fields(std::string_view line, std::vector<std::string> &fields, std::size_t &quotes, bool &first_quoted) {
     fields.assign(1, {});
     quotes = 0;
+    first_quoted = false;
     bool quoted = false;
     for (char c : line) {
         if (c == '"') {
             ++quotes;
             quoted = !quoted;
+            if (fields.size() == 1) first_quoted = true;
         } else if (c == ',' && !quoted) {
             if (fields.size() == kMaxTableFields) return false;
             fields.emplace_back();
@@ -123,8 +126,12 @@ bool read_text_table(TextFile &file, StatsTable &table) {
         const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) continue;  // blank lines are passed over
         std::size_t quotes = 0;
-        if (!split_fields(std::string_view(line).substr(start), fields, quotes)) return too_many_fields(kTextRoutine);
-        if (fields[0].empty()) {
+        bool first_quoted = false;
+        if (!split_fields(std::string_view(line).substr(start), fields, quotes, first_quoted))
+            return too_many_fields(kTextRoutine);
+        // A row without a first field is skipped; "" is a feature's empty
+        // name, as the table writes it.
+        if (fields[0].empty() && !first_quoted) {
             ++row;
             continue;
         }

@@ -329,7 +329,7 @@ const ParameterEntry kParameterTable[] = {
     {"TorvaRefImgName", &TorvaRefImgName, ParameterDefault::literal("*.img")},
     {"TorvaRelation", &TorvaRelation, ParameterDefault::literal("P")},
     {"TorvaNumPixels", &TorvaNumPixels, ParameterDefault::literal("1")},
-    {"TorvaDelimiter", &TorvaDelimiter, ParameterDefault::literal(",")},
+    {"TorvaDelimiter", &TorvaDelimiter, ParameterDefault::textId(4926, "COMMA")},
     {"TorvaMissing", &TorvaMissing, ParameterDefault::literal("-9999")},
     {"TorvaKeepMissing", &TorvaKeepMissing, ParameterDefault::literal("Y")},
     {"TorvaDistance", &TorvaDistance, ParameterDefault::literal("100")},

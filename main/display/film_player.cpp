@@ -1,5 +1,7 @@
 #include "display/film_player.h"
 
+#include "display/list_fields.h"
+
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/text_file.h"
@@ -51,7 +53,9 @@ bool FilmPlayer::Start(const QString &file) {
     while (in.readLine(line))
         if (!line.trimmed().isEmpty()) FilmFrames_.append(line);
     in.close();
-    twoColumns_ = !FilmFrames_.isEmpty() && ParseStringCount(FilmFrames_.first(), QStringLiteral(",")) >= 2;
+    // A header line with an empty first field (the list builder's empty
+    // corner cell) makes a two-column list too.
+    twoColumns_ = !FilmFrames_.isEmpty() && ListLineFieldCount(FilmFrames_.first()) >= 2;
     const qsizetype frames = FilmFrames_.size() - (twoColumns_ ? 1 : 0);
     if (frames <= 0 || frames > 32767) {
         ErrorMessage(GetText(kTextUnableToStart), QStringLiteral("FormSub.FilmStart"));
@@ -77,18 +81,17 @@ QString FilmPlayer::Caption(qint16 frame) const {
 
 bool FilmPlayer::isKey(const QString &key, qint16 id) const { return key == GetText(id); }
 
-void FilmPlayer::show(qint16 frame) {
+bool FilmPlayer::show(qint16 frame) {
     state_.CurrentFrame = frame;
-    if (!hooks_.showFrame) return;
+    if (!hooks_.showFrame) return true;
     const QString failure = hooks_.showFrame(frame);
-    if (failure.isEmpty()) return;
-    // The timer waits while the failure is shown, so that boxes do not pile
-    // up; a quit meanwhile (the window closing) is not undone.
-    const bool running = timer_->isActive();
-    timer_->stop();
-    const QPointer<FilmPlayer> self(this);
+    if (failure.isEmpty()) return true;
+    // A frame that cannot be shown stops the film before its failure is
+    // reported: at the next turn the same frame would fail again, and the
+    // boxes would follow one another for ever.
+    quit();
     ErrorMessage(failure, QStringLiteral("FormSub.FilmLoad"));
-    if (self && running) timer_->start();
+    return false;
 }
 
 void FilmPlayer::quit() {
@@ -110,8 +113,12 @@ void FilmPlayer::Tick() {
     if (hooks_.focus) hooks_.focus();
     std::optional<QString> key;
     if (state_.FilmMode == 0) {
-        show(state_.CurrentFrame == state_.FrameCount ? qint16(1) : qint16(state_.CurrentFrame + 1));
+        const bool shown = show(state_.CurrentFrame == state_.FrameCount ? qint16(1) : qint16(state_.CurrentFrame + 1));
         if (!self) return;
+        if (!shown) {
+            ticking_ = false;
+            return;
+        }
         if (hooks_.notify) hooks_.notify(GetText(kPromptAutomatic));
         key = hooks_.takeKey ? hooks_.takeKey() : std::nullopt;
         if (key) {
@@ -144,13 +151,14 @@ void FilmPlayer::Tick() {
             state_.FilmMode = 0;
             if (hooks_.notify) hooks_.notify(GetText(kPromptAutomatic));
         } else if (k == kLeft || isKey(k, kKeyPrevious)) {
-            show(state_.CurrentFrame - 1 < 1 ? state_.FrameCount : qint16(state_.CurrentFrame - 1));
+            const bool shown = show(state_.CurrentFrame - 1 < 1 ? state_.FrameCount : qint16(state_.CurrentFrame - 1));
             if (!self) return;
-            if (hooks_.notify) hooks_.notify(GetText(kPromptManual));
+            if (shown && hooks_.notify) hooks_.notify(GetText(kPromptManual));
         } else if (k == kRight || isKey(k, kKeyNext)) {
-            show(state_.CurrentFrame + 1 > state_.FrameCount ? qint16(1) : qint16(state_.CurrentFrame + 1));
+            const bool shown =
+                show(state_.CurrentFrame + 1 > state_.FrameCount ? qint16(1) : qint16(state_.CurrentFrame + 1));
             if (!self) return;
-            if (hooks_.notify) hooks_.notify(GetText(kPromptManual));
+            if (shown && hooks_.notify) hooks_.notify(GetText(kPromptManual));
         } else if (isKey(k, kKeyQuit)) {
             quit();
         }

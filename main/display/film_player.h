@@ -7,7 +7,8 @@
 // lines are no frames. Automatic play shows the next frame every interval
 // (500 ms at the start) and takes the keys quit, faster, slower and manual;
 // manual play polls the keys every 50 ms and takes quit, next, previous and
-// automatic. The keys are the texts 8900 to 8906 of the user's language;
+// automatic. A frame that cannot be shown stops the film with one
+// report. The keys are the texts 8900 to 8906 of the user's language;
 // the blank and the arrow characters ("%" left, "&" up, "'" right, "("
 // down) work in every language.
 //
@@ -37,7 +38,8 @@ class FilmPlayer : public QObject {
 public:
     struct Hooks {
         // Shows frame f (1..FrameCount); "" when it was shown, else the
-        // failure, which the player reports with the timer paused.
+        // failure: the player then stops the film, as the quit key does,
+        // and reports the failure once.
         std::function<QString(qint16 frame)> showFrame;
         // Sets the "notify" panel ("" clears it).
         std::function<void(const QString &text)> notify;
@@ -72,7 +74,8 @@ public:
     QTimer *FilmTimer() const { return timer_; }
 
 private:
-    void show(qint16 frame);
+    // Shows the frame; false when it could not be shown (the film stopped).
+    bool show(qint16 frame);
     void quit();
     bool isKey(const QString &key, qint16 id) const;
 

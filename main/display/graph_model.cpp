@@ -1,5 +1,7 @@
 #include "display/graph_model.h"
 
+#include "display/list_fields.h"
+
 #include "core/data_table.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -88,13 +90,19 @@ bool GraphModel::GraphFileListLoad(const QString &file) {
             ErrorMessage(GetText(kTextColumnMismatch), routine);
             return false;
         }
-        const qint16 count = ParseStringCount(line, kComma);
+        // Fields counted as they are read, an empty first one included: the
+        // list builder's header line starts with its empty corner cell.
+        const qsizetype count = ListLineFieldCount(line);
         if (ListLines.isEmpty()) {
             if (count < 2) {
                 ErrorMessage(GetText(kTextTooFewColumns), routine);
                 return false;
             }
-            ListColumnCount = count;
+            if (count > std::numeric_limits<qint16>::max()) {
+                ErrorMessage(GetText(kTextColumnMismatch), routine);
+                return false;
+            }
+            ListColumnCount = qint16(count);
         } else if (count != ListColumnCount) {
             ErrorMessage(GetText(kTextColumnMismatch), routine);
             return false;

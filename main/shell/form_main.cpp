@@ -173,7 +173,23 @@ void FormMain::buildMenus() {
         } else {
             action = parent->addAction(caption);
             connect(action, &QAction::triggered, this, [this, name] { RunMenuHandler(name); });
-            if (*row.shortcut != '\0') action->setShortcut(QKeySequence::fromString(QString::fromLatin1(row.shortcut)));
+            if (*row.shortcut != '\0') {
+                const QKeySequence key = QKeySequence::fromString(QString::fromLatin1(row.shortcut));
+                if (caption.contains(u'(' + key.toString() + u')')) {
+                    // The caption names its key itself ("&Contents (F1)"): the
+                    // key works from the whole window, and the menu does not
+                    // show it a second time beside the caption.
+                    auto *keyAction = new QAction(this);
+                    keyAction->setShortcut(key);
+                    keyAction->setObjectName(name + QStringLiteral("Key"));
+                    addAction(keyAction);
+                    connect(keyAction, &QAction::triggered, this, [this, name, action] {
+                        if (action->isEnabled()) RunMenuHandler(name);
+                    });
+                } else {
+                    action->setShortcut(key);
+                }
+            }
         }
         action->setObjectName(name);
         if (row.flags & kMenuHidden) action->setVisible(false);

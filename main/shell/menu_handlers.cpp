@@ -210,7 +210,9 @@ void parentMenu(MenuAssignments (*rules)(const WindowState &), const char *routi
 MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
     if (!seams.engine.Function) seams.engine = LoadedProcessEngine();
     if (!seams.runProcessWindow)
-        seams.runProcessWindow = [](FormMain &form, const ProcessEngine &engine) { RunProcessWindow(&form, engine); };
+        seams.runProcessWindow = [](FormMain &form, const ProcessEngine &engine) {
+            return RunProcessWindow(&form, engine);
+        };
     if (!seams.startProgram)
         seams.startProgram = [](const QString &program, const QStringList &arguments, QString *error) {
             if (QProcess::startDetached(program, arguments)) return true;
@@ -300,8 +302,9 @@ void runProcess(const CommandRecord &command) {
 
 void runStatistics(const CommandRecord &command) {
     if (!SelectOptions(command)) return;
-    seams().runProcessWindow(mainWindow(), seams().engine);
-    LoadStatistics(seams());
+    // The viewer opens the table only when the run wrote it: after a failed
+    // or cancelled run it would open an old table, or make a new empty one.
+    if (seams().runProcessWindow(mainWindow(), seams().engine)) LoadStatistics(seams());
 }
 
 // ---------------------------------------------------------------------------

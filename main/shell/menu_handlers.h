@@ -25,8 +25,9 @@ struct MenuHandlerSeams {
     // The processing library's calls for the run window.
     ProcessEngine engine;
     // Shows the run window for the current command and returns when it has
-    // closed (the program shows FormProcess modally).
-    std::function<void(FormMain &, const ProcessEngine &)> runProcessWindow;
+    // closed (the program shows FormProcess modally): true when the command
+    // ran to its end without failure.
+    std::function<bool(FormMain &, const ProcessEngine &)> runProcessWindow;
     // Starts a program on the side; false with `error` when it cannot start.
     std::function<bool(const QString &program, const QStringList &arguments, QString *error)> startProgram;
     // The display engine's OptionConvertColors; the three texts may be

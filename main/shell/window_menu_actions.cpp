@@ -48,7 +48,10 @@ void WindowMenu::MenuWindow_Click() {
         if (form == nullptr) continue;
         // A "&" of a file name is shown, not taken as an access key.
         QString text = form->windowTitle().replace(u'&', QStringLiteral("&&"));
-        if (n <= 9) text = u'&' + QString::number(n) + u' ' + text;
+        // The caption starts with the window's number ("1 - ndvi_01"): that
+        // number becomes the access key, rather than a second number in front.
+        const QString number = QString::number(n);
+        if (n <= 9) text = text.startsWith(number + u' ') ? u'&' + text : u'&' + number + u' ' + text;
         QAction *action = menu->addAction(text);
         // Only the active window carries a check mark.
         action->setCheckable(form == active);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "cal_text.h"
+#include "common/output_file.h"
 #include "grid_step.h"
 #include "image_step.h"
 #include "ratio_step.h"
@@ -44,6 +45,9 @@ int run_all_steps(const AllSettings &s) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(s.data_file, error)) return UCAL32_NO_DATA_FILE;
     if (!std::filesystem::exists(s.background, error)) return UCAL32_NO_BACKGROUND;
+    // The image step compares its output with its own inputs (the grid and
+    // the background); the station file is an input of the whole run.
+    if (engine::same_file(s.output_image, s.data_file)) return UCAL32_CANNOT_CREATE_IMAGE;
     // Settings of the later steps are refused before the first one writes.
     RatioOptions ratio_options;
     GridOptions grid_options;

@@ -98,3 +98,33 @@ TEST_F(SeriesConsole, DecloudOfFourImagesStopsTheRun) {
     EXPECT_EQ(read("out.img").size(), 0u);
     EXPECT_FALSE(fs::exists(dir_ / "max.img"));
 }
+
+// A list line longer than 255 characters stops the command with an error
+// naming the list and the line, and writes nothing: cut to 255 characters
+// the line below would name a.img.
+TEST_F(SeriesConsole, AListLineLongerThan255CharactersIsRefused) {
+    image("a.img", 1, {5, 6});
+    std::string dots;
+    for (int i = 0; i < 125; ++i) dots += "./";
+    write("l.lst", "a.img\r\n" + dots + "a.imgX\r\n");
+    write("avg.img", "older output");
+    const ProgramResult r = run("P S A, \"l.lst, avg.img\"\r\n");
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.out.find("ERROR: Line 2 of the list file l.lst is longer than 255 characters\n"), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.out.find(".....done."), std::string::npos) << r.out;
+    EXPECT_EQ(read("avg.img"), "older output");
+}
+
+// Names in a list written with "\" open as the main program opens them
+// (the mosaic and the feature statistics read lists the same way).
+TEST_F(SeriesConsole, ListNamesWithBackslashesOpenInEveryListCommand) {
+    fs::create_directories(dir_ / "sub");
+    image("sub/a.img", 1, {5, 6});
+    image("sub/b.img", 1, {7, 8});
+    write("l.lst", "sub\\a.img\r\nsub\\b.img\r\n");
+    const ProgramResult r = run("P S X, \"l.lst, max.img\"\r\nP S A, \"l.lst, avg.img\"\r\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(pixels("max.img"), (std::vector<uint8_t>{7, 8}));
+    EXPECT_EQ(pixels("avg.img"), (std::vector<uint8_t>{6, 7}));
+}

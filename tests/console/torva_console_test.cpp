@@ -98,8 +98,12 @@ TEST_F(TorvaCommands, AssistedLeavesItsSettingsInTheTemporaryDirectory) {
     const ProgramResult r = run_file("PROCESS TORVA ASSISTED, \"work/, st.dat, bg.img, assisted.img, -9999\"\r\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     const std::string ini = read("work/assist.ini");
-    for (const char *line : {"Relation=P\r\n", "Delimiter=COMMA\r\n", "Missing=-9999\r\n", "ImageType=200\r\n",
-                             "DataFile=st.dat\r\n", "OutputImage=assisted.img\r\n"})
+    for (const char *line : {"Relation=P\r\n",
+                             "Delimiter=COMMA\r\n",
+                             "Missing=-9999\r\n",
+                             "ImageType=200\r\n",
+                             "DataFile=st.dat\r\n",
+                             "OutputImage=assisted.img\r\n"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << ini;
     EXPECT_NE(ini.find("\r\nDistance="), std::string::npos);
     EXPECT_NE(ini.find("\r\nSlope="), std::string::npos);
@@ -111,8 +115,7 @@ TEST_F(TorvaCommands, LongPathsPassWhole) {
     const std::string folder(120, 'd');
     fs::create_directories(dir_ / folder);
     const std::string out = folder + "/ratio.dat";
-    const ProgramResult r =
-        run_file("P D R, \"st.dat, " + out + ", bg.img, P, 1, COMMA, -9999, Y\"\r\n");
+    const ProgramResult r = run_file("P D R, \"st.dat, " + out + ", bg.img, P, 1, COMMA, -9999, Y\"\r\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_TRUE(exists(out));
     EXPECT_FALSE(exists(folder.substr(0, 79)));
@@ -139,21 +142,24 @@ TEST_F(TorvaCommands, EveryCodeStopsTheRunAndLeavesNoOutput) {
         {"P D R, \"st.dat, o.dat, none.img, P, 1, COMMA, -9999, Y\"", "o.dat", "Background image does not exist"},
         {"P D R, \"st.dat, o.dat, bg.img, X, 1, COMMA, -9999, Y\"", "o.dat", "Illegal relation between data and image"},
         {"P D R, \"st.dat, o.dat, bg.img, P, 4, COMMA, -9999, Y\"", "o.dat", "Illegal number of pixels to extract"},
-        {"P D R, \"st.dat, o.dat, bg.img, P, 1, COMMA, -9999, X\"", "o.dat",
-         "Illegal \"Missing in Output\" qualifier"},
+        {"P D R, \"st.dat, o.dat, bg.img, P, 1, COMMA, -9999, X\"", "o.dat", "Illegal \"Missing in Output\" qualifier"},
         {"P D R, \"st.dat, o.dat, text.img, P, 1, COMMA, -9999, Y\"", "o.dat", "Image does not have ORB format"},
-        {"P D R, \"badline.dat, o.dat, bg.img, P, 1, COMMA, -9999, Y\"", "o.dat",
+        {"P D R, \"badline.dat, o.dat, bg.img, P, 1, COMMA, -9999, Y\"",
+         "o.dat",
          "Line encountered without specified delimiter"},
-        {"P D R, \"st.dat, o.dat, bg.img, P, 1, SEMICOLON, -9999, Y\"", "o.dat",
+        {"P D R, \"st.dat, o.dat, bg.img, P, 1, SEMICOLON, -9999, Y\"",
+         "o.dat",
          "Line encountered without specified delimiter"},  // any word but COMMA is a blank
-        {"P D R, \"st.dat, o.dat, bg.img, P, 1, SPACE, -9999, Y\"", "o.dat",
+        {"P D R, \"st.dat, o.dat, bg.img, P, 1, SPACE, -9999, Y\"",
+         "o.dat",
          "Line encountered without specified delimiter"},
         {"P D R, \"empty.dat, o.dat, bg.img, P, 1, COMMA, -9999, Y\"", "o.dat", "Input data file is empty"},
         {"P D G, \"none.dat, o.grd, bg.img, 50, 500, 10, -9999\"", "o.grd", "Ratio file does not exist"},
         {"P D G, \"ratio.dat, nodir/o.grd, bg.img, 50, 500, 10, -9999\"", "nodir/o.grd", "Cannot create grid file"},
         {"P D G, \"ratio.dat, o.grd, bg.img, 0, 500, 10, -9999\"", "o.grd", "Illegal distance between gridlines"},
         {"P D G, \"ratio.dat, o.grd, bg.img, 50, -1, 10, -9999\"", "o.grd", "Illegal radius"},
-        {"P D G, \"ratio_blanks.dat, o.grd, bg.img, 50, 500, 10, -9999\"", "o.grd",
+        {"P D G, \"ratio_blanks.dat, o.grd, bg.img, 50, 500, 10, -9999\"",
+         "o.grd",
          "Ratio file should have comma as delimiter"},
         {"P D G, \"ratio.dat, o.grd, bg.img, 0.01, 500, 10, -9999\"", "o.grd", "Grid file dimensions too large"},
         {"P D G, \"ratio.dat, o.grd, text.img, 50, 500, 10, -9999\"", "o.grd", "Image does not have ORB format"},
@@ -166,18 +172,27 @@ TEST_F(TorvaCommands, EveryCodeStopsTheRunAndLeavesNoOutput) {
         {"P D I, \"grid.grd, o.img, bg.img, P, 200, 0.2, abc\"", "o.img", "Illegal Intercept"},
         {"P D I, \"notgrid.grd, o.img, bg.img, P, 200, 0.2, 0\"", "o.img", "Illegal grid file format"},
         {"P D I, \"grid.grd, bg.img, bg.img, P, 200, 0.2, 0\"", "", "Cannot create output image file"},
-        {"P D A, \"., none.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, o.img, 200, 0, 0\"", "o.img",
+        {"P D A, \"., none.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, o.img, 200, 0, 0\"",
+         "o.img",
          "Input data file does not exist"},
-        {"P D A, \"., st.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, o.img, 200, 0, 0\"", "o.img",
-         "Illegal Slope"},
+        {"P D A, \"., st.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, o.img, 200, 0, 0\"", "o.img", "Illegal Slope"},
         {"P D S, \"., empty.dat, bg.img, o.img, -9999\"", "o.img", "Input data file is empty"},
+        // An output that is the run's own station file, by name or by link.
+        {"P D A, \"., st.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, st.dat, 200, 0.2, 0\"",
+         "",
+         "Cannot create output image file"},
+        {"P D A, \"., st.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, link.dat, 200, 0.2, 0\"",
+         "",
+         "Cannot create output image file"},
+        {"P D S, \"., st.dat, bg.img, st.dat, -9999\"", "", "Cannot create output image file"},
     };
+    fs::create_symlink("st.dat", dir_ / "link.dat");
     const std::string background = read("bg.img");
     for (const Case &c : cases) {
         const ProgramResult r = run_file(std::string(c.command) + "\r\nP I N, \"after.img, 2, 2, 0\"\r\n");
         EXPECT_EQ(r.exit_code, 1) << c.command << "\n" << r.out;
-        EXPECT_NE(r.out.find(std::string("\nTORVA error: ") + c.text + "\n"), std::string::npos)
-            << c.command << "\n" << r.out;
+        EXPECT_NE(r.out.find(std::string("\nTORVA error: ") + c.text + "\n"), std::string::npos) << c.command << "\n"
+                                                                                                 << r.out;
         EXPECT_EQ(r.out.find(".....done."), std::string::npos) << c.command;
         EXPECT_FALSE(exists("after.img")) << c.command;
         if (*c.output) {
@@ -187,6 +202,7 @@ TEST_F(TorvaCommands, EveryCodeStopsTheRunAndLeavesNoOutput) {
         fs::remove(dir_ / "after.img");
     }
     EXPECT_EQ(read("bg.img"), background);
+    EXPECT_EQ(read("st.dat"), kStations);
 }
 
 TEST_F(TorvaCommands, AFailedStepLeavesAnEarlierOutputAsItWas) {

@@ -84,8 +84,8 @@ TEST_F(Erdas, BothHeaderLayoutsImportToTheSamePlace) {
     // 10 E, 50 N: the published layout holds the pixel centre, the older
     // one the corner.
     const std::vector<uint8_t> px = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
-    LanImage published{.columns = 4, .rows = 3, .map_x = 10.25f, .map_y = 49.75f, .cell_width = 0.5f,
-                      .cell_height = 0.5f};
+    LanImage published{
+        .columns = 4, .rows = 3, .map_x = 10.25f, .map_y = 49.75f, .cell_width = 0.5f, .cell_height = 0.5f};
     LanImage older = published;
     older.layout = ErdasLayout::Older144;
     older.map_x = 10;
@@ -112,8 +112,15 @@ TEST_F(Erdas, FourBitRowsHoldTwoPixelsPerByteAndOddRowsARoundedUpByte) {
     // Two bands of 3 columns and 2 rows: each band row takes 2 bytes.
     LanImage s{.pack_type = 1, .bands = 2, .columns = 3, .rows = 2};
     write_bytes(path("f.lan"),
-                lan_bytes(s, {0x12, 0x30, 0xAB, 0xC0,     // row 0: band 1, band 2
-                              0x45, 0x60, 0xDE, 0xF0}));  // row 1
+                lan_bytes(s,
+                          {0x12,
+                           0x30,
+                           0xAB,
+                           0xC0,  // row 0: band 1, band 2
+                           0x45,
+                           0x60,
+                           0xDE,
+                           0xF0}));  // row 1
     ASSERT_TRUE(import("f.lan", "1, 1, 1")) << error();
     EXPECT_EQ(imported(), (std::vector<uint8_t>{1, 2, 3, 4, 5, 6}));
     ASSERT_TRUE(import("f.lan", "2, 2, 2")) << error();
@@ -146,9 +153,17 @@ TEST_F(Erdas, ThreeBandsBecomeColourCubeClasses) {
     // Three bands of one row of three pixels; red, green and blue are
     // bands 3, 2 and 1.
     const LanImage s{.bands = 3, .columns = 3, .rows = 1};
-    write_bytes(path("c.lan"), lan_bytes(s, {0, 255, 128,      // band 1 (blue)
-                                             0, 255, 51,       // band 2 (green)
-                                             128, 255, 0}));   // band 3 (red)
+    write_bytes(path("c.lan"),
+                lan_bytes(s,
+                          {0,
+                           255,
+                           128,  // band 1 (blue)
+                           0,
+                           255,
+                           51,  // band 2 (green)
+                           128,
+                           255,
+                           0}));  // band 3 (red)
     ASSERT_TRUE(import("c.lan", "3, 2, 1")) << error();
     // 128 of 0..255 is level round(2.5098) = 3; 51 is round(1.0) = 1.
     EXPECT_EQ(imported(), (std::vector<uint8_t>{3, 5 + 30 + 180, 0 + 6 * 1 + 36 * 3}));
@@ -186,6 +201,20 @@ TEST_F(Erdas, BrokenStatisticsFailTheImport) {
     }
 }
 
+// A header of the older layout may announce up to 2147483647 bands: the
+// statistics are read no further than the records the file holds, so the
+// import ends at once with the first missing record.
+TEST_F(Erdas, StatisticsOfAHeaderWithCountlessBandsEndAtTheFileEnd) {
+    const LanImage s{.layout = ErdasLayout::Older144, .bands = 2147483647, .columns = 30, .rows = 20};
+    write_bytes(path("h.lan"), lan_bytes(s, std::vector<uint8_t>(30 * 20 * 3, 7)));
+    write_bytes(path("h.sta"), sta_bytes({{10, 1}, {10, 1}, {10, 1}}));
+    EXPECT_FALSE(import("h.lan", "1, 2, 3"));
+    EXPECT_NE(error().find("Error while reading in stats from "), std::string::npos) << error();
+    EXPECT_NE(error().find(" for band 4"), std::string::npos) << error();
+    EXPECT_EQ(routine(), "erdas.lan_to_orb.SetErdasColorRanges");
+    EXPECT_FALSE(std::filesystem::exists(path("out.img")));
+}
+
 TEST_F(Erdas, ImportRefusals) {
     const struct {
         std::string bytes;
@@ -193,23 +222,39 @@ TEST_F(Erdas, ImportRefusals) {
         const char *error;
         const char *routine;
     } cases[] = {
-        {lan_bytes(LanImage{.columns = 1, .rows = 1, .magic = "HEADER"}, {0}), "1, 1, 1",
-         "READ_ERDAS_HDR: Apparently not an ERDAS 7.4 image", "erd_hdr.READ_ERDAS_HDR"},
+        {lan_bytes(LanImage{.columns = 1, .rows = 1, .magic = "HEADER"}, {0}),
+         "1, 1, 1",
+         "READ_ERDAS_HDR: Apparently not an ERDAS 7.4 image",
+         "erd_hdr.READ_ERDAS_HDR"},
         {"HEAD74", "1, 1, 1", "Error reading in ERDAS header", "erd_hdr.READ_ERDAS_HDR"},
-        {lan_bytes(LanImage{.pack_type = 2, .columns = 1, .rows = 1}, {0, 0}), "1, 1, 1",
-         "Only 4- and 8-bit ERDAS 7.4 LAN and GIS images supported", "erdas.erdas_to_orb"},
-        {lan_bytes(LanImage{.bands = 2, .columns = 1, .rows = 1}, {0, 0}), "3, 3, 3",
-         "Band 3 is not among the bands 1 to 2 of ", "erdas.erdas_to_orb"},
-        {lan_bytes(LanImage{.bands = 2, .columns = 1, .rows = 1}, {0, 0}), "1, 2, 0",
-         "Band 0 is not among the bands 1 to 2 of ", "erdas.erdas_to_orb"},
-        {lan_bytes(LanImage{.bands = 0, .columns = 1, .rows = 1}, {}), "1, 1, 1", " has no bands",
+        {lan_bytes(LanImage{.pack_type = 2, .columns = 1, .rows = 1}, {0, 0}),
+         "1, 1, 1",
+         "Only 4- and 8-bit ERDAS 7.4 LAN and GIS images supported",
          "erdas.erdas_to_orb"},
-        {lan_bytes(LanImage{.columns = 40000, .rows = 1}, {}), "1, 1, 1", " has 40000 columns and 1 rows",
+        {lan_bytes(LanImage{.bands = 2, .columns = 1, .rows = 1}, {0, 0}),
+         "3, 3, 3",
+         "Band 3 is not among the bands 1 to 2 of ",
          "erdas.erdas_to_orb"},
-        {lan_bytes(LanImage{.columns = 2, .rows = 2}, {1, 2, 3}), "1, 1, 1", "Error reading ERDAS lan image",
+        {lan_bytes(LanImage{.bands = 2, .columns = 1, .rows = 1}, {0, 0}),
+         "1, 2, 0",
+         "Band 0 is not among the bands 1 to 2 of ",
+         "erdas.erdas_to_orb"},
+        {lan_bytes(LanImage{.bands = 0, .columns = 1, .rows = 1}, {}),
+         "1, 1, 1",
+         " has no bands",
+         "erdas.erdas_to_orb"},
+        {lan_bytes(LanImage{.columns = 40000, .rows = 1}, {}),
+         "1, 1, 1",
+         " has 40000 columns and 1 rows",
+         "erdas.erdas_to_orb"},
+        {lan_bytes(LanImage{.columns = 2, .rows = 2}, {1, 2, 3}),
+         "1, 1, 1",
+         "Error reading ERDAS lan image",
          "erdas.OneBandLanToOrb"},
-        {lan_bytes(LanImage{.bands = 3, .columns = 2, .rows = 1}, {1, 2, 3, 4, 5}), "1, 2, 3",
-         "Error reading ERDAS lan image", "erdas.lan_to_orb"},
+        {lan_bytes(LanImage{.bands = 3, .columns = 2, .rows = 1}, {1, 2, 3, 4, 5}),
+         "1, 2, 3",
+         "Error reading ERDAS lan image",
+         "erdas.lan_to_orb"},
     };
     for (const auto &c : cases) {
         write_bytes(path("bad.lan"), c.bytes);
@@ -297,6 +342,24 @@ TEST_F(Erdas, ExportRefusesSixteenBitImages) {
     EXPECT_FALSE(run("P E E", path("w.img") + ", " + path("w.lan")));
     EXPECT_EQ(error(), "Only 8-bit images can be exported to ERDAS 7.4 LAN images");
     EXPECT_FALSE(std::filesystem::exists(path("w.lan")));
+}
+
+// An image whose header says it has no columns or no rows is refused, and
+// an older export is left as it was.
+TEST_F(Erdas, ExportRefusesAnImageWithoutColumnsOrRows) {
+    for (const auto &[height, width] : {std::pair{2, 0}, std::pair{0, 2}, std::pair{-1, 2}}) {
+        SCOPED_TRACE(std::to_string(height) + " x " + std::to_string(width));
+        OrbHeader h;
+        h.HEIGHT = static_cast<int16_t>(height);
+        h.WIDTH = static_cast<int16_t>(width);
+        const OrbHeaderBytes hb = hdr_encode(h);
+        write_bytes(path("z.img"), std::string(hb.begin(), hb.end()) + std::string(4, '\0'));
+        write_bytes(path("z.lan"), "older export");
+        EXPECT_FALSE(run("P E E", path("z.img") + ", " + path("z.lan")));
+        EXPECT_NE(error().find(" columns and "), std::string::npos) << error();
+        EXPECT_EQ(routine(), "erdas.orb_to_erdas");
+        EXPECT_EQ(read_bytes(path("z.lan")), "older export");
+    }
 }
 
 TEST_F(Erdas, TrailerBecomesColourTableText) {

@@ -155,6 +155,21 @@ TEST_F(StatsCommand, ANewTextTable) {
                                                     "t.txt"}));
 }
 
+// A feature whose first name is empty is written as "" and read back as
+// that feature: the table it wrote is extended by the next command.
+TEST_F(StatsCommand, AFeatureWithoutAFirstNameIsExtendedToo) {
+    write_bytes(path("m.bna"),
+                "\"\",\"x\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"
+                "\"B\",\"y\",1,8,-5\r\n");
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    ASSERT_TRUE(run("P T X", "one.txt, m.bna, t.txt, 1")) << error();
+    ASSERT_TRUE(run("P T X", "one.txt, m.bna, t.txt, 1")) << error();
+    EXPECT_EQ(read_bytes(path("t.txt")),
+              "\"stats\", \"code\", \"1\", \"1\"\r\n"
+              "\"\", \"x\",    16,    16\r\n"
+              "\"B\", \"y\",    23,    23\r\n");
+}
+
 // COUNT is written without decimals, the others with the first image's.
 TEST_F(StatsCommand, DecimalsOfTheFirstImage) {
     image("i1.img", 1, header(2));

@@ -101,17 +101,57 @@ TEST_F(ImageList, AListHoldsAtMost255EntriesBesideItsHeader) {
     }
 }
 
-TEST_F(ImageList, LinesLongerThan255AreCut) {
+// A file name cut to 255 characters could name another file, so a longer
+// line is refused, naming the list file and the line; the entries before
+// it are kept.
+TEST_F(ImageList, LinesLongerThan255AreRefusedNamingTheListAndTheLine) {
+    const std::string p = path("long.txt");
     const std::string name(250, 'n');
-    const Entries read_back = read("a.img\n1, " + name + ".img, more\n" + std::string(300, 'x') + "\nc.img\n");
-    // Line 2 keeps its first 255 characters: "1, ", the name and ".i".
-    EXPECT_EQ(read_back, (Entries{{"1", "a.img"}, {"1", name + ".i"}, {"3", std::string(255, 'x')}, {"4", "c.img"}}));
-    // A long header line is cut and skipped as a whole.
+    const struct {
+        const char *what;
+        std::string content;
+        int line;  // the refused line, 0 when the list reads
+        Entries read_before;
+    } cases[] = {
+        {"a name of 255 characters",
+         std::string(255, 'x') + "\r\nb.img\n",
+         0,
+         {{"1", std::string(255, 'x')}, {"2", "b.img"}}},
+        {"a name of 256 characters whose cut names another file",
+         "a.img\n" + std::string(250, '.') + "/a.imgX\n",
+         2,
+         {{"1", "a.img"}}},
+        {"a labelled line", "a.img\n1, " + name + ".img, more\n", 2, {{"1", "a.img"}}},
+        {"a third line", "a.img\nb.img\n" + std::string(300, 'x') + "\nc.img\n", 3, {{"1", "a.img"}, {"2", "b.img"}}},
+        {"a line of 60,000 characters", std::string(60000, 'y') + "\r\nb.img", 1, {}},
+        {"after a header", "Files, A\n1, " + name + ".img\n", 2, {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(p, c.content);
+        TextFile f;
+        ASSERT_TRUE(OpenText(f, p, kRead));
+        file_list list;
+        if (c.line == 0) {
+            EXPECT_TRUE(read_list_file(list, f));
+        } else {
+            try {
+                read_list_file(list, f);
+                ADD_FAILURE() << "a long line was read";
+            } catch (const RangeError &e) {
+                EXPECT_EQ(
+                    std::string(e.what()),
+                    "Line " + std::to_string(c.line) + " of the list file " + p + " is longer than 255 characters");
+            }
+        }
+        Entries read_back;
+        for (const list_entry &e : list.entries()) read_back.emplace_back(e.label, e.file_name);
+        EXPECT_EQ(read_back, c.read_before);
+    }
+    // A long header line is skipped as a whole.
     EXPECT_EQ(read("LIST, " + std::string(400, 'A') + "\n1, a.img\n"), (Entries{{"1", "a.img"}}));
-    // A line of 60,000 characters is still a line; one that does not end
-    // within 65,536 is no text and is refused, not read on for ever.
-    EXPECT_EQ(read(std::string(60000, 'y') + "\r\nb.img").back(), (std::pair<std::string, std::string>{"2", "b.img"}));
-    const std::string p = path("endless.txt");
+    // A line that does not end within 65,536 characters is no text and is
+    // refused, not read on for ever.
     write_bytes(p, "a.img\n" + std::string(70000, '\0'));
     TextFile f;
     ASSERT_TRUE(OpenText(f, p, kRead));
@@ -123,4 +163,16 @@ TEST_F(ImageList, LinesLongerThan255AreCut) {
         EXPECT_STREQ(e.what(), "Line 2 of the list file does not end within 65536 characters");
     }
     EXPECT_EQ(list.count(), 1);
+}
+
+// Names written with "\" open as the main program opens them: as written
+// when such a file exists, else with "/" when that one exists.
+TEST_F(ImageList, BackslashesInNamesReadAsSlashesWhenOnlyThatFileExists) {
+    std::filesystem::create_directories(path("sub"));
+    write_bytes(path("sub/a.img"), "a");
+    write_bytes(path("sub\\b.img"), "b");  // a name that holds a backslash
+    const std::string dir = path("");
+    EXPECT_EQ(read(dir + "sub\\a.img\n" + dir + "sub\\b.img\n" + dir + "sub\\none.img\n"),
+              (Entries{{"1", dir + "sub/a.img"}, {"2", dir + "sub\\b.img"}, {"3", dir + "sub\\none.img"}}));
+    EXPECT_EQ(read("Files, A\n1, " + dir + "sub\\a.img\n"), (Entries{{"1", dir + "sub/a.img"}}));
 }

@@ -13,9 +13,9 @@ protected:
         RasterCommandTest::SetUp();
         // A geographic background of 10 x 8 pixels, value 2 everywhere.
         ASSERT_TRUE(run("PROCESS IMAGES NEW", path("bg.img") + ", 10, 8, 100"));
-        ASSERT_TRUE(run("PROCESS HEADER EDIT", path("bg.img") +
-                                                   ", bg, 200, 3, 8, 10, 10, 20, 5, 4, 0.1, 0.1, 0, 0, 0, 254, "
-                                                   "255, 0.02, 0, 2"));
+        ASSERT_TRUE(run("PROCESS HEADER EDIT",
+                        path("bg.img") + ", bg, 200, 3, 8, 10, 10, 20, 5, 4, 0.1, 0.1, 0, 0, 0, 254, "
+                                         "255, 0.02, 0, 2"));
         write_bytes(path("st.dat"), "lon,lat,rain\n20,10,8\n");
     }
     std::string ratio_parameters(const std::string &out, const std::string &delimiter) {
@@ -37,7 +37,8 @@ TEST_F(TorvaCommandTest, TheDelimiterWordCommaInAnyCaseIsAComma) {
 }
 
 TEST_F(TorvaCommandTest, ACodeBecomesThePendingError) {
-    EXPECT_FALSE(run("P D G", path("none.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, -9999"));
+    EXPECT_FALSE(
+        run("P D G", path("none.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, -9999"));
     EXPECT_EQ(error(), "Ratio file does not exist");
     EXPECT_EQ(routine(), "torva.report_torva_error");
 }
@@ -50,15 +51,40 @@ TEST_F(TorvaCommandTest, TextsUpTo255CharactersPassWholeAndLongerOnesAreRefused)
     EXPECT_TRUE(run("P D R", ratio_parameters(folder + "/r.dat", "COMMA"))) << error();
     EXPECT_TRUE(std::filesystem::exists(folder + "/r.dat"));
     EXPECT_FALSE(run("P D R", ratio_parameters(folder + "/" + std::string(100, 'r'), "COMMA")));
-    EXPECT_EQ(routine(), "toplevel.getstring");
+    EXPECT_EQ(routine(), "toplevel.getpchar");
+}
+
+// Texts are read into zero-terminated buffers: an empty one is refused by
+// that reader, in every command.
+TEST_F(TorvaCommandTest, AnEmptyTextIsRefusedByTheBufferReader) {
+    const struct {
+        const char *command;
+        std::string parameters;
+    } cases[] = {
+        {"P D A",
+         ", " + path("st.dat") + ", " + path("bg.img") + ", P, 1, COMMA, -9999, 5, 100, 4, " + path("x.img") +
+             ", 200, 1, 0"},
+        {"P D S", path("") + ", " + path("st.dat") + ", " + path("bg.img") + ", , -9999"},
+        {"P D R", path("st.dat") + ", " + path("r.dat") + ", " + path("bg.img") + ", , 1, COMMA, -9999, Y"},
+        {"P D G", path("r.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, "},
+        {"P D I", path("g.grd") + ", " + path("x.img") + ", " + path("bg.img") + ", P, 200, 0.2, "},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        EXPECT_FALSE(run(c.command, c.parameters));
+        EXPECT_EQ(error(), "Unable to parse required string from parameters");
+        EXPECT_EQ(routine(), "toplevel.getpchar");
+        EXPECT_FALSE(std::filesystem::exists(path("x.img")));
+    }
 }
 
 TEST_F(TorvaCommandTest, AParameterThatDoesNotReadStopsBeforeTheLibrary) {
     EXPECT_FALSE(run("P D I", path("g.grd") + ", " + path("o.img") + ", " + path("bg.img") + ", P, two, 1, 0"));
     EXPECT_EQ(routine(), "toplevel.getinteger");
     // The image type of the automatic run is a byte: 300 is refused, not cut.
-    EXPECT_FALSE(run("P D A", path("") + ", " + path("st.dat") + ", " + path("bg.img") +
-                                  ", P, 1, COMMA, -9999, 50, 500, 10, " + path("o.img") + ", 300, 1, 0"));
+    EXPECT_FALSE(run("P D A",
+                     path("") + ", " + path("st.dat") + ", " + path("bg.img") + ", P, 1, COMMA, -9999, 50, 500, 10, " +
+                         path("o.img") + ", 300, 1, 0"));
     EXPECT_EQ(routine(), "toplevel.getbyte");
     EXPECT_FALSE(std::filesystem::exists(path("torva_ratio.dat")));
 }

@@ -247,3 +247,26 @@ TEST_F(Window, BitmapCornersAreCheckedBeforeAnythingIsRecorded) {
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].values, QStringList({bitmap, "0", "0", "0", "0", "100.5,200", "300,-4.5"}));
 }
+
+TEST_F(Window, TorvaDefaultsPassTheirOwnDialog) {
+    // A fresh settings store: only the two input files are chosen, every
+    // other row keeps its default, the delimiter included.
+    QTemporaryDir dir;
+    const QString stations = dir.filePath("rain.dat");
+    const QString background = dir.filePath("ndvi.img");
+    QFile(stations).open(QIODevice::WriteOnly);
+    QFile(background).open(QIODevice::WriteOnly);
+    int presses = 0;
+    whenShown([&](FormOptsWindow &w) {
+        EXPECT_EQ(w.valueBox(5)->text(), GetText(4926));
+        w.valueBox(1)->setText(stations);
+        w.valueBox(2)->setText(background);
+        w.okButton()->click();
+        ++presses;
+        if (w.isVisible()) w.cancelButton()->click();
+    });
+    EXPECT_TRUE(SelectOptions("Process TORVA Automatic A"));
+    EXPECT_EQ(presses, 1);
+    EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
+    EXPECT_EQ(TorvaDelimiter, GetText(4926));
+}

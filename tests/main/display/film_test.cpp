@@ -242,7 +242,7 @@ TEST_F(FilmWindow, ListWithoutFramesIsReportedOnceAndDoesNotStart) {
     }
 }
 
-TEST_F(FilmWindow, TimerWaitsWhileAFrameFailureIsShown) {
+TEST_F(FilmWindow, AFrameThatCannotBeShownStopsTheFilmWithOneReport) {
     QList<bool> timerRunning;
     FilmPlayer *film = play((frames_[0] + "\r\n" + path(QStringLiteral("gone.png")) + "\r\n").toUtf8());
     const SeamGuard sink = messageSink.replace({[&](const QString &, const QString &text, MessageIcon) {
@@ -255,8 +255,32 @@ TEST_F(FilmWindow, TimerWaitsWhileAFrameFailureIsShown) {
     tick(film);
     ASSERT_EQ(timerRunning.size(), 1);
     EXPECT_FALSE(timerRunning.first());
-    EXPECT_TRUE(film->FilmTimer()->isActive());
+    EXPECT_FALSE(film->FilmTimer()->isActive());
+    EXPECT_EQ(film->FilmTimer()->interval(), 500);
+    EXPECT_TRUE(notified.isEmpty());
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("1 - Film"));
+}
+
+TEST_F(FilmWindow, BuilderListOfImagesThatAreNoPicturesStopsWithOneReport) {
+    // The list builder's usual list: a header with an empty corner, then
+    // numbered native images, which a film cannot show. Played by the real
+    // timer, the film stops at the first frame with one report.
+    ShownMessages messages;
+    const QString a = writeImage(QStringLiteral("a.img"), {0, 0, 5, 5, 0, 0, 5, 5, 9, 9, 9, 9});
+    const QString b = writeImage(QStringLiteral("b.img"), {5, 5, 0, 0, 5, 5, 0, 0, 9, 9, 9, 9});
+    FilmPlayer *film = play((", A\r\n1, " + a + "\r\n2, " + b + "\r\n").toUtf8());
+    ASSERT_NE(film, nullptr);
+    EXPECT_TRUE(film->TwoColumns());
+    EXPECT_EQ(film->State().FrameCount, 2);
+    film->FilmTimer()->setInterval(10);
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(400);
+    while (deadline.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    EXPECT_FALSE(film->FilmTimer()->isActive());
+    EXPECT_EQ(film->State().CurrentFrame, 1);
+    ASSERT_EQ(messages.list.size(), 1);
+    EXPECT_TRUE(messages.list.first().text.endsWith(QStringLiteral("FormSub.FilmLoad")));
 }
 
 }  // namespace

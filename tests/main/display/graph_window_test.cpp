@@ -4,11 +4,15 @@
 // windows.
 #include "display/form_sub.h"
 
+#include "batch/form_list.h"
+
 #include "display_fixture.h"
 
 #include "core/data_table.h"
+#include "core/file_dialog.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMdiArea>
 
 #include <cmath>
@@ -214,6 +218,42 @@ TEST_F(GraphWindow, ClickInTheSourceWindowRedrawsTheSeriesAtTheSampledClasses) {
     EXPECT_EQ(g.Value(1, 1), 60);
     EXPECT_EQ(g.GraphMin, 20);
     EXPECT_EQ(g.GraphMax, 60);
+}
+
+TEST_F(GraphWindow, AListSavedByTheListBuilderMakesAnImageSeries) {
+    // The builder's fresh grid has an empty corner cell: its header line
+    // starts with a comma. Two rows typed in, saved through Save As.
+    const QString a = writeImage(QStringLiteral("a.img"), {20, 20, 60, 60, 20, 20, 60, 60, 20, 20, 60, 60});
+    const QString b = writeImage(QStringLiteral("b.img"), std::vector<uint8_t>(12, 40));
+    const QString list = path(QStringLiteral("built.lst"));
+    {
+        const SeamGuard chooser = fileChooser.replace([&list](const FileDialogRequest &) { return list; });
+        ListChoice.clear();
+        FormList builder;
+        builder.Select({1, 1, 1, 1});
+        builder.TypeInCell(a);
+        builder.mnuRowsAdd();
+        builder.Select({2, 1, 2, 1});
+        builder.TypeInCell(b);
+        builder.mnuFileSaveAs();
+        builder.reject();
+    }
+    QFile saved(list);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(saved.readLine().startsWith(", A"));
+
+    ShownMessages shown;
+    FormSub *source = openImage(a);
+    FormSub *graph = imageSeries(list);
+    for (const Shown &m : std::as_const(shown.list)) ADD_FAILURE() << qPrintable(m.text);
+    EXPECT_EQ(graph->graphLinks().GraphWinType, QStringLiteral("IMAGE"));
+    EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"1", "3"}));
+    EXPECT_EQ(graph->graphModel().SeriesNames, (QStringList{"A"}));
+    LinkGraphWindows(*source, *graph, true);
+    source->FeedGraphWindow(180, 20, QString());
+    EXPECT_TRUE(shown.list.isEmpty());
+    EXPECT_EQ(graph->graphModel().Value(1, 1), 60);
+    EXPECT_EQ(graph->graphModel().Value(2, 1), 40);
 }
 
 TEST_F(GraphWindow, SampledValuesAllEqualAreDrawnWithinOneEitherSide) {

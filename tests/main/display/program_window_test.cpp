@@ -11,8 +11,10 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
 #include <QMouseEvent>
 
 namespace {
@@ -79,6 +81,16 @@ TEST_F(ProgramWindow, CommandLineOpensOneImageWindowAndTheRegistryNumbersThem) {
     EXPECT_EQ(registry.SubWinList(1), second);
     EXPECT_EQ(second->windowTitle(), QStringLiteral("1 - four"));
     EXPECT_EQ(text->windowTitle(), QStringLiteral("2 - ") + GetText(4965));
+    // The Window menu lists them by their captions, whose numbers are the
+    // access keys: no second number in front.
+    QMenu *windowMenu = form.MenuAction(QStringLiteral("MenuWindow"))->menu();
+    ASSERT_NE(windowMenu, nullptr);
+    emit windowMenu->aboutToShow();
+    QStringList listed;
+    for (const QAction *action : windowMenu->actions())
+        if (action->text().size() > 1 && action->text().at(0) == u'&' && action->text().at(1).isDigit())
+            listed << action->text();
+    EXPECT_EQ(listed, (QStringList{QStringLiteral("&1 - four"), QStringLiteral("&2 - ") + GetText(4965)}));
 
     form.mdiArea()->setActiveSubWindow(second);
     QCoreApplication::processEvents();
@@ -88,6 +100,65 @@ TEST_F(ProgramWindow, CommandLineOpensOneImageWindowAndTheRegistryNumbersThem) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(zoomEnabled(form));
     EXPECT_TRUE(shown_.list.isEmpty());
+}
+
+TEST_F(ProgramWindow, ShippedColourTablesShowEveryClassInItsColour) {
+    // A 16 x 16 image holding each class 0 to 255 once, row by row, opened
+    // from the command line with each table installed beside the program.
+    std::vector<uint8_t> classes(256);
+    for (int k = 0; k < 256; ++k) classes[std::size_t(k)] = uint8_t(k);
+    const QString image = writeImage(QStringLiteral("ramp.img"), classes, 16, 16);
+    const QString bin = QStringLiteral(VELDRA_BIN_DIR);
+    for (const char *name : {"grey.clr", "ndvi.clr"}) {
+        SCOPED_TRACE(name);
+        const QString table = bin + QStringLiteral("/colour-tables/") + QString::fromLatin1(name);
+        // The expected colours, read from the file as its format says:
+        // a header line, then From, To, Red, Green, Blue and the legend.
+        QFile file(table);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        std::vector<QRgb> expected(256, 0);
+        int classLines = 0;
+        for (qsizetype k = 1; k < lines.size(); ++k) {
+            const QList<QByteArray> fields = lines[k].trimmed().split('\t');
+            if (fields.size() < 5) continue;
+            ++classLines;
+            EXPECT_EQ(fields[0], fields[1]);
+            expected[std::size_t(fields[0].toInt())] = qRgb(fields[2].toInt(), fields[3].toInt(), fields[4].toInt());
+        }
+        EXPECT_EQ(classLines, 256);
+
+        ProgramLinks links;
+        const QString commandLine =
+            QStringLiteral("File Open Image, \"") + image + QStringLiteral(", , ") + table + QStringLiteral("\"");
+        FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine, links.Seams());
+        links.Connect(form);
+        ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
+        QCoreApplication::processEvents();
+        for (const Shown &m : std::as_const(shown_.list)) ADD_FAILURE() << qPrintable(m.text);
+        ASSERT_EQ(form.registry().SubWinCount, 1);
+        FormSub *window = form.registry().SubWinList(1);
+        const QImage picture = window->MapBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        // The image fills a rectangle at the top left; white lies beyond it
+        // (neither table gives white to the classes of its first row or
+        // first column).
+        const QRgb white = qRgb(255, 255, 255);
+        int width = 0;
+        while (width < picture.width() && picture.pixel(width, 0) != white) ++width;
+        int height = 0;
+        while (height < picture.height() && picture.pixel(0, height) != white) ++height;
+        ASSERT_GE(width, 32);
+        ASSERT_GE(height, 32);
+        int wrong = 0;
+        for (int k = 0; k < 256; ++k) {
+            const int x = int((k % 16 + 0.5) * width / 16);
+            const int y = int((k / 16 + 0.5) * height / 16);
+            if (picture.pixel(x, y) == expected[std::size_t(k)]) continue;
+            if (++wrong <= 5) ADD_FAILURE() << "class " << k << " shows " << std::hex << picture.pixel(x, y);
+        }
+        EXPECT_EQ(wrong, 0);
+        form.close();
+    }
 }
 
 TEST_F(ProgramWindow, AFailedOpenLeavesNoEmptyWindowBehind) {

@@ -15,6 +15,7 @@
 #include "shell/language_captions.h"
 #include "shell/startup.h"
 #include "shell/status_progress.h"
+#include "shell/toolbar_table.h"
 
 #include "mvd5.h"
 
@@ -98,7 +99,7 @@ TEST_F(FormMainTest, MenusAndToolbarsInTheUsersLanguage) {
         const char *cutTip;
         const char *series;
     } cases[] = {
-        {"English", "Arc&View Shape", "&File", "Cu&t", "&Series"},
+        {"English", "Arc&View Shape", "&File", "Cut", "&Series"},
         {"French", "&Forme ArcView", nullptr, nullptr, nullptr},
         {"Spanish", "&Forma ArcView", nullptr, nullptr, nullptr},
     };
@@ -118,8 +119,19 @@ TEST_F(FormMainTest, MenusAndToolbarsInTheUsersLanguage) {
         // Every caption, tooltip and entry is the language's text.
         EXPECT_EQ(form->MenuAction("MenuFile")->text(), GetText(1000)) << c.language;
         EXPECT_EQ(form->MenuAction("MenuHelpAbout")->text(), GetText(1810)) << c.language;
-        EXPECT_EQ(form->ToolButtonAction("Cut")->toolTip(), GetText(1110)) << c.language;
-        EXPECT_EQ(form->ToolButtonAction("Fit")->toolTip(), GetText(1209)) << c.language;
+        // A tooltip shows the menu text without its access-key marker.
+        EXPECT_EQ(form->ToolButtonAction("Cut")->toolTip(), GetText(1110).remove(u'&')) << c.language;
+        EXPECT_EQ(form->ToolButtonAction("Fit")->toolTip(), GetText(1209).remove(u'&')) << c.language;
+        for (const MainToolButtonDef &row : MainToolButtons())
+            EXPECT_FALSE(form->ToolButtonAction(QString::fromLatin1(row.key))->toolTip().contains(u'&'))
+                << c.language << " " << row.key;
+        // Help > Contents names its key in the caption; the menu does not
+        // show it again, and the key still opens the help.
+        EXPECT_TRUE(form->MenuAction("MenuHelpContents")->text().endsWith(QStringLiteral("(F1)"))) << c.language;
+        EXPECT_TRUE(form->MenuAction("MenuHelpContents")->shortcut().isEmpty()) << c.language;
+        const auto *helpKey = form->findChild<QAction *>(QStringLiteral("MenuHelpContentsKey"));
+        ASSERT_NE(helpKey, nullptr);
+        EXPECT_EQ(helpKey->shortcut(), QKeySequence(Qt::Key_F1));
         EXPECT_EQ(form->ProcessButton("TORVA")->text(), GetText(1655)) << c.language;
         EXPECT_EQ(form->ProcessItemAction("TORVAStep3")->text(), GetText(1662)) << c.language;
         // Alt and a letter open the menus, never a processing button.

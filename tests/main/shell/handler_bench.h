@@ -34,6 +34,7 @@ protected:
         links.Connect(*form);
         seams.runProcessWindow = [this](FormMain &, const ProcessEngine &) {
             runs.push_back(CurrentFunction + QLatin1Char('|') + CurrentParameters);
+            return true;
         };
         seams.startProgram = [this](const QString &program, const QStringList &arguments, QString *) {
             started.push_back(QStringList{program} + arguments);

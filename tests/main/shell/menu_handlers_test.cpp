@@ -11,12 +11,14 @@
 #include "core/settings_store.h"
 #include "handler_bench.h"
 #include "projects/form_header.h"
+#include "projects/form_process.h"
 #include "projects/header_export.h"
 #include "shell/form_preferences.h"
 #include "shell/status_progress.h"
 #include "ucal32_recorder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -205,6 +207,49 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyWhenAsked) {
     LoadStatistics(seams);
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], (QStringList{"sh", "-x", "zones.sta"}));
+    Preferences.OpenStatsAppl = "N";
+}
+
+TEST_F(Handlers, StatisticsViewerStartsOnlyAfterARunThatWroteTheTable) {
+    Preferences.OpenStatsAppl = "Y";
+    Preferences.StatsApplication = "viewer";
+    QTemporaryDir dir;
+    const QString table = dir.filePath("avg.sta");
+    typed = {dir.filePath("season.lst"), dir.filePath("zones.bna"), table, "1"};
+
+    // A run that ended well opens the table, one that failed does not.
+    for (const bool succeeded : {true, false}) {
+        started.clear();
+        seams.runProcessWindow = [succeeded](FormMain &, const ProcessEngine &) { return succeeded; };
+        InstallMenuHandlers(*form, seams);
+        dispatch("PROCESS STATS AVG");
+        EXPECT_EQ(started.size(), succeeded ? 1u : 0u) << succeeded;
+    }
+
+    // The program's own run window and processing library: the run fails
+    // (nothing to read, no folder to write into), its OK is pressed, and
+    // the viewer is not started on a table that was never written.
+    started.clear();
+    messages.messages.clear();
+    seams.runProcessWindow = {};
+    InstallMenuHandlers(*form, seams);
+    typed[2] = dir.filePath("none/avg.sta");
+    int pressed = 0;
+    QTimer person;
+    QObject::connect(&person, &QTimer::timeout, [&pressed] {
+        auto *run = qobject_cast<FormProcess *>(QApplication::activeModalWidget());
+        if (run != nullptr && run->ButtonCancel->text() == QStringLiteral("OK")) {
+            ++pressed;
+            run->ButtonCancel->click();
+        }
+    });
+    person.start(20);
+    dispatch("PROCESS STATS AVG");
+    person.stop();
+    EXPECT_EQ(pressed, 1);
+    EXPECT_FALSE(messages.messages.isEmpty());
+    EXPECT_TRUE(started.empty());
+    EXPECT_FALSE(QFile::exists(dir.filePath("none/avg.sta")));
     Preferences.OpenStatsAppl = "N";
 }
 

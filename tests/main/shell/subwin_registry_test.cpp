@@ -204,12 +204,12 @@ TEST_F(RegistryTest, WindowMenuStatesWhenItOpens) {
     EXPECT_TRUE(enabled("MenuWindowCascade"));
     // The open windows are listed below the items.
     const QList<QAction *> items = form->MenuAction("MenuWindow")->menu()->actions();
-    EXPECT_EQ(items.last()->text(), QStringLiteral("&2 2 - "));
+    EXPECT_EQ(items.last()->text(), QStringLiteral("&2 - "));
     EXPECT_TRUE(items.last()->isChecked());
     // A file name holding "&" is listed as it reads, the number stays the key.
     form->registry().SubWinList(2)->SetWindowCaption(QString(), QStringLiteral("/data/R&D plots.img"));
     form->windowMenu().MenuWindow_Click();
-    EXPECT_EQ(form->MenuAction("MenuWindow")->menu()->actions().last()->text(), QStringLiteral("&2 2 - R&&D plots"));
+    EXPECT_EQ(form->MenuAction("MenuWindow")->menu()->actions().last()->text(), QStringLiteral("&2 - R&&D plots"));
     projectOpen = true;
     form->windowMenu().MenuWindow_Click();
     EXPECT_FALSE(enabled("MenuWindowDefine"));
