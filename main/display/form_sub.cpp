@@ -45,7 +45,6 @@ qint16 WindowCurrent = -1;
 
 namespace {
 
-constexpr qint16 kTextUnknownFunction = 8666;
 constexpr qint16 kTextCloseFromProject = 8361;
 constexpr qint16 kTextTextChanged = 8360;
 constexpr qint16 kTextSaveChanges = 8240;
@@ -189,112 +188,11 @@ void FormSub::SetWindowCaption(const QString &label, const QString &file) {
 void FormSub::rebuildCaption() { setWindowTitle(QString::number(WindowNumber) + QStringLiteral(" - ") + WindowLabel); }
 
 // ---------------------------------------------------------------------------
-// The command channel and the executor
-
-void FormSub::LabelBox(const QString &caption) {
-    if (caption.isEmpty()) return;
-    lastRunFailed_ = false;
-    // The command failed when it reported a failure while it ran, or when it
-    // left the engine's failure flag set that was clear before it.
-    bool flaggedBefore = false;
-    try {
-        flaggedBefore = MVD5(mvdErrorOK)() == 0;
-    } catch (const Mvd5Missing &) {
-    }
-    const qint32 failuresBefore = DisplayFailures();
-    RunFunction();
-    if (DisplayFailures() != failuresBefore) lastRunFailed_ = true;
-    try {
-        if (MVD5(mvdErrorOK)() == 0) {
-            if (!flaggedBefore) lastRunFailed_ = true;
-            DisplayError();
-        }
-    } catch (const Mvd5Missing &) {
-        // Without the display engine there is no engine error to report.
-    }
-}
+// Closing without questions
 
 void FormSub::Discard() {
     unload();
     close();
-}
-
-void FormSub::RunFunction() {
-    const QString routine = QStringLiteral("FormSub.RunFunction");
-    if (executor) {
-        if (!executor(*this)) {
-            lastRunFailed_ = true;
-            ErrorMessage(GetText(kTextUnknownFunction), routine);
-        }
-        if (host_ != nullptr) host_->ButtonBarUpdate(subWinType_);
-        return;
-    }
-    // A replay due from a resize waits until the command is done.
-    ++running_;
-    const auto done = qScopeGuard([this] {
-        if (--running_ == 0 && resizeRedrawDue_) queueResizeRedraw();
-    });
-    try {
-        legend_.ClassifyFromLegend = false;
-        const bool clearCoords = commands_.Replaying && DrawCoords.isEmpty();
-        // An empty name has no parameters to split; it is reported below.
-        if (!CurrentFunction.isEmpty()) GetOptionsParameters(CurrentFunction);
-        if (commands_.Replaying) takeItemImageWindow();
-        // Whether the picture is what a replay of the list would draw: a
-        // command run on top of it then leaves what a replay of the longer
-        // list would draw. Redraw and Undo replay themselves.
-        const bool redraws =
-            CurrentFunction == QLatin1String("View Redraw") || CurrentFunction == QLatin1String("Edit Undo");
-        const bool covered = !commands_.Replaying && !redraws && snapshotCoversPicture();
-        if (!commands_.Replaying && !redraws) snapshot_.valid = false;
-        const RunFunctionRow *row = FindRunFunctionRow(CurrentFunction);
-        if (row == nullptr) {
-            // Reported, and not kept: a replay would report it every time.
-            lastRunFailed_ = true;
-            ErrorMessage(GetText(kTextUnknownFunction), routine);
-            runEnd(QString(), QString(), clearCoords);
-            snapshot_.valid = covered;
-            return;
-        }
-        const qint32 failuresBefore = DisplayFailures();
-        if (row->action(*this) == RunStep::Stop) return;
-        const bool clean = DisplayFailures() == failuresBefore;
-        if (runEnd(CurrentFunction, CurrentParameters, clearCoords) && covered && clean) takeSnapshot();
-    } catch (const std::exception &e) {
-        lastRunFailed_ = true;
-        mapBox_->unsetCursor();
-        ErrorMessage(text(e), routine);
-    }
-}
-
-void FormSub::takeItemImageWindow() {
-    // A replayed load draws in the image window of its own item (an empty
-    // field asks for the whole image), not in the one that the last load or
-    // zoom of some other window left in the shared variables.
-    const int first = ImageWindowField(CurrentFunction);
-    if (first <= 0) return;
-    QString *const window[] = {&ImgX1, &ImgY1, &ImgX2, &ImgY2};
-    for (int k = 0; k < 4; ++k) {
-        const QString field = veldra::commands::optionValueOf(CurrentParameters, first + k).trimmed();
-        *window[k] = field.isEmpty() ? QStringLiteral("0") : field;
-    }
-}
-
-bool FormSub::runEnd(const QString &name, const QString &parameters, bool clearCoords) {
-    QCoreApplication::processEvents();
-    bool stored = false;
-    if (!name.isEmpty() && IsListedCommand(name) && !commands_.Replaying) {
-        commands_.ListFunctions.append(CommandListItem(name, parameters));
-        stored = true;
-        if (ProjectOpen)
-            if (ProjectWindowHook *project = *projectWindowHook) project->LabelBox(name + QChar(u',') + parameters);
-    }
-    EnableLegends(ListHoldsMap(commands_.ListFunctions));
-    CurrentFunction.clear();
-    CurrentParameters.clear();
-    if (clearCoords) DrawCoords.clear();
-    if (host_ != nullptr) host_->ButtonBarUpdate(subWinType_);
-    return stored;
 }
 
 // ---------------------------------------------------------------------------
@@ -344,7 +242,7 @@ void FormSub::InitWindowStructure() {
 void FormSub::ReleaseEngineWindow() {
     if (displayId_ <= 0) return;
     const qint16 id = std::exchange(displayId_, qint16(0));
-    snapshot_.valid = false;
+    executor_.ForgetSnapshot();
     MVD5(DisplayWindowSelect)(id);
     MVD5(DisplayWindowDumpFeatures)();
     MVD5(DisplayWindowDump)(id);
@@ -480,15 +378,19 @@ void FormSub::Form_Resize() {
             // would draw while the other windows are still moving. Several
             // resizes before the replay give one replay at the last size.
             queueResizeRedraw();
-        } else if (commands_.ListFunctions.isEmpty() && !commands_.Replaying) {
+        } else if (executor_.list().ListFunctions.isEmpty() && !executor_.list().Replaying) {
             // Nothing drawn yet: the white picture is the empty list's.
             mapBox_->Cls();
-            takeSnapshot();
+            executor_.TakeSnapshot();
         }
         mapBox_->update();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
     }
+}
+
+void FormSub::CommandsDone() {
+    if (resizeRedrawDue_) queueResizeRedraw();
 }
 
 void FormSub::queueResizeRedraw() {
@@ -516,7 +418,7 @@ void FormSub::redrawAfterResize() {
     if (!resizeRedrawDue_ || isMinimized() || !isVisible() || !mapBox_->isVisibleTo(client_)) return;
     // A command of this window still running (it lets events run) is not
     // interrupted: the replay follows when it is done.
-    if (running_ > 0) return;
+    if (executor_.Running()) return;
     resizeRedrawDue_ = false;
     try {
         const qint16 selected = WindowCurrent;
@@ -542,7 +444,7 @@ bool FormSub::QueryUnload() {
             if (answer == SaveAnswer::Yes) {
                 CurrentFunction = QStringLiteral("File Save Text");
                 // The batch file of "Batch Edit", which the list does not keep.
-                CurrentParameters = textFileOf(commands_.ListFunctions);
+                CurrentParameters = textFileOf(executor_.list().ListFunctions);
                 if (CurrentParameters.isEmpty()) CurrentParameters = textFile_;
                 RunFunction();
                 // A text that was not saved keeps its window.

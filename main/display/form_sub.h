@@ -25,6 +25,7 @@
 #include "display/graph_model.h"
 #include "display/mouse_tools.h"
 #include "display/picture_box.h"
+#include "display/window_executor.h"
 
 #include <QColor>
 #include <QFont>
@@ -93,8 +94,8 @@ public:
     const LegendLayout &legendLayout() const { return legend_; }
     ZoomState &zoomState() { return zoom_; }
     const ZoomState &zoomState() const { return zoom_; }
-    CommandList &commandList() { return commands_; }
-    const CommandList &commandList() const { return commands_; }
+    CommandList &commandList() { return executor_.list(); }
+    const CommandList &commandList() const { return executor_.list(); }
     DrawingState &drawing() { return drawing_; }
     const DrawingState &drawing() const { return drawing_; }
 
@@ -112,14 +113,11 @@ public:
     // Stores `TheNumber` as the window number and rebuilds the caption.
     void ChangeWindowID(qint16 TheNumber);
     qint16 getWindowSubID() const { return WindowNumber; }
-    // The file of the last image, IDRISI, ERDAS or bitmap load of the
-    // command list; "" when there is none. Leaves every parameter variable
-    // as the list's commands set it, except the image window.
-    QString getWindowSubFilename();
-    // The colour table of the last image, IDRISI or ERDAS load; "" when none.
-    QString getWindowSubColorTable();
+    // The queries of the command list (WindowExecutor).
+    QString getWindowSubFilename() { return executor_.getWindowSubFilename(); }
+    QString getWindowSubColorTable() { return executor_.getWindowSubColorTable(); }
     // Re-initialises the window and replays its command list.
-    void RedrawWindow();
+    void RedrawWindow() { executor_.RedrawWindow(); }
 
     // Sets the label part of the caption: the name part of `file` when it
     // is not empty, else `label` when that is not empty; then rebuilds the
@@ -127,27 +125,22 @@ public:
     void SetWindowCaption(const QString &label, const QString &file);
     const QString &windowLabel() const { return WindowLabel; }
 
+    // The executor: the command list, running a command, the replay.
+    WindowExecutor &executor() { return executor_; }
     // The command channel: a non-empty text makes the window run the current
     // command, then report a failure of the display engine.
-    void LabelBox(const QString &text);
-    // True when the command last handed to LabelBox failed: it was unknown,
-    // an error was reported while it ran, or the display engine flagged one.
-    bool LastRunFailed() const { return lastRunFailed_; }
+    void LabelBox(const QString &text) { executor_.LabelBox(text); }
+    // True when the command last handed to LabelBox failed.
+    bool LastRunFailed() const { return executor_.LastRunFailed(); }
     // Closes the window without the questions of a user's close (a window
     // whose first command failed holds nothing to keep).
     void Discard();
 
-    // Carries out the current command in this window (its row of the
-    // command table), stores it in the command list when it is one to keep,
-    // offers it to an open project, clears the current command and updates
-    // the main toolbar.
-    void RunFunction();
-
-    // A stand-in for the command table, for tests of the main window: while
-    // one is in place it carries out every command instead of the table and
-    // answers whether it knew the name (an unknown one is reported).
-    using Executor = std::function<bool(FormSub &)>;
-    static inline Seam<Executor> executor;
+    // Carries out the current command in this window (WindowExecutor).
+    void RunFunction() { executor_.RunFunction(); }
+    // The executor finished the outermost command running here: a replay
+    // that a resize left due meanwhile follows now.
+    void CommandsDone();
 
     // The question before a changed text window closes: Yes saves the text
     // first, No closes without saving, Cancel keeps the window open. While
@@ -367,13 +360,6 @@ private:
     bool scaleAndPaintGraph(int parts);
     QString showFilmFrame(qint16 frame);
     FilmPlayer *film_ = nullptr;
-    bool runEnd(const QString &name, const QString &parameters, bool clearCoords);
-    void takeItemImageWindow();
-    void takeSnapshot();
-    bool snapshotCoversPicture() const;
-    void replayList();
-    bool replayFromSnapshot();
-    QString walkList(bool colourTable);
     void resizeToBitmap(int width, int height);
 
     QString subWinType_ = QStringLiteral("New");
@@ -381,7 +367,6 @@ private:
     GraphLinks graphLinks_;
     LegendLayout legend_;
     ZoomState zoom_;
-    CommandList commands_;
     DrawingState drawing_;
     GraphModel Graph;
     PictureBox *mapBox_ = nullptr;
@@ -413,24 +398,8 @@ private:
     QColor savedForeColor_;
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
-    bool lastRunFailed_ = false;
-    bool redrawAgain_ = false;
     bool resizeRedrawDue_ = false;  // resized since the picture was last drawn
-    int running_ = 0;               // depth of the commands now running here
     void queueResizeRedraw();
-
-    // The picture as a replay of `list` draws it at `size` (kept after every
-    // complete replay and after every command run on top of such a
-    // picture): a replay of the same list at the same size in the same
-    // engine window restores it instead of drawing everything again.
-    struct ReplaySnapshot {
-        QStringList list;
-        QSize size;
-        qint16 legendWidth = 0;
-        qint16 displayId = 0;
-        QImage picture;
-        std::array<QString, 4> imageWindow;  // ImgX1, ImgY1, ImgX2, ImgY2 as the replay left them
-        std::array<qint16, 4> bitmapWindow{};  // BmpX1, BmpY1, BmpX2, BmpY2 likewise
-        bool valid = false;
-    } snapshot_;
+    // The command list, running a command, the replay; over this window.
+    WindowExecutor executor_{*this};
 };

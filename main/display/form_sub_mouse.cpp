@@ -212,7 +212,7 @@ void FormSub::initMouseTools() {
 void FormSub::StrCoord(float x, float y) { mouse::StrCoord(drawing_.CoordList, x, y); }
 
 void FormSub::ListCoord(QString &coords, bool BatchEnabled) {
-    if (!commands_.ListFunctions.isEmpty()) commands_.ListFunctions.last() += coords;
+    if (!executor_.list().ListFunctions.isEmpty()) executor_.list().ListFunctions.last() += coords;
     if (BatchEnabled && BatchMode == kBatchRecording && veldra::commands::batchLastLineAppender)
         veldra::commands::batchLastLineAppender(coords);
     coords.clear();

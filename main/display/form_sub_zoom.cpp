@@ -94,13 +94,13 @@ void FormSub::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDi
         {
             const QScopedValueRollback<QString> function(CurrentFunction);
             const QScopedValueRollback<QString> parameters(CurrentParameters);
-            if (commands_.ListFunctions.isEmpty()) {
+            if (executor_.list().ListFunctions.isEmpty()) {
                 QApplication::restoreOverrideCursor();
                 return;
             }
             const QString x1 = QString::number(X1), y1 = QString::number(Y1);
             const QString x2 = QString::number(X2), y2 = QString::number(Y2);
-            for (QString &item : commands_.ListFunctions) {
+            for (QString &item : executor_.list().ListFunctions) {
                 QString name, itemParameters;
                 SplitCommandListItem(item, name, itemParameters);
                 CurrentFunction = name;
@@ -174,11 +174,12 @@ void FormSub::PanImage(const QString &direction) {
     const char *routine = "FormSub.PanImage";
     try {
         QString name;
-        if (commands_.ListFunctions.isEmpty() || commands_.ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
+        if (executor_.list().ListFunctions.isEmpty() ||
+            executor_.list().ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
             ErrorMessage(GetText(kTextPanOnlyImages), QString::fromLatin1(routine));
             return;
         }
-        spreadFirstItem(commands_.ListFunctions, name);
+        spreadFirstItem(executor_.list().ListFunctions, name);
         const ZoomWindow16 before = imageWindowVariables();
         const std::optional<ZoomWindowNumbers> moved = PanWindow(before, direction);
         if (!moved) return;

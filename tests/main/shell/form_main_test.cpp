@@ -384,7 +384,7 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
         (QStringList{
             "MenuFileOpenMap", "MenuViewGraphHistogram", "MenuToolsEditLUT", "MenuProcessTorvaImage", "MenuEditCut"}));
     // With a child window the Map button adds the map to it.
-    const SeamGuard executor = FormSub::executor.replace([](FormSub &) { return true; });
+    const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &) { return true; });
     form->OpenSub();
     ran.clear();
     form->Toolbar1ButtonClick(QStringLiteral("Map"));
@@ -413,7 +413,7 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     seams.WindowFilename = [](qint16 n) { return QStringLiteral("/data/ndvi%1.img").arg(n); };
     auto form = makeForm(QStringLiteral("x"), seams);
     form->Startup();
-    const SeamGuard executor = FormSub::executor.replace([](FormSub &) { return true; });
+    const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &) { return true; });
     FormSub *image = form->OpenSub();
     image->setDisplayId(5);
     WindowCurrent = 5;

@@ -46,7 +46,7 @@ protected:
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
             return pressOk;
         });
-        replaced.replace(FormSub::executor, [this](FormSub &sub) {
+        replaced.replace(WindowExecutor::standIn, [this](FormSub &sub) {
             handed.push_back(sub.SubWinType() + QLatin1Char(':') + CurrentFunction + QLatin1Char('|') +
                              CurrentParameters);
             return true;

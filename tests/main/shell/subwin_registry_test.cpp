@@ -41,7 +41,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearSettingsStore();
-        seams.replace(FormSub::executor, [this](FormSub &) {
+        seams.replace(WindowExecutor::standIn, [this](FormSub &) {
             ++commands;
             return true;
         });
@@ -167,7 +167,7 @@ TEST_F(RegistryTest, ActivationUpdatesTheToolbarForTheWindowType) {
 }
 
 TEST_F(RegistryTest, UnknownCommandInAWindowIsReported) {
-    seams.replace(FormSub::executor, {});
+    seams.replace(WindowExecutor::standIn, {});
     BoxRecorder boxes;
     // The window whose command failed is closed again: nothing stays behind.
     EXPECT_EQ(form->OpenSub(), nullptr);
