@@ -141,8 +141,11 @@ int16_t DisplayWindowMarkFeature(const Mvd5Surface *picture, const char *name, i
  * `names`, cut after the last whole name that fits; 1 when there is one. */
 int16_t DisplayWindowSelectFeature(int16_t x, int16_t y, char *names, size_t names_size);
 /* Writes the names of the stored features of map_file (all when empty) at
- * a point inside each, when `draw` is not 0. */
-int16_t DisplayWindowMapTags(const Mvd5Surface *picture, const char *map_file, int16_t draw, int16_t mode);
+ * a point inside each, when `draw` is not 0, in the font that `font`
+ * describes (the text of QFont::toString; empty or null: the default font)
+ * and the colour (red + 256 green + 65536 blue). */
+int16_t DisplayWindowMapTags(const Mvd5Surface *picture, const char *map_file, int16_t draw, int16_t mode,
+                             const char *font, int32_t colour);
 /* The latitude and longitude box (lower, left, upper, right) of the stored
  * features of a name; 0 when there is none. The picture position of a
  * point inside the first feature of the name in map_file; 0 when none.
@@ -163,8 +166,10 @@ int16_t GetImageCoords(int16_t x, int16_t y, int16_t *column, int16_t *row);
  * longitude and latitude) wherever (x, y) lies; 0 when it has neither. */
 int16_t GetImageLatLong(int16_t x, int16_t y, float *latitude, float *longitude);
 /* Column and row of a position, written when it converts (also outside the
- * image); 0 with the error flag set when the window has no georeferenced
- * image. */
+ * image): of the image the window shows, else of a georeferenced bitmap
+ * (its pixels). 0 with the error flag set when the window has neither, and
+ * with the message "Overflow" when the column or row lies beyond the
+ * 16-bit range (nothing written then). */
 int16_t GetLatLongImage(float latitude, float longitude, int16_t *column, int16_t *row);
 /* Physical value M * C + B of the class C under (x, y) (for a difference
  * pair the value of the first less that of the second); 1 when the point

@@ -70,9 +70,7 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title, con
 }
 
 // A name whose save has nowhere to go: empty, or a pattern.
-bool noFileName(const QString &name) {
-    return name.trimmed().isEmpty() || name.contains(u'*') || name.contains(u'?');
-}
+bool noFileName(const QString &name) { return name.trimmed().isEmpty() || name.contains(u'*') || name.contains(u'?'); }
 
 }  // namespace
 
@@ -117,8 +115,7 @@ FormList::FormList(QWidget *parent) : QDialog(parent) {
     fileName_ = ListChoice;
     changed_ = false;
     refresh();
-    if (!fileName_.trimmed().isEmpty() && !noFileName(fileName_) && QFileInfo(fileName_).isFile())
-        ListLoad(fileName_);
+    if (!fileName_.trimmed().isEmpty() && !noFileName(fileName_) && QFileInfo(fileName_).isFile()) ListLoad(fileName_);
 }
 
 void FormList::buildMenus() {
@@ -197,9 +194,7 @@ void FormList::AdjustColWidth(int col) {
     if (width > table_->columnWidth(col)) table_->setColumnWidth(col, width);
 }
 
-void FormList::ListCaption(const QString &path) {
-    setWindowTitle(GetText(kTextCaption) + QFileInfo(path).baseName());
-}
+void FormList::ListCaption(const QString &path) { setWindowTitle(GetText(kTextCaption) + QFileInfo(path).baseName()); }
 
 void FormList::GridClear() {
     grid_.clear();
@@ -216,7 +211,14 @@ void FormList::UpdatePath(const QString &path) {
     lastExtension_ = suffix.isEmpty() ? QString() : u'.' + suffix;
 }
 
-void FormList::hideEditor() { txtEdit_->hide(); }
+// The grid takes the focus back before the editor goes: a focused widget
+// that is hidden hands the focus along the tab chain, and the grid would
+// take that as a Tab and move its current cell away from the one the user
+// chose.
+void FormList::hideEditor() {
+    if (txtEdit_->hasFocus()) table_->setFocus(Qt::OtherFocusReason);
+    txtEdit_->hide();
+}
 
 // ---------------------------------------------------------------------------
 // Selection and the in-place editor
@@ -451,8 +453,8 @@ void FormList::FilesAdd() {
         if (listBuilderSeams->addFiles) {
             chosen = listBuilderSeams->addFiles(request);
         } else {
-            const QStringList files =
-                QFileDialog::getOpenFileNames(this, request.title, request.initialDirectory, request.filters.join(";;"));
+            const QStringList files = QFileDialog::getOpenFileNames(
+                this, request.title, request.initialDirectory, request.filters.join(";;"));
             if (!files.isEmpty()) chosen = files;
         }
         if (!chosen || chosen->isEmpty()) return;

@@ -51,6 +51,9 @@ FormEditor::FormEditor(QWidget *parent) : QDialog(parent) {
     GridMain->setSelectionMode(QAbstractItemView::ContiguousSelection);
     GridMain->setTabKeyNavigation(true);
     GridMain->installEventFilter(this);
+    // The Legend column fills what the viewport leaves: at the first show
+    // the viewport gets its size after the window's own resize.
+    GridMain->viewport()->installEventFilter(this);
     GridMain->setItemDelegateForColumn(kColumnSwatch, new SwatchDelegate(GridMain));
 
     auto *layout = new QVBoxLayout(this);
@@ -352,6 +355,7 @@ void FormEditor::scrollBarChanged(int value) {
 }
 
 bool FormEditor::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == GridMain->viewport() && event->type() == QEvent::Resize) fitLegendColumn();
     if (event->type() != QEvent::KeyPress) return QDialog::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     const ColourGrid &grid = editor.grid;

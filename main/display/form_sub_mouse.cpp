@@ -212,9 +212,17 @@ void FormSub::initMouseTools() {
 void FormSub::StrCoord(float x, float y) { mouse::StrCoord(drawing_.CoordList, x, y); }
 
 void FormSub::ListCoord(QString &coords, bool BatchEnabled) {
-    if (!executor_.list().ListFunctions.isEmpty()) executor_.list().ListFunctions.last() += coords;
+    // Picks go on after the values the command already holds: a comma
+    // between them, unless those end in one (or there are none), so that
+    // the last old value and the first picked one stay two numbers.
+    const QString trimmed = executor_.list().ListFunctions.isEmpty()
+                                ? QString()
+                                : executor_.list().ListFunctions.last().section(QLatin1Char('\t'), 1).trimmed();
+    const QString added =
+        trimmed.isEmpty() || trimmed.endsWith(QLatin1Char(',')) || coords.isEmpty() ? coords : u',' + coords;
+    if (!executor_.list().ListFunctions.isEmpty()) executor_.list().ListFunctions.last() += added;
     if (BatchEnabled && BatchMode == kBatchRecording && veldra::commands::batchLastLineAppender)
-        veldra::commands::batchLastLineAppender(coords);
+        veldra::commands::batchLastLineAppender(added);
     coords.clear();
 }
 

@@ -254,10 +254,20 @@ void FormSub::ZoomOutPos(qint16 x, qint16 y) { zoomAtClick(*this, x, y, ClickZoo
 
 void FormSub::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
     try {
+        // A map window has nothing to zoom: it is redrawn, as a zoom box
+        // redraws it.
+        if (subWinType_ == QLatin1String("Map")) {
+            ZoomRedraw(0, 0, 0, 0, true);
+            return;
+        }
         if (displayId_ > 0) MVD5(DisplayWindowSelect)(displayId_);
+        // A corner without a column and row is reported once and changes
+        // nothing: going on with the other corner would only add boxes.
         qint16 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
-        if (MVD5(GetLatLongImage)(lat1, lon1, &c1, &r1) == 0) DisplayError();
-        if (MVD5(GetLatLongImage)(lat2, lon2, &c2, &r2) == 0) DisplayError();
+        if (MVD5(GetLatLongImage)(lat1, lon1, &c1, &r1) == 0 || MVD5(GetLatLongImage)(lat2, lon2, &c2, &r2) == 0) {
+            DisplayError();
+            return;
+        }
         if (c1 > c2) std::swap(c1, c2);
         if (r1 > r2) std::swap(r1, r2);
         if (c1 == c2 || r1 == r2) {

@@ -7,7 +7,6 @@ QColor PaletteColor(int index) {
     return index >= 0 && index < 16 ? veldra::commands::paletteColour(index) : QColor(0, 0, 0);
 }
 
-qint32 PaletteColorNumber(int index) {
-    const QColor c = PaletteColor(index);
-    return c.red() + 256 * c.green() + 65536 * c.blue();
-}
+qint32 ColorNumber(const QColor &c) { return c.red() + 256 * c.green() + 65536 * c.blue(); }
+
+qint32 PaletteColorNumber(int index) { return ColorNumber(PaletteColor(index)); }

@@ -8,5 +8,7 @@
 // The palette colour of `index`; black outside 0 to 15.
 QColor PaletteColor(int index);
 
-// The same colour as one number: red + 256 * green + 65536 * blue.
+// A colour as one number: red + 256 * green + 65536 * blue.
+qint32 ColorNumber(const QColor &colour);
+// The palette colour of `index` as one number.
 qint32 PaletteColorNumber(int index);

@@ -2,9 +2,10 @@
 #include "display/run_function_table.h"
 
 #include "display/form_sub.h"
-#include "display/mvd5_calls.h"
 #include "display/mouse_cursors.h"
+#include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
+#include "display/palette16.h"
 
 #include "core/batch_state.h"
 #include "core/data_table.h"
@@ -456,7 +457,14 @@ RunStep drawLabels(FormSub &f) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         if (f.DisplayId() > 0) MVD5(DisplayWindowSelect)(f.DisplayId());
-        MVD5(DisplayWindowMapTags)(&f.MapBox()->Canvas()->picture, Mvd5Bytes(MapName).constData(), 1, 0);
+        const QByteArray font = f.MapBox()->font().toString().toUtf8();
+        MVD5(DisplayWindowMapTags)
+        (&f.MapBox()->Canvas()->picture,
+         Mvd5Bytes(MapName).constData(),
+         1,
+         0,
+         font.constData(),
+         ColorNumber(f.MapBox()->ForeColor));
     }
     f.MapBox()->update();
     return RunStep::Done;

@@ -50,6 +50,7 @@ constexpr qint16 kTextNothing = 8322;        // "Nothing to redraw"
 constexpr qint16 kTextLastWindow = 8641;     // "Cannot delete last project window"
 constexpr qint16 kTextNotAssigned = 8643;    // "Variables not assigned!"
 constexpr int kDefaultWidth = 200;           // pixels, while PrjWidth is not set
+constexpr int kChooserGap = 2;               // pixels between the item panel and the chooser
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
@@ -170,7 +171,9 @@ void FormProject::Form_Load(const ProjectRequest &request) {
         qint16 across = 1;
         qint16 down = 1;
         if (request.open) {
-            PrjName = request.file;
+            // Named from the folder current now: the load makes the
+            // project's own folder current before it reads the file.
+            PrjName = request.file.trimmed().isEmpty() ? request.file : QFileInfo(request.file).absoluteFilePath();
             ProjectSetCaption(QString(), PrjName);
             across = request.across;
             down = request.down;
@@ -530,8 +533,10 @@ void FormProject::ItemClicked(int index, bool checked) {
         if (checked && HoldsPlaceholder(row.FunctionList)) {
             const QString parameters = allParameters(row.FunctionList);
             if (!VariableChooser(parameters).Rows().isEmpty()) {
-                const QString chosen =
-                    ChooseVariables(this, row.Descriptor, parameters, model_.Choice(n, index), [this] { Save(); });
+                // Beside the item panel, level with its top.
+                const QPoint beside = panel_->mapToGlobal(QPoint(panel_->width() + kChooserGap, 0));
+                const QString chosen = ChooseVariables(
+                    this, row.Descriptor, parameters, model_.Choice(n, index), [this] { Save(); }, beside);
                 if (chosen.isEmpty()) {
                     if (QCheckBox *box = panel_->chkLegend(index)) box->setChecked(false);
                 } else {

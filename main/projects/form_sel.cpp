@@ -115,10 +115,11 @@ void FormSel::CancelClick() {
 }
 
 QString ChooseVariables(QWidget *parent, const QString &descriptor, const QString &parameters, const QString &stored,
-                        const std::function<void()> &saveProject) {
+                        const std::function<void()> &saveProject, const QPoint &place) {
     if (const VariableChooserDialog &dialog = *variableChooserDialog)
         return dialog(parent, descriptor, parameters, stored, saveProject);
     FormSel form(descriptor, parameters, stored, saveProject, parent);
+    form.move(place);
     form.exec();
     return form.lblVariables();
 }

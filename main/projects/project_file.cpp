@@ -137,6 +137,18 @@ bool ProjectReadLines(const QStringList &lines, ProjectModel &model) {
     return true;
 }
 
+bool ProjectFileCheck(const QString &path) {
+    TextFileIn file;
+    if (!FileOpen(path, file)) return false;
+    QStringList lines;
+    QString line;
+    while (file.readLine(line)) lines.append(line);
+    file.close();
+    if (findHeader(lines, QStringLiteral("[Parameters]")) >= 0) return true;
+    ErrorMessage(GetText(kTextNoParameters));
+    return false;
+}
+
 bool ProjectRead(const QString &path, ProjectModel &model) {
     TextFileIn file;
     if (!FileOpen(path, file)) {

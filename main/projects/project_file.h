@@ -18,6 +18,12 @@
 // or has no "[Parameters]" section (text 8640); ProjectChanged is cleared.
 bool ProjectRead(const QString &path, ProjectModel &model);
 
+// Whether `path` holds a project: a file that opens and has a
+// "[Parameters]" section; read before anything of the open project is
+// closed. A failure is reported as ProjectRead reports it; nothing else
+// changes.
+bool ProjectFileCheck(const QString &path);
+
 // The same from the lines of a file already read.
 bool ProjectReadLines(const QStringList &lines, ProjectModel &model);
 

@@ -23,6 +23,7 @@
 #include "projects/form_process.h"
 #include "projects/form_project.h"
 #include "projects/header_export.h"
+#include "projects/project_file.h"
 #include "projects/torva_runner.h"
 #include "shell/check_memory.h"
 #include "shell/form_about.h"
@@ -375,6 +376,9 @@ void fileNewProject(const CommandRecord &command) {
 }
 
 void fileOpenProject(const CommandRecord &command) {
+    // The open project is saved under PrjName: a file refused below must not
+    // become its name.
+    const QString openProject = PrjName;
     if (!SelectOptions(command)) return;
     // The request is kept apart: closing a changed project first may save it
     // and so change the current command.
@@ -383,6 +387,11 @@ void fileOpenProject(const CommandRecord &command) {
     request.file = GetOptionValue(1);
     request.across = gridSide(GetOptionValue(2));
     request.down = gridSide(GetOptionValue(3));
+    // A file that is no project leaves the open project and windows alone.
+    if (!ProjectFileCheck(request.file)) {
+        PrjName = openProject;
+        return;
+    }
     startProject(request, nameOf(command));
 }
 

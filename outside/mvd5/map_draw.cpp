@@ -245,9 +245,11 @@ int mark_features(const EngineWindow &window, QImage &surface, const std::string
     return int(found.size());
 }
 
-int draw_tags(const EngineWindow &window, QImage &picture, const std::string &file) {
+int draw_tags(const EngineWindow &window, QImage &picture, const std::string &file, const QFont &font,
+              const QColor &colour) {
     QPainter painter(&picture);
-    painter.setPen(Qt::black);
+    painter.setFont(font);
+    painter.setPen(colour);
     int drawn = 0;
     for (std::size_t i = 0; i < window.store.size(); ++i) {
         const StoredFeature &f = window.store[i];

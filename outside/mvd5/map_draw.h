@@ -4,6 +4,8 @@
 // kept in the window's feature store for fills, marks, selection and tags.
 #pragma once
 
+#include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QPen>
 #include <cstdint>
@@ -59,8 +61,9 @@ int fill_features(const EngineWindow &window, QImage &picture, const std::string
 int mark_features(const EngineWindow &window, QImage &surface, const std::string &name, int32_t colour);
 
 // Writes each stored feature's name of `file` (every feature when `file`
-// is empty) at a point inside it, centred, in black.
-int draw_tags(const EngineWindow &window, QImage &picture, const std::string &file);
+// is empty) at a point inside it, centred, in the font and colour.
+int draw_tags(const EngineWindow &window, QImage &picture, const std::string &file, const QFont &font,
+              const QColor &colour);
 
 // The comma list of the names of the features at (x, y), each once, cut
 // after the last whole name that fits in `capacity` characters.

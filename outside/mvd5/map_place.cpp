@@ -29,8 +29,9 @@ std::optional<LinearPlacement> fit_box(const EngineWindow &window, int width, in
     return p;
 }
 
-std::optional<LinearPlacement> bitmap_placement(const EngineWindow &window, int width, int height, double map_x1,
-                                                double map_y1, double map_x2, double map_y2) {
+std::optional<LinearPlacement> bitmap_placement(const EngineWindow &window, int box_x1, int box_y1, int width,
+                                                int height, double map_x1, double map_y1, double map_x2,
+                                                double map_y2) {
     if (width <= 0 || height <= 0 || map_x1 == map_x2 || map_y1 == map_y2) return std::nullopt;
     LinearPlacement p;
     p.x0 = map_x1;
@@ -39,6 +40,9 @@ std::optional<LinearPlacement> bitmap_placement(const EngineWindow &window, int 
     p.scale_y = height / (map_y2 - map_y1);
     p.origin_x = window.left;
     p.origin_y = window.top;
+    p.bitmap = true;
+    p.column0 = box_x1;
+    p.row0 = box_y1;
     if (!std::isfinite(p.scale_x) || !std::isfinite(p.scale_y)) return std::nullopt;
     return p;
 }

@@ -26,6 +26,11 @@ struct LinearPlacement {
     double x0 = 0, y0 = 0;
     double scale_x = 1, scale_y = -1;
     double origin_x = 0, origin_y = 0;
+    // A bitmap's georeference: the bitmap pixel column and row drawn at the
+    // origin (one picture pixel per bitmap pixel), so that map positions
+    // also convert to bitmap columns and rows.
+    bool bitmap = false;
+    double column0 = 0, row0 = 0;
 };
 
 // The placement that fits `box` into the drawing area of a picture of
@@ -35,12 +40,12 @@ struct LinearPlacement {
 std::optional<LinearPlacement> fit_box(const EngineWindow &window, int width, int height, int legend_width,
                                        const engine::MapBox &box);
 
-// The linear placement of a bitmap whose picture pixels box_x1..box_x2,
+// The linear placement of a bitmap whose pixels box_x1..box_x2,
 // box_y1..box_y2 (drawn width x height from the window's top left margin)
 // show the map corners (map_x1, map_y1) to (map_x2, map_y2). Empty for a
 // corner pair without extent.
-std::optional<LinearPlacement> bitmap_placement(const EngineWindow &window, int width, int height, double map_x1,
-                                                double map_y1, double map_x2, double map_y2);
+std::optional<LinearPlacement> bitmap_placement(const EngineWindow &window, int box_x1, int box_y1, int width,
+                                                int height, double map_x1, double map_y1, double map_x2, double map_y2);
 
 // The picture position of a map point in the window: through the image the
 // window shows, else through its linear placement. False when the window

@@ -295,8 +295,8 @@ MVD5_EXPORT int16_t DisplayWindowInitBitmap(int16_t box_x1, int16_t box_y1, int1
     const char *name = "DisplayWindowInitBitmap";
     EngineWindow *w = selected_window();
     if (!w) return fail(name, "No engine window selected");
-    (void)box_x1, (void)box_y1, (void)box_x2, (void)box_y2;
-    auto placement = bitmap_placement(*w, width, height, map_x1, map_y1, map_x2, map_y2);
+    (void)box_x2, (void)box_y2;
+    auto placement = bitmap_placement(*w, box_x1, box_y1, width, height, map_x1, map_y1, map_x2, map_y2);
     if (!placement) return fail(name, "The bitmap's georeference has no size");
     w->view.reset();
     w->placement = placement;
@@ -345,7 +345,8 @@ MVD5_EXPORT int16_t DisplayWindowSelectFeature(int16_t x, int16_t y, char *names
     });
 }
 
-MVD5_EXPORT int16_t DisplayWindowMapTags(const Mvd5Surface *picture, const char *map_file, int16_t draw, int16_t) {
+MVD5_EXPORT int16_t DisplayWindowMapTags(const Mvd5Surface *picture, const char *map_file, int16_t draw, int16_t,
+                                         const char *font, int32_t colour) {
     clear_error();
     const char *name = "DisplayWindowMapTags";
     return guarded<int16_t>(name, 0, [&]() -> int16_t {
@@ -354,7 +355,10 @@ MVD5_EXPORT int16_t DisplayWindowMapTags(const Mvd5Surface *picture, const char 
         if (draw == 0) return 1;
         QImage target = surface_image(picture ? picture : (w->canvas ? &w->canvas->picture : nullptr));
         if (target.isNull()) return fail(name, "The picture has no pixels");
-        draw_tags(*w, target, text_of(map_file));
+        QFont face;
+        if (const std::string description = text_of(font); !description.empty())
+            face.fromString(QString::fromStdString(description));
+        draw_tags(*w, target, text_of(map_file), face, QColor::fromRgb(colour_of(colour)));
         notify_changed(*w);
         return 1;
     });
@@ -443,15 +447,28 @@ MVD5_EXPORT int16_t GetImageLatLong(int16_t x, int16_t y, float *latitude, float
 
 MVD5_EXPORT int16_t GetLatLongImage(float latitude, float longitude, int16_t *column, int16_t *row) {
     const char *name = "GetLatLongImage";
-    const ImageView *view = selected_view();
     if (!column || !row) return fail(name, "No column or row given");
-    if (!view) return fail(name, "The window shows no image");
     double r = 0, c = 0;
-    if (!latlon_to_image(view->header, latitude, longitude, r, c))
-        return fail(name, "No image position for latitude " + std::to_string(latitude) + ", longitude " +
-                              std::to_string(longitude) + " in " + view->image);
-    *column = to_int16(std::floor(c + 0.5));
-    *row = to_int16(std::floor(r + 0.5));
+    if (const ImageView *view = selected_view()) {
+        if (!latlon_to_image(view->header, latitude, longitude, r, c))
+            return fail(name,
+                        "No image position for latitude " + std::to_string(latitude) + ", longitude " +
+                            std::to_string(longitude) + " in " + view->image);
+    } else {
+        // A georeferenced bitmap: its pixel columns and rows.
+        const EngineWindow *w = selected_window();
+        if (!w || !w->placement || !w->placement->bitmap) return fail(name, "The window shows no image");
+        const LinearPlacement &p = *w->placement;
+        c = p.column0 + (longitude - p.x0) * p.scale_x;
+        r = p.row0 + (latitude - p.y0) * p.scale_y;
+    }
+    c = std::floor(c + 0.5);
+    r = std::floor(r + 0.5);
+    // A position past the 16-bit columns and rows is refused, never cut to
+    // the last one.
+    if (!(c >= INT16_MIN && c <= INT16_MAX && r >= INT16_MIN && r <= INT16_MAX)) return fail(name, "Overflow");
+    *column = static_cast<int16_t>(c);
+    *row = static_cast<int16_t>(r);
     return 1;
 }
 

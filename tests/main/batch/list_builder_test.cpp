@@ -9,11 +9,18 @@
 #include "core/file_dialog.h"
 #include "core/language.h"
 #include "image/image_list.h"
+#include "qt_print.h"
 #include "report_recorder.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,7 +56,7 @@ class ListBuilder : public ::testing::Test {
 protected:
     QTemporaryDir dir;
     SeamScope seams;
-    std::deque<QString> inputs;      // answers of the input boxes
+    std::deque<QString> inputs;  // answers of the input boxes
     QStringList questions;
     bool answerYes = false;
     std::optional<QString> chosenFile;  // the open/save dialog's answer
@@ -102,8 +109,10 @@ TEST(ListGridRead, TheBuildersReadingRules) {
          {{"Files", "A", "B"}, {"1", "a.img", "x.img"}, {"2", "b.img", ""}},
          ""},
         {"only a header", "LIST, A\n", {{"LIST", "A"}, {"1", ""}}, ""},
-        {"batch build list", "LIST, A\r\n1, /d/one.img\r\n2, /d/two.img\r\n",
-         {{"LIST", "A"}, {"1", "/d/one.img"}, {"2", "/d/two.img"}}, "/d/two.img"},
+        {"batch build list",
+         "LIST, A\r\n1, /d/one.img\r\n2, /d/two.img\r\n",
+         {{"LIST", "A"}, {"1", "/d/one.img"}, {"2", "/d/two.img"}},
+         "/d/two.img"},
         {"empty", "", {{"Files", "A"}, {"1", ""}}, ""},
     };
     for (const auto &c : cases) {
@@ -384,6 +393,138 @@ TEST_F(ListBuilder, SaveWithoutANameActsAsSaveAs) {
     EXPECT_EQ(readAll(path("x.lst")), ", A\r\n1, /d/a.img\r\n");
     form.reject();
     EXPECT_TRUE(questions.isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// The window shown, driven by mouse clicks and key presses as a user drives
+// it: the in-place editor holds the focus, and the menus and moves act on
+// the cell that was clicked.
+
+class ListBuilderShown : public ListBuilder {
+protected:
+    void show(FormList &form) {
+        form.show();
+        form.activateWindow();
+        QApplication::setActiveWindow(&form);
+        QApplication::processEvents();
+    }
+
+    static void mouse(QWidget *widget, QEvent::Type type, QPoint at) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButtons held = type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton;
+        QMouseEvent event(type, QPointF(at), widget->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+        QApplication::processEvents();
+    }
+
+    static void click(QWidget *widget, QPoint at) {
+        mouse(widget, QEvent::MouseMove, at);
+        mouse(widget, QEvent::MouseButtonPress, at);
+        mouse(widget, QEvent::MouseButtonRelease, at);
+    }
+
+    static void clickCell(FormList &form, int row, int col) {
+        QTableWidget *table = form.GridList();
+        click(table->viewport(), table->visualItemRect(table->item(row, col)).center());
+    }
+
+    // Key presses go where the keyboard focus is.
+    static void press(int key, const QString &text = QString()) {
+        QWidget *target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(target, &up);
+        QApplication::processEvents();
+    }
+
+    static void type(const QString &text) {
+        for (const QChar c : text) press(c.isLetter() ? Qt::Key_A + (c.toUpper().unicode() - 'A') : c.unicode(), c);
+    }
+
+    // Opens menu `menuText` of the menu bar with a click and clicks its
+    // item `itemText`.
+    static void choose(FormList &form, qint16 menuText, qint16 itemText) {
+        auto *bar = form.findChild<QMenuBar *>();
+        ASSERT_NE(bar, nullptr);
+        QAction *title = nullptr;
+        for (QAction *action : bar->actions())
+            if (action->text() == GetText(menuText)) title = action;
+        ASSERT_NE(title, nullptr);
+        ASSERT_NE(title->menu(), nullptr);
+        click(bar, bar->actionGeometry(title).center());
+        QMenu *menu = title->menu();
+        ASSERT_TRUE(menu->isVisible());
+        QAction *item = nullptr;
+        for (QAction *action : menu->actions())
+            if (action->text() == GetText(itemText)) item = action;
+        ASSERT_NE(item, nullptr);
+        click(menu, menu->actionGeometry(item).center());
+        QApplication::processEvents();
+    }
+};
+
+// File > New with 4 rows and 1 column, a click on row 2 of column A, "X2"
+// typed; then each action must act on row 2.
+TEST_F(ListBuilderShown, MenusAndKeysActOnTheClickedCell) {
+    constexpr qint16 kRows = 6800, kRowsRemove = 6815, kFiles = 7000, kFilesAdd = 7005, kFilesRemove = 7010;
+    const Rows typed = {{"Files", "A"}, {"1", "a"}, {"2", "X2"}, {"3", "c"}, {"4", "d"}};
+    struct Case {
+        const char *name;
+        std::function<void(FormList &)> act;
+        Rows cells;
+        GridCell current;
+    };
+    const Case cases[] = {
+        {"Rows > Remove",
+         [](FormList &form) { choose(form, kRows, kRowsRemove); },
+         {{"Files", "A"}, {"1", "a"}, {"3", "c"}, {"4", "d"}},
+         {1, 1}},
+        {"Files > Add",
+         [](FormList &form) { choose(form, kFiles, kFilesAdd); },
+         {{"Files", "A"}, {"1", "a"}, {"2", "/d/p.img"}, {"3", "/d/q.img"}, {"4", "d"}},
+         {2, 1}},
+        {"Files > Remove",
+         [](FormList &form) { choose(form, kFiles, kFilesRemove); },
+         {{"Files", "A"}, {"1", "a"}, {"2", ""}, {"3", "c"}, {"4", "d"}},
+         {2, 1}},
+        {"Down", [](FormList &) { press(Qt::Key_Down); }, typed, {3, 1}},
+        {"Enter", [](FormList &) { press(Qt::Key_Return); }, typed, {3, 1}},
+        {"Up", [](FormList &) { press(Qt::Key_Up); }, typed, {1, 1}},
+        {"Down, then typed",
+         [](FormList &) {
+             press(Qt::Key_Down);
+             type("Y");
+         },
+         {{"Files", "A"}, {"1", "a"}, {"2", "X2"}, {"3", "Y"}, {"4", "d"}},
+         {3, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        FormList form;
+        show(form);
+        inputs = {"4", "1"};
+        choose(form, 6700, 6705);
+        ASSERT_EQ(form.grid().rowCount(), 5);
+        for (const auto &[row, text] : {std::pair{1, "a"}, {3, "c"}, {4, "d"}}) {
+            clickCell(form, row, 1);
+            type(QString::fromLatin1(text));
+        }
+        clickCell(form, 2, 1);
+        ASSERT_TRUE(form.txtEdit()->isVisible());
+        ASSERT_EQ(QApplication::focusWidget(), form.txtEdit());
+        type("X2");
+        ASSERT_EQ(cellsOf(form.grid()), typed);
+        addedFiles = QStringList{"/d/p.img", "/d/q.img"};
+        c.act(form);
+        EXPECT_EQ(cellsOf(form.grid()), c.cells);
+        EXPECT_EQ(form.Current().row, c.current.row);
+        EXPECT_EQ(form.Current().col, c.current.col);
+        answerYes = false;
+        form.reject();
+    }
+    EXPECT_TRUE(reports().empty());
 }
 
 }  // namespace

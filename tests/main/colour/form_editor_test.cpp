@@ -75,6 +75,15 @@ TEST_F(Window, ShowsTheTableWithSwatchesAndCaptions) {
     EXPECT_EQ(menus, QStringList({"&File", "Ro&ws", "&Range", "&Colors", "&Help"}));
 }
 
+// At the first show, before any resize, the Legend column reaches the
+// right edge of the grid.
+TEST_F(Window, TheLegendColumnFillsTheGridAtTheFirstShow) {
+    QCoreApplication::processEvents();
+    QTableWidget *grid = form->GridMain;
+    const int right = grid->columnViewportPosition(kColumnLegend) + grid->columnWidth(kColumnLegend);
+    EXPECT_EQ(right, grid->viewport()->width());
+}
+
 TEST_F(Window, TypingIntoAColourCellHoldsItTo0To255AndPaintsTheSwatch) {
     QTableWidget *grid = form->GridMain;
     grid->setCurrentCell(0, kColumnRed);

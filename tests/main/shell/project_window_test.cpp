@@ -11,12 +11,14 @@
 #include "projects/form_project.h"
 #include "projects/project_panel.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -281,6 +283,40 @@ TEST_F(ProjectWindow, PlaceholderWithoutChoiceStopsTheReplay) {
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("Variables not assigned!"));
     EXPECT_EQ(handed, std::vector<QString>{"New:Project Init|"});
+}
+
+// The variable chooser opens beside the item panel, level with its top,
+// wherever it stood the last time.
+TEST_F(ProjectWindow, TheVariableChooserOpensBesideTheItemPanel) {
+    const QString path = write(QStringLiteral("c.prj"),
+                               {"[Parameters]",
+                                "A,Draw Text,\"%V%\"",
+                                "",
+                                "[Variables]",
+                                "[V]",
+                                "one,1",
+                                "two,2",
+                                "",
+                                "[Settings]",
+                                "[Window1]",
+                                "A, N, "});
+    FormProject *project = open(path, QStringLiteral("1"), QStringLiteral("1"));
+    ASSERT_NE(project, nullptr);
+    ProjectPanel *panel = project->Panel();
+    const QPoint beside = panel->mapToGlobal(QPoint(panel->width() + 2, 0));
+    QList<QPoint> places;
+    for (const QPoint moved : {QPoint(700, 500), QPoint(5, 5)}) {
+        QTimer::singleShot(0, [&places, moved] {
+            QWidget *chooser = QApplication::activeModalWidget();
+            if (chooser == nullptr) return;
+            places << chooser->pos();
+            chooser->move(moved);  // kept as its place for the next time
+            chooser->close();
+        });
+        panel->chkLegend(0)->click();
+        panel->chkLegend(0)->setChecked(false);
+    }
+    EXPECT_EQ(places, QList<QPoint>({beside, beside}));
 }
 
 TEST_F(ProjectWindow, EditDeleteAndTheCloseQuestion) {

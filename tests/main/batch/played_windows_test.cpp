@@ -1,0 +1,250 @@
+// Display windows and projects through the whole program, offscreen: batch
+// files played by the main window open bitmaps, images, maps and projects,
+// zoom them by latitude and longitude or by feature, and label maps; the
+// windows, their command lists, their pictures and the reports are checked.
+#include "batch_bench.h"
+
+#include "core/language.h"
+#include "core/program_libraries.h"
+#include "display/form_sub.h"
+#include "display/palette16.h"
+#include "image/orb_header.h"
+#include "projects/form_project.h"
+#include "shell/form_main.h"
+#include "shell/program_links.h"
+
+#include "qt_print.h"
+
+#include <QFileInfo>
+#include <QImage>
+#include <QMdiArea>
+
+#include <memory>
+
+namespace {
+
+constexpr qint16 kTextHalted = 8598;  // "Batch file execution halted"
+
+class PlayedWindows : public BatchBench {
+protected:
+    void SetUp() override {
+        BatchBench::SetUp();
+        directory = QDir::currentPath();
+        seams = links.Seams();
+        seams.ShowSplash = [](FormMain &) {};
+        const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
+        form = std::make_unique<FormMain>(libraries + "/veldra51", libraries, QString(), seams);
+        replaced.replace(batchMenuOpened, *batchMenuOpened);
+        links.Connect(*form);
+        form->resize(1000, 800);
+        form->show();
+        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    }
+    void TearDown() override {
+        play(write("exit.cmd", {"File Exit, \"\""}));
+        form.reset();
+        QDir::setCurrent(directory);
+        DisplayLibrary().Release();
+        ProcessLibrary().Release();
+        BatchBench::TearDown();
+    }
+
+    // Plays the lines as one batch file.
+    void playLines(const QStringList &lines) { play(write("lines.cmd", lines)); }
+
+    // The reports other than the note that an error halted the batch.
+    int errorsBesidesTheHalt() const {
+        int count = 0;
+        for (const QString &message : messages()) count += !message.startsWith(GetText(kTextHalted));
+        return count;
+    }
+
+    FormSub *window(qint16 number) const { return form->registry().SubWinList(number); }
+
+    // A user-defined 8-bit geographic image of one class: latitude
+    // `top` - row * cell, longitude `left` + column * cell.
+    QString writeImage(const QString &name, int width, int height, double top, double left, double cell) {
+        engine::OrbHeader h;
+        h.IMAGE_TYPE = 200;
+        h.PROJECTION = 3;
+        h.WIDTH = width;
+        h.HEIGHT = height;
+        h.LAT_CENTER = top;
+        h.LONG_CENTER = left;
+        h.DX = cell;
+        h.DY = cell;
+        h.LOWER = 0;
+        h.UPPER = 250;
+        h.M = 1;
+        const auto header = engine::hdr_encode(h);
+        QByteArray bytes(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()));
+        bytes.append(QByteArray(width * height, 5));
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // Ten squares of one degree side by side, named "Hg1" to "Hg10".
+    QString writeSquares(const QString &name) {
+        QStringList lines;
+        for (int k = 0; k < 10; ++k) {
+            lines << QStringLiteral("\"Hg%1\",\"\",5").arg(k + 1);
+            for (const auto &[x, y] : {std::pair{k, 0}, {k + 1, 0}, {k + 1, 1}, {k, 1}, {k, 0}})
+                lines << QStringLiteral("%1,%2").arg(x).arg(y);
+        }
+        return write(name, lines);
+    }
+
+    ProgramLinks links;
+    FormMain::Seams seams;
+    std::unique_ptr<FormMain> form;
+    QString directory;
+};
+
+// A georeferenced bitmap zooms to a latitude and longitude box in its own
+// pixels.
+TEST_F(PlayedWindows, ABitmapZoomsToALatitudeLongitudeBox) {
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    ASSERT_TRUE(picture.save(path("pic200.bmp"), "BMP"));
+    playLines({line("File Open Bitmap", path("pic200.bmp") + ", 0, 0, 0, 0, 10, 20, 30, 10"),
+               line("View Zoom Lat/Long", "18, 15, 12, 25")});
+    EXPECT_EQ(messages(), QStringList());
+    FormSub *bitmap = window(1);
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(bitmap->commandList().ListFunctions.value(0),
+              "File Open Bitmap\t" + path("pic200.bmp") + ",50,20,150,80,10,20,30,10");
+}
+
+// A corner beyond the 16-bit columns is reported once as an overflow and
+// leaves the window as it was.
+TEST_F(PlayedWindows, ALatitudeLongitudeBeyondTheSixteenBitRangeIsAnOverflow) {
+    writeImage("geo.img", 100, 80, 5, 28, 0.1);
+    write("grey.clr", {"FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND", "0\t250\t128\t128\t128\tall"});
+    playLines({line("File Open Image", path("geo.img") + ",," + path("grey.clr"))});
+    FormSub *image = window(1);
+    ASSERT_NE(image, nullptr);
+    const QStringList opened = image->commandList().ListFunctions;
+    playLines({line("View Zoom Lat/Long", "3.0, 29.0, -1.0, 5000")});
+    EXPECT_EQ(image->commandList().ListFunctions, opened);
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().first(), QStringLiteral("Overflow"));
+    EXPECT_EQ(errorsBesidesTheHalt(), 1) << messages().join(u'|').toStdString();
+
+    // Within the range the same image zooms.
+    reports().clear();
+    playLines({line("View Zoom Lat/Long", "3.0, 29.0, -1.0, 32")});
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(image->commandList().ListFunctions.value(0),
+              "File Open Image\t" + path("geo.img") + ",," + path("grey.clr") + ",10,20,40,60");
+}
+
+// A map window has nothing to zoom: zooming to a feature or a box redraws
+// it without an error box.
+TEST_F(PlayedWindows, AMapWindowZoomedByFeatureOrBoxShowsNoErrors) {
+    writeSquares("sq10.bna");
+    playLines({line("File Open Map", path("sq10.bna") + ",0,1")});
+    FormSub *map = window(1);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->SubWinType(), QStringLiteral("Map"));
+    const QStringList opened = map->commandList().ListFunctions;
+    playLines({line("View Zoom Feature", "Hg3"), line("View Zoom Lat/Long", "0, 2, 1, 4")});
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(map->commandList().ListFunctions, opened);
+}
+
+// Labels without a data table: the feature names in the font and colour of
+// the command.
+TEST_F(PlayedWindows, LabelsWithoutATableTakeTheFontAndColour) {
+    writeSquares("sq10.bna");
+    const QRgb blue = PaletteColor(9).rgb();
+    struct Case {
+        const char *name;
+        QString font;
+        bool blue;
+        int minHeight;
+        int maxHeight;
+    };
+    const Case cases[] = {
+        {"20-point blue", "DejaVu Sans/20/NoStrikeThru/NoUnderline/NoItalic/NoBold/", true, 15, 40},
+        {"8-point blue", "DejaVu Sans/8/NoStrikeThru/NoUnderline/NoItalic/NoBold/", true, 4, 12},
+    };
+    qint16 number = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ++number;
+        playLines({line("File Open Map", path("sq10.bna") + ",0,1"),
+                   line("Draw Labels", path("sq10.bna") + ", , , " + c.font + ", 9")});
+        EXPECT_EQ(messages(), QStringList());
+        FormSub *map = window(number);
+        ASSERT_NE(map, nullptr);
+        const QImage shown = map->MapBox()->Picture();
+        int top = shown.height(), bottom = -1, count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if ((shown.pixel(x, y) | 0xFF000000) == (blue | 0xFF000000)) {
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                    ++count;
+                }
+        EXPECT_EQ(count > 0, c.blue);
+        EXPECT_GE(bottom - top + 1, c.minHeight);
+        EXPECT_LE(bottom - top + 1, c.maxHeight);
+    }
+}
+
+// A project named relative to the current folder opens, and its folder
+// becomes current.
+TEST_F(PlayedWindows, AProjectNamedByARelativePathOpens) {
+    ASSERT_TRUE(QDir(dir.path()).mkdir("proj"));
+    writeImage("proj/four.img", 4, 3, 10, 20, 1);
+    write("proj/two.clr", {"FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND", "0\t250\t255\t0\t0\tall"});
+    write("proj/t.prj",
+          {"[Parameters]",
+           "Image,File Open Image,\"four.img,,two.clr\"",
+           "",
+           "[Variables]",
+           "",
+           "[Settings]",
+           "[Window1]",
+           "Image, Y, "});
+    QDir::setCurrent(dir.path());
+    playLines({line("File Open Project", "proj/t.prj, 2, 3")});
+    EXPECT_EQ(messages(), QStringList());
+    FormProject *project = FormProject::Current();
+    ASSERT_NE(project, nullptr);
+    EXPECT_EQ(PrjName, path("proj/t.prj"));
+    EXPECT_EQ(QDir::currentPath(), path("proj"));
+    ASSERT_EQ(form->registry().SubWinCount, 6);
+    EXPECT_EQ(window(1)->commandList().ListFunctions.value(0), QStringLiteral("File Open Image\tfour.img,,two.clr"));
+}
+
+// A file that is no project is reported and changes nothing: the open
+// project and its windows stay.
+TEST_F(PlayedWindows, OpeningAFileThatIsNoProjectKeepsTheOpenWindows) {
+    write("a.prj", {"[Parameters]", "", "[Variables]"});
+    write("shape.prj",
+          {"GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+           "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]"});
+    playLines({line("File Open Project", path("a.prj") + ", 2, 1")});
+    FormProject *project = FormProject::Current();
+    ASSERT_NE(project, nullptr);
+    ASSERT_EQ(form->registry().SubWinCount, 2);
+    reports().clear();
+
+    for (const QString &other : {path("shape.prj"), path("missing.prj")}) {
+        SCOPED_TRACE(other.toStdString());
+        playLines({line("File Open Project", other + ", 3, 1")});
+        EXPECT_EQ(errorsBesidesTheHalt(), 1) << messages().join(u'|').toStdString();
+        EXPECT_EQ(FormProject::Current(), project);
+        EXPECT_EQ(project->windowTitle(), QStringLiteral("a"));
+        // The open project is still saved under its own name.
+        EXPECT_EQ(PrjName, path("a.prj"));
+        EXPECT_EQ(form->registry().SubWinCount, 2);
+        EXPECT_EQ(project->ProjectWindows().size(), 2);
+        reports().clear();
+    }
+}
+
+}  // namespace
