@@ -133,18 +133,18 @@ TEST_F(MouseOnWindow, PicksAfterGivenPointsAreSeparatedByAComma) {
     const qint16 batchMode = std::exchange(BatchMode, kBatchRecording);
     const auto restoreBatch = qScopeGuard([&] { BatchMode = batchMode; });
     run(QStringLiteral("Draw Line"), QStringLiteral("4, 0, 10, 10"));
-    ASSERT_EQ(form_->MouseMode, 4);
+    ASSERT_EQ(form_->drawing().MouseMode, 4);
     click({50, 10});
     click({80, 10});
     doubleClick({80, 50});
     EXPECT_TRUE(shown_.list.isEmpty());
-    ASSERT_FALSE(form_->ListFunctions.isEmpty());
-    EXPECT_EQ(form_->ListFunctions.last(), QStringLiteral("Draw Line\t4, 0, 10, 10,50,10,80,10,80,50"));
+    ASSERT_FALSE(form_->commandList().ListFunctions.isEmpty());
+    EXPECT_EQ(form_->commandList().ListFunctions.last(), QStringLiteral("Draw Line\t4, 0, 10, 10,50,10,80,10,80,50"));
     EXPECT_EQ(recorded, QStringList{",50,10,80,10,80,50"});
-    form_->MapBox->Cls();
+    form_->MapBox()->Cls();
     form_->RedrawWindow();
     for (const QPoint at : {QPoint(30, 10), QPoint(65, 10), QPoint(80, 30)})
-        EXPECT_EQ(form_->MapBox->Picture().pixel(at), kDarkRed) << at.x() << "," << at.y();
+        EXPECT_EQ(form_->MapBox()->Picture().pixel(at), kDarkRed) << at.x() << "," << at.y();
 }
 
 TEST_F(MouseOnWindow, RubberBandDrawnTwiceRestoresThePicture) {
