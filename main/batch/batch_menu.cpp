@@ -111,7 +111,10 @@ void MenuBatchClose() {
             break;
         case kBatchPlaying:
         case kBatchDebugging:
-            if (!BatchPopLevel(true)) BatchMode = kBatchIdle;
+            // The user's Stop during a play: the play ends after the command
+            // under way, nested files included, and the play loop reports
+            // the halt once and closes every level.
+            BatchMode = kBatchHalted;
             break;
         case kBatchHalted:
         case kBatchEndOfFile:

@@ -351,10 +351,20 @@ void thresholdSet(const OptionSetDef &optionSet) {
 }
 
 void headerEditSet() {
+    // A debugged line asks for its image name alone, the line's first value;
+    // the header editor reads the line's other values itself, and the
+    // parameter text keeps them.
+    const bool debugging = BatchMode == kBatchDebugging;
+    QString rest;
     QString &ImgName = variable<QString>("ImgName");
     QString prefilled = ImgName;
-    if (activeWindowFilename)
+    if (debugging) {
+        splitBatchLine();
+        prefilled = CurrentParameters.section(QLatin1Char(','), 0, 0).trimmed();
+        rest = afterValues(CurrentParameters, 1);
+    } else if (activeWindowFilename) {
         if (const std::optional<QString> file = activeWindowFilename()) prefilled = *file;
+    }
     SetupOptionField(0, GetText(kPromptImageName), &prefilled, ExistFileType, QString());
     ParamSlots rowValues = dummySlots();
     rowValues[0] = &ImgName;
@@ -363,9 +373,10 @@ void headerEditSet() {
         // The question is never recorded.
         const QScopedValueRollback<qint16> restore(BatchMode);
         if (BatchMode == kBatchRecording) BatchMode = kBatchIdle;
-        SelectResult = GetOptions(n, rowValues);
+        SelectResult = GetOptions(n, rowValues, !debugging);
     }
     if (ShouldSaveParameters()) SaveParameter(QStringLiteral("ImgName"), ImgName);
+    if (debugging && SelectResult && !rest.isEmpty()) CurrentParameters += QLatin1Char(',') + rest;
 }
 
 void algebraSet() {

@@ -102,7 +102,11 @@ std::vector<SplitLayout> buildLayouts() {
         {{"Draw Fill"}, {num(1, "LineColor"), num(2, "FloodColor"), num(3, "FloodStyle"), coords(4)}},
         {{"Draw Labels"},
          {txt(1, "MapName"), txt(2, "DatName"), txt(3, "DatField"), txt(4, "TextFont"), num(5, "TextColor")}},
-        {{"Draw Legend From Existing File"}, {txt(1, "ClrName"), txt(2, "TextFont"), num(3, "TextColor"), coords(4)}},
+        // The file also goes to DatColors, which the legend is drawn from: a
+        // replay then draws the legend the first drawing drew, whatever an
+        // earlier command of the list left in DatColors.
+        {{"Draw Legend From Existing File"},
+         {txt(1, "ClrName"), copy("DatColors", "ClrName"), txt(2, "TextFont"), num(3, "TextColor"), coords(4)}},
         {{"Draw Legend Equal Intervals", "Draw Legend Percentiles", "Draw Legend Logarithmic"}, legendIntervals},
         {{"Draw Legend Quartiles"},
          {txt(1, "LegDataMin"),

@@ -275,8 +275,13 @@ void FormProcess::ButtonCancel_Click() {
     if (condition_ == Condition::Running && !returned_) {
         engine_.RunAwayCancel();
         QCoreApplication::processEvents();
-        if (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging) BatchMode = kBatchHalted;
     }
+    // In a play the button is Cancel for as long as the window shows: pressed
+    // before the command began, while it ran or after it returned, it ends
+    // the play after this command. (Once the run is finished outside a play
+    // the button is OK and only closes the window.)
+    if (condition_ != Condition::Finished && (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging))
+        BatchMode = kBatchHalted;
     CloseRunWindow();
 }
 

@@ -449,15 +449,17 @@ TEST_F(BatchBench, StopReachesALoopOfControlLinesAlone) {
     };
     QMetaObject::invokeMethod(
         qApp, [] { MenuBatchClose(); }, Qt::QueuedConnection);
-    EXPECT_TRUE(play(write("a.cmd",
-                           {line("Batch Label Define", "top"),
-                            line("Batch If Begin", "1"),
-                            line("Batch Label Goto", "top"),
-                            kIfEndLine})));
+    EXPECT_FALSE(play(write("a.cmd",
+                            {line("Batch Label Define", "top"),
+                             line("Batch If Begin", "1"),
+                             line("Batch Label Goto", "top"),
+                             kIfEndLine})));
     EXPECT_LE(passes, 1);
     EXPECT_EQ(BatchMode, kBatchIdle);
     EXPECT_EQ(BatchLevel, 0);
-    EXPECT_TRUE(reports().empty());
+    // The play ended by the user's Stop is reported once.
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_TRUE(reports()[0].message.startsWith("Batch file execution halted"));
 }
 
 TEST_F(BatchBench, AFileThatPlaysItselfWithoutEndIsStopped) {

@@ -9,15 +9,19 @@
 #include "display/form_sub.h"
 #include "display/palette16.h"
 #include "image/orb_header.h"
+#include "projects/form_header.h"
 #include "projects/form_project.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
 
 #include "qt_print.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QTimer>
 
 #include <memory>
 
@@ -245,6 +249,37 @@ TEST_F(PlayedWindows, OpeningAFileThatIsNoProjectKeepsTheOpenWindows) {
         EXPECT_EQ(project->ProjectWindows().size(), 2);
         reports().clear();
     }
+}
+
+// Debugging a recorded header edit: the image-name question shows the
+// line's first value alone, and OK opens the header editor on the line's
+// values.
+TEST_F(PlayedWindows, DebuggingAHeaderEditShowsTheImageNameAndTheLinesValues) {
+    const QString image = writeImage("h.img", 4, 3, 10, 20, 1);
+    const QString recorded = write(
+        "edit.cmd",
+        {line("Process Header Edit", image + ", rain, 200, 3, 7, 4, 10, 20, 0, 0, 1, 1, 0, 0, 0, 250, 255, 1, 0, 0")});
+    QStringList asked;
+    replaced.replace(veldra::commands::optionsDialogRunner, [&asked](veldra::commands::OptionsForm &options) {
+        asked << options.rows[0].text;
+        return true;
+    });
+    QString height;
+    QTimer watch;
+    watch.setInterval(10);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto *header = qobject_cast<FormHeader *>(QApplication::activeModalWidget());
+        if (header == nullptr) return;
+        watch.stop();
+        height = header->Heightbox->text();
+        header->reject();
+    });
+    watch.start();
+    BatchMode = kBatchDebugging;
+    BatchRun(recorded);
+    EXPECT_EQ(asked, QStringList{image});
+    EXPECT_EQ(height, QStringLiteral("7"));
+    EXPECT_EQ(errorsBesidesTheHalt(), 0) << messages().join(u'|').toStdString();
 }
 
 }  // namespace

@@ -134,6 +134,37 @@ TEST_F(Legends, EqualIntervalsOfADataMapListTheirClassesUnderTheTitle) {
     EXPECT_EQ(form->MapBox()->Picture(), drawn);
 }
 
+TEST_F(Legends, ALegendFromAFileIsDrawnAgainTheSameByARedraw) {
+    // The map opened with the default colours; the legend then drawn from a
+    // colour-table file, chosen in the dialog (which leaves it in DatColors),
+    // colours the map and lists the file's classes. A redraw replays the
+    // window's list, the map's opening included.
+    FormSub *form = dataMap();
+    DatColors = quarters_;
+    LegTitle = QStringLiteral("Rain");
+    run(form, QStringLiteral("Draw Legend From Existing File"), quarters_ + QStringLiteral(",,0,250,150,399,299"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const int cw = form->LegendCharWidth;
+    const int rowTop = rowsFrom(form, 150, 2);
+    const QRgb colours[] = {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 0)};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(at(form, LegendSwatch(250, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
+    const QImage drawn = form->MapBox->Picture().copy();
+    DatColors.clear();
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    EXPECT_EQ(form->MapBox->Picture(), drawn);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(at(form, LegendSwatch(250, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
+    // In a larger window (as after a zoom) the whole list is drawn afresh.
+    form->SetClientSize(QSize(420, 320));
+    QCoreApplication::processEvents();
+    run(form, QStringLiteral("View Redraw"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(at(form, LegendSwatch(250, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
+}
+
 TEST_F(Legends, AColourTableFileWithMissingDataEndsInAWhiteMissingRow) {
     // The table of the file has no Missing entry; the legend adds one.
     FormSub *form = dataMap(quarters_);

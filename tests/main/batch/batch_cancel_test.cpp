@@ -1,0 +1,149 @@
+// Stopping a played batch of processing lines through the main window,
+// offscreen, against the processing library of the build: the run window's
+// Cancel and the toolbar's Stop end the play after the command under way,
+// which is reported once, and no later line writes its output.
+#include "batch_bench.h"
+
+#include "core/language.h"
+#include "core/program_libraries.h"
+#include "image/orb_header.h"
+#include "projects/form_process.h"
+#include "shell/form_main.h"
+#include "shell/program_links.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <functional>
+
+namespace {
+
+constexpr int kLines = 8;
+
+class BatchCancel : public BatchBench {
+protected:
+    void SetUp() override {
+        BatchBench::SetUp();
+        engine::OrbHeader h;
+        engine::hdr_init(h);
+        h.IMAGE_TYPE = 200;
+        h.PROJECTION = 3;
+        h.HEIGHT = 200;
+        h.WIDTH = 200;
+        h.LAT_CENTER = 10;
+        h.LONG_CENTER = 20;
+        h.DX = h.DY = 0.1;
+        h.UPPER = 254;
+        h.MISSING = 255;
+        h.M = 1;
+        const engine::OrbHeaderBytes header = engine::hdr_encode(h);
+        QFile file(dir.filePath("bg.img"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(reinterpret_cast<const char *>(header.data()), header.size()) +
+                   QByteArray(200 * 200, char(100)));
+    }
+    void TearDown() override {
+        DisplayLibrary().Release();
+        ProcessLibrary().Release();
+        BatchBench::TearDown();
+    }
+    QString output(int k) const { return dir.filePath(QStringLiteral("out%1.img").arg(k)); }
+
+    // Plays kLines algebra lines from the program's command line; `person`
+    // is called at every turn of the event loop while the play goes on.
+    void play(const std::function<void(FormMain &form)> &person) {
+        QStringList lines;
+        for (int k = 1; k <= kLines; ++k)
+            lines << line("Process Images Algebra", "A+1, " + output(k) + ", A, " + dir.filePath("bg.img"));
+        write("main.cmd", lines);
+        ProgramLinks links;
+        FormMain::Seams seams = links.Seams();
+        seams.ShowSplash = [](FormMain &) {};
+        const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
+        FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + dir.path() + "/main.cmd\"", seams);
+        replaced.replace(batchMenuOpened, *batchMenuOpened);
+        links.Connect(form);
+        QTimer watcher;
+        QObject::connect(&watcher, &QTimer::timeout, [&] { person(form); });
+        watcher.start(0);
+        ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
+        watcher.stop();
+    }
+    static FormProcess *runWindow() { return qobject_cast<FormProcess *>(QApplication::activeModalWidget()); }
+    // A click of the mouse on a widget, as a person gives it.
+    static void click(QWidget *widget) {
+        const QPointF at = QRectF(widget->rect()).center();
+        QMouseEvent press(
+            QEvent::MouseButtonPress, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(
+            QEvent::MouseButtonRelease, at, widget->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(widget, &press);
+        QCoreApplication::sendEvent(widget, &release);
+    }
+    QByteArray bytes(const QString &file) const {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    int written() const {
+        int count = 0;
+        for (int k = 1; k <= kLines; ++k) count += QFileInfo::exists(output(k)) ? 1 : 0;
+        return count;
+    }
+};
+
+}  // namespace
+
+TEST_F(BatchCancel, CancelOrStopEndsThePlayAfterTheCommandWithOneReport) {
+    enum class When { WindowShows, CommandReturned, BetweenCommands };
+    const struct {
+        const char *name;
+        When when;
+        bool stopButton;  // the toolbar's Stop, else the run window's Cancel
+        int whole;        // outputs written, all whole
+    } cases[] = {
+        {"Cancel as the second run window shows", When::WindowShows, false, 1},
+        {"Cancel once the second command has written its output", When::CommandReturned, false, 2},
+        {"Stop between the second and the third command", When::BetweenCommands, true, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reports().clear();
+        for (int k = 1; k <= kLines; ++k) QFile::remove(output(k));
+        int windows = 0;
+        QPointer<FormProcess> last;
+        bool pressed = false;
+        play([&](FormMain &form) {
+            FormProcess *run = runWindow();
+            if (run != nullptr && run != last) {
+                last = run;
+                ++windows;
+            }
+            if (pressed) return;
+            const bool second = windows == 2;
+            if (c.when == When::WindowShows && second && run != nullptr) {
+                pressed = true;
+                click(run->ButtonCancel);
+            } else if (c.when == When::CommandReturned && second && run != nullptr && QFileInfo::exists(output(2))) {
+                pressed = true;
+                click(run->ButtonCancel);
+            } else if (c.when == When::BetweenCommands && second && run == nullptr && QFileInfo::exists(output(2))) {
+                pressed = true;
+                for (QObject *object : form.ToolButtonAction(QStringLiteral("BatchStop"))->associatedObjects())
+                    if (auto *button = qobject_cast<QToolButton *>(object)) click(button);
+            }
+        });
+        EXPECT_TRUE(pressed);
+        EXPECT_EQ(written(), c.whole);
+        const QByteArray first = bytes(output(1));
+        for (int k = 1; k <= c.whole; ++k) EXPECT_EQ(bytes(output(k)), first) << k;
+        ASSERT_EQ(reports().size(), 1u);
+        EXPECT_TRUE(reports()[0].message.startsWith(GetText(8598))) << reports()[0].message.toStdString();
+        EXPECT_EQ(BatchMode, kBatchIdle);
+    }
+}
