@@ -144,16 +144,16 @@ TEST_F(Legends, ALegendFromAFileIsDrawnAgainTheSameByARedraw) {
     LegTitle = QStringLiteral("Rain");
     run(form, QStringLiteral("Draw Legend From Existing File"), quarters_ + QStringLiteral(",,0,250,150,399,299"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-    const int cw = form->LegendCharWidth;
+    const int cw = form->legendLayout().LegendCharWidth;
     const int rowTop = rowsFrom(form, 150, 2);
     const QRgb colours[] = {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 0)};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(at(form, LegendSwatch(250, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
-    const QImage drawn = form->MapBox->Picture().copy();
+    const QImage drawn = form->MapBox()->Picture().copy();
     DatColors.clear();
     run(form, QStringLiteral("View Redraw"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-    EXPECT_EQ(form->MapBox->Picture(), drawn);
+    EXPECT_EQ(form->MapBox()->Picture(), drawn);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(at(form, LegendSwatch(250, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
     // In a larger window (as after a zoom) the whole list is drawn afresh.
