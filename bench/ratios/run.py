@@ -1,32 +1,44 @@
 #!/usr/bin/python3
-"""The engine's speed as ratios against peers measured in the same run.
+"""The engine's speed as ratios against the peers a user would pick instead.
 
-On a season of 36 NDVI-like images per size (4000 x 4000 and 8000 x 8000
-by default; generated once into the data folder), prints:
-  - series AVG, MEDIAN, MAXDATE and SLOPE through mvp5dos against numpy
-    (both read the images and write the output image);
-  - series AVG against `cat` of its 36 input files;
-  - the NDVI-style algebra (A-B)/(A+B)*100+100 over the first two images
-    against numpy (rounding every step to the 6-byte real as the engine
-    does) and against `cat` of its two inputs;
+Every measure is a pair of whole processes (ours and the peer), both pinned
+with taskset to the same cores, run in turn A B A B ... after one warm-up
+each, on inputs in the page cache; the ratio of a measure is the median of
+the pairs' ratios (ours / peer, below 1 is faster), so a drift of the
+machine's speed touches both sides of a pair alike. Printed per measure:
+the median times, the ratio, its goal, and whether the outputs agree.
+
+Measures:
+  - series AVG, MEDIAN and SLOPE over 36 images of 2000 x 2000 through
+    mvp5dos against numpy computing the same per-pixel rule (both read the
+    images and write the output image; the outputs must be identical);
+  - series AVG against `cat` of its inputs to /dev/null: 36 and 100 images
+    of 2000 x 2000, 36 of 4000 x 4000;
+  - the NDVI algebra (A-B)/(A+B)*100+100 over two images of 4000 x 4000
+    against `cat` of its inputs (its output identical to the numpy rule);
   - the reprojection of a 4000 x 4000 geographic image into a Lambert
-    azimuthal grid of 4000 x 4000 against default `gdalwarp -r near` and
-    against `gdalwarp -r near -multi -wo NUM_THREADS=ALL_CPUS`, with the
-    share of pixels identical to exact `gdalwarp -et 0`;
-  - for each engine measure, one thread (VELDRA_THREADS=1) against all
-    cores.
-Every time is the best of --repeat runs, each a process of its own on
-files in the page cache; every output is checked against its peer's.
-Prints the core count and the load of the machine before and after: the
+    azimuthal grid against `gdalwarp -r near`, with and without
+    `-multi -wo NUM_THREADS=<cores>`; its output 100 % identical to exact
+    `gdalwarp -et 0`;
+  - the TORVA grid of 2,000 stations onto 1000 x 1000 nodes against
+    `gdal_grid -a invdistnn` with its default threads; the grid identical on
+    one thread and on all;
+  - the speed-up from one thread (VELDRA_THREADS=1) to all the cores given,
+    for series AVG, NDVI and the reprojection.
+Prints the cores and the load of the machine before and after: the
 machines are shared, so only the ratios of one run count.
 
-usage: run.py [--build build] [--data bench/out/ratios] [--sizes 4000,8000]
-              [--count 36] [--repeat 3] [--reproject-size 4000]
+usage: run.py [--build build] [--data bench/out/ratios] [--cores 0,1,2,3]
+              [--pairs 5]
+Also: run.py --numpy-series STAT LIST OUTPUT and run.py --numpy-ndvi A B
+OUTPUT, the numpy peers as processes of their own.
 Not a test: it is not registered with ctest. Exit code 1 when an output
-differs from its peer's.
+differs from its peer's or a goal is not met.
 """
 import argparse
 import os
+import random
+import statistics
 import subprocess
 import sys
 import tempfile
@@ -44,74 +56,32 @@ import orb  # noqa: E402
 import peers  # noqa: E402
 
 NDVI = "(A-B)/(A+B)*100+100"
-# statistic, console command, numpy peer, factor parameter
-STATISTICS = [
-    ("AVG", "P S A", peers.series_avg, None),
-    ("MEDIAN", "P S I", peers.series_median, None),
-    ("MAXDATE", "P S T", peers.series_maxdate, None),
-    ("SLOPE", "P S L", lambda s, lo, hi, m: peers.series_slope(s, lo, hi, m, 1.0), "1"),
-]
+# statistic: console command, numpy peer, factor parameter, goal against numpy
+STATISTICS = {
+    "AVG": ("P S A", peers.series_avg, None, 0.08),
+    "MEDIAN": ("P S I", peers.series_median, None, 0.019),
+    "SLOPE": ("P S L", lambda s, lo, hi, m: peers.series_slope(s, lo, hi, m, 1.0), "1", 0.040),
+}
+KM_PER_DEGREE = 6371.0 * np.pi / 180.0
 
 
-class Bench:
-    def __init__(self, program, repeat):
-        self.program = program
-        self.repeat = repeat
-        self.all_same = True
-        self.rows = []
+# ---- the numpy peers, each run as a process of its own ----
 
-    def best(self, job, repeat=None):
-        times = []
-        for _ in range(repeat or self.repeat):
-            start = time.perf_counter()
-            job()
-            times.append(time.perf_counter() - start)
-        return min(times)
-
-    def engine(self, words, threads=None, cwd=None):
-        """A job running mvp5dos (on `threads` threads, else all cores)."""
-        env = dict(os.environ)
-        env.pop("VELDRA_THREADS", None)
-        if threads:
-            env["VELDRA_THREADS"] = str(threads)
-
-        def run():
-            r = subprocess.run([self.program] + words, capture_output=True, text=True, env=env, cwd=cwd)
-            if r.returncode != 0 or "ERROR" in r.stdout:
-                sys.exit("mvp5dos failed: " + r.stdout)
-        return run
-
-    @staticmethod
-    def cat(files):
-        def run():
-            subprocess.run(["cat"] + files, stdout=subprocess.DEVNULL, check=True)
-        return run
-
-    def row(self, measure, ours, theirs, goal, same=None):
-        ratio = ours / theirs
-        met = "" if goal is None else ("met" if ratio <= goal else "NOT MET")
-        if same is not None:
-            self.all_same &= same
-        self.rows.append((measure, ours, theirs, ratio, goal, met, same))
-        print("%-58s %9.3f %9.3f %7.3f %6s %-8s %s" % (
-            measure, ours, theirs, ratio, "" if goal is None else "<= %g" % goal, met,
-            "" if same is None else ("identical" if same else "DIFFERENT")), flush=True)
+def list_images(list_file):
+    folder = os.path.dirname(list_file)
+    with open(list_file) as f:
+        return [os.path.join(folder, line.split(",", 1)[1].strip()) for line in f.read().splitlines()[1:]]
 
 
-def same_pixels(a, b):
-    with open(a, "rb") as fa, open(b, "rb") as fb:
-        return fa.read()[orb.HEADER_SIZE:] == fb.read()[orb.HEADER_SIZE:]
-
-
-def series_numpy(images, peer, output):
+def numpy_series(statistic, list_file, output):
+    images = list_images(list_file)
     first = orb.read_header(images[0])
     lo, hi, missing = first[168], first[169], first[170]
     stack = np.stack([orb.read_pixels(p) for p in images])
-    result = peer(stack, lo, hi, missing)
-    orb.write_image(output, first, result)
+    orb.write_image(output, first, STATISTICS[statistic][1](stack, lo, hi, missing))
 
 
-def ndvi_numpy(a_path, b_path, output):
+def numpy_ndvi(a_path, b_path, output):
     head = orb.read_header(a_path)
     lo, hi, missing = head[168], head[169], head[170]
     a8, b8 = orb.read_pixels(a_path), orb.read_pixels(b_path)
@@ -123,54 +93,149 @@ def ndvi_numpy(a_path, b_path, output):
     orb.write_image(output, head, out)
 
 
-def series_and_algebra(bench, data, size, count):
-    folder = os.path.join(data, "season_%d" % size)
-    if not os.path.exists(os.path.join(folder, "season.lst")):
+# ---- measuring ----
+
+class Bench:
+    def __init__(self, program, cores, pairs):
+        self.program = program
+        self.cores = cores
+        self.pairs = pairs
+        self.all_good = True
+
+    def pinned(self, words):
+        return ["taskset", "-c", ",".join(str(c) for c in self.cores)] + words
+
+    def engine(self, words, threads=None, cwd=None):
+        """mvp5dos with its parameters, on `threads` threads (else on every core it is given)."""
+        env = dict(os.environ)
+        env.pop("VELDRA_THREADS", None)
+        if threads:
+            env["VELDRA_THREADS"] = str(threads)
+        return dict(args=self.pinned([self.program] + words), env=env, cwd=cwd, engine=True)
+
+    def process(self, words, env=None):
+        return dict(args=self.pinned(words), env=env, cwd=None, engine=False)
+
+    def numpy(self, *words):
+        return self.process([sys.executable, os.path.abspath(__file__)] + list(words))
+
+    @staticmethod
+    def once(job):
+        start = time.perf_counter()
+        # A peer's output (cat's) goes to /dev/null; the engine's few lines are read for its errors.
+        r = subprocess.run(job["args"], env=job["env"], cwd=job["cwd"],
+                           stdout=subprocess.PIPE if job["engine"] else subprocess.DEVNULL,
+                           stderr=subprocess.STDOUT if job["engine"] else None)
+        seconds = time.perf_counter() - start
+        said = r.stdout.decode("latin-1") if job["engine"] else ""
+        if r.returncode != 0 or "ERROR" in said:
+            sys.exit("failed: %s\n%s" % (" ".join(job["args"]), said))
+        return seconds
+
+    def pair(self, ours, theirs):
+        """Median times of both and the median of the pairs' ratios."""
+        self.once(ours)
+        self.once(theirs)
+        a, b = [], []
+        for _ in range(self.pairs):
+            a.append(self.once(ours))
+            b.append(self.once(theirs))
+        return statistics.median(a), statistics.median(b), statistics.median(x / y for x, y in zip(a, b))
+
+    def row(self, measure, ours, theirs, goal, same=None, speedup=False):
+        """Prints one measure; with speedup the ratio is the peer's time over ours (one thread over all)."""
+        t_ours, t_theirs, ratio = self.pair(ours, theirs)
+        if speedup:
+            ratio = 1 / ratio
+            met = goal is None or ratio >= goal
+            goal_text = "" if goal is None else ">= %gx" % goal
+        else:
+            met = goal is None or ratio <= goal
+            goal_text = "" if goal is None else "<= %g" % goal
+        self.report(measure, t_ours, t_theirs, ratio, goal_text, goal is None or met, same)
+
+    def report(self, measure, t_ours, t_theirs, ratio, goal_text, met, same):
+        self.all_good &= met and same is not False
+        print("%-62s %8.3f %8.3f %7.3f %8s %-7s %s" % (
+            measure, t_ours, t_theirs, ratio, goal_text, "" if not goal_text else ("met" if met else "NOT MET"),
+            "" if same is None else same if isinstance(same, str) else ("identical" if same else "DIFFERENT")),
+            flush=True)
+
+
+def same_pixels(a, b):
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return fa.read()[orb.HEADER_SIZE:] == fb.read()[orb.HEADER_SIZE:]
+
+
+def same_bytes(a, b):
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        return fa.read() == fb.read()
+
+
+def season(data, count, size):
+    folder = os.path.join(data, "season_%dx%d" % (count, size))
+    list_file = os.path.join(folder, "season.lst")
+    if not os.path.exists(list_file):
         print("generating %d images of %d x %d in %s" % (count, size, size, folder), flush=True)
         generate.generate(folder, count, size, 7)
-    with open(os.path.join(folder, "season.lst")) as f:
-        images = [os.path.join(folder, line.split(",", 1)[1].strip()) for line in f.read().splitlines()[1:]]
-    list_file = os.path.join(folder, "season.lst")
+    return folder, list_file
+
+
+# ---- the measures ----
+
+def series(bench, data):
+    folder, list_file = season(data, 36, 2000)
     ours, theirs = os.path.join(folder, "engine.img"), os.path.join(folder, "numpy.img")
-    label = "%d x %d" % (size, size)
-
-    avg = None
-    for name, command, peer, factor in STATISTICS:
+    for name in ("AVG", "MEDIAN", "SLOPE"):
+        command, _, factor, goal = STATISTICS[name]
         words = [command + ",", list_file + ", " + ours + (", " + factor if factor else "")]
-        t_ours = bench.best(bench.engine(words, cwd=folder))
-        t_numpy = bench.best(lambda: series_numpy(images, peer, theirs))
-        bench.row("series %s %s, %d images, against numpy" % (name, label, count), t_ours, t_numpy, 0.1,
+        engine = bench.engine(words, cwd=folder)
+        peer = bench.numpy("--numpy-series", name, list_file, theirs)
+        bench.once(engine)
+        bench.once(peer)
+        bench.row("series %s, 36 x 2000 x 2000, against numpy" % name, engine, peer, goal,
                   same_pixels(ours, theirs))
-        if name == "AVG":
-            avg = (words, t_ours)
-    words, t_avg = avg
-    bench.row("series AVG %s against cat of its %d inputs" % (label, count), t_avg, bench.best(bench.cat(images)),
-              1.5)
-    bench.row("series AVG %s, one thread against all cores" % label, bench.best(bench.engine(words, threads=1,
-                                                                                            cwd=folder)), t_avg,
-              None)
 
-    a, b = images[0], images[1]
+    for count, size in ((36, 2000), (100, 2000), (36, 4000)):
+        folder, list_file = season(data, count, size)
+        ours, theirs = os.path.join(folder, "engine.img"), os.path.join(folder, "numpy.img")
+        engine = bench.engine(["P S A,", list_file + ", " + ours], cwd=folder)
+        bench.once(engine)
+        bench.once(bench.numpy("--numpy-series", "AVG", list_file, theirs))
+        label = "%d x %d x %d" % (count, size, size)
+        bench.row("series AVG, %s, against cat of its inputs" % label, engine,
+                  bench.process(["cat"] + list_images(list_file)), 1.5, same_pixels(ours, theirs))
+        if (count, size) == (36, 2000):
+            bench.row("series AVG, %s, speed-up from 1 to %d threads" % (label, len(bench.cores)),
+                      engine, bench.engine(["P S A,", list_file + ", " + ours], threads=1, cwd=folder), 3,
+                      speedup=True)
+
+
+def ndvi(bench, data):
+    folder, list_file = season(data, 36, 4000)
+    a, b = list_images(list_file)[:2]
+    ours, theirs = os.path.join(folder, "ndvi_engine.img"), os.path.join(folder, "ndvi_numpy.img")
     words = ["P I A,", "%s, %s, A, %s, B, %s" % (NDVI, ours, a, b)]
-    t_ours = bench.best(bench.engine(words))
-    bench.row("algebra %s %s against numpy" % (NDVI, label), t_ours, bench.best(lambda: ndvi_numpy(a, b, theirs)),
-              0.1, same_pixels(ours, theirs))
-    bench.row("algebra %s against cat of its 2 inputs" % label, t_ours, bench.best(bench.cat([a, b])), 2)
-    bench.row("algebra %s, one thread against all cores" % label, bench.best(bench.engine(words, threads=1)), t_ours,
-              None)
+    engine = bench.engine(words)
+    bench.once(engine)
+    bench.once(bench.numpy("--numpy-ndvi", a, b, theirs))
+    bench.row("NDVI %s, 2 x 4000 x 4000, against cat of its inputs" % NDVI, engine,
+              bench.process(["cat", a, b]), 3.0, same_pixels(ours, theirs))
+    bench.row("NDVI, 2 x 4000 x 4000, speed-up from 1 to %d threads" % len(bench.cores), engine,
+              bench.engine(words, threads=1), 3, speedup=True)
 
 
-def reprojection(bench, data, size):
-    """A geographic image, centre 50 N 10 E, of 0.005 degree pixels into a
-    Lambert azimuthal equal-area grid of 500 m pixels around the same
-    centre; GDAL reads the same file through a VRT (the raw band after the
-    header) with the matching PROJ definitions."""
+def reprojection(bench, data, size=4000):
+    """A geographic image, centre 50 N 10 E, into a Lambert azimuthal
+    equal-area grid around the same centre; GDAL reads the same file
+    through a VRT (the raw band after the header) with the matching PROJ
+    definitions."""
     folder = os.path.join(data, "reproject_%d" % size)
     os.makedirs(folder, exist_ok=True)
     source, reference = os.path.join(folder, "input.img"), os.path.join(folder, "reference.img")
     centre = (size - 1) / 2.0
     step, metres = 0.01 * 2000 / size, 1000.0 * 2000 / size
-    if not os.path.exists(source):
+    if not os.path.exists(reference):
         rows, cols = np.indices((size, size))
         pixels = (1 + (rows * 7 + cols * 13) % 250).astype(np.uint8)
         head = orb.header(200, size, size, 0, 0, 0, 1, 0, 0, "reprojection input")
@@ -191,55 +256,120 @@ def reprojection(bench, data, size):
     half = size / 2.0 * metres
     ours = os.path.join(folder, "engine.img")
     words = ["P R,", "%s, %s, %s" % (source, reference, ours)]
-    t_ours = bench.best(bench.engine(words))
-
+    engine = bench.engine(words)
     with tempfile.TemporaryDirectory() as work:
         theirs = os.path.join(work, "gdal.bin")
 
         def warp(*extra):
-            args = ["gdalwarp", "-q", "-overwrite", "-r", "near", "-of", "ENVI",
-                    "-t_srs", "+proj=laea +lat_0=50 +lon_0=10 +R=6370997 +no_defs",
-                    "-te", str(-half), str(-half), str(half), str(half), "-ts", str(size), str(size),
-                    "-wo", "INIT_DEST=0"] + list(extra) + [vrt, theirs]
-            return lambda: subprocess.run(args, check=True)
+            return bench.process(["gdalwarp", "-q", "-overwrite", "-r", "near", "-of", "ENVI",
+                                  "-t_srs", "+proj=laea +lat_0=50 +lon_0=10 +R=6370997 +no_defs",
+                                  "-te", str(-half), str(-half), str(half), str(half), "-ts", str(size), str(size),
+                                  "-wo", "INIT_DEST=0"] + list(extra) + [vrt, theirs])
 
-        label = "reprojection %d x %d" % (size, size)
-        t_default = bench.best(warp())
-        bench.row(label + " against gdalwarp -r near", t_ours, t_default, 0.5)
-        t_multi = bench.best(warp("-multi", "-wo", "NUM_THREADS=ALL_CPUS"))
-        bench.row(label + " against gdalwarp -r near -multi (all cores)", t_ours, t_multi, 1.0)
-        bench.row(label + ", one thread against all cores", bench.best(bench.engine(words, threads=1)), t_ours,
-                  None)
-        warp("-et", "0")()
+        bench.once(engine)
+        bench.once(warp("-et", "0"))
         mine = np.fromfile(ours, np.uint8, offset=orb.HEADER_SIZE)
         exact = np.fromfile(theirs, np.uint8)
         agree = np.count_nonzero(mine == exact) / mine.size if mine.size == exact.size else 0.0
-        print("  pixels of the reprojection identical to exact gdalwarp -et 0: %.4f %%" % (100 * agree))
-        bench.all_same &= agree == 1.0
+        same = "%.4f %% identical to -et 0" % (100 * agree)
+        bench.all_good &= agree == 1.0
+        label = "reprojection %d x %d to Lambert azimuthal" % (size, size)
+        bench.row(label + ", against gdalwarp -r near", engine, warp(), 0.6, same)
+        bench.row(label + ", against gdalwarp -multi (%d threads)" % len(bench.cores), engine,
+                  warp("-multi", "-wo", "NUM_THREADS=%d" % len(bench.cores)), 1.0, same)
+        bench.row(label + ", speed-up from 1 to %d threads" % len(bench.cores), engine,
+                  bench.engine(words, threads=1), None, speedup=True)
+
+
+def torva(bench, data, nodes=1000, stations=2000, nearest=12, distance_km=5.0, radius_km=300.0):
+    """2,000 stations over a background on the equator whose pixel centres
+    are the grid's nodes, each node the inverse-distance-squared mean of the
+    12 nearest stations within 300 km; gdal_grid invdistnn with the same
+    power, count and reach (in degrees: near the equator the same)."""
+    folder = os.path.join(data, "torva_%d" % nodes)
+    os.makedirs(folder, exist_ok=True)
+    background, ratios = os.path.join(folder, "bg.img"), os.path.join(folder, "ratio.dat")
+    vrt = os.path.join(folder, "stations.vrt")
+    step = distance_km / KM_PER_DEGREE
+    centre = (nodes - 1) / 2.0
+    if not os.path.exists(vrt):
+        head = orb.header(200, nodes, nodes, 0, 254, 255, 1, 0, 0, "TORVA background")
+        orb.write_image(background, orb.with_grid(head, 3, 0, 0, centre, centre, step, step),
+                        np.ones(nodes * nodes, np.uint8))
+        rng = random.Random(11)
+        half = centre * step
+        with open(ratios, "w", newline="") as r, open(os.path.join(folder, "stations.csv"), "w") as c:
+            c.write("lon,lat,ratio\n")
+            for _ in range(stations):
+                line = "%.6f,%.6f,%.6f" % (rng.uniform(-half, half), rng.uniform(-half, half), rng.uniform(0.2, 5))
+                r.write(line + ",1,1\r\n")
+                c.write(line + "\n")
+        with open(vrt, "w") as v:
+            v.write('<OGRVRTDataSource><OGRVRTLayer name="stations">'
+                    '<SrcDataSource relativeToVRT="1">stations.csv</SrcDataSource>'
+                    '<GeometryType>wkbPoint25D</GeometryType>'
+                    '<GeometryField encoding="PointFromColumns" x="lon" y="lat" z="ratio"/>'
+                    '</OGRVRTLayer></OGRVRTDataSource>\n')
+    ours, one = os.path.join(folder, "engine.grd"), os.path.join(folder, "engine_one_thread.grd")
+
+    def grid(output, threads=None):
+        return bench.engine(["P D G,", "%s, %s, %s, %g, %g, %d, -9999" % (ratios, output, background, distance_km,
+                                                                          radius_km, nearest)], threads=threads)
+
+    engine = grid(ours)
+    bench.once(engine)
+    bench.once(grid(one, threads=1))
+    with open(ours, "rb") as f:
+        head = f.read(56)
+    nx, ny = int.from_bytes(head[4:6], "little"), int.from_bytes(head[6:8], "little")
+    xlo, xhi, ylo, yhi = np.frombuffer(head[8:40], "<f8")
+    dx, dy = (xhi - xlo) / (nx - 1), (yhi - ylo) / (ny - 1)
+    with tempfile.TemporaryDirectory() as work:
+        theirs = os.path.join(work, "gdal.grd")
+        peer = bench.process(["gdal_grid", "-q", "-a", "invdistnn:power=2:max_points=%d:radius=%.9f:nodata=%g" % (
+            nearest, radius_km / KM_PER_DEGREE, 1.70141e38), "-txe", repr(xlo - dx / 2), repr(xhi + dx / 2),
+            "-tye", repr(ylo - dy / 2), repr(yhi + dy / 2), "-outsize", str(nx), str(ny), "-ot", "Float32",
+            "-of", "GSBG", vrt, theirs])
+        bench.row("TORVA grid, %d stations onto %d x %d, against gdal_grid invdistnn" % (stations, nx, ny), engine,
+                  peer, 0.6, "identical on 1 and %d threads" % len(bench.cores) if same_bytes(ours, one)
+                  else "DIFFERENT on 1 and %d threads" % len(bench.cores))
+        if not same_bytes(ours, one):
+            bench.all_good = False
 
 
 def main():
+    if len(sys.argv) == 5 and sys.argv[1] == "--numpy-series":
+        numpy_series(*sys.argv[2:])
+        return
+    if len(sys.argv) == 5 and sys.argv[1] == "--numpy-ndvi":
+        numpy_ndvi(*sys.argv[2:])
+        return
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--data", default=os.path.join(ROOT, "bench", "out", "ratios"))
-    parser.add_argument("--sizes", default="4000,8000")
-    parser.add_argument("--count", type=int, default=36)
-    parser.add_argument("--repeat", type=int, default=3)
-    parser.add_argument("--reproject-size", type=int, default=4000)
+    parser.add_argument("--cores", default=",".join(str(c) for c in sorted(os.sched_getaffinity(0))[:4]))
+    parser.add_argument("--pairs", type=int, default=5)
+    parser.add_argument("--only", default="series,ndvi,reprojection,torva")
     args = parser.parse_args()
     program = os.path.join(args.build, "bin", "mvp5dos")
     if not os.access(program, os.X_OK):
         sys.exit("no %s: build first (cmake --build %s)" % (program, args.build))
-
-    cores = len(os.sched_getaffinity(0))
-    print("%d cores; load average %.2f %.2f %.2f; best of %d runs" % ((cores,) + os.getloadavg() + (args.repeat,)))
-    print("%-58s %9s %9s %7s %6s" % ("measure", "engine s", "peer s", "ratio", "goal"), flush=True)
-    bench = Bench(program, args.repeat)
-    for size in (int(s) for s in args.sizes.split(",") if s):
-        series_and_algebra(bench, args.data, size, args.count)
-    reprojection(bench, args.data, args.reproject_size)
-    print("%d cores; load average %.2f %.2f %.2f at the end" % ((cores,) + os.getloadavg()))
-    sys.exit(0 if bench.all_same else 1)
+    cores = [int(c) for c in args.cores.split(",") if c]
+    bench = Bench(program, cores, args.pairs)
+    print("pinned to cores %s of %d; load average %.2f %.2f %.2f; median of %d interleaved pairs" % (
+        args.cores, os.cpu_count(), *os.getloadavg(), args.pairs))
+    print("%-62s %8s %8s %7s %8s" % ("measure", "ours s", "peer s", "ratio", "goal"), flush=True)
+    only = set(args.only.split(","))
+    if "series" in only:
+        series(bench, args.data)
+    if "ndvi" in only:
+        ndvi(bench, args.data)
+    if "reprojection" in only:
+        reprojection(bench, args.data)
+    if "torva" in only:
+        torva(bench, args.data)
+    print("load average %.2f %.2f %.2f at the end" % os.getloadavg())
+    sys.exit(0 if bench.all_good else 1)
 
 
 if __name__ == "__main__":

@@ -137,6 +137,12 @@ bool file_write_at(BinaryFile &file, const void *buffer, std::size_t count, int6
 // of them.
 bool write_stream(std::FILE *stream, const void *buffer, std::size_t count);
 
+// Hands what the stream holds to the system and asks it to begin writing
+// the file's changed pages to the disk without waiting for them, so that a
+// later sync has less left to wait for. False when the stream cannot be
+// handed over, with the pending error of a failed write.
+bool begin_writeback(BinaryFile &file);
+
 // For tests: while an object lives, the n-th write through write_stream
 // from its construction on fails as on a full disk, and so does every
 // write after it. Seams do not nest.

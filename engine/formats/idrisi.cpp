@@ -1,9 +1,12 @@
 #include "formats/idrisi.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <vector>
 
 #include "common/engine_error.h"
+#include "common/files.h"
 #include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
@@ -11,6 +14,13 @@
 #include "image/orb_header.h"
 
 namespace engine {
+namespace {
+
+// Bytes of the rows read and written at once.
+constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+
+}  // namespace
+
 void idrisi_to_orb(BinaryFile &image, TextFile &doc, BinaryFile &native) {
     constexpr const char *kRoutine = "idrisi.idrisi_to_orb";
     IdrisiDoc record;
@@ -42,17 +52,44 @@ void orb_to_idrisi(BinaryFile &native, BinaryFile &image, TextFile &doc) {
         set_dll_error("Only 8-bit images can be exported to IDRISI images", kRoutine);
         return;
     }
-    std::vector<uint8_t> row;
-    if (!allocate_buffer(row, static_cast<std::size_t>(header.WIDTH), "image row", kRoutine)) return;
+    // The rows pass in bands of about kBandBytes: one large read and one
+    // large write per band instead of a system call every few kilobytes.
+    // Progress is still reported row by row, and a short image fails at the
+    // first row it lacks, after the rows before it were written.
+    const auto width = static_cast<std::size_t>(std::max<int16_t>(header.WIDTH, 0));
+    const auto height = std::max<int32_t>(header.HEIGHT, 0);
+    const int32_t band_rows =
+        width == 0 ? std::max(height, 1)
+                   : static_cast<int32_t>(std::clamp<std::size_t>(kBandBytes / width, 1, static_cast<std::size_t>(
+                                                                                             std::max(height, 1))));
+    std::vector<uint8_t> band;
+    if (!allocate_buffer(band, width * static_cast<std::size_t>(band_rows), "image row", kRoutine)) return;
     uint8_t min_byte = 255, max_byte = 0;
-    for (int32_t r = 0; r < header.HEIGHT; ++r) {
-        if (!file_read_exactly(native, row.data(), row.size())) return;
-        if (run_away_progress(r + 1, header.HEIGHT)) return;
-        if (!file_write_exactly(image, row.data(), row.size())) return;
-        if (row.empty()) continue;
-        const auto [lo, hi] = std::minmax_element(row.begin(), row.end());
-        min_byte = std::min(min_byte, *lo);
-        max_byte = std::max(max_byte, *hi);
+    for (int32_t first = 0; first < height; first += band_rows) {
+        const int32_t rows = std::min(band_rows, height - first);
+        const std::size_t wanted = width * static_cast<std::size_t>(rows);
+        const std::size_t got = wanted == 0 ? 0 : std::fread(band.data(), 1, wanted, native.handle());
+        const auto whole = static_cast<int32_t>(width == 0 ? rows : got / width);
+        for (int32_t r = 0; r < whole; ++r)
+            if (run_away_progress(first + r + 1, header.HEIGHT)) return;
+        const std::size_t bytes = width * static_cast<std::size_t>(whole);
+        if (!file_write_exactly(image, band.data(), bytes)) return;
+        // The smallest and the largest byte, in a loop the compiler turns
+        // into vector operations.
+        uint8_t lo = min_byte, hi = max_byte;
+        for (std::size_t i = 0; i < bytes; ++i) {
+            lo = std::min(lo, band[i]);
+            hi = std::max(hi, band[i]);
+        }
+        min_byte = lo;
+        max_byte = hi;
+        if (whole < rows) {  // the row the image lacks fails as its own read would
+            if (std::ferror(native.handle()))
+                set_io_error("Common.file_read_exactly", errno);
+            else
+                set_io_error("Common.file_read_exactly", "Read beyond end of file");
+            return;
+        }
     }
     try {
         write_idrisi_doc(doc, hdr_to_idrisi_doc(header, max_byte, min_byte));

@@ -153,7 +153,7 @@ void process_algebra(const file_list &list, BinaryFile &output, const std::strin
 
     const std::size_t count = variables.size();
     const int64_t chunk = std::max<int64_t>(1, series_chunk_length(static_cast<int>(count), total));
-    const PixelBlocks plan = plan_pixel_blocks(chunk);
+    const PixelBlocks plan = plan_pixel_blocks(chunk, static_cast<int>(count));
     std::vector<AlgebraClasses> classes;
     std::vector<uint8_t> table;
     try {

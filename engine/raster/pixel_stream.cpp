@@ -1,6 +1,9 @@
 #include "raster/pixel_stream.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <utility>
 
@@ -13,20 +16,41 @@ namespace engine {
 namespace {
 
 constexpr const char *kBuffersRoutine = "pix_proc.get_buffers";
-// Longest block: the inputs of one block stay in the caches while they are
-// computed, and progress is seen every few hundred kilobytes.
+// The inputs and the output of one block stay within this share of the
+// second level cache while they are computed, and progress is seen every
+// few hundred kilobytes.
+constexpr int64_t kCacheShare = 2;
+// Second level cache assumed when the system does not tell its size, and
+// the bounds of what it may tell.
+constexpr int64_t kDefaultCache = int64_t{1} << 20;
+constexpr int64_t kLeastCache = int64_t{1} << 18;
+constexpr int64_t kMostCache = int64_t{1} << 23;
+// Longest block, whatever the cache.
 constexpr int64_t kMaxBlock = int64_t{1} << 18;
 // Shortest block handed to a thread: shorter ones cost more to hand over
 // than to compute.
 constexpr int64_t kMinBlock = int64_t{1} << 12;
+// Output bytes after which their writing to the disk is begun, so that the
+// sync before the output is put in place finds little left to do.
+constexpr int64_t kWritebackStep = int64_t{1} << 22;
+
+int64_t second_level_cache() {
+    static const int64_t size = [] {
+        const long reported = sysconf(_SC_LEVEL2_CACHE_SIZE);
+        return reported > 0 ? std::clamp<int64_t>(reported, kLeastCache, kMostCache) : kDefaultCache;
+    }();
+    return size;
+}
 
 }  // namespace
 
-PixelBlocks plan_pixel_blocks(int64_t chunk) {
+PixelBlocks plan_pixel_blocks(int64_t chunk, int images) {
     PixelBlocks plan;
     const int64_t slots = std::clamp<int64_t>(chunk / kMinBlock, 1, block_slots());
     plan.slots = static_cast<int>(slots);
-    plan.length = std::clamp<int64_t>(chunk / slots, 1, kMaxBlock);
+    const int64_t cached = second_level_cache() / kCacheShare / (std::max(images, 1) + 1);
+    const int64_t longest = std::clamp(cached, kMinBlock, kMaxBlock);
+    plan.length = std::clamp<int64_t>(chunk / slots, 1, longest);
     return plan;
 }
 
@@ -37,22 +61,23 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
     const int64_t length = std::max<int64_t>(1, std::min(blocks.length, pixels));
     const auto n = static_cast<std::size_t>(length);
     const auto slots = static_cast<std::size_t>(std::max(blocks.slots, 1));
-    std::vector<uint8_t> in, out;
-    std::vector<const uint8_t *> table(slots * count);
-    try {
-        in.resize(slots * count * n);
-    } catch (const std::bad_alloc &) {
+    // The input buffers are allocated once and never filled here: each
+    // page is first touched by the thread that reads a block into it, and
+    // every byte a block uses is read before it is computed. The output
+    // buffers are small; they start cleared.
+    std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[slots * count * n]);
+    if (!in) {
         set_dll_error("not enough memory to allocate input buffers", kBuffersRoutine);
         return false;
     }
-    try {
-        out.resize(slots * n);
-    } catch (const std::bad_alloc &) {
+    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[slots * n]());
+    if (!out) {
         set_dll_error("not enough memory to allocate output buffer", kBuffersRoutine);
         return false;
     }
+    std::vector<const uint8_t *> table(slots * count);
     for (std::size_t s = 0; s < slots; ++s)
-        for (std::size_t k = 0; k < count; ++k) table[s * count + k] = in.data() + (s * count + k) * n;
+        for (std::size_t k = 0; k < count; ++k) table[s * count + k] = in.get() + (s * count + k) * n;
     std::vector<int> read_result(slots, 0);
 
     auto block_pixels = [&](int64_t b) { return std::min(length, pixels - b * length); };
@@ -60,15 +85,16 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
         const auto s = static_cast<std::size_t>(slot);
         const auto fill = static_cast<std::size_t>(block_pixels(b));
         for (std::size_t k = 0; k < count; ++k) {
-            const int r = read_at(*inputs[k], in.data() + (s * count + k) * n, fill, kOrbHeaderSize + b * length);
+            const int r = read_at(*inputs[k], in.get() + (s * count + k) * n, fill, kOrbHeaderSize + b * length);
             if (r != 0) {
                 read_result[s] = r;
                 return;
             }
         }
-        compute(table.data() + s * count, fill, out.data() + s * n, slot);
+        compute(table.data() + s * count, fill, out.get() + s * n, slot);
     };
     bool failed = false;
+    int64_t unsent = 0;  // output bytes written since the disk was last asked to take them
     const BlockFinish finish = [&](int64_t b, int slot) {
         const auto s = static_cast<std::size_t>(slot);
         const int64_t fill = block_pixels(b);
@@ -80,9 +106,17 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
             failed = true;
             return false;
         }
-        if (!file_write_exactly(output, out.data() + s * n, static_cast<std::size_t>(fill))) {
+        if (!file_write_exactly(output, out.get() + s * n, static_cast<std::size_t>(fill))) {
             failed = true;
             return false;
+        }
+        unsent += fill;
+        if (unsent >= kWritebackStep) {
+            if (!begin_writeback(output)) {
+                failed = true;
+                return false;
+            }
+            unsent = 0;
         }
         const int64_t done = b * length + fill;
         return !run_away_progress(static_cast<int32_t>(done), static_cast<int32_t>(pixels));

@@ -4,9 +4,12 @@
 //
 // The pixels are cut into blocks. Each block is read from every input (by
 // position, after the 512-byte header) and computed on the thread pool (see
-// common/thread_pool.h); the calling thread writes the blocks in order and
-// reports progress after each one. The buffers of all blocks in hand stay
-// within the memory one chunk per image would take.
+// common/thread_pool.h); the calling thread writes the blocks in order while
+// the pool computes the next ones, reports progress after each one, and
+// has the system begin writing the output to the disk every few megabytes
+// (so the sync before the output is put in place has little left). The
+// buffers of all blocks in hand stay within the memory one chunk per image
+// would take.
 #pragma once
 
 #include <cstddef>
@@ -25,10 +28,12 @@ struct PixelBlocks {
 };
 
 // Cuts a chunk of `chunk` pixels per image (what the memory budget allows)
-// into blocks for the threads: as many slots as the pool wants, yet blocks
-// of a few thousand pixels at least (one block of the whole chunk when it
-// is shorter).
-PixelBlocks plan_pixel_blocks(int64_t chunk);
+// of `images` inputs into blocks for the threads: as many slots as the pool
+// wants; blocks whose inputs and output fit in a share of the second level
+// cache, yet of a few thousand pixels at least (one block of the whole
+// chunk when it is shorter). The block length changes how often progress
+// is reported, never a pixel of the output.
+PixelBlocks plan_pixel_blocks(int64_t chunk, int images);
 
 // Computes the n output pixels `out` from the n pixels in[k] of every input
 // k. Runs on any thread; `slot` names the scratch of the caller's that this

@@ -63,7 +63,7 @@ bool plan_blocks(int count, int64_t pixels, PixelBlocks &plan) {
         set_dll_error("not enough memory to allocate input buffers", kBuffersRoutine);
         return false;
     }
-    plan = plan_pixel_blocks(length);
+    plan = plan_pixel_blocks(length, count);
     return true;
 }
 

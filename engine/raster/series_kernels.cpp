@@ -90,12 +90,25 @@ inline int64_t round_half_even(long double v) {
     return whole;
 }
 
-// Rounds num / den (den > 0, num >= 0) to the nearest integer, halves to
-// the even one.
-inline uint32_t round_ratio(uint32_t num, uint32_t den) {
-    uint32_t q = num / den, r = num % den;
-    if (2 * r > den || (2 * r == den && (q & 1))) ++q;
-    return q;
+// Reciprocals of the counts for the mean: floor(sum / n) is (sum *
+// reciprocal[n]) >> kReciprocalShift for every sum below 2^16 and n from 1
+// to 255 (the reciprocal is 2^32 / n rounded up; its error times the sum
+// stays below 1 / n). A multiplication costs a few cycles where a division
+// costs tens.
+constexpr unsigned kReciprocalShift = 32;
+struct Reciprocals {
+    uint64_t of[256];
+    constexpr Reciprocals() : of() {
+        for (uint64_t n = 1; n < 256; ++n) of[n] = ((uint64_t{1} << kReciprocalShift) + n - 1) / n;
+    }
+};
+constexpr Reciprocals kReciprocals;
+
+inline uint32_t mean_of(uint16_t sum, uint8_t count) {
+    const auto q = static_cast<uint32_t>((uint64_t{sum} * kReciprocals.of[count]) >> kReciprocalShift);
+    const uint32_t whole = sum, n = count;
+    const uint32_t r = whole - q * n;
+    return q + static_cast<uint32_t>(2 * r > n || (2 * r == n && (q & 1)));
 }
 
 // Position of the first image holding the largest (or smallest) valid
@@ -249,6 +262,59 @@ void slope_of(const Tile t, long double factor, uint8_t missing, uint8_t *out) {
     }
 }
 
+// The accumulators of the tile a thread computes.
+thread_local Basic basic;
+
+// The byte loops below are compiled twice, for the 256-bit vectors of the
+// machines that have them and for every x86-64; the copy is chosen once
+// when the program starts. They are whole-number loops, so both copies
+// give the same bytes. (They never throw: an exception does not pass a
+// function compiled this way.)
+#if defined(__x86_64__) && !defined(__SANITIZE_THREAD__) && !defined(__clang__)
+#define SERIES_VECTOR_WIDTHS __attribute__((target_clones("avx2", "default"), flatten))
+#else
+#define SERIES_VECTOR_WIDTHS
+#endif
+
+// The accumulators the selector needs.
+SERIES_VECTOR_WIDTHS
+void basic_for(char selector, const Tile t, Basic &b) noexcept {
+    switch (selector) {
+    case 'X':
+        basic_of<false, true, false>(t, b);
+        break;
+    case 'M':
+        basic_of<false, false, true>(t, b);
+        break;
+    case 'R':
+        basic_of<false, true, true>(t, b);
+        break;
+    case 'A':
+    case 'S':
+        basic_of<true, false, false>(t, b);
+        break;
+    default:
+        basic_of<false, false, false>(t, b);
+        break;
+    }
+}
+
+SERIES_VECTOR_WIDTHS
+void means_of(const Basic &b, std::size_t n, uint8_t missing, uint8_t *out) noexcept {
+    for (std::size_t i = 0; i < n; ++i) out[i] = b.n[i] ? static_cast<uint8_t>(mean_of(b.sum[i], b.n[i])) : missing;
+}
+
+SERIES_VECTOR_WIDTHS
+void medians_of(const Tile t, uint8_t *scratch, uint8_t *n, uint8_t *out) noexcept { median_of(t, scratch, n, out); }
+
+SERIES_VECTOR_WIDTHS
+void dates_of(bool largest, const Tile t, uint8_t *best, uint8_t *pos) noexcept {
+    if (largest)
+        date_of<true>(t, best, pos);
+    else
+        date_of<false>(t, best, pos);
+}
+
 void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t *scratch, uint8_t *out) {
     uint8_t flag[kTile];
     if (in.flag_types)
@@ -256,29 +322,23 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
     else
         std::memset(flag, 0, t.n);
     const uint8_t missing = in.missing_class;
-    static thread_local Basic b;
+    Basic &b = basic;
     switch (selector) {
     case 'X':
     case 'M':
     case 'R':
-        if (selector == 'X')
-            basic_of<false, true, false>(t, b);
-        else if (selector == 'M')
-            basic_of<false, false, true>(t, b);
-        else
-            basic_of<false, true, true>(t, b);
+        basic_for(selector, t, b);
         for (std::size_t i = 0; i < t.n; ++i) {
             uint8_t value = selector == 'X' ? b.max[i] : selector == 'M' ? b.min[i] : static_cast<uint8_t>(b.max[i] - b.min[i]);
             out[i] = b.n[i] ? value : missing;
         }
         break;
     case 'A':
-        basic_of<true, false, false>(t, b);
-        for (std::size_t i = 0; i < t.n; ++i)
-            out[i] = b.n[i] ? static_cast<uint8_t>(round_ratio(b.sum[i], b.n[i])) : missing;
+        basic_for(selector, t, b);
+        means_of(b, t.n, missing, out);
         break;
     case 'S': {
-        basic_of<true, false, false>(t, b);
+        basic_for(selector, t, b);
         const long double factor = in.factor;
         for (std::size_t i = 0; i < t.n; ++i) {
             if (!b.n[i]) {
@@ -292,11 +352,11 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
         break;
     }
     case 'C':
-        basic_of<false, false, false>(t, b);
+        basic_for(selector, t, b);
         for (std::size_t i = 0; i < t.n; ++i) out[i] = std::min(b.n[i], t.hi);
         break;
     case 'I':
-        median_of(t, scratch, b.n, out);
+        medians_of(t, scratch, b.n, out);
         for (std::size_t i = 0; i < t.n; ++i) out[i] = b.n[i] ? out[i] : missing;
         break;
     case 'V':
@@ -308,10 +368,7 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
     case 'W':
     case 'H': {
         uint8_t best[kTile];
-        if (selector == 'W')
-            date_of<true>(t, best, out);
-        else
-            date_of<false>(t, best, out);
+        dates_of(selector == 'W', t, best, out);
         for (std::size_t i = 0; i < t.n; ++i) out[i] = (out[i] && !flag[i]) ? out[i] : missing;
         return;
     }
@@ -325,6 +382,8 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
 }
 
 }  // namespace
+
+uint32_t rounded_mean(uint16_t sum, uint8_t count) { return mean_of(sum, count); }
 
 bool is_series_selector(char selector) {
     static constexpr char kSelectors[] = "XMAIRSCVLWHZ";

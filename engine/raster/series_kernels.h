@@ -44,6 +44,12 @@ private:
     int image_count_ = 0;
 };
 
+// The mean sum / count of a pixel (count 1 to 255), rounded to the
+// nearest whole number, halves to the even one; found by multiplying with
+// the count's reciprocal, the same for every sum and count as the
+// division.
+uint32_t rounded_mean(uint16_t sum, uint8_t count);
+
 // The difference of two images: flagged 255; both valid trunc((a - b +
 // 256) / 2), 128 meaning no change; else missing_class.
 void difference_kernel(const uint8_t *a, const uint8_t *b, std::size_t pixels, int valid_lower,

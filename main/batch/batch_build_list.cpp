@@ -3,9 +3,8 @@
 #include "commands/current_command.h"
 #include "core/error_reporter.h"
 #include "core/parameters.h"
+#include "core/save_file.h"
 #include "core/tokenizer.h"
-
-#include <QSaveFile>
 
 bool BatchBuildList() {
     QString text = CurrentParameters;
@@ -16,11 +15,10 @@ bool BatchBuildList() {
         const QString b = ParseString(text, QStringLiteral(","));
         bytes += (a + QStringLiteral(", ") + b).toUtf8() + "\r\n";
     } while (!text.isEmpty());
-    QSaveFile file(ListName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        ErrorMessage(
-            QStringLiteral("Unable to write list file ") + ListName + QStringLiteral(": ") + file.errorString(),
-            QStringLiteral("Batchwrk.BatchBuildList"));
+    QString error;
+    if (!SaveFileWhole(ListName, bytes, &error)) {
+        ErrorMessage(QStringLiteral("Unable to write list file ") + ListName + QStringLiteral(": ") + error,
+                     QStringLiteral("Batchwrk.BatchBuildList"));
         return false;
     }
     return true;

@@ -4,11 +4,11 @@
 
 #include "core/error_reporter.h"
 #include "core/language.h"
+#include "core/save_file.h"
 #include "core/text_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 constexpr qint16 kTextNoBatchFile = 8500;  // "Batch file does not exist - "
@@ -87,11 +87,5 @@ bool BatchSaveFile(const QString &path) {
     QByteArray bytes;
     if (level)
         for (const QString &line : level->Lines) bytes += line.toUtf8() + "\r\n";
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(bytes) != bytes.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return SaveFileWhole(path, bytes, nullptr);
 }

@@ -1,9 +1,8 @@
 #include "list_grid.h"
 
 #include "core/error_reporter.h"
+#include "core/save_file.h"
 #include "core/text_file.h"
-
-#include <QSaveFile>
 
 #include <algorithm>
 
@@ -111,12 +110,7 @@ bool ListGrid::save(const QString &path, QString *error) const {
         if (error) *error = QStringLiteral("No list file name");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error) *error = file.errorString();
-        return false;
-    }
-    return true;
+    return SaveFileWhole(path, bytes, error);
 }
 
 void ListGrid::insertRow(int at) { cells_.insert(at, QStringList(QList<QString>(cols_))); }
@@ -157,8 +151,7 @@ std::optional<GridCell> ListGrid::addCols(const GridSelection &selection, GridCe
     }
     // Only a column that a move left behind takes a name; a new one that no
     // move reached keeps an empty header.
-    for (int c = selection.right + 1; c <= selection.right + count && c < oldCols; ++c)
-        cells_[0][c] = columnLetter(c);
+    for (int c = selection.right + 1; c <= selection.right + count && c < oldCols; ++c) cells_[0][c] = columnLetter(c);
     return current;
 }
 

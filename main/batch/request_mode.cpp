@@ -7,13 +7,19 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/save_file.h"
+#include "core/text_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QtDebug>
 
 #include <exception>
+#include <optional>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,9 +47,42 @@ bool endsWithNoCase(const QString &name, const QString &extension) {
     return name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive);
 }
 
-// The files of the input directory, by name.
-QStringList listing() {
-    return QDir(Preferences.ComInput).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+// The files of a directory, by name.
+QStringList listing(const QString &directory) {
+    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// The names of a directory's entries as the file system holds them.
+QList<QByteArray> rawListing(const QString &directory) {
+    QList<QByteArray> names;
+    DIR *dir = ::opendir(QFile::encodeName(directory).constData());
+    if (dir == nullptr) return names;
+    while (const dirent *entry = ::readdir(dir)) names.append(QByteArray(entry->d_name));
+    ::closedir(dir);
+    return names;
+}
+
+bool rawEndsWithNoCase(const QByteArray &name, const QString &extension) {
+    return name.size() > extension.size() && name.right(extension.size()).toLower() == extension.toLatin1().toLower();
+}
+
+// What identifies one version of a file: a request replaced under the same
+// name while the first was served is another file.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool operator==(const FileIdentity &o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+std::optional<FileIdentity> identity(const QString &path) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 
 // The requester's lock B.lck, with its extension in any letter case, as
@@ -56,9 +95,11 @@ bool lockedByRequester(const QStringList &files, const QString &base) {
     return false;
 }
 
+// Raw names: the toolkit's listing leaves out a name that is not valid
+// UTF-8, and such a request is served too.
 bool anyRequest() {
-    for (const QString &file : listing())
-        if (endsWithNoCase(file, kRequestExtension)) return true;
+    for (const QByteArray &name : rawListing(Preferences.ComInput))
+        if (rawEndsWithNoCase(name, kRequestExtension)) return true;
     return false;
 }
 
@@ -131,8 +172,15 @@ void RequestMode::CommunicationsCheck() {
             caption(QString());
             return;
         }
-        const QStringList files = listing();
+        // The folders this check serves: a request may switch them, and is
+        // still answered where it came from.
+        const RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
+        renameUndecodableRequests(folders.input);
+        const QStringList files = listing(folders.input);
         for (const QString &file : files) {
+            // A request switched the folders: the new ones are served from
+            // the next poll on.
+            if (Preferences.ComInput != folders.input || Preferences.ComOutput != folders.output) return;
             if (!endsWithNoCase(file, kRequestExtension)) continue;
             const QString base = file.left(file.size() - kRequestExtension.size());
             // Still being written by its requester.
@@ -148,7 +196,7 @@ void RequestMode::CommunicationsCheck() {
             // taken yet: this one waits, so that answer is not overwritten
             // and this one is not played without being answered.
             if (QFileInfo::exists(Preferences.ComOutput + base + kAnswerExtension)) continue;
-            serve(file, base);
+            serve(file, base, folders);
             if (exitAsked) {
                 exitAsked = false;
                 if (host_.exitProgram) host_.exitProgram();
@@ -161,9 +209,33 @@ void RequestMode::CommunicationsCheck() {
     }
 }
 
-void RequestMode::serve(const QString &fileName, const QString &base) {
-    const QString request = Preferences.ComInput + fileName;
-    const QString lockPath = Preferences.ComOutput + base + kLockExtension;
+void RequestMode::renameUndecodableRequests(const QString &input) {
+    const QList<QByteArray> names = rawListing(input);
+    for (const QByteArray &name : names) {
+        if (!rawEndsWithNoCase(name, kRequestExtension)) continue;
+        const QString decoded = decodeTextLine(name);
+        if (decoded.toUtf8() == name) continue;  // valid UTF-8: served as it is
+        const QByteArray rawBase = name.left(name.size() - kRequestExtension.size());
+        // Still being written by its requester.
+        bool locked = false;
+        for (const QByteArray &other : names)
+            if (other.size() == rawBase.size() + kLockExtension.size() && other.startsWith(rawBase) &&
+                rawEndsWithNoCase(other, kLockExtension))
+                locked = true;
+        if (locked) continue;
+        // Renamed to its Latin-1 reading in UTF-8, served under that name,
+        // and answered under the name its requester gave it.
+        const QString target = input + decoded;
+        if (QFileInfo::exists(target)) continue;
+        const QByteArray from = QFile::encodeName(input) + name;
+        if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0) continue;
+        rawAnswerNames_.insert(decoded.left(decoded.size() - kRequestExtension.size()), rawBase);
+    }
+}
+
+void RequestMode::serve(const QString &fileName, const QString &base, const RequestFolders &folders) {
+    const QString request = folders.input + fileName;
+    const QString lockPath = folders.output + base + kLockExtension;
     // Our lock, created only when no one else holds it.
     QFile lock(lockPath);
     if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
@@ -175,6 +247,7 @@ void RequestMode::serve(const QString &fileName, const QString &base) {
         return;
     }
     caption(GetText(kTextServing));
+    const std::optional<FileIdentity> played = identity(request);
 
     QString answer;
     {
@@ -194,19 +267,28 @@ void RequestMode::serve(const QString &fileName, const QString &base) {
         AnswerText.clear();
     }
 
-    const QString answerPath = Preferences.ComOutput + base + kAnswerExtension;
+    const QString answerPath = folders.output + base + kAnswerExtension;
     if (!QFileInfo::exists(answerPath) && QFileInfo::exists(lockPath)) {
         // Written beside its final name and renamed when whole: a requester
-        // never reads half an answer.
-        QSaveFile file(answerPath);
-        const QByteArray bytes = answer.toUtf8();
-        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit()) {
-            if (QFileInfo::exists(request)) QFile::remove(request);
+        // never reads half an answer. An answer that could not be written
+        // leaves the request and our lock in place, and the failure goes to
+        // the log: no box may wait for a person while requests are served.
+        QString error;
+        if (SaveFileWhole(answerPath, answer.toUtf8(), &error)) {
+            // A request of the same name dropped while this one was served
+            // is another file: it stays for a later poll.
+            if (played && identity(request) == played && !lockedByRequester(listing(folders.input), base))
+                QFile::remove(request);
+            if (const auto raw = rawAnswerNames_.constFind(base); raw != rawAnswerNames_.cend()) {
+                const QByteArray rawAnswer = QFile::encodeName(folders.output) + *raw + kAnswerExtension.toLatin1();
+                ::rename(QFile::encodeName(answerPath).constData(), rawAnswer.constData());
+                rawAnswerNames_.erase(raw);
+            }
             QFile::remove(lockPath);
         } else {
-            ErrorMessage(file.errorString() + QStringLiteral(": ") + answerPath,
-                         QStringLiteral("FormMain.CommunicationsCheck"));
+            qWarning().noquote() << QStringLiteral("FormMain.CommunicationsCheck:")
+                                 << error + QStringLiteral(": ") + answerPath;
         }
     }
-    caption(GetText(kTextPolling));
+    caption(on_ ? GetText(kTextPolling) : QString());
 }

@@ -7,7 +7,16 @@
 // Lock files keep a request from being read while its requester still writes
 // it (B.lck beside it) and from being served twice (our B.lck in the output
 // directory, holding B, while it is served). The answer appears whole: it is
-// written under another name in the output directory and then renamed.
+// written under another name in the output directory and then renamed; an
+// answer that cannot be written whole (a full disk) is no answer: the
+// request and our lock stay, and the failure goes to the log, never into a
+// box that would wait for a person.
+//
+// A request is answered in the folders it came from, also when it switches
+// the request folders; the new folders are served from the next poll. A
+// request replaced under the same name while the first was served stays for
+// a later poll. A request whose file name is not valid UTF-8 is renamed to
+// its Latin-1 reading, served, and answered under its requester's name.
 //
 // A request is served only while the program is idle: no batch plays or
 // records, no modal dialog is open and no command runs; otherwise it waits
@@ -16,6 +25,8 @@
 // waits, unplayed, until that answer is gone.
 #pragma once
 
+#include <QByteArray>
+#include <QHash>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -58,7 +69,15 @@ public:
     bool Polling() const { return timer_.isActive(); }
 
 private:
-    void serve(const QString &fileName, const QString &base);
+    struct RequestFolders {
+        QString input;
+        QString output;
+    };
+    // Gives each request whose file name is not valid UTF-8 its Latin-1
+    // reading as name, so that it can be served; its answer gets the
+    // requester's own name back.
+    void renameUndecodableRequests(const QString &input);
+    void serve(const QString &fileName, const QString &base, const RequestFolders &folders);
     void caption(const QString &suffix);
 
     // The mode is on: the timer runs between checks.
@@ -66,6 +85,9 @@ private:
     RequestModeHost host_;
     QTimer timer_;
     bool on_ = false;
+    // Requests renamed for serving: their base name, and the base name their
+    // requester gave them.
+    QHash<QString, QByteArray> rawAnswerNames_;
 };
 
 // "File Exit" asked while a request is served: the rest of the request is

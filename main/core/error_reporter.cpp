@@ -54,6 +54,12 @@ void ErrorMessage(const QString &message, const std::optional<QString> &routine,
     ShowMessage(GetTextOr(kTextErrorTitle, "ERROR"), report, MessageIcon::Warning);
 }
 
+bool RefuseDialogWhileServing(const QString &dialog, const QString &routine) {
+    if (!ServingRequest()) return false;
+    ErrorMessage(QStringLiteral("The dialog \"%1\" is not shown while a request is served.").arg(dialog), routine);
+    return true;
+}
+
 void NotImplemented() {
     // A request served unattended gets the text in its answer; a box there
     // would wait for a click that never comes.

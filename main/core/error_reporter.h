@@ -43,6 +43,13 @@ void ShowMessage(const QString &title, const QString &text, MessageIcon icon);
 void ErrorMessage(const QString &message, const std::optional<QString> &routine = std::nullopt,
                   std::optional<qint64> number = std::nullopt);
 
+// While a request is served no one can close a dialog that only a person
+// closes: such a dialog is not shown. The answer then says so (a report
+// naming the dialog, through ErrorMessage with `routine`, which halts the
+// play as a cancelled dialog does) and the result is true; the caller shows
+// nothing. Outside a request: false, and the caller shows its dialog.
+bool RefuseDialogWhileServing(const QString &dialog, const QString &routine);
+
 // Carriage return and line feed.
 QString NewLine();
 

@@ -7,6 +7,8 @@
 
 #include <cstring>
 
+#include <sys/stat.h>
+
 QString decodeTextLine(const QByteArray &bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8.decode(bytes);
@@ -45,6 +47,41 @@ bool TextFileIn::readLine(QString &line) {
     if (lastLineEnded_) bytes.chop(1);
     if (bytes.endsWith('\r')) bytes.chop(1);
     line = decodeTextLine(bytes);
+    return true;
+}
+
+bool CheckWindowTextFile(const QString &path, QString *error) {
+    const QByteArray local = QFile::encodeName(LocalPath(path));
+    struct stat info {};
+    if (::stat(local.constData(), &info) != 0) return true;
+    if (S_ISDIR(info.st_mode)) return true;
+    if (!S_ISREG(info.st_mode)) {
+        if (error) *error = QStringLiteral("%1 is not a regular file and cannot be read to its end").arg(path);
+        return false;
+    }
+    QFile file(QFile::decodeName(local));
+    if (!file.open(QIODevice::ReadOnly)) return true;
+    constexpr qint64 kBlock = 1 << 16;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    qint64 lineLength = 0;
+    qint64 lineNumber = 1;
+    for (;;) {
+        const qint64 got = file.read(block.data(), kBlock);
+        if (got <= 0) break;
+        for (qint64 i = 0; i < got; ++i) {
+            if (block[i] == '\n') {
+                lineLength = 0;
+                ++lineNumber;
+            } else if (++lineLength > kMaxWindowLineBytes) {
+                if (error)
+                    *error = QStringLiteral("Line %1 of %2 is longer than %3 bytes: not a text or a table")
+                                 .arg(lineNumber)
+                                 .arg(path)
+                                 .arg(kMaxWindowLineBytes);
+                return false;
+            }
+        }
+    }
     return true;
 }
 

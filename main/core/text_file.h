@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 
@@ -39,6 +40,18 @@ QString decodeTextLine(const QByteArray &bytes);
 // Decodes a text that a library wrote into a buffer of `size` bytes, as a
 // line: up to its first NUL, or the whole buffer without one.
 QString decodeTextBuffer(const char *text, std::size_t size);
+
+// The longest line the text and table windows take, in bytes. No real text
+// or table comes near it; a longer line would only exhaust the memory of the
+// widgets that lay it out.
+constexpr qint64 kMaxWindowLineBytes = qint64(1) << 20;
+
+// Checks a file before a text or table window loads it: it must be a
+// regular file (a device or a pipe may never end) and no line of it may be
+// longer than kMaxWindowLineBytes. False with the reason in `error`
+// otherwise. A path that cannot be examined passes: its reader reports why
+// it cannot be read. Reads the file once, a block at a time.
+bool CheckWindowTextFile(const QString &path, QString *error);
 
 // Opens `path` into `file` for reading text. On failure reports the reason
 // with the label "Routines.FileOpen" and returns false.

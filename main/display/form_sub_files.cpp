@@ -12,6 +12,7 @@
 #include "core/error_reporter.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/save_file.h"
 #include "core/text_file.h"
 
 #include "commands/current_command.h"
@@ -21,7 +22,6 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QScopeGuard>
 #include <QTableWidget>
 #include <QTextCursor>
@@ -65,12 +65,7 @@ QString textOf(const QPlainTextEdit &box) {
 
 // Writes `bytes` to `file` whole or not at all; false with `error` set.
 bool saveWhole(const QString &file, const QByteArray &bytes, QString &error) {
-    QSaveFile out(file);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        error = out.errorString();
-        return false;
-    }
-    return true;
+    return SaveFileWhole(file, bytes, &error);
 }
 
 }  // namespace
@@ -142,11 +137,15 @@ bool FormSub::BitmapSave() {
         // The writer reports its own failure.
         return clsGIF().SaveGIF(picture, BmpName);
     }
-    QSaveFile out(BmpName);
-    const bool saved = out.open(QIODevice::WriteOnly) &&
-                       picture.convertToFormat(QImage::Format_RGB32).save(&out, "BMP") && out.commit();
+    WholeFile out(BmpName);
+    QString error;
+    bool saved = out.open(&error);
+    if (saved) {
+        if (!picture.convertToFormat(QImage::Format_RGB32).save(out.device(), "BMP"))
+            out.fail(QStringLiteral("The picture could not be written"));
+        saved = out.commit(&error);
+    }
     if (!saved) {
-        const QString error = out.errorString();
         hourglass.end();
         ErrorMessage(BmpName + QStringLiteral(": ") + error, QStringLiteral("FormSub.BitmapSave"), 0);
     }
@@ -157,6 +156,12 @@ bool FormSub::BitmapSave() {
 // Text
 
 bool FormSub::TextLoad(QWidget *pictureBox, const QString &file) {
+    // An endless input or a line no text holds never reaches the text box.
+    if (QString error; !CheckWindowTextFile(file, &error)) {
+        NoteDisplayFailure();
+        ErrorMessage(error, QStringLiteral("FormSub.TextLoad"));
+        return false;
+    }
     QFile in(file);
     const bool read = in.open(QIODevice::ReadOnly);
     const QByteArray bytes = read ? in.readAll() : QByteArray();
@@ -204,6 +209,12 @@ void FormSub::GridLoad() {
     mapBox_->hide();
     textBox_->hide();
     gridBox_->show();
+    // An endless input or a line no table holds never reaches the grid.
+    if (QString error; !CheckWindowTextFile(DatName, &error)) {
+        NoteDisplayFailure();
+        ErrorMessage(error, QStringLiteral("FormSub.GridLoad"));
+        return;
+    }
     TextFileIn in;
     if (!FileOpen(DatName, in)) {
         NoteDisplayFailure();

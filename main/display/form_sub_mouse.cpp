@@ -1,18 +1,19 @@
 #include "display/form_sub_mouse.h"
 
-#include "display/digitizing.h"
-#include "display/key_codes.h"
-#include "display/mvd5_calls.h"
-#include "display/mvd_dll.h"
-#include "display/palette16.h"
+#include "commands/command_seams.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/point_symbols.h"
 #include "core/preferences.h"
+#include "core/save_file.h"
 #include "core/status_panels.h"
-#include "commands/command_seams.h"
+#include "display/digitizing.h"
+#include "display/key_codes.h"
+#include "display/mvd5_calls.h"
+#include "display/mvd_dll.h"
+#include "display/palette16.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -21,7 +22,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 
 #include <exception>
 
@@ -243,11 +243,12 @@ void FormSub::SaveDigitizing() {
             float longitude = 0;
             if (displayId_ <= 0 ||
                 MVD5(GetImageLatLong)(qint16(pixel.x()), qint16(pixel.y()), &latitude, &longitude) == 0) {
-                ErrorMessage(QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")
-                                 .arg(pixel.x())
-                                 .arg(pixel.y())
-                                 .arg(MapName),
-                             routine);
+                ErrorMessage(
+                    QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")
+                        .arg(pixel.x())
+                        .arg(pixel.y())
+                        .arg(MapName),
+                    routine);
                 return;
             }
             positions.append(QPointF(longitude, latitude));
@@ -261,20 +262,18 @@ void FormSub::SaveDigitizing() {
             QFile existing(MapName);
             if (existing.exists()) {
                 if (!existing.open(QIODevice::ReadOnly)) {
-                    ErrorMessage(QStringLiteral("Unable to read ") + MapName + QStringLiteral(": ") +
-                                     existing.errorString(),
-                                 routine);
+                    ErrorMessage(
+                        QStringLiteral("Unable to read ") + MapName + QStringLiteral(": ") + existing.errorString(),
+                        routine);
                     return;
                 }
                 content = existing.readAll();
             }
         }
         content += feature;
-        QSaveFile file(MapName);
-        if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
-            ErrorMessage(QStringLiteral("Unable to write ") + MapName + QStringLiteral(": ") + file.errorString(),
-                         routine);
-        }
+        QString error;
+        if (!SaveFileWhole(MapName, content, &error))
+            ErrorMessage(QStringLiteral("Unable to write ") + MapName + QStringLiteral(": ") + error, routine);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), routine);
     }
@@ -291,8 +290,7 @@ bool FormSub::mapBoxEvent(QEvent *event) {
                                                                                : mouse::Button::Left;
             // The second press of a double click ends the input; it is no
             // further point.
-            const bool doubleClick =
-                event->type() == QEvent::MouseButtonDblClick && button != mouse::Button::Right;
+            const bool doubleClick = event->type() == QEvent::MouseButtonDblClick && button != mouse::Button::Right;
             try {
                 if (doubleClick)
                     mouse_->DoubleClick();

@@ -1,9 +1,9 @@
 #include "display/gif_writer.h"
 
 #include "core/error_reporter.h"
+#include "core/save_file.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -167,9 +167,8 @@ GifPixels GifPixelsOf(const QImage &pic) {
     p.palette = paletteOf(pic);
     p.rows.resize(qsizetype(p.width) * p.height);
     auto *out = reinterpret_cast<quint8 *>(p.rows.data());
-    forEachIndexRow(pic, [&](int y, const quint8 *row) {
-        std::memcpy(out + size_t(y) * size_t(p.width), row, size_t(p.width));
-    });
+    forEachIndexRow(
+        pic, [&](int y, const quint8 *row) { std::memcpy(out + size_t(y) * size_t(p.width), row, size_t(p.width)); });
     return p;
 }
 
@@ -257,9 +256,8 @@ bool clsGIF::SaveGIF(const QImage &pic, const QString &sFileName) {
         ErrorMessage(error, QStringLiteral("clsGIF.SaveGIF"));
         return false;
     }
-    QSaveFile file(sFileName);
-    if (!file.open(QIODevice::WriteOnly) || file.write(*bytes) != bytes->size() || !file.commit()) {
-        ErrorMessage(QStringLiteral("%1: %2").arg(sFileName, file.errorString()), QStringLiteral("clsGIF.SaveGIF"));
+    if (!SaveFileWhole(sFileName, *bytes, &error)) {
+        ErrorMessage(QStringLiteral("%1: %2").arg(sFileName, error), QStringLiteral("clsGIF.SaveGIF"));
         return false;
     }
     GIFWriterBusy = false;

@@ -5,10 +5,9 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/save_file.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
-
-#include <QSaveFile>
 
 #include <exception>
 #include <stdexcept>
@@ -66,10 +65,9 @@ bool WriteLegendFile(const QString &path, const LegendFileValues &values, QStrin
     QByteArray bytes;
     for (std::size_t i = 0; i < values.size(); ++i)
         bytes += LegendFileLine(kLegendFileKeys[i], values[i]).toUtf8() + "\r\n";
-    QSaveFile file(LocalPath(path));
-    if (path.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("Unable to write legend file ") + path + QStringLiteral(": ") +
-                (path.isEmpty() ? QStringLiteral("no file name") : file.errorString());
+    QString reason = QStringLiteral("no file name");
+    if (path.isEmpty() || !SaveFileWhole(LocalPath(path), bytes, &reason)) {
+        error = QStringLiteral("Unable to write legend file ") + path + QStringLiteral(": ") + reason;
         return false;
     }
     return true;

@@ -5,6 +5,7 @@
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
 #include "commands/split_params.h"
+#include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/language.h"
@@ -62,15 +63,25 @@ QString withoutLeadingBlanks(const QString &value) {
 
 bool isYes(const QString &preference) { return preference.toUpper() == QLatin1String("Y"); }
 
+// While a request is served no one answers: the question goes into the
+// answer and declines (no descriptor, no OK).
 QString askDescriptor(const QString &prompt, const QString &title) {
+    if (ServingRequest()) {
+        AnswerText += prompt + NewLine();
+        return QString();
+    }
     if (projectQuestions->descriptor) return projectQuestions->descriptor(prompt, title);
     return QInputDialog::getText(QApplication::activeWindow(), title, prompt);
 }
 
 bool askOkCancel(const QString &question, const QString &title) {
+    if (ServingRequest()) {
+        AnswerText += question + NewLine();
+        return false;
+    }
     if (projectQuestions->okCancel) return projectQuestions->okCancel(question, title);
-    return QMessageBox::question(QApplication::activeWindow(), title, question,
-                                 QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+    return QMessageBox::question(
+               QApplication::activeWindow(), title, question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 // The parameter texts of every command of a function list, joined: the
@@ -225,7 +236,10 @@ void FormProject::ReadProject(const QString &path) {
             }
         SelectWindow(1);
     } catch (const std::exception &e) {
-        QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("FormProject.ProjectRead"), text(e));
+        if (ServingRequest())
+            ErrorMessage(text(e), QStringLiteral("FormProject.ProjectRead"));
+        else
+            QMessageBox::warning(QApplication::activeWindow(), QStringLiteral("FormProject.ProjectRead"), text(e));
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);

@@ -6,13 +6,13 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/save_file.h"
 #include "core/settings_store.h"
 #include "projects/header_engine.h"
 #include "projects/header_fields.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "common/workbook.h"
 
@@ -33,9 +33,9 @@ QString integer(qint16 value) { return HeaderIntegerText(value); }
 // A file written whole or not at all: an existing one keeps its content
 // until the new one is complete.
 bool writeWhole(const QString &path, const QByteArray &bytes, QString &error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        error = QStringLiteral("Unable to write file ") + path + QStringLiteral(": ") + file.errorString();
+    QString reason;
+    if (!SaveFileWhole(path, bytes, &reason)) {
+        error = QStringLiteral("Unable to write file ") + path + QStringLiteral(": ") + reason;
         return false;
     }
     return true;

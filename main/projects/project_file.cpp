@@ -4,10 +4,9 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/numbers.h"
+#include "core/save_file.h"
 #include "core/text_file.h"
 #include "core/tokenizer.h"
-
-#include <QSaveFile>
 
 #include <cmath>
 #include <stdexcept>
@@ -87,9 +86,9 @@ void readCaptions(const QStringList &lines) {
         const qsizetype comma = lines[k].indexOf(u',');
         const int index = roundedLeadingNumber(comma < 0 ? lines[k] : lines[k].left(comma));
         if (index < 0 || index >= kItemCaptionCount) {
-            ErrorMessage(QStringLiteral("Caption number ") + QString::number(index) +
-                             QStringLiteral(" is outside 0 to 15"),
-                         QStringLiteral("FormProject.ProjectReadCaptions"));
+            ErrorMessage(
+                QStringLiteral("Caption number ") + QString::number(index) + QStringLiteral(" is outside 0 to 15"),
+                QStringLiteral("FormProject.ProjectReadCaptions"));
             return;
         }
         ItemCaptions[index] = comma < 0 ? QString() : withoutLeadingBlanks(lines[k].mid(comma + 1));
@@ -199,12 +198,10 @@ QStringList ProjectLines(const ProjectModel &model, bool withSettings) {
 
 bool ProjectSave(const QString &path, const ProjectModel &model, bool withSettings) {
     try {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) throw std::runtime_error(file.errorString().toStdString());
         QByteArray bytes;
         for (const QString &line : ProjectLines(model, withSettings)) bytes += (line + kCrLf).toUtf8();
-        if (file.write(bytes) != bytes.size() || !file.commit())
-            throw std::runtime_error(file.errorString().toStdString());
+        QString error;
+        if (!SaveFileWhole(path, bytes, &error)) throw std::runtime_error(error.toStdString());
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormProject.ProjectSave"));
         return false;

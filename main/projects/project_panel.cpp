@@ -88,7 +88,11 @@ int ProjectPanel::FocusedItem() const {
 }
 
 bool ProjectPanel::eventFilter(QObject *watched, QEvent *event) {
-    const int index = static_cast<int>(checks_.indexOf(static_cast<QCheckBox *>(watched)));
+    // The filter also sees objects that are no item box (the strip, the
+    // viewport): compare as objects rather than casting to a box.
+    int index = -1;
+    for (qsizetype k = 0; k < checks_.size(); ++k)
+        if (static_cast<QObject *>(checks_[k]) == watched) index = static_cast<int>(k);
     if (index >= 0) {
         switch (event->type()) {
             case QEvent::KeyPress:

@@ -26,6 +26,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -90,8 +91,19 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
         };
     if (!seams.ShowSplash)
         seams.ShowSplash = [](FormMain &form) {
+            // The start-up waits for the splash, and the main window takes no
+            // input meanwhile; it is disabled rather than blocked by a modal
+            // box, since the toolkit drops the window manager's close request
+            // to a window a modal box blocks.
+            form.setEnabled(false);
             FormAbout about(&form, form.programDirectory());
-            about.exec();
+            about.setModal(false);
+            about.setEnabled(true);
+            QEventLoop wait;
+            QObject::connect(&about, &QDialog::finished, &wait, &QEventLoop::quit);
+            about.show();
+            wait.exec();
+            form.setEnabled(true);
         };
     if (!seams.WindowFilename) seams.WindowFilename = [](qint16) { return QString(); };
     if (!seams.ShowLUTeditor) seams.ShowLUTeditor = [](qint16) { NotImplemented(); };
@@ -318,8 +330,17 @@ FormMain::StartupResult FormMain::Startup() {
         registry_.Reset();
         seams_.DisplayRunAwaySetup(*this);
         SplashDone = false;
-        if (ShowSplashAtStartup(commandLine_, Preferences.ShowSplashScreen)) seams_.ShowSplash(*this);
+        if (ShowSplashAtStartup(commandLine_, Preferences.ShowSplashScreen)) {
+            const QScopedValueRollback splash(splashUp_, true);
+            seams_.ShowSplash(*this);
+        }
         SplashDone = true;
+        // A close request that came while the splash was up ends the program
+        // here, before the command line runs.
+        if (closeAfterSplash_) {
+            closeAfterSplash_ = false;
+            if (close()) return StartupResult::Running;
+        }
         runCommandLine();
         seams_.CommunicationsInit(*this);
         ClearStatusPanels();
@@ -360,6 +381,14 @@ void FormMain::runCommandLine() {
 void FormMain::closeEvent(QCloseEvent *event) {
     if (shutdownDone_) {
         event->accept();
+        return;
+    }
+    // The start-up still waits for the splash: end the splash, and close once
+    // the start-up has gone past it.
+    if (splashUp_) {
+        closeAfterSplash_ = true;
+        for (FormAbout *about : findChildren<FormAbout *>(Qt::FindDirectChildrenOnly)) about->reject();
+        event->ignore();
         return;
     }
     // The project window first: its display windows refuse to close while

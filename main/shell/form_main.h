@@ -207,6 +207,8 @@ private:
     std::optional<SeamGuard> panelsGuard_;
     std::unique_ptr<QPrinter> printer_;
     bool shutdownDone_ = false;
+    bool splashUp_ = false;
+    bool closeAfterSplash_ = false;
     bool exiting_ = false;
     int commandDepth_ = 0;
 };

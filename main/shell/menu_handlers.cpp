@@ -109,7 +109,8 @@ void writeCommand(QChar separator) {
         return;
     }
     // The project window's command channel.
-    if (auto *project = qobject_cast<FormProject *>(child)) project->LabelBox(CurrentFunction + separator + CurrentParameters);
+    if (auto *project = qobject_cast<FormProject *>(child))
+        project->LabelBox(CurrentFunction + separator + CurrentParameters);
 }
 
 // Closes every display window, the active one first, until none is left or
@@ -402,7 +403,11 @@ void windowAdd(const CommandRecord &) {
 // The two print commands take their parameters themselves.
 void printCurrent(const CommandRecord &) { mainWindow().PrintCurrent(); }
 void printAll(const CommandRecord &) { mainWindow().PrintAll(); }
-void printSetup(const CommandRecord &) { mainWindow().PrintSetup(); }
+void printSetup(const CommandRecord &) {
+    if (RefuseDialogWhileServing(QStringLiteral("Print Setup"), QStringLiteral("FormMain.MenuFilePrintSetup_Click")))
+        return;
+    mainWindow().PrintSetup();
+}
 
 void fileRun(const CommandRecord &command) {
     if (!SelectOptions(command)) return;
@@ -558,6 +563,7 @@ void helpContents(const CommandRecord &) {
 }
 
 void helpAbout(const CommandRecord &) {
+    if (RefuseDialogWhileServing(QStringLiteral("About"), QStringLiteral("FormMain.MenuHelpAbout_Click"))) return;
     FormAbout about(&mainWindow(), mainWindow().programDirectory());
     about.exec();
 }

@@ -2,9 +2,10 @@
 
 #include "shell/startup.h"
 
+#include "core/save_file.h"
+
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 
 namespace {
 
@@ -37,12 +38,13 @@ bool PrintDocument::Begin(QPrinter &printer, const QString &name, QString *error
             if (error) *error = QStringLiteral("No printer is set up. ") + kSetupHint;
             return false;
         }
-        file_ = std::make_unique<QSaveFile>(fileName);
-        if (!file_->open(QIODevice::WriteOnly)) {
-            if (error) *error = cannotWrite(fileName, file_->errorString());
+        file_ = std::make_unique<WholeFile>(fileName);
+        QString reason;
+        if (!file_->open(&reason)) {
+            if (error) *error = cannotWrite(fileName, reason);
             return false;
         }
-        writer_ = std::make_unique<QPdfWriter>(file_.get());
+        writer_ = std::make_unique<QPdfWriter>(file_->device());
         writer_->setPdfVersion(printer.pdfVersion());
         writer_->setResolution(printer.resolution());
         writer_->setPageLayout(printer.pageLayout());
@@ -75,7 +77,9 @@ bool PrintDocument::End(QString *error) {
     if (device_ == nullptr) return false;
     const bool painted = painter_.end();
     if (file_ == nullptr) return painted;
-    if (painted && file_->commit()) return true;
-    if (error) *error = cannotWrite(file_->fileName(), file_->errorString());
+    QString reason = QStringLiteral("no PDF can be made");
+    if (painted && file_->commit(&reason)) return true;
+    if (!painted) file_->cancel();
+    if (error) *error = cannotWrite(printer_->outputFileName(), reason);
     return false;
 }

@@ -19,7 +19,7 @@
 class QPagedPaintDevice;
 class QPdfWriter;
 class QPrinter;
-class QSaveFile;
+class WholeFile;
 
 class PrintDocument {
 public:
@@ -49,7 +49,7 @@ public:
 
 private:
     QPrinter *printer_ = nullptr;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<WholeFile> file_;
     std::unique_ptr<QPdfWriter> writer_;
     QPagedPaintDevice *device_ = nullptr;
     QPainter painter_;

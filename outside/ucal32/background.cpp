@@ -56,27 +56,25 @@ bool Background::value_of(uint32_t pixel_class, double &value) const {
     return true;
 }
 
-void Background::read_row(int row, std::vector<uint32_t> &classes) {
-    int64_t bytes = engine::image_row_bytes(header_);
-    row_bytes_.resize(static_cast<std::size_t>(bytes));
-    file_.seek(engine::kOrbHeaderSize + row * bytes);
-    if (!engine::file_read_exactly(file_, row_bytes_.data(), row_bytes_.size()))
+void Background::read_row(int row, std::vector<uint8_t> &bytes, std::vector<uint32_t> &classes) const {
+    int64_t length = engine::image_row_bytes(header_);
+    bytes.resize(static_cast<std::size_t>(length));
+    if (engine::read_at(file_, bytes.data(), bytes.size(), engine::kOrbHeaderSize + row * length) != 0)
         throw engine::IoError("Unable to read the background image");
     classes.resize(static_cast<std::size_t>(width()));
     for (std::size_t c = 0; c < classes.size(); ++c)
-        classes[c] = pixel_bytes_ == 1 ? row_bytes_[c] : row_bytes_[2 * c] | (row_bytes_[2 * c + 1] << 8);
+        classes[c] = pixel_bytes_ == 1 ? bytes[c] : bytes[2 * c] | (bytes[2 * c + 1] << 8);
 }
 
-uint32_t Background::class_at(int row, int column) {
+uint32_t Background::class_at(int row, int column) const {
     uint8_t bytes[2] = {0, 0};
-    file_.seek(engine::kOrbHeaderSize +
-               (static_cast<int64_t>(row) * width() + column) * pixel_bytes_);
-    if (!engine::file_read_exactly(file_, bytes, static_cast<std::size_t>(pixel_bytes_)))
+    if (engine::read_at(file_, bytes, static_cast<std::size_t>(pixel_bytes_),
+                        engine::kOrbHeaderSize + (static_cast<int64_t>(row) * width() + column) * pixel_bytes_) != 0)
         throw engine::IoError("Unable to read the background image");
     return bytes[0] | (pixel_bytes_ == 2 ? bytes[1] << 8 : 0);
 }
 
-bool Background::station_value(double lon, double lat, int pixels, double &value) {
+bool Background::station_value(double lon, double lat, int pixels, double &value) const {
     double row = 0, column = 0;
     if (!projection_->latlon_to_rowcol(lat, lon, row, column)) return false;
     // Positions far off the image are not rounded into range.

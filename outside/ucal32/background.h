@@ -37,14 +37,15 @@ public:
     // LOWER..UPPER (no value).
     bool value_of(uint32_t pixel_class, double &value) const;
 
-    // The classes of one row, WIDTH of them. Raises IoError when the read
-    // fails.
-    void read_row(int row, std::vector<uint32_t> &classes);
+    // The classes of one row, WIDTH of them (`bytes` holds the row as
+    // read). Raises IoError when the read fails. The reads are by
+    // position, so threads may read at once.
+    void read_row(int row, std::vector<uint8_t> &bytes, std::vector<uint32_t> &classes) const;
 
     // The mean value of the valid pixels among the `pixels` (1, 5, 9 or 13)
     // around the pixel nearest to the position; false when none is valid
     // or the position is not on the image's map.
-    bool station_value(double lon, double lat, int pixels, double &value);
+    bool station_value(double lon, double lat, int pixels, double &value) const;
 
     // The bounds of the longitudes and latitudes of the pixel centres
     // (rows and columns sampled, the borders always). False when no pixel
@@ -52,13 +53,12 @@ public:
     bool extent(Extent &extent) const;
 
 private:
-    uint32_t class_at(int row, int column);
+    uint32_t class_at(int row, int column) const;
 
     engine::BinaryFile file_;
     engine::OrbHeader header_;
     std::optional<engine::MapProjection> projection_;
     int pixel_bytes_ = 1;
-    std::vector<uint8_t> row_bytes_;
 };
 
 // The pixels counted around a station: the pixel itself; with its four

@@ -9,6 +9,7 @@
 #include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/thread_pool.h"
 #include "point_file.h"
 #include "station_index.h"
 #include "ucal32.h"
@@ -121,27 +122,49 @@ int run_grid_step(const GridSettings &s) {
         cos_lon[static_cast<std::size_t>(i)] = std::cos(lon);
         sin_lon[static_cast<std::size_t>(i)] = std::sin(lon);
     }
-    std::vector<float> row(static_cast<std::size_t>(grid.nx));
-    std::vector<StationIndex::Neighbour> found;
-    bool any = false;
-    float z_low = 0, z_high = 0;
-    for (int32_t j = 0; j < grid.ny; ++j) {
-        if (engine::run_away_progress(j, grid.ny)) return UCAL32_ABORTED;
-        double lat = (grid.ylo + j * dlat) * std::numbers::pi / 180.0;
+    // The rows are computed on the thread pool, one row a block, each slot
+    // with its own row and search buffer; the calling thread reports the
+    // progress of each row, writes it and takes its bounds in row order,
+    // so the grid is the same on any number of threads.
+    const std::size_t width = static_cast<std::size_t>(grid.nx);
+    const int slots = engine::block_slots();
+    std::vector<std::vector<float>> rows(static_cast<std::size_t>(slots), std::vector<float>(width));
+    std::vector<std::vector<StationIndex::Neighbour>> found(static_cast<std::size_t>(slots));
+    const engine::BlockWork work = [&](int64_t j, int slot) {
+        std::vector<float> &row = rows[static_cast<std::size_t>(slot)];
+        std::vector<StationIndex::Neighbour> &near = found[static_cast<std::size_t>(slot)];
+        double lat = (grid.ylo + static_cast<double>(j) * dlat) * std::numbers::pi / 180.0;
         double cos_lat = std::cos(lat), sin_lat = std::sin(lat);
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            index.nearest({cos_lat * cos_lon[i], cos_lat * sin_lon[i], sin_lat}, count, reach, found);
-            float value = node_value(found);
-            row[i] = value;
+        for (std::size_t i = 0; i < width; ++i) {
+            index.nearest({cos_lat * cos_lon[i], cos_lat * sin_lon[i], sin_lat}, count, reach, near);
+            row[i] = node_value(near);
+        }
+    };
+    bool any = false, aborted = false, failed = false;
+    float z_low = 0, z_high = 0;
+    const engine::BlockFinish finish = [&](int64_t j, int slot) {
+        if (engine::run_away_progress(static_cast<int32_t>(j), grid.ny)) {
+            aborted = true;
+            return false;
+        }
+        const std::vector<float> &row = rows[static_cast<std::size_t>(slot)];
+        for (float value : row) {
             if (engine::is_surfer_blank(value)) continue;
             z_low = any ? std::min(z_low, value) : value;
             z_high = any ? std::max(z_high, value) : value;
             any = true;
         }
         if (!engine::write_surfer_row(out.binary(), row)) {
-            engine::clear_dll_error();
-            return UCAL32_CANNOT_CREATE_GRID;
+            failed = true;
+            return false;
         }
+        return true;
+    };
+    engine::run_blocks(grid.ny, slots, work, finish);
+    if (aborted) return UCAL32_ABORTED;
+    if (failed) {
+        engine::clear_dll_error();
+        return UCAL32_CANNOT_CREATE_GRID;
     }
     engine::run_away_progress(grid.ny, grid.ny);
     if (engine::run_away_requested()) return UCAL32_ABORTED;

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <filesystem>
+#include <utility>
 #include <vector>
 
 #include "background.h"
@@ -10,6 +12,7 @@
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
+#include "common/thread_pool.h"
 #include "formats/surfer_grid.h"
 #include "image/image_types.h"
 #include "ucal32.h"
@@ -169,28 +172,64 @@ int run_image_step(const ImageSettings &s) {
         engine::clear_dll_error();
         return UCAL32_CANNOT_CREATE_IMAGE;
     }
+    // The rows are computed on the thread pool, one row a block, each slot
+    // with its own buffers; the calling thread reports the progress of each
+    // row and writes it in row order, so the image is the same on any
+    // number of threads. A failed read of a row is raised when its turn
+    // comes, after its progress, as a read on the calling thread would be.
     const engine::MapProjection &projection = background.projection();
-    std::vector<uint32_t> classes;
-    std::vector<uint8_t> row(static_cast<std::size_t>(background.width()));
-    for (int r = 0; r < background.height(); ++r) {
-        if (engine::run_away_progress(r, background.height())) return UCAL32_ABORTED;
-        background.read_row(r, classes);
-        for (int c = 0; c < background.width(); ++c) {
+    const int slots = engine::block_slots();
+    const auto width = static_cast<std::size_t>(background.width());
+    struct Slot {
+        std::vector<uint8_t> bytes;
+        std::vector<uint32_t> classes;
+        std::vector<uint8_t> row;
+        std::exception_ptr error;
+    };
+    std::vector<Slot> slot_data(static_cast<std::size_t>(slots));
+    for (Slot &slot : slot_data) slot.row.resize(width);
+    const engine::BlockWork work = [&](int64_t block, int slot) {
+        Slot &here = slot_data[static_cast<std::size_t>(slot)];
+        const int r = static_cast<int>(block);
+        try {
+            background.read_row(r, here.bytes, here.classes);
+        } catch (...) {
+            here.error = std::current_exception();
+            return;
+        }
+        for (std::size_t c = 0; c < width; ++c) {
             double v = 0, lat = 0, lon = 0, ratio = 0;
-            uint8_t &out_class = row[static_cast<std::size_t>(c)];
+            uint8_t &out_class = here.row[c];
             out_class = header.MISSING;
-            if (!background.value_of(classes[static_cast<std::size_t>(c)], v)) continue;
-            if (!projection.rowcol_to_latlon(r, c, lat, lon) || !ratios.at(lon, lat, ratio)) continue;
+            if (!background.value_of(here.classes[c], v)) continue;
+            if (!projection.rowcol_to_latlon(r, static_cast<int>(c), lat, lon) || !ratios.at(lon, lat, ratio))
+                continue;
             if (relation == Relation::N && v == 0) continue;
             double value = relation == Relation::P ? ratio * v : ratio / v;
             double q = std::nearbyint((value - intercept) / slope);  // halves to even
             if (std::isnan(q)) continue;
             out_class = static_cast<uint8_t>(std::clamp(q, double(header.LOWER), double(header.UPPER)));
         }
-        if (!engine::file_write_exactly(out.binary(), row.data(), row.size())) {
-            engine::clear_dll_error();
-            return UCAL32_CANNOT_CREATE_IMAGE;
+    };
+    bool aborted = false, failed = false;
+    const engine::BlockFinish finish = [&](int64_t block, int slot) {
+        if (engine::run_away_progress(static_cast<int32_t>(block), background.height())) {
+            aborted = true;
+            return false;
         }
+        Slot &here = slot_data[static_cast<std::size_t>(slot)];
+        if (here.error) std::rethrow_exception(std::exchange(here.error, nullptr));
+        if (!engine::file_write_exactly(out.binary(), here.row.data(), here.row.size())) {
+            failed = true;
+            return false;
+        }
+        return true;
+    };
+    engine::run_blocks(background.height(), slots, work, finish);
+    if (aborted) return UCAL32_ABORTED;
+    if (failed) {
+        engine::clear_dll_error();
+        return UCAL32_CANNOT_CREATE_IMAGE;
     }
     engine::run_away_progress(background.height(), background.height());
     if (engine::run_away_requested()) return UCAL32_ABORTED;

@@ -169,6 +169,26 @@ TEST_F(Files, TheWriteSeamFailsTheNthWriteAndEveryLaterOne) {
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "ad");
 }
 
+// Beginning the writeback hands the buffered bytes to the system (the file
+// has them while still open); where they cannot be handed over (a full
+// disk), it fails as a write does.
+TEST_F(Files, WritebackHandsOverTheBufferedBytesOrFailsAsAWrite) {
+    BinaryFile f;
+    ASSERT_TRUE(OpenFile(f, path("b.bin"), kCreate));
+    ASSERT_TRUE(file_write_exactly(f, "abc", 3));
+    EXPECT_TRUE(begin_writeback(f));
+    EXPECT_EQ(fs::file_size(path("b.bin")), 3u);
+    EXPECT_TRUE(CloseFile(f));
+
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    BinaryFile full;
+    ASSERT_TRUE(OpenFile(full, "/dev/full", kCreate));
+    ASSERT_TRUE(file_write_exactly(full, "x", 1));  // held in the stream's buffer
+    EXPECT_FALSE(begin_writeback(full));
+    EXPECT_EQ(dll_error_routine(), "Common.file_write_exactly");
+    EXPECT_NE(dll_error_message().find(std::strerror(ENOSPC)), std::string::npos) << dll_error_message();
+}
+
 TEST_F(Files, BoundedLinesKeepTheirStartAndCountLines) {
     // Lines at the limit, one character over it (with and without CR),
     // far over it, and a last line without a line break.

@@ -126,6 +126,22 @@ TEST(SeriesKernels, RefusedInputsRaiseRangeErrors) {
     EXPECT_EQ(run_one({"sum 0 with a negative factor", 'S', {0}, 0, 255, false, -1, 0}), 0);
 }
 
+// The mean by the count's reciprocal equals the mean by division, rounded
+// half to even, for every sum a pixel's accumulator can hold and every
+// count from 1 to 255.
+TEST(SeriesKernels, MeanByReciprocalEqualsTheDivisionEverywhere) {
+    long mismatches = 0;
+    for (uint32_t count = 1; count <= 255; ++count)
+        for (uint32_t sum = 0; sum <= 0xFFFF; ++sum) {
+            uint32_t q = sum / count;
+            const uint32_t r = sum % count;
+            if (2 * r > count || (2 * r == count && (q & 1))) ++q;
+            const uint32_t mean = rounded_mean(static_cast<uint16_t>(sum), static_cast<uint8_t>(count));
+            if (mean != q && ++mismatches <= 10) ADD_FAILURE() << sum << " / " << count << ": " << mean << " not " << q;
+        }
+    EXPECT_EQ(mismatches, 0);
+}
+
 TEST(SeriesKernels, Difference) {
     struct Case {
         int a, b, lower, upper;

@@ -175,6 +175,55 @@ TEST_F(ThreadedCommands, PasteAndMosaic) {
     expect_same_on_any_threads("P I O", list + ", " + path("out.img"), path("out.img"));
 }
 
+// The interpolation library runs on a pool of its own, which the thread
+// count of the environment reaches.
+class ThreadsOfTheEnvironment {
+public:
+    explicit ThreadsOfTheEnvironment(int n) { ::setenv("VELDRA_THREADS", std::to_string(n).c_str(), 1); }
+    ~ThreadsOfTheEnvironment() { ::unsetenv("VELDRA_THREADS"); }
+    ThreadsOfTheEnvironment(const ThreadsOfTheEnvironment &) = delete;
+    ThreadsOfTheEnvironment &operator=(const ThreadsOfTheEnvironment &) = delete;
+};
+
+// Ratios of a few hundred stations, their grid and the image from it: rows
+// and stations in blocks that the thread counts divide unevenly.
+TEST_F(ThreadedCommands, TorvaRatioGridAndImage) {
+    write_image("bg.img", 200, kHeight, kWidth, noise(kPixels, 5));
+    ASSERT_TRUE(run("PROCESS HEADER EDIT", path("bg.img") + ", bg, 200, 3, " + std::to_string(kHeight) + ", " +
+                                               std::to_string(kWidth) + ", 10, 20, 131, 78, 0.01, 0.01, 0, 0, 2, "
+                                                                        "254, 255, 0.02, 0, 2"))
+        << error();
+    std::mt19937 random(77);
+    std::string stations = "lon,lat,rain\n";
+    for (int k = 0; k < 333; ++k) {
+        const double lon = 18.6 + 2.8 * static_cast<double>(random() % 10000) / 10000;
+        const double lat = 9.2 + 1.6 * static_cast<double>(random() % 10000) / 10000;
+        const unsigned rain = random() % 60;
+        stations += std::to_string(lon) + "," + std::to_string(lat) + "," +
+                    (rain == 0 ? std::string("-9999") : std::to_string(rain)) + "\n";
+    }
+    write_bytes(path("st.dat"), stations);
+    const std::string ratio = path("st.dat") + ", " + path("r.dat") + ", " + path("bg.img") + ", P, 9, COMMA, -9999, Y";
+    const std::string grid = path("r.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 1.5, 40, 7, -9999";
+    const std::string image = path("g.grd") + ", " + path("o.img") + ", " + path("bg.img") + ", P, 200, 1, 0";
+    std::string first[3];
+    for (int threads : kThreadCounts) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        ThreadsOfTheEnvironment count(threads);
+        ASSERT_TRUE(run("P D R", ratio)) << error();
+        ASSERT_TRUE(run("P D G", grid)) << error();
+        ASSERT_TRUE(run("P D I", image)) << error();
+        const std::string bytes[3] = {read_bytes(path("r.dat")), read_bytes(path("g.grd")), read_bytes(path("o.img"))};
+        ASSERT_GT(bytes[2].size(), 512u + kPixels - 1);
+        for (int k = 0; k < 3; ++k) {
+            if (threads == 1)
+                first[k] = bytes[k];
+            else
+                EXPECT_TRUE(bytes[k] == first[k]) << k;
+        }
+    }
+}
+
 // A Cancel arriving while the third progress report handles the host's
 // events: nothing is reported after it, what was reported climbs, no output
 // is left and no error is set.

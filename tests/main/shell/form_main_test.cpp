@@ -12,6 +12,7 @@
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
 #include "display/picture_box.h"
+#include "shell/form_about.h"
 #include "shell/language_captions.h"
 #include "shell/startup.h"
 #include "shell/status_progress.h"
@@ -31,6 +32,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -325,6 +328,62 @@ TEST_F(FormMainTest, CompilingShowsTheSplashAndKeepsTheLibraries) {
     EXPECT_TRUE(ProcessLibrary().IsLoaded());
 }
 
+// The splash box of the start-up, once it is shown.
+static FormAbout *shownSplash() {
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *about = qobject_cast<FormAbout *>(widget); about != nullptr && about->isVisible()) return about;
+    return nullptr;
+}
+
+// The start-up waits for its splash box and the main window takes no input
+// meanwhile; the window manager's close request for the main window during
+// that wait ends the splash and then the program (it used to be dropped),
+// and a click on the splash lets the main window take input again.
+TEST_F(FormMainTest, StartupSplashHoldsTheMainWindowButNotItsCloseRequest) {
+    enum class Act { CloseRequest, ClickSplash };
+    for (const Act act : {Act::CloseRequest, Act::ClickSplash}) {
+        ClearSettingsStore();
+        FormMain form(QStringLiteral(MVP5_PATH), libraries.path(), QString(), {});
+        bool mainTookInput = true;
+        bool acted = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            FormAbout *splash = shownSplash();
+            if (splash == nullptr || acted) return;
+            acted = true;
+            watch.stop();
+            mainTookInput = form.isEnabled();
+            if (act == Act::CloseRequest) {
+                // Sent as the window system sends it, not through QWindow::close().
+                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
+                    form.windowHandle());
+            } else {
+                QMouseEvent press(QEvent::MouseButtonPress,
+                                  QPointF(10, 10),
+                                  QPointF(10, 10),
+                                  Qt::LeftButton,
+                                  Qt::LeftButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(splash, &press);
+            }
+        });
+        watch.start(10);
+        ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
+        EXPECT_TRUE(acted);
+        EXPECT_FALSE(mainTookInput);
+        EXPECT_EQ(shownSplash(), nullptr);
+        if (act == Act::CloseRequest) {
+            EXPECT_FALSE(form.isVisible());
+            EXPECT_EQ(stored(QStringLiteral("MainWinMaximize")), QStringLiteral("N"));
+            EXPECT_FALSE(DisplayLibrary().IsLoaded());
+        } else {
+            EXPECT_TRUE(form.isVisible());
+            EXPECT_TRUE(form.isEnabled());
+            EXPECT_TRUE(form.close());
+        }
+    }
+}
+
 TEST_F(FormMainTest, ToolbarVisibilityRules) {
     SaveParameter(QStringLiteral("ShowButtonBar"), QStringLiteral("yes"));
     auto form = makeForm(QStringLiteral("x"));
@@ -457,8 +516,8 @@ QString writeLargeMap(const QTemporaryDir &dir) {
     for (int k = 0; k < 20000; ++k) {
         const QByteArray x0 = QByteArray::number(k % 200), y0 = QByteArray::number(k / 200);
         const QByteArray x1 = x0 + ".8", y1 = y0 + ".8";
-        bna += "\"F" + QByteArray::number(k) + "\",\"\",5\r\n" + x0 + ',' + y0 + "\r\n" + x1 + ',' + y0 + "\r\n" +
-               x1 + ',' + y1 + "\r\n" + x0 + ',' + y1 + "\r\n" + x0 + ',' + y0 + "\r\n";
+        bna += "\"F" + QByteArray::number(k) + "\",\"\",5\r\n" + x0 + ',' + y0 + "\r\n" + x1 + ',' + y0 + "\r\n" + x1 +
+               ',' + y1 + "\r\n" + x0 + ',' + y1 + "\r\n" + x0 + ',' + y0 + "\r\n";
     }
     QFile file(dir.filePath(QStringLiteral("squares.bna")));
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
@@ -497,8 +556,12 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
         if (busy == nullptr || busy->MapBox()->isEnabled()) return;
         clicked = true;
         QLabel *panel = form->StatusPanel(QStringLiteral("notify"));
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), panel->mapToGlobal(QPointF(2, 2)),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress,
+                          QPointF(2, 2),
+                          panel->mapToGlobal(QPointF(2, 2)),
+                          Qt::LeftButton,
+                          Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(panel, &press);
     });
     click.start();

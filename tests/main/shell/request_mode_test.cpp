@@ -2,28 +2,82 @@
 // dispatcher and libraries polls an input directory, plays the requests
 // dropped there and writes their answers, offscreen and without a person.
 #include "batch/request_mode.h"
+#include "../../engine/shape_bytes.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
+#include "file_size_limit.h"
 #include "message_recorder.h"
 #include "mvp5.h"
+#include "projects/form_project.h"
 #include "series_fixture.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 const QByteArray kHalted = "Error =  Batch file execution halted\r\n";
+
+// Closes every modal dialog that opens while it lives and keeps its title,
+// so that a dialog waiting for a person fails the test instead of hanging it.
+class DialogWatch {
+public:
+    DialogWatch() {
+        timer_.setInterval(100);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                shown.append(modal->windowTitle().isEmpty() ? modal->metaObject()->className() : modal->windowTitle());
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        timer_.start();
+    }
+    QStringList shown;
+
+private:
+    QTimer timer_;
+};
+
+// The Qt log, recorded for as long as a LogRecorder lives.
+class LogRecorder {
+public:
+    LogRecorder() {
+        lines().clear();
+        old_ = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext &, const QString &text) { lines().append(text); });
+    }
+    ~LogRecorder() { qInstallMessageHandler(old_); }
+    LogRecorder(const LogRecorder &) = delete;
+    LogRecorder &operator=(const LogRecorder &) = delete;
+    static QStringList &lines() {
+        static QStringList recorded;
+        return recorded;
+    }
+
+private:
+    QtMessageHandler old_ = nullptr;
+};
 
 class Requests : public ::testing::Test {
 protected:
@@ -253,6 +307,320 @@ TEST_F(Requests, OptionsCommunicationsRestartsTheMode) {
     EXPECT_TRUE(mode().Polling());
     EXPECT_EQ(Preferences.ComInput, in.path() + "/");
     EXPECT_EQ(form->windowTitle(), "veldra51" + GetText(7418));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A full disk while a request saves: every file the request writes keeps
+// its old content and the answer says "1" with the reason. The files here
+// are larger than the limit and smaller than the toolkit's write buffer, the
+// size whose failed last write went unseen.
+TEST_F(Requests, SavesOnAFullDiskKeepTheOldFilesAndAnswerOne) {
+    const QByteArray old = "the old content\r\n";
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QImage scene(120, 80, QImage::Format_RGB32);
+    for (int y = 0; y < scene.height(); ++y)
+        for (int x = 0; x < scene.width(); ++x) scene.setPixel(x, y, qRgb(x * 2, y * 3, (x * y) & 0xFF));
+    ASSERT_TRUE(scene.save(data.filePath("scene.bmp"), "BMP"));
+    QByteArray text;
+    for (int i = 0; i < 200; ++i) text += "line " + QByteArray::number(i) + " of the text\r\n";
+    write(data.filePath("big.txt"), text);
+    QByteArray items;
+    for (int i = 0; i < 200; ++i) items += ", " + QByteArray::number(i) + ", /d/image" + QByteArray::number(i) + ".img";
+    const QByteArray dir = data.path().toUtf8();
+    const struct {
+        const char *target;
+        QByteArray lines;
+    } cases[] = {
+        {"o.lst", "Batch Build List, \"" + dir + "/o.lst, LIST, A" + items + "\"\r\n"},
+        {"o.txt", "File Open Text, \"" + dir + "/big.txt\"\r\nFile Save Text, \"" + dir + "/o.txt\"\r\n"},
+        {"o.gif",
+         "File Open Bitmap, \"" + dir + "/scene.bmp, 0, 0, 0, 0\"\r\nFile Save Bitmap, \"" + dir + "/o.gif\"\r\n"},
+        {"o.bmp",
+         "File Open Bitmap, \"" + dir + "/scene.bmp, 0, 0, 0, 0\"\r\nFile Save Bitmap, \"" + dir + "/o.bmp\"\r\n"},
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target);
+        const QString target = data.filePath(QString::fromLatin1(c.target));
+        write(target, old);
+        request("save.req", c.lines);
+        {
+            FileSizeLimit full(1024);
+            ASSERT_TRUE(full.ok());
+            tick();
+        }
+        const QByteArray text = answer("save");
+        EXPECT_TRUE(text.startsWith("1\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.target)) << text.toStdString();
+        QFile kept(target);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), old);
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+        QFile::remove(target);
+        QFile::remove(out.filePath("save.ans"));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// An answer that cannot be written whole is no answer: the request and our
+// lock stay, the failure goes to the log and no box waits for a person.
+// Once the lock is removed and the disk has room, the request is served.
+TEST_F(Requests, AnAnswerThatCannotBeWrittenLeavesTheRequestAndItsLock) {
+    start();
+    QByteArray lines;
+    for (int i = 0; i < 300; ++i) lines += "Help Contents (F1), \"\"\r\n";
+    const struct {
+        const char *name;
+        QByteArray lines;
+        rlim_t room;
+        QByteArray status;
+    } cases[] = {
+        {"small", "Foo Bar, \"\"\r\n", 8, "1\r\n"},
+        {"large", lines, 8, "0\r\n"},
+        {"larger than the room", lines, 4096, "0\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        request("r.req", c.lines);
+        LogRecorder log;
+        {
+            FileSizeLimit full(c.room);
+            ASSERT_TRUE(full.ok());
+            tick();
+        }
+        EXPECT_FALSE(inOutput("r.ans"));
+        EXPECT_TRUE(inInput("r.req"));
+        EXPECT_TRUE(inOutput("r.lck"));
+        EXPECT_TRUE(mode().Polling());
+        EXPECT_TRUE(messages.messages.isEmpty());
+        EXPECT_TRUE(log.lines().join(' ').contains("r.ans")) << qPrintable(log.lines().join(' '));
+        ASSERT_TRUE(QFile::remove(out.filePath("r.lck")));
+        tick();
+        EXPECT_TRUE(answer("r").startsWith(c.status));
+        EXPECT_GT(answer("r").size(), qsizetype(c.room));
+        EXPECT_FALSE(inInput("r.req"));
+        EXPECT_FALSE(inOutput("r.lck"));
+        QFile::remove(out.filePath("r.ans"));
+    }
+}
+
+// While a request is served nothing waits for a person: a question of the
+// project window (the descriptor of a window opened while a project is open)
+// goes into the answer and declines, and a dialog that only a person can
+// close is not shown: the answer says so.
+TEST_F(Requests, NothingWaitsForAPersonWhileARequestIsServed) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    QImage scene(60, 40, QImage::Format_RGB32);
+    scene.fill(Qt::darkGreen);
+    ASSERT_TRUE(scene.save(data.filePath("scene.bmp"), "BMP"));
+    const QByteArray dir = data.path().toUtf8();
+    const QByteArray bitmap = "File Open Bitmap, \"" + dir + "/scene.bmp, 0, 0, 0, 0\"\r\n";
+    write(data.filePath("blocks.prj"),
+          "[Parameters]\r\nOne," + bitmap.left(bitmap.size() - 2) +
+              "\r\n\r\n[Variables]\r\n\r\n[Settings]\r\n"
+              "[Window1]\r\nOne, Y, \r\n");
+    const struct {
+        const char *name;
+        QByteArray lines;
+        QByteArray answer;
+    } cases[] = {
+        {"project",
+         "File Open Project, \"" + dir + "/blocks.prj, 1, 1\"\r\n" + bitmap,
+         "0\r\n" + GetText(8040).toUtf8() + "\r\n\r\n"},
+        {"open while the project is open", bitmap, "0\r\n" + GetText(8040).toUtf8() + "\r\n\r\n"},
+        {"print setup",
+         "File Print Setup, \"\"\r\n",
+         "1\r\nError =  The dialog \"Print Setup\" is not shown while a request is served.\r\n"
+         "Routine =  FormMain.MenuFilePrintSetup_Click\r\n"},
+        {"about",
+         "Help About..., \"\"\r\n",
+         "1\r\nError =  The dialog \"About\" is not shown while a request is served.\r\n"
+         "Routine =  FormMain.MenuHelpAbout_Click\r\n"},
+    };
+    start();
+    DialogWatch watch;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        request("ask.req", c.lines);
+        tick();
+        const QByteArray text = answer("ask");
+        EXPECT_TRUE(text.startsWith(c.answer)) << text.toStdString();
+        EXPECT_FALSE(inInput("ask.req"));
+        QFile::remove(out.filePath("ask.ans"));
+    }
+    EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_NE(FormProject::Current(), nullptr);
+    ProjectChanged = false;
+    CloseProject();
+}
+
+// A text or table window never takes an endless input or a line no text
+// holds: the request is answered "1" with the reason, and no window gets the
+// bytes.
+TEST_F(Requests, EndlessInputsAndHugeLinesAreRefusedBeforeAWindowTakesThem) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    write(data.filePath("long.txt"), QByteArray(2 << 20, '7'));
+    write(data.filePath("fits.txt"), QByteArray(4000, '7') + "\r\n1, 2\r\n");
+    ASSERT_TRUE(QFile::link("/dev/zero", data.filePath("zero.txt")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(data.filePath("pipe.txt")).constData(), 0600), 0);
+    const struct {
+        const char *file;
+        const char *reason;
+    } cases[] = {
+        {"long.txt", "is longer than 1048576 bytes"},
+        {"zero.txt", "is not a regular file"},
+        {"pipe.txt", "is not a regular file"},
+        {"fits.txt", nullptr},
+    };
+    start();
+    for (const char *command : {"File Open Text", "File Open Table"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(command) + " " + c.file);
+            request("big.req", QByteArray(command) + ", \"" + data.filePath(c.file).toUtf8() + "\"\r\n");
+            tick();
+            const QByteArray text = answer("big");
+            if (c.reason != nullptr) {
+                EXPECT_TRUE(text.startsWith("1\r\n")) << text.left(300).toStdString();
+                EXPECT_TRUE(text.contains(c.reason)) << text.left(300).toStdString();
+                EXPECT_LT(text.size(), 2000);
+            } else {
+                EXPECT_EQ(text, "0\r\n\r\n");
+            }
+            QFile::remove(out.filePath("big.ans"));
+        }
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A request dropped under the same name while the first is served is
+// another request: it stays, and is played once the first's answer has been
+// taken. Here the first request itself drops the second.
+TEST_F(Requests, ASecondRequestOfTheSameNameIsNotLost) {
+    start();
+    const QByteArray first = "1\r\n" + kHalted + "Command = Foo Bar\r\nRoutine =  FormMain.BatchRun\r\n\r\n";
+    request("same.req",
+            ("Batch Build List, \"" + in.filePath("same.req") + ", Batch Pause, x\"\r\nFoo Bar, \"\"\r\n").toUtf8());
+    tick();
+    EXPECT_EQ(answer("same"), first);
+    ASSERT_TRUE(inInput("same.req"));
+    EXPECT_FALSE(inOutput("same.lck"));
+    tick();  // the first answer is still there: the second waits
+    EXPECT_EQ(answer("same"), first);
+    ASSERT_TRUE(QFile::remove(out.filePath("same.ans")));
+    tick();
+    EXPECT_EQ(answer("same"), "0\r\n\r\n");
+    EXPECT_FALSE(inInput("same.req"));
+}
+
+// A request that switches the request folders is answered where it came
+// from, and our lock there is removed; the new folders are served from the
+// next poll. Empty folders answer the same way and switch the mode off.
+TEST_F(Requests, SwitchingTheFoldersAnswersInTheOldOnes) {
+    QTemporaryDir in2;
+    QTemporaryDir out2;
+    ASSERT_TRUE(in2.isValid() && out2.isValid());
+    start();
+    request("switch.req", ("Options Communications, \"" + in2.path() + ", " + out2.path() + ", 1000\"\r\n").toUtf8());
+    request("zlater.req", "Batch Variable Set, \"a, 1\"\r\n");
+    tick();
+    EXPECT_EQ(answer("switch"), "0\r\n\r\n");
+    EXPECT_FALSE(inInput("switch.req"));
+    EXPECT_FALSE(inOutput("switch.lck"));
+    EXPECT_TRUE(QDir(out2.path()).entryList(QDir::Files).isEmpty());
+    // The old folder's other request is no longer served.
+    EXPECT_TRUE(inInput("zlater.req"));
+    EXPECT_FALSE(inOutput("zlater.ans"));
+    EXPECT_TRUE(mode().Polling());
+    EXPECT_EQ(Preferences.ComInput, in2.path() + "/");
+    EXPECT_EQ(form->windowTitle(), "veldra51" + GetText(7418));
+
+    write(in2.filePath("next.req"), "Options Communications, \", , 1000\"\r\n");
+    tick();
+    QFile next(out2.filePath("next.ans"));
+    ASSERT_TRUE(next.open(QIODevice::ReadOnly));
+    EXPECT_EQ(next.readAll(), "0\r\n\r\n");
+    EXPECT_FALSE(QFileInfo::exists(in2.filePath("next.req")));
+    EXPECT_FALSE(QFileInfo::exists(out2.filePath("next.lck")));
+    EXPECT_FALSE(QFileInfo::exists("next.ans"));
+    EXPECT_FALSE(mode().Polling());
+    EXPECT_EQ(form->windowTitle(), "veldra51");
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A request whose file name is not valid UTF-8 (a Latin-1 name) is served
+// and answered under the name its requester gave it.
+TEST_F(Requests, ARequestNamedInLatin1IsAnswered) {
+    start();
+    const QByteArray input = QFile::encodeName(in.path()) + "/";
+    const QByteArray output = QFile::encodeName(out.path()) + "/";
+    {
+        std::ofstream file((input + "r\xe9.req").constData(), std::ios::binary);
+        file << "Batch Variable Set, \"x, 1\"\r\n";
+    }
+    {
+        // Its requester still writes this one.
+        std::ofstream file((input + "w\xe9.req").constData(), std::ios::binary);
+        file << "Batch Variable Set, \"x, 1\"\r\n";
+        std::ofstream lock((input + "w\xe9.lck").constData(), std::ios::binary);
+    }
+    tick();
+    std::ifstream answered((output + "r\xe9.ans").constData(), std::ios::binary);
+    ASSERT_TRUE(answered.good());
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(answered), {}), "0\r\n\r\n");
+    EXPECT_EQ(::access((input + "r\xe9.req").constData(), F_OK), -1);
+    EXPECT_EQ(::access((input + "w\xe9.req").constData(), F_OK), 0);
+    EXPECT_TRUE(QDir(in.path()).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files).size(), 0);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    // The toolkit cannot name these files to remove them.
+    for (const QByteArray &name : {input + "w\xe9.req", input + "w\xe9.lck", output + "r\xe9.ans"})
+        ::unlink(name.constData());
+}
+
+// Each kind of map and image opens from a request, into windows of their
+// own, with nothing shown to a person. (The sanitizer build of the whole
+// program runs this with the project and request tests.)
+TEST_F(Requests, EveryKindOfMapOpensFromARequest) {
+    SeriesFolder series;
+    const auto put = [&series](const char *name, const std::string &bytes) {
+        QFile file(series.path(QString::fromLatin1(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), qint64(bytes.size()));
+        return series.path(QString::fromLatin1(name)).toUtf8();
+    };
+    const std::vector<engine::MapPoint> ring = {{20.5, 9.5}, {22.5, 9.5}, {22.5, 8.5}, {20.5, 8.5}, {20.5, 9.5}};
+    const QByteArray bna =
+        put("box.bna", "\"Box\",\"\",5\r\n20.5,9.5\r\n22.5,9.5\r\n22.5,8.5\r\n20.5,8.5\r\n20.5,9.5\r\n");
+    const QByteArray gen = put("box.gen", "4\n20.5,9.5\n22.5,9.5\n22.5,8.5\n20.5,8.5\n20.5,9.5\nEND\nEND\n");
+    const QByteArray vec =
+        put("box.vec",
+            "         4         5\n  20.50000   9.50000\n  22.50000   9.50000\n  22.50000   8.50000\n"
+            "  20.50000   8.50000\n  20.50000   9.50000\n         0         0\n");
+    const QByteArray shp = put("box.shp", shape_bytes::main_file(5, {shape_bytes::parts_record(5, {0}, ring)}));
+    const QByteArray image = series.path("a.img").toUtf8();
+    const QByteArray colours = put("a.clr", "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t255\t0\t128\t0\t\r\n");
+    const struct {
+        const char *kind;
+        QByteArray line;
+    } cases[] = {
+        {"image", "File Open Image, \"" + image + ", , " + colours + "\""},
+        {"BNA", "File Open Map, \"" + bna + ", 0, 0, 7, 0, , , \""},
+        {"shapefile", "File Open ArcView Shape, \"" + shp + ", 0, 0, 7, 0\""},
+        {"ArcInfo GEN", "File Open ArcInfo Gen, \"" + gen + ", 0, 0\""},
+        {"IDRISI vector", "File Open Idrisi Vector, \"" + vec + ", 0, 0, 7, 0\""},
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        request("map.req", c.line + "\r\n");
+        tick();
+        EXPECT_EQ(answer("map").toStdString(), "0\r\n\r\n");
+        QFile::remove(out.filePath("map.ans"));
+    }
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 

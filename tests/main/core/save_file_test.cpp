@@ -1,0 +1,109 @@
+// Files written whole or not at all: a write that fails half-way (a full
+// disk, simulated by a file-size limit) leaves the old file as it was and no
+// temporary file beside it, and says so.
+#include "core/save_file.h"
+
+#include "file_size_limit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kOld = "the old content of the file\r\n";
+
+QByteArray bytesOf(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+
+void put(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+TEST(SaveFile, WritesWholeAndReplaces) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.lst");
+    put(path, kOld);
+    QString error;
+    EXPECT_TRUE(SaveFileWhole(path, "new\r\n", &error)) << qPrintable(error);
+    EXPECT_EQ(bytesOf(path), "new\r\n");
+    EXPECT_TRUE(SaveFileWhole(path, QByteArray(), &error)) << qPrintable(error);
+    EXPECT_EQ(bytesOf(path), "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.lst"}));
+}
+
+// Sizes below, at and above the toolkit's write buffer: a small file whose
+// only write stays in the buffer until the end is the case the toolkit's own
+// commit lets through.
+TEST(SaveFile, AFullDiskKeepsTheOldFileAndSaysWhy) {
+    const qsizetype sizes[] = {100, 4000, 16384, 40000};
+    for (const qsizetype size : sizes) {
+        SCOPED_TRACE(size);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("a.lst");
+        put(path, kOld);
+        QString error;
+        {
+            FileSizeLimit full(64);
+            ASSERT_TRUE(full.ok());
+            EXPECT_FALSE(SaveFileWhole(path, QByteArray(size, 'x'), &error));
+        }
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(bytesOf(path), kOld);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.lst"}));
+    }
+}
+
+// A writer that streams into the device (a picture encoder) fails the same
+// way.
+TEST(SaveFile, AStreamedPictureOnAFullDiskKeepsTheOldFile) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.bmp");
+    put(path, kOld);
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    WholeFile file(path);
+    QString error;
+    {
+        FileSizeLimit full(64);
+        ASSERT_TRUE(full.ok());
+        ASSERT_TRUE(file.open(&error)) << qPrintable(error);
+        picture.save(file.device(), "BMP");
+        EXPECT_FALSE(file.commit(&error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(bytesOf(path), kOld);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"p.bmp"}));
+}
+
+TEST(SaveFile, AFolderThatIsNotThereOrACancelWritesNothing) {
+    QTemporaryDir dir;
+    QString error;
+    EXPECT_FALSE(SaveFileWhole(dir.filePath("no/such/a.lst"), "x", &error));
+    EXPECT_FALSE(error.isEmpty());
+
+    const QString path = dir.filePath("a.lst");
+    put(path, kOld);
+    {
+        WholeFile file(path);
+        ASSERT_TRUE(file.open(&error));
+        EXPECT_TRUE(file.write("half"));
+        file.cancel();
+    }
+    {
+        WholeFile dropped(path);
+        ASSERT_TRUE(dropped.open(&error));
+        EXPECT_TRUE(dropped.write("dropped unfinished"));
+    }
+    EXPECT_EQ(bytesOf(path), kOld);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.lst"}));
+}
+
+}  // namespace
