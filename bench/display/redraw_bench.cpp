@@ -10,6 +10,7 @@
 #include "core/program_libraries.h"
 #include "display/form_sub.h"
 #include "image/orb_header.h"
+#include "shell/command_table.h"
 
 #include <QApplication>
 #include <QDir>
@@ -28,9 +29,7 @@ namespace {
 FormSub *window = nullptr;
 
 void run(const char *name) {
-    CurrentFunction = QString::fromLatin1(name);
-    CurrentParameters.clear();
-    window->LabelBox(CurrentFunction);
+    window->LabelBox(CommandCallOf(QString::fromLatin1(name), QString()));
 }
 
 void RedrawFromCanvas(benchmark::State &state) {
@@ -96,6 +95,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     InitParameters();
     InitPreferences(Preferences);
+    InstallCommandTable();
     QString error;
     if (!DisplayLibrary().Load(QStringLiteral(VELDRA_BIN_DIR), &error)) {
         std::fprintf(stderr, "libmvd5.so: %s\n", qPrintable(error));
@@ -113,9 +113,7 @@ int main(int argc, char **argv) {
     window->ChangeWindowID(1);
     window->SetClientSize(QSize(800, 600));
     window->show();
-    CurrentFunction = QStringLiteral("File Open Image");
-    CurrentParameters = parameters;
-    window->LabelBox(CurrentFunction);
+    window->LabelBox(CommandCallOf(QStringLiteral("File Open Image"), parameters));
 
     benchmark::Initialize(&argc, argv);
     Collector collector;

@@ -37,6 +37,35 @@ std::FILE *open_buffered(const std::string &name, const char *how) {
     return f;
 }
 
+// Opens a file for reading only when it is a regular file. The system call
+// does not wait for a pipe's writer (O_NONBLOCK), and the stream reads as
+// usual once the kind of file is known.
+std::FILE *open_regular(const std::string &name) {
+    const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, 0) != 0) {
+        ::close(fd);
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
+    std::FILE *f = ::fdopen(fd, "rb");
+    if (!f) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::setvbuf(f, nullptr, _IOFBF, kBufferSize);
+    return f;
+}
+
+// The message of a failed opening for reading: the name, and why when the
+// file is there but is no regular file.
+std::string unable_to_open(const std::string &name, bool quoted) {
+    std::string text = "Unable to open file " + (quoted ? "\"" + name + "\"" : name);
+    if (errno == EINVAL) return text + ": it is not a regular file" + (quoted ? "." : "");
+    return quoted ? text + "." : text;
+}
+
 bool check_name(const std::string &name, const char *routine) {
     if (name.empty()) {
         set_dll_error("No file specified.", routine);
@@ -49,6 +78,49 @@ bool refuse_read_only(const std::string &name, const char *routine) {
     if (!is_read_only_file(name)) return true;
     set_dll_error("File \"" + name + "\" is read-only.", routine);
     return false;
+}
+
+// How OpenFile and OpenText open their files: the routine of their
+// messages, the fopen modes of an update (of an existing file, and of one
+// that is missing) and of a creation, and whether the message quotes the
+// name.
+struct OpenModes {
+    const char *routine;
+    const char *update;
+    const char *update_missing;
+    const char *create;
+    bool quoted_name;
+    // Reading with kRead asks for a regular file too (a binary file is
+    // always sought in); kReadWhole always does.
+    bool regular_read;
+};
+
+// Opens the named file by the mode (kRead, kReadWhole, kCreate, kUpdate); null with
+// the pending error set when the name is refused or the file cannot be
+// opened.
+std::FILE *open_named(const std::string &name, int mode, const OpenModes &how) {
+    if (!check_name(name, how.routine)) return nullptr;
+    std::FILE *f = nullptr;
+    if (mode == kUpdate) {
+        if (!refuse_read_only(name, how.routine)) return nullptr;
+        f = open_buffered(name, how.update);
+        if (!f && errno == ENOENT) f = open_buffered(name, how.update_missing);
+    } else if (mode == kCreate) {
+        if (!refuse_read_only(name, how.routine)) return nullptr;
+        f = open_buffered(name, how.create);
+    } else if (mode == kReadWhole || how.regular_read) {
+        f = open_regular(name);
+        if (!f) {
+            set_dll_error(unable_to_open(name, how.quoted_name), how.routine);
+            return nullptr;
+        }
+    } else {
+        f = open_buffered(name, "rb");
+    }
+    if (!f)
+        set_dll_error(how.quoted_name ? "Unable to open file \"" + name + "\"." : "Unable to open file " + name,
+                      how.routine);
+    return f;
 }
 
 }  // namespace
@@ -93,28 +165,21 @@ void BinaryFile::seek(int64_t position) {
 }
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
-    static const char *kRoutine = "Common.OpenFile";
+    static constexpr OpenModes kModes = {.routine = "Common.OpenFile",
+                                         .update = "r+b",
+                                         .update_missing = "w+b",
+                                         .create = "w+b",
+                                         .quoted_name = true,
+                                         .regular_read = true};
     if (file.file_) CloseFile(file);
-    if (!check_name(name, kRoutine)) return false;
-    file.name_ = name;
-    std::FILE *f = nullptr;
-    if (mode == kUpdate) {
-        if (!refuse_read_only(name, kRoutine)) return false;
-        f = open_buffered(name, "r+b");
-        if (!f && errno == ENOENT) f = open_buffered(name, "w+b");
-    } else if (mode == kCreate) {
-        if (!refuse_read_only(name, kRoutine)) return false;
-        f = open_buffered(name, "w+b");
-    } else {
-        f = open_buffered(name, "rb");
-    }
-    if (!f) {
-        set_dll_error("Unable to open file \"" + name + "\".", kRoutine);
-        return false;
-    }
-    file.file_ = f;
+    // A named file keeps its name even when it does not open.
+    if (!name.empty()) file.name_ = name;
+    file.file_ = open_named(name, mode, kModes);
+    if (!file.file_) return false;
     return true;
 }
+
+std::FILE *open_regular_input(const std::string &name) { return open_regular(name); }
 
 void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name) {
     if (file.file_) std::fclose(file.file_);
@@ -321,8 +386,7 @@ bool TextFile::read_line_cut(std::string &line, std::size_t limit) {
     if (read != Line::kTooLong) return read == Line::kRead;
     line.resize(limit);
     int c = 0;
-    while ((c = read_char()) != EOF && c != '\n') {
-    }
+    while ((c = read_char()) != EOF && c != '\n') {}
     ++line_number_;
     return true;
 }
@@ -347,26 +411,17 @@ void TextFile::write(const std::string &text) {
 }
 
 bool OpenText(TextFile &file, const std::string &name, int mode) {
-    static const char *kRoutine = "Common.OpenText";
+    static constexpr OpenModes kModes = {.routine = "Common.OpenText",
+                                         .update = "rb",
+                                         .update_missing = "wb",
+                                         .create = "wb",
+                                         .quoted_name = false,
+                                         .regular_read = false};
     if (file.file_) CloseText(file);
-    if (!check_name(name, kRoutine)) return false;
-    file.name_ = name;
-    std::FILE *f = nullptr;
-    if (mode == kUpdate) {
-        if (!refuse_read_only(name, kRoutine)) return false;
-        f = open_buffered(name, "rb");
-        if (!f && errno == ENOENT) f = open_buffered(name, "wb");
-    } else if (mode == kCreate) {
-        if (!refuse_read_only(name, kRoutine)) return false;
-        f = open_buffered(name, "wb");
-    } else {
-        f = open_buffered(name, "rb");
-    }
-    if (!f) {
-        set_dll_error("Unable to open file " + name, kRoutine);
-        return false;
-    }
-    file.file_ = f;
+    // A named file keeps its name even when it does not open.
+    if (!name.empty()) file.name_ = name;
+    file.file_ = open_named(name, mode, kModes);
+    if (!file.file_) return false;
     file.line_number_ = 0;
     return true;
 }

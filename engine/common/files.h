@@ -10,10 +10,19 @@
 
 namespace engine {
 
+// Whether a file is read and written as bytes (BinaryFile) or as lines
+// (TextFile).
+enum class FileForm { Binary, Text };
+
 enum FileMode : int {
-    kRead = 0,     // read-only, the file must exist
-    kCreate = 1,   // created or truncated, for writing (and reading back)
-    kUpdate = 2,   // read and write; a missing file is created
+    kRead = 0,    // read-only, the file must exist
+    kCreate = 1,  // created or truncated, for writing (and reading back)
+    kUpdate = 2,  // read and write; a missing file is created
+    // Read-only, and the file must be a regular file: for a text that is
+    // read to its end (a map, a table). A device or a pipe would never end,
+    // and is refused without waiting for a writer. (A binary file opened
+    // with kRead is always held to this: its readers seek in it.)
+    kReadWhole = 3,
 };
 
 class BinaryFile {
@@ -86,6 +95,11 @@ private:
     std::string name_;
     int64_t line_number_ = 0;
 };
+
+// Opens the named file for reading when it is a regular file, as kReadWhole
+// does; null otherwise (errno EINVAL for a device, a pipe or a folder).
+// Sets no pending error. For readers that hold a stream of their own.
+std::FILE *open_regular_input(const std::string &name);
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode);
 bool CloseFile(BinaryFile &file);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <new>
 
+#include "files.h"
 #include "text.h"
 
 namespace engine {
@@ -72,9 +73,27 @@ public:
         return true;
     }
 
+    // The names of every part (folders left out).
+    std::vector<std::string> part_names() {
+        std::vector<std::string> names;
+        for (int at = unzGoToFirstFile(zip_); at == UNZ_OK; at = unzGoToNextFile(zip_)) {
+            char name[1024];
+            unz_file_info64 info{};
+            if (unzGetCurrentFileInfo64(zip_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+            const std::string n(name);
+            if (!n.empty() && n.back() != '/') names.push_back(n);
+        }
+        return names;
+    }
+
 private:
     unzFile zip_;
 };
+
+// Notes the first thing a workbook holds that writing it again would lose.
+void note_unkept(std::string &unkept, const std::string &what) {
+    if (unkept.empty()) unkept = what;
+}
 
 // Receives the parse of one XML part; names are local names (namespace
 // dropped).
@@ -197,20 +216,26 @@ struct SheetEntry {
 };
 
 bool read_sheet_list(ZipArchive &zip, const std::string &workbook_part, std::vector<SheetEntry> &sheets,
-                     std::string &error) {
+                     std::string &unkept, std::string &error) {
     std::string xml;
     if (!zip.part(workbook_part, xml, error)) return false;
     const auto relationships = relationships_of(zip, workbook_part);
     struct Handler : XmlHandler {
         std::vector<std::pair<std::string, std::string>> sheets;  // name, relationship id
+        std::string unkept;
         void start(std::string_view name, const XML_Char **a) override {
+            if (name == "definedName") note_unkept(unkept, "named ranges");
+            if (name == "workbookProtection" && *a) note_unkept(unkept, "workbook protection");
             if (name != "sheet") return;
             const char *sheet_name = attribute(a, "name"), *id = attribute(a, "id", true);
+            const char *state = attribute(a, "state");
+            if (state && std::string_view(state) != "visible") note_unkept(unkept, "a hidden sheet");
             sheets.emplace_back(sheet_name ? sheet_name : "", id ? id : "");
         }
         void end(std::string_view) override {}
     } handler;
     if (!parse_xml(xml, handler, workbook_part, error)) return false;
+    note_unkept(unkept, handler.unkept);
     for (const auto &[name, id] : handler.sheets) {
         const auto r = relationships.find(id);
         if (r == relationships.end()) {
@@ -224,16 +249,18 @@ bool read_sheet_list(ZipArchive &zip, const std::string &workbook_part, std::vec
 
 // The texts of <si> items: the <t> runs of each, phonetic runs left out.
 bool read_shared_strings(ZipArchive &zip, const std::string &part, std::vector<std::string> &strings,
-                         std::string &error) {
+                         std::string &unkept, std::string &error) {
     std::string xml;
     if (part.empty() || !zip.part(part, xml, error)) return true;  // a workbook without texts has none
     struct Handler : XmlHandler {
         std::vector<std::string> *strings;
+        std::string *unkept;
         int in_t = 0, in_phonetic = 0;
         void start(std::string_view name, const XML_Char **) override {
             if (name == "si") strings->emplace_back();
             if (name == "t") ++in_t;
             if (name == "rPh") ++in_phonetic;
+            if (name == "rPr") note_unkept(*unkept, "formatted text");
         }
         void end(std::string_view name) override {
             if (name == "t") --in_t;
@@ -244,7 +271,115 @@ bool read_shared_strings(ZipArchive &zip, const std::string &part, std::vector<s
         }
     } handler;
     handler.strings = &strings;
+    handler.unkept = &unkept;
     return parse_xml(xml, handler, part, error);
+}
+
+// A cell format (an entry of the styles' cellXfs): the decimals of a
+// number format that shows a number with so many ("0", "0.00"), -1 for
+// the general format; `kept` is false for what writing the workbook again
+// would lose (a font, a fill, a border, an alignment, a date or any other
+// number format).
+struct CellFormat {
+    int decimals = -1;
+    bool kept = true;
+};
+
+// The decimals a number format code shows when it is "0" or "0." and
+// zeros; -1 for any other code.
+int plain_decimals(std::string_view code) {
+    if (code == "0") return 0;
+    if (code.size() < 3 || !code.starts_with("0.") || code.find_first_not_of('0', 2) != std::string_view::npos)
+        return -1;
+    return static_cast<int>(code.size() - 2);
+}
+
+std::vector<CellFormat> read_cell_formats(ZipArchive &zip, const std::string &part) {
+    struct Handler : XmlHandler {
+        std::map<std::string, std::string> codes;  // numFmtId, formatCode
+        struct Xf {
+            std::string number, font, fill, border;
+            bool other = false;  // an alignment or a protection
+        };
+        std::vector<Xf> xfs;
+        bool in_cell_xfs = false;
+        void start(std::string_view name, const XML_Char **a) override {
+            const auto value = [&](std::string_view key) {
+                const char *v = attribute(a, key);
+                return std::string(v ? v : "0");
+            };
+            if (name == "numFmt") codes[value("numFmtId")] = value("formatCode");
+            if (name == "cellXfs") in_cell_xfs = true;
+            if (!in_cell_xfs) return;
+            if (name == "xf") xfs.push_back({value("numFmtId"), value("fontId"), value("fillId"), value("borderId")});
+            if ((name == "alignment" || name == "protection") && !xfs.empty()) xfs.back().other = true;
+        }
+        void end(std::string_view name) override {
+            if (name == "cellXfs") in_cell_xfs = false;
+        }
+    } handler;
+    std::string xml, error;
+    std::vector<CellFormat> formats;
+    if (part.empty() || !zip.part(part, xml, error) || !parse_xml(xml, handler, part, error)) return formats;
+    for (const Handler::Xf &xf : handler.xfs) {
+        CellFormat format;
+        format.kept = xf.font == "0" && xf.fill == "0" && xf.border == "0" && !xf.other;
+        if (xf.number == "1") {
+            format.decimals = 0;
+        } else if (xf.number == "2") {
+            format.decimals = 2;
+        } else if (xf.number != "0") {
+            const auto code = handler.codes.find(xf.number);
+            format.decimals = code == handler.codes.end() ? -1 : plain_decimals(code->second);
+            if (format.decimals < 0) format.kept = false;
+        }
+        formats.push_back(format);
+    }
+    return formats;
+}
+
+// What the elements of a worksheet that hold more than cell values are,
+// as a message names them; an element neither here nor among the plain
+// ones below is named by its own name.
+constexpr std::pair<std::string_view, std::string_view> kUnkeptElements[] = {
+    {"f", "a formula"},
+    {"cols", "column widths"},
+    {"mergeCells", "merged cells"},
+    {"conditionalFormatting", "conditional formatting"},
+    {"dataValidations", "data validation"},
+    {"hyperlinks", "links"},
+    {"drawing", "a drawing or chart"},
+    {"legacyDrawing", "comments"},
+    {"tableParts", "a table"},
+    {"autoFilter", "a filter"},
+    {"pane", "frozen panes"},
+    {"tabColor", "a tab colour"},
+    {"sheetProtection", "sheet protection"},
+    {"pageSetup", "print settings"},
+    {"printOptions", "print settings"},
+    {"headerFooter", "print headers and footers"},
+    {"rowBreaks", "page breaks"},
+    {"colBreaks", "page breaks"},
+    {"rPr", "formatted text"},
+};
+// Elements that hold cell values or settings every writer gives a sheet.
+constexpr std::string_view kPlainElements[] = {
+    "worksheet",     "sheetPr",    "outlinePr",   "pageSetUpPr", "dimension", "sheetViews", "sheetView", "selection",
+    "sheetFormatPr", "sheetData",  "row",         "c",           "v",         "is",         "t",         "r",
+    "rPh",           "phoneticPr", "pageMargins",
+};
+
+std::string unkept_element(std::string_view name) {
+    for (const auto &[element, what] : kUnkeptElements)
+        if (element == name) return std::string(what);
+    for (std::string_view plain : kPlainElements)
+        if (plain == name) return "";
+    return "the " + std::string(name) + " element";
+}
+
+bool attribute_is(const XML_Char **a, std::string_view name, std::string_view value) {
+    const char *v = attribute(a, name);
+    return v && (std::string_view(v) == value || (value == "1" && std::string_view(v) == "true"));
 }
 
 // "B12" as row 11, column 1 (zero-based); false when it is no reference.
@@ -263,10 +398,15 @@ bool parse_reference(std::string_view ref, std::size_t &row, std::size_t &column
 
 class SheetHandler : public XmlHandler {
 public:
-    SheetHandler(Worksheet &sheet, const std::vector<std::string> &shared) : sheet_(sheet), shared_(shared) {}
+    SheetHandler(Worksheet &sheet, const std::vector<std::string> &shared, const std::vector<CellFormat> &formats)
+        : sheet_(sheet), shared_(shared), formats_(formats) {}
 
     void start(std::string_view name, const XML_Char **a) override {
+        if (const std::string what = unkept_element(name); !what.empty()) note_unkept(unkept_, what);
         if (name == "row") {
+            if (attribute_is(a, "customHeight", "1")) note_unkept(unkept_, "row heights");
+            if (attribute_is(a, "hidden", "1")) note_unkept(unkept_, "hidden rows");
+            if (attribute_is(a, "customFormat", "1")) note_unkept(unkept_, "row formatting");
             const char *r = attribute(a, "r");
             std::size_t number = 0;
             row_ = (r && std::from_chars(r, r + std::string_view(r).size(), number).ec == std::errc() && number > 0)
@@ -284,9 +424,25 @@ public:
             }
             const char *t = attribute(a, "t");
             type_ = t ? t : "n";
+            decimals_ = -1;
+            if (const char *style = attribute(a, "s")) {
+                std::size_t index = 0;
+                const std::string_view s(style);
+                if (std::from_chars(s.data(), s.data() + s.size(), index).ec != std::errc() ||
+                    index >= formats_.size()) {
+                    if (s != "0") note_unkept(unkept_, "cell formatting");
+                } else if (!formats_[index].kept) {
+                    note_unkept(unkept_, "cell formatting (fonts, fills, borders or number formats)");
+                } else {
+                    decimals_ = formats_[index].decimals;
+                }
+            }
             value_.clear();
             inline_.clear();
             has_value_ = false;
+            has_formula_ = false;
+        } else if (name == "f") {
+            has_formula_ = true;
         } else if (name == "v") {
             in_value_ = true;
             has_value_ = true;
@@ -313,6 +469,7 @@ public:
     }
 
     const std::string &error() const { return error_; }
+    const std::string &unkept() const { return unkept_; }
 
 private:
     void finish_cell() {
@@ -324,8 +481,8 @@ private:
         WorkbookCell cell;
         if (type_ == "inlineStr") {
             cell = WorkbookCell::of_text(inline_);
-        } else if (!has_value_) {
-            return;  // a formatted empty cell
+        } else if (!has_value_ || (has_formula_ && value_.empty())) {
+            return;  // a formatted empty cell, or a formula never calculated
         } else if (type_ == "s") {
             std::size_t index = 0;
             if (std::from_chars(value_.data(), value_.data() + value_.size(), index).ec != std::errc() ||
@@ -342,7 +499,7 @@ private:
                 error_ = "a cell holds the number \"" + value_ + "\" that cannot be read";
                 return;
             }
-            cell = WorkbookCell::of_number(number);
+            cell = WorkbookCell::of_number(number, decimals_);
         } else {  // str (a formula's text), e (an error such as #N/A), d (a date as text)
             cell = WorkbookCell::of_text(value_);
         }
@@ -351,10 +508,13 @@ private:
 
     Worksheet &sheet_;
     const std::vector<std::string> &shared_;
+    const std::vector<CellFormat> &formats_;
+    int decimals_ = -1;
+    std::string unkept_;
     std::size_t row_ = static_cast<std::size_t>(-1);
     std::size_t column_ = static_cast<std::size_t>(-1);
     std::string type_, value_, inline_, error_;
-    bool has_value_ = false, in_value_ = false, in_inline_ = false, in_t_ = false;
+    bool has_value_ = false, has_formula_ = false, in_value_ = false, in_inline_ = false, in_t_ = false;
     int phonetic_ = 0;
 };
 
@@ -423,17 +583,13 @@ bool write_sheet(lxw_workbook *workbook, const Worksheet &sheet, std::map<int, l
             return false;
         }
     }
-    if (sheet.rows.size() > kWorkbookRows) {
-        error = "a sheet holds at most " + std::to_string(kWorkbookRows) + " rows";
-        return false;
-    }
-    for (std::size_t r = 0; r < sheet.rows.size(); ++r) {
-        if (sheet.rows[r].size() > kWorkbookColumns) {
-            error = "a sheet holds at most " + std::to_string(kWorkbookColumns) + " columns";
-            return false;
-        }
-        for (std::size_t c = 0; c < sheet.rows[r].size(); ++c) {
-            const WorkbookCell &cell = sheet.rows[r][c];
+    for (const auto &[r, cells] : sheet.rows) {
+        for (const auto &[c, cell] : cells) {
+            if (r >= kWorkbookRows || c >= kWorkbookColumns) {
+                error = "a sheet holds at most " + std::to_string(kWorkbookRows) + " rows of " +
+                        std::to_string(kWorkbookColumns) + " columns";
+                return false;
+            }
             const auto row = static_cast<lxw_row_t>(r);
             const auto column = static_cast<lxw_col_t>(c);
             lxw_error e = LXW_NO_ERROR;
@@ -489,22 +645,30 @@ std::string WorkbookCell::as_text() const {
 }
 
 const WorkbookCell &Worksheet::cell(std::size_t row, std::size_t column) const {
-    if (row >= rows.size() || column >= rows[row].size()) return empty_cell();
-    return rows[row][column];
+    const auto r = rows.find(row);
+    if (r == rows.end()) return empty_cell();
+    const auto c = r->second.find(column);
+    return c == r->second.end() ? empty_cell() : c->second;
 }
 
 void Worksheet::set(std::size_t row, std::size_t column, WorkbookCell cell) {
-    if (row >= rows.size()) rows.resize(row + 1);
-    if (column >= rows[row].size()) rows[row].resize(column + 1);
-    rows[row][column] = std::move(cell);
+    if (!cell.empty()) {
+        rows[row][column] = std::move(cell);
+        return;
+    }
+    const auto r = rows.find(row);
+    if (r == rows.end()) return;
+    r->second.erase(column);
+    if (r->second.empty()) rows.erase(r);
 }
 
 bool read_workbook(const std::string &file_name, Workbook &book, std::string &error) {
     book.sheets.clear();
-    if (std::FILE *f = std::fopen(file_name.c_str(), "rb")) {
+    if (std::FILE *f = open_regular_input(file_name)) {
         std::fclose(f);
     } else {
-        error = std::string("it cannot be opened: ") + std::strerror(errno);
+        error = errno == EINVAL ? std::string("it is not a regular file")
+                                : std::string("it cannot be opened: ") + std::strerror(errno);
         return false;
     }
     ZipArchive zip(file_name);
@@ -512,25 +676,55 @@ bool read_workbook(const std::string &file_name, Workbook &book, std::string &er
         error = "it is not a workbook (no zip archive)";
         return false;
     }
+    book.unkept.clear();
+    const std::vector<std::string> part_names = zip.part_names();
     std::string workbook_part = target_of_kind(relationships_of(zip, ""), "/officeDocument");
     if (workbook_part.empty()) workbook_part = "xl/workbook.xml";
     std::vector<SheetEntry> entries;
-    if (!read_sheet_list(zip, workbook_part, entries, error)) return false;
+    if (!read_sheet_list(zip, workbook_part, entries, book.unkept, error)) return false;
+    const auto relationships = relationships_of(zip, workbook_part);
+    const std::string strings_part = target_of_kind(relationships, "/sharedStrings");
+    const std::string styles_part = target_of_kind(relationships, "/styles");
     std::vector<std::string> shared;
-    if (!read_shared_strings(zip, target_of_kind(relationships_of(zip, workbook_part), "/sharedStrings"), shared,
-                             error))
-        return false;
+    if (!read_shared_strings(zip, strings_part, shared, book.unkept, error)) return false;
+    const std::vector<CellFormat> formats = read_cell_formats(zip, styles_part);
+
+    // Parts besides the workbook, its sheets, texts, styles, theme and
+    // properties (a chart, a drawing, a picture, comments, macros) are
+    // not written again.
+    std::vector<std::string> plain = {"[Content_Types].xml",
+                                      "_rels/.rels",
+                                      "docProps/app.xml",
+                                      "docProps/core.xml",
+                                      workbook_part,
+                                      strings_part,
+                                      styles_part,
+                                      "xl/calcChain.xml"};
+    const std::size_t slash = workbook_part.rfind('/');
+    plain.push_back(folder_of(workbook_part) + "_rels/" +
+                    (slash == std::string::npos ? workbook_part : workbook_part.substr(slash + 1)) + ".rels");
+    for (const SheetEntry &entry : entries) plain.push_back(entry.part);
+    const std::string theme_folder = upper_ascii(folder_of(target_of_kind(relationships, "/theme")));
+    for (const std::string &name : part_names) {
+        const std::string upper = upper_ascii(name);
+        const bool is_plain = std::any_of(
+            plain.begin(), plain.end(), [&](const std::string &p) { return !p.empty() && upper_ascii(p) == upper; });
+        if (!is_plain && !(theme_folder.size() > 0 && upper.starts_with(theme_folder)))
+            note_unkept(book.unkept, "the part " + name);
+    }
+
     for (const SheetEntry &entry : entries) {
         std::string xml;
         if (!zip.part(entry.part, xml, error)) return false;
         Worksheet sheet;
         sheet.name = entry.name;
-        SheetHandler handler(sheet, shared);
+        SheetHandler handler(sheet, shared, formats);
         if (!parse_xml(xml, handler, entry.part, error)) return false;
         if (!handler.error().empty()) {
             error = "in sheet \"" + entry.name + "\" " + handler.error();
             return false;
         }
+        if (!handler.unkept().empty()) note_unkept(book.unkept, handler.unkept() + " in sheet \"" + entry.name + "\"");
         book.sheets.push_back(std::move(sheet));
     }
     return true;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,28 +37,40 @@ struct WorkbookCell {
 };
 
 // One worksheet: rows[r][c] is the cell of row r + 1, column c + 1 as a
-// spreadsheet numbers them. Rows and columns past the stored ones are empty.
+// spreadsheet numbers them. Only cells that hold a value are stored, so a
+// sheet of a few cells far out (column XFD, row 1048576) takes no more
+// room than those cells; the cells missing are empty.
 struct Worksheet {
     std::string name;  // empty: the writer's default ("Sheet1", ...)
-    std::vector<std::vector<WorkbookCell>> rows;
+    std::map<std::size_t, std::map<std::size_t, WorkbookCell>> rows;
     // column_widths[c]: the width of column c + 1 in characters, written
     // only; 0 or no entry leaves the spreadsheet's default.
     std::vector<double> column_widths{};
 
     const WorkbookCell &cell(std::size_t row, std::size_t column) const;
+    // Stores the cell; an empty cell removes the one there.
     void set(std::size_t row, std::size_t column, WorkbookCell cell);
 };
 
 struct Workbook {
     std::vector<Worksheet> sheets;  // in the workbook's order; the first is the first tab
+    // Set by reading: the first thing the file holds besides its cells'
+    // values and their decimals that writing the workbook again would lose
+    // ("a formula in sheet \"Sheet1\"", "the part xl/charts/chart1.xml");
+    // empty when the values are all it holds.
+    std::string unkept;
 };
 
 // The largest sheet a workbook holds: 1048576 rows of 16384 columns.
 constexpr std::size_t kWorkbookRows = 1048576;
 constexpr std::size_t kWorkbookColumns = 16384;
 
-// Reads every worksheet's cell values. False, with the reason in `error`,
-// when the file cannot be opened or is not a workbook.
+// Reads every worksheet's cell values, a number with the decimals of a
+// format that shows it so ("0", "0.00"), and notes in book.unkept what the
+// file holds that the values do not carry: formulas, charts, drawings and
+// other parts, fonts, fills, borders, other number formats, column widths,
+// row heights, merged cells, named ranges, hidden sheets. False, with the
+// reason in `error`, when the file cannot be opened or is not a workbook.
 bool read_workbook(const std::string &file_name, Workbook &book, std::string &error);
 
 // The bytes of an .xlsx file holding the workbook (at least one sheet: an

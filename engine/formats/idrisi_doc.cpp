@@ -1,5 +1,7 @@
 #include "formats/idrisi_doc.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <map>
 #include <vector>
@@ -88,7 +90,21 @@ std::string real_field(double value) { return real_to_text(10, 5, false, value);
 
 }  // namespace
 
-std::string idrisi_doc_name(const std::string &image_name) { return replace_last_characters(image_name, 3, "doc"); }
+std::string idrisi_doc_name(const std::string &image_name) { return replace_extension(image_name, ".doc"); }
+
+std::string find_idrisi_doc(const std::string &image_name) {
+    // The documentation as this system writes it, as earlier exports named
+    // it (the last three characters replaced) and as other writers name it.
+    const std::string candidates[] = {idrisi_doc_name(image_name),
+                                      replace_last_characters(image_name, 3, "doc"),
+                                      replace_extension(image_name, ".rdc")};
+    struct stat st {};
+    for (const std::string &candidate : candidates) {
+        const std::string found = find_companion(candidate);
+        if (::stat(found.c_str(), &st) == 0) return found;
+    }
+    return candidates[0];
+}
 
 bool read_idrisi_doc(TextFile &doc, IdrisiDoc &record) {
     DocLines lines(doc.name());

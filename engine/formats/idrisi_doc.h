@@ -46,9 +46,16 @@ struct IdrisiDoc {
     std::vector<std::string> category_names;
 };
 
-// The documentation file of an IDRISI image: the name without its last
-// three characters, followed by "doc" ("rain.img" gives "rain.doc").
+// The documentation file an export writes for an IDRISI image: the name
+// with its extension replaced by ".doc" ("rain.rst" gives "rain.doc",
+// "rain" gives "rain.doc").
 std::string idrisi_doc_name(const std::string &image_name);
+
+// The documentation file an import reads: the first that exists (in any
+// letter case) of the ".doc" above, the name with its last three
+// characters replaced by "doc" (as earlier exports named it) and the
+// ".rdc" that other writers give it; the ".doc" name when none exists.
+std::string find_idrisi_doc(const std::string &image_name);
 
 // Reads the documentation text. The texts of the 20-character fields are
 // cut to 20, the title to 255; a legend count above 16 counts as 16, and the

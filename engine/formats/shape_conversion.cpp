@@ -176,9 +176,20 @@ FieldChoice choose_field(const std::vector<DbfField> &descriptors, std::string_v
     return found_exact ? exact : prefix;
 }
 
+// A BNA name lies between double quotes on one line: a name that holds a
+// double quote or a line break would not read back whole.
+bool names_fit_bna(const std::string &name1, const std::string &name2, int32_t record, const BinaryFile &dbf) {
+    constexpr std::string_view kUnfit = "\"\r\n";
+    if (name1.find_first_of(kUnfit) == std::string::npos && name2.find_first_of(kUnfit) == std::string::npos)
+        return true;
+    set_dll_error("Record " + std::to_string(record) + " of " + dbf.name() +
+                      " holds a name with a double quote or a line break, which a BNA map cannot hold",
+                  kShpToBnaRoutine);
+    return false;
+}
+
 bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string &name1_field,
               const std::string &name2_field) {
-    bool multi_part_arc = false;
     ShapeFileHeader header;
     DbfFileHeader table;
     int fields = 0;
@@ -215,6 +226,7 @@ bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string
             const std::string name1 = record_name(record, field1, k);
             const std::string name2 = record_name(record, field2, k);
             if (!ReadShapeRecord(shp, content_length, shape)) return false;
+            if (shape.shape_type != kNullShape && !names_fit_bna(name1, name2, k, dbf)) return false;
             switch (shape.shape_type) {
                 case kNullShape:
                     break;
@@ -224,8 +236,8 @@ bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string
                     break;
                 case kArcShape:
                     if (shape.parts.size() > 1) {
-                        multi_part_arc = true;
-                        break;
+                        set_dll_error(kMultiPartArcMessage, kShpToBnaRoutine);
+                        return false;
                     }
                     [[fallthrough]];
                 case kPolygonShape:
@@ -246,7 +258,7 @@ bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string
                       kShpToBnaRoutine);
         return false;
     }
-    return multi_part_arc;
+    return true;
 }
 
 bool WriteDbfBnaRecord(BinaryFile &dbf, std::string_view name1, std::string_view name2) {

@@ -38,10 +38,12 @@ FieldChoice choose_field(const std::vector<DbfField> &descriptors, std::string_v
 // the open dBase table, becomes BNA text. Records are read by their own
 // shape type: a null record writes nothing but takes its record number and
 // dBase record; a point or multipoint writes point lines; a single-part
-// arc one line; each part of a polygon one polygon. An arc of several
-// parts writes nothing and the import goes on: the answer is then true,
-// and the caller reports "Multi-part arc shapes are not currently
-// supported" once the map is safely written.
+// arc one line; each part of a polygon one polygon. True when every record
+// converted. An arc of several parts ("Multi-part arc shapes are not
+// currently supported") and a written record whose name holds a double
+// quote or a line break, which BNA text cannot hold ("Record 3 of
+// towns.dbf holds a name with ..."), stop the import with the pending
+// error, so that the caller keeps no part of the map.
 bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string &name1_field,
               const std::string &name2_field);
 inline constexpr const char *kMultiPartArcMessage = "Multi-part arc shapes are not currently supported";

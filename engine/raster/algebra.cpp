@@ -13,13 +13,18 @@
 #include "raster/expr_program.h"
 #include "raster/pixel_stream.h"
 #include "raster/series.h"
-#include "toplevel/thresholds.h"
 
 namespace engine {
 namespace {
 
 constexpr const char *kRoutine = "pix_proc.process_algebra";
 constexpr const char *kReadRoutine = "pix_proc.process_algebra.read_in_data";
+
+// The classes counted as valid, both ends included.
+struct ClassRange {
+    int lower;
+    int upper;
+};
 
 // Adding and subtracting 1.5 * 2^52 rounds a value of magnitude below 2^51
 // to the nearest integer, halves to even.
@@ -97,7 +102,8 @@ std::vector<uint8_t> class_table(AlgebraClasses &classes, std::size_t images) {
 
 }  // namespace
 
-void process_algebra(const file_list &list, BinaryFile &output, const std::string &formula) {
+void process_algebra(const file_list &list, BinaryFile &output, const std::string &formula, uint8_t lower_threshold,
+                     uint8_t upper_threshold) {
     const std::vector<list_entry> &variables = list.entries();
     OrbHeader first;
     {
@@ -127,9 +133,10 @@ void process_algebra(const file_list &list, BinaryFile &output, const std::strin
             return;
         }
     }
-    const ClassRange range = valid_range(first.LOWER, first.UPPER);
-    const uint8_t missing_class = first.MISSING;
-    const bool flag_types = is_flag_type(first.IMAGE_TYPE);
+    const SeriesRules rules = series_rules(first, lower_threshold, upper_threshold);
+    const ClassRange range{rules.valid_lower, rules.valid_upper};
+    const uint8_t missing_class = rules.missing_class;
+    const bool flag_types = rules.flag_types;
     const int64_t total = int64_t{first.HEIGHT} * first.WIDTH;
 
     if (formula.size() > static_cast<std::size_t>(kOrbTitleLength)) throw RangeError("Range check error");

@@ -54,7 +54,15 @@ bool burn_rows(BinaryFile &image, BinaryFile &output, const OrbHeader &header, c
     return copy_bytes(image, output, image.size() - image.position(), block);
 }
 
-void process_map(const OpenMap &map, BinaryFile &image, BinaryFile &output) {
+}  // namespace
+
+uint8_t burn_class(const std::string &name1) {
+    double value = 0;
+    if (!text_to_real(name1, value) || value < 0 || value > 255) return 255;
+    return static_cast<uint8_t>(value);
+}
+
+void process_map(OpenMap &map, BinaryFile &image, BinaryFile &output) {
     try {
         OrbHeader header;
         if (!hdr_read(image, header)) return;
@@ -82,22 +90,6 @@ void process_map(const OpenMap &map, BinaryFile &image, BinaryFile &output) {
     } catch (const std::bad_alloc &) {
         set_dll_error("Not enough memory to burn the map into " + image.name(), kRoutine);
     }
-}
-
-}  // namespace
-
-uint8_t burn_class(const std::string &name1) {
-    double value = 0;
-    if (!text_to_real(name1, value) || value < 0 || value > 255) return 255;
-    return static_cast<uint8_t>(value);
-}
-
-void process_map_bna(TextFile &map, BinaryFile &image, BinaryFile &output) {
-    process_map({.bna = &map}, image, output);
-}
-
-void process_map_shp(BinaryFile &map, BinaryFile &image, BinaryFile &output) {
-    process_map({.shapefile = &map}, image, output);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
-// "PROCESS IMAGES MAP": burns the features of a BNA map or a shapefile into
-// an existing native image, each feature with the class its first name
+// "PROCESS IMAGES MAP": burns the features of a vector map (any format of
+// vector/vector_formats.h) into an existing native image, each feature with the class its first name
 // gives.
 #pragma once
 
@@ -20,14 +20,13 @@ namespace engine {
 uint8_t burn_class(const std::string &name1);
 
 // Writes the image `image` (open at its start) into `output` (open, empty)
-// with the masks of the map's features over the image's grid (points as
+// with the masks of the open map's features over the image's grid (points as
 // their one pixel, lines not at all) filled with their classes, in map
 // order: a later feature overwrites an earlier one where they overlap.
 // Every other byte, the header included, is copied as it stands. The
 // image is read and written once, row by row. Status "Processing <name1>"
 // per feature; a stop request ends the work without an error. Only 8-bit
 // images that hold every pixel their header announces are burnt into.
-void process_map_bna(TextFile &map, BinaryFile &image, BinaryFile &output);
-void process_map_shp(BinaryFile &map, BinaryFile &image, BinaryFile &output);
+void process_map(OpenMap &map, BinaryFile &image, BinaryFile &output);
 
 }  // namespace engine

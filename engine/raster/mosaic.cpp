@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "common/engine_error.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "image/image_list.h"
@@ -13,8 +12,6 @@
 #include "image/projections.h"
 #include "raster/new_image.h"
 #include "raster/paste.h"
-#include "toplevel/drivers.h"
-#include "toplevel/readers.h"
 
 namespace engine {
 namespace {
@@ -85,17 +82,6 @@ void process_mosaic(file_list &list, BinaryFile &output) {
         pix_auto_paste(image, output);
         CloseFile(image);
     }
-}
-
-void driver_mosaic(char) {
-    std::string list_name, output_name;
-    if (!getstring(list_name) || !getstring(output_name)) return;
-    file_list list;
-    if (!read_list_file(list, list_name)) return;
-    OutputFile output;
-    if (!output.create(output_name, list_inputs(list_name, list))) return;
-    process_mosaic(list, output.binary());
-    output.commit();
 }
 
 }  // namespace engine

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include "common/heap.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/thread_pool.h"
 #include "image/orb_header.h"
 #include "image/projections.h"
-#include "toplevel/drivers.h"
-#include "toplevel/readers.h"
 
 namespace engine {
 namespace {
@@ -98,19 +95,6 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
         return !run_away_progress(static_cast<int32_t>(block * block_rows + n), a.HEIGHT);
     };
     run_blocks((a.HEIGHT + block_rows - 1) / block_rows, slots, work, finish);
-}
-
-void driver_paste(char) {
-    std::string source_name, destination_name;
-    if (!getstring(source_name) || !getstring(destination_name)) return;
-    BinaryFile source;
-    if (!OpenFile(source, source_name, kRead)) return;
-    // The destination changes in place, whole or not at all.
-    OutputFile destination;
-    if (!destination.update(destination_name, {source_name})) return;
-    pix_auto_paste(source, destination.binary());
-    CloseFile(source);
-    destination.commit();
 }
 
 }  // namespace engine

@@ -11,14 +11,11 @@
 
 #include "common/engine_error.h"
 #include "common/heap.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/thread_pool.h"
 #include "image/orb_header.h"
 #include "image/projections.h"
-#include "toplevel/drivers.h"
-#include "toplevel/readers.h"
 
 namespace engine {
 namespace {
@@ -289,19 +286,6 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
     };
     const int64_t blocks = (out_height + block_rows - 1) / block_rows;
     run_blocks(blocks, slots, work, finish);
-}
-
-void driver_reproject(char) {
-    std::string input_name, reference_name, output_name;
-    if (!getstring(input_name) || !getstring(reference_name) || !getstring(output_name)) return;
-    BinaryFile input, reference;
-    if (!OpenFile(input, input_name, kRead) || !OpenFile(reference, reference_name, kRead)) return;
-    OutputFile output;
-    if (!output.create(output_name, {input_name, reference_name})) return;
-    pix_project(input, reference, output.binary());
-    CloseFile(reference);
-    CloseFile(input);
-    output.commit();
 }
 
 }  // namespace engine

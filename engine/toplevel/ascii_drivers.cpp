@@ -1,4 +1,4 @@
-// Drivers of the ASCII grid export and import.
+// Driver of the ASCII grid import (the export is a row of conversions.h).
 #include <string>
 
 #include "common/files.h"
@@ -9,18 +9,6 @@
 #include "toplevel/readers.h"
 
 namespace engine {
-
-void driver_export_ascii(char) {
-    std::string image_name, text_name;
-    if (!getstring(image_name) || !getstring(text_name)) return;
-    BinaryFile image;
-    if (!OpenFile(image, image_name, kRead)) return;
-    OutputFile text;
-    if (!text.create_text(text_name, {image_name})) return;
-    orb_to_ascii(image, text.text());
-    CloseFile(image);
-    text.commit();
-}
 
 void driver_import_ascii(char) {
     std::string text_name, image_name;

@@ -40,8 +40,11 @@ void driver_torva_ratio(char letter);
 void driver_torva_grid(char letter);
 void driver_torva_image(char letter);
 
+// The conversions of one shape (toplevel/conversions.h): the letter picks
+// the conversion.
+void driver_convert(char letter);
+
 // ASCII grids.
-void driver_export_ascii(char letter);
 void driver_import_ascii(char letter);
 
 // Statistics of image series over a map's features (the letter selects
@@ -49,25 +52,20 @@ void driver_import_ascii(char letter);
 void driver_stats(char letter);
 void driver_map(char letter);
 
-// ERDAS 7.4 images and trailers.
+// ERDAS 7.4 images.
 void driver_import_erdas(char letter);
-void driver_export_erdas(char letter);
-void driver_import_trailer(char letter);
 
 // IDRISI images.
 void driver_import_idrisi(char letter);
 void driver_export_idrisi(char letter);
 
-// Surfer grids, blanking files and plot files.
-void driver_export_surfer(char letter);
-void driver_import_surfer(char letter);
+// Surfer blanking files and plot files.
 void driver_export_blank(char letter);
 void driver_import_plot(char letter);
 
 // Vector maps: shapefiles and IDRISI vector files.
 void driver_import_shape(char letter);
 void driver_export_shape(char letter);
-void driver_import_vector(char letter);
 void driver_export_vector(char letter);
 
 }  // namespace engine

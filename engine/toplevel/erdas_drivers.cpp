@@ -1,4 +1,5 @@
-// Drivers of the ERDAS 7.4 import, export and trailer import.
+// Driver of the ERDAS 7.4 import (the export and the trailer import are
+// rows of conversions.h).
 #include <string>
 
 #include "common/companion.h"
@@ -25,30 +26,6 @@ void driver_import_erdas(char) {
     erdas_to_orb(erdas, image.binary(), erdas_name, red, green, blue);
     CloseFile(erdas);
     image.commit();
-}
-
-void driver_export_erdas(char) {
-    std::string image_name, erdas_name;
-    if (!getstring(image_name) || !getstring(erdas_name)) return;
-    BinaryFile image;
-    if (!OpenFile(image, image_name, kRead)) return;
-    OutputFile erdas;
-    if (!erdas.create(erdas_name, {image_name})) return;
-    orb_to_erdas(image, erdas.binary());
-    CloseFile(image);
-    erdas.commit();
-}
-
-void driver_import_trailer(char) {
-    std::string trailer_name, table_name;
-    if (!getstring(trailer_name) || !getstring(table_name)) return;
-    BinaryFile trailer;
-    if (!OpenFile(trailer, trailer_name, kRead)) return;
-    OutputFile table;
-    if (!table.create_text(table_name, {trailer_name})) return;
-    trailer_to_colors(trailer, table.text());
-    CloseFile(trailer);
-    table.commit();
 }
 
 }  // namespace engine

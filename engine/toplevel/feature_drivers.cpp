@@ -14,26 +14,10 @@
 #include "toplevel/readers.h"
 #include "toplevel/thresholds.h"
 #include "vector/feature_stats.h"
+#include "vector/vector_formats.h"
 
 namespace engine {
 namespace {
-
-// Opens the map as a shapefile or as BNA text, by its name.
-bool open_map(const std::string &name, BinaryFile &shapefile, TextFile &bna, OpenMap &map) {
-    if (is_shapefile_name(name)) {
-        if (!OpenFile(shapefile, name, kRead)) return false;
-        map.shapefile = &shapefile;
-    } else {
-        if (!OpenText(bna, name, kRead)) return false;
-        map.bna = &bna;
-    }
-    return true;
-}
-
-void close_map(BinaryFile &shapefile, TextFile &bna) {
-    if (shapefile.is_open()) CloseFile(shapefile);
-    if (bna.is_open()) CloseText(bna);
-}
 
 // A table named .xls or .xlsx (any case) is a workbook.
 bool is_workbook_name(const std::string &name) {
@@ -56,10 +40,8 @@ void driver_stats(char letter) {
     if (!getstring(list_name) || !getstring(map_name) || !getstring(table_name) || !getbyte_checked(window)) return;
     file_list list;
     if (!read_list_file(list, list_name)) return;
-    BinaryFile shapefile;
-    TextFile bna;
     OpenMap map;
-    if (!open_map(map_name, shapefile, bna, map)) return;
+    if (!open_map(map_name, map)) return;
 
     const bool workbook = is_workbook_name(table_name);
     const std::string table_file = workbook ? workbook_file(table_name) : table_name;
@@ -74,7 +56,7 @@ void driver_stats(char letter) {
                .threshold_lower = t.lower,
                .threshold_upper = t.upper,
                .threshold_percent = t.percent});
-    close_map(shapefile, bna);
+    close_map(map);
     table.commit();
 }
 
@@ -83,19 +65,14 @@ void driver_map(char) {
     if (!getstring(map_name) || !getstring(image_name)) return;
     BinaryFile image;
     if (!OpenFile(image, image_name, kRead)) return;
-    BinaryFile shapefile;
-    TextFile bna;
     OpenMap map;
-    if (!open_map(map_name, shapefile, bna, map)) return;
+    if (!open_map(map_name, map)) return;
     // The image changes whole or not at all: it is written anew beside
     // itself and replaced when the burning succeeded.
     OutputFile output;
     if (!output.create(image_name, {map_name})) return;
-    if (map.shapefile)
-        process_map_shp(shapefile, image, output.binary());
-    else
-        process_map_bna(bna, image, output.binary());
-    close_map(shapefile, bna);
+    process_map(map, image, output.binary());
+    close_map(map);
     CloseFile(image);
     output.commit();
 }

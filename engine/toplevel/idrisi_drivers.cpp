@@ -17,9 +17,9 @@ void driver_import_idrisi(char) {
     if (!getstring(idrisi_name) || !getstring(image_name)) return;
     BinaryFile idrisi;
     if (!OpenFile(idrisi, idrisi_name, kRead)) return;
-    const std::string doc_name = find_companion(idrisi_doc_name(idrisi_name));
+    const std::string doc_name = find_idrisi_doc(idrisi_name);
     TextFile doc;
-    if (!OpenText(doc, doc_name, kRead)) return;
+    if (!OpenText(doc, doc_name, kReadWhole)) return;
     OutputFile image;
     if (!image.create(image_name, {idrisi_name, doc_name})) return;
     idrisi_to_orb(idrisi, doc, image.binary());

@@ -70,7 +70,7 @@ void driver_algebra(char) {
     }
     OutputFile output;
     if (!output.create(output_name, inputs)) return;
-    process_algebra(variables, output.binary(), expression);
+    process_algebra(variables, output.binary(), expression, thresholds().lower, thresholds().upper);
     output.commit();
 }
 

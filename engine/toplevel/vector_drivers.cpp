@@ -1,5 +1,6 @@
 // Drivers of the vector map conversions: shapefiles with their dBase tables
-// and IDRISI vector files, to and from BNA maps.
+// to and from BNA maps, and BNA maps to IDRISI vector files (the IDRISI
+// vector import is a row of conversions.h).
 #include <string>
 
 #include "common/companion.h"
@@ -24,17 +25,15 @@ void driver_import_shape(char) {
     if (!OpenFile(dbf, dbf_name, kRead)) return;
     OutputFile map;
     if (!map.create_text(map_name, {shp_name, dbf_name})) return;
-    const bool multi_part_arc = ShpToBna(shp, dbf, map.text(), name1_field, name2_field);
-    // The map is kept with every record that did convert; the arcs that
-    // did not are reported afterwards.
-    if (map.commit() && multi_part_arc) set_dll_error(kMultiPartArcMessage, kShpToBnaRoutine);
+    ShpToBna(shp, dbf, map.text(), name1_field, name2_field);
+    map.commit();  // discarded when a record did not convert
 }
 
 void driver_export_shape(char) {
     std::string map_name, shape_name;
     if (!getstring(map_name) || !getstring(shape_name)) return;
     TextFile map;
-    if (!OpenText(map, map_name, kRead)) return;
+    if (!OpenText(map, map_name, kReadWhole)) return;
     OutputFile shp, shx, dbf;
     if (!shp.create(replace_extension(shape_name, ".shp"), {map_name}) ||
         !shx.create(replace_extension(shape_name, ".shx"), {map_name}) ||
@@ -54,22 +53,11 @@ void driver_export_vector(char) {
         return;
     }
     TextFile map;
-    if (!OpenText(map, map_name, kRead)) return;
+    if (!OpenText(map, map_name, kReadWhole)) return;
     OutputFile vec, doc;
     if (!vec.create_text(vec_name, {map_name}) || !doc.create_text(doc_name, {map_name})) return;
     bna_to_vec(map, vec.text(), doc.text());
     OutputFile::commit_all({&vec, &doc});
-}
-
-void driver_import_vector(char) {
-    std::string vec_name, map_name;
-    if (!getstring(vec_name) || !getstring(map_name)) return;
-    TextFile vec;
-    if (!OpenText(vec, vec_name, kRead)) return;
-    OutputFile map;
-    if (!map.create_text(map_name, {vec_name})) return;
-    vec_to_bna(vec, map.text());
-    map.commit();
 }
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/engine_error.h"
+#include "common/pending_error.h"
 #include "common/text.h"
 
 namespace engine {
@@ -227,6 +228,20 @@ VectorMap read_bna_map(const std::string &file_name) {
         MapFeature feature;
         while (bna_read_feature(file, feature, map.error) == BnaRead::Feature) add_feature(map, std::move(feature));
     });
+}
+
+bool walk_bna_map(OpenMap &map, const FeatureVisit &visit) {
+    MapFeature feature;
+    std::string error;
+    for (;;) {
+        const BnaRead read = bna_read_feature(map.text, feature, error);
+        if (read == BnaRead::End) return true;
+        if (read == BnaRead::Error) {
+            set_dll_error(error, "masks.create_bna_masks");
+            return false;
+        }
+        if (!visit(feature)) return false;
+    }
 }
 
 }  // namespace engine

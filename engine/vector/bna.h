@@ -101,4 +101,9 @@ BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error
 // Reads a whole BNA map file. Never touches the engine's pending error.
 VectorMap read_bna_map(const std::string &file_name);
 
+// The feature walk over the open text (vector_formats.h): each feature as
+// bna_read_feature reads it. A feature that cannot be read sets the
+// pending error with its reason under "masks.create_bna_masks".
+bool walk_bna_map(OpenMap &map, const FeatureVisit &visit);
+
 }  // namespace engine

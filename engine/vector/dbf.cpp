@@ -176,7 +176,7 @@ bool DbfWriteDbfFileTerminator(BinaryFile &file) {
 
 DbfTable read_dbf_table(const std::string &file_name) {
     DbfTable table;
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(std::fopen(file_name.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
         table.error = "Unable to open file " + file_name;
         return table;

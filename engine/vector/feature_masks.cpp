@@ -6,16 +6,11 @@
 
 #include "common/pending_error.h"
 #include "common/runaway.h"
-#include "common/text.h"
 #include "image/projections.h"
-#include "vector/bna.h"
-#include "vector/shp.h"
 
 namespace engine {
 namespace {
 
-constexpr const char *kBnaRoutine = "masks.create_bna_masks";
-constexpr const char *kShpRoutine = "masks.create_shp_masks";
 constexpr const char *kRunRoutine = "masks.store_endpoints";
 // Pixel positions farther out than this lie outside every image; they are
 // not rounded to integers at all.
@@ -220,66 +215,24 @@ std::vector<PixelRun> point_window(MaskVertex point, uint8_t window_size, int32_
     return runs;
 }
 
-bool masks_from_bna(TextFile &map, const OrbHeader &header, uint8_t window_size, MaskList &masks) {
+bool masks_from_map(OpenMap &map, const OrbHeader &header, uint8_t window_size, MaskList &masks) {
     MaskBuilder builder(header, window_size, masks);
-    MapFeature feature;
-    std::string error;
-    for (;;) {
-        const BnaRead read = bna_read_feature(map, feature, error);
-        if (read == BnaRead::End) return true;
-        if (read == BnaRead::Error) {
-            set_dll_error(error, kBnaRoutine);
-            return false;
-        }
-        if (run_away_status("Creating mask for - " + feature.name1)) return false;
-        bool made = true;
-        if (feature.kind == FeatureKind::Point)
-            made = builder.point(feature.name1, feature.name2, feature.parts.front().front());
-        else if (feature.kind == FeatureKind::Polygon)
-            made = builder.polygon(feature.name1, feature.name2, feature.parts);
-        if (!made) return false;
-    }
-}
-
-bool masks_from_shp(BinaryFile &map, const OrbHeader &header, uint8_t window_size, MaskList &masks) {
-    ShapeFileHeader file_header;
-    if (!ReadShapeFileHeader(map, file_header)) return false;
-    MaskBuilder builder(header, window_size, masks);
-    const int64_t size = map.size();
-    for (int32_t position = 1; map.position() < size; ++position) {
-        int32_t number = 0, content_length = 0;
-        if (!ReadShapeRecordHeader(map, number, content_length)) return false;
-        const std::string name = std::to_string(position);
-        if (run_away_status("Creating mask for record # " + name)) return false;
-        if (number != position) {
-            set_dll_error("Incorrect record number ( " + std::to_string(number) + " <> " + name + " ) in shape file",
-                          kShpRoutine);
-            return false;
-        }
-        ShapeRecord record;
-        if (!ReadShapeRecord(map, content_length, record)) return false;
-        bool made = true;
-        switch (record.shape_type) {
-            case kNullShape:
-            case kArcShape:
+    const std::string status = map.format->mask_status;
+    return map.format->walk(map, [&](const MapFeature &feature) {
+        if (run_away_status(status + feature.name1)) return false;
+        switch (feature.kind) {
+            case FeatureKind::Point:
+                for (const std::vector<MapPoint> &part : feature.parts)
+                    if (!part.empty() && !builder.point(feature.name1, feature.name2, part.front())) return false;
+                return true;
+            case FeatureKind::Polygon:
+                return builder.polygon(feature.name1, feature.name2, feature.parts);
+            case FeatureKind::Line:
+            case FeatureKind::None:
                 break;
-            case kPointShape:
-            case kMultiPointShape:
-                for (const MapPoint &p : record.points)
-                    if (made) made = builder.point(name, "", p);
-                break;
-            case kPolygonShape:
-                made = builder.polygon(name, "", shape_parts(record));
-                break;
-            default:
-                set_dll_error("Unknown shape type " + std::to_string(record.shape_type) + " in record " + name +
-                                  " of " + map.name(),
-                              kShpRoutine);
-                return false;
         }
-        if (!made) return false;
-    }
-    return true;
+        return true;
+    });
 }
 
 RunsByRow::RunsByRow(const MaskList &masks) {
@@ -303,15 +256,6 @@ RunsByRow::RunsByRow(const MaskList &masks) {
         runs_.push_back(all[i].run);
     }
     starts_.push_back(all.size());
-}
-
-bool is_shapefile_name(const std::string &name) {
-    return name.size() >= 3 && upper_ascii(name.substr(name.size() - 3)) == "SHP";
-}
-
-bool masks_from_map(const OpenMap &map, const OrbHeader &header, uint8_t window_size, MaskList &masks) {
-    return map.shapefile ? masks_from_shp(*map.shapefile, header, window_size, masks)
-                         : masks_from_bna(*map.bna, header, window_size, masks);
 }
 
 }  // namespace engine

@@ -1,5 +1,5 @@
 // Feature masks: the pixels of an image that lie under each feature of a
-// BNA map or a shapefile, as horizontal runs. The feature statistics and
+// vector map (any of the formats of vector_formats.h), as horizontal runs. The feature statistics and
 // the burning of maps into images rest on them.
 //
 // Map points reach the image through the projection of its native header:
@@ -8,10 +8,12 @@
 // polygon is scan-converted row by row: on each row the crossings of its
 // edges are sorted and taken in pairs, each pair a run that includes both
 // its columns; a vertex where the boundary touches the row and turns back
-// counts twice, one it passes through once. Each part of a shapefile
-// polygon is a ring of its own and the crossings of all its rings are
-// paired together, so holes stay out and islands stay in. A point becomes
-// a square window of pixels around its pixel; a line feature gets no mask.
+// counts twice, one it passes through once. Each part of a polygon (a
+// shapefile's polygons have several) is a ring of its own and the crossings of all its rings are
+// paired together, so holes stay out and islands stay in. Each part of a
+// point feature (a shapefile's multipoint has several) becomes a square
+// window of pixels around its pixel; a line feature, or one without
+// geometry, gets no mask.
 // A feature that reaches outside the image (or has a point the projection
 // cannot place) keeps its place in the list with no runs.
 #pragma once
@@ -23,6 +25,7 @@
 
 #include "common/files.h"
 #include "image/orb_header.h"
+#include "vector/vector_formats.h"
 
 namespace engine {
 
@@ -39,8 +42,8 @@ struct PixelRun {
 // columns. Two runs of one row may share their end column; that pixel then
 // belongs to both.
 struct FeatureMask {
-    std::string name1;  // BNA: the first name; shapefile: the record's position (1, 2, ...)
-    std::string name2;  // BNA: the second name; shapefile: empty
+    std::string name1;  // the feature's name1 (a shapefile's: the record's position 1, 2, ...)
+    std::string name2;  // the feature's name2 (BNA: the second name; others: empty)
     std::vector<PixelRun> runs;
 };
 
@@ -64,22 +67,14 @@ std::vector<PixelRun> scan_polygon(const std::vector<std::vector<MaskVertex>> &r
 // from the top: none when the square does not lie wholly inside the image.
 std::vector<PixelRun> point_window(MaskVertex point, uint8_t window_size, int32_t height, int32_t width);
 
-// Reads the open BNA map from its position to its end and appends a mask
-// for every polygon and point over the header's grid, reporting the status
-// "Creating mask for - <name1>" per feature. False on a failure (pending
-// error set: an unreadable count or a map ending inside a feature under
-// "masks.create_bna_masks") or a stop request (no error); the masks made so
-// far stay in the list.
-bool masks_from_bna(TextFile &map, const OrbHeader &header, uint8_t window_size, MaskList &masks);
-
-// The same for an open shapefile main file, from its header on, with the
-// status "Creating mask for record # <position>": a point record gives one
-// mask, a multipoint one per point (all named after the record's
-// position), a polygon one; arcs and null records give none and keep their
-// positions. A record numbered other than its position fails with
-// "Incorrect record number ( <number> <> <position> ) in shape file"; read
-// failures report the shapefile unit's messages.
-bool masks_from_shp(BinaryFile &map, const OrbHeader &header, uint8_t window_size, MaskList &masks);
+// Walks the open map (vector_formats.h) from its position to its end and
+// appends a mask for every polygon and for every point of every point
+// feature over the header's grid, reporting the status of its format's row
+// (BNA: "Creating mask for - <name1>"; shapefile: "Creating mask for record
+// # <position>") per feature. False on a failure (the pending error set by
+// the walk, or for want of memory) or a stop request (no error); the masks
+// made so far stay in the list.
+bool masks_from_map(OpenMap &map, const OrbHeader &header, uint8_t window_size, MaskList &masks);
 
 // The runs of all masks of a list ordered by row, for workers that read
 // (or write) an image once, row by row, instead of run by run. Within a
@@ -106,19 +101,5 @@ private:
     std::vector<std::size_t> starts_;  // where each row's runs begin, and the end
     std::vector<Run> runs_;
 };
-
-// An open map: a shapefile's main file or BNA text, whichever is set.
-struct OpenMap {
-    BinaryFile *shapefile = nullptr;
-    TextFile *bna = nullptr;
-};
-
-// True when a map of this name is a shapefile: the last three characters
-// of the name, upper-cased, are SHP (roads.shp, ROADS.Shp); any other map
-// is BNA text.
-bool is_shapefile_name(const std::string &name);
-
-// masks_from_shp or masks_from_bna, by the map's kind.
-bool masks_from_map(const OpenMap &map, const OrbHeader &header, uint8_t window_size, MaskList &masks);
 
 }  // namespace engine

@@ -165,7 +165,7 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, Workbook &book
     if (!file.workbook) {
         if (!file_exists(file.existing)) return true;
         TextFile text;
-        if (!OpenText(text, file.existing, kRead)) return false;
+        if (!OpenText(text, file.existing, kReadWhole)) return false;
         const bool read = init_stats(text, table);
         CloseText(text);
         return read;
@@ -175,6 +175,14 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, Workbook &book
         std::string error;
         if (!read_workbook(file.existing, book, error)) {
             set_dll_error("Unable to read workbook " + file.existing + ": " + error, "stats.init_statsXLS");
+            return false;
+        }
+        // The workbook is written again from its cells' values: one that
+        // holds more is refused rather than stripped of it.
+        if (!book.unkept.empty()) {
+            set_dll_error("Workbook " + file.existing + " holds " + book.unkept +
+                              ", which extending it would lose: the workbook is left as it was.",
+                          "stats.init_statsXLS");
             return false;
         }
     }
@@ -263,7 +271,7 @@ double feature_statistic(char letter, const ClassCounters &c, uint64_t total, co
     }
 }
 
-void get_stats(file_list &list, const OpenMap &map, const StatsTableFile &file, const StatsRequest &request) {
+void get_stats(file_list &list, OpenMap &map, const StatsTableFile &file, const StatsRequest &request) {
     try {
         OrbHeader reference;
         if (!read_reference(list.list_first(), reference)) return;

@@ -72,6 +72,6 @@ struct StatsRequest {
 // either. Messages: "Image headers do not match" and "Unable to fill bins"
 // (routine "stats.get_stats.image_loop"), those of the masks and of the
 // table.
-void get_stats(file_list &list, const OpenMap &map, const StatsTableFile &table, const StatsRequest &request);
+void get_stats(file_list &list, OpenMap &map, const StatsTableFile &table, const StatsRequest &request);
 
 }  // namespace engine

@@ -1,9 +1,11 @@
 #include "vector/idrisi_vector.h"
 
 #include <new>
+#include <utility>
 
 #include "common/companion.h"
 #include "common/engine_error.h"
+#include "common/pending_error.h"
 #include "common/text.h"
 
 namespace engine {
@@ -92,22 +94,50 @@ VecRead read_vec_feature(ValueReader &values, int32_t &number, std::vector<MapPo
     return VecRead::Feature;
 }
 
+namespace {
+
+// A feature of the vector file: a polygon when its last point equals its
+// first, a point when it has one point, else a line.
+MapFeature vec_feature(int32_t number, std::vector<MapPoint> &&points) {
+    MapFeature f;
+    f.name1 = std::to_string(number);
+    f.kind = points.size() == 1                ? FeatureKind::Point
+             : points.front() == points.back() ? FeatureKind::Polygon
+                                               : FeatureKind::Line;
+    for (const MapPoint &p : points) f.box.extend(p);
+    f.parts.push_back(std::move(points));
+    return f;
+}
+
+}  // namespace
+
 VectorMap read_vec_map(const std::string &file_name) {
     return read_text_map(file_name, [](TextFile &file, VectorMap &map) {
         ValueReader values(file);
         int32_t number = 0;
         std::vector<MapPoint> points;
-        while (read_vec_feature(values, number, points, map.error) == VecRead::Feature) {
-            MapFeature f;
-            f.name1 = std::to_string(number);
-            f.kind = points.size() == 1                ? FeatureKind::Point
-                     : points.front() == points.back() ? FeatureKind::Polygon
-                                                       : FeatureKind::Line;
-            for (const MapPoint &p : points) f.box.extend(p);
-            f.parts.push_back(std::move(points));
-            add_feature(map, std::move(f));
-        }
+        while (read_vec_feature(values, number, points, map.error) == VecRead::Feature)
+            add_feature(map, vec_feature(number, std::move(points)));
     });
+}
+
+bool walk_vec_map(OpenMap &map, const FeatureVisit &visit) {
+    ValueReader values(map.text);
+    int32_t number = 0;
+    std::vector<MapPoint> points;
+    std::string error;
+    for (;;) {
+        switch (read_vec_feature(values, number, points, error)) {
+            case VecRead::End:
+                return true;
+            case VecRead::Error:
+                set_dll_error(error, "masks.create_vec_masks");
+                return false;
+            case VecRead::Feature:
+                if (!visit(vec_feature(number, std::move(points)))) return false;
+                break;
+        }
+    }
 }
 
 }  // namespace engine

@@ -51,4 +51,9 @@ VecRead read_vec_feature(ValueReader &values, int32_t &number, std::vector<MapPo
 // engine's pending error.
 VectorMap read_vec_map(const std::string &file_name);
 
+// The feature walk over the open text (vector_formats.h): the features as
+// read_vec_map makes them; a feature that cannot be read sets the pending
+// error with its reason under "masks.create_vec_masks".
+bool walk_vec_map(OpenMap &map, const FeatureVisit &visit);
+
 }  // namespace engine

@@ -304,7 +304,7 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length) {
 
 VectorMap read_shape_map(const std::string &file_name) {
     VectorMap map;
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(std::fopen(file_name.c_str(), "rb"), std::fclose);
+    std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
         map.error = "Unable to open file " + file_name;
         return map;
@@ -354,6 +354,34 @@ VectorMap read_shape_map(const std::string &file_name) {
         map.error = "Not enough memory to read " + file_name;
     }
     return map;
+}
+
+bool walk_shape_map(OpenMap &map, const FeatureVisit &visit) {
+    static const char *kRoutine = "masks.create_shp_masks";
+    BinaryFile &file = map.binary;
+    ShapeFileHeader file_header;
+    if (!ReadShapeFileHeader(file, file_header)) return false;
+    const int64_t size = file.size();
+    for (int32_t position = 1; file.position() < size; ++position) {
+        int32_t number = 0, content_length = 0;
+        if (!ReadShapeRecordHeader(file, number, content_length)) return false;
+        const std::string name = std::to_string(position);
+        if (number != position) {
+            set_dll_error("Incorrect record number ( " + std::to_string(number) + " <> " + name + " ) in shape file",
+                          kRoutine);
+            return false;
+        }
+        ShapeRecord record;
+        if (!ReadShapeRecord(file, content_length, record)) return false;
+        if (!is_handled_shape_type(record.shape_type)) {
+            set_dll_error(
+                "Unknown shape type " + std::to_string(record.shape_type) + " in record " + name + " of " + file.name(),
+                kRoutine);
+            return false;
+        }
+        if (!visit(feature_of(record, position))) return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -101,4 +101,13 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length);
 // touches the engine's pending error.
 VectorMap read_shape_map(const std::string &file_name);
 
+// The feature walk over the open main file (vector_formats.h), from its
+// header on: each record a feature named by its position (1, 2, ...) as
+// read_shape_map makes it. A record numbered other than its position fails
+// with "Incorrect record number ( <number> <> <position> ) in shape file",
+// a shape type other than the five handled ones with "Unknown shape type
+// <type> in record <position> of <file>" (routine "masks.create_shp_masks");
+// read failures report the messages of the routines above.
+bool walk_shape_map(OpenMap &map, const FeatureVisit &visit);
+
 }  // namespace engine

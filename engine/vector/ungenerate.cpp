@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "common/files.h"
+#include "common/pending_error.h"
 
 namespace engine {
 namespace {
@@ -140,5 +141,15 @@ bool ungenerate_numbers(std::string_view line, std::vector<double> &numbers) {
 }
 
 VectorMap read_ungenerate_map(const std::string &file_name) { return read_text_map(file_name, read_features); }
+
+bool walk_ungenerate_map(OpenMap &map, const FeatureVisit &visit) {
+    VectorMap whole;
+    read_features(map.text, whole);
+    for (const MapFeature &feature : whole.features)
+        if (!visit(feature)) return false;
+    if (whole.error.empty()) return true;
+    set_dll_error(whole.error, "masks.create_gen_masks");
+    return false;
+}
 
 }  // namespace engine

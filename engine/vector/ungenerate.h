@@ -35,4 +35,9 @@ bool ungenerate_numbers(std::string_view line, std::vector<double> &numbers);
 // error naming the line. Never touches the engine's pending error.
 VectorMap read_ungenerate_map(const std::string &file_name);
 
+// The feature walk over the open text (vector_formats.h): the features as
+// read_ungenerate_map makes them. The features before an unreadable line
+// are visited, then the line's error is set under "masks.create_gen_masks".
+bool walk_ungenerate_map(OpenMap &map, const FeatureVisit &visit);
+
 }  // namespace engine

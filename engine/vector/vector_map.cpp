@@ -45,7 +45,7 @@ void add_feature(VectorMap &map, MapFeature feature) {
 
 VectorMap read_text_map(const std::string &file_name, const std::function<void(TextFile &, VectorMap &)> &read) {
     VectorMap map;
-    std::FILE *stream = std::fopen(file_name.c_str(), "rb");
+    std::FILE *stream = open_regular_input(file_name);
     if (!stream) {
         map.error = "Unable to open file " + file_name;
         return map;

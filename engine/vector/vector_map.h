@@ -63,6 +63,20 @@ const char *feature_kind_text(FeatureKind kind);
 // Adds a finished feature to the map and widens the map's box by it.
 void add_feature(VectorMap &map, MapFeature feature);
 
+struct VectorFormat;
+
+// A map file opened for a feature walk (vector_formats.h): the file held
+// in the form its format reads, binary or text.
+struct OpenMap {
+    const VectorFormat *format = nullptr;
+    BinaryFile binary;
+    TextFile text;
+};
+
+// Called by a feature walk for each feature in file order; false stops
+// the walk.
+using FeatureVisit = std::function<bool(const MapFeature &)>;
+
 // Opens a text map file for one of the readers and runs `read` over it,
 // which fills the map (and its error). An open or read failure of the
 // system and a shortage of memory become the map's error; the engine's

@@ -102,30 +102,27 @@ void MenuBatchClose() {
     switch (BatchMode) {
         case kBatchIdle:
             ErrorMessage(GetText(kTextNothingToClose));
-            break;
+            BatchSetStatusText(QString());
+            return;
         case kBatchRecording:
             BatchRecordStop();
             BatchIfCount = 0;
             BatchForCount = 0;
             BatchMode = kBatchIdle;
-            break;
+            BatchSetStatusText(QString());
+            return;
         case kBatchPlaying:
         case kBatchDebugging:
             // The user's Stop during a play: the play ends after the command
             // under way, nested files included, and the play loop reports
             // the halt once and closes every level.
             BatchMode = kBatchHalted;
-            break;
-        case kBatchHalted:
-        case kBatchEndOfFile:
-            BatchPopLevel(false);
-            BatchMode = kBatchIdle;
-            break;
+            return;
         default:
-            ErrorMessage(GetText(kTextUnknownMode), QStringLiteral("FormMain.MenuBatchClose_Click"));
-            break;
+            if (!BatchEndPlay())
+                ErrorMessage(GetText(kTextUnknownMode), QStringLiteral("FormMain.MenuBatchClose_Click"));
+            return;
     }
-    if (BatchMode == kBatchIdle) BatchSetStatusText(QString());
 }
 
 void MenuBatchEdit() {

@@ -2,7 +2,6 @@
 
 #include "batch_file.h"
 #include "batch_line.h"
-#include "batch_menu.h"
 #include "batch_seams.h"
 #include "batch_store.h"
 #include "batch_variables.h"
@@ -62,6 +61,24 @@ void BatchSetStatusText(const QString &text) {
     const StatusPanels &panels = *statusPanels;
     if (panels.setText) panels.setText(kPanelBatch, text);
     if (panels.setVisible) panels.setVisible(kPanelBatch, !text.isEmpty());
+}
+
+bool BatchEndPlay() {
+    switch (BatchMode) {
+        case kBatchPlaying:
+        case kBatchDebugging:
+            if (!BatchPopLevel(true)) BatchMode = kBatchIdle;
+            break;
+        case kBatchHalted:
+        case kBatchEndOfFile:
+            BatchPopLevel(false);
+            BatchMode = kBatchIdle;
+            break;
+        default:
+            return false;
+    }
+    if (BatchMode == kBatchIdle) BatchSetStatusText(QString());
+    return true;
 }
 
 QString BatchNextCommand(bool substitute) {
@@ -125,14 +142,14 @@ bool BatchRun(const QString &file) {
             result = false;
             if (!outermost) nestedPlayHalted = true;
         }
-        if (BatchMode != kBatchIdle) MenuBatchClose();
+        if (BatchMode != kBatchIdle) BatchEndPlay();
         BatchSetStatusText(QString());
         return result;
     } catch (const std::exception &failure) {
         ErrorMessage(QString::fromUtf8(failure.what()), kRunRoutine);
         BatchSetStatusText(QString());
         BatchMode = kBatchHalted;
-        MenuBatchClose();
+        BatchEndPlay();
         if (!outermost) nestedPlayHalted = true;
         return false;
     }

@@ -19,6 +19,13 @@ bool BatchRun(const QString &file);
 // languages are read.
 QString BatchNextCommand(bool substitute);
 
+// Ends the play of the current file as the loop does when it stops: a play
+// or debug pops its file level (idle once none is left), a halted play or
+// one at the end of its file pops the level without asking and goes idle;
+// the status-bar panel is cleared once idle. False (nothing done) in any
+// other batch state.
+bool BatchEndPlay();
+
 // The status-bar panel "batch" shows text, visible only when text is not
 // empty.
 void BatchSetStatusText(const QString &text);

@@ -29,6 +29,6 @@ struct BatchSeams {
     std::function<void(const QString &path)> openTextWindow;
 };
 
-// The seams in use (Part name of the batch runtime module); unbound ones do
+// The seams in use (named after the batch runtime module); unbound ones do
 // nothing (an unknown command, nothing evaluated, no cancel, a failed save).
 inline Seam<BatchSeams> Batchwrk;

@@ -18,6 +18,8 @@
 #include <span>
 
 struct CommandRecord;
+class FormSub;
+enum class RunStep;
 
 // What runs a command: it is handed its own record.
 using CommandHandler = void (*)(const CommandRecord &command);
@@ -25,6 +27,11 @@ using CommandHandler = void (*)(const CommandRecord &command);
 // The option-set group that gathers a command's parameters; it takes the
 // command name and sets SelectResult.
 using OptionGroup = void (*)(const QString &name);
+
+// What carries a command out in a display window (display/window_commands.h):
+// it reads the command's values from the parameter variables, which the
+// window has just set from the command's parameter text.
+using WindowRun = RunStep (*)(FormSub &window);
 
 enum class Built { Yes, NotYet };
 
@@ -58,6 +65,8 @@ struct CommandRecord {
     Built built = Built::Yes;
     // Whether a batch line, the command line or a request may name it.
     bool dispatched = true;
+    // What a display window runs for it; null: a window does not know it.
+    WindowRun window = nullptr;
 };
 
 // A handler that needs nothing of its record.

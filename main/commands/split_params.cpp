@@ -20,13 +20,15 @@ struct SplitFailure {
     QString message;
 };
 
+bool collectCoordPairs(const QString &parameters, int k);
+
 ParamRef variableOf(const char *key) {
     const auto ref = parameterVariable(QString::fromLatin1(key));
     if (!ref) throw SplitFailure{QStringLiteral("No parameter variable named ") + QLatin1String(key)};
     return *ref;
 }
 
-void runStep(const SplitStep &step) {
+void runStep(const SplitStep &step, const QString &parameters) {
     if (step.onlyInBatchOrProject && !(BatchMode == kBatchPlaying || BatchMode == kBatchDebugging || ProjectOpen))
         return;
     QString error;
@@ -37,17 +39,19 @@ void runStep(const SplitStep &step) {
         case SplitStep::Single: {
             // The variable's own kind decides the conversion; the table's kind
             // documents it.
-            if (!assignFromField(variableOf(step.key), GetOptionValue(step.field), &error)) throw SplitFailure{error};
+            if (!assignFromField(variableOf(step.key), optionValueOf(parameters, step.field), &error))
+                throw SplitFailure{error};
             return;
         }
         case SplitStep::YesNo: {
             const ParamRef ref = variableOf(step.key);
-            if (!assignFromField(ref, YesNoToLetter(GetOptionValue(step.field)), &error)) throw SplitFailure{error};
+            if (!assignFromField(ref, YesNoToLetter(optionValueOf(parameters, step.field)), &error))
+                throw SplitFailure{error};
             return;
         }
         case SplitStep::DirectInt: {
             const ParamRef ref = variableOf(step.key);
-            if (!assignFromText(ref, GetOptionValue(step.field), &error)) throw SplitFailure{error};
+            if (!assignFromText(ref, optionValueOf(parameters, step.field), &error)) throw SplitFailure{error};
             return;
         }
         case SplitStep::Copy: {
@@ -59,7 +63,7 @@ void runStep(const SplitStep &step) {
             if (!assignFromText(variableOf(step.key), QString(), &error)) throw SplitFailure{error};
             return;
         case SplitStep::Coords:
-            if (!CollectCoordPairs(step.field)) throw SplitFailure{numberErrorText(NumberError::Overflow)};
+            if (!collectCoordPairs(parameters, step.field)) throw SplitFailure{numberErrorText(NumberError::Overflow)};
             return;
     }
 }
@@ -84,17 +88,21 @@ std::optional<QString> coordPairsOf(const QString &parameters, int k) {
 
 using namespace veldra::commands;
 
-bool CollectCoordPairs(int k) {
+namespace veldra::commands {
+namespace {
+
+// CollectCoordPairs on the given parameter text.
+bool collectCoordPairs(const QString &parameters, int k) {
     const auto target = parameterVariable(QStringLiteral("DrawCoords"));
     QString *drawCoords = target ? std::get<QString *>(*target) : nullptr;
     if (drawCoords) drawCoords->clear();
-    const auto coords = coordPairsOf(CurrentParameters, k);
+    const auto coords = coordPairsOf(parameters, k);
     if (!coords) return false;
     if (drawCoords) *drawCoords = *coords;
     return true;
 }
 
-void GetOptionsParameters(const QString &name) {
+void splitParameters(const QString &name, const QString &parameters) {
     try {
         const SplitLayout *layout = findSplitLayout(name);
         if (!layout) {
@@ -105,10 +113,19 @@ void GetOptionsParameters(const QString &name) {
             NotImplemented();
             return;
         }
-        for (const SplitStep &step : layout->steps) runStep(step);
+        for (const SplitStep &step : layout->steps) runStep(step, parameters);
     } catch (const SplitFailure &failure) {
         ErrorMessage(failure.message, QString::fromLatin1(kSplitRoutine));
     } catch (const std::exception &failure) {
         ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(kSplitRoutine));
     }
 }
+
+}  // namespace
+}  // namespace veldra::commands
+
+bool CollectCoordPairs(int k) { return collectCoordPairs(CurrentParameters, k); }
+
+void GetOptionsParameters(const QString &name) { splitParameters(name, CurrentParameters); }
+
+void GetOptionsParameters(const CommandCall &call) { splitParameters(call.name(), call.parameters); }

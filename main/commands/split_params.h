@@ -4,6 +4,8 @@
 // coordinate list of the drawing commands.
 #pragma once
 
+#include "commands/command_call.h"
+
 #include <QString>
 #include <optional>
 #include <vector>
@@ -52,6 +54,11 @@ const SplitLayout *findSplitLayout(const QString &name);
 // the routine "Params.GetOptionsParameters" and ends the split: the variables
 // set before it keep their new values.
 void GetOptionsParameters(const QString &name);
+
+// The same for a command handed on as a value: its record names the
+// command, its parameter text gives the fields (CurrentParameters is not
+// read).
+void GetOptionsParameters(const CommandCall &call);
 
 // DrawCoords := the pairs of fields k, k+1, k+2, ... joined by commas, up to
 // the first pair with an empty x or y (which is not added). Returns false on

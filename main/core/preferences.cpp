@@ -104,4 +104,13 @@ void SavePreferences() {
     FinishSettingsWrite(*store, QStringLiteral("Params.SavePreferences"));
 }
 
+std::optional<std::variant<QString *, qint16 *>> PreferenceField(PreferencesRecord &record, const QString &key) {
+    for (const PreferenceEntry &entry : kPreferenceTable) {
+        if (key != QLatin1StringView(entry.key)) continue;
+        if (const auto text = std::get_if<QString PreferencesRecord::*>(&entry.field)) return &(record.**text);
+        return &(record.*std::get<qint16 PreferencesRecord::*>(entry.field));
+    }
+    return std::nullopt;
+}
+
 void CopyPreferences(const PreferencesRecord &source, PreferencesRecord &target) { target = source; }

@@ -6,6 +6,9 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <optional>
+#include <variant>
+
 struct PreferencesRecord {
     QString ShowStatusBar;          // status bar visible
     QString ShowButtonBar;          // toolbars visible
@@ -51,6 +54,10 @@ void LoadPreferences();
 
 // Writes every field, whole numbers as decimal numerals.
 void SavePreferences();
+
+// The field of `record` kept under `key` (compared exactly), as the address
+// of its text or whole number; none for a key that names no preference.
+std::optional<std::variant<QString *, qint16 *>> PreferenceField(PreferencesRecord &record, const QString &key);
 
 // Copies all 26 fields of `source` into `target`.
 void CopyPreferences(const PreferencesRecord &source, PreferencesRecord &target);

@@ -7,7 +7,6 @@
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/project_hook.h"
-#include "display/run_function_table.h"
 
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -32,7 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScopeGuard>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
@@ -442,11 +440,12 @@ bool FormSub::QueryUnload() {
                                               GetText(kTextSaveTextTitle));
             if (answer == SaveAnswer::Cancel) return false;
             if (answer == SaveAnswer::Yes) {
-                CurrentFunction = QStringLiteral("File Save Text");
                 // The batch file of "Batch Edit", which the list does not keep.
-                CurrentParameters = textFileOf(executor_.list().ListFunctions);
-                if (CurrentParameters.isEmpty()) CurrentParameters = textFile_;
-                RunFunction();
+                QString file = textFileOf(executor_.list().ListFunctions);
+                if (file.isEmpty()) file = textFile_;
+                CurrentFunction = QStringLiteral("File Save Text");
+                CurrentParameters = file;
+                RunFunction(CommandCallOf(CurrentFunction, file));
                 // A text that was not saved keeps its window.
                 if (TextChanged) return false;
             }

@@ -4,11 +4,10 @@
 // content is the list of commands that built it (ListFunctions); whatever
 // it shows (an image, a map, a text, a table, annotations) is produced by
 // running those commands, and redrawing means clearing the window and
-// running the list again (RedrawWindow). Other windows hand it a command by
-// setting the current command (CurrentFunction, CurrentParameters) and
-// writing a non-empty text into its command channel LabelBox, a direct
-// synchronous call: the window runs the command (RunFunction), reports a
-// failure of the display engine, and is done.
+// running the list again (RedrawWindow). Other windows hand it a command as
+// a value (its record and its parameter text) through its command channel
+// LabelBox, a direct synchronous call: the window runs the command
+// (RunFunction), reports a failure of the display engine, and is done.
 //
 // The main window registers each window (SubWinNew), numbers it and calls
 // back on nothing else; the window calls its host when it closes
@@ -20,6 +19,7 @@
 // "3 - rain0101".
 #pragma once
 
+#include "commands/command_call.h"
 #include "core/seam.h"
 #include "display/form_sub_state.h"
 #include "display/graph_model.h"
@@ -127,17 +127,20 @@ public:
 
     // The executor: the command list, running a command, the replay.
     WindowExecutor &executor() { return executor_; }
-    // The command channel: a non-empty text makes the window run the current
-    // command, then report a failure of the display engine.
-    void LabelBox(const QString &text) { executor_.LabelBox(text); }
-    // True when the command last handed to LabelBox failed.
+    // The command channel: the window runs the command, then reports a
+    // failure of the display engine.
+    void LabelBox(const CommandCall &call) { executor_.LabelBox(call); }
+    // True when the command last handed to LabelBox failed: it was unknown,
+    // an error was reported while it ran, or the display engine flagged one.
     bool LastRunFailed() const { return executor_.LastRunFailed(); }
     // Closes the window without the questions of a user's close (a window
     // whose first command failed holds nothing to keep).
     void Discard();
 
-    // Carries out the current command in this window (WindowExecutor).
-    void RunFunction() { executor_.RunFunction(); }
+    // Carries out the command in this window (WindowExecutor::RunFunction).
+    void RunFunction(const CommandCall &call) { executor_.RunFunction(call); }
+    // The command being carried out; an empty call between commands.
+    const CommandCall &RunningCall() const { return executor_.RunningCall(); }
     // The executor finished the outermost command running here: a replay
     // that a resize left due meanwhile follows now.
     void CommandsDone();
@@ -330,7 +333,6 @@ public:
     // The classes of the colour table ClrName as a bar in the box x1, y1, x2,
     // y2 of `coords`, framed in TextColor, labelled above (or beside).
     void DrawColorbar(const QString &coords);
-
 
 protected:
     void closeEvent(QCloseEvent *event) override;

@@ -125,8 +125,8 @@ void FormSub::DrawPoints() {
     // The parameter text is colour, size, symbol and the coordinates: the
     // second x is its sixth value. An empty x skips its pair.
     for (int k = 6;; k += 2) {
-        const QString x = GetOptionValue(k).trimmed();
-        const QString y = GetOptionValue(k + 1).trimmed();
+        const QString x = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
+        const QString y = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
         if (y.isEmpty()) break;
         if (!x.isEmpty()) DrawPointSymbol(painter, float(number(x)), float(number(y)), colour, PointStyle, PointSize);
     }
@@ -156,8 +156,8 @@ bool FormSub::drawSegments(const QString &coords) {
     for (int k = 7;; k += 2) {
         drawing_.BoxX1 = drawing_.BoxX2;
         drawing_.BoxY1 = drawing_.BoxY2;
-        drawing_.BoxX2 = GetOptionValue(k).trimmed();
-        drawing_.BoxY2 = GetOptionValue(k + 1).trimmed();
+        drawing_.BoxX2 = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
+        drawing_.BoxY2 = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
         if (drawing_.BoxY2.isEmpty()) break;
         if (!drawing_.BoxX2.isEmpty())
             mapBox_->Line(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), colour);

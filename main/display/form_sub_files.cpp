@@ -103,7 +103,7 @@ bool FormSub::BitmapLoad(qint16 x, qint16 y) {
     // The window's pixels, its last column and row included.
     const int w = window.width();
     const int h = window.height();
-    const bool opening = CurrentFunction == QLatin1String("File Open Bitmap");
+    const bool opening = RunningCall().name() == QLatin1String("File Open Bitmap");
     if (opening) resizeToBitmap(w, h);
     PaintPicture(mapBox_->Picture(), picture, window, at);
     mapBox_->update();

@@ -69,11 +69,9 @@ QString joined(const QStringList &values) { return values.join(QLatin1Char(','))
 // variables; the current command stays. False for an empty list.
 bool spreadFirstItem(const QStringList &list, QString &name) {
     if (list.isEmpty()) return false;
-    const QScopedValueRollback<QString> function(CurrentFunction);
-    const QScopedValueRollback<QString> parameters(CurrentParameters);
-    SplitCommandListItem(list.first(), name, CurrentParameters);
-    CurrentFunction = name;
-    GetOptionsParameters(name);
+    QString parameters;
+    SplitCommandListItem(list.first(), name, parameters);
+    GetOptionsParameters(CommandCallOf(name, parameters));
     return true;
 }
 
@@ -103,9 +101,7 @@ void FormSub::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDi
             for (QString &item : executor_.list().ListFunctions) {
                 QString name, itemParameters;
                 SplitCommandListItem(item, name, itemParameters);
-                CurrentFunction = name;
-                CurrentParameters = itemParameters;
-                GetOptionsParameters(name);
+                GetOptionsParameters(CommandCallOf(name, itemParameters));
                 QString rebuilt;
                 if (isImageLoad(name)) {
                     zoom_.PreviousZoom = imageWindowVariables();

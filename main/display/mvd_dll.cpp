@@ -13,6 +13,7 @@
 #include "core/parameters.h"
 #include "core/status_panels.h"
 #include "core/text_file.h"
+#include "vector/vector_formats.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -229,10 +230,10 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         busyPointer = true;
-        const QString ending = file.right(3).toUpper();
-        QString sent = type;
-        if (ending == QLatin1String("SHP") || ending == QLatin1String("GEN") || ending == QLatin1String("VEC"))
-            sent = ending;
+        // A file whose name ends as a map format's names end is sent as that
+        // format; any other as the caller's type.
+        const engine::VectorFormat *format = engine::vector_format_ending(file.toStdString());
+        const QString sent = format ? QString::fromLatin1(format->kind) : type;
         {
             DisabledPicture busy(picture);
             Mvd5Canvas *canvas = picture.Canvas();

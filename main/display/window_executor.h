@@ -1,10 +1,10 @@
 // The executor of a child window: the command list that built the window's
 // content, the running of one command (its row of the command table,
-// run_function_table.h) and the replay of the list.
+// window_commands.h) and the replay of the list.
 //
-// A window holds one executor over itself. Running a command: the current
-// command (CurrentFunction, CurrentParameters) sets the parameter variables,
-// its row carries it out in the window, a command to keep is appended to the
+// A window holds one executor over itself. Running a command: the command's
+// parameter text sets the parameter variables, the window routine of its
+// record (CommandRecord::window) carries it out in the window, a command to keep is appended to the
 // list (CommandListItem) and offered to an open project, the current command
 // is cleared and the main toolbar follows the window type. Redrawing
 // re-initialises the window and runs the list again; a replay of the same
@@ -12,6 +12,7 @@
 // picture it left instead of drawing everything again.
 #pragma once
 
+#include "commands/command_call.h"
 #include "core/seam.h"
 #include "display/form_sub_state.h"
 
@@ -35,17 +36,19 @@ public:
     CommandList &list() { return list_; }
     const CommandList &list() const { return list_; }
 
-    // The command channel: a non-empty text makes the window run the current
-    // command, then report a failure of the display engine.
-    void LabelBox(const QString &text);
+    // The command channel: the window runs the command, then reports a
+    // failure of the display engine.
+    void LabelBox(const CommandCall &call);
     // True when the command last handed to LabelBox failed: it was unknown,
     // an error was reported while it ran, or the display engine flagged one.
     bool LastRunFailed() const { return lastRunFailed_; }
-    // Carries out the current command in the window (its row of the command
-    // table), stores it in the command list when it is one to keep, offers
-    // it to an open project, clears the current command and updates the
-    // main toolbar.
-    void RunFunction();
+    // Carries out the command in the window (the window routine of its
+    // record, after its parameter text has set the parameter variables),
+    // stores it in the command list when it is one to keep, offers it to an
+    // open project, clears the current command and updates the main toolbar.
+    void RunFunction(const CommandCall &call);
+    // The command being carried out; an empty call between commands.
+    const CommandCall &RunningCall() const { return call_; }
     // A command of the window is running now (it may let events run).
     bool Running() const { return running_ > 0; }
 
@@ -66,15 +69,15 @@ public:
     // The colour table of the last image, IDRISI or ERDAS load; "" when none.
     QString getWindowSubColorTable();
 
-    // A stand-in for the command table, for tests of the main window: while
-    // one is in place it carries out every command instead of the table and
-    // answers whether it knew the name (an unknown one is reported).
-    using StandIn = std::function<bool(FormSub &)>;
+    // A stand-in for the window routines, for tests of the main window:
+    // while one is in place it carries out every command instead of them and
+    // answers whether it knew the command (an unknown one is reported).
+    using StandIn = std::function<bool(FormSub &, const CommandCall &)>;
     static inline Seam<StandIn> standIn;
 
 private:
-    bool runEnd(const QString &name, const QString &parameters, bool clearCoords);
-    void takeItemImageWindow();
+    bool runEnd(const CommandCall &call, bool clearCoords);
+    void takeItemImageWindow(const CommandCall &call);
     bool snapshotCoversPicture() const;
     void replayList();
     bool replayFromSnapshot();
@@ -83,6 +86,7 @@ private:
     FormSub &f_;
     CommandList list_;
     bool lastRunFailed_ = false;
+    CommandCall call_;  // the command being carried out
     bool redrawAgain_ = false;
     int running_ = 0;  // depth of the commands now running
 

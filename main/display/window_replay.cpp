@@ -96,9 +96,7 @@ void WindowExecutor::replayList() {
                 complete = false;
                 break;
             }
-            CurrentFunction = name;
-            CurrentParameters = itemParameters;
-            RunFunction();
+            RunFunction(CommandCallOf(name, itemParameters));
             QCoreApplication::processEvents();
         }
     }
@@ -147,9 +145,7 @@ bool WindowExecutor::replayFromSnapshot() {
             QString name;
             QString itemParameters;
             if (!SplitCommandListItem(item, name, itemParameters)) break;
-            CurrentFunction = name;
-            CurrentParameters = itemParameters;
-            GetOptionsParameters(name);
+            GetOptionsParameters(CommandCallOf(name, itemParameters));
         }
     }
     ImgX1 = snapshot_.imageWindow[0];
@@ -174,12 +170,10 @@ QString WindowExecutor::walkList(bool colourTable) {
     for (const QString &item : std::as_const(list_.ListFunctions)) {
         QString rest = item;
         const QString name = ParseString(rest, QStringLiteral("\t"));
-        CurrentFunction = name;
-        CurrentParameters = rest;
         std::array<qint16, 4> window{};
         if (!colourTable)
             window = {wholeNumber16(ImgX1), wholeNumber16(ImgY1), wholeNumber16(ImgX2), wholeNumber16(ImgY2)};
-        GetOptionsParameters(name);
+        GetOptionsParameters(CommandCallOf(name, rest));
         for (const FileCommand &row : fileCommands()) {
             if (name != QLatin1String(row.name)) continue;
             if (!colourTable)

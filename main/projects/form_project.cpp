@@ -416,7 +416,7 @@ void FormProject::ProjectRedraw() {
         host_.ProjectArea()->setActiveSubWindow(form);
         CurrentFunction = QStringLiteral("Project Init");
         CurrentParameters.clear();
-        form->LabelBox(CurrentFunction);
+        form->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
         const std::vector<bool> checked = panel_->Checked();
         for (int item = 0; item < model_.ItemCount(); ++item) {
             if (item >= static_cast<int>(checked.size()) || !checked[static_cast<std::size_t>(item)]) continue;
@@ -438,7 +438,7 @@ void FormProject::ProjectRedraw() {
                     LegTitle = ProjectLegendTitle(row.Descriptor, choices);
                 form = WindowOf(n);
                 if (form == nullptr) return;
-                form->LabelBox(CurrentFunction + u',' + CurrentParameters);
+                form->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
             }
         }
     } catch (const std::exception &e) {

@@ -1,5 +1,6 @@
 #include "shell/form_main.h"
 
+#include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
@@ -77,7 +78,7 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
     if (!seams.BatchRecordCommand) seams.BatchRecordCommand = [](const QString &) {};
     if (!seams.SetCurrentCommand) seams.SetCurrentCommand = [](const QString &, const QString &) {};
     if (!seams.SetParamsPreloaded) seams.SetParamsPreloaded = [](bool) {};
-    if (!seams.CurrentCommandCaption) seams.CurrentCommandCaption = [] { return QStringLiteral(","); };
+    if (!seams.CurrentCall) seams.CurrentCall = [] { return CommandCallOf(CurrentFunction, CurrentParameters); };
     if (!seams.CommunicationsInit)
         seams.CommunicationsInit = [](FormMain &form) { form.setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
     if (!seams.ProjectOpen) seams.ProjectOpen = [] { return false; };
@@ -585,7 +586,7 @@ FormSub *FormMain::OpenSub(bool show) {
         form->show();
         mdi_->setActiveSubWindow(form);
     }
-    form->LabelBox(seams_.CurrentCommandCaption());
+    form->LabelBox(seams_.CurrentCall());
     // A window whose first command failed (an image that could not be
     // read, say) would stay behind empty: it goes, the failure reported.
     if (form->LastRunFailed()) {

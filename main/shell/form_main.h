@@ -52,8 +52,9 @@ public:
         // parameters are preloaded from the command line.
         std::function<void(const QString &function, const QString &parameters)> SetCurrentCommand;
         std::function<void(bool preloaded)> SetParamsPreloaded;
-        // The current command name, "," and the parameter text.
-        std::function<QString()> CurrentCommandCaption;
+        // The current command as a value, handed to a new child window; by
+        // default the command layer's current command.
+        std::function<CommandCall()> CurrentCall;
         // Starts or stops the request mode and sets the final caption.
         std::function<void(FormMain &)> CommunicationsInit;
         // A project window is open.

@@ -105,7 +105,7 @@ bool windowGuard(qint16 guard = kTextNoWindow) {
 void writeCommand(QChar separator) {
     QMdiSubWindow *child = activeChild(mainWindow());
     if (auto *sub = qobject_cast<FormSub *>(child)) {
-        sub->LabelBox(CurrentFunction + separator + CurrentParameters);
+        sub->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
         return;
     }
     // The project window's command channel.

@@ -64,7 +64,6 @@ FormMain::Seams ProgramLinks::Seams() const {
         CurrentParameters = parameters;
     };
     seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
-    seams.CurrentCommandCaption = [] { return CurrentFunction + QLatin1Char(',') + CurrentParameters; };
     seams.ProjectOpen = [] { return ProjectOpen; };
     seams.CommunicationsInit = [requests = requests_](FormMain &window) {
         if (*requests)

@@ -10,20 +10,12 @@
 #include "common/runaway.h"
 #include "feature_store.h"
 #include "map_place.h"
-#include "vector/bna.h"
 #include "vector/dbf.h"
-#include "vector/idrisi_vector.h"
 #include "vector/shp.h"
-#include "vector/ungenerate.h"
+#include "vector/vector_formats.h"
 
 namespace mvd5 {
 namespace {
-
-std::string upper(std::string text) {
-    for (char &c : text)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return text;
-}
 
 std::string trimmed(const std::string &text) {
     const std::size_t first = text.find_first_not_of(' ');
@@ -117,20 +109,15 @@ private:
 }  // namespace
 
 engine::VectorMap read_named_map(const std::string &file, const std::string &type) {
-    const std::string kind = upper(type);
-    engine::VectorMap map;
-    if (kind == "BNA") {
-        map = engine::read_bna_map(file);
-    } else if (kind == "SHP") {
-        map = engine::read_shape_map(file);
-        if (map.error.empty()) name_shapes(map, file);
-    } else if (kind == "GEN") {
-        map = engine::read_ungenerate_map(file);
-    } else if (kind == "VEC") {
-        map = engine::read_vec_map(file);
-    } else {
-        map.error = "Unknown map type " + type;
+    const engine::VectorFormat *format = engine::vector_format_of_kind(type);
+    if (!format) {
+        engine::VectorMap unknown;
+        unknown.error = "Unknown map type " + type;
+        return unknown;
     }
+    engine::VectorMap map = format->read(file);
+    // Shapefile records carry their names in the dBase table beside them.
+    if (map.error.empty() && format->read == engine::read_shape_map) name_shapes(map, file);
     return map;
 }
 

@@ -16,7 +16,8 @@
 
 namespace mvd5 {
 
-// Reads a map of type "BNA", "SHP", "GEN" or "VEC" (any letter case) with
+// Reads a map of a type word of the engine's format table (vector_formats.h:
+// "BNA", "SHP", "GEN" or "VEC", any letter case) with
 // the names the store gives its features: BNA the first name; shapefiles
 // the first character field of the record in the .dbf table beside the
 // file, trimmed, else the record number; ungenerate and IDRISI vector the

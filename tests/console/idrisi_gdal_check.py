@@ -3,8 +3,9 @@
 
 - An exported image, its documentation file renamed .rdc with a "file
   format" line added, reads in GDAL with the same pixels and geotransform.
-- An RST image that GDAL writes imports with the same pixels and pixel
-  positions; one of 16-bit integers is refused, its error said once.
+- An RST image that GDAL writes, with GDAL's .rdc documentation beside it,
+  imports with the same pixels and pixel positions; one of 16-bit integers
+  is refused, its error said once.
 
 Usage: idrisi_gdal_check.py <mvp5dos>
 """
@@ -51,8 +52,7 @@ def main():
         ds.SetGeoTransform(gt)
         ds.GetRasterBand(1).WriteArray(data)
         ds = None
-        os.rename(p("w.rdc"), p("w.doc"))
-        run(mvp5dos, d, ['PROCESS IMPORT IDRISI, "w.rst, w.img"'])
+        run(mvp5dos, d, ['PROCESS IMPORT IDRISI, "w.rst, w.img"'])  # its documentation is GDAL's w.rdc
         h, px = read_native(p("w.img"))
         check(np.array_equal(px, data), "imported pixels differ from GDAL's")
         check(h["PROJECTION"] == 3, "the import is not geographic")
@@ -66,7 +66,6 @@ def main():
         ds.SetGeoTransform(gt)
         ds.GetRasterBand(1).WriteArray(data.astype(np.int16) * 100)
         ds = None
-        os.rename(p("i.rdc"), p("i.doc"))
         run(mvp5dos, d, ['PROCESS IMPORT IDRISI, "i.rst, i.img"'],
             expect_error="Only byte IDRISI images are supported, not integer")
         check(not os.path.exists(p("i.img")), "a refused import left an image")

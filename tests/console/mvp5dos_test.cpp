@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -21,6 +23,10 @@ void limit_memory() {
     ::setrlimit(RLIMIT_AS, &limit);
 #endif
 }
+
+// Ends a run that would wait for ever (the alarm outlives the program's
+// start), so that a reader that never ends fails its test.
+void end_a_run_that_never_ends() { ::alarm(120); }
 
 class Mvp5dos : public ::testing::Test {
 protected:
@@ -171,4 +177,39 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
         EXPECT_EQ(r.exit_code, 1);
     }
     EXPECT_FALSE(fs::exists(dir_ / "o.img"));
+}
+
+// Readers that read a file to its end or seek in it refuse what is no
+// regular file: a device that never ends and a pipe that no one writes
+// are named as the input, and every command fails at once, writing
+// nothing.
+TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
+    ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
+    file("l.lst", "g.img\r\n");
+    fs::create_symlink("/dev/zero", dir_ / "zero");
+    ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    const char *commands[][2] = {
+        {"P E H,", "%, o"},                  // map to shapefile
+        {"P E V,", "%, o.vec"},              // map to IDRISI vector
+        {"P E L,", "%, o.bln, g.img"},       // map to blanking file
+        {"P I M,", "%, g.img"},              // map burnt into an image
+        {"P T A,", "l.lst, %, o.txt, 1"},    // statistics over a map
+        {"P M P,", "%, o.bna, g.img, 1"},    // plot file to map
+        {"P M V,", "%, o.bna"},              // IDRISI vector to map
+        {"P M H,", "%, o.bna, NAME, NAME"},  // shapefile to map
+        {"P M E,", "%, o.img, 1, 1, 1"},     // ERDAS image
+        {"P E I,", "%, o.rst"},              // native image
+    };
+    for (const char *input : {"zero", "fifo"}) {
+        for (const auto &[name, parameters] : commands) {
+            std::string text = parameters;
+            text.replace(text.find('%'), 1, input);
+            SCOPED_TRACE(std::string(name) + ", " + text);
+            const ProgramResult r = run_program(MVP5DOS_PATH, {name, text}, dir_.string(), end_a_run_that_never_ends);
+            EXPECT_EQ(r.exit_code, 1) << r.out;
+            EXPECT_NE(r.out.find("is not a regular file"), std::string::npos) << r.out;
+        }
+    }
+    for (const auto &entry : fs::directory_iterator(dir_))
+        EXPECT_NE(entry.path().filename().string().substr(0, 2), "o.") << entry.path();
 }

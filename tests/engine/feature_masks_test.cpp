@@ -189,15 +189,17 @@ protected:
 
     bool bna(const std::string &text, engine::MaskList &masks, uint8_t window = 3) {
         write_bytes(path("m.bna"), text);
-        engine::TextFile f;
-        EXPECT_TRUE(engine::OpenText(f, path("m.bna"), engine::kRead));
-        return engine::masks_from_bna(f, grid(), window, masks);
+        engine::OpenMap map;
+        EXPECT_TRUE(engine::open_map(path("m.bna"), map));
+        EXPECT_EQ(map.format->form, engine::FileForm::Text);
+        return engine::masks_from_map(map, grid(), window, masks);
     }
     bool shp(const std::string &bytes, engine::MaskList &masks, uint8_t window = 1) {
         write_bytes(path("m.shp"), bytes);
-        engine::BinaryFile f;
-        EXPECT_TRUE(engine::OpenFile(f, path("m.shp"), engine::kRead));
-        return engine::masks_from_shp(f, grid(), window, masks);
+        engine::OpenMap map;
+        EXPECT_TRUE(engine::open_map(path("m.shp"), map));
+        EXPECT_EQ(map.format->form, engine::FileForm::Binary);
+        return engine::masks_from_map(map, grid(), window, masks);
     }
     static std::vector<std::string> names(const engine::MaskList &masks) {
         std::vector<std::string> n;
@@ -304,10 +306,13 @@ TEST_F(FeatureMasks, ShapefileFailures) {
 }
 
 TEST(IsShapefileName, ByTheLastThreeLettersInAnyCase) {
-    EXPECT_TRUE(engine::is_shapefile_name("roads.shp"));
-    EXPECT_TRUE(engine::is_shapefile_name("ROADS.Shp"));
-    EXPECT_FALSE(engine::is_shapefile_name("roads.bna"));
-    EXPECT_FALSE(engine::is_shapefile_name("sh"));
+    auto is_shapefile_name = [](const char *name) {
+        return std::string(engine::vector_format_of_file(name).kind) == "SHP";
+    };
+    EXPECT_TRUE(is_shapefile_name("roads.shp"));
+    EXPECT_TRUE(is_shapefile_name("ROADS.Shp"));
+    EXPECT_FALSE(is_shapefile_name("roads.bna"));
+    EXPECT_FALSE(is_shapefile_name("sh"));
 }
 
 }  // namespace

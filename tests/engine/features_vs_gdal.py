@@ -35,6 +35,9 @@ import tempfile
 
 import numpy as np
 import openpyxl
+import openpyxl.chart
+import openpyxl.styles
+import resource
 from osgeo import gdal, ogr, osr
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -347,6 +350,79 @@ def check_workbooks(mvp5dos, work, series):
         check(list(row[3:]) == [c[i] for c in counts], "counts of row %d: %r" % (i + 2, row))
     check(book["Data"]["J40"].value == "a note", "a note beside the table is kept")
     check(book["Notes"]["A1"].value == "kept", "the other sheet is kept")
+    check_unkept_workbooks(mvp5dos, work)
+    check_sparse_workbook(mvp5dos, work)
+
+
+def openpyxl_table(path, dress):
+    """A table of openpyxl with what `dress` adds to its sheet."""
+    book = openpyxl.Workbook()
+    data = book.active
+    data.append(["zone", "name", "old"])
+    for i in range(len(ZONES)):
+        data.append([i + 1, "z%d" % (i + 1), 0.5 * i])
+    dress(data)
+    book.save(path)
+
+
+def add_chart(sheet):
+    chart = openpyxl.chart.BarChart()
+    chart.add_data(openpyxl.chart.Reference(sheet, min_col=3, min_row=1, max_row=len(ZONES) + 1), titles_from_data=True)
+    sheet.add_chart(chart, "E2")
+
+
+def check_unkept_workbooks(mvp5dos, work):
+    """A workbook that holds what the engine does not write again (a
+    formula, a chart, a bold font, column widths, merged cells) is refused
+    and left byte for byte as it was; openpyxl still reads it."""
+    dresses = {
+        "a formula": lambda s: s.cell(len(ZONES) + 3, 3, "=SUM(C2:C%d)" % (len(ZONES) + 1)),
+        "the part xl/drawings/drawing1.xml": add_chart,
+        "cell formatting": lambda s: setattr(s["A1"], "font", openpyxl.styles.Font(bold=True)),
+        "column widths": lambda s: setattr(s.column_dimensions["B"], "width", 30),
+        "merged cells": lambda s: s.merge_cells("E1:F1"),
+        "a date": lambda s: (s.cell(len(ZONES) + 3, 1, __import__("datetime").date(2026, 5, 1))),
+    }
+    for what, dress in dresses.items():
+        path = os.path.join(work, "kept.xlsx")
+        openpyxl_table(path, dress)
+        with open(path, "rb") as f:
+            before = f.read()
+        with open(os.path.join(work, "run.cmd"), "w", newline="") as f:
+            f.write('P T C, "list.txt, zones.shp, kept.xlsx, 1"\r\n')
+        r = subprocess.run([mvp5dos, "run.cmd"], cwd=work, capture_output=True, text=True)
+        expected = "ERROR: Workbook kept.xlsx holds " + (what if what != "a date" else "cell formatting")
+        check(r.returncode == 1 and expected in r.stdout, "a workbook with %s is refused: %s" % (what, r.stdout[-400:]))
+        with open(path, "rb") as f:
+            check(f.read() == before, "a refused workbook with %s is left as it was" % what)
+        openpyxl.load_workbook(path)
+
+
+def check_sparse_workbook(mvp5dos, work):
+    """A workbook of 20,000 rows with one cell each in the last column
+    (XFD) is extended within 512 MB of memory and keeps those cells."""
+    book = openpyxl.Workbook()
+    sheet = book.active
+    for r in range(1, 20001):
+        sheet.cell(r, 16384, "far")
+    book.save(os.path.join(work, "sparse.xlsx"))
+    with open(os.path.join(work, "run.cmd"), "w", newline="") as f:
+        f.write('P T C, "list.txt, zones.shp, sparse.xlsx, 1"\r\n')
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (512 << 20, 512 << 20))
+
+    # Under the sanitizers the address space holds their shadow memory: the
+    # bound is checked in the plain build only.
+    bounded = not os.environ.get("VELDRA_SANITIZED")
+    r = subprocess.run([mvp5dos, "run.cmd"], cwd=work, capture_output=True, text=True,
+                       preexec_fn=limit if bounded else None)
+    check(r.returncode == 0 and "ERROR" not in r.stdout, "a sparse workbook is extended: %s" % r.stdout[-400:])
+    sheet = openpyxl.load_workbook(os.path.join(work, "sparse.xlsx"), read_only=True).worksheets[0]
+    rows = list(sheet.iter_rows(min_row=1, max_row=2, max_col=4, values_only=True))
+    check(rows[0][0] == "stats", "the sparse workbook holds the table: %r" % (rows,))
+    far = [row[0] for row in sheet.iter_rows(min_col=16384, max_col=16384, values_only=True)]
+    check(far.count("far") == 20000, "the far cells are kept: %d" % far.count("far"))
 
 
 def gdal_burnt(work, layer_path, name):

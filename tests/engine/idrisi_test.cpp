@@ -215,6 +215,34 @@ TEST_F(Idrisi, TheDocumentationIsFoundInAnyCase) {
     EXPECT_NE(error().find("alone.doc"), std::string::npos) << error();
 }
 
+// The documentation is the .doc this system writes, else the .rdc other
+// writers give an .rst image; an export to a name without an extension
+// gets its .doc beside it, and imports back.
+TEST_F(Idrisi, TheDocumentationIsTheDocElseTheRdc) {
+    write_bytes(path("w.rst"), std::string(50, '\x02'));
+    write_bytes(path("w.rdc"), "file format : IDRISI Raster A.1\r\n" + kDoc);
+    ASSERT_TRUE(run("P M I", path("w.rst") + ", " + path("w.img"))) << error();
+    EXPECT_EQ(pixels_of(path("w.img")), std::vector<uint8_t>(50, 2));
+    write_bytes(path("W.RDC"), kDoc);
+    std::filesystem::remove(path("w.rdc"));
+    ASSERT_TRUE(run("P M I", path("w.rst") + ", " + path("w.img"))) << error();
+    // Beside a .doc, the .rdc is not read.
+    write_bytes(path("w.doc"), "not documentation\r\n");
+    EXPECT_FALSE(run("P M I", path("w.rst") + ", " + path("w.img")));
+    EXPECT_NE(error().find("w.doc"), std::string::npos) << error();
+
+    const std::vector<uint8_t> px = write_rain("rain.img");
+    ASSERT_TRUE(run("P E I", path("rain.img") + ", " + path("rain"))) << error();
+    EXPECT_TRUE(std::filesystem::exists(path("rain.doc")));
+    EXPECT_FALSE(std::filesystem::exists(path("rdoc")));
+    ASSERT_TRUE(run("P M I", path("rain") + ", " + path("back.img"))) << error();
+    EXPECT_EQ(pixels_of(path("back.img")), px);
+    // An image exported earlier to such a name has its documentation
+    // named with the last three characters replaced.
+    std::filesystem::rename(path("rain.doc"), path("rdoc"));
+    ASSERT_TRUE(run("P M I", path("rain") + ", " + path("back.img"))) << error();
+}
+
 TEST_F(Idrisi, ExportRefusals) {
     write_rain("rain.img");
     // An IDRISI name ending in "doc" would be its own documentation.

@@ -235,13 +235,49 @@ TEST_F(ShapeConversion, ImportWritesEveryKindOfRecord) {
               "\"R5    \",\"R5    \",-2\r\n0.50000,-0.25000\r\n1.00000,1.00000\r\n");
 }
 
-TEST_F(ShapeConversion, ImportReportsMultiPartArcsAndGoesOn) {
-    write_shapefile(kArcShape, {parts_record(kArcShape, {0, 2}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}),
-                                parts_record(kArcShape, {0}, {{5, 5}, {6, 6}})});
+// An arc of several parts stops the import: an older map stays as it was,
+// and none is made where there was none.
+TEST_F(ShapeConversion, ImportStopsAtAMultiPartArcAndKeepsTheOlderMap) {
+    write_shapefile(kArcShape,
+                    {parts_record(kArcShape, {0}, {{5, 5}, {6, 6}}),
+                     parts_record(kArcShape, {0, 2}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}),
+                     parts_record(kArcShape, {0}, {{7, 7}, {8, 8}})});
     EXPECT_FALSE(import());
     EXPECT_EQ(error(), "Multi-part arc shapes are not currently supported");
     EXPECT_EQ(routine(), "shp.ShpToBna");
-    EXPECT_EQ(read_bytes(path("s.bna")), "\"R2    \",\"R2    \",-2\r\n5.00000,5.00000\r\n6.00000,6.00000\r\n");
+    EXPECT_FALSE(fs::exists(path("s.bna")));
+    write_bytes(path("s.bna"), "before");
+    EXPECT_FALSE(import());
+    EXPECT_EQ(error(), "Multi-part arc shapes are not currently supported");
+    EXPECT_EQ(read_bytes(path("s.bna")), "before");
+}
+
+// A BNA name lies between double quotes on one line: a name that holds a
+// double quote or a line break is refused, naming its record, and the
+// older map stays as it was. A null record writes no name.
+TEST_F(ShapeConversion, ImportRefusesNamesThatBnaTextCannotHold) {
+    const std::string older = "\"A\",\"B\",1,0,0\r\n";
+    for (const std::string &name :
+         {std::string("Say \"hi\""), std::string("two\r\nline"), std::string("a\nb"), std::string("\"")}) {
+        SCOPED_TRACE(name);
+        write_bytes(path("s.shp"), main_file(kPointShape, {null_record(), point_record(1, 2), point_record(3, 4)}));
+        write_bytes(
+            path("s.dbf"),
+            dbf_file({{"NAME", 'C', 12, 0}, {"CODE", 'C', 12, 0}}, {{name, "N"}, {"Fine", "OK"}, {"Town", name}}));
+        write_bytes(path("s.bna"), older);
+        EXPECT_FALSE(import("NAME, CODE"));
+        EXPECT_EQ(error(),
+                  "Record 3 of " + path("s.dbf") +
+                      " holds a name with a double quote or a line break, which a BNA map cannot hold");
+        EXPECT_EQ(routine(), "shp.ShpToBna");
+        EXPECT_EQ(read_bytes(path("s.bna")), older);
+    }
+    // Other characters, a comma among them, read back whole.
+    write_bytes(
+        path("s.dbf"),
+        dbf_file({{"NAME", 'C', 12, 0}, {"CODE", 'C', 12, 0}}, {{"x", "N"}, {"Nyeri, Town", "'a'"}, {"Embu;\t", "b"}}));
+    ASSERT_TRUE(import("NAME, CODE")) << error();
+    ASSERT_TRUE(run("P E H", path("s.bna") + ", " + path("back"))) << error();
 }
 
 TEST_F(ShapeConversion, ImportStopsAtAWrongRecordNumber) {

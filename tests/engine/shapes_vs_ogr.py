@@ -185,11 +185,17 @@ def expected_bna(work, name):
 
 def check_import(mvp5dos, work, name, geometry_type, rows, error=None):
     write_layer(work, name, geometry_type, rows)
+    older = os.path.join(work, name + ".bna")
+    if error:
+        with open(older, "w", newline="") as f:
+            f.write('"Older","map",1,0,0\r\n')
     r = run(mvp5dos, work, "P M H", "%s.shp, %s.bna, name, code" % (name, name))
     if error:
         check(r.returncode == 1 and ("ERROR: " + error) in r.stdout, "%s import reports %r: %s" % (name, error, r.stdout))
-    else:
-        check(r.returncode == 0, "%s import succeeds: %s" % (name, r.stdout))
+        got = open(older, newline="").read()
+        check(got == '"Older","map",1,0,0\r\n', "a failed %s import left the older map as it was:\n%s" % (name, got))
+        return got
+    check(r.returncode == 0, "%s import succeeds: %s" % (name, r.stdout))
     got = open(os.path.join(work, name + ".bna"), newline="").read()
     want = expected_bna(work, name)
     check(got == want, "%s import text:\n%s\nexpected:\n%s" % (name, got, want))
@@ -250,12 +256,18 @@ def main():
             ("Embu", "T1", "POINT(37.45 -0.53)"), ("Meru", "T2", "POINT(37.65 0.05)")])
         check_import(mvp5dos, work, "wells", ogr.wkbMultiPoint, [
             ("Wells", "W", "MULTIPOINT((1 2),(3 4),(5.123456 -6))")])
-        text = check_import(mvp5dos, work, "roads", ogr.wkbLineString, [
+        check_import(mvp5dos, work, "roads", ogr.wkbLineString, [
+            ("Straight", "R1", "LINESTRING(0 0,1 1,2 0)"),
+            ("After", "R3", "LINESTRING(7 7,8 9)"),
+        ])
+        check_import(mvp5dos, work, "split_roads", ogr.wkbLineString, [
             ("Straight", "R1", "LINESTRING(0 0,1 1,2 0)"),
             ("Split", "R2", "MULTILINESTRING((0 0,1 1),(5 5,6 6))"),
             ("After", "R3", "LINESTRING(7 7,8 9)"),
         ], error="Multi-part arc shapes are not currently supported")
-        check('"After' in text, "the record after a multi-part line still converts")
+        check_import(mvp5dos, work, "quoted_towns", ogr.wkbPoint, [
+            ("Embu", "T1", "POINT(37.45 -0.53)"), ('Say "Meru"', "T2", "POINT(37.65 0.05)")],
+            error="Record 2 of quoted_towns.dbf holds a name with a double quote or a line break")
     if FAILURES:
         print("%d check(s) failed" % len(FAILURES))
         return 1

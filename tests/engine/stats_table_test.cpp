@@ -226,7 +226,8 @@ TEST(StatsSheets, CellsOfOtherWriters) {
         {WorkbookCell::of_number(1), {}, WorkbookCell::of_text(" 2.5\t\n"), {}},
         {WorkbookCell::of_number(2), {}, WorkbookCell::of_number(7)},
     };
-    sheet.rows = rows;
+    for (std::size_t r = 0; r < rows.size(); ++r)
+        for (std::size_t c = 0; c < rows[r].size(); ++c) sheet.set(r, c, rows[r][c]);
     StatsTable t = engine::new_stats_table({{"1", ""}, {"2", ""}, {"3", ""}});
     ASSERT_TRUE(engine::init_statsXLS(sheet, t));
     EXPECT_EQ(t.labels, (std::vector<std::string>{"zone", "name", "jan", "feb"}));
@@ -243,7 +244,7 @@ TEST(StatsSheets, CellsOfOtherWriters) {
 
     // A sheet with only its header row holds a table of no data rows.
     engine::Worksheet header_only;
-    header_only.rows = {rows[0]};
+    for (std::size_t c = 0; c < rows[0].size(); ++c) header_only.set(0, c, rows[0][c]);
     StatsTable h = engine::new_stats_table({{"1", ""}});
     ASSERT_TRUE(engine::init_statsXLS(header_only, h));
     EXPECT_EQ(h.columns_read, 2u);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zip.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "orb_fixture.h"
@@ -139,6 +140,196 @@ TEST_F(Workbooks, WorkbooksOfOtherWriters) {
     for (std::size_t c = 0; c < row2.size(); ++c) EXPECT_EQ(s.cell(1, c).as_text(), row2[c]) << c;
     EXPECT_EQ(s.cell(1, 5).kind, Kind::Number);
     EXPECT_EQ(book.sheets[1].cell(2, 1).number, -2);
+}
+
+// Only the cells present take room: a sheet of one cell per row in the
+// last column holds one cell per row, written and read back.
+TEST_F(Workbooks, ASparseSheetHoldsOnlyItsCells) {
+    Workbook book;
+    Worksheet &sheet = book.sheets.emplace_back();
+    for (std::size_t r = 0; r < 2000; ++r) sheet.set(r, engine::kWorkbookColumns - 1, WorkbookCell::of_text("far"));
+    sheet.set(engine::kWorkbookRows - 1, 0, WorkbookCell::of_number(7));
+    write_book(book, "sparse.xlsx");
+    const Workbook back = read_book("sparse.xlsx");
+    const Worksheet &s = back.sheets.at(0);
+    ASSERT_EQ(s.rows.size(), 2001u);
+    for (const auto &[row, cells] : s.rows) EXPECT_EQ(cells.size(), 1u) << row;
+    EXPECT_EQ(s.cell(1999, engine::kWorkbookColumns - 1).text, "far");
+    EXPECT_EQ(s.cell(engine::kWorkbookRows - 1, 0).number, 7);
+    EXPECT_TRUE(s.cell(5, 5).empty());
+    // An empty cell set over one removes it.
+    sheet.set(0, engine::kWorkbookColumns - 1, WorkbookCell{});
+    EXPECT_EQ(sheet.rows.size(), 2000u);
+    EXPECT_TRUE(back.unkept.empty()) << back.unkept;
+}
+
+const char *const kPlainRels =
+    R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
+    R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
+    R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
+    R"(</Relationships>)";
+const char *const kPlainStyles =
+    R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<numFmts><numFmt numFmtId="164" formatCode="0.000"/><numFmt numFmtId="165" formatCode="yyyy-mm-dd"/></numFmts>)"
+    R"(<fonts count="2"><font/><font><b/></font></fonts><cellXfs count="6">)"
+    R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0"/>)"
+    R"(<xf numFmtId="2" fontId="0" fillId="0" borderId="0"/><xf numFmtId="0" fontId="1" fillId="0" borderId="0"/>)"
+    R"(<xf numFmtId="165" fontId="0" fillId="0" borderId="0"/>)"
+    R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0"><alignment horizontal="center"/></xf>)"
+    R"(</cellXfs></styleSheet>)";
+
+std::string sheet_xml(const std::string &before_data, const std::string &row, const std::string &after_data = "") {
+    return R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
+           before_data + "<sheetData>" + row + "</sheetData>" + after_data + "</worksheet>";
+}
+
+// What a workbook holds besides its cells' values and their decimals is
+// noted, so that a command that would write it again can refuse it; the
+// decimals of a plain number format are read with the number.
+TEST_F(Workbooks, WhatWritingAgainWouldLoseIsNoted) {
+    const std::string plain_row = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>2.5</v></c>)"
+                                  R"(<c r="C1" s="2"><v>3</v></c><c r="D1" s="0"><v>4</v></c></row>)";
+    const std::string workbook =
+        R"(<?xml version="1.0"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+        R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+        R"(<sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const std::string strings =
+        R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<si><t>zone</t></si><si><r><t>two </t></r><r><t>runs</t></r></si></sst>)";
+    const std::string bold_strings =
+        R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<si><t>zone</t></si><si><r><rPr><b/></rPr><t>bold</t></r></si></sst>)";
+    const struct {
+        const char *what;
+        std::string sheet;
+        std::string workbook;
+        std::string strings;
+        std::vector<std::pair<std::string, std::string>> more_parts;
+        std::string unkept;
+    } cases[] = {
+        {"values only",
+         sheet_xml("<dimension ref=\"A1:D1\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>",
+                   plain_row,
+                   "<pageMargins left=\"0.7\"/>"),
+         workbook,
+         strings,
+         {},
+         ""},
+        {"a formula",
+         sheet_xml("", R"(<row r="1"><c r="A1"><f>1+1</f><v>2</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "a formula in sheet \"Data\""},
+        {"column widths",
+         sheet_xml("<cols><col min=\"1\" max=\"1\" width=\"30\" customWidth=\"1\"/></cols>", plain_row),
+         workbook,
+         strings,
+         {},
+         "column widths in sheet \"Data\""},
+        {"merged cells",
+         sheet_xml("", plain_row, "<mergeCells><mergeCell ref=\"A1:B1\"/></mergeCells>"),
+         workbook,
+         strings,
+         {},
+         "merged cells in sheet \"Data\""},
+        {"a row height",
+         sheet_xml("", R"(<row r="1" ht="30" customHeight="1"><c r="A1"><v>1</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "row heights in sheet \"Data\""},
+        {"a bold cell",
+         sheet_xml("", R"(<row r="1"><c r="A1" s="3"><v>1</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "cell formatting (fonts, fills, borders or number formats) in sheet \"Data\""},
+        {"a date",
+         sheet_xml("", R"(<row r="1"><c r="A1" s="4"><v>46000</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "cell formatting (fonts, fills, borders or number formats) in sheet \"Data\""},
+        {"an alignment",
+         sheet_xml("", R"(<row r="1"><c r="A1" s="5"><v>1</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "cell formatting (fonts, fills, borders or number formats) in sheet \"Data\""},
+        {"an unknown element",
+         sheet_xml("", plain_row, "<sheetCalcPr/>"),
+         workbook,
+         strings,
+         {},
+         "the sheetCalcPr element in sheet \"Data\""},
+        {"a chart",
+         sheet_xml("", plain_row, "<drawing r:id=\"rId9\" xmlns:r=\"urn:r\"/>"),
+         workbook,
+         strings,
+         {{"xl/drawings/drawing1.xml", "<wsDr/>"}, {"xl/charts/chart1.xml", "<chartSpace/>"}},
+         "the part xl/drawings/drawing1.xml"},
+        {"named ranges",
+         sheet_xml("", plain_row),
+         std::string(workbook).insert(workbook.size() - 11,
+                                      "<definedNames><definedName name=\"n\">Data!A1</definedName></definedNames>"),
+         strings,
+         {},
+         "named ranges"},
+        {"a hidden sheet",
+         sheet_xml("", plain_row),
+         std::string(workbook).insert(workbook.find("r:id=\"rId1\""), "state=\"hidden\" "),
+         strings,
+         {},
+         "a hidden sheet"},
+        {"formatted text",
+         sheet_xml("", R"(<row r="1"><c r="A1" t="s"><v>1</v></c></row>)"),
+         workbook,
+         bold_strings,
+         {},
+         "formatted text"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, std::string>> parts = {{"xl/workbook.xml", c.workbook},
+                                                                  {"xl/_rels/workbook.xml.rels", kPlainRels},
+                                                                  {"xl/styles.xml", kPlainStyles},
+                                                                  {"xl/sharedStrings.xml", c.strings},
+                                                                  {"xl/worksheets/sheet1.xml", c.sheet},
+                                                                  {"[Content_Types].xml", "<Types/>"},
+                                                                  {"docProps/core.xml", "<coreProperties/>"}};
+        parts.insert(parts.end(), c.more_parts.begin(), c.more_parts.end());
+        write_zip("u.xlsx", parts);
+        const Workbook book = read_book("u.xlsx");
+        EXPECT_EQ(book.unkept, c.unkept);
+        // The values are read whatever else the workbook holds.
+        EXPECT_FALSE(book.sheets.at(0).cell(0, 0).empty());
+        std::filesystem::remove(path("u.xlsx"));
+    }
+    // The numbers of a workbook of values keep the decimals of their plain
+    // formats.
+    write_zip("v.xlsx",
+              {{"xl/workbook.xml", workbook},
+               {"xl/_rels/workbook.xml.rels", kPlainRels},
+               {"xl/styles.xml", kPlainStyles},
+               {"xl/sharedStrings.xml", strings},
+               {"xl/worksheets/sheet1.xml", sheet_xml("", plain_row)}});
+    const Workbook book = read_book("v.xlsx");
+    EXPECT_EQ(book.unkept, "");
+    const Worksheet &s = book.sheets.at(0);
+    EXPECT_EQ(s.cell(0, 0).text, "zone");
+    EXPECT_EQ(s.cell(0, 1).decimals, 3);
+    EXPECT_EQ(s.cell(0, 2).decimals, 2);
+    EXPECT_EQ(s.cell(0, 3).decimals, -1);
+    // A workbook this system wrote holds nothing more either.
+    Workbook ours;
+    ours.sheets.emplace_back().set(0, 0, WorkbookCell::of_number(1.5, 2));
+    ours.sheets[0].set(3, 2, WorkbookCell::of_text("t"));
+    write_book(ours, "ours.xlsx");
+    const Workbook back = read_book("ours.xlsx");
+    EXPECT_EQ(back.unkept, "");
+    EXPECT_EQ(back.sheets.at(0).cell(0, 0).decimals, 2);
 }
 
 TEST_F(Workbooks, WhatIsNotAWorkbook) {

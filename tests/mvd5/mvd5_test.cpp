@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "../engine/shape_bytes.h"
 #include "image/orb_header.h"
 #include "mvd5_library.h"
+#include "vector/vector_formats.h"
 
 namespace fs = std::filesystem;
 
@@ -592,6 +594,38 @@ TEST_F(Mvd5Maps, EveryFormatDrawsTheRectangleWhereTheImagesProjectionPutsIt) {
         }
         EXPECT_EQ(c.at(100, 75), kWhite) << m.type << ": a fill style of -1 leaves the inside";
         EXPECT_LE(count(c, kRed), 2 * (101 + 51)) << m.type;
+        MVD5(DisplayWindowDump)(id_);
+        id_ = 0;
+    }
+}
+
+// The display reads each format of the engine's format table by the
+// row's type word, and every format draws the pixels the BNA map draws.
+// A new format of the table needs its rectangle here.
+TEST_F(Mvd5Maps, EveryFormatOfTheTableDrawsTheSamePixels) {
+    const std::map<std::string, std::string> boxes = {
+        {"BNA", box_bna()},
+        {"SHP",
+         shape_bytes::main_file(
+             5,
+             {shape_bytes::parts_record(5, {0}, {{20.5, 9.5}, {22.5, 9.5}, {22.5, 8.5}, {20.5, 8.5}, {20.5, 9.5}})})},
+        {"GEN", box_gen()},
+        {"VEC", box_vec()}};
+    std::vector<uint32_t> bna_picture;
+    for (const engine::VectorFormat &f : engine::vector_formats()) {
+        SCOPED_TRACE(f.kind);
+        const auto box = boxes.find(f.kind);
+        ASSERT_NE(box, boxes.end()) << "no rectangle is written for " << f.kind;
+        Canvas c;
+        draw_blank_image(c);
+        const std::string file =
+            write_file((std::string("table.") + (f.ending ? f.ending : "bna")).c_str(), box->second);
+        ASSERT_EQ(load(file, f.kind, 0), 1) << take_error().first;
+        if (bna_picture.empty())
+            bna_picture = c.picture;
+        else
+            EXPECT_TRUE(c.picture == bna_picture);
+        EXPECT_EQ(c.at(100, 75), kBlue);
         MVD5(DisplayWindowDump)(id_);
         id_ = 0;
     }

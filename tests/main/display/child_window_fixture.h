@@ -48,7 +48,7 @@ protected:
     static void run(FormSub *form, const QString &name, const QString &parameters = QString()) {
         CurrentFunction = name;
         CurrentParameters = parameters;
-        form->LabelBox(name + u',' + parameters);
+        form->LabelBox(CommandCallOf(name, parameters));
     }
 
     QString openParameters() const { return image_ + QStringLiteral(",,") + table_; }

@@ -4,6 +4,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
+#include "shell/command_table.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -20,6 +21,7 @@ int main(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("veldra51"));
     InitParameters();
     InitPreferences(Preferences);
+    InstallCommandTable();
     QString error;
     if (!DisplayLibrary().Load(QStringLiteral(VELDRA_BIN_DIR), &error)) {
         fprintf(stderr, "libmvd5.so: %s\n", qPrintable(error));

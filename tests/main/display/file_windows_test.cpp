@@ -76,7 +76,7 @@ protected:
     static void run(FormSub *form, const QString &name, const QString &parameters = QString()) {
         CurrentFunction = name;
         CurrentParameters = parameters;
-        form->LabelBox(name + u',' + parameters);
+        form->LabelBox(CommandCallOf(name, parameters));
         QCoreApplication::processEvents();
     }
 

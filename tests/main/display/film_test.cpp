@@ -65,7 +65,7 @@ protected:
         FilmName = writeFile(QStringLiteral("film.lst"), list);
         CurrentFunction = QStringLiteral("File Open Film");
         CurrentParameters = FilmName;
-        form_->LabelBox(CurrentFunction + u',' + CurrentParameters);
+        form_->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
         return form_->Film();
     }
 

@@ -40,7 +40,7 @@ TEST_F(ImageInfo, ShowsTheFileAndBoundsOfTheActiveWindow) {
     form->show();
     CurrentFunction = QStringLiteral("File Open Image");
     CurrentParameters = image_ + QStringLiteral(",,") + table_;
-    form->LabelBox(CurrentFunction);
+    form->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
     ASSERT_TRUE(shown_.list.isEmpty());
 
     FormImageInfo box([] { return qint16(1); }, [form](qint16 n) { return n == 1 ? form : nullptr; });
@@ -65,7 +65,7 @@ TEST_F(ImageInfo, BoundsTheEngineCannotGiveStayDashes) {
     const auto run = [form](const QString &name, const QString &parameters) {
         CurrentFunction = name;
         CurrentParameters = parameters;
-        form->LabelBox(name);
+        form->LabelBox(CommandCallOf(name, parameters));
     };
     // A window without an image file: nothing to tell, nothing reported,
     // and no engine failure left for the next command to report.
@@ -110,7 +110,7 @@ TEST_F(ImageInfo, InFrenchAndSpanishOneReportThenTheDesignedTextsAndTheValues) {
     form->show();
     CurrentFunction = QStringLiteral("File Open Image");
     CurrentParameters = image_ + QStringLiteral(",,") + table_;
-    form->LabelBox(CurrentFunction);
+    form->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
     ASSERT_TRUE(shown_.list.isEmpty());
 
     for (const char *language : {"French", "Spanish"}) {

@@ -76,7 +76,7 @@ protected:
     void run(const QString &name, const QString &parameters = QString()) {
         CurrentFunction = name;
         CurrentParameters = parameters;
-        form_->LabelBox(name + u',' + parameters);
+        form_->LabelBox(CommandCallOf(name, parameters));
     }
 
     const QImage &picture() { return form_->MapBox()->Picture(); }

@@ -55,7 +55,7 @@ protected:
     void run(const QString &name, const QString &parameters = QString()) {
         CurrentFunction = name;
         CurrentParameters = parameters;
-        form_->LabelBox(name + u',' + parameters);
+        form_->LabelBox(CommandCallOf(name, parameters));
     }
 
     void send(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {

@@ -15,6 +15,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
+#include "shell/command_table.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ int saveWindow(const QString &bitmap, const QString &out, const QString &screen)
     }
     InitParameters();
     InitPreferences(Preferences);
+    InstallCommandTable();
     Preferences.ShowLegends = QStringLiteral("N");
     QMdiArea area;
     area.resize(1000, 800);
@@ -45,7 +47,7 @@ int saveWindow(const QString &bitmap, const QString &out, const QString &screen)
     const auto run = [form](const QString &name, const QString &parameters) {
         CurrentFunction = name;
         CurrentParameters = parameters;
-        form->LabelBox(name + u',' + parameters);
+        form->LabelBox(CommandCallOf(name, parameters));
         QCoreApplication::processEvents();
         return !form->LastRunFailed();
     };

@@ -56,7 +56,7 @@ protected:
     static void run(FormSub *form, const QString &name, const QString &parameters) {
         CurrentFunction = name;
         CurrentParameters = parameters;
-        form->LabelBox(name + u',' + parameters);
+        form->LabelBox(CommandCallOf(name, parameters));
     }
 
     FormSub *openImage(const QString &file) {

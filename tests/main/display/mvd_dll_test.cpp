@@ -7,6 +7,7 @@
 #include "display_fixture.h"
 
 #include "core/language.h"
+#include "vector/vector_formats.h"
 
 #include <cmath>
 #include <cstring>
@@ -221,6 +222,14 @@ TEST_F(Bridge, MapLoadSendsTheTypeOfTheFileEnding) {
         const QString file = writeFile(QString::fromLatin1(c.file), "x");
         EXPECT_TRUE(MapLoad(picture, file, 0, 0, 12, -1, 0, QString::fromLatin1(c.type)));
         EXPECT_EQ(engine.record.types.constLast(), QString::fromLatin1(c.sent)) << c.file;
+    }
+    // Every format of the engine's table whose names have an ending is sent
+    // as its type word.
+    for (const engine::VectorFormat &f : engine::vector_formats()) {
+        if (!f.ending) continue;
+        const QString file = writeFile(QStringLiteral("table.") + QString::fromLatin1(f.ending).toLower(), "x");
+        EXPECT_TRUE(MapLoad(picture, file, 0, 0, 12, -1, 0, QStringLiteral("BNA")));
+        EXPECT_EQ(engine.record.types.constLast(), QString::fromLatin1(f.kind)) << f.kind;
     }
     EXPECT_TRUE(shown.list.isEmpty());
     EXPECT_TRUE(picture.isEnabled());

@@ -22,18 +22,19 @@ struct Seen {
 
 class Executor : public ChildWindow {
 protected:
-    // Runs the command through the executor itself, as the channel does.
+    // Runs the command through the executor itself, as the main window hands
+    // it on: current, and as a call.
     static void execute(FormSub *form, const QString &name, const QString &parameters = QString()) {
         CurrentFunction = name;
         CurrentParameters = parameters;
-        form->executor().LabelBox(name + u',' + parameters);
+        form->executor().LabelBox(CommandCallOf(name, parameters));
     }
     // Carries out every command in place of the table, noting what it saw.
-    SeamGuard standIn(FormSub *form, std::function<bool(const QString &)> known = {}) {
-        return WindowExecutor::standIn.replace([this, form, known](FormSub &f) {
+    SeamGuard standIn(FormSub *form, std::function<bool(const CommandCall &)> known = {}) {
+        return WindowExecutor::standIn.replace([this, form, known](FormSub &f, const CommandCall &call) {
             EXPECT_EQ(&f, form);
-            seen_.append({CurrentFunction, CurrentParameters, f.commandList().Replaying});
-            return known ? known(CurrentFunction) : true;
+            seen_.append({call.name(), call.parameters, f.commandList().Replaying});
+            return known ? known(call) : true;
         });
     }
     QList<Seen> seen_;
@@ -70,18 +71,25 @@ TEST_F(Executor, DISABLED_KeepsOnlyTheCommandsThatBuildTheContent) {
     }
 }
 
-TEST_F(Executor, AnEmptyChannelTextRunsNothing) {
+TEST_F(Executor, ACallWithoutARecordIsReportedAndNotKept) {
     FormSub *form = newWindow();
-    const SeamGuard guard = standIn(form);
-    CurrentFunction = QStringLiteral("Draw Line");
-    form->executor().LabelBox(QString());
-    EXPECT_TRUE(seen_.isEmpty());
-    EXPECT_EQ(CurrentFunction, QStringLiteral("Draw Line"));
+    const QStringList before = form->commandList().ListFunctions;
+    execute(form, QStringLiteral("Draw Nothing"), QStringLiteral("1,2"));
+    EXPECT_TRUE(form->executor().LastRunFailed());
+    ASSERT_EQ(shown_.list.size(), 1);
+    EXPECT_EQ(shown_.list.first().text, errorBox(GetText(8666), QStringLiteral("FormSub.RunFunction")));
+    EXPECT_EQ(form->commandList().ListFunctions, before);
+    // The end steps ran all the same: the current command is cleared and
+    // nothing is left running.
+    EXPECT_TRUE(CurrentFunction.isEmpty());
+    EXPECT_FALSE(form->executor().Running());
+    EXPECT_EQ(form->executor().RunningCall().record, nullptr);
 }
 
 TEST_F(Executor, AFailedRunIsReportedAndTheNextOneStartsClean) {
     FormSub *form = newWindow();
-    const SeamGuard guard = standIn(form, [](const QString &name) { return name != QLatin1String("Draw Nothing"); });
+    // The stand-in knows every command with a record.
+    const SeamGuard guard = standIn(form, [](const CommandCall &call) { return call.record != nullptr; });
     execute(form, QStringLiteral("Draw Nothing"));
     EXPECT_TRUE(form->executor().LastRunFailed());
     EXPECT_TRUE(form->LastRunFailed());
@@ -122,8 +130,8 @@ TEST_F(Executor, ARedrawAskedDuringTheReplayFollowsOnce) {
     FormSub *form = newWindow();
     form->commandList().ListFunctions = {CommandListItem(QStringLiteral("Draw Line"), QStringLiteral("1,2,3,4"))};
     int asked = 0;
-    const SeamGuard guard = WindowExecutor::standIn.replace([&](FormSub &f) {
-        seen_.append({CurrentFunction, CurrentParameters, f.commandList().Replaying});
+    const SeamGuard guard = WindowExecutor::standIn.replace([&](FormSub &f, const CommandCall &call) {
+        seen_.append({call.name(), call.parameters, f.commandList().Replaying});
         // The first pass asks for another redraw (a resize in between).
         if (asked++ == 0) f.executor().RedrawWindow();
         return true;

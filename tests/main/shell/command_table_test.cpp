@@ -47,13 +47,15 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
             EXPECT_FALSE(controls.contains(text(command.control))) << command.control << " twice";
             controls.insert(text(command.control));
         }
-        // Reached by a menu item, by a line that names it, or by name
-        // through SelectOptions; a command not built yet may wait for the
-        // part that reaches it.
+        // Reached by a menu item, by a line that names it, by name through
+        // SelectOptions, or in a display window that a project or a window's
+        // command list hands it; a command not built yet may be reached by
+        // nothing.
         const bool menuItem = command.control != nullptr && FindMenuItem(command.control) != nullptr;
         const bool line = command.dispatched && command.name != nullptr && command.control != nullptr;
         const bool selected = command.name != nullptr && command.options != nullptr;
-        EXPECT_TRUE(menuItem || line || selected || command.built == Built::NotYet)
+        const bool inWindow = command.name != nullptr && command.window != nullptr;
+        EXPECT_TRUE(menuItem || line || selected || inWindow || command.built == Built::NotYet)
             << label.toStdString() << " is reached by nothing";
         // A built command has something to run; a name that no line may
         // carry has no line handler.

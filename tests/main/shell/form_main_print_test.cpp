@@ -67,7 +67,7 @@ class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearSettingsStore();
-        replaced.replace(WindowExecutor::standIn, [](FormSub &) { return true; });
+        replaced.replace(WindowExecutor::standIn, [](FormSub &, const CommandCall &) { return true; });
         // A changed text window closes without asking.
         replaced.replace(FormSub::saveQuestion,
                          [](const QString &, const QString &) { return FormSub::SaveAnswer::No; });

@@ -443,7 +443,7 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
         (QStringList{
             "MenuFileOpenMap", "MenuViewGraphHistogram", "MenuToolsEditLUT", "MenuProcessTorvaImage", "MenuEditCut"}));
     // With a child window the Map button adds the map to it.
-    const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &) { return true; });
+    const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &) { return true; });
     form->OpenSub();
     ran.clear();
     form->Toolbar1ButtonClick(QStringLiteral("Map"));
@@ -472,7 +472,7 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     seams.WindowFilename = [](qint16 n) { return QStringLiteral("/data/ndvi%1.img").arg(n); };
     auto form = makeForm(QStringLiteral("x"), seams);
     form->Startup();
-    const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &) { return true; });
+    const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &) { return true; });
     FormSub *image = form->OpenSub();
     image->setDisplayId(5);
     WindowCurrent = 5;
@@ -596,7 +596,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     // The window stays usable: the map retrieved again is drawn whole.
     CurrentFunction = QStringLiteral("File Retrieve Map");
     CurrentParameters = map + QStringLiteral(",12,0,12,0");
-    sub->LabelBox(CurrentFunction + u',' + CurrentParameters);
+    sub->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
     EXPECT_FALSE(sub->LastRunFailed());
     EXPECT_TRUE(boxes.boxes.isEmpty()) << qPrintable(boxes.boxes.value(0).text);
     EXPECT_TRUE(featureKept(19999));

@@ -46,9 +46,8 @@ protected:
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
             return pressOk;
         });
-        replaced.replace(WindowExecutor::standIn, [this](FormSub &sub) {
-            handed.push_back(sub.SubWinType() + QLatin1Char(':') + CurrentFunction + QLatin1Char('|') +
-                             CurrentParameters);
+        replaced.replace(WindowExecutor::standIn, [this](FormSub &sub, const CommandCall &call) {
+            handed.push_back(sub.SubWinType() + QLatin1Char(':') + call.name() + QLatin1Char('|') + call.parameters);
             return true;
         });
     }

@@ -1,6 +1,8 @@
 // Runs the main-window tests without a display and with a settings store of
 // their own: XDG_CONFIG_HOME points into a temporary directory before
 // anything reads the store.
+#include "shell/command_table.h"
+
 #include <QApplication>
 #include <QTemporaryDir>
 
@@ -14,6 +16,7 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veldra51"));
     QApplication::setOrganizationName(QStringLiteral("veldra51"));
+    InstallCommandTable();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -41,7 +41,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearSettingsStore();
-        seams.replace(WindowExecutor::standIn, [this](FormSub &) {
+        seams.replace(WindowExecutor::standIn, [this](FormSub &, const CommandCall &) {
             ++commands;
             return true;
         });

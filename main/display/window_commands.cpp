@@ -1,5 +1,5 @@
-// The rows of the executor's command table and the routines they run.
-#include "display/run_function_table.h"
+// The routines that carry out each command in a display window.
+#include "display/window_commands.h"
 
 #include "display/form_sub.h"
 #include "display/mouse_cursors.h"
@@ -385,8 +385,8 @@ RunStep viewZoomPrevious(FormSub &f) {
 }
 
 RunStep viewZoomLatLong(FormSub &f) {
-    f.ZoomLatLong(float(leadingNumber(Lat1)), float(leadingNumber(Lon1)), float(leadingNumber(Lat2)),
-                  float(leadingNumber(Lon2)));
+    f.ZoomLatLong(
+        float(leadingNumber(Lat1)), float(leadingNumber(Lon1)), float(leadingNumber(Lat2)), float(leadingNumber(Lon2)));
     return RunStep::Done;
 }
 
@@ -429,7 +429,8 @@ RunStep drawText(FormSub &f) {
     f.SetDrawFont(*f.MapBox(), TextFont, TextColor);
     roundToInteger16(f.MapBox()->TextWidth(TextString), f.drawing().PlaceWidth);
     roundToInteger16(f.MapBox()->TextHeight(TextString), f.drawing().PlaceHeight);
-    return drawOrTool(f, 2, [&f] { f.DrawText(DrawCoords); }, kPromptText, kToolText);
+    return drawOrTool(
+        f, 2, [&f] { f.DrawText(DrawCoords); }, kPromptText, kToolText);
 }
 
 // The values of DatField from the table DatName at the features of MapName,
@@ -442,17 +443,17 @@ RunStep drawLabels(FormSub &f) {
         QPainter painter(&picture);
         painter.setFont(f.MapBox()->font());
         painter.setPen(f.MapBox()->ForeColor);
-        GraphLabelRow(MapName, painter, DatName, DatField,
-                      [](const QString &map, const QString &feature, double &x, double &y) {
-                          qint16 cx = 0;
-                          qint16 cy = 0;
-                          if (MVD5(GetFileFeatureCenter)(Mvd5Bytes(map).constData(), Mvd5Bytes(feature).constData(),
-                                                          &cx, &cy) == 0)
-                              return false;
-                          x = cx;
-                          y = cy;
-                          return true;
-                      });
+        GraphLabelRow(
+            MapName, painter, DatName, DatField, [](const QString &map, const QString &feature, double &x, double &y) {
+                qint16 cx = 0;
+                qint16 cy = 0;
+                if (MVD5(GetFileFeatureCenter)(Mvd5Bytes(map).constData(), Mvd5Bytes(feature).constData(), &cx, &cy) ==
+                    0)
+                    return false;
+                x = cx;
+                y = cy;
+                return true;
+            });
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
@@ -488,7 +489,8 @@ RunStep drawLegend(FormSub &f, const char *type, bool classify) {
 }
 
 RunStep drawColourBar(FormSub &f) {
-    return drawOrTool(f, 4, [&f] { f.DrawColorbar(DrawCoords); }, kPromptBoxStart, kToolColourBar);
+    return drawOrTool(
+        f, 4, [&f] { f.DrawColorbar(DrawCoords); }, kPromptBoxStart, kToolColourBar);
 }
 
 // --- Map digitizing, batch, options -----------------------------------------
@@ -498,7 +500,7 @@ RunStep drawMapTool(FormSub &f, qint16 prompt, qint16 mode) {
     // double click would write the map file again.
     if (f.commandList().Replaying) return RunStep::Done;
     f.SetMouseTool(prompt, mode, true);
-    f.drawing().PendingMapCommand = CurrentFunction;
+    f.drawing().PendingMapCommand = f.RunningCall().name();
     return RunStep::Done;
 }
 
@@ -553,100 +555,251 @@ RunStep openFilm(FormSub &f) {
     return RunStep::Done;
 }
 
-constexpr RunFunctionRow kRows[] = {
-    {"Project Init", projectInit},
-    {"File Open Image", [](FormSub &f) { return openImage(f, false); }},
-    {"File Retrieve Image", [](FormSub &f) { return openImage(f, true); }},
-    {"File Open Map", [](FormSub &f) { return openMap(f, false); }},
-    {"File Retrieve Map", [](FormSub &f) { return openMap(f, true); }},
-    {"File Open Idrisi Vector", [](FormSub &f) { return openVector(f, false); }},
-    {"File Retrieve Idrisi Vector", [](FormSub &f) { return openVector(f, true); }},
-    {"File Open ArcInfo Gen", [](FormSub &f) { return openGen(f, false); }},
-    {"File Retrieve ArcInfo Gen", [](FormSub &f) { return openGen(f, true); }},
-    {"File Open ArcView Shape", [](FormSub &f) { return openShape(f, false); }},
-    {"File Retrieve ArcView Shape", [](FormSub &f) { return openShape(f, true); }},
-    {"File Open Idrisi Image", [](FormSub &f) { return openIdrisi(f, false); }},
-    {"File Retrieve Idrisi Image", [](FormSub &f) { return openIdrisi(f, true); }},
-    {"File Open Erdas Image", openErdas},
-    {"File Retrieve Erdas Image", openErdas},
-    {"File New Bitmap", newBitmap},
-    {"File New Text", newText},
-    {"File New Map", newMap},
-    {"File New Project", notHere},
-    {"File Save Project", notHere},
-    {"File Close", notImplemented},
-    {"File Print", notImplemented},
-    {"File Exit", notImplemented},
-    {"File Open Data", notImplemented},
-    {"View Cursor", notImplemented},
-    {"View Coordinates", notImplemented},
-    {"Edit Undo", editUndo},
-    {"Edit Cut", editCut},
-    {"Edit Copy", editCopy},
-    {"Edit Paste", editPaste},
-    {"Edit Delete", editDelete},
-    {"View Zoom In", [](FormSub &f) { return viewTool(f, kPromptBoxStart, kToolZoomBox, ZoomInCursor()); }},
-    {"View Zoom Out", [](FormSub &f) { return viewTool(f, 0, kToolZoomOut, ZoomOutCursor()); }},
-    {"View Pan Dynamic", [](FormSub &f) { return viewTool(f, 0, kToolPan, PanCursor()); }},
-    {"View Zoom Feature", viewZoomFeature},
-    {"View Redraw", viewRedraw},
-    {"Draw Point", drawPoint},
-    {"Draw Line",
-     [](FormSub &f) {
-         return drawOrTool(f, 4, [&f] { f.DrawLine(DrawCoords); }, kPromptLineWindow, kToolLine);
-     }},
-    {"Draw Region",
-     [](FormSub &f) {
-         return drawOrTool(f, 4, [&f] { f.DrawRegion(DrawCoords); }, kPromptRegion, kToolRegion);
-     }},
-    {"Draw Box",
-     [](FormSub &f) { return drawOrTool(f, 4, [&f] { f.DrawBox(DrawCoords); }, kPromptBoxStart, kToolBox); }},
-    {"Draw Text", drawText},
-    {"Draw Fill",
-     [](FormSub &f) { return drawOrTool(f, 2, [&f] { f.DrawFill(DrawCoords); }, kPromptFill, kToolFill); }},
-    {"Draw Labels", drawLabels},
-    {"Draw Map Point", [](FormSub &f) { return drawMapTool(f, kPromptPoints, kToolPoints); }},
-    {"Draw Map Line", [](FormSub &f) { return drawMapTool(f, kPromptLineWindow, kToolLine); }},
-    {"Draw Map Region", [](FormSub &f) { return drawMapTool(f, kPromptRegion, kToolRegion); }},
-    {"Batch Play", batchPlay},
-    {"Options Define Window Size", defineWindowSize},
-    {"File Open Text", [](FormSub &f) { return openText(f, false); }},
-    {"File Retrieve Text", [](FormSub &f) { return openText(f, true); }},
-    {"File Save Text", saveText},
-    {"File Open Table", openTable},
-    {"File Open Bitmap", [](FormSub &f) { return openBitmap(f, false); }},
-    {"File Retrieve Bitmap", [](FormSub &f) { return openBitmap(f, true); }},
-    {"File Save Bitmap", saveBitmap},
-    {"Draw Bitmap", drawBitmap},
-    {"Batch Edit", batchEdit},
-    {"View Zoom Image", viewZoomImage},
-    {"View Zoom Lat/Long", viewZoomLatLong},
-    {"View Zoom Previous", viewZoomPrevious},
-    {"View Pan Up", [](FormSub &f) { return viewPan(f, "UP"); }},
-    {"View Pan Down", [](FormSub &f) { return viewPan(f, "DOWN"); }},
-    {"View Pan Left", [](FormSub &f) { return viewPan(f, "LEFT"); }},
-    {"View Pan Right", [](FormSub &f) { return viewPan(f, "RIGHT"); }},
-    {"View Graph Image Series", graphImageSeries},
-    {"View Graph Map Data", graphMapData},
-    {"View Graph Data Row", [](FormSub &f) { return graphWindow(f, kCaptionGraph); }},
-    {"View Graph Data Column", [](FormSub &f) { return graphWindow(f, kCaptionGraph); }},
-    {"View Graph Histogram", graphHistogram},
-    {"File Open Film", openFilm},
-    {"Draw Legend From Existing File", [](FormSub &f) { return drawLegend(f, "0", false); }},
-    {"Draw Legend Equal Intervals", [](FormSub &f) { return drawLegend(f, "1", true); }},
-    {"Draw Legend Unique Values", [](FormSub &f) { return drawLegend(f, "2", true); }},
-    {"Draw Legend Percentiles", [](FormSub &f) { return drawLegend(f, "3", true); }},
-    {"Draw Legend Quartiles", [](FormSub &f) { return drawLegend(f, "4", true); }},
-    {"Draw Legend Logarithmic", [](FormSub &f) { return drawLegend(f, "5", true); }},
-    {"Draw Colorbar", drawColourBar},
-};
-
 }  // namespace
 
-std::span<const RunFunctionRow> RunFunctionRows() { return kRows; }
+namespace window_commands {
 
-const RunFunctionRow *FindRunFunctionRow(const QString &name) {
-    for (const RunFunctionRow &row : kRows)
-        if (name == QLatin1String(row.name)) return &row;
-    return nullptr;
+// Project Init
+RunStep projectInit(FormSub &f) { return ::projectInit(f); }
+
+// File Open Image
+RunStep fileOpenImage(FormSub &f) { return openImage(f, false); }
+
+// File Retrieve Image
+RunStep fileRetrieveImage(FormSub &f) { return openImage(f, true); }
+
+// File Open Map
+RunStep fileOpenMap(FormSub &f) { return openMap(f, false); }
+
+// File Retrieve Map
+RunStep fileRetrieveMap(FormSub &f) { return openMap(f, true); }
+
+// File Open Idrisi Vector
+RunStep fileOpenIdrisiVector(FormSub &f) { return openVector(f, false); }
+
+// File Retrieve Idrisi Vector
+RunStep fileRetrieveIdrisiVector(FormSub &f) { return openVector(f, true); }
+
+// File Open ArcInfo Gen
+RunStep fileOpenArcInfoGen(FormSub &f) { return openGen(f, false); }
+
+// File Retrieve ArcInfo Gen
+RunStep fileRetrieveArcInfoGen(FormSub &f) { return openGen(f, true); }
+
+// File Open ArcView Shape
+RunStep fileOpenArcViewShape(FormSub &f) { return openShape(f, false); }
+
+// File Retrieve ArcView Shape
+RunStep fileRetrieveArcViewShape(FormSub &f) { return openShape(f, true); }
+
+// File Open Idrisi Image
+RunStep fileOpenIdrisiImage(FormSub &f) { return openIdrisi(f, false); }
+
+// File Retrieve Idrisi Image
+RunStep fileRetrieveIdrisiImage(FormSub &f) { return openIdrisi(f, true); }
+
+// File Open Erdas Image
+RunStep fileOpenErdasImage(FormSub &f) { return ::openErdas(f); }
+
+// File Retrieve Erdas Image
+RunStep fileRetrieveErdasImage(FormSub &f) { return ::openErdas(f); }
+
+// File New Bitmap
+RunStep fileNewBitmap(FormSub &f) { return ::newBitmap(f); }
+
+// File New Text
+RunStep fileNewText(FormSub &f) { return ::newText(f); }
+
+// File New Map
+RunStep fileNewMap(FormSub &f) { return ::newMap(f); }
+
+// File New Project
+RunStep fileNewProject(FormSub &f) { return ::notHere(f); }
+
+// File Save Project
+RunStep fileSaveProject(FormSub &f) { return ::notHere(f); }
+
+// File Close
+RunStep fileClose(FormSub &f) { return ::notImplemented(f); }
+
+// File Print
+RunStep filePrint(FormSub &f) { return ::notImplemented(f); }
+
+// File Exit
+RunStep fileExit(FormSub &f) { return ::notImplemented(f); }
+
+// File Open Data
+RunStep fileOpenData(FormSub &f) { return ::notImplemented(f); }
+
+// View Cursor
+RunStep viewCursor(FormSub &f) { return ::notImplemented(f); }
+
+// View Coordinates
+RunStep viewCoordinates(FormSub &f) { return ::notImplemented(f); }
+
+// Edit Undo
+RunStep editUndo(FormSub &f) { return ::editUndo(f); }
+
+// Edit Cut
+RunStep editCut(FormSub &f) { return ::editCut(f); }
+
+// Edit Copy
+RunStep editCopy(FormSub &f) { return ::editCopy(f); }
+
+// Edit Paste
+RunStep editPaste(FormSub &f) { return ::editPaste(f); }
+
+// Edit Delete
+RunStep editDelete(FormSub &f) { return ::editDelete(f); }
+
+// View Zoom In
+RunStep viewZoomIn(FormSub &f) { return viewTool(f, kPromptBoxStart, kToolZoomBox, ZoomInCursor()); }
+
+// View Zoom Out
+RunStep viewZoomOut(FormSub &f) { return viewTool(f, 0, kToolZoomOut, ZoomOutCursor()); }
+
+// View Pan Dynamic
+RunStep viewPanDynamic(FormSub &f) { return viewTool(f, 0, kToolPan, PanCursor()); }
+
+// View Zoom Feature
+RunStep viewZoomFeature(FormSub &f) { return ::viewZoomFeature(f); }
+
+// View Redraw
+RunStep viewRedraw(FormSub &f) { return ::viewRedraw(f); }
+
+// Draw Point
+RunStep drawPoint(FormSub &f) { return ::drawPoint(f); }
+
+// Draw Line
+RunStep drawLine(FormSub &f) {
+    return drawOrTool(
+        f, 4, [&f] { f.DrawLine(DrawCoords); }, kPromptLineWindow, kToolLine);
 }
+
+// Draw Region
+RunStep drawRegion(FormSub &f) {
+    return drawOrTool(
+        f, 4, [&f] { f.DrawRegion(DrawCoords); }, kPromptRegion, kToolRegion);
+}
+
+// Draw Box
+RunStep drawBox(FormSub &f) {
+    return drawOrTool(
+        f, 4, [&f] { f.DrawBox(DrawCoords); }, kPromptBoxStart, kToolBox);
+}
+
+// Draw Text
+RunStep drawText(FormSub &f) { return ::drawText(f); }
+
+// Draw Fill
+RunStep drawFill(FormSub &f) {
+    return drawOrTool(
+        f, 2, [&f] { f.DrawFill(DrawCoords); }, kPromptFill, kToolFill);
+}
+
+// Draw Labels
+RunStep drawLabels(FormSub &f) { return ::drawLabels(f); }
+
+// Draw Map Point
+RunStep drawMapPoint(FormSub &f) { return drawMapTool(f, kPromptPoints, kToolPoints); }
+
+// Draw Map Line
+RunStep drawMapLine(FormSub &f) { return drawMapTool(f, kPromptLineWindow, kToolLine); }
+
+// Draw Map Region
+RunStep drawMapRegion(FormSub &f) { return drawMapTool(f, kPromptRegion, kToolRegion); }
+
+// Batch Play
+RunStep batchPlay(FormSub &f) { return ::batchPlay(f); }
+
+// Options Define Window Size
+RunStep optionsDefineWindowSize(FormSub &f) { return ::defineWindowSize(f); }
+
+// File Open Text
+RunStep fileOpenText(FormSub &f) { return openText(f, false); }
+
+// File Retrieve Text
+RunStep fileRetrieveText(FormSub &f) { return openText(f, true); }
+
+// File Save Text
+RunStep fileSaveText(FormSub &f) { return ::saveText(f); }
+
+// File Open Table
+RunStep fileOpenTable(FormSub &f) { return ::openTable(f); }
+
+// File Open Bitmap
+RunStep fileOpenBitmap(FormSub &f) { return openBitmap(f, false); }
+
+// File Retrieve Bitmap
+RunStep fileRetrieveBitmap(FormSub &f) { return openBitmap(f, true); }
+
+// File Save Bitmap
+RunStep fileSaveBitmap(FormSub &f) { return ::saveBitmap(f); }
+
+// Draw Bitmap
+RunStep drawBitmap(FormSub &f) { return ::drawBitmap(f); }
+
+// Batch Edit
+RunStep batchEdit(FormSub &f) { return ::batchEdit(f); }
+
+// View Zoom Image
+RunStep viewZoomImage(FormSub &f) { return ::viewZoomImage(f); }
+
+// View Zoom Lat/Long
+RunStep viewZoomLatLong(FormSub &f) { return ::viewZoomLatLong(f); }
+
+// View Zoom Previous
+RunStep viewZoomPrevious(FormSub &f) { return ::viewZoomPrevious(f); }
+
+// View Pan Up
+RunStep viewPanUp(FormSub &f) { return viewPan(f, "UP"); }
+
+// View Pan Down
+RunStep viewPanDown(FormSub &f) { return viewPan(f, "DOWN"); }
+
+// View Pan Left
+RunStep viewPanLeft(FormSub &f) { return viewPan(f, "LEFT"); }
+
+// View Pan Right
+RunStep viewPanRight(FormSub &f) { return viewPan(f, "RIGHT"); }
+
+// View Graph Image Series
+RunStep viewGraphImageSeries(FormSub &f) { return ::graphImageSeries(f); }
+
+// View Graph Map Data
+RunStep viewGraphMapData(FormSub &f) { return ::graphMapData(f); }
+
+// View Graph Data Row
+RunStep viewGraphDataRow(FormSub &f) { return graphWindow(f, kCaptionGraph); }
+
+// View Graph Data Column
+RunStep viewGraphDataColumn(FormSub &f) { return graphWindow(f, kCaptionGraph); }
+
+// View Graph Histogram
+RunStep viewGraphHistogram(FormSub &f) { return ::graphHistogram(f); }
+
+// File Open Film
+RunStep fileOpenFilm(FormSub &f) { return ::openFilm(f); }
+
+// Draw Legend From Existing File
+RunStep drawLegendFromExistingFile(FormSub &f) { return drawLegend(f, "0", false); }
+
+// Draw Legend Equal Intervals
+RunStep drawLegendEqualIntervals(FormSub &f) { return drawLegend(f, "1", true); }
+
+// Draw Legend Unique Values
+RunStep drawLegendUniqueValues(FormSub &f) { return drawLegend(f, "2", true); }
+
+// Draw Legend Percentiles
+RunStep drawLegendPercentiles(FormSub &f) { return drawLegend(f, "3", true); }
+
+// Draw Legend Quartiles
+RunStep drawLegendQuartiles(FormSub &f) { return drawLegend(f, "4", true); }
+
+// Draw Legend Logarithmic
+RunStep drawLegendLogarithmic(FormSub &f) { return drawLegend(f, "5", true); }
+
+// Draw Colorbar
+RunStep drawColorbar(FormSub &f) { return ::drawColourBar(f); }
+
+}  // namespace window_commands

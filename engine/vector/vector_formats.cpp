@@ -1,0 +1,77 @@
+#include "vector/vector_formats.h"
+
+#include <iterator>
+
+#include "common/text.h"
+#include "vector/bna.h"
+#include "vector/idrisi_vector.h"
+#include "vector/shp.h"
+#include "vector/ungenerate.h"
+
+namespace engine {
+namespace {
+
+constexpr VectorFormat kFormats[] = {
+    {.kind = "BNA",
+     .ending = nullptr,
+     .form = FileForm::Text,
+     .read = read_bna_map,
+     .walk = walk_bna_map,
+     .mask_status = "Creating mask for - "},
+    {.kind = "SHP",
+     .ending = "SHP",
+     .form = FileForm::Binary,
+     .read = read_shape_map,
+     .walk = walk_shape_map,
+     .mask_status = "Creating mask for record # "},
+    {.kind = "GEN",
+     .ending = "GEN",
+     .form = FileForm::Text,
+     .read = read_ungenerate_map,
+     .walk = walk_ungenerate_map,
+     .mask_status = "Creating mask for - "},
+    {.kind = "VEC",
+     .ending = "VEC",
+     .form = FileForm::Text,
+     .read = read_vec_map,
+     .walk = walk_vec_map,
+     .mask_status = "Creating mask for - "},
+};
+
+constexpr std::size_t kEndingLength = 3;
+
+}  // namespace
+
+std::span<const VectorFormat> vector_formats() { return kFormats; }
+
+const VectorFormat *vector_format_of_kind(std::string_view kind) {
+    const std::string word = upper_ascii(std::string(kind));
+    for (const VectorFormat &f : kFormats)
+        if (word == f.kind) return &f;
+    return nullptr;
+}
+
+const VectorFormat *vector_format_ending(std::string_view name) {
+    if (name.size() < kEndingLength) return nullptr;
+    const std::string ending = upper_ascii(name.substr(name.size() - kEndingLength));
+    for (const VectorFormat &f : kFormats)
+        if (f.ending && ending == f.ending) return &f;
+    return nullptr;
+}
+
+const VectorFormat &vector_format_of_file(std::string_view name) {
+    const VectorFormat *f = vector_format_ending(name);
+    return f ? *f : kFormats[0];
+}
+
+bool open_map(const std::string &name, OpenMap &map) {
+    map.format = &vector_format_of_file(name);
+    return map.format->form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kReadWhole);
+}
+
+void close_map(OpenMap &map) {
+    if (map.binary.is_open()) CloseFile(map.binary);
+    if (map.text.is_open()) CloseText(map.text);
+}
+
+}  // namespace engine
