@@ -40,17 +40,13 @@ void name_shapes(engine::VectorMap &map, const std::string &file) {
     const std::string table_name = table_of(file);
     if (table_name.empty()) return;
     const engine::DbfTable table = engine::read_dbf_table(table_name);
-    int field = -1;
-    for (std::size_t i = 0; i < table.fields.size(); ++i) {
-        if (table.fields[i].type == 'C') {
-            field = int(i);
-            break;
-        }
-    }
-    if (field < 0) return;
+    // The first text field, if any.
+    std::size_t field = 0;
+    while (field < table.fields.size() && table.fields[field].type != 'C') ++field;
+    if (field == table.fields.size()) return;
     for (std::size_t i = 0; i < map.features.size() && i < table.records.size(); ++i) {
         const auto &values = table.records[i].values;
-        if (std::size_t(field) < values.size()) {
+        if (field < values.size()) {
             std::string name = trimmed(values[field]);
             if (!name.empty()) map.features[i].name1 = std::move(name);
         }
