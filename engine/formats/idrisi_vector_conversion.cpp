@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "vector/bna.h"
 #include "vector/idrisi_vector.h"
+#include "vector/vector_formats.h"
 
 namespace engine {
 namespace {
@@ -44,22 +45,17 @@ const char *object_type(const std::vector<MapFeature> &features) {
 
 }  // namespace
 
-void bna_to_vec(TextFile &bna, TextFile &vec, TextFile &documentation) {
+void bna_to_vec(OpenMap &map, TextFile &vec, TextFile &documentation) {
     try {
         std::vector<MapFeature> features;
-        MapFeature feature;
-        std::string error;
-        for (;;) {
-            const BnaRead read = bna_read_feature(bna, feature, error);
-            if (read == BnaRead::End) break;
-            if (read == BnaRead::Error) {
-                set_dll_error(error, kExportRoutine);
-                return;
-            }
+        map.routine = kExportRoutine;
+        const bool read = map.format->walk(map, [&](const MapFeature &feature) {
             if (run_away_status(feature.name1 + " " + feature.name2 + " " + std::to_string(header_count(feature))))
-                return;
-            features.push_back(std::move(feature));
-        }
+                return false;
+            features.push_back(feature);
+            return true;
+        });
+        if (!read) return;
         const char *type = object_type(features);
         if (!type) return;
         MapBox bounds;

@@ -357,7 +357,6 @@ VectorMap read_shape_map(const std::string &file_name) {
 }
 
 bool walk_shape_map(OpenMap &map, const FeatureVisit &visit) {
-    static const char *kRoutine = "masks.create_shp_masks";
     BinaryFile &file = map.binary;
     ShapeFileHeader file_header;
     if (!ReadShapeFileHeader(file, file_header)) return false;
@@ -368,7 +367,7 @@ bool walk_shape_map(OpenMap &map, const FeatureVisit &visit) {
         const std::string name = std::to_string(position);
         if (number != position) {
             set_dll_error("Incorrect record number ( " + std::to_string(number) + " <> " + name + " ) in shape file",
-                          kRoutine);
+                          map.routine);
             return false;
         }
         ShapeRecord record;
@@ -376,7 +375,7 @@ bool walk_shape_map(OpenMap &map, const FeatureVisit &visit) {
         if (!is_handled_shape_type(record.shape_type)) {
             set_dll_error(
                 "Unknown shape type " + std::to_string(record.shape_type) + " in record " + name + " of " + file.name(),
-                kRoutine);
+                map.routine);
             return false;
         }
         if (!visit(feature_of(record, position))) return false;
