@@ -86,6 +86,10 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
         seams.DisplayRunAwaySetup = [](FormMain &form) {
             if (const auto setup = MVD5_IF_BOUND(DisplayRunAwaySetup)) setup(form.ProgressPanel()->sink());
         };
+    if (!seams.DisplayRunAwayRelease)
+        seams.DisplayRunAwayRelease = [] {
+            if (const auto setup = MVD5_IF_BOUND(DisplayRunAwaySetup)) setup(nullptr);
+        };
     if (!seams.DisplayRunAwayCancel)
         seams.DisplayRunAwayCancel = [] {
             if (const auto cancel = MVD5_IF_BOUND(DisplayRunAwayCancel)) cancel();
@@ -153,6 +157,10 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
 
 FormMain::~FormMain() {
     panelsGuard_.reset();
+    // The display engine keeps the progress sink it was handed, which lives
+    // in this window's status bar: a drawing after the window went (another
+    // main window's, a test's) would write through it.
+    seams_.DisplayRunAwayRelease();
     // Child windows that are still open go with the main window without
     // calling back into a registry that is being destroyed.
     for (QMdiSubWindow *w : mdi_->subWindowList()) delete w;
@@ -411,6 +419,9 @@ void FormMain::closeEvent(QCloseEvent *event) {
             for (const auto &[key, value] : PlaceKeysToSave(state, QRect(pos(), size()))) SaveParameter(key, value);
             SaveParameter(QStringLiteral("FileTypeFilter"), FileTypeFilter);
         }
+        // Before the library may go: one that stays loaded must not keep a
+        // sink in a status bar that is going.
+        seams_.DisplayRunAwayRelease();
         Killmvd5();
         Killmvp5();
     } catch (const std::exception &e) {

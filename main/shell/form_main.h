@@ -62,6 +62,9 @@ public:
         // The display engine's progress window and its cancel request.
         std::function<void(FormMain &)> DisplayRunAwaySetup;
         std::function<void()> DisplayRunAwayCancel;
+        // Takes the progress window back from the display engine before the
+        // status bar that holds it goes.
+        std::function<void()> DisplayRunAwayRelease;
         // The splash box at start-up (the About box shown modal).
         std::function<void(FormMain &)> ShowSplash;
         // The file name of window n's last image or bitmap load.

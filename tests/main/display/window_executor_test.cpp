@@ -40,7 +40,7 @@ protected:
     QList<Seen> seen_;
 };
 
-TEST_F(Executor, DISABLED_KeepsOnlyTheCommandsThatBuildTheContent) {
+TEST_F(Executor, KeepsOnlyTheCommandsThatBuildTheContent) {
     const struct {
         const char *name;
         const char *parameters;
@@ -141,7 +141,7 @@ TEST_F(Executor, ARedrawAskedDuringTheReplayFollowsOnce) {
     EXPECT_FALSE(form->commandList().Replaying);
 }
 
-TEST_F(Executor, DISABLED_AnEmptyListRedrawsAWhitePicture) {
+TEST_F(Executor, AnEmptyListRedrawsAWhitePicture) {
     FormSub *form = openImage();
     form->commandList().ListFunctions.clear();
     form->executor().RedrawWindow();

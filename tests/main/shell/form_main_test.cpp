@@ -506,6 +506,31 @@ TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
     form->close();
 }
 
+// The display engine holds the progress sink of the status bar it was
+// handed at start-up; it is taken back before the library may go on a
+// close, and whenever the window is destroyed, so that no later drawing
+// writes into a status bar that is gone.
+TEST_F(FormMainTest, TheProgressSinkIsTakenBackWhenTheWindowGoes) {
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "destroyed");
+        int setups = 0;
+        int releases = 0;
+        FormMain::Seams seams;
+        seams.DisplayRunAwaySetup = [&](FormMain &) { ++setups; };
+        seams.DisplayRunAwayRelease = [&] { ++releases; };
+        auto form = makeForm(QStringLiteral("x"), seams);
+        form->Startup();
+        EXPECT_EQ(setups, 1);
+        EXPECT_EQ(releases, 0);
+        if (closed) {
+            form->close();
+            EXPECT_EQ(releases, 1);
+        }
+        form.reset();
+        EXPECT_GE(releases, 1);
+    }
+}
+
 namespace {
 
 // A map of 20,000 small squares named F0, F1, ... in rows of 200, F0 at
