@@ -111,7 +111,7 @@ protected:
         RasterCommandTest::SetUp();
         write_bytes(path("m.bna"), "\"A\",\"x\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"
                                    "\"B\",\"y\",1,8,-5\r\n");
-        for (int i = 1; i <= 3; ++i) image("i" + std::to_string(i) + ".img", i);
+        for (int i = 1; i <= 3; ++i) image(std::string("i").append(std::to_string(i)).append(".img"), i);
         write_bytes(path("list.txt"), "i1.img\r\ni2.img\r\n");
         std::filesystem::current_path(dir_);
     }
