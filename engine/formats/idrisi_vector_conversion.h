@@ -17,10 +17,11 @@ namespace engine {
 // refused, naming the first feature of another kind.
 void bna_to_vec(OpenMap &map, TextFile &vec, TextFile &documentation);
 
-// Import: every feature up to the end line (or the end of the file) becomes
-// a BNA feature named by its number, with 3 decimals: a polygon when its
-// last point equals its first (a point when it has one point), a line
-// otherwise.
-void vec_to_bna(TextFile &vec, TextFile &bna);
+// Import: every feature of the open IDRISI vector map (vector_formats.h;
+// read failures reported as this import's) up to the end line (or the end
+// of the file) becomes a BNA feature named by its number, with 3 decimals:
+// a polygon when its last point equals its first (a point when it has one
+// point), a line otherwise.
+void vec_to_bna(OpenMap &vec, TextFile &bna);
 
 }  // namespace engine

@@ -1,15 +1,17 @@
 // The vector map formats, one record each: its type word, the ending of
 // its file names, its reader and its feature walk. Every place that opens
 // a map (the display engine, the main program's map loading, the feature
-// statistics and the burning of maps into images) finds the format here;
-// a new format is a reader unit and one row of the table.
+// statistics, the burning of maps into images and the map conversions)
+// finds the format here; a new format is a reader unit and one row of the
+// table.
 //
 //     OpenMap map;
 //     if (!open_map("roads.shp", map)) return;    // pending error set
 //     map.format->walk(map, [](const MapFeature &f) { use(f); return true; });
 //
 // A command whose input is a map of one format whatever its name (the BNA
-// exports) opens it by that format's row with open_map_as.
+// exports, the IDRISI vector import) opens it by that format's row with
+// open_map_as.
 #pragma once
 
 #include <span>

@@ -259,4 +259,27 @@ TEST_F(EveryFormat, ExportsReadTheirMapAsBnaWhateverItsName) {
     }
 }
 
+// The IDRISI vector import reads its map through the VEC row whatever its
+// name ends with, and reports a map it cannot read as its own failure.
+TEST_F(EveryFormat, ImportReadsItsMapAsVecWhateverItsName) {
+    const std::vector<Ring> rings = {{{1.25, -1.5}, {4.25, -1.5}, {4.25, -3.5}, {1.25, -1.5}}, {{7.5, -2.5}}};
+    std::string first;
+    for (const engine::VectorFormat &f : engine::vector_formats()) {
+        SCOPED_TRACE(f.kind);
+        const std::string name = std::string("i.") + (f.ending ? f.ending : "bna");
+        write_bytes(path(name), as_vec(rings));
+        ASSERT_TRUE(run("PROCESS IMPORT VECTOR", name + ", in.bna")) << error();
+        const std::string written = read_bytes(path("in.bna"));
+        if (first.empty()) first = written;
+        EXPECT_EQ(written, first);
+        std::filesystem::remove(path(name));
+    }
+    EXPECT_EQ(first,
+              "\"1\",\" \",4\r\n1.250,-1.500\r\n4.250,-1.500\r\n4.250,-3.500\r\n1.250,-1.500\r\n"
+              "\"2\",\" \",1\r\n7.500,-2.500\r\n");
+    write_bytes(path("bad.bna"), "         1        -3\n");
+    EXPECT_FALSE(run("PROCESS IMPORT VECTOR", "bad.bna, in.bna"));
+    EXPECT_EQ(routine(), "idrisi.vec_to_bna") << error();
+}
+
 }  // namespace

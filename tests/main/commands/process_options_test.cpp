@@ -53,8 +53,9 @@ struct ProcessVariables {
         BIND(PltLength);
 #undef BIND
         QStringList keys = {"AlgebraEquation", "OutName", "ImgName"};
-        for (const OptionSetDef &set : processOptionSets())
-            for (const OptionRowDef &row : set.rows) keys << QString::fromLatin1(row.key);
+        for (const CommandRecord &command : *commandTable)
+            if (command.name && QLatin1String(command.name).startsWith(QLatin1String("Process ")) && command.fields)
+                for (const OptionRowDef &row : command.fields->rows) keys << QString::fromLatin1(row.key);
         for (const QString &key : keys)
             if (!bound.contains(key)) bound.insert(key, &texts[key]);
         // The variables live as long as this object, and so do the bindings.
