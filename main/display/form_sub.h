@@ -21,9 +21,11 @@
 
 #include "commands/command_call.h"
 #include "core/seam.h"
+#include "display/form_sub_state.h"
 #include "display/graph_model.h"
 #include "display/mouse_tools.h"
 #include "display/picture_box.h"
+#include "display/window_executor.h"
 
 #include <QColor>
 #include <QFont>
@@ -78,70 +80,44 @@ public:
     explicit FormSub(FormSubHost *host, QWidget *parent = nullptr);
     ~FormSub() override;
 
-    // --- Public state, read and written by other windows by name ---------
+    // --- The window's parts ------------------------------------------------
     // The window's type: "New", "Image", "Idrisi", "Erdas", "Map", "Bitmap",
     // "Text", "Data", "Film" or "Graph".
-    QString SubWinType = QStringLiteral("New");
-    // A data map with a legend was drawn.
-    bool EnableLegendMenu = false;
-    // Graph links: on a source window its graph window; on a graph window
-    // its source image or map window.
-    QPointer<FormSub> GraphWindow;
-    bool GraphWindowExists = false;
-    QPointer<FormSub> GraphImageWindow;
-    bool GraphImageWindowExists = false;
-    QPointer<FormSub> GraphMapWindow;
-    bool GraphMapWindowExists = false;
-    QString GraphWinType;
-
+    const QString &SubWinType() const { return subWinType_; }
+    void setSubWinType(const QString &type) { subWinType_ = type; }
     // Id of the window's display-engine window; 0 or less: none.
-    qint16 DisplayId = 0;
-
-    // The command list: one CommandListItem per command, in order.
-    QStringList ListFunctions;
-    // The project window's rows for this window (one per project item).
-    QStringList ListVariables;
+    qint16 DisplayId() const { return displayId_; }
+    void setDisplayId(qint16 id) { displayId_ = id; }
+    GraphLinks &graphLinks() { return graphLinks_; }
+    const GraphLinks &graphLinks() const { return graphLinks_; }
+    LegendLayout &legendLayout() { return legend_; }
+    const LegendLayout &legendLayout() const { return legend_; }
+    ZoomState &zoomState() { return zoom_; }
+    const ZoomState &zoomState() const { return zoom_; }
+    CommandList &commandList() { return executor_.list(); }
+    const CommandList &commandList() const { return executor_.list(); }
+    DrawingState &drawing() { return drawing_; }
+    const DrawingState &drawing() const { return drawing_; }
 
     // --- Controls ------------------------------------------------------------
     // The picture that the display engine and all drawing paint into.
-    PictureBox *MapBox = nullptr;
+    PictureBox *MapBox() const { return mapBox_; }
     // The text of text windows and the table of table windows.
-    QPlainTextEdit *TextBox = nullptr;
-    QTableWidget *GridBox = nullptr;
-    // The picture of a paste and its placement rectangle.
-    QImage picClip;
-    QRect boxClip;
-    bool boxClipVisible = false;
-
-    // --- Fields of the executor and the display routines ---------------------
-    QString WindowLabel;
-    bool ActivatedOnce = false;
-    bool Replaying = false;
-    qint16 LegendWidth = 0;
-    qint16 LegendLeft = 0;
-    qint16 LegendCursorY = 0;
-    qint16 LegendRowHeight = 0;
-    qint16 LegendCharWidth = 0;
-    bool TextChanged = false;
-    QString PendingMapCommand;
-    std::array<qint16, 4> PreviousZoom{};  // X1, Y1, X2, Y2
-    qint16 MouseMode = 0;
-    QString CoordList;
-    qint32 DataRowCount = 0;
-    bool ClassifyFromLegend = false;
+    QPlainTextEdit *TextBox() const { return textBox_; }
+    QTableWidget *GridBox() const { return gridBox_; }
+    // The text of a text window changed since it was loaded or saved.
+    bool textChanged() const { return TextChanged; }
+    void setTextChanged(bool changed) { TextChanged = changed; }
 
     // --- Public operations ------------------------------------------------
     // Stores `TheNumber` as the window number and rebuilds the caption.
     void ChangeWindowID(qint16 TheNumber);
     qint16 getWindowSubID() const { return WindowNumber; }
-    // The file of the last image, IDRISI, ERDAS or bitmap load of the
-    // command list; "" when there is none. Leaves every parameter variable
-    // as the list's commands set it, except the image window.
-    QString getWindowSubFilename();
-    // The colour table of the last image, IDRISI or ERDAS load; "" when none.
-    QString getWindowSubColorTable();
+    // The queries of the command list (WindowExecutor).
+    QString getWindowSubFilename() { return executor_.getWindowSubFilename(); }
+    QString getWindowSubColorTable() { return executor_.getWindowSubColorTable(); }
     // Re-initialises the window and replays its command list.
-    void RedrawWindow();
+    void RedrawWindow() { executor_.RedrawWindow(); }
 
     // Sets the label part of the caption: the name part of `file` when it
     // is not empty, else `label` when that is not empty; then rebuilds the
@@ -149,29 +125,25 @@ public:
     void SetWindowCaption(const QString &label, const QString &file);
     const QString &windowLabel() const { return WindowLabel; }
 
+    // The executor: the command list, running a command, the replay.
+    WindowExecutor &executor() { return executor_; }
     // The command channel: the window runs the command, then reports a
     // failure of the display engine.
-    void LabelBox(const CommandCall &call);
+    void LabelBox(const CommandCall &call) { executor_.LabelBox(call); }
     // True when the command last handed to LabelBox failed: it was unknown,
     // an error was reported while it ran, or the display engine flagged one.
-    bool LastRunFailed() const { return lastRunFailed_; }
+    bool LastRunFailed() const { return executor_.LastRunFailed(); }
     // Closes the window without the questions of a user's close (a window
     // whose first command failed holds nothing to keep).
     void Discard();
 
-    // Carries out the command in this window (the window routine of its
-    // record, after its parameter text has set the parameter variables),
-    // stores it in the command list when it is one to keep, offers it to an
-    // open project, clears the current command and updates the main toolbar.
-    void RunFunction(const CommandCall &call);
+    // Carries out the command in this window (WindowExecutor::RunFunction).
+    void RunFunction(const CommandCall &call) { executor_.RunFunction(call); }
     // The command being carried out; an empty call between commands.
-    const CommandCall &RunningCall() const { return call_; }
-
-    // A stand-in for the window routines, for tests of the main window:
-    // while one is in place it carries out every command instead of them and
-    // answers whether it knew the command (an unknown one is reported).
-    using Executor = std::function<bool(FormSub &, const CommandCall &)>;
-    static inline Seam<Executor> executor;
+    const CommandCall &RunningCall() const { return executor_.RunningCall(); }
+    // The executor finished the outermost command running here: a replay
+    // that a resize left due meanwhile follows now.
+    void CommandsDone();
 
     // The question before a changed text window closes: Yes saves the text
     // first, No closes without saving, Cancel keeps the window open. While
@@ -185,7 +157,7 @@ public:
 
     // --- Mouse tools (display/form_sub_mouse.cpp) ------------------------------
     // The tool machine of the picture; it keeps the drag step and the
-    // rubber-band points, MouseMode and CoordList are the fields above.
+    // rubber-band points; MouseMode and CoordList are in drawing().
     mouse::MouseTools &Mouse() { return *mouse_; }
     // Appends a point to CoordList.
     void StrCoord(float x, float y);
@@ -250,15 +222,6 @@ public:
     // the box, held inside the box; the font and colour were set by
     // SetDrawFont and are put back.
     void DrawText(const QString &coords);
-    // The size of the placement rectangle of the placement tools: "Draw
-    // Text" sets it to the size of TextString in the drawing font, "Draw
-    // Bitmap" to the size of the picture (BitmapSize).
-    qint16 PlaceWidth = 0;
-    qint16 PlaceHeight = 0;
-    // Coordinates kept between calls of the drawing routines.
-    QString BoxX1, BoxY1, BoxX2, BoxY2;
-    QString RegionFirstX, RegionFirstY;
-    QString AnchorX, AnchorY;
 
     // --- Zoom and pan --------------------------------------------------------
     // Zooming and panning rewrite the image window of the window's load
@@ -318,7 +281,7 @@ public:
     // A graph window draws a line or bar graph itself into MapBox: an image
     // series (GraphWinType "IMAGE" once set up), map data ("MAP") or a
     // histogram. Its source window feeds it through FeedGraphWindow.
-    GraphModel Graph;
+    const GraphModel &graphModel() const { return Graph; }
     // Makes the window a graph window: type "Graph", moved to the bottom
     // right corner of the main window's area unless maximized, re-initialised,
     // an engine window made when it has none.
@@ -349,10 +312,6 @@ public:
     void FeedGraphWindow(double x, double y, const QString &selection);
 
     // --- Film windows --------------------------------------------------------------
-    // The last key that went down in MapBox: the flag and the character of
-    // its key code (KeyCodeText); the film timer reads and clears them.
-    bool KeyPressed = false;
-    QString LastKey;
     // Reads the film list FilmName and starts the film's timer.
     void FilmStart();
     // The film of a film window (null elsewhere).
@@ -374,7 +333,6 @@ public:
     // The classes of the colour table ClrName as a bar in the box x1, y1, x2,
     // y2 of `coords`, framed in TextColor, labelled above (or beside).
     void DrawColorbar(const QString &coords);
-
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -404,14 +362,28 @@ private:
     bool scaleAndPaintGraph(int parts);
     QString showFilmFrame(qint16 frame);
     FilmPlayer *film_ = nullptr;
-    bool runEnd(const CommandCall &call, bool clearCoords);
-    void takeItemImageWindow(const CommandCall &call);
-    void takeSnapshot();
-    bool snapshotCoversPicture() const;
-    void replayList();
-    bool replayFromSnapshot();
-    QString walkList(bool colourTable);
     void resizeToBitmap(int width, int height);
+
+    QString subWinType_ = QStringLiteral("New");
+    qint16 displayId_ = 0;
+    GraphLinks graphLinks_;
+    LegendLayout legend_;
+    ZoomState zoom_;
+    DrawingState drawing_;
+    GraphModel Graph;
+    PictureBox *mapBox_ = nullptr;
+    QPlainTextEdit *textBox_ = nullptr;
+    QTableWidget *gridBox_ = nullptr;
+    // The window's label (the name part of the file it shows).
+    QString WindowLabel;
+    bool ActivatedOnce = false;
+    bool TextChanged = false;
+    // The number of rows of the data map's table last loaded.
+    qint32 DataRowCount = 0;
+    // The last key that went down in MapBox: the flag and the character of
+    // its key code (KeyCodeText); the film timer reads and clears them.
+    bool KeyPressed = false;
+    QString LastKey;
 
     // The text was read as Latin-1 (it was not valid UTF-8): saved so again.
     bool textLatin1_ = false;
@@ -428,25 +400,8 @@ private:
     QColor savedForeColor_;
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
-    bool lastRunFailed_ = false;
-    CommandCall call_;  // the command being carried out
-    bool redrawAgain_ = false;
     bool resizeRedrawDue_ = false;  // resized since the picture was last drawn
-    int running_ = 0;               // depth of the commands now running here
     void queueResizeRedraw();
-
-    // The picture as a replay of `list` draws it at `size` (kept after every
-    // complete replay and after every command run on top of such a
-    // picture): a replay of the same list at the same size in the same
-    // engine window restores it instead of drawing everything again.
-    struct ReplaySnapshot {
-        QStringList list;
-        QSize size;
-        qint16 legendWidth = 0;
-        qint16 displayId = 0;
-        QImage picture;
-        std::array<QString, 4> imageWindow;  // ImgX1, ImgY1, ImgX2, ImgY2 as the replay left them
-        std::array<qint16, 4> bitmapWindow{};  // BmpX1, BmpY1, BmpX2, BmpY2 likewise
-        bool valid = false;
-    } snapshot_;
+    // The command list, running a command, the replay; over this window.
+    WindowExecutor executor_{*this};
 };

@@ -115,12 +115,13 @@ private:
 }  // namespace
 
 void FormSub::DrawPoints() {
-    AnchorX = item(DrawCoords, 1);
-    AnchorY = item(DrawCoords, 2);
-    if (AnchorX.isEmpty() || AnchorY.isEmpty()) return;
+    drawing_.AnchorX = item(DrawCoords, 1);
+    drawing_.AnchorY = item(DrawCoords, 2);
+    if (drawing_.AnchorX.isEmpty() || drawing_.AnchorY.isEmpty()) return;
     const QColor colour = PaletteColor(PointColor);
-    QPainter painter(&MapBox->Picture());
-    DrawPointSymbol(painter, float(number(AnchorX)), float(number(AnchorY)), colour, PointStyle, PointSize);
+    QPainter painter(&mapBox_->Picture());
+    DrawPointSymbol(
+        painter, float(number(drawing_.AnchorX)), float(number(drawing_.AnchorY)), colour, PointStyle, PointSize);
     // The parameter text is colour, size, symbol and the coordinates: the
     // second x is its sixth value. An empty x skips its pair.
     for (int k = 6;; k += 2) {
@@ -130,100 +131,104 @@ void FormSub::DrawPoints() {
         if (!x.isEmpty()) DrawPointSymbol(painter, float(number(x)), float(number(y)), colour, PointStyle, PointSize);
     }
     painter.end();
-    MapBox->update();
+    mapBox_->update();
 }
 
 bool FormSub::takeBoxCoordinates(const QString &coords) {
     if (!coords.isEmpty()) {
-        BoxX1 = item(coords, 1);
-        BoxY1 = item(coords, 2);
-        BoxX2 = item(coords, 3);
-        BoxY2 = item(coords, 4);
+        drawing_.BoxX1 = item(coords, 1);
+        drawing_.BoxY1 = item(coords, 2);
+        drawing_.BoxX2 = item(coords, 3);
+        drawing_.BoxY2 = item(coords, 4);
     }
-    return !BoxX1.isEmpty() && !BoxY1.isEmpty() && !BoxX2.isEmpty() && !BoxY2.isEmpty();
+    return !drawing_.BoxX1.isEmpty() && !drawing_.BoxY1.isEmpty() && !drawing_.BoxX2.isEmpty() &&
+           !drawing_.BoxY2.isEmpty();
 }
 
 // The segments of a line or region; the parameter text is colour, style and
 // the coordinates, so the third x is its seventh value.
 bool FormSub::drawSegments(const QString &coords) {
     if (!takeBoxCoordinates(coords)) return false;
-    RegionFirstX = BoxX1;
-    RegionFirstY = BoxY1;
+    drawing_.RegionFirstX = drawing_.BoxX1;
+    drawing_.RegionFirstY = drawing_.BoxY1;
     const QColor colour = PaletteColor(LineColor);
-    MapBox->Line(point(BoxX1, BoxY1), point(BoxX2, BoxY2), colour);
+    mapBox_->Line(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), colour);
     for (int k = 7;; k += 2) {
-        BoxX1 = BoxX2;
-        BoxY1 = BoxY2;
-        BoxX2 = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
-        BoxY2 = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
-        if (BoxY2.isEmpty()) break;
-        if (!BoxX2.isEmpty()) MapBox->Line(point(BoxX1, BoxY1), point(BoxX2, BoxY2), colour);
+        drawing_.BoxX1 = drawing_.BoxX2;
+        drawing_.BoxY1 = drawing_.BoxY2;
+        drawing_.BoxX2 = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
+        drawing_.BoxY2 = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
+        if (drawing_.BoxY2.isEmpty()) break;
+        if (!drawing_.BoxX2.isEmpty())
+            mapBox_->Line(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), colour);
     }
     return true;
 }
 
 void FormSub::DrawLine(const QString &coords) {
-    const LineStyleScope style(*MapBox, LineStyle);
+    const LineStyleScope style(*mapBox_, LineStyle);
     drawSegments(coords);
 }
 
 void FormSub::DrawRegion(const QString &coords) {
-    const LineStyleScope style(*MapBox, LineStyle);
+    const LineStyleScope style(*mapBox_, LineStyle);
     if (drawSegments(coords))
-        MapBox->Line(point(BoxX1, BoxY1), point(RegionFirstX, RegionFirstY), PaletteColor(LineColor));
+        mapBox_->Line(point(drawing_.BoxX1, drawing_.BoxY1),
+                      point(drawing_.RegionFirstX, drawing_.RegionFirstY),
+                      PaletteColor(LineColor));
 }
 
 void FormSub::DrawBox(const QString &coords) {
     if (!takeBoxCoordinates(coords)) return;
-    const LineStyleScope style(*MapBox, LineStyle);
-    MapBox->FillStyle = FloodStyle;
-    MapBox->FillColor = PaletteColor(FloodColor);
-    MapBox->Box(point(BoxX1, BoxY1), point(BoxX2, BoxY2), PaletteColor(LineColor));
+    const LineStyleScope style(*mapBox_, LineStyle);
+    mapBox_->FillStyle = FloodStyle;
+    mapBox_->FillColor = PaletteColor(FloodColor);
+    mapBox_->Box(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), PaletteColor(LineColor));
 }
 
 void FormSub::DrawFill(const QString &coords) {
     if (!coords.isEmpty()) {
-        AnchorX = item(coords, 1);
-        AnchorY = item(coords, 2);
+        drawing_.AnchorX = item(coords, 1);
+        drawing_.AnchorY = item(coords, 2);
     }
-    if (AnchorX.isEmpty() || AnchorY.isEmpty()) return;
-    const PictureBox::DrawSettings saved = MapBox->SaveDrawSettings();
-    MapBox->FillColor = PaletteColor(FloodColor);
-    MapBox->FillStyle = FloodStyle;
-    const QPoint at(int(roundHalfEven(number(AnchorX))), int(roundHalfEven(number(AnchorY))));
-    MapBox->FloodFill(at, PaletteColor(LineColor));
-    MapBox->RestoreDrawSettings(saved);
-    MapBox->update();
+    if (drawing_.AnchorX.isEmpty() || drawing_.AnchorY.isEmpty()) return;
+    const PictureBox::DrawSettings saved = mapBox_->SaveDrawSettings();
+    mapBox_->FillColor = PaletteColor(FloodColor);
+    mapBox_->FillStyle = FloodStyle;
+    const QPoint at(int(roundHalfEven(number(drawing_.AnchorX))), int(roundHalfEven(number(drawing_.AnchorY))));
+    mapBox_->FloodFill(at, PaletteColor(LineColor));
+    mapBox_->RestoreDrawSettings(saved);
+    mapBox_->update();
 }
 
 void FormSub::DrawText(const QString &coords) {
     const auto restore = qScopeGuard([this] { RestoreDrawFont(); });
     try {
         if (!coords.isEmpty()) {
-            AnchorX = item(coords, 1).trimmed().toUpper();
-            AnchorY = item(coords, 2).trimmed().toUpper();
+            drawing_.AnchorX = item(coords, 1).trimmed().toUpper();
+            drawing_.AnchorY = item(coords, 2).trimmed().toUpper();
         }
-        if (AnchorX.isEmpty() || AnchorY.isEmpty()) return;
-        const int W = MapBox->Picture().width();
-        const int H = MapBox->Picture().height();
-        const int w = int(roundHalfEven(MapBox->TextWidth(TextString)));
-        const int h = int(roundHalfEven(MapBox->TextHeight(TextString)));
+        if (drawing_.AnchorX.isEmpty() || drawing_.AnchorY.isEmpty()) return;
+        const int W = mapBox_->Picture().width();
+        const int H = mapBox_->Picture().height();
+        const int w = int(roundHalfEven(mapBox_->TextWidth(TextString)));
+        const int h = int(roundHalfEven(mapBox_->TextHeight(TextString)));
         double x = 0;
         double y = 0;
-        if (readsAsNumber(AnchorX) && readsAsNumber(AnchorY)) {
-            x = number(AnchorX);
-            y = number(AnchorY);
+        if (readsAsNumber(drawing_.AnchorX) && readsAsNumber(drawing_.AnchorY)) {
+            x = number(drawing_.AnchorX);
+            y = number(drawing_.AnchorY);
         } else {
-            x = placed(AnchorX, W, w, "LEFT", kTextLeft, "RIGHT", kTextRight);
-            y = placed(AnchorY, H, h, "TOP", kTextTop, "BOTTOM", kTextBottom);
+            x = placed(drawing_.AnchorX, W, w, "LEFT", kTextLeft, "RIGHT", kTextRight);
+            y = placed(drawing_.AnchorY, H, h, "TOP", kTextTop, "BOTTOM", kTextBottom);
         }
         if (x < 0) x = 0;
         if (y < 0) y = 0;
         if (x > W - w) x = W - w;
         if (y > H - h) y = H - h;
-        MapBox->CurrentX = x;
-        MapBox->CurrentY = y;
-        MapBox->Print(TextString);
+        mapBox_->CurrentX = x;
+        mapBox_->CurrentY = y;
+        mapBox_->Print(TextString);
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormSub.DrawText"));
     }

@@ -60,10 +60,10 @@ float tableValue(const QString &item) {
 }  // namespace
 
 bool FormSub::scaleAndPaintGraph(int parts) {
-    const QSize scale = MapBox->size();
-    if (!Graph.GraphScaleFactors(scale, QFontMetrics(MapBox->font()))) return false;
-    QPainter painter(&MapBox->Picture());
-    painter.setFont(MapBox->font());
+    const QSize scale = mapBox_->size();
+    if (!Graph.GraphScaleFactors(scale, QFontMetrics(mapBox_->font()))) return false;
+    QPainter painter(&mapBox_->Picture());
+    painter.setFont(mapBox_->font());
     // Each part reports its own failure and the others are still drawn.
     const auto step = [](const char *routine, auto &&draw) {
         try {
@@ -79,14 +79,14 @@ bool FormSub::scaleAndPaintGraph(int parts) {
     if (parts & Legend) step("FormSub.GraphLegend", [&] { Graph.GraphLegend(painter); });
     if (parts & Curves) step("FormSub.GraphCurves", [&] { Graph.GraphCurves(painter); });
     painter.end();
-    MapBox->update();
+    mapBox_->update();
     return true;
 }
 
 void FormSub::InitGraphWindow() {
     try {
         Graph.GraphStateReset();
-        SubWinType = QStringLiteral("Graph");
+        subWinType_ = QStringLiteral("Graph");
         if (!isMaximized())
             if (QMdiArea *area = mdiArea()) {
                 // A window larger than the area keeps its top left corner
@@ -94,12 +94,12 @@ void FormSub::InitGraphWindow() {
                 const QSize client = area->viewport()->size();
                 move(qMax(0, client.width() - width()), qMax(0, client.height() - height()));
             }
-        GraphWinType.clear();
+        graphLinks_.GraphWinType.clear();
         InitWindow();
-        if (DisplayId <= 0) {
-            DisplayId = WindowInit(
-                *MapBox, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
-            WindowCurrent = DisplayId;
+        if (displayId_ <= 0) {
+            displayId_ = WindowInit(
+                *mapBox_, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
+            WindowCurrent = displayId_;
         }
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.InitGraphWindow"));
@@ -108,7 +108,7 @@ void FormSub::InitGraphWindow() {
 
 void FormSub::GraphImageInit() {
     try {
-        GraphWinType.clear();
+        graphLinks_.GraphWinType.clear();
         if (!Graph.GraphFileListLoad(ListName)) return;
         const qint16 n = qint16(Graph.ListRowCount - 1);
         const qint16 m = qint16(Graph.ListColumnCount - 1);
@@ -122,7 +122,7 @@ void FormSub::GraphImageInit() {
         if (!scaleAndPaintGraph(Axes | XTics | YTics | TitleLine | Legend)) return;
         // The first sampled values set the scale.
         Graph.GraphMaxMinReset();
-        GraphWinType = QStringLiteral("IMAGE");
+        graphLinks_.GraphWinType = QStringLiteral("IMAGE");
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.GraphImageInit"));
     }
@@ -132,7 +132,7 @@ void FormSub::GraphImageValues(qint16 x, qint16 y) {
     try {
         const Hourglass hourglass;
         QCoreApplication::processEvents();
-        MapBox->Cls();
+        mapBox_->Cls();
         for (int k = 1; k <= Graph.SeriesCount; ++k)
             for (int j = 1; j <= Graph.PointCount; ++j) {
                 const QString image = Graph.GraphFileListValue(j + 1, k + 1).trimmed();
@@ -156,7 +156,7 @@ void FormSub::GraphImageValues(qint16 x, qint16 y) {
 
 bool FormSub::GraphDataInit(const QString &listFile) {
     try {
-        GraphWinType.clear();
+        graphLinks_.GraphWinType.clear();
         const Hourglass hourglass;
         if (!Graph.GraphFileListLoad(listFile)) return false;
         const qint16 m = qint16(Graph.ListRowCount - 1);
@@ -183,7 +183,7 @@ bool FormSub::GraphDataInit(const QString &listFile) {
         Graph.GraphMax = 1;
         if (!scaleAndPaintGraph(Axes | YTics | XTics | Legend)) return false;
         Graph.GraphMaxMinReset();
-        GraphWinType = QStringLiteral("MAP");
+        graphLinks_.GraphWinType = QStringLiteral("MAP");
         return true;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.GraphDataInit"));
@@ -197,14 +197,14 @@ void FormSub::GraphDataRow(const QString & /*DataFile*/, QString &DataField) {
         QCoreApplication::processEvents();
         {
             // The inside of the frame and the title strip are emptied.
-            QPainter painter(&MapBox->Picture());
-            const int titleHeight = int(1.5 * QFontMetrics(MapBox->font()).height());
+            QPainter painter(&mapBox_->Picture());
+            const int titleHeight = int(1.5 * QFontMetrics(mapBox_->font()).height());
             painter.fillRect(QRectF(QPointF(Graph.PlotLeft + 1, Graph.PlotTop + 1),
                                     QPointF(Graph.PlotRight - 1, Graph.PlotBottom - 1)),
                              Qt::white);
-            painter.fillRect(QRect(0, 0, MapBox->width(), titleHeight), Qt::white);
+            painter.fillRect(QRect(0, 0, mapBox_->width(), titleHeight), Qt::white);
         }
-        MapBox->update();
+        mapBox_->update();
         const QString key = NormalizeField(GetToken(DataField, kComma, 1));
         DataField = key;
         bool anyTableHasKey = false;
@@ -234,7 +234,7 @@ void FormSub::GraphDataRow(const QString & /*DataFile*/, QString &DataField) {
         if (!anyTableHasKey) return;
         Graph.BarMode = false;
         Graph.GraphMaxMinUpdate();
-        MapBox->Cls();
+        mapBox_->Cls();
         Graph.GraphTitle = key;
         scaleAndPaintGraph(Axes | XTics | YTics | Legend | TitleLine | Curves);
     } catch (const std::exception &e) {
@@ -244,7 +244,7 @@ void FormSub::GraphDataRow(const QString & /*DataFile*/, QString &DataField) {
 
 void FormSub::GraphHistogram(QString &image, QString &difference) {
     try {
-        MapBox->Cls();
+        mapBox_->Cls();
         {
             const Hourglass hourglass;
             if (!Graph.HistogramLoaded) {
@@ -280,33 +280,33 @@ void FormSub::GraphHistogram(QString &image, QString &difference) {
 }
 
 void FormSub::FeedGraphWindow(double x, double y, const QString &selection) {
-    if (!GraphWindowExists || !GraphWindow) return;
-    FormSub *graph = GraphWindow.data();
-    if (graph->GraphWinType == QLatin1String("IMAGE")) {
+    if (!graphLinks_.GraphWindowExists || !graphLinks_.GraphWindow) return;
+    FormSub *graph = graphLinks_.GraphWindow.data();
+    if (graph->graphLinks().GraphWinType == QLatin1String("IMAGE")) {
         // The images are sampled at this window's position: its engine
         // window is the one the position refers to.
         try {
-            if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+            if (displayId_ > 0) MVD5(DisplayWindowSelect)(displayId_);
         } catch (const std::exception &e) {
             ErrorMessage(text(e), QStringLiteral("FormSub.GraphImageValues"));
             return;
         }
         const auto whole = [](double v) { return qint16(std::clamp(std::trunc(v), -32768.0, 32767.0)); };
         graph->GraphImageValues(whole(x), whole(y));
-    } else if (graph->GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
+    } else if (graph->graphLinks().GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
         QString field = selection;
         graph->GraphDataRow(StatsFile, field);
     }
 }
 
 void LinkGraphWindows(FormSub &source, FormSub &graph, bool imageSeries) {
-    source.GraphWindow = &graph;
-    source.GraphWindowExists = true;
+    source.graphLinks().GraphWindow = &graph;
+    source.graphLinks().GraphWindowExists = true;
     if (imageSeries) {
-        graph.GraphImageWindow = &source;
-        graph.GraphImageWindowExists = true;
+        graph.graphLinks().GraphImageWindow = &source;
+        graph.graphLinks().GraphImageWindowExists = true;
     } else {
-        graph.GraphMapWindow = &source;
-        graph.GraphMapWindowExists = true;
+        graph.graphLinks().GraphMapWindow = &source;
+        graph.graphLinks().GraphMapWindowExists = true;
     }
 }

@@ -76,10 +76,10 @@ void printAt(PictureBox &box, QPointF at, const QString &text) {
 
 void FormSub::DrawLegendTitle() {
     try {
-        PictureBox &box = *MapBox;
-        const double indent = LegendLeft + 0.5 * LegendCharWidth;
+        PictureBox &box = *mapBox_;
+        const double indent = legend_.LegendLeft + 0.5 * legend_.LegendCharWidth;
         const QStringList lines =
-            WrapLegendTitle(LegTitle, LegendWidth, [&box](const QString &text) { return box.TextWidth(text); });
+            WrapLegendTitle(LegTitle, legend_.LegendWidth, [&box](const QString &text) { return box.TextWidth(text); });
         LegTitle.clear();
         for (const QString &line : lines) {
             box.Print(line);
@@ -91,18 +91,18 @@ void FormSub::DrawLegendTitle() {
 }
 
 void FormSub::DrawLegend(const QString &kind, const QString &mapFile) {
-    PictureBox &box = *MapBox;
+    PictureBox &box = *mapBox_;
     const KeepFill keep(box);
-    int rh = LegendRowHeight;
+    int rh = legend_.LegendRowHeight;
     const auto end = qScopeGuard([&] {
         // A blank row below the legend; the title is used up.
-        LegendCursorY = static_cast<qint16>(LegendCursorY + rh);
+        legend_.LegendCursorY = static_cast<qint16>(legend_.LegendCursorY + rh);
         LegTitle.clear();
         box.update();
         QCoreApplication::processEvents();
     });
     try {
-        const int cw = LegendCharWidth;
+        const int cw = legend_.LegendCharWidth;
         if (kind == QLatin1String("Image")) {
             box.FillStyle = kFillSolid;
             box.DrawStyle = 0;
@@ -112,26 +112,29 @@ void FormSub::DrawLegend(const QString &kind, const QString &mapFile) {
             const engine::ClassTable &table = ClassTable();
             const int n = classesOf(table);
             rh = ImageLegendRowHeight(n, PixelOf(box.TextHeight(QStringLiteral("X"))), box.height(), rh);
-            box.CurrentX = LegendLeft + 0.5 * cw;
-            box.CurrentY = LegendCursorY;
+            box.CurrentX = legend_.LegendLeft + 0.5 * cw;
+            box.CurrentY = legend_.LegendCursorY;
             if (LegTitle.isEmpty()) LegTitle = ParseFileNameFor(QStringLiteral("FILE"), ImgName);
             DrawLegendTitle();
-            LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+            legend_.LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
             for (int i = 0; i < n; ++i) {
-                if (LegendCursorY + rh > box.height()) break;
+                if (legend_.LegendCursorY + rh > box.height()) break;
                 const engine::ColorTableEntry &e = table.entries[std::size_t(i)];
                 if (rh == 1) {
                     // One pixel row a class: the classes form a colour bar.
-                    const QRect strip =
-                        PixelBox(LegendLeft + 0.5 * cw, LegendCursorY, LegendLeft + 1.5 * cw, LegendCursorY);
+                    const QRect strip = PixelBox(legend_.LegendLeft + 0.5 * cw,
+                                                 legend_.LegendCursorY,
+                                                 legend_.LegendLeft + 1.5 * cw,
+                                                 legend_.LegendCursorY);
                     box.FilledBox(strip.topLeft(), strip.bottomRight(), colourOf(e));
                 } else {
-                    const QRect swatch = LegendSwatch(LegendLeft, LegendCursorY, cw, rh);
+                    const QRect swatch = LegendSwatch(legend_.LegendLeft, legend_.LegendCursorY, cw, rh);
                     box.FillColor = colourOf(e);
                     box.Box(swatch.topLeft(), swatch.bottomRight(), box.ForeColor);
-                    if (!e.Legend.empty()) printAt(box, LegendLabelAt(LegendLeft, LegendCursorY, cw), labelOf(e));
+                    if (!e.Legend.empty())
+                        printAt(box, LegendLabelAt(legend_.LegendLeft, legend_.LegendCursorY, cw), labelOf(e));
                 }
-                LegendCursorY = static_cast<qint16>(LegendCursorY + rh);
+                legend_.LegendCursorY = static_cast<qint16>(legend_.LegendCursorY + rh);
             }
         } else if (kind == QLatin1String("Overlay")) {
             box.FillStyle = MapFillStyle;
@@ -139,14 +142,14 @@ void FormSub::DrawLegend(const QString &kind, const QString &mapFile) {
             const LineStyleSettings line = LineStyleRule(MapLineStyle);
             box.DrawStyle = line.drawStyle;
             box.DrawWidth = line.drawWidth;
-            const QRect swatch = LegendSwatch(LegendLeft, LegendCursorY, cw, rh);
+            const QRect swatch = LegendSwatch(legend_.LegendLeft, legend_.LegendCursorY, cw, rh);
             box.Box(swatch.topLeft(), swatch.bottomRight(), PaletteColor(MapLineColor));
-            box.CurrentX = LegendLeft + 2 * cw;
-            box.CurrentY = LegendCursorY;
+            box.CurrentX = legend_.LegendLeft + 2 * cw;
+            box.CurrentY = legend_.LegendCursorY;
             if (LegTitle.isEmpty())
                 LegTitle = ParseFileNameFor(QStringLiteral("FILE"), mapFile.isEmpty() ? MapName : mapFile);
             DrawLegendTitle();
-            LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+            legend_.LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
         }
     } catch (const std::exception &e) {
         report(e, "FormSub.DrawLegend");
@@ -154,11 +157,11 @@ void FormSub::DrawLegend(const QString &kind, const QString &mapFile) {
 }
 
 void FormSub::DrawUserLegend(const QString &coords) {
-    PictureBox &box = *MapBox;
+    PictureBox &box = *mapBox_;
     if (LegTitle.isEmpty()) {
-        if (SubWinType == QLatin1String("Map"))
+        if (subWinType_ == QLatin1String("Map"))
             LegTitle = DatField;
-        else if (SubWinType == QLatin1String("Image"))
+        else if (subWinType_ == QLatin1String("Image"))
             LegTitle = ParseFileNameFor(QStringLiteral("FILE"), ImgName);
     }
     const KeepFill keep(box);
@@ -168,7 +171,7 @@ void FormSub::DrawUserLegend(const QString &coords) {
     SetDrawFont(box, TextFont, TextColor);
     const auto end = qScopeGuard([&] {
         RestoreDrawFont();
-        LegendCursorY = static_cast<qint16>(LegendCursorY + LegendRowHeight);
+        legend_.LegendCursorY = static_cast<qint16>(legend_.LegendCursorY + legend_.LegendRowHeight);
         LegTitle.clear();
         box.update();
         QCoreApplication::processEvents();
@@ -176,7 +179,7 @@ void FormSub::DrawUserLegend(const QString &coords) {
     try {
         // Rows are as high as "W" is wide.
         const int w = PixelOf(box.TextWidth(QStringLiteral("W")));
-        LegendRowHeight = LegendCharWidth = static_cast<qint16>(w);
+        legend_.LegendRowHeight = legend_.LegendCharWidth = static_cast<qint16>(w);
         const int cw = w;
         const int rh = w;
         engine::ClassTable &table = ClassTable();
@@ -186,10 +189,10 @@ void FormSub::DrawUserLegend(const QString &coords) {
         const UserLegendPlace place = PlaceUserLegend(coords, box.width(), box.height(), cw, rh, N, words);
         int bottom = box.height();
         if (place.placed) {
-            AnchorX = place.anchorX;
-            AnchorY = place.anchorY;
-            LegendLeft = static_cast<qint16>(place.left);
-            LegendCursorY = static_cast<qint16>(place.top);
+            drawing_.AnchorX = place.anchorX;
+            drawing_.AnchorY = place.anchorY;
+            legend_.LegendLeft = static_cast<qint16>(place.left);
+            legend_.LegendCursorY = static_cast<qint16>(place.top);
             bottom = place.bottom;
         }
         int n = N;
@@ -205,11 +208,11 @@ void FormSub::DrawUserLegend(const QString &coords) {
             }
         }
         n = std::min(n, static_cast<int>(table.entries.size()));
-        box.CurrentX = LegendLeft + 0.5 * cw;
-        box.CurrentY = LegendCursorY;
+        box.CurrentX = legend_.LegendLeft + 0.5 * cw;
+        box.CurrentY = legend_.LegendCursorY;
         DrawLegendTitle();
-        LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
-        LegendRowFlow flow(LegendLeft, LegendCursorY, bottom, cw, rh);
+        legend_.LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+        LegendRowFlow flow(legend_.LegendLeft, legend_.LegendCursorY, bottom, cw, rh);
         const QColor outline = PaletteColor(MapLineColor);
         for (int i = 0; i < n; ++i) {
             const engine::ColorTableEntry &e = table.entries[std::size_t(i)];
@@ -219,8 +222,8 @@ void FormSub::DrawUserLegend(const QString &coords) {
             const QString label = labelOf(e);
             if (!label.isEmpty() && rh > 1) printAt(box, LegendLabelAt(flow.left(), flow.y(), cw), label);
             flow.next(PixelOf(box.TextWidth(label)));
-            LegendLeft = static_cast<qint16>(flow.left());
-            LegendCursorY = static_cast<qint16>(flow.y());
+            legend_.LegendLeft = static_cast<qint16>(flow.left());
+            legend_.LegendCursorY = static_cast<qint16>(flow.y());
         }
     } catch (const std::exception &e) {
         report(e, "FormSub.DrawUserLegend");
@@ -228,12 +231,12 @@ void FormSub::DrawUserLegend(const QString &coords) {
 }
 
 void FormSub::DrawColorbar(const QString &coords) {
-    PictureBox &box = *MapBox;
+    PictureBox &box = *mapBox_;
     const KeepFill keep(box);
     bool fontSet = false;
     const auto end = qScopeGuard([&] {
         if (fontSet) RestoreDrawFont();
-        LegendCursorY = static_cast<qint16>(LegendCursorY + LegendRowHeight);
+        legend_.LegendCursorY = static_cast<qint16>(legend_.LegendCursorY + legend_.LegendRowHeight);
         LegTitle.clear();
         box.update();
         QCoreApplication::processEvents();
@@ -246,8 +249,8 @@ void FormSub::DrawColorbar(const QString &coords) {
         bar.y2 = wholeNumber16(GetToken(coords, QString(), 4));
         bar.imageMin = ColorTableImageMin;
         bar.imageMax = ColorTableImageMax;
-        LegendLeft = static_cast<qint16>(bar.x1);
-        LegendCursorY = static_cast<qint16>(bar.y1);
+        legend_.LegendLeft = static_cast<qint16>(bar.x1);
+        legend_.LegendCursorY = static_cast<qint16>(bar.y1);
         if (!LoadColorTable(ClrName) || ClassTable().entries.empty()) return;
         const auto cut = qScopeGuard([] { ColorTableClear(); });
         const engine::ClassTable &table = ClassTable();
@@ -257,21 +260,22 @@ void FormSub::DrawColorbar(const QString &coords) {
         const ColourBarLayout layout = LayOutColourBar(table, table.NrOfCategories, bar);
         SetDrawFont(box, TextFont, TextColor);
         fontSet = true;
-        LegendRowHeight = static_cast<qint16>(PixelOf(box.TextHeight(QStringLiteral("X"))));
+        legend_.LegendRowHeight = static_cast<qint16>(PixelOf(box.TextHeight(QStringLiteral("X"))));
         if (layout.horizontal)
-            LegendLeft = static_cast<qint16>(layout.barStart);
+            legend_.LegendLeft = static_cast<qint16>(layout.barStart);
         else
-            LegendCursorY = static_cast<qint16>(layout.barStart);
+            legend_.LegendCursorY = static_cast<qint16>(layout.barStart);
         const int widthOfX = PixelOf(box.TextWidth(QStringLiteral("X")));
         for (const ColourBarCell &cell : layout.cells) {
             const engine::ColorTableEntry &e = table.entries[std::size_t(cell.entry)];
             box.FilledBox(cell.cell.topLeft(), cell.cell.bottomRight(), colourOf(e));
             if (e.Legend.empty()) continue;
             const QString label = labelOf(e);
-            printAt(box,
-                    ColourBarLabelAt(
-                        layout, cell, bar, box.TextWidth(label), box.TextHeight(label), LegendRowHeight, widthOfX),
-                    label);
+            printAt(
+                box,
+                ColourBarLabelAt(
+                    layout, cell, bar, box.TextWidth(label), box.TextHeight(label), legend_.LegendRowHeight, widthOfX),
+                label);
         }
     } catch (const std::exception &e) {
         report(e, "FormSub.DrawColorbar");

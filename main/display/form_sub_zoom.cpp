@@ -92,19 +92,19 @@ void FormSub::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDi
         {
             const QScopedValueRollback<QString> function(CurrentFunction);
             const QScopedValueRollback<QString> parameters(CurrentParameters);
-            if (ListFunctions.isEmpty()) {
+            if (executor_.list().ListFunctions.isEmpty()) {
                 QApplication::restoreOverrideCursor();
                 return;
             }
             const QString x1 = QString::number(X1), y1 = QString::number(Y1);
             const QString x2 = QString::number(X2), y2 = QString::number(Y2);
-            for (QString &item : ListFunctions) {
+            for (QString &item : executor_.list().ListFunctions) {
                 QString name, itemParameters;
                 SplitCommandListItem(item, name, itemParameters);
                 GetOptionsParameters(CommandCallOf(name, itemParameters));
                 QString rebuilt;
                 if (isImageLoad(name)) {
-                    PreviousZoom = imageWindowVariables();
+                    zoom_.PreviousZoom = imageWindowVariables();
                     ImgX1 = x1;
                     ImgY1 = y1;
                     ImgX2 = x2;
@@ -123,7 +123,7 @@ void FormSub::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDi
                     else
                         rebuilt = joined({ImgName, DifName, ClrName, x1, y1, x2, y2});
                 } else if (isBitmapLoad(name)) {
-                    PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
+                    zoom_.PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
                     BmpX1 = X1;
                     BmpY1 = Y1;
                     BmpX2 = X2;
@@ -157,10 +157,10 @@ void FormSub::ZoomImageFull() { ZoomRedraw(0, 0, 0, 0, true); }
 
 void FormSub::ZoomToPrevious() {
     try {
-        const ZoomWindow16 current = currentWindow(SubWinType);
-        const ZoomWindow16 previous = PreviousZoom;
+        const ZoomWindow16 current = currentWindow(subWinType_);
+        const ZoomWindow16 previous = zoom_.PreviousZoom;
         ZoomRedraw(previous[0], previous[1], previous[2], previous[3], true);
-        PreviousZoom = current;
+        zoom_.PreviousZoom = current;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.ZoomToPrevious"));
     }
@@ -170,18 +170,19 @@ void FormSub::PanImage(const QString &direction) {
     const char *routine = "FormSub.PanImage";
     try {
         QString name;
-        if (ListFunctions.isEmpty() || ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
+        if (executor_.list().ListFunctions.isEmpty() ||
+            executor_.list().ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
             ErrorMessage(GetText(kTextPanOnlyImages), QString::fromLatin1(routine));
             return;
         }
-        spreadFirstItem(ListFunctions, name);
+        spreadFirstItem(executor_.list().ListFunctions, name);
         const ZoomWindow16 before = imageWindowVariables();
         const std::optional<ZoomWindowNumbers> moved = PanWindow(before, direction);
         if (!moved) return;
         const std::optional<ZoomWindow16> window = checked(*moved, routine);
         if (!window) return;
         ZoomRedraw((*window)[0], (*window)[1], (*window)[2], (*window)[3], true);
-        if (isImageType(SubWinType)) PreviousZoom = before;
+        if (isImageType(subWinType_)) zoom_.PreviousZoom = before;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QString::fromLatin1(routine));
     }
@@ -189,12 +190,12 @@ void FormSub::PanImage(const QString &direction) {
 
 void FormSub::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) {
     try {
-        if (SubWinType == QLatin1String("Bitmap")) return;
-        if (SubWinType == QLatin1String("Map")) {
+        if (subWinType_ == QLatin1String("Bitmap")) return;
+        if (subWinType_ == QLatin1String("Map")) {
             ZoomRedraw(0, 0, 0, 0, true);
             return;
         }
-        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        if (displayId_ > 0) MVD5(DisplayWindowSelect)(displayId_);
         qint16 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
         MVD5(GetImageCoords)(x1, y1, &c1, &r1);
         MVD5(GetImageCoords)(x2, y2, &c2, &r2);
@@ -212,8 +213,8 @@ void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
     const char *routine = kind == ClickZoom::Recentre ? "FormSub.ZoomPan" : "FormSub.ZoomOutPos";
     try {
         QString name;
-        if (!spreadFirstItem(form.ListFunctions, name)) name.clear();
-        if (form.DisplayId > 0) MVD5(DisplayWindowSelect)(form.DisplayId);
+        if (!spreadFirstItem(form.commandList().ListFunctions, name)) name.clear();
+        if (form.DisplayId() > 0) MVD5(DisplayWindowSelect)(form.DisplayId());
         qint16 c = 0, r = 0;
         const qint16 on = MVD5(GetImageCoords)(x, y, &c, &r);
         if (kind == ClickZoom::Recentre && on != 1) {
@@ -234,7 +235,7 @@ void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
             kind == ClickZoom::Recentre ? RecentreWindow(window, c, r) : ZoomOutWindow(window, c, r, bitmap);
         const std::optional<ZoomWindow16> next = checked(wanted, routine);
         if (!next) return;
-        form.PreviousZoom = window;
+        form.zoomState().PreviousZoom = window;
         form.ZoomRedraw((*next)[0], (*next)[1], (*next)[2], (*next)[3], true);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QString::fromLatin1(routine));
@@ -251,11 +252,11 @@ void FormSub::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
     try {
         // A map window has nothing to zoom: it is redrawn, as a zoom box
         // redraws it.
-        if (SubWinType == QLatin1String("Map")) {
+        if (subWinType_ == QLatin1String("Map")) {
             ZoomRedraw(0, 0, 0, 0, true);
             return;
         }
-        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        if (displayId_ > 0) MVD5(DisplayWindowSelect)(displayId_);
         // A corner without a column and row is reported once and changes
         // nothing: going on with the other corner would only add boxes.
         qint16 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
@@ -269,7 +270,7 @@ void FormSub::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
             ErrorMessage(GetText(kTextTooClose));
             return;
         }
-        PreviousZoom = currentWindow(SubWinType);
+        zoom_.PreviousZoom = currentWindow(subWinType_);
         ZoomRedraw(c1, r1, c2, r2, true);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.ZoomLatLong"));
@@ -279,7 +280,7 @@ void FormSub::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
 void FormSub::ZoomToFeature(const QString &features) {
     try {
         const QString name = features.section(QLatin1Char(','), 0, 0);
-        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        if (displayId_ > 0) MVD5(DisplayWindowSelect)(displayId_);
         float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
         if (MVD5(GetLatLongFeature)(Mvd5Bytes(name).constData(), &lat1, &lon1, &lat2, &lon2) == 0) {
             ErrorMessage(GetText(kTextSpecifiedFeature) + name);

@@ -147,7 +147,7 @@ void startProject(const ProjectRequest &request, const QString &command) {
 
 QString activeType(FormMain &form) {
     QMdiSubWindow *child = activeChild(form);
-    if (auto *sub = qobject_cast<FormSub *>(child)) return sub->SubWinType;
+    if (auto *sub = qobject_cast<FormSub *>(child)) return sub->SubWinType();
     return child ? child->property("SubWinType").toString() : QString();
 }
 
@@ -178,7 +178,7 @@ WindowState windowStateOf(FormMain &form) {
     QMdiSubWindow *child = activeChild(form);
     if (auto *sub = qobject_cast<FormSub *>(child)) {
         state.activeName = QStringLiteral("FormSub");
-        state.activeType = sub->SubWinType;
+        state.activeType = sub->SubWinType();
     } else if (child != nullptr) {
         state.activeName = child->objectName();
         state.activeType = child->property("SubWinType").toString();
@@ -612,17 +612,17 @@ void viewMenu(const CommandRecord &) { parentMenu(ViewMenuStates, "FormMain.Menu
 void drawMenu(const CommandRecord &) { parentMenu(DrawMenuStates, "FormMain.MenuDraw_Click"); }
 void drawLegendMenu(const CommandRecord &) {}
 void processStatsMenu(const CommandRecord &) { QCoreApplication::processEvents(); }
-void windowMenu(const CommandRecord &) { mainWindow().MenuWindow_Click(); }
+void windowMenu(const CommandRecord &) { mainWindow().windowMenu().MenuWindow_Click(); }
 
 // ---------------------------------------------------------------------------
 // Window menu
 
-void windowCascade(const CommandRecord &) { mainWindow().MenuWindowCascade_Click(); }
-void windowTileHorizontally(const CommandRecord &) { mainWindow().MenuWindowTileHorizontally_Click(); }
-void windowTileVertically(const CommandRecord &) { mainWindow().MenuWindowTileVertically_Click(); }
-void windowArrange(const CommandRecord &) { mainWindow().MenuWindowArrange_Click(); }
-void windowSelect(const CommandRecord &) { mainWindow().MenuWindowSelect_Click(); }
-void windowDefine(const CommandRecord &) { mainWindow().MenuWindowDefine_Click(); }
+void windowCascade(const CommandRecord &) { mainWindow().windowMenu().MenuWindowCascade_Click(); }
+void windowTileHorizontally(const CommandRecord &) { mainWindow().windowMenu().MenuWindowTileHorizontally_Click(); }
+void windowTileVertically(const CommandRecord &) { mainWindow().windowMenu().MenuWindowTileVertically_Click(); }
+void windowArrange(const CommandRecord &) { mainWindow().windowMenu().MenuWindowArrange_Click(); }
+void windowSelect(const CommandRecord &) { mainWindow().windowMenu().MenuWindowSelect_Click(); }
+void windowDefine(const CommandRecord &) { mainWindow().windowMenu().MenuWindowDefine_Click(); }
 
 }  // namespace handlers
 

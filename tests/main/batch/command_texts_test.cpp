@@ -173,9 +173,9 @@ TEST_F(CommandTexts, ARecordingItsProjectAndAReplayedListStayByteForByte) {
     const std::string list = expand(
         "File Open Image\t%D%/a.img,,%D%/a.clr\n"
         "Draw Legend From Existing File\t%D%/a.clr,%F%,0,");
-    EXPECT_EQ(text(imageWindow->ListFunctions.join('\n').toUtf8()), list);
+    EXPECT_EQ(text(imageWindow->commandList().ListFunctions.join('\n').toUtf8()), list);
     imageWindow->RedrawWindow();
-    EXPECT_EQ(text(imageWindow->ListFunctions.join('\n').toUtf8()), list);
+    EXPECT_EQ(text(imageWindow->commandList().ListFunctions.join('\n').toUtf8()), list);
     EXPECT_EQ(messages(), QStringList());
 }
 
@@ -208,7 +208,7 @@ TEST_F(CommandTexts, ARequestsAnswerStaysByteForByte) {
     EXPECT_EQ(read(path("max.img")).size(), 516);  // one row of three pixels under its header
     ASSERT_EQ(form->registry().SubWinCount, 1);
     // A played line carries the image window too, empty as the line gave it.
-    EXPECT_EQ(text(form->registry().SubWinList(1)->ListFunctions.join('\n').toUtf8()),
+    EXPECT_EQ(text(form->registry().SubWinList(1)->commandList().ListFunctions.join('\n').toUtf8()),
               expand("File Open Image\t%D%/a.img,,%D%/a.clr,,,,\n"
                      "Draw Legend From Existing File\t%D%/a.clr,%F%,0,"));
 }

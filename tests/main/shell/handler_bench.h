@@ -47,8 +47,8 @@ protected:
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
             return pressOk;
         });
-        replaced.replace(FormSub::executor, [this](FormSub &sub, const CommandCall &call) {
-            handed.push_back(sub.SubWinType + QLatin1Char(':') + call.name() + QLatin1Char('|') + call.parameters);
+        replaced.replace(WindowExecutor::standIn, [this](FormSub &sub, const CommandCall &call) {
+            handed.push_back(sub.SubWinType() + QLatin1Char(':') + call.name() + QLatin1Char('|') + call.parameters);
             return true;
         });
     }
@@ -67,7 +67,7 @@ protected:
         CurrentFunction = QStringLiteral("Test Window");
         CurrentParameters.clear();
         FormSub *sub = form->OpenSub();
-        sub->SubWinType = type;
+        sub->setSubWinType(type);
         handed.clear();
         return sub;
     }
