@@ -81,6 +81,13 @@ int fieldOfRow(const OptionSetDef &set, std::size_t row) {
     return field;
 }
 
+std::vector<OptionRowDef> carriedRows(const OptionSetDef &set) {
+    std::vector<OptionRowDef> carried;
+    for (const OptionRowDef &row : set.rows)
+        if (!row.asked && row.read != FieldRead::Never) carried.push_back(row);
+    return carried;
+}
+
 int imageWindowField(const OptionSetDef &set) {
     for (std::size_t k = 0; k < set.rows.size(); ++k)
         if (set.rows[k].imageWindow) return fieldOfRow(set, k);
@@ -129,7 +136,7 @@ void runOptionSet(const OptionSetDef &set) {
     const bool fromLine =
         ParamsPreloaded || (set.fromBatch && (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging));
     int16_t count = int16_t(shown.size());
-    SelectResult = GetOptions(count, values, set.fromBatch);
+    SelectResult = GetOptions(count, values, set.fromBatch, carriedRows(set));
 
     if (set.yesNoLetters)
         for (std::size_t k = 0; k < shown.size(); ++k)

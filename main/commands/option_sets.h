@@ -101,6 +101,10 @@ void runOptionSet(const OptionSetDef &set);
 // begins (a corner row takes two fields).
 int fieldOfRow(const OptionSetDef &set, std::size_t row);
 
+// The rows that the dialog does not ask for and that a played line gives
+// after the asked ones (the set reads them back).
+std::vector<OptionRowDef> carriedRows(const OptionSetDef &set);
+
 // The field where the set's image window begins; 0 when it has none.
 int imageWindowField(const OptionSetDef &set);
 

@@ -174,7 +174,7 @@ TEST_F(Gather, OpenImageFromABatchLineCarriesSevenValues) {
         batchValues = {"a.img", "", "c.clr", "1", "2", "3", "4"};
         user = nullptr;
         int16_t n = 3;
-        EXPECT_TRUE(GetOptions(n, values));
+        EXPECT_TRUE(GetOptions(n, values, true, carriedRows(*FindCommand("File Open Image")->fields)));
         EXPECT_EQ(n, 7);
         EXPECT_EQ(loaderCount, 7);
         EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
