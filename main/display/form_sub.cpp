@@ -248,20 +248,20 @@ void FormSub::ReleaseEngineWindow() {
 
 void FormSub::LegendAreaInit() {
     if (Preferences.ShowLegends.toUpper() != QLatin1String("Y")) {
-        legend_.LegendWidth = 0;
-        legend_.LegendLeft = 0;
-        legend_.LegendCursorY = 0;
+        legend_.layout().LegendWidth = 0;
+        legend_.layout().LegendLeft = 0;
+        legend_.layout().LegendCursorY = 0;
         return;
     }
     mapBox_->setFont(legendFont());
     const QFontMetrics metrics(windowFont());
-    legend_.LegendCharWidth = static_cast<qint16>(metrics.horizontalAdvance(QLatin1Char('X')));
-    legend_.LegendRowHeight = static_cast<qint16>(metrics.height());
+    legend_.layout().LegendCharWidth = static_cast<qint16>(metrics.horizontalAdvance(QLatin1Char('X')));
+    legend_.layout().LegendRowHeight = static_cast<qint16>(metrics.height());
     const int width = mapBox_->width();
-    legend_.LegendWidth = static_cast<qint16>(kLegendColumnChars * legend_.LegendCharWidth);
-    if (legend_.LegendWidth > width / 2) legend_.LegendWidth = static_cast<qint16>(width / 2);
-    legend_.LegendLeft = static_cast<qint16>(width - legend_.LegendWidth);
-    legend_.LegendCursorY = 0;
+    legend_.layout().LegendWidth = static_cast<qint16>(kLegendColumnChars * legend_.layout().LegendCharWidth);
+    if (legend_.layout().LegendWidth > width / 2) legend_.layout().LegendWidth = static_cast<qint16>(width / 2);
+    legend_.layout().LegendLeft = static_cast<qint16>(width - legend_.layout().LegendWidth);
+    legend_.layout().LegendCursorY = 0;
 }
 
 void FormSub::EnableLegends(bool flag) {
@@ -482,24 +482,7 @@ void FormSub::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     // Graph links on both sides.
-    for (FormSub *other :
-         {graphLinks_.GraphWindow.data(), graphLinks_.GraphImageWindow.data(), graphLinks_.GraphMapWindow.data()}) {
-        if (other == nullptr) continue;
-        if (other->graphLinks().GraphWindow == this) {
-            other->graphLinks().GraphWindow = nullptr;
-            other->graphLinks().GraphWindowExists = false;
-        }
-        if (other->graphLinks().GraphImageWindow == this) {
-            other->graphLinks().GraphImageWindow = nullptr;
-            other->graphLinks().GraphImageWindowExists = false;
-        }
-        if (other->graphLinks().GraphMapWindow == this) {
-            other->graphLinks().GraphMapWindow = nullptr;
-            other->graphLinks().GraphMapWindowExists = false;
-        }
-    }
-    graphLinks_.GraphWindow = graphLinks_.GraphImageWindow = graphLinks_.GraphMapWindow = nullptr;
-    graphLinks_.GraphWindowExists = graphLinks_.GraphImageWindowExists = graphLinks_.GraphMapWindowExists = false;
+    graph_.Unlink();
     // A film stops with its window.
     if (film_ != nullptr) film_->FilmTimer()->stop();
     try {

@@ -25,7 +25,11 @@
 #include "display/graph_model.h"
 #include "display/mouse_tools.h"
 #include "display/picture_box.h"
+#include "display/window_annotations.h"
 #include "display/window_executor.h"
+#include "display/window_graph.h"
+#include "display/window_legend.h"
+#include "display/window_zoom.h"
 
 #include <QColor>
 #include <QFont>
@@ -88,12 +92,12 @@ public:
     // Id of the window's display-engine window; 0 or less: none.
     qint16 DisplayId() const { return displayId_; }
     void setDisplayId(qint16 id) { displayId_ = id; }
-    GraphLinks &graphLinks() { return graphLinks_; }
-    const GraphLinks &graphLinks() const { return graphLinks_; }
-    LegendLayout &legendLayout() { return legend_; }
-    const LegendLayout &legendLayout() const { return legend_; }
-    ZoomState &zoomState() { return zoom_; }
-    const ZoomState &zoomState() const { return zoom_; }
+    GraphLinks &graphLinks() { return graph_.links(); }
+    const GraphLinks &graphLinks() const { return graph_.links(); }
+    LegendLayout &legendLayout() { return legend_.layout(); }
+    const LegendLayout &legendLayout() const { return legend_.layout(); }
+    ZoomState &zoomState() { return zoom_.state(); }
+    const ZoomState &zoomState() const { return zoom_.state(); }
     CommandList &commandList() { return executor_.list(); }
     const CommandList &commandList() const { return executor_.list(); }
     DrawingState &drawing() { return drawing_; }
@@ -194,56 +198,12 @@ public:
     FormSubHost *host() const { return host_; }
 
     // --- Drawing annotations on MapBox ---------------------------------------
-    // Saves the font and text colour of `box`; with a non-empty font
-    // description (FontFromText) applies it and makes the text colour palette
-    // colour `colour`. An empty description changes nothing.
-    void SetDrawFont(PictureBox &box, const QString &font, qint16 colour);
-    // Puts back the font and text colour that SetDrawFont saved.
-    void RestoreDrawFont();
-    // The drawing commands. Coordinates are pixels of MapBox, x and y of
-    // each point in turn, separated by commas; an empty coordinate text
-    // draws at the coordinates kept from the routine's last call. Points
-    // beyond the first (DrawPoints) or the first two (DrawLine, DrawRegion)
-    // come from the current command's parameter text. Every setting of
-    // MapBox that a routine changes is put back when it is done.
-    // "Draw Point": symbols of PointStyle, PointSize, PointColor at DrawCoords.
-    void DrawPoints();
-    // "Draw Line": segments in LineColor by the line style rule of LineStyle.
-    void DrawLine(const QString &coords);
-    // "Draw Region": as DrawLine, closed back to its first point.
-    void DrawRegion(const QString &coords);
-    // "Draw Box": outlined as a line, filled by FloodStyle in FloodColor.
-    void DrawBox(const QString &coords);
-    // "Draw Fill": the area around the point up to LineColor, filled by
-    // FloodStyle in FloodColor.
-    void DrawFill(const QString &coords);
-    // "Draw Text": TextString at a position in pixels, or placed by
-    // keywords (LEFT, CENTER, RIGHT; TOP, CENTER, BOTTOM) or percentages of
-    // the box, held inside the box; the font and colour were set by
-    // SetDrawFont and are put back.
-    void DrawText(const QString &coords);
+    // The drawing commands and the drawing font (WindowAnnotations).
+    WindowAnnotations &annotations() { return annotations_; }
 
     // --- Zoom and pan --------------------------------------------------------
-    // Zooming and panning rewrite the image window of the window's load
-    // commands (image, IDRISI and ERDAS loads: ImgX1..ImgY2; bitmap loads:
-    // BmpX1..BmpY2) and replay the list; PreviousZoom keeps the window shown
-    // before. 0, 0, 0, 0 is the whole image.
-    // Rewrites the load commands with the window X1, Y1, X2, Y2; with
-    // `withDistrib` spreads the zoom to like windows and redraws.
-    void ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDistrib);
-    void ZoomImageFull();
-    void ZoomToPrevious();
-    // "UP", "DOWN", "LEFT" or "RIGHT" by three quarters of the window.
-    void PanImage(const QString &direction);
-    // The zoom box, between two picture pixels.
-    void ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2);
-    // Recentres on a picture pixel.
-    void ZoomPan(qint16 x, qint16 y);
-    // Twice the window, at a picture pixel.
-    void ZoomOutPos(qint16 x, qint16 y);
-    void ZoomLatLong(float lat1, float lon1, float lat2, float lon2);
-    // Zooms to the first feature of a comma list.
-    void ZoomToFeature(const QString &features);
+    // The zoom and pan of the window (WindowZoom).
+    WindowZoom &zoom() { return zoom_; }
 
     // --- Data maps -----------------------------------------------------------
     // In a map window loads field DatField of the table DatName and paints
@@ -278,38 +238,11 @@ public:
     // three or more double quotes is the header row.
     void GridLoad();
     // --- Graph windows -----------------------------------------------------------
-    // A graph window draws a line or bar graph itself into MapBox: an image
-    // series (GraphWinType "IMAGE" once set up), map data ("MAP") or a
-    // histogram. Its source window feeds it through FeedGraphWindow.
-    const GraphModel &graphModel() const { return Graph; }
-    // Makes the window a graph window: type "Graph", moved to the bottom
-    // right corner of the main window's area unless maximized, re-initialised,
-    // an engine window made when it has none.
-    void InitGraphWindow();
-    // The image-series graph of the list file ListName: an empty frame
-    // scaled 0 to 255 until the first click in the source window.
-    void GraphImageInit();
-    // The map-data graph of the list of statistics tables `listFile`: an
-    // empty frame scaled 0 to 1 until the first feature is shown.
-    bool GraphDataInit(const QString &listFile);
-    // The 256 class counts of `image` (with the difference image when not
-    // empty) as bars, fetched once per window.
-    void GraphHistogram(QString &image, QString &difference);
-    // Samples every image of the series at the window position (x, y) of
-    // the source window (whose engine window must be the selected one) and
-    // redraws.
-    void GraphImageValues(qint16 x, qint16 y);
-    // Shows the row of the feature named by the first item of `DataField`
-    // from every statistics table of the list; `DataField` becomes the
-    // normalised key. `DataFile` is not used.
-    void GraphDataRow(const QString &DataFile, QString &DataField);
-    // The entry point for a click without a tool in this (source) window at
-    // the picture position (x, y) that selected the features `selection`
-    // (a comma list, maybe empty): an image-series graph window linked to
-    // this one samples at (x, y) cut to whole numbers, a map-data graph
-    // window shows the first selected feature's row (StatsFile). Nothing
-    // without a linked, set-up graph window.
-    void FeedGraphWindow(double x, double y, const QString &selection);
+    // The graph part (WindowGraph): the links to and from a graph window and
+    // the graph a graph window draws.
+    WindowGraph &graph() { return graph_; }
+    const WindowGraph &graph() const { return graph_; }
+    const GraphModel &graphModel() const { return graph_.model(); }
 
     // --- Film windows --------------------------------------------------------------
     // Reads the film list FilmName and starts the film's timer.
@@ -318,21 +251,8 @@ public:
     FilmPlayer *Film() const { return film_; }
 
     // --- Legends and colour bars ----------------------------------------------
-    // The legends stack downwards in the legend column (LegendLeft,
-    // LegendCursorY), each with its title, word-wrapped to LegendWidth.
-    // "Image": the classes of the colour table ClrName, titled by the image's
-    // name; "Overlay": one swatch in the map's line and fill style, titled by
-    // the name of `mapFile` (MapName when empty).
-    void DrawLegend(const QString &kind, const QString &mapFile = QString());
-    // Prints LegTitle at the picture's print position and empties it.
-    void DrawLegendTitle();
-    // The legend of the class table in TextFont and TextColor: in the legend
-    // column for an empty `coords`, else at two keywords or in a box x1, y1,
-    // x2, y2, wrapping into further columns at the box's bottom.
-    void DrawUserLegend(const QString &coords);
-    // The classes of the colour table ClrName as a bar in the box x1, y1, x2,
-    // y2 of `coords`, framed in TextColor, labelled above (or beside).
-    void DrawColorbar(const QString &coords);
+    // The legend column and what is painted in it (WindowLegend).
+    WindowLegend &legends() { return legend_; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -344,12 +264,6 @@ private:
     bool mapBoxEvent(QEvent *event);
     void initMouseTools();
     void rebuildCaption();
-    // BoxX1..BoxY2 := the first four items of a non-empty coordinate text;
-    // false when one of the four is empty.
-    bool takeBoxCoordinates(const QString &coords);
-    // The segments of DrawLine and DrawRegion; false when too few
-    // coordinates were given.
-    bool drawSegments(const QString &coords);
     // The child window activated last (null once it has closed).
     static QPointer<FormSub> &lastActivated();
     void unload();
@@ -357,20 +271,13 @@ private:
     void redrawAfterResize();
     static void drawResizedWindows();
     bool QueryUnload();
-    // Paints the graph's parts into MapBox after a successful scaling.
-    enum GraphPart { Axes = 1, XTics = 2, YTics = 4, Legend = 8, TitleLine = 16, Curves = 32 };
-    bool scaleAndPaintGraph(int parts);
     QString showFilmFrame(qint16 frame);
     FilmPlayer *film_ = nullptr;
     void resizeToBitmap(int width, int height);
 
     QString subWinType_ = QStringLiteral("New");
     qint16 displayId_ = 0;
-    GraphLinks graphLinks_;
-    LegendLayout legend_;
-    ZoomState zoom_;
     DrawingState drawing_;
-    GraphModel Graph;
     PictureBox *mapBox_ = nullptr;
     QPlainTextEdit *textBox_ = nullptr;
     QTableWidget *gridBox_ = nullptr;
@@ -394,14 +301,18 @@ private:
     QWidget *client_ = nullptr;
     std::unique_ptr<FormSubMouse> mouseTarget_;
     std::unique_ptr<mouse::MouseTools> mouse_;
-    // What SetDrawFont saved, for RestoreDrawFont.
-    QPointer<PictureBox> drawFontBox_;
-    QFont savedDrawFont_;
-    QColor savedForeColor_;
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
     bool resizeRedrawDue_ = false;  // resized since the picture was last drawn
     void queueResizeRedraw();
     // The command list, running a command, the replay; over this window.
     WindowExecutor executor_{*this};
+    // The graph links and a graph window's graph.
+    WindowGraph graph_{*this};
+    // The zoom and pan, with the window shown before the last zoom.
+    WindowZoom zoom_{*this};
+    // The legend column and its legends.
+    WindowLegend legend_{*this};
+    // The drawing commands and the font they draw text in.
+    WindowAnnotations annotations_{*this};
 };

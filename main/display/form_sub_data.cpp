@@ -18,7 +18,7 @@ void FormSub::DataShow() {
         const bool map = subWinType_ == QLatin1String("Map");
         if (map && !DataLoad(DatName, DatField, DataNames, DataValues, DataRowCount)) return;
         bool classed = false;
-        if (legend_.ClassifyFromLegend)
+        if (legend_.layout().ClassifyFromLegend)
             classed = LegendMaxMinOK() && CreateColorTableFrom();
         else if (DatColors.isEmpty()) {
             CreateColorTableFromDefaults();

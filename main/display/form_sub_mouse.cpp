@@ -121,16 +121,16 @@ void FormSubMouse::SetPrintPosition(QPointF at) {
 }
 
 QPoint FormSubMouse::PlaceSize() const { return {f_.drawing().PlaceWidth, f_.drawing().PlaceHeight}; }
-void FormSubMouse::DrawBox(const QString &coords) { f_.DrawBox(coords); }
-void FormSubMouse::DrawText(const QString &coords) { f_.DrawText(coords); }
-void FormSubMouse::DrawFill(const QString &coords) { f_.DrawFill(coords); }
+void FormSubMouse::DrawBox(const QString &coords) { f_.annotations().DrawBox(coords); }
+void FormSubMouse::DrawText(const QString &coords) { f_.annotations().DrawText(coords); }
+void FormSubMouse::DrawFill(const QString &coords) { f_.annotations().DrawFill(coords); }
 
 void FormSubMouse::DrawLegend(const QString &coords) {
     f_.DataShow();
-    f_.DrawUserLegend(coords);
+    f_.legends().DrawUserLegend(coords);
 }
 
-void FormSubMouse::DrawColorbar(const QString &coords) { f_.DrawColorbar(coords); }
+void FormSubMouse::DrawColorbar(const QString &coords) { f_.legends().DrawColorbar(coords); }
 
 void FormSubMouse::BitmapLoad(QPoint at) {
     BmpX1 = 0;
@@ -169,10 +169,10 @@ void FormSubMouse::Paste(QPointF at) {
     f_.MapBox()->update();
 }
 
-void FormSubMouse::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) { f_.ZoomIn(x1, y1, x2, y2); }
-void FormSubMouse::ZoomOutPos(qint16 x, qint16 y) { f_.ZoomOutPos(x, y); }
-void FormSubMouse::ZoomPan(qint16 x, qint16 y) { f_.ZoomPan(x, y); }
-void FormSubMouse::ZoomToFeature(const QString &features) { f_.ZoomToFeature(features); }
+void FormSubMouse::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) { f_.zoom().ZoomIn(x1, y1, x2, y2); }
+void FormSubMouse::ZoomOutPos(qint16 x, qint16 y) { f_.zoom().ZoomOutPos(x, y); }
+void FormSubMouse::ZoomPan(qint16 x, qint16 y) { f_.zoom().ZoomPan(x, y); }
+void FormSubMouse::ZoomToFeature(const QString &features) { f_.zoom().ZoomToFeature(features); }
 
 QString FormSubMouse::SelectFeature(QPointF at) {
     // Without a map there is nothing to select (and no engine to ask).
@@ -184,10 +184,10 @@ void FormSubMouse::FeedGraph(QPointF at, const QString &selection) {
     if (!f_.graphLinks().GraphWindowExists || f_.graphLinks().GraphWindow.isNull()) return;
     FormSub &graph = *f_.graphLinks().GraphWindow;
     if (graph.graphLinks().GraphWinType == QLatin1String("IMAGE")) {
-        graph.GraphImageValues(qint16(at.x()), qint16(at.y()));
+        graph.graph().GraphImageValues(qint16(at.x()), qint16(at.y()));
     } else if (graph.graphLinks().GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
         QString features = selection;
-        graph.GraphDataRow(StatsFile, features);
+        graph.graph().GraphDataRow(StatsFile, features);
     }
 }
 

@@ -101,7 +101,7 @@ bool showLegends() { return Preferences.ShowLegends.toUpper() == QLatin1String("
 
 // A map without data ends with the legend of its overlay, titled by its file.
 RunStep overlayLegend(FormSub &f, RunStep step, const QString &file) {
-    if (step == RunStep::Done && showLegends()) f.DrawLegend(QStringLiteral("Overlay"), file);
+    if (step == RunStep::Done && showLegends()) f.legends().DrawLegend(QStringLiteral("Overlay"), file);
     return step;
 }
 
@@ -115,7 +115,7 @@ RunStep openImage(FormSub &f, bool retrieve) {
     ImgLoad(*f.MapBox(), f.legendLayout().LegendWidth);
     if (retrieve) f.MapBox()->show();
     keepWindow(f);
-    if (showLegends()) f.DrawLegend(QStringLiteral("Image"));
+    if (showLegends()) f.legends().DrawLegend(QStringLiteral("Image"));
     return RunStep::Done;
 }
 
@@ -131,7 +131,7 @@ RunStep openMap(FormSub &f, bool retrieve) {
     f.DataShow();
     f.legendLayout().EnableLegendMenu = true;
     // The class legend in the legend column.
-    if (showLegends()) f.DrawUserLegend(QString());
+    if (showLegends()) f.legends().DrawUserLegend(QString());
     return RunStep::Done;
 }
 
@@ -375,23 +375,23 @@ RunStep viewZoomFeature(FormSub &f) {
 }
 
 RunStep viewZoomImage(FormSub &f) {
-    f.ZoomImageFull();
+    f.zoom().ZoomImageFull();
     return RunStep::Done;
 }
 
 RunStep viewZoomPrevious(FormSub &f) {
-    f.ZoomToPrevious();
+    f.zoom().ZoomToPrevious();
     return RunStep::Done;
 }
 
 RunStep viewZoomLatLong(FormSub &f) {
-    f.ZoomLatLong(
+    f.zoom().ZoomLatLong(
         float(leadingNumber(Lat1)), float(leadingNumber(Lon1)), float(leadingNumber(Lat2)), float(leadingNumber(Lon2)));
     return RunStep::Done;
 }
 
 RunStep viewPan(FormSub &f, const char *direction) {
-    f.PanImage(QString::fromLatin1(direction));
+    f.zoom().PanImage(QString::fromLatin1(direction));
     return RunStep::Done;
 }
 
@@ -417,7 +417,7 @@ RunStep drawOrTool(FormSub &f, int needed, const std::function<void()> &draw, qi
 
 RunStep drawPoint(FormSub &f) {
     if (!DrawCoords.isEmpty())
-        f.DrawPoints();
+        f.annotations().DrawPoints();
     else if (f.drawing().MouseMode == 0)
         f.SetMouseTool(kPromptPoints, kToolPoints, true);
     else
@@ -426,18 +426,18 @@ RunStep drawPoint(FormSub &f) {
 }
 
 RunStep drawText(FormSub &f) {
-    f.SetDrawFont(*f.MapBox(), TextFont, TextColor);
+    f.annotations().SetDrawFont(*f.MapBox(), TextFont, TextColor);
     roundToInteger16(f.MapBox()->TextWidth(TextString), f.drawing().PlaceWidth);
     roundToInteger16(f.MapBox()->TextHeight(TextString), f.drawing().PlaceHeight);
     return drawOrTool(
-        f, 2, [&f] { f.DrawText(DrawCoords); }, kPromptText, kToolText);
+        f, 2, [&f] { f.annotations().DrawText(DrawCoords); }, kPromptText, kToolText);
 }
 
 // The values of DatField from the table DatName at the features of MapName,
 // or else the feature names of MapName, in TextFont and TextColor.
 RunStep drawLabels(FormSub &f) {
-    f.SetDrawFont(*f.MapBox(), TextFont, TextColor);
-    const auto restore = qScopeGuard([&f] { f.RestoreDrawFont(); });
+    f.annotations().SetDrawFont(*f.MapBox(), TextFont, TextColor);
+    const auto restore = qScopeGuard([&f] { f.annotations().RestoreDrawFont(); });
     if (!DatField.isEmpty() && !DatName.isEmpty()) {
         QImage &picture = f.MapBox()->Picture();
         QPainter painter(&picture);
@@ -481,7 +481,7 @@ RunStep drawLegend(FormSub &f, const char *type, bool classify) {
     f.legendLayout().ClassifyFromLegend = classify;
     if (coordinateItems() > 3) {
         f.DataShow();
-        f.DrawUserLegend(DrawCoords);
+        f.legends().DrawUserLegend(DrawCoords);
     } else {
         f.SetMouseTool(kPromptBoxStart, kToolLegend, false);
     }
@@ -490,7 +490,7 @@ RunStep drawLegend(FormSub &f, const char *type, bool classify) {
 
 RunStep drawColourBar(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.DrawColorbar(DrawCoords); }, kPromptBoxStart, kToolColourBar);
+        f, 4, [&f] { f.legends().DrawColorbar(DrawCoords); }, kPromptBoxStart, kToolColourBar);
 }
 
 // --- Map digitizing, batch, options -----------------------------------------
@@ -526,26 +526,26 @@ constexpr qint16 kCaptionHistogram = 7413;
 constexpr qint16 kCaptionImageSeries = 7414;
 
 RunStep graphWindow(FormSub &f, qint16 caption) {
-    f.InitGraphWindow();
+    f.graph().InitGraphWindow();
     f.SetWindowCaption(GetText(caption), QString());
     return RunStep::Done;
 }
 
 RunStep graphImageSeries(FormSub &f) {
     graphWindow(f, kCaptionImageSeries);
-    f.GraphImageInit();
+    f.graph().GraphImageInit();
     return RunStep::Done;
 }
 
 RunStep graphMapData(FormSub &f) {
     graphWindow(f, kCaptionGraph);
-    f.GraphDataInit(StatsFile);
+    f.graph().GraphDataInit(StatsFile);
     return RunStep::Done;
 }
 
 RunStep graphHistogram(FormSub &f) {
     graphWindow(f, kCaptionHistogram);
-    f.GraphHistogram(ImgName, DifName);
+    f.graph().GraphHistogram(ImgName, DifName);
     return RunStep::Done;
 }
 
@@ -673,19 +673,19 @@ RunStep drawPoint(FormSub &f) { return ::drawPoint(f); }
 // Draw Line
 RunStep drawLine(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.DrawLine(DrawCoords); }, kPromptLineWindow, kToolLine);
+        f, 4, [&f] { f.annotations().DrawLine(DrawCoords); }, kPromptLineWindow, kToolLine);
 }
 
 // Draw Region
 RunStep drawRegion(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.DrawRegion(DrawCoords); }, kPromptRegion, kToolRegion);
+        f, 4, [&f] { f.annotations().DrawRegion(DrawCoords); }, kPromptRegion, kToolRegion);
 }
 
 // Draw Box
 RunStep drawBox(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.DrawBox(DrawCoords); }, kPromptBoxStart, kToolBox);
+        f, 4, [&f] { f.annotations().DrawBox(DrawCoords); }, kPromptBoxStart, kToolBox);
 }
 
 // Draw Text
@@ -694,7 +694,7 @@ RunStep drawText(FormSub &f) { return ::drawText(f); }
 // Draw Fill
 RunStep drawFill(FormSub &f) {
     return drawOrTool(
-        f, 2, [&f] { f.DrawFill(DrawCoords); }, kPromptFill, kToolFill);
+        f, 2, [&f] { f.annotations().DrawFill(DrawCoords); }, kPromptFill, kToolFill);
 }
 
 // Draw Labels

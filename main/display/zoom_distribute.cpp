@@ -48,7 +48,7 @@ void DistributeZoom(FormSub &caller, const QString &file) {
                 if (window.isNull() || window == self || !spreadsTo(window->SubWinType())) continue;
                 const std::optional<ImageGeometry> other = ReadImageGeometry(window->getWindowSubFilename());
                 if (!other || *other != *own || window.isNull()) continue;
-                window->ZoomRedraw(x1, y1, x2, y2, false);
+                window->zoom().ZoomRedraw(x1, y1, x2, y2, false);
                 if (!window.isNull()) window->RedrawWindow();
             }
         }

@@ -18,9 +18,9 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kDarkRed = 0xFF800000;   // palette colour 4
-constexpr QRgb kBlue = 0xFF0000FF;      // palette colour 9
-constexpr QRgb kDarkGreen = 0xFF008000; // palette colour 2
+constexpr QRgb kDarkRed = 0xFF800000;    // palette colour 4
+constexpr QRgb kBlue = 0xFF0000FF;       // palette colour 9
+constexpr QRgb kDarkGreen = 0xFF008000;  // palette colour 2
 
 // Pixels of `colour` in the rectangle from (x1, y1) to (x2, y2), both included.
 int count(const QImage &image, QRgb colour, int x1, int y1, int x2, int y2) {
@@ -187,11 +187,11 @@ TEST_F(Drawing, TextPlacement) {
     const QString font = QStringLiteral("DejaVu Sans/12/NoStrikeThru/NoUnderline/NoItalic/NoBold/");
     const QString string = QStringLiteral("Veldra");
     // The text's whole extent in that font.
-    form_->SetDrawFont(*form_->MapBox(), font, 0);
+    form_->annotations().SetDrawFont(*form_->MapBox(), font, 0);
     const int w = int(roundHalfEven(form_->MapBox()->TextWidth(string)));
     const double height = form_->MapBox()->TextHeight(string);
     const int h = int(roundHalfEven(height));
-    form_->RestoreDrawFont();
+    form_->annotations().RestoreDrawFont();
     ASSERT_GT(w, 20);
     ASSERT_GT(h, 10);
     const struct {
@@ -239,10 +239,10 @@ TEST_F(Drawing, TextFontIsPutBackAfterTheText) {
 TEST_F(Drawing, SetDrawFontAppliesADescriptionAndRestoreDrawFontUndoesIt) {
     PictureBox &box = *form_->MapBox();
     const QFont before = box.font();
-    form_->SetDrawFont(box, QString(), 4);  // empty: nothing changes, not even the colour
+    form_->annotations().SetDrawFont(box, QString(), 4);  // empty: nothing changes, not even the colour
     EXPECT_EQ(box.font(), before);
     EXPECT_EQ(box.ForeColor, QColor(Qt::black));
-    form_->SetDrawFont(box, QStringLiteral("MS Sans Serif/14/StrikeThru/Underline/Italic/Bold/"), 4);
+    form_->annotations().SetDrawFont(box, QStringLiteral("MS Sans Serif/14/StrikeThru/Underline/Italic/Bold/"), 4);
     EXPECT_EQ(box.font().family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(box.font().pointSize(), 14);
     EXPECT_TRUE(box.font().strikeOut());
@@ -250,7 +250,7 @@ TEST_F(Drawing, SetDrawFontAppliesADescriptionAndRestoreDrawFontUndoesIt) {
     EXPECT_TRUE(box.font().italic());
     EXPECT_TRUE(box.font().bold());
     EXPECT_EQ(box.ForeColor, QColor(kDarkRed));
-    form_->RestoreDrawFont();
+    form_->annotations().RestoreDrawFont();
     EXPECT_EQ(box.font(), before);
     EXPECT_EQ(box.ForeColor, QColor(Qt::black));
 }
@@ -289,7 +289,7 @@ TEST_F(Drawing, TooFewCoordinatesSetTheMouseTool) {
 TEST_F(Drawing, EmptyCoordinatesDrawAtTheLastOnes) {
     run(QStringLiteral("Draw Box"), QStringLiteral("0,0,9,1,10,10,30,30"));
     clear();
-    form_->DrawBox(QString());
+    form_->annotations().DrawBox(QString());
     EXPECT_EQ(picture().pixel(10, 10), kBlack);
     EXPECT_EQ(picture().pixel(30, 30), kBlack);
 }
@@ -323,8 +323,8 @@ TEST_F(Drawing, LabelsWriteValuesAtTheirFeatures) {
     QByteArray bna;
     for (int k = 0; k < 4; ++k) {
         const QByteArray x0 = QByteArray::number(2 * k), x1 = QByteArray::number(2 * k + 1);
-        bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 +
-               ",1\r\n" + x0 + ",1\r\n" + x0 + ",0\r\n";
+        bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 + ",1\r\n" +
+               x0 + ",1\r\n" + x0 + ",0\r\n";
     }
     const QString map = writeFile(QStringLiteral("squares.bna"), bna);
     // C has no value; Z is no feature of the map.

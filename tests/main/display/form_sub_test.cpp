@@ -1,10 +1,10 @@
 #include "display/form_sub.h"
 
+#include "child_window_fixture.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/zoom_distribute.h"
 #include "display/zoom_window.h"
-#include "child_window_fixture.h"
 #include "display_fixture.h"
 
 #include "commands/command_seams.h"
@@ -716,7 +716,7 @@ TEST_F(Zooming, LatLongPanPreviousAndWholeImageRewriteTheLoadAndRedraw) {
 
 TEST_F(Zooming, PanPastTheSixteenBitRangeAndPanOfAMapAreRefused) {
     FormSub *form = openWide();
-    form->ZoomRedraw(-30000, 0, 2000, 5, false);
+    form->zoom().ZoomRedraw(-30000, 0, 2000, 5, false);
     const QStringList before = form->commandList().ListFunctions;
     run(form, QStringLiteral("View Pan Left"));
     EXPECT_EQ(form->commandList().ListFunctions, before) << qPrintable(form->commandList().ListFunctions.join(u'|'));
@@ -761,7 +761,6 @@ TEST_F(Zooming, ZoomSpreadsToLikeImageWindowsPastOthers) {
 
 // ---------------------------------------------------------------------------
 // Data maps
-
 
 TEST_F(DataMaps, DefaultClassesPaintTheSquaresAndLeaveTheMissingOneUnfilled) {
     FormSub *form = dataMap(QString());

@@ -196,7 +196,7 @@ TEST_F(GraphWindow, ClickInTheSourceWindowRedrawsTheSeriesAtTheSampledClasses) {
     QCoreApplication::processEvents();
 
     ShownMessages shown;
-    source->FeedGraphWindow(20.7, 20.2, QString());
+    source->graph().FeedGraphWindow(20.7, 20.2, QString());
     EXPECT_TRUE(shown.list.isEmpty());
     const GraphModel &g = graph->graphModel();
     EXPECT_EQ(g.Value(1, 1), 20);
@@ -214,7 +214,7 @@ TEST_F(GraphWindow, ClickInTheSourceWindowRedrawsTheSeriesAtTheSampledClasses) {
     EXPECT_EQ(picture.pixel(int(std::lround(g.PlotLeft + 2 * g.XStep)), yOf(20)), GraphColor(1).rgb());
 
     // A click on the right half: the range only grows.
-    source->FeedGraphWindow(180, 20, QString());
+    source->graph().FeedGraphWindow(180, 20, QString());
     EXPECT_EQ(g.Value(1, 1), 60);
     EXPECT_EQ(g.GraphMin, 20);
     EXPECT_EQ(g.GraphMax, 60);
@@ -250,7 +250,7 @@ TEST_F(GraphWindow, AListSavedByTheListBuilderMakesAnImageSeries) {
     EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"1", "3"}));
     EXPECT_EQ(graph->graphModel().SeriesNames, (QStringList{"A"}));
     LinkGraphWindows(*source, *graph, true);
-    source->FeedGraphWindow(180, 20, QString());
+    source->graph().FeedGraphWindow(180, 20, QString());
     EXPECT_TRUE(shown.list.isEmpty());
     EXPECT_EQ(graph->graphModel().Value(1, 1), 60);
     EXPECT_EQ(graph->graphModel().Value(2, 1), 40);
@@ -264,7 +264,7 @@ TEST_F(GraphWindow, SampledValuesAllEqualAreDrawnWithinOneEitherSide) {
     FormSub *graph = imageSeries(list);
     LinkGraphWindows(*source, *graph, true);
     ShownMessages shown;
-    source->FeedGraphWindow(10, 10, QString());
+    source->graph().FeedGraphWindow(10, 10, QString());
     EXPECT_TRUE(shown.list.isEmpty());
     EXPECT_EQ(graph->graphModel().GraphMin, 39);
     EXPECT_EQ(graph->graphModel().GraphMax, 41);
@@ -320,10 +320,10 @@ TEST_F(GraphWindow, FeatureRowsComeFromEveryStatisticsTable) {
     LinkGraphWindows(*source, *graph, false);
 
     // An empty selection changes nothing.
-    source->FeedGraphWindow(0, 0, QString());
+    source->graph().FeedGraphWindow(0, 0, QString());
     EXPECT_TRUE(graph->graphModel().GraphTitle.isEmpty());
 
-    source->FeedGraphWindow(0, 0, QStringLiteral("a ,B"));
+    source->graph().FeedGraphWindow(0, 0, QStringLiteral("a ,B"));
     EXPECT_TRUE(shown.list.isEmpty());
     const GraphModel &g = graph->graphModel();
     EXPECT_EQ(g.GraphTitle, QStringLiteral("A"));
@@ -337,7 +337,7 @@ TEST_F(GraphWindow, FeatureRowsComeFromEveryStatisticsTable) {
 
     // B is only in the first table: its curve is drawn, the second curve
     // has a gap for B instead of A's values, and the graph is redrawn.
-    source->FeedGraphWindow(0, 0, QStringLiteral("B"));
+    source->graph().FeedGraphWindow(0, 0, QStringLiteral("B"));
     EXPECT_EQ(g.GraphTitle, QStringLiteral("B"));
     EXPECT_EQ(g.Value(1, 1), 7);
     EXPECT_LE(g.Value(2, 1), kGraphMissingBound);
@@ -351,7 +351,7 @@ TEST_F(GraphWindow, FeatureRowsComeFromEveryStatisticsTable) {
     writeFile(QStringLiteral("first.sta"),
               "\"stats\", \"code\", \"jan\", \"feb\", \"mar\"\r\n"
               "\"C\", \"z\",     3,  wet,     5\r\n");
-    source->FeedGraphWindow(0, 0, QStringLiteral("C"));
+    source->graph().FeedGraphWindow(0, 0, QStringLiteral("C"));
     ASSERT_EQ(shown.list.size(), 1);
     EXPECT_TRUE(shown.list.first().text.endsWith(QStringLiteral("FormSub.GraphDataRow")));
 }
@@ -390,7 +390,7 @@ TEST_F(GraphWindow, ClosingEitherWindowClearsBothSidesOfTheLink) {
         EXPECT_TRUE(other->graphLinks().GraphWindow.isNull());
         EXPECT_TRUE(other->graphLinks().GraphImageWindow.isNull());
         // A click in a source whose graph went does nothing.
-        other->FeedGraphWindow(1, 1, QStringLiteral("A"));
+        other->graph().FeedGraphWindow(1, 1, QStringLiteral("A"));
     }
 }
 

@@ -1,6 +1,8 @@
-// The graph windows of FormSub: image series, map data and histograms drawn
-// by the window itself into its picture, and the feeding of a linked graph
-// window from clicks in its source window.
+// The graph part of a child window: image series, map data and histograms
+// drawn by the window itself into its picture, and the feeding of a linked
+// graph window from clicks in its source window.
+#include "display/window_graph.h"
+
 #include "display/form_sub.h"
 
 #include "display/mvd5_calls.h"
@@ -59,11 +61,11 @@ float tableValue(const QString &item) {
 
 }  // namespace
 
-bool FormSub::scaleAndPaintGraph(int parts) {
-    const QSize scale = mapBox_->size();
-    if (!Graph.GraphScaleFactors(scale, QFontMetrics(mapBox_->font()))) return false;
-    QPainter painter(&mapBox_->Picture());
-    painter.setFont(mapBox_->font());
+bool WindowGraph::scaleAndPaintGraph(int parts) {
+    const QSize scale = f_.MapBox()->size();
+    if (!model_.GraphScaleFactors(scale, QFontMetrics(f_.MapBox()->font()))) return false;
+    QPainter painter(&f_.MapBox()->Picture());
+    painter.setFont(f_.MapBox()->font());
     // Each part reports its own failure and the others are still drawn.
     const auto step = [](const char *routine, auto &&draw) {
         try {
@@ -72,97 +74,101 @@ bool FormSub::scaleAndPaintGraph(int parts) {
             ErrorMessage(text(e), QString::fromLatin1(routine));
         }
     };
-    if (parts & Axes) step("FormSub.GraphAxes", [&] { Graph.GraphAxes(painter); });
-    if (parts & XTics) step("FormSub.GraphXTics", [&] { Graph.GraphXTics(painter); });
-    if (parts & YTics) step("FormSub.GraphYTics", [&] { Graph.GraphYTics(painter, scale); });
-    if (parts & TitleLine) step("FormSub.Title", [&] { Graph.Title(painter, scale); });
-    if (parts & Legend) step("FormSub.GraphLegend", [&] { Graph.GraphLegend(painter); });
-    if (parts & Curves) step("FormSub.GraphCurves", [&] { Graph.GraphCurves(painter); });
+    if (parts & Axes) step("FormSub.GraphAxes", [&] { model_.GraphAxes(painter); });
+    if (parts & XTics) step("FormSub.GraphXTics", [&] { model_.GraphXTics(painter); });
+    if (parts & YTics) step("FormSub.GraphYTics", [&] { model_.GraphYTics(painter, scale); });
+    if (parts & TitleLine) step("FormSub.Title", [&] { model_.Title(painter, scale); });
+    if (parts & Legend) step("FormSub.GraphLegend", [&] { model_.GraphLegend(painter); });
+    if (parts & Curves) step("FormSub.GraphCurves", [&] { model_.GraphCurves(painter); });
     painter.end();
-    mapBox_->update();
+    f_.MapBox()->update();
     return true;
 }
 
-void FormSub::InitGraphWindow() {
+void WindowGraph::InitGraphWindow() {
     try {
-        Graph.GraphStateReset();
-        subWinType_ = QStringLiteral("Graph");
-        if (!isMaximized())
-            if (QMdiArea *area = mdiArea()) {
+        model_.GraphStateReset();
+        f_.setSubWinType(QStringLiteral("Graph"));
+        if (!f_.isMaximized())
+            if (QMdiArea *area = f_.mdiArea()) {
                 // A window larger than the area keeps its top left corner
                 // in the area.
                 const QSize client = area->viewport()->size();
-                move(qMax(0, client.width() - width()), qMax(0, client.height() - height()));
+                f_.move(qMax(0, client.width() - f_.width()), qMax(0, client.height() - f_.height()));
             }
-        graphLinks_.GraphWinType.clear();
-        InitWindow();
-        if (displayId_ <= 0) {
-            displayId_ = WindowInit(
-                *mapBox_, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
-            WindowCurrent = displayId_;
+        links_.GraphWinType.clear();
+        f_.InitWindow();
+        if (f_.DisplayId() <= 0) {
+            f_.setDisplayId(WindowInit(*f_.MapBox(),
+                                       1,
+                                       Preferences.SubWinX1,
+                                       Preferences.SubWinY1,
+                                       Preferences.SubWinX2,
+                                       Preferences.SubWinY2));
+            WindowCurrent = f_.DisplayId();
         }
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.InitGraphWindow"));
     }
 }
 
-void FormSub::GraphImageInit() {
+void WindowGraph::GraphImageInit() {
     try {
-        graphLinks_.GraphWinType.clear();
-        if (!Graph.GraphFileListLoad(ListName)) return;
-        const qint16 n = qint16(Graph.ListRowCount - 1);
-        const qint16 m = qint16(Graph.ListColumnCount - 1);
-        Graph.XLabels = Graph.ListFirstColumn.mid(1);
-        Graph.SeriesNames = Graph.ListFirstRow.mid(1);
-        Graph.Resize(n, m);
-        Graph.GraphTitle = ParseFileNameFor(QStringLiteral("FILE"), ListName);
-        Graph.BarMode = false;
-        Graph.GraphMin = 0;
-        Graph.GraphMax = 255;
+        links_.GraphWinType.clear();
+        if (!model_.GraphFileListLoad(ListName)) return;
+        const qint16 n = qint16(model_.ListRowCount - 1);
+        const qint16 m = qint16(model_.ListColumnCount - 1);
+        model_.XLabels = model_.ListFirstColumn.mid(1);
+        model_.SeriesNames = model_.ListFirstRow.mid(1);
+        model_.Resize(n, m);
+        model_.GraphTitle = ParseFileNameFor(QStringLiteral("FILE"), ListName);
+        model_.BarMode = false;
+        model_.GraphMin = 0;
+        model_.GraphMax = 255;
         if (!scaleAndPaintGraph(Axes | XTics | YTics | TitleLine | Legend)) return;
         // The first sampled values set the scale.
-        Graph.GraphMaxMinReset();
-        graphLinks_.GraphWinType = QStringLiteral("IMAGE");
+        model_.GraphMaxMinReset();
+        links_.GraphWinType = QStringLiteral("IMAGE");
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.GraphImageInit"));
     }
 }
 
-void FormSub::GraphImageValues(qint16 x, qint16 y) {
+void WindowGraph::GraphImageValues(qint16 x, qint16 y) {
     try {
         const Hourglass hourglass;
         QCoreApplication::processEvents();
-        mapBox_->Cls();
-        for (int k = 1; k <= Graph.SeriesCount; ++k)
-            for (int j = 1; j <= Graph.PointCount; ++j) {
-                const QString image = Graph.GraphFileListValue(j + 1, k + 1).trimmed();
+        f_.MapBox()->Cls();
+        for (int k = 1; k <= model_.SeriesCount; ++k)
+            for (int j = 1; j <= model_.PointCount; ++j) {
+                const QString image = model_.GraphFileListValue(j + 1, k + 1).trimmed();
                 float value = kGraphMissing;
                 if (!image.isEmpty() && FileExists(image))
                     value = float(MVD5(GetImageInfo)(Mvd5Bytes(image).constData(), x, y));
-                Graph.SetValue(j, k, value);
+                model_.SetValue(j, k, value);
             }
         if (MVD5(mvdErrorOK)() == 0) DisplayError();
-        Graph.GraphMaxMinUpdate();
-        if (Graph.GraphMax == Graph.GraphMin) {
-            Graph.GraphMax += 1;
-            Graph.GraphMin -= 1;
+        model_.GraphMaxMinUpdate();
+        if (model_.GraphMax == model_.GraphMin) {
+            model_.GraphMax += 1;
+            model_.GraphMin -= 1;
         }
-        Graph.BarMode = false;
+        model_.BarMode = false;
         scaleAndPaintGraph(Axes | XTics | YTics | Legend | TitleLine | Curves);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.GraphImageValues"));
     }
 }
 
-bool FormSub::GraphDataInit(const QString &listFile) {
+bool WindowGraph::GraphDataInit(const QString &listFile) {
     try {
-        graphLinks_.GraphWinType.clear();
+        links_.GraphWinType.clear();
         const Hourglass hourglass;
-        if (!Graph.GraphFileListLoad(listFile)) return false;
-        const qint16 m = qint16(Graph.ListRowCount - 1);
-        Graph.SeriesNames = Graph.ListFirstColumn.mid(1);
+        if (!model_.GraphFileListLoad(listFile)) return false;
+        const qint16 m = qint16(model_.ListRowCount - 1);
+        model_.SeriesNames = model_.ListFirstColumn.mid(1);
         TextFileIn table;
-        if (!FileOpen(Graph.GraphFileListValue(2, 2).trimmed(), table)) return false;
+        if (!FileOpen(model_.GraphFileListValue(2, 2).trimmed(), table)) return false;
         QString first;
         table.readLine(first);
         table.close();
@@ -176,14 +182,14 @@ bool FormSub::GraphDataInit(const QString &listFile) {
         const bool header = CountChar(first, QStringLiteral("\"")) >= 3;
         for (int j = 1; j <= n; ++j)
             labels.append(header ? NormalizeField(GetToken(first, kComma, j + 2)) : QString::number(j));
-        Graph.XLabels = labels;
-        Graph.Resize(n, m);
-        Graph.BarMode = false;
-        Graph.GraphMin = 0;
-        Graph.GraphMax = 1;
+        model_.XLabels = labels;
+        model_.Resize(n, m);
+        model_.BarMode = false;
+        model_.GraphMin = 0;
+        model_.GraphMax = 1;
         if (!scaleAndPaintGraph(Axes | YTics | XTics | Legend)) return false;
-        Graph.GraphMaxMinReset();
-        graphLinks_.GraphWinType = QStringLiteral("MAP");
+        model_.GraphMaxMinReset();
+        links_.GraphWinType = QStringLiteral("MAP");
         return true;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.GraphDataInit"));
@@ -191,26 +197,26 @@ bool FormSub::GraphDataInit(const QString &listFile) {
     }
 }
 
-void FormSub::GraphDataRow(const QString & /*DataFile*/, QString &DataField) {
+void WindowGraph::GraphDataRow(const QString & /*DataFile*/, QString &DataField) {
     try {
         const Hourglass hourglass;
         QCoreApplication::processEvents();
         {
             // The inside of the frame and the title strip are emptied.
-            QPainter painter(&mapBox_->Picture());
-            const int titleHeight = int(1.5 * QFontMetrics(mapBox_->font()).height());
-            painter.fillRect(QRectF(QPointF(Graph.PlotLeft + 1, Graph.PlotTop + 1),
-                                    QPointF(Graph.PlotRight - 1, Graph.PlotBottom - 1)),
+            QPainter painter(&f_.MapBox()->Picture());
+            const int titleHeight = int(1.5 * QFontMetrics(f_.MapBox()->font()).height());
+            painter.fillRect(QRectF(QPointF(model_.PlotLeft + 1, model_.PlotTop + 1),
+                                    QPointF(model_.PlotRight - 1, model_.PlotBottom - 1)),
                              Qt::white);
-            painter.fillRect(QRect(0, 0, mapBox_->width(), titleHeight), Qt::white);
+            painter.fillRect(QRect(0, 0, f_.MapBox()->width(), titleHeight), Qt::white);
         }
-        mapBox_->update();
+        f_.MapBox()->update();
         const QString key = NormalizeField(GetToken(DataField, kComma, 1));
         DataField = key;
         bool anyTableHasKey = false;
-        for (int k = 1; k <= Graph.SeriesCount; ++k) {
+        for (int k = 1; k <= model_.SeriesCount; ++k) {
             TextFileIn table;
-            if (!FileOpen(Graph.GraphFileListValue(k + 1, 2).trimmed(), table)) return;
+            if (!FileOpen(model_.GraphFileListValue(k + 1, 2).trimmed(), table)) return;
             bool found = false;
             QString line;
             bool firstLine = true;
@@ -222,32 +228,32 @@ void FormSub::GraphDataRow(const QString & /*DataFile*/, QString &DataField) {
                 if (NormalizeField(GetToken(line, kComma, 1)) != key) continue;
                 found = true;
                 const qint16 items = ParseStringCount(line, kComma);
-                for (int j = 1; j <= Graph.PointCount; ++j)
-                    Graph.SetValue(j, k, j + 2 <= items ? tableValue(GetToken(line, kComma, j + 2)) : kGraphMissing);
+                for (int j = 1; j <= model_.PointCount; ++j)
+                    model_.SetValue(j, k, j + 2 <= items ? tableValue(GetToken(line, kComma, j + 2)) : kGraphMissing);
             }
             // A table without the feature shows a gap for it, never the
             // values of the feature shown before.
             if (!found)
-                for (int j = 1; j <= Graph.PointCount; ++j) Graph.SetValue(j, k, kGraphMissing);
+                for (int j = 1; j <= model_.PointCount; ++j) model_.SetValue(j, k, kGraphMissing);
             anyTableHasKey = anyTableHasKey || found;
         }
         if (!anyTableHasKey) return;
-        Graph.BarMode = false;
-        Graph.GraphMaxMinUpdate();
-        mapBox_->Cls();
-        Graph.GraphTitle = key;
+        model_.BarMode = false;
+        model_.GraphMaxMinUpdate();
+        f_.MapBox()->Cls();
+        model_.GraphTitle = key;
         scaleAndPaintGraph(Axes | XTics | YTics | Legend | TitleLine | Curves);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.GraphDataRow"));
     }
 }
 
-void FormSub::GraphHistogram(QString &image, QString &difference) {
+void WindowGraph::GraphHistogram(QString &image, QString &difference) {
     try {
-        mapBox_->Cls();
+        f_.MapBox()->Cls();
         {
             const Hourglass hourglass;
-            if (!Graph.HistogramLoaded) {
+            if (!model_.HistogramLoaded) {
                 const QByteArray second = Mvd5Bytes(difference.isEmpty() ? QStringLiteral(" ") : difference);
                 std::array<qint32, 256> counts{};
                 // A failed count (reported by the window after the command)
@@ -255,48 +261,70 @@ void FormSub::GraphHistogram(QString &image, QString &difference) {
                 if (MVD5(GetImageHistogram)(
                         Mvd5Bytes(image).constData(), second.constData(), counts.data(), counts.size()) == 0)
                     return;
-                Graph.HistogramCounts = counts;
-                Graph.HistogramLoaded = true;
+                model_.HistogramCounts = counts;
+                model_.HistogramLoaded = true;
             }
             RefreshStatusBar();
         }
-        Graph.GraphMaxMinReset();
-        const auto [low, high] = std::minmax_element(Graph.HistogramCounts.begin(), Graph.HistogramCounts.end());
-        Graph.GraphMax = float(*high);
-        Graph.GraphMin = float(*low);
-        Graph.Resize(256, 1);
-        Graph.XLabels.clear();
+        model_.GraphMaxMinReset();
+        const auto [low, high] = std::minmax_element(model_.HistogramCounts.begin(), model_.HistogramCounts.end());
+        model_.GraphMax = float(*high);
+        model_.GraphMin = float(*low);
+        model_.Resize(256, 1);
+        model_.XLabels.clear();
         for (int i = 1; i <= 256; ++i) {
-            Graph.XLabels.append(QString::number(i - 1));
-            Graph.SetValue(i, 1, float(Graph.HistogramCounts[std::size_t(i - 1)]));
+            model_.XLabels.append(QString::number(i - 1));
+            model_.SetValue(i, 1, float(model_.HistogramCounts[std::size_t(i - 1)]));
         }
-        Graph.SeriesNames = QStringList{QString()};
-        Graph.BarMode = true;
-        Graph.GraphTitle = ParseFileNameFor(QStringLiteral("FILE"), image);
+        model_.SeriesNames = QStringList{QString()};
+        model_.BarMode = true;
+        model_.GraphTitle = ParseFileNameFor(QStringLiteral("FILE"), image);
         scaleAndPaintGraph(Axes | XTics | YTics | TitleLine | Curves);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.GraphHistogram"));
     }
 }
 
-void FormSub::FeedGraphWindow(double x, double y, const QString &selection) {
-    if (!graphLinks_.GraphWindowExists || !graphLinks_.GraphWindow) return;
-    FormSub *graph = graphLinks_.GraphWindow.data();
+void WindowGraph::FeedGraphWindow(double x, double y, const QString &selection) {
+    if (!links_.GraphWindowExists || !links_.GraphWindow) return;
+    FormSub *graph = links_.GraphWindow.data();
     if (graph->graphLinks().GraphWinType == QLatin1String("IMAGE")) {
         // The images are sampled at this window's position: its engine
         // window is the one the position refers to.
         try {
-            if (displayId_ > 0) MVD5(DisplayWindowSelect)(displayId_);
+            if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
         } catch (const std::exception &e) {
             ErrorMessage(text(e), QStringLiteral("FormSub.GraphImageValues"));
             return;
         }
         const auto whole = [](double v) { return qint16(std::clamp(std::trunc(v), -32768.0, 32767.0)); };
-        graph->GraphImageValues(whole(x), whole(y));
+        graph->graph().GraphImageValues(whole(x), whole(y));
     } else if (graph->graphLinks().GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
         QString field = selection;
-        graph->GraphDataRow(StatsFile, field);
+        graph->graph().GraphDataRow(StatsFile, field);
     }
+}
+
+void WindowGraph::Unlink() {
+    FormSub *const self = &f_;
+    for (FormSub *other : {links_.GraphWindow.data(), links_.GraphImageWindow.data(), links_.GraphMapWindow.data()}) {
+        if (other == nullptr) continue;
+        GraphLinks &theirs = other->graphLinks();
+        if (theirs.GraphWindow == self) {
+            theirs.GraphWindow = nullptr;
+            theirs.GraphWindowExists = false;
+        }
+        if (theirs.GraphImageWindow == self) {
+            theirs.GraphImageWindow = nullptr;
+            theirs.GraphImageWindowExists = false;
+        }
+        if (theirs.GraphMapWindow == self) {
+            theirs.GraphMapWindow = nullptr;
+            theirs.GraphMapWindowExists = false;
+        }
+    }
+    links_.GraphWindow = links_.GraphImageWindow = links_.GraphMapWindow = nullptr;
+    links_.GraphWindowExists = links_.GraphImageWindowExists = links_.GraphMapWindowExists = false;
 }
 
 void LinkGraphWindows(FormSub &source, FormSub &graph, bool imageSeries) {

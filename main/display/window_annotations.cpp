@@ -1,6 +1,8 @@
-// The drawing annotations of the child window: points, lines, regions,
-// boxes, flood fills and text on MapBox's picture, with the font and colour
+// The drawing annotations of a child window: points, lines, regions,
+// boxes, flood fills and text on its picture, with the font and colour
 // that SetDrawFont sets.
+#include "display/window_annotations.h"
+
 #include "display/form_sub.h"
 
 #include "core/draw_styles.h"
@@ -22,7 +24,7 @@
 #include <algorithm>
 #include <exception>
 
-void FormSub::SetDrawFont(PictureBox &box, const QString &font, qint16 colour) {
+void WindowAnnotations::SetDrawFont(PictureBox &box, const QString &font, qint16 colour) {
     drawFontBox_ = &box;
     savedDrawFont_ = box.font();
     savedForeColor_ = box.ForeColor;
@@ -44,7 +46,7 @@ void FormSub::SetDrawFont(PictureBox &box, const QString &font, qint16 colour) {
     box.ForeColor = PaletteColor(colour);
 }
 
-void FormSub::RestoreDrawFont() {
+void WindowAnnotations::RestoreDrawFont() {
     if (drawFontBox_.isNull()) return;
     drawFontBox_->setFont(savedDrawFont_);
     drawFontBox_->ForeColor = savedForeColor_;
@@ -114,121 +116,129 @@ private:
 
 }  // namespace
 
-void FormSub::DrawPoints() {
-    drawing_.AnchorX = item(DrawCoords, 1);
-    drawing_.AnchorY = item(DrawCoords, 2);
-    if (drawing_.AnchorX.isEmpty() || drawing_.AnchorY.isEmpty()) return;
+void WindowAnnotations::DrawPoints() {
+    f_.drawing().AnchorX = item(DrawCoords, 1);
+    f_.drawing().AnchorY = item(DrawCoords, 2);
+    if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
     const QColor colour = PaletteColor(PointColor);
-    QPainter painter(&mapBox_->Picture());
-    DrawPointSymbol(
-        painter, float(number(drawing_.AnchorX)), float(number(drawing_.AnchorY)), colour, PointStyle, PointSize);
+    QPainter painter(&f_.MapBox()->Picture());
+    DrawPointSymbol(painter,
+                    float(number(f_.drawing().AnchorX)),
+                    float(number(f_.drawing().AnchorY)),
+                    colour,
+                    PointStyle,
+                    PointSize);
     // The parameter text is colour, size, symbol and the coordinates: the
     // second x is its sixth value. An empty x skips its pair.
     for (int k = 6;; k += 2) {
-        const QString x = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
-        const QString y = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
+        const QString x = veldra::commands::optionValueOf(f_.RunningCall().parameters, k).trimmed();
+        const QString y = veldra::commands::optionValueOf(f_.RunningCall().parameters, k + 1).trimmed();
         if (y.isEmpty()) break;
         if (!x.isEmpty()) DrawPointSymbol(painter, float(number(x)), float(number(y)), colour, PointStyle, PointSize);
     }
     painter.end();
-    mapBox_->update();
+    f_.MapBox()->update();
 }
 
-bool FormSub::takeBoxCoordinates(const QString &coords) {
+bool WindowAnnotations::takeBoxCoordinates(const QString &coords) {
     if (!coords.isEmpty()) {
-        drawing_.BoxX1 = item(coords, 1);
-        drawing_.BoxY1 = item(coords, 2);
-        drawing_.BoxX2 = item(coords, 3);
-        drawing_.BoxY2 = item(coords, 4);
+        f_.drawing().BoxX1 = item(coords, 1);
+        f_.drawing().BoxY1 = item(coords, 2);
+        f_.drawing().BoxX2 = item(coords, 3);
+        f_.drawing().BoxY2 = item(coords, 4);
     }
-    return !drawing_.BoxX1.isEmpty() && !drawing_.BoxY1.isEmpty() && !drawing_.BoxX2.isEmpty() &&
-           !drawing_.BoxY2.isEmpty();
+    return !f_.drawing().BoxX1.isEmpty() && !f_.drawing().BoxY1.isEmpty() && !f_.drawing().BoxX2.isEmpty() &&
+           !f_.drawing().BoxY2.isEmpty();
 }
 
 // The segments of a line or region; the parameter text is colour, style and
 // the coordinates, so the third x is its seventh value.
-bool FormSub::drawSegments(const QString &coords) {
+bool WindowAnnotations::drawSegments(const QString &coords) {
     if (!takeBoxCoordinates(coords)) return false;
-    drawing_.RegionFirstX = drawing_.BoxX1;
-    drawing_.RegionFirstY = drawing_.BoxY1;
+    f_.drawing().RegionFirstX = f_.drawing().BoxX1;
+    f_.drawing().RegionFirstY = f_.drawing().BoxY1;
     const QColor colour = PaletteColor(LineColor);
-    mapBox_->Line(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), colour);
+    f_.MapBox()->Line(
+        point(f_.drawing().BoxX1, f_.drawing().BoxY1), point(f_.drawing().BoxX2, f_.drawing().BoxY2), colour);
     for (int k = 7;; k += 2) {
-        drawing_.BoxX1 = drawing_.BoxX2;
-        drawing_.BoxY1 = drawing_.BoxY2;
-        drawing_.BoxX2 = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
-        drawing_.BoxY2 = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
-        if (drawing_.BoxY2.isEmpty()) break;
-        if (!drawing_.BoxX2.isEmpty())
-            mapBox_->Line(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), colour);
+        f_.drawing().BoxX1 = f_.drawing().BoxX2;
+        f_.drawing().BoxY1 = f_.drawing().BoxY2;
+        f_.drawing().BoxX2 = veldra::commands::optionValueOf(f_.RunningCall().parameters, k).trimmed();
+        f_.drawing().BoxY2 = veldra::commands::optionValueOf(f_.RunningCall().parameters, k + 1).trimmed();
+        if (f_.drawing().BoxY2.isEmpty()) break;
+        if (!f_.drawing().BoxX2.isEmpty())
+            f_.MapBox()->Line(
+                point(f_.drawing().BoxX1, f_.drawing().BoxY1), point(f_.drawing().BoxX2, f_.drawing().BoxY2), colour);
     }
     return true;
 }
 
-void FormSub::DrawLine(const QString &coords) {
-    const LineStyleScope style(*mapBox_, LineStyle);
+void WindowAnnotations::DrawLine(const QString &coords) {
+    const LineStyleScope style(*f_.MapBox(), LineStyle);
     drawSegments(coords);
 }
 
-void FormSub::DrawRegion(const QString &coords) {
-    const LineStyleScope style(*mapBox_, LineStyle);
+void WindowAnnotations::DrawRegion(const QString &coords) {
+    const LineStyleScope style(*f_.MapBox(), LineStyle);
     if (drawSegments(coords))
-        mapBox_->Line(point(drawing_.BoxX1, drawing_.BoxY1),
-                      point(drawing_.RegionFirstX, drawing_.RegionFirstY),
-                      PaletteColor(LineColor));
+        f_.MapBox()->Line(point(f_.drawing().BoxX1, f_.drawing().BoxY1),
+                          point(f_.drawing().RegionFirstX, f_.drawing().RegionFirstY),
+                          PaletteColor(LineColor));
 }
 
-void FormSub::DrawBox(const QString &coords) {
+void WindowAnnotations::DrawBox(const QString &coords) {
     if (!takeBoxCoordinates(coords)) return;
-    const LineStyleScope style(*mapBox_, LineStyle);
-    mapBox_->FillStyle = FloodStyle;
-    mapBox_->FillColor = PaletteColor(FloodColor);
-    mapBox_->Box(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), PaletteColor(LineColor));
+    const LineStyleScope style(*f_.MapBox(), LineStyle);
+    f_.MapBox()->FillStyle = FloodStyle;
+    f_.MapBox()->FillColor = PaletteColor(FloodColor);
+    f_.MapBox()->Box(point(f_.drawing().BoxX1, f_.drawing().BoxY1),
+                     point(f_.drawing().BoxX2, f_.drawing().BoxY2),
+                     PaletteColor(LineColor));
 }
 
-void FormSub::DrawFill(const QString &coords) {
+void WindowAnnotations::DrawFill(const QString &coords) {
     if (!coords.isEmpty()) {
-        drawing_.AnchorX = item(coords, 1);
-        drawing_.AnchorY = item(coords, 2);
+        f_.drawing().AnchorX = item(coords, 1);
+        f_.drawing().AnchorY = item(coords, 2);
     }
-    if (drawing_.AnchorX.isEmpty() || drawing_.AnchorY.isEmpty()) return;
-    const PictureBox::DrawSettings saved = mapBox_->SaveDrawSettings();
-    mapBox_->FillColor = PaletteColor(FloodColor);
-    mapBox_->FillStyle = FloodStyle;
-    const QPoint at(int(roundHalfEven(number(drawing_.AnchorX))), int(roundHalfEven(number(drawing_.AnchorY))));
-    mapBox_->FloodFill(at, PaletteColor(LineColor));
-    mapBox_->RestoreDrawSettings(saved);
-    mapBox_->update();
+    if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
+    const PictureBox::DrawSettings saved = f_.MapBox()->SaveDrawSettings();
+    f_.MapBox()->FillColor = PaletteColor(FloodColor);
+    f_.MapBox()->FillStyle = FloodStyle;
+    const QPoint at(int(roundHalfEven(number(f_.drawing().AnchorX))), int(roundHalfEven(number(f_.drawing().AnchorY))));
+    f_.MapBox()->FloodFill(at, PaletteColor(LineColor));
+    f_.MapBox()->RestoreDrawSettings(saved);
+    f_.MapBox()->update();
 }
 
-void FormSub::DrawText(const QString &coords) {
+void WindowAnnotations::DrawText(const QString &coords) {
     const auto restore = qScopeGuard([this] { RestoreDrawFont(); });
     try {
         if (!coords.isEmpty()) {
-            drawing_.AnchorX = item(coords, 1).trimmed().toUpper();
-            drawing_.AnchorY = item(coords, 2).trimmed().toUpper();
+            f_.drawing().AnchorX = item(coords, 1).trimmed().toUpper();
+            f_.drawing().AnchorY = item(coords, 2).trimmed().toUpper();
         }
-        if (drawing_.AnchorX.isEmpty() || drawing_.AnchorY.isEmpty()) return;
-        const int W = mapBox_->Picture().width();
-        const int H = mapBox_->Picture().height();
-        const int w = int(roundHalfEven(mapBox_->TextWidth(TextString)));
-        const int h = int(roundHalfEven(mapBox_->TextHeight(TextString)));
+        if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
+        const int W = f_.MapBox()->Picture().width();
+        const int H = f_.MapBox()->Picture().height();
+        const int w = int(roundHalfEven(f_.MapBox()->TextWidth(TextString)));
+        const int h = int(roundHalfEven(f_.MapBox()->TextHeight(TextString)));
         double x = 0;
         double y = 0;
-        if (readsAsNumber(drawing_.AnchorX) && readsAsNumber(drawing_.AnchorY)) {
-            x = number(drawing_.AnchorX);
-            y = number(drawing_.AnchorY);
+        if (readsAsNumber(f_.drawing().AnchorX) && readsAsNumber(f_.drawing().AnchorY)) {
+            x = number(f_.drawing().AnchorX);
+            y = number(f_.drawing().AnchorY);
         } else {
-            x = placed(drawing_.AnchorX, W, w, "LEFT", kTextLeft, "RIGHT", kTextRight);
-            y = placed(drawing_.AnchorY, H, h, "TOP", kTextTop, "BOTTOM", kTextBottom);
+            x = placed(f_.drawing().AnchorX, W, w, "LEFT", kTextLeft, "RIGHT", kTextRight);
+            y = placed(f_.drawing().AnchorY, H, h, "TOP", kTextTop, "BOTTOM", kTextBottom);
         }
         if (x < 0) x = 0;
         if (y < 0) y = 0;
         if (x > W - w) x = W - w;
         if (y > H - h) y = H - h;
-        mapBox_->CurrentX = x;
-        mapBox_->CurrentY = y;
-        mapBox_->Print(TextString);
+        f_.MapBox()->CurrentX = x;
+        f_.MapBox()->CurrentY = y;
+        f_.MapBox()->Print(TextString);
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormSub.DrawText"));
     }
