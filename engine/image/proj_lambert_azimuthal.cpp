@@ -53,14 +53,7 @@ public:
             return true;
         }
         double z = 2 * arcsine(rho / (2 * R));
-        double sz = std::sin(z), cz = std::cos(z);
-        double v = cz * sin0_ + sz * cos0_ * y_ / rho;
-        double phi = arcsine(std::clamp(v, -1.0, 1.0));
-        // atan2 keeps every quadrant, and the polar aspects (cos phi0 = 0) too.
-        double lambda = wrap(lambda0_ + std::atan2(x * sz, rho * cos0_ * cz - y_sin0_ * sz));
-        latitude = deg(phi);
-        longitude = deg(lambda);
-        return finite(latitude, longitude);
+        return from_z(x, rho, std::sin(z), std::cos(z), latitude, longitude);
     }
 
     // The same point with the sine and cosine of z = 2 asin(q) taken from
@@ -81,15 +74,22 @@ public:
         }
         double cz = 1 - 2 * q * q;
         double sz = 2 * q * std::sqrt(1 - q * q);
+        return from_z(x, rho, sz, cz, latitude, longitude);
+    }
+
+private:
+    // The point at distance rho from the centre, from the sine and cosine
+    // of its angular distance z.
+    bool from_z(double x, double rho, double sz, double cz, double &latitude, double &longitude) const {
         double v = cz * sin0_ + sz * cos0_ * y_ / rho;
         double phi = arcsine(std::clamp(v, -1.0, 1.0));
+        // atan2 keeps every quadrant, and the polar aspects (cos phi0 = 0) too.
         double lambda = wrap(lambda0_ + std::atan2(x * sz, rho * cos0_ * cz - y_sin0_ * sz));
         latitude = deg(phi);
         longitude = deg(lambda);
         return finite(latitude, longitude);
     }
 
-private:
     const MapGrid &g_;
     double phi0_, lambda0_, sin0_, cos0_;
     double y_, yy_, y_sin0_;
