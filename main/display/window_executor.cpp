@@ -8,6 +8,8 @@
 #include "display/project_hook.h"
 #include "display/window_commands.h"
 
+#include "commands/option_sets.h"
+
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
@@ -103,7 +105,7 @@ void WindowExecutor::takeItemImageWindow(const CommandCall &call) {
     // A replayed load draws in the image window of its own item (an empty
     // field asks for the whole image), not in the one that the last load or
     // zoom of some other window left in the shared variables.
-    const int first = ImageWindowField(call.name());
+    const int first = call.record && call.record->fields ? veldra::commands::imageWindowField(*call.record->fields) : 0;
     if (first <= 0) return;
     QString *const window[] = {&ImgX1, &ImgY1, &ImgX2, &ImgY2};
     for (int k = 0; k < 4; ++k) {

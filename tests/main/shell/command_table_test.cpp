@@ -16,6 +16,7 @@
 #include "shell/toolbar_table.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -80,6 +81,30 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
 
 // The option set that a row points at knows the row's name: SelectOptions
 // never answers "Function not found" for a name whose row points at a set it may select.
+// A replayed image load draws in the image window its item carries: the
+// window's four fields begin where the load's rows put them, and no other
+// command carries one.
+TEST(CommandTable, ImageLoadsCarryTheirImageWindowWhereTheirItemsHoldIt) {
+    InstallCommandTable();
+    const QMap<QString, int> expected = {
+        {QStringLiteral("File Open Image"), 4},
+        {QStringLiteral("File Retrieve Image"), 4},
+        {QStringLiteral("File Open Idrisi Image"), 2},
+        {QStringLiteral("File Retrieve Idrisi Image"), 2},
+        {QStringLiteral("File Open Erdas Image"), 5},
+        {QStringLiteral("File Retrieve Erdas Image"), 5},
+    };
+    int found = 0;
+    for (const CommandRecord &command : Commands()) {
+        if (command.fields == nullptr) continue;
+        const QString name = text(command.name ? command.name : command.control);
+        const int field = veldra::commands::imageWindowField(*command.fields);
+        EXPECT_EQ(field, expected.value(name, 0)) << name.toStdString();
+        if (field > 0) ++found;
+    }
+    EXPECT_EQ(found, expected.size());
+}
+
 TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
     pressOk = false;  // every dialog is cancelled
     int walked = 0;
