@@ -43,13 +43,13 @@ void askOrHalt(const QString &text, qint16 title) {
 
 // The common steps of the control commands: refused while idle, values read
 // through the option set, then the recording counter or the play action.
-void controlCommand(const char *name, int recordedBlocks, qint16 *counter, const std::function<void()> &play,
-                    bool goOnWhenRefused = false) {
+void controlCommand(const CommandCall &call, const char *name, int recordedBlocks, qint16 *counter,
+                    const std::function<void()> &play, bool goOnWhenRefused = false) {
     if (BatchMode == kBatchIdle) {
         ErrorMessage(GetText(kTextNotRecording));
         return;
     }
-    if (!SelectOptions(QString::fromLatin1(name)) && !goOnWhenRefused) return;
+    if (!SelectOptions(QString::fromLatin1(name), call) && !goOnWhenRefused) return;
     if (BatchMode == kBatchRecording) {
         if (counter) *counter = qint16(*counter + recordedBlocks);
     } else if (playing() && play) {
@@ -73,7 +73,7 @@ bool PlayBatchFile(const QString &file, qint16 mode) {
     return played;
 }
 
-void MenuBatchNew() {
+void MenuBatchNew(const CommandCall &call) {
     if (BatchMode == kBatchRecording) {
         ErrorMessage(GetText(kTextAlreadyRecording));
         return;
@@ -82,7 +82,7 @@ void MenuBatchNew() {
         ErrorMessage(GetText(kTextNoNesting));
         return;
     }
-    if (!SelectOptions(QStringLiteral("Batch Record"))) return;
+    if (!SelectOptions(QStringLiteral("Batch Record"), call)) return;
     BatchMode = kBatchRecording;
     BatchSetStatusText(GetText(kTextRecording));
     BatchIfCount = 0;
@@ -90,12 +90,12 @@ void MenuBatchNew() {
     BatchRecordStart(BatName);
 }
 
-void MenuBatchRun() {
-    if (SelectOptions(QStringLiteral("Batch Play"))) PlayBatchFile(BatName, kBatchPlaying);
+void MenuBatchRun(const CommandCall &call) {
+    if (SelectOptions(QStringLiteral("Batch Play"), call)) PlayBatchFile(BatName, kBatchPlaying);
 }
 
-void MenuBatchDebug() {
-    if (SelectOptions(QStringLiteral("Batch Debug"))) PlayBatchFile(BatName, kBatchDebugging);
+void MenuBatchDebug(const CommandCall &call) {
+    if (SelectOptions(QStringLiteral("Batch Debug"), call)) PlayBatchFile(BatName, kBatchDebugging);
 }
 
 void MenuBatchClose() {
@@ -125,27 +125,27 @@ void MenuBatchClose() {
     }
 }
 
-void MenuBatchEdit() {
-    if (!SelectOptions(QStringLiteral("Batch Edit"))) return;
+void MenuBatchEdit(const CommandCall &call) {
+    if (!SelectOptions(QStringLiteral("Batch Edit"), call)) return;
     TxtName = BatName;
     if (Batchwrk->openTextWindow) Batchwrk->openTextWindow(BatName);
 }
 
-void MenuBatchPause() {
+void MenuBatchPause(const CommandCall &call) {
     if (BatchMode == kBatchIdle) {
         ErrorMessage(GetText(kTextNotRecording));
         return;
     }
-    SelectOptions(QStringLiteral("Batch Pause"));
+    SelectOptions(QStringLiteral("Batch Pause"), call);
     if (BatchMode == kBatchRecording || playing()) ShowMessage(QString(), GetText(kTextPause), MessageIcon::None);
 }
 
-void MenuBatchBuildList() {
-    if (SelectOptions(QStringLiteral("Batch Build List"))) BatchBuildList();
+void MenuBatchBuildList(const CommandCall &call) {
+    if (SelectOptions(QStringLiteral("Batch Build List"), call)) BatchBuildList();
 }
 
-void MenuBatchVariableSet() {
-    controlCommand("Batch Variable Set", 0, nullptr, [] {
+void MenuBatchVariableSet(const CommandCall &call) {
+    controlCommand(call, "Batch Variable Set", 0, nullptr, [] {
         try {
             QString value = BatVarValue;
             BatchEvaluateValue(value);
@@ -156,32 +156,32 @@ void MenuBatchVariableSet() {
     });
 }
 
-void MenuBatchVariablePrompt() {
-    controlCommand("Batch Variable Prompt", 0, nullptr, [] { BatchSetVariable(BatVarName, BatVarValue); });
+void MenuBatchVariablePrompt(const CommandCall &call) {
+    controlCommand(call, "Batch Variable Prompt", 0, nullptr, [] { BatchSetVariable(BatVarName, BatVarValue); });
 }
 
-void MenuBatchIfBegin() {
+void MenuBatchIfBegin(const CommandCall &call) {
     if (BatchMode == kBatchIdle) {
         ErrorMessage(GetText(kTextNotRecording));
         return;
     }
-    if (!SelectOptions(QStringLiteral("Batch If Begin"))) return;
+    if (!SelectOptions(QStringLiteral("Batch If Begin"), call)) return;
     BatchIfCount = qint16(qMin(BatchIfCount + 1, 32767));
     if (playing() && !BatchIfBegin(BatExpr))
         askOrHalt(GetText(kTextIfError) + NewLine() + BatExpr + NewLine() + GetText(kTextContinue), kTextIfTitle);
 }
 
-void MenuBatchIfElse() {
-    controlCommand("Batch If Else", 0, nullptr, [] {
+void MenuBatchIfElse(const CommandCall &call) {
+    controlCommand(call, "Batch If Else", 0, nullptr, [] {
         const bool matched = BatchIfElse();
         if (!matched || BatchIfCount < 1) askOrHalt(GetText(kTextElseError), kTextIfTitle);
     });
 }
 
-void MenuBatchIfEnd() { controlCommand("Batch If End", -1, &BatchIfCount, {}, true); }
+void MenuBatchIfEnd(const CommandCall &call) { controlCommand(call, "Batch If End", -1, &BatchIfCount, {}, true); }
 
-void MenuBatchForBegin() {
-    controlCommand("Batch For Begin", 1, &BatchForCount, [] {
+void MenuBatchForBegin(const CommandCall &call) {
+    controlCommand(call, "Batch For Begin", 1, &BatchForCount, [] {
         BatchEvaluateValue(BatVarValue);
         BatchEvaluateValue(BatLoop);
         const qint16 start = BatchStrictInteger16(BatVarValue);
@@ -191,16 +191,16 @@ void MenuBatchForBegin() {
     });
 }
 
-void MenuBatchForEnd() {
-    controlCommand("Batch For End", -1, &BatchForCount, [] {
+void MenuBatchForEnd(const CommandCall &call) {
+    controlCommand(call, "Batch For End", -1, &BatchForCount, [] {
         if (!BatchForEnd()) askOrHalt(GetText(kTextForEndError), kTextForEndTitle);
     });
 }
 
-void MenuBatchLabelDefine() { controlCommand("Batch Label Define", 0, nullptr, {}); }
+void MenuBatchLabelDefine(const CommandCall &call) { controlCommand(call, "Batch Label Define", 0, nullptr, {}); }
 
-void MenuBatchLabelGoto() {
-    controlCommand("Batch Label Goto", 0, nullptr, [] {
+void MenuBatchLabelGoto(const CommandCall &call) {
+    controlCommand(call, "Batch Label Goto", 0, nullptr, [] {
         if (!BatchGotoLabel(BatLabel)) askOrHalt(BatLabel + GetText(kTextLabelNotFound), kTextGotoTitle);
     });
 }

@@ -1,11 +1,13 @@
 // The Batch menu's handlers: start, stop and edit batch files, and the
 // control commands of the batch language, which read their values through
-// SelectOptions and, while a batch plays or debugs, act on them. The command
+// SelectOptions (from the call they are handed: a played line's values come
+// from its text) and, while a batch plays or debugs, act on them. The command
 // table names them for the menu items and for the names of a batch line; the
 // toolbar buttons "BatchRecord", "BatchPlay" and "BatchStop" run MenuBatchNew,
 // MenuBatchRun and MenuBatchClose.
 #pragma once
 
+#include "commands/command_call.h"
 #include "core/seam.h"
 
 #include <QString>
@@ -18,22 +20,22 @@
 // play was halted.
 bool PlayBatchFile(const QString &file, qint16 mode);
 
-void MenuBatchNew();    // Record
-void MenuBatchRun();    // Play
-void MenuBatchDebug();  // Debug
-void MenuBatchClose();  // Stop
-void MenuBatchEdit();   // Edit
-void MenuBatchPause();
-void MenuBatchBuildList();
-void MenuBatchVariableSet();
-void MenuBatchVariablePrompt();
-void MenuBatchIfBegin();
-void MenuBatchIfElse();
-void MenuBatchIfEnd();
-void MenuBatchForBegin();
-void MenuBatchForEnd();
-void MenuBatchLabelDefine();
-void MenuBatchLabelGoto();
+void MenuBatchNew(const CommandCall &call = {});    // Record
+void MenuBatchRun(const CommandCall &call = {});    // Play
+void MenuBatchDebug(const CommandCall &call = {});  // Debug
+void MenuBatchClose();                              // Stop
+void MenuBatchEdit(const CommandCall &call = {});   // Edit
+void MenuBatchPause(const CommandCall &call = {});
+void MenuBatchBuildList(const CommandCall &call = {});
+void MenuBatchVariableSet(const CommandCall &call = {});
+void MenuBatchVariablePrompt(const CommandCall &call = {});
+void MenuBatchIfBegin(const CommandCall &call = {});
+void MenuBatchIfElse(const CommandCall &call = {});
+void MenuBatchIfEnd(const CommandCall &call = {});
+void MenuBatchForBegin(const CommandCall &call = {});
+void MenuBatchForEnd(const CommandCall &call = {});
+void MenuBatchLabelDefine(const CommandCall &call = {});
+void MenuBatchLabelGoto(const CommandCall &call = {});
 
 // Which Batch menu items opening the menu enables (unset: left as they are).
 struct BatchMenuItems {

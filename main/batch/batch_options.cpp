@@ -43,7 +43,7 @@ void saveVariableKeys(bool withAnswer) {
 }
 
 // The three definition rows of the variable dialogs.
-bool defineVariable(qint16 valuePrompt) {
+bool defineVariable(const CommandCall &call, qint16 valuePrompt) {
     SetupOptionField(0, GetText(kTextVariableName), &BatVarName, StringType, QString());
     SetupOptionField(1, GetText(kTextUserPrompt), &BatVarPrompt, StringType, QString());
     SetupOptionField(2, GetText(valuePrompt), &BatVarValue, StringType, QString());
@@ -52,22 +52,22 @@ bool defineVariable(qint16 valuePrompt) {
     valueSlots[1] = &BatVarPrompt;
     valueSlots[2] = &BatVarValue;
     int16_t n = 3;
-    return GetOptions(n, valueSlots);
+    return GetOptions(call, n, valueSlots);
 }
 
 // The question of the variable dialogs: one row, shown even while playing.
-bool askVariable(const QString &prompt) {
+bool askVariable(const CommandCall &call, const QString &prompt) {
     SetupOptionField(0, prompt, &BatVarValue, StringType, QString());
     ParamSlots valueSlots = dummySlots();
     valueSlots[0] = &BatVarValue;
     int16_t n = 1;
-    return GetOptions(n, valueSlots, false);
+    return GetOptions(call, n, valueSlots, false);
 }
 
-void variablePrompt(const OptionSetDef &) {
+void variablePrompt(const OptionSetDef &, const CommandCall &call) {
     if (BatchMode == kBatchRecording || playing()) {
         BatVarValue = BatchSavedAnswer(BatVarName, BatVarValue);
-        SelectResult = defineVariable(kTextDefaultValue);
+        SelectResult = defineVariable(call, kTextDefaultValue);
         if (ShouldSaveParameters()) saveVariableKeys(true);
     }
     if (playing()) {
@@ -75,18 +75,18 @@ void variablePrompt(const OptionSetDef &) {
         const QString prompt = BatVarPrompt.trimmed().isEmpty()
                                    ? GetText(kTextVariableValue) + QStringLiteral(" - ") + BatVarName
                                    : BatVarPrompt;
-        SelectResult = askVariable(prompt);
+        SelectResult = askVariable(call, prompt);
         if (ShouldSaveParameters()) saveVariableKeys(true);
     }
 }
 
-void variableList(const OptionSetDef &) {
+void variableList(const OptionSetDef &, const CommandCall &call) {
     if (BatchMode == kBatchRecording || BatchMode == kBatchDebugging)
-        SelectResult = defineVariable(kTextPossibleValues);
+        SelectResult = defineVariable(call, kTextPossibleValues);
     if (playing()) {
         const QString prompt =
             BatVarPrompt.trimmed().isEmpty() ? GetText(kTextPossibleValues) + BatVarName : BatVarPrompt;
-        SelectResult = askVariable(prompt);
+        SelectResult = askVariable(call, prompt);
     }
 }
 

@@ -39,9 +39,9 @@ bool cancelRequested() {
     return display || process;
 }
 
-// Runs the command of a line: the line's call (its record and parameter
-// text) is in hand while the handler runs, and GetOptions reads the
-// command's values from it.
+// Runs the command of a line: its handler is handed the line's call (its
+// record and parameter text), and GetOptions reads the command's values
+// from it.
 bool dispatch(const QString &name, const QString &line) {
     const auto &run = Batchwrk->runMenuCommand;
     if (!run) return false;
@@ -52,8 +52,7 @@ bool dispatch(const QString &name, const QString &line) {
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    const CallInHand hand(CommandCall{.record = DispatchCommand(name), .parameters = parameters}, failure);
-    return run(name);
+    return run(name, CommandCall{.record = DispatchCommand(name), .parameters = parameters, .failure = failure});
 }
 
 // Lets the user's Stop, a click on the status bar and repaints through after

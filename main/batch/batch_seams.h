@@ -5,6 +5,7 @@
 // bind recorders, so the language runs without a window.
 #pragma once
 
+#include "commands/command_call.h"
 #include "core/seam.h"
 #include "mvp5.h"
 
@@ -12,8 +13,10 @@
 #include <functional>
 
 struct BatchSeams {
-    // The dispatcher RunMenuCommand: true when the name was known.
-    std::function<bool(const QString &name)> runMenuCommand;
+    // The dispatcher RunMenuCommand: runs the command a line names (as the
+    // line writes it), handing its handler the line's call; true when the
+    // name was known.
+    std::function<bool(const QString &name, const CommandCall &call)> runMenuCommand;
     // The display engine's ExpressionStr: true when evaluated. The engine may
     // rewrite the expression's text, which the caller takes back.
     std::function<bool(QString &expression, float &result)> evaluate;

@@ -34,7 +34,7 @@ QString askForVariable(const QString &name) {
     valueSlots[0] = &BatVarValue;
     int16_t n = 1;
     SaveParametersPressed = false;
-    GetOptions(n, valueSlots, false);  // a Cancel halts the play; the variable is still defined
+    GetOptions(CommandCall{}, n, valueSlots, false);  // a Cancel halts the play; the variable is still defined
     if (SaveParametersPressed) {
         SaveParameter(QStringLiteral("BatVarName"), BatVarName);
         SaveParameter(QStringLiteral("BatVarPrompt"), BatVarPrompt);

@@ -152,7 +152,7 @@ bool runEditorSet(const std::vector<EditorOptionSet> &sets, const QString &name,
             if (activeWindowColorTable) activeWindowColorTable();
         }
         SetField1isFile(found->set.field1isFile);
-        runOptionSet(found->set);
+        runOptionSet(found->set, CommandCall{});
         return SelectResult;
     } catch (const std::exception &failure) {
         ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(routine));

@@ -3,6 +3,13 @@
 // projects, requests and a window's command list speak it); the call carries
 // it from where it was read to where it runs, so that no one reads it back
 // from a global.
+//
+// Every handler is handed its call: a menu item hands its record with an
+// empty parameter text; the dispatcher of a played line (of a batch file or
+// a request) hands the line's text, already substituted. SelectOptions hands
+// the call on to GetOptions, which reads a played command's values from its
+// text; a line that plays another file hands on the calls of that file's
+// lines, each to its own handler.
 #pragma once
 
 #include "commands/command_record.h"
@@ -13,6 +20,10 @@ struct CommandCall {
     // Null for a name that no record has: a window reports it unknown.
     const CommandRecord *record = nullptr;
     QString parameters;
+    // Why a played line's parameter text could not be read ("" when it
+    // could, and for a call that no line gave): GetOptions reports it where
+    // it would have read the values.
+    QString failure = QString();
 
     // The English name of the record; "" without one.
     QString name() const { return record != nullptr && record->name ? QString::fromLatin1(record->name) : QString(); }
@@ -26,29 +37,3 @@ CommandCall CommandCallOf(const QString &name, const QString &parameters);
 // The command that SelectOptions has just gathered, as a value: the record
 // of CurrentFunction and CurrentParameters.
 CommandCall SelectedCall();
-
-// The call that a played batch line (of a batch file or a request) hands to
-// the command it runs, for as long as the dispatcher runs its handler:
-// GetOptions reads the command's values from the call's parameter text.
-// `failure` says why the line's parameter text could not be read ("" when
-// it could); GetOptions reports it where it would have read the values.
-// Calls in hand nest: a line that plays another file hands on the calls of
-// that file's lines, each for as long as its own handler runs.
-class CallInHand {
-public:
-    explicit CallInHand(CommandCall call, QString failure = QString());
-    ~CallInHand();
-    CallInHand(const CallInHand &) = delete;
-    CallInHand &operator=(const CallInHand &) = delete;
-
-    // The innermost call in hand; null while none is.
-    static const CallInHand *Current();
-
-    const CommandCall &call() const { return call_; }
-    const QString &failure() const { return failure_; }
-
-private:
-    CommandCall call_;
-    QString failure_;
-    const CallInHand *outer_;
-};

@@ -19,11 +19,14 @@
 #include <span>
 
 struct CommandRecord;
+struct CommandCall;
 class FormSub;
 enum class RunStep;
 
-// What runs a command: it is handed its own record.
-using CommandHandler = void (*)(const CommandRecord &command);
+// What runs a command: it is handed the call (commands/command_call.h): its
+// own record and, from a played line, the line's parameter text; a menu
+// item hands an empty parameter text.
+using CommandHandler = void (*)(const CommandCall &call);
 
 namespace veldra::commands {
 struct OptionSetDef;
@@ -71,14 +74,14 @@ struct CommandRecord {
     WindowRun window = nullptr;
 };
 
-// A handler that needs nothing of its record.
+// A handler that needs nothing of its call.
 template <void (*Handler)()>
-void Plain(const CommandRecord &) {
+void Plain(const CommandCall &) {
     Handler();
 }
 
 // The handler of a name that is known and does nothing.
-inline void Ignore(const CommandRecord &) {}
+inline void Ignore(const CommandCall &) {}
 
 // The program's table, bound at start-up.
 inline Seam<std::span<const CommandRecord>> commandTable;

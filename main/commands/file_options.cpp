@@ -47,7 +47,7 @@ constexpr int kTextExitQuestion = 8380;  // "Batch file called File/Exit--Exit p
 constexpr int kTextExitTitle = 8381;     // "Batch Exit"
 constexpr int kTextRecordExit = 8382;    // "Record EXIT in batch file?"
 
-void fileExitSet(const OptionSetDef &) {
+void fileExitSet(const OptionSetDef &, const CommandCall &) {
     switch (BatchMode) {
         case kBatchDebugging:
             SelectResult = askYesNo(GetText(kTextExitQuestion), GetText(kTextExitTitle));

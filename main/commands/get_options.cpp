@@ -1,6 +1,5 @@
 #include "get_options.h"
 
-#include "command_call.h"
 #include "command_seams.h"
 #include "current_command.h"
 #include "options_form.h"
@@ -30,22 +29,21 @@ std::array<QString, kOptionRows> &carriedValues() {
 
 bool playingOrDebugging() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
 
-// The values of the played line whose call is in hand, read into the
-// variables; its parameter text as read. A line whose parameter text could
-// not be read is reported, and gives nothing.
-QString readPlayedValues(int n, const ParamSlots &values) {
-    const CallInHand *hand = CallInHand::Current();
-    if (hand == nullptr) return ReadParameterValues(QString(), n, values);
-    if (!hand->failure().isEmpty()) {
-        ErrorMessage(hand->failure(), QString::fromLatin1(kReadValuesRoutine));
+// The values of a played call, read into the variables; its parameter text
+// as read. A line whose parameter text could not be read is reported, and
+// gives nothing.
+QString readPlayedValues(const CommandCall &call, int n, const ParamSlots &values) {
+    if (!call.failure.isEmpty()) {
+        ErrorMessage(call.failure, QString::fromLatin1(kReadValuesRoutine));
         return QString();
     }
-    return ReadParameterValues(hand->call().parameters, n, values);
+    return ReadParameterValues(call.parameters, n, values);
 }
 
 }  // namespace
 
-bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch, std::span<const OptionRowDef> carried) {
+bool GetOptions(const CommandCall &call, int16_t &n, const ParamSlots &valuesIn, bool fromBatch,
+                std::span<const OptionRowDef> carried) {
     ParamSlots values = valuesIn;
     bool result = false;
     const int asked = n;
@@ -58,7 +56,7 @@ bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch, std::spa
             ++n;
         }
         CurrentParameters =
-            ParamsPreloaded ? ReadParameterValues(CurrentParameters, n, values) : readPlayedValues(n, values);
+            ParamsPreloaded ? ReadParameterValues(CurrentParameters, n, values) : readPlayedValues(call, n, values);
         result = true;
     }
 

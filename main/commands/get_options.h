@@ -1,17 +1,20 @@
-// Gathering the values of one command: GetOptions takes them from the call
-// of the played line in hand (CallInHand), from the preloaded command line
-// or from the parameter dialog, by the batch state; writes them into the
-// command's variables, joins them into CurrentParameters and records the
-// command while a batch is recorded.
+// Gathering the values of one command: GetOptions takes them from the
+// parameter text of the call it is handed (a played line), from the
+// preloaded command line or from the parameter dialog, by the batch state;
+// writes them into the command's variables, joins them into
+// CurrentParameters and records the command while a batch is recorded.
 #pragma once
 
+#include "commands/command_call.h"
 #include "commands/option_sets.h"
 #include "param_ref.h"
 
 #include <cstdint>
 #include <span>
 
-// n: the row count (1 to 8), by reference: read from a batch line, the
+// call: the command's call; while a batch plays or is debugged its
+// parameter text is the played line's (a call whose failure is set reports
+// it instead, and gives no values). n: the row count (1 to 8), by reference: read from a batch line, the
 // values of `carried` follow those of the rows (into texts of their own,
 // shown by a debugged line with the rows' types and prompts; "File Open
 // Image" carries its image window so) and n counts them too. values: the
@@ -28,7 +31,7 @@
 //   4 halted, 16 end of file: nothing, false     | dialog
 // (left column fromBatch true, right column false). With ParamsPreloaded set:
 // the preloaded values, no dialog, no recording; the flag is cleared.
-bool GetOptions(int16_t &n, const veldra::commands::ParamSlots &values, bool fromBatch = true,
+bool GetOptions(const CommandCall &call, int16_t &n, const veldra::commands::ParamSlots &values, bool fromBatch = true,
                 std::span<const veldra::commands::OptionRowDef> carried = {});
 
 // True when the user pressed "Save parameters" during this command, or when

@@ -94,16 +94,16 @@ int imageWindowField(const OptionSetDef &set) {
     return 0;
 }
 
-void recordedOnly(const OptionSetDef &) {
+void recordedOnly(const OptionSetDef &, const CommandCall &) {
     SelectResult = true;
     if (BatchMode == kBatchRecording) recordBatchCommand(CurrentFunction, 0, dummySlots());
 }
 
-void notImplementedSet(const OptionSetDef &) { NotImplemented(); }
+void notImplementedSet(const OptionSetDef &, const CommandCall &) { NotImplemented(); }
 
-void withoutParameters(const OptionSetDef &) {}
+void withoutParameters(const OptionSetDef &, const CommandCall &) {}
 
-void runOptionSet(const OptionSetDef &set) {
+void runOptionSet(const OptionSetDef &set, const CommandCall &call) {
     if (!set.field1isFile) SetField1isFile(false);
 
     // The working texts of the corner rows, one per row.
@@ -136,7 +136,7 @@ void runOptionSet(const OptionSetDef &set) {
     const bool fromLine =
         ParamsPreloaded || (set.fromBatch && (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging));
     int16_t count = int16_t(shown.size());
-    SelectResult = GetOptions(count, values, set.fromBatch, carriedRows(set));
+    SelectResult = GetOptions(call, count, values, set.fromBatch, carriedRows(set));
 
     if (set.yesNoLetters)
         for (std::size_t k = 0; k < shown.size(); ++k)
@@ -172,8 +172,9 @@ using namespace veldra::commands;
 
 namespace {
 
-// SelectOptions for a name and the record that has it (null: none).
-bool selectOptions(const QString &name, const CommandRecord *command) {
+// SelectOptions for a name, the record that has it (null: none) and the call
+// whose parameter text a played command's values come from.
+bool selectOptions(const QString &name, const CommandRecord *command, const CommandCall &call) {
     CurrentFunction = name;
     SelectResult = true;
     SaveParametersPressed = false;
@@ -185,9 +186,9 @@ bool selectOptions(const QString &name, const CommandRecord *command) {
             FormOpts().helpContext = command->help;
             SetField1isFile(set->field1isFile);
             if (set->procedure)
-                set->procedure(*set);
+                set->procedure(*set, call);
             else
-                runOptionSet(*set);
+                runOptionSet(*set, call);
         }
     } catch (const std::exception &failure) {
         ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(kSelectRoutine));
@@ -198,9 +199,11 @@ bool selectOptions(const QString &name, const CommandRecord *command) {
 
 }  // namespace
 
-bool SelectOptions(const QString &name) { return selectOptions(name, FindCommand(name)); }
+bool SelectOptions(const CommandCall &call) { return selectOptions(call.name(), call.record, call); }
 
-bool SelectOptions(const CommandRecord &command) { return selectOptions(QString::fromLatin1(command.name), &command); }
+bool SelectOptions(const QString &name, const CommandCall &call) {
+    return selectOptions(name, FindCommand(name), call);
+}
 
 namespace option_sets {
 

@@ -9,6 +9,7 @@
 // command all walk these rows.
 #pragma once
 
+#include "commands/command_call.h"
 #include "commands/command_record.h"
 #include "commands/field_types.h"
 
@@ -63,8 +64,8 @@ struct OptionRowDef {
 struct OptionSetDef;
 
 // What SelectOptions runs for a set whose dialog is not the plain walk of
-// its rows (runOptionSet).
-using SetProcedure = void (*)(const OptionSetDef &set);
+// its rows (runOptionSet); it hands the call on to GetOptions.
+using SetProcedure = void (*)(const OptionSetDef &set, const CommandCall &call);
 
 struct OptionSetDef {
     bool field1isFile = true;
@@ -94,8 +95,9 @@ struct OptionSetDef {
 
 // Runs one set for the current command: first-row flag, rows, GetOptions,
 // the set's own step, and the saving of its keys when ShouldSaveParameters
-// allows (whatever GetOptions returned). Sets SelectResult.
-void runOptionSet(const OptionSetDef &set);
+// allows (whatever GetOptions returned). A played call's values come from
+// its parameter text. Sets SelectResult.
+void runOptionSet(const OptionSetDef &set, const CommandCall &call);
 
 // The 1-based field of the parameter text where row `row` of the set
 // begins (a corner row takes two fields).
@@ -114,11 +116,11 @@ void reportFunctionNotFound(const QString &name);
 
 // Procedures that several sets share.
 // A command without parameters that a recording still takes as a line.
-void recordedOnly(const OptionSetDef &set);
+void recordedOnly(const OptionSetDef &set, const CommandCall &call);
 // A command not built yet: "not yet implemented".
-void notImplementedSet(const OptionSetDef &set);
+void notImplementedSet(const OptionSetDef &set, const CommandCall &call);
 // A command without parameters and without a line of its own.
-void withoutParameters(const OptionSetDef &set);
+void withoutParameters(const OptionSetDef &set, const CommandCall &call);
 
 }  // namespace veldra::commands
 
@@ -183,12 +185,16 @@ extern const OptionSetDef editCommand;
 extern const OptionSetDef catalogCommand;
 }  // namespace option_sets
 
-// Makes name the current command and lets the option set of its record
-// gather the values, with the help topic of its record. True when the
-// command is to run; false when it was cancelled, refused or not found (a
-// name without a record, or whose record has no set SelectOptions knows, is
-// reported with text 8363 "Function not found -").
-bool SelectOptions(const QString &name);
+// Makes the call's command the current one and lets the option set of its
+// record gather the values, with the help topic of its record: from the
+// dialog, or while a batch plays from the call's parameter text (GetOptions
+// says which by the batch state). True when the command is to run; false
+// when it was cancelled, refused or not found (a call without a record, or
+// whose record has no set SelectOptions knows, is reported with text 8363
+// "Function not found -").
+bool SelectOptions(const CommandCall &call);
 
-// The same for a command whose record the caller holds (its handler).
-bool SelectOptions(const CommandRecord &command);
+// The same for the command of an English name, with the parameter text of
+// `call` (a handler whose command asks through another's option set hands
+// its own call; nothing played: an empty call).
+bool SelectOptions(const QString &name, const CommandCall &call = {});

@@ -100,13 +100,11 @@ QString afterValues(QString text, int count) {
     return text;
 }
 
-// The parameter text of the played line whose call is in hand becomes the
-// current one, as the line holds it.
-void takePlayedParameters() {
-    const CallInHand *hand = CallInHand::Current();
-    if (hand == nullptr) return;
-    if (!hand->failure().isEmpty()) throw std::runtime_error(hand->failure().toStdString());
-    CurrentParameters = hand->call().parameters;
+// The parameter text of a played call becomes the current one, as the line
+// holds it.
+void takePlayedParameters(const CommandCall &call) {
+    if (!call.failure.isEmpty()) throw std::runtime_error(call.failure.toStdString());
+    CurrentParameters = call.parameters;
 }
 
 QString nextVariable(const QString &equation, int32_t &position) {
@@ -139,7 +137,7 @@ void endTempDirectory() {
 // neither recorded nor saved, and the variables get their earlier values
 // back, so that the thresholds the start-up hands to the processing library
 // never hold a value out of range.
-void thresholdSet(const OptionSetDef &optionSet) {
+void thresholdSet(const OptionSetDef &optionSet, const CommandCall &call) {
     ParamSlots values = dummySlots();
     int16_t *numbers[3] = {};
     int16_t before[3] = {};
@@ -157,7 +155,7 @@ void thresholdSet(const OptionSetDef &optionSet) {
         // checks: the dialog itself records nothing.
         std::optional<QScopedValueRollback<qint16>> notRecording;
         if (entry == kBatchRecording) notRecording.emplace(BatchMode, kBatchIdle);
-        SelectResult = GetOptions(n, values);
+        SelectResult = GetOptions(call, n, values);
     }
     if (!SelectResult) return;
 
@@ -175,7 +173,7 @@ void thresholdSet(const OptionSetDef &optionSet) {
             SaveParameter(QString::fromLatin1(key), paramText(variableOfKey(key)));
 }
 
-void headerEditSet(const OptionSetDef &) {
+void headerEditSet(const OptionSetDef &, const CommandCall &call) {
     // A debugged line asks for its image name alone, the line's first value;
     // the header editor reads the line's other values itself, and the
     // parameter text keeps them.
@@ -184,7 +182,7 @@ void headerEditSet(const OptionSetDef &) {
     QString &ImgName = variable<QString>("ImgName");
     QString prefilled = ImgName;
     if (debugging) {
-        takePlayedParameters();
+        takePlayedParameters(call);
         prefilled = CurrentParameters.section(QLatin1Char(','), 0, 0).trimmed();
         rest = afterValues(CurrentParameters, 1);
     } else if (activeWindowFilename) {
@@ -198,15 +196,15 @@ void headerEditSet(const OptionSetDef &) {
         // The question is never recorded.
         const QScopedValueRollback<qint16> restore(BatchMode);
         if (BatchMode == kBatchRecording) BatchMode = kBatchIdle;
-        SelectResult = GetOptions(n, rowValues, !debugging);
+        SelectResult = GetOptions(call, n, rowValues, !debugging);
     }
     if (ShouldSaveParameters()) SaveParameter(QStringLiteral("ImgName"), ImgName);
     if (debugging && SelectResult && !rest.isEmpty()) CurrentParameters += QLatin1Char(',') + rest;
 }
 
-void algebraSet(const OptionSetDef &) {
+void algebraSet(const OptionSetDef &, const CommandCall &call) {
     if (BatchMode == kBatchPlaying) {
-        takePlayedParameters();
+        takePlayedParameters(call);
         SelectResult = true;
         return;
     }
@@ -222,7 +220,7 @@ void algebraSet(const OptionSetDef &) {
     const int16_t entry = BatchMode;
     QString rest;
     if (entry == kBatchDebugging) {
-        takePlayedParameters();
+        takePlayedParameters(call);
         rest = afterValues(CurrentParameters, 2);
     }
     // The dialogs record nothing; the whole line is appended below.
@@ -241,7 +239,7 @@ void algebraSet(const OptionSetDef &) {
     rowValues[0] = &AlgebraEquation;
     rowValues[1] = &OutName;
     int16_t n = 2;
-    SelectResult = GetOptions(n, rowValues);
+    SelectResult = GetOptions(call, n, rowValues);
     if (ShouldSaveParameters()) {
         SaveParameter(QStringLiteral("AlgebraEquation"), AlgebraEquation);
         SaveParameter(QStringLiteral("OutName"), OutName);
@@ -266,7 +264,7 @@ void algebraSet(const OptionSetDef &) {
                 {
                     // The file dialog is titled with the equation.
                     const QScopedValueRollback<QString> title(CurrentFunction, AlgebraEquation);
-                    SelectResult = GetOptions(one, fileSlot);
+                    SelectResult = GetOptions(call, one, fileSlot);
                 }
                 if (ShouldSaveParameters()) SaveParameter(QStringLiteral("AlgebraName"), names[k]);
                 if (SelectResult) text += QLatin1Char(',') + name + QLatin1Char(',') + names[k];
@@ -283,14 +281,14 @@ void algebraSet(const OptionSetDef &) {
 }
 
 // "Process Images Window": the window must have its corners in order.
-void imagesWindowSet(const OptionSetDef &set) {
-    runOptionSet(set);
+void imagesWindowSet(const OptionSetDef &set, const CommandCall &call) {
+    runOptionSet(set, call);
     checkImageWindow();
 }
 
 // "Process TORVA Automatic B": its directory ends in "/".
-void torvaAutomaticBSet(const OptionSetDef &set) {
-    runOptionSet(set);
+void torvaAutomaticBSet(const OptionSetDef &set, const CommandCall &call) {
+    runOptionSet(set, call);
     endTempDirectory();
 }
 

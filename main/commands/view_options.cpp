@@ -28,7 +28,7 @@ constexpr int kPromptDifferenceName = 4021;
 // The histogram's image row shows the file of the active display window
 // (ImgName when none is active) and hands what the user leaves in it to
 // ImgName; the saved ImgName is the shown file.
-void graphHistogramSet(const OptionSetDef &set) {
+void graphHistogramSet(const OptionSetDef &set, const CommandCall &call) {
     const OptionRowDef &imageRow = set.rows.at(0);
     const OptionRowDef &differenceRow = set.rows.at(1);
     const std::optional<ParamRef> image = parameterVariable(QString::fromLatin1(imageRow.key));
@@ -43,7 +43,7 @@ void graphHistogramSet(const OptionSetDef &set) {
     values[0] = *image;
     values[1] = *difference;
     int16_t count = 2;
-    SelectResult = GetOptions(count, values);
+    SelectResult = GetOptions(call, count, values);
     if (ShouldSaveParameters()) {
         SaveParameter(QString::fromLatin1(imageRow.key), prefilled);
         SaveParameter(QString::fromLatin1(differenceRow.key), paramText(*difference));
@@ -51,9 +51,9 @@ void graphHistogramSet(const OptionSetDef &set) {
 }
 
 // "View Redraw" records its line without parameters.
-void redrawSet(const OptionSetDef &set) {
+void redrawSet(const OptionSetDef &set, const CommandCall &call) {
     CurrentParameters.clear();
-    recordedOnly(set);
+    recordedOnly(set, call);
 }
 
 }  // namespace

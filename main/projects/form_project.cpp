@@ -37,21 +37,21 @@
 
 namespace {
 
-constexpr qint16 kTextDisplay = 7425;        // "Display"
-constexpr qint16 kTextNew = 7426;            // "New"
-constexpr qint16 kTextSelect = 7500;         // "Select"
-constexpr qint16 kTextAddPrompt = 8040;      // "Add this function to the project?"
-constexpr qint16 kTextAddTitle = 8041;       // "Project Add"
-constexpr qint16 kTextCloseTitle = 8042;     // "Project Close"
-constexpr qint16 kTextDeleteTitle = 8044;    // "Project Delete"
-constexpr qint16 kTextSaveChanges = 8240;    // "Save changes?"
-constexpr qint16 kTextDeleteItem = 8320;     // "Okay to delete item?"
-constexpr qint16 kTextChanged = 8321;        // "Project has changed."
-constexpr qint16 kTextNothing = 8322;        // "Nothing to redraw"
-constexpr qint16 kTextLastWindow = 8641;     // "Cannot delete last project window"
-constexpr qint16 kTextNotAssigned = 8643;    // "Variables not assigned!"
-constexpr int kDefaultWidth = 200;           // pixels, while PrjWidth is not set
-constexpr int kChooserGap = 2;               // pixels between the item panel and the chooser
+constexpr qint16 kTextDisplay = 7425;      // "Display"
+constexpr qint16 kTextNew = 7426;          // "New"
+constexpr qint16 kTextSelect = 7500;       // "Select"
+constexpr qint16 kTextAddPrompt = 8040;    // "Add this function to the project?"
+constexpr qint16 kTextAddTitle = 8041;     // "Project Add"
+constexpr qint16 kTextCloseTitle = 8042;   // "Project Close"
+constexpr qint16 kTextDeleteTitle = 8044;  // "Project Delete"
+constexpr qint16 kTextSaveChanges = 8240;  // "Save changes?"
+constexpr qint16 kTextDeleteItem = 8320;   // "Okay to delete item?"
+constexpr qint16 kTextChanged = 8321;      // "Project has changed."
+constexpr qint16 kTextNothing = 8322;      // "Nothing to redraw"
+constexpr qint16 kTextLastWindow = 8641;   // "Cannot delete last project window"
+constexpr qint16 kTextNotAssigned = 8643;  // "Variables not assigned!"
+constexpr int kDefaultWidth = 200;         // pixels, while PrjWidth is not set
+constexpr int kChooserGap = 2;             // pixels between the item panel and the chooser
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
@@ -139,7 +139,7 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
     setWidget(client);
 
     connect(draw_, &QPushButton::clicked, this, &FormProject::cmdDraw_Click);
-    connect(add_, &QPushButton::clicked, this, &FormProject::cmdAdd_Click);
+    connect(add_, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
     connect(spinner_, &QScrollBar::valueChanged, this, [this](int value) {
         if (selecting_) return;
         value = std::clamp(value, 1, std::max<int>(WindowCount, 1));
@@ -335,13 +335,13 @@ void FormProject::SetWindowNumber(qint16 number) {
     if (number > 0 && number <= WindowCount) SelectWindow(number);
 }
 
-void FormProject::cmdAdd_Click() {
+void FormProject::cmdAdd_Click(const CommandCall &call) {
     try {
         ProjectReady = false;
         const qint16 previous = static_cast<qint16>(windows_.size());
         const qint16 oldAcross = PrjWindowsAcross;
         const qint16 oldDown = PrjWindowsDown;
-        if (!SelectOptions(QStringLiteral("Window Add"))) {
+        if (!SelectOptions(QStringLiteral("Window Add"), call)) {
             ProjectReady = true;
             return;
         }

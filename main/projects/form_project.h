@@ -75,7 +75,8 @@ public:
 
     // --- Operations ----------------------------------------------------------
     void cmdDraw_Click();
-    void cmdAdd_Click();
+    // "Window Add": a played call hands its line's values to the dialog.
+    void cmdAdd_Click(const CommandCall &call = {});
     void ProjectRedraw();
     void ProjectCloseWindow();
     // Creates or closes display windows until there are `requested`, and

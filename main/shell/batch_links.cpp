@@ -36,7 +36,8 @@ void applyMenuItems(FormMain &form, const BatchMenuItems &items) {
 
 }  // namespace
 
-BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &name)> runMenuCommand) {
+BatchSeams ProgramBatchSeams(FormMain &form,
+                             std::function<bool(const QString &name, const CommandCall &call)> runMenuCommand) {
     BatchSeams seams;
     seams.runMenuCommand = std::move(runMenuCommand);
     seams.evaluate = [](QString &expression, float &result) {
@@ -66,7 +67,8 @@ BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &n
     return seams;
 }
 
-void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> runMenuCommand) {
+void InstallBatchLinks(FormMain &form,
+                       std::function<bool(const QString &name, const CommandCall &call)> runMenuCommand) {
     InstallBatchRuntime();
     Batchwrk.bind(ProgramBatchSeams(form, std::move(runMenuCommand)));
     form.SetBatchRunner([](const QString &file) { return PlayBatchFile(file, kBatchPlaying); });

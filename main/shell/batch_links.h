@@ -16,7 +16,9 @@ class FormMain;
 // go to the libraries loaded by the program; "Batch Edit" opens a text
 // window through the form; a child window's "Batch Play" reaches the play
 // loop.
-void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> runMenuCommand);
+void InstallBatchLinks(FormMain &form,
+                       std::function<bool(const QString &name, const CommandCall &call)> runMenuCommand);
 
 // The seams of the batch runtime as InstallBatchLinks binds them.
-BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &name)> runMenuCommand);
+BatchSeams ProgramBatchSeams(FormMain &form,
+                             std::function<bool(const QString &name, const CommandCall &call)> runMenuCommand);

@@ -70,7 +70,7 @@ bool firstLetterYes(const QString &text) { return text.left(1).toUpper() == QLat
 
 FormMain::Seams withDefaults(FormMain::Seams seams) {
     if (!seams.SelectOptions)
-        seams.SelectOptions = [](const QString &) {
+        seams.SelectOptions = [](const QString &, const CommandCall &) {
             NotImplemented();
             return false;
         };
@@ -451,18 +451,18 @@ void FormMain::Killmvp5() {
 // ---------------------------------------------------------------------------
 // Menus, toolbars and status bar
 
-void FormMain::SetMenuHandler(const QString &name, std::function<void()> handler) {
+void FormMain::SetMenuHandler(const QString &name, std::function<void(const CommandCall &call)> handler) {
     handlers_.insert(name, std::move(handler));
 }
 
-void FormMain::RunMenuHandler(const QString &name) {
+void FormMain::RunMenuHandler(const QString &name, const CommandCall &call) {
     const auto it = handlers_.constFind(name);
     if (it == handlers_.constEnd() || !*it) {
         NotImplemented();
         return;
     }
     const QScopedValueRollback running(commandDepth_, commandDepth_ + 1);
-    (*it)();
+    (*it)(call);
 }
 
 void FormMain::EnableWindowMenus(const QString &state) {

@@ -41,8 +41,9 @@ class FormMain : public QMainWindow, public SubWinRegistryHost, public FormSubHo
     Q_OBJECT
 public:
     struct Seams {
-        // SelectOptions(name): the command's parameters were obtained.
-        std::function<bool(const QString &name)> SelectOptions;
+        // SelectOptions(name, call): the parameters of the command of `name`
+        // were obtained, a played line's from the text of `call`.
+        std::function<bool(const QString &name, const CommandCall &call)> SelectOptions;
         // RunMenuCommand(name): runs the handler of an English command name;
         // false when the name is unknown.
         std::function<bool(const QString &name)> RunMenuCommand;
@@ -124,9 +125,11 @@ public:
     QMdiArea *mdiArea() const { return mdi_; }
 
     // Registers the handler of menu item `name` (replacing any earlier one).
-    void SetMenuHandler(const QString &name, std::function<void()> handler);
-    // Runs the handler of menu item `name`, or NotImplemented.
-    void RunMenuHandler(const QString &name);
+    // It is handed the call of the command it runs: a played line's
+    // parameter text, or none from the menu itself.
+    void SetMenuHandler(const QString &name, std::function<void(const CommandCall &call)> handler);
+    // Runs the handler of menu item `name` with `call`, or NotImplemented.
+    void RunMenuHandler(const QString &name, const CommandCall &call = {});
     // A menu item's handler is running (it may let events through).
     bool CommandRunning() const { return commandDepth_ > 0; }
     // A handler is registered under `name`.
@@ -159,11 +162,12 @@ public:
     // The active child window on one page: a "Text" window its text, any
     // other its picture `PrintWidth` inches wide, centred. Without a child
     // window text 8600; failures under "FormMain.PrintCurrent".
-    void PrintCurrent();
+    // A played call hands its line's values to the dialog.
+    void PrintCurrent(const CommandCall &call = {});
     // Every child window's picture on one page, in its place on the screen
     // and framed in black, the main area `PrintWidth` inches wide. Without
     // a child window text 8599; failures under "FormMain.PrintAll".
-    void PrintAll();
+    void PrintAll(const CommandCall &call = {});
     // The printer dialog on this run's printer; Cancel changes nothing.
     void PrintSetup();
 
@@ -204,7 +208,7 @@ private:
     QHash<QString, QToolButton *> processButtons_;
     QHash<QString, QLabel *> panels_;
     StatusProgress *progress_ = nullptr;
-    QHash<QString, std::function<void()>> handlers_;
+    QHash<QString, std::function<void(const CommandCall &)>> handlers_;
     std::function<bool(const QString &file)> batchRunner_;
     WindowMenu *windowMenu_ = nullptr;
     QString helpFile_;

@@ -74,7 +74,7 @@ FormSub *FormMain::printedWindow() const {
     return qobject_cast<FormSub *>(child);
 }
 
-void FormMain::PrintCurrent() {
+void FormMain::PrintCurrent(const CommandCall &call) {
     if (!ExistFormSub()) {
         ErrorMessage(GetText(kTextNoWindowToPrint));
         return;
@@ -95,7 +95,7 @@ void FormMain::PrintCurrent() {
         });
         return;
     }
-    if (!seams_.SelectOptions(QStringLiteral("File Print Current Window"))) return;
+    if (!seams_.SelectOptions(QStringLiteral("File Print Current Window"), call)) return;
     underHourglass(kRoutineCurrent, [&]() -> QString {
         if (!form) return GetText(kTextNoWindowToPrint);
         const QImage picture = form->MapBox()->Picture();
@@ -110,12 +110,12 @@ void FormMain::PrintCurrent() {
     });
 }
 
-void FormMain::PrintAll() {
+void FormMain::PrintAll(const CommandCall &call) {
     if (!ExistFormSub()) {
         ErrorMessage(GetText(kTextNoWindow));
         return;
     }
-    if (!seams_.SelectOptions(QStringLiteral("File Print All Windows"))) return;
+    if (!seams_.SelectOptions(QStringLiteral("File Print All Windows"), call)) return;
     underHourglass(kRoutineAll, [&]() -> QString {
         if (PrintWidth <= 0) return QStringLiteral("The print width must be at least one inch.");
         PrintDocument document;

@@ -76,13 +76,11 @@ FormMain &mainWindow() { return *running->form; }
 const MenuHandlerSeams &seams() { return running->seams; }
 
 // Runs a handler with its main window and seams.
-void runWith(HandlerContext *context, CommandHandler handler, const CommandRecord &command) {
+void runWith(HandlerContext *context, CommandHandler handler, const CommandCall &call) {
     if (!context->form) return;
     const QScopedValueRollback<HandlerContext *> scope(running, context);
-    handler(command);
+    handler(call);
 }
-
-QString nameOf(const CommandRecord &command) { return QString::fromLatin1(command.name); }
 
 // ---------------------------------------------------------------------------
 // Building blocks
@@ -252,36 +250,36 @@ MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
 
 namespace handlers {
 
-void newWindow(const CommandRecord &command) {
-    if (SelectOptions(command)) mainWindow().OpenSub();
+void newWindow(const CommandCall &call) {
+    if (SelectOptions(call)) mainWindow().OpenSub();
 }
 
-void windowCommand(const CommandRecord &command) {
-    if (windowGuard() && SelectOptions(command)) writeCommand(QLatin1Char(','));
+void windowCommand(const CommandCall &call) {
+    if (windowGuard() && SelectOptions(call)) writeCommand(QLatin1Char(','));
 }
 
-void windowSaveCommand(const CommandRecord &command) {
-    if (windowGuard(kTextNoWindowToSave) && SelectOptions(command)) writeCommand(QLatin1Char(','));
+void windowSaveCommand(const CommandCall &call) {
+    if (windowGuard(kTextNoWindowToSave) && SelectOptions(call)) writeCommand(QLatin1Char(','));
 }
 
-void windowCommandEvents(const CommandRecord &command) {
-    if (!windowGuard() || !SelectOptions(command)) return;
+void windowCommandEvents(const CommandCall &call) {
+    if (!windowGuard() || !SelectOptions(call)) return;
     QCoreApplication::processEvents();
     writeCommand(QLatin1Char(','));
 }
 
-void windowTab(const CommandRecord &command) {
-    if (windowGuard() && SelectOptions(command)) writeCommand(QLatin1Char('\t'));
+void windowTab(const CommandCall &call) {
+    if (windowGuard() && SelectOptions(call)) writeCommand(QLatin1Char('\t'));
 }
 
-void windowTool(const CommandRecord &command) {
-    if (!windowGuard() || !SelectOptions(command)) return;
+void windowTool(const CommandCall &call) {
+    if (!windowGuard() || !SelectOptions(call)) return;
     resetActiveMouseMode();
     writeCommand(QLatin1Char('\t'));
 }
 
-void mapDrawing(const CommandRecord &command) {
-    if (!windowGuard() || !SelectOptions(command)) return;
+void mapDrawing(const CommandCall &call) {
+    if (!windowGuard() || !SelectOptions(call)) return;
     // An existing map (an empty name counts as one) is only drawn into
     // when the points are to be appended.
     if (FileExistsOrEmpty(MapName) && MapAppend.toUpper() != QLatin1String("Y")) {
@@ -291,19 +289,19 @@ void mapDrawing(const CommandRecord &command) {
     writeCommand(QLatin1Char('\t'));
 }
 
-void panStep(const CommandRecord &command) {
+void panStep(const CommandCall &call) {
     if (!mainWindow().ExistFormSub() || !zoomableActive()) return;
-    CurrentFunction = nameOf(command);
+    CurrentFunction = call.name();
     CurrentParameters.clear();
     writeCommand(QLatin1Char('\t'));
 }
 
-void runProcess(const CommandRecord &command) {
-    if (SelectOptions(command)) seams().runProcessWindow(mainWindow(), seams().engine, SelectedCall());
+void runProcess(const CommandCall &call) {
+    if (SelectOptions(call)) seams().runProcessWindow(mainWindow(), seams().engine, SelectedCall());
 }
 
-void runStatistics(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
+void runStatistics(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
     // The viewer opens the table only when the run wrote it: after a failed
     // or cancelled run it would open an old table, or make a new empty one.
     if (seams().runProcessWindow(mainWindow(), seams().engine, SelectedCall())) LoadStatistics(seams());
@@ -312,25 +310,25 @@ void runStatistics(const CommandRecord &command) {
 // ---------------------------------------------------------------------------
 // Handlers of one command each
 
-void fileNewBitmap(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
-    CurrentFunction = nameOf(command);
+void fileNewBitmap(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
+    CurrentFunction = call.name();
     CurrentParameters.clear();
     mainWindow().OpenSub();
 }
 
-void fileNewText(const CommandRecord &command) {
-    if (BatchMode == kBatchRecording) recordBatchCommand(nameOf(command), 0, dummySlots());
-    CurrentFunction = nameOf(command);
+void fileNewText(const CommandCall &call) {
+    if (BatchMode == kBatchRecording) recordBatchCommand(call.name(), 0, dummySlots());
+    CurrentFunction = call.name();
     CurrentParameters.clear();
     mainWindow().OpenSub();
 }
 
-void fileClose(const CommandRecord &command) {
-    if (!windowGuard() || !SelectOptions(command)) return;
+void fileClose(const CommandCall &call) {
+    if (!windowGuard() || !SelectOptions(call)) return;
     try {
         if (FormProject *project = FormProject::Current()) {
-            CurrentFunction = nameOf(command);
+            CurrentFunction = call.name();
             CurrentParameters.clear();
             // With one of its display windows active the project closes that
             // window; otherwise the whole project closes.
@@ -346,8 +344,8 @@ void fileClose(const CommandRecord &command) {
     }
 }
 
-void fileCloseAll(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
+void fileCloseAll(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
     FormMain &form = mainWindow();
     // Nothing closed here is recorded: the batch state is idle while the
     // windows close, and back as it was afterwards, also after a failure.
@@ -362,25 +360,25 @@ void fileCloseAll(const CommandRecord &command) {
     }
 }
 
-void fileSaveProject(const CommandRecord &command) {
+void fileSaveProject(const CommandCall &call) {
     if (!windowGuard()) return;
     FormProject *project = FormProject::Current();
     if (project == nullptr) return;
-    if (SelectOptions(command)) project->LabelBox(CurrentFunction + QLatin1Char(',') + CurrentParameters);
+    if (SelectOptions(call)) project->LabelBox(CurrentFunction + QLatin1Char(',') + CurrentParameters);
 }
 
-void fileNewProject(const CommandRecord &command) {
+void fileNewProject(const CommandCall &call) {
     // Its option set only records the command while a batch is recorded.
-    if (!SelectOptions(command)) return;
+    if (!SelectOptions(call)) return;
     CurrentParameters.clear();
-    startProject(ProjectRequest{}, nameOf(command));
+    startProject(ProjectRequest{}, call.name());
 }
 
-void fileOpenProject(const CommandRecord &command) {
+void fileOpenProject(const CommandCall &call) {
     // The open project is saved under PrjName: a file refused below must not
     // become its name.
     const QString openProject = PrjName;
-    if (!SelectOptions(command)) return;
+    if (!SelectOptions(call)) return;
     // The request is kept apart: closing a changed project first may save it
     // and so change the current command.
     ProjectRequest request;
@@ -393,24 +391,24 @@ void fileOpenProject(const CommandRecord &command) {
         PrjName = openProject;
         return;
     }
-    startProject(request, nameOf(command));
+    startProject(request, call.name());
 }
 
-void windowAdd(const CommandRecord &) {
-    if (FormProject *project = FormProject::Current()) project->cmdAdd_Click();
+void windowAdd(const CommandCall &call) {
+    if (FormProject *project = FormProject::Current()) project->cmdAdd_Click(call);
 }
 
 // The two print commands take their parameters themselves.
-void printCurrent(const CommandRecord &) { mainWindow().PrintCurrent(); }
-void printAll(const CommandRecord &) { mainWindow().PrintAll(); }
-void printSetup(const CommandRecord &) {
+void printCurrent(const CommandCall &call) { mainWindow().PrintCurrent(call); }
+void printAll(const CommandCall &call) { mainWindow().PrintAll(call); }
+void printSetup(const CommandCall &) {
     if (RefuseDialogWhileServing(QStringLiteral("Print Setup"), QStringLiteral("FormMain.MenuFilePrintSetup_Click")))
         return;
     mainWindow().PrintSetup();
 }
 
-void fileRun(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
+void fileRun(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
     if (ServingRequest()) {
         refusedWhileServing("FormMain.MenuFileRun_Click");
         return;
@@ -421,8 +419,8 @@ void fileRun(const CommandRecord &command) {
         ErrorMessage(error, QStringLiteral("FormMain.MenuFileRun_Click"));
 }
 
-void fileExit(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
+void fileExit(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
     // A request that ends the program is answered first.
     if (ServingRequest())
         ExitAfterRequest();
@@ -430,8 +428,8 @@ void fileExit(const CommandRecord &command) {
         mainWindow().ExitProgram();
 }
 
-void importOrbLuts(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
+void importOrbLuts(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
     if (PalName.isEmpty()) PalName = QStringLiteral(" ");
     QString message;
     QString routine;
@@ -444,17 +442,17 @@ void importOrbLuts(const CommandRecord &command) {
         ShowMessage(GetText(kTextImportTitle), GetText(kTextImportComplete), MessageIcon::None);
 }
 
-void torvaAutomaticA(const CommandRecord &command) { SelectOptions(command); }
+void torvaAutomaticA(const CommandCall &call) { SelectOptions(call); }
 
-void typedZoom(const CommandRecord &command) {
-    if (!mainWindow().ExistFormSub() || !zoomableActive() || !SelectOptions(command)) return;
+void typedZoom(const CommandCall &call) {
+    if (!mainWindow().ExistFormSub() || !zoomableActive() || !SelectOptions(call)) return;
     resetActiveMouseMode();
     writeCommand(QLatin1Char('\t'));
 }
 
 // Zoom to a feature: no type guard, the tool of the window does the rest.
-void viewZoomFeature(const CommandRecord &command) {
-    if (!mainWindow().ExistFormSub() || !SelectOptions(command)) return;
+void viewZoomFeature(const CommandCall &call) {
+    if (!mainWindow().ExistFormSub() || !SelectOptions(call)) return;
     resetActiveMouseMode();
     writeCommand(QLatin1Char('\t'));
 }
@@ -466,17 +464,17 @@ void restoreActiveChild(FormMain &form) {
         if (child->isMaximized() || child->isMinimized()) child->showNormal();
 }
 
-void newGraphWindow(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
+void newGraphWindow(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
     restoreActiveChild(mainWindow());
     mainWindow().OpenSub();
 }
 
 // The graph window becomes the active window's graph window and the active
 // window its source; the source gets the focus back.
-void linkedGraph(const CommandRecord &command) {
-    if (!windowGuard() || !SelectOptions(command)) return;
-    const bool imageSeries = nameOf(command) == QLatin1String("View Graph Image Series");
+void linkedGraph(const CommandCall &call) {
+    if (!windowGuard() || !SelectOptions(call)) return;
+    const bool imageSeries = call.name() == QLatin1String("View Graph Image Series");
     const QString routine = imageSeries ? QStringLiteral("FormMain.MenuViewGraphImageSeries.Click")
                                         : QStringLiteral("FormMain.MenuViewGraphMapData.Click");
     try {
@@ -498,30 +496,30 @@ void linkedGraph(const CommandRecord &command) {
     }
 }
 
-void runTorva(const CommandRecord &command) {
-    if (SelectOptions(command)) RunTORVA();
+void runTorva(const CommandCall &call) {
+    if (SelectOptions(call)) RunTORVA();
 }
 
-// The menu item Automatic: the two option sets, then the runner with the
-// second set's name.
-void torvaAutomatic(const CommandRecord &) {
-    if (SelectOptions(QStringLiteral("Process TORVA Automatic A")) &&
-        SelectOptions(QStringLiteral("Process TORVA Automatic B")))
+// The menu item Automatic: the two option sets, each handed the call, then
+// the runner with the second set's name.
+void torvaAutomatic(const CommandCall &call) {
+    if (SelectOptions(QStringLiteral("Process TORVA Automatic A"), call) &&
+        SelectOptions(QStringLiteral("Process TORVA Automatic B"), call))
         RunTORVA();
 }
 
-void processHeaderEdit(const CommandRecord &command) {
+void processHeaderEdit(const CommandCall &call) {
     // A played line applies its header at once; otherwise the image is
     // asked for (the question records nothing) and the editor shown.
     if (BatchMode == kBatchPlaying) {
         BatchHeaderEdit();
         return;
     }
-    if (SelectOptions(command)) ShowFormHeader(&mainWindow());
+    if (SelectOptions(call)) ShowFormHeader(&mainWindow());
 }
 
 // The plain pointer again; no command, nothing recorded.
-void viewSelect(const CommandRecord &) {
+void viewSelect(const CommandCall &) {
     if (!mainWindow().ExistFormSub()) return;
     resetActiveMouseMode();
 }
@@ -529,27 +527,27 @@ void viewSelect(const CommandRecord &) {
 // The image information box of the active display window, modal; no
 // command, no guard (the box shows dashes without a window), nothing
 // recorded.
-void toolsImageInfo(const CommandRecord &) {
+void toolsImageInfo(const CommandCall &) {
     FormMain *form = &mainWindow();
     FormImageInfo box(
         [form] { return form->getWindowCurrent(); }, [form](qint16 n) { return form->registry().SubWinList(n); }, form);
     box.exec();
 }
 
-void toolsToolbars(const CommandRecord &) {
+void toolsToolbars(const CommandCall &) {
     FormToolbars dialog(&mainWindow());
     if (dialog.Execute()) mainWindow().SetToolbars();
 }
 
 // The preferences dialog; then the request mode restarts from the
 // preferences in force, changed or not.
-void toolsOptions(const CommandRecord &) {
+void toolsOptions(const CommandCall &) {
     FormPreferences dialog(&mainWindow());
     if (dialog.Execute()) mainWindow().ApplyVisualPreferences();
     seams().communicationsInit(mainWindow());
 }
 
-void helpContents(const CommandRecord &) {
+void helpContents(const CommandCall &) {
     try {
         const QString file = mainWindow().HelpFile();
         if (!QFileInfo(file).isFile() || !seams().openHelpFile(file))
@@ -562,67 +560,67 @@ void helpContents(const CommandRecord &) {
     }
 }
 
-void helpAbout(const CommandRecord &) {
+void helpAbout(const CommandCall &) {
     if (RefuseDialogWhileServing(QStringLiteral("About"), QStringLiteral("FormMain.MenuHelpAbout_Click"))) return;
     FormAbout about(&mainWindow(), mainWindow().programDirectory());
     about.exec();
 }
 
-void optionsCommunications(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
+void optionsCommunications(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
     mainWindow().setWindowTitle(QString::fromLatin1(kApplicationTitle));
     seams().communicationsInit(mainWindow());
 }
 
-void optionsDefineWindowSize(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
+void optionsDefineWindowSize(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
     if (!mainWindow().ExistFormSub()) return;
     QCoreApplication::processEvents();
     writeCommand(QLatin1Char(','));
 }
 
-void optionsDisplay(const CommandRecord &command) {
-    if (SelectOptions(command)) mainWindow().ApplyVisualPreferences();
+void optionsDisplay(const CommandCall &call) {
+    if (SelectOptions(call)) mainWindow().ApplyVisualPreferences();
 }
 
-void optionsLanguage(const CommandRecord &command) {
-    if (!SelectOptions(command)) return;
+void optionsLanguage(const CommandCall &call) {
+    if (!SelectOptions(call)) return;
     SetLanguageOffset(Preferences.LangName);
     LoadFormMainMenu(mainWindow());
 }
 
-void optionsProject(const CommandRecord &command) {
+void optionsProject(const CommandCall &call) {
     // The open project window's width is the default, and the answer its
     // new width; without a project the values are only taken.
     FormProject *project = FormProject::Current();
     if (project != nullptr) Preferences.PrjWidth = static_cast<qint16>(project->width());
-    if (!SelectOptions(command)) return;
+    if (!SelectOptions(call)) return;
     project = FormProject::Current();
     if (project != nullptr && Preferences.PrjWidth > 0) project->SetProjectWidth(Preferences.PrjWidth);
 }
 
-void checkMemory(const CommandRecord &) { CheckMemory(); }
+void checkMemory(const CommandCall &) { CheckMemory(); }
 
 // ---------------------------------------------------------------------------
 // Parent menus
 
-void fileMenu(const CommandRecord &) { parentMenu(FileMenuStates, ""); }
-void editMenu(const CommandRecord &) { parentMenu(EditMenuStates, "FormMain.MenuEdit_Click"); }
-void viewMenu(const CommandRecord &) { parentMenu(ViewMenuStates, "FormMain.MenuView_Click"); }
-void drawMenu(const CommandRecord &) { parentMenu(DrawMenuStates, "FormMain.MenuDraw_Click"); }
-void drawLegendMenu(const CommandRecord &) {}
-void processStatsMenu(const CommandRecord &) { QCoreApplication::processEvents(); }
-void windowMenu(const CommandRecord &) { mainWindow().windowMenu().MenuWindow_Click(); }
+void fileMenu(const CommandCall &) { parentMenu(FileMenuStates, ""); }
+void editMenu(const CommandCall &) { parentMenu(EditMenuStates, "FormMain.MenuEdit_Click"); }
+void viewMenu(const CommandCall &) { parentMenu(ViewMenuStates, "FormMain.MenuView_Click"); }
+void drawMenu(const CommandCall &) { parentMenu(DrawMenuStates, "FormMain.MenuDraw_Click"); }
+void drawLegendMenu(const CommandCall &) {}
+void processStatsMenu(const CommandCall &) { QCoreApplication::processEvents(); }
+void windowMenu(const CommandCall &) { mainWindow().windowMenu().MenuWindow_Click(); }
 
 // ---------------------------------------------------------------------------
 // Window menu
 
-void windowCascade(const CommandRecord &) { mainWindow().windowMenu().MenuWindowCascade_Click(); }
-void windowTileHorizontally(const CommandRecord &) { mainWindow().windowMenu().MenuWindowTileHorizontally_Click(); }
-void windowTileVertically(const CommandRecord &) { mainWindow().windowMenu().MenuWindowTileVertically_Click(); }
-void windowArrange(const CommandRecord &) { mainWindow().windowMenu().MenuWindowArrange_Click(); }
-void windowSelect(const CommandRecord &) { mainWindow().windowMenu().MenuWindowSelect_Click(); }
-void windowDefine(const CommandRecord &) { mainWindow().windowMenu().MenuWindowDefine_Click(); }
+void windowCascade(const CommandCall &) { mainWindow().windowMenu().MenuWindowCascade_Click(); }
+void windowTileHorizontally(const CommandCall &) { mainWindow().windowMenu().MenuWindowTileHorizontally_Click(); }
+void windowTileVertically(const CommandCall &) { mainWindow().windowMenu().MenuWindowTileVertically_Click(); }
+void windowArrange(const CommandCall &) { mainWindow().windowMenu().MenuWindowArrange_Click(); }
+void windowSelect(const CommandCall &call) { mainWindow().windowMenu().MenuWindowSelect_Click(call); }
+void windowDefine(const CommandCall &call) { mainWindow().windowMenu().MenuWindowDefine_Click(call); }
 
 }  // namespace handlers
 
@@ -677,15 +675,20 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
     const auto context = std::make_shared<HandlerContext>(HandlerContext{&form, withDefaults(std::move(seamsIn))});
     for (const CommandRecord &command : *commandTable) {
         if (command.control == nullptr || command.run == nullptr || command.built != Built::Yes) continue;
-        form.SetMenuHandler(QString::fromLatin1(command.control),
-                            [context, &command] { runWith(context.get(), command.run, command); });
+        // The menu item hands the record with an empty parameter text; the
+        // dispatcher hands a played line's text.
+        form.SetMenuHandler(QString::fromLatin1(command.control), [context, &command](const CommandCall &call) {
+            runWith(context.get(),
+                    command.run,
+                    CommandCall{.record = &command, .parameters = call.parameters, .failure = call.failure});
+        });
     }
     // The header export opens its workbooks in the statistics viewer.
     statisticsViewer.bind([context](const QString &file, const QString &routine) {
         StartStatisticsViewer(context->seams, file, routine);
     });
     // The parameter dialog's Help button opens the same help viewer.
-    optionsHelpHandler.bind([context](int) { runWith(context.get(), handlers::helpContents, CommandRecord{}); });
+    optionsHelpHandler.bind([context](int) { runWith(context.get(), handlers::helpContents, CommandCall{}); });
     // Parent menus: the enabling rules, run when the menu opens and by the
     // dispatcher's "FILE", "EDIT", "VIEW", "DRAW".
     FormMain *f = &form;
@@ -697,13 +700,14 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
                 });
 }
 
-bool RunMenuCommand(FormMain &form, const QString &name) {
+bool RunMenuCommand(FormMain &form, const QString &name, const CommandCall &played) {
     SaveParametersPressed = false;
     const CommandRecord *command = DispatchCommand(name);
     if (command == nullptr) return false;
+    const CommandCall call{.record = command, .parameters = played.parameters, .failure = played.failure};
     if (command->line != nullptr)
-        command->line(*command);
+        command->line(call);
     else if (command->control != nullptr)
-        form.RunMenuHandler(QString::fromLatin1(command->control));
+        form.RunMenuHandler(QString::fromLatin1(command->control), call);
     return true;
 }

@@ -50,10 +50,12 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seams = {});
 
 // The dispatcher: clears SaveParametersPressed, finds the record that `name`
 // names (DispatchCommand) and runs its line handler, or else its menu
-// item's handler on `form`. True when the name is known (also when its
-// command is not built yet); false, running nothing, otherwise. A failure
-// inside the handler is not caught here.
-bool RunMenuCommand(FormMain &form, const QString &name);
+// item's handler on `form`, handing it the call of that record with the
+// parameter text (and failure) of `played`: a played line's own. True when
+// the name is known (also when its command is not built yet); false,
+// running nothing, otherwise. A failure inside the handler is not caught
+// here.
+bool RunMenuCommand(FormMain &form, const QString &name, const CommandCall &played = {});
 
 // The program and its arguments of a "File Run" text: the whole text when it
 // names an existing file, else the longest start of it that ends before a
@@ -75,71 +77,71 @@ void StartStatisticsViewer(const MenuHandlerSeams &seams, const QString &file, c
 namespace handlers {
 
 // Handlers that several commands share.
-void newWindow(const CommandRecord &command);            // parameters, then a new child window
-void windowCommand(const CommandRecord &command);        // a child window ("No window to use."), parameters,
-                                                         // then the active child window runs it
-void windowSaveCommand(const CommandRecord &command);    // the same, "No window to save!"
-void windowCommandEvents(const CommandRecord &command);  // windowCommand, pending events first
-void windowTab(const CommandRecord &command);            // windowCommand, name and parameters joined by a TAB
-void windowTool(const CommandRecord &command);           // windowTab, the mouse tool reset first
-void mapDrawing(const CommandRecord &command);           // windowTab unless the map exists and is not appended
-                                                         // to ("Map already exists!")
-void panStep(const CommandRecord &command);              // no parameters; nothing without an image window
-void typedZoom(const CommandRecord &command);            // windowTool on an image or bitmap window only
-void runProcess(const CommandRecord &command);           // parameters, then the processing run window
-void runStatistics(const CommandRecord &command);        // runProcess, then the statistics viewer
-void runTorva(const CommandRecord &command);             // parameters, then the TORVA runner
-void newGraphWindow(const CommandRecord &command);       // parameters, the active child window restored
-                                                         // from maximized, then a new child window
-void linkedGraph(const CommandRecord &command);          // a new graph window linked with the active one
+void newWindow(const CommandCall &call);            // parameters, then a new child window
+void windowCommand(const CommandCall &call);        // a child window ("No window to use."), parameters,
+                                                    // then the active child window runs it
+void windowSaveCommand(const CommandCall &call);    // the same, "No window to save!"
+void windowCommandEvents(const CommandCall &call);  // windowCommand, pending events first
+void windowTab(const CommandCall &call);            // windowCommand, name and parameters joined by a TAB
+void windowTool(const CommandCall &call);           // windowTab, the mouse tool reset first
+void mapDrawing(const CommandCall &call);           // windowTab unless the map exists and is not appended
+                                                    // to ("Map already exists!")
+void panStep(const CommandCall &call);              // no parameters; nothing without an image window
+void typedZoom(const CommandCall &call);            // windowTool on an image or bitmap window only
+void runProcess(const CommandCall &call);           // parameters, then the processing run window
+void runStatistics(const CommandCall &call);        // runProcess, then the statistics viewer
+void runTorva(const CommandCall &call);             // parameters, then the TORVA runner
+void newGraphWindow(const CommandCall &call);       // parameters, the active child window restored
+                                                    // from maximized, then a new child window
+void linkedGraph(const CommandCall &call);          // a new graph window linked with the active one
 
 // Handlers of one command each.
-void fileNewBitmap(const CommandRecord &command);
-void fileNewText(const CommandRecord &command);
-void fileClose(const CommandRecord &command);
-void fileCloseAll(const CommandRecord &command);
-void fileSaveProject(const CommandRecord &command);
-void fileNewProject(const CommandRecord &command);
-void fileOpenProject(const CommandRecord &command);
-void windowAdd(const CommandRecord &command);  // the open project's "New": its grid
-void printCurrent(const CommandRecord &command);
-void printAll(const CommandRecord &command);
-void printSetup(const CommandRecord &command);
-void fileRun(const CommandRecord &command);
-void fileExit(const CommandRecord &command);
-void importOrbLuts(const CommandRecord &command);
-void torvaAutomaticA(const CommandRecord &command);
-void torvaAutomatic(const CommandRecord &command);
-void processHeaderEdit(const CommandRecord &command);  // a played line at once, else the header editor
-void viewSelect(const CommandRecord &command);
-void viewZoomFeature(const CommandRecord &command);
-void toolsImageInfo(const CommandRecord &command);
-void toolsToolbars(const CommandRecord &command);
-void toolsOptions(const CommandRecord &command);
-void helpContents(const CommandRecord &command);
-void helpAbout(const CommandRecord &command);
-void optionsCommunications(const CommandRecord &command);
-void optionsDefineWindowSize(const CommandRecord &command);
-void optionsDisplay(const CommandRecord &command);
-void optionsLanguage(const CommandRecord &command);
-void optionsProject(const CommandRecord &command);
-void checkMemory(const CommandRecord &command);
+void fileNewBitmap(const CommandCall &call);
+void fileNewText(const CommandCall &call);
+void fileClose(const CommandCall &call);
+void fileCloseAll(const CommandCall &call);
+void fileSaveProject(const CommandCall &call);
+void fileNewProject(const CommandCall &call);
+void fileOpenProject(const CommandCall &call);
+void windowAdd(const CommandCall &call);  // the open project's "New": its grid
+void printCurrent(const CommandCall &call);
+void printAll(const CommandCall &call);
+void printSetup(const CommandCall &call);
+void fileRun(const CommandCall &call);
+void fileExit(const CommandCall &call);
+void importOrbLuts(const CommandCall &call);
+void torvaAutomaticA(const CommandCall &call);
+void torvaAutomatic(const CommandCall &call);
+void processHeaderEdit(const CommandCall &call);  // a played line at once, else the header editor
+void viewSelect(const CommandCall &call);
+void viewZoomFeature(const CommandCall &call);
+void toolsImageInfo(const CommandCall &call);
+void toolsToolbars(const CommandCall &call);
+void toolsOptions(const CommandCall &call);
+void helpContents(const CommandCall &call);
+void helpAbout(const CommandCall &call);
+void optionsCommunications(const CommandCall &call);
+void optionsDefineWindowSize(const CommandCall &call);
+void optionsDisplay(const CommandCall &call);
+void optionsLanguage(const CommandCall &call);
+void optionsProject(const CommandCall &call);
+void checkMemory(const CommandCall &call);
 
 // The parent menus: which of their items are enabled when they open.
-void fileMenu(const CommandRecord &command);
-void editMenu(const CommandRecord &command);
-void viewMenu(const CommandRecord &command);
-void drawMenu(const CommandRecord &command);
-void drawLegendMenu(const CommandRecord &command);
-void processStatsMenu(const CommandRecord &command);
-void windowMenu(const CommandRecord &command);
+void fileMenu(const CommandCall &call);
+void editMenu(const CommandCall &call);
+void viewMenu(const CommandCall &call);
+void drawMenu(const CommandCall &call);
+void drawLegendMenu(const CommandCall &call);
+void processStatsMenu(const CommandCall &call);
+void windowMenu(const CommandCall &call);
 
 // The Window menu's items.
-void windowCascade(const CommandRecord &command);
-void windowTileHorizontally(const CommandRecord &command);
-void windowTileVertically(const CommandRecord &command);
-void windowArrange(const CommandRecord &command);
-void windowSelect(const CommandRecord &command);
-void windowDefine(const CommandRecord &command);
+void windowCascade(const CommandCall &call);
+void windowTileHorizontally(const CommandCall &call);
+void windowTileVertically(const CommandCall &call);
+void windowArrange(const CommandCall &call);
+void windowSelect(const CommandCall &call);
+void windowDefine(const CommandCall &call);
 
 }  // namespace handlers

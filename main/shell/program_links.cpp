@@ -49,14 +49,14 @@ QString displayVariable(const QString &equation, int32_t &position) {
 }  // namespace
 
 ProgramLinks::ProgramLinks()
-        : form_(std::make_shared<QPointer<FormMain>>()), requests_(std::make_shared<QPointer<RequestMode>>()) {}
+    : form_(std::make_shared<QPointer<FormMain>>()), requests_(std::make_shared<QPointer<RequestMode>>()) {}
 
 FormMain::Seams ProgramLinks::Seams() const {
     // The dispatcher and the current command of the command layer; they
     // reach the window given to Connect once it is bound.
     FormMain::Seams seams;
     auto form = form_;
-    seams.SelectOptions = [](const QString &name) { return ::SelectOptions(name); };
+    seams.SelectOptions = [](const QString &name, const CommandCall &call) { return ::SelectOptions(name, call); };
     seams.RunMenuCommand = [form](const QString &name) { return *form && RunMenuCommand(**form, name); };
     seams.BatchRecordCommand = [](const QString &name) { recordBatchCommand(name, 0, dummySlots()); };
     seams.SetCurrentCommand = [](const QString &function, const QString &parameters) {
@@ -143,7 +143,8 @@ void ProgramLinks::Connect(FormMain &form) {
         colour::colourChooser.bind([](qint32 colour, const QString &title) -> std::optional<qint32> {
             const QColor chosen =
                 QColorDialog::getColor(QColor(colour::RedOf(colour), colour::GreenOf(colour), colour::BlueOf(colour)),
-                                       QApplication::activeWindow(), title);
+                                       QApplication::activeWindow(),
+                                       title);
             if (!chosen.isValid()) return std::nullopt;
             return colour::ColourOf(chosen.red(), chosen.green(), chosen.blue());
         });
@@ -183,5 +184,6 @@ void ProgramLinks::Connect(FormMain &form) {
     };
     InstallMenuHandlers(form, std::move(handlerSeams));
     // The Batch menu's enabling, the play loop and the batch runtime's seams.
-    InstallBatchLinks(form, [f](const QString &name) { return f && RunMenuCommand(*f, name); });
+    InstallBatchLinks(
+        form, [f](const QString &name, const CommandCall &call) { return f && RunMenuCommand(*f, name, call); });
 }

@@ -161,8 +161,8 @@ void WindowMenu::MenuWindowArrange_Click() {
     recordWindowCommand("Window Arrange");
 }
 
-void WindowMenu::MenuWindowSelect_Click() {
-    if (!links_.SelectOptions(QStringLiteral("Window Select"))) return;
+void WindowMenu::MenuWindowSelect_Click(const CommandCall &call) {
+    if (!links_.SelectOptions(QStringLiteral("Window Select"), call)) return;
     try {
         QString message;
         if (!CheckWindowSelect(WindowSelect, registry_.SubWinCount, &message)) {
@@ -178,8 +178,8 @@ void WindowMenu::MenuWindowSelect_Click() {
     }
 }
 
-void WindowMenu::MenuWindowDefine_Click() {
-    if (!links_.SelectOptions(QStringLiteral("Window Define"))) return;
+void WindowMenu::MenuWindowDefine_Click(const CommandCall &call) {
+    if (!links_.SelectOptions(QStringLiteral("Window Define"), call)) return;
     try {
         switch (WindowDefineCheck(WindowAcross, WindowDown)) {
             case WindowDefineStep::Nothing:

@@ -4,6 +4,7 @@
 // shell/window_menu.h.
 #pragma once
 
+#include "commands/command_call.h"
 #include "shell/subwin_registry.h"
 
 #include <QHash>
@@ -25,8 +26,9 @@ public:
     struct Links {
         // A project window is open (Define and the arranging items are off).
         std::function<bool()> ProjectOpen;
-        // The parameters of a command were obtained.
-        std::function<bool(const QString &name)> SelectOptions;
+        // The parameters of the command of `name` were obtained, a played
+        // line's from the text of `call`.
+        std::function<bool(const QString &name, const CommandCall &call)> SelectOptions;
         // Records a command without parameters into the batch being made.
         std::function<void(const QString &name)> BatchRecordCommand;
     };
@@ -49,11 +51,12 @@ public:
     void MenuWindowTileVertically_Click();
     // Minimized windows in rows along the bottom edge, from the left.
     void MenuWindowArrange_Click();
-    // Activates window WindowSelect (its dialog first).
-    void MenuWindowSelect_Click();
+    // Activates window WindowSelect (its dialog first, or a played call's
+    // values).
+    void MenuWindowSelect_Click(const CommandCall &call = {});
     // Closes every window and lays out WindowAcross by WindowDown new ones
-    // (its dialog first).
-    void MenuWindowDefine_Click();
+    // (its dialog first, or a played call's values).
+    void MenuWindowDefine_Click(const CommandCall &call = {});
 
 private:
     FormSub *activeFormSub() const;

@@ -74,7 +74,7 @@ protected:
         ParamsPreloaded = false;
         InstallBatchRuntime();
         BatchSeams seams;
-        seams.runMenuCommand = [this](const QString &name) { return dispatch(name); };
+        seams.runMenuCommand = [this](const QString &name, const CommandCall &call) { return dispatch(name, call); };
         seams.evaluate = [](QString &expression, float &result) {
             const QByteArray text = expression.toLatin1();
             return (ExpressionStr(text.constData(), &result) & 0xFFFF) != 0;
@@ -119,17 +119,17 @@ protected:
     }
 
     // The recording dispatcher.
-    bool dispatch(const QString &name) {
+    bool dispatch(const QString &name, const CommandCall &call) {
         const QString upper = name.toUpper();
         // A name of the Batch group runs the handler of its record.
         if (const CommandRecord *command = DispatchCommand(name))
             if (QString::fromLatin1(command->name).startsWith(QLatin1String("Batch"))) {
-                (command->line ? command->line : command->run)(*command);
+                (command->line ? command->line : command->run)(call);
                 return true;
             }
         static const QStringList known = {"FILE OPEN TEXT", "FILE OPEN IMAGE", "FILE EXIT", "VIEW REDRAW", "DRAW LINE"};
         if (!known.contains(upper)) return false;
-        SelectOptions(upper == "FILE EXIT" ? QStringLiteral("File Exit") : QStringLiteral("File Open Text"));
+        SelectOptions(upper == "FILE EXIT" ? QStringLiteral("File Exit") : QStringLiteral("File Open Text"), call);
         played << BatchLine;
         parameters << CurrentParameters;
         if (dispatchHook) dispatchHook();

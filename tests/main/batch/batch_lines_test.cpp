@@ -318,9 +318,9 @@ namespace {
 
 TEST_F(BatchStore, ImageAlgebraReadsItsPlayedLineWhole) {
     const QString played = "Process Images Algebra, \"/d/out.img, A+B, A, /d/a.img, B, /d/b.img\"";
-    const CallInHand hand(CommandCallOf("Process Images Algebra", BatchLineParameterText(played)));
+    const CommandCall call = CommandCallOf("Process Images Algebra", BatchLineParameterText(played));
     BatchMode = kBatchPlaying;
-    EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+    EXPECT_TRUE(SelectOptions(call));
     EXPECT_EQ(CurrentFunction, "Process Images Algebra");
     EXPECT_EQ(CurrentParameters, "/d/out.img, A+B, A, /d/a.img, B, /d/b.img");
 }

@@ -24,7 +24,7 @@ protected:
         replaced.replace(batchMenuOpened, *batchMenuOpened);
         // The window's handlers come from the command table, as in the program.
         InstallMenuHandlers(*form);
-        InstallBatchLinks(*form, [this](const QString &name) { return dispatch(name); });
+        InstallBatchLinks(*form, [this](const QString &name, const CommandCall &call) { return dispatch(name, call); });
         // The language keeps the bench's evaluator; the window adds nothing else here.
         Batchwrk->evaluate = bench.evaluate;
     }

@@ -26,9 +26,9 @@ protected:
         ASSERT_EQ(BatchMode, kBatchRecording);
     }
     // Runs a handler with the rows typed into its dialog.
-    void give(void (*handler)(), std::vector<QString> rows) {
+    void give(CommandHandler handler, std::vector<QString> rows) {
         typing.push_back(std::move(rows));
-        handler();
+        handler(CommandCall{});
     }
 };
 
@@ -168,7 +168,7 @@ TEST_F(BatchRecording, FailureWhileRecordingKeepsEveryLineForStop) {
          ""},
         {"Record again", [] { MenuBatchNew(); }, "Already making a batch file", "", ""},
         {"a dialog value that does not convert",
-         [&] { give([] { SelectOptions("File Print Current Window"); }, {"wide"}); },
+         [&] { give([](const CommandCall &) { SelectOptions("File Print Current Window"); }, {"wide"}); },
          "",
          "Options.GetOptions",
          ""},
@@ -305,7 +305,7 @@ TEST_F(BatchRecording, PreloadedCommandLineValuesAreRead) {
     valueSlots[0] = &a;
     valueSlots[1] = &b;
     int16_t n = 2;
-    EXPECT_TRUE(GetOptions(n, valueSlots));
+    EXPECT_TRUE(GetOptions(CommandCall{}, n, valueSlots));
     EXPECT_EQ(a, "one");
     EXPECT_EQ(b, 2);
     EXPECT_EQ(CurrentParameters, "one,2");

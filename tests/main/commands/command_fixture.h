@@ -1,5 +1,5 @@
 // A test bench for the command layer: parameter variables bound under their
-// keys, a scripted parameter dialog, a played line in hand and a recorder of
+// keys, a scripted parameter dialog, a played line's call and a recorder of
 // batch lines and questions.
 #pragma once
 
@@ -39,14 +39,12 @@ protected:
     bool pressOk = true;
     bool pressSave = false;
 
-    // The played line: its call is in hand while the test runs, with the
-    // values joined by ", " as its parameter text.
+    // The played line: the call a test hands to SelectOptions or GetOptions,
+    // with the values joined by ", " as its parameter text (empty until a
+    // line is played).
     void playLine(const QStringList &values) { playLineText(values.join(QStringLiteral(", "))); }
-    void playLineText(const QString &parameters) {
-        hand.reset();
-        hand.emplace(CommandCall{.record = nullptr, .parameters = parameters});
-    }
-    std::optional<CallInHand> hand;
+    void playLineText(const QString &parameters) { played = CommandCall{.record = nullptr, .parameters = parameters}; }
+    CommandCall played;
 
     std::vector<RecordedLine> recorded;
     std::vector<QString> questions;
@@ -95,7 +93,6 @@ protected:
 
     void TearDown() override {
         using namespace veldra::commands;
-        hand.reset();
         seams.reset();
     }
 

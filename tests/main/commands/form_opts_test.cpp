@@ -179,7 +179,7 @@ TEST_F(Window, DropDownRowsCopyTheirChoiceIntoTheValue) {
         w.okButton()->click();
     });
     int16_t n = 2;
-    EXPECT_TRUE(GetOptions(n, values));
+    EXPECT_TRUE(GetOptions(played, n, values));
     EXPECT_EQ(answer, "Y");
     EXPECT_EQ(scheme, "1 Red");
     EXPECT_EQ(CurrentParameters, "Y,1 Red");
@@ -194,7 +194,7 @@ TEST_F(Window, EscapeCancelsAndHaltsAPlayingDialog) {
     BatchMode = 2;
     whenShown([](FormOptsWindow &w) { w.reject(); });
     int16_t n = 1;
-    EXPECT_FALSE(GetOptions(n, values, false));
+    EXPECT_FALSE(GetOptions(played, n, values, false));
     EXPECT_EQ(BatchMode, 4);
 }
 

@@ -21,7 +21,7 @@ protected:
         values[0] = &name;
         values[1] = &count;
         int16_t n = 2;
-        return GetOptions(n, values, fromBatch);
+        return GetOptions(played, n, values, fromBatch);
     }
 };
 
@@ -134,10 +134,10 @@ TEST_F(Gather, NumbersAreReadBackInTheirStandardText) {
     values[0] = &count;
     values[1] = &scale;
     int16_t n = 2;
-    EXPECT_TRUE(GetOptions(n, values));
+    EXPECT_TRUE(GetOptions(played, n, values));
     EXPECT_EQ(CurrentParameters, "-12,2.5");
     type({{0, "2.5"}, {1, "1e3"}});
-    EXPECT_TRUE(GetOptions(n, values));
+    EXPECT_TRUE(GetOptions(played, n, values));
     EXPECT_EQ(CurrentParameters, "2,1000");
 }
 
@@ -176,7 +176,7 @@ TEST_F(Gather, OpenImageFromABatchLineCarriesSevenValues) {
         playLine({"a.img", "", "c.clr", "1", "2", "3", "4"});
         user = nullptr;
         int16_t n = 3;
-        EXPECT_TRUE(GetOptions(n, values, true, carriedRows(*FindCommand("File Open Image")->fields)));
+        EXPECT_TRUE(GetOptions(played, n, values, true, carriedRows(*FindCommand("File Open Image")->fields)));
         EXPECT_EQ(n, 7);
         EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
         if (mode == 8) {

@@ -193,21 +193,21 @@ TEST_F(ProcessSets, AlgebraInPlayTakesTheLineAndInDebugAsksOnlyTheEquation) {
     // The played line's parameter text is taken as it stands.
     playLineText("A-B,out,A,fa,B,fb");
     BatchMode = 2;
-    EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+    EXPECT_TRUE(SelectOptions("Process Images Algebra", played));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "A-B,out,A,fa,B,fb");
     EXPECT_EQ(CurrentFunction, "Process Images Algebra");
 
     BatchMode = 8;
     answers = {{"A-B", "out3"}};
-    EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+    EXPECT_TRUE(SelectOptions("Process Images Algebra", played));
     EXPECT_EQ(dialogShown, 1);
     EXPECT_EQ(CurrentParameters, "A-B,out3,A,fa,B,fb");
     EXPECT_EQ(BatchMode, 8);
 
     // A Cancel while debugging leaves the batch debugging.
     answers = {{}};
-    EXPECT_FALSE(SelectOptions("Process Images Algebra"));
+    EXPECT_FALSE(SelectOptions("Process Images Algebra", played));
     EXPECT_EQ(BatchMode, 8);
 }
 

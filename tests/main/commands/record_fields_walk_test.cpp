@@ -127,11 +127,8 @@ TEST_F(RecordWalk, DialogRecordingPlayAndWindowReadTheSameFields) {
             if (!row.asked && row.read != FieldRead::Never) ++carried;
         fresh();
         BatchMode = kBatchPlaying;
-        {
-            // The call the batch player hands on for the line.
-            const CallInHand played(CommandCall{.record = &record, .parameters = BatchLineParameterText(line)});
-            ASSERT_TRUE(SelectOptions(name));
-        }
+        // The call the batch player hands on for the line.
+        ASSERT_TRUE(SelectOptions(name, CommandCall{.record = &record, .parameters = BatchLineParameterText(line)}));
         EXPECT_EQ(dialogShown, 0);
         EXPECT_TRUE(reports().empty());
         EXPECT_EQ(CurrentParameters, dialogText + QString(carried, QLatin1Char(',')));

@@ -54,7 +54,7 @@ TEST_F(Select, EditAndCatalogNeedNoDialog) {
 TEST_F(Select, TheRecordNamesTheGroupAndTheHelpTopic) {
     static QString seen;
     seen.clear();
-    static const OptionSetDef laterSet{.procedure = [](const OptionSetDef &) {
+    static const OptionSetDef laterSet{.procedure = [](const OptionSetDef &, const CommandCall &) {
         seen = CurrentFunction;
         SelectResult = false;
     }};
@@ -92,7 +92,7 @@ TEST_F(Select, OpenImageResetsTheImageWindowEvenOnCancel) {
 TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
     BatchMode = 2;
     playLine({"a.img", "", "c.clr", "1", "2", "3", "4"});
-    EXPECT_TRUE(SelectOptions("File Open Image"));
+    EXPECT_TRUE(SelectOptions("File Open Image", played));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
     EXPECT_EQ(ImgName, "a.img");
@@ -114,7 +114,7 @@ TEST_F(Select, DebuggingARecordedOpenImageLineShowsTheWholeImage) {
         BatchMode = 8;
         playLine(c.line);
         user = nullptr;
-        EXPECT_TRUE(SelectOptions("File Open Image"));
+        EXPECT_TRUE(SelectOptions("File Open Image", played));
         ASSERT_GE(rowsSeen.size(), 7u);
         EXPECT_EQ(rowsSeen[3], c.x1);
         EXPECT_EQ(rowsSeen[4], "0");
@@ -183,7 +183,7 @@ TEST_F(Select, ACornerThatIsNotANumberStopsTheCommand) {
     playLine({"b.bmp", "0", "0", "0", "0", "x", "y"});
     pressSave = true;
     Preferences.AllwaysSaveParameters = "Y";
-    EXPECT_FALSE(SelectOptions("File Open Bitmap"));
+    EXPECT_FALSE(SelectOptions("File Open Bitmap", played));
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
     EXPECT_EQ(stored("BmpName"), "<none>");
@@ -265,12 +265,12 @@ TEST_F(Select, WindowSets) {
     BatchMode = 2;
     playLine({"2"});
     dialogShown = 0;
-    EXPECT_TRUE(SelectOptions("Window Select"));
+    EXPECT_TRUE(SelectOptions("Window Select", played));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(WindowSelect, 2);
 
     reports().clear();
-    EXPECT_FALSE(SelectOptions("Window Nothing"));
+    EXPECT_FALSE(SelectOptions("Window Nothing", played));
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, GetText(8363) + "Window Nothing");
 }
@@ -338,7 +338,7 @@ TEST_F(Select, OptionsSets) {
     BatchMode = 2;
     playLine({"yes", "no", "x", ""});
     dialogShown = 0;
-    EXPECT_TRUE(SelectOptions("Options Display"));
+    EXPECT_TRUE(SelectOptions("Options Display", played));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(Preferences.ShowLegends, "Y");
     EXPECT_EQ(Preferences.ShowButtonBar, "N");
@@ -347,7 +347,7 @@ TEST_F(Select, OptionsSets) {
     BatchMode = 0;
 
     reports().clear();
-    EXPECT_FALSE(SelectOptions("Options Nothing"));
+    EXPECT_FALSE(SelectOptions("Options Nothing", played));
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, GetText(8363) + "Options Nothing");
 }

@@ -138,7 +138,7 @@ TEST_F(CommandRecords, ThreeCommandsFromTheirRecords) {
     EXPECT_EQ(open->fields, &option_sets::fileOpenImage);
     EXPECT_EQ(median->run, handlers::runProcess);
     EXPECT_EQ(median->fields, &option_sets::processSeries);
-    EXPECT_EQ(play->run, Plain<MenuBatchRun>);
+    EXPECT_EQ(play->run, &MenuBatchRun);
     EXPECT_EQ(play->fields, &option_sets::batchFile);
 
     QTemporaryDir dir;

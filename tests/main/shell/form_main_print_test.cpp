@@ -73,7 +73,7 @@ protected:
                          [](const QString &, const QString &) { return FormSub::SaveAnswer::No; });
         FormMain::Seams seams;
         seams.ShowSplash = [](FormMain &) {};
-        seams.SelectOptions = [this](const QString &name) {
+        seams.SelectOptions = [this](const QString &name, const CommandCall &) {
             asked << name;
             PrintWidth = printWidth;
             return answer;

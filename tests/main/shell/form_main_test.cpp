@@ -432,7 +432,8 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
                              "MenuToolsEditLUT",
                              "MenuProcessTorvaImage",
                              "MenuEditCut"})
-        form->SetMenuHandler(QString::fromLatin1(name), [&ran, name] { ran << QString::fromLatin1(name); });
+        form->SetMenuHandler(QString::fromLatin1(name),
+                             [&ran, name](const CommandCall &) { ran << QString::fromLatin1(name); });
     form->Toolbar1ButtonClick(QStringLiteral("Map"));
     form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
     form->Toolbar1ButtonClick(QStringLiteral("ColorTable"));

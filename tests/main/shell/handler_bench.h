@@ -71,8 +71,8 @@ protected:
         handed.clear();
         return sub;
     }
-    bool dispatch(const QString &name) { return RunMenuCommandOn(name); }
-    bool RunMenuCommandOn(const QString &name);
+    bool dispatch(const QString &name, const CommandCall &played = {}) { return RunMenuCommandOn(name, played); }
+    bool RunMenuCommandOn(const QString &name, const CommandCall &played);
 
     MessageRecorder messages;
     ProgramLinks links;

@@ -162,8 +162,7 @@ TEST_F(Handlers, FileRunStartsTheProgramWithoutSplittingItsName) {
     {
         RequestServingScope serving;
         BatchMode = kBatchPlaying;
-        const CallInHand line(CommandCall{.record = nullptr, .parameters = AppName});
-        dispatch("FILE RUN");
+        dispatch("FILE RUN", CommandCall{.record = nullptr, .parameters = AppName});
         BatchMode = kBatchIdle;
     }
     EXPECT_EQ(started.size(), 1u);
@@ -454,8 +453,21 @@ TEST_F(TorvaHandlers, AutomaticAsksForBothSetsThenRunsAllSteps) {
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].function, "CalAll");
     EXPECT_EQ(steps[0].arguments,
-              (QStringList{"/data/tmp/", "0", "/data/st.dat", "/data/bg.img", "N", "5", " ", "-1", "25", "300", "6",
-                           "/data/rain.img", "10", "0.5", "1"}));
+              (QStringList{"/data/tmp/",
+                           "0",
+                           "/data/st.dat",
+                           "/data/bg.img",
+                           "N",
+                           "5",
+                           " ",
+                           "-1",
+                           "25",
+                           "300",
+                           "6",
+                           "/data/rain.img",
+                           "10",
+                           "0.5",
+                           "1"}));
     EXPECT_EQ(CurrentFunction, "Process TORVA Automatic B");
     // A cancelled first or second set runs nothing.
     for (int cancelled : {0, 1}) {

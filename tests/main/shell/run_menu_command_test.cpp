@@ -9,7 +9,9 @@
 
 #include <QSet>
 
-bool HandlerBench::RunMenuCommandOn(const QString &name) { return RunMenuCommand(*form, name); }
+bool HandlerBench::RunMenuCommandOn(const QString &name, const CommandCall &played) {
+    return RunMenuCommand(*form, name, played);
+}
 
 namespace {
 

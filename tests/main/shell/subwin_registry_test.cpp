@@ -46,7 +46,7 @@ protected:
             return true;
         });
         FormMain::Seams seams;
-        seams.SelectOptions = [this](const QString &name) {
+        seams.SelectOptions = [this](const QString &name, const CommandCall &) {
             asked << name;
             WindowSelect = select;
             WindowAcross = across;
