@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/engine_error.h"
+#include "common/heap.h"
 
 namespace engine {
 namespace {
@@ -416,12 +417,13 @@ bool is_series_selector(char selector) {
 
 bool SeriesKernel::prepare(int image_count) {
     image_count_ = image_count;
-    try {
-        scratch_.assign(static_cast<std::size_t>(std::max(image_count, 1)) * kTile, 0);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return true;
+    // Taken from the system and not filled here: its pages are first
+    // touched by the thread that computes with it, and the median writes
+    // every byte it reads.
+    const std::size_t bytes = static_cast<std::size_t>(std::max(image_count, 1)) * kTile;
+    scratch_ = PageBuffer(bytes);
+    scratch_bytes_ = scratch_.data() ? bytes : 0;
+    return scratch_.data() != nullptr;
 }
 
 void SeriesKernel::run(char selector, const SeriesKernelInput &in, uint8_t *out) {
@@ -430,7 +432,7 @@ void SeriesKernel::run(char selector, const SeriesKernelInput &in, uint8_t *out)
         double d = std::trunc(in.factor);
         if (!(d >= 0 && d <= 255)) throw RangeError("Range check error");
     }
-    if (selector == 'I' && scratch_.size() < static_cast<std::size_t>(in.image_count) * kTile) {
+    if (selector == 'I' && scratch_bytes_ < static_cast<std::size_t>(in.image_count) * kTile) {
         if (!prepare(in.image_count)) throw std::bad_alloc();
     }
     Tile t{in.images, in.image_count, 0, 0, static_cast<uint8_t>(std::clamp(in.valid_lower, 0, 255)),
