@@ -98,17 +98,23 @@ bool windowGuard(qint16 guard = kTextNoWindow) {
     return false;
 }
 
-// Writes the current command into the active child window's channel, with a
-// comma or a TAB between name and parameters.
-void writeCommand(QChar separator) {
+// Hands the command to the active child window, or writes it into the
+// project window's channel with a comma or a TAB between name and
+// parameters.
+void writeCommand(const CommandCall &call, QChar separator) {
     QMdiSubWindow *child = activeChild(mainWindow());
     if (auto *sub = qobject_cast<FormSub *>(child)) {
-        sub->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
+        sub->LabelBox(call);
         return;
     }
     // The project window's command channel.
     if (auto *project = qobject_cast<FormProject *>(child))
-        project->LabelBox(CurrentFunction + separator + CurrentParameters);
+        project->LabelBox(call.name() + separator + call.parameters);
+}
+
+// The call of a command that takes no parameters.
+CommandCall callWithoutParameters(const CommandRecord &command) {
+    return {.record = &command, .parameters = QString()};
 }
 
 // Closes every display window, the active one first, until none is left or
@@ -251,31 +257,31 @@ MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
 namespace handlers {
 
 void newWindow(const CommandCall &call) {
-    if (SelectOptions(call)) mainWindow().OpenSub();
+    if (SelectOptions(call)) mainWindow().OpenSub(SelectedCall());
 }
 
 void windowCommand(const CommandCall &call) {
-    if (windowGuard() && SelectOptions(call)) writeCommand(QLatin1Char(','));
+    if (windowGuard() && SelectOptions(call)) writeCommand(SelectedCall(), QLatin1Char(','));
 }
 
 void windowSaveCommand(const CommandCall &call) {
-    if (windowGuard(kTextNoWindowToSave) && SelectOptions(call)) writeCommand(QLatin1Char(','));
+    if (windowGuard(kTextNoWindowToSave) && SelectOptions(call)) writeCommand(SelectedCall(), QLatin1Char(','));
 }
 
 void windowCommandEvents(const CommandCall &call) {
     if (!windowGuard() || !SelectOptions(call)) return;
     QCoreApplication::processEvents();
-    writeCommand(QLatin1Char(','));
+    writeCommand(SelectedCall(), QLatin1Char(','));
 }
 
 void windowTab(const CommandCall &call) {
-    if (windowGuard() && SelectOptions(call)) writeCommand(QLatin1Char('\t'));
+    if (windowGuard() && SelectOptions(call)) writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 void windowTool(const CommandCall &call) {
     if (!windowGuard() || !SelectOptions(call)) return;
     resetActiveMouseMode();
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 void mapDrawing(const CommandCall &call) {
@@ -286,14 +292,13 @@ void mapDrawing(const CommandCall &call) {
         ErrorMessage(GetText(kTextMapExists));
         return;
     }
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 void panStep(const CommandCall &call) {
     if (!mainWindow().ExistFormSub() || !zoomableActive()) return;
     CurrentFunction = call.name();
-    CurrentParameters.clear();
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(callWithoutParameters(*call.record), QLatin1Char('\t'));
 }
 
 void runProcess(const CommandCall &call) {
@@ -313,15 +318,13 @@ void runStatistics(const CommandCall &call) {
 void fileNewBitmap(const CommandCall &call) {
     if (!SelectOptions(call)) return;
     CurrentFunction = call.name();
-    CurrentParameters.clear();
-    mainWindow().OpenSub();
+    mainWindow().OpenSub(callWithoutParameters(*call.record));
 }
 
 void fileNewText(const CommandCall &call) {
     if (BatchMode == kBatchRecording) recordBatchCommand(call.name(), 0, dummySlots());
     CurrentFunction = call.name();
-    CurrentParameters.clear();
-    mainWindow().OpenSub();
+    mainWindow().OpenSub(callWithoutParameters(*call.record));
 }
 
 void fileClose(const CommandCall &call) {
@@ -364,7 +367,10 @@ void fileSaveProject(const CommandCall &call) {
     if (!windowGuard()) return;
     FormProject *project = FormProject::Current();
     if (project == nullptr) return;
-    if (SelectOptions(call)) project->LabelBox(CurrentFunction + QLatin1Char(',') + CurrentParameters);
+    if (SelectOptions(call)) {
+        const CommandCall gathered = SelectedCall();
+        project->LabelBox(gathered.name() + QLatin1Char(',') + gathered.parameters);
+    }
 }
 
 void fileNewProject(const CommandCall &call) {
@@ -447,14 +453,14 @@ void torvaAutomaticA(const CommandCall &call) { SelectOptions(call); }
 void typedZoom(const CommandCall &call) {
     if (!mainWindow().ExistFormSub() || !zoomableActive() || !SelectOptions(call)) return;
     resetActiveMouseMode();
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 // Zoom to a feature: no type guard, the tool of the window does the rest.
 void viewZoomFeature(const CommandCall &call) {
     if (!mainWindow().ExistFormSub() || !SelectOptions(call)) return;
     resetActiveMouseMode();
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 // The active child window leaves the maximized (or minimized) state.
@@ -467,7 +473,7 @@ void restoreActiveChild(FormMain &form) {
 void newGraphWindow(const CommandCall &call) {
     if (!SelectOptions(call)) return;
     restoreActiveChild(mainWindow());
-    mainWindow().OpenSub();
+    mainWindow().OpenSub(SelectedCall());
 }
 
 // The graph window becomes the active window's graph window and the active
@@ -483,7 +489,7 @@ void linkedGraph(const CommandCall &call) {
         const QPointer<FormSub> source(qobject_cast<FormSub *>(activeChild(form)));
         // The project window has no graph links.
         if (!source) throw std::runtime_error("Object doesn't support this property or method");
-        FormSub *graph = form.OpenSub();
+        FormSub *graph = form.OpenSub(SelectedCall());
         // A graph window that could not be made has been reported; the
         // source is then linked with nothing.
         if (graph == nullptr || !source || graph == source.data()) return;
@@ -576,7 +582,7 @@ void optionsDefineWindowSize(const CommandCall &call) {
     if (!SelectOptions(call)) return;
     if (!mainWindow().ExistFormSub()) return;
     QCoreApplication::processEvents();
-    writeCommand(QLatin1Char(','));
+    writeCommand(SelectedCall(), QLatin1Char(','));
 }
 
 void optionsDisplay(const CommandCall &call) {
