@@ -5,6 +5,8 @@
 #include "core/parameters.h"
 #include "core/text_fallback.h"
 
+#include <array>
+
 namespace {
 
 // The messages of the checks, with their English wording for a string
@@ -32,11 +34,15 @@ qint16 ThresholdCheck(qint16 lower, qint16 upper, qint16 percent) {
 
 ThresholdEngine LoadedThresholdEngine() {
     ThresholdEngine engine;
-    engine.processFunction = Mvp5Function;
+    engine.processFunction = [](const QString &name, const QString &parameters) {
+        return int(MVP5(ProcessFunction)(LibraryBytes(name).constData(), LibraryBytes(parameters).constData()));
+    };
     engine.getDllError = [](QString &message, QString &routine) {
-        const Mvp5Error error = Mvp5PendingError();
-        message = error.message;
-        routine = error.routine;
+        std::array<char, MVP5_TEXT_SIZE> m{};
+        std::array<char, MVP5_TEXT_SIZE> r{};
+        MVP5(ProcessGetDllError)(m.data(), m.size(), r.data(), r.size());
+        message = LibraryText(m.data(), m.size());
+        routine = LibraryText(r.data(), r.size());
     };
     return engine;
 }
@@ -52,8 +58,12 @@ void ApplyStoredThreshold(const ThresholdEngine &engine) {
     const QString parameters =
         QString::number(StaLower) + u',' + QString::number(StaUpper) + u',' + QString::number(StaPercent);
     if (!engine.processFunction) return;
-    if (engine.processFunction(QStringLiteral("Process Threshold"), parameters) != 0) return;
-    QString message, routine;
-    if (engine.getDllError) engine.getDllError(message, routine);
-    ErrorMessage(message, routine);
+    try {
+        if (engine.processFunction(QStringLiteral("Process Threshold"), parameters) != 0) return;
+        QString message, routine;
+        if (engine.getDllError) engine.getDllError(message, routine);
+        ErrorMessage(message, routine);
+    } catch (const MissingExport &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("Params.ApplyStoredThreshold"));
+    }
 }

@@ -24,7 +24,8 @@ struct ThresholdEngine {
 // or 0 when they pass.
 qint16 ThresholdCheck(qint16 lower, qint16 upper, qint16 percent);
 
-// The two calls bound to the processing library that the program loaded.
+// The two calls bound to the processing library that the program loaded. A
+// call whose export is missing throws MissingExport.
 ThresholdEngine LoadedThresholdEngine();
 
 // When StaLower, StaUpper and StaPercent are not 0, 0 and 50: checks them
@@ -32,5 +33,6 @@ ThresholdEngine LoadedThresholdEngine();
 // "Params.ApplyStoredThreshold" without sending anything; else
 // sends "Process Threshold" with "lower,upper,percent". A refusal is fetched
 // from the library at once and reported with its own message and routine, so
-// no stale error is left pending for the next command.
+// no stale error is left pending for the next command. A missing export is
+// reported with "Params.ApplyStoredThreshold".
 void ApplyStoredThreshold(const ThresholdEngine &engine);

@@ -363,7 +363,7 @@ void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &
                          QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
                                              qsizetype(engine::kDataColorSelectRoutine.size())));
             }
-            MVD5(DisplayWindowFillFeature)(&canvas->picture, Mvd5Bytes(names[i]).constData(), style, colour);
+            MVD5(DisplayWindowFillFeature)(&canvas->picture, LibraryBytes(names[i]).constData(), style, colour);
             noteEngineOutcome();
             if (sinceRepaint.elapsed() >= 50) {
                 picture.update();
@@ -389,12 +389,12 @@ QString SelectCurrentFeature(PictureBox &picture, float x, float y, const QStrin
         // Marks go to the screen overlay only: the next redraw drops them.
         Mvd5Canvas *canvas = picture.Canvas();
         for (const QString &name : SelectedFeatures.split(u','))
-            MVD5(DisplayWindowMarkFeature)(&canvas->screen, Mvd5Bytes(name).constData(), kUnmark);
+            MVD5(DisplayWindowMarkFeature)(&canvas->screen, LibraryBytes(name).constData(), kUnmark);
         std::array<char, kFeatureListSize + 1> buffer{};
         MVD5(DisplayWindowSelectFeature)(truncatedCoordinate(x), truncatedCoordinate(y), buffer.data(), buffer.size());
-        const QString list = Mvd5Text(buffer.data(), buffer.size());
+        const QString list = LibraryText(buffer.data(), buffer.size());
         for (const QString &name : list.split(u','))
-            if (!name.isEmpty()) MVD5(DisplayWindowMarkFeature)(&canvas->screen, Mvd5Bytes(name).constData(), kMarkRed);
+            if (!name.isEmpty()) MVD5(DisplayWindowMarkFeature)(&canvas->screen, LibraryBytes(name).constData(), kMarkRed);
         picture.update();
         StatusFeature(list, names, values, static_cast<qint16>(std::min<qint32>(count, 32767)));
         SelectedFeatures = list;
@@ -411,7 +411,7 @@ void DisplayError() {
         std::array<char, MVD5_TEXT_SIZE> message{};
         std::array<char, MVD5_TEXT_SIZE> routine{};
         MVD5(mvdGetError)(message.data(), message.size(), routine.data(), routine.size());
-        fail(Mvd5Text(message.data(), message.size()), Mvd5Text(routine.data(), routine.size()));
+        fail(LibraryText(message.data(), message.size()), LibraryText(routine.data(), routine.size()));
     } catch (const std::exception &e) {
         report(e, "mvd_dll.DisplayError");
     }

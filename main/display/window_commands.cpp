@@ -447,7 +447,7 @@ RunStep drawLabels(FormSub &f) {
             MapName, painter, DatName, DatField, [](const QString &map, const QString &feature, double &x, double &y) {
                 qint16 cx = 0;
                 qint16 cy = 0;
-                if (MVD5(GetFileFeatureCenter)(Mvd5Bytes(map).constData(), Mvd5Bytes(feature).constData(), &cx, &cy) ==
+                if (MVD5(GetFileFeatureCenter)(LibraryBytes(map).constData(), LibraryBytes(feature).constData(), &cx, &cy) ==
                     0)
                     return false;
                 x = cx;
@@ -461,7 +461,7 @@ RunStep drawLabels(FormSub &f) {
         const QByteArray font = f.MapBox()->font().toString().toUtf8();
         MVD5(DisplayWindowMapTags)
         (&f.MapBox()->Canvas()->picture,
-         Mvd5Bytes(MapName).constData(),
+         LibraryBytes(MapName).constData(),
          1,
          0,
          font.constData(),

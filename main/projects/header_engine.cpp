@@ -25,7 +25,7 @@ bool LoadImageHeader(const QString &path, ImageHeader &header, const QString &ro
     ImageHeader read{};
     std::memset(read.Title, 'x', kTitleRoom);
     read.Title[kTitleRoom] = '\0';
-    if (load(&read, Mvp5Bytes(path).constData()) != 1) {
+    if (load(&read, LibraryBytes(path).constData()) != 1) {
         ReportProcessDllError(LoadedProcessEngine());
         return false;
     }
@@ -39,15 +39,15 @@ bool SaveImageHeader(const QString &path, const ImageHeader &header, const QStri
         reportNotLoaded(routine);
         return false;
     }
-    if (save(&header, Mvp5Bytes(path).constData()) == 1) return true;
+    if (save(&header, LibraryBytes(path).constData()) == 1) return true;
     ReportProcessDllError(LoadedProcessEngine());
     return false;
 }
 
-QString HeaderTitle(const ImageHeader &header) { return Mvp5Text(header.Title, sizeof header.Title); }
+QString HeaderTitle(const ImageHeader &header) { return LibraryText(header.Title, sizeof header.Title); }
 
 void SetHeaderTitle(ImageHeader &header, const QString &title) {
-    QByteArray bytes = Mvp5Bytes(title);
+    QByteArray bytes = LibraryBytes(title);
     if (std::size_t(bytes.size()) > kTitleRoom) {
         qsizetype end = qsizetype(kTitleRoom);
         // Back to the start of the character that would be cut.

@@ -7,25 +7,11 @@
 
 ProcessEngine LoadedProcessEngine() {
     ProcessEngine engine;
-    engine.RunAwaySetup = [](const Mvp5ProgressSink *sink) -> int32_t {
-        const auto call = MVP5(ProcessRunAwaySetup);
-        return call ? call(sink) : 0;
-    };
-    engine.Function = [](const char *name, const char *parameters) -> int32_t {
-        const auto call = MVP5(ProcessFunction);
-        return call ? call(name, parameters) : 0;
-    };
-    engine.RunAwayCancel = []() -> int32_t {
-        const auto call = MVP5(ProcessRunAwayCancel);
-        return call ? call() : 0;
-    };
+    engine.RunAwaySetup = [](const Mvp5ProgressSink *sink) { return MVP5(ProcessRunAwaySetup)(sink); };
+    engine.Function = [](const char *name, const char *parameters) { return MVP5(ProcessFunction)(name, parameters); };
+    engine.RunAwayCancel = [] { return MVP5(ProcessRunAwayCancel)(); };
     engine.GetDllError = [](char *message, size_t messageSize, char *routine, size_t routineSize) {
-        if (const auto call = MVP5(ProcessGetDllError)) {
-            call(message, messageSize, routine, routineSize);
-            return;
-        }
-        if (messageSize > 0) message[0] = '\0';
-        if (routineSize > 0) routine[0] = '\0';
+        MVP5(ProcessGetDllError)(message, messageSize, routine, routineSize);
     };
     return engine;
 }
@@ -37,6 +23,12 @@ void ReportProcessDllError(const ProcessEngine &engine) {
     routine.fill(' ');
     message.back() = '\0';
     routine.back() = '\0';
-    if (engine.GetDllError) engine.GetDllError(message.data(), message.size(), routine.data(), routine.size());
-    ErrorMessage(Mvp5Text(message.data(), message.size()), Mvp5Text(routine.data(), routine.size()));
+    try {
+        if (engine.GetDllError) engine.GetDllError(message.data(), message.size(), routine.data(), routine.size());
+    } catch (const MissingExport &e) {
+        // The library cannot hand out its error: say so instead.
+        ErrorMessage(QString::fromUtf8(e.what()), QString());
+        return;
+    }
+    ErrorMessage(LibraryText(message.data(), message.size()), LibraryText(routine.data(), routine.size()));
 }

@@ -17,11 +17,11 @@ struct ProcessEngine {
 };
 
 // The four calls bound to the processing library that the program loaded
-// (ProcessLibrary()). A call whose export is missing answers 0 (failure) and
-// fetches empty texts.
+// (ProcessLibrary()). A call whose export is missing throws MissingExport.
 ProcessEngine LoadedProcessEngine();
 
 // Module Process: fetches the engine's pending error (message and routine
 // label, each cut at its first NUL) and reports it through ErrorMessage with
-// the routine label and no number. The engine's error is cleared.
+// the routine label and no number. The engine's error is cleared. When the
+// error cannot be fetched (a missing export), that is reported instead.
 void ReportProcessDllError(const ProcessEngine &engine);
