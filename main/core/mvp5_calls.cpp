@@ -12,7 +12,5 @@ Mvp5Error Mvp5PendingError() {
 }
 
 int32_t Mvp5Function(const QString &name, const QString &parameters) {
-    const auto call = MVP5(ProcessFunction);
-    if (!call) return 1;
-    return call(LibraryBytes(name).constData(), LibraryBytes(parameters).constData());
+    return MVP5(ProcessFunction)(LibraryBytes(name).constData(), LibraryBytes(parameters).constData());
 }

@@ -25,5 +25,5 @@ struct Mvp5Error {
 Mvp5Error Mvp5PendingError();
 
 // ProcessFunction with the program's texts: 1 when the command ran, 0 when
-// an error is pending; 1 (nothing to report) when the library is not loaded.
+// an error is pending.
 int32_t Mvp5Function(const QString &name, const QString &parameters);

@@ -5,8 +5,6 @@
 #include "core/parameters.h"
 #include "core/text_fallback.h"
 
-#include <array>
-
 namespace {
 
 // The messages of the checks, with their English wording for a string
@@ -32,22 +30,7 @@ qint16 ThresholdCheck(qint16 lower, qint16 upper, qint16 percent) {
     return 0;
 }
 
-ThresholdEngine LoadedThresholdEngine() {
-    ThresholdEngine engine;
-    engine.processFunction = [](const QString &name, const QString &parameters) {
-        return int(MVP5(ProcessFunction)(LibraryBytes(name).constData(), LibraryBytes(parameters).constData()));
-    };
-    engine.getDllError = [](QString &message, QString &routine) {
-        std::array<char, MVP5_TEXT_SIZE> m{};
-        std::array<char, MVP5_TEXT_SIZE> r{};
-        MVP5(ProcessGetDllError)(m.data(), m.size(), r.data(), r.size());
-        message = LibraryText(m.data(), m.size());
-        routine = LibraryText(r.data(), r.size());
-    };
-    return engine;
-}
-
-void ApplyStoredThreshold(const ThresholdEngine &engine) {
+void ApplyStoredThreshold(const ProcessEngine &engine) {
     if (StaLower == 0 && StaUpper == 0 && StaPercent == 50) return;
     if (const qint16 failure = ThresholdCheck(StaLower, StaUpper, StaPercent)) {
         for (const ThresholdMessage &m : kMessages)
@@ -57,13 +40,12 @@ void ApplyStoredThreshold(const ThresholdEngine &engine) {
     }
     const QString parameters =
         QString::number(StaLower) + u',' + QString::number(StaUpper) + u',' + QString::number(StaPercent);
-    if (!engine.processFunction) return;
+    if (!engine.Function) return;
     try {
-        if (engine.processFunction(QStringLiteral("Process Threshold"), parameters) != 0) return;
-        QString message, routine;
-        if (engine.getDllError) engine.getDllError(message, routine);
-        ErrorMessage(message, routine);
+        if (engine.Function("Process Threshold", LibraryBytes(parameters).constData()) != 0) return;
     } catch (const MissingExport &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("Params.ApplyStoredThreshold"));
+        return;
     }
+    ReportProcessDllError(engine);
 }

@@ -2,7 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/mvp5_calls.h"
-#include "projects/process_engine.h"
+#include "core/process_engine.h"
 
 #include <cstring>
 

@@ -335,7 +335,7 @@ FormMain::StartupResult FormMain::Startup() {
             ErrorMessage(loaded.message);
             return StartupResult::EndProgram;
         }
-        ApplyStoredThreshold(LoadedThresholdEngine());
+        ApplyStoredThreshold(LoadedProcessEngine());
         registry_.Reset();
         seams_.DisplayRunAwaySetup(*this);
         SplashDone = false;

@@ -4,10 +4,10 @@
 // processing calls that the run window and the start-up use follow it too.
 #include "core/mvp5_calls.h"
 #include "core/parameters.h"
+#include "core/process_engine.h"
 #include "core/program_libraries.h"
 #include "core/stored_threshold.h"
 #include "display/mvd5_calls.h"
-#include "projects/process_engine.h"
 #include "projects/ucal32_calls.h"
 
 #include "message_recorder.h"
@@ -125,7 +125,7 @@ TEST(LibraryBinders, TheStoredThresholdFollowsTheOneRule) {
     const QScopedValueRollback<qint16> lower(StaLower, 1), upper(StaUpper, 10), percent(StaPercent, 50);
     const SeamGuard none = ProcessLibrary().ReplaceExports([](const char *) { return QFunctionPointer(nullptr); });
     MessageRecorder messages;
-    ApplyStoredThreshold(LoadedThresholdEngine());
+    ApplyStoredThreshold(LoadedProcessEngine());
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("The library libmvp5.so gives no ProcessFunction")));
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("Params.ApplyStoredThreshold")));

@@ -1,6 +1,7 @@
 // The calls of the processing library libmvp5.so that the processing run
-// window makes, bound by their exported names. The program binds them to the
-// library loaded at start-up; tests may bind them to stand-ins.
+// window and the start-up's stored thresholds make, as function objects so
+// that tests put stand-ins in their place. The program's own are bound by
+// the one binder (core/mvp5_calls.h) to the library loaded at start-up.
 #pragma once
 
 #include "mvp5.h"

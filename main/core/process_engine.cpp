@@ -1,4 +1,4 @@
-#include "projects/process_engine.h"
+#include "core/process_engine.h"
 
 #include "core/error_reporter.h"
 #include "core/mvp5_calls.h"
