@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <thread>
 #include <utility>
 
 #include "common/pending_error.h"
@@ -59,6 +60,67 @@ PixelBlocks plan_pixel_blocks(int64_t chunk, int images) {
 
 namespace {
 
+// Puts what was written of the output on the disk, on a thread of its own,
+// while the blocks after it are computed, so that the sync before the
+// output is put in place finds little left to wait for (most of its time
+// is the disk taking the data, which no hint to begin writing saves). The
+// error of such a sync is kept and reported: the system tells it once.
+class EarlySync {
+public:
+    explicit EarlySync(int fd) : fd_(fd) {}
+    ~EarlySync() { finish(); }
+    EarlySync(const EarlySync &) = delete;
+    EarlySync &operator=(const EarlySync &) = delete;
+
+    // More of the output was written: a sync follows the one under way.
+    void request() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (finished_ || error_ != 0) return;
+        wanted_ = true;
+        if (thread_.joinable())
+            wake_.notify_one();
+        else
+            thread_ = std::thread([this] { serve(); });
+    }
+
+    // No sync begins any more; waits for the one under way. 0, or the
+    // system's error number of a failed sync.
+    int finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        return error_;
+    }
+
+private:
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return wanted_ || finished_; });
+            if (finished_) return;
+            wanted_ = false;
+            lock.unlock();
+            const int error = ::fdatasync(fd_) == 0 ? 0 : (errno ? errno : EIO);
+            lock.lock();
+            if (error != 0) {
+                error_ = error;
+                return;
+            }
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;  // a sync is wanted, or the run ends
+    bool wanted_ = false;
+    bool finished_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
 // Writes the computed blocks of a run to the output in block order, on
 // whichever worker completes the block that is next: that worker writes it
 // and every later block already computed, while the other workers compute
@@ -68,9 +130,16 @@ namespace {
 // the pending error); after one, nothing more is written.
 class OrderedWriter {
 public:
-    OrderedWriter(BinaryFile &output, std::size_t slots, const uint8_t *out, std::size_t n, int64_t length,
-                  int64_t pixels)
-        : output_(output), out_(out), n_(n), length_(length), pixels_(pixels), ready_(slots, 0), error_(slots, 0) {}
+    OrderedWriter(BinaryFile &output, EarlySync &sync, std::size_t slots, const uint8_t *out, std::size_t n,
+                  int64_t length, int64_t pixels)
+        : output_(output),
+          sync_(sync),
+          out_(out),
+          n_(n),
+          length_(length),
+          pixels_(pixels),
+          ready_(slots, 0),
+          error_(slots, 0) {}
 
     // Block b (in `slot`) is computed, or failed before: `usable` false.
     void deliver(int64_t b, std::size_t slot, bool usable) {
@@ -121,10 +190,13 @@ private:
         unsent_ += fill;
         if (unsent_ < kWritebackStep) return 0;
         unsent_ = 0;
-        return start_writeback(output_);
+        const int error = start_writeback(output_);
+        if (error == 0) sync_.request();
+        return error;
     }
 
     BinaryFile &output_;
+    EarlySync &sync_;
     const uint8_t *out_;
     const std::size_t n_;
     const int64_t length_, pixels_;
@@ -165,7 +237,8 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
     for (std::size_t s = 0; s < slots; ++s)
         for (std::size_t k = 0; k < count; ++k) table[s * count + k] = in.get() + (s * count + k) * n;
     std::vector<int> read_result(slots, 0);
-    OrderedWriter writer(output, slots, out.get(), n, length, pixels);
+    EarlySync sync(::fileno(output.handle()));
+    OrderedWriter writer(output, sync, slots, out.get(), n, length, pixels);
 
     auto block_pixels = [&](int64_t b) { return std::min(length, pixels - b * length); };
     const BlockWork work = [&](int64_t b, int slot) {
@@ -204,7 +277,13 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
         return true;
     };
     const int64_t count_of_blocks = (pixels + length - 1) / length;
-    return run_blocks(count_of_blocks, static_cast<int>(slots), work, finish) && !failed;
+    const bool streamed = run_blocks(count_of_blocks, static_cast<int>(slots), work, finish) && !failed;
+    const int synced = sync.finish();
+    if (streamed && synced != 0) {
+        set_io_error("Common.file_write_exactly", synced);
+        return false;
+    }
+    return streamed;
 }
 
 }  // namespace engine
