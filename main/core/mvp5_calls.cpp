@@ -1,6 +1,13 @@
 #include "core/mvp5_calls.h"
 
 #include <array>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kHeaderTitleRoom = MVP5_TITLE_SIZE - 1;
+
+}  // namespace
 
 Mvp5Error Mvp5PendingError() {
     const auto call = MVP5(ProcessGetDllError);
@@ -13,4 +20,18 @@ Mvp5Error Mvp5PendingError() {
 
 int32_t Mvp5Function(const QString &name, const QString &parameters) {
     return MVP5(ProcessFunction)(LibraryBytes(name).constData(), LibraryBytes(parameters).constData());
+}
+
+QString HeaderTitle(const ImageHeader &header) { return LibraryText(header.Title, sizeof header.Title); }
+
+void SetHeaderTitle(ImageHeader &header, const QString &title) {
+    QByteArray bytes = LibraryBytes(title);
+    if (std::size_t(bytes.size()) > kHeaderTitleRoom) {
+        qsizetype end = qsizetype(kHeaderTitleRoom);
+        // Back to the start of the character that would be cut.
+        while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80) --end;
+        bytes.truncate(end);
+    }
+    std::memset(header.Title, 0, sizeof header.Title);
+    std::memcpy(header.Title, bytes.constData(), std::size_t(bytes.size()));
 }

@@ -27,3 +27,10 @@ Mvp5Error Mvp5PendingError();
 // ProcessFunction with the program's texts: 1 when the command ran, 0 when
 // an error is pending.
 int32_t Mvp5Function(const QString &name, const QString &parameters);
+
+// The title of a loaded header, up to its terminator.
+QString HeaderTitle(const ImageHeader &header);
+
+// Puts `title` into the header's title room: at most 80 bytes of UTF-8, cut
+// before a character that does not fit whole.
+void SetHeaderTitle(ImageHeader &header, const QString &title);

@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <array>
 #include <cmath>
@@ -100,7 +99,7 @@ void writeImageWindow(const ImageWindow &w) {
     ImgY2 = QString::number(w.y2);
 }
 
-QByteArray pathArgument(const QString &path) { return QFile::encodeName(LocalPath(path)); }
+QByteArray pathArgument(const QString &path) { return LibraryBytes(LocalPath(path)); }
 
 void report(const std::exception &e, const char *routine) {
     fail(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
@@ -181,7 +180,7 @@ void IdrisiLoad(PictureBox &picture, const QString &file, qint16 legendWidth) {
             Mvd5Canvas *canvas = picture.Canvas();
             const QString name = LocalPath(file).chopped(std::min<qsizetype>(4, file.size()));
             MVD5(DisplayWindowIdrisi)
-            (canvas, QFile::encodeName(name).constData(), &w.y1, &w.x1, &w.y2, &w.x2, legendWidth);
+            (canvas, LibraryBytes(name).constData(), &w.y1, &w.x1, &w.y2, &w.x2, legendWidth);
             // Asked right after drawing: the store call would clear the flag.
             if (MVD5(mvdErrorOK)() == 0)
                 DisplayError();
@@ -225,7 +224,8 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
     try {
         picture.show();
         if (!FileExists(file)) {
-            fail(MissingFileMessage(file, file + QStringLiteral("map file does not exist")), QString::fromLatin1(routine));
+            fail(MissingFileMessage(file, file + QStringLiteral("map file does not exist")),
+                 QString::fromLatin1(routine));
             return false;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -246,7 +246,7 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
              PaletteColorNumber(fillColor),
              fillStyle,
              legendWidth,
-             sent.toLatin1().constData());
+             LibraryBytes(sent).constData());
             noteEngineOutcome();
             RefreshStatusBar();
         }
@@ -394,7 +394,8 @@ QString SelectCurrentFeature(PictureBox &picture, float x, float y, const QStrin
         MVD5(DisplayWindowSelectFeature)(truncatedCoordinate(x), truncatedCoordinate(y), buffer.data(), buffer.size());
         const QString list = LibraryText(buffer.data(), buffer.size());
         for (const QString &name : list.split(u','))
-            if (!name.isEmpty()) MVD5(DisplayWindowMarkFeature)(&canvas->screen, LibraryBytes(name).constData(), kMarkRed);
+            if (!name.isEmpty())
+                MVD5(DisplayWindowMarkFeature)(&canvas->screen, LibraryBytes(name).constData(), kMarkRed);
         picture.update();
         StatusFeature(list, names, values, static_cast<qint16>(std::min<qint32>(count, 32767)));
         SelectedFeatures = list;

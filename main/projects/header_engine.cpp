@@ -43,17 +43,3 @@ bool SaveImageHeader(const QString &path, const ImageHeader &header, const QStri
     ReportProcessDllError(LoadedProcessEngine());
     return false;
 }
-
-QString HeaderTitle(const ImageHeader &header) { return LibraryText(header.Title, sizeof header.Title); }
-
-void SetHeaderTitle(ImageHeader &header, const QString &title) {
-    QByteArray bytes = LibraryBytes(title);
-    if (std::size_t(bytes.size()) > kTitleRoom) {
-        qsizetype end = qsizetype(kTitleRoom);
-        // Back to the start of the character that would be cut.
-        while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80) --end;
-        bytes.truncate(end);
-    }
-    std::memset(header.Title, 0, sizeof header.Title);
-    std::memcpy(header.Title, bytes.constData(), std::size_t(bytes.size()));
-}
