@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <thread>
 #include <utility>
 
+#include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/thread_pool.h"
@@ -34,8 +34,8 @@ constexpr int64_t kMaxBlock = int64_t{1} << 18;
 // Shortest block handed to a thread: shorter ones cost more to hand over
 // than to compute.
 constexpr int64_t kMinBlock = int64_t{1} << 12;
-// Output bytes after which their writing to the disk is begun, so that the
-// sync before the output is put in place finds little left to do.
+// Output bytes after which they are put on the disk, so that the sync
+// before the output is put in place finds little left to do.
 constexpr int64_t kWritebackStep = int64_t{1} << 22;
 
 int64_t second_level_cache() {
@@ -190,9 +190,10 @@ private:
         unsent_ += fill;
         if (unsent_ < kWritebackStep) return 0;
         unsent_ = 0;
-        const int error = start_writeback(output_);
-        if (error == 0) sync_.request();
-        return error;
+        // The sync starts the writing itself, on its own thread: begun here
+        // it would hold up every block behind this one.
+        sync_.request();
+        return 0;
     }
 
     BinaryFile &output_;
@@ -219,40 +220,43 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
     const int64_t length = std::max<int64_t>(1, std::min(blocks.length, pixels));
     const auto n = static_cast<std::size_t>(length);
     const auto slots = static_cast<std::size_t>(std::max(blocks.slots, 1));
-    // The input buffers are allocated once and never filled here: each
-    // page is first touched by the thread that reads a block into it, and
-    // every byte a block uses is read before it is computed. The output
-    // buffers are small; they start cleared.
-    std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[slots * count * n]);
-    if (!in) {
+    // The buffers of every slot are taken once from the system (zeroed, in
+    // huge pages where it offers them) and never filled here: each page is
+    // first touched by the worker that reads a block into it or computes
+    // one, and every byte a block uses is read or computed before it is
+    // used.
+    PageBuffer inputs_memory(slots * count * n);
+    if (!inputs_memory.data()) {
         set_dll_error("not enough memory to allocate input buffers", kBuffersRoutine);
         return false;
     }
-    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[slots * n]());
-    if (!out) {
+    PageBuffer output_memory(slots * n);
+    if (!output_memory.data()) {
         set_dll_error("not enough memory to allocate output buffer", kBuffersRoutine);
         return false;
     }
+    uint8_t *const in = inputs_memory.data();
+    uint8_t *const out = output_memory.data();
     std::vector<const uint8_t *> table(slots * count);
     for (std::size_t s = 0; s < slots; ++s)
-        for (std::size_t k = 0; k < count; ++k) table[s * count + k] = in.get() + (s * count + k) * n;
+        for (std::size_t k = 0; k < count; ++k) table[s * count + k] = in + (s * count + k) * n;
     std::vector<int> read_result(slots, 0);
     EarlySync sync(::fileno(output.handle()));
-    OrderedWriter writer(output, sync, slots, out.get(), n, length, pixels);
+    OrderedWriter writer(output, sync, slots, out, n, length, pixels);
 
     auto block_pixels = [&](int64_t b) { return std::min(length, pixels - b * length); };
     const BlockWork work = [&](int64_t b, int slot) {
         const auto s = static_cast<std::size_t>(slot);
         const auto fill = static_cast<std::size_t>(block_pixels(b));
         for (std::size_t k = 0; k < count; ++k) {
-            const int r = read_at(*inputs[k], in.get() + (s * count + k) * n, fill, kOrbHeaderSize + b * length);
+            const int r = read_at(*inputs[k], in + (s * count + k) * n, fill, kOrbHeaderSize + b * length);
             if (r != 0) {
                 read_result[s] = r;
                 writer.deliver(b, s, false);
                 return;
             }
         }
-        compute(table.data() + s * count, fill, out.get() + s * n, slot);
+        compute(table.data() + s * count, fill, out + s * n, slot);
         writer.deliver(b, s, true);
     };
     bool failed = false;
