@@ -43,11 +43,11 @@ BatchSeams ProgramBatchSeams(FormMain &form,
     BatchSeams seams;
     seams.runMenuCommand = std::move(runMenuCommand);
     seams.evaluate = [](QString &expression, float &result) {
-        const auto call = MVD5_IF_BOUND(ExpressionStr);
-        return call && (call(Mvd5Bytes(expression).constData(), &result) & 0xFFFF) != 0;
+        const auto call = MVD5(ExpressionStr);
+        return call && (call(LibraryBytes(expression).constData(), &result) & 0xFFFF) != 0;
     };
     seams.displayCancelled = [] {
-        const auto call = MVD5_IF_BOUND(DisplayRunAwayCalled);
+        const auto call = MVD5(DisplayRunAwayCalled);
         return call && (call() & 0xFFFF) != 0;
     };
     seams.processCancelled = [] {
@@ -56,7 +56,7 @@ BatchSeams ProgramBatchSeams(FormMain &form,
     };
     seams.headerSave = [](const ImageHeader &header, const QString &fileName) {
         const auto call = MVP5(ProcessHeaderSave);
-        return call ? int(call(&header, Mvp5Bytes(fileName).constData())) : 0;
+        return call ? int(call(&header, LibraryBytes(fileName).constData())) : 0;
     };
     seams.pendingError = [](QString &message, QString &routine) {
         const Mvp5Error error = Mvp5PendingError();
