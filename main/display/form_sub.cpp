@@ -1,9 +1,6 @@
 #include "display/form_sub.h"
 
 #include "display/command_list.h"
-#include "display/film_player.h"
-#include "display/form_sub_mouse.h"
-#include "display/key_codes.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/project_hook.h"
@@ -33,7 +30,6 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <array>
 #include <exception>
@@ -131,13 +127,13 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     gridBox_ = new QTableWidget(client_);
     gridBox_->setObjectName(QStringLiteral("GridBox"));
     gridBox_->hide();
-    connect(textBox_, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
+    connect(textBox_, &QPlainTextEdit::textChanged, this, [this] { files_.setTextChanged(true); });
     client_->installEventFilter(this);
     // The picture takes the keys typed into the window (the film's keys).
     mapBox_->setFocusPolicy(Qt::StrongFocus);
     mapBox_->installEventFilter(this);
     setWidget(client_);
-    initMouseTools();
+    mouse_.Init();
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
     });
@@ -146,7 +142,7 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form.Load"));
     }
-    TextChanged = false;
+    files_.setTextChanged(false);
 }
 
 FormSub::~FormSub() {
@@ -201,7 +197,7 @@ void FormSub::InitWindow() {
         mapBox_->Cls();
         QCoreApplication::processEvents();
         textBox_->clear();
-        TextChanged = false;
+        files_.setTextChanged(false);
         if (displayId_ > 0) {
             MVD5(DisplayWindowSelect)(displayId_);
             MVD5(DisplayWindowDumpFeatures)();
@@ -278,21 +274,6 @@ void FormSub::ShowPicture(bool picture) {
     gridBox_->hide();
 }
 
-void FormSub::SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon) {
-    SetNotify(GetText(prompt));
-    drawing_.CoordList.clear();
-    drawing_.MouseMode = mode;
-    if (drawIcon) mapBox_->setCursor(Qt::CrossCursor);
-}
-
-void FormSub::ResetMouseMode() {
-    try {
-        mouse_->Reset();
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), QStringLiteral("FormSub.ResetMouseMode"));
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Activation, resize, closing
 
@@ -335,14 +316,11 @@ void FormSub::FormActivate() {
 }
 
 bool FormSub::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == mapBox_ && mapBoxEvent(event)) return true;
+    if (watched == mapBox_ && mouse_.PictureEvent(event)) return true;
     if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
     // A replay left due while the window was hidden follows when it shows.
     if (watched == client_ && event->type() == QEvent::Show && resizeRedrawDue_) queueResizeRedraw();
-    if (watched == mapBox_ && event->type() == QEvent::KeyPress) {
-        KeyPressed = true;
-        LastKey = KeyCodeText(static_cast<QKeyEvent *>(event)->key());
-    }
+    if (watched == mapBox_ && event->type() == QEvent::KeyPress) film_.KeyDown(static_cast<QKeyEvent *>(event)->key());
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
@@ -434,7 +412,7 @@ void FormSub::redrawAfterResize() {
 }
 
 bool FormSub::QueryUnload() {
-    if (subWinType_ == QLatin1String("Text") && TextChanged) {
+    if (subWinType_ == QLatin1String("Text") && textChanged()) {
         try {
             const SaveAnswer answer = askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges),
                                               GetText(kTextSaveTextTitle));
@@ -442,12 +420,12 @@ bool FormSub::QueryUnload() {
             if (answer == SaveAnswer::Yes) {
                 // The batch file of "Batch Edit", which the list does not keep.
                 QString file = textFileOf(executor_.list().ListFunctions);
-                if (file.isEmpty()) file = textFile_;
+                if (file.isEmpty()) file = files_.textFile();
                 CurrentFunction = QStringLiteral("File Save Text");
                 CurrentParameters = file;
                 RunFunction(CommandCallOf(CurrentFunction, file));
                 // A text that was not saved keeps its window.
-                if (TextChanged) return false;
+                if (textChanged()) return false;
             }
         } catch (const std::exception &e) {
             ErrorMessage(text(e), QStringLiteral("FormSub.Form_QueryUnload"));
@@ -484,7 +462,7 @@ void FormSub::unload() {
     // Graph links on both sides.
     graph_.Unlink();
     // A film stops with its window.
-    if (film_ != nullptr) film_->FilmTimer()->stop();
+    film_.Stop();
     try {
         ReleaseEngineWindow();
     } catch (const std::exception &e) {

@@ -161,7 +161,7 @@ bool zoomableActive() {
 
 // The plain pointer in the active display window.
 void resetActiveMouseMode() {
-    if (auto *sub = qobject_cast<FormSub *>(activeChild(mainWindow()))) sub->ResetMouseMode();
+    if (auto *sub = qobject_cast<FormSub *>(activeChild(mainWindow()))) sub->mouse().ResetMouseMode();
 }
 
 void refusedWhileServing(const char *routine) {
@@ -490,7 +490,7 @@ void linkedGraph(const CommandRecord &command) {
         // source is then linked with nothing.
         if (graph == nullptr || !source || graph == source.data()) return;
         LinkGraphWindows(*source, *graph, imageSeries);
-        source->ResetMouseMode();
+        source->mouse().ResetMouseMode();
         form.mdiArea()->setActiveSubWindow(source.data());
         source->setFocus();
     } catch (const std::exception &e) {
