@@ -422,7 +422,6 @@ bool FormSub::QueryUnload() {
                 QString file = textFileOf(executor_.list().ListFunctions);
                 if (file.isEmpty()) file = files_.textFile();
                 CurrentFunction = QStringLiteral("File Save Text");
-                CurrentParameters = file;
                 RunFunction(CommandCallOf(CurrentFunction, file));
                 // A text that was not saved keeps its window.
                 if (textChanged()) return false;

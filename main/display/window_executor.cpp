@@ -126,8 +126,9 @@ bool WindowExecutor::runEnd(const CommandCall &call, bool clearCoords) {
                 project->LabelBox(name + QChar(u',') + call.parameters);
     }
     f_.EnableLegends(ListHoldsMap(list_.ListFunctions));
-    CurrentFunction.clear();
-    CurrentParameters.clear();
+    // A command handed to the window is over; an item of a replay is no
+    // current command, and the one that was current stays so.
+    if (!list_.Replaying) EndCurrentCommand();
     if (clearCoords) DrawCoords.clear();
     if (f_.host() != nullptr) f_.host()->ButtonBarUpdate(f_.SubWinType());
     return stored;
