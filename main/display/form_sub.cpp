@@ -104,11 +104,6 @@ QString textFileOf(const QStringList &list) {
     return file;
 }
 
-// Selects an engine window when the engine is there; nothing without it.
-void selectEngineWindow(qint16 id) {
-    if (id > 0) MVD5(DisplayWindowSelect)(id);
-}
-
 }  // namespace
 
 FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), host_(host) {
@@ -317,98 +312,11 @@ void FormSub::FormActivate() {
 
 bool FormSub::eventFilter(QObject *watched, QEvent *event) {
     if (watched == mapBox_ && mouse_.PictureEvent(event)) return true;
-    if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
+    if (watched == client_ && event->type() == QEvent::Resize) resize_.Resized(*client_);
     // A replay left due while the window was hidden follows when it shows.
-    if (watched == client_ && event->type() == QEvent::Show && resizeRedrawDue_) queueResizeRedraw();
+    if (watched == client_ && event->type() == QEvent::Show) resize_.Shown();
     if (watched == mapBox_ && event->type() == QEvent::KeyPress) film_.KeyDown(static_cast<QKeyEvent *>(event)->key());
     return QMdiSubWindow::eventFilter(watched, event);
-}
-
-namespace {
-
-// The windows whose size changed and whose list is still to be replayed, in
-// the order of their resizes; each one is listed once.
-QList<QPointer<FormSub>> &resizedWindows() {
-    static QList<QPointer<FormSub>> windows;
-    return windows;
-}
-
-bool drawingResizedWindows = false;
-
-}  // namespace
-
-void FormSub::Form_Resize() {
-    if (isMinimized()) return;
-    try {
-        const QSize before = mapBox_->size();
-        const QRect area(QPoint(0, 0), client_->size());
-        mapBox_->setGeometry(area);
-        textBox_->setGeometry(area);
-        gridBox_->setGeometry(area);
-        LegendAreaInit();
-        if (mapBox_->size() != before) resizeRedrawDue_ = true;
-        if (resizeRedrawDue_) {
-            // The list is replayed once the resize is over, from the event
-            // loop: an arrangement resizes one window after the other, and a
-            // replay (which lets pending events run) in the middle of it
-            // would draw while the other windows are still moving. Several
-            // resizes before the replay give one replay at the last size.
-            queueResizeRedraw();
-        } else if (executor_.list().ListFunctions.isEmpty() && !executor_.list().Replaying) {
-            // Nothing drawn yet: the white picture is the empty list's.
-            mapBox_->Cls();
-            executor_.TakeSnapshot();
-        }
-        mapBox_->update();
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
-    }
-}
-
-void FormSub::CommandsDone() {
-    if (resizeRedrawDue_) queueResizeRedraw();
-}
-
-void FormSub::queueResizeRedraw() {
-    QList<QPointer<FormSub>> &due = resizedWindows();
-    if (!due.contains(this)) due.append(QPointer<FormSub>(this));
-    QMetaObject::invokeMethod(qApp, &FormSub::drawResizedWindows, Qt::QueuedConnection);
-}
-
-void FormSub::drawResizedWindows() {
-    // One window at a time: a replay lets events run, and a window resized
-    // meanwhile joins the end of the list instead of replaying inside it.
-    if (drawingResizedWindows) return;
-    drawingResizedWindows = true;
-    QList<QPointer<FormSub>> &due = resizedWindows();
-    while (!due.isEmpty()) {
-        const QPointer<FormSub> form = due.takeFirst();
-        if (form) form->redrawAfterResize();
-    }
-    drawingResizedWindows = false;
-}
-
-void FormSub::redrawAfterResize() {
-    // A window hidden or minimized by now keeps the replay due for when it
-    // shows again at a size.
-    if (!resizeRedrawDue_ || isMinimized() || !isVisible() || !mapBox_->isVisibleTo(client_)) return;
-    // A command of this window still running (it lets events run) is not
-    // interrupted: the replay follows when it is done.
-    if (executor_.Running()) return;
-    resizeRedrawDue_ = false;
-    try {
-        const qint16 selected = WindowCurrent;
-        const bool reselect = displayId_ > 0 && WindowCurrent != displayId_;
-        if (reselect) selectEngineWindow(displayId_);
-        RedrawWindow();
-        if (reselect) selectEngineWindow(selected);
-        // The replay made this window's engine window the current one; the
-        // current window is the active one's, as before the resize.
-        WindowCurrent = selected;
-        mapBox_->update();
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
-    }
 }
 
 bool FormSub::QueryUnload() {

@@ -31,6 +31,7 @@
 #include "display/window_graph.h"
 #include "display/window_legend.h"
 #include "display/window_mouse.h"
+#include "display/window_resize.h"
 #include "display/window_zoom.h"
 
 #include <QColor>
@@ -148,7 +149,10 @@ public:
     const CommandCall &RunningCall() const { return executor_.RunningCall(); }
     // The executor finished the outermost command running here: a replay
     // that a resize left due meanwhile follows now.
-    void CommandsDone();
+    void CommandsDone() { resize_.CommandsDone(); }
+    // The resize of the client area and the replay it leaves due
+    // (WindowResize).
+    WindowResize &resizing() { return resize_; }
 
     // The question before a changed text window closes: Yes saves the text
     // first, No closes without saving, Cancel keeps the window open. While
@@ -229,9 +233,6 @@ private:
     // The child window activated last (null once it has closed).
     static QPointer<FormSub> &lastActivated();
     void unload();
-    void Form_Resize();
-    void redrawAfterResize();
-    static void drawResizedWindows();
     bool QueryUnload();
 
     QString subWinType_ = QStringLiteral("New");
@@ -250,8 +251,6 @@ private:
     QWidget *client_ = nullptr;
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
-    bool resizeRedrawDue_ = false;  // resized since the picture was last drawn
-    void queueResizeRedraw();
     // The command list, running a command, the replay; over this window.
     WindowExecutor executor_{*this};
     // The graph links and a graph window's graph.
@@ -268,4 +267,6 @@ private:
     WindowFilm film_{*this};
     // The tool machine of the picture and the digitizing.
     WindowMouse mouse_{*this};
+    // The resize and the replay it leaves due.
+    WindowResize resize_{*this};
 };

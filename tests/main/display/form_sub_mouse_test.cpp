@@ -169,7 +169,7 @@ TEST_F(MouseOnWindow, RightClickEndsTheDrag) {
     send(QEvent::MouseMove, {60, 60});
     send(QEvent::MouseButtonPress, {60, 60}, Qt::RightButton);
     EXPECT_EQ(form_->drawing().MouseMode, 0);
-    EXPECT_EQ(form_->mouse().Tools().DragStep, 0);
+    EXPECT_EQ(form_->mouse().Tools().DragStep(), 0);
     const qsizetype items = form_->commandList().ListFunctions.size();
     click({80, 80});
     EXPECT_EQ(form_->commandList().ListFunctions.size(), items);
