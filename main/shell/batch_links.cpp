@@ -1,5 +1,7 @@
 #include "shell/batch_links.h"
 
+#include "commands/command_call.h"
+
 #include "batch/batch_menu.h"
 #include "batch/batch_options.h"
 #include "batch/batch_play.h"
@@ -61,7 +63,8 @@ BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &n
         routine = error.routine;
     };
     seams.openTextWindow = [window = QPointer<FormMain>(&form)](const QString &) {
-        if (window) window->OpenSub();
+        // The window runs the command that asked for it ("Batch Edit").
+        if (window) window->OpenSub(SelectedCall());
     };
     return seams;
 }
