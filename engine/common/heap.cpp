@@ -11,6 +11,14 @@
 namespace engine {
 namespace {
 
+// Under AddressSanitizer the buffers come from the heap it watches, so that
+// a read or write past one is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kWatchedHeap = true;
+#else
+constexpr bool kWatchedHeap = false;
+#endif
+
 // The size of a huge page, and the least buffer worth one.
 constexpr std::size_t kHugePage = std::size_t{1} << 21;
 constexpr std::size_t kLeastHuge = std::size_t{1} << 18;
@@ -49,6 +57,10 @@ bool can_allocate(int64_t n) {
 
 PageBuffer::PageBuffer(std::size_t bytes) {
     if (bytes == 0) return;
+    if (kWatchedHeap) {
+        data_ = new (std::nothrow) uint8_t[bytes]();
+        return;
+    }
     const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
     if (bytes < kLeastHuge) {
         const std::size_t size = round_up(bytes, page);
@@ -75,8 +87,16 @@ PageBuffer::PageBuffer(std::size_t bytes) {
     mapped_ = size;
 }
 
-PageBuffer::~PageBuffer() {
-    if (data_) ::munmap(data_, mapped_);
+PageBuffer::~PageBuffer() { release(); }
+
+void PageBuffer::release() noexcept {
+    if (!data_) return;
+    if (mapped_ == 0)
+        delete[] data_;
+    else
+        ::munmap(data_, mapped_);
+    data_ = nullptr;
+    mapped_ = 0;
 }
 
 PageBuffer::PageBuffer(PageBuffer &&other) noexcept
@@ -84,7 +104,7 @@ PageBuffer::PageBuffer(PageBuffer &&other) noexcept
 
 PageBuffer &PageBuffer::operator=(PageBuffer &&other) noexcept {
     if (this != &other) {
-        if (data_) ::munmap(data_, mapped_);
+        release();
         data_ = std::exchange(other.data_, nullptr);
         mapped_ = std::exchange(other.mapped_, 0);
     }

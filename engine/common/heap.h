@@ -36,6 +36,8 @@ bool allocate_buffer(std::vector<T> &buffer, std::size_t count, const char *what
 // back when the object goes. Large ones are served from huge pages where
 // the system offers them: one page fault then maps 2 MiB instead of 4 KiB,
 // and on a virtual machine every fault is costly. The bytes start zeroed.
+// (Under AddressSanitizer they come from the heap, where it catches a read
+// or write past them.)
 class PageBuffer {
 public:
     PageBuffer() = default;
@@ -50,8 +52,10 @@ public:
     uint8_t *data() const { return data_; }
 
 private:
+    void release() noexcept;
+
     uint8_t *data_ = nullptr;
-    std::size_t mapped_ = 0;
+    std::size_t mapped_ = 0;  // 0: from the heap (under AddressSanitizer)
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <new>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -77,10 +78,15 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         if (finished_ || error_ != 0) return;
         wanted_ = true;
-        if (thread_.joinable())
+        if (thread_.joinable()) {
             wake_.notify_one();
-        else
+            return;
+        }
+        try {
             thread_ = std::thread([this] { serve(); });
+        } catch (const std::system_error &) {
+            finished_ = true;  // no thread to spare: the sync at the end does it all
+        }
     }
 
     // No sync begins any more; waits for the one under way. 0, or the

@@ -38,7 +38,7 @@ void WindowExecutor::LabelBox(const CommandCall &call) {
     bool flaggedBefore = false;
     try {
         flaggedBefore = MVD5(mvdErrorOK)() == 0;
-    } catch (const Mvd5Missing &) {}
+    } catch (const MissingExport &) {}
     const qint32 failuresBefore = DisplayFailures();
     RunFunction(call);
     if (DisplayFailures() != failuresBefore) lastRunFailed_ = true;
@@ -47,7 +47,7 @@ void WindowExecutor::LabelBox(const CommandCall &call) {
             if (!flaggedBefore) lastRunFailed_ = true;
             DisplayError();
         }
-    } catch (const Mvd5Missing &) {
+    } catch (const MissingExport &) {
         // Without the display engine there is no engine error to report.
     }
 }

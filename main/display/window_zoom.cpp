@@ -260,7 +260,7 @@ void WindowZoom::ZoomToFeature(const QString &features) {
         const QString name = features.section(QLatin1Char(','), 0, 0);
         if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
         float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
-        if (MVD5(GetLatLongFeature)(Mvd5Bytes(name).constData(), &lat1, &lon1, &lat2, &lon2) == 0) {
+        if (MVD5(GetLatLongFeature)(LibraryBytes(name).constData(), &lat1, &lon1, &lat2, &lon2) == 0) {
             ErrorMessage(GetText(kTextSpecifiedFeature) + name);
             return;
         }

@@ -83,15 +83,15 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
     if (!seams.ProjectOpen) seams.ProjectOpen = [] { return false; };
     if (!seams.DisplayRunAwaySetup)
         seams.DisplayRunAwaySetup = [](FormMain &form) {
-            if (const auto setup = MVD5_IF_BOUND(DisplayRunAwaySetup)) setup(form.ProgressPanel()->sink());
+            if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(form.ProgressPanel()->sink());
         };
     if (!seams.DisplayRunAwayRelease)
         seams.DisplayRunAwayRelease = [] {
-            if (const auto setup = MVD5_IF_BOUND(DisplayRunAwaySetup)) setup(nullptr);
+            if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(nullptr);
         };
     if (!seams.DisplayRunAwayCancel)
         seams.DisplayRunAwayCancel = [] {
-            if (const auto cancel = MVD5_IF_BOUND(DisplayRunAwayCancel)) cancel();
+            if (const auto cancel = MVD5(DisplayRunAwayCancel)) cancel();
         };
     if (!seams.ShowSplash)
         seams.ShowSplash = [](FormMain &form) {
@@ -334,7 +334,7 @@ FormMain::StartupResult FormMain::Startup() {
             ErrorMessage(loaded.message);
             return StartupResult::EndProgram;
         }
-        ApplyStoredThreshold(LoadedThresholdEngine());
+        ApplyStoredThreshold(LoadedProcessEngine());
         registry_.Reset();
         seams_.DisplayRunAwaySetup(*this);
         SplashDone = false;

@@ -229,20 +229,20 @@ MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
         };
     if (!seams.convertColors)
         seams.convertColors = [](QString &lut, QString &palette, QString &table, QString *message, QString *routine) {
-            const auto convert = MVD5_IF_BOUND(OptionConvertColors);
-            const auto getError = MVD5_IF_BOUND(mvdGetError);
+            const auto convert = MVD5(OptionConvertColors);
+            const auto getError = MVD5(mvdGetError);
             if (convert == nullptr) {
                 if (message) *message = QStringLiteral("OptionConvertColors is not available");
                 if (routine) *routine = QStringLiteral("FormMain.MenuProcessImportOrbLuts_Click");
                 return false;
             }
-            const QByteArray l = Mvd5Bytes(lut), p = Mvd5Bytes(palette), t = Mvd5Bytes(table);
+            const QByteArray l = LibraryBytes(lut), p = LibraryBytes(palette), t = LibraryBytes(table);
             if (convert(l.constData(), p.constData(), t.constData()) == 1) return true;
             std::array<char, MVD5_TEXT_SIZE> m{};
             std::array<char, MVD5_TEXT_SIZE> r{};
             if (getError) getError(m.data(), m.size(), r.data(), r.size());
-            if (message) *message = Mvd5Text(m.data(), m.size());
-            if (routine) *routine = Mvd5Text(r.data(), r.size());
+            if (message) *message = LibraryText(m.data(), m.size());
+            if (routine) *routine = LibraryText(r.data(), r.size());
             return false;
         };
     if (!seams.communicationsInit) seams.communicationsInit = [](FormMain &) {};

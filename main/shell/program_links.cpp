@@ -36,20 +36,20 @@ namespace {
 
 // The display engine's ParseStringForVariable, with its 40-character room.
 QString displayVariable(const QString &equation, int32_t &position) {
-    const auto call = MVD5_IF_BOUND(ParseStringForVariable);
+    const auto call = MVD5(ParseStringForVariable);
     if (call == nullptr) {
         position = 0;
         return {};
     }
     char name[40] = {};
-    call(Mvd5Bytes(equation).constData(), &position, name, sizeof name);
-    return Mvd5Text(name, sizeof name);
+    call(LibraryBytes(equation).constData(), &position, name, sizeof name);
+    return LibraryText(name, sizeof name);
 }
 
 }  // namespace
 
 ProgramLinks::ProgramLinks()
-        : form_(std::make_shared<QPointer<FormMain>>()), requests_(std::make_shared<QPointer<RequestMode>>()) {}
+    : form_(std::make_shared<QPointer<FormMain>>()), requests_(std::make_shared<QPointer<RequestMode>>()) {}
 
 FormMain::Seams ProgramLinks::Seams() const {
     // The dispatcher and the current command of the command layer; they
@@ -143,7 +143,8 @@ void ProgramLinks::Connect(FormMain &form) {
         colour::colourChooser.bind([](qint32 colour, const QString &title) -> std::optional<qint32> {
             const QColor chosen =
                 QColorDialog::getColor(QColor(colour::RedOf(colour), colour::GreenOf(colour), colour::BlueOf(colour)),
-                                       QApplication::activeWindow(), title);
+                                       QApplication::activeWindow(),
+                                       title);
             if (!chosen.isValid()) return std::nullopt;
             return colour::ColourOf(chosen.red(), chosen.green(), chosen.blue());
         });
