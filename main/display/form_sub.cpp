@@ -1,9 +1,6 @@
 #include "display/form_sub.h"
 
 #include "display/command_list.h"
-#include "display/film_player.h"
-#include "display/form_sub_mouse.h"
-#include "display/key_codes.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/project_hook.h"
@@ -33,7 +30,6 @@
 #include <QResizeEvent>
 #include <QStyle>
 #include <QTableWidget>
-#include <QTimer>
 
 #include <array>
 #include <exception>
@@ -108,11 +104,6 @@ QString textFileOf(const QStringList &list) {
     return file;
 }
 
-// Selects an engine window when the engine is there; nothing without it.
-void selectEngineWindow(qint16 id) {
-    if (id > 0) MVD5(DisplayWindowSelect)(id);
-}
-
 }  // namespace
 
 FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), host_(host) {
@@ -131,13 +122,13 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     gridBox_ = new QTableWidget(client_);
     gridBox_->setObjectName(QStringLiteral("GridBox"));
     gridBox_->hide();
-    connect(textBox_, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
+    connect(textBox_, &QPlainTextEdit::textChanged, this, [this] { files_.setTextChanged(true); });
     client_->installEventFilter(this);
     // The picture takes the keys typed into the window (the film's keys).
     mapBox_->setFocusPolicy(Qt::StrongFocus);
     mapBox_->installEventFilter(this);
     setWidget(client_);
-    initMouseTools();
+    mouse_.Init();
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
     });
@@ -146,7 +137,7 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form.Load"));
     }
-    TextChanged = false;
+    files_.setTextChanged(false);
 }
 
 FormSub::~FormSub() {
@@ -201,7 +192,7 @@ void FormSub::InitWindow() {
         mapBox_->Cls();
         QCoreApplication::processEvents();
         textBox_->clear();
-        TextChanged = false;
+        files_.setTextChanged(false);
         if (displayId_ > 0) {
             MVD5(DisplayWindowSelect)(displayId_);
             MVD5(DisplayWindowDumpFeatures)();
@@ -278,21 +269,6 @@ void FormSub::ShowPicture(bool picture) {
     gridBox_->hide();
 }
 
-void FormSub::SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon) {
-    SetNotify(GetText(prompt));
-    drawing_.CoordList.clear();
-    drawing_.MouseMode = mode;
-    if (drawIcon) mapBox_->setCursor(Qt::CrossCursor);
-}
-
-void FormSub::ResetMouseMode() {
-    try {
-        mouse_->Reset();
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), QStringLiteral("FormSub.ResetMouseMode"));
-    }
-}
-
 // ---------------------------------------------------------------------------
 // Activation, resize, closing
 
@@ -335,106 +311,16 @@ void FormSub::FormActivate() {
 }
 
 bool FormSub::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == mapBox_ && mapBoxEvent(event)) return true;
-    if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
+    if (watched == mapBox_ && mouse_.PictureEvent(event)) return true;
+    if (watched == client_ && event->type() == QEvent::Resize) resize_.Resized(*client_);
     // A replay left due while the window was hidden follows when it shows.
-    if (watched == client_ && event->type() == QEvent::Show && resizeRedrawDue_) queueResizeRedraw();
-    if (watched == mapBox_ && event->type() == QEvent::KeyPress) {
-        KeyPressed = true;
-        LastKey = KeyCodeText(static_cast<QKeyEvent *>(event)->key());
-    }
+    if (watched == client_ && event->type() == QEvent::Show) resize_.Shown();
+    if (watched == mapBox_ && event->type() == QEvent::KeyPress) film_.KeyDown(static_cast<QKeyEvent *>(event)->key());
     return QMdiSubWindow::eventFilter(watched, event);
 }
 
-namespace {
-
-// The windows whose size changed and whose list is still to be replayed, in
-// the order of their resizes; each one is listed once.
-QList<QPointer<FormSub>> &resizedWindows() {
-    static QList<QPointer<FormSub>> windows;
-    return windows;
-}
-
-bool drawingResizedWindows = false;
-
-}  // namespace
-
-void FormSub::Form_Resize() {
-    if (isMinimized()) return;
-    try {
-        const QSize before = mapBox_->size();
-        const QRect area(QPoint(0, 0), client_->size());
-        mapBox_->setGeometry(area);
-        textBox_->setGeometry(area);
-        gridBox_->setGeometry(area);
-        LegendAreaInit();
-        if (mapBox_->size() != before) resizeRedrawDue_ = true;
-        if (resizeRedrawDue_) {
-            // The list is replayed once the resize is over, from the event
-            // loop: an arrangement resizes one window after the other, and a
-            // replay (which lets pending events run) in the middle of it
-            // would draw while the other windows are still moving. Several
-            // resizes before the replay give one replay at the last size.
-            queueResizeRedraw();
-        } else if (executor_.list().ListFunctions.isEmpty() && !executor_.list().Replaying) {
-            // Nothing drawn yet: the white picture is the empty list's.
-            mapBox_->Cls();
-            executor_.TakeSnapshot();
-        }
-        mapBox_->update();
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
-    }
-}
-
-void FormSub::CommandsDone() {
-    if (resizeRedrawDue_) queueResizeRedraw();
-}
-
-void FormSub::queueResizeRedraw() {
-    QList<QPointer<FormSub>> &due = resizedWindows();
-    if (!due.contains(this)) due.append(QPointer<FormSub>(this));
-    QMetaObject::invokeMethod(qApp, &FormSub::drawResizedWindows, Qt::QueuedConnection);
-}
-
-void FormSub::drawResizedWindows() {
-    // One window at a time: a replay lets events run, and a window resized
-    // meanwhile joins the end of the list instead of replaying inside it.
-    if (drawingResizedWindows) return;
-    drawingResizedWindows = true;
-    QList<QPointer<FormSub>> &due = resizedWindows();
-    while (!due.isEmpty()) {
-        const QPointer<FormSub> form = due.takeFirst();
-        if (form) form->redrawAfterResize();
-    }
-    drawingResizedWindows = false;
-}
-
-void FormSub::redrawAfterResize() {
-    // A window hidden or minimized by now keeps the replay due for when it
-    // shows again at a size.
-    if (!resizeRedrawDue_ || isMinimized() || !isVisible() || !mapBox_->isVisibleTo(client_)) return;
-    // A command of this window still running (it lets events run) is not
-    // interrupted: the replay follows when it is done.
-    if (executor_.Running()) return;
-    resizeRedrawDue_ = false;
-    try {
-        const qint16 selected = WindowCurrent;
-        const bool reselect = displayId_ > 0 && WindowCurrent != displayId_;
-        if (reselect) selectEngineWindow(displayId_);
-        RedrawWindow();
-        if (reselect) selectEngineWindow(selected);
-        // The replay made this window's engine window the current one; the
-        // current window is the active one's, as before the resize.
-        WindowCurrent = selected;
-        mapBox_->update();
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
-    }
-}
-
 bool FormSub::QueryUnload() {
-    if (subWinType_ == QLatin1String("Text") && TextChanged) {
+    if (subWinType_ == QLatin1String("Text") && textChanged()) {
         try {
             const SaveAnswer answer = askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges),
                                               GetText(kTextSaveTextTitle));
@@ -442,11 +328,11 @@ bool FormSub::QueryUnload() {
             if (answer == SaveAnswer::Yes) {
                 // The batch file of "Batch Edit", which the list does not keep.
                 QString file = textFileOf(executor_.list().ListFunctions);
-                if (file.isEmpty()) file = textFile_;
+                if (file.isEmpty()) file = files_.textFile();
                 CurrentFunction = QStringLiteral("File Save Text");
                 RunFunction(CommandCallOf(CurrentFunction, file));
                 // A text that was not saved keeps its window.
-                if (TextChanged) return false;
+                if (textChanged()) return false;
             }
         } catch (const std::exception &e) {
             ErrorMessage(text(e), QStringLiteral("FormSub.Form_QueryUnload"));
@@ -483,7 +369,7 @@ void FormSub::unload() {
     // Graph links on both sides.
     graph_.Unlink();
     // A film stops with its window.
-    if (film_ != nullptr) film_->FilmTimer()->stop();
+    film_.Stop();
     try {
         ReleaseEngineWindow();
     } catch (const std::exception &e) {

@@ -23,12 +23,15 @@
 #include "core/seam.h"
 #include "display/form_sub_state.h"
 #include "display/graph_model.h"
-#include "display/mouse_tools.h"
 #include "display/picture_box.h"
 #include "display/window_annotations.h"
 #include "display/window_executor.h"
+#include "display/window_files.h"
+#include "display/window_film.h"
 #include "display/window_graph.h"
 #include "display/window_legend.h"
+#include "display/window_mouse.h"
+#include "display/window_resize.h"
 #include "display/window_zoom.h"
 
 #include <QColor>
@@ -45,7 +48,6 @@
 #include <functional>
 #include <memory>
 
-class FilmPlayer;
 class FormSub;
 class FormSubMouse;
 class QPlainTextEdit;
@@ -110,8 +112,8 @@ public:
     QPlainTextEdit *TextBox() const { return textBox_; }
     QTableWidget *GridBox() const { return gridBox_; }
     // The text of a text window changed since it was loaded or saved.
-    bool textChanged() const { return TextChanged; }
-    void setTextChanged(bool changed) { TextChanged = changed; }
+    bool textChanged() const { return files_.textChanged(); }
+    void setTextChanged(bool changed) { files_.setTextChanged(changed); }
 
     // --- Public operations ------------------------------------------------
     // Stores `TheNumber` as the window number and rebuilds the caption.
@@ -147,7 +149,10 @@ public:
     const CommandCall &RunningCall() const { return executor_.RunningCall(); }
     // The executor finished the outermost command running here: a replay
     // that a resize left due meanwhile follows now.
-    void CommandsDone();
+    void CommandsDone() { resize_.CommandsDone(); }
+    // The resize of the client area and the replay it leaves due
+    // (WindowResize).
+    WindowResize &resizing() { return resize_; }
 
     // The question before a changed text window closes: Yes saves the text
     // first, No closes without saving, Cancel keeps the window open. While
@@ -156,22 +161,10 @@ public:
     using SaveQuestion = std::function<SaveAnswer(const QString &text, const QString &title)>;
     static inline Seam<SaveQuestion> saveQuestion;
 
-    // The mouse tool off, the cross-hair pointer on the picture.
-    void ResetMouseMode();
-
-    // --- Mouse tools (display/form_sub_mouse.cpp) ------------------------------
-    // The tool machine of the picture; it keeps the drag step and the
-    // rubber-band points; MouseMode and CoordList are in drawing().
-    mouse::MouseTools &Mouse() { return *mouse_; }
-    // Appends a point to CoordList.
-    void StrCoord(float x, float y);
-    // Appends `coords` to the last item of the command list and, with
-    // `BatchEnabled` while a batch is recorded, to the last recorded line;
-    // then empties `coords`.
-    void ListCoord(QString &coords, bool BatchEnabled = true);
-    // Writes the feature of PendingMapCommand from CoordList to the map file
-    // MapName in BNA form (appended when MapAppend is "Y").
-    void SaveDigitizing();
+    // --- Mouse tools and digitizing -------------------------------------------
+    // The tool machine of the picture, the tool a command sets, the picked
+    // points and the digitized feature (WindowMouse).
+    WindowMouse &mouse() { return mouse_; }
 
     // Sizes the window so that its client area is `size` pixels.
     void SetClientSize(const QSize &size);
@@ -193,8 +186,6 @@ public:
     void EnableLegends(bool flag);
     // Shows the picture (true) or the text box (false).
     void ShowPicture(bool picture);
-    // Sets the prompt, clears the collected coordinates and sets the tool.
-    void SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon);
     FormSubHost *host() const { return host_; }
 
     // --- Drawing annotations on MapBox ---------------------------------------
@@ -214,29 +205,9 @@ public:
     void DataShow();
 
     // --- Bitmap, text and table windows -----------------------------------
-    // Paints the bitmap window BmpX1..BmpY2 of the picture file BmpName
-    // into the picture with its top left corner at (x, y); a negative x or
-    // y stands for the left or top display margin. The window is completed
-    // and ordered first (bitmap_paint.h) and written back, so BmpX2 and
-    // BmpY2 hold the last column and row painted. For "File Open Bitmap"
-    // the window is sized to the picture and its margins, and the display
-    // engine georeferences the picture by BmpGeoX1..BmpGeoY2. False when
-    // the file could not be read (reported; nothing painted).
-    bool BitmapLoad(qint16 x, qint16 y);
-    // PlaceWidth and PlaceHeight := the size of the picture in BmpName.
-    bool BitmapSize();
-    // Saves the picture to BmpName: a GIF file when the name ends in ".GIF"
-    // (any letter case), a BMP file otherwise; written whole or not at all.
-    bool BitmapSave();
-    // Hides `pictureBox` and loads the text file into the text box: the
-    // whole text of an empty box, else in place of the selection (which
-    // then counts as a change).
-    bool TextLoad(QWidget *pictureBox, const QString &file);
-    // Writes the text to TxtName, lines ending in CR LF; TextChanged := false.
-    bool TextSave();
-    // Shows the comma-separated table DatName in GridBox; a first line with
-    // three or more double quotes is the header row.
-    void GridLoad();
+    // Pictures painted from files and saved, texts loaded and saved, tables
+    // shown in the grid (WindowFiles).
+    WindowFiles &files() { return files_; }
     // --- Graph windows -----------------------------------------------------------
     // The graph part (WindowGraph): the links to and from a graph window and
     // the graph a graph window draws.
@@ -245,10 +216,8 @@ public:
     const GraphModel &graphModel() const { return graph_.model(); }
 
     // --- Film windows --------------------------------------------------------------
-    // Reads the film list FilmName and starts the film's timer.
-    void FilmStart();
-    // The film of a film window (null elsewhere).
-    FilmPlayer *Film() const { return film_; }
+    // The film list, its player and the keys it takes (WindowFilm).
+    WindowFilm &film() { return film_; }
 
     // --- Legends and colour bars ----------------------------------------------
     // The legend column and what is painted in it (WindowLegend).
@@ -260,20 +229,11 @@ protected:
 
 private:
     friend class FormSubMouse;
-    // The picture's mouse and key events for the tool machine.
-    bool mapBoxEvent(QEvent *event);
-    void initMouseTools();
     void rebuildCaption();
     // The child window activated last (null once it has closed).
     static QPointer<FormSub> &lastActivated();
     void unload();
-    void Form_Resize();
-    void redrawAfterResize();
-    static void drawResizedWindows();
     bool QueryUnload();
-    QString showFilmFrame(qint16 frame);
-    FilmPlayer *film_ = nullptr;
-    void resizeToBitmap(int width, int height);
 
     QString subWinType_ = QStringLiteral("New");
     qint16 displayId_ = 0;
@@ -284,27 +244,13 @@ private:
     // The window's label (the name part of the file it shows).
     QString WindowLabel;
     bool ActivatedOnce = false;
-    bool TextChanged = false;
     // The number of rows of the data map's table last loaded.
     qint32 DataRowCount = 0;
-    // The last key that went down in MapBox: the flag and the character of
-    // its key code (KeyCodeText); the film timer reads and clears them.
-    bool KeyPressed = false;
-    QString LastKey;
-
-    // The text was read as Latin-1 (it was not valid UTF-8): saved so again.
-    bool textLatin1_ = false;
-    // The file of the text's last fresh load or save.
-    QString textFile_;
 
     FormSubHost *host_;
     QWidget *client_ = nullptr;
-    std::unique_ptr<FormSubMouse> mouseTarget_;
-    std::unique_ptr<mouse::MouseTools> mouse_;
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
-    bool resizeRedrawDue_ = false;  // resized since the picture was last drawn
-    void queueResizeRedraw();
     // The command list, running a command, the replay; over this window.
     WindowExecutor executor_{*this};
     // The graph links and a graph window's graph.
@@ -315,4 +261,12 @@ private:
     WindowLegend legend_{*this};
     // The drawing commands and the font they draw text in.
     WindowAnnotations annotations_{*this};
+    // The bitmap, text and table files and the text's state.
+    WindowFiles files_{*this};
+    // The film of a film window.
+    WindowFilm film_{*this};
+    // The tool machine of the picture and the digitizing.
+    WindowMouse mouse_{*this};
+    // The resize and the replay it leaves due.
+    WindowResize resize_{*this};
 };

@@ -1,33 +1,19 @@
 #include "display/form_sub_mouse.h"
 
-#include "commands/command_seams.h"
-#include "core/batch_state.h"
-#include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/point_symbols.h"
 #include "core/preferences.h"
-#include "core/save_file.h"
 #include "core/status_panels.h"
-#include "display/digitizing.h"
-#include "display/key_codes.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/palette16.h"
 
 #include <QApplication>
 #include <QClipboard>
-#include <QCursor>
-#include <QFile>
-#include <QKeyEvent>
-#include <QMouseEvent>
 #include <QPainter>
 
-#include <exception>
-
 namespace {
-
-QString text(const std::exception &e) { return QString::fromLocal8Bit(e.what()); }
 
 // The paste's placement rectangle, dotted on the screen overlay, or its
 // place cleared again.
@@ -137,10 +123,10 @@ void FormSubMouse::BitmapLoad(QPoint at) {
     BmpY1 = 0;
     BmpX2 = 0;
     BmpY2 = 0;
-    f_.BitmapLoad(qint16(at.x()), qint16(at.y()));
+    f_.files().BitmapLoad(qint16(at.x()), qint16(at.y()));
 }
 
-void FormSubMouse::ListCoord(QString &coords) { f_.ListCoord(coords); }
+void FormSubMouse::ListCoord(QString &coords) { f_.mouse().ListCoord(coords); }
 
 void FormSubMouse::CopyBox(const QRect &box, bool cut) {
     const QRect area = box.intersected(f_.MapBox()->Picture().rect());
@@ -194,140 +180,6 @@ void FormSubMouse::FeedGraph(QPointF at, const QString &selection) {
 bool FormSubMouse::DigitizingPending() const { return !f_.drawing().PendingMapCommand.isEmpty(); }
 
 void FormSubMouse::SaveDigitizing() {
-    f_.SaveDigitizing();
+    f_.mouse().SaveDigitizing();
     f_.drawing().PendingMapCommand.clear();
-}
-
-// ---------------------------------------------------------------------------
-// FormSub's part
-
-void FormSub::initMouseTools() {
-    mouseTarget_ = std::make_unique<FormSubMouse>(*this);
-    mouse_ = std::make_unique<mouse::MouseTools>(drawing_.MouseMode, drawing_.CoordList, *mouseTarget_);
-    // The picture's events come through eventFilter (installed with the
-    // window's key handling); moves without a button pressed too.
-    mapBox_->setMouseTracking(true);
-}
-
-void FormSub::StrCoord(float x, float y) { mouse::StrCoord(drawing_.CoordList, x, y); }
-
-void FormSub::ListCoord(QString &coords, bool BatchEnabled) {
-    // Picks go on after the values the command already holds: a comma
-    // between them, unless those end in one (or there are none), so that
-    // the last old value and the first picked one stay two numbers.
-    const QString trimmed = executor_.list().ListFunctions.isEmpty()
-                                ? QString()
-                                : executor_.list().ListFunctions.last().section(QLatin1Char('\t'), 1).trimmed();
-    const QString added =
-        trimmed.isEmpty() || trimmed.endsWith(QLatin1Char(',')) || coords.isEmpty() ? coords : u',' + coords;
-    if (!executor_.list().ListFunctions.isEmpty()) executor_.list().ListFunctions.last() += added;
-    if (BatchEnabled && BatchMode == kBatchRecording && veldra::commands::batchLastLineAppender)
-        veldra::commands::batchLastLineAppender(added);
-    coords.clear();
-}
-
-void FormSub::SaveDigitizing() {
-    const QString routine = QStringLiteral("FormSub.SaveDigitizing");
-    try {
-        const digitizing::Kind kind = digitizing::KindOf(drawing_.PendingMapCommand);
-        if (kind == digitizing::Kind::Unknown) {
-            ErrorMessage(GetText(8666), routine);
-            return;
-        }
-        // Every picked pixel needs its geographic position: a window without
-        // one (or a pick beside the image) writes nothing.
-        QList<QPointF> positions;
-        if (displayId_ > 0) MVD5(DisplayWindowSelect)(displayId_);
-        for (const QPoint &pixel : digitizing::PickedPixels(drawing_.CoordList)) {
-            float latitude = 0;
-            float longitude = 0;
-            if (displayId_ <= 0 ||
-                MVD5(GetImageLatLong)(qint16(pixel.x()), qint16(pixel.y()), &latitude, &longitude) == 0) {
-                ErrorMessage(
-                    QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")
-                        .arg(pixel.x())
-                        .arg(pixel.y())
-                        .arg(MapName),
-                    routine);
-                return;
-            }
-            positions.append(QPointF(longitude, latitude));
-        }
-        const QByteArray feature = digitizing::FeatureText(kind, MapPriFeature, MapSecFeature, positions);
-        if (feature.isEmpty()) return;
-        // The file is written whole: an appended feature goes out together
-        // with what the file held.
-        QByteArray content;
-        if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
-            QFile existing(MapName);
-            if (existing.exists()) {
-                if (!existing.open(QIODevice::ReadOnly)) {
-                    ErrorMessage(
-                        QStringLiteral("Unable to read ") + MapName + QStringLiteral(": ") + existing.errorString(),
-                        routine);
-                    return;
-                }
-                content = existing.readAll();
-            }
-        }
-        content += feature;
-        QString error;
-        if (!SaveFileWhole(MapName, content, &error))
-            ErrorMessage(QStringLiteral("Unable to write ") + MapName + QStringLiteral(": ") + error, routine);
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), routine);
-    }
-}
-
-bool FormSub::mapBoxEvent(QEvent *event) {
-    switch (event->type()) {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick: {
-            auto *press = static_cast<QMouseEvent *>(event);
-            const QPointF at(press->position().toPoint());
-            const mouse::Button button = press->button() == Qt::RightButton    ? mouse::Button::Right
-                                         : press->button() == Qt::MiddleButton ? mouse::Button::Middle
-                                                                               : mouse::Button::Left;
-            // The second press of a double click ends the input; it is no
-            // further point.
-            const bool doubleClick = event->type() == QEvent::MouseButtonDblClick && button != mouse::Button::Right;
-            try {
-                if (doubleClick)
-                    mouse_->DoubleClick();
-                else
-                    mouse_->MouseDown(button, at);
-            } catch (const std::exception &e) {
-                if (doubleClick)
-                    ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.DblClick"));
-                else
-                    ErrorMessage(text(e) + QStringLiteral(" in FormSub.MapBox.MouseDown"));
-            }
-            return false;
-        }
-        case QEvent::MouseMove: {
-            auto *move = static_cast<QMouseEvent *>(event);
-            try {
-                mouse_->MouseMove(QPointF(move->position().toPoint()));
-            } catch (const std::exception &e) {
-                ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.MouseMove"));
-            }
-            return false;
-        }
-        case QEvent::KeyPress: {
-            auto *key = static_cast<QKeyEvent *>(event);
-            try {
-                // KeyPressed and LastKey are set by the window's key handling
-                // after this; here the arrows move the pointer.
-                const int code = KeyCode(key->key());
-                const bool held = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
-                const QPoint step = mouse::ArrowStep(code, held);
-                if (!step.isNull()) QCursor::setPos(QCursor::pos() + step);
-            } catch (const std::exception &e) {
-                ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.KeyDown"));
-            }
-            return false;
-        }
-        default:
-            return false;
-    }
 }

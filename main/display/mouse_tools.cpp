@@ -33,38 +33,38 @@ void MouseTools::Reset() {
     // A drag ended before its last click (a right click, a click in
     // another window, the next command) gives back the draw style and
     // width its first click changed.
-    if (DragStep != kNoStep && styleSaved_) restoreStyle();
+    if (dragStep_ != kNoStep && styleSaved_) restoreStyle();
     mode_ = kNone;
-    DragStep = kNoStep;
+    dragStep_ = kNoStep;
     rubberShown_ = false;
     placeShown_ = false;
     target_.SetCrosshair();
 }
 
 void MouseTools::saveStyle() {
-    SavedDrawStyle = target_.DrawStyle();
-    SavedDrawWidth = target_.DrawWidth();
+    savedDrawStyle_ = target_.DrawStyle();
+    savedDrawWidth_ = target_.DrawWidth();
     styleSaved_ = true;
 }
 
 void MouseTools::restoreStyle() {
-    target_.SetDrawStyle(SavedDrawStyle, SavedDrawWidth);
+    target_.SetDrawStyle(savedDrawStyle_, savedDrawWidth_);
     styleSaved_ = false;
 }
 
 void MouseTools::eraseRubber() {
     if (!rubberShown_) return;
-    if (DragStep == kLineVertex || DragStep == kRegionVertex)
-        target_.InvertLine(RubberStart, LastMouse);
+    if (dragStep_ == kLineVertex || dragStep_ == kRegionVertex)
+        target_.InvertLine(rubberStart_, lastMouse_);
     else
-        target_.InvertBox(RubberStart, LastMouse);
+        target_.InvertBox(rubberStart_, lastMouse_);
     rubberShown_ = false;
 }
 
 void MouseTools::erasePlacement() {
     if (!placeShown_) return;
     const QPoint size = target_.PlaceSize();
-    target_.InvertBox(LastMouse, LastMouse + QPointF(size));
+    target_.InvertBox(lastMouse_, lastMouse_ + QPointF(size));
     placeShown_ = false;
 }
 
@@ -73,11 +73,11 @@ void MouseTools::MouseDown(Button button, QPointF at) {
         Reset();
         return;
     }
-    if (!target_.IsActiveWindow() && !isZoomTool(mode_) && DragStep != kZoomCorner) {
+    if (!target_.IsActiveWindow() && !isZoomTool(mode_) && dragStep_ != kZoomCorner) {
         Reset();
         return;
     }
-    if (mode_ == kNone && DragStep == kNoStep) {
+    if (mode_ == kNone && dragStep_ == kNoStep) {
         target_.FeedGraph(at, target_.SelectFeature(at));
         return;
     }
@@ -88,31 +88,31 @@ void MouseTools::MouseDown(Button button, QPointF at) {
 }
 
 void MouseTools::orderCorners(QPointF &at) {
-    if (at.x() < RubberStart.x()) {
-        const double old = RubberStart.x();
-        RubberStart.setX(at.x());
+    if (at.x() < rubberStart_.x()) {
+        const double old = rubberStart_.x();
+        rubberStart_.setX(at.x());
         at.setX(whole(old));
     }
-    if (at.y() < RubberStart.y()) {
-        const double old = RubberStart.y();
-        RubberStart.setY(at.y());
+    if (at.y() < rubberStart_.y()) {
+        const double old = rubberStart_.y();
+        rubberStart_.setY(at.y());
         at.setY(whole(old));
     }
 }
 
 void MouseTools::furtherClick(QPointF at) {
-    switch (DragStep) {
+    switch (dragStep_) {
         case kLineVertex:
         case kRegionVertex:
             eraseRubber();
-            target_.DrawSegment(RubberStart, at);
-            RubberStart = at;
-            LastMouse = at;
+            target_.DrawSegment(rubberStart_, at);
+            rubberStart_ = at;
+            lastMouse_ = at;
             StrCoord(coords_, float(at.x()), float(at.y()));
             break;
         case kBoxCorner:
             eraseRubber();
-            DragStep = kNoStep;
+            dragStep_ = kNoStep;
             target_.SetCrosshair();
             restoreStyle();
             StrCoord(coords_, float(at.x()), float(at.y()));
@@ -122,19 +122,19 @@ void MouseTools::furtherClick(QPointF at) {
             break;
         case kCopyCorner:
         case kCutCorner: {
-            const bool cut = DragStep == kCutCorner;
+            const bool cut = dragStep_ == kCutCorner;
             eraseRubber();
-            DragStep = kNoStep;
+            dragStep_ = kNoStep;
             target_.SetCrosshair();
             orderCorners(at);
-            target_.CopyBox(QRect(rounded(RubberStart), rounded(at)), cut);
+            target_.CopyBox(QRect(rounded(rubberStart_), rounded(at)), cut);
             target_.ClearNotify();
             restoreStyle();
             break;
         }
         case kZoomCorner:
             eraseRubber();
-            DragStep = kNoStep;
+            dragStep_ = kNoStep;
             restoreStyle();
             if (target_.PersistentViewActions())
                 mode_ = kZoomBox;
@@ -142,12 +142,12 @@ void MouseTools::furtherClick(QPointF at) {
                 Reset();
             orderCorners(at);
             target_.ClearNotify();
-            target_.ZoomIn(integerPart(RubberStart.x()), integerPart(RubberStart.y()), integerPart(at.x()),
-                           integerPart(at.y()));
+            target_.ZoomIn(
+                integerPart(rubberStart_.x()), integerPart(rubberStart_.y()), integerPart(at.x()), integerPart(at.y()));
             break;
         case kLegendCorner:
         case kColourBarCorner: {
-            const bool legend = DragStep == kLegendCorner;
+            const bool legend = dragStep_ == kLegendCorner;
             eraseRubber();
             restoreStyle();
             StrCoord(coords_, float(at.x()), float(at.y()));
@@ -157,7 +157,7 @@ void MouseTools::furtherClick(QPointF at) {
                 target_.DrawColorbar(coords_);
             target_.ListCoord(coords_);
             target_.ClearNotify();
-            DragStep = kNoStep;
+            dragStep_ = kNoStep;
             target_.SetCrosshair();
             break;
         }
@@ -169,13 +169,13 @@ void MouseTools::furtherClick(QPointF at) {
 void MouseTools::startDrag(QPointF at, qint16 style, qint16 width) {
     saveStyle();
     target_.SetDrawStyle(style, width);
-    RubberStart = at;
-    LastMouse = at;
+    rubberStart_ = at;
+    lastMouse_ = at;
     rubberShown_ = false;
     StrCoord(coords_, float(at.x()), float(at.y()));
     target_.Notify(kPromptDragCorner);
     if (mode_ == kLegend) target_.SetFillTransparent();
-    DragStep = static_cast<qint16>(mode_ + 1);
+    dragStep_ = static_cast<qint16>(mode_ + 1);
     mode_ = kNone;
 }
 
@@ -213,13 +213,13 @@ void MouseTools::firstClick(QPointF at) {
                 target_.SetDrawStyle(0, static_cast<qint16>(lineStyle - 3));
             else
                 target_.SetDrawStyle(lineStyle, target_.DrawWidth());
-            RubberStart = at;
-            LastMouse = at;
-            FirstPick = at;
+            rubberStart_ = at;
+            lastMouse_ = at;
+            firstPick_ = at;
             rubberShown_ = false;
             StrCoord(coords_, float(at.x()), float(at.y()));
             target_.Notify(kPromptRegionPoints);
-            DragStep = kRegionVertex;
+            dragStep_ = kRegionVertex;
             mode_ = kNone;
             break;
         case kPlaceText:
@@ -251,7 +251,7 @@ void MouseTools::firstClick(QPointF at) {
         case kPaste:
             if (!target_.PasteBoxVisible()) break;
             mode_ = kNone;
-            DragStep = kNoStep;
+            dragStep_ = kNoStep;
             target_.SetCrosshair();
             target_.Paste(at);
             target_.ClearNotify();
@@ -282,19 +282,19 @@ void MouseTools::firstClick(QPointF at) {
 
 void MouseTools::MouseMove(QPointF at) {
     if (target_.IsActiveWindow()) target_.Readouts(at);
-    if (mode_ == kNone && DragStep == kNoStep) {
-        LastMouse = at;
+    if (mode_ == kNone && dragStep_ == kNoStep) {
+        lastMouse_ = at;
         return;
     }
-    if (DragStep == kLineVertex || DragStep == kRegionVertex) {
+    if (dragStep_ == kLineVertex || dragStep_ == kRegionVertex) {
         eraseRubber();
-        target_.InvertLine(RubberStart, at);
+        target_.InvertLine(rubberStart_, at);
         rubberShown_ = true;
-    } else if (isBoxStep(DragStep)) {
+    } else if (isBoxStep(dragStep_)) {
         eraseRubber();
-        target_.InvertBox(RubberStart, at);
+        target_.InvertBox(rubberStart_, at);
         rubberShown_ = true;
-    } else if (DragStep == kNoStep) {
+    } else if (dragStep_ == kNoStep) {
         const QPointF size(target_.PlaceSize());
         switch (mode_) {
             case kPlaceText:
@@ -314,24 +314,24 @@ void MouseTools::MouseMove(QPointF at) {
                 break;
         }
     }
-    LastMouse = at;
+    lastMouse_ = at;
 }
 
 void MouseTools::DoubleClick() {
     if (target_.DigitizingPending()) target_.SaveDigitizing();
-    if (DragStep == kRegionVertex) {
+    if (dragStep_ == kRegionVertex) {
         eraseRubber();
-        target_.DrawSegment(RubberStart, FirstPick);
+        target_.DrawSegment(rubberStart_, firstPick_);
         target_.ListCoord(coords_);
-        DragStep = kNoStep;
+        dragStep_ = kNoStep;
         restoreStyle();
         target_.ClearNotify();
-    } else if (DragStep == kLineVertex) {
+    } else if (dragStep_ == kLineVertex) {
         eraseRubber();
         target_.ListCoord(coords_);
         target_.ClearNotify();
         restoreStyle();
-        DragStep = kNoStep;
+        dragStep_ = kNoStep;
     } else if (mode_ == kPoints) {
         target_.ListCoord(coords_);
         target_.ClearNotify();

@@ -149,14 +149,9 @@ public:
     MouseTools(qint16 &mouseMode, QString &coordList, MouseTarget &target)
         : mode_(mouseMode), coords_(coordList), target_(target) {}
 
-    qint16 DragStep = kNoStep;
-    QPointF RubberStart;
-    QPointF FirstPick;
-    QPointF LastMouse;
-    qint16 SavedDrawStyle = 0;
-    qint16 SavedDrawWidth = 1;
-
     qint16 MouseMode() const { return mode_; }
+    // The step waiting for a further click; kNoStep when none.
+    qint16 DragStep() const { return dragStep_; }
 
     // No tool, no step; the cross-hair pointer.
     void Reset();
@@ -182,8 +177,15 @@ private:
     qint16 &mode_;
     QString &coords_;
     MouseTarget &target_;
-    bool rubberShown_ = false;  // a rubber band from RubberStart to LastMouse is on the screen
-    bool placeShown_ = false;   // a placement rectangle at LastMouse is on the screen
+    qint16 dragStep_ = kNoStep;
+    QPointF rubberStart_;  // where the rubber band or drag started
+    QPointF firstPick_;    // the first point of a region, which closes it
+    QPointF lastMouse_;    // the last place the pointer was seen
+    // The picture's dash style and pen width before a drag changed them.
+    qint16 savedDrawStyle_ = 0;
+    qint16 savedDrawWidth_ = 1;
+    bool rubberShown_ = false;  // a rubber band from rubberStart_ to lastMouse_ is on the screen
+    bool placeShown_ = false;   // a placement rectangle at lastMouse_ is on the screen
     bool styleSaved_ = false;   // the first click of a drag changed the draw style
 };
 

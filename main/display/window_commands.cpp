@@ -218,27 +218,27 @@ RunStep notImplemented(FormSub &) {
 RunStep openBitmap(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("BITMAP"), BmpName, QStringLiteral("Bitmap"));
     f.InitWindowStructure();
-    f.BitmapLoad(-1, -1);
+    f.files().BitmapLoad(-1, -1);
     if (!retrieve && !f.commandList().Replaying) f.zoomState().PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
     return RunStep::Done;
 }
 
 RunStep openText(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("TEXT"), TxtName, QStringLiteral("Text"));
-    f.TextLoad(f.MapBox(), TxtName);
+    f.files().TextLoad(f.MapBox(), TxtName);
     return RunStep::Done;
 }
 
 RunStep openTable(FormSub &f) {
     f.SetWindowCaption(QStringLiteral("TABLE"), DatName);
     f.setSubWinType(QStringLiteral("Data"));
-    f.GridLoad();
+    f.files().GridLoad();
     return RunStep::Done;
 }
 
 RunStep batchEdit(FormSub &f) {
     f.SetWindowCaption(QStringLiteral("BATCH"), BatName);
-    f.TextLoad(f.MapBox(), BatName);
+    f.files().TextLoad(f.MapBox(), BatName);
     f.setSubWinType(QStringLiteral("Text"));
     return RunStep::Done;
 }
@@ -251,7 +251,7 @@ RunStep saveBitmap(FormSub &f) {
         ErrorMessage(GetText(kTextNotABitmap));
         return RunStep::Stop;
     }
-    if (!f.commandList().Replaying) f.BitmapSave();
+    if (!f.commandList().Replaying) f.files().BitmapSave();
     f.SetWindowCaption(QStringLiteral("BITMAP"), BmpName);
     return RunStep::Done;
 }
@@ -261,7 +261,7 @@ RunStep saveText(FormSub &f) {
         ErrorMessage(GetText(kTextNotText));
         return RunStep::Stop;
     }
-    if (!f.commandList().Replaying) f.TextSave();
+    if (!f.commandList().Replaying) f.files().TextSave();
     f.SetWindowCaption(QStringLiteral("TEXT"), TxtName);
     return RunStep::Done;
 }
@@ -270,14 +270,14 @@ RunStep saveText(FormSub &f) {
 // there; without one the placement tool waits for a click (under the
 // placement prompt that text shares).
 RunStep drawBitmap(FormSub &f) {
-    f.BitmapSize();
+    f.files().BitmapSize();
     if (ParseStringCount(DrawCoords, QString()) >= 2) {
         const qint16 x = wholeNumber16(GetToken(DrawCoords, QString(), 1));
         const qint16 y = wholeNumber16(GetToken(DrawCoords, QString(), 2));
         BmpX1 = BmpY1 = BmpX2 = BmpY2 = 0;
-        f.BitmapLoad(x, y);
+        f.files().BitmapLoad(x, y);
     } else {
-        f.SetMouseTool(kPromptText, kToolPlaceBitmap, true);
+        f.mouse().SetMouseTool(kPromptText, kToolPlaceBitmap, true);
     }
     return RunStep::Done;
 }
@@ -306,7 +306,7 @@ RunStep editUndo(FormSub &f) {
 
 RunStep editCut(FormSub &f) {
     if (f.MapBox()->isVisible()) {
-        f.SetMouseTool(kPromptBoxStart, kToolCut, true);
+        f.mouse().SetMouseTool(kPromptBoxStart, kToolCut, true);
     } else if (textWindow(f)) {
         f.TextBox()->cut();
     }
@@ -315,7 +315,7 @@ RunStep editCut(FormSub &f) {
 
 RunStep editCopy(FormSub &f) {
     if (f.MapBox()->isVisible()) {
-        f.SetMouseTool(kPromptBoxDrag, kToolCopy, true);
+        f.mouse().SetMouseTool(kPromptBoxDrag, kToolCopy, true);
     } else if (textWindow(f)) {
         f.TextBox()->copy();
     }
@@ -339,7 +339,7 @@ RunStep editPaste(FormSub &f) {
         painter.drawRect(f.drawing().boxClip.adjusted(0, 0, -1, -1));
         painter.end();
         f.MapBox()->update();
-        f.SetMouseTool(kPromptBoxStart, kToolPaste, true);
+        f.mouse().SetMouseTool(kPromptBoxStart, kToolPaste, true);
     } else if (textWindow(f)) {
         f.TextBox()->paste();
     }
@@ -348,7 +348,7 @@ RunStep editPaste(FormSub &f) {
 
 RunStep editDelete(FormSub &f) {
     if (f.MapBox()->isVisible()) {
-        f.SetMouseTool(kPromptBoxDrag, kToolCut, true);
+        f.mouse().SetMouseTool(kPromptBoxDrag, kToolCut, true);
     } else if (textWindow(f)) {
         QTextCursor cursor = f.TextBox()->textCursor();
         if (cursor.hasSelection())
@@ -370,7 +370,7 @@ RunStep viewTool(FormSub &f, qint16 prompt, qint16 mode, const QCursor &cursor) 
 }
 
 RunStep viewZoomFeature(FormSub &f) {
-    f.SetMouseTool(kPromptZoomFeature, kToolZoomFeature, false);
+    f.mouse().SetMouseTool(kPromptZoomFeature, kToolZoomFeature, false);
     return RunStep::Done;
 }
 
@@ -411,7 +411,7 @@ RunStep drawOrTool(FormSub &f, int needed, const std::function<void()> &draw, qi
     if (coordinateItems() >= needed)
         draw();
     else
-        f.SetMouseTool(prompt, mode, true);
+        f.mouse().SetMouseTool(prompt, mode, true);
     return RunStep::Done;
 }
 
@@ -419,7 +419,7 @@ RunStep drawPoint(FormSub &f) {
     if (!DrawCoords.isEmpty())
         f.annotations().DrawPoints();
     else if (f.drawing().MouseMode == 0)
-        f.SetMouseTool(kPromptPoints, kToolPoints, true);
+        f.mouse().SetMouseTool(kPromptPoints, kToolPoints, true);
     else
         SetNotify(GetText(kPromptPoints));  // another tool stays active
     return RunStep::Done;
@@ -483,7 +483,7 @@ RunStep drawLegend(FormSub &f, const char *type, bool classify) {
         f.DataShow();
         f.legends().DrawUserLegend(DrawCoords);
     } else {
-        f.SetMouseTool(kPromptBoxStart, kToolLegend, false);
+        f.mouse().SetMouseTool(kPromptBoxStart, kToolLegend, false);
     }
     return RunStep::Done;
 }
@@ -499,7 +499,7 @@ RunStep drawMapTool(FormSub &f, qint16 prompt, qint16 mode) {
     // A replay of the list draws; it arms no digitizing tool, or the next
     // double click would write the map file again.
     if (f.commandList().Replaying) return RunStep::Done;
-    f.SetMouseTool(prompt, mode, true);
+    f.mouse().SetMouseTool(prompt, mode, true);
     f.drawing().PendingMapCommand = f.RunningCall().name();
     return RunStep::Done;
 }
@@ -551,7 +551,7 @@ RunStep graphHistogram(FormSub &f) {
 
 RunStep openFilm(FormSub &f) {
     captionAndType(f, false, QStringLiteral("FILM"), FilmName, QStringLiteral("Film"));
-    f.FilmStart();
+    f.film().FilmStart();
     return RunStep::Done;
 }
 

@@ -165,7 +165,7 @@ bool zoomableActive() {
 
 // The plain pointer in the active display window.
 void resetActiveMouseMode() {
-    if (auto *sub = qobject_cast<FormSub *>(activeChild(mainWindow()))) sub->ResetMouseMode();
+    if (auto *sub = qobject_cast<FormSub *>(activeChild(mainWindow()))) sub->mouse().ResetMouseMode();
 }
 
 void refusedWhileServing(const char *routine) {
@@ -494,7 +494,7 @@ void linkedGraph(const CommandCall &call) {
         // source is then linked with nothing.
         if (graph == nullptr || !source || graph == source.data()) return;
         LinkGraphWindows(*source, *graph, imageSeries);
-        source->ResetMouseMode();
+        source->mouse().ResetMouseMode();
         form.mdiArea()->setActiveSubWindow(source.data());
         source->setFocus();
     } catch (const std::exception &e) {

@@ -66,7 +66,7 @@ protected:
         CurrentFunction = QStringLiteral("File Open Film");
         CurrentParameters = FilmName;
         form_->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
-        return form_->Film();
+        return form_->film().Player();
     }
 
     QByteArray oneColumn() const { return (frames_[0] + "\r\n" + frames_[1] + "\r\n" + frames_[2] + "\r\n").toUtf8(); }

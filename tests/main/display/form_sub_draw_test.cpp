@@ -271,7 +271,7 @@ TEST_F(Drawing, TooFewCoordinatesSetTheMouseTool) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
-        form_->ResetMouseMode();
+        form_->mouse().ResetMouseMode();
         notify_.clear();
         run(QString::fromLatin1(c.command), QString::fromLatin1(c.parameters));
         EXPECT_EQ(form_->drawing().MouseMode, c.mode);
@@ -279,7 +279,7 @@ TEST_F(Drawing, TooFewCoordinatesSetTheMouseTool) {
         EXPECT_EQ(count(picture(), kWhite), 400 * 300);
     }
     // With another tool active "Draw Point" only shows its prompt.
-    form_->SetMouseTool(8803, 8, true);
+    form_->mouse().SetMouseTool(8803, 8, true);
     notify_.clear();
     run(QStringLiteral("Draw Point"), QStringLiteral("4,10,1"));
     EXPECT_EQ(form_->drawing().MouseMode, 8);

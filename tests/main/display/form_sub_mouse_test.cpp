@@ -169,7 +169,7 @@ TEST_F(MouseOnWindow, RightClickEndsTheDrag) {
     send(QEvent::MouseMove, {60, 60});
     send(QEvent::MouseButtonPress, {60, 60}, Qt::RightButton);
     EXPECT_EQ(form_->drawing().MouseMode, 0);
-    EXPECT_EQ(form_->Mouse().DragStep, 0);
+    EXPECT_EQ(form_->mouse().Tools().DragStep(), 0);
     const qsizetype items = form_->commandList().ListFunctions.size();
     click({80, 80});
     EXPECT_EQ(form_->commandList().ListFunctions.size(), items);
@@ -196,7 +196,7 @@ TEST_F(MouseOnWindow, DigitizingWithoutGeographicPositionLeavesTheFileAsItWas) {
         shown_.list.clear();
         form_->drawing().PendingMapCommand = QStringLiteral("Draw Map Point");
         form_->drawing().CoordList = QStringLiteral("10,10");
-        form_->SaveDigitizing();
+        form_->mouse().SaveDigitizing();
         ASSERT_EQ(shown_.list.size(), 1) << append;
         EXPECT_TRUE(shown_.list.front().text.contains(QStringLiteral("FormSub.SaveDigitizing")));
         QFile file(map);
@@ -205,7 +205,7 @@ TEST_F(MouseOnWindow, DigitizingWithoutGeographicPositionLeavesTheFileAsItWas) {
     }
     form_->drawing().PendingMapCommand = QStringLiteral("Draw Map Circle");
     shown_.list.clear();
-    form_->SaveDigitizing();
+    form_->mouse().SaveDigitizing();
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list.front().text.contains(GetText(8666)));
 }
@@ -242,7 +242,7 @@ TEST_F(MouseOnWindow, DigitizedFeaturesOnAGeographicImageReadBackThroughTheEngin
         MapAppend = QString::fromLatin1(step.append);
         form_->drawing().PendingMapCommand = QString::fromLatin1(step.command);
         form_->drawing().CoordList = coords(step.picks);
-        form_->SaveDigitizing();
+        form_->mouse().SaveDigitizing();
         ASSERT_TRUE(shown_.list.isEmpty()) << step.command << qPrintable(shown_.list.value(0).text);
     }
     const engine::VectorMap read = engine::read_bna_map(map.toStdString());

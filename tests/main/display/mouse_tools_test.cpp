@@ -110,7 +110,7 @@ TEST_F(Machine, LineByClicksEndsWithEveryPointAtTheDoubleClick) {
     mode = kLine;
     target.lineStyle = 7;  // solid, 4 pixels wide
     moveAndClick(10, 10);
-    EXPECT_EQ(tools.DragStep, kLineVertex);
+    EXPECT_EQ(tools.DragStep(), kLineVertex);
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(target.style, 0);
     EXPECT_EQ(target.width, 4);
@@ -122,7 +122,7 @@ TEST_F(Machine, LineByClicksEndsWithEveryPointAtTheDoubleClick) {
     EXPECT_EQ(target.listed, QStringList{"10,10,50,12,60,40"});
     EXPECT_EQ(target.calls.filter("segment"), (QStringList{"segment 10,10 50,12", "segment 50,12 60,40"}));
     EXPECT_TRUE(target.inverted.isEmpty()) << target.inverted.join(" | ").toStdString();
-    EXPECT_EQ(tools.DragStep, 0);
+    EXPECT_EQ(tools.DragStep(), 0);
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(target.style, 0);
     EXPECT_EQ(target.width, 1);  // as before the first click
@@ -172,7 +172,7 @@ TEST_F(Machine, BoxesDraggedEitherWayGiveTheSameRectangle) {
                                                     : "cut 10,20 51x61";
             EXPECT_EQ(target.calls.last(), expected) << pt(d.first).toStdString();
             EXPECT_EQ(mode, 0);
-            EXPECT_EQ(tools.DragStep, 0);
+            EXPECT_EQ(tools.DragStep(), 0);
             coords.clear();
         }
     }
@@ -201,7 +201,7 @@ TEST_F(Machine, DrawingToolsHandTheirPointsOnOnce) {
         EXPECT_EQ(target.listed, QStringList{c.twoClicks ? "5,6,50,60" : "5,6"}) << c.call;
         EXPECT_TRUE(target.inverted.isEmpty()) << c.call;
         EXPECT_EQ(mode, 0) << c.call;
-        EXPECT_EQ(tools.DragStep, 0) << c.call;
+        EXPECT_EQ(tools.DragStep(), 0) << c.call;
         EXPECT_TRUE(coords.isEmpty());
     }
 }
@@ -248,7 +248,7 @@ TEST_F(Machine, RightClickEndsADragAndGivesTheStyleBack) {
     tools.MouseMove({30, 30});
     EXPECT_EQ(target.width, 3);
     tools.MouseDown(Button::Right, {30, 30});
-    EXPECT_EQ(tools.DragStep, 0);
+    EXPECT_EQ(tools.DragStep(), 0);
     EXPECT_EQ(mode, 0);
     EXPECT_EQ(target.width, 1);
     // A later click selects instead of drawing.

@@ -1,10 +1,9 @@
-// The film windows of FormSub: the film list read by FilmStart, its frames
-// painted into the picture as the player's timer asks for them, and the
-// keys of the picture handed to the player.
-#include "display/form_sub.h"
+#include "display/window_film.h"
 
 #include "display/bitmap_paint.h"
 #include "display/film_player.h"
+#include "display/form_sub.h"
+#include "display/key_codes.h"
 
 #include "core/error_reporter.h"
 #include "core/file_names.h"
@@ -13,6 +12,7 @@
 #include "core/status_panels.h"
 
 #include <QPoint>
+#include <QTimer>
 
 #include <exception>
 
@@ -34,11 +34,11 @@ QString paintFrame(QImage &target, const QString &file, bool window) {
 
 }  // namespace
 
-void FormSub::FilmStart() {
+void WindowFilm::FilmStart() {
     try {
-        if (film_ == nullptr) {
+        if (player_ == nullptr) {
             FilmPlayer::Hooks hooks;
-            hooks.showFrame = [this](qint16 frame) { return showFilmFrame(frame); };
+            hooks.showFrame = [this](qint16 frame) { return showFrame(frame); };
             hooks.notify = [](const QString &text) {
                 if (text.isEmpty())
                     ClearNotify();
@@ -46,38 +46,47 @@ void FormSub::FilmStart() {
                     SetNotify(text);
             };
             hooks.takeKey = [this]() -> std::optional<QString> {
-                if (!KeyPressed) return std::nullopt;
-                KeyPressed = false;
-                return LastKey;
+                if (!keyPressed_) return std::nullopt;
+                keyPressed_ = false;
+                return lastKey_;
             };
-            hooks.focus = [this] { mapBox_->setFocus(); };
-            film_ = new FilmPlayer(std::move(hooks), this);
+            hooks.focus = [this] { f_.MapBox()->setFocus(); };
+            player_ = new FilmPlayer(std::move(hooks), &f_);
         }
-        KeyPressed = false;
-        film_->Start(FilmName);
+        keyPressed_ = false;
+        player_->Start(FilmName);
     } catch (const std::exception &) {
         ErrorMessage(GetText(kTextUnableToStart), QStringLiteral("FormSub.FilmStart"));
     }
 }
 
-QString FormSub::showFilmFrame(qint16 frame) {
+QString WindowFilm::showFrame(qint16 frame) {
     try {
-        const QString file = film_->PictureFile(frame);
-        if (!film_->TwoColumns()) {
+        const QString file = player_->PictureFile(frame);
+        if (!player_->TwoColumns()) {
             // The frame is the picture's background: nothing of the one
             // before stays.
-            mapBox_->Cls();
-            const QString failure = paintFrame(mapBox_->Picture(), file, false);
-            SetWindowCaption(QStringLiteral("Film"), FileExists(file) ? file : QString());
-            mapBox_->update();
+            f_.MapBox()->Cls();
+            const QString failure = paintFrame(f_.MapBox()->Picture(), file, false);
+            f_.SetWindowCaption(QStringLiteral("Film"), FileExists(file) ? file : QString());
+            f_.MapBox()->update();
             return failure;
         }
         BmpName = file;
-        const QString failure = paintFrame(mapBox_->Picture(), file, true);
-        SetWindowCaption(QStringLiteral("Film"), film_->Caption(frame));
-        mapBox_->update();
+        const QString failure = paintFrame(f_.MapBox()->Picture(), file, true);
+        f_.SetWindowCaption(QStringLiteral("Film"), player_->Caption(frame));
+        f_.MapBox()->update();
         return failure;
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());
     }
+}
+
+void WindowFilm::KeyDown(int key) {
+    keyPressed_ = true;
+    lastKey_ = KeyCodeText(key);
+}
+
+void WindowFilm::Stop() {
+    if (player_ != nullptr) player_->FilmTimer()->stop();
 }

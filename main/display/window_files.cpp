@@ -1,6 +1,5 @@
-// The child window's bitmap, text and table routines: pictures painted from
-// files and saved, the text of text windows loaded and saved, and tables
-// shown in the grid.
+#include "display/window_files.h"
+
 #include "display/bitmap_paint.h"
 #include "display/form_sub.h"
 #include "display/gif_writer.h"
@@ -73,17 +72,17 @@ bool saveWhole(const QString &file, const QByteArray &bytes, QString &error) {
 // ---------------------------------------------------------------------------
 // Pictures
 
-void FormSub::resizeToBitmap(int width, int height) {
+void WindowFiles::resizeToBitmap(int width, int height) {
     // Only a window in its normal state: a minimized or maximized window
     // keeps its size.
-    if (isMinimized() || isMaximized()) return;
-    const QPoint place = pos();
-    SetClientSize(QSize(width + Preferences.SubWinX1 + Preferences.SubWinX2,
-                        height + Preferences.SubWinY1 + Preferences.SubWinY2));
-    move(place);
+    if (f_.isMinimized() || f_.isMaximized()) return;
+    const QPoint place = f_.pos();
+    f_.SetClientSize(QSize(width + Preferences.SubWinX1 + Preferences.SubWinX2,
+                           height + Preferences.SubWinY1 + Preferences.SubWinY2));
+    f_.move(place);
 }
 
-bool FormSub::BitmapLoad(qint16 x, qint16 y) {
+bool WindowFiles::BitmapLoad(qint16 x, qint16 y) {
     const QString routine = QStringLiteral("FormSub.BitmapLoad");
     Hourglass hourglass;
     const QPoint at(x < 0 ? Preferences.SubWinX1 : x, y < 0 ? Preferences.SubWinY1 : y);
@@ -103,21 +102,21 @@ bool FormSub::BitmapLoad(qint16 x, qint16 y) {
     // The window's pixels, its last column and row included.
     const int w = window.width();
     const int h = window.height();
-    const bool opening = RunningCall().name() == QLatin1String("File Open Bitmap");
+    const bool opening = f_.RunningCall().name() == QLatin1String("File Open Bitmap");
     if (opening) resizeToBitmap(w, h);
-    PaintPicture(mapBox_->Picture(), picture, window, at);
-    mapBox_->update();
+    PaintPicture(f_.MapBox()->Picture(), picture, window, at);
+    f_.MapBox()->update();
     if (opening) {
         // The georeference places maps and answers coordinate queries; a
         // bitmap without one (corners alike) leaves the window unplaced.
         if (BmpGeoX1 != BmpGeoX2 && BmpGeoY1 != BmpGeoY2) MVD5(DisplayWindowInitBitmap)
         (BmpX1, BmpY1, BmpX2, BmpY2, clamp16(w), clamp16(h), BmpGeoX1, BmpGeoY1, BmpGeoX2, BmpGeoY2);
-        else if (displayId_ > 0) MVD5(DisplayWindowClearScale)();
+        else if (f_.DisplayId() > 0) MVD5(DisplayWindowClearScale)();
     }
     return true;
 }
 
-bool FormSub::BitmapSize() {
+bool WindowFiles::BitmapSize() {
     QString error;
     const QImage picture = ReadPictureFile(BmpName, &error);
     if (picture.isNull()) {
@@ -125,14 +124,14 @@ bool FormSub::BitmapSize() {
         ErrorMessage(error, QStringLiteral("FormSub.BitmapSize"), 0);
         return false;
     }
-    drawing_.PlaceWidth = clamp16(picture.width());
-    drawing_.PlaceHeight = clamp16(picture.height());
+    f_.drawing().PlaceWidth = clamp16(picture.width());
+    f_.drawing().PlaceHeight = clamp16(picture.height());
     return true;
 }
 
-bool FormSub::BitmapSave() {
+bool WindowFiles::BitmapSave() {
     Hourglass hourglass;
-    const QImage &picture = mapBox_->Picture();
+    const QImage &picture = f_.MapBox()->Picture();
     if (GifOutput && BmpName.right(4).toUpper() == QLatin1String(".GIF")) {
         // The writer reports its own failure.
         return clsGIF().SaveGIF(picture, BmpName);
@@ -155,7 +154,8 @@ bool FormSub::BitmapSave() {
 // ---------------------------------------------------------------------------
 // Text
 
-bool FormSub::TextLoad(QWidget *pictureBox, const QString &file) {
+bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
+    QPlainTextEdit &box = *f_.TextBox();
     // An endless input or a line no text holds never reaches the text box.
     if (QString error; !CheckWindowTextFile(file, &error)) {
         NoteDisplayFailure();
@@ -172,32 +172,32 @@ bool FormSub::TextLoad(QWidget *pictureBox, const QString &file) {
     }
     const DecodedText decoded = DecodeTextFile(bytes);
     if (pictureBox != nullptr) pictureBox->hide();
-    gridBox_->hide();
-    textBox_->hide();
-    const bool heldText = !textBox_->document()->isEmpty();
+    f_.GridBox()->hide();
+    box.hide();
+    const bool heldText = !box.document()->isEmpty();
     if (heldText) {
         // In place of the selection; the file's encoding counts as well.
-        QTextCursor cursor = textBox_->textCursor();
+        QTextCursor cursor = box.textCursor();
         cursor.insertText(decoded.text);
-        textBox_->setTextCursor(cursor);
+        box.setTextCursor(cursor);
         textLatin1_ = textLatin1_ && decoded.latin1;
     } else {
-        textBox_->setPlainText(decoded.text);
+        box.setPlainText(decoded.text);
         textLatin1_ = decoded.latin1;
         textFile_ = file;
     }
-    textBox_->show();
-    TextChanged = heldText;
+    box.show();
+    textChanged_ = heldText;
     return true;
 }
 
-bool FormSub::TextSave() {
+bool WindowFiles::TextSave() {
     QString error;
-    if (!saveWhole(TxtName, EncodeTextFile(textOf(*textBox_), textLatin1_), error)) {
+    if (!saveWhole(TxtName, EncodeTextFile(textOf(*f_.TextBox()), textLatin1_), error)) {
         ErrorMessage(TxtName + QStringLiteral(": ") + error, QStringLiteral("FormSub.TextSave"));
         return false;
     }
-    TextChanged = false;
+    textChanged_ = false;
     textFile_ = TxtName;
     return true;
 }
@@ -205,10 +205,11 @@ bool FormSub::TextSave() {
 // ---------------------------------------------------------------------------
 // Tables
 
-void FormSub::GridLoad() {
-    mapBox_->hide();
-    textBox_->hide();
-    gridBox_->show();
+void WindowFiles::GridLoad() {
+    QTableWidget &grid = *f_.GridBox();
+    f_.MapBox()->hide();
+    f_.TextBox()->hide();
+    grid.show();
     // An endless input or a line no table holds never reaches the grid.
     if (QString error; !CheckWindowTextFile(DatName, &error)) {
         NoteDisplayFailure();
@@ -221,11 +222,11 @@ void FormSub::GridLoad() {
         return;
     }
     Hourglass hourglass;
-    gridBox_->clear();
-    gridBox_->setRowCount(0);
-    gridBox_->setColumnCount(0);
-    gridBox_->horizontalHeader()->hide();
-    const QFontMetrics metrics(gridBox_->font());
+    grid.clear();
+    grid.setRowCount(0);
+    grid.setColumnCount(0);
+    grid.horizontalHeader()->hide();
+    const QFontMetrics metrics(grid.font());
     std::vector<int> widths;
     bool header = false;
     int r = 0;
@@ -236,25 +237,24 @@ void FormSub::GridLoad() {
             if (r == 0) header = IsTableHeaderLine(line);
             const QStringList items = TableLineItems(line);
             const int row = header ? r - 1 : r;
-            if (row >= gridBox_->rowCount()) gridBox_->setRowCount(row + 1);
-            if (items.size() > gridBox_->columnCount()) gridBox_->setColumnCount(int(items.size()));
-            widths.resize(size_t(gridBox_->columnCount()), 0);
+            if (row >= grid.rowCount()) grid.setRowCount(row + 1);
+            if (items.size() > grid.columnCount()) grid.setColumnCount(int(items.size()));
+            widths.resize(size_t(grid.columnCount()), 0);
             for (int j = 0; j < items.size(); ++j) {
                 if (row < 0)
-                    gridBox_->setHorizontalHeaderItem(j, new QTableWidgetItem(items[j]));
+                    grid.setHorizontalHeaderItem(j, new QTableWidgetItem(items[j]));
                 else
-                    gridBox_->setItem(row, j, new QTableWidgetItem(items[j]));
+                    grid.setItem(row, j, new QTableWidgetItem(items[j]));
                 const int width = metrics.horizontalAdvance(QLatin1Char(' ') + items[j]);
                 if (width > widths[size_t(j)]) {
                     widths[size_t(j)] = width;
-                    if (width > gridBox_->columnWidth(j)) gridBox_->setColumnWidth(j, width);
+                    if (width > grid.columnWidth(j)) grid.setColumnWidth(j, width);
                 }
             }
             if (row < 0) {
-                gridBox_->setRowCount(0);
-                gridBox_->horizontalHeader()->show();
-            } else if (gridBox_->visualRect(gridBox_->model()->index(row, 0))
-                           .intersects(gridBox_->viewport()->rect())) {
+                grid.setRowCount(0);
+                grid.horizontalHeader()->show();
+            } else if (grid.visualRect(grid.model()->index(row, 0)).intersects(grid.viewport()->rect())) {
                 // The first rows show while the rest loads.
                 QCoreApplication::processEvents();
             }
@@ -266,5 +266,5 @@ void FormSub::GridLoad() {
         return;
     }
     in.close();
-    if (gridBox_->rowCount() > 0 && gridBox_->columnCount() > 0) gridBox_->setCurrentCell(0, 0);
+    if (grid.rowCount() > 0 && grid.columnCount() > 0) grid.setCurrentCell(0, 0);
 }

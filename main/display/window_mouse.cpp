@@ -1,0 +1,175 @@
+#include "display/window_mouse.h"
+
+#include "commands/command_seams.h"
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/language.h"
+#include "core/parameters.h"
+#include "core/save_file.h"
+#include "core/status_panels.h"
+#include "display/digitizing.h"
+#include "display/form_sub.h"
+#include "display/form_sub_mouse.h"
+#include "display/key_codes.h"
+#include "display/mouse_tools.h"
+#include "display/mvd5_calls.h"
+
+#include <QCursor>
+#include <QFile>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+#include <exception>
+
+namespace {
+
+QString text(const std::exception &e) { return QString::fromLocal8Bit(e.what()); }
+
+}  // namespace
+
+WindowMouse::WindowMouse(FormSub &window) : f_(window) {}
+
+WindowMouse::~WindowMouse() = default;
+
+void WindowMouse::Init() {
+    target_ = std::make_unique<FormSubMouse>(f_);
+    tools_ = std::make_unique<mouse::MouseTools>(f_.drawing().MouseMode, f_.drawing().CoordList, *target_);
+    // The picture's events come through the window's event filter
+    // (installed with its key handling); moves without a button pressed too.
+    f_.MapBox()->setMouseTracking(true);
+}
+
+void WindowMouse::SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon) {
+    SetNotify(GetText(prompt));
+    f_.drawing().CoordList.clear();
+    f_.drawing().MouseMode = mode;
+    if (drawIcon) f_.MapBox()->setCursor(Qt::CrossCursor);
+}
+
+void WindowMouse::ResetMouseMode() {
+    try {
+        tools_->Reset();
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.ResetMouseMode"));
+    }
+}
+
+void WindowMouse::ListCoord(QString &coords, bool BatchEnabled) {
+    QStringList &list = f_.commandList().ListFunctions;
+    // Picks go on after the values the command already holds: a comma
+    // between them, unless those end in one (or there are none), so that
+    // the last old value and the first picked one stay two numbers.
+    const QString trimmed = list.isEmpty() ? QString() : list.last().section(QLatin1Char('\t'), 1).trimmed();
+    const QString added =
+        trimmed.isEmpty() || trimmed.endsWith(QLatin1Char(',')) || coords.isEmpty() ? coords : u',' + coords;
+    if (!list.isEmpty()) list.last() += added;
+    if (BatchEnabled && BatchMode == kBatchRecording && veldra::commands::batchLastLineAppender)
+        veldra::commands::batchLastLineAppender(added);
+    coords.clear();
+}
+
+void WindowMouse::SaveDigitizing() {
+    const QString routine = QStringLiteral("FormSub.SaveDigitizing");
+    try {
+        const digitizing::Kind kind = digitizing::KindOf(f_.drawing().PendingMapCommand);
+        if (kind == digitizing::Kind::Unknown) {
+            ErrorMessage(GetText(8666), routine);
+            return;
+        }
+        // Every picked pixel needs its geographic position: a window without
+        // one (or a pick beside the image) writes nothing.
+        QList<QPointF> positions;
+        if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
+        for (const QPoint &pixel : digitizing::PickedPixels(f_.drawing().CoordList)) {
+            float latitude = 0;
+            float longitude = 0;
+            if (f_.DisplayId() <= 0 ||
+                MVD5(GetImageLatLong)(qint16(pixel.x()), qint16(pixel.y()), &latitude, &longitude) == 0) {
+                ErrorMessage(
+                    QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")
+                        .arg(pixel.x())
+                        .arg(pixel.y())
+                        .arg(MapName),
+                    routine);
+                return;
+            }
+            positions.append(QPointF(longitude, latitude));
+        }
+        const QByteArray feature = digitizing::FeatureText(kind, MapPriFeature, MapSecFeature, positions);
+        if (feature.isEmpty()) return;
+        // The file is written whole: an appended feature goes out together
+        // with what the file held.
+        QByteArray content;
+        if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
+            QFile existing(MapName);
+            if (existing.exists()) {
+                if (!existing.open(QIODevice::ReadOnly)) {
+                    ErrorMessage(
+                        QStringLiteral("Unable to read ") + MapName + QStringLiteral(": ") + existing.errorString(),
+                        routine);
+                    return;
+                }
+                content = existing.readAll();
+            }
+        }
+        content += feature;
+        QString error;
+        if (!SaveFileWhole(MapName, content, &error))
+            ErrorMessage(QStringLiteral("Unable to write ") + MapName + QStringLiteral(": ") + error, routine);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), routine);
+    }
+}
+
+bool WindowMouse::PictureEvent(QEvent *event) {
+    switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick: {
+            auto *press = static_cast<QMouseEvent *>(event);
+            const QPointF at(press->position().toPoint());
+            const mouse::Button button = press->button() == Qt::RightButton    ? mouse::Button::Right
+                                         : press->button() == Qt::MiddleButton ? mouse::Button::Middle
+                                                                               : mouse::Button::Left;
+            // The second press of a double click ends the input; it is no
+            // further point.
+            const bool doubleClick = event->type() == QEvent::MouseButtonDblClick && button != mouse::Button::Right;
+            try {
+                if (doubleClick)
+                    tools_->DoubleClick();
+                else
+                    tools_->MouseDown(button, at);
+            } catch (const std::exception &e) {
+                if (doubleClick)
+                    ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.DblClick"));
+                else
+                    ErrorMessage(text(e) + QStringLiteral(" in FormSub.MapBox.MouseDown"));
+            }
+            return false;
+        }
+        case QEvent::MouseMove: {
+            auto *move = static_cast<QMouseEvent *>(event);
+            try {
+                tools_->MouseMove(QPointF(move->position().toPoint()));
+            } catch (const std::exception &e) {
+                ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.MouseMove"));
+            }
+            return false;
+        }
+        case QEvent::KeyPress: {
+            auto *key = static_cast<QKeyEvent *>(event);
+            try {
+                // KeyPressed and LastKey are set by the window's key handling
+                // after this; here the arrows move the pointer.
+                const int code = KeyCode(key->key());
+                const bool held = (key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)) != 0;
+                const QPoint step = mouse::ArrowStep(code, held);
+                if (!step.isNull()) QCursor::setPos(QCursor::pos() + step);
+            } catch (const std::exception &e) {
+                ErrorMessage(text(e), QStringLiteral("FormSub.MapBox.KeyDown"));
+            }
+            return false;
+        }
+        default:
+            return false;
+    }
+}

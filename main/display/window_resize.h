@@ -1,0 +1,39 @@
+// The resize of a child window: its picture, text and table take the new
+// client size with the legend column, and a window whose picture changed
+// size replays its command list once the resize is over, from the event
+// loop. An arrangement resizes one window after the other, and a replay
+// (which lets pending events run) in the middle of it would draw while the
+// other windows are still moving: the windows due a replay wait in one
+// queue, in the order of their resizes, each listed once, and several
+// resizes before the replay give one replay at the last size.
+//
+// A window holds one of these over itself (FormSub::resizing()).
+#pragma once
+
+class FormSub;
+class QWidget;
+
+class WindowResize {
+public:
+    explicit WindowResize(FormSub &window) : f_(window) {}
+    WindowResize(const WindowResize &) = delete;
+    WindowResize &operator=(const WindowResize &) = delete;
+
+    // The client area `client` was resized.
+    void Resized(QWidget &client);
+    // The client area shows again: a replay left due while it was hidden
+    // follows now.
+    void Shown();
+    // The executor finished the outermost command of the window: a replay
+    // that a resize left due meanwhile follows now.
+    void CommandsDone();
+
+private:
+    void queueRedraw();
+    void redraw();
+    static void drawDueWindows();
+
+    FormSub &f_;
+    // Resized since the picture was last drawn.
+    bool redrawDue_ = false;
+};
