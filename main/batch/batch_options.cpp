@@ -160,11 +160,3 @@ void SelectBatchOptions(const QString &name) {
         reportFunctionNotFound(name);
     }
 }
-
-void InstallBatchRuntime() {
-    batchInputLoader.bind(BatchLoadInput);
-    batchCommandRecorder.bind(BatchRecordCommand);
-    batchLastLineAppender.bind(BatchAppendToLastLine);
-    batchLineSplitter.bind(BatchSplitLine);
-    batchLineAppender.bind([](const QString &line) { BatchAppendLine(line); });
-}

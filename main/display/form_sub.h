@@ -171,14 +171,14 @@ public:
     // while one is in place it carries out every command instead of them and
     // answers whether it knew the command (an unknown one is reported).
     using Executor = std::function<bool(FormSub &, const CommandCall &)>;
-    static inline Seam<Executor> executor;
+    static inline Seam<Executor> executor{kCallersOwnPart};
 
     // The question before a changed text window closes: Yes saves the text
     // first, No closes without saving, Cancel keeps the window open. While
     // the seam is empty a message box asks; tests answer through their own.
     enum class SaveAnswer { Yes, No, Cancel };
     using SaveQuestion = std::function<SaveAnswer(const QString &text, const QString &title)>;
-    static inline Seam<SaveQuestion> saveQuestion;
+    static inline Seam<SaveQuestion> saveQuestion{kCallersOwnPart};
 
     // The mouse tool off, the cross-hair pointer on the picture.
     void ResetMouseMode();

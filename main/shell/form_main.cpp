@@ -132,19 +132,19 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
     buildMenus();
     buildToolbars();
     buildStatusBar();
+}
 
-    // The status texts of the core go to this window's panels while it lives.
+StatusPanels FormMain::Panels() {
     const QPointer<FormMain> self(this);
-    panelsGuard_.emplace(statusPanels.replace({[self](const QString &key, const QString &text) {
-                                                   if (self) self->SetPanelText(key, text);
-                                               },
-                                               [self](const QString &key, bool visible) {
-                                                   if (self) self->SetPanelVisible(key, visible);
-                                               }}));
+    return {[self](const QString &key, const QString &text) {
+                if (self) self->SetPanelText(key, text);
+            },
+            [self](const QString &key, bool visible) {
+                if (self) self->SetPanelVisible(key, visible);
+            }};
 }
 
 FormMain::~FormMain() {
-    panelsGuard_.reset();
     // Child windows that are still open go with the main window without
     // calling back into a registry that is being destroyed.
     for (QMdiSubWindow *w : mdi_->subWindowList()) delete w;
@@ -295,7 +295,6 @@ FormMain::StartupResult FormMain::Startup() {
     try {
         setWindowTitle(VersionCaption(programFile_));
         QCoreApplication::processEvents();
-        RouteLanguageFailuresToReporter();
         InitParameters();
         LoadPreferences();
         ApplyVisualPreferences();

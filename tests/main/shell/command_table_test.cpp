@@ -34,7 +34,7 @@ QSet<QString> menusOfTheBar() {
 }
 
 TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
-    InstallCommandTable();
+    commandTable.bind(Commands());
     QSet<QString> names, controls;
     for (const CommandRecord &command : Commands()) {
         const QString label = text(command.name ? command.name : command.control);
