@@ -323,15 +323,20 @@ bool file_write_at(BinaryFile &file, const void *buffer, std::size_t count, int6
     return false;
 }
 
-bool begin_writeback(BinaryFile &file) {
-    if (std::fflush(file.handle()) != 0) {
-        set_io_error("Common.file_write_exactly", errno ? errno : EIO);
-        return false;
-    }
+int start_writeback(BinaryFile &file) {
+    errno = 0;
+    if (std::fflush(file.handle()) != 0) return errno ? errno : EIO;
     // The whole file (length 0 reaches its end); pages already on their
     // way are passed over. Only a hint: the sync that follows reports.
     ::sync_file_range(::fileno(file.handle()), 0, 0, SYNC_FILE_RANGE_WRITE);
-    return true;
+    return 0;
+}
+
+bool begin_writeback(BinaryFile &file) {
+    const int error = start_writeback(file);
+    if (error == 0) return true;
+    set_io_error("Common.file_write_exactly", error);
+    return false;
 }
 
 FailWritesFrom::FailWritesFrom(long n) { writes_left = n > 0 ? n : 1; }

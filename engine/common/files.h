@@ -156,6 +156,10 @@ bool write_stream(std::FILE *stream, const void *buffer, std::size_t count);
 // later sync has less left to wait for. False when the stream cannot be
 // handed over, with the pending error of a failed write.
 bool begin_writeback(BinaryFile &file);
+// The same without the pending error, for a thread other than the one
+// that reports (it must hold the file alone): 0, or the system's error
+// number when the stream cannot be handed over.
+int start_writeback(BinaryFile &file);
 
 // For tests: while an object lives, the n-th write through write_stream
 // from its construction on fails as on a full disk, and so does every

@@ -24,7 +24,7 @@ Real6 to_real6(double value) {
     if (biased < 1) return out;
     uint64_t mantissa = static_cast<uint64_t>(scaled) - (uint64_t{1} << 39);
     out[0] = static_cast<uint8_t>(biased);
-    for (int i = 0; i < 5; ++i) out[1 + i] = static_cast<uint8_t>(mantissa >> (8 * i));
+    for (std::size_t i = 0; i < 5; ++i) out[1 + i] = static_cast<uint8_t>(mantissa >> (8 * i));
     out[5] = static_cast<uint8_t>((out[5] & 0x7F) | (negative ? 0x80 : 0));
     return out;
 }
@@ -32,7 +32,7 @@ Real6 to_real6(double value) {
 double from_real6(const Real6 &bytes) {
     if (bytes[0] == 0) return 0;
     uint64_t mantissa = 0;
-    for (int i = 0; i < 5; ++i) mantissa |= uint64_t{bytes[1 + i]} << (8 * i);
+    for (std::size_t i = 0; i < 5; ++i) mantissa |= uint64_t{bytes[1 + i]} << (8 * i);
     mantissa &= (uint64_t{1} << 39) - 1;
     double magnitude = std::ldexp(static_cast<double>(mantissa + (uint64_t{1} << 39)), bytes[0] - 129 - 39);
     return (bytes[5] & 0x80) ? -magnitude : magnitude;

@@ -19,9 +19,11 @@ bool is_separator(char c) { return c == '\t' || c == ' ' || c == ',' || c == '='
 bool valid_utf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
-        int follow = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (follow < 0 || i + follow >= text.size()) return false;
-        for (int k = 1; k <= follow; ++k) {
+        const int lead = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+        if (lead < 0) return false;
+        const auto follow = static_cast<std::size_t>(lead);
+        if (i + follow >= text.size()) return false;
+        for (std::size_t k = 1; k <= follow; ++k) {
             if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
         }
         i += follow + 1;
@@ -197,7 +199,7 @@ ColorTableLoad LoadColorTable(ClassTable &table, const std::string &path) {
         if (CountColourItems(line) < 5) continue;
         ColourTableLine parts = SplitColourTableLine(line);
         ColorTableEntry entry;
-        for (int k = 0; k < 2; ++k) {
+        for (std::size_t k = 0; k < 2; ++k) {
             float &bound = k == 0 ? entry.From : entry.To;
             if (!field_to_float(parts.fields[k], bound)) {
                 result.error = "Invalid number \"" + parts.fields[k] + "\" in line " +
@@ -206,7 +208,7 @@ ColorTableLoad LoadColorTable(ClassTable &table, const std::string &path) {
             }
         }
         uint8_t *colours[3] = {&entry.Red, &entry.Green, &entry.Blue};
-        for (int k = 0; k < 3; ++k) {
+        for (std::size_t k = 0; k < 3; ++k) {
             if (!field_to_byte(parts.fields[2 + k], *colours[k])) {
                 result.error = "Invalid colour component \"" + parts.fields[2 + k] + "\" in line " +
                                std::to_string(line_number) + " of " + path +
@@ -237,19 +239,20 @@ int32_t ColourNumber(const ColorTableEntry &entry) {
 
 int32_t DataColorSelect(const ClassTable &table, float value, std::string *error) {
     const auto &e = table.entries;
-    int n = std::min<int>(table.NrOfCategories, static_cast<int>(e.size()));
+    const std::size_t classes = table.NrOfCategories > 0 ? static_cast<std::size_t>(table.NrOfCategories) : 0;
+    const std::size_t n = std::min(classes, e.size());
     if (e.empty()) {
         if (error) *error = "The class table is empty";
         return 0;
     }
     if (value == -9999.0f) return ColourNumber(e.back());
     if (value <= e[0].From) return ColourNumber(e[0]);
-    if (n < 1) {
+    if (n == 0) {
         if (error) *error = "The class table has no classes";
         return 0;
     }
     if (value >= e[n - 1].To) return ColourNumber(e[n - 1]);
-    for (int i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
         if (e[i].From <= value && value <= e[i].To) return ColourNumber(e[i]);
     }
     return -1;

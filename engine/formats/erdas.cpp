@@ -134,12 +134,12 @@ void trailer_to_colors(BinaryFile &trailer, TextFile &table) {
     if (!read_erdas_trailer(trailer, record)) return;
     try {
         table.write_line("FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND");
-        for (int c = 0; c < 256; ++c) {
+        for (std::size_t c = 0; c < 256; ++c) {
             if (record.counts[c] == 0) continue;
-            table.write_line(int_to_text(c, 3, false) + "\t" + int_to_text(c, 3, false) + "\t" +
-                             int_to_text(record.red[c], 3, false) + "\t" + int_to_text(record.green[c], 3, false) +
-                             "\t" + int_to_text(record.blue[c], 3, false) + "\t(" +
-                             real_to_text(3, 0, false, record.counts[c]) + ")");
+            const std::string cls = int_to_text(static_cast<int>(c), 3, false);
+            table.write_line(cls + "\t" + cls + "\t" + int_to_text(record.red[c], 3, false) + "\t" +
+                             int_to_text(record.green[c], 3, false) + "\t" + int_to_text(record.blue[c], 3, false) +
+                             "\t(" + real_to_text(3, 0, false, record.counts[c]) + ")");
         }
     } catch (const IoError &) {
         error_from_exception("erdas.trailer_to_colors");

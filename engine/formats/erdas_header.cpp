@@ -223,7 +223,7 @@ bool read_erdas_trailer(BinaryFile &file, ErdasTrailer &trailer) {
         set_dll_error("READ_ERDAS_TRL: Apparently not an ERDAS 7.4 trailer", kRoutine);
         return false;
     }
-    for (int c = 0; c < 256; ++c) {
+    for (std::size_t c = 0; c < 256; ++c) {
         trailer.green[c] = bytes[128 + c];
         trailer.red[c] = bytes[384 + c];
         trailer.blue[c] = bytes[640 + c];

@@ -69,7 +69,7 @@ void orb_to_idrisi(BinaryFile &native, BinaryFile &image, TextFile &doc) {
         const int32_t rows = std::min(band_rows, height - first);
         const std::size_t wanted = width * static_cast<std::size_t>(rows);
         const std::size_t got = wanted == 0 ? 0 : std::fread(band.data(), 1, wanted, native.handle());
-        const auto whole = static_cast<int32_t>(width == 0 ? rows : got / width);
+        const auto whole = width == 0 ? rows : static_cast<int32_t>(got / width);
         for (int32_t r = 0; r < whole; ++r)
             if (run_away_progress(first + r + 1, header.HEIGHT)) return;
         const std::size_t bytes = width * static_cast<std::size_t>(whole);

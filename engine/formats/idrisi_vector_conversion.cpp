@@ -9,6 +9,7 @@
 #include "common/text.h"
 #include "vector/bna.h"
 #include "vector/idrisi_vector.h"
+#include "vector/vector_formats.h"
 
 namespace engine {
 namespace {
@@ -44,22 +45,17 @@ const char *object_type(const std::vector<MapFeature> &features) {
 
 }  // namespace
 
-void bna_to_vec(TextFile &bna, TextFile &vec, TextFile &documentation) {
+void bna_to_vec(OpenMap &map, TextFile &vec, TextFile &documentation) {
     try {
         std::vector<MapFeature> features;
-        MapFeature feature;
-        std::string error;
-        for (;;) {
-            const BnaRead read = bna_read_feature(bna, feature, error);
-            if (read == BnaRead::End) break;
-            if (read == BnaRead::Error) {
-                set_dll_error(error, kExportRoutine);
-                return;
-            }
+        map.routine = kExportRoutine;
+        const bool read = map.format->walk(map, [&](const MapFeature &feature) {
             if (run_away_status(feature.name1 + " " + feature.name2 + " " + std::to_string(header_count(feature))))
-                return;
-            features.push_back(std::move(feature));
-        }
+                return false;
+            features.push_back(feature);
+            return true;
+        });
+        if (!read) return;
         const char *type = object_type(features);
         if (!type) return;
         MapBox bounds;
@@ -77,31 +73,23 @@ void bna_to_vec(TextFile &bna, TextFile &vec, TextFile &documentation) {
     }
 }
 
-void vec_to_bna(TextFile &vec, TextFile &bna) {
+void vec_to_bna(OpenMap &vec, TextFile &bna) {
     try {
-        ValueReader values(vec);
-        int32_t number = 0;
-        std::vector<MapPoint> points;
-        std::string error;
-        for (;;) {
-            const VecRead read = read_vec_feature(values, number, points, error);
-            if (read == VecRead::End) return;
-            if (read == VecRead::Error) {
-                set_dll_error(error, kImportRoutine);
-                return;
-            }
+        vec.routine = kImportRoutine;
+        vec.format->walk(vec, [&](const MapFeature &feature) {
+            const std::vector<MapPoint> &points = feature.parts.front();
             const auto count = static_cast<int32_t>(points.size());
-            if (run_away_status(std::to_string(number) + " " + std::to_string(count))) return;
+            if (run_away_status(feature.name1 + " " + std::to_string(count))) return false;
             if (count > kBnaMaxCount) {
-                set_dll_error("Feature " + std::to_string(number) + " has " + std::to_string(count) +
+                set_dll_error("Feature " + feature.name1 + " has " + std::to_string(count) +
                                   " points; a BNA feature holds at most " + std::to_string(kBnaMaxCount),
                               kImportRoutine);
-                return;
+                return false;
             }
-            const bool closed = points.front() == points.back();
-            bna_write_header(bna, std::to_string(number), " ", closed ? count : -count);
+            bna_write_header(bna, feature.name1, " ", header_count(feature));
             for (const MapPoint &p : points) bna_write_point(bna, kImportDecimals, p.x, p.y);
-        }
+            return true;
+        });
     } catch (const IoError &) {
         error_from_exception(kImportRoutine);
     } catch (const std::bad_alloc &) {

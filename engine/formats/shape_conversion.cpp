@@ -10,6 +10,7 @@
 #include "common/text.h"
 #include "vector/bna.h"
 #include "vector/shp.h"
+#include "vector/vector_formats.h"
 
 namespace engine {
 namespace {
@@ -62,19 +63,13 @@ std::string padded_name(std::string_view name) {
 
 // Reads every feature of the map, showing each one's name; false on a
 // failure (pending error set) or a stop.
-bool read_features(TextFile &bna, std::vector<MapFeature> &features) {
-    MapFeature feature;
-    std::string error;
-    for (;;) {
-        const BnaRead read = bna_read_feature(bna, feature, error);
-        if (read == BnaRead::End) return true;
-        if (read == BnaRead::Error) {
-            set_dll_error(error, kBnaToShpRoutine);
-            return false;
-        }
+bool read_features(OpenMap &map, std::vector<MapFeature> &features) {
+    map.routine = kBnaToShpRoutine;
+    return map.format->walk(map, [&](const MapFeature &feature) {
         if (run_away_status("Exporting feature - " + feature.name1)) return false;
-        features.push_back(std::move(feature));
-    }
+        features.push_back(feature);
+        return true;
+    });
 }
 
 // The refusal of a map that mixes kinds of features, or true.
@@ -269,10 +264,10 @@ bool WriteDbfBnaRecord(BinaryFile &dbf, std::string_view name1, std::string_view
                               "shp.WriteDbfBnaRecord");
 }
 
-void BnaToShp(TextFile &bna, BinaryFile &shp, BinaryFile &shx, BinaryFile &dbf) {
+void BnaToShp(OpenMap &map, BinaryFile &shp, BinaryFile &shx, BinaryFile &dbf) {
     try {
         std::vector<MapFeature> features;
-        if (!read_features(bna, features)) return;
+        if (!read_features(map, features)) return;
         if (!features.empty() && !one_kind(features)) return;
         write_export(features, shp, shx, dbf);
     } catch (const IoError &) {

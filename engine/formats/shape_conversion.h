@@ -13,6 +13,7 @@
 
 #include "common/files.h"
 #include "vector/dbf.h"
+#include "vector/vector_map.h"
 
 namespace engine {
 
@@ -53,10 +54,11 @@ inline constexpr const char *kShpToBnaRoutine = "shp.ShpToBna";
 // cut or padded with blanks to 16 bytes.
 bool WriteDbfBnaRecord(BinaryFile &dbf, std::string_view name1, std::string_view name2);
 
-// Export: the open BNA text into the three new files. The map must hold
+// Export: the open map (a BNA map, vector_formats.h) into the three new
+// files, read failures reported as this export's. The map must hold
 // one kind of feature (points, lines or polygons): a map that mixes them
 // is refused before anything is written, naming the first feature of
 // another kind.
-void BnaToShp(TextFile &bna, BinaryFile &shp, BinaryFile &shx, BinaryFile &dbf);
+void BnaToShp(OpenMap &map, BinaryFile &shp, BinaryFile &shx, BinaryFile &dbf);
 
 }  // namespace engine

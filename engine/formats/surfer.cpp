@@ -1,9 +1,12 @@
 #include "formats/surfer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "common/engine_error.h"
+#include "common/files.h"
 #include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
@@ -12,9 +15,21 @@
 namespace engine {
 namespace {
 
-bool allocate_rows(std::vector<uint8_t> &bytes, std::vector<float> &values, std::size_t width,
+// Bytes of image rows converted at once: one large read and one large
+// write per band of rows instead of system calls every few kilobytes.
+constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+
+// Rows of `width` pixels in one band of an image of `height` rows.
+int32_t band_rows(std::size_t width, int32_t height) {
+    const std::size_t most = static_cast<std::size_t>(std::max(height, 1));
+    return static_cast<int32_t>(std::clamp<std::size_t>(kBandBytes / std::max<std::size_t>(width, 1), 1, most));
+}
+
+// The class and value buffers of `rows` rows of `width` pixels.
+bool allocate_rows(std::vector<uint8_t> &bytes, std::vector<float> &values, std::size_t width, int32_t rows,
                    const char *routine) {
-    return allocate_buffer(bytes, width, "image row", routine) && allocate_buffer(values, width, "grid row", routine);
+    const std::size_t n = width * static_cast<std::size_t>(rows);
+    return allocate_buffer(bytes, n, "image row", routine) && allocate_buffer(values, n, "grid row", routine);
 }
 
 uint8_t value_to_class(float value) {
@@ -77,24 +92,34 @@ void orb_to_grid(BinaryFile &image, BinaryFile &grid) {
     const SurferGrid grid_header = orb_hdr_to_grid_hdr(header);
     if (!write_surfer_header(grid, grid_header)) return;
     const auto width = static_cast<std::size_t>(header.WIDTH);
+    const int32_t band = band_rows(width, header.HEIGHT);
     std::vector<uint8_t> classes;
     std::vector<float> values;
-    if (!allocate_rows(classes, values, width, kRoutine)) return;
+    if (!allocate_rows(classes, values, width, band, kRoutine)) return;
     // The value of each class once.
     float value_of[256];
     for (int c = 0; c < 256; ++c) {
         const double v = pixel_value(static_cast<uint16_t>(c), 0, false, header);
         value_of[c] = (c < header.LOWER || c > header.UPPER) ? kSurferBlank : static_cast<float>(v);
     }
-    for (int32_t r = header.HEIGHT - 1, done = 1; r >= 0; --r, ++done) {
-        if (run_away_progress(done, header.HEIGHT)) return;
-        if (!seek_pixel(image, header.WIDTH, r, 0)) {
-            set_dll_error("Unable to move to row " + std::to_string(r) + " of " + image.name(), kRoutine);
+    // The grid runs from the image's last row up: each band of image rows
+    // is read by position at once and written as grid rows in one write.
+    // Progress is reported row by row.
+    int32_t done = 0;
+    for (int32_t last = header.HEIGHT - 1; last >= 0; last -= band) {
+        const int32_t first = std::max(0, last - band + 1);
+        const auto rows = static_cast<std::size_t>(last - first + 1);
+        if (run_away_progress(++done, header.HEIGHT)) return;
+        if (!reported_read(
+                read_at(image, classes.data(), rows * width, kOrbHeaderSize + int64_t{first} * header.WIDTH)))
             return;
+        for (std::size_t i = 0; i < rows; ++i) {  // grid row i of the band is image row last - i
+            if (i > 0 && run_away_progress(++done, header.HEIGHT)) return;
+            const uint8_t *from = classes.data() + (rows - 1 - i) * width;
+            float *to = values.data() + i * width;
+            for (std::size_t c = 0; c < width; ++c) to[c] = value_of[from[c]];
         }
-        if (!file_read_exactly(image, classes.data(), width)) return;
-        for (std::size_t c = 0; c < width; ++c) values[c] = value_of[classes[c]];
-        if (!write_surfer_row(grid, values)) return;
+        if (!write_surfer_row(grid, std::span<const float>(values.data(), rows * width))) return;
     }
 }
 
@@ -107,20 +132,31 @@ void grid_to_orb(BinaryFile &grid, BinaryFile &image) {
     grid_hdr_to_orb(grid_header, header);
     if (!hdr_write(image, header)) return;
     const auto width = static_cast<std::size_t>(grid_header.nx);
+    const int32_t band = band_rows(width, grid_header.ny);
     std::vector<uint8_t> classes;
     std::vector<float> values;
-    if (!allocate_rows(classes, values, width, kRoutine)) return;
-    for (int32_t g = 0; g < grid_header.ny; ++g) {
-        if (run_away_progress(g + 1, grid_header.ny)) return;
-        if (!read_surfer_row(grid, values)) return;
-        for (std::size_t c = 0; c < width; ++c) classes[c] = value_to_class(values[c]);
+    if (!allocate_rows(classes, values, width, band, kRoutine)) return;
+    // The grid's first row is the image's last: each band of grid rows is
+    // read at once and written as the band of image rows it fills, in one
+    // write. Progress is reported row by row.
+    for (int32_t first = 0; first < grid_header.ny; first += band) {
+        const int32_t rows = std::min(band, grid_header.ny - first);
+        const auto count = static_cast<std::size_t>(rows);
+        if (run_away_progress(first + 1, grid_header.ny)) return;
+        if (!read_surfer_row(grid, std::span<float>(values.data(), count * width))) return;
+        for (std::size_t i = 0; i < count; ++i) {  // grid row first + i is image row ny - 1 - first - i
+            if (i > 0 && run_away_progress(first + static_cast<int32_t>(i) + 1, grid_header.ny)) return;
+            const float *from = values.data() + i * width;
+            uint8_t *to = classes.data() + (count - 1 - i) * width;
+            for (std::size_t c = 0; c < width; ++c) to[c] = value_to_class(from[c]);
+        }
         try {
-            image.seek(kOrbHeaderSize + static_cast<int64_t>(grid_header.ny - 1 - g) * grid_header.nx);
+            image.seek(kOrbHeaderSize + static_cast<int64_t>(grid_header.ny - first - rows) * grid_header.nx);
         } catch (const IoError &) {
             error_from_exception(kRoutine);
             return;
         }
-        if (!file_write_exactly(image, classes.data(), width)) return;
+        if (!file_write_exactly(image, classes.data(), count * width)) return;
     }
 }
 

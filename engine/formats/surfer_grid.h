@@ -69,7 +69,8 @@ bool read_surfer_header(BinaryFile &file, SurferGrid &grid);
 // sides outside 2 to 32767.
 bool write_surfer_header(BinaryFile &file, const SurferGrid &grid);
 
-// One row of row.size() floats at the file's position.
+// One row of row.size() floats at the file's position (or several rows
+// in turn, whose values follow each other in the file as in the span).
 bool read_surfer_row(BinaryFile &file, std::span<float> row);
 bool write_surfer_row(BinaryFile &file, std::span<const float> row);
 

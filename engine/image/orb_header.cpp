@@ -31,22 +31,22 @@ std::vector<uint16_t> &row16() {
     return buffer;
 }
 
-void put16(OrbHeaderBytes &b, int at, int16_t v) {
+void put16(OrbHeaderBytes &b, std::size_t at, int16_t v) {
     auto u = static_cast<uint16_t>(v);
     b[at] = static_cast<uint8_t>(u & 0xFF);
     b[at + 1] = static_cast<uint8_t>(u >> 8);
 }
 
-int16_t get16(const OrbHeaderBytes &b, int at) {
+int16_t get16(const OrbHeaderBytes &b, std::size_t at) {
     return static_cast<int16_t>(static_cast<uint16_t>(b[at] | (b[at + 1] << 8)));
 }
 
-void put_real(OrbHeaderBytes &b, int at, double v) {
+void put_real(OrbHeaderBytes &b, std::size_t at, double v) {
     Real6 r = to_real6(v);
     std::memcpy(b.data() + at, r.data(), r.size());
 }
 
-double get_real(const OrbHeaderBytes &b, int at) {
+double get_real(const OrbHeaderBytes &b, std::size_t at) {
     Real6 r;
     std::memcpy(r.data(), b.data() + at, r.size());
     return from_real6(r);
@@ -54,7 +54,7 @@ double get_real(const OrbHeaderBytes &b, int at) {
 
 // Reals of a header, in one table, so that encoding and decoding agree.
 struct RealField {
-    int offset;
+    std::size_t offset;
     double OrbHeader::*member;
 };
 constexpr RealField kRealFields[] = {
@@ -66,7 +66,7 @@ constexpr RealField kRealFields[] = {
 };
 
 struct ByteField {
-    int offset;
+    std::size_t offset;
     uint8_t OrbHeader::*member;
 };
 constexpr ByteField kByteFields[] = {
@@ -237,7 +237,7 @@ bool write_image_row(BinaryFile &file, const OrbHeader &header) {
     if (header.BITS_PER_PIXEL == 16) {
         if (row16().size() < width) return false;
         if constexpr (std::endian::native == std::endian::big) {
-            std::vector<uint16_t> le(row16().begin(), row16().begin() + width);
+            std::vector<uint16_t> le(row16().data(), row16().data() + width);
             for (auto &w : le) w = swap16(w);
             return file_write_exactly(file, le.data(), 2 * width);
         }

@@ -90,9 +90,11 @@ public:
 
     bool latlon_to_rowcol(double latitude, double longitude, double &row, double &column) const;
     bool rowcol_to_latlon(double row, double column, double &latitude, double &longitude) const;
-    // The positions of the pixels (row, 0) .. (row, count - 1), each the
-    // same as rowcol_to_latlon gives (ok 0 where it answers false), with
-    // what the row shares worked out once.
+    // The positions of the pixels (row, 0) .. (row, count - 1), as
+    // rowcol_to_latlon gives them (ok 0 where it answers false), with what
+    // the row shares worked out once. A projection may take a shorter exact
+    // form for rows: the Lambert azimuthal's differs from the single point
+    // by less than 1e-9 degree at a few points in ten thousand.
     void row_to_latlon(double row, int count, RowPositions &positions) const;
 
 private:

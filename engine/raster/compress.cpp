@@ -49,7 +49,8 @@ void process_compress(BinaryFile &input, BinaryFile &output, uint8_t factor) {
             return;
         }
         if (!file_read_exactly(input, in_row.data(), in_row.size())) return;
-        for (std::size_t c = 0; c < out_row.size(); ++c) out_row[c] = in_row[half + c * factor];
+        for (std::size_t c = 0; c < out_row.size(); ++c)
+            out_row[c] = in_row[static_cast<std::size_t>(half) + c * factor];
         if (!file_write_exactly(output, out_row.data(), out_row.size())) return;
     }
 }

@@ -124,10 +124,18 @@ struct ImageLoad {
     double operator()(std::size_t i) const { return p[i]; }
 };
 
+// The block of register r (numbered from 0 as the program is built).
+template <class Value>
+Value *register_block(Value *registers, int r) {
+    return registers + static_cast<std::size_t>(r) * ExprProgram::kBlock;
+}
+
 template <class F>
 void with_loader(const Source &s, const double *registers, const uint8_t *const *images, F &&f) {
     switch (s.kind) {
-        case Source::Register: f(RegisterLoad{registers + s.index * ExprProgram::kBlock}); break;
+        case Source::Register:
+            f(RegisterLoad{register_block(registers, s.index)});
+            break;
         case Source::Constant: f(ConstantLoad{s.value}); break;
         case Source::Image: f(ImageLoad{images[s.index]}); break;
     }
@@ -135,7 +143,7 @@ void with_loader(const Source &s, const double *registers, const uint8_t *const 
 
 template <class Fn>
 void run2(const ExprProgram::Instruction &in, double *registers, const uint8_t *const *images, std::size_t n) {
-    double *out = registers + in.target * ExprProgram::kBlock;
+    double *out = register_block(registers, in.target);
     with_loader(in.a, registers, images, [&](auto la) {
         with_loader(in.b, registers, images, [&](auto lb) {
             const Fn fn{};
@@ -146,7 +154,7 @@ void run2(const ExprProgram::Instruction &in, double *registers, const uint8_t *
 
 void run_select(const ExprProgram::Instruction &in, double *registers, const uint8_t *const *images,
                 std::size_t n) {
-    double *out = registers + in.target * ExprProgram::kBlock;
+    double *out = register_block(registers, in.target);
     with_loader(in.a, registers, images, [&](auto lc) {
         with_loader(in.b, registers, images, [&](auto lt) {
             with_loader(in.c, registers, images, [&](auto lf) {

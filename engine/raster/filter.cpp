@@ -29,12 +29,12 @@ inline uint8_t rounded_mean(int sum, int count) {
     return static_cast<uint8_t>(q);
 }
 
-void mean_row(const uint8_t *const *rows, int width, int w, uint8_t lo, uint8_t hi, uint8_t *out) {
-    const int h = w / 2;
+void mean_row(const uint8_t *const *rows, std::size_t width, std::size_t w, uint8_t lo, uint8_t hi, uint8_t *out) {
+    const std::size_t h = w / 2;
     std::vector<int> sums(width), counts(width);
-    for (int c = 0; c < width; ++c) {
+    for (std::size_t c = 0; c < width; ++c) {
         int s = 0, n = 0;
-        for (int r = 0; r < w; ++r) {
+        for (std::size_t r = 0; r < w; ++r) {
             const uint8_t v = rows[r][c];
             const bool ok = valid(v, lo, hi);
             s += ok ? v : 0;
@@ -44,12 +44,12 @@ void mean_row(const uint8_t *const *rows, int width, int w, uint8_t lo, uint8_t 
         counts[c] = n;
     }
     int s = 0, n = 0;
-    for (int c = 0; c < w - 1; ++c) {
+    for (std::size_t c = 0; c < w - 1; ++c) {
         s += sums[c];
         n += counts[c];
     }
     const uint8_t *centre = rows[h];
-    for (int x = h; x < width - h; ++x) {
+    for (std::size_t x = h; x < width - h; ++x) {
         s += sums[x + h];
         n += counts[x + h];
         const uint8_t v = centre[x];
@@ -60,41 +60,41 @@ void mean_row(const uint8_t *const *rows, int width, int w, uint8_t lo, uint8_t 
 }
 
 template <bool kMaximum>
-void extreme_row(const uint8_t *const *rows, int width, int w, uint8_t lo, uint8_t hi, uint8_t *out) {
-    const int h = w / 2;
+void extreme_row(const uint8_t *const *rows, std::size_t width, std::size_t w, uint8_t lo, uint8_t hi, uint8_t *out) {
+    const std::size_t h = w / 2;
     // Per column the extreme of its valid values; -1 (maximum) or 256
     // (minimum) when it has none.
     constexpr int kNone = kMaximum ? -1 : 256;
     std::vector<int> column(width);
-    for (int c = 0; c < width; ++c) {
+    for (std::size_t c = 0; c < width; ++c) {
         int e = kNone;
-        for (int r = 0; r < w; ++r) {
+        for (std::size_t r = 0; r < w; ++r) {
             const uint8_t v = rows[r][c];
             if (valid(v, lo, hi)) e = kMaximum ? std::max<int>(e, v) : std::min<int>(e, v);
         }
         column[c] = e;
     }
     const uint8_t *centre = rows[h];
-    for (int x = h; x < width - h; ++x) {
+    for (std::size_t x = h; x < width - h; ++x) {
         const uint8_t v = centre[x];
         if (!valid(v, lo, hi)) {
             out[x] = v;
             continue;
         }
         int e = column[x - h];
-        for (int c = x - h + 1; c <= x + h; ++c) e = kMaximum ? std::max(e, column[c]) : std::min(e, column[c]);
+        for (std::size_t c = x - h + 1; c <= x + h; ++c) e = kMaximum ? std::max(e, column[c]) : std::min(e, column[c]);
         out[x] = static_cast<uint8_t>(e);
     }
 }
 
 // A histogram of the window's valid values slides along the row; the median
 // (rank ceil(n / 2)) moves from its last place by the few values that change.
-void median_row(const uint8_t *const *rows, int width, int w, uint8_t lo, uint8_t hi, uint8_t *out) {
-    const int h = w / 2;
+void median_row(const uint8_t *const *rows, std::size_t width, std::size_t w, uint8_t lo, uint8_t hi, uint8_t *out) {
+    const std::size_t h = w / 2;
     int hist[256] = {};
     int n = 0, m = 0, below = 0;  // below: how many values are less than m
-    auto add = [&](int c, int delta) {
-        for (int r = 0; r < w; ++r) {
+    auto add = [&](std::size_t c, int delta) {
+        for (std::size_t r = 0; r < w; ++r) {
             const uint8_t v = rows[r][c];
             if (!valid(v, lo, hi)) continue;
             hist[v] += delta;
@@ -102,9 +102,9 @@ void median_row(const uint8_t *const *rows, int width, int w, uint8_t lo, uint8_
             if (v < m) below += delta;
         }
     };
-    for (int c = 0; c < w - 1; ++c) add(c, 1);
+    for (std::size_t c = 0; c < w - 1; ++c) add(c, 1);
     const uint8_t *centre = rows[h];
-    for (int x = h; x < width - h; ++x) {
+    for (std::size_t x = h; x < width - h; ++x) {
         add(x + h, 1);
         const uint8_t v = centre[x];
         if (!valid(v, lo, hi)) {
@@ -141,11 +141,11 @@ inline void order(uint8_t &a, uint8_t &b) {
 // values become 255 and a sorting network orders the nine, so the valid
 // ones come first in order and the wanted one is picked by its rank. No
 // branch depends on the data, so the loop runs over many pixels at once.
-void median3_row_with_invalid(const uint8_t *const *rows, int width, uint8_t lo, uint8_t hi, uint8_t *out) {
+void median3_row_with_invalid(const uint8_t *const *rows, std::size_t width, uint8_t lo, uint8_t hi, uint8_t *out) {
     const uint8_t *__restrict r0 = rows[0];
     const uint8_t *__restrict r1 = rows[1];
     const uint8_t *__restrict r2 = rows[2];
-    for (int x = 1; x < width - 1; ++x) {
+    for (std::size_t x = 1; x < width - 1; ++x) {
         uint8_t v[9] = {r0[x - 1], r0[x], r0[x + 1], r1[x - 1], r1[x], r1[x + 1], r2[x - 1], r2[x], r2[x + 1]};
         uint8_t n = 0;
         for (uint8_t &e : v) {
@@ -173,11 +173,11 @@ void median3_row_with_invalid(const uint8_t *const *rows, int width, uint8_t lo,
 // column minimum, middle column median, smallest column maximum), each
 // column sorted once; a row with invalid values goes through the sorting
 // network.
-void median3_row(const uint8_t *const *rows, int width, uint8_t lo, uint8_t hi, uint8_t *out) {
+void median3_row(const uint8_t *const *rows, std::size_t width, uint8_t lo, uint8_t hi, uint8_t *out) {
     bool all_valid = true;
     for (int r = 0; r < 3; ++r) {
         uint8_t ok = 1;
-        for (int c = 0; c < width; ++c) ok &= static_cast<uint8_t>((rows[r][c] >= lo) & (rows[r][c] <= hi));
+        for (std::size_t c = 0; c < width; ++c) ok &= static_cast<uint8_t>((rows[r][c] >= lo) & (rows[r][c] <= hi));
         all_valid = all_valid && ok;
     }
     if (!all_valid) {
@@ -185,24 +185,24 @@ void median3_row(const uint8_t *const *rows, int width, uint8_t lo, uint8_t hi, 
         return;
     }
     std::vector<uint8_t> low(width), mid(width), high(width);
-    for (int c = 0; c < width; ++c) {
+    for (std::size_t c = 0; c < width; ++c) {
         uint8_t a = rows[0][c], b = rows[1][c], d = rows[2][c];
         sort3(a, b, d);
         low[c] = a;
         mid[c] = b;
         high[c] = d;
     }
-    for (int x = 1; x < width - 1; ++x)
+    for (std::size_t x = 1; x < width - 1; ++x)
         out[x] = median3(std::max({low[x - 1], low[x], low[x + 1]}), median3(mid[x - 1], mid[x], mid[x + 1]),
                          std::min({high[x - 1], high[x], high[x + 1]}));
 }
 
 }  // namespace
 
-void filter_row(const uint8_t *const *rows, int width, int w, uint8_t type, uint8_t lo, uint8_t hi,
+void filter_row(const uint8_t *const *rows, std::size_t width, std::size_t w, uint8_t type, uint8_t lo, uint8_t hi,
                 uint8_t *out) {
     std::fill_n(out, width, 0);
-    if (w > width) return;
+    if (w == 0 || w > width) return;
     switch (type) {
         case kFilterMaximum: extreme_row<true>(rows, width, w, lo, hi, out); break;
         case kFilterMinimum: extreme_row<false>(rows, width, w, lo, hi, out); break;
@@ -270,8 +270,8 @@ void filter_image(BinaryFile &input, BinaryFile &output, uint8_t w, uint8_t type
         }
         std::vector<const uint8_t *> window(w);
         for (int i = 0; i < n; ++i) {
-            for (int k = 0; k < w; ++k) window[k] = rows + static_cast<std::size_t>(i + k) * row_bytes;
-            filter_row(window.data(), width, w, type, lo, hi, result + static_cast<std::size_t>(i) * row_bytes);
+            for (std::size_t k = 0; k < w; ++k) window[k] = rows + (static_cast<std::size_t>(i) + k) * row_bytes;
+            filter_row(window.data(), row_bytes, w, type, lo, hi, result + static_cast<std::size_t>(i) * row_bytes);
         }
     };
     const BlockFinish finish = [&](int64_t b, int slot) {

@@ -3,6 +3,7 @@
 // pixels of the w x w window around it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/files.h"
@@ -15,13 +16,14 @@ enum FilterType : uint8_t {
     kFilterMedian = 4,  // every other type is the mean
 };
 
-// One output row. `rows` are the w input rows of the window, top first;
+// One output row. `rows` are the w input rows of the window, top first
+// (w at least 1);
 // the centre of the window is rows[w / 2]. Columns w/2 .. width-1-w/2 of
 // `out` receive the result, the others 0. A centre outside [lo, hi] is
 // copied; otherwise only the window's values in [lo, hi] count: the median
 // is the lower middle one for an even count, the mean is rounded halves to
 // even.
-void filter_row(const uint8_t *const *rows, int width, int w, uint8_t type, uint8_t lo, uint8_t hi,
+void filter_row(const uint8_t *const *rows, std::size_t width, std::size_t w, uint8_t type, uint8_t lo, uint8_t hi,
                 uint8_t *out);
 
 // Filters `input` into `output`: the same header, w/2 rows of zeros at the

@@ -3,7 +3,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <utility>
 
@@ -54,6 +57,89 @@ PixelBlocks plan_pixel_blocks(int64_t chunk, int images) {
     return plan;
 }
 
+namespace {
+
+// Writes the computed blocks of a run to the output in block order, on
+// whichever worker completes the block that is next: that worker writes it
+// and every later block already computed, while the other workers compute
+// on. One writer at a time holds the output; the calling thread only waits
+// for a block to be written before it reports the block's outcome. Errors
+// are kept per block and reported by the calling thread (workers never set
+// the pending error); after one, nothing more is written.
+class OrderedWriter {
+public:
+    OrderedWriter(BinaryFile &output, std::size_t slots, const uint8_t *out, std::size_t n, int64_t length,
+                  int64_t pixels)
+        : output_(output), out_(out), n_(n), length_(length), pixels_(pixels), ready_(slots, 0), error_(slots, 0) {}
+
+    // Block b (in `slot`) is computed, or failed before: `usable` false.
+    void deliver(int64_t b, std::size_t slot, bool usable) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_[slot] = usable ? kComputed : kFailed;
+        if (writing_ || b != next_) return;  // the writer in charge takes it in turn
+        writing_ = true;
+        const std::size_t slots = ready_.size();
+        for (;;) {
+            const auto s = static_cast<std::size_t>(next_ % static_cast<int64_t>(slots));
+            if (ready_[s] == kEmpty) break;
+            const bool write = ready_[s] == kComputed && !halted_;
+            const int64_t block = next_;
+            lock.unlock();
+            int error = 0;
+            if (write) error = write_block(block, s);
+            lock.lock();
+            ready_[s] = kEmpty;
+            error_[s] = error;
+            if (error != 0 || !write) halted_ = true;
+            ++next_;
+            written_.notify_all();
+        }
+        writing_ = false;
+    }
+
+    // Waits until block b went past the writer; 0 when it was written (or
+    // not, after an earlier failure), else the system's error number.
+    int wait_for(int64_t b, std::size_t slot) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        written_.wait(lock, [&] { return next_ > b; });
+        return std::exchange(error_[slot], 0);
+    }
+
+    // Nothing more is written (a stop or an error the calling thread saw).
+    void halt() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        halted_ = true;
+    }
+
+private:
+    enum : char { kEmpty, kComputed, kFailed };
+
+    int write_block(int64_t b, std::size_t slot) {
+        const int64_t fill = std::min(length_, pixels_ - b * length_);
+        if (!write_stream(output_.handle(), out_ + slot * n_, static_cast<std::size_t>(fill)))
+            return errno ? errno : EIO;
+        unsent_ += fill;
+        if (unsent_ < kWritebackStep) return 0;
+        unsent_ = 0;
+        return start_writeback(output_);
+    }
+
+    BinaryFile &output_;
+    const uint8_t *out_;
+    const std::size_t n_;
+    const int64_t length_, pixels_;
+    std::mutex mutex_;
+    std::condition_variable written_;  // a block went past the writer
+    int64_t next_ = 0;                 // the next block to write
+    bool writing_ = false;             // a worker is writing
+    bool halted_ = false;
+    std::vector<char> ready_;  // per slot: what its block holds
+    std::vector<int> error_;   // per slot: its block's write error
+    int64_t unsent_ = 0;       // output bytes written since the disk was last asked to take them (writer only)
+};
+
+}  // namespace
+
 bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, const PixelBlocks &blocks,
                    const PixelBlockFn &compute, BinaryFile &output, const PixelReadErrors &errors) {
     if (pixels <= 0) return true;
@@ -79,6 +165,7 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
     for (std::size_t s = 0; s < slots; ++s)
         for (std::size_t k = 0; k < count; ++k) table[s * count + k] = in.get() + (s * count + k) * n;
     std::vector<int> read_result(slots, 0);
+    OrderedWriter writer(output, slots, out.get(), n, length, pixels);
 
     auto block_pixels = [&](int64_t b) { return std::min(length, pixels - b * length); };
     const BlockWork work = [&](int64_t b, int slot) {
@@ -88,38 +175,33 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
             const int r = read_at(*inputs[k], in.get() + (s * count + k) * n, fill, kOrbHeaderSize + b * length);
             if (r != 0) {
                 read_result[s] = r;
+                writer.deliver(b, s, false);
                 return;
             }
         }
         compute(table.data() + s * count, fill, out.get() + s * n, slot);
+        writer.deliver(b, s, true);
     };
     bool failed = false;
-    int64_t unsent = 0;  // output bytes written since the disk was last asked to take them
     const BlockFinish finish = [&](int64_t b, int slot) {
         const auto s = static_cast<std::size_t>(slot);
-        const int64_t fill = block_pixels(b);
+        const int written = writer.wait_for(b, s);
         if (const int r = std::exchange(read_result[s], 0)) {
             if (r == kReadPastEnd)
                 set_dll_error(errors.short_message, errors.routine);
             else
                 set_io_error("Common.file_read", r);
             failed = true;
-            return false;
-        }
-        if (!file_write_exactly(output, out.get() + s * n, static_cast<std::size_t>(fill))) {
+        } else if (written != 0) {
+            set_io_error("Common.file_write_exactly", written);
             failed = true;
+        }
+        const int64_t done = b * length + block_pixels(b);
+        if (failed || run_away_progress(static_cast<int32_t>(done), static_cast<int32_t>(pixels))) {
+            writer.halt();
             return false;
         }
-        unsent += fill;
-        if (unsent >= kWritebackStep) {
-            if (!begin_writeback(output)) {
-                failed = true;
-                return false;
-            }
-            unsent = 0;
-        }
-        const int64_t done = b * length + fill;
-        return !run_away_progress(static_cast<int32_t>(done), static_cast<int32_t>(pixels));
+        return true;
     };
     const int64_t count_of_blocks = (pixels + length - 1) / length;
     return run_blocks(count_of_blocks, static_cast<int>(slots), work, finish) && !failed;

@@ -65,13 +65,13 @@ void import_binary(BinaryFile &raw, BinaryFile &output, int32_t width, int32_t h
         if (got == 0) break;
         done += got;
         if (sixteen) {
-            const int64_t samples = got / 2;  // an odd last byte is dropped
-            for (int64_t i = 0; i < samples; ++i) {
+            const auto samples = static_cast<std::size_t>(got / 2);  // an odd last byte is dropped
+            for (std::size_t i = 0; i < samples; ++i) {
                 const uint8_t first = in[2 * i], second = in[2 * i + 1];
                 const unsigned v = high_first ? (first << 8 | second) : (second << 8 | first);
                 out[i] = to_class(scale * v + offset);
             }
-            if (!file_write_exactly(output, out.data(), static_cast<std::size_t>(samples))) return;
+            if (!file_write_exactly(output, out.data(), samples)) return;
         } else if (!file_write_exactly(output, in.data(), static_cast<std::size_t>(got))) {
             return;
         }

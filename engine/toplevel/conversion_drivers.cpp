@@ -11,6 +11,7 @@
 #include "toplevel/conversions.h"
 #include "toplevel/drivers.h"
 #include "toplevel/readers.h"
+#include "vector/vector_formats.h"
 
 namespace engine {
 namespace {
@@ -45,7 +46,8 @@ constexpr Conversion kConversions[] = {
      .command = "IDRISI vector import",
      .from = FileForm::Text,
      .to = FileForm::Text,
-     .convert = [](ConversionInput &vec, OutputFile &map) { vec_to_bna(vec.text, map.text()); }},
+     .map_kind = "VEC",
+     .convert = [](ConversionInput &vec, OutputFile &map) { vec_to_bna(vec, map.text()); }},
 };
 
 const Conversion *conversion_of(char letter) {
@@ -67,16 +69,17 @@ void driver_convert(char letter) {
     std::string input_name, output_name;
     if (!getstring(input_name) || !getstring(output_name)) return;
     ConversionInput input;
-    const bool opened = row->from == FileForm::Binary ? OpenFile(input.binary, input_name, kRead)
-                                                      : OpenText(input.text, input_name, kReadWhole);
+    const VectorFormat *map_format = row->map_kind ? vector_format_of_kind(row->map_kind) : nullptr;
+    const bool opened = map_format                      ? open_map_as(*map_format, input_name, input)
+                        : row->from == FileForm::Binary ? OpenFile(input.binary, input_name, kRead)
+                                                        : OpenText(input.text, input_name, kReadWhole);
     if (!opened) return;
     OutputFile output;
     const bool created = row->to == FileForm::Binary ? output.create(output_name, {input_name})
                                                      : output.create_text(output_name, {input_name});
     if (!created) return;
     row->convert(input, output);
-    if (input.binary.is_open()) CloseFile(input.binary);
-    if (input.text.is_open()) CloseText(input.text);
+    close_map(input);
     output.commit();
 }
 

@@ -10,20 +10,22 @@
 
 #include "common/files.h"
 #include "common/output_file.h"
+#include "vector/vector_map.h"
 
 namespace engine {
 
-// The input of a conversion, open in the form its row reads.
-struct ConversionInput {
-    BinaryFile binary;
-    TextFile text;
-};
+// The input of a conversion, open in the form its row reads; a map input
+// also knows its format (vector_formats.h), whose walk reads it.
+using ConversionInput = OpenMap;
 
 struct Conversion {
     char letter;          // the letter of the command's rows in the command table
     const char *command;  // what the command does, as its rows say
     FileForm from;        // how the input is read
     FileForm to;          // how the output is written
+    // For a map input: the type word of its format in the format table,
+    // which opens and reads it whatever its name; null for other inputs.
+    const char *map_kind = nullptr;
     // The worker over the open input and the created output.
     void (*convert)(ConversionInput &input, OutputFile &output);
 };

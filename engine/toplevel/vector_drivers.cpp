@@ -1,6 +1,7 @@
 // Drivers of the vector map conversions: shapefiles with their dBase tables
 // to and from BNA maps, and BNA maps to IDRISI vector files (the IDRISI
-// vector import is a row of conversions.h).
+// vector import is a row of conversions.h). The exports read their map
+// through the BNA row of the format table, whatever its name.
 #include <string>
 
 #include "common/companion.h"
@@ -12,6 +13,7 @@
 #include "toplevel/drivers.h"
 #include "toplevel/readers.h"
 #include "vector/idrisi_vector.h"
+#include "vector/vector_formats.h"
 
 namespace engine {
 
@@ -32,14 +34,15 @@ void driver_import_shape(char) {
 void driver_export_shape(char) {
     std::string map_name, shape_name;
     if (!getstring(map_name) || !getstring(shape_name)) return;
-    TextFile map;
-    if (!OpenText(map, map_name, kReadWhole)) return;
+    OpenMap map;
+    if (!open_map_as(bna_map_format(), map_name, map)) return;
     OutputFile shp, shx, dbf;
     if (!shp.create(replace_extension(shape_name, ".shp"), {map_name}) ||
         !shx.create(replace_extension(shape_name, ".shx"), {map_name}) ||
         !dbf.create(replace_extension(shape_name, ".dbf"), {map_name}))
         return;
     BnaToShp(map, shp.binary(), shx.binary(), dbf.binary());
+    close_map(map);
     OutputFile::commit_all({&shp, &shx, &dbf});
 }
 
@@ -52,11 +55,12 @@ void driver_export_vector(char) {
                       "idrisi.bna_to_vec");
         return;
     }
-    TextFile map;
-    if (!OpenText(map, map_name, kReadWhole)) return;
+    OpenMap map;
+    if (!open_map_as(bna_map_format(), map_name, map)) return;
     OutputFile vec, doc;
     if (!vec.create_text(vec_name, {map_name}) || !doc.create_text(doc_name, {map_name})) return;
     bna_to_vec(map, vec.text(), doc.text());
+    close_map(map);
     OutputFile::commit_all({&vec, &doc});
 }
 

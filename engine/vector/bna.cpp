@@ -237,7 +237,7 @@ bool walk_bna_map(OpenMap &map, const FeatureVisit &visit) {
         const BnaRead read = bna_read_feature(map.text, feature, error);
         if (read == BnaRead::End) return true;
         if (read == BnaRead::Error) {
-            set_dll_error(error, "masks.create_bna_masks");
+            set_dll_error(error, map.routine);
             return false;
         }
         if (!visit(feature)) return false;

@@ -243,14 +243,16 @@ double feature_statistic(char letter, const ClassCounters &c, uint64_t total, co
         case 'T': return pixel_value(static_cast<uint16_t>(highest), static_cast<uint16_t>(lowest), true, reference);
         case 'A': {
             long double sum = 0;
-            for (int k = lowest; k <= highest; ++k) sum = add_real6(sum, static_cast<long double>(k) * c[k]);
+            for (int k = lowest; k <= highest; ++k)
+                sum = add_real6(sum, static_cast<long double>(k) * c[static_cast<std::size_t>(k)]);
             return value_of(static_cast<int>(std::nearbyint(static_cast<double>(sum / count))), reference);
         }
         case 'I': {
             const uint64_t half = (count + 1) / 2;
             uint64_t running = 0;
             int k = valid.lower;
-            while (k < valid.upper && running + c[static_cast<std::size_t>(k)] < half) running += c[k++];
+            while (k < valid.upper && running + c[static_cast<std::size_t>(k)] < half)
+                running += c[static_cast<std::size_t>(k++)];
             return value_of(k, reference);
         }
         case 'D': {

@@ -131,7 +131,7 @@ bool walk_vec_map(OpenMap &map, const FeatureVisit &visit) {
             case VecRead::End:
                 return true;
             case VecRead::Error:
-                set_dll_error(error, "masks.create_vec_masks");
+                set_dll_error(error, map.routine);
                 return false;
             case VecRead::Feature:
                 if (!visit(vec_feature(number, std::move(points)))) return false;

@@ -7,7 +7,9 @@
 #include <new>
 
 #include "common/byte_order.h"
+#include "common/companion.h"
 #include "common/pending_error.h"
+#include "vector/dbf.h"
 
 namespace engine {
 namespace {
@@ -174,6 +176,29 @@ MapFeature feature_of(const ShapeRecord &r, int64_t number) {
     }
     for (const MapPoint &p : r.points) f.box.extend(p);
     return f;
+}
+
+// The text without the spaces that pad it at either end.
+std::string without_padding(const std::string &text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+// Names the features by the first text field of the dBase table beside the
+// main file, record for record; a feature whose field is blank, or that has
+// no record, keeps its number. A missing or unreadable table names nothing.
+void name_by_table(VectorMap &map, const std::string &file_name) {
+    const DbfTable table = read_dbf_table(find_companion(replace_extension(file_name, ".dbf")));
+    std::size_t field = 0;
+    while (field < table.fields.size() && table.fields[field].type != 'C') ++field;
+    if (field == table.fields.size()) return;
+    for (std::size_t i = 0; i < map.features.size() && i < table.records.size(); ++i) {
+        const std::vector<std::string> &values = table.records[i].values;
+        if (field >= values.size()) continue;
+        std::string name = without_padding(values[field]);
+        if (!name.empty()) map.features[i].name1 = std::move(name);
+    }
 }
 
 }  // namespace
@@ -350,6 +375,7 @@ VectorMap read_shape_map(const std::string &file_name) {
             }
             add_feature(map, feature_of(record, k));
         }
+        if (map.error.empty()) name_by_table(map, file_name);
     } catch (const std::bad_alloc &) {
         map.error = "Not enough memory to read " + file_name;
     }
@@ -357,7 +383,6 @@ VectorMap read_shape_map(const std::string &file_name) {
 }
 
 bool walk_shape_map(OpenMap &map, const FeatureVisit &visit) {
-    static const char *kRoutine = "masks.create_shp_masks";
     BinaryFile &file = map.binary;
     ShapeFileHeader file_header;
     if (!ReadShapeFileHeader(file, file_header)) return false;
@@ -368,7 +393,7 @@ bool walk_shape_map(OpenMap &map, const FeatureVisit &visit) {
         const std::string name = std::to_string(position);
         if (number != position) {
             set_dll_error("Incorrect record number ( " + std::to_string(number) + " <> " + name + " ) in shape file",
-                          kRoutine);
+                          map.routine);
             return false;
         }
         ShapeRecord record;
@@ -376,7 +401,7 @@ bool walk_shape_map(OpenMap &map, const FeatureVisit &visit) {
         if (!is_handled_shape_type(record.shape_type)) {
             set_dll_error(
                 "Unknown shape type " + std::to_string(record.shape_type) + " in record " + name + " of " + file.name(),
-                kRoutine);
+                map.routine);
             return false;
         }
         if (!visit(feature_of(record, position))) return false;

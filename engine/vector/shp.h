@@ -95,15 +95,17 @@ bool WritePolygonShape(BinaryFile &file, const ShapeRecord &polygon);
 bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length);
 
 // Reads a whole main file. Each record is one feature, in file order,
-// named by its record number (name1, name2 empty): a null record has kind
+// named by the first text field of the dBase table beside the file (its
+// .dbf, found as a companion), trimmed of spaces, or by its record number
+// where that is blank or there is no such table (name2 empty): a null record has kind
 // None, a point or multipoint kind Point with one part per point, an arc
 // kind Line and a polygon kind Polygon with one part per part. Never
 // touches the engine's pending error.
 VectorMap read_shape_map(const std::string &file_name);
 
 // The feature walk over the open main file (vector_formats.h), from its
-// header on: each record a feature named by its position (1, 2, ...) as
-// read_shape_map makes it. A record numbered other than its position fails
+// header on: each record a feature named by its position (1, 2, ...), as
+// read_shape_map makes it before it reads the dBase names. A record numbered other than its position fails
 // with "Incorrect record number ( <number> <> <position> ) in shape file",
 // a shape type other than the five handled ones with "Unknown shape type
 // <type> in record <position> of <file>" (routine "masks.create_shp_masks");

@@ -116,6 +116,21 @@ bool too_many_fields(const char *routine) {
     return false;
 }
 
+// True when row r of the sheet holds a value in one of the table's first
+// k columns: the data rows run from row 2 to the first row without one. A
+// row whose first cell is empty belongs to the table when it holds other
+// values (a feature without a first name, whose row has no cell in column
+// 1), so the rows below it are read too.
+bool holds_table_cells(const Worksheet &sheet, std::size_t r, std::size_t k) {
+    const auto row = sheet.rows.find(r);
+    if (row == sheet.rows.end()) return false;
+    for (const auto &[column, cell] : row->second) {
+        if (column >= k) break;
+        if (!cell.as_text().empty()) return true;
+    }
+    return false;
+}
+
 bool read_text_table(TextFile &file, StatsTable &table) {
     RowReader reader(table, kTextRoutine);
     std::string line;
@@ -214,8 +229,11 @@ bool init_statsXLS(const Worksheet &sheet, StatsTable &table) {
     reader.set_columns(k);
     const std::size_t columns = table.columns_read;
     std::vector<std::string> fields(k);
-    for (std::size_t r = 1; !sheet.cell(r, 0).as_text().empty(); ++r) {
-        for (std::size_t c = 0; c < k; ++c) {
+    for (std::size_t r = 1; holds_table_cells(sheet, r, k); ++r) {
+        // An empty first cell is a feature's empty name: the table writes
+        // no cell for it. Any other empty cell is a missing value.
+        fields[0] = sheet.cell(r, 0).as_text();
+        for (std::size_t c = 1; c < k; ++c) {
             fields[c] = sheet.cell(r, c).as_text();
             if (fields[c].empty()) fields[c] = "-9999";
         }

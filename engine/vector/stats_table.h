@@ -16,7 +16,8 @@
 // Workbook layout: the labels in row 1, then one row per feature with its
 // names as texts and its values as numbers shown with D decimals (-9999,
 // missing, without decimals); the values are those the text layout shows.
-// Cells of the sheet outside the table, and the other sheets, are kept.
+// An empty name leaves its cell empty. Cells of the sheet outside the
+// table, and the other sheets, are kept.
 //
 // Failures set the pending error under "stats.<routine>" and return false.
 #pragma once
@@ -77,8 +78,9 @@ bool init_stats(TextFile &file, StatsTable &table);
 
 // The same for the first worksheet of a workbook (routine
 // "stats.init_statsXLS"): labels from row 1 up to its first empty cell,
-// data rows from row 2 while column 1 is not empty; the rows named in the
-// messages are the sheet's own.
+// data rows from row 2 while the row holds a value in one of the table's
+// columns (an empty first cell is a feature's empty name); the rows named
+// in the messages are the sheet's own.
 bool init_statsXLS(const Worksheet &sheet, StatsTable &table);
 
 // Writes the whole table in the text layout with D decimals.

@@ -148,7 +148,7 @@ bool walk_ungenerate_map(OpenMap &map, const FeatureVisit &visit) {
     for (const MapFeature &feature : whole.features)
         if (!visit(feature)) return false;
     if (whole.error.empty()) return true;
-    set_dll_error(whole.error, "masks.create_gen_masks");
+    set_dll_error(whole.error, map.routine);
     return false;
 }
 

@@ -17,25 +17,29 @@ constexpr VectorFormat kFormats[] = {
      .form = FileForm::Text,
      .read = read_bna_map,
      .walk = walk_bna_map,
-     .mask_status = "Creating mask for - "},
+     .mask_status = "Creating mask for - ",
+     .mask_routine = "masks.create_bna_masks"},
     {.kind = "SHP",
      .ending = "SHP",
      .form = FileForm::Binary,
      .read = read_shape_map,
      .walk = walk_shape_map,
-     .mask_status = "Creating mask for record # "},
+     .mask_status = "Creating mask for record # ",
+     .mask_routine = "masks.create_shp_masks"},
     {.kind = "GEN",
      .ending = "GEN",
      .form = FileForm::Text,
      .read = read_ungenerate_map,
      .walk = walk_ungenerate_map,
-     .mask_status = "Creating mask for - "},
+     .mask_status = "Creating mask for - ",
+     .mask_routine = "masks.create_gen_masks"},
     {.kind = "VEC",
      .ending = "VEC",
      .form = FileForm::Text,
      .read = read_vec_map,
      .walk = walk_vec_map,
-     .mask_status = "Creating mask for - "},
+     .mask_status = "Creating mask for - ",
+     .mask_routine = "masks.create_vec_masks"},
 };
 
 constexpr std::size_t kEndingLength = 3;
@@ -61,12 +65,17 @@ const VectorFormat *vector_format_ending(std::string_view name) {
 
 const VectorFormat &vector_format_of_file(std::string_view name) {
     const VectorFormat *f = vector_format_ending(name);
-    return f ? *f : kFormats[0];
+    return f ? *f : bna_map_format();
 }
 
-bool open_map(const std::string &name, OpenMap &map) {
-    map.format = &vector_format_of_file(name);
-    return map.format->form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kReadWhole);
+const VectorFormat &bna_map_format() { return kFormats[0]; }
+
+bool open_map(const std::string &name, OpenMap &map) { return open_map_as(vector_format_of_file(name), name, map); }
+
+bool open_map_as(const VectorFormat &format, const std::string &name, OpenMap &map) {
+    map.format = &format;
+    map.routine = format.mask_routine;
+    return format.form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kReadWhole);
 }
 
 void close_map(OpenMap &map) {

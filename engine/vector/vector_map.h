@@ -66,11 +66,14 @@ void add_feature(VectorMap &map, MapFeature feature);
 struct VectorFormat;
 
 // A map file opened for a feature walk (vector_formats.h): the file held
-// in the form its format reads, binary or text.
+// in the form its format reads, binary or text, and the routine that a
+// read failure of the walk is reported under (the format's mask routine
+// once opened; a conversion that walks the map names its own).
 struct OpenMap {
     const VectorFormat *format = nullptr;
     BinaryFile binary;
     TextFile text;
+    const char *routine = "";
 };
 
 // Called by a feature walk for each feature in file order; false stops

@@ -1,7 +1,6 @@
 #include "batch_options.h"
 
 #include "batch_line.h"
-#include "batch_load_input.h"
 #include "batch_recording.h"
 #include "batch_store.h"
 #include "batch_variables.h"
@@ -34,54 +33,6 @@ const R kBatchFile{.prompt = 4400, .type = ExistFileType, .key = "BatName"};
 const R kVariableName{.prompt = 4410, .type = StringType, .key = "BatVarName"};
 const R kLabel{.prompt = 4440, .type = StringType, .key = "BatLabel"};
 
-const std::vector<OptionSetDef> &batchOptionSets() {
-    static const std::vector<OptionSetDef> sets = {
-        {.names = {"Batch Record"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4400, .type = NoExistFileType, .key = "BatName"}},
-         .savedKeys = {"BatName"}},
-        {.names = {"Batch Play"}, .rows = {kBatchFile}, .savedKeys = {"BatName"}},
-        {.names = {"Batch Debug"}, .rows = {kBatchFile}, .savedKeys = {"BatName"}},
-        {.names = {"Batch Edit"}, .rows = {kBatchFile}, .savedKeys = {"BatName"}},
-        {.names = {"Batch Variable Set"},
-         .field1isFile = false,
-         .rows = {kVariableName, {.prompt = 4411, .type = StringType, .key = "BatVarValue"}},
-         .savedKeys = {"BatVarName", "BatVarValue"}},
-        {.names = {"Batch Label Define"}, .field1isFile = false, .rows = {kLabel}, .savedKeys = {"BatLabel"}},
-        {.names = {"Batch Label Goto"}, .field1isFile = false, .rows = {kLabel}, .savedKeys = {"BatLabel"}},
-        {.names = {"Batch If Begin"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4450, .type = StringType, .key = "BatExpr"}},
-         .savedKeys = {"BatExpr"}},
-        {.names = {"Batch For Begin"},
-         .field1isFile = false,
-         .rows = {kVariableName,
-                  {.prompt = 4460, .type = StringType, .key = "BatVarValue"},
-                  {.prompt = 4461, .type = StringType, .key = "BatLoop"},
-                  {.prompt = 4462, .type = StringType, .key = "BatStep"}},
-         .savedKeys = {"BatVarName", "BatVarValue", "BatLoop", "BatStep"}},
-        {.names = {"Batch For Each"},
-         .field1isFile = false,
-         .rows = {kVariableName, {.prompt = 4470, .type = StringType, .key = "BatVarValue"}},
-         .savedKeys = {"BatVarName", "BatVarValue"}},
-        {.names = {"Batch Build List"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4480, .type = NoExistFileType, .key = "ListName"},
-                  {.prompt = 4481, .type = MultiFileType, .key = "BatList", .multiValue = true}},
-         .savedKeys = {"ListName", "BatList"}},
-    };
-    return sets;
-}
-
-// The commands whose sets only record their line while recording.
-const QStringList &recordOnlyCommands() {
-    static const QStringList names = {QStringLiteral("Batch Pause"),
-                                      QStringLiteral("Batch If Else"),
-                                      QStringLiteral("Batch If End"),
-                                      QStringLiteral("Batch For End")};
-    return names;
-}
-
 bool playing() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
 
 void saveVariableKeys(bool withAnswer) {
@@ -113,7 +64,7 @@ bool askVariable(const QString &prompt) {
     return GetOptions(n, valueSlots, false);
 }
 
-void variablePrompt() {
+void variablePrompt(const OptionSetDef &) {
     if (BatchMode == kBatchRecording || playing()) {
         BatVarValue = BatchSavedAnswer(BatVarName, BatVarValue);
         SelectResult = defineVariable(kTextDefaultValue);
@@ -129,7 +80,7 @@ void variablePrompt() {
     }
 }
 
-void variableList() {
+void variableList(const OptionSetDef &) {
     if (BatchMode == kBatchRecording || BatchMode == kBatchDebugging)
         SelectResult = defineVariable(kTextPossibleValues);
     if (playing()) {
@@ -141,22 +92,61 @@ void variableList() {
 
 }  // namespace
 
-void SelectBatchOptions(const QString &name) {
-    SetField1isFile(false);
-    if (const OptionSetDef *set = findOptionSet(batchOptionSets(), name)) {
-        if (set->field1isFile) SetField1isFile(true);
-        runOptionSet(*set);
-    } else if (name == QLatin1String("Batch Variable Prompt")) {
-        variablePrompt();
-    } else if (name == QLatin1String("Batch Variable List")) {
-        variableList();
-    } else if (recordOnlyCommands().contains(name)) {
-        if (BatchMode == kBatchRecording) recordBatchCommand(CurrentFunction, 0, dummySlots());
-    } else if (name == QLatin1String("Batch Close")) {
-        // Nothing to ask: the line ends the current file.
-    } else if (name == QLatin1String("Batch Add")) {
-        NotImplemented();
-    } else {
-        reportFunctionNotFound(name);
-    }
-}
+namespace option_sets {
+
+const OptionSetDef batchRecord{.field1isFile = false,
+                               .rows = {{.prompt = 4400, .type = NoExistFileType, .key = "BatName"}},
+                               .savedKeys = {"BatName"},
+                               .readBack = false};
+// "Batch Play" and "Batch Edit", whose lines a window's list may hold.
+const OptionSetDef batchFile{.rows = {kBatchFile}, .savedKeys = {"BatName"}};
+const OptionSetDef batchDebug{.rows = {kBatchFile}, .savedKeys = {"BatName"}, .readBack = false};
+const OptionSetDef batchVariableSet{.field1isFile = false,
+                                    .rows = {kVariableName, {.prompt = 4411, .type = StringType, .key = "BatVarValue"}},
+                                    .savedKeys = {"BatVarName", "BatVarValue"},
+                                    .readBack = false};
+const OptionSetDef batchVariablePrompt{
+    .field1isFile = false,
+    .rows = {kVariableName,
+             {.prompt = kTextUserPrompt, .type = StringType, .key = "BatVarPrompt"},
+             {.prompt = kTextDefaultValue, .type = StringType, .key = "BatVarValue"}},
+    .procedure = variablePrompt,
+    .readBack = false};
+const OptionSetDef batchVariableList{
+    .field1isFile = false,
+    .rows = {kVariableName,
+             {.prompt = kTextUserPrompt, .type = StringType, .key = "BatVarPrompt"},
+             {.prompt = kTextPossibleValues, .type = StringType, .key = "BatVarValue"}},
+    .procedure = variableList,
+    .readBack = false};
+// "Batch Label Define" and "Batch Label Goto".
+const OptionSetDef batchLabel{.field1isFile = false, .rows = {kLabel}, .savedKeys = {"BatLabel"}, .readBack = false};
+const OptionSetDef batchIfBegin{.field1isFile = false,
+                                .rows = {{.prompt = 4450, .type = StringType, .key = "BatExpr"}},
+                                .savedKeys = {"BatExpr"},
+                                .readBack = false};
+const OptionSetDef batchForBegin{.field1isFile = false,
+                                 .rows = {kVariableName,
+                                          {.prompt = 4460, .type = StringType, .key = "BatVarValue"},
+                                          {.prompt = 4461, .type = StringType, .key = "BatLoop"},
+                                          {.prompt = 4462, .type = StringType, .key = "BatStep"}},
+                                 .savedKeys = {"BatVarName", "BatVarValue", "BatLoop", "BatStep"},
+                                 .readBack = false};
+const OptionSetDef batchForEach{.field1isFile = false,
+                                .rows = {kVariableName, {.prompt = 4470, .type = StringType, .key = "BatVarValue"}},
+                                .savedKeys = {"BatVarName", "BatVarValue"},
+                                .readBack = false};
+const OptionSetDef batchBuildList{
+    .field1isFile = false,
+    .rows = {{.prompt = 4480, .type = NoExistFileType, .key = "ListName"},
+             {.prompt = 4481, .type = MultiFileType, .key = "BatList", .multiValue = true}},
+    .savedKeys = {"ListName", "BatList"},
+    .readBack = false};
+// "Batch Pause", "Batch If Else", "Batch If End" and "Batch For End": the
+// line is recorded while recording.
+const OptionSetDef batchRecordedOnly{.field1isFile = false, .procedure = recordedOnly, .readBack = false};
+// "Batch Close": nothing to ask, the line ends the current file.
+const OptionSetDef batchClose{.field1isFile = false, .procedure = withoutParameters, .readBack = false};
+const OptionSetDef batchAdd{.field1isFile = false, .procedure = notImplementedSet, .readBack = false};
+
+}  // namespace option_sets

@@ -3,8 +3,24 @@
 // batch line) and the keys they save.
 #pragma once
 
+#include "commands/option_sets.h"
+
 #include <QString>
 
-// The option-set group of the Batch commands; compares the name exactly and
-// leaves its outcome in SelectResult.
-void SelectBatchOptions(const QString &name);
+namespace option_sets {
+using veldra::commands::OptionSetDef;
+extern const OptionSetDef batchRecord;
+extern const OptionSetDef batchFile;
+extern const OptionSetDef batchDebug;
+extern const OptionSetDef batchVariableSet;
+extern const OptionSetDef batchVariablePrompt;
+extern const OptionSetDef batchVariableList;
+extern const OptionSetDef batchLabel;
+extern const OptionSetDef batchIfBegin;
+extern const OptionSetDef batchForBegin;
+extern const OptionSetDef batchForEach;
+extern const OptionSetDef batchBuildList;
+extern const OptionSetDef batchRecordedOnly;
+extern const OptionSetDef batchClose;
+extern const OptionSetDef batchAdd;
+}  // namespace option_sets

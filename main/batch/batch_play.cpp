@@ -6,6 +6,7 @@
 #include "batch_store.h"
 #include "batch_variables.h"
 
+#include "commands/command_call.h"
 #include "commands/command_seams.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -38,9 +39,21 @@ bool cancelRequested() {
     return display || process;
 }
 
-bool dispatch(const QString &name) {
+// Runs the command of a line: the line's call (its record and parameter
+// text) is in hand while the handler runs, and GetOptions reads the
+// command's values from it.
+bool dispatch(const QString &name, const QString &line) {
     const auto &run = Batchwrk->runMenuCommand;
-    return run && run(name);
+    if (!run) return false;
+    QString parameters;
+    QString failure;
+    try {
+        parameters = BatchLineParameterText(line);
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    const CallInHand hand(CommandCall{.record = DispatchCommand(name), .parameters = parameters}, failure);
+    return run(name);
 }
 
 // Lets the user's Stop, a click on the status bar and repaints through after
@@ -120,7 +133,7 @@ bool BatchRun(const QString &file) {
             if (!playing()) break;  // a substitution that failed or was cancelled halts here
             if (name.isEmpty()) {
                 if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;
-            } else if (dispatch(name)) {
+            } else if (dispatch(name, BatchLine)) {
                 letMessagesThrough();
                 if (cancelRequested()) BatchMode = kBatchHalted;
             } else if (ServingRequest()) {

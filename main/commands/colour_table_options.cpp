@@ -18,6 +18,7 @@ namespace {
 using R = OptionRowDef;
 
 struct EditorOptionSet {
+    const char *name;  // the editor's name of the dialog
     OptionSetDef set;
     int help = 0;
     // Before the dialog: the active display window's commands fill the
@@ -45,71 +46,71 @@ std::vector<EditorOptionSet> buildColourTableSets() {
     const std::vector<const char *> mapKeys = {
         "DatName", "DatField", "ColorTableNumColors", "LegDataMin", "LegDataMax", "LegRange", "LegScaleFactor"};
     return {
-        {{.names = {"File Open Color Table"},
-          .field1isFile = true,
+        {"File Open Color Table",
+         {.field1isFile = true,
           .rows = {{.prompt = 5010, .type = ExistFileType, .key = "ClrName"}, kImage},
           .savedKeys = {"ClrName", "ImgName"},
           .fromBatch = false},
          kHelpColourTableOpen,
          true},
-        {{.names = {"Ranges Images Equal Intervals"},
-          .field1isFile = false,
+        {"Ranges Images Equal Intervals",
+         {.field1isFile = false,
           .rows = {kColourCount, kImage, kDifference},
           .savedKeys = {"ColorTableNumColors", "ImgName", "DifName"},
           .fromBatch = false},
          kHelpRangesImagesIntervals},
-        {{.names = {"Ranges Images Equal Quantiles"},
-          .field1isFile = false,
+        {"Ranges Images Equal Quantiles",
+         {.field1isFile = false,
           .rows = {kColourCount, kImage, kDifference},
           .savedKeys = {"ColorTableNumColors", "ImgName", "DifName"},
           .fromBatch = false},
          kHelpRangesImagesQuantiles},
-        {{.names = {"Ranges Images Unique Values"},
-          .field1isFile = false,
+        {"Ranges Images Unique Values",
+         {.field1isFile = false,
           .rows = {kImage, kDifference},
           .savedKeys = {"ImgName", "DifName"},
           .fromBatch = false},
          kHelpRangesImagesValues},
-        {{.names = {"Ranges Maps Equal Intervals"},
-          .field1isFile = false,
+        {"Ranges Maps Equal Intervals",
+         {.field1isFile = false,
           .rows = {kCategories, kDataFile, kDataField, kLegendMin, kLegendMax, kLegendRange, kScaleFactor},
           .savedKeys =
               {"ColorTableNumColors", "DatName", "DatField", "LegDataMin", "LegDataMax", "LegRange", "LegScaleFactor"},
           .fromBatch = false},
          kHelpRangesMapsIntervals},
-        {{.names = {"Ranges Maps Unique Values"},
-          .field1isFile = false,
+        {"Ranges Maps Unique Values",
+         {.field1isFile = false,
           .rows = {kDataFile, kDataField},
           .savedKeys = {"DatName", "DatField"},
           .fromBatch = false},
          kHelpRangesMapsValues},
-        {{.names = {"Ranges Maps Percentiles"},
-          .field1isFile = false,
+        {"Ranges Maps Percentiles",
+         {.field1isFile = false,
           .rows = {kDataFile, kDataField, kPercentiles, kLegendMin, kLegendMax, kLegendRange, kScaleFactor},
           .savedKeys = mapKeys,
           .fromBatch = false},
          kHelpRangesMapsPercentiles},
-        {{.names = {"Ranges Maps Quartiles"},
-          .field1isFile = false,
+        {"Ranges Maps Quartiles",
+         {.field1isFile = false,
           .rows = {kDataFile, kDataField, kLegendMin, kLegendMax, kLegendRange, kScaleFactor},
           .savedKeys = {"DatName", "DatField", "LegDataMin", "LegDataMax", "LegRange", "LegScaleFactor"},
           .fromBatch = false},
          kHelpRangesMapsQuartiles},
-        {{.names = {"Ranges Maps Logarithmic"},
-          .field1isFile = false,
+        {"Ranges Maps Logarithmic",
+         {.field1isFile = false,
           .rows = {kDataFile, kDataField, kCategories, kLegendMin, kLegendMax, kLegendRange, kScaleFactor},
           .savedKeys =
               {"ColorTableNumColors", "DatName", "DatField", "LegDataMin", "LegDataMax", "LegRange", "LegScaleFactor"},
           .fromBatch = false},
          kHelpRangesMapsLogarithmic},
-        {{.names = {"Ranges User Equal Intervals"},
-          .field1isFile = false,
+        {"Ranges User Equal Intervals",
+         {.field1isFile = false,
           .rows = {kUserMin, kUserMax, kUserInterval},
           .savedKeys = {"ColorTableDataMin", "ColorTableDataMax", "ColorTableInterval"},
           .fromBatch = false},
          kHelpRangesUserIntervals},
-        {{.names = {"Ranges User Unique Values"},
-          .field1isFile = false,
+        {"Ranges User Unique Values",
+         {.field1isFile = false,
           .rows = {kUserMin, kUserMax, kUserInterval},
           .savedKeys = {"ColorTableDataMin", "ColorTableDataMax", "ColorTableInterval"},
           .fromBatch = false},
@@ -124,8 +125,8 @@ const std::vector<EditorOptionSet> &colourTableSets() {
 
 const std::vector<EditorOptionSet> &legendFileSets() {
     static const std::vector<EditorOptionSet> sets = {
-        {{.names = {"File Open Legend File"},
-          .field1isFile = true,
+        {"File Open Legend File",
+         {.field1isFile = true,
           .rows = {{.prompt = 5200, .type = ExistFileType, .key = "LegName"}},
           .savedKeys = {"LegName"},
           .fromBatch = false},
@@ -140,8 +141,7 @@ bool runEditorSet(const std::vector<EditorOptionSet> &sets, const QString &name,
     try {
         const EditorOptionSet *found = nullptr;
         for (const EditorOptionSet &s : sets)
-            for (const char *n : s.set.names)
-                if (name == QLatin1String(n)) found = &s;
+            if (name == QLatin1String(s.name)) found = &s;
         if (found == nullptr) {
             reportFunctionNotFound(name);
             return false;

@@ -1,10 +1,11 @@
 // The record of one command of the main program: the one place where its
-// English name, its menu item, its handler, the group of its option sets,
-// the help context of its parameter dialog and its state meet. The menus,
-// the toolbars and the dispatcher of batch lines, the command line and
-// requests run its handler; SelectOptions gathers its parameters through its
-// option-set group; a command not built yet answers "not yet implemented"
-// wherever it is reached.
+// English name, its menu item, its handler, its option set (the one
+// description of its fields), the help context of its parameter dialog and
+// its state meet. The menus, the toolbars and the dispatcher of batch lines,
+// the command line and requests run its handler; SelectOptions gathers its
+// parameters through its option set, and a display window reads its
+// parameter text back by the same rows; a command not built yet answers
+// "not yet implemented" wherever it is reached.
 //
 // The program's table of records is shell/command_table.cpp (the handlers
 // live in the shell and in the layers below it); the shell binds it at
@@ -24,9 +25,9 @@ enum class RunStep;
 // What runs a command: it is handed its own record.
 using CommandHandler = void (*)(const CommandRecord &command);
 
-// The option-set group that gathers a command's parameters; it takes the
-// command name and sets SelectResult.
-using OptionGroup = void (*)(const QString &name);
+namespace veldra::commands {
+struct OptionSetDef;
+}
 
 // What carries a command out in a display window (display/window_commands.h):
 // it reads the command's values from the parameter variables, which the
@@ -56,9 +57,10 @@ struct CommandRecord {
     // What a batch line, the command line or a request runs instead, where
     // that differs from the menu item.
     CommandHandler line = nullptr;
-    // Where its parameters come from; null: SelectOptions does not know the
-    // name ("Function not found").
-    OptionGroup options = nullptr;
+    // Its fields: the rows of its parameter dialog and of its parameter
+    // text (commands/option_sets.h); null: SelectOptions does not know the
+    // name ("Function not found") and a window cannot read its text.
+    const veldra::commands::OptionSetDef *fields = nullptr;
     int help = kOptionsDialogHelp;
     // A command not built yet: its menu item and a line that names it answer
     // "not yet implemented".

@@ -34,10 +34,6 @@ bool askYesNoWarning(const QString &text, const QString &title) {
     return askInBox(QMessageBox::Warning, text, title);
 }
 
-QString loadBatchInput(int n, const ParamSlots &values) {
-    return batchInputLoader ? batchInputLoader(n, values) : QString();
-}
-
 void recordBatchCommand(const QString &name, int count, const ParamSlots &values) {
     if (batchCommandRecorder) batchCommandRecorder(name, count, values);
 }

@@ -1,6 +1,6 @@
 // The places where the command layer meets a person or the batch runtime:
-// the yes/no question box and the batch runtime's reading and recording of
-// command lines. The program uses the real question box and the batch
+// the yes/no question box and the batch runtime's recording of command
+// lines (a played line hands its values on as a CommandCall instead). The program uses the real question box and the batch
 // runtime binds its own routines; tests put recorders in their place.
 #pragma once
 
@@ -25,10 +25,6 @@ bool askYesNo(const QString &text, const QString &title);
 inline Seam<YesNoAsker> warningYesNoAsker{kCallersOwnPart};
 bool askYesNoWarning(const QString &text, const QString &title);
 
-// The batch runtime's BatchLoadInput: fills the first n slots from the
-// current batch line (or from CurrentParameters while ParamsPreloaded is set)
-// and returns their parameter text.
-using BatchInputLoader = std::function<QString(int n, const ParamSlots &values)>;
 // The batch runtime's BatchRecordCommand: appends the command's line to the
 // batch being recorded.
 using BatchCommandRecorder = std::function<void(const QString &name, int count, const ParamSlots &values)>;
@@ -38,13 +34,10 @@ using BatchCommandRecorder = std::function<void(const QString &name, int count, 
 using BatchLastLineAppender = std::function<void(const QString &values)>;
 
 // The batch runtime binds these at start-up.
-inline Seam<BatchInputLoader> batchInputLoader;
 inline Seam<BatchCommandRecorder> batchCommandRecorder;
 inline Seam<BatchLastLineAppender> batchLastLineAppender;
 
-// Calls the bound routine; without one, nothing is read (the empty text) or
-// recorded.
-QString loadBatchInput(int n, const ParamSlots &values);
+// Calls the bound routine; without one, nothing is recorded.
 void recordBatchCommand(const QString &name, int count, const ParamSlots &values);
 
 }  // namespace veldra::commands

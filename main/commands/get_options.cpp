@@ -1,8 +1,10 @@
 #include "get_options.h"
 
+#include "command_call.h"
 #include "command_seams.h"
 #include "current_command.h"
 #include "options_form.h"
+#include "parameter_values.h"
 
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -17,41 +19,52 @@ namespace {
 
 const char *const kGetOptionsRoutine = "Options.GetOptions";
 
-// The image window of "File Open Image": a batch line of this command
-// carries it as values 4 to 7, which its three rows do not hold. Each value
-// keeps a variable of its own so that a debugged line shows and returns all
-// four (not four copies of the last one).
-std::array<QString, 4> &imageWindowValues() {
-    static std::array<QString, 4> values;
+// The values that only a played line carries (the image window of "File
+// Open Image"), after those of the dialog's rows. Each keeps a text of its
+// own so that a debugged line shows and returns every one (not copies of the
+// last one).
+std::array<QString, kOptionRows> &carriedValues() {
+    static std::array<QString, kOptionRows> values;
     return values;
 }
-constexpr int kImageWindowPrompt = 4023;  // "Image X1 (0=default)", then Y1, X2, Y2
 
 bool playingOrDebugging() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
 
+// The values of the played line whose call is in hand, read into the
+// variables; its parameter text as read. A line whose parameter text could
+// not be read is reported, and gives nothing.
+QString readPlayedValues(int n, const ParamSlots &values) {
+    const CallInHand *hand = CallInHand::Current();
+    if (hand == nullptr) return ReadParameterValues(QString(), n, values);
+    if (!hand->failure().isEmpty()) {
+        ErrorMessage(hand->failure(), QString::fromLatin1(kReadValuesRoutine));
+        return QString();
+    }
+    return ReadParameterValues(hand->call().parameters, n, values);
+}
+
 }  // namespace
 
-bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
+bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch, std::span<const OptionRowDef> carried) {
     ParamSlots values = valuesIn;
     bool result = false;
-    const bool openImage = CurrentFunction == QLatin1String("File Open Image");
+    const int asked = n;
 
     // Batch input.
     if (playingOrDebugging() && fromBatch) {
-        if (openImage) {
-            n = 7;
-            for (std::size_t i = 0; i < 4; ++i) {
-                imageWindowValues()[i] = QStringLiteral("0");
-                values[3 + i] = &imageWindowValues()[i];
-            }
+        for (std::size_t i = 0; i < carried.size() && asked + int(i) < kOptionRows; ++i) {
+            carriedValues()[i] = QStringLiteral("0");
+            values[std::size_t(asked) + i] = &carriedValues()[i];
+            ++n;
         }
-        CurrentParameters = loadBatchInput(n, values);
+        CurrentParameters =
+            ParamsPreloaded ? ReadParameterValues(CurrentParameters, n, values) : readPlayedValues(n, values);
         result = true;
     }
 
     // Preloaded input.
     if (ParamsPreloaded) {
-        CurrentParameters = loadBatchInput(n, values);
+        CurrentParameters = ReadParameterValues(CurrentParameters, n, values);
         ParamsPreloaded = false;
         return true;
     }
@@ -61,23 +74,22 @@ bool GetOptions(int16_t &n, const ParamSlots &valuesIn, bool fromBatch) {
     // Debug pre-fill: the dialog shows the values just read from the batch line.
     if (BatchMode == kBatchDebugging && fromBatch) {
         for (std::size_t k = 0; k < std::size_t(kOptionRows); ++k) form.rows[k].text = paramText(values[k]);
-        if (openImage) {
-            for (std::size_t i = 0; i < 4; ++i) {
-                OptionRow &row = form.rows[3 + i];
-                row.type = IntegerType;
-                row.visible = true;
-                row.multiValue = false;
-                row.listItems.clear();
-                // A line recorded from the dialog holds only the three values of its
-                // rows; a value the line does not carry is the whole image, 0, as the
-                // prompt says, so that OK runs the line instead of rejecting an
-                // empty whole number.
-                if (row.text.trimmed().isEmpty()) row.text = QStringLiteral("0");
-                try {
-                    row.prompt = GetText(qint16(kImageWindowPrompt + int(i)));
-                } catch (const LanguageError &) {
-                    row.prompt.clear();
-                }
+        for (int k = asked; k < n; ++k) {
+            const OptionRowDef &carriedRow = carried[std::size_t(k - asked)];
+            OptionRow &row = form.rows[std::size_t(k)];
+            row.type = carriedRow.type;
+            row.visible = true;
+            row.multiValue = false;
+            row.listItems.clear();
+            // A line recorded from the dialog holds only the values of its
+            // rows; a value the line does not carry is 0 (the whole image, as
+            // the prompt says), so that OK runs the line instead of rejecting
+            // an empty whole number.
+            if (row.text.trimmed().isEmpty()) row.text = QStringLiteral("0");
+            try {
+                row.prompt = GetText(qint16(carriedRow.prompt));
+            } catch (const LanguageError &) {
+                row.prompt.clear();
             }
         }
     }

@@ -1,19 +1,23 @@
-// Gathering the values of one command: GetOptions takes them from the batch
-// line being played, from the preloaded command line or from the parameter
-// dialog, by the batch state; writes them into the command's variables,
-// joins them into CurrentParameters and records the command while a batch is
-// recorded.
+// Gathering the values of one command: GetOptions takes them from the call
+// of the played line in hand (CallInHand), from the preloaded command line
+// or from the parameter dialog, by the batch state; writes them into the
+// command's variables, joins them into CurrentParameters and records the
+// command while a batch is recorded.
 #pragma once
 
+#include "commands/option_sets.h"
 #include "param_ref.h"
 
 #include <cstdint>
+#include <span>
 
-// n: the row count (1 to 8), by reference: "File Open Image" read from a
-// batch line carries seven values and sets it to 7. values: the variables of
-// the rows in order, DummyOption in the unused slots. fromBatch: whether the
-// batch line may supply the values (and the command be recorded).
-// Returns true when values were obtained.
+// n: the row count (1 to 8), by reference: read from a batch line, the
+// values of `carried` follow those of the rows (into texts of their own,
+// shown by a debugged line with the rows' types and prompts; "File Open
+// Image" carries its image window so) and n counts them too. values: the
+// variables of the rows in order, DummyOption in the unused slots.
+// fromBatch: whether the batch line may supply the values (and the command
+// be recorded). Returns true when values were obtained.
 //
 // By batch state (ParamsPreloaded clear):
 //   0 idle          dialog                       | dialog
@@ -24,7 +28,8 @@
 //   4 halted, 16 end of file: nothing, false     | dialog
 // (left column fromBatch true, right column false). With ParamsPreloaded set:
 // the preloaded values, no dialog, no recording; the flag is cleared.
-bool GetOptions(int16_t &n, const veldra::commands::ParamSlots &values, bool fromBatch = true);
+bool GetOptions(int16_t &n, const veldra::commands::ParamSlots &values, bool fromBatch = true,
+                std::span<const veldra::commands::OptionRowDef> carried = {});
 
 // True when the user pressed "Save parameters" during this command, or when
 // the preference "always save parameters" is exactly "Y" and no batch plays

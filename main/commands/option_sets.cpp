@@ -1,5 +1,6 @@
 #include "commands/option_sets.h"
 
+#include "command_seams.h"
 #include "commands/command_record.h"
 #include "current_command.h"
 #include "get_options.h"
@@ -9,6 +10,7 @@
 #include "picker_choices.h"
 #include "process_options.h"
 
+#include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/settings_store.h"
@@ -73,76 +75,92 @@ void reportFunctionNotFound(const QString &name) {
     SelectResult = false;
 }
 
-const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name) {
-    for (const OptionSetDef &set : table)
-        for (const char *setName : set.names)
-            if (name == QLatin1String(setName)) return &set;
-    return nullptr;
+int fieldOfRow(const OptionSetDef &set, std::size_t row) {
+    int field = 1;
+    for (std::size_t k = 0; k < row && k < set.rows.size(); ++k) field += set.rows[k].pairKeys[0] ? 2 : 1;
+    return field;
 }
 
-void runOptionSetOf(const std::vector<OptionSetDef> &table, const QString &name) {
-    if (const OptionSetDef *set = findOptionSet(table, name))
-        runOptionSet(*set);
-    else
-        reportFunctionNotFound(name);
+std::vector<OptionRowDef> carriedRows(const OptionSetDef &set) {
+    std::vector<OptionRowDef> carried;
+    for (const OptionRowDef &row : set.rows)
+        if (!row.asked && row.read != FieldRead::Never) carried.push_back(row);
+    return carried;
 }
+
+int imageWindowField(const OptionSetDef &set) {
+    for (std::size_t k = 0; k < set.rows.size(); ++k)
+        if (set.rows[k].imageWindow) return fieldOfRow(set, k);
+    return 0;
+}
+
+void recordedOnly(const OptionSetDef &) {
+    SelectResult = true;
+    if (BatchMode == kBatchRecording) recordBatchCommand(CurrentFunction, 0, dummySlots());
+}
+
+void notImplementedSet(const OptionSetDef &) { NotImplemented(); }
+
+void withoutParameters(const OptionSetDef &) {}
 
 void runOptionSet(const OptionSetDef &set) {
     if (!set.field1isFile) SetField1isFile(false);
 
-    std::array<QString, 2> working;
+    // The working texts of the corner rows, one per row.
+    std::array<QString, kOptionRows> working;
     if (set.step == SetStep::FourCategories) setText("NrOfCategories", QStringLiteral("4"));
-    if (set.step == SetStep::BitmapCorners) {
-        working[0] = cornerText("BmpGeoX1", "BmpGeoY1");
-        working[1] = cornerText("BmpGeoX2", "BmpGeoY2");
-    }
 
     ParamSlots values = dummySlots();
-    int row = 0;
+    std::vector<const OptionRowDef *> shown;
     for (const OptionRowDef &rowDef : set.rows) {
-        const ParamRef ref =
-            rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(std::size_t(rowDef.workingText)));
-        SetupOptionField(row,
+        if (!rowDef.asked) continue;
+        const std::size_t row = shown.size();
+        if (rowDef.pairKeys[0]) working.at(row) = cornerText(rowDef.pairKeys[0], rowDef.pairKeys[1]);
+        const ParamRef ref = rowDef.key ? variableOf(rowDef.key) : ParamRef(&working.at(row));
+        SetupOptionField(int(row),
                          promptOf(rowDef),
                          ref,
                          rowDef.type,
                          rowDef.choices ? rowDef.choices() : QString::fromLatin1(rowDef.list));
-        if (set.yesNoLetters && rowDef.type == YesNoType)
-            FormOpts().rows[std::size_t(row)].text = LetterToYesNo(paramText(ref));
-        SetOptionRowMultiValue(row, rowDef.multiValue);
-        SetOptionRowCoordinatePair(row, rowDef.workingText >= 0 && set.step == SetStep::BitmapCorners);
+        if (set.yesNoLetters && rowDef.type == YesNoType) FormOpts().rows[row].text = LetterToYesNo(paramText(ref));
+        SetOptionRowMultiValue(int(row), rowDef.multiValue);
+        SetOptionRowCoordinatePair(int(row), rowDef.pairKeys[0] != nullptr);
         if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
         if (rowDef.setsRowListKind) FieldListKind = QStringLiteral("Rows");
-        values[std::size_t(row)] = ref;
-        ++row;
+        values[row] = ref;
+        shown.push_back(&rowDef);
     }
 
-    int16_t count = int16_t(set.rows.size());
-    SelectResult = GetOptions(count, values, set.fromBatch);
+    // Whether the values come from a played line or the command line rather
+    // than from the dialog alone.
+    const bool fromLine =
+        ParamsPreloaded || (set.fromBatch && (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging));
+    int16_t count = int16_t(shown.size());
+    SelectResult = GetOptions(count, values, set.fromBatch, carriedRows(set));
 
     if (set.yesNoLetters)
-        for (std::size_t k = 0; k < set.rows.size(); ++k)
-            if (set.rows[k].type == YesNoType) {
+        for (std::size_t k = 0; k < shown.size(); ++k)
+            if (shown[k]->type == YesNoType) {
                 QString error;
                 if (!assignFromText(values[k], YesNoToLetter(paramText(values[k])), &error))
                     throw SetFailure(error.toStdString());
             }
 
-    // The set's own step runs whatever GetOptions returned.
-    switch (set.step) {
-        case SetStep::None:
-        case SetStep::FourCategories:
-            break;
-        case SetStep::ImageWindowReset:
-            for (const char *key : {"ImgX1", "ImgY1", "ImgX2", "ImgY2"}) setText(key, QStringLiteral("0"));
-            break;
-        case SetStep::BitmapCorners:
-            readCorner(working[0], 1, "BmpGeoX1");
-            readCorner(working[0], 2, "BmpGeoY1");
-            readCorner(working[1], 1, "BmpGeoX2");
-            readCorner(working[1], 2, "BmpGeoY2");
-            break;
-    }
+    // The set's own steps run whatever GetOptions returned. A corner is two
+    // values of a line, which its one row cannot take: the corners are read
+    // from the parameter text the line gave.
+    for (std::size_t k = 0; k < shown.size(); ++k)
+        if (shown[k]->pairKeys[0]) {
+            if (fromLine && SelectResult) {
+                const int field = fieldOfRow(set, std::size_t(shown[k] - set.rows.data()));
+                working.at(k) = optionValueOf(CurrentParameters, field) + QLatin1Char(',') +
+                                optionValueOf(CurrentParameters, field + 1);
+            }
+            readCorner(working.at(k), 1, shown[k]->pairKeys[0]);
+            readCorner(working.at(k), 2, shown[k]->pairKeys[1]);
+        }
+    if (set.step == SetStep::ImageWindowReset)
+        for (const char *key : {"ImgX1", "ImgY1", "ImgX2", "ImgY2"}) setText(key, QStringLiteral("0"));
 
     if (ShouldSaveParameters())
         for (const char *key : set.savedKeys) SaveParameter(QString::fromLatin1(key), paramText(variableOf(key)));
@@ -160,11 +178,16 @@ bool selectOptions(const QString &name, const CommandRecord *command) {
     SelectResult = true;
     SaveParametersPressed = false;
     try {
-        if (command == nullptr || command->options == nullptr) {
+        const OptionSetDef *set = command != nullptr ? command->fields : nullptr;
+        if (set == nullptr || !set->selectable) {
             reportFunctionNotFound(name);
         } else {
             FormOpts().helpContext = command->help;
-            command->options(name);
+            SetField1isFile(set->field1isFile);
+            if (set->procedure)
+                set->procedure(*set);
+            else
+                runOptionSet(*set);
         }
     } catch (const std::exception &failure) {
         ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(kSelectRoutine));
@@ -179,8 +202,13 @@ bool SelectOptions(const QString &name) { return selectOptions(name, FindCommand
 
 bool SelectOptions(const CommandRecord &command) { return selectOptions(QString::fromLatin1(command.name), &command); }
 
-// The Edit commands take no parameters.
-void SelectEditOptions(const QString &) {}
+namespace option_sets {
 
-// The catalog commands are not built yet.
-void SelectCatalogOptions(const QString &) { NotImplemented(); }
+using namespace veldra::commands;
+
+const OptionSetDef carriedOnly{.procedure = withoutParameters, .selectable = false};
+const OptionSetDef fileOpenData{.procedure = withoutParameters, .selectable = false, .splitNotImplemented = true};
+const OptionSetDef editCommand{.procedure = withoutParameters};
+const OptionSetDef catalogCommand{.procedure = notImplementedSet, .readBack = false};
+
+}  // namespace option_sets

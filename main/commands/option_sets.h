@@ -1,9 +1,12 @@
-// Option sets as data: for each command, whether row 0 must name an existing
-// file, its rows (prompt id, field type, variable), the keys it saves and its
-// own step after the dialog. One routine walks a set; the group procedures
-// look the command up in their tables. SelectOptions finds the command's
-// record (commands/command_record.h), which names its group and the help
-// topic of its dialog.
+// Option sets as data: the one description of a command's fields. A
+// command's record (commands/command_record.h) points at its set; the set's
+// rows say, in the order of the values in the command's parameter text,
+// which variable each field fills (by settings key), its field type and
+// prompt, whether the dialog asks for it or the text only carries it, and
+// how the text is read back into the variables. The parameter dialog
+// (runOptionSet), the split of a parameter text (commands/split_params.h),
+// the recording of a command and a display window's reading of a stored
+// command all walk these rows.
 #pragma once
 
 #include "commands/command_record.h"
@@ -18,15 +21,26 @@ namespace veldra::commands {
 enum class SetStep {
     None,
     ImageWindowReset,  // after: ImgX1, ImgY1, ImgX2, ImgY2 := "0"
-    BitmapCorners,     // before: corner texts from BmpGeo*; after: parsed back
     FourCategories,    // before: NrOfCategories := 4 (a set without its row)
+};
+
+// How the split of a parameter text reads a row's field back.
+enum class FieldRead {
+    Value,             // the field, converted by the kind of its variable
+    Letter,            // "Y" or "N" by the field's first letter (YesNoToLetter)
+    WholeNumber,       // the whole field as one number, rounded; not a number fails
+    Coordinates,       // DrawCoords := the pairs of fields from this one on
+    InBatchOrProject,  // the field, only while a batch plays or is debugged or a project is open
+    Never,             // carried in the text, never read back into a variable
 };
 
 struct OptionRowDef {
     int prompt = 0;  // string-table id of the prompt
     OptionTypeCode type = StringType;
-    const char *key = nullptr;          // the row's parameter variable by settings key
-    int workingText = -1;               // instead of a key: working text 0 or 1 of the set
+    const char *key = nullptr;  // the row's parameter variable by settings key
+    // A corner "x,y": the dialog shows the two variables as one text, which
+    // is two fields of the parameter text; instead of a key.
+    const char *pairKeys[2] = {nullptr, nullptr};
     bool multiValue = false;            // the row may hold commas
     bool setsFieldListKind = false;     // FieldListKind := "Fields" after this row
     bool setsRowListKind = false;       // FieldListKind := "Rows" after this row
@@ -34,14 +48,28 @@ struct OptionRowDef {
     QString (*choices)() = nullptr;     // instead: the items, made when the set runs
     const char *fixedPrompt = nullptr;  // a prompt that is not looked up
     const char *promptSuffix = "";      // a literal after the prompt text
+    // False: the dialog has no row for the field; the parameter text
+    // carries it (a played line, a window's command list after a zoom).
+    bool asked = true;
+    FieldRead read = FieldRead::Value;
+    // The split also gives this variable the field's value.
+    const char *alsoKey = nullptr;
+    // One of the four fields of an image window (X1, Y1, X2, Y2, in this
+    // order): a window replaying its command list reads an item's own
+    // window from them.
+    bool imageWindow = false;
 };
 
+struct OptionSetDef;
+
+// What SelectOptions runs for a set whose dialog is not the plain walk of
+// its rows (runOptionSet).
+using SetProcedure = void (*)(const OptionSetDef &set);
+
 struct OptionSetDef {
-    // The names of the commands that share the set.
-    std::vector<const char *> names;
     bool field1isFile = true;
-    std::vector<OptionRowDef> rows;
-    std::vector<const char *> savedKeys;
+    std::vector<OptionRowDef> rows = {};
+    std::vector<const char *> savedKeys = {};
     SetStep step = SetStep::None;
     // Yes/no rows show the interface language's letters (LetterToYesNo) and
     // hold "Y" or "N" again after the dialog (YesNoToLetter), whatever the
@@ -50,6 +78,18 @@ struct OptionSetDef {
     // Whether a playing batch's line may supply the values and a recording
     // take the command; the editors' sets always ask.
     bool fromBatch = true;
+    // Null: runOptionSet.
+    SetProcedure procedure = nullptr;
+    // False: SelectOptions does not know the command ("Function not found");
+    // its parameter text is still split by the rows.
+    bool selectable = true;
+    // The split of the text clears these variables after its rows.
+    std::vector<const char *> splitClears = {};
+    // The split answers "not yet implemented" instead of reading the text.
+    bool splitNotImplemented = false;
+    // False: no display window or project reads the text back; the split
+    // reports the name unknown.
+    bool readBack = true;
 };
 
 // Runs one set for the current command: first-row flag, rows, GetOptions,
@@ -57,44 +97,98 @@ struct OptionSetDef {
 // allows (whatever GetOptions returned). Sets SelectResult.
 void runOptionSet(const OptionSetDef &set);
 
-// The set of a name in a table (exact, case-sensitive); null when none has it.
-const OptionSetDef *findOptionSet(const std::vector<OptionSetDef> &table, const QString &name);
+// The 1-based field of the parameter text where row `row` of the set
+// begins (a corner row takes two fields).
+int fieldOfRow(const OptionSetDef &set, std::size_t row);
 
-// Runs the set of the name in the table, or reports it not found.
-void runOptionSetOf(const std::vector<OptionSetDef> &table, const QString &name);
+// The rows that the dialog does not ask for and that a played line gives
+// after the asked ones (the set reads them back).
+std::vector<OptionRowDef> carriedRows(const OptionSetDef &set);
 
-// The option sets of the File group.
-const std::vector<OptionSetDef> &fileOptionSets();
-
-// The option sets of the Window group.
-const std::vector<OptionSetDef> &windowOptionSets();
-
-// The option sets of the View group.
-const std::vector<OptionSetDef> &viewOptionSets();
-
-// The option sets of the Options group (preferences as parameter rows).
-const std::vector<OptionSetDef> &preferenceOptionSets();
+// The field where the set's image window begins; 0 when it has none.
+int imageWindowField(const OptionSetDef &set);
 
 // Reports text 8363 ("Function not found -") followed by the name with the
 // routine "Options.SelectOptions" and sets SelectResult false.
 void reportFunctionNotFound(const QString &name);
 
+// Procedures that several sets share.
+// A command without parameters that a recording still takes as a line.
+void recordedOnly(const OptionSetDef &set);
+// A command not built yet: "not yet implemented".
+void notImplementedSet(const OptionSetDef &set);
+// A command without parameters and without a line of its own.
+void withoutParameters(const OptionSetDef &set);
+
 }  // namespace veldra::commands
 
-// Makes name the current command and lets the option-set group of its record
+// The option sets of the File, View, Window, Options, Edit and Catalog
+// commands; those of the Process, Draw and Batch commands are declared
+// beside their commands.
+namespace option_sets {
+using veldra::commands::OptionSetDef;
+
+// Parameters that only a window's list or a project carries: SelectOptions
+// does not know these commands.
+extern const OptionSetDef carriedOnly;
+extern const OptionSetDef fileOpenData;
+
+extern const OptionSetDef fileOpenProject;
+extern const OptionSetDef fileOpenBitmap;
+extern const OptionSetDef fileRetrieveBitmap;
+extern const OptionSetDef fileOpenImage;
+extern const OptionSetDef fileRetrieveImage;
+extern const OptionSetDef fileOpenIdrisiImage;
+extern const OptionSetDef fileOpenIdrisiVector;
+extern const OptionSetDef fileOpenErdasImage;
+extern const OptionSetDef fileOpenMap;
+extern const OptionSetDef fileOpenArcInfoGen;
+extern const OptionSetDef fileOpenArcViewShape;
+extern const OptionSetDef fileOpenText;
+extern const OptionSetDef fileOpenTable;
+extern const OptionSetDef fileOpenFilm;
+extern const OptionSetDef latLongBox;
+extern const OptionSetDef fileSaveProject;
+extern const OptionSetDef fileSaveBitmap;
+extern const OptionSetDef fileSaveText;
+extern const OptionSetDef filePrint;
+extern const OptionSetDef fileRun;
+extern const OptionSetDef fileRecordedOnly;
+extern const OptionSetDef fileNotImplemented;
+extern const OptionSetDef fileCloseAll;
+extern const OptionSetDef fileSaveAs;
+extern const OptionSetDef fileExit;
+
+extern const OptionSetDef windowSelect;
+extern const OptionSetDef windowDefine;
+extern const OptionSetDef windowAdd;
+
+extern const OptionSetDef viewGraphImageSeries;
+extern const OptionSetDef viewGraphMapData;
+extern const OptionSetDef viewGraphDataRow;
+extern const OptionSetDef viewGraphDataColumn;
+extern const OptionSetDef viewGraphHistogram;
+extern const OptionSetDef viewRecordedOnly;
+extern const OptionSetDef viewRedraw;
+
+extern const OptionSetDef optionsDisplay;
+extern const OptionSetDef optionsProject;
+extern const OptionSetDef optionsDefineWindowSize;
+extern const OptionSetDef optionsCommunications;
+extern const OptionSetDef optionsLanguage;
+
+// The Edit commands take no parameters and record nothing.
+extern const OptionSetDef editCommand;
+// The catalog commands are not built yet.
+extern const OptionSetDef catalogCommand;
+}  // namespace option_sets
+
+// Makes name the current command and lets the option set of its record
 // gather the values, with the help topic of its record. True when the
 // command is to run; false when it was cancelled, refused or not found (a
-// name without a record, or whose record names no group, is reported with
-// text 8363 "Function not found -").
+// name without a record, or whose record has no set SelectOptions knows, is
+// reported with text 8363 "Function not found -").
 bool SelectOptions(const QString &name);
 
 // The same for a command whose record the caller holds (its handler).
 bool SelectOptions(const CommandRecord &command);
-
-// The group procedures of this area.
-void SelectFileOptions(const QString &name);
-void SelectWindowOptions(const QString &name);
-void SelectViewOptions(const QString &name);
-void SelectPreferencesOptions(const QString &name);
-void SelectEditOptions(const QString &name);
-void SelectCatalogOptions(const QString &name);

@@ -5,64 +5,48 @@
 // "Y" or "N".
 #include "commands/option_sets.h"
 
-namespace veldra::commands {
+namespace option_sets {
 
-namespace {
+using namespace veldra::commands;
 
-std::vector<OptionSetDef> buildPreferenceSets() {
-    return {
-        {.names = {"Options Display"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4500, .type = YesNoType, .key = "ShowLegends"},
-                  {.prompt = 4501, .type = YesNoType, .key = "ShowButtonBar"},
-                  {.prompt = 4502, .type = YesNoType, .key = "ShowStatusBar"},
-                  {.prompt = 4507, .type = YesNoType, .key = "ShowSplashScreen"}},
-         .savedKeys = {"ShowLegends", "ShowButtonBar", "ShowStatusBar", "ShowSplashScreen"},
-         .yesNoLetters = true},
-        {.names = {"Options Project"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4510, .type = IntegerType, .key = "PrjWidth"},
-                  {.prompt = 4511, .type = YesNoType, .key = "PrjSettings"}},
-         .savedKeys = {"PrjWidth", "PrjSettings"},
-         .yesNoLetters = true},
-        {.names = {"Options Define Window Size"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4520, .type = YesNoType, .key = "SubWinMaximize"},
-                  {.prompt = 4521, .type = IntegerType, .key = "SubWinWidth"},
-                  {.prompt = 4522, .type = IntegerType, .key = "SubWinHeight"},
-                  {.prompt = 4523, .type = IntegerType, .key = "SubWinX1"},
-                  {.prompt = 4524, .type = IntegerType, .key = "SubWinY1"},
-                  {.prompt = 4525, .type = IntegerType, .key = "SubWinX2"},
-                  {.prompt = 4526, .type = IntegerType, .key = "SubWinY2"}},
-         .savedKeys = {"SubWinMaximize", "SubWinWidth", "SubWinHeight", "SubWinX1", "SubWinY1", "SubWinX2",
-                       "SubWinY2"},
-         .yesNoLetters = true},
-        {.names = {"Options Communications"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4530, .type = StringType, .key = "ComInput"},
-                  {.prompt = 4531, .type = StringType, .key = "ComOutput"},
-                  {.prompt = 4532, .type = IntegerType, .key = "ComInterval"}},
-         .savedKeys = {"ComInput", "ComOutput", "ComInterval"}},
-        {.names = {"Options Language"},
-         .field1isFile = false,
-         .rows = {{.type = ListType,
-                   .key = "LangName",
-                   .list = "English,French,Spanish",
-                   .fixedPrompt = "Language(English, French, Spanish)"}},
-         .savedKeys = {"LangName"}},
-    };
-}
+const OptionSetDef optionsDisplay{.field1isFile = false,
+                                  .rows = {{.prompt = 4500, .type = YesNoType, .key = "ShowLegends"},
+                                           {.prompt = 4501, .type = YesNoType, .key = "ShowButtonBar"},
+                                           {.prompt = 4502, .type = YesNoType, .key = "ShowStatusBar"},
+                                           {.prompt = 4507, .type = YesNoType, .key = "ShowSplashScreen"}},
+                                  .savedKeys = {"ShowLegends", "ShowButtonBar", "ShowStatusBar", "ShowSplashScreen"},
+                                  .yesNoLetters = true,
+                                  .readBack = false};
+const OptionSetDef optionsProject{.field1isFile = false,
+                                  .rows = {{.prompt = 4510, .type = IntegerType, .key = "PrjWidth"},
+                                           {.prompt = 4511, .type = YesNoType, .key = "PrjSettings"}},
+                                  .savedKeys = {"PrjWidth", "PrjSettings"},
+                                  .yesNoLetters = true,
+                                  .readBack = false};
+// A window reading the parameter text keeps the maximize field as written.
+const OptionSetDef optionsDefineWindowSize{
+    .field1isFile = false,
+    .rows = {{.prompt = 4520, .type = YesNoType, .key = "SubWinMaximize"},
+             {.prompt = 4521, .type = IntegerType, .key = "SubWinWidth"},
+             {.prompt = 4522, .type = IntegerType, .key = "SubWinHeight"},
+             {.prompt = 4523, .type = IntegerType, .key = "SubWinX1"},
+             {.prompt = 4524, .type = IntegerType, .key = "SubWinY1"},
+             {.prompt = 4525, .type = IntegerType, .key = "SubWinX2"},
+             {.prompt = 4526, .type = IntegerType, .key = "SubWinY2"}},
+    .savedKeys = {"SubWinMaximize", "SubWinWidth", "SubWinHeight", "SubWinX1", "SubWinY1", "SubWinX2", "SubWinY2"},
+    .yesNoLetters = true};
+const OptionSetDef optionsCommunications{.field1isFile = false,
+                                         .rows = {{.prompt = 4530, .type = StringType, .key = "ComInput"},
+                                                  {.prompt = 4531, .type = StringType, .key = "ComOutput"},
+                                                  {.prompt = 4532, .type = IntegerType, .key = "ComInterval"}},
+                                         .savedKeys = {"ComInput", "ComOutput", "ComInterval"},
+                                         .readBack = false};
+const OptionSetDef optionsLanguage{.field1isFile = false,
+                                   .rows = {{.type = ListType,
+                                             .key = "LangName",
+                                             .list = "English,French,Spanish",
+                                             .fixedPrompt = "Language(English, French, Spanish)"}},
+                                   .savedKeys = {"LangName"},
+                                   .readBack = false};
 
-}  // namespace
-
-const std::vector<OptionSetDef> &preferenceOptionSets() {
-    static const std::vector<OptionSetDef> sets = buildPreferenceSets();
-    return sets;
-}
-
-}  // namespace veldra::commands
-
-void SelectPreferencesOptions(const QString &name) {
-    using namespace veldra::commands;
-    runOptionSetOf(preferenceOptionSets(), name);
-}
+}  // namespace option_sets

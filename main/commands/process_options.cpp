@@ -1,5 +1,6 @@
 #include "process_options.h"
 
+#include "command_call.h"
 #include "command_seams.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -25,10 +26,6 @@ namespace {
 
 using R = OptionRowDef;
 
-// The marker of the delimiter row, whose items come from the interface
-// language at each call.
-const char *const kDelimiterList = "<delimiter>";
-
 constexpr int kPromptEquation = 4630;       // "Equation"
 constexpr int kPromptImageToCreate = 4601;  // "Image to create"
 constexpr int kPromptVariableFile = 4631;   // "Filename for variable "
@@ -37,209 +34,43 @@ constexpr int kTextInvalidWindow = 8730;    // "Invalid image window coordinates
 constexpr int kTextComma = 4926;
 constexpr int kTextSpace = 4927;
 
-OptionSetDef set(std::vector<const char *> names, std::vector<R> rows) {
-    OptionSetDef s;
-    s.names = std::move(names);
-    s.field1isFile = false;
+// The items of the delimiter rows, in the interface language at each call.
+QString delimiterChoices() { return GetText(kTextComma) + QLatin1Char(',') + GetText(kTextSpace); }
+
+// A Process set: no row names an existing file by the first-row rule, every
+// row's key is saved, and no window reads its text back unless it says so.
+OptionSetDef processSet(std::vector<R> rows, SetProcedure procedure = nullptr, bool readBack = false) {
+    OptionSetDef s{.field1isFile = false, .procedure = procedure, .readBack = readBack};
     for (const R &r : rows) s.savedKeys.push_back(r.key);
     s.rows = std::move(rows);
     return s;
 }
 
-std::vector<OptionSetDef> buildProcessSets() {
-    const std::vector<R> listRows = {R{.prompt = 4600, .type = ListFileType, .key = "ListName"},
-                                     R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"}};
-    auto listWith = [&](R extra) {
-        std::vector<R> rows = listRows;
-        rows.push_back(extra);
-        return rows;
-    };
-    const std::vector<R> statsRows = {R{.prompt = 4600, .type = ListFileType, .key = "ListName"},
-                                      R{.prompt = 4060, .type = ExistFileType, .key = "MapName"},
-                                      R{.prompt = 4710, .type = AnyFileType, .key = "StaName"},
-                                      R{.prompt = 4711, .type = ListType, .key = "StaWidth", .list = "1,3,5,7,9"}};
-    const R tempDir = R{.prompt = 4930, .type = StringType, .key = "TorvaTempDir"};
-    const R inDat = R{.prompt = 4931, .type = ExistFileType, .key = "TorvaInDatName"};
-    const R background = R{.prompt = 4932, .type = ExistFileType, .key = "TorvaRefImgName"};
-    const R relation = R{.prompt = 4933, .type = ListType, .key = "TorvaRelation", .list = "P,N"};
-    const R pixels = R{.prompt = 4934, .type = ListType, .key = "TorvaNumPixels", .list = "1,5,9,13"};
-    const R delimiter = R{.prompt = 4935, .type = ListType, .key = "TorvaDelimiter", .list = kDelimiterList};
-    const R missing = R{.prompt = 4936, .type = StringType, .key = "TorvaMissing"};
-    const R outImage = R{.prompt = 4937, .type = NoExistFileType, .key = "TorvaImgName"};
-    const R distance = R{.prompt = 4941, .type = RealType, .key = "TorvaDistance"};
-    const R radius = R{.prompt = 4942, .type = RealType, .key = "TorvaRadius"};
-    const R stations = R{.prompt = 4943, .type = IntegerType, .key = "TorvaNumStations"};
-    const R imageType = R{.prompt = 4946, .type = IntegerType, .key = "TorvaImageType"};
-    const R slope = R{.prompt = 4947, .type = RealType, .key = "TorvaSlope"};
-    const R intercept = R{.prompt = 4948, .type = RealType, .key = "TorvaIntercept"};
-    const R ormImage = R{.prompt = 4751, .type = NoExistFileType, .key = "ImgName"};
-    const R exportImage = R{.prompt = 4840, .type = ExistFileType, .key = "ImgName"};
-    const R exportMap = R{.prompt = 4880, .type = ExistFileType, .key = "MapName"};
-    const R ormMap = R{.prompt = 4801, .type = NoExistFileType, .key = "MapName"};
-
-    return {
-        set({"Process Series Max",
-             "Process Series Min",
-             "Process Series Avg",
-             "Process Series Median",
-             "Process Series Range",
-             "Process Series Count",
-             "Process Series Stddev",
-             "Process Series MaxDate",
-             "Process Series MinDate",
-             "Process Images Mosaic"},
-            listRows),
-        set({"Process Series Sum", "Process Series Slope"},
-            listWith(R{.prompt = 4610, .type = RealType, .key = "Multiplier"})),
-        set({"Process Series Decloud"}, listWith(R{.prompt = 4620, .type = RealType, .key = "Deviation"})),
-        set({"Process Images Compress"},
-            {R{.prompt = 4640, .type = ExistFileType, .key = "InName"},
-             R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"},
-             R{.prompt = 4641, .type = IntegerType, .key = "Compression"}}),
-        set({"Process Images Window"},
-            {R{.prompt = 4650, .type = ExistFileType, .key = "InName"},
-             R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"},
-             R{.prompt = 4651, .type = IntegerType, .key = "WinX1"},
-             R{.prompt = 4652, .type = IntegerType, .key = "WinY1"},
-             R{.prompt = 4653, .type = IntegerType, .key = "WinX2"},
-             R{.prompt = 4654, .type = IntegerType, .key = "WinY2"}}),
-        set({"Process Images Filter"},
-            {R{.prompt = 4660, .type = ExistFileType, .key = "InName"},
-             R{.prompt = 4661, .type = NoExistFileType, .key = "OutName"},
-             R{.prompt = 4662, .type = ListType, .key = "FilterWidth", .list = "1,3,5,7,9"},
-             R{.prompt = 4663, .type = ListType, .key = "FilterType", .list = "1,2,3,4"}}),
-        set({"Process Images Difference"},
-            {R{.prompt = 4670, .type = ExistFileType, .key = "InName"},
-             R{.prompt = 4671, .type = ExistFileType, .key = "DifName"},
-             R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"}}),
-        set({"Process Images New"},
-            {R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"},
-             R{.prompt = 4680, .type = IntegerType, .key = "NewWidth"},
-             R{.prompt = 4681, .type = IntegerType, .key = "NewHeight"},
-             R{.prompt = 4682, .type = IntegerType, .key = "NewValue"}}),
-        set({"Process Images Paste"},
-            {R{.prompt = 4690, .type = ExistFileType, .key = "InName"},
-             R{.prompt = 4691, .type = ExistFileType, .key = "OutName"}}),
-        set({"Process Images Map"},
-            {R{.prompt = 4060, .type = ExistFileType, .key = "MapName"},
-             R{.prompt = 4700, .type = ExistFileType, .key = "OutName"}}),
-        set({"Process Stats Max",
-             "Process Stats Min",
-             "Process Stats Avg",
-             "Process Stats Median",
-             "Process Stats Range",
-             "Process Stats Count",
-             "Process Stats Stddev"},
-            statsRows),
-        set({"Process Threshold"},
-            {R{.prompt = 4730, .type = IntegerType, .key = "StaLower"},
-             R{.prompt = 4731, .type = IntegerType, .key = "StaUpper"},
-             R{.prompt = 4732, .type = IntegerType, .key = "StaPercent"}}),
-        // Header, TORVA, import, export, reprojection.
-        set({"Process Header Change Value"},
-            {R{.prompt = kPromptImageName, .type = ExistFileType, .key = "ImgName"},
-             R{.prompt = 4720, .type = StringType, .key = "HdrVariableName"},
-             R{.prompt = 4721, .type = StringType, .key = "HdrVariableValue"}}),
-        set({"Process TORVA Automatic A"}, {tempDir, inDat, background, relation, pixels, delimiter, missing}),
-        set({"Process TORVA Automatic B"}, {distance, radius, stations, outImage, imageType, slope, intercept}),
-        set({"Process TORVA Assisted"}, {tempDir, inDat, background, outImage, missing}),
-        set({"Process TORVA Ratio File"},
-            {inDat,
-             R{.prompt = 4938, .type = NoExistFileType, .key = "TorvaOutDatName"},
-             background,
-             relation,
-             pixels,
-             delimiter,
-             missing,
-             R{.prompt = 4939, .type = YesNoType, .key = "TorvaKeepMissing"}}),
-        set({"Process TORVA Grid"},
-            {R{.prompt = 4940, .type = ExistFileType, .key = "TorvaOutDatName"},
-             R{.prompt = 4928, .type = NoExistFileType, .key = "TorvaGrdName"},
-             background,
-             distance,
-             radius,
-             stations,
-             missing}),
-        set({"Process TORVA Image"},
-            {R{.prompt = 4929, .type = ExistFileType, .key = "TorvaGrdName"},
-             outImage,
-             background,
-             relation,
-             imageType,
-             slope,
-             intercept}),
-        set({"Process Import ORB LUTs"},
-            {R{.prompt = 4740, .type = ExistFileType, .key = "LutName"},
-             R{.prompt = 4741, .type = AnyFileType, .key = "PalName"},
-             R{.prompt = 4022, .type = NoExistFileType, .key = "ClrName"}}),
-        set({"Process Import Ascii Image"},
-            {R{.prompt = 4750, .type = ExistFileType, .key = "AscName"},
-             ormImage,
-             R{.prompt = 4680, .type = IntegerType, .key = "NewWidth"},
-             R{.prompt = 4681, .type = IntegerType, .key = "NewHeight"}}),
-        set({"Process Import Binary Image"},
-            {R{.prompt = 4760, .type = ExistFileType, .key = "BinName"},
-             ormImage,
-             R{.prompt = 4680, .type = IntegerType, .key = "NewWidth"},
-             R{.prompt = 4681, .type = IntegerType, .key = "NewHeight"},
-             R{.prompt = 4761, .type = IntegerType, .key = "ImportHeaderSize"},
-             R{.prompt = 4762, .type = RealType, .key = "ImportScaleFactor"},
-             R{.prompt = 4763, .type = RealType, .key = "ImportOffsetFactor"},
-             R{.prompt = 4764, .type = YesNoType, .key = "ImportSwapBytes"}}),
-        set({"Process Import Erdas Image"},
-            {R{.prompt = 4770, .type = ExistFileType, .key = "ErdName"},
-             R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "ImgName"},
-             R{.prompt = 4051, .type = IntegerType, .key = "ErdasRedBand"},
-             R{.prompt = 4052, .type = IntegerType, .key = "ErdasGrnBand"},
-             R{.prompt = 4053, .type = IntegerType, .key = "ErdasBluBand"}}),
-        set({"Process Import Erdas Trailer"},
-            {R{.prompt = 4780, .type = ExistFileType, .key = "TrlName"},
-             R{.prompt = 4781, .type = NoExistFileType, .key = "ClrName"}}),
-        set({"Process Import Idrisi Image"}, {R{.prompt = 4790, .type = ExistFileType, .key = "IdrName"}, ormImage}),
-        set({"Process Import Idrisi Vector"}, {R{.prompt = 4800, .type = ExistFileType, .key = "VecName"}, ormMap}),
-        set({"Process Import Idrisi Palette"},
-            {R{.prompt = 4810, .type = ExistFileType, .key = "IdrisiPalette"},
-             R{.prompt = 4781, .type = NoExistFileType, .key = "ClrName"}}),
-        // The processing library reads the reference image whose header places
-        // the plot before the length, so the set asks for it in that place.
-        set({"Process Import Surfer Plot"},
-            {R{.prompt = 4820, .type = ExistFileType, .key = "PltName"},
-             ormMap,
-             R{.prompt = 4921, .type = ExistFileType, .key = "RefName"},
-             R{.prompt = 4821, .type = RealType, .key = "PltLength"}}),
-        set({"Process Import Surfer Grid"}, {R{.prompt = 4830, .type = ExistFileType, .key = "GrdName"}, ormImage}),
-        set({"Process Import ArcView Shape"},
-            {R{.prompt = 4080, .type = ExistFileType, .key = "ShpName"},
-             ormMap,
-             R{.prompt = 4831, .type = StringType, .key = "ShpPrimary"},
-             R{.prompt = 4832, .type = StringType, .key = "ShpSecondary"}}),
-        set({"Process Export Ascii Image"},
-            {exportImage, R{.prompt = 4841, .type = NoExistFileType, .key = "AscName"}}),
-        set({"Process Export Binary Image"},
-            {exportImage, R{.prompt = 4850, .type = NoExistFileType, .key = "BinName"}}),
-        set({"Process Export Erdas Image"},
-            {exportImage, R{.prompt = 4860, .type = NoExistFileType, .key = "ErdName"}}),
-        set({"Process Export Idrisi Image"},
-            {exportImage, R{.prompt = 4870, .type = NoExistFileType, .key = "IdrName"}}),
-        set({"Process Export Idrisi Vector"},
-            {exportMap, R{.prompt = 4881, .type = NoExistFileType, .key = "VecName"}}),
-        set({"Process Export Idrisi Palette"},
-            {R{.prompt = 4890, .type = ExistFileType, .key = "ClrName"},
-             R{.prompt = 4891, .type = NoExistFileType, .key = "IdrisiPalette"}}),
-        set({"Process Export Surfer Grid"},
-            {exportImage, R{.prompt = 4900, .type = NoExistFileType, .key = "GrdName"}}),
-        set({"Process Export Surfer Blank"},
-            {exportMap,
-             R{.prompt = 4910, .type = NoExistFileType, .key = "BlnName"},
-             R{.prompt = 4911, .type = ExistFileType, .key = "ImgName"}}),
-        set({"Process Export ArcView Shape"},
-            {exportMap, R{.prompt = 4080, .type = NoExistFileType, .key = "ShpName"}}),
-        set({"Process Reproject"},
-            {R{.prompt = 4920, .type = ExistFileType, .key = "InName"},
-             R{.prompt = 4921, .type = ExistFileType, .key = "RefName"},
-             R{.prompt = 4601, .type = NoExistFileType, .key = "OutName"}}),
-    };
+const std::vector<R> kListRows = {R{.prompt = 4600, .type = ListFileType, .key = "ListName"},
+                                  R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"}};
+std::vector<R> listWith(R extra) {
+    std::vector<R> rows = kListRows;
+    rows.push_back(extra);
+    return rows;
 }
+const R kTempDir = R{.prompt = 4930, .type = StringType, .key = "TorvaTempDir"};
+const R kInDat = R{.prompt = 4931, .type = ExistFileType, .key = "TorvaInDatName"};
+const R kBackground = R{.prompt = 4932, .type = ExistFileType, .key = "TorvaRefImgName"};
+const R kRelation = R{.prompt = 4933, .type = ListType, .key = "TorvaRelation", .list = "P,N"};
+const R kPixels = R{.prompt = 4934, .type = ListType, .key = "TorvaNumPixels", .list = "1,5,9,13"};
+const R kDelimiter = R{.prompt = 4935, .type = ListType, .key = "TorvaDelimiter", .choices = delimiterChoices};
+const R kMissing = R{.prompt = 4936, .type = StringType, .key = "TorvaMissing"};
+const R kOutImage = R{.prompt = 4937, .type = NoExistFileType, .key = "TorvaImgName"};
+const R kDistance = R{.prompt = 4941, .type = RealType, .key = "TorvaDistance"};
+const R kRadius = R{.prompt = 4942, .type = RealType, .key = "TorvaRadius"};
+const R kStations = R{.prompt = 4943, .type = IntegerType, .key = "TorvaNumStations"};
+const R kImageType = R{.prompt = 4946, .type = IntegerType, .key = "TorvaImageType"};
+const R kSlope = R{.prompt = 4947, .type = RealType, .key = "TorvaSlope"};
+const R kIntercept = R{.prompt = 4948, .type = RealType, .key = "TorvaIntercept"};
+const R kOrmImage = R{.prompt = 4751, .type = NoExistFileType, .key = "ImgName"};
+const R kExportImage = R{.prompt = 4840, .type = ExistFileType, .key = "ImgName"};
+const R kExportMap = R{.prompt = 4880, .type = ExistFileType, .key = "MapName"};
+const R kOrmMap = R{.prompt = 4801, .type = NoExistFileType, .key = "MapName"};
 
 // The parameter variable of a key, of the kind T.
 template <typename T>
@@ -269,8 +100,13 @@ QString afterValues(QString text, int count) {
     return text;
 }
 
-void splitBatchLine() {
-    if (batchLineSplitter) batchLineSplitter();
+// The parameter text of the played line whose call is in hand becomes the
+// current one, as the line holds it.
+void takePlayedParameters() {
+    const CallInHand *hand = CallInHand::Current();
+    if (hand == nullptr) return;
+    if (!hand->failure().isEmpty()) throw std::runtime_error(hand->failure().toStdString());
+    CurrentParameters = hand->call().parameters;
 }
 
 QString nextVariable(const QString &equation, int32_t &position) {
@@ -296,17 +132,6 @@ void checkImageWindow() {
 void endTempDirectory() {
     QString &directory = variable<QString>("TorvaTempDir");
     directory = CompletedTorvaTempDir(directory);
-}
-
-// A set with its delimiter rows' items in the interface language.
-OptionSetDef withLanguageLists(const OptionSetDef &optionSet, std::string &storage) {
-    OptionSetDef copy = optionSet;
-    for (R &r : copy.rows)
-        if (std::string(r.list) == kDelimiterList) {
-            storage = (GetText(kTextComma) + QLatin1Char(',') + GetText(kTextSpace)).toLatin1().toStdString();
-            r.list = storage.c_str();
-        }
-    return copy;
 }
 
 // "Process Threshold": the three values are checked before anything keeps
@@ -350,7 +175,7 @@ void thresholdSet(const OptionSetDef &optionSet) {
             SaveParameter(QString::fromLatin1(key), paramText(variableOfKey(key)));
 }
 
-void headerEditSet() {
+void headerEditSet(const OptionSetDef &) {
     // A debugged line asks for its image name alone, the line's first value;
     // the header editor reads the line's other values itself, and the
     // parameter text keeps them.
@@ -359,7 +184,7 @@ void headerEditSet() {
     QString &ImgName = variable<QString>("ImgName");
     QString prefilled = ImgName;
     if (debugging) {
-        splitBatchLine();
+        takePlayedParameters();
         prefilled = CurrentParameters.section(QLatin1Char(','), 0, 0).trimmed();
         rest = afterValues(CurrentParameters, 1);
     } else if (activeWindowFilename) {
@@ -379,9 +204,9 @@ void headerEditSet() {
     if (debugging && SelectResult && !rest.isEmpty()) CurrentParameters += QLatin1Char(',') + rest;
 }
 
-void algebraSet() {
+void algebraSet(const OptionSetDef &) {
     if (BatchMode == kBatchPlaying) {
-        splitBatchLine();
+        takePlayedParameters();
         SelectResult = true;
         return;
     }
@@ -397,7 +222,7 @@ void algebraSet() {
     const int16_t entry = BatchMode;
     QString rest;
     if (entry == kBatchDebugging) {
-        splitBatchLine();
+        takePlayedParameters();
         rest = afterValues(CurrentParameters, 2);
     }
     // The dialogs record nothing; the whole line is appended below.
@@ -457,39 +282,182 @@ void algebraSet() {
     if (entry == kBatchDebugging && !rest.isEmpty()) CurrentParameters += QLatin1Char(',') + rest;
 }
 
-}  // namespace
-
-const std::vector<OptionSetDef> &processOptionSets() {
-    static const std::vector<OptionSetDef> sets = buildProcessSets();
-    return sets;
+// "Process Images Window": the window must have its corners in order.
+void imagesWindowSet(const OptionSetDef &set) {
+    runOptionSet(set);
+    checkImageWindow();
 }
+
+// "Process TORVA Automatic B": its directory ends in "/".
+void torvaAutomaticBSet(const OptionSetDef &set) {
+    runOptionSet(set);
+    endTempDirectory();
+}
+
+}  // namespace
 
 }  // namespace veldra::commands
 
+namespace option_sets {
+
 using namespace veldra::commands;
 
-void SelectProcessOptions(const QString &name) {
-    SetField1isFile(false);
-    if (name == QLatin1String("Process Images Algebra")) {
-        algebraSet();
-        return;
-    }
-    if (name == QLatin1String("Process Header Edit")) {
-        headerEditSet();
-        return;
-    }
-    const OptionSetDef *optionSet = findOptionSet(processOptionSets(), name);
-    if (optionSet == nullptr) {
-        reportFunctionNotFound(name);
-        return;
-    }
-    if (name == QLatin1String("Process Threshold")) {
-        thresholdSet(*optionSet);
-        return;
-    }
-    std::string listStorage;
-    const OptionSetDef run = withLanguageLists(*optionSet, listStorage);
-    runOptionSet(run);
-    if (name == QLatin1String("Process Images Window")) checkImageWindow();
-    if (name == QLatin1String("Process TORVA Automatic B")) endTempDirectory();
-}
+const OptionSetDef processSeries = processSet(kListRows);
+const OptionSetDef processSeriesMultiplied =
+    processSet(listWith(R{.prompt = 4610, .type = RealType, .key = "Multiplier"}));
+const OptionSetDef processSeriesDecloud = processSet(listWith(R{.prompt = 4620, .type = RealType, .key = "Deviation"}));
+// The equation may hold commas; one dialog per variable of the equation
+// adds a name and a file for each.
+const OptionSetDef processImagesAlgebra{
+    .field1isFile = false,
+    .rows = {{.prompt = kPromptEquation, .type = StringType, .key = "AlgebraEquation", .multiValue = true},
+             {.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"}},
+    .procedure = algebraSet,
+    .readBack = false};
+const OptionSetDef processImagesCompress =
+    processSet({R{.prompt = 4640, .type = ExistFileType, .key = "InName"},
+                R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"},
+                R{.prompt = 4641, .type = IntegerType, .key = "Compression"}});
+const OptionSetDef processImagesWindow =
+    processSet({R{.prompt = 4650, .type = ExistFileType, .key = "InName"},
+                R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"},
+                R{.prompt = 4651, .type = IntegerType, .key = "WinX1"},
+                R{.prompt = 4652, .type = IntegerType, .key = "WinY1"},
+                R{.prompt = 4653, .type = IntegerType, .key = "WinX2"},
+                R{.prompt = 4654, .type = IntegerType, .key = "WinY2"}},
+               imagesWindowSet);
+const OptionSetDef processImagesFilter =
+    processSet({R{.prompt = 4660, .type = ExistFileType, .key = "InName"},
+                R{.prompt = 4661, .type = NoExistFileType, .key = "OutName"},
+                R{.prompt = 4662, .type = ListType, .key = "FilterWidth", .list = "1,3,5,7,9"},
+                R{.prompt = 4663, .type = ListType, .key = "FilterType", .list = "1,2,3,4"}});
+const OptionSetDef processImagesDifference =
+    processSet({R{.prompt = 4670, .type = ExistFileType, .key = "InName"},
+                R{.prompt = 4671, .type = ExistFileType, .key = "DifName"},
+                R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"}});
+const OptionSetDef processImagesNew =
+    processSet({R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "OutName"},
+                R{.prompt = 4680, .type = IntegerType, .key = "NewWidth"},
+                R{.prompt = 4681, .type = IntegerType, .key = "NewHeight"},
+                R{.prompt = 4682, .type = IntegerType, .key = "NewValue"}});
+const OptionSetDef processImagesPaste = processSet({R{.prompt = 4690, .type = ExistFileType, .key = "InName"},
+                                                    R{.prompt = 4691, .type = ExistFileType, .key = "OutName"}});
+const OptionSetDef processImagesMap = processSet({R{.prompt = 4060, .type = ExistFileType, .key = "MapName"},
+                                                  R{.prompt = 4700, .type = ExistFileType, .key = "OutName"}});
+const OptionSetDef processStats =
+    processSet({R{.prompt = 4600, .type = ListFileType, .key = "ListName"},
+                R{.prompt = 4060, .type = ExistFileType, .key = "MapName"},
+                R{.prompt = 4710, .type = AnyFileType, .key = "StaName"},
+                R{.prompt = 4711, .type = ListType, .key = "StaWidth", .list = "1,3,5,7,9"}});
+const OptionSetDef processThreshold = processSet({R{.prompt = 4730, .type = IntegerType, .key = "StaLower"},
+                                                  R{.prompt = 4731, .type = IntegerType, .key = "StaUpper"},
+                                                  R{.prompt = 4732, .type = IntegerType, .key = "StaPercent"}},
+                                                 thresholdSet);
+// The question asks for the image alone; a played line carries the header's
+// other values after it, which the header editor reads itself.
+const OptionSetDef processHeaderEdit{.field1isFile = false,
+                                     .rows = {{.prompt = kPromptImageName, .type = ExistFileType, .key = "ImgName"}},
+                                     .procedure = headerEditSet};
+const OptionSetDef processHeaderChangeValue =
+    processSet({R{.prompt = kPromptImageName, .type = ExistFileType, .key = "ImgName"},
+                R{.prompt = 4720, .type = StringType, .key = "HdrVariableName"},
+                R{.prompt = 4721, .type = StringType, .key = "HdrVariableValue"}},
+               nullptr, true);
+const OptionSetDef processTorvaAutomaticA =
+    processSet({kTempDir, kInDat, kBackground, kRelation, kPixels, kDelimiter, kMissing});
+const OptionSetDef processTorvaAutomaticB =
+    processSet({kDistance, kRadius, kStations, kOutImage, kImageType, kSlope, kIntercept}, torvaAutomaticBSet);
+const OptionSetDef processTorvaAssisted = processSet({kTempDir, kInDat, kBackground, kOutImage, kMissing});
+const OptionSetDef processTorvaRatioFile =
+    processSet({kInDat,
+                R{.prompt = 4938, .type = NoExistFileType, .key = "TorvaOutDatName"},
+                kBackground,
+                kRelation,
+                kPixels,
+                kDelimiter,
+                kMissing,
+                R{.prompt = 4939, .type = YesNoType, .key = "TorvaKeepMissing"}});
+const OptionSetDef processTorvaGrid = processSet({R{.prompt = 4940, .type = ExistFileType, .key = "TorvaOutDatName"},
+                                                  R{.prompt = 4928, .type = NoExistFileType, .key = "TorvaGrdName"},
+                                                  kBackground,
+                                                  kDistance,
+                                                  kRadius,
+                                                  kStations,
+                                                  kMissing});
+const OptionSetDef processTorvaImage = processSet({R{.prompt = 4929, .type = ExistFileType, .key = "TorvaGrdName"},
+                                                   kOutImage,
+                                                   kBackground,
+                                                   kRelation,
+                                                   kImageType,
+                                                   kSlope,
+                                                   kIntercept});
+const OptionSetDef processImportOrbLuts = processSet({R{.prompt = 4740, .type = ExistFileType, .key = "LutName"},
+                                                      R{.prompt = 4741, .type = AnyFileType, .key = "PalName"},
+                                                      R{.prompt = 4022, .type = NoExistFileType, .key = "ClrName"}});
+const OptionSetDef processImportAsciiImage = processSet({R{.prompt = 4750, .type = ExistFileType, .key = "AscName"},
+                                                         kOrmImage,
+                                                         R{.prompt = 4680, .type = IntegerType, .key = "NewWidth"},
+                                                         R{.prompt = 4681, .type = IntegerType, .key = "NewHeight"}});
+const OptionSetDef processImportBinaryImage =
+    processSet({R{.prompt = 4760, .type = ExistFileType, .key = "BinName"},
+                kOrmImage,
+                R{.prompt = 4680, .type = IntegerType, .key = "NewWidth"},
+                R{.prompt = 4681, .type = IntegerType, .key = "NewHeight"},
+                R{.prompt = 4761, .type = IntegerType, .key = "ImportHeaderSize"},
+                R{.prompt = 4762, .type = RealType, .key = "ImportScaleFactor"},
+                R{.prompt = 4763, .type = RealType, .key = "ImportOffsetFactor"},
+                R{.prompt = 4764, .type = YesNoType, .key = "ImportSwapBytes"}});
+const OptionSetDef processImportErdasImage =
+    processSet({R{.prompt = 4770, .type = ExistFileType, .key = "ErdName"},
+                R{.prompt = kPromptImageToCreate, .type = NoExistFileType, .key = "ImgName"},
+                R{.prompt = 4051, .type = IntegerType, .key = "ErdasRedBand"},
+                R{.prompt = 4052, .type = IntegerType, .key = "ErdasGrnBand"},
+                R{.prompt = 4053, .type = IntegerType, .key = "ErdasBluBand"}});
+const OptionSetDef processImportErdasTrailer =
+    processSet({R{.prompt = 4780, .type = ExistFileType, .key = "TrlName"},
+                R{.prompt = 4781, .type = NoExistFileType, .key = "ClrName"}});
+const OptionSetDef processImportIdrisiImage =
+    processSet({R{.prompt = 4790, .type = ExistFileType, .key = "IdrName"}, kOrmImage});
+const OptionSetDef processImportIdrisiVector =
+    processSet({R{.prompt = 4800, .type = ExistFileType, .key = "VecName"}, kOrmMap});
+const OptionSetDef processImportIdrisiPalette =
+    processSet({R{.prompt = 4810, .type = ExistFileType, .key = "IdrisiPalette"},
+                R{.prompt = 4781, .type = NoExistFileType, .key = "ClrName"}});
+// The processing library reads the reference image whose header places the
+// plot before the length, so the set asks for it in that place.
+const OptionSetDef processImportSurferPlot = processSet({R{.prompt = 4820, .type = ExistFileType, .key = "PltName"},
+                                                         kOrmMap,
+                                                         R{.prompt = 4921, .type = ExistFileType, .key = "RefName"},
+                                                         R{.prompt = 4821, .type = RealType, .key = "PltLength"}});
+const OptionSetDef processImportSurferGrid =
+    processSet({R{.prompt = 4830, .type = ExistFileType, .key = "GrdName"}, kOrmImage});
+const OptionSetDef processImportArcViewShape =
+    processSet({R{.prompt = 4080, .type = ExistFileType, .key = "ShpName"},
+                kOrmMap,
+                R{.prompt = 4831, .type = StringType, .key = "ShpPrimary"},
+                R{.prompt = 4832, .type = StringType, .key = "ShpSecondary"}});
+const OptionSetDef processExportAsciiImage =
+    processSet({kExportImage, R{.prompt = 4841, .type = NoExistFileType, .key = "AscName"}});
+const OptionSetDef processExportBinaryImage =
+    processSet({kExportImage, R{.prompt = 4850, .type = NoExistFileType, .key = "BinName"}});
+const OptionSetDef processExportErdasImage =
+    processSet({kExportImage, R{.prompt = 4860, .type = NoExistFileType, .key = "ErdName"}});
+const OptionSetDef processExportIdrisiImage =
+    processSet({kExportImage, R{.prompt = 4870, .type = NoExistFileType, .key = "IdrName"}});
+const OptionSetDef processExportIdrisiVector =
+    processSet({kExportMap, R{.prompt = 4881, .type = NoExistFileType, .key = "VecName"}});
+const OptionSetDef processExportIdrisiPalette =
+    processSet({R{.prompt = 4890, .type = ExistFileType, .key = "ClrName"},
+                R{.prompt = 4891, .type = NoExistFileType, .key = "IdrisiPalette"}});
+const OptionSetDef processExportSurferGrid =
+    processSet({kExportImage, R{.prompt = 4900, .type = NoExistFileType, .key = "GrdName"}});
+const OptionSetDef processExportSurferBlank = processSet({kExportMap,
+                                                          R{.prompt = 4910, .type = NoExistFileType, .key = "BlnName"},
+                                                          R{.prompt = 4911, .type = ExistFileType, .key = "ImgName"}});
+const OptionSetDef processExportArcViewShape =
+    processSet({kExportMap, R{.prompt = 4080, .type = NoExistFileType, .key = "ShpName"}});
+const OptionSetDef processReproject = processSet({R{.prompt = 4920, .type = ExistFileType, .key = "InName"},
+                                                  R{.prompt = 4921, .type = ExistFileType, .key = "RefName"},
+                                                  R{.prompt = 4601, .type = NoExistFileType, .key = "OutName"}});
+
+}  // namespace option_sets

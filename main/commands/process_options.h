@@ -1,6 +1,5 @@
-// The option sets of the Process group: every command whose first word is
-// "Process" (series, images, statistics, threshold, header, TORVA, import,
-// export and reprojection). The rows are the order of the values in the
+// The option sets of the Process commands (series, images, statistics,
+// threshold, header, TORVA, import, export and reprojection). The rows are the order of the values in the
 // parameter text, which the processing library reads, so they are kept here
 // in full as data. Three sets have steps of their own: the image algebra
 // (one dialog per variable of its equation), the header editor's question
@@ -20,22 +19,15 @@
 
 namespace veldra::commands {
 
-// The sets of the Process group as data (all but the algebra and the header
-// editor's question, which are steps of their own).
-const std::vector<OptionSetDef> &processOptionSets();
-
 // The display engine's ParseStringForVariable: the next variable name of an
 // equation at or after the 1-based `position`, which moves past it; "" when
 // none is left. Without a bound parser an equation has no variables.
 using VariableParser = std::function<QString(const QString &equation, int32_t &position)>;
 inline Seam<VariableParser> variableParser;
 
-// The batch runtime's BatchSplitLine (sets CurrentFunction and
-// CurrentParameters from the current batch line) and BatchAppendLine (adds
-// one line to the batch being recorded).
-using BatchLineSplitter = std::function<void()>;
+// The batch runtime's BatchAppendLine (adds one line to the batch being
+// recorded).
 using BatchLineAppender = std::function<void(const QString &line)>;
-inline Seam<BatchLineSplitter> batchLineSplitter;
 inline Seam<BatchLineAppender> batchLineAppender;
 
 // The image file of the active display window (getWindowSubFilename), or
@@ -53,5 +45,49 @@ inline Seam<QStringList *> algebraNames{&AlgebraName};
 
 }  // namespace veldra::commands
 
-// The group procedure of the Process commands; sets SelectResult.
-void SelectProcessOptions(const QString &name);
+namespace option_sets {
+// The sets of the Process commands (the series of a list share one, the
+// statistics another).
+extern const veldra::commands::OptionSetDef processSeries;
+extern const veldra::commands::OptionSetDef processSeriesMultiplied;
+extern const veldra::commands::OptionSetDef processSeriesDecloud;
+extern const veldra::commands::OptionSetDef processImagesAlgebra;
+extern const veldra::commands::OptionSetDef processImagesCompress;
+extern const veldra::commands::OptionSetDef processImagesWindow;
+extern const veldra::commands::OptionSetDef processImagesFilter;
+extern const veldra::commands::OptionSetDef processImagesDifference;
+extern const veldra::commands::OptionSetDef processImagesNew;
+extern const veldra::commands::OptionSetDef processImagesPaste;
+extern const veldra::commands::OptionSetDef processImagesMap;
+extern const veldra::commands::OptionSetDef processStats;
+extern const veldra::commands::OptionSetDef processThreshold;
+extern const veldra::commands::OptionSetDef processHeaderEdit;
+extern const veldra::commands::OptionSetDef processHeaderChangeValue;
+extern const veldra::commands::OptionSetDef processTorvaAutomaticA;
+extern const veldra::commands::OptionSetDef processTorvaAutomaticB;
+extern const veldra::commands::OptionSetDef processTorvaAssisted;
+extern const veldra::commands::OptionSetDef processTorvaRatioFile;
+extern const veldra::commands::OptionSetDef processTorvaGrid;
+extern const veldra::commands::OptionSetDef processTorvaImage;
+extern const veldra::commands::OptionSetDef processImportOrbLuts;
+extern const veldra::commands::OptionSetDef processImportAsciiImage;
+extern const veldra::commands::OptionSetDef processImportBinaryImage;
+extern const veldra::commands::OptionSetDef processImportErdasImage;
+extern const veldra::commands::OptionSetDef processImportErdasTrailer;
+extern const veldra::commands::OptionSetDef processImportIdrisiImage;
+extern const veldra::commands::OptionSetDef processImportIdrisiVector;
+extern const veldra::commands::OptionSetDef processImportIdrisiPalette;
+extern const veldra::commands::OptionSetDef processImportSurferPlot;
+extern const veldra::commands::OptionSetDef processImportSurferGrid;
+extern const veldra::commands::OptionSetDef processImportArcViewShape;
+extern const veldra::commands::OptionSetDef processExportAsciiImage;
+extern const veldra::commands::OptionSetDef processExportBinaryImage;
+extern const veldra::commands::OptionSetDef processExportErdasImage;
+extern const veldra::commands::OptionSetDef processExportIdrisiImage;
+extern const veldra::commands::OptionSetDef processExportIdrisiVector;
+extern const veldra::commands::OptionSetDef processExportIdrisiPalette;
+extern const veldra::commands::OptionSetDef processExportSurferGrid;
+extern const veldra::commands::OptionSetDef processExportSurferBlank;
+extern const veldra::commands::OptionSetDef processExportArcViewShape;
+extern const veldra::commands::OptionSetDef processReproject;
+}  // namespace option_sets

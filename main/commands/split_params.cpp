@@ -1,5 +1,7 @@
 #include "split_params.h"
 
+#include "commands/option_sets.h"
+
 #include "current_command.h"
 #include "parameter_lookup.h"
 #include "project_state.h"
@@ -28,44 +30,42 @@ ParamRef variableOf(const char *key) {
     return *ref;
 }
 
-void runStep(const SplitStep &step, const QString &parameters) {
-    if (step.onlyInBatchOrProject && !(BatchMode == kBatchPlaying || BatchMode == kBatchDebugging || ProjectOpen))
-        return;
+void assign(const char *key, const QString &field, bool whole) {
     QString error;
-    switch (step.kind) {
-        case SplitStep::Text:
-        case SplitStep::Int:
-        case SplitStep::Byte:
-        case SplitStep::Single: {
-            // The variable's own kind decides the conversion; the table's kind
-            // documents it.
-            if (!assignFromField(variableOf(step.key), optionValueOf(parameters, step.field), &error))
-                throw SplitFailure{error};
-            return;
-        }
-        case SplitStep::YesNo: {
-            const ParamRef ref = variableOf(step.key);
-            if (!assignFromField(ref, YesNoToLetter(optionValueOf(parameters, step.field)), &error))
-                throw SplitFailure{error};
-            return;
-        }
-        case SplitStep::DirectInt: {
-            const ParamRef ref = variableOf(step.key);
-            if (!assignFromText(ref, optionValueOf(parameters, step.field), &error)) throw SplitFailure{error};
-            return;
-        }
-        case SplitStep::Copy: {
-            const ParamRef from = variableOf(step.from);
-            if (!assignFromText(variableOf(step.key), paramText(from), &error)) throw SplitFailure{error};
-            return;
-        }
-        case SplitStep::Clear:
-            if (!assignFromText(variableOf(step.key), QString(), &error)) throw SplitFailure{error};
-            return;
-        case SplitStep::Coords:
-            if (!collectCoordPairs(parameters, step.field)) throw SplitFailure{numberErrorText(NumberError::Overflow)};
-            return;
+    const ParamRef ref = variableOf(key);
+    if (!(whole ? assignFromText(ref, field, &error) : assignFromField(ref, field, &error))) throw SplitFailure{error};
+}
+
+bool batchOrProject() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging || ProjectOpen; }
+
+// Reads one row's field (two for a corner row) back into its variables.
+void readRow(const OptionRowDef &row, int field, const QString &parameters) {
+    if (row.pairKeys[0]) {
+        assign(row.pairKeys[0], optionValueOf(parameters, field), false);
+        assign(row.pairKeys[1], optionValueOf(parameters, field + 1), false);
+        return;
     }
+    const QString value = optionValueOf(parameters, field);
+    switch (row.read) {
+        case FieldRead::Never:
+            return;
+        case FieldRead::InBatchOrProject:
+            if (!batchOrProject()) return;
+            break;
+        case FieldRead::Coordinates:
+            if (!collectCoordPairs(parameters, field)) throw SplitFailure{numberErrorText(NumberError::Overflow)};
+            return;
+        case FieldRead::Letter:
+            assign(row.key, YesNoToLetter(value), false);
+            return;
+        case FieldRead::WholeNumber:
+            assign(row.key, value, true);
+            return;
+        case FieldRead::Value:
+            break;
+    }
+    assign(row.key, value, false);
+    if (row.alsoKey) assign(row.alsoKey, paramText(variableOf(row.key)), true);
 }
 
 }  // namespace
@@ -102,18 +102,19 @@ bool collectCoordPairs(const QString &parameters, int k) {
     return true;
 }
 
-void splitParameters(const QString &name, const QString &parameters) {
+void splitParameters(const QString &name, const CommandRecord *record, const QString &parameters) {
     try {
-        const SplitLayout *layout = findSplitLayout(name);
-        if (!layout) {
+        const OptionSetDef *set = record != nullptr ? record->fields : nullptr;
+        if (set == nullptr || !set->readBack) {
             ErrorMessage(GetText(kTextUnknownOption) + name);
             return;
         }
-        if (layout->notImplemented) {
+        if (set->splitNotImplemented) {
             NotImplemented();
             return;
         }
-        for (const SplitStep &step : layout->steps) runStep(step, parameters);
+        for (std::size_t k = 0; k < set->rows.size(); ++k) readRow(set->rows[k], fieldOfRow(*set, k), parameters);
+        for (const char *key : set->splitClears) assign(key, QString(), true);
     } catch (const SplitFailure &failure) {
         ErrorMessage(failure.message, QString::fromLatin1(kSplitRoutine));
     } catch (const std::exception &failure) {
@@ -126,6 +127,6 @@ void splitParameters(const QString &name, const QString &parameters) {
 
 bool CollectCoordPairs(int k) { return collectCoordPairs(CurrentParameters, k); }
 
-void GetOptionsParameters(const QString &name) { splitParameters(name, CurrentParameters); }
+void GetOptionsParameters(const QString &name) { splitParameters(name, FindCommand(name), CurrentParameters); }
 
-void GetOptionsParameters(const CommandCall &call) { splitParameters(call.name(), call.parameters); }
+void GetOptionsParameters(const CommandCall &call) { splitParameters(call.name(), call.record, call.parameters); }

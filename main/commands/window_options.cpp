@@ -3,39 +3,23 @@
 // No row of this group names a file.
 #include "commands/option_sets.h"
 
-namespace veldra::commands {
+namespace option_sets {
 
-namespace {
+using namespace veldra::commands;
 
-std::vector<OptionSetDef> buildWindowSets() {
-    return {
-        {.names = {"Window Select"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4950, .type = IntegerType, .key = "WindowSelect"}},
-         .savedKeys = {"WindowSelect"}},
-        {.names = {"Window Define"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4001, .type = IntegerType, .key = "WindowAcross"},
-                  {.prompt = 4002, .type = IntegerType, .key = "WindowDown"}},
-         .savedKeys = {"WindowAcross", "WindowDown"}},
-        {.names = {"Window Add"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4001, .type = IntegerType, .key = "PrjWindowsAcross"},
-                  {.prompt = 4002, .type = IntegerType, .key = "PrjWindowsDown"}},
-         .savedKeys = {"PrjWindowsAcross", "PrjWindowsDown"}},
-    };
-}
+// The window number is read back whole: a field that is not a number fails.
+const OptionSetDef windowSelect{
+    .field1isFile = false,
+    .rows = {{.prompt = 4950, .type = IntegerType, .key = "WindowSelect", .read = FieldRead::WholeNumber}},
+    .savedKeys = {"WindowSelect"}};
+const OptionSetDef windowDefine{.field1isFile = false,
+                                .rows = {{.prompt = 4001, .type = IntegerType, .key = "WindowAcross"},
+                                         {.prompt = 4002, .type = IntegerType, .key = "WindowDown"}},
+                                .savedKeys = {"WindowAcross", "WindowDown"}};
+const OptionSetDef windowAdd{.field1isFile = false,
+                             .rows = {{.prompt = 4001, .type = IntegerType, .key = "PrjWindowsAcross"},
+                                      {.prompt = 4002, .type = IntegerType, .key = "PrjWindowsDown"}},
+                             .savedKeys = {"PrjWindowsAcross", "PrjWindowsDown"},
+                             .readBack = false};
 
-}  // namespace
-
-const std::vector<OptionSetDef> &windowOptionSets() {
-    static const std::vector<OptionSetDef> sets = buildWindowSets();
-    return sets;
-}
-
-}  // namespace veldra::commands
-
-void SelectWindowOptions(const QString &name) {
-    using namespace veldra::commands;
-    runOptionSetOf(windowOptionSets(), name);
-}
+}  // namespace option_sets

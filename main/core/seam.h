@@ -13,20 +13,22 @@
 // seam left without a part. A test replaces a seam for as long as the guard
 // that replace() gives lives, so that a test binary passes whole as well as
 // test by test; a test that starts the program's wiring puts its stand-ins
-// in place after the root has bound.
+// in place after the root has bound. Replacements are undone by identity:
+// whichever ends first, the part in use stays the newest one still in force.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 #include <source_location>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-// Puts back what a replacement replaced when it ends (or when it is reset).
-// Replacements of one seam must end in the reverse order of their start, so
-// a guard is never assigned over another one: several replacements that
-// end together go into a SeamScope.
+// Takes a replacement out when it ends (or when it is reset). A guard is
+// never assigned over another one: several replacements that end together
+// go into a SeamScope.
 class [[nodiscard]] SeamGuard {
 public:
     explicit SeamGuard(std::function<void()> undo) : undo_(std::move(undo)) {}
@@ -83,36 +85,39 @@ class Seam : public SeamEntry {
 public:
     explicit Seam(std::source_location where = std::source_location::current()) : SeamEntry(where, false) {}
     explicit Seam(T initial, std::source_location where = std::source_location::current())
-            : SeamEntry(where, true), value_(std::move(initial)) {}
+        : SeamEntry(where, true), value_(std::move(initial)) {}
     explicit Seam(CallersOwnPart, std::source_location where = std::source_location::current())
-            : SeamEntry(where, true) {}
+        : SeamEntry(where, true) {}
     Seam(const Seam &) = delete;
     Seam &operator=(const Seam &) = delete;
 
-    // The part in use. A part changed in place is put back with the rest
-    // by the guard of the replacement around it.
-    const T &operator*() const { return value_; }
-    T &operator*() { return value_; }
-    const T *operator->() const { return &value_; }
-    T *operator->() { return &value_; }
+    // The part in use: the newest replacement still in force, or the part
+    // bound or declared. A part changed in place goes with the replacement
+    // that holds it.
+    const T &operator*() const { return current(); }
+    T &operator*() { return current(); }
+    const T *operator->() const { return &current(); }
+    T *operator->() { return &current(); }
 
     // A seam that holds a function is called like one.
     template <class... Args>
     decltype(auto) operator()(Args &&...args) const {
-        return value_(std::forward<Args>(args)...);
+        return current()(std::forward<Args>(args)...);
     }
-    explicit operator bool() const { return static_cast<bool>(value_); }
+    explicit operator bool() const { return static_cast<bool>(current()); }
 
-    // Binds a part for the rest of the run (a test program's own wiring).
-    void bind(T value) { value_ = std::move(value); }
+    // Binds a part for the rest of the run (a test program's own wiring);
+    // while replacements are in force it changes the newest one.
+    void bind(T value) { current() = std::move(value); }
 
-    // Replaces the part until the guard ends.
+    // Replaces the part until the guard ends. Guards may end in any order:
+    // each takes out its own replacement, so one that ends early (the
+    // program's links going before a test's stand-in) never puts back a
+    // part that a later replacement had covered.
     SeamGuard replace(T value) {
-        saved_.push_back(std::exchange(value_, std::move(value)));
-        return SeamGuard([this] {
-            value_ = std::move(saved_.back());
-            saved_.pop_back();
-        });
+        const std::uint64_t id = ++lastLayer_;
+        layers_.push_back({id, std::move(value)});
+        return SeamGuard([this, id] { std::erase_if(layers_, [id](const Layer &layer) { return layer.id == id; }); });
     }
 
     // The composition root's binding: the program's part until the guard
@@ -128,9 +133,18 @@ public:
     }
 
 private:
+    struct Layer {
+        std::uint64_t id;
+        T value;
+    };
+    const T &current() const { return layers_.empty() ? value_ : layers_.back().value; }
+    T &current() { return layers_.empty() ? value_ : layers_.back().value; }
+
     T value_{};
-    // What each replacement in force replaced, the first one first.
-    std::vector<T> saved_;
+    // The replacements in force, the oldest first. A list, so that taking
+    // one out never moves a part that is being called.
+    std::list<Layer> layers_;
+    std::uint64_t lastLayer_ = 0;
 };
 
 // Several replacements, undone together when the scope ends, the last one

@@ -20,20 +20,3 @@ bool ListHoldsMap(const QStringList &list) {
         if (item.contains(QLatin1String("Map"))) return true;
     return false;
 }
-
-int ImageWindowField(const QString &name) {
-    static const struct {
-        const char *name;
-        int field;
-    } rows[] = {
-        {"File Open Image", 4},
-        {"File Retrieve Image", 4},
-        {"File Open Idrisi Image", 2},
-        {"File Retrieve Idrisi Image", 2},
-        {"File Open Erdas Image", 5},
-        {"File Retrieve Erdas Image", 5},
-    };
-    for (const auto &row : rows)
-        if (name == QLatin1String(row.name)) return row.field;
-    return 0;
-}

@@ -22,7 +22,3 @@ bool IsListedCommand(const QString &name);
 // Whether some item holds the text "Map" (letter case counts): the window
 // then offers the Draw Legend menu.
 bool ListHoldsMap(const QStringList &list);
-
-// The field (from 1) of a load item's parameter text where its image window
-// X1, Y1, X2, Y2 begins; 0 for a command whose item carries none.
-int ImageWindowField(const QString &name);

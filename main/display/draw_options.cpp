@@ -9,7 +9,8 @@ namespace veldra::commands {
 namespace {
 
 // Rows that several sets share.
-constexpr OptionRowDef kCoordinates{.prompt = 4303, .type = StringType, .key = "DrawCoords", .multiValue = true};
+constexpr OptionRowDef kCoordinates{
+    .prompt = 4303, .type = StringType, .key = "DrawCoords", .multiValue = true, .read = FieldRead::Coordinates};
 constexpr OptionRowDef kTextFont{.prompt = 4330, .type = FontType, .key = "TextFont"};
 constexpr OptionRowDef kTextColour{.prompt = 4331, .type = EGAtype, .key = "TextColor"};
 constexpr OptionRowDef kLineColour{.prompt = 4310, .type = EGAtype, .key = "LineColor"};
@@ -22,7 +23,7 @@ constexpr OptionRowDef kPointSymbol{.prompt = 4302, .type = PointType, .key = "P
 constexpr OptionRowDef kMapFile{.prompt = 4060, .type = AnyFileType, .key = "MapName"};
 constexpr OptionRowDef kPrimaryFeature{.prompt = 4371, .type = StringType, .key = "MapPriFeature"};
 constexpr OptionRowDef kSecondaryFeature{.prompt = 4372, .type = StringType, .key = "MapSecFeature"};
-constexpr OptionRowDef kAppend{.prompt = 4373, .type = YesNoType, .key = "MapAppend"};
+constexpr OptionRowDef kAppend{.prompt = 4373, .type = YesNoType, .key = "MapAppend", .read = FieldRead::Letter};
 constexpr OptionRowDef kDataMin{.prompt = 5035, .type = DataMinType, .key = "LegDataMin"};
 constexpr OptionRowDef kDataMax{.prompt = 5036, .type = DataMaxType, .key = "LegDataMax"};
 const OptionRowDef kScheme{.prompt = 4361, .type = ListType, .key = "ClrScheme", .choices = ColorSchemeChoices};
@@ -44,120 +45,93 @@ std::vector<OptionRowDef> classCountRows(const char *range) {
 const std::vector<const char *> kClassCountKeys = {
     "NrOfCategories", "LegDataMin", "LegDataMax", "ClrScheme", "TextFont", "TextColor", "DrawCoords", "LegRange"};
 
-std::vector<OptionSetDef> buildDrawSets() {
-    return {
-        {.names = {"Draw Point"},
-         .field1isFile = false,
-         .rows = {kPointColour, kPointSize, kPointSymbol, kCoordinates},
-         .savedKeys = {"PointColor", "PointSize", "PointStyle", "DrawCoords"}},
-        {.names = {"Draw Line", "Draw Region"},
-         .field1isFile = false,
-         .rows = {kLineColour, kLineStyle, kCoordinates},
-         .savedKeys = {"LineColor", "LineStyle", "DrawCoords"}},
-        {.names = {"Draw Box"},
-         .field1isFile = false,
-         .rows = {kLineColour, kLineStyle, kFillColour, kFillStyle, kCoordinates},
-         .savedKeys = {"LineColor", "LineStyle", "FloodColor", "FloodStyle", "DrawCoords"}},
-        {.names = {"Draw Text"},
-         .field1isFile = false,
-         .rows = {kTextFont, kTextColour, {.prompt = 4332, .type = StringType, .key = "TextString"}, kCoordinates},
-         .savedKeys = {"TextFont", "TextColor", "TextString", "DrawCoords"}},
-        {.names = {"Draw Fill"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4340, .type = EGAtype, .key = "LineColor"}, kFillColour, kFillStyle, kCoordinates},
-         .savedKeys = {"LineColor", "FloodColor", "FloodStyle", "DrawCoords"}},
-        {.names = {"Draw Labels"},
-         .field1isFile = false,
-         .rows = {{.prompt = 4060, .type = ExistFileType, .key = "MapName"},
-                  {.prompt = 4065, .type = ExistFileType, .key = "DatName"},
-                  // The picker of the field offers the field names of the
-                  // data file.
-                  {.prompt = 4066, .type = CropType, .key = "DatField", .setsFieldListKind = true},
-                  kTextFont,
-                  kTextColour},
-         .savedKeys = {"MapName", "DatName", "DatField", "TextFont", "TextColor"}},
-        {.names = {"Draw Legend From Existing File"},
-         .field1isFile = true,
-         .rows = {{.prompt = 4067, .type = ExistFileType, .key = "DatColors"}, kTextFont, kTextColour, kCoordinates},
-         .savedKeys = {"DatColors", "TextFont", "TextColor", "DrawCoords"}},
-        {.names = {"Draw Legend Equal Intervals", "Draw Legend Logarithmic"},
-         .field1isFile = false,
-         .rows = classCountRows(" [2-255]"),
-         .savedKeys = kClassCountKeys},
-        {.names = {"Draw Legend Percentiles"},
-         .field1isFile = false,
-         .rows = classCountRows(" [2-100]"),
-         .savedKeys = kClassCountKeys},
-        {.names = {"Draw Legend Unique Values"},
-         .field1isFile = false,
-         .rows = {kScheme, kTextFont, kTextColour, kCoordinates},
-         .savedKeys = {"ClrScheme", "TextFont", "TextColor", "DrawCoords"}},
-        // Always four classes, without a row of their own.
-        {.names = {"Draw Legend Quartiles"},
-         .field1isFile = false,
-         .rows = {kDataMin, kDataMax, kScheme, kRange, kTextFont, kTextColour, kCoordinates},
-         .savedKeys = {"LegDataMin", "LegDataMax", "ClrScheme", "TextFont", "TextColor", "DrawCoords", "LegRange"},
-         .step = SetStep::FourCategories},
-        {.names = {"Draw Colorbar"},
-         .field1isFile = true,
-         .rows = {{.prompt = 4022, .type = ExistFileType, .key = "ClrName"},
-                  kTextFont,
-                  kTextColour,
-                  // Real variables, checked as whole numbers.
-                  {.prompt = 4350, .type = IntegerType, .key = "ColorTableImageMin"},
-                  {.prompt = 4351, .type = IntegerType, .key = "ColorTableImageMax"},
-                  kCoordinates},
-         .savedKeys = {"ClrName", "TextFont", "TextColor", "ColorTableImageMin", "ColorTableImageMax", "DrawCoords"}},
-        {.names = {"Draw Bitmap"},
-         .field1isFile = true,
-         .rows = {{.prompt = 4010, .type = ExistFileType, .key = "BmpName"}, kCoordinates},
-         .savedKeys = {"BmpName", "DrawCoords"}},
-        {.names = {"Draw Map Point"},
-         .field1isFile = false,
-         .rows = {kMapFile,
-                  kPointColour,
-                  kPointSize,
-                  kPointSymbol,
-                  kPrimaryFeature,
-                  kSecondaryFeature,
-                  kAppend,
-                  kCoordinates},
-         .savedKeys = {"MapName",
-                       "PointColor",
-                       "PointSize",
-                       "PointStyle",
-                       "MapPriFeature",
-                       "MapSecFeature",
-                       "MapAppend",
-                       "DrawCoords"},
-         .yesNoLetters = true},
-        {.names = {"Draw Map Line", "Draw Map Region"},
-         .field1isFile = false,
-         .rows = {kMapFile, kLineColour, kLineStyle, kPrimaryFeature, kSecondaryFeature, kAppend, kCoordinates},
-         .savedKeys = {"MapName", "LineColor", "LineStyle", "MapPriFeature", "MapSecFeature", "MapAppend", "DrawCoords"},
-         .yesNoLetters = true},
-    };
-}
-
 }  // namespace
-
-const std::vector<OptionSetDef> &drawOptionSets() {
-    static const std::vector<OptionSetDef> sets = buildDrawSets();
-    return sets;
-}
 
 }  // namespace veldra::commands
 
-void SelectDrawOptions(const QString &name) {
-    using namespace veldra::commands;
-    // The first row's file requirement is off before the name is looked at.
-    SetField1isFile(false);
-    const OptionSetDef *set = findOptionSet(drawOptionSets(), name);
-    if (set == nullptr) {
-        reportFunctionNotFound(name);
-        return;
-    }
-    // The sets whose first row names a file refuse OK without an existing one.
-    if (set->field1isFile) SetField1isFile(true);
-    runOptionSet(*set);
-}
+namespace option_sets {
+
+using namespace veldra::commands;
+
+const OptionSetDef drawPoint{.field1isFile = false,
+                             .rows = {kPointColour, kPointSize, kPointSymbol, kCoordinates},
+                             .savedKeys = {"PointColor", "PointSize", "PointStyle", "DrawCoords"}};
+const OptionSetDef drawLine{.field1isFile = false,
+                            .rows = {kLineColour, kLineStyle, kCoordinates},
+                            .savedKeys = {"LineColor", "LineStyle", "DrawCoords"}};
+const OptionSetDef drawBox{.field1isFile = false,
+                           .rows = {kLineColour, kLineStyle, kFillColour, kFillStyle, kCoordinates},
+                           .savedKeys = {"LineColor", "LineStyle", "FloodColor", "FloodStyle", "DrawCoords"}};
+const OptionSetDef drawText{
+    .field1isFile = false,
+    .rows = {kTextFont, kTextColour, {.prompt = 4332, .type = StringType, .key = "TextString"}, kCoordinates},
+    .savedKeys = {"TextFont", "TextColor", "TextString", "DrawCoords"}};
+const OptionSetDef drawFill{
+    .field1isFile = false,
+    .rows = {{.prompt = 4340, .type = EGAtype, .key = "LineColor"}, kFillColour, kFillStyle, kCoordinates},
+    .savedKeys = {"LineColor", "FloodColor", "FloodStyle", "DrawCoords"}};
+const OptionSetDef drawLabels{.field1isFile = false,
+                              .rows = {{.prompt = 4060, .type = ExistFileType, .key = "MapName"},
+                                       {.prompt = 4065, .type = ExistFileType, .key = "DatName"},
+                                       // The picker of the field offers the field names of the
+                                       // data file.
+                                       {.prompt = 4066, .type = CropType, .key = "DatField", .setsFieldListKind = true},
+                                       kTextFont,
+                                       kTextColour},
+                              .savedKeys = {"MapName", "DatName", "DatField", "TextFont", "TextColor"}};
+// A window reading the parameter text gives the file to ClrName too, and
+// draws the legend from DatColors: a replay then draws the legend the first
+// drawing drew, whatever an earlier command of the list left in DatColors.
+const OptionSetDef drawLegendFromExistingFile{
+    .field1isFile = true,
+    .rows = {{.prompt = 4067, .type = ExistFileType, .key = "DatColors", .alsoKey = "ClrName"},
+             kTextFont,
+             kTextColour,
+             kCoordinates},
+    .savedKeys = {"DatColors", "TextFont", "TextColor", "DrawCoords"}};
+const OptionSetDef drawLegendClasses{
+    .field1isFile = false, .rows = classCountRows(" [2-255]"), .savedKeys = kClassCountKeys};
+const OptionSetDef drawLegendPercentiles{
+    .field1isFile = false, .rows = classCountRows(" [2-100]"), .savedKeys = kClassCountKeys};
+const OptionSetDef drawLegendUniqueValues{.field1isFile = false,
+                                          .rows = {kScheme, kTextFont, kTextColour, kCoordinates},
+                                          .savedKeys = {"ClrScheme", "TextFont", "TextColor", "DrawCoords"}};
+// Always four classes, without a row of their own.
+const OptionSetDef drawLegendQuartiles{
+    .field1isFile = false,
+    .rows = {kDataMin, kDataMax, kScheme, kRange, kTextFont, kTextColour, kCoordinates},
+    .savedKeys = {"LegDataMin", "LegDataMax", "ClrScheme", "TextFont", "TextColor", "DrawCoords", "LegRange"},
+    .step = SetStep::FourCategories};
+const OptionSetDef drawColorbar{
+    .field1isFile = true,
+    .rows = {{.prompt = 4022, .type = ExistFileType, .key = "ClrName"},
+             kTextFont,
+             kTextColour,
+             // Real variables, checked as whole numbers.
+             {.prompt = 4350, .type = IntegerType, .key = "ColorTableImageMin"},
+             {.prompt = 4351, .type = IntegerType, .key = "ColorTableImageMax"},
+             kCoordinates},
+    .savedKeys = {"ClrName", "TextFont", "TextColor", "ColorTableImageMin", "ColorTableImageMax", "DrawCoords"}};
+const OptionSetDef drawBitmap{.field1isFile = true,
+                              .rows = {{.prompt = 4010, .type = ExistFileType, .key = "BmpName"}, kCoordinates},
+                              .savedKeys = {"BmpName", "DrawCoords"}};
+const OptionSetDef drawMapPoint{
+    .field1isFile = false,
+    .rows =
+        {kMapFile, kPointColour, kPointSize, kPointSymbol, kPrimaryFeature, kSecondaryFeature, kAppend, kCoordinates},
+    .savedKeys = {"MapName",
+                  "PointColor",
+                  "PointSize",
+                  "PointStyle",
+                  "MapPriFeature",
+                  "MapSecFeature",
+                  "MapAppend",
+                  "DrawCoords"},
+    .yesNoLetters = true};
+const OptionSetDef drawMapLine{
+    .field1isFile = false,
+    .rows = {kMapFile, kLineColour, kLineStyle, kPrimaryFeature, kSecondaryFeature, kAppend, kCoordinates},
+    .savedKeys = {"MapName", "LineColor", "LineStyle", "MapPriFeature", "MapSecFeature", "MapAppend", "DrawCoords"},
+    .yesNoLetters = true};
+
+}  // namespace option_sets

@@ -7,17 +7,23 @@
 
 #include "commands/option_sets.h"
 
-#include <QString>
-
-#include <vector>
-
-namespace veldra::commands {
-
-// The option sets of the Draw group.
-const std::vector<OptionSetDef> &drawOptionSets();
-
-}  // namespace veldra::commands
-
-// The group procedure: runs the set of a Draw command, or reports the name
-// ("Function not found -"). Sets SelectResult.
-void SelectDrawOptions(const QString &name);
+namespace option_sets {
+extern const veldra::commands::OptionSetDef drawPoint;
+// "Draw Line" and "Draw Region".
+extern const veldra::commands::OptionSetDef drawLine;
+extern const veldra::commands::OptionSetDef drawBox;
+extern const veldra::commands::OptionSetDef drawText;
+extern const veldra::commands::OptionSetDef drawFill;
+extern const veldra::commands::OptionSetDef drawLabels;
+extern const veldra::commands::OptionSetDef drawLegendFromExistingFile;
+// "Draw Legend Equal Intervals" and "Draw Legend Logarithmic".
+extern const veldra::commands::OptionSetDef drawLegendClasses;
+extern const veldra::commands::OptionSetDef drawLegendPercentiles;
+extern const veldra::commands::OptionSetDef drawLegendUniqueValues;
+extern const veldra::commands::OptionSetDef drawLegendQuartiles;
+extern const veldra::commands::OptionSetDef drawColorbar;
+extern const veldra::commands::OptionSetDef drawBitmap;
+extern const veldra::commands::OptionSetDef drawMapPoint;
+// "Draw Map Line" and "Draw Map Region".
+extern const veldra::commands::OptionSetDef drawMapLine;
+}  // namespace option_sets

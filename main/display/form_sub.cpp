@@ -7,7 +7,6 @@
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/project_hook.h"
-#include "display/window_commands.h"
 
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -32,8 +31,6 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QResizeEvent>
-#include <QScopeGuard>
-#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTableWidget>
 #include <QTimer>
@@ -46,7 +43,6 @@ qint16 WindowCurrent = -1;
 
 namespace {
 
-constexpr qint16 kTextUnknownFunction = 8666;
 constexpr qint16 kTextCloseFromProject = 8361;
 constexpr qint16 kTextTextChanged = 8360;
 constexpr qint16 kTextSaveChanges = 8240;
@@ -125,21 +121,21 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     setFont(windowFont());
     client_ = new QWidget(this);
     client_->setObjectName(QStringLiteral("client"));
-    MapBox = new PictureBox(client_);
-    MapBox->setCursor(Qt::CrossCursor);
-    TextBox = new QPlainTextEdit(client_);
-    TextBox->setObjectName(QStringLiteral("TextBox"));
-    TextBox->setFont(plainFont(8.25));
-    TextBox->setLineWrapMode(QPlainTextEdit::NoWrap);
-    TextBox->hide();
-    GridBox = new QTableWidget(client_);
-    GridBox->setObjectName(QStringLiteral("GridBox"));
-    GridBox->hide();
-    connect(TextBox, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
+    mapBox_ = new PictureBox(client_);
+    mapBox_->setCursor(Qt::CrossCursor);
+    textBox_ = new QPlainTextEdit(client_);
+    textBox_->setObjectName(QStringLiteral("TextBox"));
+    textBox_->setFont(plainFont(8.25));
+    textBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    textBox_->hide();
+    gridBox_ = new QTableWidget(client_);
+    gridBox_->setObjectName(QStringLiteral("GridBox"));
+    gridBox_->hide();
+    connect(textBox_, &QPlainTextEdit::textChanged, this, [this] { TextChanged = true; });
     client_->installEventFilter(this);
     // The picture takes the keys typed into the window (the film's keys).
-    MapBox->setFocusPolicy(Qt::StrongFocus);
-    MapBox->installEventFilter(this);
+    mapBox_->setFocusPolicy(Qt::StrongFocus);
+    mapBox_->installEventFilter(this);
     setWidget(client_);
     initMouseTools();
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
@@ -156,7 +152,7 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
 FormSub::~FormSub() {
     // A window that goes without closing (with the main window) still gives
     // its engine window back: the engine must not keep this canvas.
-    if (!unloaded_ && DisplayId > 0) {
+    if (!unloaded_ && displayId_ > 0) {
         try {
             ReleaseEngineWindow();
         } catch (const std::exception &) {
@@ -190,114 +186,11 @@ void FormSub::SetWindowCaption(const QString &label, const QString &file) {
 void FormSub::rebuildCaption() { setWindowTitle(QString::number(WindowNumber) + QStringLiteral(" - ") + WindowLabel); }
 
 // ---------------------------------------------------------------------------
-// The command channel and the executor
-
-void FormSub::LabelBox(const CommandCall &call) {
-    lastRunFailed_ = false;
-    // The command failed when it reported a failure while it ran, or when it
-    // left the engine's failure flag set that was clear before it.
-    bool flaggedBefore = false;
-    try {
-        flaggedBefore = MVD5(mvdErrorOK)() == 0;
-    } catch (const Mvd5Missing &) {
-    }
-    const qint32 failuresBefore = DisplayFailures();
-    RunFunction(call);
-    if (DisplayFailures() != failuresBefore) lastRunFailed_ = true;
-    try {
-        if (MVD5(mvdErrorOK)() == 0) {
-            if (!flaggedBefore) lastRunFailed_ = true;
-            DisplayError();
-        }
-    } catch (const Mvd5Missing &) {
-        // Without the display engine there is no engine error to report.
-    }
-}
+// Closing without questions
 
 void FormSub::Discard() {
     unload();
     close();
-}
-
-void FormSub::RunFunction(const CommandCall &call) {
-    const QString routine = QStringLiteral("FormSub.RunFunction");
-    if (executor) {
-        if (!executor(*this, call)) {
-            lastRunFailed_ = true;
-            ErrorMessage(GetText(kTextUnknownFunction), routine);
-        }
-        if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
-        return;
-    }
-    // A replay due from a resize waits until the command is done.
-    ++running_;
-    const QScopedValueRollback<CommandCall> running(call_, call);
-    const auto done = qScopeGuard([this] {
-        if (--running_ == 0 && resizeRedrawDue_) queueResizeRedraw();
-    });
-    try {
-        ClassifyFromLegend = false;
-        const bool clearCoords = Replaying && DrawCoords.isEmpty();
-        // A command without a record has no parameters to split; it is
-        // reported below.
-        if (call.record != nullptr) GetOptionsParameters(call);
-        if (Replaying) takeItemImageWindow(call);
-        // Whether the picture is what a replay of the list would draw: a
-        // command run on top of it then leaves what a replay of the longer
-        // list would draw. Redraw and Undo replay themselves.
-        const WindowRun run = call.record != nullptr ? call.record->window : nullptr;
-        const bool redraws = run == window_commands::viewRedraw || run == window_commands::editUndo;
-        const bool covered = !Replaying && !redraws && snapshotCoversPicture();
-        if (!Replaying && !redraws) snapshot_.valid = false;
-        if (run == nullptr) {
-            // Reported, and not kept: a replay would report it every time.
-            lastRunFailed_ = true;
-            ErrorMessage(GetText(kTextUnknownFunction), routine);
-            runEnd(CommandCall(), clearCoords);
-            snapshot_.valid = covered;
-            return;
-        }
-        const qint32 failuresBefore = DisplayFailures();
-        if (run(*this) == RunStep::Stop) return;
-        const bool clean = DisplayFailures() == failuresBefore;
-        if (runEnd(call, clearCoords) && covered && clean) takeSnapshot();
-    } catch (const std::exception &e) {
-        lastRunFailed_ = true;
-        MapBox->unsetCursor();
-        ErrorMessage(text(e), routine);
-    }
-}
-
-void FormSub::takeItemImageWindow(const CommandCall &call) {
-    // A replayed load draws in the image window of its own item (an empty
-    // field asks for the whole image), not in the one that the last load or
-    // zoom of some other window left in the shared variables.
-    const int first = ImageWindowField(call.name());
-    if (first <= 0) return;
-    QString *const window[] = {&ImgX1, &ImgY1, &ImgX2, &ImgY2};
-    for (int k = 0; k < 4; ++k) {
-        const QString field = veldra::commands::optionValueOf(call.parameters, first + k).trimmed();
-        *window[k] = field.isEmpty() ? QStringLiteral("0") : field;
-    }
-}
-
-bool FormSub::runEnd(const CommandCall &call, bool clearCoords) {
-    QCoreApplication::processEvents();
-    bool stored = false;
-    const QString name = call.name();
-    if (!name.isEmpty() && IsListedCommand(name) && !Replaying) {
-        ListFunctions.append(CommandListItem(name, call.parameters));
-        stored = true;
-        if (ProjectOpen)
-            if (ProjectWindowHook *project = *projectWindowHook)
-                project->LabelBox(name + QChar(u',') + call.parameters);
-    }
-    EnableLegends(ListHoldsMap(ListFunctions));
-    CurrentFunction.clear();
-    CurrentParameters.clear();
-    if (clearCoords) DrawCoords.clear();
-    if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
-    return stored;
 }
 
 // ---------------------------------------------------------------------------
@@ -305,15 +198,15 @@ bool FormSub::runEnd(const CommandCall &call, bool clearCoords) {
 
 void FormSub::InitWindow() {
     try {
-        MapBox->Cls();
+        mapBox_->Cls();
         QCoreApplication::processEvents();
-        TextBox->clear();
+        textBox_->clear();
         TextChanged = false;
-        if (DisplayId > 0) {
-            MVD5(DisplayWindowSelect)(DisplayId);
+        if (displayId_ > 0) {
+            MVD5(DisplayWindowSelect)(displayId_);
             MVD5(DisplayWindowDumpFeatures)();
             WindowInit(
-                *MapBox, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
+                *mapBox_, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
             MVD5(DisplayWindowClearScale)();
         }
         ClearNotify();
@@ -325,18 +218,18 @@ void FormSub::InitWindow() {
 
 void FormSub::InitWindowStructure() {
     try {
-        if (DisplayId <= 0) {
-            DisplayId = WindowInit(
-                *MapBox, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
-            if (DisplayId > 0) {
-                MVD5(DisplayWindowSelect)(DisplayId);
+        if (displayId_ <= 0) {
+            displayId_ = WindowInit(
+                *mapBox_, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
+            if (displayId_ > 0) {
+                MVD5(DisplayWindowSelect)(displayId_);
                 MVD5(DisplayWindowInitFeatures)();
             }
         } else {
             // The window's own engine window is the one the next call draws in.
-            MVD5(DisplayWindowSelect)(DisplayId);
+            MVD5(DisplayWindowSelect)(displayId_);
         }
-        WindowCurrent = DisplayId;
+        WindowCurrent = displayId_;
         ClearNotify();
         ClearStatusPanels();
     } catch (const std::exception &e) {
@@ -345,9 +238,9 @@ void FormSub::InitWindowStructure() {
 }
 
 void FormSub::ReleaseEngineWindow() {
-    if (DisplayId <= 0) return;
-    const qint16 id = std::exchange(DisplayId, qint16(0));
-    snapshot_.valid = false;
+    if (displayId_ <= 0) return;
+    const qint16 id = std::exchange(displayId_, qint16(0));
+    executor_.ForgetSnapshot();
     MVD5(DisplayWindowSelect)(id);
     MVD5(DisplayWindowDumpFeatures)();
     MVD5(DisplayWindowDump)(id);
@@ -355,20 +248,20 @@ void FormSub::ReleaseEngineWindow() {
 
 void FormSub::LegendAreaInit() {
     if (Preferences.ShowLegends.toUpper() != QLatin1String("Y")) {
-        LegendWidth = 0;
-        LegendLeft = 0;
-        LegendCursorY = 0;
+        legend_.layout().LegendWidth = 0;
+        legend_.layout().LegendLeft = 0;
+        legend_.layout().LegendCursorY = 0;
         return;
     }
-    MapBox->setFont(legendFont());
+    mapBox_->setFont(legendFont());
     const QFontMetrics metrics(windowFont());
-    LegendCharWidth = static_cast<qint16>(metrics.horizontalAdvance(QLatin1Char('X')));
-    LegendRowHeight = static_cast<qint16>(metrics.height());
-    const int width = MapBox->width();
-    LegendWidth = static_cast<qint16>(kLegendColumnChars * LegendCharWidth);
-    if (LegendWidth > width / 2) LegendWidth = static_cast<qint16>(width / 2);
-    LegendLeft = static_cast<qint16>(width - LegendWidth);
-    LegendCursorY = 0;
+    legend_.layout().LegendCharWidth = static_cast<qint16>(metrics.horizontalAdvance(QLatin1Char('X')));
+    legend_.layout().LegendRowHeight = static_cast<qint16>(metrics.height());
+    const int width = mapBox_->width();
+    legend_.layout().LegendWidth = static_cast<qint16>(kLegendColumnChars * legend_.layout().LegendCharWidth);
+    if (legend_.layout().LegendWidth > width / 2) legend_.layout().LegendWidth = static_cast<qint16>(width / 2);
+    legend_.layout().LegendLeft = static_cast<qint16>(width - legend_.layout().LegendWidth);
+    legend_.layout().LegendCursorY = 0;
 }
 
 void FormSub::EnableLegends(bool flag) {
@@ -380,16 +273,16 @@ void FormSub::EnableLegends(bool flag) {
 }
 
 void FormSub::ShowPicture(bool picture) {
-    MapBox->setVisible(picture);
-    TextBox->setVisible(!picture);
-    GridBox->hide();
+    mapBox_->setVisible(picture);
+    textBox_->setVisible(!picture);
+    gridBox_->hide();
 }
 
 void FormSub::SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon) {
     SetNotify(GetText(prompt));
-    CoordList.clear();
-    MouseMode = mode;
-    if (drawIcon) MapBox->setCursor(Qt::CrossCursor);
+    drawing_.CoordList.clear();
+    drawing_.MouseMode = mode;
+    if (drawIcon) mapBox_->setCursor(Qt::CrossCursor);
 }
 
 void FormSub::ResetMouseMode() {
@@ -410,11 +303,11 @@ QPointer<FormSub> &FormSub::lastActivated() {
 
 void FormSub::FormActivate() {
     try {
-        if (DisplayId >= 1) {
-            MVD5(DisplayWindowSelect)(DisplayId);
-            WindowCurrent = DisplayId;
+        if (displayId_ >= 1) {
+            MVD5(DisplayWindowSelect)(displayId_);
+            WindowCurrent = displayId_;
             SelectedFeatures.clear();
-            if (SubWinType == QLatin1String("Image") || SubWinType == QLatin1String("Map"))
+            if (subWinType_ == QLatin1String("Image") || subWinType_ == QLatin1String("Map"))
                 StatusFeature(QString(), {}, {}, 0);
         }
         // A window that becomes active again without another between (the
@@ -432,21 +325,21 @@ void FormSub::FormActivate() {
         const qint16 number = static_cast<qint16>(leadingNumber(windowTitle()));
         if (number > 0 && ProjectOpen)
             if (ProjectWindowHook *project = *projectWindowHook) project->SetWindowNumber(number);
-        if (host_ != nullptr) host_->ButtonBarUpdate(SubWinType);
+        if (host_ != nullptr) host_->ButtonBarUpdate(subWinType_);
         // Only another window's activation forgets a digitizing command: the
         // main window regaining the focus from another program leaves it.
-        if (changed) PendingMapCommand.clear();
+        if (changed) drawing_.PendingMapCommand.clear();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.FormActivate"));
     }
 }
 
 bool FormSub::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == MapBox && mapBoxEvent(event)) return true;
+    if (watched == mapBox_ && mapBoxEvent(event)) return true;
     if (watched == client_ && event->type() == QEvent::Resize) Form_Resize();
     // A replay left due while the window was hidden follows when it shows.
     if (watched == client_ && event->type() == QEvent::Show && resizeRedrawDue_) queueResizeRedraw();
-    if (watched == MapBox && event->type() == QEvent::KeyPress) {
+    if (watched == mapBox_ && event->type() == QEvent::KeyPress) {
         KeyPressed = true;
         LastKey = KeyCodeText(static_cast<QKeyEvent *>(event)->key());
     }
@@ -469,13 +362,13 @@ bool drawingResizedWindows = false;
 void FormSub::Form_Resize() {
     if (isMinimized()) return;
     try {
-        const QSize before = MapBox->size();
+        const QSize before = mapBox_->size();
         const QRect area(QPoint(0, 0), client_->size());
-        MapBox->setGeometry(area);
-        TextBox->setGeometry(area);
-        GridBox->setGeometry(area);
+        mapBox_->setGeometry(area);
+        textBox_->setGeometry(area);
+        gridBox_->setGeometry(area);
         LegendAreaInit();
-        if (MapBox->size() != before) resizeRedrawDue_ = true;
+        if (mapBox_->size() != before) resizeRedrawDue_ = true;
         if (resizeRedrawDue_) {
             // The list is replayed once the resize is over, from the event
             // loop: an arrangement resizes one window after the other, and a
@@ -483,15 +376,19 @@ void FormSub::Form_Resize() {
             // would draw while the other windows are still moving. Several
             // resizes before the replay give one replay at the last size.
             queueResizeRedraw();
-        } else if (ListFunctions.isEmpty() && !Replaying) {
+        } else if (executor_.list().ListFunctions.isEmpty() && !executor_.list().Replaying) {
             // Nothing drawn yet: the white picture is the empty list's.
-            MapBox->Cls();
-            takeSnapshot();
+            mapBox_->Cls();
+            executor_.TakeSnapshot();
         }
-        MapBox->update();
+        mapBox_->update();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
     }
+}
+
+void FormSub::CommandsDone() {
+    if (resizeRedrawDue_) queueResizeRedraw();
 }
 
 void FormSub::queueResizeRedraw() {
@@ -516,35 +413,35 @@ void FormSub::drawResizedWindows() {
 void FormSub::redrawAfterResize() {
     // A window hidden or minimized by now keeps the replay due for when it
     // shows again at a size.
-    if (!resizeRedrawDue_ || isMinimized() || !isVisible() || !MapBox->isVisibleTo(client_)) return;
+    if (!resizeRedrawDue_ || isMinimized() || !isVisible() || !mapBox_->isVisibleTo(client_)) return;
     // A command of this window still running (it lets events run) is not
     // interrupted: the replay follows when it is done.
-    if (running_ > 0) return;
+    if (executor_.Running()) return;
     resizeRedrawDue_ = false;
     try {
         const qint16 selected = WindowCurrent;
-        const bool reselect = DisplayId > 0 && WindowCurrent != DisplayId;
-        if (reselect) selectEngineWindow(DisplayId);
+        const bool reselect = displayId_ > 0 && WindowCurrent != displayId_;
+        if (reselect) selectEngineWindow(displayId_);
         RedrawWindow();
         if (reselect) selectEngineWindow(selected);
         // The replay made this window's engine window the current one; the
         // current window is the active one's, as before the resize.
         WindowCurrent = selected;
-        MapBox->update();
+        mapBox_->update();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Resize"));
     }
 }
 
 bool FormSub::QueryUnload() {
-    if (SubWinType == QLatin1String("Text") && TextChanged) {
+    if (subWinType_ == QLatin1String("Text") && TextChanged) {
         try {
             const SaveAnswer answer = askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges),
                                               GetText(kTextSaveTextTitle));
             if (answer == SaveAnswer::Cancel) return false;
             if (answer == SaveAnswer::Yes) {
                 // The batch file of "Batch Edit", which the list does not keep.
-                QString file = textFileOf(ListFunctions);
+                QString file = textFileOf(executor_.list().ListFunctions);
                 if (file.isEmpty()) file = textFile_;
                 CurrentFunction = QStringLiteral("File Save Text");
                 CurrentParameters = file;
@@ -585,23 +482,7 @@ void FormSub::unload() {
     if (unloaded_) return;
     unloaded_ = true;
     // Graph links on both sides.
-    for (FormSub *other : {GraphWindow.data(), GraphImageWindow.data(), GraphMapWindow.data()}) {
-        if (other == nullptr) continue;
-        if (other->GraphWindow == this) {
-            other->GraphWindow = nullptr;
-            other->GraphWindowExists = false;
-        }
-        if (other->GraphImageWindow == this) {
-            other->GraphImageWindow = nullptr;
-            other->GraphImageWindowExists = false;
-        }
-        if (other->GraphMapWindow == this) {
-            other->GraphMapWindow = nullptr;
-            other->GraphMapWindowExists = false;
-        }
-    }
-    GraphWindow = GraphImageWindow = GraphMapWindow = nullptr;
-    GraphWindowExists = GraphImageWindowExists = GraphMapWindowExists = false;
+    graph_.Unlink();
     // A film stops with its window.
     if (film_ != nullptr) film_->FilmTimer()->stop();
     try {

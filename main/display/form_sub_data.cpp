@@ -15,10 +15,10 @@
 
 void FormSub::DataShow() {
     try {
-        const bool map = SubWinType == QLatin1String("Map");
+        const bool map = subWinType_ == QLatin1String("Map");
         if (map && !DataLoad(DatName, DatField, DataNames, DataValues, DataRowCount)) return;
         bool classed = false;
-        if (ClassifyFromLegend)
+        if (legend_.layout().ClassifyFromLegend)
             classed = LegendMaxMinOK() && CreateColorTableFrom();
         else if (DatColors.isEmpty()) {
             CreateColorTableFromDefaults();
@@ -28,7 +28,7 @@ void FormSub::DataShow() {
         else
             classed = LoadColorTable(DatColors);
         if (!classed || !map) return;
-        DataMap(*MapBox, DataNames, DataValues, DataRowCount, MapFillStyle);
+        DataMap(*mapBox_, DataNames, DataValues, DataRowCount, MapFillStyle);
     } catch (const std::exception &e) {
         RefreshStatusBar();
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormSub.DataShow"));

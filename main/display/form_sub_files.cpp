@@ -105,14 +105,14 @@ bool FormSub::BitmapLoad(qint16 x, qint16 y) {
     const int h = window.height();
     const bool opening = RunningCall().name() == QLatin1String("File Open Bitmap");
     if (opening) resizeToBitmap(w, h);
-    PaintPicture(MapBox->Picture(), picture, window, at);
-    MapBox->update();
+    PaintPicture(mapBox_->Picture(), picture, window, at);
+    mapBox_->update();
     if (opening) {
         // The georeference places maps and answers coordinate queries; a
         // bitmap without one (corners alike) leaves the window unplaced.
         if (BmpGeoX1 != BmpGeoX2 && BmpGeoY1 != BmpGeoY2) MVD5(DisplayWindowInitBitmap)
         (BmpX1, BmpY1, BmpX2, BmpY2, clamp16(w), clamp16(h), BmpGeoX1, BmpGeoY1, BmpGeoX2, BmpGeoY2);
-        else if (DisplayId > 0) MVD5(DisplayWindowClearScale)();
+        else if (displayId_ > 0) MVD5(DisplayWindowClearScale)();
     }
     return true;
 }
@@ -125,14 +125,14 @@ bool FormSub::BitmapSize() {
         ErrorMessage(error, QStringLiteral("FormSub.BitmapSize"), 0);
         return false;
     }
-    PlaceWidth = clamp16(picture.width());
-    PlaceHeight = clamp16(picture.height());
+    drawing_.PlaceWidth = clamp16(picture.width());
+    drawing_.PlaceHeight = clamp16(picture.height());
     return true;
 }
 
 bool FormSub::BitmapSave() {
     Hourglass hourglass;
-    const QImage &picture = MapBox->Picture();
+    const QImage &picture = mapBox_->Picture();
     if (GifOutput && BmpName.right(4).toUpper() == QLatin1String(".GIF")) {
         // The writer reports its own failure.
         return clsGIF().SaveGIF(picture, BmpName);
@@ -172,28 +172,28 @@ bool FormSub::TextLoad(QWidget *pictureBox, const QString &file) {
     }
     const DecodedText decoded = DecodeTextFile(bytes);
     if (pictureBox != nullptr) pictureBox->hide();
-    GridBox->hide();
-    TextBox->hide();
-    const bool heldText = !TextBox->document()->isEmpty();
+    gridBox_->hide();
+    textBox_->hide();
+    const bool heldText = !textBox_->document()->isEmpty();
     if (heldText) {
         // In place of the selection; the file's encoding counts as well.
-        QTextCursor cursor = TextBox->textCursor();
+        QTextCursor cursor = textBox_->textCursor();
         cursor.insertText(decoded.text);
-        TextBox->setTextCursor(cursor);
+        textBox_->setTextCursor(cursor);
         textLatin1_ = textLatin1_ && decoded.latin1;
     } else {
-        TextBox->setPlainText(decoded.text);
+        textBox_->setPlainText(decoded.text);
         textLatin1_ = decoded.latin1;
         textFile_ = file;
     }
-    TextBox->show();
+    textBox_->show();
     TextChanged = heldText;
     return true;
 }
 
 bool FormSub::TextSave() {
     QString error;
-    if (!saveWhole(TxtName, EncodeTextFile(textOf(*TextBox), textLatin1_), error)) {
+    if (!saveWhole(TxtName, EncodeTextFile(textOf(*textBox_), textLatin1_), error)) {
         ErrorMessage(TxtName + QStringLiteral(": ") + error, QStringLiteral("FormSub.TextSave"));
         return false;
     }
@@ -206,9 +206,9 @@ bool FormSub::TextSave() {
 // Tables
 
 void FormSub::GridLoad() {
-    MapBox->hide();
-    TextBox->hide();
-    GridBox->show();
+    mapBox_->hide();
+    textBox_->hide();
+    gridBox_->show();
     // An endless input or a line no table holds never reaches the grid.
     if (QString error; !CheckWindowTextFile(DatName, &error)) {
         NoteDisplayFailure();
@@ -221,11 +221,11 @@ void FormSub::GridLoad() {
         return;
     }
     Hourglass hourglass;
-    GridBox->clear();
-    GridBox->setRowCount(0);
-    GridBox->setColumnCount(0);
-    GridBox->horizontalHeader()->hide();
-    const QFontMetrics metrics(GridBox->font());
+    gridBox_->clear();
+    gridBox_->setRowCount(0);
+    gridBox_->setColumnCount(0);
+    gridBox_->horizontalHeader()->hide();
+    const QFontMetrics metrics(gridBox_->font());
     std::vector<int> widths;
     bool header = false;
     int r = 0;
@@ -236,24 +236,25 @@ void FormSub::GridLoad() {
             if (r == 0) header = IsTableHeaderLine(line);
             const QStringList items = TableLineItems(line);
             const int row = header ? r - 1 : r;
-            if (row >= GridBox->rowCount()) GridBox->setRowCount(row + 1);
-            if (items.size() > GridBox->columnCount()) GridBox->setColumnCount(int(items.size()));
-            widths.resize(size_t(GridBox->columnCount()), 0);
+            if (row >= gridBox_->rowCount()) gridBox_->setRowCount(row + 1);
+            if (items.size() > gridBox_->columnCount()) gridBox_->setColumnCount(int(items.size()));
+            widths.resize(size_t(gridBox_->columnCount()), 0);
             for (int j = 0; j < items.size(); ++j) {
                 if (row < 0)
-                    GridBox->setHorizontalHeaderItem(j, new QTableWidgetItem(items[j]));
+                    gridBox_->setHorizontalHeaderItem(j, new QTableWidgetItem(items[j]));
                 else
-                    GridBox->setItem(row, j, new QTableWidgetItem(items[j]));
+                    gridBox_->setItem(row, j, new QTableWidgetItem(items[j]));
                 const int width = metrics.horizontalAdvance(QLatin1Char(' ') + items[j]);
                 if (width > widths[size_t(j)]) {
                     widths[size_t(j)] = width;
-                    if (width > GridBox->columnWidth(j)) GridBox->setColumnWidth(j, width);
+                    if (width > gridBox_->columnWidth(j)) gridBox_->setColumnWidth(j, width);
                 }
             }
             if (row < 0) {
-                GridBox->setRowCount(0);
-                GridBox->horizontalHeader()->show();
-            } else if (GridBox->visualRect(GridBox->model()->index(row, 0)).intersects(GridBox->viewport()->rect())) {
+                gridBox_->setRowCount(0);
+                gridBox_->horizontalHeader()->show();
+            } else if (gridBox_->visualRect(gridBox_->model()->index(row, 0))
+                           .intersects(gridBox_->viewport()->rect())) {
                 // The first rows show while the rest loads.
                 QCoreApplication::processEvents();
             }
@@ -265,5 +266,5 @@ void FormSub::GridLoad() {
         return;
     }
     in.close();
-    if (GridBox->rowCount() > 0 && GridBox->columnCount() > 0) GridBox->setCurrentCell(0, 0);
+    if (gridBox_->rowCount() > 0 && gridBox_->columnCount() > 0) gridBox_->setCurrentCell(0, 0);
 }

@@ -50,7 +50,7 @@ void FormSub::FilmStart() {
                 KeyPressed = false;
                 return LastKey;
             };
-            hooks.focus = [this] { MapBox->setFocus(); };
+            hooks.focus = [this] { mapBox_->setFocus(); };
             film_ = new FilmPlayer(std::move(hooks), this);
         }
         KeyPressed = false;
@@ -66,16 +66,16 @@ QString FormSub::showFilmFrame(qint16 frame) {
         if (!film_->TwoColumns()) {
             // The frame is the picture's background: nothing of the one
             // before stays.
-            MapBox->Cls();
-            const QString failure = paintFrame(MapBox->Picture(), file, false);
+            mapBox_->Cls();
+            const QString failure = paintFrame(mapBox_->Picture(), file, false);
             SetWindowCaption(QStringLiteral("Film"), FileExists(file) ? file : QString());
-            MapBox->update();
+            mapBox_->update();
             return failure;
         }
         BmpName = file;
-        const QString failure = paintFrame(MapBox->Picture(), file, true);
+        const QString failure = paintFrame(mapBox_->Picture(), file, true);
         SetWindowCaption(QStringLiteral("Film"), film_->Caption(frame));
-        MapBox->update();
+        mapBox_->update();
         return failure;
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());

@@ -32,8 +32,8 @@ QString text(const std::exception &e) { return QString::fromLocal8Bit(e.what());
 // The paste's placement rectangle, dotted on the screen overlay, or its
 // place cleared again.
 void paintClipBox(FormSub &f, bool show) {
-    QPainter painter(&f.MapBox->Screen());
-    const QRect outline = f.boxClip.adjusted(0, 0, -1, -1);
+    QPainter painter(&f.MapBox()->Screen());
+    const QRect outline = f.drawing().boxClip.adjusted(0, 0, -1, -1);
     if (show) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     } else {
@@ -42,7 +42,7 @@ void paintClipBox(FormSub &f, bool show) {
     }
     painter.drawRect(outline);
     painter.end();
-    f.MapBox->update();
+    f.MapBox()->update();
 }
 
 }  // namespace
@@ -51,7 +51,7 @@ void paintClipBox(FormSub &f, bool show) {
 // The window as the tools' target
 
 bool FormSubMouse::IsActiveWindow() const {
-    if (f_.DisplayId > 0) return WindowCurrent == f_.DisplayId;
+    if (f_.DisplayId() > 0) return WindowCurrent == f_.DisplayId();
     return FormSub::lastActivated() == &f_;
 }
 
@@ -59,13 +59,13 @@ bool FormSubMouse::PersistentViewActions() const {
     return Preferences.PersistentViewActions.trimmed().toUpper() == QLatin1String("Y");
 }
 
-void FormSubMouse::SetCrosshair() { f_.MapBox->setCursor(Qt::CrossCursor); }
+void FormSubMouse::SetCrosshair() { f_.MapBox()->setCursor(Qt::CrossCursor); }
 void FormSubMouse::Notify(qint16 textId) { SetNotify(GetText(textId)); }
 void FormSubMouse::ClearNotify() { ::ClearNotify(); }
 
 void FormSubMouse::Readouts(QPointF at) {
     PointQueries queries;
-    if (f_.DisplayId > 0) {
+    if (f_.DisplayId() > 0) {
         queries.latLong = [](int x, int y, double &latitude, double &longitude) {
             auto *query = MVD5_IF_BOUND(GetImageLatLong);
             float lat = 0, lon = 0;
@@ -90,47 +90,47 @@ void FormSubMouse::Readouts(QPointF at) {
             return true;
         };
     }
-    StatusCoordinates(float(at.x()), float(at.y()), f_.SubWinType, queries);
+    StatusCoordinates(float(at.x()), float(at.y()), f_.SubWinType(), queries);
 }
 
-qint16 FormSubMouse::DrawStyle() const { return f_.MapBox->DrawStyle; }
-qint16 FormSubMouse::DrawWidth() const { return f_.MapBox->DrawWidth; }
+qint16 FormSubMouse::DrawStyle() const { return f_.MapBox()->DrawStyle; }
+qint16 FormSubMouse::DrawWidth() const { return f_.MapBox()->DrawWidth; }
 
 void FormSubMouse::SetDrawStyle(qint16 style, qint16 width) {
-    f_.MapBox->DrawStyle = style;
-    f_.MapBox->DrawWidth = width;
+    f_.MapBox()->DrawStyle = style;
+    f_.MapBox()->DrawWidth = width;
 }
 
-void FormSubMouse::SetFillTransparent() { f_.MapBox->FillStyle = 1; }
+void FormSubMouse::SetFillTransparent() { f_.MapBox()->FillStyle = 1; }
 qint16 FormSubMouse::LineStyle() const { return ::LineStyle; }
-void FormSubMouse::InvertLine(QPointF from, QPointF to) { f_.MapBox->InvertLine(from, to); }
-void FormSubMouse::InvertBox(QPointF a, QPointF b) { f_.MapBox->InvertBox(a, b); }
+void FormSubMouse::InvertLine(QPointF from, QPointF to) { f_.MapBox()->InvertLine(from, to); }
+void FormSubMouse::InvertBox(QPointF a, QPointF b) { f_.MapBox()->InvertBox(a, b); }
 
-void FormSubMouse::DrawSegment(QPointF from, QPointF to) { f_.MapBox->Line(from, to, PaletteColor(LineColor)); }
+void FormSubMouse::DrawSegment(QPointF from, QPointF to) { f_.MapBox()->Line(from, to, PaletteColor(LineColor)); }
 
 void FormSubMouse::DrawPointSymbol(QPointF at) {
-    QPainter painter(&f_.MapBox->Picture());
+    QPainter painter(&f_.MapBox()->Picture());
     ::DrawPointSymbol(painter, float(at.x()), float(at.y()), PaletteColor(PointColor), PointStyle, PointSize);
     painter.end();
-    f_.MapBox->update();
+    f_.MapBox()->update();
 }
 
 void FormSubMouse::SetPrintPosition(QPointF at) {
-    f_.MapBox->CurrentX = at.x();
-    f_.MapBox->CurrentY = at.y();
+    f_.MapBox()->CurrentX = at.x();
+    f_.MapBox()->CurrentY = at.y();
 }
 
-QPoint FormSubMouse::PlaceSize() const { return {f_.PlaceWidth, f_.PlaceHeight}; }
-void FormSubMouse::DrawBox(const QString &coords) { f_.DrawBox(coords); }
-void FormSubMouse::DrawText(const QString &coords) { f_.DrawText(coords); }
-void FormSubMouse::DrawFill(const QString &coords) { f_.DrawFill(coords); }
+QPoint FormSubMouse::PlaceSize() const { return {f_.drawing().PlaceWidth, f_.drawing().PlaceHeight}; }
+void FormSubMouse::DrawBox(const QString &coords) { f_.annotations().DrawBox(coords); }
+void FormSubMouse::DrawText(const QString &coords) { f_.annotations().DrawText(coords); }
+void FormSubMouse::DrawFill(const QString &coords) { f_.annotations().DrawFill(coords); }
 
 void FormSubMouse::DrawLegend(const QString &coords) {
     f_.DataShow();
-    f_.DrawUserLegend(coords);
+    f_.legends().DrawUserLegend(coords);
 }
 
-void FormSubMouse::DrawColorbar(const QString &coords) { f_.DrawColorbar(coords); }
+void FormSubMouse::DrawColorbar(const QString &coords) { f_.legends().DrawColorbar(coords); }
 
 void FormSubMouse::BitmapLoad(QPoint at) {
     BmpX1 = 0;
@@ -143,59 +143,59 @@ void FormSubMouse::BitmapLoad(QPoint at) {
 void FormSubMouse::ListCoord(QString &coords) { f_.ListCoord(coords); }
 
 void FormSubMouse::CopyBox(const QRect &box, bool cut) {
-    const QRect area = box.intersected(f_.MapBox->Picture().rect());
-    f_.picClip = f_.MapBox->Picture().copy(area);
+    const QRect area = box.intersected(f_.MapBox()->Picture().rect());
+    f_.drawing().picClip = f_.MapBox()->Picture().copy(area);
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
-    clipboard->setImage(f_.picClip);
-    if (cut) f_.MapBox->FilledBox(area.topLeft(), area.bottomRight(), Qt::white);
+    clipboard->setImage(f_.drawing().picClip);
+    if (cut) f_.MapBox()->FilledBox(area.topLeft(), area.bottomRight(), Qt::white);
 }
 
-bool FormSubMouse::PasteBoxVisible() const { return f_.boxClipVisible; }
+bool FormSubMouse::PasteBoxVisible() const { return f_.drawing().boxClipVisible; }
 
 void FormSubMouse::MovePasteBox(QPointF to) {
     paintClipBox(f_, false);
-    f_.boxClip.moveTopLeft(to.toPoint());
+    f_.drawing().boxClip.moveTopLeft(to.toPoint());
     paintClipBox(f_, true);
 }
 
 void FormSubMouse::Paste(QPointF at) {
     paintClipBox(f_, false);
-    f_.boxClipVisible = false;
-    QPainter painter(&f_.MapBox->Picture());
-    painter.drawImage(QPoint(int(at.x()) + 1, int(at.y()) + 1), f_.picClip);
+    f_.drawing().boxClipVisible = false;
+    QPainter painter(&f_.MapBox()->Picture());
+    painter.drawImage(QPoint(int(at.x()) + 1, int(at.y()) + 1), f_.drawing().picClip);
     painter.end();
     QCoreApplication::processEvents();
-    f_.MapBox->update();
+    f_.MapBox()->update();
 }
 
-void FormSubMouse::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) { f_.ZoomIn(x1, y1, x2, y2); }
-void FormSubMouse::ZoomOutPos(qint16 x, qint16 y) { f_.ZoomOutPos(x, y); }
-void FormSubMouse::ZoomPan(qint16 x, qint16 y) { f_.ZoomPan(x, y); }
-void FormSubMouse::ZoomToFeature(const QString &features) { f_.ZoomToFeature(features); }
+void FormSubMouse::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) { f_.zoom().ZoomIn(x1, y1, x2, y2); }
+void FormSubMouse::ZoomOutPos(qint16 x, qint16 y) { f_.zoom().ZoomOutPos(x, y); }
+void FormSubMouse::ZoomPan(qint16 x, qint16 y) { f_.zoom().ZoomPan(x, y); }
+void FormSubMouse::ZoomToFeature(const QString &features) { f_.zoom().ZoomToFeature(features); }
 
 QString FormSubMouse::SelectFeature(QPointF at) {
     // Without a map there is nothing to select (and no engine to ask).
     if (MapName.isEmpty()) return {};
-    return SelectCurrentFeature(*f_.MapBox, float(at.x()), float(at.y()), DataNames, DataValues, f_.DataRowCount);
+    return SelectCurrentFeature(*f_.MapBox(), float(at.x()), float(at.y()), DataNames, DataValues, f_.DataRowCount);
 }
 
 void FormSubMouse::FeedGraph(QPointF at, const QString &selection) {
-    if (!f_.GraphWindowExists || f_.GraphWindow.isNull()) return;
-    FormSub &graph = *f_.GraphWindow;
-    if (graph.GraphWinType == QLatin1String("IMAGE")) {
-        graph.GraphImageValues(qint16(at.x()), qint16(at.y()));
-    } else if (graph.GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
+    if (!f_.graphLinks().GraphWindowExists || f_.graphLinks().GraphWindow.isNull()) return;
+    FormSub &graph = *f_.graphLinks().GraphWindow;
+    if (graph.graphLinks().GraphWinType == QLatin1String("IMAGE")) {
+        graph.graph().GraphImageValues(qint16(at.x()), qint16(at.y()));
+    } else if (graph.graphLinks().GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
         QString features = selection;
-        graph.GraphDataRow(StatsFile, features);
+        graph.graph().GraphDataRow(StatsFile, features);
     }
 }
 
-bool FormSubMouse::DigitizingPending() const { return !f_.PendingMapCommand.isEmpty(); }
+bool FormSubMouse::DigitizingPending() const { return !f_.drawing().PendingMapCommand.isEmpty(); }
 
 void FormSubMouse::SaveDigitizing() {
     f_.SaveDigitizing();
-    f_.PendingMapCommand.clear();
+    f_.drawing().PendingMapCommand.clear();
 }
 
 // ---------------------------------------------------------------------------
@@ -203,23 +203,24 @@ void FormSubMouse::SaveDigitizing() {
 
 void FormSub::initMouseTools() {
     mouseTarget_ = std::make_unique<FormSubMouse>(*this);
-    mouse_ = std::make_unique<mouse::MouseTools>(MouseMode, CoordList, *mouseTarget_);
+    mouse_ = std::make_unique<mouse::MouseTools>(drawing_.MouseMode, drawing_.CoordList, *mouseTarget_);
     // The picture's events come through eventFilter (installed with the
     // window's key handling); moves without a button pressed too.
-    MapBox->setMouseTracking(true);
+    mapBox_->setMouseTracking(true);
 }
 
-void FormSub::StrCoord(float x, float y) { mouse::StrCoord(CoordList, x, y); }
+void FormSub::StrCoord(float x, float y) { mouse::StrCoord(drawing_.CoordList, x, y); }
 
 void FormSub::ListCoord(QString &coords, bool BatchEnabled) {
     // Picks go on after the values the command already holds: a comma
     // between them, unless those end in one (or there are none), so that
     // the last old value and the first picked one stay two numbers.
-    const QString trimmed =
-        ListFunctions.isEmpty() ? QString() : ListFunctions.last().section(QLatin1Char('\t'), 1).trimmed();
+    const QString trimmed = executor_.list().ListFunctions.isEmpty()
+                                ? QString()
+                                : executor_.list().ListFunctions.last().section(QLatin1Char('\t'), 1).trimmed();
     const QString added =
         trimmed.isEmpty() || trimmed.endsWith(QLatin1Char(',')) || coords.isEmpty() ? coords : u',' + coords;
-    if (!ListFunctions.isEmpty()) ListFunctions.last() += added;
+    if (!executor_.list().ListFunctions.isEmpty()) executor_.list().ListFunctions.last() += added;
     if (BatchEnabled && BatchMode == kBatchRecording && veldra::commands::batchLastLineAppender)
         veldra::commands::batchLastLineAppender(added);
     coords.clear();
@@ -228,7 +229,7 @@ void FormSub::ListCoord(QString &coords, bool BatchEnabled) {
 void FormSub::SaveDigitizing() {
     const QString routine = QStringLiteral("FormSub.SaveDigitizing");
     try {
-        const digitizing::Kind kind = digitizing::KindOf(PendingMapCommand);
+        const digitizing::Kind kind = digitizing::KindOf(drawing_.PendingMapCommand);
         if (kind == digitizing::Kind::Unknown) {
             ErrorMessage(GetText(8666), routine);
             return;
@@ -236,11 +237,11 @@ void FormSub::SaveDigitizing() {
         // Every picked pixel needs its geographic position: a window without
         // one (or a pick beside the image) writes nothing.
         QList<QPointF> positions;
-        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
-        for (const QPoint &pixel : digitizing::PickedPixels(CoordList)) {
+        if (displayId_ > 0) MVD5(DisplayWindowSelect)(displayId_);
+        for (const QPoint &pixel : digitizing::PickedPixels(drawing_.CoordList)) {
             float latitude = 0;
             float longitude = 0;
-            if (DisplayId <= 0 ||
+            if (displayId_ <= 0 ||
                 MVD5(GetImageLatLong)(qint16(pixel.x()), qint16(pixel.y()), &latitude, &longitude) == 0) {
                 ErrorMessage(
                     QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")

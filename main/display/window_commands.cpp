@@ -71,25 +71,26 @@ constexpr qint16 kNoFill = -1;
 
 // Caption and type; a retrieve sets them only on a window still "New".
 void captionAndType(FormSub &f, bool retrieve, const QString &label, const QString &file, const QString &type) {
-    if (retrieve && f.SubWinType != QLatin1String("New")) return;
+    if (retrieve && f.SubWinType() != QLatin1String("New")) return;
     f.SetWindowCaption(label, file);
-    f.SubWinType = type;
+    f.setSubWinType(type);
 }
 
 // The image window as the load left it, for View Zoom Previous.
 void keepWindow(FormSub &f) {
-    if (f.Replaying) return;
-    f.PreviousZoom = {wholeNumber16(ImgX1), wholeNumber16(ImgY1), wholeNumber16(ImgX2), wholeNumber16(ImgY2)};
+    if (f.commandList().Replaying) return;
+    f.zoomState().PreviousZoom = {
+        wholeNumber16(ImgX1), wholeNumber16(ImgY1), wholeNumber16(ImgX2), wholeNumber16(ImgY2)};
 }
 
 RunStep mapLoad(FormSub &f, const QString &file, qint16 fillStyle, const char *type) {
-    return MapLoad(*f.MapBox,
+    return MapLoad(*f.MapBox(),
                    file,
                    MapLineColor,
                    MapLineStyle,
                    MapFillColor,
                    fillStyle,
-                   f.LegendWidth,
+                   f.legendLayout().LegendWidth,
                    QString::fromLatin1(type))
                ? RunStep::Done
                : RunStep::Stop;
@@ -100,21 +101,21 @@ bool showLegends() { return Preferences.ShowLegends.toUpper() == QLatin1String("
 
 // A map without data ends with the legend of its overlay, titled by its file.
 RunStep overlayLegend(FormSub &f, RunStep step, const QString &file) {
-    if (step == RunStep::Done && showLegends()) f.DrawLegend(QStringLiteral("Overlay"), file);
+    if (step == RunStep::Done && showLegends()) f.legends().DrawLegend(QStringLiteral("Overlay"), file);
     return step;
 }
 
-bool textWindow(const FormSub &f) { return !f.MapBox->isVisible() && f.TextBox->isVisible(); }
+bool textWindow(const FormSub &f) { return !f.MapBox()->isVisible() && f.TextBox()->isVisible(); }
 
 // --- Loads ---------------------------------------------------------------
 
 RunStep openImage(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("IMAGE"), ImgName, QStringLiteral("Image"));
     f.InitWindowStructure();
-    ImgLoad(*f.MapBox, f.LegendWidth);
-    if (retrieve) f.MapBox->show();
+    ImgLoad(*f.MapBox(), f.legendLayout().LegendWidth);
+    if (retrieve) f.MapBox()->show();
     keepWindow(f);
-    if (showLegends()) f.DrawLegend(QStringLiteral("Image"));
+    if (showLegends()) f.legends().DrawLegend(QStringLiteral("Image"));
     return RunStep::Done;
 }
 
@@ -128,9 +129,9 @@ RunStep openMap(FormSub &f, bool retrieve) {
     if (!dataMap) return overlayLegend(f, step, MapName);
     if (step != RunStep::Done) return step;
     f.DataShow();
-    f.EnableLegendMenu = true;
+    f.legendLayout().EnableLegendMenu = true;
     // The class legend in the legend column.
-    if (showLegends()) f.DrawUserLegend(QString());
+    if (showLegends()) f.legends().DrawUserLegend(QString());
     return RunStep::Done;
 }
 
@@ -155,7 +156,7 @@ RunStep openShape(FormSub &f, bool retrieve) {
 RunStep openIdrisi(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("IDRISI"), IdrName, QStringLiteral("Idrisi"));
     f.InitWindowStructure();
-    IdrisiLoad(*f.MapBox, IdrName, f.LegendWidth);
+    IdrisiLoad(*f.MapBox(), IdrName, f.legendLayout().LegendWidth);
     keepWindow(f);
     return RunStep::Done;
 }
@@ -163,7 +164,7 @@ RunStep openIdrisi(FormSub &f, bool retrieve) {
 RunStep openErdas(FormSub &f) {
     captionAndType(f, false, QStringLiteral("ERDAS"), ErdName, QStringLiteral("Erdas"));
     f.InitWindowStructure();
-    ErdasLoad(*f.MapBox, ErdName, ErdasRedBand, ErdasGrnBand, ErdasBluBand, f.LegendWidth);
+    ErdasLoad(*f.MapBox(), ErdName, ErdasRedBand, ErdasGrnBand, ErdasBluBand, f.legendLayout().LegendWidth);
     keepWindow(f);
     return RunStep::Done;
 }
@@ -174,7 +175,7 @@ RunStep newBitmap(FormSub &f) {
     f.ShowPicture(true);
     f.SetWindowCaption(GetText(kTextNew), QString());
     f.InitWindowStructure();
-    f.SubWinType = QStringLiteral("New");
+    f.setSubWinType(QStringLiteral("New"));
     return RunStep::Done;
 }
 
@@ -182,7 +183,7 @@ RunStep newText(FormSub &f) {
     f.ReleaseEngineWindow();
     f.ShowPicture(false);
     f.SetWindowCaption(GetText(kTextText), QString());
-    f.SubWinType = QStringLiteral("Text");
+    f.setSubWinType(QStringLiteral("Text"));
     return RunStep::Done;
 }
 
@@ -190,15 +191,15 @@ RunStep newMap(FormSub &f) {
     f.ReleaseEngineWindow();
     f.ShowPicture(true);
     f.SetWindowCaption(GetText(kTextMap), QString());
-    f.SubWinType = QStringLiteral("Map");
+    f.setSubWinType(QStringLiteral("Map"));
     f.InitWindowStructure();
     MVD5(DisplayWindowSetMapExtent)
     (float(leadingNumber(Lat1)),
      float(leadingNumber(Lon1)),
      float(leadingNumber(Lat2)),
      float(leadingNumber(Lon2)),
-     f.LegendWidth);
-    f.MapBox->update();
+     f.legendLayout().LegendWidth);
+    f.MapBox()->update();
     return RunStep::Done;
 }
 
@@ -218,27 +219,27 @@ RunStep openBitmap(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("BITMAP"), BmpName, QStringLiteral("Bitmap"));
     f.InitWindowStructure();
     f.BitmapLoad(-1, -1);
-    if (!retrieve && !f.Replaying) f.PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
+    if (!retrieve && !f.commandList().Replaying) f.zoomState().PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
     return RunStep::Done;
 }
 
 RunStep openText(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("TEXT"), TxtName, QStringLiteral("Text"));
-    f.TextLoad(f.MapBox, TxtName);
+    f.TextLoad(f.MapBox(), TxtName);
     return RunStep::Done;
 }
 
 RunStep openTable(FormSub &f) {
     f.SetWindowCaption(QStringLiteral("TABLE"), DatName);
-    f.SubWinType = QStringLiteral("Data");
+    f.setSubWinType(QStringLiteral("Data"));
     f.GridLoad();
     return RunStep::Done;
 }
 
 RunStep batchEdit(FormSub &f) {
     f.SetWindowCaption(QStringLiteral("BATCH"), BatName);
-    f.TextLoad(f.MapBox, BatName);
-    f.SubWinType = QStringLiteral("Text");
+    f.TextLoad(f.MapBox(), BatName);
+    f.setSubWinType(QStringLiteral("Text"));
     return RunStep::Done;
 }
 
@@ -246,21 +247,21 @@ RunStep batchEdit(FormSub &f) {
 // the list. A replay does not save again: a redraw after a resize would
 // overwrite the file with a picture of another size.
 RunStep saveBitmap(FormSub &f) {
-    if (f.MapBox->isHidden()) {
+    if (f.MapBox()->isHidden()) {
         ErrorMessage(GetText(kTextNotABitmap));
         return RunStep::Stop;
     }
-    if (!f.Replaying) f.BitmapSave();
+    if (!f.commandList().Replaying) f.BitmapSave();
     f.SetWindowCaption(QStringLiteral("BITMAP"), BmpName);
     return RunStep::Done;
 }
 
 RunStep saveText(FormSub &f) {
-    if (f.TextBox->isHidden()) {
+    if (f.TextBox()->isHidden()) {
         ErrorMessage(GetText(kTextNotText));
         return RunStep::Stop;
     }
-    if (!f.Replaying) f.TextSave();
+    if (!f.commandList().Replaying) f.TextSave();
     f.SetWindowCaption(QStringLiteral("TEXT"), TxtName);
     return RunStep::Done;
 }
@@ -283,9 +284,9 @@ RunStep drawBitmap(FormSub &f) {
 
 RunStep projectInit(FormSub &f) {
     f.InitWindow();
-    f.ListFunctions.clear();
+    f.commandList().ListFunctions.clear();
     f.LegendAreaInit();
-    f.SubWinType = QStringLiteral("New");
+    f.setSubWinType(QStringLiteral("New"));
     LegDataMin.clear();
     LegDataMax.clear();
     return RunStep::Done;
@@ -294,67 +295,67 @@ RunStep projectInit(FormSub &f) {
 // --- Edit ---------------------------------------------------------------------
 
 RunStep editUndo(FormSub &f) {
-    if (f.ListFunctions.isEmpty()) {
+    if (f.commandList().ListFunctions.isEmpty()) {
         ErrorMessage(GetText(kTextNothingToUndo));
         return RunStep::Done;
     }
-    f.ListFunctions.removeLast();
+    f.commandList().ListFunctions.removeLast();
     f.RedrawWindow();
     return RunStep::Done;
 }
 
 RunStep editCut(FormSub &f) {
-    if (f.MapBox->isVisible()) {
+    if (f.MapBox()->isVisible()) {
         f.SetMouseTool(kPromptBoxStart, kToolCut, true);
     } else if (textWindow(f)) {
-        f.TextBox->cut();
+        f.TextBox()->cut();
     }
     return RunStep::Done;
 }
 
 RunStep editCopy(FormSub &f) {
-    if (f.MapBox->isVisible()) {
+    if (f.MapBox()->isVisible()) {
         f.SetMouseTool(kPromptBoxDrag, kToolCopy, true);
     } else if (textWindow(f)) {
-        f.TextBox->copy();
+        f.TextBox()->copy();
     }
     return RunStep::Done;
 }
 
 RunStep editPaste(FormSub &f) {
-    if (f.MapBox->isVisible()) {
+    if (f.MapBox()->isVisible()) {
         qint16 width = 0;
         qint16 height = 0;
-        MVD5(GetClipboardSize)(f.MapBox->Canvas(), &width, &height);
+        MVD5(GetClipboardSize)(f.MapBox()->Canvas(), &width, &height);
         const QImage clip = QApplication::clipboard()->image();
-        f.picClip = clip.isNull()
-                        ? QImage()
-                        : clip.copy(0, 0, width > 0 ? width : clip.width(), height > 0 ? height : clip.height());
-        f.boxClip = QRect(0, 0, f.picClip.width(), f.picClip.height());
-        f.boxClipVisible = true;
+        f.drawing().picClip =
+            clip.isNull() ? QImage()
+                          : clip.copy(0, 0, width > 0 ? width : clip.width(), height > 0 ? height : clip.height());
+        f.drawing().boxClip = QRect(0, 0, f.drawing().picClip.width(), f.drawing().picClip.height());
+        f.drawing().boxClipVisible = true;
         // The placement rectangle, dotted, on the screen overlay.
-        QPainter painter(&f.MapBox->Screen());
+        QPainter painter(&f.MapBox()->Screen());
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
-        painter.drawRect(f.boxClip.adjusted(0, 0, -1, -1));
+        painter.drawRect(f.drawing().boxClip.adjusted(0, 0, -1, -1));
         painter.end();
-        f.MapBox->update();
+        f.MapBox()->update();
         f.SetMouseTool(kPromptBoxStart, kToolPaste, true);
     } else if (textWindow(f)) {
-        f.TextBox->paste();
+        f.TextBox()->paste();
     }
     return RunStep::Done;
 }
 
 RunStep editDelete(FormSub &f) {
-    if (f.MapBox->isVisible()) {
+    if (f.MapBox()->isVisible()) {
         f.SetMouseTool(kPromptBoxDrag, kToolCut, true);
     } else if (textWindow(f)) {
-        QTextCursor cursor = f.TextBox->textCursor();
+        QTextCursor cursor = f.TextBox()->textCursor();
         if (cursor.hasSelection())
             cursor.removeSelectedText();
         else if (!cursor.atEnd())
             cursor.deleteChar();
-        f.TextBox->setTextCursor(cursor);
+        f.TextBox()->setTextCursor(cursor);
     }
     return RunStep::Done;
 }
@@ -363,8 +364,8 @@ RunStep editDelete(FormSub &f) {
 
 RunStep viewTool(FormSub &f, qint16 prompt, qint16 mode, const QCursor &cursor) {
     if (prompt > 0) SetNotify(GetText(prompt));
-    f.MapBox->setCursor(cursor);
-    f.MouseMode = mode;
+    f.MapBox()->setCursor(cursor);
+    f.drawing().MouseMode = mode;
     return RunStep::Done;
 }
 
@@ -374,23 +375,23 @@ RunStep viewZoomFeature(FormSub &f) {
 }
 
 RunStep viewZoomImage(FormSub &f) {
-    f.ZoomImageFull();
+    f.zoom().ZoomImageFull();
     return RunStep::Done;
 }
 
 RunStep viewZoomPrevious(FormSub &f) {
-    f.ZoomToPrevious();
+    f.zoom().ZoomToPrevious();
     return RunStep::Done;
 }
 
 RunStep viewZoomLatLong(FormSub &f) {
-    f.ZoomLatLong(
+    f.zoom().ZoomLatLong(
         float(leadingNumber(Lat1)), float(leadingNumber(Lon1)), float(leadingNumber(Lat2)), float(leadingNumber(Lon2)));
     return RunStep::Done;
 }
 
 RunStep viewPan(FormSub &f, const char *direction) {
-    f.PanImage(QString::fromLatin1(direction));
+    f.zoom().PanImage(QString::fromLatin1(direction));
     return RunStep::Done;
 }
 
@@ -416,8 +417,8 @@ RunStep drawOrTool(FormSub &f, int needed, const std::function<void()> &draw, qi
 
 RunStep drawPoint(FormSub &f) {
     if (!DrawCoords.isEmpty())
-        f.DrawPoints();
-    else if (f.MouseMode == 0)
+        f.annotations().DrawPoints();
+    else if (f.drawing().MouseMode == 0)
         f.SetMouseTool(kPromptPoints, kToolPoints, true);
     else
         SetNotify(GetText(kPromptPoints));  // another tool stays active
@@ -425,23 +426,23 @@ RunStep drawPoint(FormSub &f) {
 }
 
 RunStep drawText(FormSub &f) {
-    f.SetDrawFont(*f.MapBox, TextFont, TextColor);
-    roundToInteger16(f.MapBox->TextWidth(TextString), f.PlaceWidth);
-    roundToInteger16(f.MapBox->TextHeight(TextString), f.PlaceHeight);
+    f.annotations().SetDrawFont(*f.MapBox(), TextFont, TextColor);
+    roundToInteger16(f.MapBox()->TextWidth(TextString), f.drawing().PlaceWidth);
+    roundToInteger16(f.MapBox()->TextHeight(TextString), f.drawing().PlaceHeight);
     return drawOrTool(
-        f, 2, [&f] { f.DrawText(DrawCoords); }, kPromptText, kToolText);
+        f, 2, [&f] { f.annotations().DrawText(DrawCoords); }, kPromptText, kToolText);
 }
 
 // The values of DatField from the table DatName at the features of MapName,
 // or else the feature names of MapName, in TextFont and TextColor.
 RunStep drawLabels(FormSub &f) {
-    f.SetDrawFont(*f.MapBox, TextFont, TextColor);
-    const auto restore = qScopeGuard([&f] { f.RestoreDrawFont(); });
+    f.annotations().SetDrawFont(*f.MapBox(), TextFont, TextColor);
+    const auto restore = qScopeGuard([&f] { f.annotations().RestoreDrawFont(); });
     if (!DatField.isEmpty() && !DatName.isEmpty()) {
-        QImage &picture = f.MapBox->Picture();
+        QImage &picture = f.MapBox()->Picture();
         QPainter painter(&picture);
-        painter.setFont(f.MapBox->font());
-        painter.setPen(f.MapBox->ForeColor);
+        painter.setFont(f.MapBox()->font());
+        painter.setPen(f.MapBox()->ForeColor);
         GraphLabelRow(
             MapName, painter, DatName, DatField, [](const QString &map, const QString &feature, double &x, double &y) {
                 qint16 cx = 0;
@@ -456,12 +457,17 @@ RunStep drawLabels(FormSub &f) {
     } else {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        if (f.DisplayId > 0) MVD5(DisplayWindowSelect)(f.DisplayId);
-        const QByteArray font = f.MapBox->font().toString().toUtf8();
-        MVD5(DisplayWindowMapTags)(&f.MapBox->Canvas()->picture, Mvd5Bytes(MapName).constData(), 1, 0,
-                                   font.constData(), ColorNumber(f.MapBox->ForeColor));
+        if (f.DisplayId() > 0) MVD5(DisplayWindowSelect)(f.DisplayId());
+        const QByteArray font = f.MapBox()->font().toString().toUtf8();
+        MVD5(DisplayWindowMapTags)
+        (&f.MapBox()->Canvas()->picture,
+         Mvd5Bytes(MapName).constData(),
+         1,
+         0,
+         font.constData(),
+         ColorNumber(f.MapBox()->ForeColor));
     }
-    f.MapBox->update();
+    f.MapBox()->update();
     return RunStep::Done;
 }
 
@@ -472,10 +478,10 @@ RunStep drawLabels(FormSub &f) {
 // fewer than four the legend box is dragged.
 RunStep drawLegend(FormSub &f, const char *type, bool classify) {
     LegType = QString::fromLatin1(type);
-    f.ClassifyFromLegend = classify;
+    f.legendLayout().ClassifyFromLegend = classify;
     if (coordinateItems() > 3) {
         f.DataShow();
-        f.DrawUserLegend(DrawCoords);
+        f.legends().DrawUserLegend(DrawCoords);
     } else {
         f.SetMouseTool(kPromptBoxStart, kToolLegend, false);
     }
@@ -484,7 +490,7 @@ RunStep drawLegend(FormSub &f, const char *type, bool classify) {
 
 RunStep drawColourBar(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.DrawColorbar(DrawCoords); }, kPromptBoxStart, kToolColourBar);
+        f, 4, [&f] { f.legends().DrawColorbar(DrawCoords); }, kPromptBoxStart, kToolColourBar);
 }
 
 // --- Map digitizing, batch, options -----------------------------------------
@@ -492,9 +498,9 @@ RunStep drawColourBar(FormSub &f) {
 RunStep drawMapTool(FormSub &f, qint16 prompt, qint16 mode) {
     // A replay of the list draws; it arms no digitizing tool, or the next
     // double click would write the map file again.
-    if (f.Replaying) return RunStep::Done;
+    if (f.commandList().Replaying) return RunStep::Done;
     f.SetMouseTool(prompt, mode, true);
-    f.PendingMapCommand = f.RunningCall().name();
+    f.drawing().PendingMapCommand = f.RunningCall().name();
     return RunStep::Done;
 }
 
@@ -507,9 +513,9 @@ RunStep batchPlay(FormSub &f) {
 }
 
 RunStep defineWindowSize(FormSub &f) {
-    if (f.DisplayId > 0)
-        f.DisplayId = WindowInit(
-            *f.MapBox, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
+    if (f.DisplayId() > 0)
+        f.setDisplayId(WindowInit(
+            *f.MapBox(), 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2));
     return RunStep::Done;
 }
 
@@ -520,26 +526,26 @@ constexpr qint16 kCaptionHistogram = 7413;
 constexpr qint16 kCaptionImageSeries = 7414;
 
 RunStep graphWindow(FormSub &f, qint16 caption) {
-    f.InitGraphWindow();
+    f.graph().InitGraphWindow();
     f.SetWindowCaption(GetText(caption), QString());
     return RunStep::Done;
 }
 
 RunStep graphImageSeries(FormSub &f) {
     graphWindow(f, kCaptionImageSeries);
-    f.GraphImageInit();
+    f.graph().GraphImageInit();
     return RunStep::Done;
 }
 
 RunStep graphMapData(FormSub &f) {
     graphWindow(f, kCaptionGraph);
-    f.GraphDataInit(StatsFile);
+    f.graph().GraphDataInit(StatsFile);
     return RunStep::Done;
 }
 
 RunStep graphHistogram(FormSub &f) {
     graphWindow(f, kCaptionHistogram);
-    f.GraphHistogram(ImgName, DifName);
+    f.graph().GraphHistogram(ImgName, DifName);
     return RunStep::Done;
 }
 
@@ -667,19 +673,19 @@ RunStep drawPoint(FormSub &f) { return ::drawPoint(f); }
 // Draw Line
 RunStep drawLine(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.DrawLine(DrawCoords); }, kPromptLineWindow, kToolLine);
+        f, 4, [&f] { f.annotations().DrawLine(DrawCoords); }, kPromptLineWindow, kToolLine);
 }
 
 // Draw Region
 RunStep drawRegion(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.DrawRegion(DrawCoords); }, kPromptRegion, kToolRegion);
+        f, 4, [&f] { f.annotations().DrawRegion(DrawCoords); }, kPromptRegion, kToolRegion);
 }
 
 // Draw Box
 RunStep drawBox(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.DrawBox(DrawCoords); }, kPromptBoxStart, kToolBox);
+        f, 4, [&f] { f.annotations().DrawBox(DrawCoords); }, kPromptBoxStart, kToolBox);
 }
 
 // Draw Text
@@ -688,7 +694,7 @@ RunStep drawText(FormSub &f) { return ::drawText(f); }
 // Draw Fill
 RunStep drawFill(FormSub &f) {
     return drawOrTool(
-        f, 2, [&f] { f.DrawFill(DrawCoords); }, kPromptFill, kToolFill);
+        f, 2, [&f] { f.annotations().DrawFill(DrawCoords); }, kPromptFill, kToolFill);
 }
 
 // Draw Labels

@@ -45,10 +45,10 @@ void DistributeZoom(FormSub &caller, const QString &file) {
             const qint16 x1 = wholeNumber16(ImgX1), y1 = wholeNumber16(ImgY1);
             const qint16 x2 = wholeNumber16(ImgX2), y2 = wholeNumber16(ImgY2);
             for (const QPointer<FormSub> &window : windows) {
-                if (window.isNull() || window == self || !spreadsTo(window->SubWinType)) continue;
+                if (window.isNull() || window == self || !spreadsTo(window->SubWinType())) continue;
                 const std::optional<ImageGeometry> other = ReadImageGeometry(window->getWindowSubFilename());
                 if (!other || *other != *own || window.isNull()) continue;
-                window->ZoomRedraw(x1, y1, x2, y2, false);
+                window->zoom().ZoomRedraw(x1, y1, x2, y2, false);
                 if (!window.isNull()) window->RedrawWindow();
             }
         }

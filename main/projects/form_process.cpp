@@ -2,7 +2,6 @@
 
 #include "core/mvp5_calls.h"
 
-#include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
@@ -139,10 +138,11 @@ void ProgressBox::ShowText(const QString &text, const QColor &background, const 
 // ---------------------------------------------------------------------------
 // The window
 
-FormProcess::FormProcess(QWidget *mainWindow, ProcessEngine engine)
+FormProcess::FormProcess(QWidget *mainWindow, ProcessEngine engine, CommandCall call)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mainWindow_(mainWindow),
-      engine_(std::move(engine)) {
+      engine_(std::move(engine)),
+      call_(std::move(call)) {
     setObjectName(QString::fromLatin1(kFormName));
     setWindowTitle(QStringLiteral("Process"));
     setModal(true);
@@ -200,8 +200,8 @@ void FormProcess::run() {
         // translated name, the engine gets the English one.
         setWindowTitle(GetText(kTextWindowCaption));
         ButtonCancel->setText(GetText(kTextCancel));
-        setWindowTitle(TranslateFunctionName(CurrentFunction));
-        txtParem->setPlainText(CurrentParameters);
+        setWindowTitle(TranslateFunctionName(call_.name()));
+        txtParem->setPlainText(call_.parameters);
         QCoreApplication::processEvents();
         if (!self) return;
 
@@ -225,10 +225,10 @@ void FormProcess::run() {
         activateWindow();
         setFocus();
 
-        // The command, converted from the shared strings just before the
-        // call; the shared strings keep their values.
-        const QByteArray name = Mvp5Bytes(CurrentFunction);
-        const QByteArray parameters = Mvp5Bytes(CurrentParameters);
+        // The command, converted from its call just before the engine runs
+        // it.
+        const QByteArray name = Mvp5Bytes(call_.name());
+        const QByteArray parameters = Mvp5Bytes(call_.parameters);
         const int32_t result = engine_.Function(name.constData(), parameters.constData());
         const bool ok = (result & 0xffff) != 0;
         if (!self) return;
@@ -319,8 +319,8 @@ void FormProcess::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-bool RunProcessWindow(QWidget *mainWindow, const ProcessEngine &engine) {
-    FormProcess form(mainWindow, engine);
+bool RunProcessWindow(QWidget *mainWindow, const ProcessEngine &engine, const CommandCall &call) {
+    FormProcess form(mainWindow, engine, call);
     form.exec();
     return form.RunSucceeded();
 }

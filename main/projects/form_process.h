@@ -2,8 +2,8 @@
 // command of the processing library.
 //
 // Shown modally by the handlers of the processing commands once their
-// parameters are known; it reads nothing but the current command (name and
-// parameter text). On its first activation it shows the command, hands its
+// parameters are known; it is handed the command as a value (its record and
+// parameter text) and reads nothing else of it. On its first activation it shows the command, hands its
 // progress box to the engine, runs the command once, reports a failure, and
 // then closes itself (batch play) or shows how the run ended ("Done" on
 // green, or "ERROR" on red after a failure) and waits for "OK". Its one
@@ -11,6 +11,7 @@
 // or debugged batch is halted) and only closes the window afterwards.
 #pragma once
 
+#include "commands/command_call.h"
 #include "projects/process_engine.h"
 
 #include <QDialog>
@@ -51,7 +52,7 @@ class FormProcess : public QDialog {
     Q_OBJECT
 public:
     // `mainWindow` takes the hourglass while the command runs (may be null).
-    FormProcess(QWidget *mainWindow, ProcessEngine engine);
+    FormProcess(QWidget *mainWindow, ProcessEngine engine, CommandCall call);
     ~FormProcess() override;
 
     // Running from the start of the activation step until the outcome is
@@ -90,6 +91,7 @@ private:
 
     QWidget *mainWindow_;
     ProcessEngine engine_;
+    CommandCall call_;
     Condition condition_ = Condition::Opening;
     bool activated_ = false;
     bool closing_ = false;
@@ -97,6 +99,6 @@ private:
     bool returned_ = false;  // ProcessFunction has returned
 };
 
-// Shows the run window modally over `mainWindow` for the current command and
-// returns when it has closed; true when the engine reported success.
-bool RunProcessWindow(QWidget *mainWindow, const ProcessEngine &engine);
+// Shows the run window modally over `mainWindow` for the call and returns
+// when it has closed; true when the engine reported success.
+bool RunProcessWindow(QWidget *mainWindow, const ProcessEngine &engine, const CommandCall &call);

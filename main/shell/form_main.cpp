@@ -86,6 +86,10 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
         seams.DisplayRunAwaySetup = [](FormMain &form) {
             if (const auto setup = MVD5_IF_BOUND(DisplayRunAwaySetup)) setup(form.ProgressPanel()->sink());
         };
+    if (!seams.DisplayRunAwayRelease)
+        seams.DisplayRunAwayRelease = [] {
+            if (const auto setup = MVD5_IF_BOUND(DisplayRunAwaySetup)) setup(nullptr);
+        };
     if (!seams.DisplayRunAwayCancel)
         seams.DisplayRunAwayCancel = [] {
             if (const auto cancel = MVD5_IF_BOUND(DisplayRunAwayCancel)) cancel();
@@ -129,6 +133,14 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
     mdi_->viewport()->setMouseTracking(true);
     mdi_->viewport()->installEventFilter(this);
     setCentralWidget(mdi_);
+    windowMenu_ = new WindowMenu(mdi_,
+                                 registry_,
+                                 actions_,
+                                 menus_,
+                                 {.ProjectOpen = seams_.ProjectOpen,
+                                  .SelectOptions = seams_.SelectOptions,
+                                  .BatchRecordCommand = seams_.BatchRecordCommand},
+                                 this);
     buildMenus();
     buildToolbars();
     buildStatusBar();
@@ -145,6 +157,10 @@ StatusPanels FormMain::Panels() {
 }
 
 FormMain::~FormMain() {
+    // The display engine keeps the progress sink it was handed, which lives
+    // in this window's status bar: a drawing after the window went (another
+    // main window's, a test's) would write through it.
+    seams_.DisplayRunAwayRelease();
     // Child windows that are still open go with the main window without
     // calling back into a registry that is being destroyed.
     for (QMdiSubWindow *w : mdi_->subWindowList()) delete w;
@@ -202,7 +218,7 @@ void FormMain::buildMenus() {
         actions_.insert(name, action);
     }
     if (QMenu *window = menus_.value(QStringLiteral("MenuWindow")))
-        connect(window, &QMenu::aboutToShow, this, &FormMain::MenuWindow_Click);
+        connect(window, &QMenu::aboutToShow, windowMenu_, &WindowMenu::MenuWindow_Click);
 }
 
 void FormMain::buildToolbars() {
@@ -402,6 +418,9 @@ void FormMain::closeEvent(QCloseEvent *event) {
             for (const auto &[key, value] : PlaceKeysToSave(state, QRect(pos(), size()))) SaveParameter(key, value);
             SaveParameter(QStringLiteral("FileTypeFilter"), FileTypeFilter);
         }
+        // Before the library may go: one that stays loaded must not keep a
+        // sink in a status bar that is going.
+        seams_.DisplayRunAwayRelease();
         Killmvd5();
         Killmvp5();
     } catch (const std::exception &e) {
@@ -600,200 +619,3 @@ FormSub *FormMain::ProjectNewWindow() {
 }
 
 FormSub *FormMain::activeFormSub() const { return qobject_cast<FormSub *>(mdi_->activeSubWindow()); }
-
-// ---------------------------------------------------------------------------
-// Window menu
-
-void FormMain::MenuWindow_Click() {
-    const WindowMenuState state = WindowMenuStateFor(seams_.ProjectOpen(), ExistFormSub());
-    for (const char *name : {"MenuWindowCascade",
-                             "MenuWindowTileHorizontally",
-                             "MenuWindowTileVertically",
-                             "MenuWindowArrange",
-                             "MenuWindowSelect"})
-        actions_.value(QString::fromLatin1(name))->setEnabled(state.arrange);
-    actions_.value(QStringLiteral("MenuWindowDefine"))->setEnabled(state.define);
-
-    // The list of open child windows below the six items.
-    QMenu *menu = menus_.value(QStringLiteral("MenuWindow"));
-    for (QAction *action : std::as_const(windowListActions_)) {
-        menu->removeAction(action);
-        action->deleteLater();
-    }
-    windowListActions_.clear();
-    if (registry_.SubWinCount == 0) return;
-    windowListActions_.append(menu->addSeparator());
-    FormSub *active = activeFormSub();
-    for (qint16 n = 1; n <= registry_.SubWinCount; ++n) {
-        FormSub *form = registry_.SubWinList(n);
-        if (form == nullptr) continue;
-        // A "&" of a file name is shown, not taken as an access key.
-        QString text = form->windowTitle().replace(u'&', QStringLiteral("&&"));
-        // The caption starts with the window's number ("1 - ndvi_01"): that
-        // number becomes the access key, rather than a second number in front.
-        const QString number = QString::number(n);
-        if (n <= 9) text = text.startsWith(number + u' ') ? u'&' + text : u'&' + number + u' ' + text;
-        QAction *action = menu->addAction(text);
-        // Only the active window carries a check mark.
-        action->setCheckable(form == active);
-        action->setChecked(form == active);
-        QPointer<FormSub> target(form);
-        connect(action, &QAction::triggered, this, [this, target] {
-            if (target) mdi_->setActiveSubWindow(target);
-        });
-        windowListActions_.append(action);
-    }
-}
-
-void FormMain::recordWindowCommand(const char *name) {
-    if (BatchMode == kBatchRecording) seams_.BatchRecordCommand(QString::fromLatin1(name));
-}
-
-namespace {
-
-QList<QMdiSubWindow *> arrangedWindows(QMdiArea *mdi) {
-    QList<QMdiSubWindow *> windows;
-    for (QMdiSubWindow *w : mdi->subWindowList(QMdiArea::CreationOrder))
-        if (w->isVisible() && !w->isMinimized()) windows.append(w);
-    return windows;
-}
-
-}  // namespace
-
-void FormMain::MenuWindowCascade_Click() {
-    // In the order of opening, each window a title bar below and to the right
-    // of the one before, keeping its size as far as the client area has room
-    // (the toolkit's own cascade shrinks the windows to bare title bars);
-    // back at the corner when too little room is left. The active window
-    // comes last, so that it stays in front without covering the title bar
-    // of any other, and stays active.
-    QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
-    if (!windows.isEmpty()) {
-        QMdiSubWindow *active = mdi_->activeSubWindow();
-        if (windows.removeOne(active)) windows.append(active);
-        const QSize area = mdi_->viewport()->size();
-        const int step =
-            style()->pixelMetric(QStyle::PM_TitleBarHeight) + style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-        const int leastRoom = 4 * step;
-        int offset = 0;
-        for (QMdiSubWindow *w : windows) {
-            if (w->isMaximized()) w->showNormal();
-            if (offset > 0 && (offset + leastRoom > area.width() || offset + leastRoom > area.height())) offset = 0;
-            const QSize size = w->size().boundedTo(QSize(area.width() - offset, area.height() - offset));
-            w->setGeometry(offset, offset, size.width(), size.height());
-            w->raise();
-            offset += step;
-        }
-        if (active != nullptr && windows.contains(active)) {
-            active->raise();
-            mdi_->setActiveSubWindow(active);
-        }
-    }
-    recordWindowCommand("Window Cascade");
-}
-
-void FormMain::MenuWindowTileHorizontally_Click() {
-    // One window above the other, each across the whole width.
-    const QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
-    if (!windows.isEmpty()) {
-        const QSize area = mdi_->viewport()->size();
-        const int band = area.height() / int(windows.size());
-        int top = 0;
-        for (QMdiSubWindow *w : windows) {
-            if (w->isMaximized()) w->showNormal();
-            w->setGeometry(0, top, area.width(), band);
-            top += band;
-        }
-    }
-    recordWindowCommand("Window Tile Horizontally");
-}
-
-void FormMain::MenuWindowTileVertically_Click() {
-    // Side by side, each over the whole height.
-    const QList<QMdiSubWindow *> windows = arrangedWindows(mdi_);
-    if (!windows.isEmpty()) {
-        const QSize area = mdi_->viewport()->size();
-        const int column = area.width() / int(windows.size());
-        int left = 0;
-        for (QMdiSubWindow *w : windows) {
-            if (w->isMaximized()) w->showNormal();
-            w->setGeometry(left, 0, column, area.height());
-            left += column;
-        }
-    }
-    recordWindowCommand("Window Tile Vertically");
-}
-
-void FormMain::MenuWindowArrange_Click() {
-    // Minimized windows in rows along the bottom edge, from the left.
-    const QSize area = mdi_->viewport()->size();
-    int left = 0;
-    int bottom = area.height();
-    for (QMdiSubWindow *w : mdi_->subWindowList(QMdiArea::CreationOrder)) {
-        if (!w->isMinimized()) continue;
-        const QSize size = w->size();
-        if (left > 0 && left + size.width() > area.width()) {
-            left = 0;
-            bottom -= size.height();
-        }
-        w->move(left, bottom - size.height());
-        left += size.width();
-    }
-    recordWindowCommand("Window Arrange");
-}
-
-void FormMain::MenuWindowSelect_Click() {
-    if (!seams_.SelectOptions(QStringLiteral("Window Select"))) return;
-    try {
-        QString message;
-        if (!CheckWindowSelect(WindowSelect, registry_.SubWinCount, &message)) {
-            ErrorMessage(message);
-            return;
-        }
-        FormSub *form = registry_.SubWinList(WindowSelect);
-        if (form->isMinimized()) form->showNormal();
-        mdi_->setActiveSubWindow(form);
-        form->setFocus();
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()));
-    }
-}
-
-void FormMain::MenuWindowDefine_Click() {
-    if (!seams_.SelectOptions(QStringLiteral("Window Define"))) return;
-    try {
-        switch (WindowDefineCheck(WindowAcross, WindowDown)) {
-            case WindowDefineStep::Nothing:
-                return;
-            case WindowDefineStep::Overflow:
-                ErrorMessage(QStringLiteral("Overflow"), QStringLiteral("FormMain.MenuWindowDefine_Click"));
-                return;
-            case WindowDefineStep::TooMany:
-                ErrorMessage(GetText(kTextGetALife), GetText(kTextWindowDefineName));
-                return;
-            case WindowDefineStep::Layout:
-                break;
-        }
-        // Close every window, the active one first, until none is left; a
-        // window that refuses stops the command.
-        while (registry_.SubWinCount > 0) {
-            FormSub *form = activeFormSub();
-            if (form == nullptr) form = registry_.SubWinList(registry_.SubWinCount);
-            const qint16 before = registry_.SubWinCount;
-            form->close();
-            if (registry_.SubWinCount == before) return;
-        }
-        const QSize area = mdi_->viewport()->size();
-        for (const QRect &cell : WindowDefineGrid(area.width(), area.height(), WindowAcross, WindowDown)) {
-            FormSub *form = nullptr;
-            qint16 number = 0;
-            if (!registry_.SubWinNew(form, number)) {
-                ErrorMessage(GetText(kTextNoMoreWindows), GetText(kTextWindowDefineName));
-                return;
-            }
-            form->setGeometry(cell);
-        }
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MenuWindowDefine_Click"));
-    }
-}

@@ -20,6 +20,7 @@
 #include "display/form_sub.h"
 #include "projects/form_project.h"
 #include "shell/subwin_registry.h"
+#include "shell/window_menu_actions.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -62,6 +63,9 @@ public:
         // The display engine's progress window and its cancel request.
         std::function<void(FormMain &)> DisplayRunAwaySetup;
         std::function<void()> DisplayRunAwayCancel;
+        // Takes the progress window back from the display engine before the
+        // status bar that holds it goes.
+        std::function<void()> DisplayRunAwayRelease;
         // The splash box at start-up (the About box shown modal).
         std::function<void(FormMain &)> ShowSplash;
         // The file name of window n's last image or bitmap load.
@@ -145,13 +149,7 @@ public:
     void StatusBarClick();
 
     // --- Window menu -------------------------------------------------------
-    void MenuWindow_Click();
-    void MenuWindowCascade_Click();
-    void MenuWindowTileHorizontally_Click();
-    void MenuWindowTileVertically_Click();
-    void MenuWindowArrange_Click();
-    void MenuWindowSelect_Click();
-    void MenuWindowDefine_Click();
+    WindowMenu &windowMenu() { return *windowMenu_; }
 
     // "File Exit": closes the main window the normal way (a child window may
     // refuse, and the program then goes on) and releases the libraries;
@@ -193,7 +191,6 @@ private:
     void buildStatusBar();
     void placeFromSettings();
     void runCommandLine();
-    void recordWindowCommand(const char *name);
     FormSub *printedWindow() const;
 
     QString programFile_;
@@ -213,7 +210,7 @@ private:
     StatusProgress *progress_ = nullptr;
     QHash<QString, std::function<void()>> handlers_;
     std::function<bool(const QString &file)> batchRunner_;
-    QList<QAction *> windowListActions_;
+    WindowMenu *windowMenu_ = nullptr;
     QString helpFile_;
     std::unique_ptr<QPrinter> printer_;
     bool shutdownDone_ = false;

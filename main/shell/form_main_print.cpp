@@ -82,13 +82,13 @@ void FormMain::PrintCurrent() {
     QPointer<FormSub> form = printedWindow();
     if (!form) return;
     // A text window prints its text as it stands: no parameters, no scale.
-    if (form->SubWinType == QLatin1String("Text")) {
+    if (form->SubWinType() == QLatin1String("Text")) {
         underHourglass(kRoutineCurrent, [&]() -> QString {
             PrintDocument document;
             QString error;
             if (!document.Begin(Printer(), form->windowTitle(), &error)) return error;
-            const QString text = form->TextBox ? form->TextBox->toPlainText() : QString();
-            const QFont font = form->TextBox ? form->TextBox->font() : QApplication::font();
+            const QString text = form->TextBox() ? form->TextBox()->toPlainText() : QString();
+            const QFont font = form->TextBox() ? form->TextBox()->font() : QApplication::font();
             error = printText(document, text, font);
             if (!error.isEmpty()) return error;
             return document.End(&error) ? QString() : error;
@@ -98,7 +98,7 @@ void FormMain::PrintCurrent() {
     if (!seams_.SelectOptions(QStringLiteral("File Print Current Window"))) return;
     underHourglass(kRoutineCurrent, [&]() -> QString {
         if (!form) return GetText(kTextNoWindowToPrint);
-        const QImage picture = form->MapBox->Picture();
+        const QImage picture = form->MapBox()->Picture();
         if (picture.isNull()) return QStringLiteral("The window has no picture to print.");
         if (PrintWidth <= 0) return QStringLiteral("The print width must be at least one inch.");
         PrintDocument document;
@@ -129,7 +129,7 @@ void FormMain::PrintAll() {
         for (qint16 n = 1; n <= count; ++n) {
             FormSub *form = registry_.SubWinList(n);
             if (form == nullptr) continue;
-            form->MapBox->update();
+            form->MapBox()->update();
             QCoreApplication::processEvents();
             windows.append(form);
             places.append(form->geometry());
@@ -140,7 +140,7 @@ void FormMain::PrintAll() {
         for (qsizetype k = 0; k < windows.size() && k < layout.windows.size(); ++k) {
             if (!windows[k]) continue;
             const QRect &target = layout.windows[k];
-            painter.drawImage(QRectF(target), windows[k]->MapBox->Picture());
+            painter.drawImage(QRectF(target), windows[k]->MapBox()->Picture());
             // A one-pixel black box around the window's whole outer place.
             painter.setPen(QPen(Qt::black, 0));
             painter.setBrush(Qt::NoBrush);

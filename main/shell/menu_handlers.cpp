@@ -147,7 +147,7 @@ void startProject(const ProjectRequest &request, const QString &command) {
 
 QString activeType(FormMain &form) {
     QMdiSubWindow *child = activeChild(form);
-    if (auto *sub = qobject_cast<FormSub *>(child)) return sub->SubWinType;
+    if (auto *sub = qobject_cast<FormSub *>(child)) return sub->SubWinType();
     return child ? child->property("SubWinType").toString() : QString();
 }
 
@@ -178,7 +178,7 @@ WindowState windowStateOf(FormMain &form) {
     QMdiSubWindow *child = activeChild(form);
     if (auto *sub = qobject_cast<FormSub *>(child)) {
         state.activeName = QStringLiteral("FormSub");
-        state.activeType = sub->SubWinType;
+        state.activeType = sub->SubWinType();
     } else if (child != nullptr) {
         state.activeName = child->objectName();
         state.activeType = child->property("SubWinType").toString();
@@ -212,8 +212,8 @@ void parentMenu(MenuAssignments (*rules)(const WindowState &), const char *routi
 MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
     if (!seams.engine.Function) seams.engine = LoadedProcessEngine();
     if (!seams.runProcessWindow)
-        seams.runProcessWindow = [](FormMain &form, const ProcessEngine &engine) {
-            return RunProcessWindow(&form, engine);
+        seams.runProcessWindow = [](FormMain &form, const ProcessEngine &engine, const CommandCall &call) {
+            return RunProcessWindow(&form, engine, call);
         };
     if (!seams.startProgram)
         seams.startProgram = [](const QString &program, const QStringList &arguments, QString *error) {
@@ -299,14 +299,14 @@ void panStep(const CommandRecord &command) {
 }
 
 void runProcess(const CommandRecord &command) {
-    if (SelectOptions(command)) seams().runProcessWindow(mainWindow(), seams().engine);
+    if (SelectOptions(command)) seams().runProcessWindow(mainWindow(), seams().engine, SelectedCall());
 }
 
 void runStatistics(const CommandRecord &command) {
     if (!SelectOptions(command)) return;
     // The viewer opens the table only when the run wrote it: after a failed
     // or cancelled run it would open an old table, or make a new empty one.
-    if (seams().runProcessWindow(mainWindow(), seams().engine)) LoadStatistics(seams());
+    if (seams().runProcessWindow(mainWindow(), seams().engine, SelectedCall())) LoadStatistics(seams());
 }
 
 // ---------------------------------------------------------------------------
@@ -612,17 +612,17 @@ void viewMenu(const CommandRecord &) { parentMenu(ViewMenuStates, "FormMain.Menu
 void drawMenu(const CommandRecord &) { parentMenu(DrawMenuStates, "FormMain.MenuDraw_Click"); }
 void drawLegendMenu(const CommandRecord &) {}
 void processStatsMenu(const CommandRecord &) { QCoreApplication::processEvents(); }
-void windowMenu(const CommandRecord &) { mainWindow().MenuWindow_Click(); }
+void windowMenu(const CommandRecord &) { mainWindow().windowMenu().MenuWindow_Click(); }
 
 // ---------------------------------------------------------------------------
 // Window menu
 
-void windowCascade(const CommandRecord &) { mainWindow().MenuWindowCascade_Click(); }
-void windowTileHorizontally(const CommandRecord &) { mainWindow().MenuWindowTileHorizontally_Click(); }
-void windowTileVertically(const CommandRecord &) { mainWindow().MenuWindowTileVertically_Click(); }
-void windowArrange(const CommandRecord &) { mainWindow().MenuWindowArrange_Click(); }
-void windowSelect(const CommandRecord &) { mainWindow().MenuWindowSelect_Click(); }
-void windowDefine(const CommandRecord &) { mainWindow().MenuWindowDefine_Click(); }
+void windowCascade(const CommandRecord &) { mainWindow().windowMenu().MenuWindowCascade_Click(); }
+void windowTileHorizontally(const CommandRecord &) { mainWindow().windowMenu().MenuWindowTileHorizontally_Click(); }
+void windowTileVertically(const CommandRecord &) { mainWindow().windowMenu().MenuWindowTileVertically_Click(); }
+void windowArrange(const CommandRecord &) { mainWindow().windowMenu().MenuWindowArrange_Click(); }
+void windowSelect(const CommandRecord &) { mainWindow().windowMenu().MenuWindowSelect_Click(); }
+void windowDefine(const CommandRecord &) { mainWindow().windowMenu().MenuWindowDefine_Click(); }
 
 }  // namespace handlers
 

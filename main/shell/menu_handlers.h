@@ -10,6 +10,7 @@
 // command line or a request names.
 #pragma once
 
+#include "commands/command_call.h"
 #include "commands/command_record.h"
 #include "projects/process_engine.h"
 
@@ -27,7 +28,7 @@ struct MenuHandlerSeams {
     // Shows the run window for the current command and returns when it has
     // closed (the program shows FormProcess modally): true when the command
     // ran to its end without failure.
-    std::function<bool(FormMain &, const ProcessEngine &)> runProcessWindow;
+    std::function<bool(FormMain &, const ProcessEngine &, const CommandCall &)> runProcessWindow;
     // Starts a program on the side; false with `error` when it cannot start.
     std::function<bool(const QString &program, const QStringList &arguments, QString *error)> startProgram;
     // The display engine's OptionConvertColors; the three texts may be

@@ -1,7 +1,6 @@
 #include "shell/program_links.h"
 
 #include "batch/batch_line.h"
-#include "batch/batch_load_input.h"
 #include "batch/batch_menu.h"
 #include "batch/batch_recording.h"
 #include "batch/batch_store.h"
@@ -142,10 +141,8 @@ void ProgramLinks::BindSeams(FormMain &form) {
     // the display engine's variable scanner for the image algebra, the
     // parameter dialog's help button and its rows' pickers.
     bind.bindProgramPart(commandTable, Commands());
-    bind.bindProgramPart(batchInputLoader, BatchLoadInput);
     bind.bindProgramPart(batchCommandRecorder, BatchRecordCommand);
     bind.bindProgramPart(batchLastLineAppender, BatchAppendToLastLine);
-    bind.bindProgramPart(batchLineSplitter, BatchSplitLine);
     bind.bindProgramPart(batchLineAppender, [](const QString &line) { BatchAppendLine(line); });
     bind.bindProgramPart(activeWindowFilename, [f]() -> std::optional<QString> {
         if (!f) return std::nullopt;

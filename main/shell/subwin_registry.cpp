@@ -53,7 +53,7 @@ qint16 SubWinRegistry::getWindowCurrent() const {
     if (WindowCurrent <= 0) return -1;
     for (qint16 n = 1; n <= SubWinCount; ++n) {
         const FormSub *form = list_[n - 1].data();
-        if (form != nullptr && form->DisplayId == WindowCurrent) return n;
+        if (form != nullptr && form->DisplayId() == WindowCurrent) return n;
     }
     return -1;
 }

@@ -18,7 +18,7 @@ constexpr QRgb kBackground = 0xFFFFFFFF;
 std::array<QRgb, 257> class_colours(const engine::ClassTable &table) {
     std::array<QRgb, 257> colours;
     colours.fill(kBackground);
-    for (int c = 0; c <= 255; ++c) {
+    for (std::size_t c = 0; c <= 255; ++c) {
         for (const auto &e : table.entries) {
             if (e.From <= c && c <= e.To) {
                 colours[c] = qRgb(e.Red, e.Green, e.Blue);
@@ -64,13 +64,13 @@ bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
         if (!read_classes(first, row, classes, failure)) return false;
         if (difference) {
             if (!read_classes(second, row, second_classes, failure)) return false;
-            for (int c = 0; c < h.WIDTH; ++c) {
+            for (std::size_t c = 0; c < classes.size(); ++c) {
                 classes[c] = classes[c] == kNoClass || second_classes[c] == kNoClass
                                  ? h.MISSING
                                  : difference_class(classes[c], second_classes[c], h);
             }
         }
-        for (int c = 0; c < h.WIDTH; ++c) line[c] = colours[classes[c]];
+        for (std::size_t c = 0; c < classes.size(); ++c) line[c] = colours[classes[c]];
         return true;
     };
     if (!draw_raster(window, picture, screen, h, request, row_colours, error)) return false;
@@ -132,20 +132,20 @@ bool draw_raster(EngineWindow &window, QImage &picture, QImage *screen, const en
         painter.fillRect(area_left, area_top, area_width, area_height, Qt::transparent);
     }
 
-    std::vector<QRgb> colours(static_cast<std::size_t>(h.WIDTH), kBackground);
+    std::vector<QRgb> colours(image_columns(h), kBackground);
     int loaded_row = INT32_MIN;
     for (int py = 0; py < drawn_height; ++py) {
         if (engine::run_away_progress(py, drawn_height)) break;
-        const int row = source_row[py];
+        const int row = source_row[static_cast<std::size_t>(py)];
         if (row < 0 || row >= h.HEIGHT) continue;
         if (row != loaded_row) {
             if (!row_colours(row, colours, error)) return false;
             loaded_row = row;
         }
         auto *line = reinterpret_cast<QRgb *>(picture.scanLine(area_top + py)) + area_left;
-        for (int px = 0; px < drawn_width; ++px) {
-            int c = source_column[px];
-            if (c >= 0 && c < h.WIDTH) line[px] = colours[c];
+        for (std::size_t px = 0; px < source_column.size(); ++px) {
+            const int c = source_column[px];
+            if (c >= 0 && c < h.WIDTH) line[px] = colours[static_cast<std::size_t>(c)];
         }
     }
     engine::run_away_progress(drawn_height, drawn_height);

@@ -13,18 +13,21 @@
 namespace mvd5 {
 namespace {
 
-using Rgb = std::array<int, 3>;
+using Rgb = std::array<uint8_t, 3>;
+// The numbers of a table's line after its key.
+using TableRow = std::vector<uint8_t>;
+using Table = std::array<std::optional<TableRow>, 256>;
 
 // The whole numbers of a line separated by blanks, TABs or commas; false
 // when an item is no whole number in 0..255.
-bool line_numbers(const std::string &line, std::vector<int> &numbers) {
+bool line_numbers(const std::string &line, std::vector<uint8_t> &numbers) {
     numbers.clear();
     std::string item;
     auto flush = [&]() {
         if (item.empty()) return true;
         int32_t v = 0;
-        bool ok = engine::text_to_int32(item, v) && v >= 0 && v <= 255;
-        numbers.push_back(v);
+        const bool ok = engine::text_to_int32(item, v) && v >= 0 && v <= 255;
+        if (ok) numbers.push_back(static_cast<uint8_t>(v));
         item.clear();
         return ok;
     };
@@ -40,8 +43,7 @@ bool line_numbers(const std::string &line, std::vector<int> &numbers) {
 
 // Reads the numbered lines of a file: each with `width` whole numbers
 // 0..255, the first one the key. Every key gets its numbers.
-bool read_table(const std::string &path, std::size_t width, std::array<std::optional<std::vector<int>>, 256> &rows,
-                std::string &error) {
+bool read_table(const std::string &path, std::size_t width, Table &rows, std::string &error) {
     engine::TextFile file;
     if (!engine::OpenText(file, path, engine::kRead)) {
         error = engine::dll_error_message();
@@ -50,7 +52,7 @@ bool read_table(const std::string &path, std::size_t width, std::array<std::opti
     }
     std::string line;
     int number = 0;
-    std::vector<int> values;
+    std::vector<uint8_t> values;
     bool ok = true;
     try {
         while (ok && file.read_line(line)) {
@@ -63,7 +65,7 @@ bool read_table(const std::string &path, std::size_t width, std::array<std::opti
                 ok = false;
                 break;
             }
-            rows[values[0]] = std::vector<int>(values.begin() + 1, values.end());
+            rows[values[0]] = TableRow(values.begin() + 1, values.end());
         }
     } catch (const std::exception &e) {
         error = e.what();
@@ -78,17 +80,17 @@ bool read_table(const std::string &path, std::size_t width, std::array<std::opti
 bool convert_lut(const std::string &lut_file, const std::string &palette_file, const std::string &colour_table,
                  std::string &error) {
     bool with_palette = !no_name(palette_file);
-    std::array<std::optional<std::vector<int>>, 256> lut, palette;
+    Table lut, palette;
     if (!read_table(lut_file, with_palette ? 2 : 4, lut, error)) return false;
     if (with_palette && !read_table(palette_file, 4, palette, error)) return false;
 
     std::array<std::optional<Rgb>, 256> colour;
-    for (int c = 0; c < 256; ++c) {
+    for (std::size_t c = 0; c < 256; ++c) {
         if (!lut[c]) continue;
         if (!with_palette) {
             colour[c] = Rgb{(*lut[c])[0], (*lut[c])[1], (*lut[c])[2]};
         } else {
-            int index = (*lut[c])[0];
+            const uint8_t index = (*lut[c])[0];
             if (!palette[index]) {
                 error = "Palette " + palette_file + " has no colour " + std::to_string(index) + " (class " +
                         std::to_string(c) + ")";
@@ -99,12 +101,12 @@ bool convert_lut(const std::string &lut_file, const std::string &palette_file, c
     }
 
     std::vector<engine::ColourTableRow> rows;
-    for (int c = 0; c < 256;) {
+    for (std::size_t c = 0; c < 256;) {
         if (!colour[c]) {
             ++c;
             continue;
         }
-        int last = c;
+        std::size_t last = c;
         while (last + 1 < 256 && colour[last + 1] == colour[c]) ++last;
         const Rgb &rgb = *colour[c];
         rows.push_back({std::to_string(c), std::to_string(last), std::to_string(rgb[0]), std::to_string(rgb[1]),

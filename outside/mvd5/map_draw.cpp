@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <filesystem>
 #include <set>
 
 #include "common/runaway.h"
 #include "feature_store.h"
 #include "map_place.h"
-#include "vector/dbf.h"
-#include "vector/shp.h"
 #include "vector/vector_formats.h"
 
 namespace mvd5 {
@@ -21,40 +18,6 @@ std::string trimmed(const std::string &text) {
     const std::size_t first = text.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-// The dBase table beside a shapefile: its name with the extension .dbf
-// (or .DBF when only that exists).
-std::string table_of(const std::string &shape_file) {
-    std::filesystem::path path(shape_file);
-    std::error_code ec;
-    for (const char *ending : {".dbf", ".DBF", ".Dbf"}) {
-        std::filesystem::path candidate = path;
-        candidate.replace_extension(ending);
-        if (std::filesystem::is_regular_file(candidate, ec)) return candidate.string();
-    }
-    return {};
-}
-
-void name_shapes(engine::VectorMap &map, const std::string &file) {
-    const std::string table_name = table_of(file);
-    if (table_name.empty()) return;
-    const engine::DbfTable table = engine::read_dbf_table(table_name);
-    int field = -1;
-    for (std::size_t i = 0; i < table.fields.size(); ++i) {
-        if (table.fields[i].type == 'C') {
-            field = int(i);
-            break;
-        }
-    }
-    if (field < 0) return;
-    for (std::size_t i = 0; i < map.features.size() && i < table.records.size(); ++i) {
-        const auto &values = table.records[i].values;
-        if (std::size_t(field) < values.size()) {
-            std::string name = trimmed(values[field]);
-            if (!name.empty()) map.features[i].name1 = std::move(name);
-        }
-    }
 }
 
 QPolygonF placed_part(const PicturePlacer &placer, const std::vector<engine::MapPoint> &points) {
@@ -115,10 +78,7 @@ engine::VectorMap read_named_map(const std::string &file, const std::string &typ
         unknown.error = "Unknown map type " + type;
         return unknown;
     }
-    engine::VectorMap map = format->read(file);
-    // Shapefile records carry their names in the dBase table beside them.
-    if (map.error.empty() && format->read == engine::read_shape_map) name_shapes(map, file);
-    return map;
+    return format->read(file);
 }
 
 QPen line_pen(QRgb colour, int style) {

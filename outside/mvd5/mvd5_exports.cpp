@@ -74,7 +74,7 @@ void pixel_under(const ImageView &view, int16_t x, int16_t y, double &column, do
 bool class_at(OrbImage &image, int row, int column, uint16_t &value, std::string &error) {
     std::vector<uint16_t> classes;
     if (!read_classes(image, row, classes, error)) return false;
-    value = column >= 0 && column < image.header.WIDTH ? classes[column] : kNoClass;
+    value = column >= 0 && column < image.header.WIDTH ? classes[static_cast<std::size_t>(column)] : kNoClass;
     return true;
 }
 
@@ -570,7 +570,7 @@ MVD5_EXPORT int32_t GetImageHistogram(const char *image, const char *difference,
             if (engine::run_away_progress(row, h.HEIGHT)) return 0;
             if (!read_classes(first, row, a, error)) return fail(name, error);
             if (pair && !read_classes(second, row, b, error)) return fail(name, error);
-            for (int c = 0; c < h.WIDTH; ++c) {
+            for (std::size_t c = 0; c < a.size(); ++c) {
                 uint16_t k = a[c];
                 if (pair) k = a[c] == kNoClass || b[c] == kNoClass ? h.MISSING : difference_class(a[c], b[c], h);
                 if (k < 256 && total[k] < INT32_MAX) ++total[k];

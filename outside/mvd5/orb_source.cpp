@@ -17,6 +17,10 @@ bool flagged_type(uint8_t type) { return (type >= 10 && type <= 14) || (type >= 
 
 }  // namespace
 
+std::size_t image_columns(const engine::OrbHeader &header) {
+    return header.WIDTH > 0 ? static_cast<std::size_t>(header.WIDTH) : 0;
+}
+
 bool open_orb(OrbImage &image, const std::string &name, std::string &error) {
     if (!engine::OpenFile(image.file, name, engine::kRead) || !engine::hdr_read(image.file, image.header)) {
         error = name + ": " + take_engine_error();
@@ -35,8 +39,9 @@ bool open_orb(OrbImage &image, const std::string &name, std::string &error) {
 bool read_classes(OrbImage &image, int row, std::vector<uint16_t> &classes, std::string &error) {
     const auto &h = image.header;
     int64_t row_bytes = engine::image_row_bytes(h);
-    classes.assign(static_cast<std::size_t>(h.WIDTH), kNoClass);
-    if (row < 0 || row >= h.HEIGHT || h.WIDTH == 0) return true;
+    const std::size_t width = image_columns(h);
+    classes.assign(width, kNoClass);
+    if (row < 0 || row >= h.HEIGHT || width == 0) return true;
     std::vector<uint8_t> bytes(static_cast<std::size_t>(row_bytes));
     try {
         image.file.seek(engine::kOrbHeaderSize + row * row_bytes);
@@ -49,12 +54,12 @@ bool read_classes(OrbImage &image, int row, std::vector<uint16_t> &classes, std:
         return false;
     }
     if (h.BITS_PER_PIXEL == 16) {
-        for (int c = 0; c < h.WIDTH; ++c) {
+        for (std::size_t c = 0; c < width; ++c) {
             uint16_t v = static_cast<uint16_t>(bytes[2 * c] | (bytes[2 * c + 1] << 8));
             classes[c] = v > 255 ? kNoClass : v;
         }
     } else {
-        for (int c = 0; c < h.WIDTH; ++c) classes[c] = bytes[c];
+        for (std::size_t c = 0; c < width; ++c) classes[c] = bytes[c];
     }
     return true;
 }

@@ -4,6 +4,7 @@
 // of a difference pair as drawn.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -24,6 +25,9 @@ struct OrbImage {
 // Opens the image and reads its header. False with `error` set when it
 // cannot be opened or read, or its pixels are neither 8 nor 16 bits.
 bool open_orb(OrbImage &image, const std::string &name, std::string &error);
+
+// The columns of an image: its WIDTH, 0 for a negative one.
+std::size_t image_columns(const engine::OrbHeader &header);
 
 // The classes of one row (values above 255 become kNoClass). False with
 // `error` set when the row cannot be read.

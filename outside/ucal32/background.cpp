@@ -63,7 +63,7 @@ void Background::read_row(int row, std::vector<uint8_t> &bytes, std::vector<uint
         throw engine::IoError("Unable to read the background image");
     classes.resize(static_cast<std::size_t>(width()));
     for (std::size_t c = 0; c < classes.size(); ++c)
-        classes[c] = pixel_bytes_ == 1 ? bytes[c] : bytes[2 * c] | (bytes[2 * c + 1] << 8);
+        classes[c] = pixel_bytes_ == 1 ? bytes[c] : bytes[2 * c] | static_cast<uint32_t>(bytes[2 * c + 1]) << 8;
 }
 
 uint32_t Background::class_at(int row, int column) const {
@@ -71,7 +71,7 @@ uint32_t Background::class_at(int row, int column) const {
     if (engine::read_at(file_, bytes, static_cast<std::size_t>(pixel_bytes_),
                         engine::kOrbHeaderSize + (static_cast<int64_t>(row) * width() + column) * pixel_bytes_) != 0)
         throw engine::IoError("Unable to read the background image");
-    return bytes[0] | (pixel_bytes_ == 2 ? bytes[1] << 8 : 0);
+    return bytes[0] | (pixel_bytes_ == 2 ? static_cast<uint32_t>(bytes[1]) << 8 : 0u);
 }
 
 bool Background::station_value(double lon, double lat, int pixels, double &value) const {

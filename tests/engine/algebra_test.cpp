@@ -53,8 +53,7 @@ TEST_F(Algebra, OutputHeaderIsTheFirstImagesWithTheFormulaAsTitle) {
     h.LOWER = 1;
     h.UPPER = 254;
     h.MISSING = 9;
-    const OrbHeaderBytes bytes = hdr_encode(h);
-    write_bytes(path("a.img"), std::string(bytes.begin(), bytes.end()) + std::string("\x00\x05\xff", 3));
+    write_bytes(path("a.img"), orb_file_bytes(h, std::string("\x00\x05\xff", 3)));
     ASSERT_TRUE(run("PROCESS IMAGES ALGEBRA", params("A*2", "A, " + path("a.img")))) << error();
     const OrbHeader out = header_of(path("out.img"));
     EXPECT_EQ(out.IMAGE_TYPE, 0);

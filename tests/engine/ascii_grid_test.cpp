@@ -21,8 +21,7 @@ TEST_F(AsciiGrid, SixteenBitExportUsesFiveCharacters) {
     h.IMAGE_TYPE = 216;
     h.HEIGHT = 1;
     h.WIDTH = 2;
-    const OrbHeaderBytes b = hdr_encode(h);
-    write_bytes(path("w.img"), std::string(b.begin(), b.end()) + std::string("\x01\x00\xff\xff", 4));
+    write_bytes(path("w.img"), orb_file_bytes(h, std::string("\x01\x00\xff\xff", 4)));
     ASSERT_TRUE(run("PROCESS EXPORT ASCII IMAGE", path("w.img") + ", " + path("w.txt"))) << error();
     EXPECT_EQ(read_bytes(path("w.txt")), "    1 65535 \r\n");
 }

@@ -1,41 +1,21 @@
 #include "formats/colour_table.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "common/pending_error.h"
+#include "orb_fixture.h"
 
 using namespace engine;
-namespace fs = std::filesystem;
 
 namespace {
 
-class ColourTable : public ::testing::Test {
+class ColourTable : public TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_clr_" + std::to_string(::getpid()));
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        clear_dll_error();
-    }
+    // The colour table file holding the bytes.
     std::string write(const std::string &bytes) {
-        std::string p = (dir_ / "table.clr").string();
-        std::ofstream(p, std::ios::binary) << bytes;
-        return p;
+        write_bytes(path("table.clr"), bytes);
+        return path("table.clr");
     }
-    static std::string slurp(const std::string &p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path dir_;
 };
 
 constexpr const char *kHeader = "From\tTo\tRed\tGreen\tBlue\tLegend\r\n";
@@ -105,7 +85,7 @@ TEST_F(ColourTable, HeaderOnlyFileHasNoClassesAndKeepsTheCount) {
 TEST_F(ColourTable, SilentForEmptyOrMissingNames) {
     ClassTable table;
     table.NrOfCategories = 4;
-    for (const std::string &name : {std::string(), (dir_ / "absent.clr").string()}) {
+    for (const std::string &name : {std::string(), path("absent.clr")}) {
         auto result = LoadColorTable(table, name);
         EXPECT_FALSE(result.loaded);
         EXPECT_TRUE(result.error.empty());
@@ -206,7 +186,7 @@ TEST_F(ColourTable, EditorReadsShortLinesWithEmptyFields) {
 }
 
 TEST_F(ColourTable, WritesHeaderAndRowsWithCrLf) {
-    std::string p = (dir_ / "out.clr").string();
+    std::string p = path("out.clr");
     std::string error;
     std::array<std::string, 6> header;
     for (int i = 0; i < 6; ++i) header[i] = kEngineColourHeader[i];
@@ -215,13 +195,14 @@ TEST_F(ColourTable, WritesHeaderAndRowsWithCrLf) {
                                       {"11", "20", "0", "255", "0", ""}},
                                      error))
         << error;
-    EXPECT_EQ(slurp(p), "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
-                        "0\t10\t255\t0\t0\tdry, sparse\r\n"
-                        "11\t20\t0\t255\t0\t\r\n");
+    EXPECT_EQ(read_bytes(p),
+              "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
+              "0\t10\t255\t0\t0\tdry, sparse\r\n"
+              "11\t20\t0\t255\t0\t\r\n");
     ClassTable table;
     ASSERT_TRUE(LoadColorTable(table, p).loaded);
     EXPECT_EQ(table.entries[0].Legend, "dry, sparse");
-    EXPECT_FALSE(WriteColourTableFile((dir_ / "no" / "x.clr").string(), header, {}, error));
+    EXPECT_FALSE(WriteColourTableFile(path("no/x.clr"), header, {}, error));
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(dll_status(), 1);
 }

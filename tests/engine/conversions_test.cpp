@@ -7,6 +7,7 @@
 #include <string>
 
 #include "toplevel/interpreter.h"
+#include "vector/vector_formats.h"
 
 namespace {
 
@@ -18,6 +19,13 @@ TEST(Conversions, EveryRowIsACommandAndEveryConversionCommandARow) {
     for (const engine::Conversion &c : engine::conversions()) {
         EXPECT_TRUE(rows.emplace(c.letter, &c).second) << "letter " << c.letter << " twice";
         EXPECT_NE(c.convert, nullptr) << c.command;
+        // A map input is read through its row of the format table, in the
+        // form the conversion says.
+        if (c.map_kind) {
+            const engine::VectorFormat *format = engine::vector_format_of_kind(c.map_kind);
+            ASSERT_NE(format, nullptr) << c.command;
+            EXPECT_EQ(format->form, c.from) << c.command;
+        }
     }
     std::set<char> reached;
     std::size_t count = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/byte_order.h"
+#include "grid_image.h"
 #include "image/projections.h"
 #include "raster_fixture.h"
 
@@ -277,8 +278,7 @@ TEST_F(Erdas, ExportWritesThePublishedHeaderAndThePixels) {
     h.LONG_CENTER = 20.25;
     h.LAT_CENTER = 9.875;
     h.DX = h.DY = 0.25;
-    const OrbHeaderBytes hb = hdr_encode(h);
-    write_bytes(path("g.img"), std::string(hb.begin(), hb.end()) + std::string(px.begin(), px.end()));
+    write_bytes(path("g.img"), orb_file_bytes(h, px));
 
     ASSERT_TRUE(run("P E E", path("g.img") + ", " + path("g.lan"))) << error();
     const std::string lan = read_bytes(path("g.lan"));
@@ -311,17 +311,8 @@ TEST_F(Erdas, ExportWritesThePublishedHeaderAndThePixels) {
 
 TEST_F(Erdas, ExportOfOneColumnOrRowTakesTheOuterEdges) {
     for (const auto &[height, width] : {std::pair{1, 4}, std::pair{4, 1}, std::pair{1, 1}}) {
-        OrbHeader h;
-        h.PROJECTION = 3;
-        h.HEIGHT = static_cast<int16_t>(height);
-        h.WIDTH = static_cast<int16_t>(width);
-        h.X_CENTER = (width - 1) / 2.0;
-        h.Y_CENTER = (height - 1) / 2.0;
-        h.LONG_CENTER = 5;
-        h.LAT_CENTER = -5;
-        h.DX = h.DY = 2;
-        const OrbHeaderBytes hb = hdr_encode(h);
-        write_bytes(path("o.img"), std::string(hb.begin(), hb.end()) + std::string(height * width, '\x07'));
+        const OrbHeader h = grid_header(0, height, width, 3, -5, 5, (width - 1) / 2.0, (height - 1) / 2.0, 2, 2);
+        write_bytes(path("o.img"), orb_file_bytes(h, std::string(height * width, '\x07')));
         ASSERT_TRUE(run("P E E I", path("o.img") + ", " + path("o.lan"))) << error();
         const std::string lan = read_bytes(path("o.lan"));
         const auto *b = reinterpret_cast<const uint8_t *>(lan.data());
@@ -337,8 +328,7 @@ TEST_F(Erdas, ExportRefusesSixteenBitImages) {
     h.IMAGE_TYPE = 216;
     h.HEIGHT = 1;
     h.WIDTH = 1;
-    const OrbHeaderBytes hb = hdr_encode(h);
-    write_bytes(path("w.img"), std::string(hb.begin(), hb.end()) + std::string(2, '\0'));
+    write_bytes(path("w.img"), orb_file_bytes(h, std::string(2, '\0')));
     EXPECT_FALSE(run("P E E", path("w.img") + ", " + path("w.lan")));
     EXPECT_EQ(error(), "Only 8-bit images can be exported to ERDAS 7.4 LAN images");
     EXPECT_FALSE(std::filesystem::exists(path("w.lan")));
@@ -352,8 +342,7 @@ TEST_F(Erdas, ExportRefusesAnImageWithoutColumnsOrRows) {
         OrbHeader h;
         h.HEIGHT = static_cast<int16_t>(height);
         h.WIDTH = static_cast<int16_t>(width);
-        const OrbHeaderBytes hb = hdr_encode(h);
-        write_bytes(path("z.img"), std::string(hb.begin(), hb.end()) + std::string(4, '\0'));
+        write_bytes(path("z.img"), orb_file_bytes(h, std::string(4, '\0')));
         write_bytes(path("z.lan"), "older export");
         EXPECT_FALSE(run("P E E", path("z.img") + ", " + path("z.lan")));
         EXPECT_NE(error().find(" columns and "), std::string::npos) << error();

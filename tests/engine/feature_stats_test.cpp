@@ -111,7 +111,7 @@ protected:
         RasterCommandTest::SetUp();
         write_bytes(path("m.bna"), "\"A\",\"x\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"
                                    "\"B\",\"y\",1,8,-5\r\n");
-        for (int i = 1; i <= 3; ++i) image("i" + std::to_string(i) + ".img", i);
+        for (int i = 1; i <= 3; ++i) image(std::string("i").append(std::to_string(i)).append(".img"), i);
         write_bytes(path("list.txt"), "i1.img\r\ni2.img\r\n");
         std::filesystem::current_path(dir_);
     }
@@ -168,6 +168,33 @@ TEST_F(StatsCommand, AFeatureWithoutAFirstNameIsExtendedToo) {
               "\"stats\", \"code\", \"1\", \"1\"\r\n"
               "\"\", \"x\",    16,    16\r\n"
               "\"B\", \"y\",    23,    23\r\n");
+}
+
+// In a workbook a feature without a first name has no cell in column 1; its
+// row still belongs to the table, so extending the workbook keeps that
+// row's values and those of every row below it.
+TEST_F(StatsCommand, AWorkbookRowWithoutAFirstNameIsExtendedToo) {
+    write_bytes(path("m.bna"),
+                "\"A\",\"x\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"
+                "\"\",\"y\",1,8,-5\r\n"
+                "\"C\",\"z\",1,2,-7\r\n");
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    write_bytes(path("two.txt"), "i2.img\r\n");
+    ASSERT_TRUE(run("P T X", "one.txt, m.bna, w.xlsx, 1")) << error();
+    ASSERT_TRUE(run("P T X", "two.txt, m.bna, w.xlsx, 1")) << error();
+    engine::Workbook book;
+    std::string why;
+    ASSERT_TRUE(engine::read_workbook(path("w.xlsx"), book, why)) << why;
+    const engine::Worksheet &sheet = book.sheets.at(0);
+    // MAX of image n: A 10n + 6, the point at row 5, column 8 10n + 13, C
+    // (row 7, column 2) 10n + 9.
+    const std::vector<std::vector<std::string>> expected = {
+        {"stats", "code", "1", "1"}, {"A", "x", "16", "26"}, {"", "y", "23", "33"}, {"C", "z", "19", "29"}};
+    for (std::size_t r = 0; r < expected.size(); ++r)
+        for (std::size_t c = 0; c < expected[r].size(); ++c)
+            EXPECT_EQ(sheet.cell(r, c).as_text(), expected[r][c]) << "row " << r + 1 << ", column " << c + 1;
+    EXPECT_TRUE(sheet.cell(2, 0).empty());
+    EXPECT_EQ(sheet.rows.size(), expected.size());
 }
 
 // COUNT is written without decimals, the others with the first image's.

@@ -20,7 +20,8 @@ table extended by a second command equals the table of one command.
 Workbooks: a table named .xls is written as the .xlsx beside it and read by
 openpyxl, extended and read again; a workbook written by openpyxl (numbers
 as names, another sheet, a note beside the table) is extended and keeps
-what it held.
+what it held; so is a workbook of a map whose middle feature has no first
+name (its row has no name cell).
 
 Burning: a shapefile of 300 tiles (records 255 and later burn 255) and a
 BNA map of polygons and points with names as classes are burnt into images
@@ -350,8 +351,35 @@ def check_workbooks(mvp5dos, work, series):
         check(list(row[3:]) == [c[i] for c in counts], "counts of row %d: %r" % (i + 2, row))
     check(book["Data"]["J40"].value == "a note", "a note beside the table is kept")
     check(book["Notes"]["A1"].value == "kept", "the other sheet is kept")
+    check_unnamed_feature_workbook(mvp5dos, work, series)
     check_unkept_workbooks(mvp5dos, work)
     check_sparse_workbook(mvp5dos, work)
+
+
+def check_unnamed_feature_workbook(mvp5dos, work, series):
+    """A BNA map whose middle feature has no first name: its row has no
+    name cell, and a second command keeps the values of every row."""
+    picked = [(0, "a"), (4, ""), (5, "c")]
+    bna = []
+    for i, name in picked:
+        points = ZONES[i][0].GetGeometryRef(0).GetPoints()
+        bna.append('"%s","z%d",%d' % (name, i + 1, len(points)))
+        bna += ["%.12f,%.12f" % p[:2] for p in points]
+    with open(os.path.join(work, "unnamed.bna"), "w", newline="") as f:
+        f.write("".join(line + "\r\n" for line in bna))
+    run(mvp5dos, work, ['P T A, "first.txt, unnamed.bna, unnamed.xlsx, 1"',
+                        'P T A, "second.txt, unnamed.bna, unnamed.xlsx, 1"'])
+    masks = zone_masks(work)
+    average = expected_columns("A", [masks[i] for i, _ in picked], series, LOWER, UPPER, 50)
+    rows = list(openpyxl.load_workbook(os.path.join(work, "unnamed.xlsx")).worksheets[0].iter_rows(values_only=True))
+    check(len(rows) == len(picked) + 1 and list(rows[0]) == ["stats", "code", "1", "2", "3", "4"],
+          "unnamed feature's workbook: %r" % (rows,))
+    for k, (i, name) in enumerate(picked):
+        row = rows[k + 1] if k + 1 < len(rows) else ()
+        check(row[:2] == (name or None, "z%d" % (i + 1)), "names of row %d: %r" % (k + 2, row))
+        expected = [round(c[k], DECIMALS) if c[k] != MISSING else MISSING for c in average]
+        check(len(row) == 6 and all(abs(a - b) < 1e-9 for a, b in zip(row[2:], expected)),
+              "values of row %d after two commands: %r, not %r" % (k + 2, row, expected))
 
 
 def openpyxl_table(path, dress):

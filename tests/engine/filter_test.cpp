@@ -79,6 +79,20 @@ TEST_F(Filter, MedianMatchesSortingOnARow) {
     }
 }
 
+// A window wider than the row, or of no rows, leaves the row all zeros
+// and reads nothing of the window (there is none to read).
+TEST_F(Filter, RowWithoutAWholeWindowIsZeros) {
+    const std::vector<uint8_t> row = {9, 9, 9};
+    const uint8_t *rows[5] = {row.data(), row.data(), row.data(), row.data(), row.data()};
+    for (uint8_t type : {uint8_t{kFilterMaximum}, uint8_t{kFilterMinimum}, uint8_t{kFilterMedian}, uint8_t{0}}) {
+        for (std::size_t w : {std::size_t{0}, std::size_t{5}}) {
+            std::vector<uint8_t> out(row.size(), 7);
+            filter_row(w == 0 ? nullptr : rows, row.size(), w, type, 0, 255, out.data());
+            EXPECT_EQ(out, std::vector<uint8_t>(row.size(), 0)) << "type " << int(type) << " w " << w;
+        }
+    }
+}
+
 TEST_F(Filter, ImageGetsZeroBordersAndTheSameHeader) {
     const int width = 100, height = 80;
     std::vector<uint8_t> px(width * height);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "image/orb_header.h"
+#include "orb_bytes.h"
 
 // A header of the given type and size on a grid; the calibration is the
 // type's own (hdr_type_defaults).
@@ -36,10 +37,7 @@ inline engine::OrbHeader placed_header(int height, int width, double row0, doubl
 }
 
 inline void write_grid_image(const std::string &path, const engine::OrbHeader &h, const std::vector<uint8_t> &pixels) {
-    engine::OrbHeaderBytes bytes = engine::hdr_encode(h);
-    std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    out.write(reinterpret_cast<const char *>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    std::ofstream(path, std::ios::binary) << orb_file_bytes(h, pixels);
 }
 
 // Pixels 0, 1, 2, ... (modulo 251) row by row.

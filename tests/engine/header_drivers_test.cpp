@@ -17,8 +17,7 @@ protected:
         h.LOWER = 4;
         h.UPPER = 250;
         hdr_set_title(h, "old title");
-        const OrbHeaderBytes b = hdr_encode(h);
-        write_bytes(path("h.img"), std::string(b.begin(), b.end()) + "pixels");
+        write_bytes(path("h.img"), orb_file_bytes(h, "pixels"));
         return path("h.img");
     }
     static std::string edit_values() {
@@ -116,8 +115,7 @@ TEST_F(HeaderCommands, EditWritesTheWholeHeader) {
     h.B = -1;
     h.DECIMALS = 2;
     hdr_set_title(h, "My title");
-    const OrbHeaderBytes expected = hdr_encode(h);
-    EXPECT_EQ(all, std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(all, orb_file_bytes(h));
     // An existing file keeps its pixels.
     const std::string img = image();
     ASSERT_TRUE(run("P H E", img + ", T, " + edit_values())) << error();

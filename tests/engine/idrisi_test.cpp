@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "grid_image.h"
 #include "raster_fixture.h"
 
 using namespace engine;
@@ -41,18 +42,9 @@ protected:
         std::vector<uint8_t> px(50, 100);
         px[7] = 3;
         px[42] = 200;
-        OrbHeader h;
-        h.PROJECTION = 3;
-        h.HEIGHT = 5;
-        h.WIDTH = 10;
-        h.X_CENTER = 4.5;
-        h.Y_CENTER = 2;
-        h.LONG_CENTER = 15;
-        h.LAT_CENTER = 2.5;
-        h.DX = h.DY = 1;
+        OrbHeader h = grid_header(0, 5, 10, 3, 2.5, 15, 4.5, 2, 1, 1);
         hdr_set_title(h, title);
-        const OrbHeaderBytes b = hdr_encode(h);
-        write_bytes(path(name), std::string(b.begin(), b.end()) + std::string(px.begin(), px.end()));
+        write_bytes(path(name), orb_file_bytes(h, px));
         return px;
     }
     bool read_doc(const std::string &text, IdrisiDoc &record) {
@@ -105,8 +97,7 @@ TEST_F(Idrisi, TitlesAndEmptyImages) {
     EXPECT_EQ(read_bytes(path("blank.doc")).substr(0, 17), "file title  :  \r\n");
 
     OrbHeader h;
-    const OrbHeaderBytes b = hdr_encode(h);  // 0 x 0 pixels
-    write_bytes(path("none.img"), std::string(b.begin(), b.end()));
+    write_bytes(path("none.img"), orb_file_bytes(h));
     ASSERT_TRUE(run("P E I", path("none.img") + ", " + path("none.rst"))) << error();
     const std::string doc = read_bytes(path("none.doc"));
     EXPECT_NE(doc.find("min. value  :  255.00000\r\nmax. value  :    0.00000\r\n"), std::string::npos) << doc;
@@ -256,8 +247,7 @@ TEST_F(Idrisi, ExportRefusals) {
     OrbHeader h;
     h.IMAGE_TYPE = 216;
     h.HEIGHT = h.WIDTH = 1;
-    const OrbHeaderBytes b = hdr_encode(h);
-    write_bytes(path("w.img"), std::string(b.begin(), b.end()) + std::string(2, '\0'));
+    write_bytes(path("w.img"), orb_file_bytes(h, std::string(2, '\0')));
     EXPECT_FALSE(run("P E I", path("w.img") + ", " + path("w.rst")));
     EXPECT_EQ(error(), "Only 8-bit images can be exported to IDRISI images");
     // A cut-short image.

@@ -22,13 +22,6 @@ protected:
         write_bytes(path("list.txt"), list);
         engine::interpretfunction("PROCESS IMAGES MOSAIC", path("list.txt") + ", " + path("out.img"));
     }
-    OrbHeader output_header() {
-        engine::BinaryFile f;
-        OrbHeader h;
-        EXPECT_TRUE(engine::OpenFile(f, path("out.img"), engine::kRead));
-        EXPECT_TRUE(engine::hdr_read(f, h));
-        return h;
-    }
     // A 100 x 100 image of one class whose top-left pixel lies at (row0, col0)
     // of the first image's grid.
     void image(const std::string &name, double row0, double col0, uint8_t value) {
@@ -50,7 +43,7 @@ TEST_F(Mosaic, GrowsToTheRightAndDownward) {
         image("b.img", c.row0, c.col0, 2);
         mosaic({"a.img", "b.img"});
         EXPECT_EQ(engine::dll_status(), 1) << engine::dll_error_message();
-        OrbHeader o = output_header();
+        OrbHeader o = header_of(path("out.img"));
         EXPECT_EQ(o.HEIGHT, c.height);
         EXPECT_EQ(o.WIDTH, c.width);
         EXPECT_EQ(engine::hdr_title(o).substr(0, 5), "a.img");

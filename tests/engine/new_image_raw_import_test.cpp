@@ -23,8 +23,7 @@ TEST_F(NewAndRawImport, NewImageHasTheExactHeaderBytes) {
     expected.DX = expected.DY = 1;
     expected.MISSING = 7;
     hdr_set_title(expected, "Process Images New");
-    const OrbHeaderBytes bytes = hdr_encode(expected);
-    EXPECT_EQ(all.substr(0, 512), std::string(bytes.begin(), bytes.end()));
+    EXPECT_EQ(all.substr(0, 512), orb_file_bytes(expected));
     // The same bytes spelled out: every byte not listed is 0.
     std::string literal(512, '\0');
     literal[24] = 8;                                          // BITS_PER_PIXEL

@@ -13,6 +13,7 @@
 
 #include "common/pending_error.h"
 #include "image/orb_header.h"
+#include "orb_bytes.h"
 
 class TempDirTest : public ::testing::Test {
 protected:
@@ -46,11 +47,8 @@ protected:
         h.HEIGHT = static_cast<int16_t>(height);
         h.WIDTH = static_cast<int16_t>(width);
         engine::hdr_type_defaults(h);
-        engine::OrbHeaderBytes bytes = engine::hdr_encode(h);
         std::string p = path(name);
-        std::ofstream out(p, std::ios::binary);
-        out.write(reinterpret_cast<const char *>(bytes.data()), bytes.size());
-        out.write(reinterpret_cast<const char *>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+        write_bytes(p, orb_file_bytes(h, pixels));
         return p;
     }
     // Every name in the folder, sorted: a file left behind (a temporary
@@ -60,6 +58,14 @@ protected:
         for (const auto &e : std::filesystem::directory_iterator(dir_)) names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         return names;
+    }
+    // The header as hdr_read returns it.
+    static engine::OrbHeader header_of(const std::string &p) {
+        engine::BinaryFile f;
+        engine::OrbHeader h;
+        EXPECT_TRUE(engine::OpenFile(f, p, engine::kRead));
+        EXPECT_TRUE(engine::hdr_read(f, h));
+        return h;
     }
     static std::vector<uint8_t> pixels_of(const std::string &p) {
         std::string all = read_bytes(p);

@@ -27,14 +27,6 @@ protected:
     }
     std::string error() const { return engine::dll_error_message(); }
     std::string routine() const { return engine::dll_error_routine(); }
-    // The header as hdr_read returns it.
-    engine::OrbHeader header_of(const std::string &p) {
-        engine::BinaryFile f;
-        engine::OrbHeader h;
-        EXPECT_TRUE(engine::OpenFile(f, p, engine::kRead));
-        EXPECT_TRUE(engine::hdr_read(f, h));
-        return h;
-    }
     // The 512 header bytes as stored.
     std::string header_bytes(const std::string &p) { return read_bytes(p).substr(0, 512); }
     static uint8_t byte_at(const std::string &bytes, int offset) { return static_cast<uint8_t>(bytes[offset]); }

@@ -27,13 +27,6 @@ protected:
         ASSERT_TRUE(engine::OpenFile(out, path("out.img"), engine::kCreate));
         engine::pix_project(in, ref, out, budget);
     }
-    OrbHeader output_header() {
-        engine::BinaryFile f;
-        OrbHeader h;
-        EXPECT_TRUE(engine::OpenFile(f, path("out.img"), engine::kRead));
-        EXPECT_TRUE(engine::hdr_read(f, h));
-        return h;
-    }
 };
 
 TEST_F(Reproject, OntoItsOwnGridCopiesThePixels) {
@@ -43,7 +36,7 @@ TEST_F(Reproject, OntoItsOwnGridCopiesThePixels) {
     run(path("in.img"), path("in.img"));
     EXPECT_EQ(engine::dll_status(), 1) << engine::dll_error_message();
     EXPECT_EQ(pixels_of(path("out.img")), pixels);
-    OrbHeader o = output_header();
+    OrbHeader o = header_of(path("out.img"));
     EXPECT_EQ(engine::hdr_title(o), "Process Reproject" + std::string(63, ' '));
     EXPECT_EQ(o.HEIGHT, 7);
     EXPECT_EQ(o.WIDTH, 9);
@@ -72,7 +65,7 @@ TEST_F(Reproject, OutputHasReferenceGridAndInputCalibration) {
         write_grid_image(path("in.img"), in, counting_pixels(20));
         write_grid_image(path("ref.img"), ref, counting_pixels(48));
         run(path("in.img"), path("ref.img"));
-        OrbHeader o = output_header();
+        OrbHeader o = header_of(path("out.img"));
         SCOPED_TRACE(c.input_type);
         EXPECT_EQ(o.IMAGE_TYPE, c.input_type);
         EXPECT_EQ(o.HEIGHT, 6);
@@ -165,7 +158,7 @@ TEST_F(Reproject, SixteenBitPixelsAreCopiedWhole) {
     run(path("in.img"), path("ref.img"));
     EXPECT_EQ(engine::dll_status(), 1);
     EXPECT_EQ(pixels_of(path("out.img")), (std::vector<uint8_t>{3, 4, 5, 6, 9, 0, 9, 0, 9, 10, 11, 12, 9, 0, 9, 0}));
-    EXPECT_EQ(output_header().BITS_PER_PIXEL, 16);
+    EXPECT_EQ(header_of(path("out.img")).BITS_PER_PIXEL, 16);
 }
 
 TEST_F(Reproject, GridWithoutProjectionGivesMissingEverywhere) {

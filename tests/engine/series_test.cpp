@@ -253,13 +253,6 @@ protected:
     void run(const std::string &command, const std::string &parameters) {
         interpretfunction(command, parameters);
     }
-    OrbHeader header_of(const std::string &p) {
-        BinaryFile f;
-        OrbHeader h;
-        EXPECT_TRUE(OpenFile(f, p, kRead));
-        EXPECT_TRUE(hdr_read(f, h));
-        return h;
-    }
 };
 
 }  // namespace
@@ -366,8 +359,7 @@ TEST_F(Series, ValidRangeFromThresholdsOrHeader) {
     h.UPPER = 0;
     h.HEIGHT = 1;
     h.WIDTH = 2;
-    OrbHeaderBytes bytes = hdr_encode(h);
-    write_bytes(path("u.img"), std::string(bytes.begin(), bytes.end()) + std::string("\x00\xFF", 2));
+    write_bytes(path("u.img"), orb_file_bytes(h, std::string("\x00\xFF", 2)));
     write_bytes(path("u.txt"), path("u.img") + "\n" + path("u.img") + "\n");
     run("P T", "0,0,50");
     run("P S C", path("u.txt") + "," + path("uc.img"));
@@ -383,9 +375,8 @@ TEST_F(Series, OutputHeaderIsTheFirstImagesWithABlankTitle) {
     h.LAT_CENTER = 10.5;
     h.DX = 0.25;
     hdr_set_title(h, "first");
-    OrbHeaderBytes bytes = hdr_encode(h);
     std::string img = path("t.img");
-    write_bytes(img, std::string(bytes.begin(), bytes.end()) + "abc");
+    write_bytes(img, orb_file_bytes(h, "abc"));
     write_bytes(path("t.txt"), img + "\n" + img + "\n");
     run("P S X", path("t.txt") + "," + path("x.img"));
     run("P S T", path("t.txt") + "," + path("w.img"));
@@ -581,8 +572,7 @@ TEST_F(Series, SixteenBitImagesAreRefused) {
     h.WIDTH = 2;
     hdr_type_defaults(h);
     ASSERT_EQ(h.BITS_PER_PIXEL, 16);
-    OrbHeaderBytes bytes = hdr_encode(h);
-    write_bytes(path("w.img"), std::string(bytes.begin(), bytes.end()) + std::string(4, '\x01'));
+    write_bytes(path("w.img"), orb_file_bytes(h, std::string(4, '\x01')));
     write_bytes(path("l.txt"), path("a.img") + "\n" + path("w.img") + "\n");
     const struct {
         const char *command;

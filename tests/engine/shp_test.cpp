@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "orb_fixture.h"
 #include "shape_bytes.h"
 
@@ -192,6 +194,37 @@ TEST_F(Shp, MapReaderGivesOneFeaturePerRecord) {
     EXPECT_DOUBLE_EQ(map.box.ymin, -1);
     EXPECT_DOUBLE_EQ(map.box.xmax, 9);
     EXPECT_DOUBLE_EQ(map.box.ymax, 6);
+}
+
+// The features take the names of the first text field of the dBase table
+// beside the main file, found in any letter case; a blank name, a record
+// the table lacks, or a table without a text field leaves the number.
+TEST_F(Shp, MapReaderNamesFeaturesByTheirTable) {
+    const std::string points = main_file(kPointShape, {point_record(1, 1), point_record(2, 2), point_record(3, 3)});
+    const std::vector<DbfField> named = {{"VAL", 'N', 5, 0}, {"NAME", 'C', 10, 0}, {"OTHER", 'C', 4, 0}};
+    const struct {
+        const char *table;
+        std::vector<DbfField> fields;
+        std::vector<std::vector<std::string>> records;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"m.dbf", named, {{"1", "  Alpha ", "x"}, {"2", "", "y"}}, {"Alpha", "2", "3"}},
+        {"m.DBF", named, {{"1", "Beta", "x"}}, {"Beta", "2", "3"}},
+        {"m.dbf", {{"VAL", 'N', 5, 0}}, {{"1"}, {"2"}, {"3"}}, {"1", "2", "3"}},
+        {nullptr, {}, {}, {"1", "2", "3"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table ? c.table : "no table");
+        std::filesystem::remove(path("m.dbf"));
+        std::filesystem::remove(path("m.DBF"));
+        write_bytes(path("m.shp"), points);
+        if (c.table) write_bytes(path(c.table), dbf_file(c.fields, c.records));
+        const VectorMap map = read_shape_map(path("m.shp"));
+        ASSERT_EQ(map.error, "");
+        std::vector<std::string> names;
+        for (const MapFeature &f : map.features) names.push_back(f.name1);
+        EXPECT_EQ(names, c.names);
+    }
 }
 
 TEST_F(Shp, MapReaderNamesWhatItCannotRead) {

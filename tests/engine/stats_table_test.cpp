@@ -251,4 +251,58 @@ TEST(StatsSheets, CellsOfOtherWriters) {
     EXPECT_EQ(h.rows[0].values, (std::vector<double>{kMissing, kMissing}));
 }
 
+// The row of a feature without a first name has no cell in column 1: it
+// is still a data row, matched against the next feature, and the rows
+// below it are read. The table ends at the first row without a value in
+// its columns.
+TEST(StatsSheets, ARowWithoutAFirstNameBelongsToTheTable) {
+    using engine::WorkbookCell;
+    StatsTable written = engine::new_stats_table({{"A", "x"}, {"", "y"}, {"C", "z"}});
+    const std::size_t column = written.add_column("1", "test");
+    for (std::size_t r = 0; r < 3; ++r) written.set_value(r, column, static_cast<double>(r + 1));
+    engine::Worksheet sheet;
+    engine::save_statsXLS(sheet, written, 0);
+    sheet.set(2, 0, {});  // a workbook file holds no cell for an empty text
+    sheet.set(6, 0, WorkbookCell::of_text("a note below a gap"));
+    sheet.set(4, 5, WorkbookCell::of_text("a note beside the table"));
+
+    struct Case {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> features;
+        std::vector<std::vector<double>> values;  // of each feature; empty: the reading fails
+        const char *message = "";
+    };
+    const Case cases[] = {
+        {"the map of the table", {{"A", "x"}, {"", "y"}, {"C", "z"}}, {{1}, {2}, {3}}},
+        {"a longer map", {{"A", "x"}, {"", "y"}, {"C", "z"}, {"D", "w"}}, {{1}, {2}, {3}, {kMissing}}},
+        {"the feature has a name now",
+         {{"A", "x"}, {"B", "y"}, {"C", "z"}},
+         {},
+         "Feature name [] in stats file row 3 does not match feature name [B] in map file."},
+        {"a shorter map", {{"A", "x"}, {"", "y"}}, {}, "Error reading in existing stats file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        StatsTable t = engine::new_stats_table(c.features);
+        const bool read = engine::init_statsXLS(sheet, t);
+        EXPECT_EQ(read, !c.values.empty());
+        if (read) {
+            for (std::size_t r = 0; r < c.values.size(); ++r) EXPECT_EQ(t.rows[r].values, c.values[r]) << r;
+        } else {
+            EXPECT_EQ(engine::dll_error_message(), c.message);
+            EXPECT_EQ(engine::dll_error_routine(), "stats.init_statsXLS");
+        }
+        engine::clear_dll_error();
+    }
+
+    // With no value column, a row of no name at all holds no cell: the
+    // table ends there, and the features below keep no values to lose.
+    StatsTable names_only = engine::new_stats_table({{"A", "x"}, {"", ""}, {"C", "z"}});
+    engine::Worksheet bare;
+    engine::save_statsXLS(bare, names_only, 0);
+    StatsTable t = engine::new_stats_table({{"A", "x"}, {"", ""}, {"C", "z"}});
+    ASSERT_TRUE(engine::init_statsXLS(bare, t));
+    EXPECT_EQ(t.columns_read, 0u);
+}
+
 }  // namespace

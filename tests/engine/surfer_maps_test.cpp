@@ -25,8 +25,7 @@ protected:
             h.X_CENTER = h.Y_CENTER = 5;
             h.DX = h.DY = 100000;
         }
-        const OrbHeaderBytes b = hdr_encode(h);
-        write_bytes(path(name), std::string(b.begin(), b.end()) + std::string(100, '\x01'));
+        write_bytes(path(name), orb_file_bytes(h, std::string(100, '\x01')));
     }
     bool blank(const std::string &bna, int projection = 3) {
         write_reference("ref.img", projection);
@@ -40,8 +39,7 @@ protected:
         h.PROJECTION = 3;
         h.HEIGHT = h.WIDTH = 100;
         h.DX = h.DY = 1;
-        const OrbHeaderBytes b = hdr_encode(h);
-        write_bytes(path("ref.img"), std::string(b.begin(), b.end()));
+        write_bytes(path("ref.img"), orb_file_bytes(h));
         write_bytes(path("p.plt"), text);
         return run("P M S P", path("p.plt") + ", " + path("p.bna") + ", " + path("ref.img") + ", " + length);
     }

@@ -17,8 +17,7 @@ protected:
     // UPPER, M and B as they are).
     void write_header_image(const std::string &name, OrbHeader h, const std::vector<uint8_t> &pixels) {
         if (h.IMAGE_TYPE == 0) h.IMAGE_TYPE = 200;
-        const OrbHeaderBytes b = hdr_encode(h);
-        write_bytes(path(name), std::string(b.begin(), b.end()) + std::string(pixels.begin(), pixels.end()));
+        write_bytes(path(name), orb_file_bytes(h, pixels));
     }
     SurferGrid read_grid(const std::string &name) {
         BinaryFile f;

@@ -225,3 +225,61 @@ TEST_F(EveryFormat, UnreadableMapsAreErrorsOfTheirFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// The BNA exports read their map through the BNA row whatever its name
+// ends with, and report a map they cannot read as their own failure, not
+// as the mask building's.
+TEST_F(EveryFormat, ExportsReadTheirMapAsBnaWhateverItsName) {
+    const std::vector<Ring> rings = {{{1.2, -1.3}, {4.2, -1.3}, {4.2, -3.3}, {1.2, -1.3}}};
+    const struct {
+        const char *command, *output, *routine;
+    } exports[] = {
+        {"PROCESS EXPORT SHAPE", "out.shp", "BnaToShp"},
+        {"PROCESS EXPORT VECTOR", "out.vec", "idrisi.bna_to_vec"},
+    };
+    for (const auto &e : exports) {
+        SCOPED_TRACE(e.command);
+        std::string first;
+        for (const engine::VectorFormat &f : engine::vector_formats()) {
+            SCOPED_TRACE(f.kind);
+            const std::string name = std::string("e.") + (f.ending ? f.ending : "bna");
+            write_bytes(path(name), as_bna(rings));
+            ASSERT_TRUE(run(e.command, name + ", " + e.output)) << error();
+            const std::string written = read_bytes(path(e.output));
+            EXPECT_FALSE(written.empty());
+            if (first.empty()) first = written;
+            EXPECT_EQ(written, first);
+            std::filesystem::remove(path(name));
+        }
+        write_bytes(path("bad.shp"), "\"1\",\"\",abc\r\n");
+        EXPECT_FALSE(run(e.command, std::string("bad.shp, ") + e.output));
+        EXPECT_EQ(routine(), e.routine) << error();
+    }
+}
+
+// The IDRISI vector import reads its map through the VEC row whatever its
+// name ends with, and reports a map it cannot read as its own failure.
+TEST_F(EveryFormat, ImportReadsItsMapAsVecWhateverItsName) {
+    const std::vector<Ring> rings = {{{1.25, -1.5}, {4.25, -1.5}, {4.25, -3.5}, {1.25, -1.5}}, {{7.5, -2.5}}};
+    std::string first;
+    for (const engine::VectorFormat &f : engine::vector_formats()) {
+        SCOPED_TRACE(f.kind);
+        const std::string name = std::string("i.") + (f.ending ? f.ending : "bna");
+        write_bytes(path(name), as_vec(rings));
+        ASSERT_TRUE(run("PROCESS IMPORT VECTOR", name + ", in.bna")) << error();
+        const std::string written = read_bytes(path("in.bna"));
+        if (first.empty()) first = written;
+        EXPECT_EQ(written, first);
+        std::filesystem::remove(path(name));
+    }
+    EXPECT_EQ(first,
+              "\"1\",\" \",4\r\n1.250,-1.500\r\n4.250,-1.500\r\n4.250,-3.500\r\n1.250,-1.500\r\n"
+              "\"2\",\" \",1\r\n7.500,-2.500\r\n");
+    write_bytes(path("bad.bna"), "         1        -3\n");
+    EXPECT_FALSE(run("PROCESS IMPORT VECTOR", "bad.bna, in.bna"));
+    EXPECT_EQ(routine(), "idrisi.vec_to_bna") << error();
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 
 #include "common/engine_error.h"
 #include "common/real6.h"
+#include "grid_image.h"
 #include "raster_fixture.h"
 
 using namespace engine;
@@ -15,18 +16,10 @@ protected:
     // given.
     std::string grid_image(const std::string &name, int size, int width = 0) {
         if (width == 0) width = size;
-        OrbHeader h;
-        h.HEIGHT = static_cast<int16_t>(size);
-        h.WIDTH = static_cast<int16_t>(width);
-        h.X_CENTER = width / 2;
-        h.Y_CENTER = size / 2;
-        h.DX = h.DY = 1;
-        h.PROJECTION = 3;
-        const OrbHeaderBytes bytes = hdr_encode(h);
-        std::string all(bytes.begin(), bytes.end());
+        std::vector<uint8_t> pixels;
         for (int r = 0; r < size; ++r)
-            for (int c = 0; c < width; ++c) all.push_back(static_cast<char>((r * 16 + c) % 256));
-        write_bytes(path(name), all);
+            for (int c = 0; c < width; ++c) pixels.push_back(at(r, c));
+        write_grid_image(path(name), grid_header(0, size, width, 3, 0, 0, width / 2, size / 2, 1, 1), pixels);
         return path(name);
     }
     static uint8_t at(int r, int c) { return static_cast<uint8_t>((r * 16 + c) % 256); }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/grid_image.h"
 #include "../engine/shape_bytes.h"
 #include "image/orb_header.h"
 #include "mvd5_library.h"
@@ -81,23 +82,12 @@ protected:
     // UPPER 250, value 0.5 * C - 1, geographic with the centre of pixel
     // (0, 0) at latitude 10, longitude 20 and one degree per pixel.
     std::string write_image(const char *name, const std::vector<uint8_t> &pixels) {
-        engine::OrbHeader h;
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.WIDTH = 4;
-        h.HEIGHT = 3;
-        h.LAT_CENTER = 10;
-        h.LONG_CENTER = 20;
-        h.DX = 1;
-        h.DY = 1;
+        engine::OrbHeader h = grid_header(200, 3, 4, 3, 10, 20, 0, 0, 1, 1);
         h.LOWER = 1;
         h.UPPER = 250;
         h.M = 0.5;
         h.B = -1;
-        auto bytes = engine::hdr_encode(h);
-        std::string data(bytes.begin(), bytes.end());
-        data.append(pixels.begin(), pixels.end());
-        return write_file(name, data);
+        return write_file(name, orb_file_bytes(h, pixels));
     }
 
     // Opens an engine window on the canvas and draws the image into it.
@@ -140,10 +130,7 @@ TEST_F(Mvd5, DrawsSixteenBitImagesWithClassesAboveTheTableAsBackground) {
     h.IMAGE_TYPE = 216;
     h.WIDTH = 2;
     h.HEIGHT = 1;
-    auto header = engine::hdr_encode(h);
-    std::string data(header.begin(), header.end());
-    data += std::string("\x05\x00\x2c\x01", 4);  // classes 5 and 300
-    image_ = write_file("wide.img", data);
+    image_ = write_file("wide.img", orb_file_bytes(h, std::string("\x05\x00\x2c\x01", 4)));  // classes 5 and 300
     Canvas c;
     int16_t window[4] = {0, 0, 0, 0};
     ASSERT_EQ(draw(c, window), 1) << take_error().first;
@@ -192,8 +179,7 @@ TEST_F(Mvd5, EveryPictureAndOnlyThePictureWhoseCentreFallsOnTheWindowIsDrawn) {
         h.IMAGE_TYPE = 200;
         h.WIDTH = k.columns;
         h.HEIGHT = k.rows;
-        auto header = engine::hdr_encode(h);
-        std::string data(header.begin(), header.end());
+        std::string data = orb_file_bytes(h);
         for (int r = 0; r < k.rows; ++r)
             for (int c = 0; c < k.columns; ++c) data += static_cast<char>((c + r) % 2 ? 5 : 0);
         image_ = write_file("checks.img", data);

@@ -11,6 +11,7 @@
 
 #include "common/files.h"
 #include "formats/surfer_grid.h"
+#include "grid_image.h"
 #include "image/orb_header.h"
 #include "orb_fixture.h"
 #include "ucal32.h"
@@ -29,16 +30,8 @@ struct BackgroundImage {
 class Ucal32Test : public TempDirTest {
 protected:
     std::string write_background(const std::string &name, const BackgroundImage &background_image) const {
-        engine::OrbHeader h;
-        engine::hdr_init(h);
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.HEIGHT = static_cast<int16_t>(background_image.height);
-        h.WIDTH = static_cast<int16_t>(background_image.width);
-        h.LAT_CENTER = 10;
-        h.LONG_CENTER = 20;
-        h.DX = 0.1;
-        h.DY = 0.1;
+        engine::OrbHeader h =
+            grid_header(200, background_image.height, background_image.width, 3, 10, 20, 0, 0, 0.1, 0.1);
         h.LOWER = background_image.lower;
         h.UPPER = background_image.upper;
         h.MISSING = 255;
@@ -46,9 +39,8 @@ protected:
         h.B = background_image.b;
         std::vector<uint8_t> pixels = background_image.classes;
         if (pixels.empty()) pixels.assign(static_cast<std::size_t>(background_image.height * background_image.width), background_image.fill);
-        engine::OrbHeaderBytes bytes = engine::hdr_encode(h);
         std::string p = path(name);
-        write_bytes(p, std::string(bytes.begin(), bytes.end()) + std::string(pixels.begin(), pixels.end()));
+        write_bytes(p, orb_file_bytes(h, pixels));
         return p;
     }
     std::string write_text(const std::string &name, const std::string &text) const {
@@ -69,13 +61,6 @@ protected:
         EXPECT_TRUE(engine::OpenFile(file, p, engine::kCreate));
         EXPECT_TRUE(engine::write_surfer_grid(file, grid));
         return p;
-    }
-    static engine::OrbHeader header_of(const std::string &p) {
-        engine::BinaryFile f;
-        engine::OrbHeader h;
-        EXPECT_TRUE(engine::OpenFile(f, p, engine::kRead));
-        EXPECT_TRUE(engine::hdr_read(f, h));
-        return h;
     }
     static bool exists(const std::string &p) { return std::filesystem::exists(p); }
 

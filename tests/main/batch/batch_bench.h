@@ -7,7 +7,6 @@
 #pragma once
 
 #include "batch/batch_line.h"
-#include "batch/batch_load_input.h"
 #include "batch/batch_menu.h"
 #include "batch/batch_options.h"
 #include "batch/batch_recording.h"
@@ -15,6 +14,7 @@
 #include "batch/batch_seams.h"
 #include "batch/batch_store.h"
 
+#include "commands/command_call.h"
 #include "commands/command_record.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
@@ -76,10 +76,8 @@ protected:
         BatchForCount = 0;
         ParamsPreloaded = false;
         // The batch runtime in the command layer, as the program binds it.
-        batchInputLoader.bind(BatchLoadInput);
         batchCommandRecorder.bind(BatchRecordCommand);
         batchLastLineAppender.bind(BatchAppendToLastLine);
-        batchLineSplitter.bind(BatchSplitLine);
         batchLineAppender.bind([](const QString &line) { BatchAppendLine(line); });
         BatchSeams seams;
         seams.runMenuCommand = [this](const QString &name) { return dispatch(name); };

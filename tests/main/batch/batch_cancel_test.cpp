@@ -5,6 +5,8 @@
 #include "program_wiring.h"
 #include "batch_bench.h"
 
+#include "../../engine/grid_image.h"
+
 #include "core/language.h"
 #include "core/program_libraries.h"
 #include "image/orb_header.h"
@@ -31,23 +33,13 @@ class BatchCancel : public BatchBench {
 protected:
     void SetUp() override {
         BatchBench::SetUp();
-        engine::OrbHeader h;
-        engine::hdr_init(h);
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.HEIGHT = 200;
-        h.WIDTH = 200;
-        h.LAT_CENTER = 10;
-        h.LONG_CENTER = 20;
-        h.DX = h.DY = 0.1;
+        engine::OrbHeader h = grid_header(200, 200, 200, 3, 10, 20, 0, 0, 0.1, 0.1);
         h.UPPER = 254;
         h.MISSING = 255;
         h.M = 1;
-        const engine::OrbHeaderBytes header = engine::hdr_encode(h);
         QFile file(dir.filePath("bg.img"));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray(reinterpret_cast<const char *>(header.data()), header.size()) +
-                   QByteArray(200 * 200, char(100)));
+        file.write(QByteArray::fromStdString(orb_file_bytes(h, std::string(200 * 200, char(100)))));
     }
     void TearDown() override {
         DisplayLibrary().Release();

@@ -6,8 +6,8 @@
 #include "batch/batch_file.h"
 #include "batch/batch_header.h"
 #include "batch/batch_line.h"
-#include "batch/batch_load_input.h"
 #include "batch/batch_variables.h"
+#include "commands/parameter_values.h"
 
 #include "core/error_reporter.h"
 #include "qt_print.h"
@@ -91,28 +91,33 @@ TEST_F(BatchStore, LoadInputReadsNumbersLeniently) {
     valueSlots[2] = &b;
     valueSlots[3] = &c;
     valueSlots[4] = &f;
-    BatchLine = "X, \" name , 1.5, 2.5, abc, 1 000.25 \"";
-    EXPECT_EQ(BatchLoadInput(5, valueSlots), "name,2,2,0,1000.25");
+    // The values of a played line, read from its parameter text.
+    QString line;
+    const auto read = [&line](int n, const veldra::commands::ParamSlots &values) {
+        return veldra::commands::ReadParameterValues(BatchLineParameterText(line), n, values);
+    };
+    line = "X, \" name , 1.5, 2.5, abc, 1 000.25 \"";
+    EXPECT_EQ(read(5, valueSlots), "name,2,2,0,1000.25");
     EXPECT_EQ(text, "name");
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 2);
     EXPECT_EQ(c, 0);
     EXPECT_FLOAT_EQ(f, 1000.25f);
 
-    BatchLine = "X, \"3.7\"";
-    EXPECT_EQ(BatchLoadInput(2, valueSlots), "3.7,0");  // a missing field gives 0 or ""
+    line = "X, \"3.7\"";
+    EXPECT_EQ(read(2, valueSlots), "3.7,0");  // a missing field gives 0 or ""
     EXPECT_EQ(text, "3.7");
     EXPECT_EQ(a, 0);
 
-    BatchLine = "X, \"out.lst, LIST, A, 1, a.img\"";
-    EXPECT_EQ(BatchLoadInput(2, valueSlots), "out.lst,0,A, 1, a.img");
+    line = "X, \"out.lst, LIST, A, 1, a.img\"";
+    EXPECT_EQ(read(2, valueSlots), "out.lst,0,A, 1, a.img");
     valueSlots[1] = &text;
-    EXPECT_EQ(BatchLoadInput(2, valueSlots), "out.lst,LIST,A, 1, a.img");
+    EXPECT_EQ(read(2, valueSlots), "out.lst,LIST,A, 1, a.img");
     EXPECT_EQ(text, "LIST, A, 1, a.img");  // the last text variable keeps the rest
     valueSlots[1] = &a;
 
-    BatchLine = "X, \"1, 40000\"";
-    EXPECT_EQ(BatchLoadInput(2, valueSlots), "");
+    line = "X, \"1, 40000\"";
+    EXPECT_EQ(read(2, valueSlots), "");
     EXPECT_EQ(reports().back().routine, "Batchwrk.BatchLoadInput");
 }
 
@@ -312,7 +317,8 @@ TEST_F(BatchStore, PausedPlayShowsPauseAndGoesOn) {
 namespace {
 
 TEST_F(BatchStore, ImageAlgebraReadsItsPlayedLineWhole) {
-    BatchLine = "Process Images Algebra, \"/d/out.img, A+B, A, /d/a.img, B, /d/b.img\"";
+    const QString played = "Process Images Algebra, \"/d/out.img, A+B, A, /d/a.img, B, /d/b.img\"";
+    const CallInHand hand(CommandCallOf("Process Images Algebra", BatchLineParameterText(played)));
     BatchMode = kBatchPlaying;
     EXPECT_TRUE(SelectOptions("Process Images Algebra"));
     EXPECT_EQ(CurrentFunction, "Process Images Algebra");

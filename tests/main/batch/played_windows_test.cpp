@@ -118,7 +118,8 @@ TEST_F(PlayedWindows, ABitmapZoomsToALatitudeLongitudeBox) {
     EXPECT_EQ(messages(), QStringList());
     FormSub *bitmap = window(1);
     ASSERT_NE(bitmap, nullptr);
-    EXPECT_EQ(bitmap->ListFunctions.value(0), "File Open Bitmap\t" + path("pic200.bmp") + ",50,20,150,80,10,20,30,10");
+    EXPECT_EQ(bitmap->commandList().ListFunctions.value(0),
+              "File Open Bitmap\t" + path("pic200.bmp") + ",50,20,150,80,10,20,30,10");
 }
 
 // A corner beyond the 16-bit columns is reported once as an overflow and
@@ -129,9 +130,9 @@ TEST_F(PlayedWindows, ALatitudeLongitudeBeyondTheSixteenBitRangeIsAnOverflow) {
     playLines({line("File Open Image", path("geo.img") + ",," + path("grey.clr"))});
     FormSub *image = window(1);
     ASSERT_NE(image, nullptr);
-    const QStringList opened = image->ListFunctions;
+    const QStringList opened = image->commandList().ListFunctions;
     playLines({line("View Zoom Lat/Long", "3.0, 29.0, -1.0, 5000")});
-    EXPECT_EQ(image->ListFunctions, opened);
+    EXPECT_EQ(image->commandList().ListFunctions, opened);
     ASSERT_FALSE(messages().isEmpty());
     EXPECT_EQ(messages().first(), QStringLiteral("Overflow"));
     EXPECT_EQ(errorsBesidesTheHalt(), 1) << messages().join(u'|').toStdString();
@@ -140,7 +141,7 @@ TEST_F(PlayedWindows, ALatitudeLongitudeBeyondTheSixteenBitRangeIsAnOverflow) {
     reports().clear();
     playLines({line("View Zoom Lat/Long", "3.0, 29.0, -1.0, 32")});
     EXPECT_EQ(messages(), QStringList());
-    EXPECT_EQ(image->ListFunctions.value(0),
+    EXPECT_EQ(image->commandList().ListFunctions.value(0),
               "File Open Image\t" + path("geo.img") + ",," + path("grey.clr") + ",10,20,40,60");
 }
 
@@ -151,11 +152,11 @@ TEST_F(PlayedWindows, AMapWindowZoomedByFeatureOrBoxShowsNoErrors) {
     playLines({line("File Open Map", path("sq10.bna") + ",0,1")});
     FormSub *map = window(1);
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->SubWinType, QStringLiteral("Map"));
-    const QStringList opened = map->ListFunctions;
+    EXPECT_EQ(map->SubWinType(), QStringLiteral("Map"));
+    const QStringList opened = map->commandList().ListFunctions;
     playLines({line("View Zoom Feature", "Hg3"), line("View Zoom Lat/Long", "0, 2, 1, 4")});
     EXPECT_EQ(messages(), QStringList());
-    EXPECT_EQ(map->ListFunctions, opened);
+    EXPECT_EQ(map->commandList().ListFunctions, opened);
 }
 
 // Labels without a data table: the feature names in the font and colour of
@@ -183,7 +184,7 @@ TEST_F(PlayedWindows, LabelsWithoutATableTakeTheFontAndColour) {
         EXPECT_EQ(messages(), QStringList());
         FormSub *map = window(number);
         ASSERT_NE(map, nullptr);
-        const QImage shown = map->MapBox->Picture();
+        const QImage shown = map->MapBox()->Picture();
         int top = shown.height(), bottom = -1, count = 0;
         for (int y = 0; y < shown.height(); ++y)
             for (int x = 0; x < shown.width(); ++x)
@@ -221,7 +222,7 @@ TEST_F(PlayedWindows, AProjectNamedByARelativePathOpens) {
     EXPECT_EQ(PrjName, path("proj/t.prj"));
     EXPECT_EQ(QDir::currentPath(), path("proj"));
     ASSERT_EQ(form->registry().SubWinCount, 6);
-    EXPECT_EQ(window(1)->ListFunctions.value(0), QStringLiteral("File Open Image\tfour.img,,two.clr"));
+    EXPECT_EQ(window(1)->commandList().ListFunctions.value(0), QStringLiteral("File Open Image\tfour.img,,two.clr"));
 }
 
 // A file that is no project is reported and changes nothing: the open

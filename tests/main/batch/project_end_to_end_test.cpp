@@ -130,12 +130,12 @@ TEST_F(ProjectEndToEnd, BatchOpensTheGridReplaysAndSavesByteForByte) {
     // Window 1 drew the image that its choice names, window 4 its own item,
     // the others nothing.
     FormSub *first = form.registry().SubWinList(1);
-    ASSERT_EQ(first->ListFunctions.size(), 1);
-    EXPECT_EQ(first->ListFunctions[0], QStringLiteral("File Open Image\tfour.img,,two.clr"));
-    EXPECT_EQ(first->SubWinType, QStringLiteral("Image"));
-    EXPECT_EQ(first->MapBox->grab().toImage().pixel(2, 2) | 0xFF000000, 0xFFFF0000u);
-    EXPECT_EQ(form.registry().SubWinList(4)->ListFunctions.size(), 1);
-    EXPECT_TRUE(form.registry().SubWinList(2)->ListFunctions.isEmpty());
+    ASSERT_EQ(first->commandList().ListFunctions.size(), 1);
+    EXPECT_EQ(first->commandList().ListFunctions[0], QStringLiteral("File Open Image\tfour.img,,two.clr"));
+    EXPECT_EQ(first->SubWinType(), QStringLiteral("Image"));
+    EXPECT_EQ(first->MapBox()->grab().toImage().pixel(2, 2) | 0xFF000000, 0xFFFF0000u);
+    EXPECT_EQ(form.registry().SubWinList(4)->commandList().ListFunctions.size(), 1);
+    EXPECT_TRUE(form.registry().SubWinList(2)->commandList().ListFunctions.isEmpty());
     EXPECT_EQ(QDir::currentPath(), QFileInfo(prj).absolutePath());
 
     QByteArray expected;

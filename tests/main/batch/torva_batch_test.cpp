@@ -5,6 +5,8 @@
 #include "program_wiring.h"
 #include "batch_bench.h"
 
+#include "../../engine/grid_image.h"
+
 #include "core/program_libraries.h"
 #include "image/orb_header.h"
 #include "shell/form_main.h"
@@ -23,23 +25,11 @@ class TorvaBatch : public BatchBench {
 protected:
     void SetUp() override {
         BatchBench::SetUp();
-        engine::OrbHeader h;
-        engine::hdr_init(h);
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.HEIGHT = 80;
-        h.WIDTH = 100;
-        h.LAT_CENTER = 10;
-        h.LONG_CENTER = 20;
-        h.X_CENTER = 50;
-        h.Y_CENTER = 40;
-        h.DX = h.DY = 0.1;
+        engine::OrbHeader h = grid_header(200, 80, 100, 3, 10, 20, 50, 40, 0.1, 0.1);
         h.UPPER = 254;
         h.MISSING = 255;
         h.M = 0.02;
-        const engine::OrbHeaderBytes header = engine::hdr_encode(h);
-        writeBytes("bg.img", QByteArray(reinterpret_cast<const char *>(header.data()), header.size()) +
-                                 QByteArray(8000, char(100)));
+        writeBytes("bg.img", QByteArray::fromStdString(orb_file_bytes(h, std::string(8000, char(100)))));
         writeBytes("st.dat", kStations);
         QDir(dir.path()).mkpath("console/work");
         QDir(dir.path()).mkpath("program/work");

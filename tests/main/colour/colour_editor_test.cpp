@@ -12,6 +12,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/seam.h"
+#include "editor_fixture.h"
 #include "report_recorder.h"
 
 #include <QDir>
@@ -28,31 +29,10 @@ namespace {
 
 using veldra::commands::OptionsForm;
 
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-class Editor : public ::testing::Test {
+class Editor : public EditorTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        reports().clear();
-        seams.replace(fileChooser, [this](const FileDialogRequest &request) -> std::optional<QString> {
-            ++nameAsked;
-            EXPECT_EQ(request.action, kFileDialogSave);
-            return chosenName;
-        });
-        seams.replace(veldra::commands::yesNoAsker, [this](const QString &text, const QString &title) {
-            questions << title + u'|' + text;
-            return answerYes;
-        });
+        EditorTest::SetUp();
         seams.replace(inputAsker, [this](const QString &, const QString &title, const QString &proposed) {
             inputs << title + u'|' + proposed;
             return inputAnswer;
@@ -69,23 +49,11 @@ protected:
             return true;
         });
     }
-    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
-    QStringList shown() const {
-        QStringList texts;
-        for (const Report &r : reports()) texts << (r.hasRoutine ? r.routine + u':' + r.message : r.message);
-        return texts;
-    }
 
-    QTemporaryDir dir;
-    SeamScope seams;
     QScopedValueRollback<QString> clrName{ClrName};
     QScopedValueRollback<qint16> colourCount{ColorTableNumColors};
     QScopedValueRollback<float> userMin{ColorTableDataMin}, userMax{ColorTableDataMax}, userStep{ColorTableInterval};
     QScopedValueRollback<QString> image{ImgName}, difference{DifName};
-    std::optional<QString> chosenName;
-    int nameAsked = 0;
-    bool answerYes = true;
-    QStringList questions;
     std::optional<QString> inputAnswer;
     QStringList inputs;
     int dialogs = 0;

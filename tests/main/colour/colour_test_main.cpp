@@ -4,17 +4,15 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "report_recorder.h"
+#include "test_settings_store.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
-    QTemporaryDir configHome;
-    if (!configHome.isValid()) return 2;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TestSettingsStore settings;
+    if (!settings.valid()) return 2;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veldra51"));
     QApplication::setOrganizationName(QStringLiteral("veldra51"));

@@ -11,6 +11,7 @@
 #include "core/fonts.h"
 #include "core/parameters.h"
 #include "core/seam.h"
+#include "editor_fixture.h"
 #include "report_recorder.h"
 
 #include <QDir>
@@ -26,11 +27,6 @@ namespace colour {
 namespace {
 
 using veldra::commands::OptionsForm;
-
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
 
 // Keys in lower case, in another order, lines ending in LF only.
 const QByteArray kHandMade =
@@ -54,21 +50,11 @@ const QByteArray kHandMadeSaved =
     "Font=Arial/8/NoStrikeThru/NoUnderline/NoItalic/NoBold/\r\n"
     "TextColor=9\r\n";
 
-class Legend : public ::testing::Test {
+class Legend : public EditorTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        reports().clear();
-        seams.replace(fileChooser, [this](const FileDialogRequest &request) -> std::optional<QString> {
-            ++nameAsked;
-            EXPECT_EQ(request.action, kFileDialogSave);
-            EXPECT_EQ(request.title, " Save Legend File As...");
-            return chosenName;
-        });
-        seams.replace(veldra::commands::yesNoAsker, [this](const QString &text, const QString &title) {
-            questions << title + u'|' + text;
-            return answerYes;
-        });
+        saveTitle = " Save Legend File As...";
+        EditorTest::SetUp();
         seams.replace(veldra::commands::optionsDialogRunner, [this](OptionsForm &form) {
             ++dialogs;
             if (!openName) return false;
@@ -78,28 +64,12 @@ protected:
         write("rain.leg", kHandMade);
         LegName = path("rain.leg");
     }
-    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
-    void write(const char *name, const QByteArray &bytes) const {
-        QFile file(path(name));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    QStringList shown() const {
-        QStringList texts;
-        for (const Report &r : reports()) texts << (r.hasRoutine ? r.routine + u':' + r.message : r.message);
-        return texts;
-    }
+    void write(const char *name, const QByteArray &bytes) const { writeFile(path(name), bytes); }
 
-    QTemporaryDir dir;
-    SeamScope seams;
     QScopedValueRollback<QString> legName{LegName};
     QScopedValueRollback<QString> legType{LegType}, clrScheme{ClrScheme}, legRange{LegRange}, legTitle{LegTitle};
     QScopedValueRollback<QString> dataMin{LegDataMin}, dataMax{LegDataMax}, textFont{TextFont};
     QScopedValueRollback<qint16> categories{NrOfCategories}, textColor{TextColor};
-    std::optional<QString> chosenName;
-    int nameAsked = 0;
-    bool answerYes = true;
-    QStringList questions;
     std::optional<QString> openName;
     int dialogs = 0;
 };

@@ -13,6 +13,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/seam.h"
+#include "editor_fixture.h"
 #include "report_recorder.h"
 
 #include <QDir>
@@ -30,41 +31,20 @@ namespace {
 
 using veldra::commands::OptionsForm;
 
-QByteArray readAll(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void writeFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
 const QByteArray kHeader = "From\tTo\tRed\tGreen\tBlue\tLegend\r\n";
 // Classes 11-99 and 100-255 of an image with slope 0.5 and intercept -10.
 const QByteArray kTwoClasses = kHeader + "11\t99\t0\t0\t255\tlow\r\n100\t255\t255\t0\t0\thigh\r\n";
 
-class LutEditorTest : public ::testing::Test {
+class LutEditorTest : public EditorTest {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        reports().clear();
+        EditorTest::SetUp();
         seams.replace(calibrationReader, [this](const QString &image) -> std::optional<Calibration> {
             calibrationsRead << image;
             return calibration;
         });
         seams.replace(veldra::commands::activeWindowFilename, [this] { return windowImage; });
         seams.replace(veldra::commands::activeWindowColorTable, [this] { return windowTable; });
-        seams.replace(fileChooser, [this](const FileDialogRequest &request) -> std::optional<QString> {
-            ++nameAsked;
-            EXPECT_EQ(request.action, kFileDialogSave);
-            return chosenName;
-        });
-        seams.replace(veldra::commands::yesNoAsker, [this](const QString &text, const QString &title) {
-            questions << title + u'|' + text;
-            return answerYes;
-        });
         seams.replace(inputAsker, [this](const QString &prompt, const QString &title, const QString &proposed) {
             inputs << prompt + u'|' + title + u'|' + proposed;
             return inputAnswer;
@@ -91,12 +71,6 @@ protected:
             return colourAnswer;
         });
     }
-    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
-    QStringList shown() const {
-        QStringList texts;
-        for (const Report &r : reports()) texts << (r.hasRoutine ? r.routine + u':' + r.message : r.message);
-        return texts;
-    }
     // An editor opened over a display window showing `table`.
     void openOver(LutEditor &editor, const QByteArray &table, const char *name = "table.clr") {
         writeFile(path("image.img"), "pixels");
@@ -122,17 +96,11 @@ protected:
         return texts;
     }
 
-    QTemporaryDir dir;
-    SeamScope seams;
     QScopedValueRollback<QString> clrName{ClrName}, imgName{ImgName};
     QScopedValueRollback<QString> checking{Preferences.CheckLUTRangeValidity};
     std::optional<Calibration> calibration = Calibration{0.5, -10};
     QStringList calibrationsRead;
     std::optional<QString> windowImage, windowTable;
-    std::optional<QString> chosenName;
-    int nameAsked = 0;
-    bool answerYes = true;
-    QStringList questions;
     std::optional<QString> inputAnswer;
     QStringList inputs;
     int dialogs = 0;

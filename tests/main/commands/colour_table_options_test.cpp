@@ -159,13 +159,13 @@ TEST_F(EditorSets, AlwaysTheDialogNeverAPlayingBatchOrARecording) {
         SCOPED_TRACE(mode);
         BatchMode = mode;
         dialogShown = 0;
-        loaderCalls = 0;
+        playLine({"9", "9", "9"});
         recorded.clear();
         pressOk = true;
         type({{0, "0"}, {1, "1"}, {2, "0.25"}});
         EXPECT_TRUE(SelectColorTableOptions("Ranges User Equal Intervals"));
         EXPECT_EQ(dialogShown, 1);
-        EXPECT_EQ(loaderCalls, 0);
+        EXPECT_NE(ColorTableInterval, 9.0f);  // the played line's values are not read
         EXPECT_TRUE(recorded.empty());
         EXPECT_EQ(ColorTableInterval, 0.25f);
     }

@@ -1,8 +1,9 @@
 // A test bench for the command layer: parameter variables bound under their
-// keys, a scripted parameter dialog, a scripted batch line and a recorder of
+// keys, a scripted parameter dialog, a played line in hand and a recorder of
 // batch lines and questions.
 #pragma once
 
+#include "commands/command_call.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/options_form.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct RecordedLine {
@@ -37,10 +39,14 @@ protected:
     bool pressOk = true;
     bool pressSave = false;
 
-    // The batch line: the values it holds, and what the loader was asked.
-    QStringList batchValues;
-    int loaderCalls = 0;
-    int loaderCount = 0;
+    // The played line: its call is in hand while the test runs, with the
+    // values joined by ", " as its parameter text.
+    void playLine(const QStringList &values) { playLineText(values.join(QStringLiteral(", "))); }
+    void playLineText(const QString &parameters) {
+        hand.reset();
+        hand.emplace(CommandCall{.record = nullptr, .parameters = parameters});
+    }
+    std::optional<CallInHand> hand;
 
     std::vector<RecordedLine> recorded;
     std::vector<QString> questions;
@@ -75,19 +81,7 @@ protected:
             if (pressSave) SaveParametersPressed = true;
             return pressOk;
         });
-        seams.replace(batchInputLoader, [this](int n, const ParamSlots &values) {
-            ++loaderCalls;
-            loaderCount = n;
-            QString text;
-            for (int k = 0; k < n; ++k) {
-                const QString value = k < batchValues.size() ? batchValues[k].trimmed() : QString();
-                QString error;
-                assignFromField(values[std::size_t(k)], value, &error);
-                if (k > 0) text += ',';
-                text += paramText(values[std::size_t(k)]);
-            }
-            return text;
-        });
+        playLine({});
         seams.replace(batchCommandRecorder, [this](const QString &name, int count, const ParamSlots &values) {
             QStringList texts;
             for (int k = 0; k < count; ++k) texts << paramText(values[std::size_t(k)]);
@@ -101,6 +95,7 @@ protected:
 
     void TearDown() override {
         using namespace veldra::commands;
+        hand.reset();
         seams.reset();
     }
 

@@ -18,11 +18,33 @@ namespace {
 
 class DrawSets : public CommandBench {};
 
-const char *const kEveryDrawKey[] = {
-    "PointColor", "PointSize", "PointStyle", "LineColor", "LineStyle", "FloodColor", "FloodStyle",
-    "TextColor", "NrOfCategories", "ColorTableImageMin", "ColorTableImageMax", "DrawCoords", "TextFont",
-    "TextString", "MapName", "DatName", "DatField", "DatColors", "BmpName", "ClrName", "LegDataMin",
-    "LegDataMax", "ClrScheme", "LegRange", "MapPriFeature", "MapSecFeature", "MapAppend"};
+const char *const kEveryDrawKey[] = {"PointColor",
+                                     "PointSize",
+                                     "PointStyle",
+                                     "LineColor",
+                                     "LineStyle",
+                                     "FloodColor",
+                                     "FloodStyle",
+                                     "TextColor",
+                                     "NrOfCategories",
+                                     "ColorTableImageMin",
+                                     "ColorTableImageMax",
+                                     "DrawCoords",
+                                     "TextFont",
+                                     "TextString",
+                                     "MapName",
+                                     "DatName",
+                                     "DatField",
+                                     "DatColors",
+                                     "BmpName",
+                                     "ClrName",
+                                     "LegDataMin",
+                                     "LegDataMax",
+                                     "ClrScheme",
+                                     "LegRange",
+                                     "MapPriFeature",
+                                     "MapSecFeature",
+                                     "MapAppend"};
 
 TEST_F(DrawSets, EverySetHasItsRowsKeysAndFirstRowRule) {
     const QString coords = QStringLiteral("Coordinates (or use cursor)");
@@ -278,9 +300,8 @@ TEST_F(DrawSets, OtherNamesAreReported) {
         SCOPED_TRACE(name);
         reports().clear();
         dialogShown = 0;
-        CurrentFunction = QString::fromLatin1(name);
         SelectResult = true;
-        SelectDrawOptions(QString::fromLatin1(name));
+        EXPECT_FALSE(SelectOptions(QString::fromLatin1(name)));
         EXPECT_FALSE(SelectResult);
         EXPECT_EQ(dialogShown, 0);
         ASSERT_EQ(reports().size(), 1u);

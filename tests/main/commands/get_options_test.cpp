@@ -54,17 +54,19 @@ TEST_F(Gather, EachBatchStateTakesItsSource) {
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << " fromBatch " << c.fromBatch << " ok " << c.ok);
         BatchMode = c.mode;
-        dialogShown = loaderCalls = 0;
+        dialogShown = 0;
         recorded.clear();
         name = "old";
         count = 1;
         CurrentParameters = "before";
-        batchValues = {"line", "3"};
+        playLine({"line", "3"});
         pressOk = c.ok;
         type({{0, "typed"}, {1, "007"}});
         EXPECT_EQ(gather(c.fromBatch), c.result);
         EXPECT_EQ(dialogShown > 0, c.dialog);
-        EXPECT_EQ(loaderCalls > 0, c.loaded);
+        // The line's values were read: the variables hold them, or the
+        // debugged dialog shows them.
+        EXPECT_EQ(dialogShown > 0 ? rowsSeen[0] == "line" : name == "line", c.loaded);
         EXPECT_EQ(recorded.size(), c.record ? 1u : 0u);
         EXPECT_EQ(CurrentParameters, QString::fromLatin1(c.parameters));
         EXPECT_EQ(BatchMode, c.modeAfter);
@@ -82,7 +84,7 @@ TEST_F(Gather, EachBatchStateTakesItsSource) {
 
 TEST_F(Gather, DebuggingPrefillsTheDialogAndItsValuesWin) {
     BatchMode = 8;
-    batchValues = {"from line", "12"};
+    playLine({"from line", "12"});
     type({{1, "13"}});
     EXPECT_TRUE(gather());
     ASSERT_EQ(dialogShown, 1);
@@ -100,7 +102,7 @@ TEST_F(Gather, PreloadedValuesNeedNoDialogOnce) {
         ParamsPreloaded = true;
         dialogShown = 0;
         recorded.clear();
-        batchValues = {"pre", "5"};
+        CurrentParameters = "pre, 5";
         EXPECT_TRUE(gather());
         EXPECT_EQ(dialogShown, 0);
         EXPECT_TRUE(recorded.empty());
@@ -171,12 +173,11 @@ TEST_F(Gather, OpenImageFromABatchLineCarriesSevenValues) {
         values[0] = &img;
         values[1] = &dif;
         values[2] = &clr;
-        batchValues = {"a.img", "", "c.clr", "1", "2", "3", "4"};
+        playLine({"a.img", "", "c.clr", "1", "2", "3", "4"});
         user = nullptr;
         int16_t n = 3;
-        EXPECT_TRUE(GetOptions(n, values));
+        EXPECT_TRUE(GetOptions(n, values, true, carriedRows(*FindCommand("File Open Image")->fields)));
         EXPECT_EQ(n, 7);
-        EXPECT_EQ(loaderCount, 7);
         EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
         if (mode == 8) {
             // The debugged dialog shows each image window value in its own row.

@@ -53,8 +53,9 @@ struct ProcessVariables {
         BIND(PltLength);
 #undef BIND
         QStringList keys = {"AlgebraEquation", "OutName", "ImgName"};
-        for (const OptionSetDef &set : processOptionSets())
-            for (const OptionRowDef &row : set.rows) keys << QString::fromLatin1(row.key);
+        for (const CommandRecord &command : *commandTable)
+            if (command.name && QLatin1String(command.name).startsWith(QLatin1String("Process ")) && command.fields)
+                for (const OptionRowDef &row : command.fields->rows) keys << QString::fromLatin1(row.key);
         for (const QString &key : keys)
             if (!bound.contains(key)) bound.insert(key, &texts[key]);
         // The variables live as long as this object, and so do the bindings.
@@ -71,8 +72,6 @@ protected:
     ProcessVariables v;
     std::vector<QString> appended;
     std::vector<QString> captions;
-    int splits = 0;
-    QString splitParameters;
     // Answers of the dialogs in turn: the row texts of each showing; an empty
     // list presses Cancel.
     std::vector<std::vector<QString>> answers;
@@ -81,11 +80,6 @@ protected:
         CommandBench::SetUp();
         seams.replace(variableParser, displayEngineParser());
         seams.replace(batchLineAppender, [this](const QString &line) { appended.push_back(line); });
-        seams.replace(batchLineSplitter, [this] {
-            ++splits;
-            CurrentFunction = QStringLiteral("Process Images Algebra");
-            CurrentParameters = splitParameters;
-        });
         seams.replace(optionsDialogRunner, [this](OptionsForm &form) {
             ++dialogShown;
             captions.push_back(form.caption);
@@ -196,15 +190,15 @@ TEST_F(ProcessSets, AlgebraEquationMayHoldCommasThroughTheOkButton) {
 }
 
 TEST_F(ProcessSets, AlgebraInPlayTakesTheLineAndInDebugAsksOnlyTheEquation) {
-    splitParameters = "A-B,out,A,fa,B,fb";
+    // The played line's parameter text is taken as it stands.
+    playLineText("A-B,out,A,fa,B,fb");
     BatchMode = 2;
     EXPECT_TRUE(SelectOptions("Process Images Algebra"));
-    EXPECT_EQ(splits, 1);
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "A-B,out,A,fa,B,fb");
+    EXPECT_EQ(CurrentFunction, "Process Images Algebra");
 
     BatchMode = 8;
-    batchValues = {"A-B", "out2"};
     answers = {{"A-B", "out3"}};
     EXPECT_TRUE(SelectOptions("Process Images Algebra"));
     EXPECT_EQ(dialogShown, 1);
@@ -330,7 +324,7 @@ TEST_F(ProcessSets, NamesAreComparedExactly) {
 
 TEST_F(ProcessSets, PreloadedCommandLineFillsTheRowsWithoutDialog) {
     ParamsPreloaded = true;
-    batchValues = {"LIST", " OUT"};
+    CurrentParameters = "LIST,  OUT";
     EXPECT_TRUE(SelectOptions("Process Series Max"));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "LIST,OUT");

@@ -8,6 +8,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <map>
 
 using namespace veldra::commands;
 
@@ -47,19 +48,17 @@ TEST_F(Select, EditAndCatalogNeedNoDialog) {
     EXPECT_TRUE(reports().empty());
 }
 
-// A command's record names the option-set group that gathers its
-// parameters and the help topic of its dialog: the group of an area not
+// A command's record points at the option set that gathers its
+// parameters and names the help topic of its dialog: the set of an area not
 // built yet joins with the rows of its commands.
 TEST_F(Select, TheRecordNamesTheGroupAndTheHelpTopic) {
     static QString seen;
     seen.clear();
-    const CommandRecord later[] = {{.name = "View Zoom In",
-                                    .options =
-                                        [](const QString &name) {
-                                            seen = name;
-                                            SelectResult = false;
-                                        },
-                                    .help = 4242}};
+    static const OptionSetDef laterSet{.procedure = [](const OptionSetDef &) {
+        seen = CurrentFunction;
+        SelectResult = false;
+    }};
+    const CommandRecord later[] = {{.name = "View Zoom In", .fields = &laterSet, .help = 4242}};
     const SeamGuard table = commandTable.replace(later);
     EXPECT_FALSE(SelectOptions("View Zoom In"));
     EXPECT_EQ(seen, "View Zoom In");
@@ -92,7 +91,7 @@ TEST_F(Select, OpenImageResetsTheImageWindowEvenOnCancel) {
 
 TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
     BatchMode = 2;
-    batchValues = {"a.img", "", "c.clr", "1", "2", "3", "4"};
+    playLine({"a.img", "", "c.clr", "1", "2", "3", "4"});
     EXPECT_TRUE(SelectOptions("File Open Image"));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
@@ -113,7 +112,7 @@ TEST_F(Select, DebuggingARecordedOpenImageLineShowsTheWholeImage) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.parameters);
         BatchMode = 8;
-        batchValues = c.line;
+        playLine(c.line);
         user = nullptr;
         EXPECT_TRUE(SelectOptions("File Open Image"));
         ASSERT_GE(rowsSeen.size(), 7u);
@@ -181,7 +180,7 @@ TEST_F(Select, OpenBitmapDefaultsGiveNineValues) {
 TEST_F(Select, ACornerThatIsNotANumberStopsTheCommand) {
     // A batch line can still carry a bad corner; the dialog refuses one.
     BatchMode = 2;
-    batchValues = {"b.bmp", "0", "0", "0", "0", "x", "y"};
+    playLine({"b.bmp", "0", "0", "0", "0", "x", "y"});
     pressSave = true;
     Preferences.AllwaysSaveParameters = "Y";
     EXPECT_FALSE(SelectOptions("File Open Bitmap"));
@@ -264,7 +263,7 @@ TEST_F(Select, WindowSets) {
     // Played back: no dialog, the number from the line.
     pressSave = false;
     BatchMode = 2;
-    batchValues = {"2"};
+    playLine({"2"});
     dialogShown = 0;
     EXPECT_TRUE(SelectOptions("Window Select"));
     EXPECT_EQ(dialogShown, 0);
@@ -291,7 +290,10 @@ TEST_F(Select, OptionsSets) {
          {{0, "N"}, {1, "Y"}, {2, "n"}, {3, "Y"}},
          "N,Y,n,Y",
          {{"ShowLegends", "N"}, {"ShowButtonBar", "Y"}, {"ShowStatusBar", "N"}, {"ShowSplashScreen", "Y"}}},
-        {"Options Project", {IntegerType, YesNoType}, {{0, "300"}, {1, "N"}}, "300,N",
+        {"Options Project",
+         {IntegerType, YesNoType},
+         {{0, "300"}, {1, "N"}},
+         "300,N",
          {{"PrjWidth", "300"}, {"PrjSettings", "N"}}},
         {"Options Define Window Size",
          {YesNoType, IntegerType, IntegerType, IntegerType, IntegerType, IntegerType, IntegerType},
@@ -314,7 +316,13 @@ TEST_F(Select, OptionsSets) {
         EXPECT_TRUE(SelectOptions(c.name));
         EXPECT_EQ(dialogShown, 1);
         EXPECT_FALSE(FormOpts().field1isFile);
-        EXPECT_EQ(FindCommand(c.name)->options, SelectPreferencesOptions);
+        const std::map<QString, const OptionSetDef *> preferenceSets = {
+            {"Options Display", &option_sets::optionsDisplay},
+            {"Options Project", &option_sets::optionsProject},
+            {"Options Define Window Size", &option_sets::optionsDefineWindowSize},
+            {"Options Communications", &option_sets::optionsCommunications},
+            {"Options Language", &option_sets::optionsLanguage}};
+        EXPECT_EQ(FindCommand(c.name)->fields, preferenceSets.at(c.name));
         for (std::size_t k = 0; k < c.types.size(); ++k) EXPECT_EQ(FormOpts().rows[k].type, c.types[k]) << k;
         EXPECT_EQ(CurrentParameters, c.parameters);
         for (const auto &[key, value] : c.saved) EXPECT_EQ(stored(key), value) << key;
@@ -328,7 +336,7 @@ TEST_F(Select, OptionsSets) {
     // gave.
     pressSave = false;
     BatchMode = 2;
-    batchValues = {"yes", "no", "x", ""};
+    playLine({"yes", "no", "x", ""});
     dialogShown = 0;
     EXPECT_TRUE(SelectOptions("Options Display"));
     EXPECT_EQ(dialogShown, 0);
@@ -418,8 +426,12 @@ TEST_F(Select, FileExitByBatchState) {
 }
 
 TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
-    for (const OptionSetDef &set : fileOptionSets()) {
-        const QString name = QString::fromLatin1(set.names.front());
+    // The sets of the File commands whose dialog is the walk of their rows.
+    for (const CommandRecord &record : *commandTable) {
+        if (!record.name || !QLatin1String(record.name).startsWith(QLatin1String("File ")) || !record.fields) continue;
+        const OptionSetDef &set = *record.fields;
+        if (!set.selectable || set.procedure) continue;
+        const QString name = QString::fromLatin1(record.name);
         EXPECT_LE(set.rows.size(), 8u) << name.toStdString();
         for (const OptionRowDef &row : set.rows) {
             EXPECT_NO_THROW(GetText(qint16(row.prompt))) << row.prompt;
@@ -430,11 +442,8 @@ TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
         for (const char *key : set.savedKeys) EXPECT_TRUE(FindParameter(key)) << key;
         // Every command of a File set reaches it through its record, with a
         // help topic of its own kind.
-        for (const char *setName : set.names) {
-            const CommandRecord *command = FindCommand(setName);
-            ASSERT_NE(command, nullptr) << setName;
-            EXPECT_EQ(command->options, SelectFileOptions) << setName;
-            EXPECT_NE(command->help, kOptionsDialogHelp) << setName;
-        }
+        const CommandRecord *command = FindCommand(name);
+        ASSERT_EQ(command, &record) << record.name;
+        EXPECT_NE(command->help, kOptionsDialogHelp) << record.name;
     }
 }

@@ -27,16 +27,25 @@ void put(const QString &path, const QByteArray &bytes) {
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
-TEST(SaveFile, WritesWholeAndReplaces) {
+// A temporary folder holding the file `name` with the old content.
+struct OldFile {
+    explicit OldFile(const char *name) : path(dir.filePath(name)) { put(path, kOld); }
+    // Every file of the folder, hidden ones too: a temporary file left
+    // behind shows here.
+    QStringList files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+
     QTemporaryDir dir;
-    const QString path = dir.filePath("a.lst");
-    put(path, kOld);
+    const QString path;
+};
+
+TEST(SaveFile, WritesWholeAndReplaces) {
+    const OldFile old("a.lst");
     QString error;
-    EXPECT_TRUE(SaveFileWhole(path, "new\r\n", &error)) << qPrintable(error);
-    EXPECT_EQ(bytesOf(path), "new\r\n");
-    EXPECT_TRUE(SaveFileWhole(path, QByteArray(), &error)) << qPrintable(error);
-    EXPECT_EQ(bytesOf(path), "");
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.lst"}));
+    EXPECT_TRUE(SaveFileWhole(old.path, "new\r\n", &error)) << qPrintable(error);
+    EXPECT_EQ(bytesOf(old.path), "new\r\n");
+    EXPECT_TRUE(SaveFileWhole(old.path, QByteArray(), &error)) << qPrintable(error);
+    EXPECT_EQ(bytesOf(old.path), "");
+    EXPECT_EQ(old.files(), QStringList({"a.lst"}));
 }
 
 // Sizes below, at and above the toolkit's write buffer: a small file whose
@@ -46,30 +55,26 @@ TEST(SaveFile, AFullDiskKeepsTheOldFileAndSaysWhy) {
     const qsizetype sizes[] = {100, 4000, 16384, 40000};
     for (const qsizetype size : sizes) {
         SCOPED_TRACE(size);
-        QTemporaryDir dir;
-        const QString path = dir.filePath("a.lst");
-        put(path, kOld);
+        const OldFile old("a.lst");
         QString error;
         {
             FileSizeLimit full(64);
             ASSERT_TRUE(full.ok());
-            EXPECT_FALSE(SaveFileWhole(path, QByteArray(size, 'x'), &error));
+            EXPECT_FALSE(SaveFileWhole(old.path, QByteArray(size, 'x'), &error));
         }
         EXPECT_FALSE(error.isEmpty());
-        EXPECT_EQ(bytesOf(path), kOld);
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.lst"}));
+        EXPECT_EQ(bytesOf(old.path), kOld);
+        EXPECT_EQ(old.files(), QStringList({"a.lst"}));
     }
 }
 
 // A writer that streams into the device (a picture encoder) fails the same
 // way.
 TEST(SaveFile, AStreamedPictureOnAFullDiskKeepsTheOldFile) {
-    QTemporaryDir dir;
-    const QString path = dir.filePath("p.bmp");
-    put(path, kOld);
+    const OldFile old("p.bmp");
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    WholeFile file(path);
+    WholeFile file(old.path);
     QString error;
     {
         FileSizeLimit full(64);
@@ -79,31 +84,29 @@ TEST(SaveFile, AStreamedPictureOnAFullDiskKeepsTheOldFile) {
         EXPECT_FALSE(file.commit(&error));
     }
     EXPECT_FALSE(error.isEmpty());
-    EXPECT_EQ(bytesOf(path), kOld);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"p.bmp"}));
+    EXPECT_EQ(bytesOf(old.path), kOld);
+    EXPECT_EQ(old.files(), QStringList({"p.bmp"}));
 }
 
 TEST(SaveFile, AFolderThatIsNotThereOrACancelWritesNothing) {
-    QTemporaryDir dir;
+    const OldFile old("a.lst");
     QString error;
-    EXPECT_FALSE(SaveFileWhole(dir.filePath("no/such/a.lst"), "x", &error));
+    EXPECT_FALSE(SaveFileWhole(old.dir.filePath("no/such/a.lst"), "x", &error));
     EXPECT_FALSE(error.isEmpty());
 
-    const QString path = dir.filePath("a.lst");
-    put(path, kOld);
     {
-        WholeFile file(path);
+        WholeFile file(old.path);
         ASSERT_TRUE(file.open(&error));
         EXPECT_TRUE(file.write("half"));
         file.cancel();
     }
     {
-        WholeFile dropped(path);
+        WholeFile dropped(old.path);
         ASSERT_TRUE(dropped.open(&error));
         EXPECT_TRUE(dropped.write("dropped unfinished"));
     }
-    EXPECT_EQ(bytesOf(path), kOld);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"a.lst"}));
+    EXPECT_EQ(bytesOf(old.path), kOld);
+    EXPECT_EQ(old.files(), QStringList({"a.lst"}));
 }
 
 }  // namespace

@@ -62,12 +62,13 @@ protected:
     // The colour shown at the middle of image pixel (column, row), the
     // image being drawn at `scale` picture pixels per image pixel.
     static QRgb shownAt(FormSub *form, double column, double row, double scale) {
-        const QImage shown = form->MapBox->grab().toImage();
+        const QImage shown = form->MapBox()->grab().toImage();
         return shown.pixel(int(column * scale), int(row * scale)) | 0xFF000000;
     }
 
     static double scaleOf(FormSub *form) {
-        return std::min((form->MapBox->width() - form->LegendWidth) / 4.0, form->MapBox->height() / 3.0);
+        return std::min((form->MapBox()->width() - form->legendLayout().LegendWidth) / 4.0,
+                        form->MapBox()->height() / 3.0);
     }
 
     RecordingHost host_;
@@ -94,7 +95,7 @@ protected:
     // The colour at the middle of square k.
     static QRgb square(FormSub *form, int k) {
         const double scale = std::min(200.0 / 9, 150.0);
-        const QImage shown = form->MapBox->grab().toImage();
+        const QImage shown = form->MapBox()->grab().toImage();
         return shown.pixel(int((2 * k + 0.5) * scale), int(0.5 * scale)) | 0xFF000000;
     }
     FormSub *dataMap(const QString &colours, const QSize &client = QSize(200, 150)) {

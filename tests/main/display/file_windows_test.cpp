@@ -166,19 +166,19 @@ TEST(TableLines, SplitsAndNormalisesItems) {
 TEST_F(FileWindows, ABitmapOpensWholeWithItsGeoreference) {
     FormSub *form = openBitmap(QStringLiteral("0,0,0,0,300,60,500,40"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-    EXPECT_EQ(form->SubWinType, QStringLiteral("Bitmap"));
+    EXPECT_EQ(form->SubWinType(), QStringLiteral("Bitmap"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - scene"));
-    EXPECT_EQ(form->ListFunctions.size(), 1);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 1);
     // The window as stored: the last column and row.
     EXPECT_EQ(BmpX1, 0);
     EXPECT_EQ(BmpY1, 0);
     EXPECT_EQ(BmpX2, 199);
     EXPECT_EQ(BmpY2, 99);
-    EXPECT_EQ(form->PreviousZoom, (std::array<qint16, 4>{0, 0, 199, 99}));
+    EXPECT_EQ(form->zoomState().PreviousZoom, (std::array<qint16, 4>{0, 0, 199, 99}));
     // The client area holds the whole picture and the margins.
-    EXPECT_EQ(form->MapBox->size(), QSize(200 + 10 + 7, 100 + 5 + 3));
+    EXPECT_EQ(form->MapBox()->size(), QSize(200 + 10 + 7, 100 + 5 + 3));
     const QImage picture = positions(200, 100);
-    const QImage shown = form->MapBox->Picture();
+    const QImage shown = form->MapBox()->Picture();
     EXPECT_EQ(shown.pixel(10, 5), picture.pixel(0, 0));
     EXPECT_EQ(shown.pixel(10 + 199, 5 + 99), picture.pixel(199, 99));
     EXPECT_EQ(shown.pixel(10 + 200, 5 + 50), kWhite);
@@ -198,9 +198,9 @@ TEST_F(FileWindows, AReversedBitmapWindowIsOrdered) {
     FormSub *form = openBitmap(QStringLiteral("150,80,50,20"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
     EXPECT_EQ((std::array<qint16, 4>{BmpX1, BmpY1, BmpX2, BmpY2}), (std::array<qint16, 4>{50, 20, 150, 80}));
-    EXPECT_EQ(form->MapBox->size(), QSize(101 + 10 + 7, 61 + 5 + 3));
+    EXPECT_EQ(form->MapBox()->size(), QSize(101 + 10 + 7, 61 + 5 + 3));
     const QImage picture = positions(200, 100);
-    const QImage shown = form->MapBox->Picture();
+    const QImage shown = form->MapBox()->Picture();
     EXPECT_EQ(shown.pixel(10, 5), picture.pixel(50, 20));
     EXPECT_EQ(shown.pixel(10 + 100, 5 + 60), picture.pixel(150, 80));
     // Without a georeference the window answers no position.
@@ -219,25 +219,25 @@ TEST_F(FileWindows, ABitmapThatCannotBeReadIsReportedAndNothingIsPainted) {
         ASSERT_EQ(shown_.list.size(), 1) << qPrintable(file);
         EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("FormSub.BitmapLoad"))) << qPrintable(errors());
         EXPECT_TRUE(form->LastRunFailed());
-        const QImage &shown = form->MapBox->Picture();
+        const QImage &shown = form->MapBox()->Picture();
         EXPECT_EQ(shown.pixel(shown.width() / 2, shown.height() / 2), kWhite);
     }
 }
 
 TEST_F(FileWindows, ARetrievedBitmapIsPaintedOverTheWindowWithoutResizingIt) {
     FormSub *form = openBitmap(QStringLiteral("0,0,0,0"));
-    const QSize size = form->MapBox->size();
+    const QSize size = form->MapBox()->size();
     const QString small = path(QStringLiteral("small.bmp"));
     QImage red(20, 10, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(small, "BMP"));
     run(form, QStringLiteral("File Retrieve Bitmap"), small + QStringLiteral(",0,0,0,0"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-    EXPECT_EQ(form->MapBox->size(), size);
+    EXPECT_EQ(form->MapBox()->size(), size);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - scene"));
-    EXPECT_EQ(form->MapBox->Picture().pixel(10 + 19, 5 + 9), qRgb(255, 0, 0));
-    EXPECT_EQ(form->MapBox->Picture().pixel(10 + 20, 5 + 9), positions(200, 100).pixel(20, 9));
-    EXPECT_EQ(form->ListFunctions.size(), 2);
+    EXPECT_EQ(form->MapBox()->Picture().pixel(10 + 19, 5 + 9), qRgb(255, 0, 0));
+    EXPECT_EQ(form->MapBox()->Picture().pixel(10 + 20, 5 + 9), positions(200, 100).pixel(20, 9));
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 2);
 }
 
 TEST_F(FileWindows, DrawBitmapPaintsAtItsPositionOrWaitsForAClick) {
@@ -253,12 +253,12 @@ TEST_F(FileWindows, DrawBitmapPaintsAtItsPositionOrWaitsForAClick) {
     BmpY2 = 2;
     run(form, QStringLiteral("Draw Bitmap"), small + QStringLiteral(",30,40"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-    EXPECT_EQ(form->PlaceWidth, 4);
-    EXPECT_EQ(form->PlaceHeight, 3);
-    EXPECT_EQ(form->MapBox->Picture().pixel(30, 40), qRgb(0, 0, 255));
-    EXPECT_EQ(form->MapBox->Picture().pixel(33, 42), qRgb(0, 0, 255));
-    EXPECT_NE(form->MapBox->Picture().pixel(34, 42), qRgb(0, 0, 255));
-    EXPECT_EQ(form->ListFunctions.size(), 2);
+    EXPECT_EQ(form->drawing().PlaceWidth, 4);
+    EXPECT_EQ(form->drawing().PlaceHeight, 3);
+    EXPECT_EQ(form->MapBox()->Picture().pixel(30, 40), qRgb(0, 0, 255));
+    EXPECT_EQ(form->MapBox()->Picture().pixel(33, 42), qRgb(0, 0, 255));
+    EXPECT_NE(form->MapBox()->Picture().pixel(34, 42), qRgb(0, 0, 255));
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 2);
 
     QString notify;
     seams_.replace(statusPanels,
@@ -267,13 +267,13 @@ TEST_F(FileWindows, DrawBitmapPaintsAtItsPositionOrWaitsForAClick) {
                     },
                     [](const QString &, bool) {}});
     run(form, QStringLiteral("Draw Bitmap"), small);
-    EXPECT_EQ(form->MouseMode, 29);
+    EXPECT_EQ(form->drawing().MouseMode, 29);
     EXPECT_EQ(notify, GetText(8807));
 }
 
 TEST_F(FileWindows, SaveBitmapWritesGifOrBmpByTheName) {
     FormSub *form = openBitmap(QStringLiteral("0,0,0,0"));
-    const QImage drawn = form->MapBox->Picture().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = form->MapBox()->Picture().convertToFormat(QImage::Format_RGB32);
     const struct {
         const char *name;
         const char *magic;
@@ -300,7 +300,7 @@ TEST_F(FileWindows, ARedrawDoesNotSaveAgain) {
     ASSERT_TRUE(QFile::remove(out));
     run(form, QStringLiteral("View Redraw"));
     EXPECT_FALSE(QFile::exists(out));
-    EXPECT_EQ(form->ListFunctions.size(), 2);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 2);
 }
 
 TEST_F(FileWindows, SavesOfWhatTheWindowDoesNotShowAreRefused) {
@@ -314,8 +314,8 @@ TEST_F(FileWindows, SavesOfWhatTheWindowDoesNotShowAreRefused) {
     EXPECT_EQ(shown_.list[1].text, GetText(8664));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("no.bmp"))));
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("no.txt"))));
-    EXPECT_EQ(text->ListFunctions.size(), 1);
-    EXPECT_EQ(picture->ListFunctions.size(), 1);
+    EXPECT_EQ(text->commandList().ListFunctions.size(), 1);
+    EXPECT_EQ(picture->commandList().ListFunctions.size(), 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -337,10 +337,10 @@ TEST_F(FileWindows, TextsOpenAndSaveBackByteForByte) {
         const QString in = writeFile(QStringLiteral("in.txt"), c.bytes);
         FormSub *form = openText(in);
         EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-        EXPECT_EQ(form->SubWinType, QStringLiteral("Text"));
-        EXPECT_FALSE(form->TextChanged);
-        EXPECT_TRUE(form->TextBox->isVisible());
-        EXPECT_FALSE(form->MapBox->isVisible());
+        EXPECT_EQ(form->SubWinType(), QStringLiteral("Text"));
+        EXPECT_FALSE(form->textChanged());
+        EXPECT_TRUE(form->TextBox()->isVisible());
+        EXPECT_FALSE(form->MapBox()->isVisible());
         const QString out = path(QStringLiteral("out.txt"));
         run(form, QStringLiteral("File Save Text"), out);
         EXPECT_EQ(bytesOf(out), c.bytes);
@@ -373,21 +373,21 @@ TEST_F(FileWindows, SavedTextsEndTheirLinesInCrLfOnce) {
 TEST_F(FileWindows, AnEditedTextIsSavedAndCountsAsSaved) {
     const QString file = writeFile(QStringLiteral("edit.txt"), "alpha\r\ngamma\r\n");
     FormSub *form = openText(file);
-    QTextCursor cursor = form->TextBox->textCursor();
+    QTextCursor cursor = form->TextBox()->textCursor();
     cursor.setPosition(6);
     cursor.insertText(QStringLiteral("beta\n"));
-    EXPECT_TRUE(form->TextChanged);
+    EXPECT_TRUE(form->textChanged());
     run(form, QStringLiteral("File Save Text"), file);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-    EXPECT_FALSE(form->TextChanged);
+    EXPECT_FALSE(form->textChanged());
     EXPECT_EQ(bytesOf(file), QByteArray("alpha\r\nbeta\r\ngamma\r\n"));
     // A save that fails leaves the text changed and the old file whole.
-    form->TextBox->appendPlainText(QStringLiteral("delta"));
+    form->TextBox()->appendPlainText(QStringLiteral("delta"));
     const QString nowhere = path(QStringLiteral("no/such/dir/edit.txt"));
     run(form, QStringLiteral("File Save Text"), nowhere);
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("FormSub.TextSave")));
-    EXPECT_TRUE(form->TextChanged);
+    EXPECT_TRUE(form->textChanged());
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
@@ -395,24 +395,24 @@ TEST_F(FileWindows, RetrieveTextReplacesTheSelection) {
     const QString first = writeFile(QStringLiteral("first.txt"), "hello world\r\n");
     const QString second = writeFile(QStringLiteral("second.txt"), "there");
     FormSub *form = openText(first);
-    QTextCursor cursor = form->TextBox->textCursor();
+    QTextCursor cursor = form->TextBox()->textCursor();
     cursor.setPosition(6);
     cursor.setPosition(11, QTextCursor::KeepAnchor);
-    form->TextBox->setTextCursor(cursor);
+    form->TextBox()->setTextCursor(cursor);
     run(form, QStringLiteral("File Retrieve Text"), second);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-    EXPECT_EQ(form->TextBox->toPlainText(), QStringLiteral("hello there\n"));
-    EXPECT_TRUE(form->TextChanged);
+    EXPECT_EQ(form->TextBox()->toPlainText(), QStringLiteral("hello there\n"));
+    EXPECT_TRUE(form->textChanged());
     // A retrieve keeps the caption of the window's text.
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - first"));
-    EXPECT_EQ(form->ListFunctions.size(), 2);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 2);
 
     // Into an empty text window the file is the text, unchanged.
     FormSub *empty = newWindow();
     run(empty, QStringLiteral("File New Text"));
     run(empty, QStringLiteral("File Retrieve Text"), second);
-    EXPECT_EQ(empty->TextBox->toPlainText(), QStringLiteral("there"));
-    EXPECT_FALSE(empty->TextChanged);
+    EXPECT_EQ(empty->TextBox()->toPlainText(), QStringLiteral("there"));
+    EXPECT_FALSE(empty->textChanged());
 }
 
 TEST_F(FileWindows, AMissingTextFileIsReportedAndChangesNothing) {
@@ -421,8 +421,8 @@ TEST_F(FileWindows, AMissingTextFileIsReportedAndChangesNothing) {
     run(form, QStringLiteral("File Retrieve Text"), path(QStringLiteral("missing.txt")));
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("FormSub.TextLoad")));
-    EXPECT_EQ(form->TextBox->toPlainText(), QStringLiteral("kept\n"));
-    EXPECT_FALSE(form->TextChanged);
+    EXPECT_EQ(form->TextBox()->toPlainText(), QStringLiteral("kept\n"));
+    EXPECT_FALSE(form->textChanged());
 }
 
 TEST_F(FileWindows, BatchEditOpensTheBatchFileAndSavesItOnClosing) {
@@ -431,10 +431,10 @@ TEST_F(FileWindows, BatchEditOpensTheBatchFileAndSavesItOnClosing) {
     FormSub *form = newWindow();
     run(form, QStringLiteral("Batch Edit"), batch);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-    EXPECT_EQ(form->SubWinType, QStringLiteral("Text"));
+    EXPECT_EQ(form->SubWinType(), QStringLiteral("Text"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - run"));
-    EXPECT_TRUE(form->TextBox->isVisible());
-    QTextCursor cursor = form->TextBox->textCursor();
+    EXPECT_TRUE(form->TextBox()->isVisible());
+    QTextCursor cursor = form->TextBox()->textCursor();
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral("View Redraw"));
     form->close();
@@ -456,12 +456,12 @@ TEST_F(FileWindows, AQuotedFirstLineIsTheHeaderRow) {
     FormSub *form = newWindow();
     run(form, QStringLiteral("File Open Table"), table);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-    EXPECT_EQ(form->SubWinType, QStringLiteral("Data"));
+    EXPECT_EQ(form->SubWinType(), QStringLiteral("Data"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - t"));
-    QTableWidget *grid = form->GridBox;
+    QTableWidget *grid = form->GridBox();
     EXPECT_TRUE(grid->isVisible());
-    EXPECT_FALSE(form->MapBox->isVisible());
-    EXPECT_FALSE(form->TextBox->isVisible());
+    EXPECT_FALSE(form->MapBox()->isVisible());
+    EXPECT_FALSE(form->TextBox()->isVisible());
     EXPECT_FALSE(grid->horizontalHeader()->isHidden());
     ASSERT_EQ(grid->rowCount(), 3);
     ASSERT_EQ(grid->columnCount(), 4);  // the longest line
@@ -487,7 +487,7 @@ TEST_F(FileWindows, AnUnquotedFirstLineIsData) {
     FormSub *form = newWindow();
     run(form, QStringLiteral("File Open Table"), table);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-    QTableWidget *grid = form->GridBox;
+    QTableWidget *grid = form->GridBox();
     EXPECT_TRUE(grid->horizontalHeader()->isHidden());
     ASSERT_EQ(grid->rowCount(), 3);
     ASSERT_EQ(grid->columnCount(), 3);
@@ -502,5 +502,5 @@ TEST_F(FileWindows, AMissingTableIsReported) {
     run(form, QStringLiteral("File Open Table"), path(QStringLiteral("missing.csv")));
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("Routines.FileOpen"))) << qPrintable(errors());
-    EXPECT_EQ(form->GridBox->rowCount(), 0);
+    EXPECT_EQ(form->GridBox()->rowCount(), 0);
 }

@@ -71,11 +71,11 @@ protected:
 
     QByteArray oneColumn() const { return (frames_[0] + "\r\n" + frames_[1] + "\r\n" + frames_[2] + "\r\n").toUtf8(); }
 
-    QRgb shown() const { return form_->MapBox->Picture().pixel(5, 5); }
+    QRgb shown() const { return form_->MapBox()->Picture().pixel(5, 5); }
 
     void press(int key) {
         QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
-        QCoreApplication::sendEvent(form_->MapBox, &event);
+        QCoreApplication::sendEvent(form_->MapBox(), &event);
     }
 
     // One timer step with `key` pressed first (0: none).
@@ -95,7 +95,7 @@ TEST_F(FilmWindow, OneColumnListPlaysItsFramesInTurnEveryHalfSecond) {
     ShownMessages messages;
     FilmPlayer *film = play(oneColumn());
     ASSERT_NE(film, nullptr);
-    EXPECT_EQ(form_->SubWinType, QStringLiteral("Film"));
+    EXPECT_EQ(form_->SubWinType(), QStringLiteral("Film"));
     EXPECT_TRUE(film->FilmTimer()->isActive());
     EXPECT_EQ(film->FilmTimer()->interval(), 500);
     EXPECT_EQ(film->State().FrameCount, 3);

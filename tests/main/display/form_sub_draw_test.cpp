@@ -18,9 +18,9 @@ namespace {
 
 constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kDarkRed = 0xFF800000;   // palette colour 4
-constexpr QRgb kBlue = 0xFF0000FF;      // palette colour 9
-constexpr QRgb kDarkGreen = 0xFF008000; // palette colour 2
+constexpr QRgb kDarkRed = 0xFF800000;    // palette colour 4
+constexpr QRgb kBlue = 0xFF0000FF;       // palette colour 9
+constexpr QRgb kDarkGreen = 0xFF008000;  // palette colour 2
 
 // Pixels of `colour` in the rectangle from (x1, y1) to (x2, y2), both included.
 int count(const QImage &image, QRgb colour, int x1, int y1, int x2, int y2) {
@@ -65,7 +65,7 @@ protected:
         area_->setActiveSubWindow(form_);
         QCoreApplication::processEvents();
         run(QStringLiteral("File New Bitmap"));
-        ASSERT_EQ(form_->MapBox->size(), QSize(400, 300));
+        ASSERT_EQ(form_->MapBox()->size(), QSize(400, 300));
     }
     void TearDown() override {
         seams_.reset();
@@ -79,12 +79,12 @@ protected:
         form_->LabelBox(CommandCallOf(name, parameters));
     }
 
-    const QImage &picture() { return form_->MapBox->Picture(); }
+    const QImage &picture() { return form_->MapBox()->Picture(); }
 
     // An empty list and a white picture.
     void clear() {
-        form_->ListFunctions.clear();
-        form_->MapBox->Cls();
+        form_->commandList().ListFunctions.clear();
+        form_->MapBox()->Cls();
     }
 
     RecordingHost host_;
@@ -105,9 +105,9 @@ TEST_F(Drawing, WideLineGoesThroughAllItsPoints) {
     EXPECT_EQ(count(picture(), kDarkRed, 0, 53, 399, 299), 0);
     EXPECT_EQ(count(picture(), kDarkRed, 12, 13, 47, 50), 0);  // no segment back to the start
     // The box's pen is as it was.
-    EXPECT_EQ(form_->MapBox->DrawWidth, 1);
-    EXPECT_EQ(form_->MapBox->DrawStyle, 0);
-    EXPECT_EQ(form_->ListFunctions.size(), 2);
+    EXPECT_EQ(form_->MapBox()->DrawWidth, 1);
+    EXPECT_EQ(form_->MapBox()->DrawStyle, 0);
+    EXPECT_EQ(form_->commandList().ListFunctions.size(), 2);
 }
 
 TEST_F(Drawing, RegionClosesBackToItsFirstPoint) {
@@ -116,7 +116,7 @@ TEST_F(Drawing, RegionClosesBackToItsFirstPoint) {
     EXPECT_EQ(count(picture(), kBlack, 100, 10, 100, 100), 91);
     // The closing diagonal from (100,100) to (10,10).
     for (int k = 10; k <= 100; k += 15) EXPECT_EQ(picture().pixel(k, k), kBlack) << k;
-    EXPECT_EQ(form_->RegionFirstX, QStringLiteral("10"));
+    EXPECT_EQ(form_->drawing().RegionFirstX, QStringLiteral("10"));
 }
 
 TEST_F(Drawing, PointsSkipAPairWithoutX) {
@@ -126,7 +126,7 @@ TEST_F(Drawing, PointsSkipAPairWithoutX) {
     EXPECT_EQ(picture().pixel(300, 150), kBlue);
     EXPECT_EQ(count(picture(), kBlue, 0, 190, 399, 210), 0);
     EXPECT_EQ(count(picture(), kBlue, 0, 0, 90, 299), 0);
-    EXPECT_EQ(form_->AnchorX, QStringLiteral("100"));
+    EXPECT_EQ(form_->drawing().AnchorX, QStringLiteral("100"));
 }
 
 TEST_F(Drawing, BoxFillStyleDecidesTheInside) {
@@ -142,7 +142,7 @@ TEST_F(Drawing, BoxFillStyleDecidesTheInside) {
         EXPECT_EQ(count(picture(), kDarkGreen), 2 * 61 + 2 * 39);
         EXPECT_EQ(count(picture(), kBlue, 21, 31, 79, 69), c.inside);
         EXPECT_EQ(count(picture(), kBlue), c.inside);
-        EXPECT_EQ(form_->MapBox->FillStyle, kFillTransparent);
+        EXPECT_EQ(form_->MapBox()->FillStyle, kFillTransparent);
     }
     // A hatch leaves part of the inside white.
     clear();
@@ -164,8 +164,8 @@ TEST_F(Drawing, FillStopsAtTheBorderColour) {
     EXPECT_EQ(count(picture(), kDarkRed), 51);
     EXPECT_EQ(count(picture(), kBlack), 2 * 61 + 2 * 39);
     // The fill settings are put back.
-    EXPECT_EQ(form_->MapBox->FillStyle, kFillTransparent);
-    EXPECT_EQ(form_->MapBox->FillColor, QColor(Qt::black));
+    EXPECT_EQ(form_->MapBox()->FillStyle, kFillTransparent);
+    EXPECT_EQ(form_->MapBox()->FillColor, QColor(Qt::black));
 }
 
 TEST_F(Drawing, FillPointRoundsHalvesToEven) {
@@ -187,11 +187,11 @@ TEST_F(Drawing, TextPlacement) {
     const QString font = QStringLiteral("DejaVu Sans/12/NoStrikeThru/NoUnderline/NoItalic/NoBold/");
     const QString string = QStringLiteral("Veldra");
     // The text's whole extent in that font.
-    form_->SetDrawFont(*form_->MapBox, font, 0);
-    const int w = int(roundHalfEven(form_->MapBox->TextWidth(string)));
-    const double height = form_->MapBox->TextHeight(string);
+    form_->annotations().SetDrawFont(*form_->MapBox(), font, 0);
+    const int w = int(roundHalfEven(form_->MapBox()->TextWidth(string)));
+    const double height = form_->MapBox()->TextHeight(string);
     const int h = int(roundHalfEven(height));
-    form_->RestoreDrawFont();
+    form_->annotations().RestoreDrawFont();
     ASSERT_GT(w, 20);
     ASSERT_GT(h, 10);
     const struct {
@@ -215,7 +215,7 @@ TEST_F(Drawing, TextPlacement) {
             font + QStringLiteral(",9,") + string + u',' + QLatin1String(c.x) + u',' + QLatin1String(c.y));
         EXPECT_TRUE(shown_.list.isEmpty());
         // The print position went to the next line below the text.
-        EXPECT_DOUBLE_EQ(form_->MapBox->CurrentY, c.top + height);
+        EXPECT_DOUBLE_EQ(form_->MapBox()->CurrentY, c.top + height);
         const QRect drawn = drawnArea(picture());
         ASSERT_FALSE(drawn.isEmpty());
         EXPECT_GE(drawn.left(), c.left);
@@ -228,21 +228,21 @@ TEST_F(Drawing, TextPlacement) {
 }
 
 TEST_F(Drawing, TextFontIsPutBackAfterTheText) {
-    const QFont before = form_->MapBox->font();
-    const QColor colour = form_->MapBox->ForeColor;
+    const QFont before = form_->MapBox()->font();
+    const QColor colour = form_->MapBox()->ForeColor;
     run(QStringLiteral("Draw Text"), QStringLiteral("DejaVu Sans/20/NoStrikeThru/NoUnderline/NoItalic/Bold/,4,A,5,5"));
-    EXPECT_EQ(form_->MapBox->font(), before);
-    EXPECT_EQ(form_->MapBox->ForeColor, colour);
+    EXPECT_EQ(form_->MapBox()->font(), before);
+    EXPECT_EQ(form_->MapBox()->ForeColor, colour);
     EXPECT_GT(count(picture(), kDarkRed), 0);
 }
 
 TEST_F(Drawing, SetDrawFontAppliesADescriptionAndRestoreDrawFontUndoesIt) {
-    PictureBox &box = *form_->MapBox;
+    PictureBox &box = *form_->MapBox();
     const QFont before = box.font();
-    form_->SetDrawFont(box, QString(), 4);  // empty: nothing changes, not even the colour
+    form_->annotations().SetDrawFont(box, QString(), 4);  // empty: nothing changes, not even the colour
     EXPECT_EQ(box.font(), before);
     EXPECT_EQ(box.ForeColor, QColor(Qt::black));
-    form_->SetDrawFont(box, QStringLiteral("MS Sans Serif/14/StrikeThru/Underline/Italic/Bold/"), 4);
+    form_->annotations().SetDrawFont(box, QStringLiteral("MS Sans Serif/14/StrikeThru/Underline/Italic/Bold/"), 4);
     EXPECT_EQ(box.font().family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(box.font().pointSize(), 14);
     EXPECT_TRUE(box.font().strikeOut());
@@ -250,7 +250,7 @@ TEST_F(Drawing, SetDrawFontAppliesADescriptionAndRestoreDrawFontUndoesIt) {
     EXPECT_TRUE(box.font().italic());
     EXPECT_TRUE(box.font().bold());
     EXPECT_EQ(box.ForeColor, QColor(kDarkRed));
-    form_->RestoreDrawFont();
+    form_->annotations().RestoreDrawFont();
     EXPECT_EQ(box.font(), before);
     EXPECT_EQ(box.ForeColor, QColor(Qt::black));
 }
@@ -274,7 +274,7 @@ TEST_F(Drawing, TooFewCoordinatesSetTheMouseTool) {
         form_->ResetMouseMode();
         notify_.clear();
         run(QString::fromLatin1(c.command), QString::fromLatin1(c.parameters));
-        EXPECT_EQ(form_->MouseMode, c.mode);
+        EXPECT_EQ(form_->drawing().MouseMode, c.mode);
         EXPECT_EQ(notify_, GetText(c.prompt));
         EXPECT_EQ(count(picture(), kWhite), 400 * 300);
     }
@@ -282,14 +282,14 @@ TEST_F(Drawing, TooFewCoordinatesSetTheMouseTool) {
     form_->SetMouseTool(8803, 8, true);
     notify_.clear();
     run(QStringLiteral("Draw Point"), QStringLiteral("4,10,1"));
-    EXPECT_EQ(form_->MouseMode, 8);
+    EXPECT_EQ(form_->drawing().MouseMode, 8);
     EXPECT_EQ(notify_, GetText(8800));
 }
 
 TEST_F(Drawing, EmptyCoordinatesDrawAtTheLastOnes) {
     run(QStringLiteral("Draw Box"), QStringLiteral("0,0,9,1,10,10,30,30"));
     clear();
-    form_->DrawBox(QString());
+    form_->annotations().DrawBox(QString());
     EXPECT_EQ(picture().pixel(10, 10), kBlack);
     EXPECT_EQ(picture().pixel(30, 30), kBlack);
 }
@@ -304,7 +304,7 @@ TEST_F(Drawing, ReplayGivesTheSamePicture) {
     run(QStringLiteral("Draw Text"),
         QStringLiteral("DejaVu Sans/10/NoStrikeThru/NoUnderline/NoItalic/NoBold/,1,Hello,50%,BOTTOM"));
     const QImage before = picture().copy();
-    ASSERT_EQ(form_->ListFunctions.size(), 7);
+    ASSERT_EQ(form_->commandList().ListFunctions.size(), 7);
     // Another size and back replays the whole list.
     form_->SetClientSize(QSize(300, 200));
     QCoreApplication::processEvents();
@@ -323,8 +323,8 @@ TEST_F(Drawing, LabelsWriteValuesAtTheirFeatures) {
     QByteArray bna;
     for (int k = 0; k < 4; ++k) {
         const QByteArray x0 = QByteArray::number(2 * k), x1 = QByteArray::number(2 * k + 1);
-        bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 +
-               ",1\r\n" + x0 + ",1\r\n" + x0 + ",0\r\n";
+        bna += "\"" + QByteArray(1, char('A' + k)) + "\",\"\",5\r\n" + x0 + ",0\r\n" + x1 + ",0\r\n" + x1 + ",1\r\n" +
+               x0 + ",1\r\n" + x0 + ",0\r\n";
     }
     const QString map = writeFile(QStringLiteral("squares.bna"), bna);
     // C has no value; Z is no feature of the map.
@@ -332,12 +332,12 @@ TEST_F(Drawing, LabelsWriteValuesAtTheirFeatures) {
     run(QStringLiteral("File Open Map"), map + QStringLiteral(",0,0,15,1,,,"));
     ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
     const QImage before = picture().copy();
-    const QFont font = form_->MapBox->font();
+    const QFont font = form_->MapBox()->font();
 
     run(QStringLiteral("Draw Labels"),
         map + u',' + data + QStringLiteral(",VAL,DejaVu Sans/10/NoStrikeThru/NoUnderline/NoItalic/NoBold/,9"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-    EXPECT_EQ(form_->MapBox->font(), font);
+    EXPECT_EQ(form_->MapBox()->font(), font);
     // Blue text near the centres of A, B and D, none near C, none elsewhere.
     QList<QRect> near;
     for (const char *feature : {"A", "B", "C", "D"}) {

@@ -53,8 +53,8 @@ protected:
     static ::testing::AssertionResult printedAt(FormSub *form, const QString &text, QPointF at,
                                                 const QColor &colour = Qt::black) {
         PictureBox expected;
-        expected.setFont(form->MapBox->font());
-        expected.resize(form->MapBox->size());
+        expected.setFont(form->MapBox()->font());
+        expected.resize(form->MapBox()->size());
         expected.ForeColor = colour;
         expected.CurrentX = at.x();
         expected.CurrentY = at.y();
@@ -62,9 +62,9 @@ protected:
         const QRect area =
             QRect(at.toPoint(),
                   QSize(int(std::ceil(expected.TextWidth(text))) + 1, int(std::ceil(expected.TextHeight(text)))))
-                .intersected(form->MapBox->rect());
+                .intersected(form->MapBox()->rect());
         const QImage &want = expected.Picture();
-        const QImage &have = form->MapBox->Picture();
+        const QImage &have = form->MapBox()->Picture();
         int inked = 0;
         for (int y = area.top(); y <= area.bottom(); ++y)
             for (int x = area.left(); x <= area.right(); ++x) {
@@ -79,10 +79,10 @@ protected:
 
     // The top of the first row under a title of `lines` lines printed from y.
     static int rowsFrom(FormSub *form, double y, int lines) {
-        return PixelOf(y + lines * form->MapBox->TextHeight(QStringLiteral("X")));
+        return PixelOf(y + lines * form->MapBox()->TextHeight(QStringLiteral("X")));
     }
 
-    static QRgb at(FormSub *form, QPoint p) { return form->MapBox->Picture().pixel(p); }
+    static QRgb at(FormSub *form, QPoint p) { return form->MapBox()->Picture().pixel(p); }
     static QRgb rgb(int r, int g, int b) { return qRgb(r, g, b); }
 
     QString notify_;
@@ -100,14 +100,14 @@ TEST_F(Legends, EqualIntervalsOfADataMapListTheirClassesUnderTheTitle) {
     // Four classes, no data limits, scheme 3, full range, the picture's font.
     run(form, QStringLiteral("Draw Legend Equal Intervals"), QStringLiteral("4,,,3,1,,0,250,150,399,299"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-    const int cw = form->LegendCharWidth;
-    const int rh = form->LegendRowHeight;
-    EXPECT_EQ(cw, PixelOf(form->MapBox->TextWidth(QStringLiteral("W"))));
+    const int cw = form->legendLayout().LegendCharWidth;
+    const int rh = form->legendLayout().LegendRowHeight;
+    EXPECT_EQ(cw, PixelOf(form->MapBox()->TextWidth(QStringLiteral("W"))));
     EXPECT_EQ(rh, cw);
     EXPECT_TRUE(printedAt(form, QStringLiteral("VAL"), QPointF(250 + 0.5 * cw, 150)));
     // Without a legend column the title's column is 0 wide: its word stands
     // on a line of its own, an empty line after it.
-    ASSERT_EQ(form->LegendWidth, 0);
+    ASSERT_EQ(form->legendLayout().LegendWidth, 0);
     const int rowTop = rowsFrom(form, 150, 2);
     const QRgb swatches[] = {rgb(127, 0, 0), rgb(212, 171, 0), rgb(255, 255, 0), rgb(84, 170, 0)};
     const char *labels[] = {" 0 to 25", "25 to 50", "50 to 75", "75 to 100"};
@@ -127,11 +127,11 @@ TEST_F(Legends, EqualIntervalsOfADataMapListTheirClassesUnderTheTitle) {
     EXPECT_EQ(at(form, missing.topLeft()), kBlack);
     EXPECT_TRUE(printedAt(form, QStringLiteral("Missing"), LegendLabelAt(250, rowTop + 4 * rh, cw)));
     EXPECT_TRUE(LegTitle.isEmpty());
-    EXPECT_EQ(form->AnchorX, QStringLiteral("250"));
+    EXPECT_EQ(form->drawing().AnchorX, QStringLiteral("250"));
     // The same picture again from the command list.
-    const QImage drawn = form->MapBox->Picture().copy();
+    const QImage drawn = form->MapBox()->Picture().copy();
     run(form, QStringLiteral("View Redraw"));
-    EXPECT_EQ(form->MapBox->Picture(), drawn);
+    EXPECT_EQ(form->MapBox()->Picture(), drawn);
 }
 
 TEST_F(Legends, ALegendFromAFileIsDrawnAgainTheSameByARedraw) {
@@ -144,16 +144,16 @@ TEST_F(Legends, ALegendFromAFileIsDrawnAgainTheSameByARedraw) {
     LegTitle = QStringLiteral("Rain");
     run(form, QStringLiteral("Draw Legend From Existing File"), quarters_ + QStringLiteral(",,0,250,150,399,299"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-    const int cw = form->LegendCharWidth;
+    const int cw = form->legendLayout().LegendCharWidth;
     const int rowTop = rowsFrom(form, 150, 2);
     const QRgb colours[] = {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 0)};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(at(form, LegendSwatch(250, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
-    const QImage drawn = form->MapBox->Picture().copy();
+    const QImage drawn = form->MapBox()->Picture().copy();
     DatColors.clear();
     run(form, QStringLiteral("View Redraw"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-    EXPECT_EQ(form->MapBox->Picture(), drawn);
+    EXPECT_EQ(form->MapBox()->Picture(), drawn);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(at(form, LegendSwatch(250, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
     // In a larger window (as after a zoom) the whole list is drawn afresh.
@@ -171,7 +171,7 @@ TEST_F(Legends, AColourTableFileWithMissingDataEndsInAWhiteMissingRow) {
     LegTitle = QStringLiteral("Rain");
     run(form, QStringLiteral("Draw Legend From Existing File"), quarters_ + QStringLiteral(",,0,0,0,200,0"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-    const int cw = form->LegendCharWidth;
+    const int cw = form->legendLayout().LegendCharWidth;
     const int rowTop = rowsFrom(form, 0, 2);
     const QRgb colours[] = {rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(255, 255, 0), kWhite};
     for (int i = 0; i < 5; ++i) EXPECT_EQ(at(form, LegendSwatch(0, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
@@ -184,7 +184,7 @@ TEST_F(Legends, RowsPastTheBoxBottomWrapIntoASecondColumn) {
     FormSub *form = dataMap(quarters_);
     LegTitle = QStringLiteral("T");
     // A box two rows high under the title: two rows a column.
-    const int cw = PixelOf(form->MapBox->TextWidth(QStringLiteral("W")));
+    const int cw = PixelOf(form->MapBox()->TextWidth(QStringLiteral("W")));
     const int rowTop = rowsFrom(form, 20, 2);
     const int bottom = rowTop + 3 * cw - 1;
     run(form,
@@ -193,8 +193,8 @@ TEST_F(Legends, RowsPastTheBoxBottomWrapIntoASecondColumn) {
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
     EXPECT_EQ(at(form, LegendSwatch(20, rowTop, cw, cw).center()), rgb(255, 0, 0));
     EXPECT_EQ(at(form, LegendSwatch(20, rowTop + cw, cw, cw).center()), rgb(0, 255, 0));
-    const int widest = std::max(PixelOf(form->MapBox->TextWidth(QStringLiteral("low"))),
-                                PixelOf(form->MapBox->TextWidth(QStringLiteral("mid"))));
+    const int widest = std::max(PixelOf(form->MapBox()->TextWidth(QStringLiteral("low"))),
+                                PixelOf(form->MapBox()->TextWidth(QStringLiteral("mid"))));
     const int second = PixelOf(20 + widest + 2.5 * cw);
     EXPECT_EQ(at(form, LegendSwatch(second, rowTop, cw, cw).center()), rgb(0, 0, 255));
     EXPECT_TRUE(printedAt(form, QStringLiteral("high"), LegendLabelAt(second, rowTop, cw)));
@@ -206,11 +206,11 @@ TEST_F(Legends, ImagesListTheirColourTableInTheLegendColumn) {
     FormSub *form = newWindow();
     run(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-    ASSERT_GT(form->LegendWidth, 0);
-    const int left = form->LegendLeft;
-    const int cw = form->LegendCharWidth;
-    const int rh = form->LegendRowHeight;
-    EXPECT_EQ(left, 400 - form->LegendWidth);
+    ASSERT_GT(form->legendLayout().LegendWidth, 0);
+    const int left = form->legendLayout().LegendLeft;
+    const int cw = form->legendLayout().LegendCharWidth;
+    const int rh = form->legendLayout().LegendRowHeight;
+    EXPECT_EQ(left, 400 - form->legendLayout().LegendWidth);
     EXPECT_TRUE(printedAt(form, QStringLiteral("four"), QPointF(left + 0.5 * cw, 0)));
     const int rowTop = rowsFrom(form, 0, 1);
     EXPECT_EQ(at(form, LegendSwatch(left, rowTop, cw, rh).center()), rgb(255, 0, 0));
@@ -220,7 +220,7 @@ TEST_F(Legends, ImagesListTheirColourTableInTheLegendColumn) {
     EXPECT_TRUE(printedAt(form, QStringLiteral("high"), LegendLabelAt(left, rowTop + rh, cw)));
     // The class table is cut back; the next legend goes a blank row lower.
     EXPECT_EQ(ClassTable().entries.size(), 1u);
-    EXPECT_EQ(form->LegendCursorY, rowTop + 3 * rh);
+    EXPECT_EQ(form->legendLayout().LegendCursorY, rowTop + 3 * rh);
 
     // A map overlay in the same window: its swatch one blank row below.
     MapLineColor = 12;
@@ -248,8 +248,8 @@ TEST_F(Legends, AColourTableOf256ClassesBecomesAOnePixelStrip) {
         LegTitle = QStringLiteral("Ramp");
         run(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table);
         EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-        const int left = form->LegendLeft;
-        const int cw = form->LegendCharWidth;
+        const int left = form->legendLayout().LegendLeft;
+        const int cw = form->legendLayout().LegendCharWidth;
         const int top = rowsFrom(form, 0, 1);
         const int x1 = PixelOf(left + 0.5 * cw);
         const int x2 = PixelOf(left + 1.5 * cw);
@@ -292,20 +292,20 @@ TEST_F(Legends, ColourBarsAcrossAWideBox) {
         }
     }
     // Labels centred above their cells.
-    const int rh = PixelOf(form->MapBox->TextHeight(QStringLiteral("X")));
+    const int rh = PixelOf(form->MapBox()->TextHeight(QStringLiteral("X")));
     const char *labels[] = {"low", "mid", "high", "top"};
     const double ends[] = {62.75, 126.5, 190.25, 254};
     double start = 0;
     for (int i = 0; i < 4; ++i) {
         const QString label = QString::fromLatin1(labels[i]);
         const double middle = 11 + (start + ends[i]) / 2;
-        EXPECT_TRUE(printedAt(form, label, QPointF(middle - form->MapBox->TextWidth(label) / 2, 40 - rh)));
+        EXPECT_TRUE(printedAt(form, label, QPointF(middle - form->MapBox()->TextWidth(label) / 2, 40 - rh)));
         start = ends[i] + 1;
     }
     // The same picture again from the command list.
-    const QImage drawn = form->MapBox->Picture().copy();
+    const QImage drawn = form->MapBox()->Picture().copy();
     run(form, QStringLiteral("View Redraw"));
-    EXPECT_EQ(form->MapBox->Picture(), drawn);
+    EXPECT_EQ(form->MapBox()->Picture(), drawn);
 }
 
 TEST_F(Legends, ColourBarsDownATallBox) {
@@ -318,9 +318,9 @@ TEST_F(Legends, ColourBarsDownATallBox) {
     EXPECT_EQ(at(form, QPoint(25, 75)), rgb(0, 255, 0));
     EXPECT_EQ(at(form, QPoint(25, 265)), rgb(255, 255, 0));
     EXPECT_EQ(at(form, QPoint(10, 100)), kBlack);  // the frame
-    const double widthOfX = PixelOf(form->MapBox->TextWidth(QStringLiteral("X")));
+    const double widthOfX = PixelOf(form->MapBox()->TextWidth(QStringLiteral("X")));
     const QString low = QStringLiteral("low");
-    EXPECT_TRUE(printedAt(form, low, QPointF(40 + widthOfX / 2, 11 + 62.75 / 2 - form->MapBox->TextHeight(low) / 2)));
+    EXPECT_TRUE(printedAt(form, low, QPointF(40 + widthOfX / 2, 11 + 62.75 / 2 - form->MapBox()->TextHeight(low) / 2)));
 }
 
 TEST_F(Legends, ColourBarsReportBoundsOutsideTheClassRange) {
@@ -332,7 +332,7 @@ TEST_F(Legends, ColourBarsReportBoundsOutsideTheClassRange) {
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list[0].text.contains(QLatin1String("FormSub.DrawColorbar")));
     // The settings of the picture are as they were.
-    EXPECT_EQ(form->MapBox->FillStyle, 1);
+    EXPECT_EQ(form->MapBox()->FillStyle, 1);
     // A shown minimum above every class.
     shown_.list.clear();
     run(form, QStringLiteral("Draw Colorbar"), quarters_ + QStringLiteral(",,0,256,255,10,40,266,60"));
@@ -343,13 +343,13 @@ TEST_F(Legends, ColourBarsReportBoundsOutsideTheClassRange) {
 TEST_F(Legends, TooFewCoordinatesSetTheMouseTool) {
     FormSub *form = dataMap();
     run(form, QStringLiteral("Draw Legend Quartiles"), QStringLiteral(",,3,1,,0,10,10"));
-    EXPECT_EQ(form->MouseMode, 25);
+    EXPECT_EQ(form->drawing().MouseMode, 25);
     EXPECT_EQ(notify_, GetText(8803));
     EXPECT_EQ(LegType, QStringLiteral("4"));
-    EXPECT_TRUE(form->CoordList.isEmpty());
+    EXPECT_TRUE(form->drawing().CoordList.isEmpty());
     run(form, QStringLiteral("Draw Colorbar"), quarters_ + QStringLiteral(",,0,0,255"));
-    EXPECT_EQ(form->MouseMode, 27);
+    EXPECT_EQ(form->drawing().MouseMode, 27);
     run(form, QStringLiteral("Draw Legend From Existing File"), quarters_ + QStringLiteral(",,0"));
     EXPECT_EQ(LegType, QStringLiteral("0"));
-    EXPECT_EQ(form->MouseMode, 25);
+    EXPECT_EQ(form->drawing().MouseMode, 25);
 }

@@ -60,9 +60,13 @@ protected:
 
     void send(QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
         const Qt::MouseButtons held = type == QEvent::MouseMove ? Qt::NoButton : Qt::MouseButtons(button);
-        QMouseEvent event(type, QPointF(at), form_->MapBox->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                          held, Qt::NoModifier);
-        QCoreApplication::sendEvent(form_->MapBox, &event);
+        QMouseEvent event(type,
+                          QPointF(at),
+                          form_->MapBox()->mapToGlobal(QPointF(at)),
+                          type == QEvent::MouseMove ? Qt::NoButton : button,
+                          held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(form_->MapBox(), &event);
     }
     void click(QPoint at) {
         send(QEvent::MouseMove, at);
@@ -78,7 +82,7 @@ protected:
     }
 
     bool overlayClear() {
-        const QImage &screen = form_->MapBox->Screen();
+        const QImage &screen = form_->MapBox()->Screen();
         for (int y = 0; y < screen.height(); ++y)
             for (int x = 0; x < screen.width(); ++x)
                 if (qAlpha(screen.pixel(x, y)) != 0) return false;
@@ -99,26 +103,26 @@ TEST_F(MouseOnWindow, LineByClicksIsKeptAndRecordedWithEveryPoint) {
     const qint16 batchMode = std::exchange(BatchMode, kBatchRecording);
     const auto restoreBatch = qScopeGuard([&] { BatchMode = batchMode; });
     run(QStringLiteral("Draw Line"), QStringLiteral("4,0,"));
-    ASSERT_EQ(form_->MouseMode, 4);
+    ASSERT_EQ(form_->drawing().MouseMode, 4);
     click({10, 10});
     send(QEvent::MouseMove, {60, 30});  // the rubber band shows on the overlay
     EXPECT_FALSE(overlayClear());
     click({50, 10});
     doubleClick({50, 50});
     EXPECT_TRUE(shown_.list.isEmpty());
-    ASSERT_FALSE(form_->ListFunctions.isEmpty());
-    EXPECT_TRUE(form_->ListFunctions.last().endsWith(QStringLiteral("10,10,50,10,50,50")))
-        << form_->ListFunctions.last().toStdString();
+    ASSERT_FALSE(form_->commandList().ListFunctions.isEmpty());
+    EXPECT_TRUE(form_->commandList().ListFunctions.last().endsWith(QStringLiteral("10,10,50,10,50,50")))
+        << form_->commandList().ListFunctions.last().toStdString();
     EXPECT_EQ(recorded, QStringList{"10,10,50,10,50,50"});
-    EXPECT_EQ(form_->MouseMode, 0);
+    EXPECT_EQ(form_->drawing().MouseMode, 0);
     EXPECT_TRUE(overlayClear());
-    EXPECT_EQ(form_->MapBox->Picture().pixel(30, 10), kDarkRed);
-    EXPECT_EQ(form_->MapBox->Picture().pixel(50, 30), kDarkRed);
+    EXPECT_EQ(form_->MapBox()->Picture().pixel(30, 10), kDarkRed);
+    EXPECT_EQ(form_->MapBox()->Picture().pixel(50, 30), kDarkRed);
     // The replay draws the same line again from the list.
-    const QImage drawn = form_->MapBox->Picture().copy();
-    form_->MapBox->Cls();
+    const QImage drawn = form_->MapBox()->Picture().copy();
+    form_->MapBox()->Cls();
     form_->RedrawWindow();
-    EXPECT_EQ(form_->MapBox->Picture(), drawn);
+    EXPECT_EQ(form_->MapBox()->Picture(), drawn);
 }
 
 // Picks go on after the points the command already holds, a comma
@@ -129,22 +133,22 @@ TEST_F(MouseOnWindow, PicksAfterGivenPointsAreSeparatedByAComma) {
     const qint16 batchMode = std::exchange(BatchMode, kBatchRecording);
     const auto restoreBatch = qScopeGuard([&] { BatchMode = batchMode; });
     run(QStringLiteral("Draw Line"), QStringLiteral("4, 0, 10, 10"));
-    ASSERT_EQ(form_->MouseMode, 4);
+    ASSERT_EQ(form_->drawing().MouseMode, 4);
     click({50, 10});
     click({80, 10});
     doubleClick({80, 50});
     EXPECT_TRUE(shown_.list.isEmpty());
-    ASSERT_FALSE(form_->ListFunctions.isEmpty());
-    EXPECT_EQ(form_->ListFunctions.last(), QStringLiteral("Draw Line\t4, 0, 10, 10,50,10,80,10,80,50"));
+    ASSERT_FALSE(form_->commandList().ListFunctions.isEmpty());
+    EXPECT_EQ(form_->commandList().ListFunctions.last(), QStringLiteral("Draw Line\t4, 0, 10, 10,50,10,80,10,80,50"));
     EXPECT_EQ(recorded, QStringList{",50,10,80,10,80,50"});
-    form_->MapBox->Cls();
+    form_->MapBox()->Cls();
     form_->RedrawWindow();
     for (const QPoint at : {QPoint(30, 10), QPoint(65, 10), QPoint(80, 30)})
-        EXPECT_EQ(form_->MapBox->Picture().pixel(at), kDarkRed) << at.x() << "," << at.y();
+        EXPECT_EQ(form_->MapBox()->Picture().pixel(at), kDarkRed) << at.x() << "," << at.y();
 }
 
 TEST_F(MouseOnWindow, RubberBandDrawnTwiceRestoresThePicture) {
-    PictureBox &box = *form_->MapBox;
+    PictureBox &box = *form_->MapBox();
     box.Line({0, 20}, {199, 20}, Qt::black);
     const QImage before = box.Composed();
     box.DrawWidth = 3;
@@ -164,19 +168,19 @@ TEST_F(MouseOnWindow, RightClickEndsTheDrag) {
     click({20, 20});
     send(QEvent::MouseMove, {60, 60});
     send(QEvent::MouseButtonPress, {60, 60}, Qt::RightButton);
-    EXPECT_EQ(form_->MouseMode, 0);
+    EXPECT_EQ(form_->drawing().MouseMode, 0);
     EXPECT_EQ(form_->Mouse().DragStep, 0);
-    const qsizetype items = form_->ListFunctions.size();
+    const qsizetype items = form_->commandList().ListFunctions.size();
     click({80, 80});
-    EXPECT_EQ(form_->ListFunctions.size(), items);
-    EXPECT_FALSE(form_->ListFunctions.last().endsWith(QStringLiteral("80,80")));
+    EXPECT_EQ(form_->commandList().ListFunctions.size(), items);
+    EXPECT_FALSE(form_->commandList().ListFunctions.last().endsWith(QStringLiteral("80,80")));
 }
 
 TEST_F(MouseOnWindow, ReplayedDigitizingCommandArmsNoTool) {
-    form_->ListFunctions.append(QStringLiteral("Draw Map Line\tMapName=x.bna"));
+    form_->commandList().ListFunctions.append(QStringLiteral("Draw Map Line\tMapName=x.bna"));
     form_->RedrawWindow();
-    EXPECT_EQ(form_->MouseMode, 0);
-    EXPECT_TRUE(form_->PendingMapCommand.isEmpty());
+    EXPECT_EQ(form_->drawing().MouseMode, 0);
+    EXPECT_TRUE(form_->drawing().PendingMapCommand.isEmpty());
 }
 
 TEST_F(MouseOnWindow, DigitizingWithoutGeographicPositionLeavesTheFileAsItWas) {
@@ -190,8 +194,8 @@ TEST_F(MouseOnWindow, DigitizingWithoutGeographicPositionLeavesTheFileAsItWas) {
     for (const char *append : {"N", "Y"}) {
         MapAppend = QString::fromLatin1(append);
         shown_.list.clear();
-        form_->PendingMapCommand = QStringLiteral("Draw Map Point");
-        form_->CoordList = QStringLiteral("10,10");
+        form_->drawing().PendingMapCommand = QStringLiteral("Draw Map Point");
+        form_->drawing().CoordList = QStringLiteral("10,10");
         form_->SaveDigitizing();
         ASSERT_EQ(shown_.list.size(), 1) << append;
         EXPECT_TRUE(shown_.list.front().text.contains(QStringLiteral("FormSub.SaveDigitizing")));
@@ -199,7 +203,7 @@ TEST_F(MouseOnWindow, DigitizingWithoutGeographicPositionLeavesTheFileAsItWas) {
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("\"Old\",\"B\",1,1,2\r\n")) << append;
     }
-    form_->PendingMapCommand = QStringLiteral("Draw Map Circle");
+    form_->drawing().PendingMapCommand = QStringLiteral("Draw Map Circle");
     shown_.list.clear();
     form_->SaveDigitizing();
     ASSERT_EQ(shown_.list.size(), 1);
@@ -220,7 +224,7 @@ TEST_F(MouseOnWindow, DigitizedFeaturesOnAGeographicImageReadBackThroughTheEngin
     const auto positionOf = [&](QPoint pixel) {
         float latitude = 0;
         float longitude = 0;
-        MVD5(DisplayWindowSelect)(form_->DisplayId);
+        MVD5(DisplayWindowSelect)(form_->DisplayId());
         EXPECT_NE(MVD5(GetImageLatLong)(qint16(pixel.x()), qint16(pixel.y()), &latitude, &longitude), 0);
         return engine::MapPoint{longitude, latitude};
     };
@@ -236,8 +240,8 @@ TEST_F(MouseOnWindow, DigitizedFeaturesOnAGeographicImageReadBackThroughTheEngin
     } steps[] = {{"Draw Map Point", "N", 2}, {"Draw Map Region", "y", 3}, {"Draw Map Line", "Y", 3}};
     for (const auto &step : steps) {
         MapAppend = QString::fromLatin1(step.append);
-        form_->PendingMapCommand = QString::fromLatin1(step.command);
-        form_->CoordList = coords(step.picks);
+        form_->drawing().PendingMapCommand = QString::fromLatin1(step.command);
+        form_->drawing().CoordList = coords(step.picks);
         form_->SaveDigitizing();
         ASSERT_TRUE(shown_.list.isEmpty()) << step.command << qPrintable(shown_.list.value(0).text);
     }

@@ -1,10 +1,10 @@
 #include "display/form_sub.h"
 
+#include "child_window_fixture.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/zoom_distribute.h"
 #include "display/zoom_window.h"
-#include "child_window_fixture.h"
 #include "display_fixture.h"
 
 #include "commands/command_seams.h"
@@ -41,10 +41,10 @@ TEST_F(ChildWindow, OpenImageShowsItInTheColourTableColours) {
     FormSub *form = openImage();
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
-    EXPECT_EQ(form->SubWinType, QStringLiteral("Image"));
-    EXPECT_GT(form->DisplayId, 0);
-    EXPECT_EQ(WindowCurrent, form->DisplayId);
-    EXPECT_EQ(form->ListFunctions, QStringList{QStringLiteral("File Open Image\t") + openParameters()});
+    EXPECT_EQ(form->SubWinType(), QStringLiteral("Image"));
+    EXPECT_GT(form->DisplayId(), 0);
+    EXPECT_EQ(WindowCurrent, form->DisplayId());
+    EXPECT_EQ(form->commandList().ListFunctions, QStringList{QStringLiteral("File Open Image\t") + openParameters()});
     const double s = scaleOf(form);
     ASSERT_GE(s, 10);
     EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
@@ -53,7 +53,7 @@ TEST_F(ChildWindow, OpenImageShowsItInTheColourTableColours) {
     // The image window drawn is written back; the current command is done.
     EXPECT_EQ(ImgX2, QStringLiteral("3"));
     EXPECT_EQ(ImgY2, QStringLiteral("2"));
-    EXPECT_EQ(form->PreviousZoom, (std::array<qint16, 4>{0, 0, 3, 2}));
+    EXPECT_EQ(form->zoomState().PreviousZoom, (std::array<qint16, 4>{0, 0, 3, 2}));
     EXPECT_TRUE(CurrentFunction.isEmpty());
     EXPECT_TRUE(CurrentParameters.isEmpty());
     EXPECT_EQ(host_.toolbar.constLast(), QStringLiteral("Image"));
@@ -67,7 +67,7 @@ TEST_F(ChildWindow, RedrawOfAnUnchangedListComesFromTheCanvas) {
     run(form, QStringLiteral("View Redraw"));
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
     EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
-    EXPECT_EQ(form->ListFunctions.size(), 1);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 1);
 }
 
 TEST_F(ChildWindow, ResizeReplaysTheListAtTheNewSize) {
@@ -80,10 +80,10 @@ TEST_F(ChildWindow, ResizeReplaysTheListAtTheNewSize) {
     EXPECT_TRUE(shown_.list.isEmpty());
     EXPECT_EQ(shownAt(form, 3.5, 1.5, 40.0), kBlue);
     EXPECT_EQ(shownAt(form, 4.5, 0.5, 40.0), kWhite);  // beyond the image now
-    EXPECT_EQ(form->ListFunctions.size(), 1);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 1);
     // The picture covers the whole new client area.
-    EXPECT_EQ(form->MapBox->size(), QSize(320, 120));
-    const QImage shown = form->MapBox->grab().toImage();
+    EXPECT_EQ(form->MapBox()->size(), QSize(320, 120));
+    const QImage shown = form->MapBox()->grab().toImage();
     EXPECT_EQ(shown.size(), QSize(320, 120));
     EXPECT_EQ(shown.pixel(318, 118) | 0xFF000000, kWhite);
 
@@ -131,24 +131,24 @@ TEST_F(ChildWindow, ReplayDrawsInTheImageWindowOfItsOwnItems) {
 
 TEST_F(ChildWindow, MaximizedAndRestoredWindowReplaysAtEachSize) {
     FormSub *form = openImage();
-    const QSize normal = form->MapBox->size();
+    const QSize normal = form->MapBox()->size();
     form->showMaximized();
     QCoreApplication::processEvents();
-    ASSERT_NE(form->MapBox->size(), normal);
-    EXPECT_EQ(form->MapBox->Picture().size(), form->MapBox->size());
+    ASSERT_NE(form->MapBox()->size(), normal);
+    EXPECT_EQ(form->MapBox()->Picture().size(), form->MapBox()->size());
     double s = scaleOf(form);
     EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
     EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
     form->showNormal();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->MapBox->size(), normal);
+    EXPECT_EQ(form->MapBox()->size(), normal);
     s = scaleOf(form);
     EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
     form->showMinimized();
     QCoreApplication::processEvents();
     form->showNormal();
     QCoreApplication::processEvents();
-    EXPECT_EQ(form->MapBox->size(), normal);
+    EXPECT_EQ(form->MapBox()->size(), normal);
     EXPECT_EQ(shownAt(form, 3.5, 1.5, s), kBlue);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
 }
@@ -193,15 +193,15 @@ TEST_F(ChildWindow, ArrangedWindowsShowTheirWholePictureAtTheirNewPlace) {
             auto fresh = std::make_unique<FormSub>(&host_);
             fresh->setAttribute(Qt::WA_DeleteOnClose, false);
             freshArea.addSubWindow(fresh.get());
-            fresh->SetClientSize(form->MapBox->size());
+            fresh->SetClientSize(form->MapBox()->size());
             fresh->show();
             QCoreApplication::processEvents();
-            ASSERT_EQ(fresh->MapBox->size(), form->MapBox->size());
+            ASSERT_EQ(fresh->MapBox()->size(), form->MapBox()->size());
             run(fresh.get(), QStringLiteral("File Open Image"), openParameters());
-            const QImage expected = fresh->MapBox->Picture().convertToFormat(QImage::Format_RGB32);
-            EXPECT_EQ(form->MapBox->Picture().convertToFormat(QImage::Format_RGB32), expected)
+            const QImage expected = fresh->MapBox()->Picture().convertToFormat(QImage::Format_RGB32);
+            EXPECT_EQ(form->MapBox()->Picture().convertToFormat(QImage::Format_RGB32), expected)
                 << "arrangement " << a << ", window " << k;
-            const QRect place(form->MapBox->mapTo(area_.get(), QPoint(0, 0)), form->MapBox->size());
+            const QRect place(form->MapBox()->mapTo(area_.get(), QPoint(0, 0)), form->MapBox()->size());
             ASSERT_TRUE(screen.rect().contains(place));
             EXPECT_EQ(screen.copy(place), expected) << "arrangement " << a << ", window " << k;
         }
@@ -212,16 +212,16 @@ TEST_F(ChildWindow, ArrangedWindowsShowTheirWholePictureAtTheirNewPlace) {
 TEST_F(ChildWindow, UndoRemovesTheLastItemAndReplays) {
     FormSub *form = openImage();
     run(form, QStringLiteral("File Retrieve Image"), openParameters());
-    ASSERT_EQ(form->ListFunctions.size(), 2);
+    ASSERT_EQ(form->commandList().ListFunctions.size(), 2);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
     const double s = scaleOf(form);
 
     run(form, QStringLiteral("Edit Undo"));
-    EXPECT_EQ(form->ListFunctions.size(), 1);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 1);
     EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kRed);
 
     run(form, QStringLiteral("Edit Undo"));
-    EXPECT_TRUE(form->ListFunctions.isEmpty());
+    EXPECT_TRUE(form->commandList().ListFunctions.isEmpty());
     EXPECT_EQ(shownAt(form, 0.5, 0.5, s), kWhite);
     EXPECT_TRUE(shown_.list.isEmpty());
 
@@ -237,12 +237,12 @@ TEST_F(ChildWindow, RetrieveDrawsOverAndKeepsCaptionAndType) {
     run(form, QStringLiteral("File Retrieve Image"), openParameters());
     // A window still "New" takes the retrieved file's caption and type.
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
-    EXPECT_EQ(form->SubWinType, QStringLiteral("Image"));
+    EXPECT_EQ(form->SubWinType(), QStringLiteral("Image"));
     const QString other = writeImage(QStringLiteral("other.img"), std::vector<uint8_t>(12, 5));
     run(form, QStringLiteral("File Retrieve Image"), other + QStringLiteral(",,") + table_);
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
     EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kBlue);
-    EXPECT_EQ(form->ListFunctions.size(), 3);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 3);
 }
 
 TEST_F(ChildWindow, UnknownCommandIsReportedOnceAndNotKept) {
@@ -254,7 +254,7 @@ TEST_F(ChildWindow, UnknownCommandIsReportedOnceAndNotKept) {
         });
     };
     EXPECT_EQ(unknown(), 1);
-    EXPECT_EQ(form->ListFunctions.size(), 1);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 1);
     form->SetClientSize(QSize(260, 150));
     QCoreApplication::processEvents();
     run(form, QStringLiteral("View Redraw"));
@@ -306,7 +306,7 @@ TEST_F(ChildWindow, EngineFailureIsReportedOnceAfterTheCommand) {
         FormSub *form = newWindow();
         run(form, QString::fromLatin1(c.command), c.parameters);
         EXPECT_EQ(shown_.list.size(), 1) << c.command;
-        EXPECT_EQ(form->SubWinType, QString::fromLatin1(c.type));
+        EXPECT_EQ(form->SubWinType(), QString::fromLatin1(c.type));
         EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral(" - scene")));
     }
 }
@@ -333,19 +333,19 @@ TEST_F(ChildWindow, LegendColumnFollowsThePreference) {
     FormSub *form = newWindow(QSize(100, 80));
     Preferences.ShowLegends = QStringLiteral("N");
     form->LegendAreaInit();
-    EXPECT_EQ(form->LegendWidth, 0);
+    EXPECT_EQ(form->legendLayout().LegendWidth, 0);
     Preferences.ShowLegends = QStringLiteral("y");
     form->LegendAreaInit();
-    EXPECT_GT(form->LegendWidth, 0);
-    EXPECT_LE(form->LegendWidth, 50);
-    EXPECT_EQ(form->LegendLeft, 100 - form->LegendWidth);
-    const QFont legend = form->MapBox->font();
+    EXPECT_GT(form->legendLayout().LegendWidth, 0);
+    EXPECT_LE(form->legendLayout().LegendWidth, 50);
+    EXPECT_EQ(form->legendLayout().LegendLeft, 100 - form->legendLayout().LegendWidth);
+    const QFont legend = form->MapBox()->font();
     EXPECT_EQ(legend.pointSize(), 8);
     EXPECT_FALSE(legend.bold() || legend.italic() || legend.underline() || legend.strikeOut());
 
     // An image keeps the legend column free.
     run(form, QStringLiteral("File Open Image"), openParameters());
-    const QImage shown = form->MapBox->grab().toImage();
+    const QImage shown = form->MapBox()->grab().toImage();
     EXPECT_EQ(shown.pixel(99, 1) | 0xFF000000, kWhite);
     EXPECT_EQ(shown.pixel(1, 1) | 0xFF000000, kRed);
 }
@@ -353,21 +353,21 @@ TEST_F(ChildWindow, LegendColumnFollowsThePreference) {
 TEST_F(ChildWindow, NewTextWindowHasNoEngineWindow) {
     FormSub *form = openImage();
     run(form, QStringLiteral("File New Text"));
-    EXPECT_EQ(form->DisplayId, 0);
-    EXPECT_EQ(form->SubWinType, QStringLiteral("Text"));
+    EXPECT_EQ(form->DisplayId(), 0);
+    EXPECT_EQ(form->SubWinType(), QStringLiteral("Text"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - ") + GetText(4965));
-    EXPECT_TRUE(form->TextBox->isVisible());
-    EXPECT_FALSE(form->MapBox->isVisible());
+    EXPECT_TRUE(form->TextBox()->isVisible());
+    EXPECT_FALSE(form->MapBox()->isVisible());
     // The text is in the plain font, not in the window's bold one.
     EXPECT_TRUE(form->font().bold());
-    EXPECT_FALSE(form->TextBox->font().bold());
+    EXPECT_FALSE(form->TextBox()->font().bold());
 
-    form->TextBox->setPlainText(QStringLiteral("abcdef"));
-    QTextCursor cursor = form->TextBox->textCursor();
+    form->TextBox()->setPlainText(QStringLiteral("abcdef"));
+    QTextCursor cursor = form->TextBox()->textCursor();
     cursor.setPosition(2);
-    form->TextBox->setTextCursor(cursor);
+    form->TextBox()->setTextCursor(cursor);
     run(form, QStringLiteral("Edit Delete"));
-    EXPECT_EQ(form->TextBox->toPlainText(), QStringLiteral("abdef"));
+    EXPECT_EQ(form->TextBox()->toPlainText(), QStringLiteral("abdef"));
 }
 
 TEST_F(ChildWindow, BatchPlayHandsTheFileToTheMainWindow) {
@@ -375,7 +375,7 @@ TEST_F(ChildWindow, BatchPlayHandsTheFileToTheMainWindow) {
     run(form, QStringLiteral("Batch Play"), QStringLiteral("run.bat"));
     EXPECT_EQ(host_.batches, QStringList{QStringLiteral("run.bat")});
     EXPECT_EQ(BatchMode, kBatchPlaying);
-    EXPECT_TRUE(form->ListFunctions.isEmpty());
+    EXPECT_TRUE(form->commandList().ListFunctions.isEmpty());
 }
 
 TEST_F(ChildWindow, BatchPlayWhileRecordingLeavesTheRecordingToTheRunner) {
@@ -423,7 +423,7 @@ TEST_F(ChildWindow, ClosingTheActiveWindowHandsActivationToTheNextOne) {
     area_->setActiveSubWindow(first);
     area_->setActiveSubWindow(second);
     QCoreApplication::processEvents();
-    ASSERT_EQ(WindowCurrent, second->DisplayId);
+    ASSERT_EQ(WindowCurrent, second->DisplayId());
     // The closing window's own engine window is the one it frees; the
     // window that becomes active afterwards is the current one, in the
     // engine too, and a recording closes before it selects.
@@ -433,7 +433,7 @@ TEST_F(ChildWindow, ClosingTheActiveWindowHandsActivationToTheNextOne) {
     QCoreApplication::processEvents();
     EXPECT_EQ(host_.killed, QList<qint16>{2});
     EXPECT_EQ(area_->activeSubWindow(), first);
-    EXPECT_EQ(WindowCurrent, first->DisplayId);
+    EXPECT_EQ(WindowCurrent, first->DisplayId());
     EXPECT_EQ(recorded, (QStringList{QStringLiteral("File Close"), QStringLiteral("Window Select|1")}));
     qint16 column = -1;
     qint16 row = -1;
@@ -492,14 +492,15 @@ TEST_F(ChildWindow, ToolCommandsSetTheToolAndPromptAndAreNotKept) {
     FormSub *form = openImage();
     for (const auto &c : cases) {
         notify = QStringLiteral("before");
-        form->PendingMapCommand.clear();
+        form->drawing().PendingMapCommand.clear();
         run(form, QString::fromLatin1(c.command));
-        EXPECT_EQ(form->MouseMode, c.mode) << c.command;
+        EXPECT_EQ(form->drawing().MouseMode, c.mode) << c.command;
         EXPECT_EQ(notify, c.prompt > 0 ? GetText(c.prompt) : QStringLiteral("before")) << c.command;
-        EXPECT_EQ(form->PendingMapCommand, c.pendingMap ? QString::fromLatin1(c.command) : QString()) << c.command;
+        EXPECT_EQ(form->drawing().PendingMapCommand, c.pendingMap ? QString::fromLatin1(c.command) : QString())
+            << c.command;
     }
     // Only the Draw commands are kept.
-    EXPECT_EQ(form->ListFunctions.size(), 4);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 4);
     EXPECT_TRUE(shown_.list.isEmpty());
 }
 
@@ -508,8 +509,8 @@ TEST_F(ChildWindow, ProjectInitEmptiesTheWindow) {
     LegDataMin = QStringLiteral("1");
     LegDataMax = QStringLiteral("9");
     run(form, QStringLiteral("Project Init"));
-    EXPECT_TRUE(form->ListFunctions.isEmpty());
-    EXPECT_EQ(form->SubWinType, QStringLiteral("New"));
+    EXPECT_TRUE(form->commandList().ListFunctions.isEmpty());
+    EXPECT_EQ(form->SubWinType(), QStringLiteral("New"));
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - four"));
     EXPECT_TRUE(LegDataMin.isEmpty());
     EXPECT_TRUE(LegDataMax.isEmpty());
@@ -518,22 +519,22 @@ TEST_F(ChildWindow, ProjectInitEmptiesTheWindow) {
 
 TEST_F(ChildWindow, ReplayStopsAtAnItemWithoutTab) {
     FormSub *form = openImage();
-    form->ListFunctions.prepend(QStringLiteral("File Open Image"));
+    form->commandList().ListFunctions.prepend(QStringLiteral("File Open Image"));
     CurrentFunction = QStringLiteral("Edit Copy");
     form->RedrawWindow();
     EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kWhite);  // nothing after the bad item ran
     EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
-    EXPECT_FALSE(form->Replaying);
+    EXPECT_FALSE(form->commandList().Replaying);
 }
 
 TEST_F(ChildWindow, ResizingAnotherWindowKeepsTheCurrentOne) {
     FormSub *back = openImage();
     FormSub *front = openImage();
-    ASSERT_NE(back->DisplayId, front->DisplayId);
-    ASSERT_EQ(WindowCurrent, front->DisplayId);
+    ASSERT_NE(back->DisplayId(), front->DisplayId());
+    ASSERT_EQ(WindowCurrent, front->DisplayId());
     back->SetClientSize(QSize(240, 150));
     QCoreApplication::processEvents();
-    EXPECT_EQ(WindowCurrent, front->DisplayId);
+    EXPECT_EQ(WindowCurrent, front->DisplayId());
     EXPECT_EQ(shownAt(back, 3.5, 1.5, scaleOf(back)), kBlue);
     EXPECT_TRUE(shown_.list.isEmpty());
 }
@@ -543,7 +544,7 @@ TEST_F(ChildWindow, PictureDrawnWithAFailureIsDrawnAfreshByRedraw) {
     const QString later = path(QStringLiteral("later.img"));
     run(form, QStringLiteral("File Open Image"), later + QStringLiteral(",,") + table_);
     ASSERT_EQ(shown_.list.size(), 1);
-    EXPECT_EQ(form->ListFunctions.size(), 1);
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 1);
     // The file arrives: a redraw reads it.
     ASSERT_TRUE(QFile::copy(image_, later));
     run(form, QStringLiteral("View Redraw"));
@@ -560,13 +561,13 @@ TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
     });
     FormSub *form = newWindow();
     run(form, QStringLiteral("File New Text"));
-    EXPECT_FALSE(form->TextChanged);
-    form->TextBox->setPlainText(QStringLiteral("notes"));
-    ASSERT_TRUE(form->TextChanged);
+    EXPECT_FALSE(form->textChanged());
+    form->TextBox()->setPlainText(QStringLiteral("notes"));
+    ASSERT_TRUE(form->textChanged());
 
     form->close();  // Cancel
     EXPECT_TRUE(host_.killed.isEmpty());
-    EXPECT_EQ(form->TextBox->toPlainText(), QStringLiteral("notes"));
+    EXPECT_EQ(form->TextBox()->toPlainText(), QStringLiteral("notes"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], GetText(8362) + u'|' + GetText(8360) + u'\n' + GetText(8240));
 
@@ -661,11 +662,11 @@ protected:
         return form;
     }
 
-    static QString item(const FormSub *form) { return form->ListFunctions.value(0); }
+    static QString item(const FormSub *form) { return form->commandList().ListFunctions.value(0); }
 
     // The share of red among the red and blue pixels of picture row y.
     static double redShare(FormSub *form, int y) {
-        const QImage shown = form->MapBox->grab().toImage();
+        const QImage shown = form->MapBox()->grab().toImage();
         int red = 0, blue = 0;
         for (int x = 0; x < shown.width(); ++x) {
             const QRgb p = shown.pixel(x, y) | 0xFF000000;
@@ -690,7 +691,7 @@ TEST_F(Zooming, LatLongPanPreviousAndWholeImageRewriteTheLoadAndRedraw) {
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
     EXPECT_EQ(item(form), head + QStringLiteral("40,0,80,5"));
     EXPECT_NEAR(redShare(form, 2), 10.0 / 41, 0.01);
-    EXPECT_EQ(form->PreviousZoom, (std::array<qint16, 4>{0, 0, 99, 9}));
+    EXPECT_EQ(form->zoomState().PreviousZoom, (std::array<qint16, 4>{0, 0, 99, 9}));
 
     run(form, QStringLiteral("View Pan Left"));
     EXPECT_EQ(item(form), head + QStringLiteral("10,0,50,5"));
@@ -704,7 +705,8 @@ TEST_F(Zooming, LatLongPanPreviousAndWholeImageRewriteTheLoadAndRedraw) {
     run(form, QStringLiteral("View Zoom Image"));
     EXPECT_EQ(item(form), head + QStringLiteral("0,0,0,0"));
     EXPECT_NEAR(redShare(form, 2), 0.5, 0.01);
-    EXPECT_EQ(form->ListFunctions.size(), 1) << qPrintable(form->ListFunctions.join(u'|'));  // zooms are not kept
+    EXPECT_EQ(form->commandList().ListFunctions.size(), 1)
+        << qPrintable(form->commandList().ListFunctions.join(u'|'));  // zooms are not kept
 
     run(form, QStringLiteral("View Zoom Lat/Long"), QStringLiteral("9,30,9,40"));
     EXPECT_EQ(shown_.list.size(), 1);
@@ -714,10 +716,10 @@ TEST_F(Zooming, LatLongPanPreviousAndWholeImageRewriteTheLoadAndRedraw) {
 
 TEST_F(Zooming, PanPastTheSixteenBitRangeAndPanOfAMapAreRefused) {
     FormSub *form = openWide();
-    form->ZoomRedraw(-30000, 0, 2000, 5, false);
-    const QStringList before = form->ListFunctions;
+    form->zoom().ZoomRedraw(-30000, 0, 2000, 5, false);
+    const QStringList before = form->commandList().ListFunctions;
     run(form, QStringLiteral("View Pan Left"));
-    EXPECT_EQ(form->ListFunctions, before) << qPrintable(form->ListFunctions.join(u'|'));
+    EXPECT_EQ(form->commandList().ListFunctions, before) << qPrintable(form->commandList().ListFunctions.join(u'|'));
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list.value(0).text.contains(QStringLiteral("FormSub.PanImage")));
 
@@ -737,10 +739,10 @@ TEST_F(Zooming, ZoomSpreadsToLikeImageWindowsPastOthers) {
     });
     FormSub *first = openWide(&host);
     FormSub *bitmap = newWindow();
-    bitmap->SubWinType = QStringLiteral("Bitmap");
-    bitmap->ListFunctions = {QStringLiteral("File Open Bitmap\tpicture.bmp,0,0,0,0,0,0,0,0")};
+    bitmap->setSubWinType(QStringLiteral("Bitmap"));
+    bitmap->commandList().ListFunctions = {QStringLiteral("File Open Bitmap\tpicture.bmp,0,0,0,0,0,0,0,0")};
     FormSub *text = newWindow();
-    text->SubWinType = QStringLiteral("Text");
+    text->setSubWinType(QStringLiteral("Text"));
     FormSub *second = openWide(&host);
     host.windows = {first, bitmap, text, second};
 
@@ -748,7 +750,8 @@ TEST_F(Zooming, ZoomSpreadsToLikeImageWindowsPastOthers) {
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
     EXPECT_TRUE(item(second).endsWith(QLatin1String(",40,0,80,5"))) << qPrintable(item(second));
     EXPECT_NEAR(redShare(second, 2), 10.0 / 41, 0.01);
-    EXPECT_EQ(bitmap->ListFunctions.value(0), QStringLiteral("File Open Bitmap\tpicture.bmp,0,0,0,0,0,0,0,0"));
+    EXPECT_EQ(bitmap->commandList().ListFunctions.value(0),
+              QStringLiteral("File Open Bitmap\tpicture.bmp,0,0,0,0,0,0,0,0"));
 
     Preferences.DistributeViewAction = QStringLiteral("N");
     run(first, QStringLiteral("View Zoom Image"));
@@ -759,7 +762,6 @@ TEST_F(Zooming, ZoomSpreadsToLikeImageWindowsPastOthers) {
 // ---------------------------------------------------------------------------
 // Data maps
 
-
 TEST_F(DataMaps, DefaultClassesPaintTheSquaresAndLeaveTheMissingOneUnfilled) {
     FormSub *form = dataMap(QString());
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
@@ -768,7 +770,7 @@ TEST_F(DataMaps, DefaultClassesPaintTheSquaresAndLeaveTheMissingOneUnfilled) {
     EXPECT_EQ(square(form, 2), qRgb(127, 192, 0));
     EXPECT_EQ(square(form, 3), qRgb(0, 127, 0));
     EXPECT_EQ(square(form, 4), kWhite);
-    EXPECT_TRUE(form->EnableLegendMenu);
+    EXPECT_TRUE(form->legendLayout().EnableLegendMenu);
 }
 
 TEST_F(DataMaps, ALegendFileClassifiesAndTheMissingEntryPaintsTheEmptyCell) {

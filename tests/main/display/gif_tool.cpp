@@ -54,7 +54,7 @@ int saveWindow(const QString &bitmap, const QString &out, const QString &screen)
     if (!run(QStringLiteral("File Open Bitmap"), bitmap + QStringLiteral(",0,0,0,0")) ||
         !run(QStringLiteral("File Save Bitmap"), out) || !QFileInfo::exists(out))
         return 1;
-    return form->MapBox->grab().toImage().save(screen, "PNG") ? 0 : 1;
+    return form->MapBox()->grab().toImage().save(screen, "PNG") ? 0 : 1;
 }
 
 }  // namespace

@@ -108,14 +108,14 @@ TEST_F(GraphWindow, HistogramShowsTheClassCountsAsRedBars) {
     ShownMessages shown;
     run(graph, QStringLiteral("View Graph Histogram"), image + u',');
     ASSERT_TRUE(shown.list.isEmpty()) << qPrintable(shown.list.first().text);
-    EXPECT_EQ(graph->SubWinType, QStringLiteral("Graph"));
+    EXPECT_EQ(graph->SubWinType(), QStringLiteral("Graph"));
     EXPECT_EQ(graph->windowTitle(), QStringLiteral("1 - Graph - Histogram"));
-    EXPECT_EQ(graph->Graph.GraphTitle, QStringLiteral("counts"));
-    EXPECT_TRUE(graph->Graph.BarMode);
-    EXPECT_EQ(graph->ListFunctions.size(), 1);
+    EXPECT_EQ(graph->graphModel().GraphTitle, QStringLiteral("counts"));
+    EXPECT_TRUE(graph->graphModel().BarMode);
+    EXPECT_EQ(graph->commandList().ListFunctions.size(), 1);
 
-    const QImage picture = graph->MapBox->Picture();
-    const GraphModel &g = graph->Graph;
+    const QImage picture = graph->MapBox()->Picture();
+    const GraphModel &g = graph->graphModel();
     const int bottom = int(std::lround(g.PlotBottom));
     const QList<std::pair<int, int>> bars = redRuns(picture, bottom - 1);
     ASSERT_EQ(bars.size(), 3);
@@ -134,7 +134,7 @@ TEST_F(GraphWindow, HistogramShowsTheClassCountsAsRedBars) {
     EXPECT_NEAR(h200, g.PlotBottom - g.PlotTop, 1.5);
     // The title is printed at the top.
     bool titleInk = false;
-    for (int y = 5; y < 5 + graph->MapBox->fontMetrics().height(); ++y)
+    for (int y = 5; y < 5 + graph->MapBox()->fontMetrics().height(); ++y)
         for (int x = 0; x < picture.width(); ++x) titleInk = titleInk || picture.pixel(x, y) != 0xFFFFFFFF;
     EXPECT_TRUE(titleInk);
 
@@ -144,7 +144,7 @@ TEST_F(GraphWindow, HistogramShowsTheClassCountsAsRedBars) {
     QCoreApplication::processEvents();
     graph->RedrawWindow();
     EXPECT_TRUE(shown.list.isEmpty());
-    EXPECT_EQ(redRuns(graph->MapBox->Picture(), int(std::lround(graph->Graph.PlotBottom)) - 1).size(), 3);
+    EXPECT_EQ(redRuns(graph->MapBox()->Picture(), int(std::lround(graph->graphModel().PlotBottom)) - 1).size(), 3);
 }
 
 TEST_F(GraphWindow, HistogramOfEqualCountsAndOfAMissingImage) {
@@ -164,7 +164,7 @@ TEST_F(GraphWindow, HistogramOfEqualCountsAndOfAMissingImage) {
     ImgName = path(QStringLiteral("nothing.img"));
     run(missing, QStringLiteral("View Graph Histogram"), ImgName + u',');
     EXPECT_TRUE(missing->LastRunFailed());
-    EXPECT_FALSE(missing->Graph.HistogramLoaded);
+    EXPECT_FALSE(missing->graphModel().HistogramLoaded);
     EXPECT_EQ(shown.list.size(), 1);
 }
 
@@ -186,19 +186,19 @@ TEST_F(GraphWindow, ClickInTheSourceWindowRedrawsTheSeriesAtTheSampledClasses) {
                                        .toUtf8());
     FormSub *source = openImage(a);
     FormSub *graph = imageSeries(list);
-    EXPECT_EQ(graph->GraphWinType, QStringLiteral("IMAGE"));
+    EXPECT_EQ(graph->graphLinks().GraphWinType, QStringLiteral("IMAGE"));
     EXPECT_EQ(graph->windowTitle(), QStringLiteral("2 - Graph - ImageSeries"));
-    EXPECT_EQ(graph->Graph.GraphTitle, QStringLiteral("series"));
-    EXPECT_EQ(graph->Graph.XLabels, (QStringList{"d1", "d2", "d3"}));
-    EXPECT_EQ(graph->Graph.SeriesNames, (QStringList{"first", "second"}));
+    EXPECT_EQ(graph->graphModel().GraphTitle, QStringLiteral("series"));
+    EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"d1", "d2", "d3"}));
+    EXPECT_EQ(graph->graphModel().SeriesNames, (QStringList{"first", "second"}));
     LinkGraphWindows(*source, *graph, true);
     area_->setActiveSubWindow(source);
     QCoreApplication::processEvents();
 
     ShownMessages shown;
-    source->FeedGraphWindow(20.7, 20.2, QString());
+    source->graph().FeedGraphWindow(20.7, 20.2, QString());
     EXPECT_TRUE(shown.list.isEmpty());
-    const GraphModel &g = graph->Graph;
+    const GraphModel &g = graph->graphModel();
     EXPECT_EQ(g.Value(1, 1), 20);
     EXPECT_EQ(g.Value(2, 1), 40);
     EXPECT_EQ(g.Value(3, 1), 20);
@@ -208,13 +208,13 @@ TEST_F(GraphWindow, ClickInTheSourceWindowRedrawsTheSeriesAtTheSampledClasses) {
     EXPECT_EQ(g.GraphMin, 20);
     EXPECT_EQ(g.GraphMax, 40);
     // The first curve is drawn in red through its points.
-    const QImage picture = graph->MapBox->Picture();
+    const QImage picture = graph->MapBox()->Picture();
     const auto yOf = [&g](float v) { return int(std::lround(g.PlotBottom - (v - g.GraphMin) * g.YScale)); };
     EXPECT_EQ(picture.pixel(int(std::lround(g.PlotLeft)), yOf(20)), GraphColor(1).rgb());
     EXPECT_EQ(picture.pixel(int(std::lround(g.PlotLeft + 2 * g.XStep)), yOf(20)), GraphColor(1).rgb());
 
     // A click on the right half: the range only grows.
-    source->FeedGraphWindow(180, 20, QString());
+    source->graph().FeedGraphWindow(180, 20, QString());
     EXPECT_EQ(g.Value(1, 1), 60);
     EXPECT_EQ(g.GraphMin, 20);
     EXPECT_EQ(g.GraphMax, 60);
@@ -246,14 +246,14 @@ TEST_F(GraphWindow, AListSavedByTheListBuilderMakesAnImageSeries) {
     FormSub *source = openImage(a);
     FormSub *graph = imageSeries(list);
     for (const Shown &m : std::as_const(shown.list)) ADD_FAILURE() << qPrintable(m.text);
-    EXPECT_EQ(graph->GraphWinType, QStringLiteral("IMAGE"));
-    EXPECT_EQ(graph->Graph.XLabels, (QStringList{"1", "3"}));
-    EXPECT_EQ(graph->Graph.SeriesNames, (QStringList{"A"}));
+    EXPECT_EQ(graph->graphLinks().GraphWinType, QStringLiteral("IMAGE"));
+    EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"1", "3"}));
+    EXPECT_EQ(graph->graphModel().SeriesNames, (QStringList{"A"}));
     LinkGraphWindows(*source, *graph, true);
-    source->FeedGraphWindow(180, 20, QString());
+    source->graph().FeedGraphWindow(180, 20, QString());
     EXPECT_TRUE(shown.list.isEmpty());
-    EXPECT_EQ(graph->Graph.Value(1, 1), 60);
-    EXPECT_EQ(graph->Graph.Value(2, 1), 40);
+    EXPECT_EQ(graph->graphModel().Value(1, 1), 60);
+    EXPECT_EQ(graph->graphModel().Value(2, 1), 40);
 }
 
 TEST_F(GraphWindow, SampledValuesAllEqualAreDrawnWithinOneEitherSide) {
@@ -264,10 +264,10 @@ TEST_F(GraphWindow, SampledValuesAllEqualAreDrawnWithinOneEitherSide) {
     FormSub *graph = imageSeries(list);
     LinkGraphWindows(*source, *graph, true);
     ShownMessages shown;
-    source->FeedGraphWindow(10, 10, QString());
+    source->graph().FeedGraphWindow(10, 10, QString());
     EXPECT_TRUE(shown.list.isEmpty());
-    EXPECT_EQ(graph->Graph.GraphMin, 39);
-    EXPECT_EQ(graph->Graph.GraphMax, 41);
+    EXPECT_EQ(graph->graphModel().GraphMin, 39);
+    EXPECT_EQ(graph->graphModel().GraphMax, 41);
 }
 
 TEST_F(GraphWindow, ListsThatMakeNoGraphAreReportedAndLeaveTheWindowEmpty) {
@@ -293,8 +293,8 @@ TEST_F(GraphWindow, ListsThatMakeNoGraphAreReportedAndLeaveTheWindowEmpty) {
         FormSub *graph = imageSeries(writeFile(QString::fromLatin1(c.name), c.bytes));
         ASSERT_EQ(shown.list.size(), 1);
         EXPECT_EQ(shown.list.first().text, errorBox(QString::fromUtf8(c.message), QString::fromLatin1(c.routine)));
-        EXPECT_TRUE(graph->GraphWinType.isEmpty());
-        EXPECT_EQ(graph->SubWinType, QStringLiteral("Graph"));
+        EXPECT_TRUE(graph->graphLinks().GraphWinType.isEmpty());
+        EXPECT_EQ(graph->SubWinType(), QStringLiteral("Graph"));
     }
 }
 
@@ -313,19 +313,19 @@ TEST_F(GraphWindow, FeatureRowsComeFromEveryStatisticsTable) {
     ShownMessages shown;
     run(graph, QStringLiteral("View Graph Map Data"), StatsFile);
     ASSERT_TRUE(shown.list.isEmpty());
-    EXPECT_EQ(graph->GraphWinType, QStringLiteral("MAP"));
+    EXPECT_EQ(graph->graphLinks().GraphWinType, QStringLiteral("MAP"));
     EXPECT_EQ(graph->windowTitle(), QStringLiteral("2 - Graph - "));
-    EXPECT_EQ(graph->Graph.XLabels, (QStringList{"JAN", "FEB", "MAR"}));
-    EXPECT_EQ(graph->Graph.SeriesNames, (QStringList{"rain", "ndvi"}));
+    EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"JAN", "FEB", "MAR"}));
+    EXPECT_EQ(graph->graphModel().SeriesNames, (QStringList{"rain", "ndvi"}));
     LinkGraphWindows(*source, *graph, false);
 
     // An empty selection changes nothing.
-    source->FeedGraphWindow(0, 0, QString());
-    EXPECT_TRUE(graph->Graph.GraphTitle.isEmpty());
+    source->graph().FeedGraphWindow(0, 0, QString());
+    EXPECT_TRUE(graph->graphModel().GraphTitle.isEmpty());
 
-    source->FeedGraphWindow(0, 0, QStringLiteral("a ,B"));
+    source->graph().FeedGraphWindow(0, 0, QStringLiteral("a ,B"));
     EXPECT_TRUE(shown.list.isEmpty());
-    const GraphModel &g = graph->Graph;
+    const GraphModel &g = graph->graphModel();
     EXPECT_EQ(g.GraphTitle, QStringLiteral("A"));
     EXPECT_EQ(g.Value(1, 1), 3);
     EXPECT_EQ(g.Value(2, 1), 12);
@@ -337,13 +337,13 @@ TEST_F(GraphWindow, FeatureRowsComeFromEveryStatisticsTable) {
 
     // B is only in the first table: its curve is drawn, the second curve
     // has a gap for B instead of A's values, and the graph is redrawn.
-    source->FeedGraphWindow(0, 0, QStringLiteral("B"));
+    source->graph().FeedGraphWindow(0, 0, QStringLiteral("B"));
     EXPECT_EQ(g.GraphTitle, QStringLiteral("B"));
     EXPECT_EQ(g.Value(1, 1), 7);
     EXPECT_LE(g.Value(2, 1), kGraphMissingBound);
     for (int j = 1; j <= 3; ++j) EXPECT_LE(g.Value(j, 2), kGraphMissingBound) << j;
     EXPECT_EQ(g.GraphMin, 1);
-    const QImage picture = graph->MapBox->Picture();
+    const QImage picture = graph->MapBox()->Picture();
     const int y7 = int(std::lround(g.PlotBottom - (7 - g.GraphMin) * g.YScale));
     EXPECT_EQ(picture.pixel(int(std::lround(g.PlotLeft)), y7), GraphColor(1).rgb());
 
@@ -351,7 +351,7 @@ TEST_F(GraphWindow, FeatureRowsComeFromEveryStatisticsTable) {
     writeFile(QStringLiteral("first.sta"),
               "\"stats\", \"code\", \"jan\", \"feb\", \"mar\"\r\n"
               "\"C\", \"z\",     3,  wet,     5\r\n");
-    source->FeedGraphWindow(0, 0, QStringLiteral("C"));
+    source->graph().FeedGraphWindow(0, 0, QStringLiteral("C"));
     ASSERT_EQ(shown.list.size(), 1);
     EXPECT_TRUE(shown.list.first().text.endsWith(QStringLiteral("FormSub.GraphDataRow")));
 }
@@ -361,8 +361,8 @@ TEST_F(GraphWindow, TableWithoutLabelsNumbersItsColumnsAndTooFewFieldsIsReported
     StatsFile = writeFile(QStringLiteral("plain.lst"), ("name,table\r\nrain," + plain + "\r\n").toUtf8());
     FormSub *graph = newWindow(QSize(500, 300));
     run(graph, QStringLiteral("View Graph Map Data"), StatsFile);
-    EXPECT_EQ(graph->Graph.XLabels, (QStringList{"1", "2"}));
-    EXPECT_EQ(graph->GraphWinType, QStringLiteral("MAP"));
+    EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"1", "2"}));
+    EXPECT_EQ(graph->graphLinks().GraphWinType, QStringLiteral("MAP"));
 
     const QString narrow = writeFile(QStringLiteral("narrow.sta"), "\"A\", \"x\"\r\n");
     StatsFile = writeFile(QStringLiteral("narrow.lst"), ("name,table\r\nrain," + narrow + "\r\n").toUtf8());
@@ -372,7 +372,7 @@ TEST_F(GraphWindow, TableWithoutLabelsNumbersItsColumnsAndTooFewFieldsIsReported
     ASSERT_EQ(shown.list.size(), 1);
     EXPECT_EQ(shown.list.first().text,
               errorBox(QStringLiteral("Not enough fields in ") + StatsFile, QStringLiteral("FormSub.GraphDataInit")));
-    EXPECT_TRUE(empty->GraphWinType.isEmpty());
+    EXPECT_TRUE(empty->graphLinks().GraphWinType.isEmpty());
 }
 
 TEST_F(GraphWindow, ClosingEitherWindowClearsBothSidesOfTheLink) {
@@ -381,16 +381,16 @@ TEST_F(GraphWindow, ClosingEitherWindowClearsBothSidesOfTheLink) {
         FormSub *source = newWindow(QSize(200, 150));
         FormSub *graph = newWindow(QSize(200, 150));
         LinkGraphWindows(*source, *graph, true);
-        ASSERT_TRUE(source->GraphWindowExists);
-        ASSERT_TRUE(graph->GraphImageWindowExists);
+        ASSERT_TRUE(source->graphLinks().GraphWindowExists);
+        ASSERT_TRUE(graph->graphLinks().GraphImageWindowExists);
         (closeSource ? source : graph)->close();
         FormSub *other = closeSource ? graph : source;
-        EXPECT_FALSE(other->GraphWindowExists);
-        EXPECT_FALSE(other->GraphImageWindowExists);
-        EXPECT_TRUE(other->GraphWindow.isNull());
-        EXPECT_TRUE(other->GraphImageWindow.isNull());
+        EXPECT_FALSE(other->graphLinks().GraphWindowExists);
+        EXPECT_FALSE(other->graphLinks().GraphImageWindowExists);
+        EXPECT_TRUE(other->graphLinks().GraphWindow.isNull());
+        EXPECT_TRUE(other->graphLinks().GraphImageWindow.isNull());
         // A click in a source whose graph went does nothing.
-        other->FeedGraphWindow(1, 1, QStringLiteral("A"));
+        other->graph().FeedGraphWindow(1, 1, QStringLiteral("A"));
     }
 }
 
@@ -401,9 +401,9 @@ TEST_F(GraphWindow, DataRowAndColumnWindowsStayEmpty) {
         FormSub *graph = newWindow(QSize(300, 200));
         run(graph, QString::fromLatin1(name), QStringLiteral("table.csv,1"));
         EXPECT_TRUE(shown.list.isEmpty());
-        EXPECT_EQ(graph->SubWinType, QStringLiteral("Graph"));
+        EXPECT_EQ(graph->SubWinType(), QStringLiteral("Graph"));
         EXPECT_TRUE(graph->windowTitle().endsWith(QStringLiteral(" - Graph - ")));
-        EXPECT_EQ(graph->ListFunctions.size(), 1);
+        EXPECT_EQ(graph->commandList().ListFunctions.size(), 1);
     }
 }
 

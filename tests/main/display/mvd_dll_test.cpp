@@ -9,6 +9,8 @@
 #include "core/language.h"
 #include "vector/vector_formats.h"
 
+#include "../../engine/shape_bytes.h"
+
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -233,6 +235,50 @@ TEST_F(Bridge, MapLoadSendsTheTypeOfTheFileEnding) {
     }
     EXPECT_TRUE(shown.list.isEmpty());
     EXPECT_TRUE(picture.isEnabled());
+}
+
+// The program's map loading, with the display engine of the build, reads
+// each format of the engine's table by its ending, and every format draws
+// over the image the pixels its BNA map draws. A new format of the table
+// needs its square here.
+TEST_F(Bridge, MapLoadDrawsEveryFormatOfTheTableAsItsBnaMap) {
+    // A square around the centre of the 4 x 3 image (longitudes 18 to 22,
+    // latitudes 8.5 to 11.5).
+    const std::vector<engine::MapPoint> ring = {{19.5, 9.5}, {20.5, 9.5}, {20.5, 10.5}, {19.5, 10.5}, {19.5, 9.5}};
+    const std::map<std::string, std::string> squares = {
+        {"BNA", "\"Sq\",\"\",5\r\n19.5,9.5\r\n20.5,9.5\r\n20.5,10.5\r\n19.5,10.5\r\n19.5,9.5\r\n"},
+        {"SHP", shape_bytes::main_file(5, {shape_bytes::parts_record(5, {0}, ring)})},
+        {"GEN", "1\n19.5,9.5\n20.5,9.5\n20.5,10.5\n19.5,10.5\n19.5,9.5\nEND\nEND\n"},
+        {"VEC",
+         "         1         5\n  19.50000   9.50000\n  20.50000   9.50000\n  20.50000  10.50000\n"
+         "  19.50000  10.50000\n  19.50000   9.50000\n         0         0\n"},
+    };
+    picture.resize(120, 90);
+    const qint16 window = WindowInit(picture, 1, 0, 0, 0, 0);
+    ASSERT_GT(window, 0);
+    ImgName = image_;
+    ClrName = table_;
+    QImage imageOnly, bnaPicture;
+    for (const engine::VectorFormat &f : engine::vector_formats()) {
+        SCOPED_TRACE(f.kind);
+        const auto square = squares.find(f.kind);
+        ASSERT_NE(square, squares.end()) << "no square is written for " << f.kind;
+        ImgX1 = ImgY1 = ImgX2 = ImgY2 = QString();
+        ImgLoad(picture, 0);
+        ASSERT_TRUE(shown.list.isEmpty()) << shown.list.constFirst().text.toStdString();
+        if (imageOnly.isNull()) imageOnly = picture.Picture().copy();
+        const QString file = writeFile(QStringLiteral("square.") + QString::fromLatin1(f.ending ? f.ending : "bna"),
+                                       QByteArray::fromStdString(square->second));
+        ASSERT_TRUE(MapLoad(picture, file, 12, 0, 9, 0, 0, QStringLiteral("BNA")));
+        ASSERT_TRUE(shown.list.isEmpty()) << shown.list.constFirst().text.toStdString();
+        const QImage drawn = picture.Picture().copy();
+        EXPECT_NE(drawn, imageOnly);
+        if (bnaPicture.isNull())
+            bnaPicture = drawn;
+        else
+            EXPECT_EQ(drawn, bnaPicture);
+    }
+    MVD5(DisplayWindowDump)(window);
 }
 
 TEST_F(Bridge, MapLoadOfMissingFileIsReported) {

@@ -59,9 +59,9 @@ TEST_F(ProgramWindow, CommandLineOpensOneImageWindowAndTheRegistryNumbersThem) {
     ASSERT_EQ(registry.SubWinCount, 1);
     FormSub *first = registry.SubWinList(1);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("1 - four"));
-    ASSERT_EQ(first->ListFunctions.size(), 1);
-    EXPECT_TRUE(first->ListFunctions[0].startsWith(QStringLiteral("File Open Image\t") + image_));
-    EXPECT_EQ(first->MapBox->grab().toImage().pixel(2, 2) | 0xFF000000, kRed);
+    ASSERT_EQ(first->commandList().ListFunctions.size(), 1);
+    EXPECT_TRUE(first->commandList().ListFunctions[0].startsWith(QStringLiteral("File Open Image\t") + image_));
+    EXPECT_EQ(first->MapBox()->grab().toImage().pixel(2, 2) | 0xFF000000, kRed);
     // The status bar is repainted after the engine drew: its progress bar is gone.
     EXPECT_FALSE(form.ProgressPanel()->hasProgress());
     EXPECT_EQ(form.getWindowCurrent(), 1);
@@ -73,7 +73,7 @@ TEST_F(ProgramWindow, CommandLineOpensOneImageWindowAndTheRegistryNumbersThem) {
     FormSub *second = registry.SubWinList(2);
     FormSub *text = registry.SubWinList(3);
     EXPECT_EQ(second->windowTitle(), QStringLiteral("2 - four"));
-    EXPECT_EQ(text->SubWinType, QStringLiteral("Text"));
+    EXPECT_EQ(text->SubWinType(), QStringLiteral("Text"));
     EXPECT_FALSE(zoomEnabled(form));  // the text window is active
 
     first->close();
@@ -130,8 +130,8 @@ TEST_F(ProgramWindow, ShippedColourTablesShowEveryClassInItsColour) {
         EXPECT_EQ(classLines, 256);
 
         ProgramLinks links;
-        const QString commandLine = QStringLiteral("File Open Image, \"") + image + QStringLiteral(", , ") + table +
-                                    QStringLiteral("\"");
+        const QString commandLine =
+            QStringLiteral("File Open Image, \"") + image + QStringLiteral(", , ") + table + QStringLiteral("\"");
         FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine, links.Seams());
         ConnectKeepingTestSinks(links, form, seams_);
         ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
@@ -139,7 +139,7 @@ TEST_F(ProgramWindow, ShippedColourTablesShowEveryClassInItsColour) {
         for (const Shown &m : std::as_const(shown_.list)) ADD_FAILURE() << qPrintable(m.text);
         ASSERT_EQ(form.registry().SubWinCount, 1);
         FormSub *window = form.registry().SubWinList(1);
-        const QImage picture = window->MapBox->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = window->MapBox()->grab().toImage().convertToFormat(QImage::Format_RGB32);
         // The image fills a rectangle at the top left; white lies beyond it
         // (neither table gives white to the classes of its first row or
         // first column).
@@ -225,7 +225,7 @@ TEST_F(ProgramWindow, WhileABatchRecordsItsPanelStaysAndEachChangeOfWindowIsOneL
     openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
     EXPECT_TRUE(panelShown()) << "after an image open";
     openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
-    form.MenuWindowTileHorizontally_Click();
+    form.windowMenu().MenuWindowTileHorizontally_Click();
     QCoreApplication::processEvents();
     EXPECT_TRUE(panelShown()) << "after Window Tile";
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

@@ -23,11 +23,14 @@ protected:
         BatchMode = kBatchIdle;
         engine = LoadedProcessEngine();
         CurrentFunction = QStringLiteral("Process Series Max");
-        CurrentParameters = series.path("season.lst") + QStringLiteral(",") + series.path("max.img");
+        call = {.record = &kSeriesMax,
+                .parameters = series.path("season.lst") + QStringLiteral(",") + series.path("max.img")};
     }
     void TearDown() override { BatchMode = kBatchIdle; }
+    static constexpr CommandRecord kSeriesMax{.name = "Process Series Max"};
     SeriesFolder series;
     ProcessEngine engine;
+    CommandCall call;  // the command the run window is handed
     MessageRecorder messages;
 };
 
@@ -39,13 +42,13 @@ int32_t cancelFlagRaised() {
 }  // namespace
 
 TEST_F(RunWindow, SuccessShowsDoneAndWaitsForOK) {
-    FormProcess form(nullptr, engine);
+    FormProcess form(nullptr, engine, call);
     form.show();
     form.FormActivate();
     EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Finished);
     EXPECT_TRUE(form.RunSucceeded());
     EXPECT_EQ(form.windowTitle(), "Process Series Max");
-    EXPECT_EQ(form.txtParem->toPlainText(), CurrentParameters);
+    EXPECT_EQ(form.txtParem->toPlainText(), call.parameters);
     EXPECT_EQ(form.picProgress->ShownText(), "Done");
     EXPECT_EQ(form.picProgress->Picture().pixelColor(1, 10), QColor(0, 255, 0));
     EXPECT_EQ(form.ButtonCancel->text(), "OK");
@@ -67,9 +70,9 @@ TEST_F(RunWindow, SuccessShowsDoneAndWaitsForOK) {
 }
 
 TEST_F(RunWindow, FailureReportsTheEnginesMessageAndRoutineThenShowsTheFailure) {
-    CurrentParameters = series.path("missing.lst") + QStringLiteral(",") + series.path("max.img");
+    call.parameters = series.path("missing.lst") + QStringLiteral(",") + series.path("max.img");
     BatchMode = kBatchPlaying;
-    FormProcess form(nullptr, engine);
+    FormProcess form(nullptr, engine, call);
     form.show();
     form.FormActivate();
     ASSERT_EQ(messages.messages.size(), 1);
@@ -93,8 +96,8 @@ TEST_F(RunWindow, AFailedRunLeavesAnExistingOutputAsItWas) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("kept");
     old.close();
-    CurrentParameters = series.path("missing.lst") + QStringLiteral(",") + series.path("max.img");
-    FormProcess form(nullptr, engine);
+    call.parameters = series.path("missing.lst") + QStringLiteral(",") + series.path("max.img");
+    FormProcess form(nullptr, engine, call);
     form.show();
     form.FormActivate();
     EXPECT_FALSE(form.RunSucceeded());
@@ -105,7 +108,7 @@ TEST_F(RunWindow, AFailedRunLeavesAnExistingOutputAsItWas) {
 
 TEST_F(RunWindow, BatchPlayClosesTheWindowAfterASuccessfulRun) {
     BatchMode = kBatchPlaying;
-    FormProcess form(nullptr, engine);
+    FormProcess form(nullptr, engine, call);
     form.show();
     form.FormActivate();
     EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
@@ -115,7 +118,7 @@ TEST_F(RunWindow, BatchPlayClosesTheWindowAfterASuccessfulRun) {
 
 TEST_F(RunWindow, DebuggingShowsDoneAndOKKeepsTheState) {
     BatchMode = kBatchDebugging;
-    FormProcess form(nullptr, engine);
+    FormProcess form(nullptr, engine, call);
     form.show();
     form.FormActivate();
     EXPECT_EQ(form.picProgress->ShownText(), "Done");
@@ -133,7 +136,7 @@ TEST_F(RunWindow, CancelDuringTheRunStopsItAndClosesTheWindow) {
         QTimer::singleShot(0, [&] { window->ButtonCancel->click(); });
         return engine.Function(name, parameters);
     };
-    FormProcess form(nullptr, stopping);
+    FormProcess form(nullptr, stopping, call);
     window = &form;
     form.show();
     form.FormActivate();
@@ -159,7 +162,7 @@ TEST_F(RunWindow, ShownModallyTheRunEndsWhenOKIsPressed) {
         });
         poll->start(5);
     });
-    EXPECT_TRUE(RunProcessWindow(nullptr, engine));
+    EXPECT_TRUE(RunProcessWindow(nullptr, engine, call));
     EXPECT_EQ(series.bytes("max.img").size(), 516);
 }
 
@@ -172,7 +175,7 @@ TEST_F(RunWindow, FrenchCaptionWhileTheEngineGetsTheEnglishName) {
         sent = name;
         return engine.Function(name, parameters);
     };
-    FormProcess form(nullptr, recording);
+    FormProcess form(nullptr, recording, call);
     form.show();
     form.FormActivate();
     const QString french = TranslateFunctionName(QStringLiteral("Process Series Max"));

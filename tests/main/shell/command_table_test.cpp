@@ -16,6 +16,7 @@
 #include "shell/toolbar_table.h"
 
 #include <QFile>
+#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -53,7 +54,7 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
         // nothing.
         const bool menuItem = command.control != nullptr && FindMenuItem(command.control) != nullptr;
         const bool line = command.dispatched && command.name != nullptr && command.control != nullptr;
-        const bool selected = command.name != nullptr && command.options != nullptr;
+        const bool selected = command.name != nullptr && command.fields != nullptr && command.fields->selectable;
         const bool inWindow = command.name != nullptr && command.window != nullptr;
         EXPECT_TRUE(menuItem || line || selected || inWindow || command.built == Built::NotYet)
             << label.toStdString() << " is reached by nothing";
@@ -78,13 +79,37 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
         }
 }
 
-// The option-set group that a row names knows the row's name: SelectOptions
-// never answers "Function not found" for a name the table gives a group.
+// The option set that a row points at knows the row's name: SelectOptions
+// never answers "Function not found" for a name whose row points at a set it may select.
+// A replayed image load draws in the image window its item carries: the
+// window's four fields begin where the load's rows put them, and no other
+// command carries one.
+TEST(CommandTable, ImageLoadsCarryTheirImageWindowWhereTheirItemsHoldIt) {
+    commandTable.bind(Commands());
+    const QMap<QString, int> expected = {
+        {QStringLiteral("File Open Image"), 4},
+        {QStringLiteral("File Retrieve Image"), 4},
+        {QStringLiteral("File Open Idrisi Image"), 2},
+        {QStringLiteral("File Retrieve Idrisi Image"), 2},
+        {QStringLiteral("File Open Erdas Image"), 5},
+        {QStringLiteral("File Retrieve Erdas Image"), 5},
+    };
+    int found = 0;
+    for (const CommandRecord &command : Commands()) {
+        if (command.fields == nullptr) continue;
+        const QString name = text(command.name ? command.name : command.control);
+        const int field = veldra::commands::imageWindowField(*command.fields);
+        EXPECT_EQ(field, expected.value(name, 0)) << name.toStdString();
+        if (field > 0) ++found;
+    }
+    EXPECT_EQ(found, expected.size());
+}
+
 TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
     pressOk = false;  // every dialog is cancelled
     int walked = 0;
     for (const CommandRecord &command : *commandTable) {
-        if (command.options == nullptr) continue;
+        if (command.fields == nullptr || !command.fields->selectable) continue;
         messages.messages.clear();
         BatchMode = kBatchIdle;
         SelectOptions(text(command.name));
@@ -110,11 +135,11 @@ TEST_F(CommandRecords, ThreeCommandsFromTheirRecords) {
     const CommandRecord *play = FindCommand(QStringLiteral("Batch Play"));
     ASSERT_TRUE(open && median && play);
     EXPECT_EQ(open->run, handlers::newWindow);
-    EXPECT_EQ(open->options, SelectFileOptions);
+    EXPECT_EQ(open->fields, &option_sets::fileOpenImage);
     EXPECT_EQ(median->run, handlers::runProcess);
-    EXPECT_EQ(median->options, SelectProcessOptions);
+    EXPECT_EQ(median->fields, &option_sets::processSeries);
     EXPECT_EQ(play->run, Plain<MenuBatchRun>);
-    EXPECT_EQ(play->options, SelectBatchOptions);
+    EXPECT_EQ(play->fields, &option_sets::batchFile);
 
     QTemporaryDir dir;
     const QString image = dir.filePath(QStringLiteral("rain.img"));

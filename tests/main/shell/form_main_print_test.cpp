@@ -67,7 +67,7 @@ class PrintTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearSettingsStore();
-        replaced.replace(FormSub::executor, [](FormSub &, const CommandCall &) { return true; });
+        replaced.replace(WindowExecutor::standIn, [](FormSub &, const CommandCall &) { return true; });
         // A changed text window closes without asking.
         replaced.replace(FormSub::saveQuestion,
                          [](const QString &, const QString &) { return FormSub::SaveAnswer::No; });
@@ -99,10 +99,10 @@ protected:
     // half in `left`, the right half in `right`.
     FormSub *window(const QString &type, QSize size, QColor left, QColor right) {
         FormSub *sub = form->OpenSub();
-        sub->SubWinType = type;
+        sub->setSubWinType(type);
         sub->SetClientSize(size);
         QApplication::processEvents();
-        QImage &picture = sub->MapBox->Picture();
+        QImage &picture = sub->MapBox()->Picture();
         QPainter painter(&picture);
         painter.fillRect(0, 0, picture.width() / 2, picture.height(), left);
         painter.fillRect(picture.width() / 2, 0, picture.width() - picture.width() / 2, picture.height(), right);
@@ -175,7 +175,7 @@ TEST_F(PrintTest, AllWindowsPrintSideBySideEachFramed) {
     for (int k = 0; k < 5; ++k) QApplication::processEvents();
     // The pictures follow the windows' new sizes.
     for (FormSub *sub : {left, right}) {
-        QImage &picture = sub->MapBox->Picture();
+        QImage &picture = sub->MapBox()->Picture();
         picture.fill(sub == left ? Qt::green : Qt::yellow);
     }
     form->PrintAll();
@@ -215,7 +215,7 @@ TEST_F(PrintTest, TextWindowPrintsItsTextWithoutAskingForParameters) {
     window(QStringLiteral("Image"), {200, 200}, Qt::red, Qt::red);
     FormSub *text = window(QStringLiteral("Text"), {200, 200}, Qt::red, Qt::red);
     text->ShowPicture(false);
-    text->TextBox->setPlainText(QStringLiteral("Rainfall of the decade\nNorth 120 mm"));
+    text->TextBox()->setPlainText(QStringLiteral("Rainfall of the decade\nNorth 120 mm"));
     form->mdiArea()->setActiveSubWindow(text);
     form->PrintCurrent();
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();

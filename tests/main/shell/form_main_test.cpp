@@ -447,7 +447,7 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
         (QStringList{
             "MenuFileOpenMap", "MenuViewGraphHistogram", "MenuToolsEditLUT", "MenuProcessTorvaImage", "MenuEditCut"}));
     // With a child window the Map button adds the map to it.
-    const SeamGuard executor = FormSub::executor.replace([](FormSub &, const CommandCall &) { return true; });
+    const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &) { return true; });
     form->OpenSub();
     ran.clear();
     form->Toolbar1ButtonClick(QStringLiteral("Map"));
@@ -476,9 +476,9 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     seams.WindowFilename = [](qint16 n) { return QStringLiteral("/data/ndvi%1.img").arg(n); };
     auto form = makeForm(QStringLiteral("x"), seams);
     form->Startup();
-    const SeamGuard executor = FormSub::executor.replace([](FormSub &, const CommandCall &) { return true; });
+    const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &) { return true; });
     FormSub *image = form->OpenSub();
-    image->DisplayId = 5;
+    image->setDisplayId(5);
     WindowCurrent = 5;
     form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
     EXPECT_EQ(function, QStringLiteral("View Graph Histogram"));
@@ -486,7 +486,7 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     EXPECT_EQ(form->registry().SubWinCount, 2);
     // Window 5 is no window of the display engine: closing it would leave
     // the engine's error pending for the next test.
-    image->DisplayId = 0;
+    image->setDisplayId(0);
     form->close();
 }
 
@@ -508,6 +508,31 @@ TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
     }
     EXPECT_EQ(cancels, 2);
     form->close();
+}
+
+// The display engine holds the progress sink of the status bar it was
+// handed at start-up; it is taken back before the library may go on a
+// close, and whenever the window is destroyed, so that no later drawing
+// writes into a status bar that is gone.
+TEST_F(FormMainTest, TheProgressSinkIsTakenBackWhenTheWindowGoes) {
+    for (const bool closed : {true, false}) {
+        SCOPED_TRACE(closed ? "closed" : "destroyed");
+        int setups = 0;
+        int releases = 0;
+        FormMain::Seams seams;
+        seams.DisplayRunAwaySetup = [&](FormMain &) { ++setups; };
+        seams.DisplayRunAwayRelease = [&] { ++releases; };
+        auto form = makeForm(QStringLiteral("x"), seams);
+        form->Startup();
+        EXPECT_EQ(setups, 1);
+        EXPECT_EQ(releases, 0);
+        if (closed) {
+            form->close();
+            EXPECT_EQ(releases, 1);
+        }
+        form.reset();
+        EXPECT_GE(releases, 1);
+    }
 }
 
 namespace {
@@ -557,7 +582,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     QObject::connect(&click, &QTimer::timeout, [&] {
         if (clicked) return;
         FormSub *busy = form->activeFormSub();
-        if (busy == nullptr || busy->MapBox->isEnabled()) return;
+        if (busy == nullptr || busy->MapBox()->isEnabled()) return;
         clicked = true;
         QLabel *panel = form->StatusPanel(QStringLiteral("notify"));
         QMouseEvent press(QEvent::MouseButtonPress,
@@ -580,7 +605,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     EXPECT_TRUE(boxes.boxes.isEmpty()) << qPrintable(boxes.boxes.value(0).text);
     EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
     EXPECT_EQ(form->registry().SubWinCount, 1);
-    EXPECT_TRUE(sub->MapBox->isEnabled());
+    EXPECT_TRUE(sub->MapBox()->isEnabled());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     // The features drawn before the click and the one being drawn are kept,
     // shown filled; the rest was neither drawn nor kept.
@@ -593,7 +618,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     EXPECT_FALSE(featureKept(19999));
     qint16 x = 0, y = 0;
     ASSERT_EQ(MVD5(GetFileFeatureCenter)("", "F0", &x, &y), 1);
-    const QImage stopped = sub->MapBox->Picture().copy();
+    const QImage stopped = sub->MapBox()->Picture().copy();
     const QRgb fill = stopped.pixel(x, y) | 0xFF000000;
     EXPECT_NE(fill, qRgb(255, 255, 255));
 
@@ -606,7 +631,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     EXPECT_TRUE(featureKept(19999));
     ASSERT_EQ(MVD5(GetFileFeatureCenter)("", "F19999", &x, &y), 1);
     EXPECT_EQ(stopped.pixel(x, y) | 0xFF000000, qRgb(255, 255, 255));
-    EXPECT_EQ(sub->MapBox->Picture().pixel(x, y) | 0xFF000000, fill);
+    EXPECT_EQ(sub->MapBox()->Picture().pixel(x, y) | 0xFF000000, fill);
     form->close();
 }
 

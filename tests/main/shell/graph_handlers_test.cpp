@@ -18,25 +18,26 @@ TEST_F(GraphHandlers, LinkedGraphJoinsTheActiveWindowWithItsNewGraphWindow) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         FormSub *source = window(QStringLiteral("Image"));
-        source->MouseMode = 4;
+        source->drawing().MouseMode = 4;
         source->showMaximized();
         typed = {"graph.lst"};
         ASSERT_TRUE(dispatch(QString::fromLatin1(c.name)));
         ASSERT_EQ(handed.size(), 1u);
         EXPECT_EQ(handed[0], QStringLiteral("New:") + QString::fromLatin1(c.name) + QStringLiteral("|graph.lst"));
         EXPECT_FALSE(source->isMaximized());
-        ASSERT_TRUE(source->GraphWindowExists);
-        FormSub *graph = source->GraphWindow.data();
+        ASSERT_TRUE(source->graphLinks().GraphWindowExists);
+        FormSub *graph = source->graphLinks().GraphWindow.data();
         ASSERT_NE(graph, nullptr);
         ASSERT_NE(graph, source);
-        EXPECT_EQ(graph->GraphImageWindowExists, c.imageSeries);
-        EXPECT_EQ(graph->GraphMapWindowExists, !c.imageSeries);
-        EXPECT_EQ((c.imageSeries ? graph->GraphImageWindow : graph->GraphMapWindow).data(), source);
+        EXPECT_EQ(graph->graphLinks().GraphImageWindowExists, c.imageSeries);
+        EXPECT_EQ(graph->graphLinks().GraphMapWindowExists, !c.imageSeries);
+        EXPECT_EQ((c.imageSeries ? graph->graphLinks().GraphImageWindow : graph->graphLinks().GraphMapWindow).data(),
+                  source);
         // The source has its plain pointer and is the active window again.
-        EXPECT_EQ(source->MouseMode, 0);
+        EXPECT_EQ(source->drawing().MouseMode, 0);
         EXPECT_EQ(form->mdiArea()->currentSubWindow(), source);
         graph->close();
-        EXPECT_FALSE(source->GraphWindowExists);
+        EXPECT_FALSE(source->graphLinks().GraphWindowExists);
         handed.clear();
     }
 }

@@ -33,8 +33,9 @@ protected:
                                           QString(),
                                           links.Seams());
         ConnectKeepingTestSinks(links, *form, replaced);
-        seams.runProcessWindow = [this](FormMain &, const ProcessEngine &) {
-            runs.push_back(CurrentFunction + QLatin1Char('|') + CurrentParameters);
+        // The command the run window is handed.
+        seams.runProcessWindow = [this](FormMain &, const ProcessEngine &, const CommandCall &call) {
+            runs.push_back(call.name() + QLatin1Char('|') + call.parameters);
             return true;
         };
         seams.startProgram = [this](const QString &program, const QStringList &arguments, QString *) {
@@ -47,8 +48,8 @@ protected:
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
             return pressOk;
         });
-        replaced.replace(FormSub::executor, [this](FormSub &sub, const CommandCall &call) {
-            handed.push_back(sub.SubWinType + QLatin1Char(':') + call.name() + QLatin1Char('|') + call.parameters);
+        replaced.replace(WindowExecutor::standIn, [this](FormSub &sub, const CommandCall &call) {
+            handed.push_back(sub.SubWinType() + QLatin1Char(':') + call.name() + QLatin1Char('|') + call.parameters);
             return true;
         });
     }
@@ -67,7 +68,7 @@ protected:
         CurrentFunction = QStringLiteral("Test Window");
         CurrentParameters.clear();
         FormSub *sub = form->OpenSub();
-        sub->SubWinType = type;
+        sub->setSubWinType(type);
         handed.clear();
         return sub;
     }

@@ -3,6 +3,7 @@
 #include "batch/batch_recording.h"
 #include "batch/batch_store.h"
 #include "commands/browse_field.h"
+#include "commands/command_call.h"
 #include "commands/command_seams.h"
 #include "commands/form_opts.h"
 #include "core/language.h"
@@ -161,8 +162,7 @@ TEST_F(Handlers, FileRunStartsTheProgramWithoutSplittingItsName) {
     {
         RequestServingScope serving;
         BatchMode = kBatchPlaying;
-        const SeamGuard line = veldra::commands::batchInputLoader.replace(
-            [](int, const veldra::commands::ParamSlots &) { return AppName; });
+        const CallInHand line(CommandCall{.record = nullptr, .parameters = AppName});
         dispatch("FILE RUN");
         BatchMode = kBatchIdle;
     }
@@ -220,7 +220,9 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyAfterARunThatWroteTheTable) {
     // A run that ended well opens the table, one that failed does not.
     for (const bool succeeded : {true, false}) {
         started.clear();
-        seams.runProcessWindow = [succeeded](FormMain &, const ProcessEngine &) { return succeeded; };
+        seams.runProcessWindow = [succeeded](FormMain &, const ProcessEngine &, const CommandCall &) {
+            return succeeded;
+        };
         InstallMenuHandlers(*form, seams);
         dispatch("PROCESS STATS AVG");
         EXPECT_EQ(started.size(), succeeded ? 1u : 0u) << succeeded;

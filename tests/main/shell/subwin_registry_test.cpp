@@ -41,7 +41,7 @@ class RegistryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ClearSettingsStore();
-        seams.replace(FormSub::executor, [this](FormSub &, const CommandCall &) {
+        seams.replace(WindowExecutor::standIn, [this](FormSub &, const CommandCall &) {
             ++commands;
             return true;
         });
@@ -110,7 +110,7 @@ TEST_F(RegistryTest, ClosingTheMiddleWindowRenumbersTheLaterOnes) {
     EXPECT_EQ(caption(2), QStringLiteral("2 - mali"));
     second->SetWindowCaption(QStringLiteral("Histogram"), QString());
     EXPECT_EQ(caption(2), QStringLiteral("2 - Histogram"));
-    third->DisplayId = 7;
+    third->setDisplayId(7);
     WindowCurrent = 7;
     EXPECT_EQ(form->getWindowCurrent(), 3);
 
@@ -147,10 +147,10 @@ TEST_F(RegistryTest, ClosingTheLastWindowSwitchesToNone) {
 
 TEST_F(RegistryTest, ActivationUpdatesTheToolbarForTheWindowType) {
     FormSub *map = open();
-    map->SubWinType = QStringLiteral("Map");
+    map->setSubWinType(QStringLiteral("Map"));
     FormSub *image = open();
-    image->SubWinType = QStringLiteral("Image");
-    image->DisplayId = 3;
+    image->setSubWinType(QStringLiteral("Image"));
+    image->setDisplayId(3);
     form->mdiArea()->setActiveSubWindow(map);
     EXPECT_FALSE(form->ToolButtonAction("ZoomIn")->isEnabled());
     EXPECT_TRUE(form->ToolButtonAction("Point")->isEnabled());
@@ -163,11 +163,11 @@ TEST_F(RegistryTest, ActivationUpdatesTheToolbarForTheWindowType) {
     std::array<char, MVD5_TEXT_SIZE> message{}, routine{};
     MVD5(mvdGetError)(message.data(), message.size(), routine.data(), routine.size());
     EXPECT_STREQ(routine.data(), "mvd5.DisplayWindowSelect");
-    image->DisplayId = 0;
+    image->setDisplayId(0);
 }
 
 TEST_F(RegistryTest, UnknownCommandInAWindowIsReported) {
-    seams.replace(FormSub::executor, {});
+    seams.replace(WindowExecutor::standIn, {});
     BoxRecorder boxes;
     // The window whose command failed is closed again: nothing stays behind.
     EXPECT_EQ(form->OpenSub(), nullptr);
@@ -189,7 +189,7 @@ TEST_F(RegistryTest, OpenSubFailureShowsItsText) {
 
 TEST_F(RegistryTest, WindowMenuStatesWhenItOpens) {
     const auto enabled = [&](const char *name) { return form->MenuAction(name)->isEnabled(); };
-    form->MenuWindow_Click();
+    form->windowMenu().MenuWindow_Click();
     EXPECT_TRUE(enabled("MenuWindowDefine"));
     for (const char *name : {"MenuWindowCascade",
                              "MenuWindowTileHorizontally",
@@ -199,7 +199,7 @@ TEST_F(RegistryTest, WindowMenuStatesWhenItOpens) {
         EXPECT_FALSE(enabled(name)) << name;
     open();
     open();
-    form->MenuWindow_Click();
+    form->windowMenu().MenuWindow_Click();
     EXPECT_TRUE(enabled("MenuWindowSelect"));
     EXPECT_TRUE(enabled("MenuWindowCascade"));
     // The open windows are listed below the items.
@@ -208,10 +208,10 @@ TEST_F(RegistryTest, WindowMenuStatesWhenItOpens) {
     EXPECT_TRUE(items.last()->isChecked());
     // A file name holding "&" is listed as it reads, the number stays the key.
     form->registry().SubWinList(2)->SetWindowCaption(QString(), QStringLiteral("/data/R&D plots.img"));
-    form->MenuWindow_Click();
+    form->windowMenu().MenuWindow_Click();
     EXPECT_EQ(form->MenuAction("MenuWindow")->menu()->actions().last()->text(), QStringLiteral("&2 - R&&D plots"));
     projectOpen = true;
-    form->MenuWindow_Click();
+    form->windowMenu().MenuWindow_Click();
     EXPECT_FALSE(enabled("MenuWindowDefine"));
     EXPECT_FALSE(enabled("MenuWindowSelect"));
 }
@@ -221,12 +221,12 @@ TEST_F(RegistryTest, SelectGivesTheFocusOrReportsTheNumber) {
     open();
     open();
     select = 1;
-    form->MenuWindowSelect_Click();
+    form->windowMenu().MenuWindowSelect_Click();
     EXPECT_EQ(form->activeFormSub(), first);
     for (qint16 bad : {qint16(0), qint16(4), qint16(7)}) {
         BoxRecorder boxes;
         select = bad;
-        form->MenuWindowSelect_Click();
+        form->windowMenu().MenuWindowSelect_Click();
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Illegal window number - %1'").arg(bad));
         EXPECT_EQ(form->activeFormSub(), first);
@@ -235,7 +235,7 @@ TEST_F(RegistryTest, SelectGivesTheFocusOrReportsTheNumber) {
     BoxRecorder boxes;
     answer = false;
     select = 9;
-    form->MenuWindowSelect_Click();
+    form->windowMenu().MenuWindowSelect_Click();
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
@@ -245,7 +245,7 @@ TEST_F(RegistryTest, DefineTooManyLeavesTheWindowsAlone) {
     across = 11;
     down = 10;
     BatchMode = kBatchPlaying;
-    form->MenuWindowDefine_Click();
+    form->windowMenu().MenuWindowDefine_Click();
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text,
               QStringLiteral("Error =  Stop bothering me and get a life!\r\nRoutine =  Window Define"));
@@ -258,7 +258,7 @@ TEST_F(RegistryTest, DefineWithZeroDoesNothing) {
     open();
     across = 0;
     BoxRecorder boxes;
-    form->MenuWindowDefine_Click();
+    form->windowMenu().MenuWindowDefine_Click();
     EXPECT_EQ(form->registry().SubWinCount, 2);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
@@ -268,7 +268,7 @@ TEST_F(RegistryTest, DefineClosesEveryWindowAndLaysOutTheGrid) {
     open();
     across = 3;
     down = 2;
-    form->MenuWindowDefine_Click();
+    form->windowMenu().MenuWindowDefine_Click();
     ASSERT_EQ(form->registry().SubWinCount, 6);
     const QSize area = form->mdiArea()->viewport()->size();
     const int width = area.width() / 3;
@@ -286,7 +286,7 @@ TEST_F(RegistryTest, DefineStopsWhenNoMoreWindowsCanBeMade) {
     down = 2;
     form->creationsLeft = 2;
     BoxRecorder boxes;
-    form->MenuWindowDefine_Click();
+    form->windowMenu().MenuWindowDefine_Click();
     EXPECT_EQ(form->registry().SubWinCount, 2);
     ASSERT_FALSE(boxes.boxes.isEmpty());
     EXPECT_EQ(boxes.boxes.last().text,
@@ -296,13 +296,13 @@ TEST_F(RegistryTest, DefineStopsWhenNoMoreWindowsCanBeMade) {
 TEST_F(RegistryTest, ArrangingCommandsAreRecordedWhileABatchIsMade) {
     open();
     open();
-    form->MenuWindowCascade_Click();
+    form->windowMenu().MenuWindowCascade_Click();
     EXPECT_TRUE(recorded.isEmpty());
     BatchMode = kBatchRecording;
-    form->MenuWindowCascade_Click();
-    form->MenuWindowTileHorizontally_Click();
-    form->MenuWindowTileVertically_Click();
-    form->MenuWindowArrange_Click();
+    form->windowMenu().MenuWindowCascade_Click();
+    form->windowMenu().MenuWindowTileHorizontally_Click();
+    form->windowMenu().MenuWindowTileVertically_Click();
+    form->windowMenu().MenuWindowArrange_Click();
     EXPECT_EQ(recorded,
               (QStringList{"Window Cascade", "Window Tile Horizontally", "Window Tile Vertically", "Window Arrange"}));
     // Tiled vertically: side by side over the whole height.
@@ -320,7 +320,7 @@ TEST_F(RegistryTest, CascadeKeepsTheWindowsUsable) {
     third->resize(5000, 4000);  // larger than the client area
     const QSize firstSize = first->size();
     const QSize secondSize = second->size();
-    form->MenuWindowCascade_Click();
+    form->windowMenu().MenuWindowCascade_Click();
     const QRect area(QPoint(0, 0), form->mdiArea()->viewport()->size());
     // One below and to the right of the other, in the order of opening.
     EXPECT_EQ(first->pos(), QPoint(0, 0));
@@ -343,7 +343,7 @@ TEST_F(RegistryTest, CascadePutsTheActiveWindowLastAndOnTop) {
     FormSub *second = open();
     FormSub *third = open();
     form->mdiArea()->setActiveSubWindow(first);
-    form->MenuWindowCascade_Click();
+    form->windowMenu().MenuWindowCascade_Click();
     // The others keep their order; the active one comes last, in front.
     const QPoint step = third->pos() - second->pos();
     EXPECT_EQ(second->pos(), QPoint(0, 0));
@@ -376,11 +376,11 @@ TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
     // keep the picture of the place they had before.
     const struct {
         const char *what;
-        void (FormMain::*arrange)();
+        void (WindowMenu::*arrange)();
     } cases[] = {
-        {"tile horizontally", &FormMain::MenuWindowTileHorizontally_Click},
-        {"tile vertically", &FormMain::MenuWindowTileVertically_Click},
-        {"cascade", &FormMain::MenuWindowCascade_Click},
+        {"tile horizontally", &WindowMenu::MenuWindowTileHorizontally_Click},
+        {"tile vertically", &WindowMenu::MenuWindowTileVertically_Click},
+        {"cascade", &WindowMenu::MenuWindowCascade_Click},
     };
     open();
     open();
@@ -395,7 +395,7 @@ TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
             for (QWidget *child : content->findChildren<QWidget *>())
                 if (child->isVisible()) child->installEventFilter(counters.back().get());
         }
-        (form.get()->*c.arrange)();
+        (form->windowMenu().*c.arrange)();
         for (auto &counter : counters) counter->paints = 0;  // what the arranging itself drew
         QApplication::processEvents();
         for (qint16 n = 1; n <= 3; ++n) EXPECT_GT(counters[size_t(n - 1)]->paints, 0) << c.what << " window " << n;

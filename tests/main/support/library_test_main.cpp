@@ -3,17 +3,15 @@
 // libraries loaded from the build's program directory.
 #include "core/language.h"
 #include "core/program_libraries.h"
+#include "test_settings_store.h"
 
 #include <QApplication>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 int main(int argc, char **argv) {
-    QTemporaryDir configHome;
-    if (!configHome.isValid()) return 2;
-    qputenv("XDG_CONFIG_HOME", configHome.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const TestSettingsStore settings;
+    if (!settings.valid()) return 2;
     QApplication application(argc, argv);
     QString error;
     if (!DisplayLibrary().Load(QStringLiteral(PROGRAM_DIRECTORY), &error) ||

@@ -1,11 +1,12 @@
-// Reading a command's values from the current batch line (or from the
-// program's command line while ParamsPreloaded is set) into its parameter
-// variables.
+// Reading a command's values from its parameter text (a played batch line's,
+// or the program's command line) into its parameter variables.
 #pragma once
 
 #include "commands/param_ref.h"
 
 #include <QString>
+
+namespace veldra::commands {
 
 // Fills the first n variables from the fields of the parameter text (each
 // the text up to the next comma, trimmed): a text variable takes the field,
@@ -16,4 +17,10 @@
 // every value).
 // Missing fields give "" or 0. A failure ("Overflow") is reported
 // ("Batchwrk.BatchLoadInput") and gives "".
-QString BatchLoadInput(int n, const veldra::commands::ParamSlots &values);
+QString ReadParameterValues(QString list, int n, const ParamSlots &values);
+
+// The routine under which a failure to read a played line's values is
+// reported.
+inline const char *const kReadValuesRoutine = "Batchwrk.BatchLoadInput";
+
+}  // namespace veldra::commands

@@ -3,6 +3,8 @@
 // class table, their word-wrapped titles, and the colour bar of a colour
 // table. Where things go is legend_layout.h's and colour_bar_layout.h's
 // arithmetic; this file paints what they place into MapBox.
+#include "display/window_legend.h"
+
 #include "display/form_sub.h"
 
 #include "display/class_table.h"
@@ -74,12 +76,12 @@ void printAt(PictureBox &box, QPointF at, const QString &text) {
 
 }  // namespace
 
-void FormSub::DrawLegendTitle() {
+void WindowLegend::DrawLegendTitle() {
     try {
-        PictureBox &box = *MapBox;
-        const double indent = LegendLeft + 0.5 * LegendCharWidth;
+        PictureBox &box = *f_.MapBox();
+        const double indent = layout_.LegendLeft + 0.5 * layout_.LegendCharWidth;
         const QStringList lines =
-            WrapLegendTitle(LegTitle, LegendWidth, [&box](const QString &text) { return box.TextWidth(text); });
+            WrapLegendTitle(LegTitle, layout_.LegendWidth, [&box](const QString &text) { return box.TextWidth(text); });
         LegTitle.clear();
         for (const QString &line : lines) {
             box.Print(line);
@@ -90,19 +92,19 @@ void FormSub::DrawLegendTitle() {
     }
 }
 
-void FormSub::DrawLegend(const QString &kind, const QString &mapFile) {
-    PictureBox &box = *MapBox;
+void WindowLegend::DrawLegend(const QString &kind, const QString &mapFile) {
+    PictureBox &box = *f_.MapBox();
     const KeepFill keep(box);
-    int rh = LegendRowHeight;
+    int rh = layout_.LegendRowHeight;
     const auto end = qScopeGuard([&] {
         // A blank row below the legend; the title is used up.
-        LegendCursorY = static_cast<qint16>(LegendCursorY + rh);
+        layout_.LegendCursorY = static_cast<qint16>(layout_.LegendCursorY + rh);
         LegTitle.clear();
         box.update();
         QCoreApplication::processEvents();
     });
     try {
-        const int cw = LegendCharWidth;
+        const int cw = layout_.LegendCharWidth;
         if (kind == QLatin1String("Image")) {
             box.FillStyle = kFillSolid;
             box.DrawStyle = 0;
@@ -112,26 +114,29 @@ void FormSub::DrawLegend(const QString &kind, const QString &mapFile) {
             const engine::ClassTable &table = ClassTable();
             const int n = classesOf(table);
             rh = ImageLegendRowHeight(n, PixelOf(box.TextHeight(QStringLiteral("X"))), box.height(), rh);
-            box.CurrentX = LegendLeft + 0.5 * cw;
-            box.CurrentY = LegendCursorY;
+            box.CurrentX = layout_.LegendLeft + 0.5 * cw;
+            box.CurrentY = layout_.LegendCursorY;
             if (LegTitle.isEmpty()) LegTitle = ParseFileNameFor(QStringLiteral("FILE"), ImgName);
             DrawLegendTitle();
-            LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+            layout_.LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
             for (int i = 0; i < n; ++i) {
-                if (LegendCursorY + rh > box.height()) break;
+                if (layout_.LegendCursorY + rh > box.height()) break;
                 const engine::ColorTableEntry &e = table.entries[std::size_t(i)];
                 if (rh == 1) {
                     // One pixel row a class: the classes form a colour bar.
-                    const QRect strip =
-                        PixelBox(LegendLeft + 0.5 * cw, LegendCursorY, LegendLeft + 1.5 * cw, LegendCursorY);
+                    const QRect strip = PixelBox(layout_.LegendLeft + 0.5 * cw,
+                                                 layout_.LegendCursorY,
+                                                 layout_.LegendLeft + 1.5 * cw,
+                                                 layout_.LegendCursorY);
                     box.FilledBox(strip.topLeft(), strip.bottomRight(), colourOf(e));
                 } else {
-                    const QRect swatch = LegendSwatch(LegendLeft, LegendCursorY, cw, rh);
+                    const QRect swatch = LegendSwatch(layout_.LegendLeft, layout_.LegendCursorY, cw, rh);
                     box.FillColor = colourOf(e);
                     box.Box(swatch.topLeft(), swatch.bottomRight(), box.ForeColor);
-                    if (!e.Legend.empty()) printAt(box, LegendLabelAt(LegendLeft, LegendCursorY, cw), labelOf(e));
+                    if (!e.Legend.empty())
+                        printAt(box, LegendLabelAt(layout_.LegendLeft, layout_.LegendCursorY, cw), labelOf(e));
                 }
-                LegendCursorY = static_cast<qint16>(LegendCursorY + rh);
+                layout_.LegendCursorY = static_cast<qint16>(layout_.LegendCursorY + rh);
             }
         } else if (kind == QLatin1String("Overlay")) {
             box.FillStyle = MapFillStyle;
@@ -139,36 +144,36 @@ void FormSub::DrawLegend(const QString &kind, const QString &mapFile) {
             const LineStyleSettings line = LineStyleRule(MapLineStyle);
             box.DrawStyle = line.drawStyle;
             box.DrawWidth = line.drawWidth;
-            const QRect swatch = LegendSwatch(LegendLeft, LegendCursorY, cw, rh);
+            const QRect swatch = LegendSwatch(layout_.LegendLeft, layout_.LegendCursorY, cw, rh);
             box.Box(swatch.topLeft(), swatch.bottomRight(), PaletteColor(MapLineColor));
-            box.CurrentX = LegendLeft + 2 * cw;
-            box.CurrentY = LegendCursorY;
+            box.CurrentX = layout_.LegendLeft + 2 * cw;
+            box.CurrentY = layout_.LegendCursorY;
             if (LegTitle.isEmpty())
                 LegTitle = ParseFileNameFor(QStringLiteral("FILE"), mapFile.isEmpty() ? MapName : mapFile);
             DrawLegendTitle();
-            LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+            layout_.LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
         }
     } catch (const std::exception &e) {
         report(e, "FormSub.DrawLegend");
     }
 }
 
-void FormSub::DrawUserLegend(const QString &coords) {
-    PictureBox &box = *MapBox;
+void WindowLegend::DrawUserLegend(const QString &coords) {
+    PictureBox &box = *f_.MapBox();
     if (LegTitle.isEmpty()) {
-        if (SubWinType == QLatin1String("Map"))
+        if (f_.SubWinType() == QLatin1String("Map"))
             LegTitle = DatField;
-        else if (SubWinType == QLatin1String("Image"))
+        else if (f_.SubWinType() == QLatin1String("Image"))
             LegTitle = ParseFileNameFor(QStringLiteral("FILE"), ImgName);
     }
     const KeepFill keep(box);
     box.DrawStyle = 0;
     box.DrawWidth = 1;
     box.FillStyle = kFillSolid;
-    SetDrawFont(box, TextFont, TextColor);
+    f_.annotations().SetDrawFont(box, TextFont, TextColor);
     const auto end = qScopeGuard([&] {
-        RestoreDrawFont();
-        LegendCursorY = static_cast<qint16>(LegendCursorY + LegendRowHeight);
+        f_.annotations().RestoreDrawFont();
+        layout_.LegendCursorY = static_cast<qint16>(layout_.LegendCursorY + layout_.LegendRowHeight);
         LegTitle.clear();
         box.update();
         QCoreApplication::processEvents();
@@ -176,7 +181,7 @@ void FormSub::DrawUserLegend(const QString &coords) {
     try {
         // Rows are as high as "W" is wide.
         const int w = PixelOf(box.TextWidth(QStringLiteral("W")));
-        LegendRowHeight = LegendCharWidth = static_cast<qint16>(w);
+        layout_.LegendRowHeight = layout_.LegendCharWidth = static_cast<qint16>(w);
         const int cw = w;
         const int rh = w;
         engine::ClassTable &table = ClassTable();
@@ -186,10 +191,10 @@ void FormSub::DrawUserLegend(const QString &coords) {
         const UserLegendPlace place = PlaceUserLegend(coords, box.width(), box.height(), cw, rh, N, words);
         int bottom = box.height();
         if (place.placed) {
-            AnchorX = place.anchorX;
-            AnchorY = place.anchorY;
-            LegendLeft = static_cast<qint16>(place.left);
-            LegendCursorY = static_cast<qint16>(place.top);
+            f_.drawing().AnchorX = place.anchorX;
+            f_.drawing().AnchorY = place.anchorY;
+            layout_.LegendLeft = static_cast<qint16>(place.left);
+            layout_.LegendCursorY = static_cast<qint16>(place.top);
             bottom = place.bottom;
         }
         int n = N;
@@ -205,11 +210,11 @@ void FormSub::DrawUserLegend(const QString &coords) {
             }
         }
         n = std::min(n, static_cast<int>(table.entries.size()));
-        box.CurrentX = LegendLeft + 0.5 * cw;
-        box.CurrentY = LegendCursorY;
+        box.CurrentX = layout_.LegendLeft + 0.5 * cw;
+        box.CurrentY = layout_.LegendCursorY;
         DrawLegendTitle();
-        LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
-        LegendRowFlow flow(LegendLeft, LegendCursorY, bottom, cw, rh);
+        layout_.LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+        LegendRowFlow flow(layout_.LegendLeft, layout_.LegendCursorY, bottom, cw, rh);
         const QColor outline = PaletteColor(MapLineColor);
         for (int i = 0; i < n; ++i) {
             const engine::ColorTableEntry &e = table.entries[std::size_t(i)];
@@ -219,21 +224,21 @@ void FormSub::DrawUserLegend(const QString &coords) {
             const QString label = labelOf(e);
             if (!label.isEmpty() && rh > 1) printAt(box, LegendLabelAt(flow.left(), flow.y(), cw), label);
             flow.next(PixelOf(box.TextWidth(label)));
-            LegendLeft = static_cast<qint16>(flow.left());
-            LegendCursorY = static_cast<qint16>(flow.y());
+            layout_.LegendLeft = static_cast<qint16>(flow.left());
+            layout_.LegendCursorY = static_cast<qint16>(flow.y());
         }
     } catch (const std::exception &e) {
         report(e, "FormSub.DrawUserLegend");
     }
 }
 
-void FormSub::DrawColorbar(const QString &coords) {
-    PictureBox &box = *MapBox;
+void WindowLegend::DrawColorbar(const QString &coords) {
+    PictureBox &box = *f_.MapBox();
     const KeepFill keep(box);
     bool fontSet = false;
     const auto end = qScopeGuard([&] {
-        if (fontSet) RestoreDrawFont();
-        LegendCursorY = static_cast<qint16>(LegendCursorY + LegendRowHeight);
+        if (fontSet) f_.annotations().RestoreDrawFont();
+        layout_.LegendCursorY = static_cast<qint16>(layout_.LegendCursorY + layout_.LegendRowHeight);
         LegTitle.clear();
         box.update();
         QCoreApplication::processEvents();
@@ -246,8 +251,8 @@ void FormSub::DrawColorbar(const QString &coords) {
         bar.y2 = wholeNumber16(GetToken(coords, QString(), 4));
         bar.imageMin = ColorTableImageMin;
         bar.imageMax = ColorTableImageMax;
-        LegendLeft = static_cast<qint16>(bar.x1);
-        LegendCursorY = static_cast<qint16>(bar.y1);
+        layout_.LegendLeft = static_cast<qint16>(bar.x1);
+        layout_.LegendCursorY = static_cast<qint16>(bar.y1);
         if (!LoadColorTable(ClrName) || ClassTable().entries.empty()) return;
         const auto cut = qScopeGuard([] { ColorTableClear(); });
         const engine::ClassTable &table = ClassTable();
@@ -255,23 +260,24 @@ void FormSub::DrawColorbar(const QString &coords) {
         box.FillStyle = kFillTransparent;
         box.Box(QPointF(bar.x1, bar.y1), QPointF(bar.x2, bar.y2), PaletteColor(TextColor));
         const ColourBarLayout layout = LayOutColourBar(table, table.NrOfCategories, bar);
-        SetDrawFont(box, TextFont, TextColor);
+        f_.annotations().SetDrawFont(box, TextFont, TextColor);
         fontSet = true;
-        LegendRowHeight = static_cast<qint16>(PixelOf(box.TextHeight(QStringLiteral("X"))));
+        layout_.LegendRowHeight = static_cast<qint16>(PixelOf(box.TextHeight(QStringLiteral("X"))));
         if (layout.horizontal)
-            LegendLeft = static_cast<qint16>(layout.barStart);
+            layout_.LegendLeft = static_cast<qint16>(layout.barStart);
         else
-            LegendCursorY = static_cast<qint16>(layout.barStart);
+            layout_.LegendCursorY = static_cast<qint16>(layout.barStart);
         const int widthOfX = PixelOf(box.TextWidth(QStringLiteral("X")));
         for (const ColourBarCell &cell : layout.cells) {
             const engine::ColorTableEntry &e = table.entries[std::size_t(cell.entry)];
             box.FilledBox(cell.cell.topLeft(), cell.cell.bottomRight(), colourOf(e));
             if (e.Legend.empty()) continue;
             const QString label = labelOf(e);
-            printAt(box,
-                    ColourBarLabelAt(
-                        layout, cell, bar, box.TextWidth(label), box.TextHeight(label), LegendRowHeight, widthOfX),
-                    label);
+            printAt(
+                box,
+                ColourBarLabelAt(
+                    layout, cell, bar, box.TextWidth(label), box.TextHeight(label), layout_.LegendRowHeight, widthOfX),
+                label);
         }
     } catch (const std::exception &e) {
         report(e, "FormSub.DrawColorbar");

@@ -1,16 +1,12 @@
-#include "batch_load_input.h"
+#include "commands/parameter_values.h"
 
-#include "batch_line.h"
-#include "batch_store.h"
-
-#include "commands/current_command.h"
 #include "core/error_reporter.h"
 #include "core/tokenizer.h"
 
 #include <stdexcept>
 #include <variant>
 
-using namespace veldra::commands;
+namespace veldra::commands {
 
 namespace {
 void assign(const ParamRef &ref, const QString &field) {
@@ -19,9 +15,8 @@ void assign(const ParamRef &ref, const QString &field) {
 }
 }  // namespace
 
-QString BatchLoadInput(int n, const ParamSlots &values) {
+QString ReadParameterValues(QString list, int n, const ParamSlots &values) {
     try {
-        QString list = ParamsPreloaded ? CurrentParameters : BatchLineParameterText(BatchLine);
         QString text;
         const int count = qBound(0, n, int(values.size()));
         for (int i = 0; i < count; ++i) {
@@ -42,7 +37,9 @@ QString BatchLoadInput(int n, const ParamSlots &values) {
         }
         return text;
     } catch (const std::exception &failure) {
-        ErrorMessage(QString::fromUtf8(failure.what()), QStringLiteral("Batchwrk.BatchLoadInput"));
+        ErrorMessage(QString::fromUtf8(failure.what()), QString::fromLatin1(kReadValuesRoutine));
         return QString();
     }
 }
+
+}  // namespace veldra::commands

@@ -2,6 +2,8 @@
 // image window and the list is replayed; with the preference
 // DistributeViewAction "Y" the zoom spreads to every other image window of
 // the same projection, height and width.
+#include "display/window_zoom.h"
+
 #include "display/form_sub.h"
 
 #include "display/command_list.h"
@@ -85,26 +87,26 @@ std::optional<ZoomWindow16> checked(const ZoomWindowNumbers &window, const char 
 
 }  // namespace
 
-void FormSub::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDistrib) {
+void WindowZoom::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDistrib) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
         QString noted;
         {
             const QScopedValueRollback<QString> function(CurrentFunction);
             const QScopedValueRollback<QString> parameters(CurrentParameters);
-            if (ListFunctions.isEmpty()) {
+            if (f_.commandList().ListFunctions.isEmpty()) {
                 QApplication::restoreOverrideCursor();
                 return;
             }
             const QString x1 = QString::number(X1), y1 = QString::number(Y1);
             const QString x2 = QString::number(X2), y2 = QString::number(Y2);
-            for (QString &item : ListFunctions) {
+            for (QString &item : f_.commandList().ListFunctions) {
                 QString name, itemParameters;
                 SplitCommandListItem(item, name, itemParameters);
                 GetOptionsParameters(CommandCallOf(name, itemParameters));
                 QString rebuilt;
                 if (isImageLoad(name)) {
-                    PreviousZoom = imageWindowVariables();
+                    state_.PreviousZoom = imageWindowVariables();
                     ImgX1 = x1;
                     ImgY1 = y1;
                     ImgX2 = x2;
@@ -123,7 +125,7 @@ void FormSub::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDi
                     else
                         rebuilt = joined({ImgName, DifName, ClrName, x1, y1, x2, y2});
                 } else if (isBitmapLoad(name)) {
-                    PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
+                    state_.PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
                     BmpX1 = X1;
                     BmpY1 = Y1;
                     BmpX2 = X2;
@@ -144,7 +146,7 @@ void FormSub::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDi
                 noted = rebuilt.section(QLatin1Char(','), 0, 0);
             }
         }
-        if (withDistrib) DistributeZoom(*this, noted);
+        if (withDistrib) DistributeZoom(f_, noted);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         ErrorMessage(text(e), QStringLiteral("FormSub.ZoomRedraw"));
@@ -153,48 +155,49 @@ void FormSub::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDi
     QApplication::restoreOverrideCursor();
 }
 
-void FormSub::ZoomImageFull() { ZoomRedraw(0, 0, 0, 0, true); }
+void WindowZoom::ZoomImageFull() { ZoomRedraw(0, 0, 0, 0, true); }
 
-void FormSub::ZoomToPrevious() {
+void WindowZoom::ZoomToPrevious() {
     try {
-        const ZoomWindow16 current = currentWindow(SubWinType);
-        const ZoomWindow16 previous = PreviousZoom;
+        const ZoomWindow16 current = currentWindow(f_.SubWinType());
+        const ZoomWindow16 previous = state_.PreviousZoom;
         ZoomRedraw(previous[0], previous[1], previous[2], previous[3], true);
-        PreviousZoom = current;
+        state_.PreviousZoom = current;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.ZoomToPrevious"));
     }
 }
 
-void FormSub::PanImage(const QString &direction) {
+void WindowZoom::PanImage(const QString &direction) {
     const char *routine = "FormSub.PanImage";
     try {
         QString name;
-        if (ListFunctions.isEmpty() || ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
+        if (f_.commandList().ListFunctions.isEmpty() ||
+            f_.commandList().ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
             ErrorMessage(GetText(kTextPanOnlyImages), QString::fromLatin1(routine));
             return;
         }
-        spreadFirstItem(ListFunctions, name);
+        spreadFirstItem(f_.commandList().ListFunctions, name);
         const ZoomWindow16 before = imageWindowVariables();
         const std::optional<ZoomWindowNumbers> moved = PanWindow(before, direction);
         if (!moved) return;
         const std::optional<ZoomWindow16> window = checked(*moved, routine);
         if (!window) return;
         ZoomRedraw((*window)[0], (*window)[1], (*window)[2], (*window)[3], true);
-        if (isImageType(SubWinType)) PreviousZoom = before;
+        if (isImageType(f_.SubWinType())) state_.PreviousZoom = before;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QString::fromLatin1(routine));
     }
 }
 
-void FormSub::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) {
+void WindowZoom::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) {
     try {
-        if (SubWinType == QLatin1String("Bitmap")) return;
-        if (SubWinType == QLatin1String("Map")) {
+        if (f_.SubWinType() == QLatin1String("Bitmap")) return;
+        if (f_.SubWinType() == QLatin1String("Map")) {
             ZoomRedraw(0, 0, 0, 0, true);
             return;
         }
-        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
         qint16 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
         MVD5(GetImageCoords)(x1, y1, &c1, &r1);
         MVD5(GetImageCoords)(x2, y2, &c2, &r2);
@@ -212,8 +215,8 @@ void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
     const char *routine = kind == ClickZoom::Recentre ? "FormSub.ZoomPan" : "FormSub.ZoomOutPos";
     try {
         QString name;
-        if (!spreadFirstItem(form.ListFunctions, name)) name.clear();
-        if (form.DisplayId > 0) MVD5(DisplayWindowSelect)(form.DisplayId);
+        if (!spreadFirstItem(form.commandList().ListFunctions, name)) name.clear();
+        if (form.DisplayId() > 0) MVD5(DisplayWindowSelect)(form.DisplayId());
         qint16 c = 0, r = 0;
         const qint16 on = MVD5(GetImageCoords)(x, y, &c, &r);
         if (kind == ClickZoom::Recentre && on != 1) {
@@ -234,8 +237,8 @@ void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
             kind == ClickZoom::Recentre ? RecentreWindow(window, c, r) : ZoomOutWindow(window, c, r, bitmap);
         const std::optional<ZoomWindow16> next = checked(wanted, routine);
         if (!next) return;
-        form.PreviousZoom = window;
-        form.ZoomRedraw((*next)[0], (*next)[1], (*next)[2], (*next)[3], true);
+        form.zoomState().PreviousZoom = window;
+        form.zoom().ZoomRedraw((*next)[0], (*next)[1], (*next)[2], (*next)[3], true);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QString::fromLatin1(routine));
     }
@@ -243,19 +246,19 @@ void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
 
 }  // namespace
 
-void FormSub::ZoomPan(qint16 x, qint16 y) { zoomAtClick(*this, x, y, ClickZoom::Recentre); }
+void WindowZoom::ZoomPan(qint16 x, qint16 y) { zoomAtClick(f_, x, y, ClickZoom::Recentre); }
 
-void FormSub::ZoomOutPos(qint16 x, qint16 y) { zoomAtClick(*this, x, y, ClickZoom::ZoomOut); }
+void WindowZoom::ZoomOutPos(qint16 x, qint16 y) { zoomAtClick(f_, x, y, ClickZoom::ZoomOut); }
 
-void FormSub::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
+void WindowZoom::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
     try {
         // A map window has nothing to zoom: it is redrawn, as a zoom box
         // redraws it.
-        if (SubWinType == QLatin1String("Map")) {
+        if (f_.SubWinType() == QLatin1String("Map")) {
             ZoomRedraw(0, 0, 0, 0, true);
             return;
         }
-        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
         // A corner without a column and row is reported once and changes
         // nothing: going on with the other corner would only add boxes.
         qint16 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
@@ -269,17 +272,17 @@ void FormSub::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
             ErrorMessage(GetText(kTextTooClose));
             return;
         }
-        PreviousZoom = currentWindow(SubWinType);
+        state_.PreviousZoom = currentWindow(f_.SubWinType());
         ZoomRedraw(c1, r1, c2, r2, true);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.ZoomLatLong"));
     }
 }
 
-void FormSub::ZoomToFeature(const QString &features) {
+void WindowZoom::ZoomToFeature(const QString &features) {
     try {
         const QString name = features.section(QLatin1Char(','), 0, 0);
-        if (DisplayId > 0) MVD5(DisplayWindowSelect)(DisplayId);
+        if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
         float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
         if (MVD5(GetLatLongFeature)(Mvd5Bytes(name).constData(), &lat1, &lon1, &lat2, &lon2) == 0) {
             ErrorMessage(GetText(kTextSpecifiedFeature) + name);

@@ -1,6 +1,8 @@
-// The drawing annotations of the child window: points, lines, regions,
-// boxes, flood fills and text on MapBox's picture, with the font and colour
+// The drawing annotations of a child window: points, lines, regions,
+// boxes, flood fills and text on its picture, with the font and colour
 // that SetDrawFont sets.
+#include "display/window_annotations.h"
+
 #include "display/form_sub.h"
 
 #include "core/draw_styles.h"
@@ -22,7 +24,7 @@
 #include <algorithm>
 #include <exception>
 
-void FormSub::SetDrawFont(PictureBox &box, const QString &font, qint16 colour) {
+void WindowAnnotations::SetDrawFont(PictureBox &box, const QString &font, qint16 colour) {
     drawFontBox_ = &box;
     savedDrawFont_ = box.font();
     savedForeColor_ = box.ForeColor;
@@ -44,7 +46,7 @@ void FormSub::SetDrawFont(PictureBox &box, const QString &font, qint16 colour) {
     box.ForeColor = PaletteColor(colour);
 }
 
-void FormSub::RestoreDrawFont() {
+void WindowAnnotations::RestoreDrawFont() {
     if (drawFontBox_.isNull()) return;
     drawFontBox_->setFont(savedDrawFont_);
     drawFontBox_->ForeColor = savedForeColor_;
@@ -114,116 +116,129 @@ private:
 
 }  // namespace
 
-void FormSub::DrawPoints() {
-    AnchorX = item(DrawCoords, 1);
-    AnchorY = item(DrawCoords, 2);
-    if (AnchorX.isEmpty() || AnchorY.isEmpty()) return;
+void WindowAnnotations::DrawPoints() {
+    f_.drawing().AnchorX = item(DrawCoords, 1);
+    f_.drawing().AnchorY = item(DrawCoords, 2);
+    if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
     const QColor colour = PaletteColor(PointColor);
-    QPainter painter(&MapBox->Picture());
-    DrawPointSymbol(painter, float(number(AnchorX)), float(number(AnchorY)), colour, PointStyle, PointSize);
+    QPainter painter(&f_.MapBox()->Picture());
+    DrawPointSymbol(painter,
+                    float(number(f_.drawing().AnchorX)),
+                    float(number(f_.drawing().AnchorY)),
+                    colour,
+                    PointStyle,
+                    PointSize);
     // The parameter text is colour, size, symbol and the coordinates: the
     // second x is its sixth value. An empty x skips its pair.
     for (int k = 6;; k += 2) {
-        const QString x = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
-        const QString y = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
+        const QString x = veldra::commands::optionValueOf(f_.RunningCall().parameters, k).trimmed();
+        const QString y = veldra::commands::optionValueOf(f_.RunningCall().parameters, k + 1).trimmed();
         if (y.isEmpty()) break;
         if (!x.isEmpty()) DrawPointSymbol(painter, float(number(x)), float(number(y)), colour, PointStyle, PointSize);
     }
     painter.end();
-    MapBox->update();
+    f_.MapBox()->update();
 }
 
-bool FormSub::takeBoxCoordinates(const QString &coords) {
+bool WindowAnnotations::takeBoxCoordinates(const QString &coords) {
     if (!coords.isEmpty()) {
-        BoxX1 = item(coords, 1);
-        BoxY1 = item(coords, 2);
-        BoxX2 = item(coords, 3);
-        BoxY2 = item(coords, 4);
+        f_.drawing().BoxX1 = item(coords, 1);
+        f_.drawing().BoxY1 = item(coords, 2);
+        f_.drawing().BoxX2 = item(coords, 3);
+        f_.drawing().BoxY2 = item(coords, 4);
     }
-    return !BoxX1.isEmpty() && !BoxY1.isEmpty() && !BoxX2.isEmpty() && !BoxY2.isEmpty();
+    return !f_.drawing().BoxX1.isEmpty() && !f_.drawing().BoxY1.isEmpty() && !f_.drawing().BoxX2.isEmpty() &&
+           !f_.drawing().BoxY2.isEmpty();
 }
 
 // The segments of a line or region; the parameter text is colour, style and
 // the coordinates, so the third x is its seventh value.
-bool FormSub::drawSegments(const QString &coords) {
+bool WindowAnnotations::drawSegments(const QString &coords) {
     if (!takeBoxCoordinates(coords)) return false;
-    RegionFirstX = BoxX1;
-    RegionFirstY = BoxY1;
+    f_.drawing().RegionFirstX = f_.drawing().BoxX1;
+    f_.drawing().RegionFirstY = f_.drawing().BoxY1;
     const QColor colour = PaletteColor(LineColor);
-    MapBox->Line(point(BoxX1, BoxY1), point(BoxX2, BoxY2), colour);
+    f_.MapBox()->Line(
+        point(f_.drawing().BoxX1, f_.drawing().BoxY1), point(f_.drawing().BoxX2, f_.drawing().BoxY2), colour);
     for (int k = 7;; k += 2) {
-        BoxX1 = BoxX2;
-        BoxY1 = BoxY2;
-        BoxX2 = veldra::commands::optionValueOf(RunningCall().parameters, k).trimmed();
-        BoxY2 = veldra::commands::optionValueOf(RunningCall().parameters, k + 1).trimmed();
-        if (BoxY2.isEmpty()) break;
-        if (!BoxX2.isEmpty()) MapBox->Line(point(BoxX1, BoxY1), point(BoxX2, BoxY2), colour);
+        f_.drawing().BoxX1 = f_.drawing().BoxX2;
+        f_.drawing().BoxY1 = f_.drawing().BoxY2;
+        f_.drawing().BoxX2 = veldra::commands::optionValueOf(f_.RunningCall().parameters, k).trimmed();
+        f_.drawing().BoxY2 = veldra::commands::optionValueOf(f_.RunningCall().parameters, k + 1).trimmed();
+        if (f_.drawing().BoxY2.isEmpty()) break;
+        if (!f_.drawing().BoxX2.isEmpty())
+            f_.MapBox()->Line(
+                point(f_.drawing().BoxX1, f_.drawing().BoxY1), point(f_.drawing().BoxX2, f_.drawing().BoxY2), colour);
     }
     return true;
 }
 
-void FormSub::DrawLine(const QString &coords) {
-    const LineStyleScope style(*MapBox, LineStyle);
+void WindowAnnotations::DrawLine(const QString &coords) {
+    const LineStyleScope style(*f_.MapBox(), LineStyle);
     drawSegments(coords);
 }
 
-void FormSub::DrawRegion(const QString &coords) {
-    const LineStyleScope style(*MapBox, LineStyle);
+void WindowAnnotations::DrawRegion(const QString &coords) {
+    const LineStyleScope style(*f_.MapBox(), LineStyle);
     if (drawSegments(coords))
-        MapBox->Line(point(BoxX1, BoxY1), point(RegionFirstX, RegionFirstY), PaletteColor(LineColor));
+        f_.MapBox()->Line(point(f_.drawing().BoxX1, f_.drawing().BoxY1),
+                          point(f_.drawing().RegionFirstX, f_.drawing().RegionFirstY),
+                          PaletteColor(LineColor));
 }
 
-void FormSub::DrawBox(const QString &coords) {
+void WindowAnnotations::DrawBox(const QString &coords) {
     if (!takeBoxCoordinates(coords)) return;
-    const LineStyleScope style(*MapBox, LineStyle);
-    MapBox->FillStyle = FloodStyle;
-    MapBox->FillColor = PaletteColor(FloodColor);
-    MapBox->Box(point(BoxX1, BoxY1), point(BoxX2, BoxY2), PaletteColor(LineColor));
+    const LineStyleScope style(*f_.MapBox(), LineStyle);
+    f_.MapBox()->FillStyle = FloodStyle;
+    f_.MapBox()->FillColor = PaletteColor(FloodColor);
+    f_.MapBox()->Box(point(f_.drawing().BoxX1, f_.drawing().BoxY1),
+                     point(f_.drawing().BoxX2, f_.drawing().BoxY2),
+                     PaletteColor(LineColor));
 }
 
-void FormSub::DrawFill(const QString &coords) {
+void WindowAnnotations::DrawFill(const QString &coords) {
     if (!coords.isEmpty()) {
-        AnchorX = item(coords, 1);
-        AnchorY = item(coords, 2);
+        f_.drawing().AnchorX = item(coords, 1);
+        f_.drawing().AnchorY = item(coords, 2);
     }
-    if (AnchorX.isEmpty() || AnchorY.isEmpty()) return;
-    const PictureBox::DrawSettings saved = MapBox->SaveDrawSettings();
-    MapBox->FillColor = PaletteColor(FloodColor);
-    MapBox->FillStyle = FloodStyle;
-    const QPoint at(int(roundHalfEven(number(AnchorX))), int(roundHalfEven(number(AnchorY))));
-    MapBox->FloodFill(at, PaletteColor(LineColor));
-    MapBox->RestoreDrawSettings(saved);
-    MapBox->update();
+    if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
+    const PictureBox::DrawSettings saved = f_.MapBox()->SaveDrawSettings();
+    f_.MapBox()->FillColor = PaletteColor(FloodColor);
+    f_.MapBox()->FillStyle = FloodStyle;
+    const QPoint at(int(roundHalfEven(number(f_.drawing().AnchorX))), int(roundHalfEven(number(f_.drawing().AnchorY))));
+    f_.MapBox()->FloodFill(at, PaletteColor(LineColor));
+    f_.MapBox()->RestoreDrawSettings(saved);
+    f_.MapBox()->update();
 }
 
-void FormSub::DrawText(const QString &coords) {
+void WindowAnnotations::DrawText(const QString &coords) {
     const auto restore = qScopeGuard([this] { RestoreDrawFont(); });
     try {
         if (!coords.isEmpty()) {
-            AnchorX = item(coords, 1).trimmed().toUpper();
-            AnchorY = item(coords, 2).trimmed().toUpper();
+            f_.drawing().AnchorX = item(coords, 1).trimmed().toUpper();
+            f_.drawing().AnchorY = item(coords, 2).trimmed().toUpper();
         }
-        if (AnchorX.isEmpty() || AnchorY.isEmpty()) return;
-        const int W = MapBox->Picture().width();
-        const int H = MapBox->Picture().height();
-        const int w = int(roundHalfEven(MapBox->TextWidth(TextString)));
-        const int h = int(roundHalfEven(MapBox->TextHeight(TextString)));
+        if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
+        const int W = f_.MapBox()->Picture().width();
+        const int H = f_.MapBox()->Picture().height();
+        const int w = int(roundHalfEven(f_.MapBox()->TextWidth(TextString)));
+        const int h = int(roundHalfEven(f_.MapBox()->TextHeight(TextString)));
         double x = 0;
         double y = 0;
-        if (readsAsNumber(AnchorX) && readsAsNumber(AnchorY)) {
-            x = number(AnchorX);
-            y = number(AnchorY);
+        if (readsAsNumber(f_.drawing().AnchorX) && readsAsNumber(f_.drawing().AnchorY)) {
+            x = number(f_.drawing().AnchorX);
+            y = number(f_.drawing().AnchorY);
         } else {
-            x = placed(AnchorX, W, w, "LEFT", kTextLeft, "RIGHT", kTextRight);
-            y = placed(AnchorY, H, h, "TOP", kTextTop, "BOTTOM", kTextBottom);
+            x = placed(f_.drawing().AnchorX, W, w, "LEFT", kTextLeft, "RIGHT", kTextRight);
+            y = placed(f_.drawing().AnchorY, H, h, "TOP", kTextTop, "BOTTOM", kTextBottom);
         }
         if (x < 0) x = 0;
         if (y < 0) y = 0;
         if (x > W - w) x = W - w;
         if (y > H - h) y = H - h;
-        MapBox->CurrentX = x;
-        MapBox->CurrentY = y;
-        MapBox->Print(TextString);
+        f_.MapBox()->CurrentX = x;
+        f_.MapBox()->CurrentY = y;
+        f_.MapBox()->Print(TextString);
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormSub.DrawText"));
     }

@@ -1,4 +1,6 @@
 // The replay of a child window's command list and the queries that walk it.
+#include "display/window_executor.h"
+
 #include "display/form_sub.h"
 
 #include "display/command_list.h"
@@ -50,38 +52,38 @@ const std::array<FileCommand, 8> &fileCommands() {
 // ---------------------------------------------------------------------------
 // Replay
 
-void FormSub::RedrawWindow() {
-    if (Replaying) {
+void WindowExecutor::RedrawWindow() {
+    if (list_.Replaying) {
         // Asked again while the list plays (a resize in between): play it
         // once more when this pass is over.
         redrawAgain_ = true;
         return;
     }
     try {
-        LegendAreaInit();
+        f_.LegendAreaInit();
         if (replayFromSnapshot()) return;
         for (int pass = 0; pass < 2; ++pass) {
             redrawAgain_ = false;
-            InitWindow();
-            LegendAreaInit();
-            EnableLegendMenu = false;
-            if (ListFunctions.isEmpty()) {
-                MapBox->Cls();
-                takeSnapshot();
+            f_.InitWindow();
+            f_.LegendAreaInit();
+            f_.legendLayout().EnableLegendMenu = false;
+            if (list_.ListFunctions.isEmpty()) {
+                f_.MapBox()->Cls();
+                TakeSnapshot();
                 return;
             }
             replayList();
             if (!redrawAgain_) break;
         }
     } catch (const std::exception &e) {
-        Replaying = false;
+        list_.Replaying = false;
         ErrorMessage(text(e), QStringLiteral("FormSub.RedrawWindow"));
     }
 }
 
-void FormSub::replayList() {
-    Replaying = true;
-    const QStringList items = ListFunctions;
+void WindowExecutor::replayList() {
+    list_.Replaying = true;
+    const QStringList items = list_.ListFunctions;
     const qint32 failuresBefore = DisplayFailures();
     bool complete = true;
     {
@@ -98,48 +100,48 @@ void FormSub::replayList() {
             QCoreApplication::processEvents();
         }
     }
-    Replaying = false;
+    list_.Replaying = false;
     // A picture drawn with a failure (a file missing, an engine error) is
     // drawn afresh next time.
-    if (complete && !redrawAgain_ && items == ListFunctions && DisplayFailures() == failuresBefore)
-        takeSnapshot();
+    if (complete && !redrawAgain_ && items == list_.ListFunctions && DisplayFailures() == failuresBefore)
+        TakeSnapshot();
     else
         snapshot_.valid = false;
 }
 
-void FormSub::takeSnapshot() {
-    snapshot_.list = ListFunctions;
-    snapshot_.size = MapBox->Picture().size();
-    snapshot_.legendWidth = LegendWidth;
-    snapshot_.displayId = DisplayId;
-    snapshot_.picture = MapBox->Picture();  // shared; the next drawing copies
+void WindowExecutor::TakeSnapshot() {
+    snapshot_.list = list_.ListFunctions;
+    snapshot_.size = f_.MapBox()->Picture().size();
+    snapshot_.legendWidth = f_.legendLayout().LegendWidth;
+    snapshot_.displayId = f_.DisplayId();
+    snapshot_.picture = f_.MapBox()->Picture();  // shared; the next drawing copies
     snapshot_.imageWindow = {ImgX1, ImgY1, ImgX2, ImgY2};
     snapshot_.bitmapWindow = {BmpX1, BmpY1, BmpX2, BmpY2};
     snapshot_.valid = true;
 }
 
-bool FormSub::snapshotCoversPicture() const {
-    return snapshot_.valid && snapshot_.list == ListFunctions && snapshot_.size == MapBox->Picture().size() &&
-           snapshot_.legendWidth == LegendWidth;
+bool WindowExecutor::snapshotCoversPicture() const {
+    return snapshot_.valid && snapshot_.list == list_.ListFunctions &&
+           snapshot_.size == f_.MapBox()->Picture().size() && snapshot_.legendWidth == f_.legendLayout().LegendWidth;
 }
 
-bool FormSub::replayFromSnapshot() {
-    if (!snapshotCoversPicture() || snapshot_.displayId != DisplayId || DisplayId <= 0) return false;
+bool WindowExecutor::replayFromSnapshot() {
+    if (!snapshotCoversPicture() || snapshot_.displayId != f_.DisplayId() || f_.DisplayId() <= 0) return false;
     // The list and the picture's size are those of the last complete replay
     // and the engine window still holds what it drew: the picture it left is
     // the picture a replay would draw again.
-    MapBox->Picture() = snapshot_.picture;
-    MapBox->Screen().fill(Qt::transparent);
-    MapBox->Canvas();
-    MapBox->update();
+    f_.MapBox()->Picture() = snapshot_.picture;
+    f_.MapBox()->Screen().fill(Qt::transparent);
+    f_.MapBox()->Canvas();
+    f_.MapBox()->update();
     ClearNotify();
     ClearStatusPanels();
-    EnableLegendMenu = false;
+    f_.legendLayout().EnableLegendMenu = false;
     // The parameter variables follow the list as a replay leaves them.
     {
         const QScopedValueRollback<QString> function(CurrentFunction);
         const QScopedValueRollback<QString> parameters(CurrentParameters);
-        for (const QString &item : std::as_const(ListFunctions)) {
+        for (const QString &item : std::as_const(list_.ListFunctions)) {
             QString name;
             QString itemParameters;
             if (!SplitCommandListItem(item, name, itemParameters)) break;
@@ -154,18 +156,18 @@ bool FormSub::replayFromSnapshot() {
     BmpY1 = snapshot_.bitmapWindow[1];
     BmpX2 = snapshot_.bitmapWindow[2];
     BmpY2 = snapshot_.bitmapWindow[3];
-    EnableLegends(ListHoldsMap(ListFunctions));
+    f_.EnableLegends(ListHoldsMap(list_.ListFunctions));
     return true;
 }
 
 // ---------------------------------------------------------------------------
 // Queries of the command list
 
-QString FormSub::walkList(bool colourTable) {
+QString WindowExecutor::walkList(bool colourTable) {
     const QScopedValueRollback<QString> function(CurrentFunction);
     const QScopedValueRollback<QString> parameters(CurrentParameters);
     QString result;
-    for (const QString &item : std::as_const(ListFunctions)) {
+    for (const QString &item : std::as_const(list_.ListFunctions)) {
         QString rest = item;
         const QString name = ParseString(rest, QStringLiteral("\t"));
         std::array<qint16, 4> window{};
@@ -189,7 +191,7 @@ QString FormSub::walkList(bool colourTable) {
     return result;
 }
 
-QString FormSub::getWindowSubFilename() {
+QString WindowExecutor::getWindowSubFilename() {
     try {
         return walkList(false);
     } catch (const std::exception &e) {
@@ -198,7 +200,7 @@ QString FormSub::getWindowSubFilename() {
     }
 }
 
-QString FormSub::getWindowSubColorTable() {
+QString WindowExecutor::getWindowSubColorTable() {
     try {
         return walkList(true);
     } catch (const std::exception &e) {

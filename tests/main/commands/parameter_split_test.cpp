@@ -1,4 +1,6 @@
-// Every layout of the split table, on the program's own parameter variables.
+// The split of each command's parameter text by the rows of its option set,
+// on the program's own parameter variables.
+#include "commands/option_sets.h"
 #include "commands/param_ref.h"
 #include "commands/parameter_lookup.h"
 #include "commands/split_params.h"
@@ -179,16 +181,17 @@ TEST_F(SplitLayouts, EveryLayoutSetsItsVariablesInOrder) {
     }
 }
 
-TEST_F(SplitLayouts, EveryNameOfTheTableIsKnownAndEveryKeyHasAVariable) {
-    for (const SplitLayout &layout : splitLayouts()) {
-        for (const char *name : layout.names) EXPECT_EQ(findSplitLayout(name), &layout) << name;
-        for (const SplitStep &step : layout.steps) {
-            if (step.key) {
-                EXPECT_TRUE(parameterVariable(step.key).has_value()) << step.key;
-            }
-            if (step.from) {
-                EXPECT_TRUE(parameterVariable(step.from).has_value()) << step.from;
-            }
+TEST_F(SplitLayouts, EveryVariableTheSplitWritesExists) {
+    for (const CommandRecord &record : *commandTable) {
+        if (!record.fields) continue;
+        SCOPED_TRACE(record.name ? record.name : "(no name)");
+        for (const OptionRowDef &row : record.fields->rows) {
+            EXPECT_TRUE(row.key || row.pairKeys[0]);
+            for (const char *key : {row.key, row.pairKeys[0], row.pairKeys[1], row.alsoKey})
+                if (key) {
+                    EXPECT_TRUE(parameterVariable(key).has_value()) << key;
+                }
         }
+        for (const char *key : record.fields->splitClears) EXPECT_TRUE(parameterVariable(key).has_value()) << key;
     }
 }

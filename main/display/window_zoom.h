@@ -1,0 +1,47 @@
+// The zoom and pan of a child window: zooming and panning rewrite the image
+// window of the window's load commands and replay its list; the window shown
+// before is kept for View Zoom Previous. A window holds one of these over
+// itself (FormSub::zoom()).
+#pragma once
+
+#include "display/form_sub_state.h"
+
+#include <QString>
+#include <QtGlobal>
+
+class FormSub;
+
+class WindowZoom {
+public:
+    explicit WindowZoom(FormSub &window) : f_(window) {}
+    WindowZoom(const WindowZoom &) = delete;
+    WindowZoom &operator=(const WindowZoom &) = delete;
+
+    ZoomState &state() { return state_; }
+    const ZoomState &state() const { return state_; }
+
+    // Zooming and panning rewrite the image window of the window's load
+    // commands (image, IDRISI and ERDAS loads: ImgX1..ImgY2; bitmap loads:
+    // BmpX1..BmpY2) and replay the list; PreviousZoom keeps the window shown
+    // before. 0, 0, 0, 0 is the whole image.
+    // Rewrites the load commands with the window X1, Y1, X2, Y2; with
+    // `withDistrib` spreads the zoom to like windows and redraws.
+    void ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool withDistrib);
+    void ZoomImageFull();
+    void ZoomToPrevious();
+    // "UP", "DOWN", "LEFT" or "RIGHT" by three quarters of the window.
+    void PanImage(const QString &direction);
+    // The zoom box, between two picture pixels.
+    void ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2);
+    // Recentres on a picture pixel.
+    void ZoomPan(qint16 x, qint16 y);
+    // Twice the window, at a picture pixel.
+    void ZoomOutPos(qint16 x, qint16 y);
+    void ZoomLatLong(float lat1, float lon1, float lat2, float lon2);
+    // Zooms to the first feature of a comma list.
+    void ZoomToFeature(const QString &features);
+
+private:
+    FormSub &f_;
+    ZoomState state_;
+};

@@ -1,0 +1,67 @@
+// What the tests of the editors without their windows share: a folder of
+// their own, the reports recorded instead of shown, and the person's answers
+// to the save-name chooser and to the yes/no questions, scripted by the test.
+#pragma once
+
+#include "commands/command_seams.h"
+#include "core/file_dialog.h"
+#include "core/seam.h"
+#include "report_recorder.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace colour {
+
+// The file's bytes, "<missing>" when it cannot be read.
+inline QByteArray readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+inline void writeFile(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        reports().clear();
+        seams.replace(fileChooser, [this](const FileDialogRequest &request) -> std::optional<QString> {
+            ++nameAsked;
+            EXPECT_EQ(request.action, kFileDialogSave);
+            if (saveTitle) {
+                EXPECT_EQ(request.title, *saveTitle);
+            }
+            return chosenName;
+        });
+        seams.replace(veldra::commands::yesNoAsker, [this](const QString &text, const QString &title) {
+            questions << title + u'|' + text;
+            return answerYes;
+        });
+    }
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    // Every report, as "routine:message" or the message alone.
+    QStringList shown() const {
+        QStringList texts;
+        for (const Report &r : reports()) texts << (r.hasRoutine ? r.routine + u':' + r.message : r.message);
+        return texts;
+    }
+
+    QTemporaryDir dir;
+    SeamScope seams;
+    std::optional<QString> chosenName;  // the name chosen to save under; none: the chooser is cancelled
+    std::optional<QString> saveTitle;   // the title every save chooser must have; none: not checked
+    int nameAsked = 0;
+    bool answerYes = true;
+    QStringList questions;  // "title|text" of every yes/no question
+};
+
+}  // namespace colour
