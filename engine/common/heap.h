@@ -1,6 +1,7 @@
 // Memory probes: workers size their buffers by what can be allocated now.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <new>
 #include <string>
@@ -30,5 +31,31 @@ bool allocate_buffer(std::vector<T> &buffer, std::size_t count, const char *what
         return false;
     }
 }
+
+// Memory for large working buffers, taken whole from the system and given
+// back when the object goes. Large ones are served from huge pages where
+// the system offers them: one page fault then maps 2 MiB instead of 4 KiB,
+// and on a virtual machine every fault is costly. The bytes start zeroed.
+// (Under AddressSanitizer they come from the heap, where it catches a read
+// or write past them.)
+class PageBuffer {
+public:
+    PageBuffer() = default;
+    // `bytes` of memory; empty (null data) when the system refuses them.
+    explicit PageBuffer(std::size_t bytes);
+    ~PageBuffer();
+    PageBuffer(PageBuffer &&other) noexcept;
+    PageBuffer &operator=(PageBuffer &&other) noexcept;
+    PageBuffer(const PageBuffer &) = delete;
+    PageBuffer &operator=(const PageBuffer &) = delete;
+
+    uint8_t *data() const { return data_; }
+
+private:
+    void release() noexcept;
+
+    uint8_t *data_ = nullptr;
+    std::size_t mapped_ = 0;  // 0: from the heap (under AddressSanitizer)
+};
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #include "workbook.h"
 
+#include <dlfcn.h>
 #include <expat.h>
 #include <unistd.h>
 #include <unzip.h>
@@ -8,11 +9,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 
 #include "files.h"
@@ -554,18 +556,73 @@ bool read_whole_file(const std::string &path, std::string &bytes) {
     return !std::ferror(f.get());
 }
 
+// The functions of libxlsxwriter that write a workbook. The library (with
+// the cryptography library it brings) is loaded the first time a workbook
+// is written rather than when the program starts: most runs never write
+// one, and loading it costs every run of the console program several
+// milliseconds.
+struct XlsxWriter {
+    decltype(&::workbook_new_opt) workbook_new_opt;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
+    decltype(&::workbook_add_format) workbook_add_format;
+    decltype(&::workbook_validate_sheet_name) workbook_validate_sheet_name;
+    decltype(&::workbook_close) workbook_close;
+    decltype(&::lxw_workbook_free) lxw_workbook_free;
+    decltype(&::worksheet_set_column) worksheet_set_column;
+    decltype(&::worksheet_write_string) worksheet_write_string;
+    decltype(&::worksheet_write_number) worksheet_write_number;
+    decltype(&::format_set_num_format) format_set_num_format;
+    decltype(&::lxw_strerror) lxw_strerror;
+};
+
+template <typename F>
+bool bind(void *library, const char *name, F &function) {
+    function = reinterpret_cast<F>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// The loaded library, or null with `error` saying why it cannot be loaded.
+const XlsxWriter *xlsx_writer(std::string &error) {
+    static std::once_flag once;
+    static XlsxWriter api{};
+    static bool loaded = false;
+    static std::string failure;
+    std::call_once(once, [] {
+        void *library = ::dlopen(VELDRA_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        if (!library) {
+            const char *why = ::dlerror();
+            failure = std::string("the workbook library cannot be loaded (") + (why ? why : "unknown reason") + ")";
+            return;
+        }
+        loaded = bind(library, "workbook_new_opt", api.workbook_new_opt) &&
+                 bind(library, "workbook_add_worksheet", api.workbook_add_worksheet) &&
+                 bind(library, "workbook_add_format", api.workbook_add_format) &&
+                 bind(library, "workbook_validate_sheet_name", api.workbook_validate_sheet_name) &&
+                 bind(library, "workbook_close", api.workbook_close) &&
+                 bind(library, "lxw_workbook_free", api.lxw_workbook_free) &&
+                 bind(library, "worksheet_set_column", api.worksheet_set_column) &&
+                 bind(library, "worksheet_write_string", api.worksheet_write_string) &&
+                 bind(library, "worksheet_write_number", api.worksheet_write_number) &&
+                 bind(library, "format_set_num_format", api.format_set_num_format) &&
+                 bind(library, "lxw_strerror", api.lxw_strerror);
+        if (!loaded) failure = "the workbook library lacks a function it needs";
+    });
+    if (!loaded) error = failure;
+    return loaded ? &api : nullptr;
+}
+
 std::string number_format(int decimals) {
     return decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
 }
 
-bool write_sheet(lxw_workbook *workbook, const Worksheet &sheet, std::map<int, lxw_format *> &formats,
-                 std::string &error) {
+bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet &sheet,
+                 std::map<int, lxw_format *> &formats, std::string &error) {
     // Checked first: the library would print its own warning.
-    if (!sheet.name.empty() && workbook_validate_sheet_name(workbook, sheet.name.c_str()) != LXW_NO_ERROR) {
+    if (!sheet.name.empty() && lxw.workbook_validate_sheet_name(workbook, sheet.name.c_str()) != LXW_NO_ERROR) {
         error = "the sheet name \"" + sheet.name + "\" cannot be used";
         return false;
     }
-    lxw_worksheet *ws = workbook_add_worksheet(workbook, sheet.name.empty() ? nullptr : sheet.name.c_str());
+    lxw_worksheet *ws = lxw.workbook_add_worksheet(workbook, sheet.name.empty() ? nullptr : sheet.name.c_str());
     if (!ws) {
         error = "the sheet name \"" + sheet.name + "\" cannot be used";
         return false;
@@ -578,7 +635,7 @@ bool write_sheet(lxw_workbook *workbook, const Worksheet &sheet, std::map<int, l
         const double width = sheet.column_widths[c];
         if (!(width > 0)) continue;
         const auto column = static_cast<lxw_col_t>(c);
-        if (worksheet_set_column(ws, column, column, std::min(width, kMaxColumnWidth), nullptr) != LXW_NO_ERROR) {
+        if (lxw.worksheet_set_column(ws, column, column, std::min(width, kMaxColumnWidth), nullptr) != LXW_NO_ERROR) {
             error = "the width of column " + std::to_string(c + 1) + " cannot be set";
             return false;
         }
@@ -594,24 +651,24 @@ bool write_sheet(lxw_workbook *workbook, const Worksheet &sheet, std::map<int, l
             const auto column = static_cast<lxw_col_t>(c);
             lxw_error e = LXW_NO_ERROR;
             if (cell.kind == WorkbookCell::Kind::Text) {
-                e = worksheet_write_string(ws, row, column, cell.text.c_str(), nullptr);
+                e = lxw.worksheet_write_string(ws, row, column, cell.text.c_str(), nullptr);
             } else if (cell.kind == WorkbookCell::Kind::Number) {
                 lxw_format *format = nullptr;
                 if (cell.decimals >= 0) {
                     const int decimals = std::min(cell.decimals, kMaxDecimals);
                     lxw_format *&f = formats[decimals];
                     if (!f) {
-                        f = workbook_add_format(workbook);
+                        f = lxw.workbook_add_format(workbook);
                         if (!f) throw std::bad_alloc();
-                        format_set_num_format(f, number_format(decimals).c_str());
+                        lxw.format_set_num_format(f, number_format(decimals).c_str());
                     }
                     format = f;
                 }
-                e = worksheet_write_number(ws, row, column, cell.number, format);
+                e = lxw.worksheet_write_number(ws, row, column, cell.number, format);
             }
             if (e != LXW_NO_ERROR) {
                 error = "cell " + std::to_string(r + 1) + ", " + std::to_string(c + 1) + " cannot be written (" +
-                        lxw_strerror(e) + ")";
+                        lxw.lxw_strerror(e) + ")";
                 return false;
             }
         }
@@ -736,28 +793,31 @@ bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error
         error = "no temporary file can be made for it";
         return false;
     }
+    const XlsxWriter *loaded = xlsx_writer(error);
+    if (!loaded) return false;
+    const XlsxWriter &lxw = *loaded;
     lxw_workbook_options options{};
     options.tmpdir = file.dir().data();
-    lxw_workbook *workbook = workbook_new_opt(file.path().c_str(), &options);
+    lxw_workbook *workbook = lxw.workbook_new_opt(file.path().c_str(), &options);
     if (!workbook) throw std::bad_alloc();
     std::map<int, lxw_format *> formats;
     static const Worksheet kEmpty;
     bool written = true;
     try {
-        if (book.sheets.empty()) written = write_sheet(workbook, kEmpty, formats, error);
+        if (book.sheets.empty()) written = write_sheet(lxw, workbook, kEmpty, formats, error);
         for (const Worksheet &sheet : book.sheets)
-            if (written) written = write_sheet(workbook, sheet, formats, error);
+            if (written) written = write_sheet(lxw, workbook, sheet, formats, error);
     } catch (...) {
-        lxw_workbook_free(workbook);
+        lxw.lxw_workbook_free(workbook);
         throw;
     }
     if (!written) {
-        lxw_workbook_free(workbook);
+        lxw.lxw_workbook_free(workbook);
         return false;
     }
-    const lxw_error e = workbook_close(workbook);
+    const lxw_error e = lxw.workbook_close(workbook);
     if (e != LXW_NO_ERROR) {
-        error = std::string("it cannot be written (") + lxw_strerror(e) + ")";
+        error = std::string("it cannot be written (") + lxw.lxw_strerror(e) + ")";
         return false;
     }
     if (!read_whole_file(file.path(), bytes)) {

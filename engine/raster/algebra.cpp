@@ -164,9 +164,11 @@ void process_algebra(const file_list &list, BinaryFile &output, const std::strin
     std::vector<AlgebraClasses> classes;
     std::vector<uint8_t> table;
     try {
-        classes.assign(static_cast<std::size_t>(plan.slots),
-                       AlgebraClasses(program, count, range, missing_class, flag_types));
+        const AlgebraClasses fresh(program, count, range, missing_class, flag_types);
+        classes.push_back(fresh);
         table = class_table(classes.front(), count);
+        // Without a table every slot evaluates the formula with its own.
+        if (table.empty()) classes.assign(static_cast<std::size_t>(plan.slots), fresh);
     } catch (const std::bad_alloc &) {
         set_dll_error("not enough memory to allocate input buffers", "pix_proc.get_buffers");
         return;

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
 #include <new>
+#include <system_error>
+#include <thread>
 #include <utility>
 
+#include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/thread_pool.h"
@@ -33,8 +35,8 @@ constexpr int64_t kMaxBlock = int64_t{1} << 18;
 // Shortest block handed to a thread: shorter ones cost more to hand over
 // than to compute.
 constexpr int64_t kMinBlock = int64_t{1} << 12;
-// Output bytes after which their writing to the disk is begun, so that the
-// sync before the output is put in place finds little left to do.
+// Output bytes after which they are put on the disk, so that the sync
+// before the output is put in place finds little left to do.
 constexpr int64_t kWritebackStep = int64_t{1} << 22;
 
 int64_t second_level_cache() {
@@ -59,6 +61,72 @@ PixelBlocks plan_pixel_blocks(int64_t chunk, int images) {
 
 namespace {
 
+// Puts what was written of the output on the disk, on a thread of its own,
+// while the blocks after it are computed, so that the sync before the
+// output is put in place finds little left to wait for (most of its time
+// is the disk taking the data, which no hint to begin writing saves). The
+// error of such a sync is kept and reported: the system tells it once.
+class EarlySync {
+public:
+    explicit EarlySync(int fd) : fd_(fd) {}
+    ~EarlySync() { finish(); }
+    EarlySync(const EarlySync &) = delete;
+    EarlySync &operator=(const EarlySync &) = delete;
+
+    // More of the output was written: a sync follows the one under way.
+    void request() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (finished_ || error_ != 0) return;
+        wanted_ = true;
+        if (thread_.joinable()) {
+            wake_.notify_one();
+            return;
+        }
+        try {
+            thread_ = std::thread([this] { serve(); });
+        } catch (const std::system_error &) {
+            finished_ = true;  // no thread to spare: the sync at the end does it all
+        }
+    }
+
+    // No sync begins any more; waits for the one under way. 0, or the
+    // system's error number of a failed sync.
+    int finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            finished_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+        return error_;
+    }
+
+private:
+    void serve() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [&] { return wanted_ || finished_; });
+            if (finished_) return;
+            wanted_ = false;
+            lock.unlock();
+            const int error = ::fdatasync(fd_) == 0 ? 0 : (errno ? errno : EIO);
+            lock.lock();
+            if (error != 0) {
+                error_ = error;
+                return;
+            }
+        }
+    }
+
+    const int fd_;
+    std::mutex mutex_;
+    std::condition_variable wake_;  // a sync is wanted, or the run ends
+    bool wanted_ = false;
+    bool finished_ = false;
+    int error_ = 0;
+    std::thread thread_;
+};
+
 // Writes the computed blocks of a run to the output in block order, on
 // whichever worker completes the block that is next: that worker writes it
 // and every later block already computed, while the other workers compute
@@ -68,9 +136,16 @@ namespace {
 // the pending error); after one, nothing more is written.
 class OrderedWriter {
 public:
-    OrderedWriter(BinaryFile &output, std::size_t slots, const uint8_t *out, std::size_t n, int64_t length,
-                  int64_t pixels)
-        : output_(output), out_(out), n_(n), length_(length), pixels_(pixels), ready_(slots, 0), error_(slots, 0) {}
+    OrderedWriter(BinaryFile &output, EarlySync &sync, std::size_t slots, const uint8_t *out, std::size_t n,
+                  int64_t length, int64_t pixels)
+        : output_(output),
+          sync_(sync),
+          out_(out),
+          n_(n),
+          length_(length),
+          pixels_(pixels),
+          ready_(slots, 0),
+          error_(slots, 0) {}
 
     // Block b (in `slot`) is computed, or failed before: `usable` false.
     void deliver(int64_t b, std::size_t slot, bool usable) {
@@ -121,10 +196,14 @@ private:
         unsent_ += fill;
         if (unsent_ < kWritebackStep) return 0;
         unsent_ = 0;
-        return start_writeback(output_);
+        // The sync starts the writing itself, on its own thread: begun here
+        // it would hold up every block behind this one.
+        sync_.request();
+        return 0;
     }
 
     BinaryFile &output_;
+    EarlySync &sync_;
     const uint8_t *out_;
     const std::size_t n_;
     const int64_t length_, pixels_;
@@ -147,39 +226,43 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
     const int64_t length = std::max<int64_t>(1, std::min(blocks.length, pixels));
     const auto n = static_cast<std::size_t>(length);
     const auto slots = static_cast<std::size_t>(std::max(blocks.slots, 1));
-    // The input buffers are allocated once and never filled here: each
-    // page is first touched by the thread that reads a block into it, and
-    // every byte a block uses is read before it is computed. The output
-    // buffers are small; they start cleared.
-    std::unique_ptr<uint8_t[]> in(new (std::nothrow) uint8_t[slots * count * n]);
-    if (!in) {
+    // The buffers of every slot are taken once from the system (zeroed, in
+    // huge pages where it offers them) and never filled here: each page is
+    // first touched by the worker that reads a block into it or computes
+    // one, and every byte a block uses is read or computed before it is
+    // used.
+    PageBuffer inputs_memory(slots * count * n);
+    if (!inputs_memory.data()) {
         set_dll_error("not enough memory to allocate input buffers", kBuffersRoutine);
         return false;
     }
-    std::unique_ptr<uint8_t[]> out(new (std::nothrow) uint8_t[slots * n]());
-    if (!out) {
+    PageBuffer output_memory(slots * n);
+    if (!output_memory.data()) {
         set_dll_error("not enough memory to allocate output buffer", kBuffersRoutine);
         return false;
     }
+    uint8_t *const in = inputs_memory.data();
+    uint8_t *const out = output_memory.data();
     std::vector<const uint8_t *> table(slots * count);
     for (std::size_t s = 0; s < slots; ++s)
-        for (std::size_t k = 0; k < count; ++k) table[s * count + k] = in.get() + (s * count + k) * n;
+        for (std::size_t k = 0; k < count; ++k) table[s * count + k] = in + (s * count + k) * n;
     std::vector<int> read_result(slots, 0);
-    OrderedWriter writer(output, slots, out.get(), n, length, pixels);
+    EarlySync sync(::fileno(output.handle()));
+    OrderedWriter writer(output, sync, slots, out, n, length, pixels);
 
     auto block_pixels = [&](int64_t b) { return std::min(length, pixels - b * length); };
     const BlockWork work = [&](int64_t b, int slot) {
         const auto s = static_cast<std::size_t>(slot);
         const auto fill = static_cast<std::size_t>(block_pixels(b));
         for (std::size_t k = 0; k < count; ++k) {
-            const int r = read_at(*inputs[k], in.get() + (s * count + k) * n, fill, kOrbHeaderSize + b * length);
+            const int r = read_at(*inputs[k], in + (s * count + k) * n, fill, kOrbHeaderSize + b * length);
             if (r != 0) {
                 read_result[s] = r;
                 writer.deliver(b, s, false);
                 return;
             }
         }
-        compute(table.data() + s * count, fill, out.get() + s * n, slot);
+        compute(table.data() + s * count, fill, out + s * n, slot);
         writer.deliver(b, s, true);
     };
     bool failed = false;
@@ -204,7 +287,13 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
         return true;
     };
     const int64_t count_of_blocks = (pixels + length - 1) / length;
-    return run_blocks(count_of_blocks, static_cast<int>(slots), work, finish) && !failed;
+    const bool streamed = run_blocks(count_of_blocks, static_cast<int>(slots), work, finish) && !failed;
+    const int synced = sync.finish();
+    if (streamed && synced != 0) {
+        set_io_error("Common.file_write_exactly", synced);
+        return false;
+    }
+    return streamed;
 }
 
 }  // namespace engine

@@ -4,10 +4,11 @@
 //
 // The pixels are cut into blocks. Each block is read from every input (by
 // position, after the 512-byte header) and computed on the thread pool (see
-// common/thread_pool.h); the calling thread writes the blocks in order while
-// the pool computes the next ones, reports progress after each one, and
-// has the system begin writing the output to the disk every few megabytes
-// (so the sync before the output is put in place has little left). The
+// common/thread_pool.h); the workers write the blocks in order while the
+// others compute the next ones, the calling thread reports progress after
+// each one, and every few megabytes what was written is put on the disk by
+// a thread of its own (so the sync before the output is put in place has
+// little left). The
 // buffers of all blocks in hand stay within the memory one chunk per image
 // would take.
 #pragma once

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "common/engine_error.h"
+#include "common/heap.h"
 
 namespace engine {
 namespace {
@@ -222,41 +223,28 @@ void stddev_of(const Tile t, uint8_t missing, uint8_t *out) {
     }
 }
 
-// Least-squares slope of the valid values against the positions 1, 2, ...
-// of their images, as round(factor * slope) + 100 within the valid range.
-// The sums are exact integers; the slope is n*Sxy - Sx*Sy over
-// n*Sxx - Sx*Sx, which equals the textbook form with its divisions by n.
-void slope_of(const Tile t, long double factor, uint8_t missing, uint8_t *out) {
+// The sums of the least-squares slope of every pixel of the tile: the
+// count of its valid values, the sums of their positions 1, 2, ... (x) and
+// values (y), of x * x and of x * y.
+struct SlopeSums {
     uint8_t n[kTile];
     uint16_t sx[kTile], sy[kTile];
     uint32_t sxx[kTile], sxy[kTile];
-    std::memset(n, 0, t.n);
-    std::memset(sx, 0, t.n * sizeof sx[0]);
-    std::memset(sy, 0, t.n * sizeof sy[0]);
-    std::memset(sxx, 0, t.n * sizeof sxx[0]);
-    std::memset(sxy, 0, t.n * sizeof sxy[0]);
-    for (int k = 0; k < t.count; ++k) {
-        const uint8_t *x = t.images[k] + t.base;
-        const uint8_t lo = t.lo, hi = t.hi;
-        const uint32_t position = static_cast<uint32_t>(k + 1);
-        for (std::size_t i = 0; i < t.n; ++i) {
-            uint8_t ok = valid(x[i], lo, hi);
-            uint32_t y = ok ? x[i] : 0, p = ok ? position : 0;
-            n[i] = static_cast<uint8_t>(n[i] + ok);
-            sx[i] = static_cast<uint16_t>(sx[i] + p);
-            sy[i] = static_cast<uint16_t>(sy[i] + y);
-            sxx[i] += p * p;
-            sxy[i] += p * y;
-        }
-    }
+};
+
+// Least-squares slope of the valid values against the positions of their
+// images, as round(factor * slope) + 100 within the valid range. The sums
+// are exact integers; the slope is n*Sxy - Sx*Sy over n*Sxx - Sx*Sx, which
+// equals the textbook form with its divisions by n.
+void slope_of(const Tile t, const SlopeSums &s, long double factor, uint8_t missing, uint8_t *out) {
     for (std::size_t i = 0; i < t.n; ++i) {
-        if (n[i] <= 1) {
+        if (s.n[i] <= 1) {
             out[i] = missing;
             continue;
         }
-        int64_t c = n[i];
-        int64_t num = c * sxy[i] - int64_t{sx[i]} * sy[i];
-        int64_t den = c * sxx[i] - int64_t{sx[i]} * sx[i];
+        int64_t c = s.n[i];
+        int64_t num = c * s.sxy[i] - int64_t{s.sx[i]} * s.sy[i];
+        int64_t den = c * s.sxx[i] - int64_t{s.sx[i]} * s.sx[i];
         int64_t value = round_half_even(factor * static_cast<long double>(num) / static_cast<long double>(den)) + 100;
         out[i] = static_cast<uint8_t>(std::clamp<int64_t>(value, t.lo, t.hi));
     }
@@ -315,6 +303,42 @@ void dates_of(bool largest, const Tile t, uint8_t *best, uint8_t *pos) noexcept 
         date_of<false>(t, best, pos);
 }
 
+// The sums of the slope, in straight runs of whole-number operations (an
+// invalid value adds 0 through its mask), the same modulo their widths as
+// adding only the valid ones.
+SERIES_VECTOR_WIDTHS
+void slope_sums_of(const Tile t, SlopeSums &s) noexcept {
+    std::memset(s.n, 0, t.n);
+    std::memset(s.sx, 0, t.n * sizeof s.sx[0]);
+    std::memset(s.sy, 0, t.n * sizeof s.sy[0]);
+    std::memset(s.sxx, 0, t.n * sizeof s.sxx[0]);
+    std::memset(s.sxy, 0, t.n * sizeof s.sxy[0]);
+    uint8_t *__restrict n = s.n;
+    uint16_t *__restrict sx = s.sx;
+    uint16_t *__restrict sy = s.sy;
+    uint32_t *__restrict sxx = s.sxx;
+    uint32_t *__restrict sxy = s.sxy;
+    for (int k = 0; k < t.count; ++k) {
+        const uint8_t *__restrict x = t.images[k] + t.base;
+        const uint8_t lo = t.lo, hi = t.hi;
+        const auto position = static_cast<uint32_t>(k + 1);
+        const uint32_t square = position * position;
+        for (std::size_t i = 0; i < t.n; ++i) {
+            const uint8_t m = valid_mask(x[i], lo, hi);
+            const auto keep = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(m)));
+            const uint32_t y = x[i] & m;
+            n[i] = static_cast<uint8_t>(n[i] - static_cast<int8_t>(m));
+            sx[i] = static_cast<uint16_t>(sx[i] + (position & keep));
+            sy[i] = static_cast<uint16_t>(sy[i] + y);
+            sxx[i] += square & keep;
+            sxy[i] += position * y;
+        }
+    }
+}
+
+// The sums of the slope of the tile a thread computes.
+thread_local SlopeSums slope_sums;
+
 void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t *scratch, uint8_t *out) {
     uint8_t flag[kTile];
     if (in.flag_types)
@@ -363,7 +387,8 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
         stddev_of(t, missing, out);
         break;
     case 'L':
-        slope_of(t, in.factor, missing, out);
+        slope_sums_of(t, slope_sums);
+        slope_of(t, slope_sums, in.factor, missing, out);
         break;
     case 'W':
     case 'H': {
@@ -392,12 +417,13 @@ bool is_series_selector(char selector) {
 
 bool SeriesKernel::prepare(int image_count) {
     image_count_ = image_count;
-    try {
-        scratch_.assign(static_cast<std::size_t>(std::max(image_count, 1)) * kTile, 0);
-    } catch (const std::bad_alloc &) {
-        return false;
-    }
-    return true;
+    // Taken from the system and not filled here: its pages are first
+    // touched by the thread that computes with it, and the median writes
+    // every byte it reads.
+    const std::size_t bytes = static_cast<std::size_t>(std::max(image_count, 1)) * kTile;
+    scratch_ = PageBuffer(bytes);
+    scratch_bytes_ = scratch_.data() ? bytes : 0;
+    return scratch_.data() != nullptr;
 }
 
 void SeriesKernel::run(char selector, const SeriesKernelInput &in, uint8_t *out) {
@@ -406,7 +432,7 @@ void SeriesKernel::run(char selector, const SeriesKernelInput &in, uint8_t *out)
         double d = std::trunc(in.factor);
         if (!(d >= 0 && d <= 255)) throw RangeError("Range check error");
     }
-    if (selector == 'I' && scratch_.size() < static_cast<std::size_t>(in.image_count) * kTile) {
+    if (selector == 'I' && scratch_bytes_ < static_cast<std::size_t>(in.image_count) * kTile) {
         if (!prepare(in.image_count)) throw std::bad_alloc();
     }
     Tile t{in.images, in.image_count, 0, 0, static_cast<uint8_t>(std::clamp(in.valid_lower, 0, 255)),

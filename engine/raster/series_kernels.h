@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "common/heap.h"
+
 namespace engine {
 
 struct SeriesKernelInput {
@@ -40,7 +42,8 @@ public:
     void run(char selector, const SeriesKernelInput &in, uint8_t *out);
 
 private:
-    std::vector<uint8_t> scratch_;
+    PageBuffer scratch_;
+    std::size_t scratch_bytes_ = 0;
     int image_count_ = 0;
 };
 

@@ -6,10 +6,10 @@
 
 #include "commands/current_command.h"
 #include "core/error_reporter.h"
+#include "core/mvp5_calls.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
 
-#include <cstring>
 #include <stdexcept>
 
 namespace {
@@ -36,7 +36,6 @@ void BatchReadHeaderParams(ImageHeader &header) {
     BatchSplitLine();
     const QString p = CurrentParameters;
     const QString name = veldra::commands::optionValueOf(p, 1);
-    const QByteArray title = veldra::commands::optionValueOf(p, 2).toLatin1().left(MVP5_TITLE_SIZE - 1);
     ImageHeader h{};
     h.ImageType = int16Field(p, 3);
     h.Projection = int16Field(p, 4);
@@ -56,8 +55,7 @@ void BatchReadHeaderParams(ImageHeader &header) {
     h.Slope = doubleField(p, 18);
     h.Intercept = doubleField(p, 19);
     h.Decimals = int16Field(p, 20);
-    std::memcpy(h.Title, title.constData(), std::size_t(title.size()));
-    h.Title[title.size()] = '\0';
+    SetHeaderTitle(h, veldra::commands::optionValueOf(p, 2));
     ImgName = name;
     header = h;
 }

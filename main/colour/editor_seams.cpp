@@ -11,7 +11,7 @@ bool ReadImageHistogram(const QString &image, const QString &difference, Histogr
     const QString second = difference.isEmpty() ? QStringLiteral(" ") : difference;
     Histogram read{};
     const bool ok = MVD5(GetImageHistogram)(
-                        Mvd5Bytes(image).constData(), Mvd5Bytes(second).constData(), read.data(), read.size()) == 1;
+                        LibraryBytes(image).constData(), LibraryBytes(second).constData(), read.data(), read.size()) == 1;
     RefreshStatusBar();
     if (!ok) {
         DisplayError();

@@ -8,6 +8,11 @@ bool SaveParametersPressed = false;
 bool ParamsPreloaded = false;
 QString DummyOption;
 
+void EndCurrentCommand() {
+    CurrentFunction.clear();
+    CurrentParameters.clear();
+}
+
 namespace veldra::commands {
 
 QString optionValueOf(const QString &parameters, int k) {

@@ -23,6 +23,9 @@ extern bool ParamsPreloaded;
 // Spare variable passed in every value slot that an option set does not use.
 extern QString DummyOption;
 
+// The current command is over: its name and parameter text are cleared.
+void EndCurrentCommand();
+
 // The k-th value of CurrentParameters (1-based, untrimmed): the text between
 // the (k-1)-th and the k-th comma, or up to the end; "" when the text has
 // fewer values. k of 1 or less gives the first value.

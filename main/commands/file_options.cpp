@@ -23,10 +23,10 @@ const R kFillColour{.prompt = 4043, .type = EGAtype, .key = "MapFillColor"};
 const R kFillStyle{.prompt = 4044, .type = FillType, .key = "MapFillStyle"};
 
 const R kBitmap{.prompt = 4010, .type = ExistFileType, .key = "BmpName"};
-const R kBitmapX1{.prompt = 4011, .type = IntegerType, .key = "BmpX1"};
-const R kBitmapY1{.prompt = 4012, .type = IntegerType, .key = "BmpY1"};
-const R kBitmapX2{.prompt = 4013, .type = IntegerType, .key = "BmpX2"};
-const R kBitmapY2{.prompt = 4014, .type = IntegerType, .key = "BmpY2"};
+const R kBitmapX1{.prompt = 4011, .type = IntegerType, .key = "BmpX1", .bitmapWindow = true};
+const R kBitmapY1{.prompt = 4012, .type = IntegerType, .key = "BmpY1", .bitmapWindow = true};
+const R kBitmapX2{.prompt = 4013, .type = IntegerType, .key = "BmpX2", .bitmapWindow = true};
+const R kBitmapY2{.prompt = 4014, .type = IntegerType, .key = "BmpY2", .bitmapWindow = true};
 
 const R kImage{.prompt = 4020, .type = ExistFileType, .key = "ImgName"};
 const R kDifference{.prompt = 4021, .type = ExistFileType, .key = "DifName"};

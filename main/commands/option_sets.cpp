@@ -94,6 +94,12 @@ int imageWindowField(const OptionSetDef &set) {
     return 0;
 }
 
+int bitmapWindowField(const OptionSetDef &set) {
+    for (std::size_t k = 0; k < set.rows.size(); ++k)
+        if (set.rows[k].bitmapWindow) return fieldOfRow(set, k);
+    return 0;
+}
+
 void recordedOnly(const OptionSetDef &) {
     SelectResult = true;
     if (BatchMode == kBatchRecording) recordBatchCommand(CurrentFunction, 0, dummySlots());

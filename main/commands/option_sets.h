@@ -58,6 +58,9 @@ struct OptionRowDef {
     // order): a window replaying its command list reads an item's own
     // window from them.
     bool imageWindow = false;
+    // One of the four corners of a bitmap's window (X1, Y1, X2, Y2, in this
+    // order): a zoom rebuilds the load with a new window.
+    bool bitmapWindow = false;
 };
 
 struct OptionSetDef;
@@ -107,6 +110,9 @@ std::vector<OptionRowDef> carriedRows(const OptionSetDef &set);
 
 // The field where the set's image window begins; 0 when it has none.
 int imageWindowField(const OptionSetDef &set);
+
+// The field where the set's bitmap window begins; 0 when it has none.
+int bitmapWindowField(const OptionSetDef &set);
 
 // Reports text 8363 ("Function not found -") followed by the name with the
 // routine "Options.SelectOptions" and sets SelectResult false.

@@ -127,6 +127,10 @@ void splitParameters(const QString &name, const CommandRecord *record, const QSt
 
 bool CollectCoordPairs(int k) { return collectCoordPairs(CurrentParameters, k); }
 
-void GetOptionsParameters(const QString &name) { splitParameters(name, FindCommand(name), CurrentParameters); }
+void GetOptionsParameters(const QString &name) { GetOptionsParameters(name, CurrentParameters); }
+
+void GetOptionsParameters(const QString &name, const QString &parameters) {
+    splitParameters(name, FindCommand(name), parameters);
+}
 
 void GetOptionsParameters(const CommandCall &call) { splitParameters(call.name(), call.record, call.parameters); }

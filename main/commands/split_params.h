@@ -22,6 +22,10 @@ void GetOptionsParameters(const QString &name);
 // read).
 void GetOptionsParameters(const CommandCall &call);
 
+// The same for a stored command, by its name and parameter text (a project
+// item): a name without a record is reported with the name.
+void GetOptionsParameters(const QString &name, const QString &parameters);
+
 // DrawCoords := the pairs of fields k, k+1, k+2, ... joined by commas, up to
 // the first pair with an empty x or y (which is not added). Returns false on
 // a field number that leaves the 16-bit range.

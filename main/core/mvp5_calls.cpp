@@ -1,27 +1,37 @@
 #include "core/mvp5_calls.h"
 
-#include "core/program_libraries.h"
-#include "core/text_file.h"
-
 #include <array>
+#include <cstring>
 
-QFunctionPointer ResolveMvp5(const char *name) { return ProcessLibrary().Resolve(name); }
+namespace {
 
-QByteArray Mvp5Bytes(const QString &text) { return text.toUtf8(); }
+constexpr std::size_t kHeaderTitleRoom = MVP5_TITLE_SIZE - 1;
 
-QString Mvp5Text(const char *text, std::size_t size) { return decodeTextBuffer(text, size); }
+}  // namespace
 
 Mvp5Error Mvp5PendingError() {
     const auto call = MVP5(ProcessGetDllError);
-    if (call == nullptr) return {};
+    if (!call) return {};
     std::array<char, MVP5_TEXT_SIZE> message{};
     std::array<char, MVP5_TEXT_SIZE> routine{};
     call(message.data(), message.size(), routine.data(), routine.size());
-    return {Mvp5Text(message.data(), message.size()), Mvp5Text(routine.data(), routine.size())};
+    return {LibraryText(message.data(), message.size()), LibraryText(routine.data(), routine.size())};
 }
 
 int32_t Mvp5Function(const QString &name, const QString &parameters) {
-    const auto call = MVP5(ProcessFunction);
-    if (call == nullptr) return 1;
-    return call(Mvp5Bytes(name).constData(), Mvp5Bytes(parameters).constData());
+    return MVP5(ProcessFunction)(LibraryBytes(name).constData(), LibraryBytes(parameters).constData());
+}
+
+QString HeaderTitle(const ImageHeader &header) { return LibraryText(header.Title, sizeof header.Title); }
+
+void SetHeaderTitle(ImageHeader &header, const QString &title) {
+    QByteArray bytes = LibraryBytes(title);
+    if (std::size_t(bytes.size()) > kHeaderTitleRoom) {
+        qsizetype end = qsizetype(kHeaderTitleRoom);
+        // Back to the start of the character that would be cut.
+        while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80) --end;
+        bytes.truncate(end);
+    }
+    std::memset(header.Title, 0, sizeof header.Title);
+    std::memcpy(header.Title, bytes.constData(), std::size_t(bytes.size()));
 }

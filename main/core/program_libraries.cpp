@@ -1,12 +1,22 @@
 #include "core/program_libraries.h"
 
 #include "core/language.h"
+#include "core/text_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 #include <utility>
 
-ProgramLibrary::ProgramLibrary(QString fileName) : fileName_(std::move(fileName)) {}
+QByteArray LibraryBytes(const QString &text) { return text.toUtf8(); }
+
+QString LibraryText(const char *text, std::size_t size) { return decodeTextBuffer(text, size); }
+
+MissingExport::MissingExport(const QString &library, const char *name)
+    : std::runtime_error("The library " + library.toStdString() + " gives no " + name) {}
+
+ProgramLibrary::ProgramLibrary(QString fileName, bool loadOnFirstUse)
+    : fileName_(std::move(fileName)), loadOnFirstUse_(loadOnFirstUse) {}
 
 ProgramLibrary::~ProgramLibrary() {
     // A library still loaded when the program object goes away stays loaded
@@ -32,8 +42,16 @@ void ProgramLibrary::Release() {
 }
 
 QFunctionPointer ProgramLibrary::Resolve(const char *symbol) {
+    if (!standIns_.empty()) return standIns_.back() ? standIns_.back()(symbol) : nullptr;
+    if (!loaded_ && loadOnFirstUse_) Load(QCoreApplication::applicationDirPath(), nullptr);
     if (!loaded_) return nullptr;
     return library_.resolve(symbol);
+}
+
+SeamGuard ProgramLibrary::ReplaceExports(ExportFinder standIns) {
+    standIns_.push_back(std::move(standIns));
+    const std::size_t depth = standIns_.size();
+    return SeamGuard([this, depth] { standIns_.resize(depth - 1); });
 }
 
 ProgramLibrary &DisplayLibrary() {
@@ -43,6 +61,11 @@ ProgramLibrary &DisplayLibrary() {
 
 ProgramLibrary &ProcessLibrary() {
     static ProgramLibrary library{QString::fromLatin1(kProcessLibraryFile)};
+    return library;
+}
+
+ProgramLibrary &InterpolationLibrary() {
+    static ProgramLibrary library{QString::fromLatin1(kInterpolationLibraryFile), /*loadOnFirstUse=*/true};
     return library;
 }
 

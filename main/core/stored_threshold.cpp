@@ -30,18 +30,7 @@ qint16 ThresholdCheck(qint16 lower, qint16 upper, qint16 percent) {
     return 0;
 }
 
-ThresholdEngine LoadedThresholdEngine() {
-    ThresholdEngine engine;
-    engine.processFunction = Mvp5Function;
-    engine.getDllError = [](QString &message, QString &routine) {
-        const Mvp5Error error = Mvp5PendingError();
-        message = error.message;
-        routine = error.routine;
-    };
-    return engine;
-}
-
-void ApplyStoredThreshold(const ThresholdEngine &engine) {
+void ApplyStoredThreshold(const ProcessEngine &engine) {
     if (StaLower == 0 && StaUpper == 0 && StaPercent == 50) return;
     if (const qint16 failure = ThresholdCheck(StaLower, StaUpper, StaPercent)) {
         for (const ThresholdMessage &m : kMessages)
@@ -51,9 +40,12 @@ void ApplyStoredThreshold(const ThresholdEngine &engine) {
     }
     const QString parameters =
         QString::number(StaLower) + u',' + QString::number(StaUpper) + u',' + QString::number(StaPercent);
-    if (!engine.processFunction) return;
-    if (engine.processFunction(QStringLiteral("Process Threshold"), parameters) != 0) return;
-    QString message, routine;
-    if (engine.getDllError) engine.getDllError(message, routine);
-    ErrorMessage(message, routine);
+    if (!engine.Function) return;
+    try {
+        if (engine.Function("Process Threshold", LibraryBytes(parameters).constData()) != 0) return;
+    } catch (const MissingExport &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("Params.ApplyStoredThreshold"));
+        return;
+    }
+    ReportProcessDllError(engine);
 }

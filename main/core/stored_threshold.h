@@ -2,20 +2,9 @@
 // library at start-up, so that later statistics commands use them.
 #pragma once
 
-#include <QString>
+#include "core/process_engine.h"
+
 #include <QtGlobal>
-
-#include <functional>
-
-// The two calls of the processing library that this needs, as function
-// objects so that tests put stand-ins in their place.
-struct ThresholdEngine {
-    // ProcessFunction: 1 when the command ran, 0 when an error is pending.
-    std::function<int(const QString &name, const QString &parameters)> processFunction;
-    // ProcessGetDllError: hands out (and clears) the pending message and
-    // routine label.
-    std::function<void(QString &message, QString &routine)> getDllError;
-};
 
 // The one range check of the thresholds, which the "Process Threshold"
 // dialog and the start-up both make: the text id of the first check the
@@ -24,13 +13,11 @@ struct ThresholdEngine {
 // or 0 when they pass.
 qint16 ThresholdCheck(qint16 lower, qint16 upper, qint16 percent);
 
-// The two calls bound to the processing library that the program loaded.
-ThresholdEngine LoadedThresholdEngine();
-
 // When StaLower, StaUpper and StaPercent are not 0, 0 and 50: checks them
 // with ThresholdCheck and reports a failing check with
 // "Params.ApplyStoredThreshold" without sending anything; else
 // sends "Process Threshold" with "lower,upper,percent". A refusal is fetched
 // from the library at once and reported with its own message and routine, so
-// no stale error is left pending for the next command.
-void ApplyStoredThreshold(const ThresholdEngine &engine);
+// no stale error is left pending for the next command. A missing export is
+// reported with "Params.ApplyStoredThreshold".
+void ApplyStoredThreshold(const ProcessEngine &engine);

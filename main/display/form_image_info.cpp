@@ -8,7 +8,6 @@
 #include "core/language.h"
 #include "dialogs/form_placement.h"
 
-#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
@@ -114,9 +113,8 @@ void FormImageInfo::Form_Load() {
         if (form == nullptr) return;
         const QString file = form->getWindowSubFilename();
         std::array<qint16, 4> bounds{};
-        const bool known =
-            MVD5(GetImageLinePixel)(
-                QFile::encodeName(file).constData(), "", &bounds[0], &bounds[1], &bounds[2], &bounds[3]) != 0;
+        const bool known = MVD5(GetImageLinePixel)(
+                               LibraryBytes(file).constData(), "", &bounds[0], &bounds[1], &bounds[2], &bounds[3]) != 0;
         lblFilename1->setPlainText(file);
         if (!known) {
             // Bounds the engine could not give stay dashes. Its failure is

@@ -444,7 +444,6 @@ bool FormSub::QueryUnload() {
                 QString file = textFileOf(executor_.list().ListFunctions);
                 if (file.isEmpty()) file = textFile_;
                 CurrentFunction = QStringLiteral("File Save Text");
-                CurrentParameters = file;
                 RunFunction(CommandCallOf(CurrentFunction, file));
                 // A text that was not saved keeps its window.
                 if (TextChanged) return false;

@@ -67,7 +67,7 @@ void FormSubMouse::Readouts(QPointF at) {
     PointQueries queries;
     if (f_.DisplayId() > 0) {
         queries.latLong = [](int x, int y, double &latitude, double &longitude) {
-            auto *query = MVD5_IF_BOUND(GetImageLatLong);
+            const auto query = MVD5(GetImageLatLong);
             float lat = 0, lon = 0;
             if (query == nullptr || query(qint16(x), qint16(y), &lat, &lon) == 0) return false;
             latitude = lat;
@@ -75,7 +75,7 @@ void FormSubMouse::Readouts(QPointF at) {
             return true;
         };
         queries.imageCoords = [](int x, int y, int &column, int &row) {
-            auto *query = MVD5_IF_BOUND(GetImageCoords);
+            const auto query = MVD5(GetImageCoords);
             qint16 c = 0, r = 0;
             if (query == nullptr || query(qint16(x), qint16(y), &c, &r) == 0) return false;
             column = c;
@@ -83,7 +83,7 @@ void FormSubMouse::Readouts(QPointF at) {
             return true;
         };
         queries.imageValue = [](int x, int y, double &value) {
-            auto *query = MVD5_IF_BOUND(GetImageValue);
+            const auto query = MVD5(GetImageValue);
             float v = 0;
             if (query == nullptr || query(qint16(x), qint16(y), &v) == 0) return false;
             value = v;

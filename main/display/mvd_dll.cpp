@@ -18,7 +18,6 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 
 #include <array>
 #include <cmath>
@@ -100,7 +99,7 @@ void writeImageWindow(const ImageWindow &w) {
     ImgY2 = QString::number(w.y2);
 }
 
-QByteArray pathArgument(const QString &path) { return QFile::encodeName(LocalPath(path)); }
+QByteArray pathArgument(const QString &path) { return LibraryBytes(LocalPath(path)); }
 
 void report(const std::exception &e, const char *routine) {
     fail(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
@@ -181,7 +180,7 @@ void IdrisiLoad(PictureBox &picture, const QString &file, qint16 legendWidth) {
             Mvd5Canvas *canvas = picture.Canvas();
             const QString name = LocalPath(file).chopped(std::min<qsizetype>(4, file.size()));
             MVD5(DisplayWindowIdrisi)
-            (canvas, QFile::encodeName(name).constData(), &w.y1, &w.x1, &w.y2, &w.x2, legendWidth);
+            (canvas, LibraryBytes(name).constData(), &w.y1, &w.x1, &w.y2, &w.x2, legendWidth);
             // Asked right after drawing: the store call would clear the flag.
             if (MVD5(mvdErrorOK)() == 0)
                 DisplayError();
@@ -225,7 +224,8 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
     try {
         picture.show();
         if (!FileExists(file)) {
-            fail(MissingFileMessage(file, file + QStringLiteral("map file does not exist")), QString::fromLatin1(routine));
+            fail(MissingFileMessage(file, file + QStringLiteral("map file does not exist")),
+                 QString::fromLatin1(routine));
             return false;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -246,7 +246,7 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
              PaletteColorNumber(fillColor),
              fillStyle,
              legendWidth,
-             sent.toLatin1().constData());
+             LibraryBytes(sent).constData());
             noteEngineOutcome();
             RefreshStatusBar();
         }
@@ -363,7 +363,7 @@ void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &
                          QString::fromLatin1(engine::kDataColorSelectRoutine.data(),
                                              qsizetype(engine::kDataColorSelectRoutine.size())));
             }
-            MVD5(DisplayWindowFillFeature)(&canvas->picture, Mvd5Bytes(names[i]).constData(), style, colour);
+            MVD5(DisplayWindowFillFeature)(&canvas->picture, LibraryBytes(names[i]).constData(), style, colour);
             noteEngineOutcome();
             if (sinceRepaint.elapsed() >= 50) {
                 picture.update();
@@ -389,12 +389,13 @@ QString SelectCurrentFeature(PictureBox &picture, float x, float y, const QStrin
         // Marks go to the screen overlay only: the next redraw drops them.
         Mvd5Canvas *canvas = picture.Canvas();
         for (const QString &name : SelectedFeatures.split(u','))
-            MVD5(DisplayWindowMarkFeature)(&canvas->screen, Mvd5Bytes(name).constData(), kUnmark);
+            MVD5(DisplayWindowMarkFeature)(&canvas->screen, LibraryBytes(name).constData(), kUnmark);
         std::array<char, kFeatureListSize + 1> buffer{};
         MVD5(DisplayWindowSelectFeature)(truncatedCoordinate(x), truncatedCoordinate(y), buffer.data(), buffer.size());
-        const QString list = Mvd5Text(buffer.data(), buffer.size());
+        const QString list = LibraryText(buffer.data(), buffer.size());
         for (const QString &name : list.split(u','))
-            if (!name.isEmpty()) MVD5(DisplayWindowMarkFeature)(&canvas->screen, Mvd5Bytes(name).constData(), kMarkRed);
+            if (!name.isEmpty())
+                MVD5(DisplayWindowMarkFeature)(&canvas->screen, LibraryBytes(name).constData(), kMarkRed);
         picture.update();
         StatusFeature(list, names, values, static_cast<qint16>(std::min<qint32>(count, 32767)));
         SelectedFeatures = list;
@@ -411,7 +412,7 @@ void DisplayError() {
         std::array<char, MVD5_TEXT_SIZE> message{};
         std::array<char, MVD5_TEXT_SIZE> routine{};
         MVD5(mvdGetError)(message.data(), message.size(), routine.data(), routine.size());
-        fail(Mvd5Text(message.data(), message.size()), Mvd5Text(routine.data(), routine.size()));
+        fail(LibraryText(message.data(), message.size()), LibraryText(routine.data(), routine.size()));
     } catch (const std::exception &e) {
         report(e, "mvd_dll.DisplayError");
     }

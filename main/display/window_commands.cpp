@@ -447,8 +447,8 @@ RunStep drawLabels(FormSub &f) {
             MapName, painter, DatName, DatField, [](const QString &map, const QString &feature, double &x, double &y) {
                 qint16 cx = 0;
                 qint16 cy = 0;
-                if (MVD5(GetFileFeatureCenter)(Mvd5Bytes(map).constData(), Mvd5Bytes(feature).constData(), &cx, &cy) ==
-                    0)
+                if (MVD5(GetFileFeatureCenter)(
+                        LibraryBytes(map).constData(), LibraryBytes(feature).constData(), &cx, &cy) == 0)
                     return false;
                 x = cx;
                 y = cy;
@@ -458,10 +458,10 @@ RunStep drawLabels(FormSub &f) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto busy = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         if (f.DisplayId() > 0) MVD5(DisplayWindowSelect)(f.DisplayId());
-        const QByteArray font = f.MapBox()->font().toString().toUtf8();
+        const QByteArray font = LibraryBytes(f.MapBox()->font().toString());
         MVD5(DisplayWindowMapTags)
         (&f.MapBox()->Canvas()->picture,
-         Mvd5Bytes(MapName).constData(),
+         LibraryBytes(MapName).constData(),
          1,
          0,
          font.constData(),

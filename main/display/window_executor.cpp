@@ -38,7 +38,7 @@ void WindowExecutor::LabelBox(const CommandCall &call) {
     bool flaggedBefore = false;
     try {
         flaggedBefore = MVD5(mvdErrorOK)() == 0;
-    } catch (const Mvd5Missing &) {}
+    } catch (const MissingExport &) {}
     const qint32 failuresBefore = DisplayFailures();
     RunFunction(call);
     if (DisplayFailures() != failuresBefore) lastRunFailed_ = true;
@@ -47,7 +47,7 @@ void WindowExecutor::LabelBox(const CommandCall &call) {
             if (!flaggedBefore) lastRunFailed_ = true;
             DisplayError();
         }
-    } catch (const Mvd5Missing &) {
+    } catch (const MissingExport &) {
         // Without the display engine there is no engine error to report.
     }
 }
@@ -126,8 +126,9 @@ bool WindowExecutor::runEnd(const CommandCall &call, bool clearCoords) {
                 project->LabelBox(name + QChar(u',') + call.parameters);
     }
     f_.EnableLegends(ListHoldsMap(list_.ListFunctions));
-    CurrentFunction.clear();
-    CurrentParameters.clear();
+    // A command handed to the window is over; an item of a replay is no
+    // current command, and the one that was current stays so.
+    if (!list_.Replaying) EndCurrentCommand();
     if (clearCoords) DrawCoords.clear();
     if (f_.host() != nullptr) f_.host()->ButtonBarUpdate(f_.SubWinType());
     return stored;

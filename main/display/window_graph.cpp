@@ -144,7 +144,7 @@ void WindowGraph::GraphImageValues(qint16 x, qint16 y) {
                 const QString image = model_.GraphFileListValue(j + 1, k + 1).trimmed();
                 float value = kGraphMissing;
                 if (!image.isEmpty() && FileExists(image))
-                    value = float(MVD5(GetImageInfo)(Mvd5Bytes(image).constData(), x, y));
+                    value = float(MVD5(GetImageInfo)(LibraryBytes(image).constData(), x, y));
                 model_.SetValue(j, k, value);
             }
         if (MVD5(mvdErrorOK)() == 0) DisplayError();
@@ -254,12 +254,12 @@ void WindowGraph::GraphHistogram(QString &image, QString &difference) {
         {
             const Hourglass hourglass;
             if (!model_.HistogramLoaded) {
-                const QByteArray second = Mvd5Bytes(difference.isEmpty() ? QStringLiteral(" ") : difference);
+                const QByteArray second = LibraryBytes(difference.isEmpty() ? QStringLiteral(" ") : difference);
                 std::array<qint32, 256> counts{};
                 // A failed count (reported by the window after the command)
                 // draws nothing and is tried again by the next replay.
                 if (MVD5(GetImageHistogram)(
-                        Mvd5Bytes(image).constData(), second.constData(), counts.data(), counts.size()) == 0)
+                        LibraryBytes(image).constData(), second.constData(), counts.data(), counts.size()) == 0)
                     return;
                 model_.HistogramCounts = counts;
                 model_.HistogramLoaded = true;

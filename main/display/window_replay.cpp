@@ -6,6 +6,7 @@
 #include "display/command_list.h"
 #include "display/mvd_dll.h"
 #include "display/picture_box.h"
+#include "display/window_loads.h"
 
 #include "core/error_reporter.h"
 #include "core/numbers.h"
@@ -17,7 +18,6 @@
 #include "commands/split_params.h"
 
 #include <QCoreApplication>
-#include <QScopedValueRollback>
 
 #include <array>
 #include <exception>
@@ -26,26 +26,6 @@
 namespace {
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-// The names whose parameter variable names a window's file.
-struct FileCommand {
-    const char *name;
-    const QString *variable;
-    bool colourTable;  // the load also names a colour table
-};
-const std::array<FileCommand, 8> &fileCommands() {
-    static const std::array<FileCommand, 8> rows = {{
-        {"File Open Image", &ImgName, true},
-        {"File Retrieve Image", &ImgName, true},
-        {"File Open Idrisi Image", &IdrName, true},
-        {"File Retrieve Idrisi Image", &IdrName, true},
-        {"File Open Erdas Image", &ErdName, true},
-        {"File Retrieve Erdas Image", &ErdName, true},
-        {"File Open Bitmap", &BmpName, false},
-        {"File Retrieve Bitmap", &BmpName, false},
-    }};
-    return rows;
-}
 
 }  // namespace
 
@@ -86,19 +66,17 @@ void WindowExecutor::replayList() {
     const QStringList items = list_.ListFunctions;
     const qint32 failuresBefore = DisplayFailures();
     bool complete = true;
-    {
-        const QScopedValueRollback<QString> function(CurrentFunction);
-        const QScopedValueRollback<QString> parameters(CurrentParameters);
-        for (const QString &item : items) {
-            QString name;
-            QString itemParameters;
-            if (!SplitCommandListItem(item, name, itemParameters)) {
-                complete = false;
-                break;
-            }
-            RunFunction(CommandCallOf(name, itemParameters));
-            QCoreApplication::processEvents();
+    // Each item is handed on as a call; the command that was current before
+    // the replay stays current.
+    for (const QString &item : items) {
+        QString name;
+        QString itemParameters;
+        if (!SplitCommandListItem(item, name, itemParameters)) {
+            complete = false;
+            break;
         }
+        RunFunction(CommandCallOf(name, itemParameters));
+        QCoreApplication::processEvents();
     }
     list_.Replaying = false;
     // A picture drawn with a failure (a file missing, an engine error) is
@@ -138,15 +116,11 @@ bool WindowExecutor::replayFromSnapshot() {
     ClearStatusPanels();
     f_.legendLayout().EnableLegendMenu = false;
     // The parameter variables follow the list as a replay leaves them.
-    {
-        const QScopedValueRollback<QString> function(CurrentFunction);
-        const QScopedValueRollback<QString> parameters(CurrentParameters);
-        for (const QString &item : std::as_const(list_.ListFunctions)) {
-            QString name;
-            QString itemParameters;
-            if (!SplitCommandListItem(item, name, itemParameters)) break;
-            GetOptionsParameters(CommandCallOf(name, itemParameters));
-        }
+    for (const QString &item : std::as_const(list_.ListFunctions)) {
+        QString name;
+        QString itemParameters;
+        if (!SplitCommandListItem(item, name, itemParameters)) break;
+        GetOptionsParameters(CommandCallOf(name, itemParameters));
     }
     ImgX1 = snapshot_.imageWindow[0];
     ImgY1 = snapshot_.imageWindow[1];
@@ -164,8 +138,6 @@ bool WindowExecutor::replayFromSnapshot() {
 // Queries of the command list
 
 QString WindowExecutor::walkList(bool colourTable) {
-    const QScopedValueRollback<QString> function(CurrentFunction);
-    const QScopedValueRollback<QString> parameters(CurrentParameters);
     QString result;
     for (const QString &item : std::as_const(list_.ListFunctions)) {
         QString rest = item;
@@ -173,14 +145,15 @@ QString WindowExecutor::walkList(bool colourTable) {
         std::array<qint16, 4> window{};
         if (!colourTable)
             window = {wholeNumber16(ImgX1), wholeNumber16(ImgY1), wholeNumber16(ImgX2), wholeNumber16(ImgY2)};
-        GetOptionsParameters(CommandCallOf(name, rest));
-        for (const FileCommand &row : fileCommands()) {
-            if (name != QLatin1String(row.name)) continue;
-            if (!colourTable)
-                result = *row.variable;
-            else if (row.colourTable)
-                result = ClrName;
-        }
+        const CommandCall call = CommandCallOf(name, rest);
+        GetOptionsParameters(call);
+        // A load names the window's file; an image load also its colour
+        // table (left empty by the split of an Idrisi image's load).
+        const WindowLoad load = WindowLoadOf(call);
+        if (!colourTable && load != WindowLoad::None)
+            result = LoadedFileOf(call);
+        else if (colourTable && load == WindowLoad::Image)
+            result = ClrName;
         if (!colourTable) {
             ImgX1 = QString::number(window[0]);
             ImgY1 = QString::number(window[1]);

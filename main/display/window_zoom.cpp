@@ -9,6 +9,7 @@
 #include "display/command_list.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
+#include "display/window_loads.h"
 #include "display/zoom_distribute.h"
 #include "display/zoom_window.h"
 
@@ -18,10 +19,10 @@
 #include "core/parameters.h"
 
 #include "commands/current_command.h"
+#include "commands/option_sets.h"
 #include "commands/split_params.h"
 
 #include <QApplication>
-#include <QScopedValueRollback>
 #include <QStringList>
 
 #include <algorithm>
@@ -35,20 +36,6 @@ constexpr qint16 kTextTooClose = 8669;
 constexpr qint16 kTextCannotZoomOut = 8670;
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-bool isImageLoad(const QString &name) {
-    static const QStringList names = {QStringLiteral("File Open Image"),
-                                      QStringLiteral("File Retrieve Image"),
-                                      QStringLiteral("File Open Idrisi Image"),
-                                      QStringLiteral("File Retrieve Idrisi Image"),
-                                      QStringLiteral("File Open Erdas Image"),
-                                      QStringLiteral("File Retrieve Erdas Image")};
-    return names.contains(name);
-}
-
-bool isBitmapLoad(const QString &name) {
-    return name == QLatin1String("File Open Bitmap") || name == QLatin1String("File Retrieve Bitmap");
-}
 
 bool isImageType(const QString &type) {
     return type == QLatin1String("Erdas") || type == QLatin1String("Image") || type == QLatin1String("Idrisi");
@@ -68,13 +55,14 @@ ZoomWindow16 currentWindow(const QString &type) {
 QString joined(const QStringList &values) { return values.join(QLatin1Char(',')); }
 
 // Spreads the parameters of the window's first item into the parameter
-// variables; the current command stays. False for an empty list.
-bool spreadFirstItem(const QStringList &list, QString &name) {
-    if (list.isEmpty()) return false;
-    QString parameters;
+// variables; the current command stays. Its call; none for an empty list.
+CommandCall spreadFirstItem(const QStringList &list) {
+    if (list.isEmpty()) return {};
+    QString name, parameters;
     SplitCommandListItem(list.first(), name, parameters);
-    GetOptionsParameters(CommandCallOf(name, parameters));
-    return true;
+    const CommandCall call = CommandCallOf(name, parameters);
+    GetOptionsParameters(call);
+    return call;
 }
 
 // A window past the 16-bit range is reported under the routine and changes
@@ -92,8 +80,6 @@ void WindowZoom::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool wit
     try {
         QString noted;
         {
-            const QScopedValueRollback<QString> function(CurrentFunction);
-            const QScopedValueRollback<QString> parameters(CurrentParameters);
             if (f_.commandList().ListFunctions.isEmpty()) {
                 QApplication::restoreOverrideCursor();
                 return;
@@ -103,28 +89,18 @@ void WindowZoom::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool wit
             for (QString &item : f_.commandList().ListFunctions) {
                 QString name, itemParameters;
                 SplitCommandListItem(item, name, itemParameters);
-                GetOptionsParameters(CommandCallOf(name, itemParameters));
+                const CommandCall call = CommandCallOf(name, itemParameters);
+                GetOptionsParameters(call);
+                const WindowLoad load = WindowLoadOf(call);
                 QString rebuilt;
-                if (isImageLoad(name)) {
+                if (load == WindowLoad::Image) {
                     state_.PreviousZoom = imageWindowVariables();
                     ImgX1 = x1;
                     ImgY1 = y1;
                     ImgX2 = x2;
                     ImgY2 = y2;
-                    if (name.contains(QLatin1String("Idrisi")))
-                        rebuilt = joined({IdrName, x1, y1, x2, y2});
-                    else if (name.contains(QLatin1String("Erdas")))
-                        rebuilt = joined({ErdName,
-                                          QString::number(ErdasRedBand),
-                                          QString::number(ErdasGrnBand),
-                                          QString::number(ErdasBluBand),
-                                          x1,
-                                          y1,
-                                          x2,
-                                          y2});
-                    else
-                        rebuilt = joined({ImgName, DifName, ClrName, x1, y1, x2, y2});
-                } else if (isBitmapLoad(name)) {
+                    rebuilt = ImageLoadWithWindow(call, {x1, y1, x2, y2});
+                } else if (load == WindowLoad::Bitmap) {
                     state_.PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
                     BmpX1 = X1;
                     BmpY1 = Y1;
@@ -171,13 +147,12 @@ void WindowZoom::ZoomToPrevious() {
 void WindowZoom::PanImage(const QString &direction) {
     const char *routine = "FormSub.PanImage";
     try {
-        QString name;
         if (f_.commandList().ListFunctions.isEmpty() ||
             f_.commandList().ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
             ErrorMessage(GetText(kTextPanOnlyImages), QString::fromLatin1(routine));
             return;
         }
-        spreadFirstItem(f_.commandList().ListFunctions, name);
+        spreadFirstItem(f_.commandList().ListFunctions);
         const ZoomWindow16 before = imageWindowVariables();
         const std::optional<ZoomWindowNumbers> moved = PanWindow(before, direction);
         if (!moved) return;
@@ -214,8 +189,7 @@ enum class ClickZoom { Recentre, ZoomOut };
 void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
     const char *routine = kind == ClickZoom::Recentre ? "FormSub.ZoomPan" : "FormSub.ZoomOutPos";
     try {
-        QString name;
-        if (!spreadFirstItem(form.commandList().ListFunctions, name)) name.clear();
+        const CommandCall first = spreadFirstItem(form.commandList().ListFunctions);
         if (form.DisplayId() > 0) MVD5(DisplayWindowSelect)(form.DisplayId());
         qint16 c = 0, r = 0;
         const qint16 on = MVD5(GetImageCoords)(x, y, &c, &r);
@@ -224,8 +198,10 @@ void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
             return;
         }
         ZoomWindow16 window{};
-        const bool bitmap = name == QLatin1String("File Open Bitmap");
-        if (isImageLoad(name)) {
+        // A bitmap zooms at a click where "File Open Bitmap" loaded it, with
+        // its geographic corners; "File Retrieve Bitmap" gives it none.
+        const bool bitmap = first.record != nullptr && first.record->fields == &option_sets::fileOpenBitmap;
+        if (WindowLoadOf(first) == WindowLoad::Image) {
             window = imageWindowVariables();
         } else if (bitmap) {
             window = {BmpX1, BmpY1, BmpX2, BmpY2};
@@ -284,7 +260,7 @@ void WindowZoom::ZoomToFeature(const QString &features) {
         const QString name = features.section(QLatin1Char(','), 0, 0);
         if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
         float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
-        if (MVD5(GetLatLongFeature)(Mvd5Bytes(name).constData(), &lat1, &lon1, &lat2, &lon2) == 0) {
+        if (MVD5(GetLatLongFeature)(LibraryBytes(name).constData(), &lat1, &lon1, &lat2, &lon2) == 0) {
             ErrorMessage(GetText(kTextSpecifiedFeature) + name);
             return;
         }

@@ -20,7 +20,7 @@ std::optional<ImageGeometry> ReadImageGeometry(const QString &file) {
     // The title buffer holds 80 characters and the terminator.
     std::memset(header.Title, ' ', MVP5_TITLE_SIZE - 1);
     header.Title[MVP5_TITLE_SIZE - 1] = '\0';
-    if (load(&header, Mvp5Bytes(file).constData()) != 1) {
+    if (load(&header, LibraryBytes(file).constData()) != 1) {
         Mvp5PendingError();  // fetched and dropped
         return std::nullopt;
     }

@@ -52,8 +52,8 @@ void sinkStatus(void *, const Mvp5StatusDraw *draw) {
 }
 void sinkPump(void *) { QCoreApplication::processEvents(); }
 void sinkMessage(void *, const char *title, const char *text) {
-    ShowMessage(Mvp5Text(title, std::strlen(title)),
-                Mvp5Text(text, std::strlen(text)),
+    ShowMessage(LibraryText(title, std::strlen(title)),
+                LibraryText(text, std::strlen(text)),
                 QByteArray(title) == "ERROR" ? MessageIcon::Warning : MessageIcon::None);
 }
 
@@ -103,7 +103,7 @@ void ProgressBox::DrawProgress(const Mvp5ProgressDraw &draw) {
     p.fillRect(r, colourOf(draw.fill));
     p.setPen(colourOf(draw.outline));
     p.drawRect(r.adjusted(0, 0, -1, -1));
-    const QString text = Mvp5Text(draw.text, sizeof draw.text);
+    const QString text = LibraryText(draw.text, sizeof draw.text);
     const QFontMetrics metrics(font());
     const int width = metrics.horizontalAdvance(text);
     const QRect textRect(draw.text_x - width / 2, draw.text_y, width, metrics.height());
@@ -119,7 +119,7 @@ void ProgressBox::DrawStatus(const Mvp5StatusDraw &draw) {
     p.setFont(font());
     p.fillRect(rectOf(draw.rect), colourOf(draw.fill));
     p.setPen(colourOf(draw.text_colour));
-    const QString text = Mvp5Text(draw.text, sizeof draw.text);
+    const QString text = LibraryText(draw.text, sizeof draw.text);
     p.drawText(QPoint(draw.text_x, draw.text_y + QFontMetrics(font()).ascent()), text);
     shownText_ = text;
     update();
@@ -227,8 +227,8 @@ void FormProcess::run() {
 
         // The command, converted from its call just before the engine runs
         // it.
-        const QByteArray name = Mvp5Bytes(call_.name());
-        const QByteArray parameters = Mvp5Bytes(call_.parameters);
+        const QByteArray name = LibraryBytes(call_.name());
+        const QByteArray parameters = LibraryBytes(call_.parameters);
         const int32_t result = engine_.Function(name.constData(), parameters.constData());
         const bool ok = (result & 0xffff) != 0;
         if (!self) return;
@@ -273,7 +273,11 @@ void FormProcess::run() {
 
 void FormProcess::ButtonCancel_Click() {
     if (condition_ == Condition::Running && !returned_) {
-        engine_.RunAwayCancel();
+        try {
+            engine_.RunAwayCancel();
+        } catch (const std::exception &e) {
+            ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormProcess.ButtonCancel_Click"));
+        }
         QCoreApplication::processEvents();
     }
     // In a play the button is Cancel for as long as the window shows: pressed

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "commands/command_call.h"
-#include "projects/process_engine.h"
+#include "core/process_engine.h"
 
 #include <QDialog>
 #include <QImage>

@@ -37,21 +37,21 @@
 
 namespace {
 
-constexpr qint16 kTextDisplay = 7425;        // "Display"
-constexpr qint16 kTextNew = 7426;            // "New"
-constexpr qint16 kTextSelect = 7500;         // "Select"
-constexpr qint16 kTextAddPrompt = 8040;      // "Add this function to the project?"
-constexpr qint16 kTextAddTitle = 8041;       // "Project Add"
-constexpr qint16 kTextCloseTitle = 8042;     // "Project Close"
-constexpr qint16 kTextDeleteTitle = 8044;    // "Project Delete"
-constexpr qint16 kTextSaveChanges = 8240;    // "Save changes?"
-constexpr qint16 kTextDeleteItem = 8320;     // "Okay to delete item?"
-constexpr qint16 kTextChanged = 8321;        // "Project has changed."
-constexpr qint16 kTextNothing = 8322;        // "Nothing to redraw"
-constexpr qint16 kTextLastWindow = 8641;     // "Cannot delete last project window"
-constexpr qint16 kTextNotAssigned = 8643;    // "Variables not assigned!"
-constexpr int kDefaultWidth = 200;           // pixels, while PrjWidth is not set
-constexpr int kChooserGap = 2;               // pixels between the item panel and the chooser
+constexpr qint16 kTextDisplay = 7425;      // "Display"
+constexpr qint16 kTextNew = 7426;          // "New"
+constexpr qint16 kTextSelect = 7500;       // "Select"
+constexpr qint16 kTextAddPrompt = 8040;    // "Add this function to the project?"
+constexpr qint16 kTextAddTitle = 8041;     // "Project Add"
+constexpr qint16 kTextCloseTitle = 8042;   // "Project Close"
+constexpr qint16 kTextDeleteTitle = 8044;  // "Project Delete"
+constexpr qint16 kTextSaveChanges = 8240;  // "Save changes?"
+constexpr qint16 kTextDeleteItem = 8320;   // "Okay to delete item?"
+constexpr qint16 kTextChanged = 8321;      // "Project has changed."
+constexpr qint16 kTextNothing = 8322;      // "Nothing to redraw"
+constexpr qint16 kTextLastWindow = 8641;   // "Cannot delete last project window"
+constexpr qint16 kTextNotAssigned = 8643;  // "Variables not assigned!"
+constexpr int kDefaultWidth = 200;         // pixels, while PrjWidth is not set
+constexpr int kChooserGap = 2;             // pixels between the item panel and the chooser
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
@@ -211,8 +211,7 @@ void FormProject::Form_Load(const ProjectRequest &request) {
             ReadProject(PrjName);
             QCoreApplication::processEvents();
         }
-        CurrentFunction.clear();
-        CurrentParameters.clear();
+        EndCurrentCommand();
         ProjectReady = true;
         SelectWindow(std::max<qint16>(SelectedNumber(), 1));
         QCoreApplication::processEvents();
@@ -414,9 +413,7 @@ void FormProject::ProjectRedraw() {
         FormSub *form = WindowOf(n);
         if (form == nullptr) return;
         host_.ProjectArea()->setActiveSubWindow(form);
-        CurrentFunction = QStringLiteral("Project Init");
-        CurrentParameters.clear();
-        form->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
+        form->LabelBox(CommandCallOf(QStringLiteral("Project Init"), QString()));
         const std::vector<bool> checked = panel_->Checked();
         for (int item = 0; item < model_.ItemCount(); ++item) {
             if (item >= static_cast<int>(checked.size()) || !checked[static_cast<std::size_t>(item)]) continue;
@@ -424,7 +421,10 @@ void FormProject::ProjectRedraw() {
             const QString choices = model_.Choice(n, item);
             QString list = row.FunctionList;
             while (!list.isEmpty()) {
-                if (!ParseFunctionAndParameters(list, CurrentFunction, CurrentParameters)) return;
+                // Each command of the item is handed to the window as a call.
+                QString name;
+                QString parameters;
+                if (!ParseFunctionAndParameters(list, name, parameters)) return;
                 if (HoldsPlaceholder(row.FunctionList)) {
                     if (choices.isEmpty()) {
                         ErrorMessage(GetText(kTextNotAssigned));
@@ -432,13 +432,13 @@ void FormProject::ProjectRedraw() {
                     }
                     // A command whose placeholders could not all be filled
                     // is not run.
-                    if (!FillVariables(choices, CurrentParameters)) return;
+                    if (!FillVariables(choices, parameters)) return;
                 }
                 if (isYes(Preferences.ShowLegends) || LegendFlag)
                     LegTitle = ProjectLegendTitle(row.Descriptor, choices);
                 form = WindowOf(n);
                 if (form == nullptr) return;
-                form->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
+                form->LabelBox(CommandCallOf(name, parameters));
             }
         }
     } catch (const std::exception &e) {
@@ -520,18 +520,21 @@ void FormProject::ItemChange(int index) {
         if (index < 0 || index >= model_.ItemCount()) return;
         QString list = model_.Item(index).FunctionList;
         QStringList commands;
+        // A command without a quoted parameter text keeps that of the
+        // command before it.
+        QString parameters;
         while (!list.isEmpty()) {
-            if (!ParseFunctionAndParameters(list, CurrentFunction, CurrentParameters)) return;
-            const QString keptName = CurrentFunction;
-            const QString keptParameters = CurrentParameters;
-            GetOptionsParameters(CurrentFunction);
-            if (SelectOptions(CurrentFunction)) {
+            QString name;
+            if (!ParseFunctionAndParameters(list, name, parameters)) return;
+            // The dialog shows the command's values as the item stores them;
+            // OK gives the item the values the dialog gathered, Cancel keeps
+            // the stored ones.
+            GetOptionsParameters(name, parameters);
+            if (SelectOptions(name)) {
                 ProjectChanged = true;
-            } else {
-                CurrentFunction = keptName;
-                CurrentParameters = keptParameters;
+                parameters = SelectedCall().parameters;
             }
-            commands.append(CurrentFunction + QStringLiteral(",\"") + CurrentParameters + u'"');
+            commands.append(name + QStringLiteral(",\"") + parameters + u'"');
         }
         model_.Item(index).FunctionList = commands.join(QStringLiteral(", "));
     } catch (const std::exception &e) {
@@ -575,7 +578,7 @@ bool FormProject::QueryUnload() {
                                         GetText(kTextCloseTitle)))
             return true;
         if (SelectOptions(QStringLiteral("File Save Project")))
-            LabelBox(QStringLiteral("File Save Project,") + CurrentParameters);
+            LabelBox(QStringLiteral("File Save Project,") + SelectedCall().parameters);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormProject.Unload"));
     }

@@ -2,7 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/mvp5_calls.h"
-#include "projects/process_engine.h"
+#include "core/process_engine.h"
 
 #include <cstring>
 
@@ -25,7 +25,7 @@ bool LoadImageHeader(const QString &path, ImageHeader &header, const QString &ro
     ImageHeader read{};
     std::memset(read.Title, 'x', kTitleRoom);
     read.Title[kTitleRoom] = '\0';
-    if (load(&read, Mvp5Bytes(path).constData()) != 1) {
+    if (load(&read, LibraryBytes(path).constData()) != 1) {
         ReportProcessDllError(LoadedProcessEngine());
         return false;
     }
@@ -39,21 +39,7 @@ bool SaveImageHeader(const QString &path, const ImageHeader &header, const QStri
         reportNotLoaded(routine);
         return false;
     }
-    if (save(&header, Mvp5Bytes(path).constData()) == 1) return true;
+    if (save(&header, LibraryBytes(path).constData()) == 1) return true;
     ReportProcessDllError(LoadedProcessEngine());
     return false;
-}
-
-QString HeaderTitle(const ImageHeader &header) { return Mvp5Text(header.Title, sizeof header.Title); }
-
-void SetHeaderTitle(ImageHeader &header, const QString &title) {
-    QByteArray bytes = Mvp5Bytes(title);
-    if (std::size_t(bytes.size()) > kTitleRoom) {
-        qsizetype end = qsizetype(kTitleRoom);
-        // Back to the start of the character that would be cut.
-        while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80) --end;
-        bytes.truncate(end);
-    }
-    std::memset(header.Title, 0, sizeof header.Title);
-    std::memcpy(header.Title, bytes.constData(), std::size_t(bytes.size()));
 }

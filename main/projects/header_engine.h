@@ -5,6 +5,7 @@
 // not stay pending and fail the next, unrelated call of the library.
 #pragma once
 
+#include "core/mvp5_calls.h"
 #include "mvp5.h"
 
 #include <QString>
@@ -18,9 +19,4 @@ bool LoadImageHeader(const QString &path, ImageHeader &header, const QString &ro
 // the failure (a value the file cannot hold, a read-only file, ...).
 bool SaveImageHeader(const QString &path, const ImageHeader &header, const QString &routine);
 
-// The title of a loaded header, up to its terminator.
-QString HeaderTitle(const ImageHeader &header);
-
-// Puts `title` into the header's title room: at most 80 bytes of UTF-8, cut
-// before a character that does not fit whole.
-void SetHeaderTitle(ImageHeader &header, const QString &title);
+// HeaderTitle and SetHeaderTitle come with core/mvp5_calls.h.

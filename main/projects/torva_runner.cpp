@@ -11,7 +11,6 @@
 #include "projects/ucal32_calls.h"
 
 #include <QApplication>
-#include <QFile>
 
 #include <limits>
 #include <stdexcept>
@@ -70,16 +69,13 @@ public:
         running() = false;
         try {
             UCAL32(CalRunAwaySetup)(nullptr);
-        } catch (const Ucal32Missing &) {
+        } catch (const MissingExport &) {
             // Bound a moment ago; nothing to take back otherwise.
         }
     }
     ProgressLent(const ProgressLent &) = delete;
     ProgressLent &operator=(const ProgressLent &) = delete;
 };
-
-QByteArray fileName(const QString &name) { return QFile::encodeName(name); }
-QByteArray text(const QString &value) { return value.toUtf8(); }
 
 uint8_t unsignedByte(qint16 value) {
     if (value < 0 || value > std::numeric_limits<uint8_t>::max()) throw std::overflow_error("Overflow");
@@ -88,21 +84,21 @@ uint8_t unsignedByte(qint16 value) {
 
 // Calls the library for the step; 0 when the name is not a step (reported).
 int32_t runStep(const QString &name, int32_t language) {
-    const QByteArray delimiter = text(torva::DelimiterOf(TorvaDelimiter));
-    const QByteArray missing = text(TorvaMissing);
-    const QByteArray relation = text(TorvaRelation);
-    const QByteArray distance = text(torva::NumberText(TorvaDistance));
-    const QByteArray radius = text(torva::NumberText(TorvaRadius));
-    const QByteArray slope = text(torva::NumberText(TorvaSlope));
-    const QByteArray intercept = text(torva::NumberText(TorvaIntercept));
+    const QByteArray delimiter = LibraryBytes(torva::DelimiterOf(TorvaDelimiter));
+    const QByteArray missing = LibraryBytes(TorvaMissing);
+    const QByteArray relation = LibraryBytes(TorvaRelation);
+    const QByteArray distance = LibraryBytes(torva::NumberText(TorvaDistance));
+    const QByteArray radius = LibraryBytes(torva::NumberText(TorvaRadius));
+    const QByteArray slope = LibraryBytes(torva::NumberText(TorvaSlope));
+    const QByteArray intercept = LibraryBytes(torva::NumberText(TorvaIntercept));
     if (name == QLatin1String("PROCESS TORVA AUTOMATIC B")) {
         TorvaTempDir = CompletedTorvaTempDir(TorvaTempDir);
         const uint8_t type = unsignedByte(TorvaImageType);
         ProgressLent lent;
-        return UCAL32(CalAll)(fileName(TorvaTempDir).constData(),
+        return UCAL32(CalAll)(LibraryBytes(TorvaTempDir).constData(),
                               language,
-                              fileName(TorvaInDatName).constData(),
-                              fileName(TorvaRefImgName).constData(),
+                              LibraryBytes(TorvaInDatName).constData(),
+                              LibraryBytes(TorvaRefImgName).constData(),
                               relation.constData(),
                               TorvaNumPixels,
                               delimiter.constData(),
@@ -110,7 +106,7 @@ int32_t runStep(const QString &name, int32_t language) {
                               distance.constData(),
                               radius.constData(),
                               TorvaNumStations,
-                              fileName(TorvaImgName).constData(),
+                              LibraryBytes(TorvaImgName).constData(),
                               type,
                               slope.constData(),
                               intercept.constData());
@@ -118,21 +114,21 @@ int32_t runStep(const QString &name, int32_t language) {
     if (name == QLatin1String("PROCESS TORVA ASSISTED")) {
         TorvaTempDir = CompletedTorvaTempDir(TorvaTempDir);
         ProgressLent lent;
-        return UCAL32(CalAssisted)(fileName(TorvaInDatName).constData(),
+        return UCAL32(CalAssisted)(LibraryBytes(TorvaInDatName).constData(),
                                    language,
-                                   fileName(TorvaRefImgName).constData(),
-                                   fileName(TorvaImgName).constData(),
+                                   LibraryBytes(TorvaRefImgName).constData(),
+                                   LibraryBytes(TorvaImgName).constData(),
                                    missing.constData(),
-                                   fileName(TorvaTempDir).constData());
+                                   LibraryBytes(TorvaTempDir).constData());
     }
     if (name == QLatin1String("PROCESS TORVA RATIO FILE")) {
-        const QByteArray keep = text(torva::KeepMissingOf(TorvaKeepMissing));
+        const QByteArray keep = LibraryBytes(torva::KeepMissingOf(TorvaKeepMissing));
         ProgressLent lent;
         return UCAL32(CalRatio)(0,
                                 language,
-                                fileName(TorvaInDatName).constData(),
-                                fileName(TorvaOutDatName).constData(),
-                                fileName(TorvaRefImgName).constData(),
+                                LibraryBytes(TorvaInDatName).constData(),
+                                LibraryBytes(TorvaOutDatName).constData(),
+                                LibraryBytes(TorvaRefImgName).constData(),
                                 relation.constData(),
                                 TorvaNumPixels,
                                 delimiter.constData(),
@@ -143,9 +139,9 @@ int32_t runStep(const QString &name, int32_t language) {
         ProgressLent lent;
         return UCAL32(CalGrid)(0,
                                language,
-                               fileName(TorvaOutDatName).constData(),
-                               fileName(TorvaGrdName).constData(),
-                               fileName(TorvaRefImgName).constData(),
+                               LibraryBytes(TorvaOutDatName).constData(),
+                               LibraryBytes(TorvaGrdName).constData(),
+                               LibraryBytes(TorvaRefImgName).constData(),
                                distance.constData(),
                                radius.constData(),
                                TorvaNumStations,
@@ -155,9 +151,9 @@ int32_t runStep(const QString &name, int32_t language) {
         ProgressLent lent;
         return UCAL32(CalImage)(0,
                                 language,
-                                fileName(TorvaGrdName).constData(),
-                                fileName(TorvaImgName).constData(),
-                                fileName(TorvaRefImgName).constData(),
+                                LibraryBytes(TorvaGrdName).constData(),
+                                LibraryBytes(TorvaImgName).constData(),
+                                LibraryBytes(TorvaRefImgName).constData(),
                                 relation.constData(),
                                 TorvaImageType,
                                 slope.constData(),
@@ -197,7 +193,7 @@ void CancelTorvaRun() {
     if (!running()) return;
     try {
         UCAL32(CalRunAwayCancel)();
-    } catch (const Ucal32Missing &) {
+    } catch (const MissingExport &) {
         // No library, so nothing runs in it.
     }
 }

@@ -1,5 +1,7 @@
 #include "shell/batch_links.h"
 
+#include "commands/command_call.h"
+
 #include "batch/batch_menu.h"
 #include "batch/batch_play.h"
 #include "batch/batch_seams.h"
@@ -39,11 +41,11 @@ BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &n
     BatchSeams seams;
     seams.runMenuCommand = std::move(runMenuCommand);
     seams.evaluate = [](QString &expression, float &result) {
-        const auto call = MVD5_IF_BOUND(ExpressionStr);
-        return call && (call(Mvd5Bytes(expression).constData(), &result) & 0xFFFF) != 0;
+        const auto call = MVD5(ExpressionStr);
+        return call && (call(LibraryBytes(expression).constData(), &result) & 0xFFFF) != 0;
     };
     seams.displayCancelled = [] {
-        const auto call = MVD5_IF_BOUND(DisplayRunAwayCalled);
+        const auto call = MVD5(DisplayRunAwayCalled);
         return call && (call() & 0xFFFF) != 0;
     };
     seams.processCancelled = [] {
@@ -52,7 +54,7 @@ BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &n
     };
     seams.headerSave = [](const ImageHeader &header, const QString &fileName) {
         const auto call = MVP5(ProcessHeaderSave);
-        return call ? int(call(&header, Mvp5Bytes(fileName).constData())) : 0;
+        return call ? int(call(&header, LibraryBytes(fileName).constData())) : 0;
     };
     seams.pendingError = [](QString &message, QString &routine) {
         const Mvp5Error error = Mvp5PendingError();
@@ -60,7 +62,8 @@ BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &n
         routine = error.routine;
     };
     seams.openTextWindow = [window = QPointer<FormMain>(&form)](const QString &) {
-        if (window) window->OpenSub();
+        // The window runs the command that asked for it ("Batch Edit").
+        if (window) window->OpenSub(SelectedCall());
     };
     return seams;
 }

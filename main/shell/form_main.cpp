@@ -78,21 +78,20 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
     if (!seams.BatchRecordCommand) seams.BatchRecordCommand = [](const QString &) {};
     if (!seams.SetCurrentCommand) seams.SetCurrentCommand = [](const QString &, const QString &) {};
     if (!seams.SetParamsPreloaded) seams.SetParamsPreloaded = [](bool) {};
-    if (!seams.CurrentCall) seams.CurrentCall = [] { return CommandCallOf(CurrentFunction, CurrentParameters); };
     if (!seams.CommunicationsInit)
         seams.CommunicationsInit = [](FormMain &form) { form.setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
     if (!seams.ProjectOpen) seams.ProjectOpen = [] { return false; };
     if (!seams.DisplayRunAwaySetup)
         seams.DisplayRunAwaySetup = [](FormMain &form) {
-            if (const auto setup = MVD5_IF_BOUND(DisplayRunAwaySetup)) setup(form.ProgressPanel()->sink());
+            if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(form.ProgressPanel()->sink());
         };
     if (!seams.DisplayRunAwayRelease)
         seams.DisplayRunAwayRelease = [] {
-            if (const auto setup = MVD5_IF_BOUND(DisplayRunAwaySetup)) setup(nullptr);
+            if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(nullptr);
         };
     if (!seams.DisplayRunAwayCancel)
         seams.DisplayRunAwayCancel = [] {
-            if (const auto cancel = MVD5_IF_BOUND(DisplayRunAwayCancel)) cancel();
+            if (const auto cancel = MVD5(DisplayRunAwayCancel)) cancel();
         };
     if (!seams.ShowSplash)
         seams.ShowSplash = [](FormMain &form) {
@@ -334,7 +333,7 @@ FormMain::StartupResult FormMain::Startup() {
             ErrorMessage(loaded.message);
             return StartupResult::EndProgram;
         }
-        ApplyStoredThreshold(LoadedThresholdEngine());
+        ApplyStoredThreshold(LoadedProcessEngine());
         registry_.Reset();
         seams_.DisplayRunAwaySetup(*this);
         SplashDone = false;
@@ -519,8 +518,9 @@ void FormMain::Toolbar1ButtonClick(const QString &key) {
         if (n < 1) {
             RunMenuHandler(QStringLiteral("MenuViewGraphHistogram"));
         } else {
-            seams_.SetCurrentCommand(QStringLiteral("View Graph Histogram"), seams_.WindowFilename(n));
-            OpenSub();
+            const QString file = seams_.WindowFilename(n);
+            seams_.SetCurrentCommand(QStringLiteral("View Graph Histogram"), file);
+            OpenSub(CommandCallOf(QStringLiteral("View Graph Histogram"), file));
         }
     } else {
         RunMenuHandler(QString::fromLatin1(row->menuItem));
@@ -581,7 +581,7 @@ FormSub *FormMain::CreateSubWindow() {
     return form;
 }
 
-FormSub *FormMain::OpenSub(bool show) {
+FormSub *FormMain::OpenSub(const CommandCall &call, bool show) {
     FormSub *form = nullptr;
     qint16 number = 0;
     if (!registry_.SubWinNew(form, number)) {
@@ -596,7 +596,7 @@ FormSub *FormMain::OpenSub(bool show) {
         form->show();
         mdi_->setActiveSubWindow(form);
     }
-    form->LabelBox(seams_.CurrentCall());
+    form->LabelBox(call);
     // A window whose first command failed (an image that could not be
     // read, say) would stay behind empty: it goes, the failure reported.
     if (form->LastRunFailed()) {

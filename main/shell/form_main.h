@@ -53,9 +53,6 @@ public:
         // parameters are preloaded from the command line.
         std::function<void(const QString &function, const QString &parameters)> SetCurrentCommand;
         std::function<void(bool preloaded)> SetParamsPreloaded;
-        // The current command as a value, handed to a new child window; by
-        // default the command layer's current command.
-        std::function<CommandCall()> CurrentCall;
         // Starts or stops the request mode and sets the final caption.
         std::function<void(FormMain &)> CommunicationsInit;
         // A project window is open.
@@ -87,9 +84,9 @@ public:
     // --- Child-window registry -------------------------------------------
     SubWinRegistry &registry() { return registry_; }
     bool SubWinNew(FormSub *&form, qint16 &number) { return registry_.SubWinNew(form, number); }
-    // A new child window that runs the current command; null when none
-    // could be made or when its command failed (the window is closed again).
-    FormSub *OpenSub(bool show = true);
+    // A new child window that runs `call`; null when none could be made or
+    // when its command failed (the window is closed again).
+    FormSub *OpenSub(const CommandCall &call, bool show = true);
     bool SubWinKill(qint16 number) override { return registry_.SubWinKill(number); }
     bool ExistFormSub() const { return registry_.ExistFormSub(); }
     qint16 getWindowCurrent() const { return registry_.getWindowCurrent(); }

@@ -100,17 +100,23 @@ bool windowGuard(qint16 guard = kTextNoWindow) {
     return false;
 }
 
-// Writes the current command into the active child window's channel, with a
-// comma or a TAB between name and parameters.
-void writeCommand(QChar separator) {
+// Hands the command to the active child window, or writes it into the
+// project window's channel with a comma or a TAB between name and
+// parameters.
+void writeCommand(const CommandCall &call, QChar separator) {
     QMdiSubWindow *child = activeChild(mainWindow());
     if (auto *sub = qobject_cast<FormSub *>(child)) {
-        sub->LabelBox(CommandCallOf(CurrentFunction, CurrentParameters));
+        sub->LabelBox(call);
         return;
     }
     // The project window's command channel.
     if (auto *project = qobject_cast<FormProject *>(child))
-        project->LabelBox(CurrentFunction + separator + CurrentParameters);
+        project->LabelBox(call.name() + separator + call.parameters);
+}
+
+// The call of a command that takes no parameters.
+CommandCall callWithoutParameters(const CommandRecord &command) {
+    return {.record = &command, .parameters = QString()};
 }
 
 // Closes every display window, the active one first, until none is left or
@@ -223,20 +229,20 @@ MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
         };
     if (!seams.convertColors)
         seams.convertColors = [](QString &lut, QString &palette, QString &table, QString *message, QString *routine) {
-            const auto convert = MVD5_IF_BOUND(OptionConvertColors);
-            const auto getError = MVD5_IF_BOUND(mvdGetError);
+            const auto convert = MVD5(OptionConvertColors);
+            const auto getError = MVD5(mvdGetError);
             if (convert == nullptr) {
                 if (message) *message = QStringLiteral("OptionConvertColors is not available");
                 if (routine) *routine = QStringLiteral("FormMain.MenuProcessImportOrbLuts_Click");
                 return false;
             }
-            const QByteArray l = Mvd5Bytes(lut), p = Mvd5Bytes(palette), t = Mvd5Bytes(table);
+            const QByteArray l = LibraryBytes(lut), p = LibraryBytes(palette), t = LibraryBytes(table);
             if (convert(l.constData(), p.constData(), t.constData()) == 1) return true;
             std::array<char, MVD5_TEXT_SIZE> m{};
             std::array<char, MVD5_TEXT_SIZE> r{};
             if (getError) getError(m.data(), m.size(), r.data(), r.size());
-            if (message) *message = Mvd5Text(m.data(), m.size());
-            if (routine) *routine = Mvd5Text(r.data(), r.size());
+            if (message) *message = LibraryText(m.data(), m.size());
+            if (routine) *routine = LibraryText(r.data(), r.size());
             return false;
         };
     if (!seams.communicationsInit) seams.communicationsInit = [](FormMain &) {};
@@ -253,31 +259,31 @@ MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
 namespace handlers {
 
 void newWindow(const CommandRecord &command) {
-    if (SelectOptions(command)) mainWindow().OpenSub();
+    if (SelectOptions(command)) mainWindow().OpenSub(SelectedCall());
 }
 
 void windowCommand(const CommandRecord &command) {
-    if (windowGuard() && SelectOptions(command)) writeCommand(QLatin1Char(','));
+    if (windowGuard() && SelectOptions(command)) writeCommand(SelectedCall(), QLatin1Char(','));
 }
 
 void windowSaveCommand(const CommandRecord &command) {
-    if (windowGuard(kTextNoWindowToSave) && SelectOptions(command)) writeCommand(QLatin1Char(','));
+    if (windowGuard(kTextNoWindowToSave) && SelectOptions(command)) writeCommand(SelectedCall(), QLatin1Char(','));
 }
 
 void windowCommandEvents(const CommandRecord &command) {
     if (!windowGuard() || !SelectOptions(command)) return;
     QCoreApplication::processEvents();
-    writeCommand(QLatin1Char(','));
+    writeCommand(SelectedCall(), QLatin1Char(','));
 }
 
 void windowTab(const CommandRecord &command) {
-    if (windowGuard() && SelectOptions(command)) writeCommand(QLatin1Char('\t'));
+    if (windowGuard() && SelectOptions(command)) writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 void windowTool(const CommandRecord &command) {
     if (!windowGuard() || !SelectOptions(command)) return;
     resetActiveMouseMode();
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 void mapDrawing(const CommandRecord &command) {
@@ -288,14 +294,13 @@ void mapDrawing(const CommandRecord &command) {
         ErrorMessage(GetText(kTextMapExists));
         return;
     }
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 void panStep(const CommandRecord &command) {
     if (!mainWindow().ExistFormSub() || !zoomableActive()) return;
     CurrentFunction = nameOf(command);
-    CurrentParameters.clear();
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(callWithoutParameters(command), QLatin1Char('\t'));
 }
 
 void runProcess(const CommandRecord &command) {
@@ -315,15 +320,13 @@ void runStatistics(const CommandRecord &command) {
 void fileNewBitmap(const CommandRecord &command) {
     if (!SelectOptions(command)) return;
     CurrentFunction = nameOf(command);
-    CurrentParameters.clear();
-    mainWindow().OpenSub();
+    mainWindow().OpenSub(callWithoutParameters(command));
 }
 
 void fileNewText(const CommandRecord &command) {
     if (BatchMode == kBatchRecording) recordBatchCommand(nameOf(command), 0, dummySlots());
     CurrentFunction = nameOf(command);
-    CurrentParameters.clear();
-    mainWindow().OpenSub();
+    mainWindow().OpenSub(callWithoutParameters(command));
 }
 
 void fileClose(const CommandRecord &command) {
@@ -366,7 +369,10 @@ void fileSaveProject(const CommandRecord &command) {
     if (!windowGuard()) return;
     FormProject *project = FormProject::Current();
     if (project == nullptr) return;
-    if (SelectOptions(command)) project->LabelBox(CurrentFunction + QLatin1Char(',') + CurrentParameters);
+    if (SelectOptions(command)) {
+        const CommandCall call = SelectedCall();
+        project->LabelBox(call.name() + QLatin1Char(',') + call.parameters);
+    }
 }
 
 void fileNewProject(const CommandRecord &command) {
@@ -449,14 +455,14 @@ void torvaAutomaticA(const CommandRecord &command) { SelectOptions(command); }
 void typedZoom(const CommandRecord &command) {
     if (!mainWindow().ExistFormSub() || !zoomableActive() || !SelectOptions(command)) return;
     resetActiveMouseMode();
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 // Zoom to a feature: no type guard, the tool of the window does the rest.
 void viewZoomFeature(const CommandRecord &command) {
     if (!mainWindow().ExistFormSub() || !SelectOptions(command)) return;
     resetActiveMouseMode();
-    writeCommand(QLatin1Char('\t'));
+    writeCommand(SelectedCall(), QLatin1Char('\t'));
 }
 
 // The active child window leaves the maximized (or minimized) state.
@@ -469,7 +475,7 @@ void restoreActiveChild(FormMain &form) {
 void newGraphWindow(const CommandRecord &command) {
     if (!SelectOptions(command)) return;
     restoreActiveChild(mainWindow());
-    mainWindow().OpenSub();
+    mainWindow().OpenSub(SelectedCall());
 }
 
 // The graph window becomes the active window's graph window and the active
@@ -485,7 +491,7 @@ void linkedGraph(const CommandRecord &command) {
         const QPointer<FormSub> source(qobject_cast<FormSub *>(activeChild(form)));
         // The project window has no graph links.
         if (!source) throw std::runtime_error("Object doesn't support this property or method");
-        FormSub *graph = form.OpenSub();
+        FormSub *graph = form.OpenSub(SelectedCall());
         // A graph window that could not be made has been reported; the
         // source is then linked with nothing.
         if (graph == nullptr || !source || graph == source.data()) return;
@@ -578,7 +584,7 @@ void optionsDefineWindowSize(const CommandRecord &command) {
     if (!SelectOptions(command)) return;
     if (!mainWindow().ExistFormSub()) return;
     QCoreApplication::processEvents();
-    writeCommand(QLatin1Char(','));
+    writeCommand(SelectedCall(), QLatin1Char(','));
 }
 
 void optionsDisplay(const CommandRecord &command) {

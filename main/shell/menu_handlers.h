@@ -12,7 +12,7 @@
 
 #include "commands/command_call.h"
 #include "commands/command_record.h"
-#include "projects/process_engine.h"
+#include "core/process_engine.h"
 
 #include <QString>
 #include <QStringList>

@@ -47,14 +47,14 @@ namespace {
 
 // The display engine's ParseStringForVariable, with its 40-character room.
 QString displayVariable(const QString &equation, int32_t &position) {
-    const auto call = MVD5_IF_BOUND(ParseStringForVariable);
+    const auto call = MVD5(ParseStringForVariable);
     if (call == nullptr) {
         position = 0;
         return {};
     }
     char name[40] = {};
-    call(Mvd5Bytes(equation).constData(), &position, name, sizeof name);
-    return Mvd5Text(name, sizeof name);
+    call(LibraryBytes(equation).constData(), &position, name, sizeof name);
+    return LibraryText(name, sizeof name);
 }
 
 }  // namespace

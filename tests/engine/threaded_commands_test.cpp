@@ -134,6 +134,22 @@ TEST_F(ThreadedCommands, AlgebraOverOneTwoAndThreeImages) {
                                out);
 }
 
+// An output of several megabytes is put on the disk by a thread of its own
+// while the workers still write it, and its blocks are held in memory taken
+// in huge pages: the same bytes on any thread count, through the class
+// table (two images) and through the formula itself (three).
+TEST_F(ThreadedCommands, AlgebraLargeEnoughToBeSyncedWhileWritten) {
+    constexpr int kRows = 1031, kColumns = 4099;  // 4.2 million pixels: a sync during the run
+    constexpr std::size_t kMany = std::size_t{kRows} * kColumns;
+    const std::string a = write_image("a.img", 1, kRows, kColumns, noise(kMany, 4));
+    const std::string b = write_image("b.img", 1, kRows, kColumns, noise(kMany, 5));
+    const std::string c = write_image("c.img", 1, kRows, kColumns, noise(kMany, 6));
+    const std::string out = path("out.img");
+    expect_same_on_any_threads("P I A", "(A-B)/(A+B)*100+100, " + out + ", A, " + a + ", B, " + b, out);
+    expect_same_on_any_threads("P I A", "(A+B+C)/3, " + out + ", A, " + a + ", B, " + b + ", C, " + c, out);
+    EXPECT_EQ(read_bytes(out).size(), 512u + kMany);
+}
+
 TEST_F(ThreadedCommands, FilterOfEveryKind) {
     const std::string in = write_image("in.img", 1, kHeight, kWidth, noise(kPixels, 4));
     const std::string out = path("out.img");

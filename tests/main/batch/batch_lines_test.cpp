@@ -229,6 +229,26 @@ TEST_F(BatchStore, HeaderParamsInRecordOrder) {
     EXPECT_EQ(std::strlen(h.Title), 80u);
 }
 
+// The title reaches the processing library in its one text encoding,
+// UTF-8, cut before a character that does not fit the 80 bytes whole.
+TEST_F(BatchStore, HeaderTitleIsHandedOnAsUtf8) {
+    const struct {
+        QString title;
+        QByteArray bytes;
+    } cases[] = {
+        {QStringLiteral("Régions été"), QByteArray(" R\xc3\xa9gions \xc3\xa9t\xc3\xa9")},
+        {QString(78, u'a') + QStringLiteral("é"), " " + QByteArray(78, 'a')},
+        {QString(77, u'a') + QStringLiteral("é"), " " + QByteArray(77, 'a') + "\xc3\xa9"},
+    };
+    for (const auto &c : cases) {
+        BatchLine =
+            "Process Header Edit, \"/d/x.img, " + c.title + ", 1, 1, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 0, 1, 0, 0\"";
+        ImageHeader h{};
+        BatchReadHeaderParams(h);
+        EXPECT_EQ(QByteArray(h.Title), c.bytes) << c.title.toStdString();
+    }
+}
+
 TEST_F(BatchStore, HeaderEditReportsAFailedSave) {
     BatchLine = kHeaderLine;
     ImageHeader saved{};

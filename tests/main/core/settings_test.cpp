@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLocale>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -335,16 +337,18 @@ protected:
     QList<Call> calls;
     int answer = 1;
     bool fetched = false;
-    ThresholdEngine engine() {
-        return {[this](const QString &name, const QString &parameters) {
-                    calls.append({name, parameters});
-                    return answer;
-                },
-                [this](QString &message, QString &routine) {
-                    fetched = true;
-                    message = text("Unable to interpret OptionFunction : PROCESS THRESHOLD");
-                    routine = text("toplevel.interpretfunction");
-                }};
+    ProcessEngine engine() {
+        ProcessEngine engine;
+        engine.Function = [this](const char *name, const char *parameters) {
+            calls.append({QString::fromUtf8(name), QString::fromUtf8(parameters)});
+            return answer;
+        };
+        engine.GetDllError = [this](char *message, size_t messageSize, char *routine, size_t routineSize) {
+            fetched = true;
+            std::snprintf(message, messageSize, "%s", "Unable to interpret OptionFunction : PROCESS THRESHOLD");
+            std::snprintf(routine, routineSize, "%s", "toplevel.interpretfunction");
+        };
+        return engine;
     }
 };
 

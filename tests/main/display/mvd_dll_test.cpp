@@ -52,7 +52,7 @@ int16_t fakeSelectFeature(int16_t, int16_t, char *names, size_t size) {
 
 class FakeEngine {
 public:
-    FakeEngine() : previous_(mvd5Resolver.replace(standIn)) { calls = &record; }
+    FakeEngine() : previous_(DisplayLibrary().ReplaceExports(standIn)) { calls = &record; }
     ~FakeEngine() {
         previous_.reset();
         calls = nullptr;

@@ -33,7 +33,7 @@ protected:
     static void openWith(FormMain &form, const QString &name, const QString &parameters) {
         CurrentFunction = name;
         CurrentParameters = parameters;
-        form.OpenSub();
+        form.OpenSub(CommandCallOf(name, parameters));
         QCoreApplication::processEvents();
     }
 

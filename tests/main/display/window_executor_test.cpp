@@ -147,3 +147,20 @@ TEST_F(Executor, AnEmptyListRedrawsAWhitePicture) {
     form->executor().RedrawWindow();
     EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kWhite);
 }
+
+TEST_F(Executor, AReplayAndAZoomOfRealCommandsLeaveTheCurrentCommandAsItWas) {
+    // The window routines run for every item of the list; none of them ends
+    // the command that is current in the main window.
+    FormSub *form = openImage();
+    form->commandList().ListFunctions.append(CommandListItem(QStringLiteral("Draw Line"), QStringLiteral("1,1,20,20")));
+    CurrentFunction = QStringLiteral("Edit Copy");
+    CurrentParameters = QStringLiteral("kept");
+    form->executor().RedrawWindow();
+    EXPECT_FALSE(form->executor().LastRunFailed());
+    EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
+    EXPECT_EQ(CurrentParameters, QStringLiteral("kept"));
+    form->zoom().ZoomRedraw(0, 0, 0, 0, false);
+    EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
+    EXPECT_EQ(CurrentParameters, QStringLiteral("kept"));
+    EXPECT_TRUE(shown_.list.isEmpty());
+}

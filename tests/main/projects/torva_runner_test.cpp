@@ -287,7 +287,7 @@ TEST_F(TorvaRunner, TheStatusBarShowsProgressAndStopsTheStep) {
 
 TEST_F(TorvaRunner, AMissingLibraryIsARunTimeFailure) {
     {
-        SeamGuard none = ucal32Resolver.replace([](const char *) { return QFunctionPointer(nullptr); });
+        SeamGuard none = InterpolationLibrary().ReplaceExports([](const char *) { return QFunctionPointer(nullptr); });
         CurrentFunction = "Process TORVA Grid";
         RunTORVA();
     }

@@ -1,6 +1,7 @@
 // Printing from the main window offscreen, into PDF files that poppler
 // renders back: the active window's picture, all windows framed in their
 // places, a text window's text, and the failures that print nothing.
+#include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/parameters.h"
@@ -98,7 +99,7 @@ protected:
     // A child window of `type` whose picture is `size` pixels, the left
     // half in `left`, the right half in `right`.
     FormSub *window(const QString &type, QSize size, QColor left, QColor right) {
-        FormSub *sub = form->OpenSub();
+        FormSub *sub = form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
         sub->setSubWinType(type);
         sub->SetClientSize(size);
         QApplication::processEvents();

@@ -448,7 +448,7 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
             "MenuFileOpenMap", "MenuViewGraphHistogram", "MenuToolsEditLUT", "MenuProcessTorvaImage", "MenuEditCut"}));
     // With a child window the Map button adds the map to it.
     const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &) { return true; });
-    form->OpenSub();
+    form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
     ran.clear();
     form->Toolbar1ButtonClick(QStringLiteral("Map"));
     EXPECT_EQ(ran, QStringList{"MenuFileRetrieveMap"});
@@ -477,7 +477,7 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     auto form = makeForm(QStringLiteral("x"), seams);
     form->Startup();
     const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &) { return true; });
-    FormSub *image = form->OpenSub();
+    FormSub *image = form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
     image->setDisplayId(5);
     WindowCurrent = 5;
     form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
@@ -596,7 +596,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     click.start();
     CurrentFunction = QStringLiteral("File Open Map");
     CurrentParameters = map + QStringLiteral(",12,0,12,0");  // outlined and filled in one colour
-    FormSub *sub = form->OpenSub();
+    FormSub *sub = form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
     click.stop();
 
     ASSERT_NE(sub, nullptr);

@@ -67,7 +67,7 @@ protected:
     FormSub *window(const QString &type) {
         CurrentFunction = QStringLiteral("Test Window");
         CurrentParameters.clear();
-        FormSub *sub = form->OpenSub();
+        FormSub *sub = form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
         sub->setSubWinType(type);
         handed.clear();
         return sub;

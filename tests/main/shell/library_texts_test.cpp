@@ -1,16 +1,19 @@
 // The processing library's texts read the same on every path into the
 // program: a pending error that names a file with letters outside ASCII
-// reads alike in the start-up's threshold report, in the batch runtime's
-// header edit and in the run window's report, as it was written.
+// reads alike through the calls of the run window and the start-up's
+// thresholds, in the batch runtime's header edit and in the run window's
+// report, as it was written.
 #include "core/mvp5_calls.h"
+#include "core/process_engine.h"
 #include "core/stored_threshold.h"
-#include "projects/process_engine.h"
 #include "shell/batch_links.h"
 #include "shell/form_main.h"
 
 #include "message_recorder.h"
 
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <gtest/gtest.h>
 
@@ -33,7 +36,12 @@ TEST(LibraryTexts, APendingErrorReadsTheSameOnEveryPath) {
 
     QString message, routine;
     failOn(file);
-    LoadedThresholdEngine().getDllError(message, routine);
+    {
+        std::array<char, MVP5_TEXT_SIZE> m{}, r{};
+        LoadedProcessEngine().GetDllError(m.data(), m.size(), r.data(), r.size());
+        message = LibraryText(m.data(), m.size());
+        routine = LibraryText(r.data(), r.size());
+    }
     EXPECT_EQ(message, direct.message);
     EXPECT_EQ(routine, direct.routine);
 

@@ -1,4 +1,5 @@
 // The child-window registry and the Window menu on a real main window.
+#include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/parameters.h"
@@ -68,7 +69,7 @@ protected:
         ProcessLibrary().Release();
     }
     FormSub *open() {
-        FormSub *window = form->OpenSub();
+        FormSub *window = form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
         EXPECT_NE(window, nullptr);
         return window;
     }
@@ -170,7 +171,7 @@ TEST_F(RegistryTest, UnknownCommandInAWindowIsReported) {
     seams.replace(WindowExecutor::standIn, {});
     BoxRecorder boxes;
     // The window whose command failed is closed again: nothing stays behind.
-    EXPECT_EQ(form->OpenSub(), nullptr);
+    EXPECT_EQ(form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters)), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Error =  Unknown function\r\nRoutine =  FormSub.RunFunction"));
     EXPECT_EQ(form->registry().SubWinCount, 0);
@@ -180,7 +181,7 @@ TEST_F(RegistryTest, UnknownCommandInAWindowIsReported) {
 TEST_F(RegistryTest, OpenSubFailureShowsItsText) {
     form->creationsLeft = 0;
     BoxRecorder boxes;
-    EXPECT_EQ(form->OpenSub(), nullptr);
+    EXPECT_EQ(form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters)), nullptr);
     ASSERT_EQ(boxes.boxes.size(), 2);
     EXPECT_TRUE(boxes.boxes[0].text.contains(QStringLiteral("FormMain.SubWinNew")));
     EXPECT_EQ(boxes.boxes[1].text, QStringLiteral("Error =  Unable to open new window\r\nRoutine =  FormMain.OpenSub"));

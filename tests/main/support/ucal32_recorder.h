@@ -92,7 +92,7 @@ private:
         return table;
     }
 
-    SeamGuard resolver_ = ucal32Resolver.replace([](const char *name) -> QFunctionPointer {
+    SeamGuard resolver_ = InterpolationLibrary().ReplaceExports([](const char *name) -> QFunctionPointer {
         for (const auto &[export_name, function] : exports())
             if (std::strcmp(export_name, name) == 0) return function;
         return nullptr;

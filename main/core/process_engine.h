@@ -1,6 +1,7 @@
 // The calls of the processing library libmvp5.so that the processing run
-// window makes, bound by their exported names. The program binds them to the
-// library loaded at start-up; tests may bind them to stand-ins.
+// window and the start-up's stored thresholds make, as function objects so
+// that tests put stand-ins in their place. The program's own are bound by
+// the one binder (core/mvp5_calls.h) to the library loaded at start-up.
 #pragma once
 
 #include "mvp5.h"
@@ -17,11 +18,11 @@ struct ProcessEngine {
 };
 
 // The four calls bound to the processing library that the program loaded
-// (ProcessLibrary()). A call whose export is missing answers 0 (failure) and
-// fetches empty texts.
+// (ProcessLibrary()). A call whose export is missing throws MissingExport.
 ProcessEngine LoadedProcessEngine();
 
 // Module Process: fetches the engine's pending error (message and routine
 // label, each cut at its first NUL) and reports it through ErrorMessage with
-// the routine label and no number. The engine's error is cleared.
+// the routine label and no number. The engine's error is cleared. When the
+// error cannot be fetched (a missing export), that is reported instead.
 void ReportProcessDllError(const ProcessEngine &engine);

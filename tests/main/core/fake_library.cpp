@@ -1,0 +1,16 @@
+// A small library for the binder's tests: two exports of the display
+// engine's interface, with behaviour the tests can see, and nothing else.
+#include "mvd5.h"
+
+#include <cstring>
+
+// Copies the expression into `name` (cut to the room), so a text makes the
+// round trip through the boundary; answers the position it was handed.
+extern "C" int32_t ParseStringForVariable(const char *expression, int32_t *position, char *name, size_t name_size) {
+    if (name_size == 0) return 0;
+    std::strncpy(name, expression, name_size - 1);
+    name[name_size - 1] = '\0';
+    return *position;
+}
+
+extern "C" int16_t mvdErrorOK(void) { return 7; }
