@@ -851,5 +851,3 @@ constexpr CommandRecord kCommands[] = {
 }  // namespace
 
 std::span<const CommandRecord> Commands() { return kCommands; }
-
-void InstallCommandTable() { commandTable.bind(Commands()); }

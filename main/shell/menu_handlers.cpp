@@ -677,6 +677,22 @@ void LoadStatistics(const MenuHandlerSeams &seams) {
     StartStatisticsViewer(seams, StaName, QStringLiteral("FormMain.LoadStatistics"));
 }
 
+namespace {
+
+// The handlers installed last: the statistics viewer and the help viewer
+// of the seams below are theirs.
+std::weak_ptr<HandlerContext> installedHandlers;
+
+}  // namespace
+
+void OpenInStatisticsViewer(const QString &file, const QString &routine) {
+    if (const auto context = installedHandlers.lock()) StartStatisticsViewer(context->seams, file, routine);
+}
+
+void OpenHelpContents(int) {
+    if (const auto context = installedHandlers.lock()) runWith(context.get(), handlers::helpContents, CommandCall{});
+}
+
 void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
     const auto context = std::make_shared<HandlerContext>(HandlerContext{&form, withDefaults(std::move(seamsIn))});
     for (const CommandRecord &command : *commandTable) {
@@ -689,12 +705,7 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
                     CommandCall{.record = &command, .parameters = call.parameters, .failure = call.failure});
         });
     }
-    // The header export opens its workbooks in the statistics viewer.
-    statisticsViewer.bind([context](const QString &file, const QString &routine) {
-        StartStatisticsViewer(context->seams, file, routine);
-    });
-    // The parameter dialog's Help button opens the same help viewer.
-    optionsHelpHandler.bind([context](int) { runWith(context.get(), handlers::helpContents, CommandCall{}); });
+    installedHandlers = context;
     // Parent menus: the enabling rules, run when the menu opens and by the
     // dispatcher's "FILE", "EDIT", "VIEW", "DRAW".
     FormMain *f = &form;
