@@ -95,7 +95,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     InitParameters();
     InitPreferences(Preferences);
-    InstallCommandTable();
+    commandTable.bind(Commands());
     QString error;
     if (!DisplayLibrary().Load(QStringLiteral(VELDRA_BIN_DIR), &error)) {
         std::fprintf(stderr, "libmvd5.so: %s\n", qPrintable(error));

@@ -150,9 +150,3 @@ const OptionSetDef batchClose{.field1isFile = false, .procedure = withoutParamet
 const OptionSetDef batchAdd{.field1isFile = false, .procedure = notImplementedSet, .readBack = false};
 
 }  // namespace option_sets
-
-void InstallBatchRuntime() {
-    batchCommandRecorder.bind(BatchRecordCommand);
-    batchLastLineAppender.bind(BatchAppendToLastLine);
-    batchLineAppender.bind([](const QString &line) { BatchAppendLine(line); });
-}

@@ -24,10 +24,3 @@ extern const OptionSetDef batchRecordedOnly;
 extern const OptionSetDef batchClose;
 extern const OptionSetDef batchAdd;
 }  // namespace option_sets
-
-// Binds the batch runtime into the command layer: the reading of values from
-// the batch line, the recording of commands, and the splitting of the batch
-// line and appending of recorded lines that the image algebra's option set
-// uses.
-// Called once at start-up (and by tests).
-void InstallBatchRuntime();

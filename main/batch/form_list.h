@@ -40,7 +40,7 @@ struct ListBuilderSeams {
 };
 
 // Unbound parts show the Qt input box and file dialog.
-inline Seam<ListBuilderSeams> listBuilderSeams;
+inline Seam<ListBuilderSeams> listBuilderSeams{kCallersOwnPart};
 
 class FormList : public QDialog {
 public:

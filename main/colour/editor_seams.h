@@ -24,7 +24,7 @@ inline Seam<InputAsker> inputAsker;
 // image when `difference` is not empty); false when the image could not be
 // read, which the reader has reported with the display engine's message.
 using HistogramReader = std::function<bool(const QString &image, const QString &difference, Histogram &counts)>;
-inline Seam<HistogramReader> histogramReader;
+inline Seam<HistogramReader> histogramReader{kCallersOwnPart};
 
 // The program's reader: the display engine's histogram routine.
 bool ReadImageHistogram(const QString &image, const QString &difference, Histogram &counts);

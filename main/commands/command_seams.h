@@ -15,14 +15,14 @@ namespace veldra::commands {
 // A modal question with Yes and No buttons and a question icon; true for Yes.
 using YesNoAsker = std::function<bool(const QString &text, const QString &title)>;
 // The asker in use; while it is empty the message box asks.
-inline Seam<YesNoAsker> yesNoAsker;
+inline Seam<YesNoAsker> yesNoAsker{kCallersOwnPart};
 bool askYesNo(const QString &text, const QString &title);
 
 // The same question with the warning sign instead of the question mark, for
 // a question that follows something gone wrong. Its own asker when one is
 // bound, else the plain asker's (tests that only count questions), else a
 // warning box.
-inline Seam<YesNoAsker> warningYesNoAsker;
+inline Seam<YesNoAsker> warningYesNoAsker{kCallersOwnPart};
 bool askYesNoWarning(const QString &text, const QString &title);
 
 // The batch runtime's BatchRecordCommand: appends the command's line to the

@@ -51,7 +51,7 @@ void SetOptionRowCoordinatePair(int row, bool pair);
 // OptionsOK. While the runner is empty the FormOpts window shows; tests
 // replace it.
 using OptionsDialogRunner = std::function<bool(OptionsForm &)>;
-inline Seam<OptionsDialogRunner> optionsDialogRunner;
+inline Seam<OptionsDialogRunner> optionsDialogRunner{kCallersOwnPart};
 bool runOptionsDialog();
 
 // Empties and hides every row.

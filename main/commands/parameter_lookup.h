@@ -22,6 +22,6 @@ std::optional<ParamRef> parameterVariable(const QString &key);
 // replace the bindings with variables of their own for as long as a guard
 // lives. The program binds none.
 using ParameterBindings = QHash<QString, ParamRef>;
-inline Seam<ParameterBindings> parameterBindings;
+inline Seam<ParameterBindings> parameterBindings{kCallersOwnPart};
 
 }  // namespace veldra::commands

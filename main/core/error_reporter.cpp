@@ -74,6 +74,4 @@ void NotImplemented() {
                 MessageIcon::None);
 }
 
-void RouteLanguageFailuresToReporter() {
-    languageFailureReporter.bind([](const QString &message, const QString &label) { ErrorMessage(message, label); });
-}
+void ReportLanguageFailureAsError(const QString &message, const QString &label) { ErrorMessage(message, label); }

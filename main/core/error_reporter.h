@@ -59,7 +59,7 @@ QString NewLine();
 // a line break go into AnswerText instead, without sound or box.
 void NotImplemented();
 
-// Makes the failures that the text-lookup module traps itself (command-name
-// lists and translations) go through ErrorMessage with their labels. Start-up
-// calls it once.
-void RouteLanguageFailuresToReporter();
+// The program's part for the failures that the text-lookup module traps
+// itself (command-name lists and translations): ErrorMessage with their
+// labels.
+void ReportLanguageFailureAsError(const QString &message, const QString &label);

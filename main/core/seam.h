@@ -1,20 +1,34 @@
 // Seams: the places where the program meets a person, a window of a higher
 // layer or a loaded library (a question box, the parameter dialog, the
 // display engine, the batch runtime). Each is one Seam object of the unit
-// that calls through it. The program binds the real part once at start-up;
-// a test replaces it for as long as the guard that replace() gives lives,
-// so that a test binary passes whole as well as test by test.
+// that calls through it.
+//
+// A seam holds the program's part either from its declaration (a part of
+// its own layer: `Seam<T> s{part}`, or `Seam<T> s{kCallersOwnPart}` where
+// the caller itself does the program's part while the seam is empty, as a
+// question box asked in place) or from the program's composition root
+// (main/shell/program_links.cpp), which binds all the others from one list
+// while the program's links live. Every seam enters one table when it is
+// made (seamTable()), so a test that starts the program's wiring finds any
+// seam left without a part. A test replaces a seam for as long as the guard
+// that replace() gives lives, so that a test binary passes whole as well as
+// test by test; a test that starts the program's wiring puts its stand-ins
+// in place after the root has bound. Replacements are undone by identity:
+// whichever ends first, the part in use stays the newest one still in force.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <list>
+#include <memory>
+#include <source_location>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
-// Puts back what a replacement replaced when it ends (or when it is reset).
-// Replacements of one seam must end in the reverse order of their start, so
-// a guard is never assigned over another one: several replacements that
-// end together go into a SeamScope.
+// Takes a replacement out when it ends (or when it is reset). A guard is
+// never assigned over another one: several replacements that end together
+// go into a SeamScope.
 class [[nodiscard]] SeamGuard {
 public:
     explicit SeamGuard(std::function<void()> undo) : undo_(std::move(undo)) {}
@@ -33,42 +47,106 @@ private:
     std::function<void()> undo_;
 };
 
-// One replaceable part of type T: a function object, a record of them, a
-// pointer. It starts with `initial` (a default T: nothing bound).
-template <class T>
-class Seam {
+// What the table of seams knows of each: where it is declared and whether
+// it holds the program's part.
+class SeamEntry {
 public:
-    Seam() = default;
-    explicit Seam(T initial) : value_(std::move(initial)) {}
+    SeamEntry(const SeamEntry &) = delete;
+    SeamEntry &operator=(const SeamEntry &) = delete;
+
+    // "file:line" of the declaration.
+    const std::source_location &where() const { return where_; }
+    // Declared with its own part, or bound by the program's composition
+    // root (bindings of test programs do not count).
+    bool holdsProgramPart() const { return declaredPart_ || programBindings_ > 0; }
+
+protected:
+    SeamEntry(std::source_location where, bool declaredPart);
+    ~SeamEntry();
+
+    std::source_location where_;
+    bool declaredPart_;
+    int programBindings_ = 0;
+};
+
+// Every seam alive, in the order they were made.
+const std::vector<const SeamEntry *> &seamTable();
+
+// Declares a seam whose caller does the program's part itself while the
+// seam is empty: only tests put anything there.
+struct CallersOwnPart {};
+inline constexpr CallersOwnPart kCallersOwnPart{};
+
+// One replaceable part of type T: a function object, a record of them, a
+// pointer. It starts with `initial`, the part of its own layer, or with a
+// default T (nothing bound) until the composition root binds it.
+template <class T>
+class Seam : public SeamEntry {
+public:
+    explicit Seam(std::source_location where = std::source_location::current()) : SeamEntry(where, false) {}
+    explicit Seam(T initial, std::source_location where = std::source_location::current())
+        : SeamEntry(where, true), value_(std::move(initial)) {}
+    explicit Seam(CallersOwnPart, std::source_location where = std::source_location::current())
+        : SeamEntry(where, true) {}
     Seam(const Seam &) = delete;
     Seam &operator=(const Seam &) = delete;
 
-    // The part in use. A part changed in place is put back with the rest
-    // by the guard of the replacement around it.
-    const T &operator*() const { return value_; }
-    T &operator*() { return value_; }
-    const T *operator->() const { return &value_; }
-    T *operator->() { return &value_; }
+    // The part in use: the newest replacement still in force, or the part
+    // bound or declared. A part changed in place goes with the replacement
+    // that holds it.
+    const T &operator*() const { return current(); }
+    T &operator*() { return current(); }
+    const T *operator->() const { return &current(); }
+    T *operator->() { return &current(); }
 
     // A seam that holds a function is called like one.
     template <class... Args>
     decltype(auto) operator()(Args &&...args) const {
-        return value_(std::forward<Args>(args)...);
+        return current()(std::forward<Args>(args)...);
     }
-    explicit operator bool() const { return static_cast<bool>(value_); }
+    explicit operator bool() const { return static_cast<bool>(current()); }
 
-    // Binds the program's part for the rest of the run (start-up, a test
-    // program's main).
-    void bind(T value) { value_ = std::move(value); }
+    // Binds a part for the rest of the run (a test program's own wiring);
+    // while replacements are in force it changes the newest one.
+    void bind(T value) { current() = std::move(value); }
 
-    // Replaces the part until the guard ends.
+    // Replaces the part until the guard ends. Guards may end in any order:
+    // each takes out its own replacement, so one that ends early (the
+    // program's links going before a test's stand-in) never puts back a
+    // part that a later replacement had covered.
     SeamGuard replace(T value) {
-        T former = std::exchange(value_, std::move(value));
-        return SeamGuard([this, former = std::move(former)]() mutable { value_ = std::move(former); });
+        const std::uint64_t id = ++lastLayer_;
+        layers_.push_back({id, std::move(value)});
+        return SeamGuard([this, id] {
+            std::erase_if(layers_, [id](const Layer &layer) { return layer.id == id; });
+        });
+    }
+
+    // The composition root's binding: the program's part until the guard
+    // ends, in front of what was there (a test puts its stand-ins in place
+    // after the root has bound).
+    SeamGuard bindProgramPart(T value) {
+        auto replaced = std::make_shared<SeamGuard>(replace(std::move(value)));
+        ++programBindings_;
+        return SeamGuard([this, replaced] {
+            --programBindings_;
+            replaced->reset();
+        });
     }
 
 private:
+    struct Layer {
+        std::uint64_t id;
+        T value;
+    };
+    const T &current() const { return layers_.empty() ? value_ : layers_.back().value; }
+    T &current() { return layers_.empty() ? value_ : layers_.back().value; }
+
     T value_{};
+    // The replacements in force, the oldest first. A list, so that taking
+    // one out never moves a part that is being called.
+    std::list<Layer> layers_;
+    std::uint64_t lastLayer_ = 0;
 };
 
 // Several replacements, undone together when the scope ends, the last one
@@ -83,6 +161,13 @@ public:
     template <class T>
     void replace(Seam<T> &seam, std::type_identity_t<T> value) {
         guards_.push_back(seam.replace(std::move(value)));
+    }
+
+    // The composition root's bindings (Seam::bindProgramPart), undone with
+    // the scope.
+    template <class T>
+    void bindProgramPart(Seam<T> &seam, std::type_identity_t<T> value) {
+        guards_.push_back(seam.bindProgramPart(std::move(value)));
     }
 
     // Undoes every replacement now, the last one first.

@@ -9,9 +9,9 @@
 #include <QMessageBox>
 #include <QPointer>
 
-void InstallMessageBoxSink(QWidget *parent) {
+MessageSink MessageBoxSink(QWidget *parent) {
     QPointer<QWidget> owner(parent);
-    messageSink.bind({
+    return {
         [owner](const QString &title, const QString &text, MessageIcon icon) {
             QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
                             title,
@@ -24,12 +24,12 @@ void InstallMessageBoxSink(QWidget *parent) {
             box.exec();
         },
         [] { QApplication::beep(); },
-    });
+    };
 }
 
-void InstallFileDialogChooser(QWidget *parent) {
+FileChooser FileDialogChooser(QWidget *parent) {
     QPointer<QWidget> owner(parent);
-    fileChooser.bind([owner](const FileDialogRequest &request) -> std::optional<QString> {
+    return [owner](const FileDialogRequest &request) -> std::optional<QString> {
         QFileDialog dialog(owner.data(), request.title);
         dialog.setAcceptMode(request.action == kFileDialogSave ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
         dialog.setFileMode(request.action == kFileDialogSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -41,7 +41,7 @@ void InstallFileDialogChooser(QWidget *parent) {
         dialog.selectFile(request.fileName);
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
         return dialog.selectedFiles().constFirst();
-    });
+    };
 }
 
 void SelectAllOnFocus() {

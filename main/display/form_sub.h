@@ -159,7 +159,7 @@ public:
     // the seam is empty a message box asks; tests answer through their own.
     enum class SaveAnswer { Yes, No, Cancel };
     using SaveQuestion = std::function<SaveAnswer(const QString &text, const QString &title)>;
-    static inline Seam<SaveQuestion> saveQuestion;
+    static inline Seam<SaveQuestion> saveQuestion{kCallersOwnPart};
 
     // --- Mouse tools and digitizing -------------------------------------------
     // The tool machine of the picture, the tool a command sets, the picked

@@ -28,4 +28,4 @@ public:
 };
 
 // The project window while one is open (nullptr: none); it binds itself.
-inline Seam<ProjectWindowHook *> projectWindowHook;
+inline Seam<ProjectWindowHook *> projectWindowHook{kCallersOwnPart};

@@ -73,7 +73,7 @@ public:
     // while one is in place it carries out every command instead of them and
     // answers whether it knew the command (an unknown one is reported).
     using StandIn = std::function<bool(FormSub &, const CommandCall &)>;
-    static inline Seam<StandIn> standIn;
+    static inline Seam<StandIn> standIn{kCallersOwnPart};
 
 private:
     bool runEnd(const CommandCall &call, bool clearCoords);

@@ -28,7 +28,7 @@ struct ImageGeometry {
 // pending error is fetched and dropped, so that it is not taken for the next
 // processing command's); tests put their own reader here.
 using ImageGeometryReader = std::function<std::optional<ImageGeometry>(const QString &file)>;
-inline Seam<ImageGeometryReader> imageGeometryReader;
+inline Seam<ImageGeometryReader> imageGeometryReader{kCallersOwnPart};
 std::optional<ImageGeometry> ReadImageGeometry(const QString &file);
 
 // Spreads the zoom of `caller`, whose list's last zoomable load named

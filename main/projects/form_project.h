@@ -58,7 +58,7 @@ struct ProjectQuestions {
     std::function<bool(const QString &text, const QString &title)> okCancel;
 };
 // While a function is empty a dialog asks.
-inline Seam<ProjectQuestions> projectQuestions;
+inline Seam<ProjectQuestions> projectQuestions{kCallersOwnPart};
 
 class FormProject : public QMdiSubWindow, public ProjectWindowHook {
     Q_OBJECT

@@ -59,7 +59,7 @@ using VariableChooserDialog = std::function<QString(QWidget *parent, const QStri
                                                     const QString &parameters, const QString &stored,
                                                     const std::function<void()> &saveProject)>;
 // The dialog in use; while it is empty FormSel shows.
-inline Seam<VariableChooserDialog> variableChooserDialog;
+inline Seam<VariableChooserDialog> variableChooserDialog{kCallersOwnPart};
 // FormSel opens with its top left corner at `place` (screen pixels), beside
 // the item panel that asked, whatever place it had last time.
 QString ChooseVariables(QWidget *parent, const QString &descriptor, const QString &parameters, const QString &stored,

@@ -3,7 +3,6 @@
 #include "commands/command_call.h"
 
 #include "batch/batch_menu.h"
-#include "batch/batch_options.h"
 #include "batch/batch_play.h"
 #include "batch/batch_seams.h"
 
@@ -69,15 +68,16 @@ BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &n
     return seams;
 }
 
-void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> runMenuCommand) {
-    InstallBatchRuntime();
-    Batchwrk.bind(ProgramBatchSeams(form, std::move(runMenuCommand)));
+std::function<void(const BatchMenuItems &)> ProgramBatchMenu(FormMain &form) {
+    return [f = QPointer<FormMain>(&form)](const BatchMenuItems &items) {
+        if (f) applyMenuItems(*f, items);
+    };
+}
+
+void InstallBatchLinks(FormMain &form) {
     form.SetBatchRunner([](const QString &file) { return PlayBatchFile(file, kBatchPlaying); });
 
     const QPointer<FormMain> f(&form);
-    batchMenuOpened.bind([f](const BatchMenuItems &items) {
-        if (f) applyMenuItems(*f, items);
-    });
     for (const char *never : {"MenuBatchVariableList", "MenuBatchForEach"})
         if (QAction *action = form.MenuAction(QString::fromLatin1(never))) action->setEnabled(false);
     if (QAction *action = form.MenuAction(QStringLiteral("MenuBatch")))

@@ -4,6 +4,7 @@
 // windows. The Batch menu's handlers are rows of the command table.
 #pragma once
 
+#include "batch/batch_menu.h"
 #include "batch/batch_seams.h"
 
 #include <QString>
@@ -11,12 +12,15 @@
 
 class FormMain;
 
-// Binds the batch runtime into the command layer and binds the seams:
-// runMenuCommand is the program's dispatcher; expressions, cancel flags, header saving and the pending error
-// go to the libraries loaded by the program; "Batch Edit" opens a text
-// window through the form; a child window's "Batch Play" reaches the play
-// loop.
-void InstallBatchLinks(FormMain &form, std::function<bool(const QString &name)> runMenuCommand);
+// The Batch menu on `form`: a child window's "Batch Play" reaches the play
+// loop, the menu's enabling runs when it opens, and the two items never
+// built stay disabled.
+void InstallBatchLinks(FormMain &form);
 
-// The seams of the batch runtime as InstallBatchLinks binds them.
+// The program's parts of the batch runtime's seams: runMenuCommand is the
+// program's dispatcher; expressions, cancel flags, header saving and the
+// pending error go to the libraries loaded by the program; "Batch Edit"
+// opens a text window through the form.
 BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const QString &name)> runMenuCommand);
+// The Batch menu's enabling on `form` when it opens.
+std::function<void(const BatchMenuItems &)> ProgramBatchMenu(FormMain &form);

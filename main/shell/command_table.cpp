@@ -857,5 +857,3 @@ constexpr CommandRecord kCommands[] = {
 }  // namespace
 
 std::span<const CommandRecord> Commands() { return kCommands; }
-
-void InstallCommandTable() { commandTable.bind(Commands()); }

@@ -8,6 +8,3 @@
 
 // Every row, in the order of the menus.
 std::span<const CommandRecord> Commands();
-
-// Binds the table for the whole program (start-up, a test program's main).
-void InstallCommandTable();

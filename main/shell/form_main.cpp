@@ -143,19 +143,19 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
     buildMenus();
     buildToolbars();
     buildStatusBar();
+}
 
-    // The status texts of the core go to this window's panels while it lives.
+StatusPanels FormMain::Panels() {
     const QPointer<FormMain> self(this);
-    panelsGuard_.emplace(statusPanels.replace({[self](const QString &key, const QString &text) {
-                                                   if (self) self->SetPanelText(key, text);
-                                               },
-                                               [self](const QString &key, bool visible) {
-                                                   if (self) self->SetPanelVisible(key, visible);
-                                               }}));
+    return {[self](const QString &key, const QString &text) {
+                if (self) self->SetPanelText(key, text);
+            },
+            [self](const QString &key, bool visible) {
+                if (self) self->SetPanelVisible(key, visible);
+            }};
 }
 
 FormMain::~FormMain() {
-    panelsGuard_.reset();
     // The display engine keeps the progress sink it was handed, which lives
     // in this window's status bar: a drawing after the window went (another
     // main window's, a test's) would write through it.
@@ -310,7 +310,6 @@ FormMain::StartupResult FormMain::Startup() {
     try {
         setWindowTitle(VersionCaption(programFile_));
         QCoreApplication::processEvents();
-        RouteLanguageFailuresToReporter();
         InitParameters();
         LoadPreferences();
         ApplyVisualPreferences();

@@ -16,6 +16,7 @@
 #pragma once
 
 #include "core/seam.h"
+#include "core/status_panels.h"
 #include "display/form_sub.h"
 #include "projects/form_project.h"
 #include "shell/subwin_registry.h"
@@ -132,6 +133,9 @@ public:
     void Toolbar1ButtonClick(const QString &key);
 
     // Status panels by key.
+    // The core's status texts going to this window's panels while it lives
+    // (the program binds them at start-up).
+    StatusPanels Panels();
     void SetPanelText(const QString &key, const QString &text);
     void SetPanelVisible(const QString &key, bool visible);
     QLabel *StatusPanel(const QString &key) const { return panels_.value(key); }
@@ -205,7 +209,6 @@ private:
     std::function<bool(const QString &file)> batchRunner_;
     WindowMenu *windowMenu_ = nullptr;
     QString helpFile_;
-    std::optional<SeamGuard> panelsGuard_;
     std::unique_ptr<QPrinter> printer_;
     bool shutdownDone_ = false;
     bool splashUp_ = false;

@@ -1,6 +1,5 @@
 // veldra51: the main program. Builds the main window, runs its start-up and
 // the event loop; a library that cannot be loaded ends the program at once.
-#include "dialogs/dialog_seams.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
 #include "shell/startup.h"
@@ -28,8 +27,6 @@ int main(int argc, char *argv[]) {
 
     ProgramLinks links;
     FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine, links.Seams());
-    InstallMessageBoxSink(&form);
-    InstallFileDialogChooser(&form);
     links.Connect(form);
     if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
     // A command line that ended the program ("File Exit", also at the end of

@@ -679,6 +679,22 @@ void LoadStatistics(const MenuHandlerSeams &seams) {
     StartStatisticsViewer(seams, StaName, QStringLiteral("FormMain.LoadStatistics"));
 }
 
+namespace {
+
+// The handlers installed last: the statistics viewer and the help viewer
+// of the seams below are theirs.
+std::weak_ptr<HandlerContext> installedHandlers;
+
+}  // namespace
+
+void OpenInStatisticsViewer(const QString &file, const QString &routine) {
+    if (const auto context = installedHandlers.lock()) StartStatisticsViewer(context->seams, file, routine);
+}
+
+void OpenHelpContents(int) {
+    if (const auto context = installedHandlers.lock()) runWith(context.get(), handlers::helpContents, CommandRecord{});
+}
+
 void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
     const auto context = std::make_shared<HandlerContext>(HandlerContext{&form, withDefaults(std::move(seamsIn))});
     for (const CommandRecord &command : *commandTable) {
@@ -686,12 +702,7 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
         form.SetMenuHandler(QString::fromLatin1(command.control),
                             [context, &command] { runWith(context.get(), command.run, command); });
     }
-    // The header export opens its workbooks in the statistics viewer.
-    statisticsViewer.bind([context](const QString &file, const QString &routine) {
-        StartStatisticsViewer(context->seams, file, routine);
-    });
-    // The parameter dialog's Help button opens the same help viewer.
-    optionsHelpHandler.bind([context](int) { runWith(context.get(), handlers::helpContents, CommandRecord{}); });
+    installedHandlers = context;
     // Parent menus: the enabling rules, run when the menu opens and by the
     // dispatcher's "FILE", "EDIT", "VIEW", "DRAW".
     FormMain *f = &form;

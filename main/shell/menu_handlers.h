@@ -48,6 +48,12 @@ struct MenuHandlerSeams {
 // it with NotImplemented. Seams left empty take the program's own behaviour.
 void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seams = {});
 
+// The program's parts of two seams, reaching the handlers installed last:
+// the header export opens its workbooks in the statistics viewer, and the
+// parameter dialog's Help button opens the help viewer.
+void OpenInStatisticsViewer(const QString &file, const QString &routine);
+void OpenHelpContents(int helpContext);
+
 // The dispatcher: clears SaveParametersPressed, finds the record that `name`
 // names (DispatchCommand) and runs its line handler, or else its menu
 // item's handler on `form`. True when the name is known (also when its

@@ -1,5 +1,9 @@
 #include "shell/program_links.h"
 
+#include "batch/batch_line.h"
+#include "batch/batch_menu.h"
+#include "batch/batch_recording.h"
+#include "batch/batch_store.h"
 #include "batch/form_list.h"
 #include "batch/request_mode.h"
 #include "colour/editor_seams.h"
@@ -12,7 +16,13 @@
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
+#include "commands/form_opts.h"
 #include "commands/project_state.h"
+#include "core/error_reporter.h"
+#include "core/file_dialog.h"
+#include "core/language.h"
+#include "core/status_panels.h"
+#include "dialogs/dialog_seams.h"
 #include "display/form_sub.h"
 #include "display/mvd_dll.h"
 #include "shell/batch_links.h"
@@ -23,6 +33,7 @@
 
 #include "display/mvd5_calls.h"
 #include "projects/header_engine.h"
+#include "projects/header_export.h"
 #include "projects/torva_runner.h"
 
 #include <QApplication>
@@ -49,7 +60,11 @@ QString displayVariable(const QString &equation, int32_t &position) {
 }  // namespace
 
 ProgramLinks::ProgramLinks()
-    : form_(std::make_shared<QPointer<FormMain>>()), requests_(std::make_shared<QPointer<RequestMode>>()) {}
+        : form_(std::make_shared<QPointer<FormMain>>()),
+          requests_(std::make_shared<QPointer<RequestMode>>()),
+          bindings_(std::make_unique<SeamScope>()) {}
+
+ProgramLinks::~ProgramLinks() = default;
 
 FormMain::Seams ProgramLinks::Seams() const {
     // The dispatcher and the current command of the command layer; they
@@ -83,85 +98,11 @@ FormMain::Seams ProgramLinks::Seams() const {
 
 void ProgramLinks::Connect(FormMain &form) {
     *form_ = &form;
-    // The program's bindings reach the window while it lives; they answer
-    // nothing once it is gone.
-    const QPointer<FormMain> f(&form);
-    variableParser.bind(displayVariable);
-    // The engine's progress bar lasts while it draws: the repaint after a
-    // drawing call leaves the status bar without it.
-    statusBarRefresher.bind([main = QPointer<FormMain>(&form)] {
-        if (!main) return;
-        if (StatusProgress *progress = main->ProgressPanel()) progress->clear();
-        main->statusBar()->repaint();
-    });
-    // The TORVA runner shows the library's progress in the status bar and
-    // opens the assisted step's settings through "File Open Text".
-    torvaHost.bind({[f]() -> const Mvp5ProgressSink * {
-                        StatusProgress *progress = f ? f->ProgressPanel() : nullptr;
-                        return progress != nullptr ? progress->sink() : nullptr;
-                    },
-                    [f] {
-                        if (f) f->RunMenuHandler(QStringLiteral("MenuFileOpenText"));
-                    }});
-    activeWindowFilename.bind([f]() -> std::optional<QString> {
-        if (!f) return std::nullopt;
-        const qint16 n = f->getWindowCurrent();
-        if (n <= 0) return std::nullopt;
-        FormSub *sub = f->registry().SubWinList(n);
-        return sub != nullptr ? sub->getWindowSubFilename() : QString();
-    });
-    activeWindowColorTable.bind([f]() -> std::optional<QString> {
-        if (!f) return std::nullopt;
-        const qint16 n = f->getWindowCurrent();
-        if (n <= 0) return std::nullopt;
-        FormSub *sub = f->registry().SubWinList(n);
-        return sub != nullptr ? sub->getWindowSubColorTable() : QString();
-    });
-    // The colour-table editor: its input box, and the browse button of a
-    // colour-table field opens it modally.
-    if (!colour::inputAsker)
-        colour::inputAsker.bind(
-            [](const QString &prompt, const QString &title, const QString &proposed) -> std::optional<QString> {
-                bool ok = false;
-                const QString answer = QInputDialog::getText(
-                    QApplication::activeWindow(), title, prompt, QLineEdit::Normal, proposed, &ok);
-                if (!ok) return std::nullopt;
-                return answer;
-            });
-    if (!rowPickers->colourTableEditor) rowPickers->colourTableEditor = colour::EditColourTableModal;
-    // The calibrated colour-table editor: the image header's calibration
-    // and the colour dialog.
-    if (!colour::calibrationReader)
-        colour::calibrationReader.bind([](const QString &image) -> std::optional<colour::Calibration> {
-            ImageHeader header{};
-            if (!LoadImageHeader(image, header, QStringLiteral("FormLutEditor.LoadImageCalibration")))
-                return std::nullopt;
-            return colour::Calibration{header.Slope, header.Intercept};
-        });
-    if (!colour::lutChangeDialog) colour::lutChangeDialog.bind(colour::ChangeLutEntry);
-    if (!colour::colourChooser)
-        colour::colourChooser.bind([](qint32 colour, const QString &title) -> std::optional<qint32> {
-            const QColor chosen =
-                QColorDialog::getColor(QColor(colour::RedOf(colour), colour::GreenOf(colour), colour::BlueOf(colour)),
-                                       QApplication::activeWindow(),
-                                       title);
-            if (!chosen.isValid()) return std::nullopt;
-            return colour::ColourOf(chosen.red(), chosen.green(), chosen.blue());
-        });
-    // The minimum and maximum rows of the parameter dialog take the range of
-    // the data field from the display windows' table loader, which reports a
-    // missing table or field itself.
-    if (!rowPickers->dataRange)
-        rowPickers->dataRange = [](const QString &table, const QString &field) {
-            QStringList names;
-            QList<float> values;
-            qint32 count = 0;
-            DataLoad(table, field, names, values, count);
-            return std::optional<std::pair<float, float>>({DataValueMin, DataValueMax});
-        };
+    BindSeams(form);
     // The request mode polls from the main window; it waits while a dialog
     // is open or a command runs, and a request's "File Exit" ends the
     // program once the request is answered.
+    const QPointer<FormMain> f(&form);
     RequestModeHost host;
     host.setCaption = [f](const QString &suffix) {
         if (f) f->setWindowTitle(QString::fromLatin1(kApplicationTitle) + suffix);
@@ -172,17 +113,124 @@ void ProgramLinks::Connect(FormMain &form) {
     };
     *requests_ = new RequestMode(std::move(host), &form);
 
-    // The Browse button of a list-file row opens the list builder.
-    if (!rowPickers->listBuilder)
-        rowPickers->listBuilder = [](const QString &listFile) {
-            return ShowListBuilder(listFile, QApplication::activeWindow());
-        };
-    InstallCommandTable();
     MenuHandlerSeams handlerSeams;
     handlerSeams.communicationsInit = [requests = requests_](FormMain &) {
         if (*requests) (*requests)->CommunicationsInit();
     };
     InstallMenuHandlers(form, std::move(handlerSeams));
-    // The Batch menu's enabling, the play loop and the batch runtime's seams.
-    InstallBatchLinks(form, [f](const QString &name) { return f && RunMenuCommand(*f, name); });
+    InstallBatchLinks(form);
+}
+
+void ProgramLinks::BindSeams(FormMain &form) {
+    // Every seam of the program that its declaration leaves empty, bound
+    // here while the links live. The parts reach the window while it lives;
+    // they answer nothing once it is gone.
+    const QPointer<FormMain> f(&form);
+    SeamScope &bind = *bindings_;
+
+    // Core: reports and file names are asked over the main window, its
+    // status panels show the core's texts, and the text lookup's own
+    // failures are reported like any other.
+    bind.bindProgramPart(messageSink, MessageBoxSink(&form));
+    bind.bindProgramPart(fileChooser, FileDialogChooser(&form));
+    bind.bindProgramPart(statusPanels, form.Panels());
+    bind.bindProgramPart(languageFailureReporter, ReportLanguageFailureAsError);
+
+    // The command layer: the table of commands, the batch runtime's reading
+    // and recording of lines, the display windows' file and colour table,
+    // the display engine's variable scanner for the image algebra, the
+    // parameter dialog's help button and its rows' pickers.
+    bind.bindProgramPart(commandTable, Commands());
+    bind.bindProgramPart(batchCommandRecorder, BatchRecordCommand);
+    bind.bindProgramPart(batchLastLineAppender, BatchAppendToLastLine);
+    bind.bindProgramPart(batchLineAppender, [](const QString &line) { BatchAppendLine(line); });
+    bind.bindProgramPart(activeWindowFilename, [f]() -> std::optional<QString> {
+        if (!f) return std::nullopt;
+        const qint16 n = f->getWindowCurrent();
+        if (n <= 0) return std::nullopt;
+        FormSub *sub = f->registry().SubWinList(n);
+        return sub != nullptr ? sub->getWindowSubFilename() : QString();
+    });
+    bind.bindProgramPart(activeWindowColorTable, [f]() -> std::optional<QString> {
+        if (!f) return std::nullopt;
+        const qint16 n = f->getWindowCurrent();
+        if (n <= 0) return std::nullopt;
+        FormSub *sub = f->registry().SubWinList(n);
+        return sub != nullptr ? sub->getWindowSubColorTable() : QString();
+    });
+    bind.bindProgramPart(variableParser, displayVariable);
+    bind.bindProgramPart(optionsHelpHandler, OpenHelpContents);
+    RowPickers pickers = ProgramRowPickers();
+    // The browse button of a colour-table field opens the colour-table
+    // editor modally.
+    pickers.colourTableEditor = colour::EditColourTableModal;
+    // The minimum and maximum rows take the range of the data field from
+    // the display windows' table loader, which reports a missing table or
+    // field itself.
+    pickers.dataRange = [](const QString &table, const QString &field) {
+        QStringList names;
+        QList<float> values;
+        qint32 count = 0;
+        DataLoad(table, field, names, values, count);
+        return std::optional<std::pair<float, float>>({DataValueMin, DataValueMax});
+    };
+    // The Browse button of a list-file row opens the list builder.
+    pickers.listBuilder = [](const QString &listFile) {
+        return ShowListBuilder(listFile, QApplication::activeWindow());
+    };
+    bind.bindProgramPart(rowPickers, std::move(pickers));
+
+    // The display layer: the engine's progress bar lasts while it draws, so
+    // the repaint after a drawing call leaves the status bar without it.
+    bind.bindProgramPart(statusBarRefresher, [f] {
+        if (!f) return;
+        if (StatusProgress *progress = f->ProgressPanel()) progress->clear();
+        f->statusBar()->repaint();
+    });
+
+    // The colour-table editors: their input box, the image header's
+    // calibration, the entry dialog and the colour dialog.
+    bind.bindProgramPart(
+        colour::inputAsker,
+        [](const QString &prompt, const QString &title, const QString &proposed) -> std::optional<QString> {
+            bool ok = false;
+            const QString answer =
+                QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, proposed, &ok);
+            if (!ok) return std::nullopt;
+            return answer;
+        });
+    bind.bindProgramPart(colour::calibrationReader, [](const QString &image) -> std::optional<colour::Calibration> {
+        ImageHeader header{};
+        if (!LoadImageHeader(image, header, QStringLiteral("FormLutEditor.LoadImageCalibration"))) return std::nullopt;
+        return colour::Calibration{header.Slope, header.Intercept};
+    });
+    bind.bindProgramPart(colour::lutChangeDialog, colour::ChangeLutEntry);
+    bind.bindProgramPart(colour::colourChooser, [](qint32 colour, const QString &title) -> std::optional<qint32> {
+        const QColor chosen =
+            QColorDialog::getColor(QColor(colour::RedOf(colour), colour::GreenOf(colour), colour::BlueOf(colour)),
+                                   QApplication::activeWindow(),
+                                   title);
+        if (!chosen.isValid()) return std::nullopt;
+        return colour::ColourOf(chosen.red(), chosen.green(), chosen.blue());
+    });
+
+    // The batch runtime: the program's dispatcher, its two libraries and its
+    // text windows; the Batch menu's enabling when it opens.
+    bind.bindProgramPart(Batchwrk, ProgramBatchSeams(form, [f](const QString &name) {
+                             return f && RunMenuCommand(*f, name);
+                         }));
+    bind.bindProgramPart(batchMenuOpened, ProgramBatchMenu(form));
+
+    // Projects: the header export opens its workbooks in the statistics
+    // viewer; the TORVA runner shows the library's progress in the status
+    // bar and opens the assisted step's settings through "File Open Text".
+    bind.bindProgramPart(statisticsViewer, OpenInStatisticsViewer);
+    bind.bindProgramPart(torvaHost,
+                         {[f]() -> const Mvp5ProgressSink * {
+                              StatusProgress *progress = f ? f->ProgressPanel() : nullptr;
+                              return progress != nullptr ? progress->sink() : nullptr;
+                          },
+                          [f] {
+                              if (f) f->RunMenuHandler(QStringLiteral("MenuFileOpenText"));
+                          }});
 }

@@ -6,8 +6,10 @@
 // directory.
 #pragma once
 
+#include "batch/batch_line.h"
 #include "batch/batch_menu.h"
 #include "batch/batch_options.h"
+#include "batch/batch_recording.h"
 #include "batch/batch_play.h"
 #include "batch/batch_seams.h"
 #include "batch/batch_store.h"
@@ -19,6 +21,7 @@
 #include "commands/option_sets.h"
 #include "commands/options_form.h"
 #include "commands/parameter_lookup.h"
+#include "commands/process_options.h"
 #include "core/batch_state.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -72,7 +75,10 @@ protected:
         BatchIfCount = 0;
         BatchForCount = 0;
         ParamsPreloaded = false;
-        InstallBatchRuntime();
+        // The batch runtime in the command layer, as the program binds it.
+        batchCommandRecorder.bind(BatchRecordCommand);
+        batchLastLineAppender.bind(BatchAppendToLastLine);
+        batchLineAppender.bind([](const QString &line) { BatchAppendLine(line); });
         BatchSeams seams;
         seams.runMenuCommand = [this](const QString &name) { return dispatch(name); };
         seams.evaluate = [](QString &expression, float &result) {

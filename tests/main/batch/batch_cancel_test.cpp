@@ -2,6 +2,7 @@
 // offscreen, against the processing library of the build: the run window's
 // Cancel and the toolbar's Stop end the play after the command under way,
 // which is reported once, and no later line writes its output.
+#include "program_wiring.h"
 #include "batch_bench.h"
 
 #include "../../engine/grid_image.h"
@@ -60,7 +61,7 @@ protected:
         const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
         FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + dir.path() + "/main.cmd\"", seams);
         replaced.replace(batchMenuOpened, *batchMenuOpened);
-        links.Connect(form);
+        ConnectKeepingTestSinks(links, form, replaced);
         QTimer watcher;
         QObject::connect(&watcher, &QTimer::timeout, [&] { person(form); });
         watcher.start(0);

@@ -3,6 +3,7 @@
 // branches with If, plays a nested file that builds one list file per year
 // with "Batch Build List", and ends with "File Exit". The display engine
 // evaluates the expressions.
+#include "program_wiring.h"
 #include "batch_bench.h"
 
 #include "core/program_libraries.h"
@@ -49,7 +50,7 @@ TEST_F(BatchEndToEnd, CommandLinePlaysLoopsBranchesNestedFilesAndExits) {
     const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
     FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"", seams);
     replaced.replace(batchMenuOpened, *batchMenuOpened);
-    links.Connect(form);
+    ConnectKeepingTestSinks(links, form, replaced);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
 
     EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();

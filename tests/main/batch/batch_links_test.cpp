@@ -21,10 +21,12 @@ protected:
         form = std::make_unique<FormMain>(QString(), dir.path(), QString());
         const BatchSeams bench = *Batchwrk;
         // The window's Batch menu is bound for this test only.
-        replaced.replace(batchMenuOpened, *batchMenuOpened);
+        replaced.replace(statusPanels, form->Panels());
+        replaced.replace(batchMenuOpened, ProgramBatchMenu(*form));
+        replaced.replace(Batchwrk, ProgramBatchSeams(*form, [this](const QString &name) { return dispatch(name); }));
         // The window's handlers come from the command table, as in the program.
         InstallMenuHandlers(*form);
-        InstallBatchLinks(*form, [this](const QString &name) { return dispatch(name); });
+        InstallBatchLinks(*form);
         // The language keeps the bench's evaluator; the window adds nothing else here.
         Batchwrk->evaluate = bench.evaluate;
     }

@@ -20,7 +20,7 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     installReportRecorder();
     // The program's commands: their records name the option sets.
-    InstallCommandTable();
+    commandTable.bind(Commands());
     SetLanguageOffset(QStringLiteral("English"));
     LoadFunctionNames();
     ::testing::InitGoogleTest(&argc, argv);

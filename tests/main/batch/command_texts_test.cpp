@@ -5,6 +5,7 @@
 // request. Any reshaping of how a command travels inside the program must
 // leave every one of them as it stands here.
 #include "batch_bench.h"
+#include "program_wiring.h"
 
 #include "batch/request_mode.h"
 #include "core/program_libraries.h"
@@ -40,7 +41,7 @@ protected:
         const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
         form = std::make_unique<FormMain>(libraries + "/veldra51", libraries, QString(), seams);
         replaced.replace(batchMenuOpened, *batchMenuOpened);
-        links.Connect(*form);
+        ConnectKeepingTestSinks(links, *form, replaced);
         // The project window offers each command to the project: it is
         // kept under the next descriptor, or declined once none is left.
         replaced.replace(projectQuestions,

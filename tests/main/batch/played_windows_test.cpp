@@ -2,6 +2,7 @@
 // files played by the main window open bitmaps, images, maps and projects,
 // zoom them by latitude and longitude or by feature, and label maps; the
 // windows, their command lists, their pictures and the reports are checked.
+#include "program_wiring.h"
 #include "batch_bench.h"
 
 #include "core/language.h"
@@ -39,7 +40,7 @@ protected:
         const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
         form = std::make_unique<FormMain>(libraries + "/veldra51", libraries, QString(), seams);
         replaced.replace(batchMenuOpened, *batchMenuOpened);
-        links.Connect(*form);
+        ConnectKeepingTestSinks(links, *form, replaced);
         form->resize(1000, 800);
         form->show();
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);

@@ -3,6 +3,7 @@
 // across and three down and saves it under another name; a second batch
 // ends the program. Window 1 draws the image its placeholder choice names,
 // found beside the project file.
+#include "program_wiring.h"
 #include "batch_bench.h"
 
 #include "core/program_libraries.h"
@@ -103,7 +104,7 @@ TEST_F(ProjectEndToEnd, BatchOpensTheGridReplaysAndSavesByteForByte) {
     const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
     FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"", seams);
     replaced.replace(batchMenuOpened, *batchMenuOpened);
-    links.Connect(form);
+    ConnectKeepingTestSinks(links, form, replaced);
     form.resize(1000, 800);
     form.show();
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);

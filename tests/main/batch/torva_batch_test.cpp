@@ -2,6 +2,7 @@
 // offscreen, against the interpolation library of the build: the files
 // they write are byte for byte those of the console program running the
 // same steps, and a failing step shows its ERROR box and halts the batch.
+#include "program_wiring.h"
 #include "batch_bench.h"
 
 #include "../../engine/grid_image.h"
@@ -62,7 +63,7 @@ protected:
         const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
         FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + dir.path() + "/main.cmd\"", seams);
         replaced.replace(batchMenuOpened, *batchMenuOpened);
-        links.Connect(form);
+        ConnectKeepingTestSinks(links, form, replaced);
         ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
     }
     QByteArray bytes(const QString &name) const {

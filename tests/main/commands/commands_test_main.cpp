@@ -17,7 +17,7 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     installReportRecorder();
     // The program's commands: their records name the option sets.
-    InstallCommandTable();
+    commandTable.bind(Commands());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -149,9 +149,8 @@ TEST_F(ErrorReporter, PlainMessagesAnswerARequestWithoutABox) {
 
 TEST_F(ErrorReporter, LanguageFailuresCanBeRoutedHere) {
     {
-        // The routing the start-up makes lasts for this block only.
-        const SeamGuard routing = languageFailureReporter.replace(*languageFailureReporter);
-        RouteLanguageFailuresToReporter();
+        // The program's routing lasts for this block only.
+        const SeamGuard routing = languageFailureReporter.replace(ReportLanguageFailureAsError);
         BatchMode = kBatchPlaying;
         ReportLanguageFailure(text("Subscript out of range"), text("Language.TranslateFunctionName"));
     }

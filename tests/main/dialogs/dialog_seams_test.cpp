@@ -38,8 +38,7 @@ void whenModalShows(std::function<void(QWidget *)> act) {
 }
 
 TEST(DialogSeams, ErrorReportsShowAWarningBox) {
-    const SeamGuard sink = messageSink.replace(*messageSink);  // the box lasts for this test only
-    InstallMessageBoxSink(nullptr);
+    const SeamGuard sink = messageSink.replace(MessageBoxSink(nullptr));  // the box lasts for this test only
     QString title, shown;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     whenModalShows([&](QWidget *modal) {
@@ -57,8 +56,7 @@ TEST(DialogSeams, ErrorReportsShowAWarningBox) {
 }
 
 TEST(DialogSeams, ReportsAreShownAsPlainTextWhateverTheyHold) {
-    const SeamGuard sink = messageSink.replace(*messageSink);  // the box lasts for this test only
-    InstallMessageBoxSink(nullptr);
+    const SeamGuard sink = messageSink.replace(MessageBoxSink(nullptr));  // the box lasts for this test only
     const QString messages[] = {
         text("<b>NAME</b> Data field not found in file<i>x.csv</i>"),
         text("<img src=\"x.png\">, \"a.img\""),
@@ -82,8 +80,7 @@ TEST(DialogSeams, ReportsAreShownAsPlainTextWhateverTheyHold) {
 
 TEST(DialogSeams, FileDialogReturnsTheChosenFile) {
     InitParameters();
-    const SeamGuard chooser = fileChooser.replace(*fileChooser);  // the dialog lasts for this test only
-    InstallFileDialogChooser(nullptr);
+    const SeamGuard chooser = fileChooser.replace(FileDialogChooser(nullptr));  // the dialog lasts for this test only
     QTemporaryDir dir;
     QString filters;
     whenModalShows([&](QWidget *modal) {

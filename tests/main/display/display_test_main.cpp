@@ -21,7 +21,7 @@ int main(int argc, char **argv) {
     QApplication::setOrganizationName(QStringLiteral("veldra51"));
     InitParameters();
     InitPreferences(Preferences);
-    InstallCommandTable();
+    commandTable.bind(Commands());
     QString error;
     if (!DisplayLibrary().Load(QStringLiteral(VELDRA_BIN_DIR), &error)) {
         fprintf(stderr, "libmvd5.so: %s\n", qPrintable(error));

@@ -35,7 +35,7 @@ int saveWindow(const QString &bitmap, const QString &out, const QString &screen)
     }
     InitParameters();
     InitPreferences(Preferences);
-    InstallCommandTable();
+    commandTable.bind(Commands());
     Preferences.ShowLegends = QStringLiteral("N");
     QMdiArea area;
     area.resize(1000, 800);

@@ -1,6 +1,7 @@
 // The main window with its display windows, as the program wires them: the
 // command line opens an image window, later windows number on, closing one
 // closes the numbers up, and the active window's type drives the toolbar.
+#include "program_wiring.h"
 #include "commands/command_seams.h"
 #include "core/program_libraries.h"
 #include "core/status_panels.h"
@@ -49,7 +50,7 @@ TEST_F(ProgramWindow, CommandLineOpensOneImageWindowAndTheRegistryNumbersThem) {
     const QString commandLine =
         QStringLiteral("File Open Image, \"") + image_ + QStringLiteral(", , ") + table_ + QStringLiteral("\"");
     FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine, links.Seams());
-    links.Connect(form);
+    ConnectKeepingTestSinks(links, form, seams_);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
     QCoreApplication::processEvents();
     for (const Shown &m : std::as_const(shown_.list)) ADD_FAILURE() << qPrintable(m.text);
@@ -132,7 +133,7 @@ TEST_F(ProgramWindow, ShippedColourTablesShowEveryClassInItsColour) {
         const QString commandLine =
             QStringLiteral("File Open Image, \"") + image + QStringLiteral(", , ") + table + QStringLiteral("\"");
         FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine, links.Seams());
-        links.Connect(form);
+        ConnectKeepingTestSinks(links, form, seams_);
         ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
         QCoreApplication::processEvents();
         for (const Shown &m : std::as_const(shown_.list)) ADD_FAILURE() << qPrintable(m.text);
@@ -174,7 +175,7 @@ TEST_F(ProgramWindow, AFailedOpenLeavesNoEmptyWindowBehind) {
     ProgramLinks links;
     const QString bin = QStringLiteral(VELDRA_BIN_DIR);
     FormMain form(bin + QStringLiteral("/veldra51"), bin, QStringLiteral("x"), links.Seams());
-    links.Connect(form);
+    ConnectKeepingTestSinks(links, form, seams_);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
     openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
     ASSERT_EQ(form.registry().SubWinCount, 1);
@@ -201,7 +202,7 @@ TEST_F(ProgramWindow, WhileABatchRecordsItsPanelStaysAndEachChangeOfWindowIsOneL
     ProgramLinks links;
     const QString bin = QStringLiteral(VELDRA_BIN_DIR);
     FormMain form(bin + QStringLiteral("/veldra51"), bin, QStringLiteral("x"), links.Seams());
-    links.Connect(form);
+    ConnectKeepingTestSinks(links, form, seams_);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
     // The lines the batch runtime would record, in its place.
     QStringList lines;

@@ -1,5 +1,6 @@
 // The program's command line runs one command through the dispatcher, its
 // handler and the processing run window, as veldra51 does at start-up.
+#include "program_wiring.h"
 #include "core/program_libraries.h"
 #include "message_recorder.h"
 #include "projects/form_process.h"
@@ -38,12 +39,13 @@ struct RunWindowWatcher {
 };
 
 int runStartup(const QString &commandLine) {
+    SeamScope kept;
     ProgramLinks links;
     FormMain form(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
                   QStringLiteral(PROGRAM_DIRECTORY),
                   commandLine,
                   links.Seams());
-    links.Connect(form);
+    ConnectKeepingTestSinks(links, form, kept);
     return form.Startup() == FormMain::StartupResult::Running ? 0 : 1;
 }
 

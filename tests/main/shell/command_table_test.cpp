@@ -35,7 +35,7 @@ QSet<QString> menusOfTheBar() {
 }
 
 TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
-    InstallCommandTable();
+    commandTable.bind(Commands());
     QSet<QString> names, controls;
     for (const CommandRecord &command : Commands()) {
         const QString label = text(command.name ? command.name : command.control);
@@ -85,7 +85,7 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
 // window's four fields begin where the load's rows put them, and no other
 // command carries one.
 TEST(CommandTable, ImageLoadsCarryTheirImageWindowWhereTheirItemsHoldIt) {
-    InstallCommandTable();
+    commandTable.bind(Commands());
     const QMap<QString, int> expected = {
         {QStringLiteral("File Open Image"), 4},
         {QStringLiteral("File Retrieve Image"), 4},

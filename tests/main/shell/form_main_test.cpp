@@ -53,12 +53,16 @@ protected:
     // A main window over `libraries` whose splash box only counts.
     std::unique_ptr<FormMain> makeForm(const QString &commandLine = QString(), FormMain::Seams seams = {}) {
         if (!seams.ShowSplash) seams.ShowSplash = [this](FormMain &) { ++splashes; };
-        return std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), libraries.path(), commandLine, seams);
+        auto form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), libraries.path(), commandLine, seams);
+        // The core's status texts go to its panels, as the program binds them.
+        panels.replace(statusPanels, form->Panels());
+        return form;
     }
     static QString stored(const QString &key) { return GetParameter(key, QStringLiteral("<none>")); }
 
     LibraryDirectory libraries;
     int splashes = 0;
+    SeamScope panels;
 };
 
 TEST_F(FormMainTest, StartsWithAFreshSettingsStore) {

@@ -3,6 +3,7 @@
 // the error reporter's boxes.
 #pragma once
 
+#include "program_wiring.h"
 #include "commands/current_command.h"
 #include "commands/options_form.h"
 #include "core/batch_state.h"
@@ -31,7 +32,7 @@ protected:
                                           QStringLiteral(PROGRAM_DIRECTORY),
                                           QString(),
                                           links.Seams());
-        links.Connect(*form);
+        ConnectKeepingTestSinks(links, *form, replaced);
         // The command the run window is handed.
         seams.runProcessWindow = [this](FormMain &, const ProcessEngine &, const CommandCall &call) {
             runs.push_back(call.name() + QLatin1Char('|') + call.parameters);

@@ -1,6 +1,7 @@
 // Preferences set from the program's command line with automatic saving,
 // through the program's own wiring: the next start reads them, in the
 // preferences dialog as everywhere else.
+#include "program_wiring.h"
 #include "commands/current_command.h"
 #include "core/language.h"
 #include "core/preferences.h"
@@ -37,11 +38,12 @@ protected:
     }
     // One run of the program with `commandLine`, closed at once.
     void run(const QString &commandLine) {
+        SeamScope kept;
         ProgramLinks links;
         FormMain::Seams seams = links.Seams();
         seams.ShowSplash = [](FormMain &) {};
         FormMain form(QStringLiteral(MVP5_PATH), libraries.path(), commandLine, seams);
-        links.Connect(form);
+        ConnectKeepingTestSinks(links, form, kept);
         ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
         menuFile = form.MenuAction(QStringLiteral("MenuFile"))->text();
         form.close();

@@ -1,6 +1,7 @@
 // The request mode inside the program: the main window with its real
 // dispatcher and libraries polls an input directory, plays the requests
 // dropped there and writes their answers, offscreen and without a person.
+#include "program_wiring.h"
 #include "batch/request_mode.h"
 #include "../../engine/shape_bytes.h"
 #include "core/batch_state.h"
@@ -86,6 +87,8 @@ protected:
     MessageRecorder messages;
     ProgramLinks links;
     std::unique_ptr<FormMain> form;
+    // The recorder in front of the program's message box.
+    SeamScope kept;
 
     void SetUp() override {
         ASSERT_TRUE(in.isValid() && out.isValid());
@@ -110,7 +113,7 @@ protected:
                                           QStringLiteral(PROGRAM_DIRECTORY),
                                           QString(),
                                           seams);
-        links.Connect(*form);
+        ConnectKeepingTestSinks(links, *form, kept);
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
         // The libraries stay loaded for the other tests of this program.
         form->show();

@@ -16,7 +16,7 @@ int main(int argc, char **argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("veldra51"));
     QApplication::setOrganizationName(QStringLiteral("veldra51"));
-    InstallCommandTable();
+    commandTable.bind(Commands());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
