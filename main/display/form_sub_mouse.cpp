@@ -79,15 +79,15 @@ void FormSubMouse::Readouts(QPointF at) {
     StatusCoordinates(float(at.x()), float(at.y()), f_.SubWinType(), queries);
 }
 
-qint16 FormSubMouse::DrawStyle() const { return f_.MapBox()->DrawStyle; }
-qint16 FormSubMouse::DrawWidth() const { return f_.MapBox()->DrawWidth; }
+qint16 FormSubMouse::DrawStyle() const { return f_.MapBox()->pen().DrawStyle; }
+qint16 FormSubMouse::DrawWidth() const { return f_.MapBox()->pen().DrawWidth; }
 
 void FormSubMouse::SetDrawStyle(qint16 style, qint16 width) {
-    f_.MapBox()->DrawStyle = style;
-    f_.MapBox()->DrawWidth = width;
+    f_.MapBox()->pen().DrawStyle = style;
+    f_.MapBox()->pen().DrawWidth = width;
 }
 
-void FormSubMouse::SetFillTransparent() { f_.MapBox()->FillStyle = 1; }
+void FormSubMouse::SetFillTransparent() { f_.MapBox()->pen().FillStyle = 1; }
 qint16 FormSubMouse::LineStyle() const { return ::LineStyle; }
 void FormSubMouse::InvertLine(QPointF from, QPointF to) { f_.MapBox()->InvertLine(from, to); }
 void FormSubMouse::InvertBox(QPointF a, QPointF b) { f_.MapBox()->InvertBox(a, b); }
@@ -102,8 +102,8 @@ void FormSubMouse::DrawPointSymbol(QPointF at) {
 }
 
 void FormSubMouse::SetPrintPosition(QPointF at) {
-    f_.MapBox()->CurrentX = at.x();
-    f_.MapBox()->CurrentY = at.y();
+    f_.MapBox()->pen().CurrentX = at.x();
+    f_.MapBox()->pen().CurrentY = at.y();
 }
 
 QPoint FormSubMouse::PlaceSize() const { return {f_.drawing().PlaceWidth, f_.drawing().PlaceHeight}; }

@@ -81,19 +81,19 @@ void PictureBox::resizeEvent(QResizeEvent *event) {
 }
 
 void PictureBox::RestoreDrawSettings(const DrawSettings &saved) {
-    FillStyle = saved.fillStyle;
-    FillColor = saved.fillColor;
-    DrawStyle = saved.drawStyle;
-    DrawWidth = saved.drawWidth;
+    pen_.FillStyle = saved.fillStyle;
+    pen_.FillColor = saved.fillColor;
+    pen_.DrawStyle = saved.drawStyle;
+    pen_.DrawWidth = saved.drawWidth;
 }
 
 void PictureBox::Line(QPointF from, QPointF to, const QColor &colour) {
     QPainter painter(&Picture());
-    painter.setPen(DrawPen(colour, DrawStyle, DrawWidth));
+    painter.setPen(DrawPen(colour, pen_.DrawStyle, pen_.DrawWidth));
     painter.drawLine(from, to);
     painter.end();
-    CurrentX = to.x();
-    CurrentY = to.y();
+    pen_.CurrentX = to.x();
+    pen_.CurrentY = to.y();
     update();
 }
 
@@ -101,18 +101,18 @@ void PictureBox::Box(QPointF a, QPointF b, const QColor &colour) {
     const QRectF box = QRectF(a, b).normalized();
     QPainter painter(&Picture());
     // The inside first, then the outline over its edge.
-    const QBrush brush = FillBrush(FillStyle, FillColor);
+    const QBrush brush = FillBrush(pen_.FillStyle, pen_.FillColor);
     if (brush.style() != Qt::NoBrush) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(brush);
         painter.drawRect(box.adjusted(0, 0, 1, 1));
     }
-    painter.setPen(DrawPen(colour, DrawStyle, DrawWidth));
+    painter.setPen(DrawPen(colour, pen_.DrawStyle, pen_.DrawWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(box);
     painter.end();
-    CurrentX = b.x();
-    CurrentY = b.y();
+    pen_.CurrentX = b.x();
+    pen_.CurrentY = b.y();
     update();
 }
 
@@ -121,8 +121,8 @@ void PictureBox::FilledBox(QPointF a, QPointF b, const QColor &colour) {
     QPainter painter(&Picture());
     painter.fillRect(box.adjusted(0, 0, 1, 1), colour);
     painter.end();
-    CurrentX = b.x();
-    CurrentY = b.y();
+    pen_.CurrentX = b.x();
+    pen_.CurrentY = b.y();
     update();
 }
 
@@ -132,23 +132,24 @@ void PictureBox::Print(const QString &text) {
     const QFontMetricsF metrics(shown, &picture);
     QPainter painter(&picture);
     painter.setFont(shown);
-    painter.setPen(ForeColor);
+    painter.setPen(pen_.ForeColor);
     painter.setBackgroundMode(Qt::TransparentMode);
-    double y = CurrentY;
+    double y = pen_.CurrentY;
     for (const QString &line : text.split(QLatin1Char('\n'))) {
-        painter.drawText(QPointF(CurrentX, y + metrics.ascent()), line);
+        painter.drawText(QPointF(pen_.CurrentX, y + metrics.ascent()), line);
         y += metrics.height();
     }
     painter.end();
-    CurrentX = 0;
-    CurrentY = y;
+    pen_.CurrentX = 0;
+    pen_.CurrentY = y;
     update();
 }
 
 double PictureBox::TextWidth(const QString &text) const {
     const QFontMetricsF metrics(font(), &picture_);
     double widest = 0;
-    for (const QString &line : text.split(QLatin1Char('\n'))) widest = std::max(widest, metrics.horizontalAdvance(line));
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
     return widest;
 }
 
@@ -158,7 +159,7 @@ double PictureBox::TextHeight(const QString &text) const {
 }
 
 bool PictureBox::FloodFill(QPoint at, const QColor &border) {
-    const bool filled = BorderFloodFill(Picture(), at, border, FillBrush(FillStyle, FillColor));
+    const bool filled = BorderFloodFill(Picture(), at, border, FillBrush(pen_.FillStyle, pen_.FillColor));
     bindCanvas();
     update();
     return filled;
@@ -167,9 +168,8 @@ bool PictureBox::FloodFill(QPoint at, const QColor &border) {
 void PictureBox::invertFigure(const QRectF &bounds, const std::function<void(QPainter &)> &draw) {
     QImage &screen = Screen();
     const QImage &picture = Picture();
-    const int margin = std::max<int>(2, DrawWidth + 1);
-    const QRect area =
-        bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(screen.rect());
+    const int margin = std::max<int>(2, pen_.DrawWidth + 1);
+    const QRect area = bounds.toAlignedRect().adjusted(-margin, -margin, margin, margin).intersected(screen.rect());
     if (area.isEmpty()) return;
     // The figure as a mask of the area, painted without smoothing.
     QImage mask(area.size(), QImage::Format_ARGB32_Premultiplied);
@@ -199,7 +199,7 @@ void PictureBox::invertFigure(const QRectF &bounds, const std::function<void(QPa
 
 void PictureBox::InvertLine(QPointF from, QPointF to) {
     invertFigure(QRectF(from, to).normalized(), [&](QPainter &painter) {
-        painter.setPen(DrawPen(Qt::black, DrawStyle, DrawWidth));
+        painter.setPen(DrawPen(Qt::black, pen_.DrawStyle, pen_.DrawWidth));
         painter.drawLine(from, to);
     });
 }
@@ -207,7 +207,7 @@ void PictureBox::InvertLine(QPointF from, QPointF to) {
 void PictureBox::InvertBox(QPointF a, QPointF b) {
     const QRectF box = QRectF(a, b).normalized();
     invertFigure(box, [&](QPainter &painter) {
-        painter.setPen(DrawPen(Qt::black, DrawStyle, DrawWidth));
+        painter.setPen(DrawPen(Qt::black, pen_.DrawStyle, pen_.DrawWidth));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(box);
     });

@@ -60,14 +60,20 @@ public:
     QImage Composed() const;
 
     // --- Drawing settings (kept until changed) ------------------------------
-    QColor ForeColor = Qt::black;  // colour of printed text
-    QColor FillColor = Qt::black;  // colour of fills
-    qint16 FillStyle = 1;          // 0 solid, 1 transparent, 2..7 hatch (core/draw_styles.h)
-    qint16 DrawStyle = 0;          // dash style 0..4 (core/draw_styles.h)
-    qint16 DrawWidth = 1;          // pen width in pixels
-    // The print position: top left of the next printed text.
-    double CurrentX = 0;
-    double CurrentY = 0;
+    // The colours and styles the next figure and text are drawn with, and
+    // the print position; callers set them through pen().
+    struct PenState {
+        QColor ForeColor = Qt::black;  // colour of printed text
+        QColor FillColor = Qt::black;  // colour of fills
+        qint16 FillStyle = 1;          // 0 solid, 1 transparent, 2..7 hatch (core/draw_styles.h)
+        qint16 DrawStyle = 0;          // dash style 0..4 (core/draw_styles.h)
+        qint16 DrawWidth = 1;          // pen width in pixels
+        // The print position: top left of the next printed text.
+        double CurrentX = 0;
+        double CurrentY = 0;
+    };
+    PenState &pen() { return pen_; }
+    const PenState &pen() const { return pen_; }
 
     // The fill style and colour, dash style and pen width as one value, for
     // a routine that changes them and puts them back when it is done.
@@ -77,7 +83,7 @@ public:
         qint16 drawStyle;
         qint16 drawWidth;
     };
-    DrawSettings SaveDrawSettings() const { return {FillStyle, FillColor, DrawStyle, DrawWidth}; }
+    DrawSettings SaveDrawSettings() const { return {pen_.FillStyle, pen_.FillColor, pen_.DrawStyle, pen_.DrawWidth}; }
     void RestoreDrawSettings(const DrawSettings &saved);
 
     // --- Drawing into the picture (each shown at the next repaint) ---------
@@ -125,4 +131,5 @@ private:
     QImage picture_;
     QImage screen_;
     Mvd5Canvas canvas_{};
+    PenState pen_;
 };

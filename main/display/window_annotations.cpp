@@ -27,7 +27,7 @@
 void WindowAnnotations::SetDrawFont(PictureBox &box, const QString &font, qint16 colour) {
     drawFontBox_ = &box;
     savedDrawFont_ = box.font();
-    savedForeColor_ = box.ForeColor;
+    savedForeColor_ = box.pen().ForeColor;
     if (font.isEmpty()) return;
     QString name;
     qint16 size = 8;
@@ -43,13 +43,13 @@ void WindowAnnotations::SetDrawFont(PictureBox &box, const QString &font, qint16
     applied.setItalic(italic);
     applied.setBold(bold);
     box.setFont(applied);
-    box.ForeColor = PaletteColor(colour);
+    box.pen().ForeColor = PaletteColor(colour);
 }
 
 void WindowAnnotations::RestoreDrawFont() {
     if (drawFontBox_.isNull()) return;
     drawFontBox_->setFont(savedDrawFont_);
-    drawFontBox_->ForeColor = savedForeColor_;
+    drawFontBox_->pen().ForeColor = savedForeColor_;
 }
 
 namespace {
@@ -102,8 +102,8 @@ class LineStyleScope {
 public:
     LineStyleScope(PictureBox &box, qint16 lineStyle) : box_(box), saved_(box.SaveDrawSettings()) {
         const LineStyleSettings settings = LineStyleRule(lineStyle);
-        box.DrawStyle = settings.drawStyle;
-        box.DrawWidth = settings.drawWidth;
+        box.pen().DrawStyle = settings.drawStyle;
+        box.pen().DrawWidth = settings.drawWidth;
     }
     ~LineStyleScope() { box_.RestoreDrawSettings(saved_); }
     LineStyleScope(const LineStyleScope &) = delete;
@@ -189,8 +189,8 @@ void WindowAnnotations::DrawRegion(const QString &coords) {
 void WindowAnnotations::DrawBox(const QString &coords) {
     if (!takeBoxCoordinates(coords)) return;
     const LineStyleScope style(*f_.MapBox(), LineStyle);
-    f_.MapBox()->FillStyle = FloodStyle;
-    f_.MapBox()->FillColor = PaletteColor(FloodColor);
+    f_.MapBox()->pen().FillStyle = FloodStyle;
+    f_.MapBox()->pen().FillColor = PaletteColor(FloodColor);
     f_.MapBox()->Box(point(f_.drawing().BoxX1, f_.drawing().BoxY1),
                      point(f_.drawing().BoxX2, f_.drawing().BoxY2),
                      PaletteColor(LineColor));
@@ -203,8 +203,8 @@ void WindowAnnotations::DrawFill(const QString &coords) {
     }
     if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
     const PictureBox::DrawSettings saved = f_.MapBox()->SaveDrawSettings();
-    f_.MapBox()->FillColor = PaletteColor(FloodColor);
-    f_.MapBox()->FillStyle = FloodStyle;
+    f_.MapBox()->pen().FillColor = PaletteColor(FloodColor);
+    f_.MapBox()->pen().FillStyle = FloodStyle;
     const QPoint at(int(roundHalfEven(number(f_.drawing().AnchorX))), int(roundHalfEven(number(f_.drawing().AnchorY))));
     f_.MapBox()->FloodFill(at, PaletteColor(LineColor));
     f_.MapBox()->RestoreDrawSettings(saved);
@@ -236,8 +236,8 @@ void WindowAnnotations::DrawText(const QString &coords) {
         if (y < 0) y = 0;
         if (x > W - w) x = W - w;
         if (y > H - h) y = H - h;
-        f_.MapBox()->CurrentX = x;
-        f_.MapBox()->CurrentY = y;
+        f_.MapBox()->pen().CurrentX = x;
+        f_.MapBox()->pen().CurrentY = y;
         f_.MapBox()->Print(TextString);
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormSub.DrawText"));

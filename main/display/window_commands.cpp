@@ -442,7 +442,7 @@ RunStep drawLabels(FormSub &f) {
         QImage &picture = f.MapBox()->Picture();
         QPainter painter(&picture);
         painter.setFont(f.MapBox()->font());
-        painter.setPen(f.MapBox()->ForeColor);
+        painter.setPen(f.MapBox()->pen().ForeColor);
         GraphLabelRow(
             MapName, painter, DatName, DatField, [](const QString &map, const QString &feature, double &x, double &y) {
                 qint16 cx = 0;
@@ -465,7 +465,7 @@ RunStep drawLabels(FormSub &f) {
          1,
          0,
          font.constData(),
-         ColorNumber(f.MapBox()->ForeColor));
+         ColorNumber(f.MapBox()->pen().ForeColor));
     }
     f.MapBox()->update();
     return RunStep::Done;

@@ -54,10 +54,10 @@ int classesOf(const engine::ClassTable &table) {
 // (however it ends).
 class KeepFill {
 public:
-    explicit KeepFill(PictureBox &box) : box_(box), style_(box.FillStyle), colour_(box.FillColor) {}
+    explicit KeepFill(PictureBox &box) : box_(box), style_(box.pen().FillStyle), colour_(box.pen().FillColor) {}
     ~KeepFill() {
-        box_.FillStyle = style_;
-        box_.FillColor = colour_;
+        box_.pen().FillStyle = style_;
+        box_.pen().FillColor = colour_;
     }
     KeepFill(const KeepFill &) = delete;
     KeepFill &operator=(const KeepFill &) = delete;
@@ -69,8 +69,8 @@ private:
 };
 
 void printAt(PictureBox &box, QPointF at, const QString &text) {
-    box.CurrentX = at.x();
-    box.CurrentY = at.y();
+    box.pen().CurrentX = at.x();
+    box.pen().CurrentY = at.y();
     box.Print(text);
 }
 
@@ -85,7 +85,7 @@ void WindowLegend::DrawLegendTitle() {
         LegTitle.clear();
         for (const QString &line : lines) {
             box.Print(line);
-            box.CurrentX = indent;
+            box.pen().CurrentX = indent;
         }
     } catch (const std::exception &e) {
         report(e, "FormSub.DrawLegendTitle");
@@ -106,19 +106,19 @@ void WindowLegend::DrawLegend(const QString &kind, const QString &mapFile) {
     try {
         const int cw = layout_.LegendCharWidth;
         if (kind == QLatin1String("Image")) {
-            box.FillStyle = kFillSolid;
-            box.DrawStyle = 0;
-            box.DrawWidth = 1;
+            box.pen().FillStyle = kFillSolid;
+            box.pen().DrawStyle = 0;
+            box.pen().DrawWidth = 1;
             if (!LoadColorTable(ClrName) || ClassTable().entries.empty()) return;
             const auto cut = qScopeGuard([] { ColorTableClear(); });
             const engine::ClassTable &table = ClassTable();
             const int n = classesOf(table);
             rh = ImageLegendRowHeight(n, PixelOf(box.TextHeight(QStringLiteral("X"))), box.height(), rh);
-            box.CurrentX = layout_.LegendLeft + 0.5 * cw;
-            box.CurrentY = layout_.LegendCursorY;
+            box.pen().CurrentX = layout_.LegendLeft + 0.5 * cw;
+            box.pen().CurrentY = layout_.LegendCursorY;
             if (LegTitle.isEmpty()) LegTitle = ParseFileNameFor(QStringLiteral("FILE"), ImgName);
             DrawLegendTitle();
-            layout_.LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+            layout_.LegendCursorY = static_cast<qint16>(PixelOf(box.pen().CurrentY));
             for (int i = 0; i < n; ++i) {
                 if (layout_.LegendCursorY + rh > box.height()) break;
                 const engine::ColorTableEntry &e = table.entries[std::size_t(i)];
@@ -131,27 +131,27 @@ void WindowLegend::DrawLegend(const QString &kind, const QString &mapFile) {
                     box.FilledBox(strip.topLeft(), strip.bottomRight(), colourOf(e));
                 } else {
                     const QRect swatch = LegendSwatch(layout_.LegendLeft, layout_.LegendCursorY, cw, rh);
-                    box.FillColor = colourOf(e);
-                    box.Box(swatch.topLeft(), swatch.bottomRight(), box.ForeColor);
+                    box.pen().FillColor = colourOf(e);
+                    box.Box(swatch.topLeft(), swatch.bottomRight(), box.pen().ForeColor);
                     if (!e.Legend.empty())
                         printAt(box, LegendLabelAt(layout_.LegendLeft, layout_.LegendCursorY, cw), labelOf(e));
                 }
                 layout_.LegendCursorY = static_cast<qint16>(layout_.LegendCursorY + rh);
             }
         } else if (kind == QLatin1String("Overlay")) {
-            box.FillStyle = MapFillStyle;
-            box.FillColor = PaletteColor(MapFillColor);
+            box.pen().FillStyle = MapFillStyle;
+            box.pen().FillColor = PaletteColor(MapFillColor);
             const LineStyleSettings line = LineStyleRule(MapLineStyle);
-            box.DrawStyle = line.drawStyle;
-            box.DrawWidth = line.drawWidth;
+            box.pen().DrawStyle = line.drawStyle;
+            box.pen().DrawWidth = line.drawWidth;
             const QRect swatch = LegendSwatch(layout_.LegendLeft, layout_.LegendCursorY, cw, rh);
             box.Box(swatch.topLeft(), swatch.bottomRight(), PaletteColor(MapLineColor));
-            box.CurrentX = layout_.LegendLeft + 2 * cw;
-            box.CurrentY = layout_.LegendCursorY;
+            box.pen().CurrentX = layout_.LegendLeft + 2 * cw;
+            box.pen().CurrentY = layout_.LegendCursorY;
             if (LegTitle.isEmpty())
                 LegTitle = ParseFileNameFor(QStringLiteral("FILE"), mapFile.isEmpty() ? MapName : mapFile);
             DrawLegendTitle();
-            layout_.LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+            layout_.LegendCursorY = static_cast<qint16>(PixelOf(box.pen().CurrentY));
         }
     } catch (const std::exception &e) {
         report(e, "FormSub.DrawLegend");
@@ -167,9 +167,9 @@ void WindowLegend::DrawUserLegend(const QString &coords) {
             LegTitle = ParseFileNameFor(QStringLiteral("FILE"), ImgName);
     }
     const KeepFill keep(box);
-    box.DrawStyle = 0;
-    box.DrawWidth = 1;
-    box.FillStyle = kFillSolid;
+    box.pen().DrawStyle = 0;
+    box.pen().DrawWidth = 1;
+    box.pen().FillStyle = kFillSolid;
     f_.annotations().SetDrawFont(box, TextFont, TextColor);
     const auto end = qScopeGuard([&] {
         f_.annotations().RestoreDrawFont();
@@ -210,16 +210,16 @@ void WindowLegend::DrawUserLegend(const QString &coords) {
             }
         }
         n = std::min(n, static_cast<int>(table.entries.size()));
-        box.CurrentX = layout_.LegendLeft + 0.5 * cw;
-        box.CurrentY = layout_.LegendCursorY;
+        box.pen().CurrentX = layout_.LegendLeft + 0.5 * cw;
+        box.pen().CurrentY = layout_.LegendCursorY;
         DrawLegendTitle();
-        layout_.LegendCursorY = static_cast<qint16>(PixelOf(box.CurrentY));
+        layout_.LegendCursorY = static_cast<qint16>(PixelOf(box.pen().CurrentY));
         LegendRowFlow flow(layout_.LegendLeft, layout_.LegendCursorY, bottom, cw, rh);
         const QColor outline = PaletteColor(MapLineColor);
         for (int i = 0; i < n; ++i) {
             const engine::ColorTableEntry &e = table.entries[std::size_t(i)];
             const QRect swatch = LegendSwatch(flow.left(), flow.y(), cw, rh);
-            box.FillColor = colourOf(e);
+            box.pen().FillColor = colourOf(e);
             box.Box(swatch.topLeft(), swatch.bottomRight(), outline);
             const QString label = labelOf(e);
             if (!label.isEmpty() && rh > 1) printAt(box, LegendLabelAt(flow.left(), flow.y(), cw), label);
@@ -257,7 +257,7 @@ void WindowLegend::DrawColorbar(const QString &coords) {
         const auto cut = qScopeGuard([] { ColorTableClear(); });
         const engine::ClassTable &table = ClassTable();
         // The frame, outlined in the text colour.
-        box.FillStyle = kFillTransparent;
+        box.pen().FillStyle = kFillTransparent;
         box.Box(QPointF(bar.x1, bar.y1), QPointF(bar.x2, bar.y2), PaletteColor(TextColor));
         const ColourBarLayout layout = LayOutColourBar(table, table.NrOfCategories, bar);
         f_.annotations().SetDrawFont(box, TextFont, TextColor);

@@ -105,8 +105,8 @@ TEST_F(Drawing, WideLineGoesThroughAllItsPoints) {
     EXPECT_EQ(count(picture(), kDarkRed, 0, 53, 399, 299), 0);
     EXPECT_EQ(count(picture(), kDarkRed, 12, 13, 47, 50), 0);  // no segment back to the start
     // The box's pen is as it was.
-    EXPECT_EQ(form_->MapBox()->DrawWidth, 1);
-    EXPECT_EQ(form_->MapBox()->DrawStyle, 0);
+    EXPECT_EQ(form_->MapBox()->pen().DrawWidth, 1);
+    EXPECT_EQ(form_->MapBox()->pen().DrawStyle, 0);
     EXPECT_EQ(form_->commandList().ListFunctions.size(), 2);
 }
 
@@ -142,7 +142,7 @@ TEST_F(Drawing, BoxFillStyleDecidesTheInside) {
         EXPECT_EQ(count(picture(), kDarkGreen), 2 * 61 + 2 * 39);
         EXPECT_EQ(count(picture(), kBlue, 21, 31, 79, 69), c.inside);
         EXPECT_EQ(count(picture(), kBlue), c.inside);
-        EXPECT_EQ(form_->MapBox()->FillStyle, kFillTransparent);
+        EXPECT_EQ(form_->MapBox()->pen().FillStyle, kFillTransparent);
     }
     // A hatch leaves part of the inside white.
     clear();
@@ -164,8 +164,8 @@ TEST_F(Drawing, FillStopsAtTheBorderColour) {
     EXPECT_EQ(count(picture(), kDarkRed), 51);
     EXPECT_EQ(count(picture(), kBlack), 2 * 61 + 2 * 39);
     // The fill settings are put back.
-    EXPECT_EQ(form_->MapBox()->FillStyle, kFillTransparent);
-    EXPECT_EQ(form_->MapBox()->FillColor, QColor(Qt::black));
+    EXPECT_EQ(form_->MapBox()->pen().FillStyle, kFillTransparent);
+    EXPECT_EQ(form_->MapBox()->pen().FillColor, QColor(Qt::black));
 }
 
 TEST_F(Drawing, FillPointRoundsHalvesToEven) {
@@ -215,7 +215,7 @@ TEST_F(Drawing, TextPlacement) {
             font + QStringLiteral(",9,") + string + u',' + QLatin1String(c.x) + u',' + QLatin1String(c.y));
         EXPECT_TRUE(shown_.list.isEmpty());
         // The print position went to the next line below the text.
-        EXPECT_DOUBLE_EQ(form_->MapBox()->CurrentY, c.top + height);
+        EXPECT_DOUBLE_EQ(form_->MapBox()->pen().CurrentY, c.top + height);
         const QRect drawn = drawnArea(picture());
         ASSERT_FALSE(drawn.isEmpty());
         EXPECT_GE(drawn.left(), c.left);
@@ -229,10 +229,10 @@ TEST_F(Drawing, TextPlacement) {
 
 TEST_F(Drawing, TextFontIsPutBackAfterTheText) {
     const QFont before = form_->MapBox()->font();
-    const QColor colour = form_->MapBox()->ForeColor;
+    const QColor colour = form_->MapBox()->pen().ForeColor;
     run(QStringLiteral("Draw Text"), QStringLiteral("DejaVu Sans/20/NoStrikeThru/NoUnderline/NoItalic/Bold/,4,A,5,5"));
     EXPECT_EQ(form_->MapBox()->font(), before);
-    EXPECT_EQ(form_->MapBox()->ForeColor, colour);
+    EXPECT_EQ(form_->MapBox()->pen().ForeColor, colour);
     EXPECT_GT(count(picture(), kDarkRed), 0);
 }
 
@@ -241,7 +241,7 @@ TEST_F(Drawing, SetDrawFontAppliesADescriptionAndRestoreDrawFontUndoesIt) {
     const QFont before = box.font();
     form_->annotations().SetDrawFont(box, QString(), 4);  // empty: nothing changes, not even the colour
     EXPECT_EQ(box.font(), before);
-    EXPECT_EQ(box.ForeColor, QColor(Qt::black));
+    EXPECT_EQ(box.pen().ForeColor, QColor(Qt::black));
     form_->annotations().SetDrawFont(box, QStringLiteral("MS Sans Serif/14/StrikeThru/Underline/Italic/Bold/"), 4);
     EXPECT_EQ(box.font().family(), QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(box.font().pointSize(), 14);
@@ -249,10 +249,10 @@ TEST_F(Drawing, SetDrawFontAppliesADescriptionAndRestoreDrawFontUndoesIt) {
     EXPECT_TRUE(box.font().underline());
     EXPECT_TRUE(box.font().italic());
     EXPECT_TRUE(box.font().bold());
-    EXPECT_EQ(box.ForeColor, QColor(kDarkRed));
+    EXPECT_EQ(box.pen().ForeColor, QColor(kDarkRed));
     form_->annotations().RestoreDrawFont();
     EXPECT_EQ(box.font(), before);
-    EXPECT_EQ(box.ForeColor, QColor(Qt::black));
+    EXPECT_EQ(box.pen().ForeColor, QColor(Qt::black));
 }
 
 TEST_F(Drawing, TooFewCoordinatesSetTheMouseTool) {

@@ -55,9 +55,9 @@ protected:
         PictureBox expected;
         expected.setFont(form->MapBox()->font());
         expected.resize(form->MapBox()->size());
-        expected.ForeColor = colour;
-        expected.CurrentX = at.x();
-        expected.CurrentY = at.y();
+        expected.pen().ForeColor = colour;
+        expected.pen().CurrentX = at.x();
+        expected.pen().CurrentY = at.y();
         expected.Print(text);
         const QRect area =
             QRect(at.toPoint(),
@@ -332,7 +332,7 @@ TEST_F(Legends, ColourBarsReportBoundsOutsideTheClassRange) {
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list[0].text.contains(QLatin1String("FormSub.DrawColorbar")));
     // The settings of the picture are as they were.
-    EXPECT_EQ(form->MapBox()->FillStyle, 1);
+    EXPECT_EQ(form->MapBox()->pen().FillStyle, 1);
     // A shown minimum above every class.
     shown_.list.clear();
     run(form, QStringLiteral("Draw Colorbar"), quarters_ + QStringLiteral(",,0,256,255,10,40,266,60"));

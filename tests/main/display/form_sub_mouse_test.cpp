@@ -2,8 +2,8 @@
 // rubber band on the overlay, what the command list keeps of them, the
 // digitizing writer's text and its refusals.
 #include "display/digitizing.h"
-#include "display/mvd5_calls.h"
 #include "display/form_sub.h"
+#include "display/mvd5_calls.h"
 #include "display_fixture.h"
 
 #include "commands/command_seams.h"
@@ -13,9 +13,9 @@
 #include "vector/bna.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QMdiArea>
 #include <QMouseEvent>
-#include <QFile>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
 
@@ -151,12 +151,12 @@ TEST_F(MouseOnWindow, RubberBandDrawnTwiceRestoresThePicture) {
     PictureBox &box = *form_->MapBox();
     box.Line({0, 20}, {199, 20}, Qt::black);
     const QImage before = box.Composed();
-    box.DrawWidth = 3;
+    box.pen().DrawWidth = 3;
     box.InvertBox({10, 10}, {80, 60});
     box.InvertLine({5, 5}, {150, 100});
     const QImage shown = box.Composed();
-    EXPECT_EQ(shown.pixel(10, 30), qRgb(0, 0, 0));         // white under the outline shows black
-    EXPECT_EQ(shown.pixel(80, 20), qRgb(255, 255, 255));   // black under it shows white
+    EXPECT_EQ(shown.pixel(10, 30), qRgb(0, 0, 0));        // white under the outline shows black
+    EXPECT_EQ(shown.pixel(80, 20), qRgb(255, 255, 255));  // black under it shows white
     box.InvertLine({5, 5}, {150, 100});
     box.InvertBox({10, 10}, {80, 60});
     EXPECT_EQ(box.Composed(), before);
@@ -281,8 +281,7 @@ TEST(DigitizedText, FeaturesInBnaForm) {
         Kind kind;
         const char *text;
     } cases[] = {
-        {Kind::Point,
-         "\"Well\",\"A\",1,36.82,-1.28\r\n\"Well\",\"A\",1,.5,-.5\r\n\"Well\",\"A\",1,1E+07,2\r\n"},
+        {Kind::Point, "\"Well\",\"A\",1,36.82,-1.28\r\n\"Well\",\"A\",1,.5,-.5\r\n\"Well\",\"A\",1,1E+07,2\r\n"},
         {Kind::Line, "\"Well\",\"A\",-3\r\n36.82,-1.28\r\n.5,-.5\r\n1E+07,2\r\n"},
         {Kind::Region, "\"Well\",\"A\",4\r\n36.82,-1.28\r\n.5,-.5\r\n1E+07,2\r\n36.82,-1.28\r\n"},
         {Kind::Unknown, ""},

@@ -30,7 +30,9 @@ int count(const QImage &image, QRgb colour, int x1, int y1, int x2, int y2) {
     return n;
 }
 
-int count(const QImage &image, QRgb colour) { return count(image, colour, 0, 0, image.width() - 1, image.height() - 1); }
+int count(const QImage &image, QRgb colour) {
+    return count(image, colour, 0, 0, image.width() - 1, image.height() - 1);
+}
 
 struct Box : ::testing::Test {
     Box() { box.resize(100, 80); }
@@ -101,18 +103,18 @@ TEST(DrawStyles, HatchPatternsRunTheirWay) {
 }
 
 TEST_F(Box, WideLineCoversThreePixelsAcrossAndMovesThePrintPosition) {
-    box.DrawWidth = 3;
+    box.pen().DrawWidth = 3;
     box.Line(QPointF(10, 10), QPointF(50, 10), QColor(kDarkRed));
     for (int x = 10; x <= 50; ++x)
         for (int y = 9; y <= 11; ++y) EXPECT_EQ(at(picture(), x, y), kDarkRed) << x << "," << y;
     EXPECT_EQ(at(picture(), 30, 8), kWhite);
     EXPECT_EQ(at(picture(), 30, 12), kWhite);
-    EXPECT_EQ(box.CurrentX, 50);
-    EXPECT_EQ(box.CurrentY, 10);
+    EXPECT_EQ(box.pen().CurrentX, 50);
+    EXPECT_EQ(box.pen().CurrentY, 10);
 }
 
 TEST_F(Box, DashedLineLeavesGaps) {
-    box.DrawStyle = 1;
+    box.pen().DrawStyle = 1;
     box.Line(QPointF(0, 5), QPointF(99, 5), Qt::black);
     const int painted = count(picture(), kBlack, 0, 5, 99, 5);
     EXPECT_GT(painted, 30);
@@ -120,14 +122,14 @@ TEST_F(Box, DashedLineLeavesGaps) {
 }
 
 TEST_F(Box, BoxOutlinesAndFillsByTheFillStyle) {
-    box.FillColor = QColor(kBlue);
+    box.pen().FillColor = QColor(kBlue);
     const struct {
         qint16 fillStyle;
         bool insidePainted;
     } cases[] = {{kFillTransparent, false}, {kFillSolid, true}};
     for (const auto &c : cases) {
         box.Cls();
-        box.FillStyle = c.fillStyle;
+        box.pen().FillStyle = c.fillStyle;
         box.Box(QPointF(60, 50), QPointF(20, 10), Qt::black);  // corners in any order
         EXPECT_EQ(count(picture(), kBlack, 20, 10, 60, 10), 41);
         EXPECT_EQ(count(picture(), kBlack, 20, 50, 60, 50), 41);
@@ -149,17 +151,17 @@ TEST_F(Box, PrintWritesAtThePrintPositionAndGoesToTheNextLine) {
     QFont font(QStringLiteral("DejaVu Sans"));
     font.setPointSize(10);
     box.setFont(font);
-    box.ForeColor = QColor(kBlue);
-    box.CurrentX = 30;
-    box.CurrentY = 20;
+    box.pen().ForeColor = QColor(kBlue);
+    box.pen().CurrentX = 30;
+    box.pen().CurrentY = 20;
     const double height = box.TextHeight(QStringLiteral("W"));
     const double width = box.TextWidth(QStringLiteral("WW"));
     EXPECT_GT(height, 8);
     EXPECT_GT(width, box.TextWidth(QStringLiteral("W")));
     EXPECT_DOUBLE_EQ(box.TextHeight(QStringLiteral("a\nb")), 2 * height);
     box.Print(QStringLiteral("WW"));
-    EXPECT_EQ(box.CurrentX, 0);
-    EXPECT_DOUBLE_EQ(box.CurrentY, 20 + height);
+    EXPECT_EQ(box.pen().CurrentX, 0);
+    EXPECT_DOUBLE_EQ(box.pen().CurrentY, 20 + height);
     // The text lies in its cell: nothing left of it or above it.
     QImage shown = picture();
     int left = 100, top = 80, right = -1, bottom = -1;
@@ -180,23 +182,23 @@ TEST_F(Box, PrintWritesAtThePrintPositionAndGoesToTheNextLine) {
 
 TEST_F(Box, SavedSettingsComeBack) {
     const PictureBox::DrawSettings saved = box.SaveDrawSettings();
-    box.FillStyle = 5;
-    box.FillColor = Qt::red;
-    box.DrawStyle = 3;
-    box.DrawWidth = 4;
+    box.pen().FillStyle = 5;
+    box.pen().FillColor = Qt::red;
+    box.pen().DrawStyle = 3;
+    box.pen().DrawWidth = 4;
     box.RestoreDrawSettings(saved);
-    EXPECT_EQ(box.FillStyle, kFillTransparent);
-    EXPECT_EQ(box.FillColor, QColor(Qt::black));
-    EXPECT_EQ(box.DrawStyle, 0);
-    EXPECT_EQ(box.DrawWidth, 1);
+    EXPECT_EQ(box.pen().FillStyle, kFillTransparent);
+    EXPECT_EQ(box.pen().FillColor, QColor(Qt::black));
+    EXPECT_EQ(box.pen().DrawStyle, 0);
+    EXPECT_EQ(box.pen().DrawWidth, 1);
 }
 
 TEST_F(Box, FloodFillStopsAtTheBorderColourOnly) {
     // A black ring with a red line across its inside: red is no border.
     box.Box(QPointF(10, 10), QPointF(40, 40), Qt::black);
     box.Line(QPointF(11, 25), QPointF(39, 25), Qt::red);
-    box.FillStyle = kFillSolid;
-    box.FillColor = QColor(kBlue);
+    box.pen().FillStyle = kFillSolid;
+    box.pen().FillColor = QColor(kBlue);
     EXPECT_TRUE(box.FloodFill(QPoint(20, 20), Qt::black));
     EXPECT_EQ(count(picture(), kBlue), 29 * 29);
     EXPECT_EQ(count(picture(), kBlue, 11, 11, 39, 39), 29 * 29);
@@ -205,7 +207,7 @@ TEST_F(Box, FloodFillStopsAtTheBorderColourOnly) {
 
 TEST_F(Box, FloodFillOnTheBorderOrOutsideFillsNothing) {
     box.Box(QPointF(10, 10), QPointF(40, 40), Qt::black);
-    box.FillStyle = kFillSolid;
+    box.pen().FillStyle = kFillSolid;
     const QImage before = picture().copy();
     EXPECT_FALSE(box.FloodFill(QPoint(10, 20), Qt::black));
     EXPECT_FALSE(box.FloodFill(QPoint(-1, 20), Qt::black));
@@ -215,12 +217,12 @@ TEST_F(Box, FloodFillOnTheBorderOrOutsideFillsNothing) {
 
 TEST_F(Box, HatchedOrTransparentFloodFill) {
     box.Box(QPointF(10, 10), QPointF(40, 40), Qt::black);
-    box.FillColor = QColor(kBlue);
-    box.FillStyle = kFillTransparent;
+    box.pen().FillColor = QColor(kBlue);
+    box.pen().FillStyle = kFillTransparent;
     const QImage before = picture().copy();
     EXPECT_TRUE(box.FloodFill(QPoint(20, 20), Qt::black));
     EXPECT_EQ(picture(), before);
-    box.FillStyle = kFillHorizontalLine;
+    box.pen().FillStyle = kFillHorizontalLine;
     EXPECT_TRUE(box.FloodFill(QPoint(20, 20), Qt::black));
     const int painted = count(picture(), kBlue);
     EXPECT_GT(painted, 29 * 2);
