@@ -56,13 +56,13 @@ bool GetOptions(const CommandCall &call, int16_t &n, const ParamSlots &valuesIn,
             ++n;
         }
         CurrentParameters =
-            ParamsPreloaded ? ReadParameterValues(CurrentParameters, n, values) : readPlayedValues(call, n, values);
+            ParamsPreloaded ? ReadParameterValues(call.parameters, n, values) : readPlayedValues(call, n, values);
         result = true;
     }
 
     // Preloaded input.
     if (ParamsPreloaded) {
-        CurrentParameters = ReadParameterValues(CurrentParameters, n, values);
+        CurrentParameters = ReadParameterValues(call.parameters, n, values);
         ParamsPreloaded = false;
         return true;
     }

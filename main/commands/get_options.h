@@ -30,7 +30,8 @@
 //                   pre-filled; its values win
 //   4 halted, 16 end of file: nothing, false     | dialog
 // (left column fromBatch true, right column false). With ParamsPreloaded set:
-// the preloaded values, no dialog, no recording; the flag is cleared.
+// the values of the call's parameter text (the command line's), no dialog,
+// no recording; the flag is cleared.
 bool GetOptions(const CommandCall &call, int16_t &n, const veldra::commands::ParamSlots &values, bool fromBatch = true,
                 std::span<const veldra::commands::OptionRowDef> carried = {});
 

@@ -214,6 +214,7 @@ void algebraSet(const OptionSetDef &, const CommandCall &call) {
     // variables' files it names would be asked for again.
     if (ParamsPreloaded) {
         ParamsPreloaded = false;
+        CurrentParameters = call.parameters;
         SelectResult = true;
         return;
     }

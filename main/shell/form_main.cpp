@@ -74,7 +74,7 @@ FormMain::Seams withDefaults(FormMain::Seams seams) {
             NotImplemented();
             return false;
         };
-    if (!seams.RunMenuCommand) seams.RunMenuCommand = [](const QString &) { return false; };
+    if (!seams.RunMenuCommand) seams.RunMenuCommand = [](const QString &, const CommandCall &) { return false; };
     if (!seams.BatchRecordCommand) seams.BatchRecordCommand = [](const QString &) {};
     if (!seams.SetCurrentCommand) seams.SetCurrentCommand = [](const QString &, const QString &) {};
     if (!seams.SetParamsPreloaded) seams.SetParamsPreloaded = [](bool) {};
@@ -376,7 +376,10 @@ void FormMain::runCommandLine() {
     seams_.SetParamsPreloaded(true);
     bool known = false;
     try {
-        known = seams_.RunMenuCommand(command->function);
+        // The handler is handed the command line's parameter text; its
+        // dialog takes the values from it instead of asking.
+        known =
+            seams_.RunMenuCommand(command->function, CommandCall{.record = nullptr, .parameters = command->parameters});
     } catch (...) {
         seams_.SetParamsPreloaded(false);
         throw;

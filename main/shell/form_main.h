@@ -45,9 +45,10 @@ public:
         // SelectOptions(name, call): the parameters of the command of `name`
         // were obtained, a played line's from the text of `call`.
         std::function<bool(const QString &name, const CommandCall &call)> SelectOptions;
-        // RunMenuCommand(name): runs the handler of an English command name;
+        // RunMenuCommand(name, call): runs the handler of an English command
+        // name, handing it the parameter text of `call` (the command line's);
         // false when the name is unknown.
-        std::function<bool(const QString &name)> RunMenuCommand;
+        std::function<bool(const QString &name, const CommandCall &call)> RunMenuCommand;
         // Records a command without parameters into the batch being made.
         std::function<void(const QString &name)> BatchRecordCommand;
         // Sets the current command (name, parameter text) and whether its

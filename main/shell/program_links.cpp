@@ -72,7 +72,9 @@ FormMain::Seams ProgramLinks::Seams() const {
     FormMain::Seams seams;
     auto form = form_;
     seams.SelectOptions = [](const QString &name, const CommandCall &call) { return ::SelectOptions(name, call); };
-    seams.RunMenuCommand = [form](const QString &name) { return *form && RunMenuCommand(**form, name); };
+    seams.RunMenuCommand = [form](const QString &name, const CommandCall &call) {
+        return *form && RunMenuCommand(**form, name, call);
+    };
     seams.BatchRecordCommand = [](const QString &name) { recordBatchCommand(name, 0, dummySlots()); };
     seams.SetCurrentCommand = [](const QString &function, const QString &parameters) {
         CurrentFunction = function;

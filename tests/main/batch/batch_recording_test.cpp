@@ -305,7 +305,7 @@ TEST_F(BatchRecording, PreloadedCommandLineValuesAreRead) {
     valueSlots[0] = &a;
     valueSlots[1] = &b;
     int16_t n = 2;
-    EXPECT_TRUE(GetOptions(CommandCall{}, n, valueSlots));
+    EXPECT_TRUE(GetOptions(CommandCall{.record = nullptr, .parameters = "one, 2"}, n, valueSlots));
     EXPECT_EQ(a, "one");
     EXPECT_EQ(b, 2);
     EXPECT_EQ(CurrentParameters, "one,2");

@@ -102,7 +102,9 @@ TEST_F(Gather, PreloadedValuesNeedNoDialogOnce) {
         ParamsPreloaded = true;
         dialogShown = 0;
         recorded.clear();
+        // The command line hands its text on in the call.
         CurrentParameters = "pre, 5";
+        playLineText("pre, 5");
         EXPECT_TRUE(gather());
         EXPECT_EQ(dialogShown, 0);
         EXPECT_TRUE(recorded.empty());

@@ -325,7 +325,7 @@ TEST_F(ProcessSets, NamesAreComparedExactly) {
 TEST_F(ProcessSets, PreloadedCommandLineFillsTheRowsWithoutDialog) {
     ParamsPreloaded = true;
     CurrentParameters = "LIST,  OUT";
-    EXPECT_TRUE(SelectOptions("Process Series Max"));
+    EXPECT_TRUE(SelectOptions("Process Series Max", CommandCall{.record = nullptr, .parameters = "LIST,  OUT"}));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "LIST,OUT");
     EXPECT_FALSE(ParamsPreloaded);
@@ -337,7 +337,8 @@ TEST_F(ProcessSets, PreloadedAlgebraIsTakenAsItStands) {
     BatchMode = 1;
     ParamsPreloaded = true;
     CurrentParameters = "@IF(A>1,A,B),out.img,A,a.img,B,b.img";
-    EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+    EXPECT_TRUE(SelectOptions("Process Images Algebra",
+                              CommandCall{.record = nullptr, .parameters = "@IF(A>1,A,B),out.img,A,a.img,B,b.img"}));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "@IF(A>1,A,B),out.img,A,a.img,B,b.img");
     EXPECT_EQ(CurrentFunction, "Process Images Algebra");

@@ -263,8 +263,10 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
         parameters = p;
     };
     seams.SetParamsPreloaded = [&](bool on) { preloaded = on; };
-    seams.RunMenuCommand = [&](const QString &name) {
+    QString handed;
+    seams.RunMenuCommand = [&](const QString &name, const CommandCall &call) {
         preloadedDuringRun = preloaded;
+        handed = call.parameters;
         return name == QLatin1String("File Open Image");
     };
     {
@@ -274,6 +276,7 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
         EXPECT_EQ(function, QStringLiteral("File Open Image"));
         EXPECT_EQ(parameters, QStringLiteral("rain.img, , "));
         EXPECT_TRUE(preloadedDuringRun);
+        EXPECT_EQ(handed, QStringLiteral("rain.img, , "));
         EXPECT_FALSE(preloaded);
         EXPECT_EQ(splashes, 0);
         EXPECT_TRUE(boxes.boxes.isEmpty());
