@@ -39,8 +39,9 @@ std::FILE *open_buffered(const std::string &name, const char *how) {
 
 // Opens a file for reading only when it is a regular file. The system call
 // does not wait for a pipe's writer (O_NONBLOCK), and the stream reads as
-// usual once the kind of file is known.
-std::FILE *open_regular(const std::string &name) {
+// usual once the kind of file is known; unbuffered, it reads straight into
+// its reader's memory.
+std::FILE *open_regular(const std::string &name, bool buffered = true) {
     const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return nullptr;
     struct stat st {};
@@ -54,7 +55,10 @@ std::FILE *open_regular(const std::string &name) {
         ::close(fd);
         return nullptr;
     }
-    std::setvbuf(f, nullptr, _IOFBF, kBufferSize);
+    if (buffered)
+        std::setvbuf(f, nullptr, _IOFBF, kBufferSize);
+    else
+        std::setvbuf(f, nullptr, _IONBF, 0);
     return f;
 }
 
@@ -95,9 +99,9 @@ struct OpenModes {
     bool regular_read;
 };
 
-// Opens the named file by the mode (kRead, kReadWhole, kCreate, kUpdate); null with
-// the pending error set when the name is refused or the file cannot be
-// opened.
+// Opens the named file by the mode (kRead, kReadWhole, kReadByPosition,
+// kCreate, kUpdate); null with the pending error set when the name is
+// refused or the file cannot be opened.
 std::FILE *open_named(const std::string &name, int mode, const OpenModes &how) {
     if (!check_name(name, how.routine)) return nullptr;
     std::FILE *f = nullptr;
@@ -108,8 +112,8 @@ std::FILE *open_named(const std::string &name, int mode, const OpenModes &how) {
     } else if (mode == kCreate) {
         if (!refuse_read_only(name, how.routine)) return nullptr;
         f = open_buffered(name, how.create);
-    } else if (mode == kReadWhole || how.regular_read) {
-        f = open_regular(name);
+    } else if (mode == kReadWhole || mode == kReadByPosition || how.regular_read) {
+        f = open_regular(name, mode != kReadByPosition);
         if (!f) {
             set_dll_error(unable_to_open(name, how.quoted_name), how.routine);
             return nullptr;

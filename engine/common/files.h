@@ -23,6 +23,11 @@ enum FileMode : int {
     // and is refused without waiting for a writer. (A binary file opened
     // with kRead is always held to this: its readers seek in it.)
     kReadWhole = 3,
+    // As kRead, for a binary file whose header alone is read through the
+    // stream and the rest by position (read_at): the stream keeps no buffer
+    // of its own, so that a command holding many images open does not take
+    // fresh memory for each of them.
+    kReadByPosition = 4,
 };
 
 class BinaryFile {

@@ -190,7 +190,7 @@ void process_algebra(const file_list &list, BinaryFile &output, const std::strin
     std::vector<BinaryFile *> inputs;
     for (const list_entry &v : variables) {
         images.push_back(std::make_unique<BinaryFile>());
-        if (!OpenFile(*images.back(), v.file_name, kRead)) return;
+        if (!OpenFile(*images.back(), v.file_name, kReadByPosition)) return;
         inputs.push_back(images.back().get());
     }
     if (!hdr_write(output, header)) return;

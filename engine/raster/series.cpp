@@ -120,7 +120,7 @@ void process_images(file_list &list, BinaryFile &output, char selector, uint8_t 
         images.push_back(std::make_unique<BinaryFile>());
         BinaryFile &file = *images.back();
         OrbHeader header;
-        if (!OpenFile(file, name, kRead) || !hdr_read(file, header)) return;
+        if (!OpenFile(file, name, kReadByPosition) || !hdr_read(file, header)) return;
         if (!is_eight_bit(header, name, kSeriesRoutine)) return;
         if (k == 0) {
             first = header;

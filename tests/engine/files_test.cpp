@@ -87,6 +87,39 @@ TEST_F(Files, ADirectoryDoesNotOpenAsAFile) {
     EXPECT_TRUE(fs::is_directory(d));
 }
 
+// A file opened to be read by position refuses what kRead refuses, with the
+// same messages, and reads the same bytes through its stream (which keeps
+// no buffer) as by position.
+TEST_F(Files, ReadingByPositionOpensAndReadsAsReadingDoes) {
+    write(path("ten"), "0123456789");
+    fs::create_directories(path("folder"));
+    ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0) << std::strerror(errno);
+    for (const char *name : {"missing", "folder", "pipe"}) {
+        std::string messages[2];
+        for (int k = 0; k < 2; ++k) {
+            clear_dll_error();
+            BinaryFile f;
+            EXPECT_FALSE(OpenFile(f, path(name), k == 0 ? kRead : kReadByPosition)) << name;
+            EXPECT_FALSE(f.is_open()) << name;
+            EXPECT_EQ(dll_error_routine(), "Common.OpenFile") << name;
+            messages[k] = dll_error_message();
+        }
+        EXPECT_EQ(messages[1], messages[0]) << name;
+    }
+    BinaryFile f;
+    ASSERT_TRUE(OpenFile(f, path("ten"), kReadByPosition));
+    char head[4] = {}, middle[3] = {}, rest[6] = {};
+    ASSERT_TRUE(file_read_exactly(f, head, 3));
+    EXPECT_EQ(std::string(head), "012");
+    EXPECT_EQ(read_at(f, middle, 2, 5), 0);
+    EXPECT_EQ(std::string(middle), "56");
+    EXPECT_EQ(f.position(), 3);
+    EXPECT_EQ(f.size(), 10);
+    EXPECT_EQ(file_read(f, rest, 5), 5);
+    EXPECT_EQ(std::string(rest), "34567");
+    EXPECT_EQ(read_at(f, middle, 2, 9), kReadPastEnd);
+}
+
 TEST_F(Files, ReadUptoReadsOnlyWhenEnoughRemains) {
     write(path("ten"), "0123456789");
     BinaryFile f;
