@@ -1,8 +1,10 @@
 #include "raster/algebra.h"
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "common/engine_error.h"
 #include "common/pending_error.h"
@@ -38,10 +40,15 @@ inline double round_half_even(double v) {
 // program (whose registers it writes).
 class AlgebraClasses {
 public:
-    AlgebraClasses(const ExprProgram &program, std::size_t images, ClassRange range, uint8_t missing_class,
-                   bool flag_types)
-        : program_(program), pixels_(images), values_(ExprProgram::kBlock), bad_(ExprProgram::kBlock),
-          flagged_(ExprProgram::kBlock), range_(range), missing_class_(missing_class), flag_types_(flag_types) {}
+    AlgebraClasses(ExprProgram program, std::size_t images, ClassRange range, uint8_t missing_class, bool flag_types)
+        : program_(std::move(program)),
+          pixels_(images),
+          values_(ExprProgram::kBlock),
+          bad_(ExprProgram::kBlock),
+          flagged_(ExprProgram::kBlock),
+          range_(range),
+          missing_class_(missing_class),
+          flag_types_(flag_types) {}
 
     // out[i] from the pixels in[k][i] of every image: 255 where an image of
     // a flag type holds 255, the missing class where an image holds a class
@@ -84,19 +91,25 @@ private:
 
 // With one or two images the class of a pixel depends only on its one or
 // two bytes: the classes of all 256 or 65536 combinations, computed by the
-// very same code, are looked up instead. Empty for more images.
+// very same code, are looked up instead. Empty for more images. The entries
+// are computed a block at a time from the bytes of their indices, so that
+// no memory beyond the table itself is touched.
 std::vector<uint8_t> class_table(AlgebraClasses &classes, std::size_t images) {
     if (images == 0 || images > 2) return {};
     const std::size_t size = std::size_t{1} << (8 * images);
-    std::vector<uint8_t> high(size), low(size), table(size);
-    for (std::size_t i = 0; i < size; ++i) {
-        high[i] = static_cast<uint8_t>(i >> 8);
-        low[i] = static_cast<uint8_t>(i);
+    std::vector<uint8_t> table(size);
+    std::array<uint8_t, ExprProgram::kBlock> high, low;
+    for (std::size_t start = 0; start < size; start += high.size()) {
+        const std::size_t n = std::min(high.size(), size - start);
+        for (std::size_t i = 0; i < n; ++i) {
+            high[i] = static_cast<uint8_t>((start + i) >> 8);
+            low[i] = static_cast<uint8_t>(start + i);
+        }
+        // One image: its byte is the entry's; two: the first image's byte
+        // is the high one.
+        const uint8_t *in[2] = {images == 1 ? low.data() : high.data(), low.data()};
+        classes.compute(in, n, table.data() + start);
     }
-    // One image: its byte is the entry's; two: the first image's byte is
-    // the high one.
-    const uint8_t *in[2] = {images == 1 ? low.data() : high.data(), low.data()};
-    classes.compute(in, size, table.data());
     return table;
 }
 
@@ -164,9 +177,8 @@ void process_algebra(const file_list &list, BinaryFile &output, const std::strin
     std::vector<AlgebraClasses> classes;
     std::vector<uint8_t> table;
     try {
-        const AlgebraClasses fresh(program, count, range, missing_class, flag_types);
-        classes.push_back(fresh);
-        table = class_table(classes.front(), count);
+        AlgebraClasses fresh(std::move(program), count, range, missing_class, flag_types);
+        table = class_table(fresh, count);
         // Without a table every slot evaluates the formula with its own.
         if (table.empty()) classes.assign(static_cast<std::size_t>(plan.slots), fresh);
     } catch (const std::bad_alloc &) {

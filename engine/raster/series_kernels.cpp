@@ -250,9 +250,6 @@ void slope_of(const Tile t, const SlopeSums &s, long double factor, uint8_t miss
     }
 }
 
-// The accumulators of the tile a thread computes.
-thread_local Basic basic;
-
 // The byte loops below are compiled twice, for the 256-bit vectors of the
 // machines that have them and for every x86-64; the copy is chosen once
 // when the program starts. They are whole-number loops, so both copies
@@ -336,9 +333,6 @@ void slope_sums_of(const Tile t, SlopeSums &s) noexcept {
     }
 }
 
-// The sums of the slope of the tile a thread computes.
-thread_local SlopeSums slope_sums;
-
 void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t *scratch, uint8_t *out) {
     uint8_t flag[kTile];
     if (in.flag_types)
@@ -346,7 +340,10 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
     else
         std::memset(flag, 0, t.n);
     const uint8_t missing = in.missing_class;
-    Basic &b = basic;
+    // The accumulators live on the computing thread's stack: they are
+    // filled for each tile, and as thread-local data they would be cleared
+    // for every thread the process starts, the first included.
+    Basic b;
     switch (selector) {
     case 'X':
     case 'M':
@@ -386,10 +383,12 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
     case 'V':
         stddev_of(t, missing, out);
         break;
-    case 'L':
-        slope_sums_of(t, slope_sums);
-        slope_of(t, slope_sums, in.factor, missing, out);
+    case 'L': {
+        SlopeSums sums;
+        slope_sums_of(t, sums);
+        slope_of(t, sums, in.factor, missing, out);
         break;
+    }
     case 'W':
     case 'H': {
         uint8_t best[kTile];
