@@ -36,39 +36,119 @@ const WorkbookCell &empty_cell() {
     return cell;
 }
 
+// ------------------------------------------------------- loaded on first use
+
+// Binds one function of a library loaded with dlopen.
+template <typename F>
+bool bind(void *library, const char *name, F &function) {
+    function = reinterpret_cast<F>(::dlsym(library, name));
+    return function != nullptr;
+}
+
+// The library of this name (its SONAME) loaded by the program, or null
+// with `error` saying why it cannot be.
+void *load_library(const char *name, const char *what, std::string &error) {
+    void *library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        const char *why = ::dlerror();
+        error = std::string("the ") + what + " cannot be loaded (" + (why ? why : "unknown reason") + ")";
+    }
+    return library;
+}
+
 // ------------------------------------------------------------------ reading
+
+// The functions of minizip (which brings zlib) and expat that read a
+// workbook. The libraries are loaded the first time a workbook is read
+// rather than when the program starts: most runs never read one, and
+// loading them costs every run of the console program.
+struct ReadingLibraries {
+    decltype(&::unzOpen64) unzOpen64;
+    decltype(&::unzClose) unzClose;
+    decltype(&::unzLocateFile) unzLocateFile;
+    decltype(&::unzGetCurrentFileInfo64) unzGetCurrentFileInfo64;
+    decltype(&::unzOpenCurrentFile) unzOpenCurrentFile;
+    decltype(&::unzReadCurrentFile) unzReadCurrentFile;
+    decltype(&::unzCloseCurrentFile) unzCloseCurrentFile;
+    decltype(&::unzGoToFirstFile) unzGoToFirstFile;
+    decltype(&::unzGoToNextFile) unzGoToNextFile;
+    decltype(&::XML_ParserCreateNS) XML_ParserCreateNS;
+    decltype(&::XML_ParserFree) XML_ParserFree;
+    decltype(&::XML_SetUserData) XML_SetUserData;
+    decltype(&::XML_SetElementHandler) XML_SetElementHandler;
+    decltype(&::XML_SetCharacterDataHandler) XML_SetCharacterDataHandler;
+    decltype(&::XML_Parse) XML_Parse;
+    decltype(&::XML_GetErrorCode) XML_GetErrorCode;
+    decltype(&::XML_ErrorString) XML_ErrorString;
+    decltype(&::XML_GetCurrentLineNumber) XML_GetCurrentLineNumber;
+};
+
+// The loaded libraries, or null with `error` saying why they cannot be
+// loaded.
+const ReadingLibraries *reading_libraries(std::string &error) {
+    static std::once_flag once;
+    static ReadingLibraries api{};
+    static bool loaded = false;
+    static std::string failure;
+    std::call_once(once, [] {
+        void *zip = load_library(VELDRA_MINIZIP_LIBRARY, "zip library", failure);
+        if (!zip) return;
+        void *xml = load_library(VELDRA_EXPAT_LIBRARY, "XML library", failure);
+        if (!xml) return;
+        loaded = bind(zip, "unzOpen64", api.unzOpen64) && bind(zip, "unzClose", api.unzClose) &&
+                 bind(zip, "unzLocateFile", api.unzLocateFile) &&
+                 bind(zip, "unzGetCurrentFileInfo64", api.unzGetCurrentFileInfo64) &&
+                 bind(zip, "unzOpenCurrentFile", api.unzOpenCurrentFile) &&
+                 bind(zip, "unzReadCurrentFile", api.unzReadCurrentFile) &&
+                 bind(zip, "unzCloseCurrentFile", api.unzCloseCurrentFile) &&
+                 bind(zip, "unzGoToFirstFile", api.unzGoToFirstFile) &&
+                 bind(zip, "unzGoToNextFile", api.unzGoToNextFile) &&
+                 bind(xml, "XML_ParserCreateNS", api.XML_ParserCreateNS) &&
+                 bind(xml, "XML_ParserFree", api.XML_ParserFree) && bind(xml, "XML_SetUserData", api.XML_SetUserData) &&
+                 bind(xml, "XML_SetElementHandler", api.XML_SetElementHandler) &&
+                 bind(xml, "XML_SetCharacterDataHandler", api.XML_SetCharacterDataHandler) &&
+                 bind(xml, "XML_Parse", api.XML_Parse) && bind(xml, "XML_GetErrorCode", api.XML_GetErrorCode) &&
+                 bind(xml, "XML_ErrorString", api.XML_ErrorString) &&
+                 bind(xml, "XML_GetCurrentLineNumber", api.XML_GetCurrentLineNumber);
+        if (!loaded) failure = "the zip or XML library lacks a function it needs";
+    });
+    if (!loaded) error = failure;
+    return loaded ? &api : nullptr;
+}
 
 // The parts of the zip archive.
 class ZipArchive {
 public:
-    explicit ZipArchive(const std::string &path) : zip_(unzOpen64(path.c_str())) {}
+    ZipArchive(const ReadingLibraries &lib, const std::string &path) : lib_(lib), zip_(lib.unzOpen64(path.c_str())) {}
     ~ZipArchive() {
-        if (zip_) unzClose(zip_);
+        if (zip_) lib_.unzClose(zip_);
     }
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
 
     bool is_open() const { return zip_ != nullptr; }
+    const ReadingLibraries &libraries() const { return lib_; }
 
     // The bytes of the named part (names compared without regard to case,
     // as the package format wants). False when there is no such part or it
     // cannot be read; `error` says which.
     bool part(const std::string &name, std::string &bytes, std::string &error) {
         bytes.clear();
-        if (unzLocateFile(zip_, name.c_str(), 2) != UNZ_OK) {
+        if (lib_.unzLocateFile(zip_, name.c_str(), 2) != UNZ_OK) {
             error = "it has no part " + name;
             return false;
         }
         unz_file_info64 info{};
-        if (unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
-            info.uncompressed_size > kMaxPartBytes || unzOpenCurrentFile(zip_) != UNZ_OK) {
+        if (lib_.unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            info.uncompressed_size > kMaxPartBytes || lib_.unzOpenCurrentFile(zip_) != UNZ_OK) {
             error = "its part " + name + " cannot be read";
             return false;
         }
         bytes.resize(static_cast<std::size_t>(info.uncompressed_size));
-        const int read = bytes.empty() ? 0 : unzReadCurrentFile(zip_, bytes.data(), static_cast<unsigned>(bytes.size()));
+        const int read =
+            bytes.empty() ? 0 : lib_.unzReadCurrentFile(zip_, bytes.data(), static_cast<unsigned>(bytes.size()));
         const bool whole = read == static_cast<int>(bytes.size());
-        if (unzCloseCurrentFile(zip_) != UNZ_OK || !whole) {  // a CRC mismatch shows at the close
+        if (lib_.unzCloseCurrentFile(zip_) != UNZ_OK || !whole) {  // a CRC mismatch shows at the close
             error = "its part " + name + " is damaged";
             return false;
         }
@@ -78,10 +158,10 @@ public:
     // The names of every part (folders left out).
     std::vector<std::string> part_names() {
         std::vector<std::string> names;
-        for (int at = unzGoToFirstFile(zip_); at == UNZ_OK; at = unzGoToNextFile(zip_)) {
+        for (int at = lib_.unzGoToFirstFile(zip_); at == UNZ_OK; at = lib_.unzGoToNextFile(zip_)) {
             char name[1024];
             unz_file_info64 info{};
-            if (unzGetCurrentFileInfo64(zip_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
+            if (lib_.unzGetCurrentFileInfo64(zip_, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK) break;
             const std::string n(name);
             if (!n.empty() && n.back() != '/') names.push_back(n);
         }
@@ -89,6 +169,7 @@ public:
     }
 
 private:
+    const ReadingLibraries &lib_;
     unzFile zip_;
 };
 
@@ -124,23 +205,25 @@ const char *attribute(const XML_Char **attributes, std::string_view name, bool n
     return nullptr;
 }
 
-bool parse_xml(const std::string &xml, XmlHandler &handler, const std::string &part, std::string &error) {
-    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(XML_ParserCreateNS(nullptr, '|'),
-                                                                  XML_ParserFree);
+bool parse_xml(const ReadingLibraries &lib, const std::string &xml, XmlHandler &handler, const std::string &part,
+               std::string &error) {
+    std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(lib.XML_ParserCreateNS(nullptr, '|'),
+                                                                   lib.XML_ParserFree);
     if (!parser) throw std::bad_alloc();
-    XML_SetUserData(parser.get(), &handler);
-    XML_SetElementHandler(
+    lib.XML_SetUserData(parser.get(), &handler);
+    lib.XML_SetElementHandler(
         parser.get(),
         [](void *h, const XML_Char *name, const XML_Char **attributes) {
             static_cast<XmlHandler *>(h)->start(local_name(name), attributes);
         },
         [](void *h, const XML_Char *name) { static_cast<XmlHandler *>(h)->end(local_name(name)); });
-    XML_SetCharacterDataHandler(parser.get(), [](void *h, const XML_Char *text, int length) {
+    lib.XML_SetCharacterDataHandler(parser.get(), [](void *h, const XML_Char *text, int length) {
         static_cast<XmlHandler *>(h)->text(std::string_view(text, static_cast<std::size_t>(length)));
     });
-    if (XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK) {
-        error = "its part " + part + " is not well-formed XML (" + XML_ErrorString(XML_GetErrorCode(parser.get())) +
-                " at line " + std::to_string(XML_GetCurrentLineNumber(parser.get())) + ")";
+    if (lib.XML_Parse(parser.get(), xml.data(), static_cast<int>(xml.size()), XML_TRUE) != XML_STATUS_OK) {
+        error = "its part " + part + " is not well-formed XML (" +
+                lib.XML_ErrorString(lib.XML_GetErrorCode(parser.get())) + " at line " +
+                std::to_string(lib.XML_GetCurrentLineNumber(parser.get())) + ")";
         return false;
     }
     return true;
@@ -201,7 +284,7 @@ std::map<std::string, Relationship> relationships_of(ZipArchive &zip, const std:
     } handler;
     handler.found = &found;
     handler.base = folder_of(part);
-    parse_xml(xml, handler, rels, error);  // a damaged list of relationships finds what it can
+    parse_xml(zip.libraries(), xml, handler, rels, error);  // a damaged list of relationships finds what it can
     return found;
 }
 
@@ -236,7 +319,7 @@ bool read_sheet_list(ZipArchive &zip, const std::string &workbook_part, std::vec
         }
         void end(std::string_view) override {}
     } handler;
-    if (!parse_xml(xml, handler, workbook_part, error)) return false;
+    if (!parse_xml(zip.libraries(), xml, handler, workbook_part, error)) return false;
     note_unkept(unkept, handler.unkept);
     for (const auto &[name, id] : handler.sheets) {
         const auto r = relationships.find(id);
@@ -274,7 +357,7 @@ bool read_shared_strings(ZipArchive &zip, const std::string &part, std::vector<s
     } handler;
     handler.strings = &strings;
     handler.unkept = &unkept;
-    return parse_xml(xml, handler, part, error);
+    return parse_xml(zip.libraries(), xml, handler, part, error);
 }
 
 // A cell format (an entry of the styles' cellXfs): the decimals of a
@@ -322,7 +405,8 @@ std::vector<CellFormat> read_cell_formats(ZipArchive &zip, const std::string &pa
     } handler;
     std::string xml, error;
     std::vector<CellFormat> formats;
-    if (part.empty() || !zip.part(part, xml, error) || !parse_xml(xml, handler, part, error)) return formats;
+    if (part.empty() || !zip.part(part, xml, error) || !parse_xml(zip.libraries(), xml, handler, part, error))
+        return formats;
     for (const Handler::Xf &xf : handler.xfs) {
         CellFormat format;
         format.kept = xf.font == "0" && xf.fill == "0" && xf.border == "0" && !xf.other;
@@ -575,12 +659,6 @@ struct XlsxWriter {
     decltype(&::lxw_strerror) lxw_strerror;
 };
 
-template <typename F>
-bool bind(void *library, const char *name, F &function) {
-    function = reinterpret_cast<F>(::dlsym(library, name));
-    return function != nullptr;
-}
-
 // The loaded library, or null with `error` saying why it cannot be loaded.
 const XlsxWriter *xlsx_writer(std::string &error) {
     static std::once_flag once;
@@ -588,12 +666,8 @@ const XlsxWriter *xlsx_writer(std::string &error) {
     static bool loaded = false;
     static std::string failure;
     std::call_once(once, [] {
-        void *library = ::dlopen(VELDRA_XLSXWRITER_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-        if (!library) {
-            const char *why = ::dlerror();
-            failure = std::string("the workbook library cannot be loaded (") + (why ? why : "unknown reason") + ")";
-            return;
-        }
+        void *library = load_library(VELDRA_XLSXWRITER_LIBRARY, "workbook library", failure);
+        if (!library) return;
         loaded = bind(library, "workbook_new_opt", api.workbook_new_opt) &&
                  bind(library, "workbook_add_worksheet", api.workbook_add_worksheet) &&
                  bind(library, "workbook_add_format", api.workbook_add_format) &&
@@ -728,7 +802,9 @@ bool read_workbook(const std::string &file_name, Workbook &book, std::string &er
                                 : std::string("it cannot be opened: ") + std::strerror(errno);
         return false;
     }
-    ZipArchive zip(file_name);
+    const ReadingLibraries *libraries = reading_libraries(error);
+    if (!libraries) return false;
+    ZipArchive zip(*libraries, file_name);
     if (!zip.is_open()) {
         error = "it is not a workbook (no zip archive)";
         return false;
@@ -776,7 +852,7 @@ bool read_workbook(const std::string &file_name, Workbook &book, std::string &er
         Worksheet sheet;
         sheet.name = entry.name;
         SheetHandler handler(sheet, shared, formats);
-        if (!parse_xml(xml, handler, entry.part, error)) return false;
+        if (!parse_xml(zip.libraries(), xml, handler, entry.part, error)) return false;
         if (!handler.error().empty()) {
             error = "in sheet \"" + entry.name + "\" " + handler.error();
             return false;
