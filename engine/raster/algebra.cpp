@@ -196,18 +196,22 @@ void process_algebra(const file_list &list, BinaryFile &output, const std::strin
     if (!hdr_write(output, header)) return;
 
     const PixelReadErrors errors{"Unable to read from input file.", kReadRoutine};
+    // The table is reached through a pointer of its own: a store through
+    // `out` may alias anything, and would make the loop fetch the vector's
+    // data pointer again for every pixel.
+    const uint8_t *const classes_of = table.data();
     if (count == 1 && !table.empty()) {
         stream_pixels(inputs, total, plan,
                       [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int) {
-                          const uint8_t *a = in[0];
-                          for (std::size_t i = 0; i < n; ++i) out[i] = table[a[i]];
+                          const uint8_t *a = in[0], *t = classes_of;
+                          for (std::size_t i = 0; i < n; ++i) out[i] = t[a[i]];
                       },
                       output, errors);
     } else if (count == 2 && !table.empty()) {
         stream_pixels(inputs, total, plan,
                       [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int) {
-                          const uint8_t *a = in[0], *b = in[1];
-                          for (std::size_t i = 0; i < n; ++i) out[i] = table[std::size_t{a[i]} << 8 | b[i]];
+                          const uint8_t *a = in[0], *b = in[1], *t = classes_of;
+                          for (std::size_t i = 0; i < n; ++i) out[i] = t[std::size_t{a[i]} << 8 | b[i]];
                       },
                       output, errors);
     } else {

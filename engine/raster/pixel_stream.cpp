@@ -35,9 +35,18 @@ constexpr int64_t kMaxBlock = int64_t{1} << 18;
 // Shortest block handed to a thread: shorter ones cost more to hand over
 // than to compute.
 constexpr int64_t kMinBlock = int64_t{1} << 12;
-// Output bytes after which they are put on the disk, so that the sync
-// before the output is put in place finds little left to do.
-constexpr int64_t kWritebackStep = int64_t{1} << 22;
+// Shortest block the cache share may ask for, when the memory allows it.
+// Every block is one read of every input: with many inputs the cache share
+// asks for a few kilobytes per read, and the system calls (tens of
+// thousands of reads for a season of large images) cost more than the
+// cache saves; the reads then come from the third level cache instead.
+constexpr int64_t kLeastRead = int64_t{1} << 16;
+// Output bytes after which the disk is first asked to take them, so that
+// the sync before the output is put in place finds little left to do; from
+// then on one sync follows another while the output grows. (On a virtual
+// disk the sync's cost is mostly the host putting the data on its disk, at
+// its own pace: the sooner the first begins, the sooner the last ends.)
+constexpr int64_t kWritebackStep = int64_t{1} << 20;
 
 int64_t second_level_cache() {
     static const int64_t size = [] {
@@ -54,7 +63,7 @@ PixelBlocks plan_pixel_blocks(int64_t chunk, int images) {
     const int64_t slots = std::clamp<int64_t>(chunk / kMinBlock, 1, block_slots());
     plan.slots = static_cast<int>(slots);
     const int64_t cached = second_level_cache() / kCacheShare / (std::max(images, 1) + 1);
-    const int64_t longest = std::clamp(cached, kMinBlock, kMaxBlock);
+    const int64_t longest = std::clamp(cached, kLeastRead, kMaxBlock);
     plan.length = std::clamp<int64_t>(chunk / slots, 1, longest);
     return plan;
 }
@@ -73,20 +82,27 @@ public:
     EarlySync(const EarlySync &) = delete;
     EarlySync &operator=(const EarlySync &) = delete;
 
-    // More of the output was written: a sync follows the one under way.
+    // Starts the thread; the calling thread does it while the workers
+    // compute, so that no worker pays for it and the thread is there when
+    // the first sync is wanted. Without a thread to spare the sync at the
+    // end does it all.
+    void start() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (finished_ || thread_.joinable()) return;
+        try {
+            thread_ = std::thread([this] { serve(); });
+        } catch (const std::system_error &) {
+            finished_ = true;
+        }
+    }
+
+    // More of the output was written: a sync follows the one under way
+    // (or begins once the thread is there).
     void request() {
         std::lock_guard<std::mutex> lock(mutex_);
         if (finished_ || error_ != 0) return;
         wanted_ = true;
-        if (thread_.joinable()) {
-            wake_.notify_one();
-            return;
-        }
-        try {
-            thread_ = std::thread([this] { serve(); });
-        } catch (const std::system_error &) {
-            finished_ = true;  // no thread to spare: the sync at the end does it all
-        }
+        wake_.notify_one();
     }
 
     // No sync begins any more; waits for the one under way. 0, or the
@@ -267,6 +283,7 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
     };
     bool failed = false;
     const BlockFinish finish = [&](int64_t b, int slot) {
+        if (b == 0 && pixels >= kWritebackStep) sync.start();
         const auto s = static_cast<std::size_t>(slot);
         const int written = writer.wait_for(b, s);
         if (const int r = std::exchange(read_result[s], 0)) {

@@ -6,11 +6,10 @@
 // position, after the 512-byte header) and computed on the thread pool (see
 // common/thread_pool.h); the workers write the blocks in order while the
 // others compute the next ones, the calling thread reports progress after
-// each one, and every few megabytes what was written is put on the disk by
-// a thread of its own (so the sync before the output is put in place has
-// little left). The
-// buffers of all blocks in hand stay within the memory one chunk per image
-// would take.
+// each one, and from the first megabyte on what was written is put on the
+// disk by a thread of its own, one sync after another (so the sync before
+// the output is put in place has little left). The buffers of all blocks
+// in hand stay within the memory one chunk per image would take.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +30,11 @@ struct PixelBlocks {
 // Cuts a chunk of `chunk` pixels per image (what the memory budget allows)
 // of `images` inputs into blocks for the threads: as many slots as the pool
 // wants; blocks whose inputs and output fit in a share of the second level
-// cache, yet of a few thousand pixels at least (one block of the whole
-// chunk when it is shorter). The block length changes how often progress
-// is reported, never a pixel of the output.
+// cache, yet read at least 64 KiB of each input where the chunk allows it
+// (many inputs would otherwise make many small reads), and of a few
+// thousand pixels at least (one block of the whole chunk when it is
+// shorter). The block length changes how often progress is reported, never
+// a pixel of the output.
 PixelBlocks plan_pixel_blocks(int64_t chunk, int images);
 
 // Computes the n output pixels `out` from the n pixels in[k] of every input

@@ -91,25 +91,21 @@ inline int64_t round_half_even(long double v) {
     return whole;
 }
 
-// Reciprocals of the counts for the mean: floor(sum / n) is (sum *
-// reciprocal[n]) >> kReciprocalShift for every sum below 2^16 and n from 1
-// to 255 (the reciprocal is 2^32 / n rounded up; its error times the sum
-// stays below 1 / n). A multiplication costs a few cycles where a division
-// costs tens.
-constexpr unsigned kReciprocalShift = 32;
-struct Reciprocals {
-    uint64_t of[256];
-    constexpr Reciprocals() : of() {
-        for (uint64_t n = 1; n < 256; ++n) of[n] = ((uint64_t{1} << kReciprocalShift) + n - 1) / n;
-    }
-};
-constexpr Reciprocals kReciprocals;
-
-inline uint32_t mean_of(uint16_t sum, uint8_t count) {
-    const auto q = static_cast<uint32_t>((uint64_t{sum} * kReciprocals.of[count]) >> kReciprocalShift);
-    const uint32_t whole = sum, n = count;
-    const uint32_t r = whole - q * n;
-    return q + static_cast<uint32_t>(2 * r > n || (2 * r == n && (q & 1)));
+// The mean sum / count rounded to the nearest whole number, halves to the
+// even one, for a count from 1 to 255 and any sum below 2^16. The quotient
+// is taken in single precision: it lies within one unit in its last place
+// of sum / count (whatever the rounding mode), less than the 1 / count that
+// separates a quotient that is not whole from the next whole number, so
+// its whole part is the integer quotient; the remainder then decides the
+// rounding exactly. Unlike a table of reciprocals by count, the loop over
+// a tile vectorises: a division costs a cycle or two per eight pixels.
+inline int32_t mean_of(int32_t sum, int32_t count) {
+    const auto q = static_cast<int32_t>(static_cast<float>(sum) / static_cast<float>(count));
+    const int32_t twice_rest = 2 * (sum - q * count);
+    // Up past the half, and at the half when q is odd (half & q keeps q's
+    // lowest bit; written so, the loop over a tile vectorises).
+    const int32_t above = twice_rest > count, half = twice_rest == count;
+    return q + (above | (half & q));
 }
 
 // Position of the first image holding the largest (or smallest) valid
@@ -286,7 +282,16 @@ void basic_for(char selector, const Tile t, Basic &b) noexcept {
 
 SERIES_VECTOR_WIDTHS
 void means_of(const Basic &b, std::size_t n, uint8_t missing, uint8_t *out) noexcept {
-    for (std::size_t i = 0; i < n; ++i) out[i] = b.n[i] ? static_cast<uint8_t>(mean_of(b.sum[i], b.n[i])) : missing;
+    const uint8_t *__restrict count = b.n;
+    const uint16_t *__restrict sum = b.sum;
+    uint8_t *__restrict o = out;
+    for (std::size_t i = 0; i < n; ++i) {
+        // Every pixel divides (by 1 where no value counts), then picks by
+        // a mask: a condition here would be compiled as a branch around
+        // the division and keep the loop from vectorising.
+        const int32_t c = count[i], none = 0 - static_cast<int32_t>(c == 0);
+        o[i] = static_cast<uint8_t>((mean_of(sum[i], c - none) & ~none) | (missing & none));
+    }
 }
 
 SERIES_VECTOR_WIDTHS
@@ -407,7 +412,7 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
 
 }  // namespace
 
-uint32_t rounded_mean(uint16_t sum, uint8_t count) { return mean_of(sum, count); }
+uint32_t rounded_mean(uint16_t sum, uint8_t count) { return static_cast<uint32_t>(mean_of(sum, count)); }
 
 bool is_series_selector(char selector) {
     static constexpr char kSelectors[] = "XMAIRSCVLWHZ";

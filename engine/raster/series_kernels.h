@@ -48,9 +48,9 @@ private:
 };
 
 // The mean sum / count of a pixel (count 1 to 255), rounded to the
-// nearest whole number, halves to the even one; found by multiplying with
-// the count's reciprocal, the same for every sum and count as the
-// division.
+// nearest whole number, halves to the even one; found from a single
+// precision quotient and the remainder, the same for every sum and count
+// as the integer division.
 uint32_t rounded_mean(uint16_t sum, uint8_t count);
 
 // The difference of two images: flagged 255; both valid trunc((a - b +

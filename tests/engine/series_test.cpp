@@ -126,10 +126,10 @@ TEST(SeriesKernels, RefusedInputsRaiseRangeErrors) {
     EXPECT_EQ(run_one({"sum 0 with a negative factor", 'S', {0}, 0, 255, false, -1, 0}), 0);
 }
 
-// The mean by the count's reciprocal equals the mean by division, rounded
-// half to even, for every sum a pixel's accumulator can hold and every
-// count from 1 to 255.
-TEST(SeriesKernels, MeanByReciprocalEqualsTheDivisionEverywhere) {
+// The mean from the single precision quotient equals the mean by integer
+// division, rounded half to even, for every sum a pixel's accumulator can
+// hold and every count from 1 to 255.
+TEST(SeriesKernels, RoundedMeanEqualsTheIntegerDivisionEverywhere) {
     long mismatches = 0;
     for (uint32_t count = 1; count <= 255; ++count)
         for (uint32_t sum = 0; sum <= 0xFFFF; ++sum) {

@@ -123,6 +123,20 @@ TEST_F(ThreadedCommands, SeriesAndDifference) {
     expect_same_on_any_threads("P I D", images[0] + ", " + images[1] + ", " + out, out);
 }
 
+// A season of many images, each block reading tens of kilobytes of every
+// image (more than the second level cache holds), the last block shorter.
+TEST_F(ThreadedCommands, SeriesOverManyImagesInLongBlocks) {
+    constexpr int kRows = 613, kColumns = 811;  // 497143 pixels: 64 Ki-pixel blocks and a short last one
+    constexpr std::size_t kMany = std::size_t{kRows} * kColumns;
+    std::vector<std::string> images;
+    for (int k = 0; k < 37; ++k)
+        images.push_back(write_image(image_name(k), 12, kRows, kColumns, noise(kMany, 40 + k)));
+    const std::string list = list_of(images), out = path("out.img");
+    for (const char *command : {"P S A", "P S I"}) expect_same_on_any_threads(command, list + ", " + out, out);
+    expect_same_on_any_threads("P S L", list + ", " + out + ", 3", out);
+    EXPECT_EQ(read_bytes(out).size(), 512u + kMany);
+}
+
 TEST_F(ThreadedCommands, AlgebraOverOneTwoAndThreeImages) {
     const std::string a = write_image("a.img", 1, kHeight, kWidth, noise(kPixels, 1));
     const std::string b = write_image("b.img", 1, kHeight, kWidth, noise(kPixels, 2));
