@@ -1,10 +1,6 @@
 #include "workbook.h"
 
-#include <dlfcn.h>
-#include <expat.h>
 #include <unistd.h>
-#include <unzip.h>
-#include <xlsxwriter.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,11 +10,11 @@
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <new>
 
 #include "files.h"
 #include "text.h"
+#include "workbook_libraries.h"
 
 namespace engine {
 namespace {
@@ -36,85 +32,7 @@ const WorkbookCell &empty_cell() {
     return cell;
 }
 
-// ------------------------------------------------------- loaded on first use
-
-// Binds one function of a library loaded with dlopen.
-template <typename F>
-bool bind(void *library, const char *name, F &function) {
-    function = reinterpret_cast<F>(::dlsym(library, name));
-    return function != nullptr;
-}
-
-// The library of this name (its SONAME) loaded by the program, or null
-// with `error` saying why it cannot be.
-void *load_library(const char *name, const char *what, std::string &error) {
-    void *library = ::dlopen(name, RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char *why = ::dlerror();
-        error = std::string("the ") + what + " cannot be loaded (" + (why ? why : "unknown reason") + ")";
-    }
-    return library;
-}
-
 // ------------------------------------------------------------------ reading
-
-// The functions of minizip (which brings zlib) and expat that read a
-// workbook. The libraries are loaded the first time a workbook is read
-// rather than when the program starts: most runs never read one, and
-// loading them costs every run of the console program.
-struct ReadingLibraries {
-    decltype(&::unzOpen64) unzOpen64;
-    decltype(&::unzClose) unzClose;
-    decltype(&::unzLocateFile) unzLocateFile;
-    decltype(&::unzGetCurrentFileInfo64) unzGetCurrentFileInfo64;
-    decltype(&::unzOpenCurrentFile) unzOpenCurrentFile;
-    decltype(&::unzReadCurrentFile) unzReadCurrentFile;
-    decltype(&::unzCloseCurrentFile) unzCloseCurrentFile;
-    decltype(&::unzGoToFirstFile) unzGoToFirstFile;
-    decltype(&::unzGoToNextFile) unzGoToNextFile;
-    decltype(&::XML_ParserCreateNS) XML_ParserCreateNS;
-    decltype(&::XML_ParserFree) XML_ParserFree;
-    decltype(&::XML_SetUserData) XML_SetUserData;
-    decltype(&::XML_SetElementHandler) XML_SetElementHandler;
-    decltype(&::XML_SetCharacterDataHandler) XML_SetCharacterDataHandler;
-    decltype(&::XML_Parse) XML_Parse;
-    decltype(&::XML_GetErrorCode) XML_GetErrorCode;
-    decltype(&::XML_ErrorString) XML_ErrorString;
-    decltype(&::XML_GetCurrentLineNumber) XML_GetCurrentLineNumber;
-};
-
-// The loaded libraries, or null with `error` saying why they cannot be
-// loaded.
-const ReadingLibraries *reading_libraries(std::string &error) {
-    static std::once_flag once;
-    static ReadingLibraries api{};
-    static bool loaded = false;
-    static std::string failure;
-    std::call_once(once, [] {
-        void *zip = load_library(VELDRA_MINIZIP_LIBRARY, "zip library", failure);
-        if (!zip) return;
-        void *xml = load_library(VELDRA_EXPAT_LIBRARY, "XML library", failure);
-        if (!xml) return;
-        loaded = bind(zip, "unzOpen64", api.unzOpen64) && bind(zip, "unzClose", api.unzClose) &&
-                 bind(zip, "unzLocateFile", api.unzLocateFile) &&
-                 bind(zip, "unzGetCurrentFileInfo64", api.unzGetCurrentFileInfo64) &&
-                 bind(zip, "unzOpenCurrentFile", api.unzOpenCurrentFile) &&
-                 bind(zip, "unzReadCurrentFile", api.unzReadCurrentFile) &&
-                 bind(zip, "unzCloseCurrentFile", api.unzCloseCurrentFile) &&
-                 bind(zip, "unzGoToFirstFile", api.unzGoToFirstFile) &&
-                 bind(zip, "unzGoToNextFile", api.unzGoToNextFile) &&
-                 bind(xml, "XML_ParserCreateNS", api.XML_ParserCreateNS) &&
-                 bind(xml, "XML_ParserFree", api.XML_ParserFree) && bind(xml, "XML_SetUserData", api.XML_SetUserData) &&
-                 bind(xml, "XML_SetElementHandler", api.XML_SetElementHandler) &&
-                 bind(xml, "XML_SetCharacterDataHandler", api.XML_SetCharacterDataHandler) &&
-                 bind(xml, "XML_Parse", api.XML_Parse) && bind(xml, "XML_GetErrorCode", api.XML_GetErrorCode) &&
-                 bind(xml, "XML_ErrorString", api.XML_ErrorString) &&
-                 bind(xml, "XML_GetCurrentLineNumber", api.XML_GetCurrentLineNumber);
-        if (!loaded) failure = "the zip or XML library lacks a function it needs";
-    });
-    if (!loaded) error = failure;
-    return loaded ? &api : nullptr;
-}
 
 // The parts of the zip archive.
 class ZipArchive {
@@ -264,8 +182,8 @@ std::string folder_of(const std::string &part) {
 std::map<std::string, Relationship> relationships_of(ZipArchive &zip, const std::string &part) {
     std::map<std::string, Relationship> found;
     const std::size_t slash = part.rfind('/');
-    const std::string rels = folder_of(part) + "_rels/" + (slash == std::string::npos ? part : part.substr(slash + 1)) +
-                             ".rels";
+    const std::string rels =
+        folder_of(part) + "_rels/" + (slash == std::string::npos ? part : part.substr(slash + 1)) + ".rels";
     std::string xml, error;
     if (!zip.part(rels, xml, error)) return found;
 
@@ -542,16 +460,23 @@ public:
     }
 
     void end(std::string_view name) override {
-        if (name == "v") in_value_ = false;
-        else if (name == "t") in_t_ = false;
-        else if (name == "is") in_inline_ = false;
-        else if (name == "rPh") --phonetic_;
-        else if (name == "c") finish_cell();
+        if (name == "v")
+            in_value_ = false;
+        else if (name == "t")
+            in_t_ = false;
+        else if (name == "is")
+            in_inline_ = false;
+        else if (name == "rPh")
+            --phonetic_;
+        else if (name == "c")
+            finish_cell();
     }
 
     void text(std::string_view t) override {
-        if (in_value_) value_ += t;
-        else if (in_t_ && phonetic_ == 0) inline_ += t;
+        if (in_value_)
+            value_ += t;
+        else if (in_t_ && phonetic_ == 0)
+            inline_ += t;
     }
 
     const std::string &error() const { return error_; }
@@ -638,51 +563,6 @@ bool read_whole_file(const std::string &path, std::string &bytes) {
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, n);
     return !std::ferror(f.get());
-}
-
-// The functions of libxlsxwriter that write a workbook. The library (with
-// the cryptography library it brings) is loaded the first time a workbook
-// is written rather than when the program starts: most runs never write
-// one, and loading it costs every run of the console program several
-// milliseconds.
-struct XlsxWriter {
-    decltype(&::workbook_new_opt) workbook_new_opt;
-    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
-    decltype(&::workbook_add_format) workbook_add_format;
-    decltype(&::workbook_validate_sheet_name) workbook_validate_sheet_name;
-    decltype(&::workbook_close) workbook_close;
-    decltype(&::lxw_workbook_free) lxw_workbook_free;
-    decltype(&::worksheet_set_column) worksheet_set_column;
-    decltype(&::worksheet_write_string) worksheet_write_string;
-    decltype(&::worksheet_write_number) worksheet_write_number;
-    decltype(&::format_set_num_format) format_set_num_format;
-    decltype(&::lxw_strerror) lxw_strerror;
-};
-
-// The loaded library, or null with `error` saying why it cannot be loaded.
-const XlsxWriter *xlsx_writer(std::string &error) {
-    static std::once_flag once;
-    static XlsxWriter api{};
-    static bool loaded = false;
-    static std::string failure;
-    std::call_once(once, [] {
-        void *library = load_library(VELDRA_XLSXWRITER_LIBRARY, "workbook library", failure);
-        if (!library) return;
-        loaded = bind(library, "workbook_new_opt", api.workbook_new_opt) &&
-                 bind(library, "workbook_add_worksheet", api.workbook_add_worksheet) &&
-                 bind(library, "workbook_add_format", api.workbook_add_format) &&
-                 bind(library, "workbook_validate_sheet_name", api.workbook_validate_sheet_name) &&
-                 bind(library, "workbook_close", api.workbook_close) &&
-                 bind(library, "lxw_workbook_free", api.lxw_workbook_free) &&
-                 bind(library, "worksheet_set_column", api.worksheet_set_column) &&
-                 bind(library, "worksheet_write_string", api.worksheet_write_string) &&
-                 bind(library, "worksheet_write_number", api.worksheet_write_number) &&
-                 bind(library, "format_set_num_format", api.format_set_num_format) &&
-                 bind(library, "lxw_strerror", api.lxw_strerror);
-        if (!loaded) failure = "the workbook library lacks a function it needs";
-    });
-    if (!loaded) error = failure;
-    return loaded ? &api : nullptr;
 }
 
 std::string number_format(int decimals) {

@@ -1,0 +1,65 @@
+// The functions of the libraries that read and write workbooks (.xlsx),
+// loaded by name the first time they are needed rather than when the
+// program starts: most runs never touch a workbook, and loading them costs
+// every start of the console program.
+//
+//     std::string error;
+//     const XlsxWriter *lxw = xlsx_writer(error);
+//     if (!lxw) return report(error);   // "the workbook library cannot be loaded (...)"
+#pragma once
+
+#include <expat.h>
+#include <unzip.h>
+#include <xlsxwriter.h>
+
+#include <string>
+
+namespace engine {
+
+// The functions of minizip (which brings zlib) and expat that read a
+// workbook.
+struct ReadingLibraries {
+    decltype(&::unzOpen64) unzOpen64;
+    decltype(&::unzClose) unzClose;
+    decltype(&::unzLocateFile) unzLocateFile;
+    decltype(&::unzGetCurrentFileInfo64) unzGetCurrentFileInfo64;
+    decltype(&::unzOpenCurrentFile) unzOpenCurrentFile;
+    decltype(&::unzReadCurrentFile) unzReadCurrentFile;
+    decltype(&::unzCloseCurrentFile) unzCloseCurrentFile;
+    decltype(&::unzGoToFirstFile) unzGoToFirstFile;
+    decltype(&::unzGoToNextFile) unzGoToNextFile;
+    decltype(&::XML_ParserCreateNS) XML_ParserCreateNS;
+    decltype(&::XML_ParserFree) XML_ParserFree;
+    decltype(&::XML_SetUserData) XML_SetUserData;
+    decltype(&::XML_SetElementHandler) XML_SetElementHandler;
+    decltype(&::XML_SetCharacterDataHandler) XML_SetCharacterDataHandler;
+    decltype(&::XML_Parse) XML_Parse;
+    decltype(&::XML_GetErrorCode) XML_GetErrorCode;
+    decltype(&::XML_ErrorString) XML_ErrorString;
+    decltype(&::XML_GetCurrentLineNumber) XML_GetCurrentLineNumber;
+};
+
+// The loaded libraries, or null with `error` saying why they cannot be
+// loaded.
+const ReadingLibraries *reading_libraries(std::string &error);
+
+// The functions of libxlsxwriter that write a workbook (the library brings
+// the cryptography library with it, several milliseconds to load).
+struct XlsxWriter {
+    decltype(&::workbook_new_opt) workbook_new_opt;
+    decltype(&::workbook_add_worksheet) workbook_add_worksheet;
+    decltype(&::workbook_add_format) workbook_add_format;
+    decltype(&::workbook_validate_sheet_name) workbook_validate_sheet_name;
+    decltype(&::workbook_close) workbook_close;
+    decltype(&::lxw_workbook_free) lxw_workbook_free;
+    decltype(&::worksheet_set_column) worksheet_set_column;
+    decltype(&::worksheet_write_string) worksheet_write_string;
+    decltype(&::worksheet_write_number) worksheet_write_number;
+    decltype(&::format_set_num_format) format_set_num_format;
+    decltype(&::lxw_strerror) lxw_strerror;
+};
+
+// The loaded library, or null with `error` saying why it cannot be loaded.
+const XlsxWriter *xlsx_writer(std::string &error);
+
+}  // namespace engine
