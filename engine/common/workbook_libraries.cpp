@@ -25,62 +25,55 @@ void *load_library(const char *name, const char *what, std::string &error) {
     return library;
 }
 
+// Loads the functions of `Api` the first time it is asked for, with
+// `load(api, failure)`; later calls answer the same, the failure included.
+template <typename Api, typename Load>
+const Api *load_once(std::string &error, Load load) {
+    static std::once_flag once;
+    static Api api{};
+    static bool loaded = false;
+    static std::string failure;
+    std::call_once(once, [&] { loaded = load(api, failure); });
+    if (!loaded) error = failure;
+    return loaded ? &api : nullptr;
+}
+
+// Binds the member of `api` named as the library's function.
+#define BIND(library, function) bind(library, #function, api.function)
+
 }  // namespace
 
 const ReadingLibraries *reading_libraries(std::string &error) {
-    static std::once_flag once;
-    static ReadingLibraries api{};
-    static bool loaded = false;
-    static std::string failure;
-    std::call_once(once, [] {
+    return load_once<ReadingLibraries>(error, [](ReadingLibraries &api, std::string &failure) {
         void *zip = load_library(VELDRA_MINIZIP_LIBRARY, "zip library", failure);
-        if (!zip) return;
-        void *xml = load_library(VELDRA_EXPAT_LIBRARY, "XML library", failure);
-        if (!xml) return;
-        loaded = bind(zip, "unzOpen64", api.unzOpen64) && bind(zip, "unzClose", api.unzClose) &&
-                 bind(zip, "unzLocateFile", api.unzLocateFile) &&
-                 bind(zip, "unzGetCurrentFileInfo64", api.unzGetCurrentFileInfo64) &&
-                 bind(zip, "unzOpenCurrentFile", api.unzOpenCurrentFile) &&
-                 bind(zip, "unzReadCurrentFile", api.unzReadCurrentFile) &&
-                 bind(zip, "unzCloseCurrentFile", api.unzCloseCurrentFile) &&
-                 bind(zip, "unzGoToFirstFile", api.unzGoToFirstFile) &&
-                 bind(zip, "unzGoToNextFile", api.unzGoToNextFile) &&
-                 bind(xml, "XML_ParserCreateNS", api.XML_ParserCreateNS) &&
-                 bind(xml, "XML_ParserFree", api.XML_ParserFree) && bind(xml, "XML_SetUserData", api.XML_SetUserData) &&
-                 bind(xml, "XML_SetElementHandler", api.XML_SetElementHandler) &&
-                 bind(xml, "XML_SetCharacterDataHandler", api.XML_SetCharacterDataHandler) &&
-                 bind(xml, "XML_Parse", api.XML_Parse) && bind(xml, "XML_GetErrorCode", api.XML_GetErrorCode) &&
-                 bind(xml, "XML_ErrorString", api.XML_ErrorString) &&
-                 bind(xml, "XML_GetCurrentLineNumber", api.XML_GetCurrentLineNumber);
-        if (!loaded) failure = "the zip or XML library lacks a function it needs";
+        void *xml = zip ? load_library(VELDRA_EXPAT_LIBRARY, "XML library", failure) : nullptr;
+        if (!xml) return false;
+        const bool bound =
+            BIND(zip, unzOpen64) && BIND(zip, unzClose) && BIND(zip, unzLocateFile) &&
+            BIND(zip, unzGetCurrentFileInfo64) && BIND(zip, unzOpenCurrentFile) && BIND(zip, unzReadCurrentFile) &&
+            BIND(zip, unzCloseCurrentFile) && BIND(zip, unzGoToFirstFile) && BIND(zip, unzGoToNextFile) &&
+            BIND(xml, XML_ParserCreateNS) && BIND(xml, XML_ParserFree) && BIND(xml, XML_SetUserData) &&
+            BIND(xml, XML_SetElementHandler) && BIND(xml, XML_SetCharacterDataHandler) && BIND(xml, XML_Parse) &&
+            BIND(xml, XML_GetErrorCode) && BIND(xml, XML_ErrorString) && BIND(xml, XML_GetCurrentLineNumber);
+        if (!bound) failure = "the zip or XML library lacks a function it needs";
+        return bound;
     });
-    if (!loaded) error = failure;
-    return loaded ? &api : nullptr;
 }
 
 const XlsxWriter *xlsx_writer(std::string &error) {
-    static std::once_flag once;
-    static XlsxWriter api{};
-    static bool loaded = false;
-    static std::string failure;
-    std::call_once(once, [] {
-        void *library = load_library(VELDRA_XLSXWRITER_LIBRARY, "workbook library", failure);
-        if (!library) return;
-        loaded = bind(library, "workbook_new_opt", api.workbook_new_opt) &&
-                 bind(library, "workbook_add_worksheet", api.workbook_add_worksheet) &&
-                 bind(library, "workbook_add_format", api.workbook_add_format) &&
-                 bind(library, "workbook_validate_sheet_name", api.workbook_validate_sheet_name) &&
-                 bind(library, "workbook_close", api.workbook_close) &&
-                 bind(library, "lxw_workbook_free", api.lxw_workbook_free) &&
-                 bind(library, "worksheet_set_column", api.worksheet_set_column) &&
-                 bind(library, "worksheet_write_string", api.worksheet_write_string) &&
-                 bind(library, "worksheet_write_number", api.worksheet_write_number) &&
-                 bind(library, "format_set_num_format", api.format_set_num_format) &&
-                 bind(library, "lxw_strerror", api.lxw_strerror);
-        if (!loaded) failure = "the workbook library lacks a function it needs";
+    return load_once<XlsxWriter>(error, [](XlsxWriter &api, std::string &failure) {
+        void *lxw = load_library(VELDRA_XLSXWRITER_LIBRARY, "workbook library", failure);
+        if (!lxw) return false;
+        const bool bound =
+            BIND(lxw, workbook_new_opt) && BIND(lxw, workbook_add_worksheet) && BIND(lxw, workbook_add_format) &&
+            BIND(lxw, workbook_validate_sheet_name) && BIND(lxw, workbook_close) && BIND(lxw, lxw_workbook_free) &&
+            BIND(lxw, worksheet_set_column) && BIND(lxw, worksheet_write_string) && BIND(lxw, worksheet_write_number) &&
+            BIND(lxw, format_set_num_format) && BIND(lxw, lxw_strerror);
+        if (!bound) failure = "the workbook library lacks a function it needs";
+        return bound;
     });
-    if (!loaded) error = failure;
-    return loaded ? &api : nullptr;
 }
+
+#undef BIND
 
 }  // namespace engine
