@@ -54,8 +54,7 @@ void PrintError() {
         throw;
     } catch (const std::exception &e) {
         message = e.what();
-    } catch (...) {
-    }
+    } catch (...) {}
     CmdError(message, routine);
 }
 
@@ -82,8 +81,8 @@ Command ParseCmd(const std::string &line) {
 
 void ProcessCmd(const Command &command) {
     try {
-        engine::interpretfunction(engine::cut(command.name), engine::cut(command.parameters),
-                                  engine::NameTrim::BlanksAndTabs);
+        engine::interpretfunction(
+            engine::cut(command.name), engine::cut(command.parameters), engine::NameTrim::BlanksAndTabs);
         PrintError();
     } catch (...) {
         ExceptionError("mvp5dos.ProcessCmd");
@@ -165,8 +164,7 @@ int main(int argc, char **argv) {
             // As with a line of a command file, a cut command could name
             // another file (a shorter output path, say), so it stops the run.
             if (line.size() > kLineLength)
-                CmdError("The command line is longer than " + std::to_string(kLineLength) + " characters",
-                         "mvp5dos");
+                CmdError("The command line is longer than " + std::to_string(kLineLength) + " characters", "mvp5dos");
             ProcessCmd(ParseCmd(line));
         }
     } catch (...) {

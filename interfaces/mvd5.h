@@ -36,7 +36,7 @@
 extern "C" {
 #endif
 
-#define MVD5_TEXT_SIZE 256  /* error message and routine, with terminator */
+#define MVD5_TEXT_SIZE 256 /* error message and routine, with terminator */
 
 /* A block of 32-bit pixels 0xAARRGGBB, rows of bytes_per_line bytes. */
 typedef struct Mvd5Surface {
@@ -64,8 +64,7 @@ typedef struct Mvd5Canvas {
  * more); mode 0 re-initialises the engine window of that canvas (or, when
  * none has it, the selected one) with new margins and answers its id. The
  * new or re-initialised window is selected. 0 on failure. */
-int16_t mvdWindowInit(Mvd5Canvas *window, int16_t mode, int16_t left, int16_t top, int16_t right,
-                      int16_t bottom);
+int16_t mvdWindowInit(Mvd5Canvas *window, int16_t mode, int16_t left, int16_t top, int16_t right, int16_t bottom);
 /* Selects an engine window; answers its id, 0 when there is none such. */
 int16_t DisplayWindowSelect(int16_t id);
 /* Prepares and drops the feature store of the selected window. */
@@ -94,17 +93,17 @@ int16_t DisplayWindowStore(Mvd5Canvas *window, const Mvd5Surface *picture);
  * 255 for the flagged types 10-14 and 110-114). A stop request ends the
  * drawing early (no error). Answers 1 when drawn. */
 int16_t DisplayWindowImage2(const Mvd5Surface *picture, const Mvd5Surface *screen, const char *image,
-                            const char *difference, const char *colour_table, int16_t *y1, int16_t *x1,
-                            int16_t *y2, int16_t *x2, int16_t legend_width);
+                            const char *difference, const char *colour_table, int16_t *y1, int16_t *x1, int16_t *y2,
+                            int16_t *x2, int16_t legend_width);
 /* An IDRISI image (name without extension: name.img with name.doc beside
  * it) in grey over its documented value range, and three bands of an ERDAS
  * 7.4 LAN image as red, green and blue (a GIS image: its one band in the
  * colours of its .TRL trailer), drawn into the canvas's picture as
  * DisplayWindowImage2 draws; the queries answer for them. */
-int16_t DisplayWindowIdrisi(Mvd5Canvas *window, const char *name, int16_t *y1, int16_t *x1, int16_t *y2,
-                            int16_t *x2, int16_t legend_width);
-int16_t DisplayWindowErdas(Mvd5Canvas *window, const char *file, int16_t red, int16_t green, int16_t blue,
-                           int16_t *y1, int16_t *x1, int16_t *y2, int16_t *x2, int16_t legend_width);
+int16_t DisplayWindowIdrisi(Mvd5Canvas *window, const char *name, int16_t *y1, int16_t *x1, int16_t *y2, int16_t *x2,
+                            int16_t legend_width);
+int16_t DisplayWindowErdas(Mvd5Canvas *window, const char *file, int16_t red, int16_t green, int16_t blue, int16_t *y1,
+                           int16_t *x1, int16_t *y2, int16_t *x2, int16_t legend_width);
 /* Vector maps. A map of type "BNA", "SHP" (features named by the first
  * character field of the .dbf record, trimmed, else the record number),
  * "GEN" (ungenerate text) or "VEC" (IDRISI vector) is drawn into the
@@ -131,8 +130,7 @@ int16_t DisplayWindowInitBitmap(int16_t box_x1, int16_t box_y1, int16_t box_x2, 
 /* Fills every stored polygon of the name (compared trimmed, in any letter
  * case) in the colour and fill style and draws its outline again; colour -1
  * leaves it as it is. Lines and points are never filled. */
-int16_t DisplayWindowFillFeature(const Mvd5Surface *picture, const char *name, int16_t fill_style,
-                                 int32_t colour);
+int16_t DisplayWindowFillFeature(const Mvd5Surface *picture, const char *name, int16_t fill_style, int32_t colour);
 /* Outlines the features of the name in the colour on the surface (the
  * canvas's screen overlay when null); -1 clears that outline again. */
 int16_t DisplayWindowMarkFeature(const Mvd5Surface *picture, const char *name, int32_t colour);
@@ -150,8 +148,7 @@ int16_t DisplayWindowMapTags(const Mvd5Surface *picture, const char *map_file, i
  * features of a name; 0 when there is none. The picture position of a
  * point inside the first feature of the name in map_file; 0 when none.
  * The size of the picture on the clipboard; 0 when it holds none. */
-int16_t GetLatLongFeature(const char *name, float *latitude1, float *longitude1, float *latitude2,
-                          float *longitude2);
+int16_t GetLatLongFeature(const char *name, float *latitude1, float *longitude1, float *latitude2, float *longitude2);
 int16_t GetFileFeatureCenter(const char *map_file, const char *name, int16_t *x, int16_t *y);
 int16_t GetClipboardSize(Mvd5Canvas *window, int16_t *width, int16_t *height);
 
@@ -181,8 +178,7 @@ int16_t GetImageInfo(const char *image, int16_t x, int16_t y);
 /* The pixel and line bounds X1, Y1, X2, Y2 of the part of the image that the
  * selected window shows, or of the whole image when it shows another one.
  * `unused` is accepted and ignored. 1 on success. */
-int16_t GetImageLinePixel(const char *image, const char *unused, int16_t *x1, int16_t *y1, int16_t *x2,
-                          int16_t *y2);
+int16_t GetImageLinePixel(const char *image, const char *unused, int16_t *x1, int16_t *y1, int16_t *x2, int16_t *y2);
 /* Fills counts[0..255] with the pixel count of each class 0 to 255 of the
  * image (or of the difference pair, classes as drawn); `count` is the
  * number of elements of `counts` and must be at least 256. An empty or

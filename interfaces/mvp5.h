@@ -19,8 +19,8 @@
 extern "C" {
 #endif
 
-#define MVP5_TITLE_SIZE 81   /* 80 characters and the terminator */
-#define MVP5_TEXT_SIZE 256   /* pending message and routine, with terminator */
+#define MVP5_TITLE_SIZE 81 /* 80 characters and the terminator */
+#define MVP5_TEXT_SIZE 256 /* pending message and routine, with terminator */
 
 /* Header of a native image as the host sees it. Type, projection, limits,
  * missing value and decimals are single bytes in the file (0 to 255). */

@@ -48,11 +48,11 @@ typedef struct Mvp5StatusDraw {
 
 typedef struct Mvp5ProgressSink {
     void *context;
-    Mvp5Rect client;             /* client rectangle of the progress box */
-    uint32_t active_caption;     /* bar colour; text background past half */
-    uint32_t caption_text;       /* text colour past half */
-    uint32_t inactive_caption;   /* status line background */
-    uint32_t window_text;        /* status line text colour */
+    Mvp5Rect client;           /* client rectangle of the progress box */
+    uint32_t active_caption;   /* bar colour; text background past half */
+    uint32_t caption_text;     /* text colour past half */
+    uint32_t inactive_caption; /* status line background */
+    uint32_t window_text;      /* status line text colour */
     void (*progress)(void *context, const Mvp5ProgressDraw *draw);
     void (*status)(void *context, const Mvp5StatusDraw *draw);
     /* Handles the host's waiting events (a Cancel click arrives here). */

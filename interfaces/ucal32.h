@@ -87,56 +87,53 @@ extern "C" {
 /* Result codes. */
 enum {
     UCAL32_OK = 0,
-    UCAL32_ABORTED = 1,               /* a stop was requested */
-    UCAL32_NO_DATA_FILE = 2,          /* station file does not exist */
-    UCAL32_CANNOT_CREATE_RATIO = 3,   /* ratio file (or assist.ini) not creatable */
-    UCAL32_NO_BACKGROUND = 4,         /* background image does not exist */
-    UCAL32_BAD_RELATION = 5,          /* relation not P or N */
-    UCAL32_BAD_PIXELS = 6,            /* pixels not 1, 5, 9 or 13 */
-    UCAL32_BAD_DELIMITER = 7,         /* delimiter not "," or " " */
-    UCAL32_BAD_KEEP_MISSING = 8,      /* keep-missing not Y, N or F */
-    UCAL32_NOT_ORB = 9,               /* background not a usable ORB image */
-    UCAL32_BAD_LINE = 10,             /* line without the delimiter or three numbers */
-    UCAL32_NO_RATIO_FILE = 11,        /* ratio file does not exist */
-    UCAL32_CANNOT_CREATE_GRID = 12,   /* grid file not creatable or not written */
-    UCAL32_BAD_DISTANCE = 13,         /* distance not a positive number */
-    UCAL32_BAD_RADIUS = 14,           /* radius not a positive number */
-    UCAL32_GRID_HEADER = 15,          /* grid header not written */
-    UCAL32_NO_GRID_FILE = 16,         /* grid file does not exist */
-    UCAL32_CANNOT_CREATE_IMAGE = 17,  /* output image not creatable or not written */
-    UCAL32_BAD_IMAGE_TYPE = 18,       /* image type not an 8-bit type */
-    UCAL32_BAD_SLOPE = 19,            /* slope 0 or not a number */
-    UCAL32_BAD_INTERCEPT = 20,        /* intercept not a number */
-    UCAL32_BAD_GRID = 21,             /* grid not a Surfer 6 binary grid */
-    UCAL32_EMPTY_DATA = 22,           /* station (or ratio) file holds no station */
-    UCAL32_RATIO_NOT_COMMA = 23,      /* ratio line without commas */
-    UCAL32_GRID_TOO_LARGE = 24        /* more than 16000 nodes across or down */
+    UCAL32_ABORTED = 1,              /* a stop was requested */
+    UCAL32_NO_DATA_FILE = 2,         /* station file does not exist */
+    UCAL32_CANNOT_CREATE_RATIO = 3,  /* ratio file (or assist.ini) not creatable */
+    UCAL32_NO_BACKGROUND = 4,        /* background image does not exist */
+    UCAL32_BAD_RELATION = 5,         /* relation not P or N */
+    UCAL32_BAD_PIXELS = 6,           /* pixels not 1, 5, 9 or 13 */
+    UCAL32_BAD_DELIMITER = 7,        /* delimiter not "," or " " */
+    UCAL32_BAD_KEEP_MISSING = 8,     /* keep-missing not Y, N or F */
+    UCAL32_NOT_ORB = 9,              /* background not a usable ORB image */
+    UCAL32_BAD_LINE = 10,            /* line without the delimiter or three numbers */
+    UCAL32_NO_RATIO_FILE = 11,       /* ratio file does not exist */
+    UCAL32_CANNOT_CREATE_GRID = 12,  /* grid file not creatable or not written */
+    UCAL32_BAD_DISTANCE = 13,        /* distance not a positive number */
+    UCAL32_BAD_RADIUS = 14,          /* radius not a positive number */
+    UCAL32_GRID_HEADER = 15,         /* grid header not written */
+    UCAL32_NO_GRID_FILE = 16,        /* grid file does not exist */
+    UCAL32_CANNOT_CREATE_IMAGE = 17, /* output image not creatable or not written */
+    UCAL32_BAD_IMAGE_TYPE = 18,      /* image type not an 8-bit type */
+    UCAL32_BAD_SLOPE = 19,           /* slope 0 or not a number */
+    UCAL32_BAD_INTERCEPT = 20,       /* intercept not a number */
+    UCAL32_BAD_GRID = 21,            /* grid not a Surfer 6 binary grid */
+    UCAL32_EMPTY_DATA = 22,          /* station (or ratio) file holds no station */
+    UCAL32_RATIO_NOT_COMMA = 23,     /* ratio line without commas */
+    UCAL32_GRID_TOO_LARGE = 24       /* more than 16000 nodes across or down */
 };
 
 /* The three steps and CalAll in one call. image_type: only its low 8 bits
  * count. */
-int32_t CalAll(const char *temp_dir, int32_t language, const char *data_file,
-               const char *background, const char *relation, int32_t pixels,
-               const char *delimiter, const char *missing, const char *distance,
-               const char *radius, int32_t stations, const char *output_image,
-               int32_t image_type, const char *slope, const char *intercept);
+int32_t CalAll(const char *temp_dir, int32_t language, const char *data_file, const char *background,
+               const char *relation, int32_t pixels, const char *delimiter, const char *missing, const char *distance,
+               const char *radius, int32_t stations, const char *output_image, int32_t image_type, const char *slope,
+               const char *intercept);
 
-int32_t CalAssisted(const char *data_file, int32_t language, const char *background,
-                    const char *output_image, const char *missing, const char *temp_dir);
+int32_t CalAssisted(const char *data_file, int32_t language, const char *background, const char *output_image,
+                    const char *missing, const char *temp_dir);
 
 /* unused: pass 0. */
-int32_t CalRatio(int32_t unused, int32_t language, const char *data_file,
-                 const char *ratio_file, const char *background, const char *relation,
-                 int32_t pixels, const char *delimiter, const char *missing,
-                 const char *keep_missing);
+int32_t CalRatio(int32_t unused, int32_t language, const char *data_file, const char *ratio_file,
+                 const char *background, const char *relation, int32_t pixels, const char *delimiter,
+                 const char *missing, const char *keep_missing);
 
-int32_t CalGrid(int32_t unused, int32_t language, const char *ratio_file, const char *grid_file,
-                const char *background, const char *distance, const char *radius,
-                int32_t stations, const char *missing);
+int32_t CalGrid(int32_t unused, int32_t language, const char *ratio_file, const char *grid_file, const char *background,
+                const char *distance, const char *radius, int32_t stations, const char *missing);
 
-int32_t CalImage(int32_t unused, int32_t language, const char *grid_file,
-                 const char *output_image, const char *background, const char *relation,
-                 int32_t image_type, const char *slope, const char *intercept);
+int32_t CalImage(int32_t unused, int32_t language, const char *grid_file, const char *output_image,
+                 const char *background, const char *relation, int32_t image_type, const char *slope,
+                 const char *intercept);
 
 /* Registers the progress sink (null for none) and clears a stop request.
  * The host keeps the sink alive while it is registered. */

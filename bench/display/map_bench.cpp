@@ -141,20 +141,20 @@ bool writeFixture(const QDir &dir) {
     const auto bytes = engine::hdr_encode(h);
     std::string image(reinterpret_cast<const char *>(bytes.data()), bytes.size());
     image.append(std::size_t(4000) * 4000, char(7));
-    return write("polys.shp", shp) && write("polys.shx", shx) && write("polys.dbf", dbf) &&
-           write("big.img", image) &&
+    return write("polys.shp", shp) && write("polys.shx", shx) && write("polys.dbf", dbf) && write("big.img", image) &&
            write("grey.clr", "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t255\t200\t200\t200\t\r\n") &&
-           write("polys.prj", "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
-                              "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]");
+           write("polys.prj",
+                 "GEOGCS[\"WGS 84\",DATUM[\"WGS_1984\",SPHEROID[\"WGS 84\",6378137,298.257223563]],"
+                 "PRIMEM[\"Greenwich\",0],UNIT[\"degree\",0.0174532925199433]]");
 }
 
 bool rasterize(const QDir &dir, const QStringList &burn) {
     const QString out = dir.filePath(QStringLiteral("out.tif"));
     QFile::remove(out);
     QStringList arguments = burn;
-    arguments << QStringLiteral("-ts") << QString::number(kSide) << QString::number(kSide)
-              << QStringLiteral("-te") << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("40")
-              << QStringLiteral("40") << QStringLiteral("-ot") << QStringLiteral("Byte") << QStringLiteral("-q")
+    arguments << QStringLiteral("-ts") << QString::number(kSide) << QString::number(kSide) << QStringLiteral("-te")
+              << QStringLiteral("0") << QStringLiteral("0") << QStringLiteral("40") << QStringLiteral("40")
+              << QStringLiteral("-ot") << QStringLiteral("Byte") << QStringLiteral("-q")
               << dir.filePath(QStringLiteral("polys.shp")) << out;
     return QProcess::execute(QStringLiteral("gdal_rasterize"), arguments) == 0;
 }
@@ -216,15 +216,14 @@ int main(int argc, char **argv) {
     MVD5(DisplayWindowDump)(id);
     if (!rasterize(dir, {QStringLiteral("-burn"), QStringLiteral("1")})) {
         std::printf("gdal_rasterize did not run: no ratios\n");
-        std::printf("map %.1f ms, data map %.1f ms, bare QPainter %.1f ms, click %.3f ms\n", map, dataMap, painter,
-                    click);
+        std::printf(
+            "map %.1f ms, data map %.1f ms, bare QPainter %.1f ms, click %.3f ms\n", map, dataMap, painter, click);
         return 0;
     }
     std::printf("map draw / gdal_rasterize -burn 1 = %.3f (%.1f ms against %.1f ms)\n", map / burn, map, burn);
-    std::printf("data map / gdal_rasterize -a VAL  = %.3f (%.1f ms against %.1f ms)\n", dataMap / values, dataMap,
-                values);
-    std::printf("map draw / bare QPainter          = %.3f (%.1f ms against %.1f ms)\n", map / painter, map,
-                painter);
+    std::printf(
+        "data map / gdal_rasterize -a VAL  = %.3f (%.1f ms against %.1f ms)\n", dataMap / values, dataMap, values);
+    std::printf("map draw / bare QPainter          = %.3f (%.1f ms against %.1f ms)\n", map / painter, map, painter);
     std::printf("selection click: %.3f ms\n", click);
     return 0;
 }

@@ -28,9 +28,7 @@ namespace {
 
 FormSub *window = nullptr;
 
-void run(const char *name) {
-    window->LabelBox(CommandCallOf(QString::fromLatin1(name), QString()));
-}
+void run(const char *name) { window->LabelBox(CommandCallOf(QString::fromLatin1(name), QString())); }
 
 void RedrawFromCanvas(benchmark::State &state) {
     for (auto _ : state) run("View Redraw");

@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "common/pending_error.h"
-#include "peer_timing.h"
 #include "image/orb_header.h"
+#include "peer_timing.h"
 #include "toplevel/interpreter.h"
 
 namespace {
@@ -81,25 +81,36 @@ int main(int argc, char **argv) {
         std::ofstream v(vrt);
         v << "<VRTDataset rasterXSize=\"" << kSize << "\" rasterYSize=\"" << kSize << "\">\n"
           << "  <SRS>+proj=longlat +R=6370997 +no_defs</SRS>\n"
-          << "  <GeoTransform>" << west << ", " << in.DX << ", 0, " << north << ", 0, " << -in.DY
-          << "</GeoTransform>\n"
+          << "  <GeoTransform>" << west << ", " << in.DX << ", 0, " << north << ", 0, " << -in.DY << "</GeoTransform>\n"
           << "  <VRTRasterBand dataType=\"Byte\" band=\"1\" subClass=\"VRTRawRasterBand\">\n"
           << "    <SourceFilename relativeToVRT=\"1\">input.img</SourceFilename>\n"
-          << "    <ImageOffset>512</ImageOffset><PixelOffset>1</PixelOffset><LineOffset>" << kSize
-          << "</LineOffset>\n"
+          << "    <ImageOffset>512</ImageOffset><PixelOffset>1</PixelOffset><LineOffset>" << kSize << "</LineOffset>\n"
           << "  </VRTRasterBand>\n</VRTDataset>\n";
     }
     double half = kSize / 2.0 * ref.DX;
-    std::vector<std::string> warp = {"gdalwarp", "-q", "-overwrite", "-r", "near", "-of", "ENVI",
-                                     "-t_srs", "+proj=laea +lat_0=50 +lon_0=10 +R=6370997 +no_defs",
-                                     "-te", std::to_string(-half), std::to_string(-half), std::to_string(half),
-                                     std::to_string(half), "-ts", std::to_string(kSize), std::to_string(kSize),
-                                     "-wo", "INIT_DEST=0"};
+    std::vector<std::string> warp = {"gdalwarp",
+                                     "-q",
+                                     "-overwrite",
+                                     "-r",
+                                     "near",
+                                     "-of",
+                                     "ENVI",
+                                     "-t_srs",
+                                     "+proj=laea +lat_0=50 +lon_0=10 +R=6370997 +no_defs",
+                                     "-te",
+                                     std::to_string(-half),
+                                     std::to_string(-half),
+                                     std::to_string(half),
+                                     std::to_string(half),
+                                     "-ts",
+                                     std::to_string(kSize),
+                                     std::to_string(kSize),
+                                     "-wo",
+                                     "INIT_DEST=0"};
 
     const int rounds = 3;
-    double engine_s = bench::best_seconds(rounds, [&] {
-        engine::interpretfunction("PROCESS REPROJECT", input + ", " + reference + ", " + ours);
-    });
+    double engine_s = bench::best_seconds(
+        rounds, [&] { engine::interpretfunction("PROCESS REPROJECT", input + ", " + reference + ", " + ours); });
     if (engine::dll_status() != 1) {
         std::fprintf(stderr, "engine: %s\n", engine::dll_error_message().c_str());
         return 1;
@@ -128,12 +139,18 @@ int main(int argc, char **argv) {
         for (std::size_t i = 0; i < mine.size() && i < other.size(); ++i) p.agree += mine[i] == other[i];
     }
     const double total = static_cast<double>(kSize) * kSize;
-    std::printf("Reprojection of a %d x %d image, geographic to Lambert azimuthal, nearest neighbour "
-                "(best of %d)\n",
-                kSize, kSize, rounds);
+    std::printf(
+        "Reprojection of a %d x %d image, geographic to Lambert azimuthal, nearest neighbour "
+        "(best of %d)\n",
+        kSize,
+        kSize,
+        rounds);
     std::printf("  engine PROCESS REPROJECT: %8.3f s\n", engine_s);
     for (const Peer &p : peers)
-        std::printf("  %-52s %8.3f s   engine / gdalwarp = %5.2f   identical pixels %.4f%%\n", p.what, p.seconds,
-                    engine_s / p.seconds, 100.0 * static_cast<double>(p.agree) / total);
+        std::printf("  %-52s %8.3f s   engine / gdalwarp = %5.2f   identical pixels %.4f%%\n",
+                    p.what,
+                    p.seconds,
+                    engine_s / p.seconds,
+                    100.0 * static_cast<double>(p.agree) / total);
     return 0;
 }

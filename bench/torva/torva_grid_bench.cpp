@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "common/files.h"
-#include "peer_timing.h"
 #include "formats/surfer_grid.h"
 #include "image/orb_header.h"
+#include "peer_timing.h"
 #include "ucal32.h"
 
 namespace {
@@ -92,8 +92,15 @@ int main(int argc, char **argv) {
     const std::string distance = std::to_string(kDistanceKm), radius = std::to_string(kRadiusKm);
     int code = 0;
     double ours_s = bench::best_seconds(rounds, [&] {
-        code = CalGrid(0, 0, ratios.c_str(), ours.c_str(), background.c_str(), distance.c_str(), radius.c_str(),
-                       kNearest, "-9999");
+        code = CalGrid(0,
+                       0,
+                       ratios.c_str(),
+                       ours.c_str(),
+                       background.c_str(),
+                       distance.c_str(),
+                       radius.c_str(),
+                       kNearest,
+                       "-9999");
     });
     engine::SurferGrid mine;
     if (code != 0 || !read_grid(ours, mine)) {
@@ -104,12 +111,29 @@ int main(int argc, char **argv) {
     // the nodes.
     const double dx = (mine.xhi - mine.xlo) / (mine.nx - 1), dy = (mine.yhi - mine.ylo) / (mine.ny - 1);
     char algorithm[128];
-    std::snprintf(algorithm, sizeof algorithm, "invdistnn:power=2:max_points=%d:radius=%.9f:nodata=%g", kNearest,
-                  kRadiusKm / kKmPerDegree, static_cast<double>(engine::kSurferBlank));
-    std::vector<std::string> gdal_grid = {"gdal_grid", "-q", "-a", algorithm, "-txe", std::to_string(mine.xlo - dx / 2), std::to_string(mine.xhi + dx / 2),
-                                          "-tye", std::to_string(mine.ylo - dy / 2), std::to_string(mine.yhi + dy / 2),
-                                          "-outsize", std::to_string(mine.nx), std::to_string(mine.ny),
-                                          "-ot", "Float32", "-of", "GSBG"};
+    std::snprintf(algorithm,
+                  sizeof algorithm,
+                  "invdistnn:power=2:max_points=%d:radius=%.9f:nodata=%g",
+                  kNearest,
+                  kRadiusKm / kKmPerDegree,
+                  static_cast<double>(engine::kSurferBlank));
+    std::vector<std::string> gdal_grid = {"gdal_grid",
+                                          "-q",
+                                          "-a",
+                                          algorithm,
+                                          "-txe",
+                                          std::to_string(mine.xlo - dx / 2),
+                                          std::to_string(mine.xhi + dx / 2),
+                                          "-tye",
+                                          std::to_string(mine.ylo - dy / 2),
+                                          std::to_string(mine.yhi + dy / 2),
+                                          "-outsize",
+                                          std::to_string(mine.nx),
+                                          std::to_string(mine.ny),
+                                          "-ot",
+                                          "Float32",
+                                          "-of",
+                                          "GSBG"};
     struct Peer {
         const char *what;
         const char *threads;
@@ -136,11 +160,19 @@ int main(int argc, char **argv) {
             }
     }
     const double nodes = static_cast<double>(mine.nx) * mine.ny;
-    std::printf("TORVA grid of %d x %d nodes from %d stations, %d nearest within %g km (best of %d)\n", mine.nx,
-                mine.ny, kStations, kNearest, kRadiusKm, rounds);
+    std::printf("TORVA grid of %d x %d nodes from %d stations, %d nearest within %g km (best of %d)\n",
+                mine.nx,
+                mine.ny,
+                kStations,
+                kNearest,
+                kRadiusKm,
+                rounds);
     std::printf("  libucal32 CalGrid (one thread):  %8.3f s\n", ours_s);
     for (const Peer &p : peers)
-        std::printf("  %-32s %8.3f s   CalGrid / gdal_grid = %5.2f   nodes within 1%%: %.2f%%\n", p.what,
-                    p.seconds, ours_s / p.seconds, 100.0 * static_cast<double>(p.agree) / nodes);
+        std::printf("  %-32s %8.3f s   CalGrid / gdal_grid = %5.2f   nodes within 1%%: %.2f%%\n",
+                    p.what,
+                    p.seconds,
+                    ours_s / p.seconds,
+                    100.0 * static_cast<double>(p.agree) / nodes);
     return 0;
 }

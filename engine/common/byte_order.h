@@ -12,8 +12,8 @@ namespace engine {
 inline uint16_t load_u16le(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 inline int16_t load_i16le(const uint8_t *p) { return static_cast<int16_t>(load_u16le(p)); }
 inline uint32_t load_u32le(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+           static_cast<uint32_t>(p[3]) << 24;
 }
 inline int32_t load_i32le(const uint8_t *p) { return static_cast<int32_t>(load_u32le(p)); }
 inline uint64_t load_u64le(const uint8_t *p) {
@@ -40,8 +40,8 @@ inline void store_f64le(uint8_t *p, double v) { store_u64le(p, std::bit_cast<uin
 
 // Big-endian 32-bit integers (the lengths and offsets of shapefiles).
 inline uint32_t load_u32be(const uint8_t *p) {
-    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
-           static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 | static_cast<uint32_t>(p[2]) << 8 |
+           static_cast<uint32_t>(p[3]);
 }
 inline int32_t load_i32be(const uint8_t *p) { return static_cast<int32_t>(load_u32be(p)); }
 inline void store_u32be(uint8_t *p, uint32_t v) {

@@ -23,16 +23,14 @@ private:
 // An input/output failure of a file operation.
 class IoError : public EngineError {
 public:
-    explicit IoError(const std::string &message,
-                     const void *address = __builtin_return_address(0))
+    explicit IoError(const std::string &message, const void *address = __builtin_return_address(0))
         : EngineError("InOutError", message, address) {}
 };
 
 // A value outside the range its target can hold.
 class RangeError : public EngineError {
 public:
-    explicit RangeError(const std::string &message,
-                        const void *address = __builtin_return_address(0))
+    explicit RangeError(const std::string &message, const void *address = __builtin_return_address(0))
         : EngineError("RangeError", message, address) {}
 };
 

@@ -59,18 +59,17 @@ bool copy_stream(std::FILE *from, std::FILE *to) {
 }  // namespace
 
 bool same_file(const std::string &a, const std::string &b) {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (a.empty() || b.empty()) return false;
     if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-bool refuse_output_as_input(const std::string &output, const std::vector<std::string> &inputs,
-                            const char *routine) {
+bool refuse_output_as_input(const std::string &output, const std::vector<std::string> &inputs, const char *routine) {
     for (const std::string &input : inputs) {
         if (same_file(output, input)) {
-            set_dll_error("Output file \"" + output + "\" is also an input of the command.",
-                          routine);
+            set_dll_error("Output file \"" + output + "\" is also an input of the command.", routine);
             return true;
         }
     }
@@ -91,8 +90,7 @@ bool OutputFile::update(const std::string &name, const std::vector<std::string> 
     return begin(name, inputs, false, true);
 }
 
-bool OutputFile::begin(const std::string &name, const std::vector<std::string> &inputs,
-                       bool text, bool copy) {
+bool OutputFile::begin(const std::string &name, const std::vector<std::string> &inputs, bool text, bool copy) {
     discard();
     // Refusals read as the opening of a binary or a text file reports them.
     const char *const routine = text ? kOpenTextRoutine : kOpenRoutine;
@@ -105,8 +103,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         set_dll_error("File \"" + name + "\" is read-only.", routine);
         return false;
     }
-    const std::string unable =
-        text ? "Unable to open file " + name : "Unable to open file \"" + name + "\".";
+    const std::string unable = text ? "Unable to open file " + name : "Unable to open file \"" + name + "\".";
     const std::string final_path = resolve_target(name);
     struct stat existing {};
     const bool exists = ::stat(final_path.c_str(), &existing) == 0;

@@ -85,8 +85,7 @@ public:
     static bool commit_all(std::initializer_list<OutputFile *> outputs);
 
 private:
-    bool begin(const std::string &name, const std::vector<std::string> &inputs, bool text,
-               bool copy);
+    bool begin(const std::string &name, const std::vector<std::string> &inputs, bool text, bool copy);
     // Closes the temporary file, or discards it when the close fails.
     bool close_temporary();
     // Renames the closed temporary file over the output.
@@ -95,10 +94,10 @@ private:
     BinaryFile binary_;
     TextFile text_;
     std::FILE *text_handle_ = nullptr;  // the stream text_ holds, for the flush
-    std::string target_;     // the output as the user named it
-    std::string final_path_; // where the rename lands (links resolved)
-    std::string temp_path_;  // empty when nothing is to be removed
-    uint64_t failures_ = 0;  // dll_failure_count() when the output was created
+    std::string target_;                // the output as the user named it
+    std::string final_path_;            // where the rename lands (links resolved)
+    std::string temp_path_;             // empty when nothing is to be removed
+    uint64_t failures_ = 0;             // dll_failure_count() when the output was created
 };
 
 // True when the two names are one file (same device and inode). False when
@@ -107,7 +106,6 @@ bool same_file(const std::string &a, const std::string &b);
 
 // Sets the pending error and answers false when output is the same file as
 // one of inputs: "Output file "<output>" is also an input of the command."
-bool refuse_output_as_input(const std::string &output, const std::vector<std::string> &inputs,
-                            const char *routine);
+bool refuse_output_as_input(const std::string &output, const std::vector<std::string> &inputs, const char *routine);
 
 }  // namespace engine

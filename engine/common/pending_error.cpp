@@ -26,9 +26,7 @@ PendingError &pending() {
 
 }  // namespace
 
-std::string cut(std::string_view text, std::size_t n) {
-    return std::string(text.substr(0, n));
-}
+std::string cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
 
 int32_t dll_status() { return pending().status; }
 void set_dll_status(int32_t status) {
@@ -83,8 +81,8 @@ void error_from_exception(std::string_view routine) {
     }
     if (text.empty() || text.back() != '.') text += '.';
     char head[512];
-    std::snprintf(head, sizeof head, "Exception %s in module %s at %p.", kind.c_str(),
-                  engine_module_name().c_str(), address);
+    std::snprintf(
+        head, sizeof head, "Exception %s in module %s at %p.", kind.c_str(), engine_module_name().c_str(), address);
     set_dll_error(std::string(head) + "\n" + text, routine);
 }
 

@@ -82,8 +82,7 @@ bool run_away_called() {
 
 std::string progress_text(int32_t done, int32_t total) {
     long percent = 100;
-    if (total != 0)
-        percent = static_cast<long>(std::trunc(static_cast<long double>(done) / total * 100));
+    if (total != 0) percent = static_cast<long>(std::trunc(static_cast<long double>(done) / total * 100));
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%3ld%%", percent);
     return std::string(buffer).substr(0, 4);
@@ -144,8 +143,6 @@ bool run_away_status(std::string_view text) {
 void show_message(std::string_view text) { show("", text); }
 void show_error_box(std::string_view text) { show("ERROR", text); }
 
-void set_message_handler(MessageHandler handler) {
-    message_handler() = handler ? handler : default_message;
-}
+void set_message_handler(MessageHandler handler) { message_handler() = handler ? handler : default_message; }
 
 }  // namespace engine

@@ -44,7 +44,10 @@ int threads_from_environment() {
 class BlockRun {
 public:
     BlockRun(int64_t blocks, int slots, const BlockWork &work)
-        : blocks_(blocks), slots_(slots), work_(work), done_(static_cast<std::size_t>(slots), 0),
+        : blocks_(blocks),
+          slots_(slots),
+          work_(work),
+          done_(static_cast<std::size_t>(slots), 0),
           errors_(static_cast<std::size_t>(slots)) {}
 
     ~BlockRun() { stop(); }
@@ -119,8 +122,8 @@ private:
     int64_t next_ = 0;                  // the next block to begin
     int64_t limit_ = 0;                 // blocks below it may begin
     bool stopping_ = false;
-    std::vector<char> done_;                    // per slot: its block's work is done
-    std::vector<std::exception_ptr> errors_;    // per slot: what its work threw
+    std::vector<char> done_;                  // per slot: its block's work is done
+    std::vector<std::exception_ptr> errors_;  // per slot: what its work threw
     std::vector<std::thread> threads_;
 };
 

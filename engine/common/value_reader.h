@@ -37,7 +37,7 @@ private:
     TextFile &text_;
     bool mid_line_ = false;  // part of the current line has been read
     bool too_long_ = false;
-    int64_t line_ = 1;       // the line being read
+    int64_t line_ = 1;  // the line being read
     int64_t value_line_ = 0;
 };
 

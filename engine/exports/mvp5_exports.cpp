@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "common/pending_error.h"
-#include "exports/export_guard.h"
 #include "common/runaway.h"
+#include "exports/export_guard.h"
 #include "toplevel/interpreter.h"
 
 #define MVP5_EXPORT extern "C" __attribute__((visibility("default")))
@@ -25,9 +25,8 @@ void copy_out(char *buffer, size_t size, const std::string &text) {
 }  // namespace
 
 MVP5_EXPORT int32_t ProcessFunction(const char *name, const char *parameters) {
-    return guarded("ProcessFunction", [&] {
-        engine::interpretfunction(name ? name : "", parameters ? parameters : "");
-    });
+    return guarded("ProcessFunction",
+                   [&] { engine::interpretfunction(name ? name : "", parameters ? parameters : ""); });
 }
 
 MVP5_EXPORT int32_t ProcessRunAwaySetup(const Mvp5ProgressSink *sink) {
@@ -49,8 +48,7 @@ MVP5_EXPORT int32_t ProcessRunAwayCalled(void) {
     return result;
 }
 
-MVP5_EXPORT void ProcessGetDllError(char *message, size_t message_size, char *routine,
-                                    size_t routine_size) {
+MVP5_EXPORT void ProcessGetDllError(char *message, size_t message_size, char *routine, size_t routine_size) {
     copy_out(message, message_size, engine::dll_error_message());
     copy_out(routine, routine_size, engine::dll_error_routine());
     engine::clear_dll_error();

@@ -31,7 +31,8 @@ bool to_int(const std::string &token, long &value) {
     const char *first = token.data();
     if (*first == '+') ++first;
     const auto result = std::from_chars(first, token.data() + token.size(), value);
-    return result.ec == std::errc() && result.ptr == token.data() + token.size() && first != token.data() + token.size();
+    return result.ec == std::errc() && result.ptr == token.data() + token.size() &&
+           first != token.data() + token.size();
 }
 
 }  // namespace

@@ -46,9 +46,7 @@ std::string latin1_to_utf8(std::string_view text) {
     return out;
 }
 
-std::string as_utf8(std::string line) {
-    return valid_utf8(line) ? line : latin1_to_utf8(line);
-}
+std::string as_utf8(std::string line) { return valid_utf8(line) ? line : latin1_to_utf8(line); }
 
 // Takes the pending error that a file routine of the engine left and hands
 // it out as text, so that it never lingers as the engine's own error.
@@ -202,8 +200,8 @@ ColorTableLoad LoadColorTable(ClassTable &table, const std::string &path) {
         for (std::size_t k = 0; k < 2; ++k) {
             float &bound = k == 0 ? entry.From : entry.To;
             if (!field_to_float(parts.fields[k], bound)) {
-                result.error = "Invalid number \"" + parts.fields[k] + "\" in line " +
-                               std::to_string(line_number) + " of " + path;
+                result.error =
+                    "Invalid number \"" + parts.fields[k] + "\" in line " + std::to_string(line_number) + " of " + path;
                 return result;
             }
         }
@@ -211,8 +209,7 @@ ColorTableLoad LoadColorTable(ClassTable &table, const std::string &path) {
         for (std::size_t k = 0; k < 3; ++k) {
             if (!field_to_byte(parts.fields[2 + k], *colours[k])) {
                 result.error = "Invalid colour component \"" + parts.fields[2 + k] + "\" in line " +
-                               std::to_string(line_number) + " of " + path +
-                               " (a whole number 0 to 255 is expected)";
+                               std::to_string(line_number) + " of " + path + " (a whole number 0 to 255 is expected)";
                 return result;
             }
         }
@@ -233,9 +230,7 @@ void ColorTableClear(ClassTable &table) {
     if (table.entries.size() > 1) table.entries.resize(1);
 }
 
-int32_t ColourNumber(const ColorTableEntry &entry) {
-    return entry.Red + 256 * entry.Green + 65536 * entry.Blue;
-}
+int32_t ColourNumber(const ColorTableEntry &entry) { return entry.Red + 256 * entry.Green + 65536 * entry.Blue; }
 
 int32_t DataColorSelect(const ClassTable &table, float value, std::string *error) {
     const auto &e = table.entries;

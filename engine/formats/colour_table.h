@@ -47,8 +47,7 @@ inline constexpr std::string_view kLoadColorTableRoutine = "FormSub.LoadColorTab
 inline constexpr std::string_view kDataColorSelectRoutine = "Legend.DataColorSelect";
 
 // Column words of the header line that the engine's writers use.
-inline constexpr std::array<std::string_view, 6> kEngineColourHeader = {
-    "FROM", "TO", "RED", "GREEN", "BLUE", "LEGEND"};
+inline constexpr std::array<std::string_view, 6> kEngineColourHeader = {"FROM", "TO", "RED", "GREEN", "BLUE", "LEGEND"};
 
 // Cuts the next field off `rest`: the text loses the blanks at both ends,
 // then every TAB at its start, and is cut at a NUL; the field ends before

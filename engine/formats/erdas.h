@@ -23,8 +23,8 @@ namespace engine {
 // class range (erdas_colour_ranges). Refused: pack types other than 4 and 8
 // bits, sides outside 1 to 32767, a LAN image of no bands and a band number
 // outside its bands (routine "erdas.erdas_to_orb").
-void erdas_to_orb(BinaryFile &input, BinaryFile &output, const std::string &input_name, int32_t red,
-                  int32_t green, int32_t blue);
+void erdas_to_orb(BinaryFile &input, BinaryFile &output, const std::string &input_name, int32_t red, int32_t green,
+                  int32_t blue);
 
 // Exports the 8-bit native image `input` as a one-band 8-bit LAN image in
 // the published header layout (map type 99), placed by the image's outer

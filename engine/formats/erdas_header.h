@@ -139,8 +139,8 @@ struct ErdasColourRange {
 // "Error while reading in stats from <file> for band <b>" and keeps 0 to
 // 255; the others are still read. A range that a byte cannot hold (lower
 // above 255 or upper below 0) is an error and the result false.
-bool erdas_colour_ranges(const std::string &image_name, const ErdasHeader &header,
-                         const std::array<int32_t, 3> &bands, std::array<ErdasColourRange, 3> &ranges);
+bool erdas_colour_ranges(const std::string &image_name, const ErdasHeader &header, const std::array<int32_t, 3> &bands,
+                         std::array<ErdasColourRange, 3> &ranges);
 
 // Level 0 to 5 of a value in its range: 0 at or below lower, 5 above upper,
 // else round((v - lower) * 5 / (upper - lower)), halves to even.

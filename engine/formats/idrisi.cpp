@@ -58,10 +58,9 @@ void orb_to_idrisi(BinaryFile &native, BinaryFile &image, TextFile &doc) {
     // first row it lacks, after the rows before it were written.
     const auto width = static_cast<std::size_t>(std::max<int16_t>(header.WIDTH, 0));
     const auto height = std::max<int32_t>(header.HEIGHT, 0);
-    const int32_t band_rows =
-        width == 0 ? std::max(height, 1)
-                   : static_cast<int32_t>(std::clamp<std::size_t>(kBandBytes / width, 1, static_cast<std::size_t>(
-                                                                                             std::max(height, 1))));
+    const int32_t band_rows = width == 0 ? std::max(height, 1)
+                                         : static_cast<int32_t>(std::clamp<std::size_t>(
+                                               kBandBytes / width, 1, static_cast<std::size_t>(std::max(height, 1))));
     std::vector<uint8_t> band;
     if (!allocate_buffer(band, width * static_cast<std::size_t>(band_rows), "image row", kRoutine)) return;
     uint8_t min_byte = 255, max_byte = 0;

@@ -69,9 +69,9 @@ public:
         return false;
     }
     bool invalid(const std::string &key) const {
-        set_dll_error("Idrisi doc file " + name_ + " has an invalid \"" + lower(key) + "\" line: " +
-                          text(key, kLineLength),
-                      kReadRoutine);
+        set_dll_error(
+            "Idrisi doc file " + name_ + " has an invalid \"" + lower(key) + "\" line: " + text(key, kLineLength),
+            kReadRoutine);
         return false;
     }
 
@@ -242,7 +242,8 @@ IdrisiDoc hdr_to_idrisi_doc(const OrbHeader &header, uint8_t max_byte, uint8_t m
 
 bool read_idrisi_row(BinaryFile &image, const IdrisiDoc &record, int32_t row, std::span<uint8_t> pixels) {
     constexpr const char *kRoutine = "idrisi.read_idrisi_row";
-    if (row < 0 || row >= record.rows || record.columns < 1 || pixels.size() < static_cast<std::size_t>(record.columns)) {
+    if (row < 0 || row >= record.rows || record.columns < 1 ||
+        pixels.size() < static_cast<std::size_t>(record.columns)) {
         set_dll_error("No row " + std::to_string(row) + " in " + image.name(), kRoutine);
         return false;
     }

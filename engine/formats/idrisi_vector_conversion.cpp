@@ -31,8 +31,8 @@ const char *object_type(const std::vector<MapFeature> &features) {
     for (const MapFeature &f : features) {
         const bool point = f.kind == FeatureKind::Point;
         if (point != (features.front().kind == FeatureKind::Point)) {
-            set_dll_error("Feature \"" + f.name1 + "\" is a " + feature_kind_text(f.kind) + " but the map began with a " +
-                              feature_kind_text(features.front().kind) +
+            set_dll_error("Feature \"" + f.name1 + "\" is a " + feature_kind_text(f.kind) +
+                              " but the map began with a " + feature_kind_text(features.front().kind) +
                               ": an IDRISI vector file holds points or lines and polygons, not both",
                           kExportRoutine);
             return nullptr;

@@ -89,9 +89,15 @@ ShapeRecord record_of(const MapFeature &f) {
     r.points = f.parts.front();
     r.box = {f.box.xmin, f.box.ymin, f.box.xmax, f.box.ymax};
     switch (f.kind) {
-        case FeatureKind::Point: r.shape_type = kPointShape; break;
-        case FeatureKind::Line: r.shape_type = kArcShape; break;
-        default: r.shape_type = kPolygonShape; break;
+        case FeatureKind::Point:
+            r.shape_type = kPointShape;
+            break;
+        case FeatureKind::Line:
+            r.shape_type = kArcShape;
+            break;
+        default:
+            r.shape_type = kPolygonShape;
+            break;
     }
     if (r.shape_type != kPointShape) r.parts = {0};
     return r;
@@ -99,9 +105,12 @@ ShapeRecord record_of(const MapFeature &f) {
 
 bool write_record(BinaryFile &shp, const ShapeRecord &r) {
     switch (r.shape_type) {
-        case kPointShape: return WritePointShape(shp, r);
-        case kArcShape: return WriteArcShape(shp, r);
-        default: return WritePolygonShape(shp, r);
+        case kPointShape:
+            return WritePointShape(shp, r);
+        case kArcShape:
+            return WriteArcShape(shp, r);
+        default:
+            return WritePolygonShape(shp, r);
     }
 }
 
@@ -161,7 +170,8 @@ FieldChoice choose_field(const std::vector<DbfField> &descriptors, std::string_v
         const FieldChoice here{offset, std::min<int>(d.length, kBnaNameField)};
         if (field_name_matches(d, requested)) {
             prefix = here;
-            if (!found_exact && same_letters(std::string_view(d.name).substr(0, kDbfNameLength), comparable(requested))) {
+            if (!found_exact &&
+                same_letters(std::string_view(d.name).substr(0, kDbfNameLength), comparable(requested))) {
                 exact = here;
                 found_exact = true;
             }
@@ -216,7 +226,8 @@ bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string
                               kShpToBnaRoutine);
                 return false;
             }
-            if (!file_read_exactly(dbf, record.data(), record.size(), "Error reading dBase file record", kShpToBnaRoutine))
+            if (!file_read_exactly(
+                    dbf, record.data(), record.size(), "Error reading dBase file record", kShpToBnaRoutine))
                 return false;
             const std::string name1 = record_name(record, field1, k);
             const std::string name2 = record_name(record, field2, k);
@@ -237,8 +248,7 @@ bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string
                     [[fallthrough]];
                 case kPolygonShape:
                     for (const auto &part : shape_parts(shape))
-                        if (!write_bna_feature(bna, name1, name2, part, shape.shape_type == kArcShape, k))
-                            return false;
+                        if (!write_bna_feature(bna, name1, name2, part, shape.shape_type == kArcShape, k)) return false;
                     break;
                 default:
                     set_dll_error("Unknown shape type", kShpToBnaRoutine);
@@ -260,8 +270,8 @@ bool WriteDbfBnaRecord(BinaryFile &dbf, std::string_view name1, std::string_view
     std::string record(1, ' ');
     record += padded_name(name1);
     record += padded_name(name2);
-    return file_write_exactly(dbf, record.data(), record.size(), "Error writing dBase bna record to file",
-                              "shp.WriteDbfBnaRecord");
+    return file_write_exactly(
+        dbf, record.data(), record.size(), "Error writing dBase bna record to file", "shp.WriteDbfBnaRecord");
 }
 
 void BnaToShp(OpenMap &map, BinaryFile &shp, BinaryFile &shx, BinaryFile &dbf) {

@@ -50,8 +50,7 @@ bool read_surfer_header(BinaryFile &file, SurferGrid &grid) {
     const int64_t got = file_read(file, bytes.data(), bytes.size());
     if (got < 0) return false;
     if (got < 4 || std::memcmp(bytes.data(), kIdentifier, 4) != 0) {
-        set_dll_error(file.name() + " is not a Surfer 6 binary grid: it does not start with \"DSBB\".",
-                      kRoutine);
+        set_dll_error(file.name() + " is not a Surfer 6 binary grid: it does not start with \"DSBB\".", kRoutine);
         return false;
     }
     if (got < kSurferHeaderSize) {
@@ -103,8 +102,8 @@ bool read_surfer_grid(BinaryFile &file, SurferGrid &grid) {
     const auto count = static_cast<std::size_t>(read.nx) * static_cast<std::size_t>(read.ny);
     try {
         if (file.size() - file.position() < static_cast<int64_t>(count * kValueBytes)) {
-            set_dll_error("Surfer grid " + file.name() + " is shorter than its " + std::to_string(read.nx) +
-                              " by " + std::to_string(read.ny) + " values.",
+            set_dll_error("Surfer grid " + file.name() + " is shorter than its " + std::to_string(read.nx) + " by " +
+                              std::to_string(read.ny) + " values.",
                           kRoutine);
             return false;
         }
@@ -126,8 +125,8 @@ bool write_surfer_grid(BinaryFile &file, const SurferGrid &grid) {
     const auto nx = static_cast<std::size_t>(grid.nx);
     const auto ny = static_cast<std::size_t>(grid.ny);
     if (grid.values.size() != nx * ny) {
-        set_dll_error("Surfer grid " + file.name() + ": " + std::to_string(grid.values.size()) +
-                          " values given for " + std::to_string(nx * ny) + " nodes.",
+        set_dll_error("Surfer grid " + file.name() + ": " + std::to_string(grid.values.size()) + " values given for " +
+                          std::to_string(nx * ny) + " nodes.",
                       kRoutine);
         return false;
     }

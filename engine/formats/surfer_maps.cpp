@@ -17,7 +17,7 @@
 namespace engine {
 namespace {
 
-constexpr std::size_t kPlotSection = 1000;  // vertices of one written section
+constexpr std::size_t kPlotSection = 1000;    // vertices of one written section
 constexpr std::size_t kShortestPlotLine = 5;  // fewer vertices are dropped
 constexpr std::size_t kPlotLineLength = 255;
 
@@ -71,8 +71,7 @@ void bna_to_blank(TextFile &bna, TextFile &blank, const OrbHeader &header) {
                 return;
             }
             if (run_away_status(read.name1 + " " + std::to_string(read.count))) return;
-            const bool from_header =
-                std::abs(read.count) == 1 && read.x > kBnaMissing + 1 && read.y > kBnaMissing + 1;
+            const bool from_header = std::abs(read.count) == 1 && read.x > kBnaMissing + 1 && read.y > kBnaMissing + 1;
             const std::vector<MapPoint> vertices = blank_vertices(feature, from_header, projection, header, degrees);
             if (vertices.empty()) continue;
             blank.write_line(int_to_text(static_cast<int32_t>(vertices.size()), 5, false) + "  0");
@@ -86,9 +85,9 @@ void bna_to_blank(TextFile &bna, TextFile &blank, const OrbHeader &header) {
 void plot_to_bna(TextFile &plot, TextFile &bna, const OrbHeader &header, double length) {
     constexpr const char *kRoutine = "surfer.plot_to_bna";
     if (!(length > 0)) {
-        set_dll_error("The length of the image's longest side must be above 0 inches, not " +
-                          real_to_text(0, 3, true, length),
-                      kRoutine);
+        set_dll_error(
+            "The length of the image's longest side must be above 0 inches, not " + real_to_text(0, 3, true, length),
+            kRoutine);
         return;
     }
     const double factor = std::max(header.WIDTH, header.HEIGHT) / length;

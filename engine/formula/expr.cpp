@@ -142,8 +142,8 @@ const ExprNode *first_error(const ExprNode *node) {
 }
 
 bool is_numeric_operand(ExprKind kind) {
-    return kind == ExprKind::Number || kind == ExprKind::Identifier || is_arithmetic(kind) ||
-           kind == ExprKind::If || kind == ExprKind::File;
+    return kind == ExprKind::Number || kind == ExprKind::Identifier || is_arithmetic(kind) || kind == ExprKind::If ||
+           kind == ExprKind::File;
 }
 
 // Arithmetic takes numeric operands on both sides; comparisons and the
@@ -152,8 +152,7 @@ bool is_numeric_operand(ExprKind kind) {
 bool type_check(const ExprNode &node, ExprError &error) {
     if (node.kind == ExprKind::File) return true;
     if (node.kind == ExprKind::If)
-        return type_check(*node.condition, error) && type_check(*node.left, error) &&
-               type_check(*node.right, error);
+        return type_check(*node.condition, error) && type_check(*node.left, error) && type_check(*node.right, error);
     if (!node.left || !node.right) return true;
     if (!type_check(*node.left, error) || !type_check(*node.right, error)) return false;
     bool ok = true;
@@ -174,20 +173,40 @@ NodePtr ExprScanner::next() {
     const char c = text_[pos_];
     if (is_digit(c) || c == '.') return number(position);
     switch (c) {
-        case '*': ++pos_; return make_node(ExprKind::Multiply, position, "*");
-        case '+': ++pos_; return make_node(ExprKind::Add, position, "+");
-        case '-': ++pos_; return make_node(ExprKind::Subtract, position, "-");
-        case '/': ++pos_; return make_node(ExprKind::Divide, position, "/");
-        case '&': ++pos_; return make_node(ExprKind::And, position, "&");
-        case '|': ++pos_; return make_node(ExprKind::Or, position, "|");
-        case '(': ++pos_; return make_node(ExprKind::Open, position, "(");
-        case ')': ++pos_; return make_node(ExprKind::Close, position, ")");
+        case '*':
+            ++pos_;
+            return make_node(ExprKind::Multiply, position, "*");
+        case '+':
+            ++pos_;
+            return make_node(ExprKind::Add, position, "+");
+        case '-':
+            ++pos_;
+            return make_node(ExprKind::Subtract, position, "-");
+        case '/':
+            ++pos_;
+            return make_node(ExprKind::Divide, position, "/");
+        case '&':
+            ++pos_;
+            return make_node(ExprKind::And, position, "&");
+        case '|':
+            ++pos_;
+            return make_node(ExprKind::Or, position, "|");
+        case '(':
+            ++pos_;
+            return make_node(ExprKind::Open, position, "(");
+        case ')':
+            ++pos_;
+            return make_node(ExprKind::Close, position, ")");
         case '<':
         case '=':
-        case '>': return comparison_symbol(position);
-        case '"': return string(position);
-        case '@': return Tok_Convert_Function(position);
-        default: break;
+        case '>':
+            return comparison_symbol(position);
+        case '"':
+            return string(position);
+        case '@':
+            return Tok_Convert_Function(position);
+        default:
+            break;
     }
     if (is_letter(c) || c == '_') return identifier(position);
     ++pos_;
@@ -236,9 +255,12 @@ NodePtr ExprScanner::comparison_symbol(int position) {
     static const struct {
         const char *symbol;
         ExprKind kind;
-    } kSymbols[] = {{"<", ExprKind::Less},       {">", ExprKind::Greater},
-                    {"<=", ExprKind::LessEqual}, {">=", ExprKind::GreaterEqual},
-                    {"=", ExprKind::Equal},      {"<>", ExprKind::NotEqual}};
+    } kSymbols[] = {{"<", ExprKind::Less},
+                    {">", ExprKind::Greater},
+                    {"<=", ExprKind::LessEqual},
+                    {">=", ExprKind::GreaterEqual},
+                    {"=", ExprKind::Equal},
+                    {"<>", ExprKind::NotEqual}};
     for (const auto &s : kSymbols)
         if (run == s.symbol) return make_node(s.kind, position, run);
     return make_node(ExprKind::Error, position, "Invalid comparison " + run);

@@ -48,9 +48,9 @@ enum class ExprKind : uint8_t {
 // @FILE, left is its string.
 struct ExprNode {
     ExprKind kind = ExprKind::Error;
-    std::string text;   // symbol, identifier, string characters or error message
-    double value = 0;   // a number's value (rounded to the 6-byte real)
-    int position = 0;   // 1-based position in the formula where it starts
+    std::string text;  // symbol, identifier, string characters or error message
+    double value = 0;  // a number's value (rounded to the 6-byte real)
+    int position = 0;  // 1-based position in the formula where it starts
     std::unique_ptr<ExprNode> left, right, condition;
 };
 

@@ -21,8 +21,8 @@ constexpr std::size_t kMaxListLines = 255;  // entries of a list file
 constexpr std::size_t kMaxListLabel = 80;
 
 struct list_entry {
-    std::string file_name;  // at most 255 characters
-    std::string label;      // at most 80 characters from a list file
+    std::string file_name;       // at most 255 characters
+    std::string label;           // at most 80 characters from a list file
     void *entry_data = nullptr;  // for the list's users; 0 when added
 };
 

@@ -58,11 +58,16 @@ struct RealField {
     double OrbHeader::*member;
 };
 constexpr RealField kRealFields[] = {
-    {orb_offset::LAT_CENTER, &OrbHeader::LAT_CENTER}, {orb_offset::LONG_CENTER, &OrbHeader::LONG_CENTER},
-    {orb_offset::X_CENTER, &OrbHeader::X_CENTER},     {orb_offset::Y_CENTER, &OrbHeader::Y_CENTER},
-    {orb_offset::DX, &OrbHeader::DX},                 {orb_offset::DY, &OrbHeader::DY},
-    {orb_offset::PARALLEL1, &OrbHeader::PARALLEL1},   {orb_offset::PARALLEL2, &OrbHeader::PARALLEL2},
-    {orb_offset::M, &OrbHeader::M},                   {orb_offset::B, &OrbHeader::B},
+    {orb_offset::LAT_CENTER, &OrbHeader::LAT_CENTER},
+    {orb_offset::LONG_CENTER, &OrbHeader::LONG_CENTER},
+    {orb_offset::X_CENTER, &OrbHeader::X_CENTER},
+    {orb_offset::Y_CENTER, &OrbHeader::Y_CENTER},
+    {orb_offset::DX, &OrbHeader::DX},
+    {orb_offset::DY, &OrbHeader::DY},
+    {orb_offset::PARALLEL1, &OrbHeader::PARALLEL1},
+    {orb_offset::PARALLEL2, &OrbHeader::PARALLEL2},
+    {orb_offset::M, &OrbHeader::M},
+    {orb_offset::B, &OrbHeader::B},
 };
 
 struct ByteField {
@@ -70,9 +75,12 @@ struct ByteField {
     uint8_t OrbHeader::*member;
 };
 constexpr ByteField kByteFields[] = {
-    {orb_offset::IMAGE_TYPE, &OrbHeader::IMAGE_TYPE}, {orb_offset::PROJECTION, &OrbHeader::PROJECTION},
-    {orb_offset::BITS_PER_PIXEL, &OrbHeader::BITS_PER_PIXEL}, {orb_offset::LOWER, &OrbHeader::LOWER},
-    {orb_offset::UPPER, &OrbHeader::UPPER}, {orb_offset::MISSING, &OrbHeader::MISSING},
+    {orb_offset::IMAGE_TYPE, &OrbHeader::IMAGE_TYPE},
+    {orb_offset::PROJECTION, &OrbHeader::PROJECTION},
+    {orb_offset::BITS_PER_PIXEL, &OrbHeader::BITS_PER_PIXEL},
+    {orb_offset::LOWER, &OrbHeader::LOWER},
+    {orb_offset::UPPER, &OrbHeader::UPPER},
+    {orb_offset::MISSING, &OrbHeader::MISSING},
     {orb_offset::DECIMALS, &OrbHeader::DECIMALS},
 };
 

@@ -10,8 +10,8 @@ namespace {
 constexpr double kAxis = 6378206.4;  // m
 constexpr double e = kClarkeEccentricity;
 constexpr double es = e * e;
-constexpr double kFlatCone = 1e-7;    // |q2 - q1| below this: no cone
-constexpr double kSmallCone = 1e-6;   // |n| below this: no cone
+constexpr double kFlatCone = 1e-7;   // |q2 - q1| below this: no cone
+constexpr double kSmallCone = 1e-6;  // |n| below this: no cone
 
 double albers_q(double phi) {
     double s = std::sin(phi);

@@ -4,8 +4,8 @@
 
 namespace engine::projection {
 
-bool geographic_forward(const MapGrid &g, const ProjectionConstants &, double latitude, double longitude,
-                        double &x, double &y) {
+bool geographic_forward(const MapGrid &g, const ProjectionConstants &, double latitude, double longitude, double &x,
+                        double &y) {
     x = longitude - g.long_center;
     y = latitude - g.lat_center;
     return finite(x, y);

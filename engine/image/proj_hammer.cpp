@@ -11,7 +11,7 @@
 namespace engine::projection {
 namespace {
 
-constexpr double kTolerance = 1e-12;      // |ex| + |ey| that ends the iteration
+constexpr double kTolerance = 1e-12;  // |ex| + |ey| that ends the iteration
 constexpr double kSmallDeterminant = 1e-11;
 constexpr int kMaxSteps = 100;
 // A result whose forward image lies farther than this from the point asked

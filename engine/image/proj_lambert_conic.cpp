@@ -27,8 +27,8 @@ ProjectionConstants lambert_conic_setup(const MapGrid &g) {
     return k;
 }
 
-bool lambert_conic_forward(const MapGrid &g, const ProjectionConstants &k, double latitude, double longitude,
-                           double &x, double &y) {
+bool lambert_conic_forward(const MapGrid &g, const ProjectionConstants &k, double latitude, double longitude, double &x,
+                           double &y) {
     double theta = k.n * wrap(rad(longitude - g.long_center));
     double rho = kAxis * k.f * power(cone_t(rad(latitude), e), k.n);
     x = rho * std::sin(theta);

@@ -11,8 +11,8 @@ namespace {
 
 constexpr double kDegToRadM = 0.0174532;
 constexpr double kRadToDegM = 57.296083;
-constexpr double kEquatorRadius = 6378.155;  // km
-constexpr double kPolarRadius = 6356.7518;   // km
+constexpr double kEquatorRadius = 6378.155;   // km
+constexpr double kPolarRadius = 6356.7518;    // km
 constexpr double kSatelliteDistance = 42164;  // km from the earth's centre
 constexpr double kForwardRatio = 0.9966442;   // polar / equatorial radius
 constexpr double kInverseRatio = 1.003367;    // equatorial / polar radius
@@ -25,8 +25,8 @@ constexpr double kRimTolerance = 1e-4;
 
 }  // namespace
 
-bool meteosat_forward(const MapGrid &g, const ProjectionConstants &, double latitude, double longitude,
-                      double &x, double &y) {
+bool meteosat_forward(const MapGrid &g, const ProjectionConstants &, double latitude, double longitude, double &x,
+                      double &y) {
     if (!finite(latitude, longitude)) return false;
     // Points beyond the visible rim are drawn onto it.
     latitude = std::clamp(latitude, g.lat_center - kClamp, g.lat_center + kClamp);

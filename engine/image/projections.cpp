@@ -106,8 +106,9 @@ void MapProjection::row_to_latlon(double row, int count, RowPositions &p) const 
     const double y = (grid_.y_center - row) * grid_.dy;
     for (std::size_t c = 0; c < n; ++c) p.x[c] = (static_cast<double>(c) - grid_.x_center) * grid_.dx;
     if (entry_->inverse_row) {
-        if (std::isfinite(y)) entry_->inverse_row(grid_, constants_, p.x.data(), y, count, p.latitude.data(),
-                                                  p.longitude.data(), p.ok.data());
+        if (std::isfinite(y))
+            entry_->inverse_row(
+                grid_, constants_, p.x.data(), y, count, p.latitude.data(), p.longitude.data(), p.ok.data());
     } else {
         for (std::size_t c = 0; c < n; ++c)
             p.ok[c] = finite(p.x[c], y) && entry_->inverse(grid_, constants_, p.x[c], y, p.latitude[c], p.longitude[c]);

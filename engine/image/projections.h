@@ -36,8 +36,8 @@ MapGrid map_grid(const OrbHeader &header);
 // Constants a projection derives once from the grid (cone constants).
 struct ProjectionConstants {
     double n = 0;
-    double f = 0;     // Lambert conic F
-    double c = 0;     // Albers C
+    double f = 0;  // Lambert conic F
+    double c = 0;  // Albers C
     double rho0 = 0;
     bool usable = false;  // false: the grid itself cannot be projected
 };
@@ -45,17 +45,17 @@ struct ProjectionConstants {
 // Projected coordinates of a point (forward) and back (inverse). Both
 // return false when the point has no position.
 using ProjectionSetup = ProjectionConstants (*)(const MapGrid &grid);
-using ProjectionForward = bool (*)(const MapGrid &grid, const ProjectionConstants &k,
-                                   double latitude, double longitude, double &x, double &y);
-using ProjectionInverse = bool (*)(const MapGrid &grid, const ProjectionConstants &k, double x,
-                                   double y, double &latitude, double &longitude);
+using ProjectionForward = bool (*)(const MapGrid &grid, const ProjectionConstants &k, double latitude, double longitude,
+                                   double &x, double &y);
+using ProjectionInverse = bool (*)(const MapGrid &grid, const ProjectionConstants &k, double x, double y,
+                                   double &latitude, double &longitude);
 
 // The inverse of `count` points on one line of equal y (x[i], y), giving
 // for each exactly what the inverse gives for it alone; ok[i] is 0 where a
 // point has no position. A projection that can share work along a line has
 // one.
-using ProjectionInverseRow = void (*)(const MapGrid &grid, const ProjectionConstants &k, const double *x,
-                                      double y, int count, double *latitude, double *longitude, uint8_t *ok);
+using ProjectionInverseRow = void (*)(const MapGrid &grid, const ProjectionConstants &k, const double *x, double y,
+                                      int count, double *latitude, double *longitude, uint8_t *ok);
 
 struct ProjectionEntry {
     uint8_t code;
@@ -104,10 +104,8 @@ private:
 };
 
 // Single conversions; results are rounded to the header's 6-byte reals.
-bool latlon_to_rowcol(const MapGrid &grid, double latitude, double longitude, double &row,
-                      double &column);
-bool rowcol_to_latlon(const MapGrid &grid, double row, double column, double &latitude,
-                      double &longitude);
+bool latlon_to_rowcol(const MapGrid &grid, double latitude, double longitude, double &row, double &column);
+bool rowcol_to_latlon(const MapGrid &grid, double row, double column, double &latitude, double &longitude);
 
 // Lambert azimuthal equal-area on the sphere, metres from the grid's centre.
 bool lamaz_forward(const MapGrid &grid, double latitude, double longitude, double &x, double &y);

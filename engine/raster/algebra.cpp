@@ -9,9 +9,9 @@
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "formula/expr.h"
 #include "image/image_types.h"
 #include "image/orb_header.h"
-#include "formula/expr.h"
 #include "raster/expr_program.h"
 #include "raster/pixel_stream.h"
 #include "raster/series.h"
@@ -201,25 +201,37 @@ void process_algebra(const file_list &list, BinaryFile &output, const std::strin
     // data pointer again for every pixel.
     const uint8_t *const classes_of = table.data();
     if (count == 1 && !table.empty()) {
-        stream_pixels(inputs, total, plan,
-                      [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int) {
-                          const uint8_t *a = in[0], *t = classes_of;
-                          for (std::size_t i = 0; i < n; ++i) out[i] = t[a[i]];
-                      },
-                      output, errors);
+        stream_pixels(
+            inputs,
+            total,
+            plan,
+            [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int) {
+                const uint8_t *a = in[0], *t = classes_of;
+                for (std::size_t i = 0; i < n; ++i) out[i] = t[a[i]];
+            },
+            output,
+            errors);
     } else if (count == 2 && !table.empty()) {
-        stream_pixels(inputs, total, plan,
-                      [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int) {
-                          const uint8_t *a = in[0], *b = in[1], *t = classes_of;
-                          for (std::size_t i = 0; i < n; ++i) out[i] = t[std::size_t{a[i]} << 8 | b[i]];
-                      },
-                      output, errors);
+        stream_pixels(
+            inputs,
+            total,
+            plan,
+            [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int) {
+                const uint8_t *a = in[0], *b = in[1], *t = classes_of;
+                for (std::size_t i = 0; i < n; ++i) out[i] = t[std::size_t{a[i]} << 8 | b[i]];
+            },
+            output,
+            errors);
     } else {
-        stream_pixels(inputs, total, plan,
-                      [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int slot) {
-                          classes[static_cast<std::size_t>(slot)].compute(in, n, out);
-                      },
-                      output, errors);
+        stream_pixels(
+            inputs,
+            total,
+            plan,
+            [&](const uint8_t *const *in, std::size_t n, uint8_t *out, int slot) {
+                classes[static_cast<std::size_t>(slot)].compute(in, n, out);
+            },
+            output,
+            errors);
     }
 }
 

@@ -27,54 +27,101 @@ inline double r6(double x) {
 }
 
 // The operations on two values (Select takes three).
-struct AddOp { double operator()(double a, double b) const { return r6(a + b); } };
-struct SubtractOp { double operator()(double a, double b) const { return r6(a - b); } };
-struct MultiplyOp { double operator()(double a, double b) const { return r6(a * b); } };
+struct AddOp {
+    double operator()(double a, double b) const { return r6(a + b); }
+};
+struct SubtractOp {
+    double operator()(double a, double b) const { return r6(a - b); }
+};
+struct MultiplyOp {
+    double operator()(double a, double b) const { return r6(a * b); }
+};
 struct DivideOp {
     double operator()(double a, double b) const { return b == 0 ? kDivideByZero : r6(a / b); }
 };
-struct LessOp { double operator()(double a, double b) const { return a < b ? 1.0 : 0.0; } };
-struct GreaterOp { double operator()(double a, double b) const { return a > b ? 1.0 : 0.0; } };
-struct LessEqualOp { double operator()(double a, double b) const { return a <= b ? 1.0 : 0.0; } };
-struct GreaterEqualOp { double operator()(double a, double b) const { return a >= b ? 1.0 : 0.0; } };
-struct EqualOp { double operator()(double a, double b) const { return a == b ? 1.0 : 0.0; } };
-struct NotEqualOp { double operator()(double a, double b) const { return a != b ? 1.0 : 0.0; } };
-struct AndOp { double operator()(double a, double b) const { return (a > 0) & (b > 0) ? 1.0 : 0.0; } };
-struct OrOp { double operator()(double a, double b) const { return (a > 0) | (b > 0) ? 1.0 : 0.0; } };
+struct LessOp {
+    double operator()(double a, double b) const { return a < b ? 1.0 : 0.0; }
+};
+struct GreaterOp {
+    double operator()(double a, double b) const { return a > b ? 1.0 : 0.0; }
+};
+struct LessEqualOp {
+    double operator()(double a, double b) const { return a <= b ? 1.0 : 0.0; }
+};
+struct GreaterEqualOp {
+    double operator()(double a, double b) const { return a >= b ? 1.0 : 0.0; }
+};
+struct EqualOp {
+    double operator()(double a, double b) const { return a == b ? 1.0 : 0.0; }
+};
+struct NotEqualOp {
+    double operator()(double a, double b) const { return a != b ? 1.0 : 0.0; }
+};
+struct AndOp {
+    double operator()(double a, double b) const { return (a > 0) & (b > 0) ? 1.0 : 0.0; }
+};
+struct OrOp {
+    double operator()(double a, double b) const { return (a > 0) | (b > 0) ? 1.0 : 0.0; }
+};
 
 double apply(Op op, double a, double b, double c) {
     switch (op) {
-        case Op::Add: return AddOp{}(a, b);
-        case Op::Subtract: return SubtractOp{}(a, b);
-        case Op::Multiply: return MultiplyOp{}(a, b);
-        case Op::Divide: return DivideOp{}(a, b);
-        case Op::Less: return LessOp{}(a, b);
-        case Op::Greater: return GreaterOp{}(a, b);
-        case Op::LessEqual: return LessEqualOp{}(a, b);
-        case Op::GreaterEqual: return GreaterEqualOp{}(a, b);
-        case Op::Equal: return EqualOp{}(a, b);
-        case Op::NotEqual: return NotEqualOp{}(a, b);
-        case Op::And: return AndOp{}(a, b);
-        case Op::Or: return OrOp{}(a, b);
-        case Op::Select: return a > 0 ? b : c;
+        case Op::Add:
+            return AddOp{}(a, b);
+        case Op::Subtract:
+            return SubtractOp{}(a, b);
+        case Op::Multiply:
+            return MultiplyOp{}(a, b);
+        case Op::Divide:
+            return DivideOp{}(a, b);
+        case Op::Less:
+            return LessOp{}(a, b);
+        case Op::Greater:
+            return GreaterOp{}(a, b);
+        case Op::LessEqual:
+            return LessEqualOp{}(a, b);
+        case Op::GreaterEqual:
+            return GreaterEqualOp{}(a, b);
+        case Op::Equal:
+            return EqualOp{}(a, b);
+        case Op::NotEqual:
+            return NotEqualOp{}(a, b);
+        case Op::And:
+            return AndOp{}(a, b);
+        case Op::Or:
+            return OrOp{}(a, b);
+        case Op::Select:
+            return a > 0 ? b : c;
     }
     return 0;
 }
 
 Op op_of(ExprKind kind) {
     switch (kind) {
-        case ExprKind::Add: return Op::Add;
-        case ExprKind::Subtract: return Op::Subtract;
-        case ExprKind::Multiply: return Op::Multiply;
-        case ExprKind::Divide: return Op::Divide;
-        case ExprKind::Less: return Op::Less;
-        case ExprKind::Greater: return Op::Greater;
-        case ExprKind::LessEqual: return Op::LessEqual;
-        case ExprKind::GreaterEqual: return Op::GreaterEqual;
-        case ExprKind::Equal: return Op::Equal;
-        case ExprKind::NotEqual: return Op::NotEqual;
-        case ExprKind::And: return Op::And;
-        default: return Op::Or;
+        case ExprKind::Add:
+            return Op::Add;
+        case ExprKind::Subtract:
+            return Op::Subtract;
+        case ExprKind::Multiply:
+            return Op::Multiply;
+        case ExprKind::Divide:
+            return Op::Divide;
+        case ExprKind::Less:
+            return Op::Less;
+        case ExprKind::Greater:
+            return Op::Greater;
+        case ExprKind::LessEqual:
+            return Op::LessEqual;
+        case ExprKind::GreaterEqual:
+            return Op::GreaterEqual;
+        case ExprKind::Equal:
+            return Op::Equal;
+        case ExprKind::NotEqual:
+            return Op::NotEqual;
+        case ExprKind::And:
+            return Op::And;
+        default:
+            return Op::Or;
     }
 }
 
@@ -83,13 +130,20 @@ Op op_of(ExprKind kind) {
 double compare_strings(ExprKind kind, const std::string &a, const std::string &b) {
     const int order = std::string_view(a).compare(b) < 0 ? -1 : (a == b ? 0 : 1);
     switch (kind) {
-        case ExprKind::Less: return order < 0;
-        case ExprKind::Greater: return order > 0;
-        case ExprKind::LessEqual: return order <= 0;
-        case ExprKind::GreaterEqual: return order >= 0;
-        case ExprKind::Equal: return order == 0;
-        case ExprKind::NotEqual: return order != 0;
-        default: return 0;
+        case ExprKind::Less:
+            return order < 0;
+        case ExprKind::Greater:
+            return order > 0;
+        case ExprKind::LessEqual:
+            return order <= 0;
+        case ExprKind::GreaterEqual:
+            return order >= 0;
+        case ExprKind::Equal:
+            return order == 0;
+        case ExprKind::NotEqual:
+            return order != 0;
+        default:
+            return 0;
     }
 }
 
@@ -136,8 +190,12 @@ void with_loader(const Source &s, const double *registers, const uint8_t *const 
         case Source::Register:
             f(RegisterLoad{register_block(registers, s.index)});
             break;
-        case Source::Constant: f(ConstantLoad{s.value}); break;
-        case Source::Image: f(ImageLoad{images[s.index]}); break;
+        case Source::Constant:
+            f(ConstantLoad{s.value});
+            break;
+        case Source::Image:
+            f(ImageLoad{images[s.index]});
+            break;
     }
 }
 
@@ -152,8 +210,7 @@ void run2(const ExprProgram::Instruction &in, double *registers, const uint8_t *
     });
 }
 
-void run_select(const ExprProgram::Instruction &in, double *registers, const uint8_t *const *images,
-                std::size_t n) {
+void run_select(const ExprProgram::Instruction &in, double *registers, const uint8_t *const *images, std::size_t n) {
     double *out = register_block(registers, in.target);
     with_loader(in.a, registers, images, [&](auto lc) {
         with_loader(in.b, registers, images, [&](auto lt) {
@@ -171,9 +228,12 @@ double round_to_real6_precision(double value) { return r6(value); }
 Source ExprProgram::emit(const ExprNode &node, int free_register, ExprError &error, bool &ok) {
     if (!ok) return {};
     switch (node.kind) {
-        case ExprKind::Number: return constant(node.value);
-        case ExprKind::String: return constant(0);  // a string outside a string comparison
-        case ExprKind::File: return constant(file_test(node.left->text));
+        case ExprKind::Number:
+            return constant(node.value);
+        case ExprKind::String:
+            return constant(0);  // a string outside a string comparison
+        case ExprKind::File:
+            return constant(file_test(node.left->text));
         case ExprKind::Identifier: {
             const auto it = std::find(labels_->begin(), labels_->end(), node.text);
             if (it == labels_->end()) {
@@ -187,7 +247,8 @@ Source ExprProgram::emit(const ExprNode &node, int free_register, ExprError &err
             if (std::find(used_.begin(), used_.end(), s.index) == used_.end()) used_.push_back(s.index);
             return s;
         }
-        default: break;
+        default:
+            break;
     }
     Instruction in{};
     int next = free_register;
@@ -239,19 +300,45 @@ void ExprProgram::evaluate(const uint8_t *const *images, std::size_t n, double *
     double *registers = store_.data();
     for (const Instruction &in : code_) {
         switch (in.op) {
-            case Op::Add: run2<AddOp>(in, registers, images, n); break;
-            case Op::Subtract: run2<SubtractOp>(in, registers, images, n); break;
-            case Op::Multiply: run2<MultiplyOp>(in, registers, images, n); break;
-            case Op::Divide: run2<DivideOp>(in, registers, images, n); break;
-            case Op::Less: run2<LessOp>(in, registers, images, n); break;
-            case Op::Greater: run2<GreaterOp>(in, registers, images, n); break;
-            case Op::LessEqual: run2<LessEqualOp>(in, registers, images, n); break;
-            case Op::GreaterEqual: run2<GreaterEqualOp>(in, registers, images, n); break;
-            case Op::Equal: run2<EqualOp>(in, registers, images, n); break;
-            case Op::NotEqual: run2<NotEqualOp>(in, registers, images, n); break;
-            case Op::And: run2<AndOp>(in, registers, images, n); break;
-            case Op::Or: run2<OrOp>(in, registers, images, n); break;
-            case Op::Select: run_select(in, registers, images, n); break;
+            case Op::Add:
+                run2<AddOp>(in, registers, images, n);
+                break;
+            case Op::Subtract:
+                run2<SubtractOp>(in, registers, images, n);
+                break;
+            case Op::Multiply:
+                run2<MultiplyOp>(in, registers, images, n);
+                break;
+            case Op::Divide:
+                run2<DivideOp>(in, registers, images, n);
+                break;
+            case Op::Less:
+                run2<LessOp>(in, registers, images, n);
+                break;
+            case Op::Greater:
+                run2<GreaterOp>(in, registers, images, n);
+                break;
+            case Op::LessEqual:
+                run2<LessEqualOp>(in, registers, images, n);
+                break;
+            case Op::GreaterEqual:
+                run2<GreaterEqualOp>(in, registers, images, n);
+                break;
+            case Op::Equal:
+                run2<EqualOp>(in, registers, images, n);
+                break;
+            case Op::NotEqual:
+                run2<NotEqualOp>(in, registers, images, n);
+                break;
+            case Op::And:
+                run2<AndOp>(in, registers, images, n);
+                break;
+            case Op::Or:
+                run2<OrOp>(in, registers, images, n);
+                break;
+            case Op::Select:
+                run_select(in, registers, images, n);
+                break;
         }
     }
     with_loader(result_, registers, images, [&](auto load) {

@@ -42,9 +42,19 @@ public:
     const std::vector<int> &used_images() const { return used_; }
 
     enum class Op : uint8_t {
-        Add, Subtract, Multiply, Divide,
-        Less, Greater, LessEqual, GreaterEqual, Equal, NotEqual,
-        And, Or, Select,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Less,
+        Greater,
+        LessEqual,
+        GreaterEqual,
+        Equal,
+        NotEqual,
+        And,
+        Or,
+        Select,
     };
     struct Source {
         enum Kind : uint8_t { Register, Constant, Image } kind = Constant;

@@ -193,7 +193,8 @@ void median3_row(const uint8_t *const *rows, std::size_t width, uint8_t lo, uint
         high[c] = d;
     }
     for (std::size_t x = 1; x < width - 1; ++x)
-        out[x] = median3(std::max({low[x - 1], low[x], low[x + 1]}), median3(mid[x - 1], mid[x], mid[x + 1]),
+        out[x] = median3(std::max({low[x - 1], low[x], low[x + 1]}),
+                         median3(mid[x - 1], mid[x], mid[x + 1]),
                          std::min({high[x - 1], high[x], high[x + 1]}));
 }
 
@@ -204,20 +205,25 @@ void filter_row(const uint8_t *const *rows, std::size_t width, std::size_t w, ui
     std::fill_n(out, width, 0);
     if (w == 0 || w > width) return;
     switch (type) {
-        case kFilterMaximum: extreme_row<true>(rows, width, w, lo, hi, out); break;
-        case kFilterMinimum: extreme_row<false>(rows, width, w, lo, hi, out); break;
+        case kFilterMaximum:
+            extreme_row<true>(rows, width, w, lo, hi, out);
+            break;
+        case kFilterMinimum:
+            extreme_row<false>(rows, width, w, lo, hi, out);
+            break;
         case kFilterMedian:
             if (w == 3)
                 median3_row(rows, width, lo, hi, out);
             else
                 median_row(rows, width, w, lo, hi, out);
             break;
-        default: mean_row(rows, width, w, lo, hi, out); break;
+        default:
+            mean_row(rows, width, w, lo, hi, out);
+            break;
     }
 }
 
-void filter_image(BinaryFile &input, BinaryFile &output, uint8_t w, uint8_t type, uint8_t lower,
-                  uint8_t upper) {
+void filter_image(BinaryFile &input, BinaryFile &output, uint8_t w, uint8_t type, uint8_t lower, uint8_t upper) {
     OrbHeader header;
     if (!hdr_read(input, header)) return;
     if (header.BITS_PER_PIXEL != 8) {
@@ -262,8 +268,8 @@ void filter_image(BinaryFile &input, BinaryFile &output, uint8_t w, uint8_t type
         const int first = first_centre(b), n = rows_of(b);
         uint8_t *rows = in.data() + in_size * static_cast<std::size_t>(slot);
         uint8_t *result = out.data() + out_size * static_cast<std::size_t>(slot);
-        const int r = read_at(input, rows, static_cast<std::size_t>(n + 2 * h) * row_bytes,
-                              kOrbHeaderSize + int64_t{first - h} * width);
+        const int r = read_at(
+            input, rows, static_cast<std::size_t>(n + 2 * h) * row_bytes, kOrbHeaderSize + int64_t{first - h} * width);
         if (r != 0) {
             read_result[static_cast<std::size_t>(slot)] = r;
             return;
@@ -277,7 +283,8 @@ void filter_image(BinaryFile &input, BinaryFile &output, uint8_t w, uint8_t type
     const BlockFinish finish = [&](int64_t b, int slot) {
         if (!reported_read(std::exchange(read_result[static_cast<std::size_t>(slot)], 0))) return false;
         const int n = rows_of(b);
-        if (!file_write_exactly(output, out.data() + out_size * static_cast<std::size_t>(slot),
+        if (!file_write_exactly(output,
+                                out.data() + out_size * static_cast<std::size_t>(slot),
                                 static_cast<std::size_t>(n) * row_bytes))
             return false;
         return !run_away_progress(first_centre(b) + n + h, height);

@@ -32,7 +32,6 @@ void filter_row(const uint8_t *const *rows, std::size_t width, std::size_t w, ui
 // width must be odd, at most 15, and not larger than the image; any other
 // width is an error before anything is written. Read and write failures set
 // the pending error; a stop request ends the filter without one.
-void filter_image(BinaryFile &input, BinaryFile &output, uint8_t w, uint8_t type, uint8_t lower,
-                  uint8_t upper);
+void filter_image(BinaryFile &input, BinaryFile &output, uint8_t w, uint8_t type, uint8_t lower, uint8_t upper);
 
 }  // namespace engine

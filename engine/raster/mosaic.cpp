@@ -52,9 +52,9 @@ void process_mosaic(file_list &list, BinaryFile &output) {
         if (i == 0) {
             mosaic = image;
             if (mosaic.BITS_PER_PIXEL != 8) {
-                set_dll_error("Images of " + std::to_string(mosaic.BITS_PER_PIXEL) +
-                                  " bits per pixel cannot be mosaicked",
-                              kRoutine);
+                set_dll_error(
+                    "Images of " + std::to_string(mosaic.BITS_PER_PIXEL) + " bits per pixel cannot be mosaicked",
+                    kRoutine);
                 return;
             }
             continue;

@@ -73,7 +73,8 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
     auto rows_of = [&](int64_t block) { return std::min<int64_t>(block_rows, a.HEIGHT - block * block_rows); };
     const BlockWork work = [&](int64_t block, int slot) {
         const auto s = static_cast<std::size_t>(slot);
-        read_result[s] = read_at(source, rows.data() + s * block_bytes,
+        read_result[s] = read_at(source,
+                                 rows.data() + s * block_bytes,
                                  static_cast<std::size_t>(rows_of(block) * row_bytes),
                                  kOrbHeaderSize + block * block_rows * row_bytes);
     };
@@ -83,12 +84,14 @@ void pix_auto_paste(BinaryFile &source, BinaryFile &destination) {
         const int64_t n = rows_of(block), top = first_row + block * block_rows;
         const uint8_t *data = rows.data() + s * block_bytes;
         if (whole_rows) {
-            if (!file_write_at(destination, data, static_cast<std::size_t>(n * row_bytes),
-                               kOrbHeaderSize + top * dest_row_bytes))
+            if (!file_write_at(
+                    destination, data, static_cast<std::size_t>(n * row_bytes), kOrbHeaderSize + top * dest_row_bytes))
                 return false;
         } else {
             for (int64_t k = 0; k < n; ++k)
-                if (!file_write_at(destination, data + k * row_bytes, static_cast<std::size_t>(row_bytes),
+                if (!file_write_at(destination,
+                                   data + k * row_bytes,
+                                   static_cast<std::size_t>(row_bytes),
                                    kOrbHeaderSize + (top + k) * dest_row_bytes + column_offset))
                     return false;
         }

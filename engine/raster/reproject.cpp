@@ -29,8 +29,12 @@ constexpr int kBlockPixels = 1 << 14;
 class RowCache {
 public:
     RowCache(BinaryFile &file, int64_t row_bytes, int64_t slots, int32_t height)
-        : file_(file), row_bytes_(row_bytes), slots_(slots), data_(static_cast<std::size_t>(row_bytes * slots)),
-          slot_row_(static_cast<std::size_t>(slots), -1), where_(static_cast<std::size_t>(height), -1) {}
+        : file_(file),
+          row_bytes_(row_bytes),
+          slots_(slots),
+          data_(static_cast<std::size_t>(row_bytes * slots)),
+          slot_row_(static_cast<std::size_t>(slots), -1),
+          where_(static_cast<std::size_t>(height), -1) {}
 
     int64_t slots() const { return slots_; }
 
@@ -86,7 +90,9 @@ private:
 class SharedRows {
 public:
     SharedRows(const BinaryFile &file, int64_t row_bytes, int32_t height)
-        : file_(file), row_bytes_(row_bytes), data_(static_cast<std::size_t>(row_bytes * height)),
+        : file_(file),
+          row_bytes_(row_bytes),
+          data_(static_cast<std::size_t>(row_bytes * height)),
           loaded_(static_cast<std::size_t>(height)) {}
 
     // Row r, read first when it is not yet; null when the read fails, with
@@ -129,7 +135,9 @@ void sources_of_row(const MapProjection &out_grid, const MapProjection &in_grid,
         double ir = 0, ic = 0;
         if (!positions.ok[static_cast<std::size_t>(c)] ||
             !in_grid.latlon_to_rowcol(positions.latitude[static_cast<std::size_t>(c)],
-                                      positions.longitude[static_cast<std::size_t>(c)], ir, ic))
+                                      positions.longitude[static_cast<std::size_t>(c)],
+                                      ir,
+                                      ic))
             continue;
         const double nr = round_even(ir), nc = round_even(ic);
         if (!(nr >= 0 && nr < in_height && nc >= 0 && nc < in_width)) continue;
@@ -141,8 +149,7 @@ void sources_of_row(const MapProjection &out_grid, const MapProjection &in_grid,
 // Copies the pixels of one output row from their input rows (row_of gives
 // the row's bytes or null); the others keep what they hold.
 template <class RowOf>
-void gather(const int32_t *rows, const int32_t *columns, int width, int64_t pixel_bytes, RowOf &&row_of,
-            uint8_t *out) {
+void gather(const int32_t *rows, const int32_t *columns, int width, int64_t pixel_bytes, RowOf &&row_of, uint8_t *out) {
     for (int c = 0; c < width; ++c) {
         if (rows[c] < 0) continue;
         const uint8_t *src = row_of(rows[c]);
@@ -219,7 +226,10 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
     const MapProjection out_grid(map_grid(out)), in_grid(map_grid(in));
     auto first_row = [&](int64_t b) { return static_cast<int>(b) * block_rows; };
     auto rows_of = [&](int64_t b) { return std::min(block_rows, out_height - first_row(b)); };
-    auto at = [&](int slot, int i) { return static_cast<std::size_t>(slot) * block_pixels + static_cast<std::size_t>(i) * static_cast<std::size_t>(out_width); };
+    auto at = [&](int slot, int i) {
+        return static_cast<std::size_t>(slot) * block_pixels +
+               static_cast<std::size_t>(i) * static_cast<std::size_t>(out_width);
+    };
     auto fill_missing = [&](uint8_t *row) {
         if (pixel_bytes == 1) {
             std::memset(row, missing[0], out_row_bytes);
@@ -241,7 +251,8 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
             uint8_t *row = pixels.data() + k * static_cast<std::size_t>(pixel_bytes);
             fill_missing(row);
             int error = 0;
-            gather(rows, columns, out_width, pixel_bytes, [&](int32_t r) { return shared->row(r, error); }, row);
+            gather(
+                rows, columns, out_width, pixel_bytes, [&](int32_t r) { return shared->row(r, error); }, row);
             if (error != 0) {
                 read_result[static_cast<std::size_t>(slot)] = error;
                 return;
@@ -270,11 +281,13 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
                     const std::vector<int32_t> group(wanted.begin() + static_cast<std::ptrdiff_t>(from),
                                                      wanted.begin() + static_cast<std::ptrdiff_t>(to));
                     if (!cache->load(group)) return false;
-                    gather(rows, columns, out_width, pixel_bytes,
-                           [&](int32_t r) {
-                               return r < group.front() || r > group.back() ? nullptr : cache->row_of(r);
-                           },
-                           row);
+                    gather(
+                        rows,
+                        columns,
+                        out_width,
+                        pixel_bytes,
+                        [&](int32_t r) { return r < group.front() || r > group.back() ? nullptr : cache->row_of(r); },
+                        row);
                 }
             }
             if (!file_write_exactly(output, row, out_row_bytes)) {

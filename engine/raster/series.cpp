@@ -103,9 +103,9 @@ void process_images(file_list &list, BinaryFile &output, char selector, uint8_t 
     }
     if (selector == 'Z') {
         if (count != 3 && count != 5) {
-            set_dll_error("Decloud needs a series of exactly 3 or 5 images; the list names " +
-                              std::to_string(count) + ".",
-                          kSeriesRoutine);
+            set_dll_error(
+                "Decloud needs a series of exactly 3 or 5 images; the list names " + std::to_string(count) + ".",
+                kSeriesRoutine);
             return;
         }
         double deviation = std::trunc(factor);
@@ -157,15 +157,17 @@ void process_images(file_list &list, BinaryFile &output, char selector, uint8_t 
     in.factor = factor;
     std::vector<BinaryFile *> inputs;
     for (auto &image : images) inputs.push_back(image.get());
-    stream_pixels(
-        inputs, pixels, plan,
-        [&](const uint8_t *const *data, std::size_t n, uint8_t *out, int slot) {
-            SeriesKernelInput block = in;
-            block.images = data;
-            block.pixels = n;
-            kernels[static_cast<std::size_t>(slot)].run(selector, block, out);
-        },
-        output, {"Unable to read from input file", kSeriesReadRoutine});
+    stream_pixels(inputs,
+                  pixels,
+                  plan,
+                  [&](const uint8_t *const *data, std::size_t n, uint8_t *out, int slot) {
+                      SeriesKernelInput block = in;
+                      block.images = data;
+                      block.pixels = n;
+                      kernels[static_cast<std::size_t>(slot)].run(selector, block, out);
+                  },
+                  output,
+                  {"Unable to read from input file", kSeriesReadRoutine});
 }
 
 void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &output, uint8_t lower_threshold,
@@ -190,12 +192,15 @@ void process_differences(BinaryFile &first, BinaryFile &second, BinaryFile &outp
     out_header.IMAGE_TYPE = difference_image_type(a.IMAGE_TYPE);
     if (!hdr_write(output, out_header)) return;
     stream_pixels(
-        {&first, &second}, pixels, plan,
+        {&first, &second},
+        pixels,
+        plan,
         [&](const uint8_t *const *data, std::size_t n, uint8_t *out, int) {
-            difference_kernel(data[0], data[1], n, rules.valid_lower, rules.valid_upper, rules.missing_class,
-                              rules.flag_types, out);
+            difference_kernel(
+                data[0], data[1], n, rules.valid_lower, rules.valid_upper, rules.missing_class, rules.flag_types, out);
         },
-        output, {"Unable to read from input file", kDifferenceReadRoutine});
+        output,
+        {"Unable to read from input file", kDifferenceReadRoutine});
 }
 
 }  // namespace engine

@@ -43,8 +43,8 @@ struct SeriesRules {
 SeriesRules series_rules(const OrbHeader &first, uint8_t lower_threshold, uint8_t upper_threshold);
 
 // Runs the statistic `selector` (one of X M A I R S C V L W H Z) over the
-// images of the list (read from a list file) into `output` (open, empty). The title is laid over the blank title of the output header;
-// `factor` is the factor of S and L and the deviation of Z.
+// images of the list (read from a list file) into `output` (open, empty). The title is laid over the blank title of the
+// output header; `factor` is the factor of S and L and the deviation of Z.
 void process_images(file_list &list, BinaryFile &output, char selector, uint8_t lower_threshold,
                     uint8_t upper_threshold, std::string_view title, double factor);
 

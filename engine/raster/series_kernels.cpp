@@ -261,22 +261,22 @@ void slope_of(const Tile t, const SlopeSums &s, long double factor, uint8_t miss
 SERIES_VECTOR_WIDTHS
 void basic_for(char selector, const Tile t, Basic &b) noexcept {
     switch (selector) {
-    case 'X':
-        basic_of<false, true, false>(t, b);
-        break;
-    case 'M':
-        basic_of<false, false, true>(t, b);
-        break;
-    case 'R':
-        basic_of<false, true, true>(t, b);
-        break;
-    case 'A':
-    case 'S':
-        basic_of<true, false, false>(t, b);
-        break;
-    default:
-        basic_of<false, false, false>(t, b);
-        break;
+        case 'X':
+            basic_of<false, true, false>(t, b);
+            break;
+        case 'M':
+            basic_of<false, false, true>(t, b);
+            break;
+        case 'R':
+            basic_of<false, true, true>(t, b);
+            break;
+        case 'A':
+        case 'S':
+            basic_of<true, false, false>(t, b);
+            break;
+        default:
+            basic_of<false, false, false>(t, b);
+            break;
     }
 }
 
@@ -350,62 +350,64 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
     // for every thread the process starts, the first included.
     Basic b;
     switch (selector) {
-    case 'X':
-    case 'M':
-    case 'R':
-        basic_for(selector, t, b);
-        for (std::size_t i = 0; i < t.n; ++i) {
-            uint8_t value = selector == 'X' ? b.max[i] : selector == 'M' ? b.min[i] : static_cast<uint8_t>(b.max[i] - b.min[i]);
-            out[i] = b.n[i] ? value : missing;
-        }
-        break;
-    case 'A':
-        basic_for(selector, t, b);
-        means_of(b, t.n, missing, out);
-        break;
-    case 'S': {
-        basic_for(selector, t, b);
-        const long double factor = in.factor;
-        for (std::size_t i = 0; i < t.n; ++i) {
-            if (!b.n[i]) {
-                out[i] = missing;
-                continue;
+        case 'X':
+        case 'M':
+        case 'R':
+            basic_for(selector, t, b);
+            for (std::size_t i = 0; i < t.n; ++i) {
+                uint8_t value = selector == 'X'   ? b.max[i]
+                                : selector == 'M' ? b.min[i]
+                                                  : static_cast<uint8_t>(b.max[i] - b.min[i]);
+                out[i] = b.n[i] ? value : missing;
             }
-            int64_t s = round_half_even(factor * b.sum[i]);
-            if (s < 0 && !flag[i]) throw RangeError("Range check error");
-            out[i] = s > t.hi ? t.hi : static_cast<uint8_t>(std::max<int64_t>(s, 0));
+            break;
+        case 'A':
+            basic_for(selector, t, b);
+            means_of(b, t.n, missing, out);
+            break;
+        case 'S': {
+            basic_for(selector, t, b);
+            const long double factor = in.factor;
+            for (std::size_t i = 0; i < t.n; ++i) {
+                if (!b.n[i]) {
+                    out[i] = missing;
+                    continue;
+                }
+                int64_t s = round_half_even(factor * b.sum[i]);
+                if (s < 0 && !flag[i]) throw RangeError("Range check error");
+                out[i] = s > t.hi ? t.hi : static_cast<uint8_t>(std::max<int64_t>(s, 0));
+            }
+            break;
         }
-        break;
-    }
-    case 'C':
-        basic_for(selector, t, b);
-        for (std::size_t i = 0; i < t.n; ++i) out[i] = std::min(b.n[i], t.hi);
-        break;
-    case 'I':
-        medians_of(t, scratch, b.n, out);
-        for (std::size_t i = 0; i < t.n; ++i) out[i] = b.n[i] ? out[i] : missing;
-        break;
-    case 'V':
-        stddev_of(t, missing, out);
-        break;
-    case 'L': {
-        SlopeSums sums;
-        slope_sums_of(t, sums);
-        slope_of(t, sums, in.factor, missing, out);
-        break;
-    }
-    case 'W':
-    case 'H': {
-        uint8_t best[kTile];
-        dates_of(selector == 'W', t, best, out);
-        for (std::size_t i = 0; i < t.n; ++i) out[i] = (out[i] && !flag[i]) ? out[i] : missing;
-        return;
-    }
-    case 'Z':
-        decloud_of(t, static_cast<int>(std::trunc(in.factor)), out);
-        break;
-    default:
-        return;
+        case 'C':
+            basic_for(selector, t, b);
+            for (std::size_t i = 0; i < t.n; ++i) out[i] = std::min(b.n[i], t.hi);
+            break;
+        case 'I':
+            medians_of(t, scratch, b.n, out);
+            for (std::size_t i = 0; i < t.n; ++i) out[i] = b.n[i] ? out[i] : missing;
+            break;
+        case 'V':
+            stddev_of(t, missing, out);
+            break;
+        case 'L': {
+            SlopeSums sums;
+            slope_sums_of(t, sums);
+            slope_of(t, sums, in.factor, missing, out);
+            break;
+        }
+        case 'W':
+        case 'H': {
+            uint8_t best[kTile];
+            dates_of(selector == 'W', t, best, out);
+            for (std::size_t i = 0; i < t.n; ++i) out[i] = (out[i] && !flag[i]) ? out[i] : missing;
+            return;
+        }
+        case 'Z':
+            decloud_of(t, static_cast<int>(std::trunc(in.factor)), out);
+            break;
+        default:
+            return;
     }
     for (std::size_t i = 0; i < t.n; ++i) out[i] = flag[i] ? kFlagClass : out[i];
 }
@@ -439,7 +441,11 @@ void SeriesKernel::run(char selector, const SeriesKernelInput &in, uint8_t *out)
     if (selector == 'I' && scratch_bytes_ < static_cast<std::size_t>(in.image_count) * kTile) {
         if (!prepare(in.image_count)) throw std::bad_alloc();
     }
-    Tile t{in.images, in.image_count, 0, 0, static_cast<uint8_t>(std::clamp(in.valid_lower, 0, 255)),
+    Tile t{in.images,
+           in.image_count,
+           0,
+           0,
+           static_cast<uint8_t>(std::clamp(in.valid_lower, 0, 255)),
            static_cast<uint8_t>(std::clamp(in.valid_upper, 0, 255))};
     if (in.valid_lower > in.valid_upper) {  // no class is valid
         t.lo = 255;
@@ -452,8 +458,8 @@ void SeriesKernel::run(char selector, const SeriesKernelInput &in, uint8_t *out)
     }
 }
 
-void difference_kernel(const uint8_t *a, const uint8_t *b, std::size_t pixels, int valid_lower,
-                       int valid_upper, uint8_t missing_class, bool flag_types, uint8_t *out) {
+void difference_kernel(const uint8_t *a, const uint8_t *b, std::size_t pixels, int valid_lower, int valid_upper,
+                       uint8_t missing_class, bool flag_types, uint8_t *out) {
     for (std::size_t i = 0; i < pixels; ++i) {
         int x = a[i], y = b[i];
         bool ok = x >= valid_lower && x <= valid_upper && y >= valid_lower && y <= valid_upper;

@@ -55,7 +55,7 @@ uint32_t rounded_mean(uint16_t sum, uint8_t count);
 
 // The difference of two images: flagged 255; both valid trunc((a - b +
 // 256) / 2), 128 meaning no change; else missing_class.
-void difference_kernel(const uint8_t *a, const uint8_t *b, std::size_t pixels, int valid_lower,
-                       int valid_upper, uint8_t missing_class, bool flag_types, uint8_t *out);
+void difference_kernel(const uint8_t *a, const uint8_t *b, std::size_t pixels, int valid_lower, int valid_upper,
+                       uint8_t missing_class, bool flag_types, uint8_t *out);
 
 }  // namespace engine

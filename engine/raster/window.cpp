@@ -20,9 +20,9 @@ void process_window(BinaryFile &input, BinaryFile &output, int32_t y1, int32_t x
         return;
     }
     if (x1 < 0 || y1 < 0 || x2 < x1 || y2 < y1 || x2 >= header.WIDTH || y2 >= header.HEIGHT) {
-        set_dll_error("Window " + std::to_string(x1) + ", " + std::to_string(y1) + ", " + std::to_string(x2) +
-                          ", " + std::to_string(y2) + " is not inside the image of " +
-                          std::to_string(header.WIDTH) + " x " + std::to_string(header.HEIGHT) + " pixels.",
+        set_dll_error("Window " + std::to_string(x1) + ", " + std::to_string(y1) + ", " + std::to_string(x2) + ", " +
+                          std::to_string(y2) + " is not inside the image of " + std::to_string(header.WIDTH) + " x " +
+                          std::to_string(header.HEIGHT) + " pixels.",
                       kRoutine);
         return;
     }

@@ -50,7 +50,9 @@ void driver_stats(char letter) {
     OutputFile table;
     if (!(workbook ? table.create(table_file, inputs) : table.create_text(table_file, inputs))) return;
     const Thresholds &t = thresholds();
-    get_stats(list, map, {.existing = table_file, .workbook = workbook, .output = &table},
+    get_stats(list,
+              map,
+              {.existing = table_file, .workbook = workbook, .output = &table},
               {.letter = letter,
                .window_size = window,
                .threshold_lower = t.lower,

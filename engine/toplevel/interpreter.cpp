@@ -26,8 +26,7 @@ void interpretfunction(std::string_view name, std::string_view parameters, NameT
         const CommandEntry &entry = table[i];
         if (normalised != entry.short_name && normalised != entry.long_name) continue;
         if (!entry.driver) {
-            set_dll_error(std::string(entry.long_name) + " (" + entry.what +
-                              ") is not available in this build",
+            set_dll_error(std::string(entry.long_name) + " (" + entry.what + ") is not available in this build",
                           "toplevel.interpretfunction");
             return;
         }

@@ -30,7 +30,6 @@ enum class NameTrim {
 std::string normalise_command_name(std::string_view name, NameTrim trim);
 
 // Runs one command. Success or failure is read from the pending error.
-void interpretfunction(std::string_view name, std::string_view parameters,
-                       NameTrim trim = NameTrim::Controls);
+void interpretfunction(std::string_view name, std::string_view parameters, NameTrim trim = NameTrim::Controls);
 
 }  // namespace engine

@@ -24,8 +24,7 @@ namespace {
 
 // Opens the input for reading and creates the output, which must not be
 // the input (the open routines set the error).
-bool open_pair(BinaryFile &input, const std::string &input_name, OutputFile &output,
-               const std::string &output_name) {
+bool open_pair(BinaryFile &input, const std::string &input_name, OutputFile &output, const std::string &output_name) {
     return OpenFile(input, input_name, kRead) && output.create(output_name, {input_name});
 }
 
@@ -79,8 +78,7 @@ void driver_compress(char) {
     int32_t factor = 0;
     if (!getstring(input_name) || !getstring(output_name) || !getinteger(factor)) return;
     if (factor < 0 || factor > 255)
-        throw RangeError("Range check error: compression factor " + std::to_string(factor) +
-                         " is outside 0 to 255");
+        throw RangeError("Range check error: compression factor " + std::to_string(factor) + " is outside 0 to 255");
     BinaryFile input;
     OutputFile output;
     if (!open_pair(input, input_name, output, output_name)) return;
@@ -91,8 +89,8 @@ void driver_compress(char) {
 void driver_window(char) {
     std::string input_name, output_name;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!getstring(input_name) || !getstring(output_name) || !getinteger(x1) || !getinteger(y1) ||
-        !getinteger(x2) || !getinteger(y2))
+    if (!getstring(input_name) || !getstring(output_name) || !getinteger(x1) || !getinteger(y1) || !getinteger(x2) ||
+        !getinteger(y2))
         return;
     BinaryFile input;
     OutputFile output;
@@ -135,8 +133,7 @@ void driver_import_binary(char) {
 void driver_filter(char) {
     std::string input_name, output_name;
     uint8_t width = 0, type = 0;
-    if (!getstring(input_name) || !getstring(output_name) || !getbyte_checked(width) || !getbyte_checked(type))
-        return;
+    if (!getstring(input_name) || !getstring(output_name) || !getbyte_checked(width) || !getbyte_checked(type)) return;
     BinaryFile input;
     OutputFile output;
     if (!open_pair(input, input_name, output, output_name)) return;

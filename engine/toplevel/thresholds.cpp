@@ -42,8 +42,7 @@ Thresholds &thresholds() {
 ClassRange valid_range(int header_lower, int header_upper) {
     const Thresholds &t = thresholds();
     if (!(t.lower == 0 && t.upper == 0) && t.upper > t.lower) return {t.lower, t.upper};
-    if (!(header_lower == 0 && header_upper == 0) && header_lower < header_upper)
-        return {header_lower, header_upper};
+    if (!(header_lower == 0 && header_upper == 0) && header_lower < header_upper) return {header_lower, header_upper};
     return {0, 255};
 }
 

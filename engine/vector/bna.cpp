@@ -20,9 +20,7 @@ std::string trimmed(std::string_view text) {
     return s;
 }
 
-bool is_blank(std::string_view line) {
-    return line.find_first_not_of(" \t") == std::string_view::npos;
-}
+bool is_blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
 
 std::string_view field_between(std::string_view line, std::size_t from, std::size_t to) {
     if (to == std::string_view::npos) to = line.size();
@@ -62,9 +60,7 @@ double parse_point_field(std::string_view field) {
 }
 
 // Cuts a name for writing, without splitting a UTF-8 character.
-std::string_view written_name(std::string_view name) {
-    return utf8_prefix(name, kBnaWrittenName);
-}
+std::string_view written_name(std::string_view name) { return utf8_prefix(name, kBnaWrittenName); }
 
 }  // namespace
 
@@ -199,9 +195,7 @@ BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error
     feature = MapFeature{};
     feature.name1 = header.name1;
     feature.name2 = header.name2;
-    feature.kind = header.count == 1  ? FeatureKind::Point
-                   : header.count < 0 ? FeatureKind::Line
-                                      : FeatureKind::Polygon;
+    feature.kind = header.count == 1 ? FeatureKind::Point : header.count < 0 ? FeatureKind::Line : FeatureKind::Polygon;
     const int32_t n = std::abs(header.count);
     std::vector<MapPoint> points;
     points.reserve(static_cast<std::size_t>(n));

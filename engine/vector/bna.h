@@ -95,8 +95,7 @@ enum class BnaRead { Feature, End, Error };
 // that ends inside a feature. Read failures raise IoError.
 // `header_read`, when given, receives the header line as read (its count
 // with its sign, the point given on it).
-BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error,
-                         BnaHeader *header_read = nullptr);
+BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error, BnaHeader *header_read = nullptr);
 
 // Reads a whole BNA map file. Never touches the engine's pending error.
 VectorMap read_bna_map(const std::string &file_name);

@@ -14,7 +14,7 @@ constexpr uint8_t kDbfVersion = 3;
 
 DbfDate system_date() {
     const std::time_t now = std::time(nullptr);
-    std::tm local {};
+    std::tm local{};
     ::localtime_r(&now, &local);
     return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
@@ -38,7 +38,7 @@ DbfClock set_dbf_clock(DbfClock clock) {
 }
 
 std::array<uint8_t, kDbfHeaderSize> encode_dbf_header(const DbfFileHeader &header) {
-    std::array<uint8_t, kDbfHeaderSize> b {};
+    std::array<uint8_t, kDbfHeaderSize> b{};
     b[0] = header.version;
     b[1] = header.year;
     b[2] = header.month;
@@ -62,7 +62,7 @@ DbfFileHeader decode_dbf_header(const uint8_t *bytes) {
 }
 
 std::array<uint8_t, kDbfDescriptorSize> encode_dbf_descriptor(const DbfField &field) {
-    std::array<uint8_t, kDbfDescriptorSize> b {};
+    std::array<uint8_t, kDbfDescriptorSize> b{};
     for (std::size_t i = 0; i < field.name.size() && i < kDbfNameLength; ++i)
         b[i] = static_cast<uint8_t>(field.name[i]);
     b[11] = static_cast<uint8_t>(field.type);
@@ -141,8 +141,7 @@ bool WriteDbfFileHeader(BinaryFile &file, int32_t records, int16_t header_size, 
     static const char *kRoutine = "WriteDbfFileHeader";
     const DbfDate today = dbf_today();
     if (today.year < 1900 || today.year > 1900 + 255) {
-        set_dll_error("The year " + std::to_string(today.year) + " cannot be stored in a dBase header",
-                      kRoutine);
+        set_dll_error("The year " + std::to_string(today.year) + " cannot be stored in a dBase header", kRoutine);
         return false;
     }
     DbfFileHeader h;
@@ -157,21 +156,23 @@ bool WriteDbfFileHeader(BinaryFile &file, int32_t records, int16_t header_size, 
     return file_write_exactly(file, b.data(), b.size(), "Error writing dBase file header record to file", kRoutine);
 }
 
-bool WriteDbfFileDescriptor(BinaryFile &file, std::string_view name, char type, uint8_t length,
-                            uint8_t decimals) {
+bool WriteDbfFileDescriptor(BinaryFile &file, std::string_view name, char type, uint8_t length, uint8_t decimals) {
     const auto b = encode_dbf_descriptor({std::string(name), type, length, decimals});
-    return file_write_exactly(file, b.data(), b.size(), "Error writing dBase field descriptor record to file",
-                       "Dbf.WriteDbfFileDescriptor");
+    return file_write_exactly(
+        file, b.data(), b.size(), "Error writing dBase field descriptor record to file", "Dbf.WriteDbfFileDescriptor");
 }
 
 bool WriteDbfFileHeaderTerminator(BinaryFile &file) {
-    return file_write_exactly(file, &kDbfHeaderTerminator, 1, "Error writing dBase file terminator to file",
-                       "Dbf.WriteDbfFileHeaderTerminator");
+    return file_write_exactly(file,
+                              &kDbfHeaderTerminator,
+                              1,
+                              "Error writing dBase file terminator to file",
+                              "Dbf.WriteDbfFileHeaderTerminator");
 }
 
 bool DbfWriteDbfFileTerminator(BinaryFile &file) {
-    return file_write_exactly(file, &kDbfFileTerminator, 1, "Error writing dBase file to file",
-                       "DbfWriteDbfFileTerminator");
+    return file_write_exactly(
+        file, &kDbfFileTerminator, 1, "Error writing dBase file to file", "DbfWriteDbfFileTerminator");
 }
 
 DbfTable read_dbf_table(const std::string &file_name) {
@@ -224,8 +225,8 @@ DbfTable read_dbf_table(const std::string &file_name) {
     std::vector<char> record(static_cast<std::size_t>(header.record_size));
     for (int32_t r = 0; r < header.records; ++r) {
         if (!read(record.data(), record.size())) {
-            table.error = file_name + " ends in record " + std::to_string(r + 1) + " of " +
-                          std::to_string(header.records);
+            table.error =
+                file_name + " ends in record " + std::to_string(r + 1) + " of " + std::to_string(header.records);
             return table;
         }
         DbfRecord row;

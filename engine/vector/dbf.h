@@ -88,8 +88,7 @@ bool ReadDbfFileHeaderTerminator(BinaryFile &file, const DbfFileHeader &header);
 
 // Writes the header with version 3 and today's date.
 bool WriteDbfFileHeader(BinaryFile &file, int32_t records, int16_t header_size, int16_t record_size);
-bool WriteDbfFileDescriptor(BinaryFile &file, std::string_view name, char type, uint8_t length,
-                            uint8_t decimals);
+bool WriteDbfFileDescriptor(BinaryFile &file, std::string_view name, char type, uint8_t length, uint8_t decimals);
 bool WriteDbfFileHeaderTerminator(BinaryFile &file);
 bool DbfWriteDbfFileTerminator(BinaryFile &file);
 

@@ -43,13 +43,14 @@ public:
             }
         on_row_.resize(n);
         for (std::size_t k = 0; k < n; ++k) on_row_[k] = k;
-        std::stable_sort(on_row_.begin(), on_row_.end(),
-                         [this](std::size_t a, std::size_t b) { return v_[a].row < v_[b].row; });
+        std::stable_sort(
+            on_row_.begin(), on_row_.end(), [this](std::size_t a, std::size_t b) { return v_[a].row < v_[b].row; });
         // Edges from vertex k to k + 1 (the last vertex's edge back to the
         // first is not scanned) that are not level, by their upper row.
         for (std::size_t k = 0; k + 1 < n; ++k)
             if (v_[k].row != v_[k + 1].row) edges_.push_back(k);
-        std::stable_sort(edges_.begin(), edges_.end(), [this](std::size_t a, std::size_t b) { return top(a) < top(b); });
+        std::stable_sort(
+            edges_.begin(), edges_.end(), [this](std::size_t a, std::size_t b) { return top(a) < top(b); });
     }
 
     // Adds the crossings of row r; rows must come in ascending order.
@@ -131,13 +132,15 @@ bool ring_vertices(const MapProjection &projection, const std::vector<MapPoint> 
 class MaskBuilder {
 public:
     MaskBuilder(const OrbHeader &header, uint8_t window_size, MaskList &masks)
-        : projection_(map_grid(header)), height_(header.HEIGHT), width_(header.WIDTH), window_(window_size),
+        : projection_(map_grid(header)),
+          height_(header.HEIGHT),
+          width_(header.WIDTH),
+          window_(window_size),
           masks_(masks) {}
 
     // Appends the mask of a polygon of these rings; false (with the
     // pending error) when memory runs out.
-    bool polygon(const std::string &name1, const std::string &name2,
-                 const std::vector<std::vector<MapPoint>> &parts) {
+    bool polygon(const std::string &name1, const std::string &name2, const std::vector<std::vector<MapPoint>> &parts) {
         try {
             masks_.push_back({name1, name2, {}});
             std::vector<std::vector<MaskVertex>> rings(parts.size());

@@ -34,9 +34,7 @@ bool below_share(uint64_t total, uint64_t valid, uint8_t share) {
 }
 
 // Sum of a 6-byte real and an addend, kept at 6-byte precision.
-long double add_real6(long double sum, long double addend) {
-    return round_real6(static_cast<double>(sum + addend));
-}
+long double add_real6(long double sum, long double addend) { return round_real6(static_cast<double>(sum + addend)); }
 
 std::string base_name(const std::string &name) {
     const std::size_t slash = name.find_last_of("/\\");
@@ -45,8 +43,9 @@ std::string base_name(const std::string &name) {
 
 bool same_grid(const OrbHeader &a, const OrbHeader &b) {
     return a.WIDTH == b.WIDTH && a.HEIGHT == b.HEIGHT && a.PROJECTION == b.PROJECTION &&
-           std::fabs(a.X_CENTER - b.X_CENTER) <= kGridTolerance && std::fabs(a.Y_CENTER - b.Y_CENTER) <= kGridTolerance &&
-           std::fabs(a.DX - b.DX) <= kGridTolerance && std::fabs(a.DY - b.DY) <= kGridTolerance;
+           std::fabs(a.X_CENTER - b.X_CENTER) <= kGridTolerance &&
+           std::fabs(a.Y_CENTER - b.Y_CENTER) <= kGridTolerance && std::fabs(a.DX - b.DX) <= kGridTolerance &&
+           std::fabs(a.DY - b.DY) <= kGridTolerance;
 }
 
 // The statistics read one byte per pixel.
@@ -238,9 +237,12 @@ double feature_statistic(char letter, const ClassCounters &c, uint64_t total, co
             highest = k;
         }
     switch (letter) {
-        case 'X': return value_of(highest, reference);
-        case 'M': return value_of(lowest, reference);
-        case 'T': return pixel_value(static_cast<uint16_t>(highest), static_cast<uint16_t>(lowest), true, reference);
+        case 'X':
+            return value_of(highest, reference);
+        case 'M':
+            return value_of(lowest, reference);
+        case 'T':
+            return pixel_value(static_cast<uint16_t>(highest), static_cast<uint16_t>(lowest), true, reference);
         case 'A': {
             long double sum = 0;
             for (int k = lowest; k <= highest; ++k)
@@ -269,7 +271,8 @@ double feature_statistic(char letter, const ClassCounters &c, uint64_t total, co
             const long double variance = std::max<long double>(0, (n * s2 - s1 * s1) / (n * (n - 1)));
             return static_cast<double>(std::sqrt(variance));
         }
-        default: return kMissingValue;
+        default:
+            return kMissingValue;
     }
 }
 
@@ -277,8 +280,8 @@ void get_stats(file_list &list, OpenMap &map, const StatsTableFile &file, const 
     try {
         OrbHeader reference;
         if (!read_reference(list.list_first(), reference)) return;
-        const ValidClasses valid = stats_valid_classes(request.threshold_lower, request.threshold_upper,
-                                                       request.threshold_percent, reference);
+        const ValidClasses valid =
+            stats_valid_classes(request.threshold_lower, request.threshold_upper, request.threshold_percent, reference);
         MaskList masks;
         if (!masks_from_map(map, reference, request.window_size, masks)) return;
 
@@ -289,9 +292,9 @@ void get_stats(file_list &list, OpenMap &map, const StatsTableFile &file, const 
         Workbook book;
         if (!read_existing(file, table, book)) return;
         if (table.value_columns() + static_cast<std::size_t>(list.count()) > kMaxValueColumns) {
-            set_dll_error("A statistics table holds at most " + std::to_string(kMaxValueColumns) + " value columns: " +
-                              std::to_string(table.value_columns()) + " are there and the list names " +
-                              std::to_string(list.count()) + " images",
+            set_dll_error("A statistics table holds at most " + std::to_string(kMaxValueColumns) +
+                              " value columns: " + std::to_string(table.value_columns()) +
+                              " are there and the list names " + std::to_string(list.count()) + " images",
                           kRoutine);
             return;
         }

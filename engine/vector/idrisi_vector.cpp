@@ -29,9 +29,7 @@ std::string coordinate_field(double value) {
 
 }  // namespace
 
-std::string vec_documentation_name(const std::string &vector_name) {
-    return replace_extension(vector_name, ".dvc");
-}
+std::string vec_documentation_name(const std::string &vector_name) { return replace_extension(vector_name, ".dvc"); }
 
 std::string vec_point_line(double x, double y) {
     std::string line = real_to_text(kField, kDecimals, false, x);
@@ -40,7 +38,8 @@ std::string vec_point_line(double x, double y) {
 }
 
 void write_vec_feature(TextFile &file, int32_t number, const std::vector<MapPoint> &points) {
-    file.write_line(int_to_text(number, kField, false) + int_to_text(static_cast<int32_t>(points.size()), kField, false));
+    file.write_line(int_to_text(number, kField, false) +
+                    int_to_text(static_cast<int32_t>(points.size()), kField, false));
     for (const MapPoint &p : points) file.write_line(vec_point_line(p.x, p.y));
 }
 

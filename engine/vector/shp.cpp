@@ -27,11 +27,16 @@ struct TypeNames {
 
 TypeNames read_names(int32_t type) {
     switch (type) {
-        case kPointShape: return {"Error reading point shape", "shp.ReadPointShape"};
-        case kMultiPointShape: return {"Error reading multi-point shape", "shp.ReadMultiPointShape"};
-        case kArcShape: return {"Error reading arc shape", "shp.ReadArcShape"};
-        case kPolygonShape: return {"Error reading polygon shape", "shp.ReadPolygonShape"};
-        default: return {"Error reading shape record", "shp.ReadShapeRecord"};
+        case kPointShape:
+            return {"Error reading point shape", "shp.ReadPointShape"};
+        case kMultiPointShape:
+            return {"Error reading multi-point shape", "shp.ReadMultiPointShape"};
+        case kArcShape:
+            return {"Error reading arc shape", "shp.ReadArcShape"};
+        case kPolygonShape:
+            return {"Error reading polygon shape", "shp.ReadPolygonShape"};
+        default:
+            return {"Error reading shape record", "shp.ReadShapeRecord"};
     }
 }
 
@@ -209,7 +214,7 @@ bool is_handled_shape_type(int32_t type) {
 }
 
 std::array<uint8_t, kShapeHeaderSize> encode_shape_header(const ShapeFileHeader &h) {
-    std::array<uint8_t, kShapeHeaderSize> b {};
+    std::array<uint8_t, kShapeHeaderSize> b{};
     store_i32be(&b[0], h.file_code);
     store_i32be(&b[24], h.file_length);
     store_i32le(&b[28], h.version);
@@ -239,11 +244,15 @@ ShapeFileHeader decode_shape_header(const uint8_t *b) {
 int64_t shape_content_words(const ShapeRecord &r) {
     const auto points = static_cast<int64_t>(r.points.size());
     switch (r.shape_type) {
-        case kPointShape: return 10;
-        case kMultiPointShape: return 20 + 8 * points;
+        case kPointShape:
+            return 10;
+        case kMultiPointShape:
+            return 20 + 8 * points;
         case kArcShape:
-        case kPolygonShape: return 22 + 2 * static_cast<int64_t>(r.parts.size()) + 8 * points;
-        default: return 2;
+        case kPolygonShape:
+            return 22 + 2 * static_cast<int64_t>(r.parts.size()) + 8 * points;
+        default:
+            return 2;
     }
 }
 
@@ -256,8 +265,9 @@ std::vector<std::vector<MapPoint>> shape_parts(const ShapeRecord &r) {
     for (std::size_t p = 0; p < r.parts.size(); ++p) {
         const auto first = static_cast<std::size_t>(r.parts[p]);
         const std::size_t end = p + 1 < r.parts.size() ? static_cast<std::size_t>(r.parts[p + 1]) : r.points.size();
-        if (end > first) parts.emplace_back(r.points.begin() + static_cast<std::ptrdiff_t>(first),
-                                            r.points.begin() + static_cast<std::ptrdiff_t>(end));
+        if (end > first)
+            parts.emplace_back(r.points.begin() + static_cast<std::ptrdiff_t>(first),
+                               r.points.begin() + static_cast<std::ptrdiff_t>(end));
     }
     return parts;
 }
@@ -281,9 +291,9 @@ bool ReadShapeRecord(BinaryFile &file, int32_t content_length, ShapeRecord &reco
     if (read == ContentRead::Ok) return true;
     const TypeNames names = read_names(record.shape_type);
     if (read == ContentRead::NoMemory)
-        set_dll_error("Not enough memory for a shape record of " + std::to_string(2 * int64_t{content_length}) +
-                          " bytes",
-                      names.routine);
+        set_dll_error(
+            "Not enough memory for a shape record of " + std::to_string(2 * int64_t{content_length}) + " bytes",
+            names.routine);
     else
         set_dll_error(names.message, names.routine);
     return false;
@@ -291,16 +301,16 @@ bool ReadShapeRecord(BinaryFile &file, int32_t content_length, ShapeRecord &reco
 
 bool WriteShapeFileHeader(BinaryFile &file, const ShapeFileHeader &header) {
     const auto b = encode_shape_header(header);
-    return file_write_exactly(file, b.data(), b.size(), "Error writing shape file header to file",
-                       "shp.WriteShapeFileHeader");
+    return file_write_exactly(
+        file, b.data(), b.size(), "Error writing shape file header to file", "shp.WriteShapeFileHeader");
 }
 
 bool WriteShapeRecordHeader(BinaryFile &file, int32_t number, int32_t content_length) {
     uint8_t b[kShapeRecordHeaderSize];
     store_i32be(b, number);
     store_i32be(b + 4, content_length);
-    return file_write_exactly(file, b, sizeof b, "Error writing shape record header to file.",
-                       "shp.WriteShapeRecordHeader");
+    return file_write_exactly(
+        file, b, sizeof b, "Error writing shape record header to file.", "shp.WriteShapeRecordHeader");
 }
 
 bool WritePointShape(BinaryFile &file, const ShapeRecord &point) {
@@ -354,8 +364,8 @@ VectorMap read_shape_map(const std::string &file_name) {
                 break;
             }
             if (number != k) {
-                map.error = "Error: Incorrect record number ( " + std::to_string(number) + " <> " +
-                            std::to_string(k) + " ) in shape file " + file_name;
+                map.error = "Error: Incorrect record number ( " + std::to_string(number) + " <> " + std::to_string(k) +
+                            " ) in shape file " + file_name;
                 break;
             }
             at += static_cast<int64_t>(kShapeRecordHeaderSize);

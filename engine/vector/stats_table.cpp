@@ -271,8 +271,9 @@ void save_statsXLS(Worksheet &sheet, const StatsTable &table, int decimals) {
             // The number the text layout shows.
             double shown = kMissingValue;
             const bool missing = v == kMissingValue || !text_to_real(stats_value_text(v, decimals), shown);
-            sheet.set(r + 1, j + 1, missing ? WorkbookCell::of_number(kMissingValue, 0)
-                                            : WorkbookCell::of_number(shown, decimals));
+            sheet.set(r + 1,
+                      j + 1,
+                      missing ? WorkbookCell::of_number(kMissingValue, 0) : WorkbookCell::of_number(shown, decimals));
         }
     }
 }

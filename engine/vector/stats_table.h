@@ -46,7 +46,7 @@ struct StatsRow {
 struct StatsTable {
     // Entry 0 heads the first name column, 1 the second, j + 1 value column j.
     std::vector<std::string> labels{"stats", "code"};
-    std::vector<StatsRow> rows;  // one per feature, in the map's order
+    std::vector<StatsRow> rows;    // one per feature, in the map's order
     std::size_t columns_read = 0;  // value columns of the existing table
 
     std::size_t value_columns() const { return labels.size() - 2; }

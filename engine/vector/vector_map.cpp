@@ -30,10 +30,14 @@ void MapBox::extend(const MapBox &b) {
 
 const char *feature_kind_text(FeatureKind kind) {
     switch (kind) {
-        case FeatureKind::Point: return "point";
-        case FeatureKind::Line: return "line";
-        case FeatureKind::Polygon: return "polygon";
-        case FeatureKind::None: break;
+        case FeatureKind::Point:
+            return "point";
+        case FeatureKind::Line:
+            return "line";
+        case FeatureKind::Polygon:
+            return "polygon";
+        case FeatureKind::None:
+            break;
     }
     return "feature without geometry";
 }

@@ -10,8 +10,9 @@ bool ReadImageHistogram(const QString &image, const QString &difference, Histogr
     // The engine takes a single blank for "no difference image".
     const QString second = difference.isEmpty() ? QStringLiteral(" ") : difference;
     Histogram read{};
-    const bool ok = MVD5(GetImageHistogram)(
-                        LibraryBytes(image).constData(), LibraryBytes(second).constData(), read.data(), read.size()) == 1;
+    const bool ok =
+        MVD5(GetImageHistogram)(
+            LibraryBytes(image).constData(), LibraryBytes(second).constData(), read.data(), read.size()) == 1;
     RefreshStatusBar();
     if (!ok) {
         DisplayError();

@@ -130,11 +130,18 @@ FormLegend::FormLegend(QWidget *parent) : QDialog(parent) {
     labels[6]->setBuddy(DataMaxBox);
     labels[7]->setBuddy(FontBox);
     labels[8]->setBuddy(TextColorBox);
-    QWidget *const order[] = {LegendTypeCombo, NrOfCategoriesBox, ColorSchemeCombo, LegendRangeCombo, LegendTitleBox,
-                              DataMinBox,      DataMaxBox,        TextColorBox,     BrowseText,       FontBox,
+    QWidget *const order[] = {LegendTypeCombo,
+                              NrOfCategoriesBox,
+                              ColorSchemeCombo,
+                              LegendRangeCombo,
+                              LegendTitleBox,
+                              DataMinBox,
+                              DataMaxBox,
+                              TextColorBox,
+                              BrowseText,
+                              FontBox,
                               BrowseFont};
-    for (std::size_t i = 1; i < std::size(order); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
     connect(LegendTypeCombo, &QComboBox::activated, this, &FormLegend::LegendTypeCombo_Click);
     connect(BrowseText, &QPushButton::clicked, this, [this] { run([this] { editor.browseText(); }); });

@@ -102,8 +102,9 @@ bool wildcardRefused(OptionTypeCode type, const QString &text) {
 }
 
 QString wildcardRefusedMessage() {
-    return QStringLiteral("The name of a file to create may not hold the wildcards \"*\" or \"?\": a file would be "
-                          "created under that very name");
+    return QStringLiteral(
+        "The name of a file to create may not hold the wildcards \"*\" or \"?\": a file would be "
+        "created under that very name");
 }
 
 QString yesNoCut(const QString &text) { return text.size() > 1 ? text.left(1) : text; }

@@ -117,9 +117,7 @@ public:
     SeamGuard replace(T value) {
         const std::uint64_t id = ++lastLayer_;
         layers_.push_back({id, std::move(value)});
-        return SeamGuard([this, id] {
-            std::erase_if(layers_, [id](const Layer &layer) { return layer.id == id; });
-        });
+        return SeamGuard([this, id] { std::erase_if(layers_, [id](const Layer &layer) { return layer.id == id; }); });
     }
 
     // The composition root's binding: the program's part until the guard

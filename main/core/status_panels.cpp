@@ -94,8 +94,7 @@ void ClearStatusPanels() {
     // The batch panel tells the batch state for as long as a batch records,
     // plays or is debugged; a window's activation or a mouse move does not
     // take it away.
-    const bool batchGoesOn =
-        BatchMode == kBatchRecording || BatchMode == kBatchPlaying || BatchMode == kBatchDebugging;
+    const bool batchGoesOn = BatchMode == kBatchRecording || BatchMode == kBatchPlaying || BatchMode == kBatchDebugging;
     if (!batchGoesOn) {
         setPanel(kPanelBatch, QString());
         const StatusPanels &panels = *statusPanels;

@@ -30,7 +30,8 @@ QList<QPoint> PickedPixels(const QString &coordList) {
     QList<QPoint> pixels;
     if (coordList.trimmed().isEmpty()) return pixels;
     for (qsizetype i = 0; i + 1 < values.size(); i += 2)
-        pixels.append(QPoint(int(std::lround(leadingNumber(values[i]))), int(std::lround(leadingNumber(values[i + 1])))));
+        pixels.append(
+            QPoint(int(std::lround(leadingNumber(values[i]))), int(std::lround(leadingNumber(values[i + 1])))));
     return pixels;
 }
 

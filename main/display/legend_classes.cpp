@@ -107,8 +107,7 @@ bool CreateLogarithmicLegend() {
     try {
         const int N = checkedCategories(255, kTextCategories255);
         sizeTable(N);
-        if (DataValueMin < 0 || DataValueMax <= 0)
-            throw std::runtime_error("Invalid procedure call or argument");
+        if (DataValueMin < 0 || DataValueMax <= 0) throw std::runtime_error("Invalid procedure call or argument");
         const double a = DataValueMin != 0 ? std::log10(double(DataValueMin)) : 0;
         const double b = std::log10(double(DataValueMax));
         const double s = (b - a) / N;

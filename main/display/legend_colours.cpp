@@ -159,14 +159,30 @@ void mixedPalette(engine::ClassTable &table, int N) {
 void PopulateColorTable(engine::ClassTable &table, int N, ColourScheme scheme) {
     if (N < 1) return;
     switch (scheme) {
-        case ColourScheme::BlackToWhite: blackToWhite(table, N); break;
-        case ColourScheme::WhiteToBlack: whiteToBlack(table, N); break;
-        case ColourScheme::RedToGreen: redToGreen(table, N); break;
-        case ColourScheme::RedToBlue: redToBlue(table, N, false); break;
-        case ColourScheme::RedAndBlue: redToBlue(table, N, true); break;
-        case ColourScheme::BrightRedAndBlue: brightRedAndBlue(table, N); break;
-        case ColourScheme::BlueToGreenToRed: blueToGreenToRed(table, N); break;
-        case ColourScheme::MixedPalette: mixedPalette(table, N); break;
+        case ColourScheme::BlackToWhite:
+            blackToWhite(table, N);
+            break;
+        case ColourScheme::WhiteToBlack:
+            whiteToBlack(table, N);
+            break;
+        case ColourScheme::RedToGreen:
+            redToGreen(table, N);
+            break;
+        case ColourScheme::RedToBlue:
+            redToBlue(table, N, false);
+            break;
+        case ColourScheme::RedAndBlue:
+            redToBlue(table, N, true);
+            break;
+        case ColourScheme::BrightRedAndBlue:
+            brightRedAndBlue(table, N);
+            break;
+        case ColourScheme::BlueToGreenToRed:
+            blueToGreenToRed(table, N);
+            break;
+        case ColourScheme::MixedPalette:
+            mixedPalette(table, N);
+            break;
     }
     const bool greys = scheme == ColourScheme::BlackToWhite || scheme == ColourScheme::WhiteToBlack;
     if (greys)

@@ -58,7 +58,7 @@ ZoomWindowNumbers ZoomOutWindow(const ZoomWindow16 &window, qint16 c, qint16 r, 
     const int w = window[2] - window[0], h = window[3] - window[1];
     const int hw = w / 2, hh = h / 2;
     if (bitmap)
-        return movedIn({double(window[0] - hw), double(window[1] - hh), double(window[2] + hw),
-                        double(window[3] + hh)});
+        return movedIn(
+            {double(window[0] - hw), double(window[1] - hh), double(window[2] + hw), double(window[3] + hh)});
     return movedIn({double(c - w), double(r - h), double(c + w), double(r + h)});
 }

@@ -11,7 +11,7 @@
 #include <array>
 #include <optional>
 
-using ZoomWindow16 = std::array<qint16, 4>;      // X1, Y1, X2, Y2
+using ZoomWindow16 = std::array<qint16, 4>;       // X1, Y1, X2, Y2
 using ZoomWindowNumbers = std::array<double, 4>;  // the same before rounding
 
 // Each value rounded (halves to even); empty when one leaves -32768..32767.

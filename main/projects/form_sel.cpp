@@ -15,13 +15,13 @@
 
 namespace {
 
-constexpr qint16 kTextSelect = 7409;        // "Select"
-constexpr qint16 kTextOk = 7420;            // "&OK"
-constexpr qint16 kTextCancel = 7421;        // "&Cancel"
-constexpr qint16 kTextDeleteValue = 8340;   // "Delete item from list?'"
-constexpr qint16 kTextProjectSave = 8043;   // "Project Save"
-constexpr qint16 kTextValuesChanged = 8341; // "Variable values have changed. ..."
-constexpr qint16 kTextSaveChanges = 8240;   // "Save changes?"
+constexpr qint16 kTextSelect = 7409;         // "Select"
+constexpr qint16 kTextOk = 7420;             // "&OK"
+constexpr qint16 kTextCancel = 7421;         // "&Cancel"
+constexpr qint16 kTextDeleteValue = 8340;    // "Delete item from list?'"
+constexpr qint16 kTextProjectSave = 8043;    // "Project Save"
+constexpr qint16 kTextValuesChanged = 8341;  // "Variable values have changed. ..."
+constexpr qint16 kTextSaveChanges = 8240;    // "Save changes?"
 
 }  // namespace
 

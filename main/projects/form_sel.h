@@ -55,9 +55,9 @@ private:
 // Shows the chooser modally over `parent`; gives the choice text, "" when
 // the user cancelled. `saveProject` writes the project file when the user
 // deleted values and then agrees to save.
-using VariableChooserDialog = std::function<QString(QWidget *parent, const QString &descriptor,
-                                                    const QString &parameters, const QString &stored,
-                                                    const std::function<void()> &saveProject)>;
+using VariableChooserDialog =
+    std::function<QString(QWidget *parent, const QString &descriptor, const QString &parameters, const QString &stored,
+                          const std::function<void()> &saveProject)>;
 // The dialog in use; while it is empty FormSel shows.
 inline Seam<VariableChooserDialog> variableChooserDialog{kCallersOwnPart};
 // FormSel opens with its top left corner at `place` (screen pixels), beside

@@ -241,7 +241,7 @@ void ProjectModel::RemoveWindow(int n) {
 qint16 ClampGridSide(qint16 value) { return value < 1 || value > 36 ? qint16(1) : value; }
 
 std::vector<ProjectCell> ProjectGridCells(int areaWidth, int areaHeight, int projectWidth, int across, int down,
-                                       int count) {
+                                          int count) {
     std::vector<ProjectCell> cells;
     across = std::max(across, 1);
     down = std::max(down, 1);

@@ -145,7 +145,7 @@ struct ProjectCell {
 // project window: each cell a whole division of the free width by `across`
 // and of the height by `down`, numbered left to right and top to bottom.
 std::vector<ProjectCell> ProjectGridCells(int areaWidth, int areaHeight, int projectWidth, int across, int down,
-                                       int count);
+                                          int count);
 
 // A windows-across or windows-down value outside 1 to 36 is taken as 1.
 qint16 ClampGridSide(qint16 value);

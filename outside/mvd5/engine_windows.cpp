@@ -25,8 +25,7 @@ int16_t free_id() {
 
 }  // namespace
 
-EngineWindow *init_window(Mvd5Canvas *canvas, int mode, int16_t left, int16_t top, int16_t right,
-                          int16_t bottom) {
+EngineWindow *init_window(Mvd5Canvas *canvas, int mode, int16_t left, int16_t top, int16_t right, int16_t bottom) {
     EngineWindow *window = nullptr;
     if (mode == 1) {
         int16_t id = free_id();
@@ -74,8 +73,8 @@ QImage surface_image(const Mvd5Surface *surface) {
     if (!surface || !surface->bits || surface->width <= 0 || surface->height <= 0 ||
         surface->bytes_per_line < surface->width * 4)
         return {};
-    return QImage(surface->bits, surface->width, surface->height, surface->bytes_per_line,
-                  QImage::Format_ARGB32_Premultiplied);
+    return QImage(
+        surface->bits, surface->width, surface->height, surface->bytes_per_line, QImage::Format_ARGB32_Premultiplied);
 }
 
 void notify_changed(const EngineWindow &window) {
@@ -93,8 +92,8 @@ void picture_to_image(const ImageView &view, double x, double y, double &column,
 
 bool on_image(const ImageView &view, double column, double row) {
     double c = std::floor(column + 0.5), r = std::floor(row + 0.5);
-    return c >= 0 && r >= 0 && c < view.header.WIDTH && r < view.header.HEIGHT && c >= view.x1 &&
-           c <= view.x2 && r >= view.y1 && r <= view.y2;
+    return c >= 0 && r >= 0 && c < view.header.WIDTH && r < view.header.HEIGHT && c >= view.x1 && c <= view.x2 &&
+           r >= view.y1 && r <= view.y2;
 }
 
 }  // namespace mvd5

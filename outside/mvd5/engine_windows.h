@@ -45,8 +45,7 @@ struct EngineWindow {
 // Creates a window on the canvas (mode 1) or re-initialises the window of
 // the canvas, else the selected one (mode 0); selects it. Null when no id
 // is free or mode 0 finds no window.
-EngineWindow *init_window(Mvd5Canvas *canvas, int mode, int16_t left, int16_t top, int16_t right,
-                          int16_t bottom);
+EngineWindow *init_window(Mvd5Canvas *canvas, int mode, int16_t left, int16_t top, int16_t right, int16_t bottom);
 EngineWindow *find_window(int16_t id);
 EngineWindow *selected_window();
 bool select_window(int16_t id);

@@ -14,7 +14,6 @@ bool error_ok();
 const std::string &error_message();
 const std::string &error_routine();
 
-
 // Copies text into a buffer of `size` bytes, cut and always terminated.
 void copy_text(char *buffer, std::size_t size, std::string_view text);
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "formats/erdas_header.h"
 #include "common/pending_error.h"
+#include "formats/erdas_header.h"
 #include "formats/idrisi_doc.h"
 #include "orb_source.h"
 
@@ -29,15 +29,13 @@ std::string with_extension(const std::string &name, const char *extension) {
 
 bool sides_fit(int64_t columns, int64_t rows, const std::string &name, std::string &error) {
     if (columns >= 1 && rows >= 1 && columns <= 32767 && rows <= 32767) return true;
-    error = name + ": images of " + std::to_string(columns) + " by " + std::to_string(rows) +
-            " pixels cannot be drawn";
+    error = name + ": images of " + std::to_string(columns) + " by " + std::to_string(rows) + " pixels cannot be drawn";
     return false;
 }
 
 }  // namespace
 
-bool draw_idrisi(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request,
-                 std::string &error) {
+bool draw_idrisi(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request, std::string &error) {
     const std::string &n = request.image;
     const std::string image_name = existing({n + ".img", n + ".IMG", n + ".rst", n + ".RST"});
     const std::string doc_name = existing({n + ".doc", n + ".DOC", n + ".rdc", n + ".RDC"});
@@ -101,14 +99,14 @@ bool draw_erdas(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
     if (erdas.gis) {
         for (int v = 0; v < 256; ++v) classes[std::size_t(v)] = qRgb(v, v, v);
         engine::BinaryFile trailer_file;
-        const std::string trailer_name = existing({with_extension(request.image, ".TRL"),
-                                                   with_extension(request.image, ".trl")});
+        const std::string trailer_name =
+            existing({with_extension(request.image, ".TRL"), with_extension(request.image, ".trl")});
         engine::ErdasTrailer trailer;
         if (engine::OpenFile(trailer_file, trailer_name, engine::kRead) &&
             engine::read_erdas_trailer(trailer_file, trailer)) {
             for (int v = 0; v < 256; ++v)
-                classes[std::size_t(v)] = qRgb(trailer.red[std::size_t(v)], trailer.green[std::size_t(v)],
-                                               trailer.blue[std::size_t(v)]);
+                classes[std::size_t(v)] =
+                    qRgb(trailer.red[std::size_t(v)], trailer.green[std::size_t(v)], trailer.blue[std::size_t(v)]);
         }
         engine::clear_dll_error();
         engine::CloseFile(trailer_file);
@@ -125,7 +123,8 @@ bool draw_erdas(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
     auto row_colours = [&](int row, std::vector<QRgb> &colours, std::string &failure) {
         const int used = erdas.gis ? 1 : 3;
         for (int i = 0; i < used; ++i) {
-            if (!engine::read_erdas_band_row(image, erdas, row, erdas.gis ? 1 : bands[std::size_t(i)], rows[std::size_t(i)])) {
+            if (!engine::read_erdas_band_row(
+                    image, erdas, row, erdas.gis ? 1 : bands[std::size_t(i)], rows[std::size_t(i)])) {
                 failure = request.image + ": " + take_engine_error();
                 return false;
             }

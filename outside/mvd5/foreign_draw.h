@@ -17,8 +17,7 @@ namespace mvd5 {
 // grey from black at the documented
 // minimum value to white at the maximum (a documented range without width
 // shows the bytes themselves).
-bool draw_idrisi(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request,
-                 std::string &error);
+bool draw_idrisi(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request, std::string &error);
 
 // Three bands (1-based) of an ERDAS LAN image as red, green and blue; a
 // GIS image (one thematic band) in the colours of its trailer file (name

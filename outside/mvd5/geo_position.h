@@ -8,9 +8,7 @@
 
 namespace mvd5 {
 
-bool image_to_latlon(const engine::OrbHeader &header, double row, double column, double &latitude,
-                     double &longitude);
-bool latlon_to_image(const engine::OrbHeader &header, double latitude, double longitude, double &row,
-                     double &column);
+bool image_to_latlon(const engine::OrbHeader &header, double row, double column, double &latitude, double &longitude);
+bool latlon_to_image(const engine::OrbHeader &header, double latitude, double longitude, double &row, double &column);
 
 }  // namespace mvd5

@@ -29,8 +29,7 @@ std::array<QRgb, 257> class_colours(const engine::ClassTable &table) {
     return colours;
 }
 
-bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request,
-                std::string &error) {
+bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request, std::string &error) {
     std::error_code ec;
     if (request.colour_table.empty()) {
         error = "Color table not specified";
@@ -103,8 +102,7 @@ bool draw_raster(EngineWindow &window, QImage &picture, QImage *screen, const en
         error = "The picture is too small for the margins and the legend";
         return false;
     }
-    const double scale = std::min(static_cast<double>(area_width) / columns,
-                                  static_cast<double>(area_height) / rows);
+    const double scale = std::min(static_cast<double>(area_width) / columns, static_cast<double>(area_height) / rows);
 
     // The source column of every drawn column and the source row of every
     // drawn row: the picture pixels whose centres fall on the window.

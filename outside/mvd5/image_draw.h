@@ -31,8 +31,7 @@ struct ImageRequest {
 // is not null), records the view in the window and writes the window drawn
 // back into the request. False with `error` set on failure (nothing is
 // recorded then).
-bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request,
-                std::string &error);
+bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequest &request, std::string &error);
 
 // The colours (0xFFRRGGBB) of one image row, one per column; false with
 // the error when the row cannot be read.

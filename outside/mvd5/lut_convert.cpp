@@ -60,8 +60,8 @@ bool read_table(const std::string &path, std::size_t width, Table &rows, std::st
             std::size_t first = line.find_first_not_of(" \t");
             if (first == std::string::npos || line[first] == '#') continue;
             if (!line_numbers(line, values) || values.size() != width) {
-                error = "Line " + std::to_string(number) + " of " + path + " does not hold " +
-                        std::to_string(width) + " whole numbers from 0 to 255";
+                error = "Line " + std::to_string(number) + " of " + path + " does not hold " + std::to_string(width) +
+                        " whole numbers from 0 to 255";
                 ok = false;
                 break;
             }
@@ -109,8 +109,12 @@ bool convert_lut(const std::string &lut_file, const std::string &palette_file, c
         std::size_t last = c;
         while (last + 1 < 256 && colour[last + 1] == colour[c]) ++last;
         const Rgb &rgb = *colour[c];
-        rows.push_back({std::to_string(c), std::to_string(last), std::to_string(rgb[0]), std::to_string(rgb[1]),
-                        std::to_string(rgb[2]), ""});
+        rows.push_back({std::to_string(c),
+                        std::to_string(last),
+                        std::to_string(rgb[0]),
+                        std::to_string(rgb[1]),
+                        std::to_string(rgb[2]),
+                        ""});
         c = last + 1;
     }
     if (rows.empty()) {

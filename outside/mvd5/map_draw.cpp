@@ -91,22 +91,30 @@ QPen line_pen(QRgb colour, int style) {
         return pen;
     }
     pen.setWidth(1);
-    static constexpr Qt::PenStyle kStyles[] = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine,
-                                                Qt::DashDotDotLine};
+    static constexpr Qt::PenStyle kStyles[] = {
+        Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine, Qt::DashDotDotLine};
     pen.setStyle(style >= 0 ? kStyles[style] : Qt::SolidLine);
     return pen;
 }
 
 Qt::BrushStyle fill_brush_style(int style) {
     switch (style) {
-        case 0: return Qt::SolidPattern;
-        case 2: return Qt::HorPattern;
-        case 3: return Qt::VerPattern;
-        case 4: return Qt::BDiagPattern;
-        case 5: return Qt::FDiagPattern;
-        case 6: return Qt::CrossPattern;
-        case 7: return Qt::DiagCrossPattern;
-        default: return Qt::NoBrush;
+        case 0:
+            return Qt::SolidPattern;
+        case 2:
+            return Qt::HorPattern;
+        case 3:
+            return Qt::VerPattern;
+        case 4:
+            return Qt::BDiagPattern;
+        case 5:
+            return Qt::FDiagPattern;
+        case 6:
+            return Qt::CrossPattern;
+        case 7:
+            return Qt::DiagCrossPattern;
+        default:
+            return Qt::NoBrush;
     }
 }
 
@@ -182,7 +190,8 @@ int mark_features(const EngineWindow &window, QImage &surface, const std::string
         const StoredFeature &f = window.store[i];
         if (f.kind == engine::FeatureKind::Point) {
             for (const QPolygonF &part : f.parts)
-                for (const QPointF &p : part) painter.drawRect(QRectF(std::floor(p.x()) - 2, std::floor(p.y()) - 2, 4, 4));
+                for (const QPointF &p : part)
+                    painter.drawRect(QRectF(std::floor(p.x()) - 2, std::floor(p.y()) - 2, 4, 4));
         } else if (f.kind == engine::FeatureKind::Polygon) {
             painter.drawPath(feature_path(f));
         } else {

@@ -54,8 +54,7 @@ bool load_features(EngineWindow &window, QImage &picture, const std::string &fil
 // Fills the stored polygons of `name` (lines and points are never filled),
 // then draws their outlines again in their own pen. Answers how many
 // features bear the name.
-int fill_features(const EngineWindow &window, QImage &picture, const std::string &name, int fill_style,
-                  int32_t colour);
+int fill_features(const EngineWindow &window, QImage &picture, const std::string &name, int fill_style, int32_t colour);
 
 // Draws the outlines of the features of `name` in `colour` at width 2, or
 // with colour -1 clears the same pixels back to transparent (the overlay).

@@ -16,8 +16,8 @@ std::optional<LinearPlacement> fit_box(const EngineWindow &window, int width, in
     double span_x = box.xmax - box.xmin, span_y = box.ymax - box.ymin;
     if (!(span_x > 0) && !(span_y > 0)) return std::nullopt;
     // A box without width or height still places: the other side fits.
-    const double scale = std::min(span_x > 0 ? area_width / span_x : INFINITY,
-                                  span_y > 0 ? area_height / span_y : INFINITY);
+    const double scale =
+        std::min(span_x > 0 ? area_width / span_x : INFINITY, span_y > 0 ? area_height / span_y : INFINITY);
     if (!std::isfinite(scale) || scale <= 0) return std::nullopt;
     LinearPlacement p;
     p.x0 = box.xmin;

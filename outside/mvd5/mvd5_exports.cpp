@@ -193,8 +193,8 @@ namespace {
 // Draws a foreign image into the canvas's picture through `draw`, with the
 // window written back as DisplayWindowImage2 does.
 template <typename Draw>
-int16_t draw_foreign(const char *name, Mvd5Canvas *canvas, const char *image, int16_t *y1, int16_t *x1,
-                     int16_t *y2, int16_t *x2, int16_t legend_width, Draw draw) {
+int16_t draw_foreign(const char *name, Mvd5Canvas *canvas, const char *image, int16_t *y1, int16_t *x1, int16_t *y2,
+                     int16_t *x2, int16_t legend_width, Draw draw) {
     engine::run_away_called();  // a new drawing starts without a stop request
     return guarded<int16_t>(name, 0, [&]() -> int16_t {
         if (!y1 || !x1 || !y2 || !x2) return fail(name, "No image window given");
@@ -232,20 +232,27 @@ MVD5_EXPORT int16_t DisplayWindowIdrisi(Mvd5Canvas *window, const char *name, in
     return draw_foreign("DisplayWindowIdrisi", window, name, y1, x1, y2, x2, legend_width, draw_idrisi);
 }
 
-MVD5_EXPORT int16_t DisplayWindowErdas(Mvd5Canvas *window, const char *file, int16_t red, int16_t green,
-                                       int16_t blue, int16_t *y1, int16_t *x1, int16_t *y2, int16_t *x2,
-                                       int16_t legend_width) {
+MVD5_EXPORT int16_t DisplayWindowErdas(Mvd5Canvas *window, const char *file, int16_t red, int16_t green, int16_t blue,
+                                       int16_t *y1, int16_t *x1, int16_t *y2, int16_t *x2, int16_t legend_width) {
     clear_error();
     const std::array<int, 3> bands = {red, green, blue};
-    return draw_foreign("DisplayWindowErdas", window, file, y1, x1, y2, x2, legend_width,
-                        [&bands](EngineWindow &w, QImage &picture, QImage *screen, ImageRequest &request,
-                                 std::string &error) { return draw_erdas(w, picture, screen, request, bands, error); });
+    return draw_foreign(
+        "DisplayWindowErdas",
+        window,
+        file,
+        y1,
+        x1,
+        y2,
+        x2,
+        legend_width,
+        [&bands](EngineWindow &w, QImage &picture, QImage *screen, ImageRequest &request, std::string &error) {
+            return draw_erdas(w, picture, screen, request, bands, error);
+        });
 }
 
-MVD5_EXPORT int16_t DisplayWindowLoadFeatures(const Mvd5Surface *picture, const Mvd5Surface *screen,
-                                              const char *file, int32_t line_rgb, int16_t line_style,
-                                              int32_t fill_rgb, int16_t fill_style, int16_t legend_width,
-                                              const char *type) {
+MVD5_EXPORT int16_t DisplayWindowLoadFeatures(const Mvd5Surface *picture, const Mvd5Surface *screen, const char *file,
+                                              int32_t line_rgb, int16_t line_style, int32_t fill_rgb,
+                                              int16_t fill_style, int16_t legend_width, const char *type) {
     clear_error();
     engine::run_away_called();  // a new drawing starts without a stop request
     const char *name = "DisplayWindowLoadFeatures";
@@ -289,8 +296,8 @@ MVD5_EXPORT int16_t DisplayWindowSetMapExtent(float latitude1, float longitude1,
 }
 
 MVD5_EXPORT int16_t DisplayWindowInitBitmap(int16_t box_x1, int16_t box_y1, int16_t box_x2, int16_t box_y2,
-                                            int16_t width, int16_t height, float map_x1, float map_y1,
-                                            float map_x2, float map_y2) {
+                                            int16_t width, int16_t height, float map_x1, float map_y1, float map_x2,
+                                            float map_y2) {
     clear_error();
     const char *name = "DisplayWindowInitBitmap";
     EngineWindow *w = selected_window();
@@ -595,8 +602,7 @@ MVD5_EXPORT int32_t ExpressionStr(const char *expression, float *result) {
     });
 }
 
-MVD5_EXPORT int32_t ParseStringForVariable(const char *expression, int32_t *position, char *name,
-                                           size_t name_size) {
+MVD5_EXPORT int32_t ParseStringForVariable(const char *expression, int32_t *position, char *name, size_t name_size) {
     return guarded<int32_t>("ParseStringForVariable", 0, [&]() -> int32_t {
         copy_text(name, name_size, "");
         if (!position) return 0;

@@ -28,8 +28,7 @@ bool open_orb(OrbImage &image, const std::string &name, std::string &error) {
         return false;
     }
     if (engine::image_row_bytes(image.header) == 0 && image.header.WIDTH > 0) {
-        error = name + ": images of " + std::to_string(image.header.BITS_PER_PIXEL) +
-                " bits per pixel cannot be drawn";
+        error = name + ": images of " + std::to_string(image.header.BITS_PER_PIXEL) + " bits per pixel cannot be drawn";
         engine::CloseFile(image.file);
         return false;
     }

@@ -24,7 +24,6 @@ constexpr double kMostNodesAcross = 1000;
 constexpr double kHighestClass = 254;
 constexpr double kSmallestDistanceKm = 0.001;
 
-
 // The smallest of 1, 2 or 5 times a power of ten that is at least value.
 double round_up_nicely(double value) {
     double power = std::pow(10.0, std::floor(std::log10(value)));
@@ -77,8 +76,7 @@ int choose_settings(AllSettings &s) {
     double across_km = (extent.lon_max - extent.lon_min) * kKmPerDegree * std::cos(middle);
     double down_km = (extent.lat_max - extent.lat_min) * kKmPerDegree;
     double spacing = std::sqrt(std::max(across_km, 1.0) * std::max(down_km, 1.0) / std::max(with_value, 1));
-    double distance =
-        std::max({spacing / 2, std::max(across_km, down_km) / kMostNodesAcross, kSmallestDistanceKm});
+    double distance = std::max({spacing / 2, std::max(across_km, down_km) / kMostNodesAcross, kSmallestDistanceKm});
     distance = round_up_nicely(distance);
     double radius = round_up_nicely(std::max(3 * spacing, 2 * distance));
     double intercept = std::min(0.0, least);

@@ -22,8 +22,19 @@ struct Offset {
 // The 13 pixels of the diamond of radius 2, nearest first: the first 1, 5,
 // 9 and 13 of them make the four neighbourhoods.
 constexpr Offset kNeighbourhood[] = {
-    {0, 0},  {-1, 0}, {0, -1}, {0, 1},  {1, 0},   {-1, -1}, {-1, 1},
-    {1, -1}, {1, 1},  {-2, 0}, {0, -2}, {0, 2},   {2, 0},
+    {0, 0},
+    {-1, 0},
+    {0, -1},
+    {0, 1},
+    {1, 0},
+    {-1, -1},
+    {-1, 1},
+    {1, -1},
+    {1, 1},
+    {-2, 0},
+    {0, -2},
+    {0, 2},
+    {2, 0},
 };
 
 }  // namespace
@@ -68,7 +79,9 @@ void Background::read_row(int row, std::vector<uint8_t> &bytes, std::vector<uint
 
 uint32_t Background::class_at(int row, int column) const {
     uint8_t bytes[2] = {0, 0};
-    if (engine::read_at(file_, bytes, static_cast<std::size_t>(pixel_bytes_),
+    if (engine::read_at(file_,
+                        bytes,
+                        static_cast<std::size_t>(pixel_bytes_),
                         engine::kOrbHeaderSize + (static_cast<int64_t>(row) * width() + column) * pixel_bytes_) != 0)
         throw engine::IoError("Unable to read the background image");
     return bytes[0] | (pixel_bytes_ == 2 ? static_cast<uint32_t>(bytes[1]) << 8 : 0u);

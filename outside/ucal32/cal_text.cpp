@@ -15,9 +15,7 @@ std::string_view trim_blanks(std::string_view text) {
     return text.substr(begin, end - begin + 1);
 }
 
-bool parse_number(std::string_view text, double &value) {
-    return engine::text_to_real(trim_blanks(text), value);
-}
+bool parse_number(std::string_view text, double &value) { return engine::text_to_real(trim_blanks(text), value); }
 
 std::string number_text(double value) {
     char buffer[64];

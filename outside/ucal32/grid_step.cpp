@@ -24,10 +24,7 @@ constexpr double kLeastCosine = 0.01;
 // Stations closer than this to a node (km) stand on it.
 constexpr double kOnNodeKm = 1e-6;
 
-
-bool positive_number(const std::string &text, double &value) {
-    return parse_number(text, value) && value > 0;
-}
+bool positive_number(const std::string &text, double &value) { return parse_number(text, value) && value > 0; }
 
 // Nodes from `low` in steps of `step` until the last lies on or beyond
 // `high`; at least 2. A count above the limit is returned as it is.

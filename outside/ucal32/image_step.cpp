@@ -61,8 +61,7 @@ uint8_t decimals_of(double slope, double intercept) {
 
 // The header of the output: the background's size and map, the type's
 // class limits, the given calibration.
-engine::OrbHeader output_header(const engine::OrbHeader &background, int32_t type, double slope,
-                                double intercept) {
+engine::OrbHeader output_header(const engine::OrbHeader &background, int32_t type, double slope, double intercept) {
     engine::OrbHeader h;
     engine::hdr_init(h);
     h.IMAGE_TYPE = static_cast<uint8_t>(type);
@@ -202,8 +201,7 @@ int run_image_step(const ImageSettings &s) {
             uint8_t &out_class = here.row[c];
             out_class = header.MISSING;
             if (!background.value_of(here.classes[c], v)) continue;
-            if (!projection.rowcol_to_latlon(r, static_cast<int>(c), lat, lon) || !ratios.at(lon, lat, ratio))
-                continue;
+            if (!projection.rowcol_to_latlon(r, static_cast<int>(c), lat, lon) || !ratios.at(lon, lat, ratio)) continue;
             if (relation == Relation::N && v == 0) continue;
             double value = relation == Relation::P ? ratio * v : ratio / v;
             double q = std::nearbyint((value - intercept) / slope);  // halves to even

@@ -55,8 +55,8 @@ bool delimiter_of(const char *text, char &delimiter) {
     return true;
 }
 
-int read_point_file(const std::string &path, char delimiter, const MissingValue &missing,
-                    const PointFileCodes &codes, std::vector<Point> &points) {
+int read_point_file(const std::string &path, char delimiter, const MissingValue &missing, const PointFileCodes &codes,
+                    std::vector<Point> &points) {
     points.clear();
     engine::TextFile file;
     if (!engine::OpenText(file, path, engine::kRead)) {

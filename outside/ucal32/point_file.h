@@ -52,8 +52,8 @@ inline constexpr PointFileCodes kRatioFileCodes = {
 constexpr std::size_t kMaxPointLine = 4096;
 
 // Reads every point of the file. 0, or one of the codes.
-int read_point_file(const std::string &path, char delimiter, const MissingValue &missing,
-                    const PointFileCodes &codes, std::vector<Point> &points);
+int read_point_file(const std::string &path, char delimiter, const MissingValue &missing, const PointFileCodes &codes,
+                    std::vector<Point> &points);
 
 // The delimiter of a call: "," or " " (a text of one character). False
 // for any other text.

@@ -12,8 +12,8 @@
 #include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
-#include "common/thread_pool.h"
 #include "common/text.h"
+#include "common/thread_pool.h"
 #include "point_file.h"
 #include "ucal32.h"
 

@@ -9,9 +9,12 @@ namespace {
 
 double axis(const UnitVector &v, int depth) {
     switch (depth % 3) {
-    case 0: return v.x;
-    case 1: return v.y;
-    default: return v.z;
+        case 0:
+            return v.x;
+        case 1:
+            return v.y;
+        default:
+            return v.z;
     }
 }
 
@@ -32,9 +35,7 @@ UnitVector unit_vector(double lat, double lon) {
     return {cos_lat * std::cos(lon * kRadians), cos_lat * std::sin(lon * kRadians), std::sin(lat * kRadians)};
 }
 
-double chord_to_km(double chord) {
-    return 2.0 * kEarthRadiusKm * std::asin(std::min(1.0, chord / 2.0));
-}
+double chord_to_km(double chord) { return 2.0 * kEarthRadiusKm * std::asin(std::min(1.0, chord / 2.0)); }
 
 double km_to_squared_chord(double km) {
     double angle = km / kEarthRadiusKm;
@@ -70,8 +71,8 @@ void StationIndex::nearest(const UnitVector &point, std::size_t count, double ma
 
 // `found` is a max-heap by distance while it fills; once it holds `count`
 // stations, `bound` is the farthest of them.
-void StationIndex::search(std::size_t begin, std::size_t end, int depth, const UnitVector &point,
-                          std::size_t count, double &bound, std::vector<Neighbour> &found) const {
+void StationIndex::search(std::size_t begin, std::size_t end, int depth, const UnitVector &point, std::size_t count,
+                          double &bound, std::vector<Neighbour> &found) const {
     if (begin >= end) return;
     std::size_t middle = begin + (end - begin) / 2;
     const Station &station = stations_[middle];

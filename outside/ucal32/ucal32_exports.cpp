@@ -38,9 +38,8 @@ int32_t guarded(int32_t on_exception, Body body) {
 
 UCAL32_EXPORT int32_t CalAll(const char *temp_dir, int32_t, const char *data_file, const char *background,
                              const char *relation, int32_t pixels, const char *delimiter, const char *missing,
-                             const char *distance, const char *radius, int32_t stations,
-                             const char *output_image, int32_t image_type, const char *slope,
-                             const char *intercept) {
+                             const char *distance, const char *radius, int32_t stations, const char *output_image,
+                             int32_t image_type, const char *slope, const char *intercept) {
     return guarded(UCAL32_CANNOT_CREATE_IMAGE, [&] {
         return ucal32::run_all_steps({
             .temp_dir = text_of(temp_dir),
@@ -61,17 +60,17 @@ UCAL32_EXPORT int32_t CalAll(const char *temp_dir, int32_t, const char *data_fil
     });
 }
 
-UCAL32_EXPORT int32_t CalAssisted(const char *data_file, int32_t, const char *background,
-                                  const char *output_image, const char *missing, const char *temp_dir) {
+UCAL32_EXPORT int32_t CalAssisted(const char *data_file, int32_t, const char *background, const char *output_image,
+                                  const char *missing, const char *temp_dir) {
     return guarded(UCAL32_CANNOT_CREATE_IMAGE, [&] {
-        return ucal32::run_assisted(text_of(data_file), text_of(background), text_of(output_image),
-                                    text_of(missing), text_of(temp_dir));
+        return ucal32::run_assisted(
+            text_of(data_file), text_of(background), text_of(output_image), text_of(missing), text_of(temp_dir));
     });
 }
 
-UCAL32_EXPORT int32_t CalRatio(int32_t, int32_t, const char *data_file, const char *ratio_file,
-                               const char *background, const char *relation, int32_t pixels,
-                               const char *delimiter, const char *missing, const char *keep_missing) {
+UCAL32_EXPORT int32_t CalRatio(int32_t, int32_t, const char *data_file, const char *ratio_file, const char *background,
+                               const char *relation, int32_t pixels, const char *delimiter, const char *missing,
+                               const char *keep_missing) {
     return guarded(UCAL32_CANNOT_CREATE_RATIO, [&] {
         return ucal32::run_ratio_step({
             .data_file = text_of(data_file),
@@ -86,9 +85,8 @@ UCAL32_EXPORT int32_t CalRatio(int32_t, int32_t, const char *data_file, const ch
     });
 }
 
-UCAL32_EXPORT int32_t CalGrid(int32_t, int32_t, const char *ratio_file, const char *grid_file,
-                              const char *background, const char *distance, const char *radius, int32_t stations,
-                              const char *missing) {
+UCAL32_EXPORT int32_t CalGrid(int32_t, int32_t, const char *ratio_file, const char *grid_file, const char *background,
+                              const char *distance, const char *radius, int32_t stations, const char *missing) {
     return guarded(UCAL32_CANNOT_CREATE_GRID, [&] {
         return ucal32::run_grid_step({
             .ratio_file = text_of(ratio_file),
@@ -103,8 +101,8 @@ UCAL32_EXPORT int32_t CalGrid(int32_t, int32_t, const char *ratio_file, const ch
 }
 
 UCAL32_EXPORT int32_t CalImage(int32_t, int32_t, const char *grid_file, const char *output_image,
-                               const char *background, const char *relation, int32_t image_type,
-                               const char *slope, const char *intercept) {
+                               const char *background, const char *relation, int32_t image_type, const char *slope,
+                               const char *intercept) {
     return guarded(UCAL32_CANNOT_CREATE_IMAGE, [&] {
         return ucal32::run_image_step({
             .grid_file = text_of(grid_file),
@@ -121,8 +119,7 @@ UCAL32_EXPORT int32_t CalImage(int32_t, int32_t, const char *grid_file, const ch
 UCAL32_EXPORT void CalRunAwaySetup(const Mvp5ProgressSink *sink) {
     try {
         engine::run_away_setup(sink);
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 UCAL32_EXPORT void CalRunAwayCancel(void) { engine::run_away_cancel(); }

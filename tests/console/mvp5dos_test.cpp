@@ -93,8 +93,9 @@ TEST_F(Mvp5dos, FormErrors) {
         {"abc\n", "ERROR: Poorly formed command: abc\nROUTINE: mvp5dos.ParseCmd\n"},
         {"P T, \"" + std::string(260, '1') + "\"\n",
          "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
-        {"P X, \"1\"\n", "P X,  \"1\"\nERROR: Unable to interpret OptionFunction : P X\n"
-                         "ROUTINE: toplevel.interpretfunction\n"},
+        {"P X, \"1\"\n",
+         "P X,  \"1\"\nERROR: Unable to interpret OptionFunction : P X\n"
+         "ROUTINE: toplevel.interpretfunction\n"},
     };
     for (const Case &c : cases) {
         ProgramResult r = run({file("bad.cmd", c.content)});
@@ -164,8 +165,9 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
         const char *argument;
         std::string out;
     } cases[] = {
-        {"long.cmd", "P T,  \"1, 2, 3\"\n.....done.\n"
-                     "ERROR: Line 2 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
+        {"long.cmd",
+         "P T,  \"1, 2, 3\"\n.....done.\n"
+         "ERROR: Line 2 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
         {"/dev/zero", "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
         {"zerolist.cmd", "Line 1 of the list file does not end within 65536 characters"},
         {"zerogrid.cmd", "ERROR: Invalid numeric format: "},

@@ -56,8 +56,7 @@ TEST_F(ConsolePixProc, ReprojectKeepsTheInputCalibration) {
     engine::OrbHeader ref = placed_header(2, 3, 0, 1, 10);  // one column east of the input's
     write_grid_image(path("ref.img"), ref, {});
     ProgramResult r = run(command_file("Process Reproject, \"in.img, ref.img, out.img\"\r\n"));
-    EXPECT_EQ(r.out,
-              "Process Reproject,  \"in.img, ref.img, out.img\"\n.....done.\ncmd file complete...\n");
+    EXPECT_EQ(r.out, "Process Reproject,  \"in.img, ref.img, out.img\"\n.....done.\ncmd file complete...\n");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(pixels("out.img"), (std::vector<uint8_t>{2, 222, 222, 4, 222, 222}));
     engine::OrbHeader o = header_of("out.img");

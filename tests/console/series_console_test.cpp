@@ -59,13 +59,13 @@ TEST_F(SeriesConsole, CommandFileOfSeriesStatistics) {
     image("b.img", 1, {1, 30, 101, 7});
     image("c.img", 1, {1, 20, 50, 5});
     write("season.lst", "Files, A\r\n1, a.img\r\n2, b.img\r\n3, c.img\r\n");
-    ProgramResult r = run(
-        "P S X, \"season.lst, max.img\"\r\n"
-        "Process Series Median, \"season.lst, median.img\"\r\n"
-        "P S S, \"season.lst, sum.img, 0.5\"\r\n"
-        "P S T, \"season.lst, maxdate.img\"\r\n"
-        "P I D, \"b.img, a.img, diff.img\"\r\n"
-        "P S D, \"season.lst, decloud.img, 15\"\r\n");
+    ProgramResult r =
+        run("P S X, \"season.lst, max.img\"\r\n"
+            "Process Series Median, \"season.lst, median.img\"\r\n"
+            "P S S, \"season.lst, sum.img, 0.5\"\r\n"
+            "P S T, \"season.lst, maxdate.img\"\r\n"
+            "P I D, \"b.img, a.img, diff.img\"\r\n"
+            "P S D, \"season.lst, decloud.img, 15\"\r\n");
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out,
               "P S X,  \"season.lst, max.img\"\n.....done.\n"

@@ -30,11 +30,11 @@ namespace {
 struct OutputCommand {
     const char *name;
     const char *parameters;
-    const char *input;    // an input that the output may not be ("" for none)
-    const char *failing;  // parameters of a run that fails
-    bool in_place = false;     // changes an existing file (paste, header commands)
+    const char *input;             // an input that the output may not be ("" for none)
+    const char *failing;           // parameters of a run that fails
+    bool in_place = false;         // changes an existing file (paste, header commands)
     bool reports_progress = true;  // can be cancelled while it runs
-    const char *companion = "";  // a second output written beside "%o" ("" for none)
+    const char *companion = "";    // a second output written beside "%o" ("" for none)
 };
 
 const OutputCommand kCommands[] = {
@@ -64,25 +64,37 @@ const OutputCommand kCommands[] = {
      .failing = "%o, T, 0, 0, 3, 4, 0, 0, 1, 1, 1, 1, 0, 0, 0, 255, 300, 1, 0, 0",
      .in_place = true,
      .reports_progress = false},
-    {.name = "P H C", .parameters = "%o, LOWER, 3", .input = "", .failing = "%o, MISSING, 300", .in_place = true,
+    {.name = "P H C",
+     .parameters = "%o, LOWER, 3",
+     .input = "",
+     .failing = "%o, MISSING, 300",
+     .in_place = true,
      .reports_progress = false},
-    {.name = "P H C V", .parameters = "%o, TITLE, New", .input = "", .failing = "%o, NOSUCH, 1", .in_place = true,
+    {.name = "P H C V",
+     .parameters = "%o, TITLE, New",
+     .input = "",
+     .failing = "%o, NOSUCH, 1",
+     .in_place = true,
      .reports_progress = false},
     {.name = "P M A", .parameters = "a.txt, %o, 4, 3", .input = "a.txt", .failing = "bad.txt, %o, 4, 3"},
-    {.name = "P M B", .parameters = "a.raw, %o, 4, 3, 0, 1, 0, N", .input = "a.raw",
+    {.name = "P M B",
+     .parameters = "a.raw, %o, 4, 3, 0, 1, 0, N",
+     .input = "a.raw",
      .failing = "a.raw, %o, 4, 3, 9999, 1, 0, N"},
     {.name = "P E A", .parameters = "a.img, %o", .input = "a.img", .failing = "a.txt, %o"},
     {.name = "P E B", .parameters = "a.img, %o", .input = "a.img", .failing = "a.txt, %o"},
     {.name = "P R", .parameters = "a.img, b.img, %o", .input = "b.img", .failing = "a.txt, b.img, %o"},
     {.name = "P M H", .parameters = "p.shp, %o, NAME, NAME", .input = "p.dbf", .failing = "bad.shp, %o, NAME, NAME"},
     {.name = "P M V", .parameters = "p.vec, %o", .input = "p.vec", .failing = "bad.vec, %o"},
-    {.name = "P T A", .parameters = "list.txt, in.bna, %o, 1", .input = "in.bna", .failing = "mixed.lst, in.bna, %o, 1"},
+    {.name = "P T A",
+     .parameters = "list.txt, in.bna, %o, 1",
+     .input = "in.bna",
+     .failing = "mixed.lst, in.bna, %o, 1"},
     {.name = "P T C", .parameters = "list.txt, p.shp, %o, 3", .input = "c.img", .failing = "list.txt, bad.shp, %o, 3"},
     {.name = "P I M", .parameters = "in.bna, %o", .input = "in.bna", .failing = "bad.shp, %o", .in_place = true},
     {.name = "P E E", .parameters = "a.img, %o", .input = "a.img", .failing = "w16.img, %o"},
     {.name = "P M E", .parameters = "a.lan, %o, 1, 1, 1", .input = "a.lan", .failing = "a.img, %o, 1, 1, 1"},
-    {.name = "P M T", .parameters = "a.trl, %o", .input = "a.trl", .failing = "a.img, %o",
-     .reports_progress = false},
+    {.name = "P M T", .parameters = "a.trl, %o", .input = "a.trl", .failing = "a.img, %o", .reports_progress = false},
     {.name = "P E I", .parameters = "a.img, %o", .input = "a.img", .failing = "w16.img, %o", .companion = "o.doc"},
     {.name = "P M I", .parameters = "a.rst, %o", .input = "a.rst", .failing = "b.img, %o"},
     {.name = "P E S", .parameters = "a.img, %o", .input = "a.img", .failing = "w16.img, %o"},
@@ -180,8 +192,9 @@ protected:
         write("a.lan", erdas_image(4, 3) + std::string(12, '\x05'));
         write("a.trl", erdas_trailer());
         write("a.rst", std::string(12, '\x03'));
-        write("a.doc", "data type   : byte\r\nfile type   : binary\r\ncolumns     : 4\r\nrows        : 3\r\n"
-                       "min. X : 0\r\nmax. X : 4\r\nmin. Y : 0\r\nmax. Y : 3\r\n");
+        write("a.doc",
+              "data type   : byte\r\nfile type   : binary\r\ncolumns     : 4\r\nrows        : 3\r\n"
+              "min. X : 0\r\nmax. X : 4\r\nmin. Y : 0\r\nmax. Y : 3\r\n");
         write("a.grd", surfer_grid(4, 3));
         write("m.bna", "\"Well\",\"\",1,1,-1\r\n\"Lake\",\"\",3\r\n0,0\r\n1,-1\r\n0,-1\r\n");
         write("bad.bna", "\"Lake\",\"\",x\r\n");

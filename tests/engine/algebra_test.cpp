@@ -29,9 +29,9 @@ TEST_F(Algebra, FormulasOverOneImage) {
     } const cases[] = {
         {"A*100/255", {0, 255, 128, 51}, {0, 100, 50, 20}},
         {"@IF(A>100,A,0)", {150, 50, 101, 100}, {150, 0, 101, 0}},
-        {"A/0", {1, 2, 3, 4}, {0, 0, 0, 0}},                // below the range: MISSING (0)
-        {"A+0.5", {254, 253, 2, 1}, {254, 254, 2, 2}},     // halves to the even class
-        {"A+0.4", {255, 254, 0, 1}, {0, 254, 0, 1}},       // 255.4 is above the range
+        {"A/0", {1, 2, 3, 4}, {0, 0, 0, 0}},            // below the range: MISSING (0)
+        {"A+0.5", {254, 253, 2, 1}, {254, 254, 2, 2}},  // halves to the even class
+        {"A+0.4", {255, 254, 0, 1}, {0, 254, 0, 1}},    // 255.4 is above the range
         {"10-2-3", {9, 9, 9, 9}, {5, 5, 5, 5}},
         {"(A-100)/(A+100)*100+100", {200, 100, 0, 50}, {133, 100, 0, 67}},
     };
@@ -85,8 +85,8 @@ TEST_F(Algebra, ThresholdsSetTheValidRange) {
 TEST_F(Algebra, CommasInsideParenthesesAreJoinedBack) {
     write_image("x.img", 0, 1, 2, {150, 20});
     write_image("y.img", 0, 1, 2, {1, 2});
-    ASSERT_TRUE(run("P I A", "@IF(a>100, a, b), " + path("out.img") + ", a, " + path("x.img") + ", b, " +
-                                  path("y.img")))
+    ASSERT_TRUE(
+        run("P I A", "@IF(a>100, a, b), " + path("out.img") + ", a, " + path("x.img") + ", b, " + path("y.img")))
         << error();
     EXPECT_EQ(pixels_of(path("out.img")), (std::vector<uint8_t>{150, 2}));
     EXPECT_EQ(hdr_title(header_of(path("out.img"))).substr(0, 16), "@IF(a>100,a,b)  ");
@@ -115,7 +115,8 @@ TEST_F(Algebra, FaultyFormulaIsAPendingErrorAndWritesNothing) {
     } cases[] = {
         {"A B", "Unexpected end-of-line in algebraic expression at position 3", "expr.parse_expression"},
         {"A+", "Invalid operand at position 3", "expr.parse_expression"},
-        {"A>\"x\"", "Incompatible data types operations in algebraic expression at position 2",
+        {"A>\"x\"",
+         "Incompatible data types operations in algebraic expression at position 2",
          "expr.parse_expression"},
         {"A+C", "Eval_Algebra_Var - variable C not found in list at position 3", "expr.Eval_Algebra_Var"},
     };

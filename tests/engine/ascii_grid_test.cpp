@@ -47,8 +47,8 @@ TEST_F(AsciiGrid, ImportReadsRowsLineByLine) {
         std::vector<uint8_t> expected;
         const char *error;
     } cases[] = {
-        {"1 2 3 4\n5 6 7 8\n", "3, 2", {1, 2, 3, 5, 6, 7}, ""},      // the fourth value is skipped
-        {"1\t2\n3\r\n4 5 6\n", "3, 2", {1, 2, 3, 4, 5, 6}, ""},       // values run on over lines
+        {"1 2 3 4\n5 6 7 8\n", "3, 2", {1, 2, 3, 5, 6, 7}, ""},  // the fourth value is skipped
+        {"1\t2\n3\r\n4 5 6\n", "3, 2", {1, 2, 3, 4, 5, 6}, ""},  // values run on over lines
         {"1 2 3 4 5 6\n", "3, 2", {}, "Unexpected end-of-file in ascii file"},
         {"1 2 3\n4 5\n", "3, 2", {}, "Unexpected end-of-file in ascii file"},
         {"1 x 3\n", "3, 1", {}, "Invalid numeric format: x"},

@@ -44,10 +44,10 @@ TEST(BnaHeaderLine, ParsesNamesCountAndPoint) {
         {R"("Town","",1,36.8,-1.3)", "Town", "", 1, 36.8, -1.3},
         {R"("Town","",1)", "Town", "", 1, M, M},
         {R"("Town","",1,36.8,)", "Town", "", 1, 36.8, M},
-        {R"("Town","",1, x ,-1.3)", "Town", "", 1, M, -1.3},        // a bad x leaves y alone
+        {R"("Town","",1, x ,-1.3)", "Town", "", 1, M, -1.3},  // a bad x leaves y alone
         {"\"Town\",\"\",1,\t.5 , -.5", "Town", "", 1, 0.5, -0.5},
-        {R"("A",3)", "A", " ", 3, M, M},                              // one name only
-        {R"(A,B,5)", "", " ", M, M, M},                               // no quote at all
+        {R"("A",3)", "A", " ", 3, M, M},  // one name only
+        {R"(A,B,5)", "", " ", M, M, M},   // no quote at all
         {R"("A","B",40000)", "A", "B", M, M, M},
         {R"("A","B",-32701)", "A", "B", M, M, M},
         {R"("A","B",-32700)", "A", "B", -32700, M, M},
@@ -55,13 +55,13 @@ TEST(BnaHeaderLine, ParsesNamesCountAndPoint) {
         {"\"A\",\"B\", 12.9 ", "A", "B", 12, M, M},
         {R"("A","B",5.7)", "A", "B", 5, M, M},
         {R"("A","B",1e2)", "A", "B", 100, M, M},
-        {R"("A","B",-0.5)", "A", "B", M, M, M},                       // truncates to 0
-        {R"("A","B",)", "A", "B", M, M, M},                           // empty count field
-        {R"("a,b","c, d",2)", "a,b", "c, d", 2, M, M},                // commas inside the quotes
-        {R"("A)", "A", " ", M, M, M},                                 // name1 never closed
-        {R"("A","B)", "A", "B", M, M, M},                             // name2 never closed
+        {R"("A","B",-0.5)", "A", "B", M, M, M},         // truncates to 0
+        {R"("A","B",)", "A", "B", M, M, M},             // empty count field
+        {R"("a,b","c, d",2)", "a,b", "c, d", 2, M, M},  // commas inside the quotes
+        {R"("A)", "A", " ", M, M, M},                   // name1 never closed
+        {R"("A","B)", "A", "B", M, M, M},               // name2 never closed
         {R"("",1)", "", " ", 1, M, M},
-        {R"("A","B",2,5,6)", "A", "B", 2, M, M},                      // coordinates only for a point
+        {R"("A","B",2,5,6)", "A", "B", 2, M, M},  // coordinates only for a point
     };
     for (const auto &c : cases) {
         BnaHeader h;
@@ -87,9 +87,14 @@ TEST(BnaCoordinateLine, ReadsDecimalFields) {
         const char *line;
         double x, y;
     } cases[] = {
-        {".5,-.25", 0.5, -0.25}, {"12.5", 0, 12.5},       {"3,4", 3, 4},
-        {" 3 ,\t4 ", 3, 4},      {"-.5,.5", -0.5, 0.5},   {"1e2,-1E-1", 100, -0.1},
-        {",7", 0, 7},            {"36.82000,-1.28000", 36.82, -1.28},
+        {".5,-.25", 0.5, -0.25},
+        {"12.5", 0, 12.5},
+        {"3,4", 3, 4},
+        {" 3 ,\t4 ", 3, 4},
+        {"-.5,.5", -0.5, 0.5},
+        {"1e2,-1E-1", 100, -0.1},
+        {",7", 0, 7},
+        {"36.82000,-1.28000", 36.82, -1.28},
     };
     for (const auto &c : cases) {
         const MapPoint p = bna_parse_point(c.line);
@@ -131,8 +136,8 @@ TEST_F(Bna, BlankOrShortLinesAtTheEndEndTheMap) {
 
 TEST_F(Bna, LongLinesAreCutAndTheirRestPassedOver) {
     // The count lies beyond the 255th character: not seen.
-    TextFile &f = text_of("\"" + std::string(300, 'n') + "\",\"B\",3\r\n\"A\",\"B\",-2," +
-                          std::string(300, 'x') + "\r\n1,2\r\n3,4\r\n");
+    TextFile &f = text_of("\"" + std::string(300, 'n') + "\",\"B\",3\r\n\"A\",\"B\",-2," + std::string(300, 'x') +
+                          "\r\n1,2\r\n3,4\r\n");
     BnaHeader h;
     bna_read_header(f, h);
     EXPECT_EQ(h.name1, std::string(254, 'n'));
@@ -188,8 +193,7 @@ TEST_F(Bna, FeaturesOfEveryKindWithTheirBoxes) {
     const VectorMap map = read_bna_map(path("m.bna"));
     ASSERT_EQ(map.error, "");
     ASSERT_EQ(map.features.size(), 4u);
-    const MapFeature &town = map.features[0], &well = map.features[1], &road = map.features[2],
-                     &lake = map.features[3];
+    const MapFeature &town = map.features[0], &well = map.features[1], &road = map.features[2], &lake = map.features[3];
     EXPECT_EQ(town.kind, FeatureKind::Point);
     EXPECT_EQ(town.parts, (std::vector<std::vector<MapPoint>>{{{36.8, -1.3}}}));
     EXPECT_EQ(well.name2, "W2");
@@ -240,10 +244,20 @@ TEST(BnaShortForm, NumbersInTheirShortestSingleForm) {
         float value;
         const char *text;
     } cases[] = {
-        {0.0f, "0"},          {-0.0f, "0"},          {1.0f, "1"},           {0.5f, ".5"},
-        {-0.5f, "-.5"},       {36.82f, "36.82"},     {-1.28f, "-1.28"},     {1e7f, "1E+07"},
-        {-1.5e7f, "-1.5E+07"}, {1234567.0f, "1234567"}, {0.0001f, ".0001"},  {1.5e-5f, "1.5E-05"},
-        {1.0f / 3.0f, ".3333333"}, {123.456789f, "123.4568"},
+        {0.0f, "0"},
+        {-0.0f, "0"},
+        {1.0f, "1"},
+        {0.5f, ".5"},
+        {-0.5f, "-.5"},
+        {36.82f, "36.82"},
+        {-1.28f, "-1.28"},
+        {1e7f, "1E+07"},
+        {-1.5e7f, "-1.5E+07"},
+        {1234567.0f, "1234567"},
+        {0.0001f, ".0001"},
+        {1.5e-5f, "1.5E-05"},
+        {1.0f / 3.0f, ".3333333"},
+        {123.456789f, "123.4568"},
     };
     for (const auto &c : cases) EXPECT_EQ(bna_short_number(c.value), c.text) << c.value;
     EXPECT_EQ(bna_short_point_text(36.82f, -1.28f), "36.82,-1.28");

@@ -59,11 +59,12 @@ TEST_F(ColourTable, ReadsEachSeparatorFormOfAClassLine) {
 
 TEST_F(ColourTable, SkipsEmptyAndShortLinesAndAcceptsPlainLineFeeds) {
     ClassTable table;
-    auto result = LoadColorTable(table, write("FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\n"
-                                              "0\t10\t1\t2\t3\tfirst\n"
-                                              "\n"
-                                              "11\t20\t1\t2\n"
-                                              "21\t30\t4\t5\t6\n"));
+    auto result = LoadColorTable(table,
+                                 write("FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\n"
+                                       "0\t10\t1\t2\t3\tfirst\n"
+                                       "\n"
+                                       "11\t20\t1\t2\n"
+                                       "21\t30\t4\t5\t6\n"));
     ASSERT_TRUE(result.loaded);
     ASSERT_EQ(table.entries.size(), 2u);
     EXPECT_EQ(table.entries[1].From, 21);
@@ -99,8 +100,8 @@ TEST_F(ColourTable, BadFieldsEndTheReadWithAnErrorKeepingEarlierClasses) {
         SCOPED_TRACE(line);
         ClassTable table;
         table.NrOfCategories = 9;
-        auto result = LoadColorTable(table, write(std::string(kHeader) + "0\t10\t1\t2\t3\r\n" + line +
-                                                  "\r\n21\t30\t1\t2\t3\r\n"));
+        auto result = LoadColorTable(
+            table, write(std::string(kHeader) + "0\t10\t1\t2\t3\r\n" + line + "\r\n21\t30\t1\t2\t3\r\n"));
         EXPECT_FALSE(result.loaded);
         EXPECT_FALSE(result.error.empty());
         EXPECT_EQ(table.entries.size(), 1u);
@@ -150,9 +151,9 @@ TEST_F(ColourTable, FieldSplitterFollowsTheFieldRule) {
         {"x", 1},
         {"\t \t", 2},
         {"0 10 255 0", 4},
-        {"0 10 255 0 ", 5},       // a trailing separator opens a fifth item
-        {" 0 10 255 0", 4},       // a separator at the first character is not looked at
-        {"  0 10 255 0", 5},      // one at the second character is
+        {"0 10 255 0 ", 5},   // a trailing separator opens a fifth item
+        {" 0 10 255 0", 4},   // a separator at the first character is not looked at
+        {"  0 10 255 0", 5},  // one at the second character is
         {"\t\t0\t10\t255\t0", 5},
     };
     for (const auto &c : counts) EXPECT_EQ(CountColourItems(c.line), c.items) << '"' << c.line << '"';
@@ -170,8 +171,9 @@ TEST_F(ColourTable, FourNumbersWithATrailingSeparatorAreAClassLineWithoutBlue) {
     EXPECT_EQ(table.entries[0].From, 5);
 
     table.NrOfCategories = 3;
-    auto failed = LoadColorTable(table, write(std::string(kHeader) + "5\t6\t1\t2\t3\r\n0\t10\t255\t0\t\r\n"
-                                                                     "7\t8\t1\t2\t3\r\n"));
+    auto failed = LoadColorTable(table,
+                                 write(std::string(kHeader) + "5\t6\t1\t2\t3\r\n0\t10\t255\t0\t\r\n"
+                                                              "7\t8\t1\t2\t3\r\n"));
     EXPECT_FALSE(failed.loaded);
     EXPECT_FALSE(failed.error.empty());
     EXPECT_EQ(table.entries.size(), 1u);
@@ -190,10 +192,8 @@ TEST_F(ColourTable, WritesHeaderAndRowsWithCrLf) {
     std::string error;
     std::array<std::string, 6> header;
     for (int i = 0; i < 6; ++i) header[i] = kEngineColourHeader[i];
-    ASSERT_TRUE(WriteColourTableFile(p, header,
-                                     {{"0", "10", "255", "0", "0", "dry, sparse"},
-                                      {"11", "20", "0", "255", "0", ""}},
-                                     error))
+    ASSERT_TRUE(WriteColourTableFile(
+        p, header, {{"0", "10", "255", "0", "0", "dry, sparse"}, {"11", "20", "0", "255", "0", ""}}, error))
         << error;
     EXPECT_EQ(read_bytes(p),
               "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"

@@ -37,8 +37,7 @@ TEST(DbfHeader, FieldCountComesFromTheHeaderSize) {
 
 TEST(DbfHeader, DescriptorBytes) {
     const auto b = encode_dbf_descriptor({"PRIMARY", 'C', 16, 0});
-    EXPECT_EQ(bytes_of(b.data(), b.size()),
-              std::string("PRIMARY\0\0\0\0C\0\0\0\0\x10\0", 18) + std::string(14, '\0'));
+    EXPECT_EQ(bytes_of(b.data(), b.size()), std::string("PRIMARY\0\0\0\0C\0\0\0\0\x10\0", 18) + std::string(14, '\0'));
     // A longer name is cut to 11 characters; reading stops at the first zero.
     const auto longer = encode_dbf_descriptor({"POPULATION_2020", 'N', 10, 2});
     EXPECT_EQ(decode_dbf_descriptor(longer.data()).name, "POPULATION_");
@@ -71,13 +70,17 @@ TEST_F(Dbf, TerminatorsAndTheirLabels) {
         bool (*write)(BinaryFile &);
         const char *message, *routine;
     } failures[] = {
-        {[](BinaryFile &f) { return WriteDbfFileHeaderTerminator(f); }, "Error writing dBase file terminator to file",
+        {[](BinaryFile &f) { return WriteDbfFileHeaderTerminator(f); },
+         "Error writing dBase file terminator to file",
          "Dbf.WriteDbfFileHeaderTerminator"},
-        {[](BinaryFile &f) { return DbfWriteDbfFileTerminator(f); }, "Error writing dBase file to file",
+        {[](BinaryFile &f) { return DbfWriteDbfFileTerminator(f); },
+         "Error writing dBase file to file",
          "DbfWriteDbfFileTerminator"},
         {[](BinaryFile &f) { return WriteDbfFileDescriptor(f, "NAME", 'C', 16, 0); },
-         "Error writing dBase field descriptor record to file", "Dbf.WriteDbfFileDescriptor"},
-        {[](BinaryFile &f) { return WriteDbfFileHeader(f, 0, 0, 0); }, "Error writing dBase file header record to file",
+         "Error writing dBase field descriptor record to file",
+         "Dbf.WriteDbfFileDescriptor"},
+        {[](BinaryFile &f) { return WriteDbfFileHeader(f, 0, 0, 0); },
+         "Error writing dBase file header record to file",
          "WriteDbfFileHeader"},
     };
     for (const auto &c : failures) {
@@ -128,8 +131,9 @@ TEST_F(Dbf, RecordsStartAtTheHeaderSize) {
     h.record_size = 1 + 4;
     const auto hb = encode_dbf_header(h);
     const auto fb = encode_dbf_descriptor({"CODE", 'C', 4, 0});
-    write_bytes(path("v.dbf"), bytes_of(hb.data(), hb.size()) + bytes_of(fb.data(), fb.size()) + "\x0d" +
-                                   std::string(263, '\0') + " ab  *cdef\x1a");
+    write_bytes(path("v.dbf"),
+                bytes_of(hb.data(), hb.size()) + bytes_of(fb.data(), fb.size()) + "\x0d" + std::string(263, '\0') +
+                    " ab  *cdef\x1a");
     const DbfTable table = read_dbf_table(path("v.dbf"));
     ASSERT_EQ(table.error, "");
     ASSERT_EQ(table.fields.size(), 1u);

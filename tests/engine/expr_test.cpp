@@ -144,10 +144,22 @@ TEST(Expr, ScannerHandsOutOneTokenAtATime) {
         std::size_t offset;
         std::vector<std::pair<ExprKind, std::string>> tokens;
     } cases[] = {
-        {"A1+_b*2", 0, {{ExprKind::Identifier, "A1"}, {ExprKind::Add, "+"}, {ExprKind::Identifier, "_b"},
-                        {ExprKind::Multiply, "*"}, {ExprKind::Number, ""}, {ExprKind::End, ""}}},
-        {"@if(x<=\"s\")", 0, {{ExprKind::If, "IF"}, {ExprKind::Identifier, "x"}, {ExprKind::LessEqual, "<="},
-                              {ExprKind::String, "s"}, {ExprKind::Close, ")"}, {ExprKind::End, ""}}},
+        {"A1+_b*2",
+         0,
+         {{ExprKind::Identifier, "A1"},
+          {ExprKind::Add, "+"},
+          {ExprKind::Identifier, "_b"},
+          {ExprKind::Multiply, "*"},
+          {ExprKind::Number, ""},
+          {ExprKind::End, ""}}},
+        {"@if(x<=\"s\")",
+         0,
+         {{ExprKind::If, "IF"},
+          {ExprKind::Identifier, "x"},
+          {ExprKind::LessEqual, "<="},
+          {ExprKind::String, "s"},
+          {ExprKind::Close, ")"},
+          {ExprKind::End, ""}}},
         {"@File(\"a b\" ) C", 0, {{ExprKind::File, "FILE"}, {ExprKind::Identifier, "C"}, {ExprKind::End, ""}}},
         {"A,B", 0, {{ExprKind::Identifier, "A"}, {ExprKind::Error, "Invalid symbol ,"}}},
         {"A+BC", 3, {{ExprKind::Identifier, "C"}, {ExprKind::End, ""}}},
@@ -180,8 +192,12 @@ TEST(Expr, NumberBeyondTheSixByteRealIsARangeError) {
 
 TEST(Expr, TypeCheckIsSymmetric) {
     const std::pair<const char *, const char *> mirrored[] = {
-        {"A>B+1", "B+1<A"},   {"A&B>1", "B>1&A"},     {"A>0&B>1", "B>1&A>0"},
-        {"A>\"x\"", "\"x\"<A"}, {"A=@IF(A,1,2)", "@IF(A,1,2)=A"}, {"\"a\"<\"b\"", "\"b\">\"a\""},
+        {"A>B+1", "B+1<A"},
+        {"A&B>1", "B>1&A"},
+        {"A>0&B>1", "B>1&A>0"},
+        {"A>\"x\"", "\"x\"<A"},
+        {"A=@IF(A,1,2)", "@IF(A,1,2)=A"},
+        {"\"a\"<\"b\"", "\"b\">\"a\""},
         {"(A>1)+1", "1+(A>1)"},
     };
     for (const auto &[left, right] : mirrored) EXPECT_EQ(parses(left), parses(right)) << left << " / " << right;
@@ -230,8 +246,19 @@ TEST(Expr, BlockEvaluationMatchesOnePixelAtATime) {
 
 TEST(Expr, IntermediateRoundingMatchesTheSixByteReal) {
     // Exact halves of the last kept bit (2^-39 at 1) included.
-    const double values[] = {0.1,  1.0 / 3,   2.0 / 3,   100.0 / 3, 1e10 / 7, -0.1, -2.0 / 3, 255.0 / 7, 12345.678901234567,
-                             1 + std::ldexp(1.0, -40), -(1 + std::ldexp(1.0, -40)), 1 + 3 * std::ldexp(1.0, -40),
-                             std::ldexp(1.0, 40) - 0.5, 255 + std::ldexp(255.0, -40)};
+    const double values[] = {0.1,
+                             1.0 / 3,
+                             2.0 / 3,
+                             100.0 / 3,
+                             1e10 / 7,
+                             -0.1,
+                             -2.0 / 3,
+                             255.0 / 7,
+                             12345.678901234567,
+                             1 + std::ldexp(1.0, -40),
+                             -(1 + std::ldexp(1.0, -40)),
+                             1 + 3 * std::ldexp(1.0, -40),
+                             std::ldexp(1.0, 40) - 0.5,
+                             255 + std::ldexp(255.0, -40)};
     for (double v : values) EXPECT_EQ(round_to_real6_precision(v), round_real6(v)) << v;
 }

@@ -51,7 +51,8 @@ Runs literal_scan(const Rings &rings, int32_t height, int32_t width) {
                 } else if (side(k) == 2 && side(k + 1) != 2) {
                     if (direction(k) != last) x.push_back(v[k].column);
                 } else if ((side(k) == 1 && side(k + 1) == 3) || (side(k) == 3 && side(k + 1) == 1)) {
-                    x.push_back(v[k].column + (v[k + 1].column - v[k].column) * (r - v[k].row) / (v[k + 1].row - v[k].row));
+                    x.push_back(v[k].column +
+                                (v[k + 1].column - v[k].column) * (r - v[k].row) / (v[k + 1].row - v[k].row));
                 }
             }
         }
@@ -111,10 +112,10 @@ TEST(ScanPolygon, VerticesAndLevelEdgesOnAScanRow) {
 // A polygon whose pixel box leaves the image in any direction gets no runs.
 TEST(ScanPolygon, APolygonLeavingTheImageHasNoRuns) {
     const std::vector<std::vector<MaskVertex>> rings[] = {
-        {closed({{-1, 2}, {5, 2}, {5, 8}})},   // column -1
-        {closed({{1, -1}, {5, 2}, {5, 8}})},   // row -1
-        {closed({{1, 2}, {20, 2}, {5, 8}})},   // past the last column (19)
-        {closed({{1, 2}, {5, 2}, {5, 10}})},   // past the last row (9)
+        {closed({{-1, 2}, {5, 2}, {5, 8}})},                                    // column -1
+        {closed({{1, -1}, {5, 2}, {5, 8}})},                                    // row -1
+        {closed({{1, 2}, {20, 2}, {5, 8}})},                                    // past the last column (19)
+        {closed({{1, 2}, {5, 2}, {5, 10}})},                                    // past the last row (9)
         {closed({{1, 2}, {5, 2}, {5, 8}}), closed({{1, 2}, {5, 2}, {5, 12}})},  // one ring of two
     };
     for (const auto &r : rings) EXPECT_TRUE(engine::scan_polygon(r, 10, 20).empty());
@@ -222,12 +223,13 @@ TEST_F(FeatureMasks, ASquareOfTheMapBecomesItsPixelRows) {
 // leaving the image keeps its place with no runs.
 TEST_F(FeatureMasks, BnaFeaturesInMapOrder) {
     engine::MaskList masks;
-    ASSERT_TRUE(bna("\"L\",\"line\",-3\r\n1,-1\r\n2,-2\r\n3,-3\r\n"
-                    "\"P\",\"pt\",1,4.4,-5.6\r\n"
-                    "\"Q\",\"pt\",1\r\n7,-7\r\n"
-                    "\"Far\",\"poly\",4\r\n1,-1\r\n40,-1\r\n1,-5\r\n1,-1\r\n"
-                    "\"Edge\",\"pt\",1,0,0\r\n",
-                    masks));
+    ASSERT_TRUE(
+        bna("\"L\",\"line\",-3\r\n1,-1\r\n2,-2\r\n3,-3\r\n"
+            "\"P\",\"pt\",1,4.4,-5.6\r\n"
+            "\"Q\",\"pt\",1\r\n7,-7\r\n"
+            "\"Far\",\"poly\",4\r\n1,-1\r\n40,-1\r\n1,-5\r\n1,-1\r\n"
+            "\"Edge\",\"pt\",1,0,0\r\n",
+            masks));
     EXPECT_EQ(names(masks), (std::vector<std::string>{"P/pt", "Q/pt", "Far/poly", "Edge/pt"}));
     EXPECT_EQ(masks[0].runs, rows_of(5, 7, 3, 5));  // row round(5.6) = 6, column 4
     EXPECT_EQ(masks[1].runs, rows_of(6, 8, 6, 8));
@@ -252,13 +254,27 @@ TEST_F(FeatureMasks, ShapefileRecordsByTheirPositions) {
     using namespace shape_bytes;
     // A square with a hole and an island in it, a null record, a point, a
     // multipoint of three points, and a polyline.
-    const std::vector<engine::MapPoint> polygon = {
-        {2, -2.2}, {20, -2.2}, {20, -20.2}, {2, -20.2}, {2, -2.2},      // outer ring
-        {6, -6.2}, {6, -16.2}, {16, -16.2}, {16, -6.2}, {6, -6.2},      // hole
-        {9, -9.2}, {13, -9.2}, {13, -13.2}, {9, -13.2}, {9, -9.2}};     // island
-    const std::string file = main_file(
-        5, {parts_record(5, {0, 5, 10}, polygon), null_record(), point_record(4, -4),
-            multipoint_record({{1, -1}, {2, -2}, {40, -2}}), parts_record(3, {0}, {{1, -1}, {5, -5}})});
+    const std::vector<engine::MapPoint> polygon = {{2, -2.2},
+                                                   {20, -2.2},
+                                                   {20, -20.2},
+                                                   {2, -20.2},
+                                                   {2, -2.2},  // outer ring
+                                                   {6, -6.2},
+                                                   {6, -16.2},
+                                                   {16, -16.2},
+                                                   {16, -6.2},
+                                                   {6, -6.2},  // hole
+                                                   {9, -9.2},
+                                                   {13, -9.2},
+                                                   {13, -13.2},
+                                                   {9, -13.2},
+                                                   {9, -9.2}};  // island
+    const std::string file = main_file(5,
+                                       {parts_record(5, {0, 5, 10}, polygon),
+                                        null_record(),
+                                        point_record(4, -4),
+                                        multipoint_record({{1, -1}, {2, -2}, {40, -2}}),
+                                        parts_record(3, {0}, {{1, -1}, {5, -5}})});
     engine::MaskList masks;
     ASSERT_TRUE(shp(file, masks));
     EXPECT_EQ(names(masks), (std::vector<std::string>{"1/", "3/", "4/", "4/", "4/"}));
@@ -274,8 +290,8 @@ TEST_F(FeatureMasks, ShapefileRecordsByTheirPositions) {
 TEST_F(FeatureMasks, ShapefilesOfLinesGiveNoMasks) {
     using namespace shape_bytes;
     engine::MaskList masks;
-    ASSERT_TRUE(shp(main_file(3, {parts_record(3, {0}, {{1, -1}, {5, -5}}), parts_record(3, {0}, {{2, -1}, {5, -9}})}),
-                    masks));
+    ASSERT_TRUE(
+        shp(main_file(3, {parts_record(3, {0}, {{1, -1}, {5, -5}}), parts_record(3, {0}, {{2, -1}, {5, -9}})}), masks));
     EXPECT_TRUE(masks.empty());
 }
 
@@ -290,8 +306,11 @@ TEST_F(FeatureMasks, ShapefileFailures) {
     };
     const Case cases[] = {
         {renumbered, "Incorrect record number ( 5 <> 2 ) in shape file", "masks.create_shp_masks"},
-        {main_file(15, {le32(15) + std::string(60, '\0')}), "Unknown shape type 15 in record 1 of ", "masks.create_shp_masks"},
-        {main_file(5, {parts_record(5, {0}, {{1, 1}, {2, 2}, {3, 3}})}).substr(0, 140), "Error reading polygon shape",
+        {main_file(15, {le32(15) + std::string(60, '\0')}),
+         "Unknown shape type 15 in record 1 of ",
+         "masks.create_shp_masks"},
+        {main_file(5, {parts_record(5, {0}, {{1, 1}, {2, 2}, {3, 3}})}).substr(0, 140),
+         "Error reading polygon shape",
          "shp.ReadPolygonShape"},
         {std::string(50, '\0'), "Error reading shape file header", "shp.ReadShapeFileHeader"},
     };

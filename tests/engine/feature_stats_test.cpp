@@ -90,12 +90,15 @@ TEST(FeatureStatistic, ValidClassesOfACommand) {
         int valid_lower, valid_upper, share;
     };
     const Case cases[] = {
-        {0, 0, 50, 2, 250, 2, 250, 50},  {10, 200, 50, 2, 250, 10, 200, 50}, {10, 5, 0, 2, 250, 10, 5, 0},
-        {0, 0, 150, 0, 0, 0, 255, 50},   {0, 7, 100, 2, 250, 0, 7, 100},
+        {0, 0, 50, 2, 250, 2, 250, 50},
+        {10, 200, 50, 2, 250, 10, 200, 50},
+        {10, 5, 0, 2, 250, 10, 5, 0},
+        {0, 0, 150, 0, 0, 0, 255, 50},
+        {0, 7, 100, 2, 250, 0, 7, 100},
     };
     for (const Case &c : cases) {
-        const ValidClasses v = engine::stats_valid_classes(c.lower, c.upper, c.percent,
-                                                           calibrated(1, 0, c.header_lower, c.header_upper));
+        const ValidClasses v =
+            engine::stats_valid_classes(c.lower, c.upper, c.percent, calibrated(1, 0, c.header_lower, c.header_upper));
         EXPECT_EQ(v.lower, c.valid_lower);
         EXPECT_EQ(v.upper, c.valid_upper);
         EXPECT_EQ(v.share, c.share);
@@ -109,8 +112,9 @@ class StatsCommand : public RasterCommandTest {
 protected:
     void SetUp() override {
         RasterCommandTest::SetUp();
-        write_bytes(path("m.bna"), "\"A\",\"x\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"
-                                   "\"B\",\"y\",1,8,-5\r\n");
+        write_bytes(path("m.bna"),
+                    "\"A\",\"x\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"
+                    "\"B\",\"y\",1,8,-5\r\n");
         for (int i = 1; i <= 3; ++i) image(std::string("i").append(std::to_string(i)).append(".img"), i);
         write_bytes(path("list.txt"), "i1.img\r\ni2.img\r\n");
         std::filesystem::current_path(dir_);
@@ -142,17 +146,19 @@ protected:
 // AVG of A: rows and columns 1 to 3 give 10n + 4 on average; of B: 10n + 13.
 TEST_F(StatsCommand, ANewTextTable) {
     ASSERT_TRUE(run("P T A", "list.txt, m.bna, t.txt, 3")) << error();
-    EXPECT_EQ(read_bytes(path("t.txt")), "\"stats\", \"code\", \"1\", \"2\"\r\n"
-                                         "\"A\", \"x\",    14,    24\r\n"
-                                         "\"B\", \"y\",    23,    33\r\n");
+    EXPECT_EQ(read_bytes(path("t.txt")),
+              "\"stats\", \"code\", \"1\", \"2\"\r\n"
+              "\"A\", \"x\",    14,    24\r\n"
+              "\"B\", \"y\",    23,    33\r\n");
     // The next command adds its columns.
     write_bytes(path("list3.txt"), "Third,i3.img\r\n");
     ASSERT_TRUE(run("PROCESS STATS MAX", "list3.txt, m.bna, t.txt, 3")) << error();
-    EXPECT_EQ(read_bytes(path("t.txt")), "\"stats\", \"code\", \"1\", \"2\", \"Third\"\r\n"
-                                         "\"A\", \"x\",    14,    24,    36\r\n"
-                                         "\"B\", \"y\",    23,    33,    45\r\n");
-    EXPECT_EQ(entries(), (std::vector<std::string>{"i1.img", "i2.img", "i3.img", "list.txt", "list3.txt", "m.bna",
-                                                    "t.txt"}));
+    EXPECT_EQ(read_bytes(path("t.txt")),
+              "\"stats\", \"code\", \"1\", \"2\", \"Third\"\r\n"
+              "\"A\", \"x\",    14,    24,    36\r\n"
+              "\"B\", \"y\",    23,    33,    45\r\n");
+    EXPECT_EQ(entries(),
+              (std::vector<std::string>{"i1.img", "i2.img", "i3.img", "list.txt", "list3.txt", "m.bna", "t.txt"}));
 }
 
 // A feature whose first name is empty is written as "" and read back as
@@ -201,13 +207,15 @@ TEST_F(StatsCommand, AWorkbookRowWithoutAFirstNameIsExtendedToo) {
 TEST_F(StatsCommand, DecimalsOfTheFirstImage) {
     image("i1.img", 1, header(2));
     ASSERT_TRUE(run("P T C", "list.txt, m.bna, c.txt, 1")) << error();
-    EXPECT_EQ(read_bytes(path("c.txt")), "\"stats\", \"code\", \"1\", \"2\"\r\n"
-                                         "\"A\", \"x\",     9,     9\r\n"
-                                         "\"B\", \"y\",     1,     1\r\n");
+    EXPECT_EQ(read_bytes(path("c.txt")),
+              "\"stats\", \"code\", \"1\", \"2\"\r\n"
+              "\"A\", \"x\",     9,     9\r\n"
+              "\"B\", \"y\",     1,     1\r\n");
     ASSERT_TRUE(run("P T S", "list.txt, m.bna, s.txt, 1")) << error();
-    EXPECT_EQ(read_bytes(path("s.txt")), "\"stats\", \"code\", \"1\", \"2\"\r\n"
-                                         "\"A\", \"x\",  1.22,  1.22\r\n"
-                                         "\"B\", \"y\", -9999, -9999\r\n");
+    EXPECT_EQ(read_bytes(path("s.txt")),
+              "\"stats\", \"code\", \"1\", \"2\"\r\n"
+              "\"A\", \"x\",  1.22,  1.22\r\n"
+              "\"B\", \"y\", -9999, -9999\r\n");
 }
 
 // A single line with a comma is the first and only image, with its label;
@@ -248,7 +256,8 @@ TEST_F(StatsCommand, FailuresWriteNoTable) {
         {"mixed.txt, m.bna, old.txt, 1", "Image deep.img is not an 8-bit image.", "stats.get_stats.image_loop"},
         {"short.txt, m.bna, old.txt, 1", "Unable to fill bins", "stats.get_stats.image_loop"},
         {"list.txt, m.bna, other.txt, 1",
-         "Feature name [C] in stats file row 3 does not match feature name [B] in map file.", "stats.init_stats"},
+         "Feature name [C] in stats file row 3 does not match feature name [B] in map file.",
+         "stats.init_stats"},
         {"list.txt, m.bna, old.txt, 256", "", "toplevel.getbyte"},
         {"list.txt, nothere.bna, old.txt, 1", "", "Common.OpenText"},
         {"list.txt, m.bna, m.bna, 1", "Output file \"m.bna\" is also an input of the command.", "Common.OpenText"},
@@ -346,8 +355,10 @@ struct StatusHost {
 TEST_F(StatsCommand, StatusPerFeatureAndImage) {
     StatusHost host;
     ASSERT_TRUE(run("P T A", "list.txt, m.bna, t.txt, 3")) << error();
-    EXPECT_EQ(host.texts, (std::vector<std::string>{"Creating mask for - A", "Creating mask for - B", "i1.img - A",
-                                                     "i1.img - B", "i2.img - A", "i2.img - B"}));
+    EXPECT_EQ(
+        host.texts,
+        (std::vector<std::string>{
+            "Creating mask for - A", "Creating mask for - B", "i1.img - A", "i1.img - B", "i2.img - A", "i2.img - B"}));
 }
 
 // A stop while masks are made or images are read writes no table and

@@ -225,8 +225,8 @@ TEST_F(Files, WritebackHandsOverTheBufferedBytesOrFailsAsAWrite) {
 TEST_F(Files, BoundedLinesKeepTheirStartAndCountLines) {
     // Lines at the limit, one character over it (with and without CR),
     // far over it, and a last line without a line break.
-    write(path("long.txt"), "abc\r\n" + std::string(10, 'x') + "\r\nabcde\r\nabcdef\nabcdef\r\n" +
-                                std::string(100, 'y') + "\nz");
+    write(path("long.txt"),
+          "abc\r\n" + std::string(10, 'x') + "\r\nabcde\r\nabcdef\nabcdef\r\n" + std::string(100, 'y') + "\nz");
     TextFile t;
     ASSERT_TRUE(OpenText(t, path("long.txt"), kRead));
     std::string line;

@@ -24,9 +24,7 @@ uint8_t centre_of(const std::vector<uint8_t> &nine, uint8_t type, uint8_t lo = 0
 
 TEST_F(Filter, TypesOnTheThreeByThreeExample) {
     const std::vector<uint8_t> window = {10, 20, 30, 40, 50, 60, 70, 80, 90};
-    const struct {
-        uint8_t type, expected;
-    } cases[] = {{1, 90}, {2, 10}, {4, 50}, {3, 50}, {0, 50}, {7, 50}};
+    const struct { uint8_t type, expected; } cases[] = {{1, 90}, {2, 10}, {4, 50}, {3, 50}, {0, 50}, {7, 50}};
     for (const auto &c : cases) EXPECT_EQ(centre_of(window, c.type), c.expected) << int(c.type);
 }
 
@@ -105,8 +103,10 @@ TEST_F(Filter, ImageGetsZeroBordersAndTheSameHeader) {
     for (int r = 0; r < height; ++r)
         for (int c = 0; c < width; ++c) {
             const bool border = r < 2 || r >= height - 2 || c < 2 || c >= width - 2;
-            if (border) EXPECT_EQ(out[r * width + c], 0) << r << "," << c;
-            else EXPECT_GE(out[r * width + c], 1);
+            if (border)
+                EXPECT_EQ(out[r * width + c], 0) << r << "," << c;
+            else
+                EXPECT_GE(out[r * width + c], 1);
         }
     // Width 1 copies the image.
     ASSERT_TRUE(run("P I F", path("in.img") + ", " + path("out.img") + ", 1, 4")) << error();

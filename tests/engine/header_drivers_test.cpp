@@ -136,10 +136,13 @@ TEST_F(HeaderCommands, EditRefusesValuesThatDoNotFit) {
         const char *routine;
     } cases[] = {
         {"201, 5, 30, 40000, 1, 1, 1, 1, 1, 1, 1, 1, 2, 250, 254, 1, 0, 2",
-         "Parameter value 40000 is outside -32768 to 32767", "toplevel.getsmallint"},
-        {"201, 5, 30, 40, 1, 1, 1, 1, 1, 1, 1, 1, 2, 250, 300, 1, 0, 2", "Parameter value 300 is outside 0 to 255",
+         "Parameter value 40000 is outside -32768 to 32767",
+         "toplevel.getsmallint"},
+        {"201, 5, 30, 40, 1, 1, 1, 1, 1, 1, 1, 1, 2, 250, 300, 1, 0, 2",
+         "Parameter value 300 is outside 0 to 255",
          "toplevel.getbyte"},
-        {"201, 5, 30, 40, 1, 1, 1, 1, 1, 1, 1, 1, 2, 250, 254, 1, 0", "Unable to convert parameter string to byte",
+        {"201, 5, 30, 40, 1, 1, 1, 1, 1, 1, 1, 1, 2, 250, 254, 1, 0",
+         "Unable to convert parameter string to byte",
          "toplevel.getbyte"},
     };
     for (const auto &c : cases) {

@@ -26,9 +26,8 @@ protected:
         function_ = reinterpret_cast<decltype(function_)>(dlsym(handle_, "ProcessFunction"));
         get_error_ = reinterpret_cast<decltype(get_error_)>(dlsym(handle_, "ProcessGetDllError"));
         ASSERT_TRUE(load_ && save_ && function_ && get_error_);
-        dir_ = fs::temp_directory_path() /
-               ("veldra_hdrexp_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir_ = fs::temp_directory_path() / ("veldra_hdrexp_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
         error();  // start without a pending error
     }
@@ -109,9 +108,15 @@ TEST_F(HeaderExports, SaveThenLoadRoundTrips) {
     EXPECT_EQ(out.MissingValue, 255);
     EXPECT_EQ(out.Decimals, 3);
     const std::pair<double, double> reals[] = {
-        {out.LatCenter, in.LatCenter}, {out.LongCenter, in.LongCenter}, {out.XCenter, in.XCenter},
-        {out.YCenter, in.YCenter},     {out.DX, in.DX},                 {out.DY, in.DY},
-        {out.Parallel1, in.Parallel1}, {out.Parallel2, in.Parallel2},   {out.Slope, in.Slope},
+        {out.LatCenter, in.LatCenter},
+        {out.LongCenter, in.LongCenter},
+        {out.XCenter, in.XCenter},
+        {out.YCenter, in.YCenter},
+        {out.DX, in.DX},
+        {out.DY, in.DY},
+        {out.Parallel1, in.Parallel1},
+        {out.Parallel2, in.Parallel2},
+        {out.Slope, in.Slope},
         {out.Intercept, in.Intercept},
     };
     for (auto [got, want] : reals) EXPECT_EQ(got, real6(want)) << want;
@@ -136,7 +141,7 @@ TEST_F(HeaderExports, TitleEdges) {
     ASSERT_EQ(save_(&in, p.c_str()), 1);
     ImageHeader out{};
     ASSERT_EQ(load_(&out, p.c_str()), 1);
-    EXPECT_STREQ(out.Title, " ");  // an all-blank title keeps one blank
+    EXPECT_STREQ(out.Title, " ");                 // an all-blank title keeps one blank
     std::memset(in.Title, 'T', sizeof in.Title);  // no terminator: the first 80 count
     ASSERT_EQ(save_(&in, p.c_str()), 1);
     ASSERT_EQ(load_(&out, p.c_str()), 1);

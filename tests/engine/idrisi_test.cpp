@@ -113,38 +113,40 @@ TEST_F(Idrisi, TitlesAndEmptyImages) {
 TEST_F(Idrisi, LinesAreReadByTheirKey) {
     // As other writers have it: more lines, another order, other cases,
     // apostrophes, LF line ends, a long lineage and a NUL.
-    std::string doc =
-        std::string("file format : IDRISI Raster A.1\n"
-        "FILE TITLE  : other\n"
-        "data type   : BYTE\n"
-        "file type   : Binary\n"
-        "rows        : 5\n"
-        "columns     : 10\n"
-        "ref. system : plane\n"
-        "ref. units  : m\n"
-        "unit dist.  : 1.0000000\n"
-        "min. X      : 10.0000000\n"
-        "max. X      : 20.0000000\n"
-        "min. Y      : 0.0000000\n"
-        "max. Y      : 5.0000000\n"
-        "pos'n error : unknown\n"
-        "resolution  : 1.0000000\n"
-        "min. value  : 3\n"
-        "max. value  : 200\n"
-        "display min : 3\n"
-        "display max : 200\n"
-        "value units : unspecified\n"
-        "value error : unknown\n"
-        "flag value  : none\n"
-        "flag def'n  : none# trailing\n"
-        "legend cats : 40\n") +
-        [] {
-            std::string codes;
-            for (int i = 1; i <= 40; ++i) codes += "code " + std::to_string(i) + " : class " + std::to_string(i) + "\n";
-            return codes;
-        }() +
-        "lineage     : " + std::string(600, 'L') + ": not a key\n"
-        "comment     : the end\n";
+    std::string doc = std::string(
+                          "file format : IDRISI Raster A.1\n"
+                          "FILE TITLE  : other\n"
+                          "data type   : BYTE\n"
+                          "file type   : Binary\n"
+                          "rows        : 5\n"
+                          "columns     : 10\n"
+                          "ref. system : plane\n"
+                          "ref. units  : m\n"
+                          "unit dist.  : 1.0000000\n"
+                          "min. X      : 10.0000000\n"
+                          "max. X      : 20.0000000\n"
+                          "min. Y      : 0.0000000\n"
+                          "max. Y      : 5.0000000\n"
+                          "pos'n error : unknown\n"
+                          "resolution  : 1.0000000\n"
+                          "min. value  : 3\n"
+                          "max. value  : 200\n"
+                          "display min : 3\n"
+                          "display max : 200\n"
+                          "value units : unspecified\n"
+                          "value error : unknown\n"
+                          "flag value  : none\n"
+                          "flag def'n  : none# trailing\n"
+                          "legend cats : 40\n") +
+                      [] {
+                          std::string codes;
+                          for (int i = 1; i <= 40; ++i)
+                              codes += "code " + std::to_string(i) + " : class " + std::to_string(i) + "\n";
+                          return codes;
+                      }() +
+                      "lineage     : " + std::string(600, 'L') +
+                      ": not a key\n"
+                      "comment     : the end\n";
     doc[doc.find('#')] = '\0';
     IdrisiDoc r;
     ASSERT_TRUE(read_doc(doc, r)) << error();

@@ -34,9 +34,10 @@ protected:
 }  // namespace
 
 TEST_F(IdrisiVector, ExportWritesFeaturesEndLineAndDocumentation) {
-    ASSERT_TRUE(export_map("\"A\",\"\",4\r\n-12.5,33\r\n1,33\r\n1,34\r\n-12.5,33\r\n"
-                           "\"B\",\"\",3\r\n0,0\r\n1,0\r\n0,0\r\n"
-                           "\"C\",\"\",-2\r\n5,-1\r\n6,-2\r\n"))
+    ASSERT_TRUE(
+        export_map("\"A\",\"\",4\r\n-12.5,33\r\n1,33\r\n1,34\r\n-12.5,33\r\n"
+                   "\"B\",\"\",3\r\n0,0\r\n1,0\r\n0,0\r\n"
+                   "\"C\",\"\",-2\r\n5,-1\r\n6,-2\r\n"))
         << error();
     EXPECT_EQ(read_bytes(path("roads.vec")),
               "         1         4\r\n -12.50000  33.00000\r\n   1.00000  33.00000\r\n   1.00000  34.00000\r\n"
@@ -88,8 +89,9 @@ TEST_F(IdrisiVector, BoundsStartFromTheFirstPoint) {
 
 TEST_F(IdrisiVector, ExportRefusesPointsMixedWithOtherFeatures) {
     EXPECT_FALSE(export_map("\"A\",\"\",3\r\n0,0\r\n1,0\r\n0,0\r\n\"Town\",\"\",1,5,5\r\n"));
-    EXPECT_EQ(error(), "Feature \"Town\" is a point but the map began with a polygon: an IDRISI vector file holds "
-                       "points or lines and polygons, not both");
+    EXPECT_EQ(error(),
+              "Feature \"Town\" is a point but the map began with a polygon: an IDRISI vector file holds "
+              "points or lines and polygons, not both");
     EXPECT_FALSE(fs::exists(path("roads.vec")));
     EXPECT_FALSE(fs::exists(path("roads.dvc")));
 }
@@ -104,8 +106,9 @@ TEST_F(IdrisiVector, DocumentationNameReplacesTheExtension) {
 }
 
 TEST_F(IdrisiVector, ImportTellsPolygonsFromLinesByClosure) {
-    ASSERT_TRUE(import("1 4\n0 0\n1 0\n1 1\n0 0\n2 4 rest of the line\n0 0 x\n1 0\n1 1\n0 1\n"
-                       "3 1\n7.5 8.25\n0 0\n9 9\n"))
+    ASSERT_TRUE(
+        import("1 4\n0 0\n1 0\n1 1\n0 0\n2 4 rest of the line\n0 0 x\n1 0\n1 1\n0 1\n"
+               "3 1\n7.5 8.25\n0 0\n9 9\n"))
         << error();
     EXPECT_EQ(read_bytes(path("out.bna")),
               "\"1\",\" \",4\r\n0.000,0.000\r\n1.000,0.000\r\n1.000,1.000\r\n0.000,0.000\r\n"

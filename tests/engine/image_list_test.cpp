@@ -66,7 +66,6 @@ TEST_F(ImageList, WalkingWrapsRound) {
     EXPECT_EQ(list.count(), 0);
 }
 
-
 TEST_F(ImageList, AListHoldsAtMost255EntriesBesideItsHeader) {
     std::string names, rows;
     for (int i = 1; i <= 255; ++i) {

@@ -99,8 +99,12 @@ TEST_F(Interpreter, ValidRangePrefersThresholdsThenHeaderLimits) {
         int hl, hu, lower, upper;
     };
     const Case cases[] = {
-        {0, 0, 0, 0, 0, 255},  {10, 200, 1, 250, 10, 200}, {0, 0, 1, 250, 1, 250},
-        {200, 10, 1, 250, 1, 250}, {0, 0, 250, 1, 0, 255}, {0, 5, 0, 0, 0, 5},
+        {0, 0, 0, 0, 0, 255},
+        {10, 200, 1, 250, 10, 200},
+        {0, 0, 1, 250, 1, 250},
+        {200, 10, 1, 250, 1, 250},
+        {0, 0, 250, 1, 0, 255},
+        {0, 5, 0, 0, 0, 5},
     };
     for (const Case &c : cases) {
         thresholds().lower = c.tl;

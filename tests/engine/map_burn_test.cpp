@@ -16,9 +16,22 @@ TEST(BurnClass, TheFirstNameAsANumber) {
         const char *name;
         int burnt;
     };
-    const Case cases[] = {{"17", 17},  {" 17", 17},   {"12.7", 12},  {"0", 0},     {"255", 255},  {"1e2", 100},
-                          {"+3", 3},   {"A17", 255},  {"300", 255},  {"-3", 255},  {"", 255},     {"17 ", 255},
-                          {"256", 255}, {"-0.5", 255}, {"255.9", 255}, {"17a", 255}};
+    const Case cases[] = {{"17", 17},
+                          {" 17", 17},
+                          {"12.7", 12},
+                          {"0", 0},
+                          {"255", 255},
+                          {"1e2", 100},
+                          {"+3", 3},
+                          {"A17", 255},
+                          {"300", 255},
+                          {"-3", 255},
+                          {"", 255},
+                          {"17 ", 255},
+                          {"256", 255},
+                          {"-0.5", 255},
+                          {"255.9", 255},
+                          {"17a", 255}};
     for (const Case &c : cases) EXPECT_EQ(engine::burn_class(c.name), c.burnt) << "\"" << c.name << "\"";
 }
 
@@ -61,8 +74,9 @@ protected:
 // burn nothing, a point its one pixel; the header and every other pixel
 // stay as they were.
 TEST_F(MapBurn, BnaFeaturesBurnTheirFirstNames) {
-    write_bytes(path("m.bna"), bna_box("17", 1, 3, 1, 4) + bna_box("A17", 3, 5, 3, 6) + "\"9\",\"line\",-2\r\n0,0\r\n5,-5\r\n" +
-                                   "\" 21\",\"\",1,10,-8\r\n");
+    write_bytes(path("m.bna"),
+                bna_box("17", 1, 3, 1, 4) + bna_box("A17", 3, 5, 3, 6) + "\"9\",\"line\",-2\r\n0,0\r\n5,-5\r\n" +
+                    "\" 21\",\"\",1,10,-8\r\n");
     ASSERT_TRUE(run("P I M", "m.bna, i.img")) << error();
     std::vector<uint8_t> expected(kHeight * kWidth, 200);
     fill(expected, 1, 3, 1, 4, 17);
@@ -77,9 +91,12 @@ TEST_F(MapBurn, BnaFeaturesBurnTheirFirstNames) {
 // mask and keeps its position.
 TEST_F(MapBurn, ShapefileRecordsBurnTheirPositions) {
     using namespace shape_bytes;
-    write_bytes(path("m.SHP"), main_file(5, {parts_record(5, {0}, shape_box(0, 1, 0, 1)), null_record(),
-                                             parts_record(5, {0}, shape_box(4, 5, 4, 5)),
-                                             parts_record(5, {0}, shape_box(8, 9, 9, 11))}));
+    write_bytes(path("m.SHP"),
+                main_file(5,
+                          {parts_record(5, {0}, shape_box(0, 1, 0, 1)),
+                           null_record(),
+                           parts_record(5, {0}, shape_box(4, 5, 4, 5)),
+                           parts_record(5, {0}, shape_box(8, 9, 9, 11))}));
     ASSERT_TRUE(run("PROCESS IMAGES MAP", "m.SHP, i.img")) << error();
     std::vector<uint8_t> expected(kHeight * kWidth, 200);
     fill(expected, 0, 1, 0, 1, 1);

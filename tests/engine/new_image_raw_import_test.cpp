@@ -26,16 +26,16 @@ TEST_F(NewAndRawImport, NewImageHasTheExactHeaderBytes) {
     EXPECT_EQ(all.substr(0, 512), orb_file_bytes(expected));
     // The same bytes spelled out: every byte not listed is 0.
     std::string literal(512, '\0');
-    literal[24] = 8;                                          // BITS_PER_PIXEL
-    literal[30] = 50;                                         // HEIGHT
-    literal[32] = 100;                                        // WIDTH
+    literal[24] = 8;    // BITS_PER_PIXEL
+    literal[30] = 50;   // HEIGHT
+    literal[32] = 100;  // WIDTH
     literal.replace(38, 80, std::string("Process Images New").append(62, ' '));
     literal.replace(132, 6, std::string("\x86\0\0\0\0\x48", 6));  // X_CENTER 50
     literal.replace(138, 6, std::string("\x85\0\0\0\0\x48", 6));  // Y_CENTER 25
-    literal[144] = literal[150] = '\x81';                    // DX, DY 1
-    literal[169] = '\xff';                                    // UPPER
-    literal[170] = 7;                                         // MISSING
-    literal[171] = '\x81';                                    // M 1
+    literal[144] = literal[150] = '\x81';                         // DX, DY 1
+    literal[169] = '\xff';                                        // UPPER
+    literal[170] = 7;                                             // MISSING
+    literal[171] = '\x81';                                        // M 1
     EXPECT_EQ(all.substr(0, 512), literal);
     EXPECT_EQ(all.substr(512), std::string(5000, '\x07'));
     // Read back, type 0 gives MISSING 0 whatever the fill.
@@ -79,13 +79,13 @@ TEST_F(NewAndRawImport, SixteenBitSamplesAreScaledRoundedAndClamped) {
         const char *scale_offset_swap;
         std::vector<uint8_t> expected;
     } cases[] = {
-        {std::string("\x02\x01", 2), "1, 0, N", {255}},            // 258 clamps to 255
-        {std::string("\x02\x01", 2), "0.5, 0, N", {129}},          // 129
-        {std::string("\x02\x01", 2), "0.25, 0, y", {128}},         // swapped: 513 * 0.25 = 128.25
-        {std::string("\x05\x00", 2), "0.5, 0, N", {2}},            // 2.5 rounds to even
-        {std::string("\x07\x00", 2), "0.5, 0, N", {4}},            // 3.5 rounds to even
-        {std::string("\x01\x00", 2), "1, -2, N", {0}},             // -1 clamps to 0
-        {std::string("\x2C\x01", 2), "1, 0, N", {255}},            // 300 clamps, not 44
+        {std::string("\x02\x01", 2), "1, 0, N", {255}},                 // 258 clamps to 255
+        {std::string("\x02\x01", 2), "0.5, 0, N", {129}},               // 129
+        {std::string("\x02\x01", 2), "0.25, 0, y", {128}},              // swapped: 513 * 0.25 = 128.25
+        {std::string("\x05\x00", 2), "0.5, 0, N", {2}},                 // 2.5 rounds to even
+        {std::string("\x07\x00", 2), "0.5, 0, N", {4}},                 // 3.5 rounds to even
+        {std::string("\x01\x00", 2), "1, -2, N", {0}},                  // -1 clamps to 0
+        {std::string("\x2C\x01", 2), "1, 0, N", {255}},                 // 300 clamps, not 44
         {std::string("\x0A\x00\x14\x00\x07", 5), "1, 0, N", {10, 20}},  // odd last byte dropped
     };
     for (const auto &c : cases) {

@@ -132,8 +132,7 @@ TEST_F(OrbHeaderFile, RealFieldsRoundTripToSixBytePrecision) {
         OrbHeader r = read_back(written(h));
         double expected = round_real6(v);
         EXPECT_NEAR(expected, v, std::fabs(v) * std::ldexp(1.0, -39)) << v;
-        for (double got : {r.X_CENTER, r.Y_CENTER, r.PARALLEL1, r.PARALLEL2, r.M, r.B})
-            EXPECT_EQ(got, expected) << v;
+        for (double got : {r.X_CENTER, r.Y_CENTER, r.PARALLEL1, r.PARALLEL2, r.M, r.B}) EXPECT_EQ(got, expected) << v;
         EXPECT_EQ(r.DX, round_real6(std::fabs(v))) << v;
         // the written bytes of a read header are those read
         EXPECT_EQ(hdr_encode(r)[orb_offset::M], written(h)[orb_offset::M]);
@@ -166,9 +165,11 @@ TEST_F(OrbHeaderFile, ReadCorrectsOutOfRangeFields) {
         {"lat 95", [](OrbHeader &h) { h.LAT_CENTER = 95; }, [](const OrbHeader &h) { return h.LAT_CENTER == 0; }},
         {"lat -90", [](OrbHeader &h) { h.LAT_CENTER = -90; }, [](const OrbHeader &h) { return h.LAT_CENTER == -90; }},
         {"lat 90", [](OrbHeader &h) { h.LAT_CENTER = 90; }, [](const OrbHeader &h) { return h.LAT_CENTER == 90; }},
-        {"long -360", [](OrbHeader &h) { h.LONG_CENTER = -360; },
+        {"long -360",
+         [](OrbHeader &h) { h.LONG_CENTER = -360; },
          [](const OrbHeader &h) { return h.LONG_CENTER == -360; }},
-        {"long 360.5", [](OrbHeader &h) { h.LONG_CENTER = 360.5; },
+        {"long 360.5",
+         [](OrbHeader &h) { h.LONG_CENTER = 360.5; },
          [](const OrbHeader &h) { return h.LONG_CENTER == 0; }},
         {"dx -0.5", [](OrbHeader &h) { h.DX = -0.5; }, [](const OrbHeader &h) { return h.DX == 0; }},
         {"dy -2", [](OrbHeader &h) { h.DY = -2; }, [](const OrbHeader &h) { return h.DY == 0; }},
@@ -399,13 +400,23 @@ TEST_F(OrbHeaderFile, RawExportOfAnEmptyImageWritesNothing) {
 
 TEST(ImageTypes, DifferenceType) {
     const std::pair<int, int> cases[] = {
-        {0, 100}, {12, 112}, {110, 210}, {121, 221}, {122, 122}, {200, 200}, {108, 208},
-        {101, 0}, {102, 0},   {104, 0},   {116, 0},   {216, 216}, {255, 255},
+        {0, 100},
+        {12, 112},
+        {110, 210},
+        {121, 221},
+        {122, 122},
+        {200, 200},
+        {108, 208},
+        {101, 0},
+        {102, 0},
+        {104, 0},
+        {116, 0},
+        {216, 216},
+        {255, 255},
     };
     for (auto [in, out] : cases) EXPECT_EQ(difference_image_type(in), out) << in;
 }
 
 TEST(ImageTypes, FlagTypes) {
-    for (int t = 0; t < 256; ++t)
-        EXPECT_EQ(is_flag_type(t), (t >= 10 && t <= 14) || (t >= 110 && t <= 114)) << t;
+    for (int t = 0; t < 256; ++t) EXPECT_EQ(is_flag_type(t), (t >= 10 && t <= 14) || (t >= 110 && t <= 114)) << t;
 }

@@ -32,9 +32,7 @@ protected:
         run_away_setup(nullptr);
     }
     std::string path(const char *name) const { return (dir_ / name).string(); }
-    static void put(const std::string &p, const std::string &bytes) {
-        std::ofstream(p, std::ios::binary) << bytes;
-    }
+    static void put(const std::string &p, const std::string &bytes) { std::ofstream(p, std::ios::binary) << bytes; }
     static std::string get(const std::string &p) {
         std::ifstream in(p, std::ios::binary);
         std::stringstream s;

@@ -57,16 +57,30 @@ TEST(Projections, ReferencePointsAgreeWithIndependentValues) {
         double lat, lon, x, y, tolerance;
     };
     const Case cases[] = {
-        {"Lambert conic on its centre meridian", grid(4, 23, -96, 0, 0, 1, 1, 29.5, 45.5), 40, -96, 0, 1883.6140,
+        {"Lambert conic on its centre meridian", grid(4, 23, -96, 0, 0, 1, 1, 29.5, 45.5), 40, -96, 0, 1883.6140, 1e-4},
+        {"Lambert conic east of the centre",
+         grid(4, 23, -96, 0, 0, 1, 1, 29.5, 45.5),
+         35,
+         -75,
+         1884.6547,
+         1545.7418,
          1e-4},
-        {"Lambert conic east of the centre", grid(4, 23, -96, 0, 0, 1, 1, 29.5, 45.5), 35, -75, 1884.6547,
-         1545.7418, 1e-4},
-        {"Albers east of the centre", grid(8, 23, -96, 0, 0, 1, 1, 29.5, 45.5), 35, -75, 1885472.726, 1535925.005,
+        {"Albers east of the centre",
+         grid(8, 23, -96, 0, 0, 1, 1, 29.5, 45.5),
+         35,
+         -75,
+         1885472.726,
+         1535925.005,
          2e-3},
         {"Lambert azimuthal north-east", grid(6, 45, 10, 0, 0, 1, 1), 60, 30, 1104914.075, 1810019.997, 2e-3},
         {"Meteosat scan angles", grid(5, 0, 0, 0, 0, 1, 1), 30, 20, 2.92784, 4.89517, 1e-4},
-        {"Goode on the central meridian of the north-west lobe", grid(9, 0, 0, 0, 0, 1, 1), 50, -100,
-         6370997 * -1.74532925199, 5530485.789, 2e-3},
+        {"Goode on the central meridian of the north-west lobe",
+         grid(9, 0, 0, 0, 0, 1, 1),
+         50,
+         -100,
+         6370997 * -1.74532925199,
+         5530485.789,
+         2e-3},
         {"Goode at the north pole", grid(9, 0, 0, 0, 0, 1, 1), 90, 0, 3336438.136, 8673539.073, 2e-3},
     };
     for (const Case &c : cases) {
@@ -158,7 +172,10 @@ TEST(Projections, PointsWithoutPosition) {
         {"Albers with equal parallels inverse", grid(8, 40, -96, 10, 20, 1000, 1000, 35, 35), false, 5, 5},
         {"Lambert conic with equal parallels", grid(4, 40, -96, 10, 20, 1, 1, 35, 35), true, 45, -90},
         {"Lambert conic with equal parallels inverse", grid(4, 40, -96, 10, 20, 1, 1, 35, 35), false, 5, 5},
-        {"Goode gap between the southern lobes", grid(9, 0, 0, 20000, 9000, 1000, 1000), false, 17000,
+        {"Goode gap between the southern lobes",
+         grid(9, 0, 0, 20000, 9000, 1000, 1000),
+         false,
+         17000,
          20000 - 0.349065850399 * 6370.997},
         {"Goode beyond the poles", grid(9, 0, 0, 20000, 9000, 1000, 1000), false, -1000, 20000},
         {"not a number", grid(3, 10, 20, 100, 50, 0.1, 0.1), true, std::nan(""), 21},
@@ -212,9 +229,20 @@ TEST(Projections, LambertAzimuthalQuadrantsAndPoles) {
         double latc, lonc, lat, lon;
     };
     const Case cases[] = {
-        {45, 10, 60, 40},   {45, 10, 60, -20},  {45, 10, 20, -40}, {45, 10, 20, 60},  {45, 10, -10, 100},
-        {45, 10, 10, -120}, {90, 0, 60, 135},   {90, 0, 60, -45},  {90, 0, 30, -150}, {90, 0, 30, 170},
-        {-90, 0, -60, 135}, {-90, 0, -60, -45}, {-90, 0, -20, -150}, {-90, 0, -10, 10},
+        {45, 10, 60, 40},
+        {45, 10, 60, -20},
+        {45, 10, 20, -40},
+        {45, 10, 20, 60},
+        {45, 10, -10, 100},
+        {45, 10, 10, -120},
+        {90, 0, 60, 135},
+        {90, 0, 60, -45},
+        {90, 0, 30, -150},
+        {90, 0, 30, 170},
+        {-90, 0, -60, 135},
+        {-90, 0, -60, -45},
+        {-90, 0, -20, -150},
+        {-90, 0, -10, 10},
     };
     for (const Case &c : cases) {
         MapGrid g = grid(6, c.latc, c.lonc, 0, 0, 1, 1);

@@ -23,9 +23,9 @@ TEST(RasterExports, RangeErrorsBecomeThePendingErrorOfProcessFunction) {
     fs::create_directories(dir);
     const std::string image = (dir / "a.img").string();
     std::string header(512, '\0');
-    header[24] = 8;   // bits per pixel
-    header[30] = 2;   // HEIGHT
-    header[32] = 2;   // WIDTH
+    header[24] = 8;  // bits per pixel
+    header[30] = 2;  // HEIGHT
+    header[32] = 2;  // WIDTH
     std::ofstream(image, std::ios::binary) << header << "abcd";
 
     const std::string out = (dir / "o.img").string();

@@ -41,14 +41,22 @@ TEST(Real6, OverflowIsARangeErrorAndUnderflowIsZero) {
 // exponent.
 TEST(Real6, BitRoundingMatchesTheConversionOverAllExponents) {
     const uint64_t fractions[] = {
-        0,                      // a power of two
-        0x0FFF, 0x1000, 0x1001,  // below, at and above the half
-        0x2FFF, 0x3000, 0x3001,  // the same with the last kept bit set
-        0x1FFF, 0x2000,          // all dropped bits, the last kept bit alone
-        0xFFFFFFFFFF000,         // a half that carries into the exponent
-        0xFFFFFFFFFEFFF,         // just below it
-        0xFFFFFFFFFFFFF,         // every bit
-        0x8000000000000, 0x5555555555555, 0xAAAAAAAAAAAAA, 0x123456789ABCD,
+        0,  // a power of two
+        0x0FFF,
+        0x1000,
+        0x1001,  // below, at and above the half
+        0x2FFF,
+        0x3000,
+        0x3001,  // the same with the last kept bit set
+        0x1FFF,
+        0x2000,           // all dropped bits, the last kept bit alone
+        0xFFFFFFFFFF000,  // a half that carries into the exponent
+        0xFFFFFFFFFEFFF,  // just below it
+        0xFFFFFFFFFFFFF,  // every bit
+        0x8000000000000,
+        0x5555555555555,
+        0xAAAAAAAAAAAAA,
+        0x123456789ABCD,
     };
     auto old_way = [](double v, bool &overflow) {
         overflow = false;
@@ -78,10 +86,21 @@ TEST(Real6, BitRoundingMatchesTheConversionOverAllExponents) {
         for (uint64_t fraction : fractions)
             for (uint64_t sign : {uint64_t{0}, uint64_t{1} << 63})
                 compare(std::bit_cast<double>(sign | exponent << 52 | fraction));
-    for (double v : {0.0, -0.0, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                     std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::denorm_min(),
-                     std::numeric_limits<double>::max(), std::ldexp(1.0, -128), std::ldexp(1.0, -129),
-                     std::ldexp(1.0, 127), std::nextafter(std::ldexp(1.0, 127), 0.0), 0.5, -0.5, 2.5, -1.0 / 3}) {
+    for (double v : {0.0,
+                     -0.0,
+                     std::numeric_limits<double>::infinity(),
+                     -std::numeric_limits<double>::infinity(),
+                     std::numeric_limits<double>::quiet_NaN(),
+                     std::numeric_limits<double>::denorm_min(),
+                     std::numeric_limits<double>::max(),
+                     std::ldexp(1.0, -128),
+                     std::ldexp(1.0, -129),
+                     std::ldexp(1.0, 127),
+                     std::nextafter(std::ldexp(1.0, 127), 0.0),
+                     0.5,
+                     -0.5,
+                     2.5,
+                     -1.0 / 3}) {
         compare(v);
     }
 }

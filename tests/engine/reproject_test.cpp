@@ -90,7 +90,7 @@ TEST_F(Reproject, RowRoundingAtTheEdges) {
     auto pixels = counting_pixels(300, 1);
     write_grid_image(path("in.img"), in, pixels);
     struct Case {
-        double y_center;  // output row r lies at input row r - y_center
+        double y_center;       // output row r lies at input row r - y_center
         int first_row_source;  // input row of output row 0, -1 outside
         int last_row_source;   // input row of output row 99
     };
@@ -132,8 +132,7 @@ TEST_F(Reproject, IntoAnotherProjectionWithAnyRowBudget) {
             uint8_t v = 253;
             if (from.rowcol_to_latlon(r, c, lat, lon) && to.latlon_to_rowcol(lat, lon, ir, ic)) {
                 double rr = std::nearbyint(ir), cc = std::nearbyint(ic);
-                if (rr >= 0 && rr < 40 && cc >= 0 && cc < 50)
-                    v = pixels[static_cast<std::size_t>(rr * 50 + cc)];
+                if (rr >= 0 && rr < 40 && cc >= 0 && cc < 50) v = pixels[static_cast<std::size_t>(rr * 50 + cc)];
             }
             expected.push_back(v);
         }

@@ -148,9 +148,14 @@ TEST(SeriesKernels, Difference) {
         bool flags;
         int expected;
     } cases[] = {
-        {200, 100, 0, 255, false, 178}, {50, 50, 0, 255, false, 128}, {0, 255, 0, 255, false, 0},
-        {255, 0, 0, 255, false, 255},   {1, 50, 2, 255, false, kMissing}, {255, 10, 0, 253, true, 255},
-        {10, 255, 0, 253, true, 255},   {10, 254, 0, 253, true, kMissing},
+        {200, 100, 0, 255, false, 178},
+        {50, 50, 0, 255, false, 128},
+        {0, 255, 0, 255, false, 0},
+        {255, 0, 0, 255, false, 255},
+        {1, 50, 2, 255, false, kMissing},
+        {255, 10, 0, 253, true, 255},
+        {10, 255, 0, 253, true, 255},
+        {10, 254, 0, 253, true, kMissing},
     };
     for (const Case &c : cases) {
         uint8_t a = static_cast<uint8_t>(c.a), b = static_cast<uint8_t>(c.b), out = 0;
@@ -195,33 +200,41 @@ int reference(char selector, const std::vector<int> &v, int lo, int hi, int miss
     std::vector<int> sorted = valid;
     std::sort(sorted.begin(), sorted.end());
     switch (selector) {
-    case 'X': return sorted.back();
-    case 'M': return sorted.front();
-    case 'R': return sorted.back() - sorted.front();
-    case 'A': return static_cast<int>(std::nearbyint(sum / n));
-    case 'I': return sorted[(n + 1) / 2 - 1];
-    case 'S': return std::min<int>(static_cast<int>(std::nearbyint(factor * sum)), hi);
-    case 'V': return n <= 1 ? missing : static_cast<int>(std::nearbyint(std::sqrt((n * sq - sum * sum) / (n * (n - 1.0)))));
-    case 'L': {
-        // The slope is a ratio of integers; with a whole factor it is
-        // rounded exactly (halves to even), here by integer division.
-        if (n <= 1) return missing;
-        auto num = static_cast<int64_t>(factor) * static_cast<int64_t>(n * sxy - sx * sum);
-        auto den = static_cast<int64_t>(n * sxx - sx * sx);
-        int64_t q = num / den, r = num % den;
-        if (r < 0) {
-            q -= 1;
-            r += den;
+        case 'X':
+            return sorted.back();
+        case 'M':
+            return sorted.front();
+        case 'R':
+            return sorted.back() - sorted.front();
+        case 'A':
+            return static_cast<int>(std::nearbyint(sum / n));
+        case 'I':
+            return sorted[(n + 1) / 2 - 1];
+        case 'S':
+            return std::min<int>(static_cast<int>(std::nearbyint(factor * sum)), hi);
+        case 'V':
+            return n <= 1 ? missing
+                          : static_cast<int>(std::nearbyint(std::sqrt((n * sq - sum * sum) / (n * (n - 1.0)))));
+        case 'L': {
+            // The slope is a ratio of integers; with a whole factor it is
+            // rounded exactly (halves to even), here by integer division.
+            if (n <= 1) return missing;
+            auto num = static_cast<int64_t>(factor) * static_cast<int64_t>(n * sxy - sx * sum);
+            auto den = static_cast<int64_t>(n * sxx - sx * sx);
+            int64_t q = num / den, r = num % den;
+            if (r < 0) {
+                q -= 1;
+                r += den;
+            }
+            if (2 * r > den || (2 * r == den && (q % 2 != 0))) ++q;
+            return std::clamp(static_cast<int>(q) + 100, lo, hi);
         }
-        if (2 * r > den || (2 * r == den && (q % 2 != 0))) ++q;
-        return std::clamp(static_cast<int>(q) + 100, lo, hi);
-    }
-    case 'W':
-    case 'H': {
-        int target = selector == 'W' ? sorted.back() : sorted.front();
-        for (std::size_t k = 0; k < v.size(); ++k)
-            if (v[k] == target) return static_cast<int>(k) + 1;
-    }
+        case 'W':
+        case 'H': {
+            int target = selector == 'W' ? sorted.back() : sorted.front();
+            for (std::size_t k = 0; k < v.size(); ++k)
+                if (v[k] == target) return static_cast<int>(k) + 1;
+        }
     }
     return -1;
 }
@@ -244,15 +257,15 @@ protected:
         std::string list;
         for (std::size_t k = 0; k < images.size(); ++k) {
             int width = static_cast<int>(images[k].size()) / height;
-            list += write_image(std::string("s").append(std::to_string(k)).append(".img"), type, height, width, images[k]) + "\r\n";
+            list +=
+                write_image(std::string("s").append(std::to_string(k)).append(".img"), type, height, width, images[k]) +
+                "\r\n";
         }
         std::string p = path("list.txt");
         write_bytes(p, list);
         return p;
     }
-    void run(const std::string &command, const std::string &parameters) {
-        interpretfunction(command, parameters);
-    }
+    void run(const std::string &command, const std::string &parameters) { interpretfunction(command, parameters); }
 };
 
 }  // namespace
@@ -285,8 +298,8 @@ TEST_F(Series, ChunksAndTilesDoNotChangeTheResult) {
             for (int pass = 0; pass < 2; ++pass) {
                 set_series_chunk_budget(pass == 0 ? 0 : 101 * (count + 1));
                 std::string out = path(std::string("out_") + selector + ".img");
-                std::string name = std::string("P S ") +
-                                   std::string(1, "XMAIRSCVLTE"[std::string("XMAIRSCVLWH").find(selector)]);
+                std::string name =
+                    std::string("P S ") + std::string(1, "XMAIRSCVLTE"[std::string("XMAIRSCVLWH").find(selector)]);
                 run(name, list + "," + out + (factor ? "," + std::to_string(factor) : ""));
                 ASSERT_EQ(dll_status(), 1) << selector << ": " << dll_error_message();
                 outputs[pass] = pixels_of(out);
@@ -297,8 +310,8 @@ TEST_F(Series, ChunksAndTilesDoNotChangeTheResult) {
             for (std::size_t i = 0; i < outputs[0].size(); ++i) {
                 std::vector<int> v;
                 for (const auto &image : images) v.push_back(image[i]);
-                int want = reference(selector, v, range.lower, range.upper, first.MISSING, is_flag_type(first.IMAGE_TYPE),
-                                     factor);
+                int want = reference(
+                    selector, v, range.lower, range.upper, first.MISSING, is_flag_type(first.IMAGE_TYPE), factor);
                 if (outputs[0][i] != want && ++mismatches < 5)
                     ADD_FAILURE() << selector << " pixel " << i << ": " << int(outputs[0][i]) << " != " << want;
             }
@@ -324,8 +337,8 @@ TEST_F(Series, DecloudOfOtherCountsIsRefused) {
         std::string out = path("d.img");
         run("P S D", series(images) + "," + out + ",5");
         EXPECT_EQ(dll_status(), 0) << n;
-        EXPECT_EQ(dll_error_message(), "Decloud needs a series of exactly 3 or 5 images; the list names " +
-                                           std::to_string(n) + ".");
+        EXPECT_EQ(dll_error_message(),
+                  "Decloud needs a series of exactly 3 or 5 images; the list names " + std::to_string(n) + ".");
         EXPECT_EQ(dll_error_routine(), "pix_proc.process_images");
         EXPECT_EQ(read_bytes(out).size(), 0u) << "nothing uncomputed is written";
         clear_dll_error();
@@ -524,8 +537,8 @@ TEST_F(Series, AHostCancelStopsBetweenChunks) {
     host.pumps = 0;
     run("P S X", list + "," + path("part.img"));
     run_away_setup(nullptr);
-    EXPECT_EQ(dll_status(), 1);  // a stop is not an error
-    EXPECT_EQ(host.pumps, 3);    // no chunk after the stop
+    EXPECT_EQ(dll_status(), 1);                               // a stop is not an error
+    EXPECT_EQ(host.pumps, 3);                                 // no chunk after the stop
     EXPECT_FALSE(std::filesystem::exists(path("part.img")));  // nothing half written
 }
 
@@ -552,7 +565,8 @@ TEST_F(Series, Difference) {
 }
 
 TEST_F(Series, DifferenceTypeNeverNamesAnotherDepth) {
-    const std::pair<int, int> cases[] = {{0, 100}, {1, 101}, {101, 0}, {102, 0}, {104, 0}, {116, 0}, {110, 210}, {130, 130}};
+    const std::pair<int, int> cases[] = {
+        {0, 100}, {1, 101}, {101, 0}, {102, 0}, {104, 0}, {116, 0}, {110, 210}, {130, 130}};
     for (auto [in, out] : cases) {
         write_image("a.img", in, 1, 2, {9, 9});
         run("P I D", path("a.img") + "," + path("a.img") + "," + path("d.img"));

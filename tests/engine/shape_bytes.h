@@ -49,8 +49,7 @@ inline std::string parts_record(int32_t type, const std::vector<int32_t> &parts,
 inline std::string main_file(int32_t type, const std::vector<std::string> &contents) {
     std::string records;
     int32_t number = 0;
-    for (const std::string &c : contents)
-        records += be32(++number) + be32(static_cast<int32_t>(c.size() / 2)) + c;
+    for (const std::string &c : contents) records += be32(++number) + be32(static_cast<int32_t>(c.size() / 2)) + c;
     engine::ShapeFileHeader h;
     h.shape_type = type;
     h.file_length = static_cast<int32_t>((100 + records.size()) / 2);
@@ -60,7 +59,8 @@ inline std::string main_file(int32_t type, const std::vector<std::string> &conte
 
 // A dBase table of character fields and records given as text (each value
 // padded to its field).
-inline std::string dbf_file(const std::vector<engine::DbfField> &fields, const std::vector<std::vector<std::string>> &records) {
+inline std::string dbf_file(const std::vector<engine::DbfField> &fields,
+                            const std::vector<std::vector<std::string>> &records) {
     engine::DbfFileHeader h;
     h.records = static_cast<int32_t>(records.size());
     h.header_size = static_cast<int16_t>(32 + 32 * fields.size() + 1);

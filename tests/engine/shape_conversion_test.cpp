@@ -61,7 +61,8 @@ TEST_F(ShapeConversion, ExportWritesOneRecordPerFeature) {
     ASSERT_EQ(shp.size(), 100u + 8 + 96 + 8 + 80);
     EXPECT_EQ(be_at(shp, 100), 1);
     EXPECT_EQ(be_at(shp, 104), 48);
-    EXPECT_EQ(shp.substr(108, 96), parts_record(kArcShape, {0}, {{0, 0}, {5, 1}, {7, -4}}).replace(4, 32, box(0, -4, 7, 1)));
+    EXPECT_EQ(shp.substr(108, 96),
+              parts_record(kArcShape, {0}, {{0, 0}, {5, 1}, {7, -4}}).replace(4, 32, box(0, -4, 7, 1)));
     EXPECT_EQ(be_at(shp, 204), 2);
     const ShapeFileHeader h = header_in(shp);
     EXPECT_EQ(h.file_length, static_cast<int32_t>(shp.size() / 2));
@@ -89,11 +90,10 @@ TEST_F(ShapeConversion, ExportedPointsComeFromTheHeaderLineOrTheNextLine) {
 TEST_F(ShapeConversion, ExportedTableHoldsPrimaryAndSecondary) {
     ScopedDbfClock clock(march_5_2026);
     ASSERT_TRUE(export_map("\"Lake Naivasha and more\",\"Kenya\",4\r\n1,1\r\n2,1\r\n2,2\r\n1,1\r\n")) << error();
-    const std::string expected =
-        std::string("\x03\x7e\x03\x05\x01\0\0\0\x61\0\x21\0", 12) + std::string(20, '\0') +
-        std::string("PRIMARY\0\0\0\0C\0\0\0\0\x10\0", 18) + std::string(14, '\0') +
-        std::string("SECONDARY\0\0C\0\0\0\0\x10\0", 18) + std::string(14, '\0') + "\x0d" +
-        " Lake Naivasha anKenya           " + "\x1a";
+    const std::string expected = std::string("\x03\x7e\x03\x05\x01\0\0\0\x61\0\x21\0", 12) + std::string(20, '\0') +
+                                 std::string("PRIMARY\0\0\0\0C\0\0\0\0\x10\0", 18) + std::string(14, '\0') +
+                                 std::string("SECONDARY\0\0C\0\0\0\0\x10\0", 18) + std::string(14, '\0') + "\x0d" +
+                                 " Lake Naivasha anKenya           " + "\x1a";
     EXPECT_EQ(read_bytes(path("out.dbf")), expected);
     EXPECT_EQ(header_in(read_bytes(path("out.shp"))).shape_type, kPolygonShape);
 }
@@ -147,7 +147,8 @@ TEST_F(ShapeConversion, ExportRefusesMapsMixingKinds) {
     } cases[] = {
         {"\"Road\",\"\",-2\r\n0,0\r\n1,1\r\n\"Town\",\"\",1,5,5\r\n",
          "Feature \"Town\" is a point but the map began with a line: a shapefile holds one kind of feature"},
-        {"\"Lake\",\"\",3\r\n0,0\r\n1,1\r\n0,0\r\n\"Lake 2\",\"\",3\r\n0,0\r\n1,1\r\n0,0\r\n\"Road\",\"\",-2\r\n0,0\r\n1,1\r\n",
+        {"\"Lake\",\"\",3\r\n0,0\r\n1,1\r\n0,0\r\n\"Lake "
+         "2\",\"\",3\r\n0,0\r\n1,1\r\n0,0\r\n\"Road\",\"\",-2\r\n0,0\r\n1,1\r\n",
          "Feature \"Road\" is a line but the map began with a polygon: a shapefile holds one kind of feature"},
     };
     for (const auto &c : cases) {
@@ -179,7 +180,8 @@ TEST_F(ShapeConversion, ExportHoldsLongFeatures) {
     EXPECT_EQ(be_at(read_bytes(path("out.shp")), 104), 22 + 2 + 8 * 5000);
     ASSERT_TRUE(run("P M H", path("out.shp") + ", " + path("back.bna") + ", PRIMARY, SECONDARY")) << error();
     const std::string back = read_bytes(path("back.bna"));
-    const std::string start = "\"Coast           \",\"                \",-5000\r\n0.00000,0.00000\r\n1.00000,1.00000\r\n";
+    const std::string start =
+        "\"Coast           \",\"                \",-5000\r\n0.00000,0.00000\r\n1.00000,1.00000\r\n";
     EXPECT_EQ(back.substr(0, start.size()), start);
 }
 
@@ -206,7 +208,7 @@ TEST_F(ShapeConversion, ImportChoosesFieldsByName) {
         const char *fields;
         const char *names;
     } cases[] = {
-        {"name, pop", "\"Embu\", \"42 \""},            // exact names in any case
+        {"name, pop", "\"Embu\", \"42 \""},              // exact names in any case
         {"NAM, NAMES", "\"other\", \"names\""},          // a prefix: the last field that begins with it
         {"NAME2, nothing", "\"other\", \"1\""},          // no match: the record number
         {"LONG, POP", "\"abcdefghijklmnop\", \"42 \""},  // at most 16 bytes of a field
@@ -220,10 +222,13 @@ TEST_F(ShapeConversion, ImportChoosesFieldsByName) {
 }
 
 TEST_F(ShapeConversion, ImportWritesEveryKindOfRecord) {
-    write_shapefile(kPolygonShape,
-                    {parts_record(kPolygonShape, {0, 5}, {{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}, {1, 1}, {2, 1}, {1, 2}, {1, 1}}),
-                     null_record(), point_record(36.8, -1.3), multipoint_record({{1, 2}, {3, 4}}),
-                     parts_record(kArcShape, {0}, {{0.5, -0.25}, {1, 1}})});
+    write_shapefile(
+        kPolygonShape,
+        {parts_record(kPolygonShape, {0, 5}, {{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0}, {1, 1}, {2, 1}, {1, 2}, {1, 1}}),
+         null_record(),
+         point_record(36.8, -1.3),
+         multipoint_record({{1, 2}, {3, 4}}),
+         parts_record(kArcShape, {0}, {{0.5, -0.25}, {1, 1}})});
     ASSERT_TRUE(import()) << error();
     EXPECT_EQ(read_bytes(path("s.bna")),
               "\"R1    \",\"R1    \",5\r\n0.00000,0.00000\r\n0.00000,4.00000\r\n4.00000,4.00000\r\n4.00000,0.00000\r\n"

@@ -120,13 +120,19 @@ TEST_F(Shp, UnreadableRecordsNameTheirType) {
         const char *message, *routine;
     } cases[] = {
         // The points block cut short by the end of the file.
-        {arc.substr(0, arc.size() - 10), static_cast<int32_t>(arc.size() / 2), "Error reading arc shape",
+        {arc.substr(0, arc.size() - 10),
+         static_cast<int32_t>(arc.size() / 2),
+         "Error reading arc shape",
          "shp.ReadArcShape"},
         // Counts that do not fit the record's own length.
         {arc + std::string(64, '\0'), 30, "Error reading arc shape", "shp.ReadArcShape"},
-        {parts_record(kPolygonShape, {0, 3, 2}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}), 0, "Error reading polygon shape",
+        {parts_record(kPolygonShape, {0, 3, 2}, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}),
+         0,
+         "Error reading polygon shape",
          "shp.ReadPolygonShape"},
-        {parts_record(kPolygonShape, {0, 9}, {{0, 0}, {1, 1}}), 0, "Error reading polygon shape",
+        {parts_record(kPolygonShape, {0, 9}, {{0, 0}, {1, 1}}),
+         0,
+         "Error reading polygon shape",
          "shp.ReadPolygonShape"},
         {point_record(1, 2).substr(0, 12), 10, "Error reading point shape", "shp.ReadPointShape"},
         {le32(8) + box(0, 0, 0, 0) + le32(-1), 0, "Error reading multi-point shape", "shp.ReadMultiPointShape"},
@@ -159,11 +165,14 @@ TEST_F(Shp, WritersNameTheFieldThatFailed) {
         {WritePolygonShape, "Error writing PolygonShape.ShapeType to file", "WritePolygonShape"},
         {WritePointShape, "Error writing point shape to file", "shp.WritePointShape"},
         {[](BinaryFile &f, const ShapeRecord &) { return WriteShapeRecordHeader(f, 1, 2); },
-         "Error writing shape record header to file.", "shp.WriteShapeRecordHeader"},
-        {[](BinaryFile &f, const ShapeRecord &) { return WriteIndex(f, 50, 2); }, "Error writing index record to file",
+         "Error writing shape record header to file.",
+         "shp.WriteShapeRecordHeader"},
+        {[](BinaryFile &f, const ShapeRecord &) { return WriteIndex(f, 50, 2); },
+         "Error writing index record to file",
          "shp.WriteIndex"},
         {[](BinaryFile &f, const ShapeRecord &) { return WriteShapeFileHeader(f, ShapeFileHeader{}); },
-         "Error writing shape file header to file", "shp.WriteShapeFileHeader"},
+         "Error writing shape file header to file",
+         "shp.WriteShapeFileHeader"},
     };
     for (const auto &c : cases) {
         clear_dll_error();
@@ -175,14 +184,18 @@ TEST_F(Shp, WritersNameTheFieldThatFailed) {
 
 TEST_F(Shp, MapReaderGivesOneFeaturePerRecord) {
     write_bytes(path("m.shp"),
-                main_file(kPolygonShape, {parts_record(kPolygonShape, {0, 4}, {{0, 0}, {0, 2}, {2, 2}, {0, 0}, {5, 5}, {5, 6}, {6, 6}, {5, 5}}),
-                                          null_record(), point_record(9, -1), multipoint_record({{1, 1}, {2, 2}}),
-                                          parts_record(kArcShape, {0}, {{3, 3}, {4, 4}})}));
+                main_file(kPolygonShape,
+                          {parts_record(
+                               kPolygonShape, {0, 4}, {{0, 0}, {0, 2}, {2, 2}, {0, 0}, {5, 5}, {5, 6}, {6, 6}, {5, 5}}),
+                           null_record(),
+                           point_record(9, -1),
+                           multipoint_record({{1, 1}, {2, 2}}),
+                           parts_record(kArcShape, {0}, {{3, 3}, {4, 4}})}));
     const VectorMap map = read_shape_map(path("m.shp"));
     ASSERT_EQ(map.error, "");
     ASSERT_EQ(map.features.size(), 5u);
-    const FeatureKind kinds[] = {FeatureKind::Polygon, FeatureKind::None, FeatureKind::Point, FeatureKind::Point,
-                                 FeatureKind::Line};
+    const FeatureKind kinds[] = {
+        FeatureKind::Polygon, FeatureKind::None, FeatureKind::Point, FeatureKind::Point, FeatureKind::Line};
     const std::size_t parts[] = {2, 0, 1, 2, 1};
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(map.features[i].kind, kinds[i]) << i;
@@ -236,7 +249,8 @@ TEST_F(Shp, MapReaderNamesWhatItCannotRead) {
     } cases[] = {
         {renumbered, "Error: Incorrect record number ( 3 <> 2 ) in shape file "},
         {main_file(kPointShape, {le32(11) + std::string(32, '\0')}), "Unknown shape type 11 in record 1 of "},
-        {main_file(kArcShape, {parts_record(kArcShape, {0}, {{0, 0}, {1, 1}})}).substr(0, 150), "Error reading arc shape 1 of "},
+        {main_file(kArcShape, {parts_record(kArcShape, {0}, {{0, 0}, {1, 1}})}).substr(0, 150),
+         "Error reading arc shape 1 of "},
         {"short", "Error reading shape file header of "},
     };
     for (const auto &c : cases) {

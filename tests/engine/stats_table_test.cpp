@@ -53,8 +53,9 @@ TEST_F(StatsTables, ANewTableByteForByte) {
     EXPECT_EQ(saved(t, 0), kNewTable);
     EXPECT_EQ(saved(t, 2),
               "\"stats\", \"code\", \"1\", \"2\"\r\n\"A\", \"x\",  3.00, 12.00\r\n\"B\", \"y\",  7.00, -9999\r\n");
-    EXPECT_EQ(saved(t, 3), "\"stats\", \"code\", \"1\", \"2\"\r\n\"A\", \"x\",      3.000,     12.000\r\n"
-                           "\"B\", \"y\",      7.000, -9999\r\n");
+    EXPECT_EQ(saved(t, 3),
+              "\"stats\", \"code\", \"1\", \"2\"\r\n\"A\", \"x\",      3.000,     12.000\r\n"
+              "\"B\", \"y\",      7.000, -9999\r\n");
 }
 
 TEST(StatsValueText, FieldsOfFiveOrTenCharacters) {
@@ -63,8 +64,14 @@ TEST(StatsValueText, FieldsOfFiveOrTenCharacters) {
         int decimals;
         const char *text;
     };
-    const Case cases[] = {{3, 0, "    3"},    {12.5, 0, "   12"},  {-2.25, 1, " -2.2"},     {3, 2, " 3.00"},
-                          {1234.5, 2, "1234.50"}, {3, 3, "     3.000"}, {-9999, 2, "-9999"}, {-9999.5, 0, "-10000"}};
+    const Case cases[] = {{3, 0, "    3"},
+                          {12.5, 0, "   12"},
+                          {-2.25, 1, " -2.2"},
+                          {3, 2, " 3.00"},
+                          {1234.5, 2, "1234.50"},
+                          {3, 3, "     3.000"},
+                          {-9999, 2, "-9999"},
+                          {-9999.5, 0, "-10000"}};
     for (const Case &c : cases) EXPECT_EQ(engine::stats_value_text(c.value, c.decimals), c.text) << c.value;
 }
 
@@ -75,18 +82,20 @@ TEST_F(StatsTables, AnExistingTableIsExtendedColumnByColumn) {
     ASSERT_TRUE(read(kNewTable, t));
     EXPECT_EQ(t.columns_read, 2u);
     t.set_value(0, t.add_column("3", "test"), 5);
-    EXPECT_EQ(saved(t, 0), "\"stats\", \"code\", \"1\", \"2\", \"3\"\r\n"
-                           "\"A\", \"x\",     3,    12,     5\r\n"
-                           "\"B\", \"y\",     7, -9999, -9999\r\n");
+    EXPECT_EQ(saved(t, 0),
+              "\"stats\", \"code\", \"1\", \"2\", \"3\"\r\n"
+              "\"A\", \"x\",     3,    12,     5\r\n"
+              "\"B\", \"y\",     7, -9999, -9999\r\n");
 }
 
 TEST_F(StatsTables, ATableWithoutAHeaderGetsNumberedLabels) {
     StatsTable t = features();
     ASSERT_TRUE(read("A, x, 3, 12\r\nB, y, 4, 5\r\n", t));
     t.set_value(0, t.add_column("new", "test"), 1);
-    EXPECT_EQ(saved(t, 0), "\"stats\", \"1\", \"2\", \"3\", \"new\"\r\n"
-                           "\"A\", \"x\",     3,    12,     1\r\n"
-                           "\"B\", \"y\",     4,     5, -9999\r\n");
+    EXPECT_EQ(saved(t, 0),
+              "\"stats\", \"1\", \"2\", \"3\", \"new\"\r\n"
+              "\"A\", \"x\",     3,    12,     1\r\n"
+              "\"B\", \"y\",     4,     5, -9999\r\n");
 }
 
 // What a table must hold to fit the map, and what it may leave out.
@@ -94,7 +103,7 @@ TEST_F(StatsTables, ReadingAnExistingTable) {
     struct Case {
         const char *what;
         std::string text;
-        const char *error;  // "" when the table fits
+        const char *error;         // "" when the table fits
         std::vector<double> a, b;  // the values read
     };
     const Case cases[] = {
@@ -221,7 +230,9 @@ TEST(StatsSheets, CellsOfOtherWriters) {
     using engine::WorkbookCell;
     engine::Worksheet sheet;
     const std::vector<std::vector<WorkbookCell>> rows = {
-        {WorkbookCell::of_text("zone"), WorkbookCell::of_text("name"), WorkbookCell::of_text("jan"),
+        {WorkbookCell::of_text("zone"),
+         WorkbookCell::of_text("name"),
+         WorkbookCell::of_text("jan"),
          WorkbookCell::of_text("feb")},
         {WorkbookCell::of_number(1), {}, WorkbookCell::of_text(" 2.5\t\n"), {}},
         {WorkbookCell::of_number(2), {}, WorkbookCell::of_number(7)},

@@ -54,15 +54,16 @@ std::string plot_lines(int count, char second = 'A') {
 }  // namespace
 
 TEST_F(SurferMaps, BlankingKeepsTheVerticesInsideAndCountsThem) {
-    ASSERT_TRUE(blank("\"Lake\",\"\",4\r\n"
-                      "1,-2\r\n"        // inside
-                      "50,-2\r\n"       // outside: left out
-                      "9.5,-9.5\r\n"    // inside too
-                      "1.25,-3.5\r\n"
-                      "\"Far\",\"\",-2\r\n"
-                      "40,40\r\n"
-                      "41,41\r\n"
-                      "\"Well\",\"\",1,60,70\r\n"))  // a point on its header line, used wherever it lies
+    ASSERT_TRUE(
+        blank("\"Lake\",\"\",4\r\n"
+              "1,-2\r\n"      // inside
+              "50,-2\r\n"     // outside: left out
+              "9.5,-9.5\r\n"  // inside too
+              "1.25,-3.5\r\n"
+              "\"Far\",\"\",-2\r\n"
+              "40,40\r\n"
+              "41,41\r\n"
+              "\"Well\",\"\",1,60,70\r\n"))  // a point on its header line, used wherever it lies
         << error();
     EXPECT_EQ(read_bytes(path("m.bln")),
               "    3  0\r\n"
@@ -74,8 +75,7 @@ TEST_F(SurferMaps, BlankingKeepsTheVerticesInsideAndCountsThem) {
 }
 
 TEST_F(SurferMaps, BlankingVerticesFillTheirFields) {
-    ASSERT_TRUE(blank("\"A\",\"\",1,1234.5,2345.25\r\n\"B\",\"\",1,12,34\r\n\"C\",\"\",1,-1234.5,-1\r\n"))
-        << error();
+    ASSERT_TRUE(blank("\"A\",\"\",1,1234.5,2345.25\r\n\"B\",\"\",1,12,34\r\n\"C\",\"\",1,-1234.5,-1\r\n")) << error();
     EXPECT_EQ(read_bytes(path("m.bln")),
               "    1  0\r\n1234.50000 2345.25000\r\n"
               "    1  0\r\n  12.00000  34.00000\r\n"

@@ -111,8 +111,14 @@ TEST_F(Surfer, ImportRoundsValuesToClasses) {
     g.xhi = 3;
     g.ylo = 0;
     g.yhi = 1;
-    g.values = {12.5f, 13.5f, 300.0f, -1.0f,  // first row: the bottom image row
-                kSurferBlank, std::numeric_limits<float>::quiet_NaN(), 255.0f, 0.49f};
+    g.values = {12.5f,
+                13.5f,
+                300.0f,
+                -1.0f,  // first row: the bottom image row
+                kSurferBlank,
+                std::numeric_limits<float>::quiet_NaN(),
+                255.0f,
+                0.49f};
     write_grid("v.grd", g);
     ASSERT_TRUE(run("PROCESS IMPORT SURFER", path("v.grd") + ", " + path("v.img"))) << error();
     EXPECT_EQ(pixels_of(path("v.img")), (std::vector<uint8_t>{0, 0, 255, 0, 12, 14, 0, 0}));

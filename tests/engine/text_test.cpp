@@ -79,10 +79,19 @@ TEST(Text, IntegerSyntax) {
         int32_t value;
     };
     const Case cases[] = {
-        {"42", true, 42},     {"-7", true, -7},      {"+3", true, 3},   {"$1F", true, 31},
-        {"0x10", true, 16},   {"X10", true, 16},     {"  5", true, 5},  {"5x", false, 5},
-        {"", false, 0},       {"5 ", false, 5},      {"2147483648", false, 214748364},
-        {"-2147483648", true, INT32_MIN},            {"1.5", false, 1},
+        {"42", true, 42},
+        {"-7", true, -7},
+        {"+3", true, 3},
+        {"$1F", true, 31},
+        {"0x10", true, 16},
+        {"X10", true, 16},
+        {"  5", true, 5},
+        {"5x", false, 5},
+        {"", false, 0},
+        {"5 ", false, 5},
+        {"2147483648", false, 214748364},
+        {"-2147483648", true, INT32_MIN},
+        {"1.5", false, 1},
     };
     for (const Case &c : cases) {
         int32_t v = -1;
@@ -98,9 +107,16 @@ TEST(Text, RealSyntax) {
         double value;
     };
     const Case cases[] = {
-        {"1.5", true, 1.5}, {"-2e3", true, -2000}, {".5", true, 0.5},  {"1.", true, 1},
-        {"1,5", false, 0},  {"", false, 0},        {"1e", false, 0},   {"--1", false, 0},
-        {"1.2.3", false, 0}, {"+0.25E-1", true, 0.025},
+        {"1.5", true, 1.5},
+        {"-2e3", true, -2000},
+        {".5", true, 0.5},
+        {"1.", true, 1},
+        {"1,5", false, 0},
+        {"", false, 0},
+        {"1e", false, 0},
+        {"--1", false, 0},
+        {"1.2.3", false, 0},
+        {"+0.25E-1", true, 0.025},
     };
     for (const Case &c : cases) {
         double v = -1;
@@ -124,8 +140,8 @@ public:
         dir_ = pattern;
         std::ofstream(dir_ + "/comma.src") << "LC_NUMERIC\ndecimal_point \"<U002C>\"\nthousands_sep \"\"\n"
                                               "grouping -1\nEND LC_NUMERIC\n";
-        std::string command = "localedef -c -i '" + dir_ + "/comma.src' -f ANSI_X3.4-1968 '" + dir_ +
-                              "/xx_COMMA' >/dev/null 2>&1";
+        std::string command =
+            "localedef -c -i '" + dir_ + "/comma.src' -f ANSI_X3.4-1968 '" + dir_ + "/xx_COMMA' >/dev/null 2>&1";
         if (std::system(command.c_str()) == -1) return;
         ::setenv("LOCPATH", dir_.c_str(), 1);
         ready = std::setlocale(LC_NUMERIC, "xx_COMMA") != nullptr;
@@ -156,7 +172,10 @@ TEST(Text, NumbersUseAFullStopWhateverTheHostsLocale) {
         double value;
     };
     const Case reals[] = {
-        {"0.5", true, 0.5}, {"-1.006", true, -1.006}, {"2.5e-1", true, 0.25}, {"1,5", false, 0},
+        {"0.5", true, 0.5},
+        {"-1.006", true, -1.006},
+        {"2.5e-1", true, 0.25},
+        {"1,5", false, 0},
     };
     for (const Case &c : reals) {
         double v = -1;

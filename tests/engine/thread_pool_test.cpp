@@ -40,9 +40,7 @@ private:
 
 // A little work that takes a different time for each block, so that the
 // threads end their blocks out of order.
-void uneven_work(int64_t block) {
-    std::this_thread::sleep_for(std::chrono::microseconds((block * 7919) % 13 * 50));
-}
+void uneven_work(int64_t block) { std::this_thread::sleep_for(std::chrono::microseconds((block * 7919) % 13 * 50)); }
 
 }  // namespace
 
@@ -83,7 +81,8 @@ TEST(ThreadPool, FinishesInOrderAndKeepsSlotsApart) {
         const std::thread::id caller = std::this_thread::get_id();
         bool finish_on_caller = true;
         ASSERT_TRUE(run_blocks(
-            blocks, slots,
+            blocks,
+            slots,
             [&](int64_t b, int slot) {
                 if (in_use[static_cast<std::size_t>(slot)]++ != 0) ++clashes;
                 uneven_work(b);
@@ -116,7 +115,8 @@ TEST(ThreadPool, AStopBeginsNoFurtherBlock) {
         std::atomic<int> running{0};
         std::vector<int64_t> finished;
         EXPECT_FALSE(run_blocks(
-            1000, slots,
+            1000,
+            slots,
             [&](int64_t b, int) {
                 ++running;
                 {
@@ -148,7 +148,8 @@ TEST(ThreadPool, AnExceptionArrivesInItsBlocksTurn) {
         ScopedThreadCount count(threads);
         std::vector<int64_t> finished;
         EXPECT_THROW(run_blocks(
-                         40, block_slots(),
+                         40,
+                         block_slots(),
                          [&](int64_t b, int) {
                              uneven_work(b);
                              if (b == 9 || b == 12) throw std::runtime_error("block " + std::to_string(b));
@@ -164,7 +165,9 @@ TEST(ThreadPool, AnExceptionArrivesInItsBlocksTurn) {
     // One thrown while finishing ends the run too, with no thread left.
     ScopedThreadCount count(4);
     EXPECT_THROW(run_blocks(
-                     40, block_slots(), [](int64_t b, int) { uneven_work(b); },
+                     40,
+                     block_slots(),
+                     [](int64_t b, int) { uneven_work(b); },
                      [](int64_t b, int) -> bool {
                          if (b == 3) throw std::runtime_error("finish");
                          return true;
@@ -176,13 +179,16 @@ TEST(ThreadPool, NoBlocksAndFewerBlocksThanThreads) {
     ScopedThreadCount count(8);
     int calls = 0;
     EXPECT_TRUE(run_blocks(
-        0, block_slots(), [&](int64_t, int) { ++calls; },
+        0,
+        block_slots(),
+        [&](int64_t, int) { ++calls; },
         [&](int64_t, int) {
             ++calls;
             return true;
         }));
     EXPECT_EQ(calls, 0);
     std::atomic<int> work{0};
-    EXPECT_TRUE(run_blocks(3, block_slots(), [&](int64_t, int) { ++work; }, [](int64_t, int) { return true; }));
+    EXPECT_TRUE(run_blocks(
+        3, block_slots(), [&](int64_t, int) { ++work; }, [](int64_t, int) { return true; }));
     EXPECT_EQ(work, 3);
 }

@@ -144,8 +144,8 @@ TEST_F(ThreadedCommands, AlgebraOverOneTwoAndThreeImages) {
     const std::string out = path("out.img");
     expect_same_on_any_threads("P I A", "A*2-7, " + out + ", A, " + a, out);
     expect_same_on_any_threads("P I A", "(A-B)/(A+B)*100+100, " + out + ", A, " + a + ", B, " + b, out);
-    expect_same_on_any_threads("P I A", "@IF(A>B,(A-C)/3,B+C/2), " + out + ", A, " + a + ", B, " + b + ", C, " + c,
-                               out);
+    expect_same_on_any_threads(
+        "P I A", "@IF(A>B,(A-C)/3,B+C/2), " + out + ", A, " + a + ", B, " + b + ", C, " + c, out);
 }
 
 // An output of several megabytes is put on the disk by a thread of its own
@@ -199,8 +199,9 @@ TEST_F(ThreadedCommands, PasteAndMosaic) {
     write_grid_image(path("wide.img"), placed_header(211, 300, 101, 0, 200), noise(211 * 300, 8));
     const std::string destination = read_bytes(path("dest.img"));
     for (const char *source : {"src.img", "wide.img"})
-        expect_same_on_any_threads("P I P", path(source) + ", " + path("dest.img"), path("dest.img"),
-                                   [&] { write_bytes(path("dest.img"), destination); });
+        expect_same_on_any_threads("P I P", path(source) + ", " + path("dest.img"), path("dest.img"), [&] {
+            write_bytes(path("dest.img"), destination);
+        });
     const std::string list = list_of({path("dest.img"), path("src.img"), path("wide.img")});
     expect_same_on_any_threads("P I O", list + ", " + path("out.img"), path("out.img"));
 }
@@ -219,9 +220,10 @@ public:
 // and stations in blocks that the thread counts divide unevenly.
 TEST_F(ThreadedCommands, TorvaRatioGridAndImage) {
     write_image("bg.img", 200, kHeight, kWidth, noise(kPixels, 5));
-    ASSERT_TRUE(run("PROCESS HEADER EDIT", path("bg.img") + ", bg, 200, 3, " + std::to_string(kHeight) + ", " +
-                                               std::to_string(kWidth) + ", 10, 20, 131, 78, 0.01, 0.01, 0, 0, 2, "
-                                                                        "254, 255, 0.02, 0, 2"))
+    ASSERT_TRUE(run("PROCESS HEADER EDIT",
+                    path("bg.img") + ", bg, 200, 3, " + std::to_string(kHeight) + ", " + std::to_string(kWidth) +
+                        ", 10, 20, 131, 78, 0.01, 0.01, 0, 0, 2, "
+                        "254, 255, 0.02, 0, 2"))
         << error();
     std::mt19937 random(77);
     std::string stations = "lon,lat,rain\n";
@@ -259,10 +261,9 @@ TEST_F(ThreadedCommands, TorvaRatioGridAndImage) {
 // is left and no error is set.
 TEST_F(ThreadedCommands, CancelStopsAtTheNextBlockAndLeavesNoOutput) {
     std::vector<std::string> images;
-    for (int k = 0; k < 4; ++k)
-        images.push_back(write_image(image_name(k), 1, 300, 300, noise(90000, 20 + k)));
-    write_grid_image(path("in.img"), grid_header(200, 180, 240, 3, 40, 10, 119.5, 89.5, 0.05, 0.05),
-                     noise(180 * 240, 5));
+    for (int k = 0; k < 4; ++k) images.push_back(write_image(image_name(k), 1, 300, 300, noise(90000, 20 + k)));
+    write_grid_image(
+        path("in.img"), grid_header(200, 180, 240, 3, 40, 10, 119.5, 89.5, 0.05, 0.05), noise(180 * 240, 5));
     write_grid_image(path("ref.img"), grid_header(0, 211, 307, 6, 40, 10, 153, 105, 3000, 3000), {});
     const std::string out = path("out.img");
     const struct {

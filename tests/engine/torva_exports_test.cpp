@@ -55,23 +55,25 @@ protected:
         fs::create_directories(dir_);
         ASSERT_NE(host_.handle, nullptr) << dlerror();
         ASSERT_EQ(host_.function("P I N", (p("bg.img") + ", 60, 40, 100").c_str()), 1);
-        ASSERT_EQ(host_.function("P H E", (p("bg.img") + ", bg, 200, 3, 40, 60, 10, 20, 30, 20, 0.1, 0.1, 0, 0, 0, "
-                                                         "254, 255, 0.02, 0, 2")
-                                              .c_str()),
+        ASSERT_EQ(host_.function("P H E",
+                                 (p("bg.img") + ", bg, 200, 3, 40, 60, 10, 20, 30, 20, 0.1, 0.1, 0, 0, 0, "
+                                                "254, 255, 0.02, 0, 2")
+                                     .c_str()),
                   1);
         std::ofstream(p("r.dat"), std::ios::binary) << "20,10,4,8,2\r\n21,9,5,10,2\r\n";
     }
     void TearDown() override { fs::remove_all(dir_); }
     std::string p(const std::string &name) const { return (dir_ / name).string(); }
-    std::string grid_parameters() const { return p("r.dat") + ", " + p("g.grd") + ", " + p("bg.img") + ", 5, 500, 4, -9999"; }
+    std::string grid_parameters() const {
+        return p("r.dat") + ", " + p("g.grd") + ", " + p("bg.img") + ", 5, 500, 4, -9999";
+    }
     fs::path dir_;
     Host host_;
 };
 
 TEST_F(TorvaExports, ACodeIsThePendingError) {
-    EXPECT_EQ(host_.function("PROCESS TORVA GRID", (p("none.dat") + ", " + p("g.grd") + ", " + p("bg.img") +
-                                                    ", 5, 500, 4, -9999")
-                                                       .c_str()),
+    EXPECT_EQ(host_.function("PROCESS TORVA GRID",
+                             (p("none.dat") + ", " + p("g.grd") + ", " + p("bg.img") + ", 5, 500, 4, -9999").c_str()),
               0);
     EXPECT_EQ(host_.message(), "Ratio file does not exist");
     EXPECT_EQ(host_.function("PROCESS TORVA GRID", grid_parameters().c_str()), 1);

@@ -61,9 +61,7 @@ TEST_F(WindowCompress, CompressSamplesBlockCentres) {
         int size, factor, out_size;
         std::vector<std::pair<int, int>> samples;  // output (r, c) -> input (r, c) = sample
     } const cases[] = {
-        {10, 3, 3, {{0, 1}, {2, 7}}},
-        {5, 2, 2, {{0, 1}, {1, 3}}},
-        {4, 1, 4, {{0, 0}, {3, 3}}},  // factor 1 copies
+        {10, 3, 3, {{0, 1}, {2, 7}}}, {5, 2, 2, {{0, 1}, {1, 3}}}, {4, 1, 4, {{0, 0}, {3, 3}}},  // factor 1 copies
     };
     for (const Case &c : cases) {
         const std::string in = grid_image("in.img", c.size);

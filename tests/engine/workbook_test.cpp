@@ -28,9 +28,10 @@ protected:
         ASSERT_NE(zip, nullptr);
         for (const auto &[part, text] : parts) {
             zip_fileinfo info{};
-            ASSERT_EQ(zipOpenNewFileInZip64(zip, part.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                                            Z_DEFAULT_COMPRESSION, 0),
-                      ZIP_OK);
+            ASSERT_EQ(
+                zipOpenNewFileInZip64(
+                    zip, part.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                ZIP_OK);
             ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
             ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
         }
@@ -124,12 +125,13 @@ const char *const kSheetA =
 // texts, cells without references, booleans, errors and the cached values
 // of formulas; the first sheet is the first in the workbook's list.
 TEST_F(Workbooks, WorkbooksOfOtherWriters) {
-    write_zip("o.xlsx", {{"_rels/.rels", kRootRels},
-                         {"book/main.xml", kWorkbook},
-                         {"book/_rels/main.xml.rels", kWorkbookRels},
-                         {"book/strings.xml", kStrings},
-                         {"book/sheets/a.xml", kSheetA},
-                         {"book/sheets/b.xml", kSheetB}});
+    write_zip("o.xlsx",
+              {{"_rels/.rels", kRootRels},
+               {"book/main.xml", kWorkbook},
+               {"book/_rels/main.xml.rels", kWorkbookRels},
+               {"book/strings.xml", kStrings},
+               {"book/sheets/a.xml", kSheetA},
+               {"book/sheets/b.xml", kSheetB}});
     const Workbook book = read_book("o.xlsx");
     ASSERT_EQ(book.sheets.size(), 2u);
     const Worksheet &s = book.sheets[0];
@@ -336,8 +338,10 @@ TEST_F(Workbooks, WhatIsNotAWorkbook) {
     write_bytes(path("text.xlsx"), "not a zip");
     write_zip("empty.xlsx", {{"readme.txt", "nothing"}});
     write_zip("broken.xlsx", {{"xl/workbook.xml", "<workbook><sheets>"}});
-    write_zip("nosheet.xlsx", {{"xl/workbook.xml", R"(<workbook><sheets><sheet name="S" r:id="r9" )"
-                                                   R"(xmlns:r="urn:r"/></sheets></workbook>)"}});
+    write_zip("nosheet.xlsx",
+              {{"xl/workbook.xml",
+                R"(<workbook><sheets><sheet name="S" r:id="r9" )"
+                R"(xmlns:r="urn:r"/></sheets></workbook>)"}});
     struct Case {
         const char *name;
         const char *error;

@@ -52,11 +52,17 @@ int main(int argc, char **argv) {
     }
 
     int16_t y1 = 0, x1 = 0, y2 = 0, x2 = 0;
-    const int16_t drawn =
-        kind == "idrisi"
-            ? MVD5(DisplayWindowIdrisi)(&canvas, argv[2], &y1, &x1, &y2, &x2, 0)
-            : MVD5(DisplayWindowErdas)(&canvas, argv[2], int16_t(std::atoi(argv[3])), int16_t(std::atoi(argv[4])),
-                                       int16_t(std::atoi(argv[5])), &y1, &x1, &y2, &x2, 0);
+    const int16_t drawn = kind == "idrisi" ? MVD5(DisplayWindowIdrisi)(&canvas, argv[2], &y1, &x1, &y2, &x2, 0)
+                                           : MVD5(DisplayWindowErdas)(&canvas,
+                                                                      argv[2],
+                                                                      int16_t(std::atoi(argv[3])),
+                                                                      int16_t(std::atoi(argv[4])),
+                                                                      int16_t(std::atoi(argv[5])),
+                                                                      &y1,
+                                                                      &x1,
+                                                                      &y2,
+                                                                      &x2,
+                                                                      0);
     if (drawn == 0 || MVD5(mvdErrorOK)() == 0) {
         char message[MVD5_TEXT_SIZE], routine[MVD5_TEXT_SIZE];
         MVD5(mvdGetError)(message, sizeof message, routine, sizeof routine);
@@ -77,8 +83,14 @@ int main(int argc, char **argv) {
             const uint32_t colour = picture[std::size_t(y) * kSide + std::size_t(x)] & 0xFFFFFFu;
             const auto [place, added] = shown.emplace(std::make_pair(int(row), int(column)), colour);
             if (!added && place->second != colour && failures++ < 5)
-                std::fprintf(stderr, "image pixel (%d, %d) shows %06x at (%d, %d), elsewhere %06x\n", column, row,
-                             colour, x, y, place->second);
+                std::fprintf(stderr,
+                             "image pixel (%d, %d) shows %06x at (%d, %d), elsewhere %06x\n",
+                             column,
+                             row,
+                             colour,
+                             x,
+                             y,
+                             place->second);
         }
     }
     for (int row = y1; row <= y2; ++row) {

@@ -23,7 +23,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-
 constexpr uint32_t kRed = 0xFF0000, kBlue = 0x0000FF, kWhite = 0xFFFFFF, kGrey = 0x808080;
 
 // A picture and screen overlay of the test's own pixels.
@@ -56,9 +55,10 @@ protected:
         // 4 columns, 3 rows: classes 0 and 5 in two blocks, class 9 (no
         // class of the table) in the last row.
         image_ = write_image("four.img", {0, 0, 5, 5, 0, 0, 5, 5, 9, 9, 9, 9});
-        table_ = write_file("two.clr", "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
-                                       "0\t4\t255\t0\t0\tlow\r\n"
-                                       "5\t8\t0\t0\t255\thigh\r\n");
+        table_ = write_file("two.clr",
+                            "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n"
+                            "0\t4\t255\t0\t0\tlow\r\n"
+                            "5\t8\t0\t0\t255\thigh\r\n");
         take_error();
     }
     void TearDown() override {
@@ -95,8 +95,16 @@ protected:
                  int16_t legend = 0) {
         id_ = MVD5(mvdWindowInit)(&c.canvas, 1, margin, margin, margin, margin);
         EXPECT_GT(id_, 0);
-        return MVD5(DisplayWindowImage2)(nullptr, nullptr, image_.c_str(), difference.c_str(), table_.c_str(),
-                                         &window[0], &window[1], &window[2], &window[3], legend);
+        return MVD5(DisplayWindowImage2)(nullptr,
+                                         nullptr,
+                                         image_.c_str(),
+                                         difference.c_str(),
+                                         table_.c_str(),
+                                         &window[0],
+                                         &window[1],
+                                         &window[2],
+                                         &window[3],
+                                         legend);
     }
 
     fs::path dir_;
@@ -119,8 +127,15 @@ TEST_F(Mvd5, DrawsTheClassColoursAndWritesTheWholeWindowBack) {
     struct Probe {
         int x, y;
         uint32_t colour;
-    } probes[] = {{25, 25, kRed},     {0, 0, kRed},       {99, 99, kRed},      {100, 0, kBlue},  {199, 99, kBlue},
-                  {25, 125, kWhite},  {150, 149, kWhite}, {100, 150, kWhite},  {199, 199, kWhite}};
+    } probes[] = {{25, 25, kRed},
+                  {0, 0, kRed},
+                  {99, 99, kRed},
+                  {100, 0, kBlue},
+                  {199, 99, kBlue},
+                  {25, 125, kWhite},
+                  {150, 149, kWhite},
+                  {100, 150, kWhite},
+                  {199, 199, kWhite}};
     for (const auto &p : probes) EXPECT_EQ(c.at(p.x, p.y), p.colour) << p.x << "," << p.y;
     EXPECT_GT(c.changes, 0);
 }
@@ -214,9 +229,9 @@ TEST_F(Mvd5, QueriesAnswerOnTheImageAndFailOutside) {
 
     float value = 0;
     EXPECT_EQ(MVD5(GetImageValue)(175, 75, &value), 1);
-    EXPECT_FLOAT_EQ(value, 1.5f);                          // 0.5 * 5 - 1
-    EXPECT_EQ(MVD5(GetImageValue)(25, 25, &value), 0);     // class 0 is below LOWER
-    EXPECT_EQ(MVD5(GetImageValue)(100, 175, &value), 0);   // below the image
+    EXPECT_FLOAT_EQ(value, 1.5f);                         // 0.5 * 5 - 1
+    EXPECT_EQ(MVD5(GetImageValue)(25, 25, &value), 0);    // class 0 is below LOWER
+    EXPECT_EQ(MVD5(GetImageValue)(100, 175, &value), 0);  // below the image
 
     float latitude = 0, longitude = 0;
     EXPECT_EQ(MVD5(GetImageLatLong)(75, 125, &latitude, &longitude), 1);
@@ -328,11 +343,11 @@ TEST_F(Mvd5, DrawsADifferencePair) {
     Canvas c;
     int16_t window[4] = {0, 0, 0, 0};
     ASSERT_EQ(draw(c, window, other), 1);
-    EXPECT_EQ(c.at(25, 25), kRed);      // missing class 0 lies in 0..4
-    EXPECT_EQ(c.at(175, 25), kWhite);   // class 128: no class of the table
+    EXPECT_EQ(c.at(25, 25), kRed);     // missing class 0 lies in 0..4
+    EXPECT_EQ(c.at(175, 25), kWhite);  // class 128: no class of the table
     float value = 0;
     EXPECT_EQ(MVD5(GetImageValue)(175, 25, &value), 1);
-    EXPECT_FLOAT_EQ(value, 0.5f);       // (0.5 * 5 - 1) - (0.5 * 4 - 1)
+    EXPECT_FLOAT_EQ(value, 0.5f);  // (0.5 * 5 - 1) - (0.5 * 4 - 1)
 }
 
 TEST_F(Mvd5, FailedDrawingsSetTheErrorFlag) {
@@ -350,8 +365,8 @@ TEST_F(Mvd5, FailedDrawingsSetTheErrorFlag) {
     std::string other = (dir_ / "absent.img").string();
     int16_t w2[4] = {0, 0, 0, 0};
     table_ = (dir_ / "two.clr").string();
-    EXPECT_EQ(MVD5(DisplayWindowImage2)(nullptr, nullptr, other.c_str(), "", table_.c_str(), &w2[0], &w2[1], &w2[2],
-                                        &w2[3], 0),
+    EXPECT_EQ(MVD5(DisplayWindowImage2)(
+                  nullptr, nullptr, other.c_str(), "", table_.c_str(), &w2[0], &w2[1], &w2[2], &w2[3], 0),
               0);
     EXPECT_EQ(MVD5(mvdErrorOK)(), 0);
 
@@ -434,10 +449,24 @@ TEST(Mvd5Expressions, EvaluatesArithmeticAndComparisons) {
     struct Case {
         const char *text;
         float value;
-    } good[] = {{"10-2-3", 5},      {"2=2", 1},       {"2+3", 5},       {"2+3*4", 14},   {"8/4/2", 1},
-                {"-5+2", -3},       {"2-(-3)", 5},    {"(2+3)*2", 10},  {"2<>2", 0},     {"1<2", 1},
-                {"3>=3", 1},        {"3<=2", 0},      {"2>1", 1},       {" 1.5 * 2 ", 3}, {"1>0 & 2>3", 0},
-                {"1>0 | 2>3", 1},   {".5", 0.5f},     {"--2", 2}};
+    } good[] = {{"10-2-3", 5},
+                {"2=2", 1},
+                {"2+3", 5},
+                {"2+3*4", 14},
+                {"8/4/2", 1},
+                {"-5+2", -3},
+                {"2-(-3)", 5},
+                {"(2+3)*2", 10},
+                {"2<>2", 0},
+                {"1<2", 1},
+                {"3>=3", 1},
+                {"3<=2", 0},
+                {"2>1", 1},
+                {" 1.5 * 2 ", 3},
+                {"1>0 & 2>3", 0},
+                {"1>0 | 2>3", 1},
+                {".5", 0.5f},
+                {"--2", 2}};
     for (const auto &c : good) {
         float result = -1;
         EXPECT_NE(MVD5(ExpressionStr)(c.text, &result) & 0xFFFF, 0) << c.text;
@@ -514,7 +543,7 @@ TEST_F(Mvd5, ConvertsALookUpTableIntoAColourTable) {
 
 namespace {
 
-constexpr int32_t kRedNumber = 255;             // red + 256 green + 65536 blue
+constexpr int32_t kRedNumber = 255;  // red + 256 green + 65536 blue
 constexpr int32_t kBlueNumber = 255 * 65536;
 constexpr int32_t kGreenNumber = 255 * 256;
 
@@ -535,13 +564,13 @@ class Mvd5Maps : public Mvd5 {
 protected:
     int16_t load(const std::string &file, const char *type, int16_t fill_style = -1, int32_t fill = kBlueNumber,
                  int16_t line_style = 0) {
-        return MVD5(DisplayWindowLoadFeatures)(nullptr, nullptr, file.c_str(), kRedNumber, line_style, fill,
-                                               fill_style, 0, type);
+        return MVD5(DisplayWindowLoadFeatures)(
+            nullptr, nullptr, file.c_str(), kRedNumber, line_style, fill, fill_style, 0, type);
     }
     // Counts the picture pixels of a colour.
     static int count(const Canvas &c, uint32_t colour) {
-        return int(std::count_if(c.picture.begin(), c.picture.end(),
-                                 [colour](uint32_t p) { return (p & 0xFFFFFF) == colour; }));
+        return int(std::count_if(
+            c.picture.begin(), c.picture.end(), [colour](uint32_t p) { return (p & 0xFFFFFF) == colour; }));
     }
     // Draws the image with an empty colour table so that only the map shows.
     void draw_blank_image(Canvas &c) {
@@ -552,12 +581,10 @@ protected:
 };
 
 TEST_F(Mvd5Maps, EveryFormatDrawsTheRectangleWhereTheImagesProjectionPutsIt) {
-    const std::string shp = write_file("box.shp", shape_bytes::main_file(5, {shape_bytes::parts_record(
-                                                                           5, {0}, {{20.5, 9.5},
-                                                                                    {22.5, 9.5},
-                                                                                    {22.5, 8.5},
-                                                                                    {20.5, 8.5},
-                                                                                    {20.5, 9.5}})}));
+    const std::string shp = write_file(
+        "box.shp",
+        shape_bytes::main_file(
+            5, {shape_bytes::parts_record(5, {0}, {{20.5, 9.5}, {22.5, 9.5}, {22.5, 8.5}, {20.5, 8.5}, {20.5, 9.5}})}));
     const struct {
         std::string file;
         const char *type;
@@ -620,9 +647,10 @@ TEST_F(Mvd5Maps, EveryFormatOfTheTableDrawsTheSamePixels) {
 TEST_F(Mvd5Maps, FeaturesAreFilledSelectedMarkedAndFound) {
     Canvas c;
     draw_blank_image(c);
-    const std::string map = write_file("two.bna", box_bna() +
-                                                      "\"road\",\"A1\",-2\r\n20,10\r\n23,10\r\n"
-                                                      "\"Town\",\"\",1,23,8\r\n");
+    const std::string map = write_file("two.bna",
+                                       box_bna() +
+                                           "\"road\",\"A1\",-2\r\n20,10\r\n23,10\r\n"
+                                           "\"Town\",\"\",1,23,8\r\n");
     ASSERT_EQ(load(map, "BNA"), 1) << take_error().first;
     EXPECT_EQ(c.at(175, 125), kRed);  // the town, a point at the centre of pixel (3, 2)
 
@@ -643,8 +671,9 @@ TEST_F(Mvd5Maps, FeaturesAreFilledSelectedMarkedAndFound) {
     EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(10, 190, names, sizeof names), 0);
     EXPECT_STREQ(names, "");
     // A list that does not fit is cut after its last whole name.
-    const std::string over = write_file("over.bna", "\"Lake\",\"\",5\r\n20.5,9.5\r\n22.5,9.5\r\n22.5,8.5\r\n"
-                                                    "20.5,8.5\r\n20.5,9.5\r\n");
+    const std::string over = write_file("over.bna",
+                                        "\"Lake\",\"\",5\r\n20.5,9.5\r\n22.5,9.5\r\n22.5,8.5\r\n"
+                                        "20.5,8.5\r\n20.5,9.5\r\n");
     ASSERT_EQ(load(over, "BNA"), 1);
     EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(100, 75, names, sizeof names), 1);
     EXPECT_STREQ(names, "Box,Lake");
@@ -732,8 +761,8 @@ TEST_F(Mvd5Maps, ShapefilesAreNamedByTheFirstCharacterFieldOfTheirTable) {
         return shape_bytes::parts_record(5, {0}, {{x0, 1}, {x0 + 2, 1}, {x0 + 2, 3}, {x0, 3}, {x0, 1}});
     };
     const std::string shp = write_file("named.shp", shape_bytes::main_file(5, {square(1), square(5)}));
-    write_file("named.dbf", shape_bytes::dbf_file({{"VAL", 'N', 5, 0}, {"NAME", 'C', 10, 0}},
-                                                  {{"1", "  Alpha"}, {"2", ""}}));
+    write_file("named.dbf",
+               shape_bytes::dbf_file({{"VAL", 'N', 5, 0}, {"NAME", 'C', 10, 0}}, {{"1", "  Alpha"}, {"2", ""}}));
     ASSERT_EQ(load(shp, "SHP"), 1) << take_error().first;
     char names[80];
     EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(40, 160, names, sizeof names), 1);

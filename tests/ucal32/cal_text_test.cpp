@@ -39,9 +39,15 @@ TEST(MissingValue, MatchesAsNumberOrAsText) {
         const char *missing, *field;
         bool matches;
     } cases[] = {
-        {"-9999", "-9999", true},   {"-9999", " -9999.0 ", true}, {"-9999", "-9998", false},
-        {"-9999", "", false},       {"NA", "na", true},           {"NA", "0", false},
-        {"", "", true},             {"", "0", false},             {"-1e3", "-1000", true},
+        {"-9999", "-9999", true},
+        {"-9999", " -9999.0 ", true},
+        {"-9999", "-9998", false},
+        {"-9999", "", false},
+        {"NA", "na", true},
+        {"NA", "0", false},
+        {"", "", true},
+        {"", "0", false},
+        {"-1e3", "-1000", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(MissingValue(c.missing).matches(c.field), c.matches) << c.missing << " / " << c.field;

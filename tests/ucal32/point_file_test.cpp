@@ -31,8 +31,8 @@ TEST_F(PointFileTest, ReadsCommaAndBlankSeparatedLines) {
         {"16.5,7,10\r\n18,12.25,40\r\n", ',', 2},
         {" 16.5 , 7 , 10 \n18,12.25,40,station B\n", ',', 2},  // blanks around fields, a fourth field
         {"16.5 7\t10\n\n18   12.25 40\n", ' ', 2},             // runs of blanks and tabs, an empty line
-        {"lon,lat,rain\n16.5,7,10\n18,12.25,40\n", ',', 2},     // a header
-        {"stations\n16.5 7 10\n18 12.25 40\n", ' ', 2},         // a header of one word
+        {"lon,lat,rain\n16.5,7,10\n18,12.25,40\n", ',', 2},    // a header
+        {"stations\n16.5 7 10\n18 12.25 40\n", ' ', 2},        // a header of one word
     };
     for (const Case &c : cases) {
         ASSERT_EQ(read(c.content, c.delimiter), 0) << c.content;
@@ -62,10 +62,10 @@ TEST_F(PointFileTest, RefusesBadLinesAndEmptyFiles) {
         {"", ',', UCAL32_EMPTY_DATA},
         {"\r\n  \r\n", ',', UCAL32_EMPTY_DATA},
         {"lon,lat,rain\n", ',', UCAL32_EMPTY_DATA},
-        {"16,7,10\n18 12 40\n", ',', UCAL32_BAD_LINE},    // no comma
-        {"16 7 10\n18,12,40\n", ' ', UCAL32_BAD_LINE},    // no blank
-        {"16,7,10\n18,12\n", ',', UCAL32_BAD_LINE},       // two fields
-        {"16,7,10\n18,x,40\n", ',', UCAL32_BAD_LINE},     // not a number
+        {"16,7,10\n18 12 40\n", ',', UCAL32_BAD_LINE},  // no comma
+        {"16 7 10\n18,12,40\n", ' ', UCAL32_BAD_LINE},  // no blank
+        {"16,7,10\n18,12\n", ',', UCAL32_BAD_LINE},     // two fields
+        {"16,7,10\n18,x,40\n", ',', UCAL32_BAD_LINE},   // not a number
         {"16,7,10\n18,12,ten\n", ',', UCAL32_BAD_LINE},
         {"16,7,10\nlon,lat,rain\n", ',', UCAL32_BAD_LINE},  // a header only first
     };

@@ -38,7 +38,9 @@ protected:
         h.M = background_image.m;
         h.B = background_image.b;
         std::vector<uint8_t> pixels = background_image.classes;
-        if (pixels.empty()) pixels.assign(static_cast<std::size_t>(background_image.height * background_image.width), background_image.fill);
+        if (pixels.empty())
+            pixels.assign(static_cast<std::size_t>(background_image.height * background_image.width),
+                          background_image.fill);
         std::string p = path(name);
         write_bytes(p, orb_file_bytes(h, pixels));
         return p;
@@ -67,8 +69,8 @@ protected:
     int ratio(const std::string &data, const std::string &out, const std::string &background,
               const char *relation = "P", int32_t pixels = 1, const char *delimiter = ",",
               const char *keep = "Y") const {
-        return CalRatio(0, 0, data.c_str(), out.c_str(), background.c_str(), relation, pixels, delimiter, "-9999",
-                        keep);
+        return CalRatio(
+            0, 0, data.c_str(), out.c_str(), background.c_str(), relation, pixels, delimiter, "-9999", keep);
     }
     int grid(const std::string &ratios, const std::string &out, const std::string &background,
              const char *distance = "50", const char *radius = "10000", int32_t stations = 10) const {

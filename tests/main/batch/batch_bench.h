@@ -9,8 +9,8 @@
 #include "batch/batch_line.h"
 #include "batch/batch_menu.h"
 #include "batch/batch_options.h"
-#include "batch/batch_recording.h"
 #include "batch/batch_play.h"
+#include "batch/batch_recording.h"
 #include "batch/batch_seams.h"
 #include "batch/batch_store.h"
 

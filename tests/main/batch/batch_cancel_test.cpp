@@ -2,8 +2,8 @@
 // offscreen, against the processing library of the build: the run window's
 // Cancel and the toolbar's Stop end the play after the command under way,
 // which is reported once, and no later line writes its output.
-#include "program_wiring.h"
 #include "batch_bench.h"
+#include "program_wiring.h"
 
 #include "../../engine/grid_image.h"
 

@@ -3,8 +3,8 @@
 // branches with If, plays a nested file that builds one list file per year
 // with "Batch Build List", and ends with "File Exit". The display engine
 // evaluates the expressions.
-#include "program_wiring.h"
 #include "batch_bench.h"
+#include "program_wiring.h"
 
 #include "core/program_libraries.h"
 #include "shell/form_main.h"

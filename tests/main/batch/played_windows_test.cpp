@@ -2,8 +2,8 @@
 // files played by the main window open bitmaps, images, maps and projects,
 // zoom them by latitude and longitude or by feature, and label maps; the
 // windows, their command lists, their pictures and the reports are checked.
-#include "program_wiring.h"
 #include "batch_bench.h"
+#include "program_wiring.h"
 
 #include "core/language.h"
 #include "core/program_libraries.h"

@@ -3,8 +3,8 @@
 // across and three down and saves it under another name; a second batch
 // ends the program. Window 1 draws the image its placeholder choice names,
 // found beside the project file.
-#include "program_wiring.h"
 #include "batch_bench.h"
+#include "program_wiring.h"
 
 #include "core/program_libraries.h"
 #include "display/form_sub.h"
@@ -94,8 +94,10 @@ TEST_F(ProjectEndToEnd, BatchOpensTheGridReplaysAndSavesByteForByte) {
         "Again, N, ",
     };
     const QString prj = write("rain.prj", project);
-    write("main.cmd", {line("Options Project", "150,Y"), line("File Open Project", prj + ",2,3"),
-                       line("File Save Project", d + "/saved.prj")});
+    write("main.cmd",
+          {line("Options Project", "150,Y"),
+           line("File Open Project", prj + ",2,3"),
+           line("File Save Project", d + "/saved.prj")});
     write("exit.cmd", {"File Exit, \"\""});
 
     ProgramLinks links;

@@ -2,8 +2,8 @@
 // offscreen, against the interpolation library of the build: the files
 // they write are byte for byte those of the console program running the
 // same steps, and a failing step shows its ERROR box and halts the batch.
-#include "program_wiring.h"
 #include "batch_bench.h"
+#include "program_wiring.h"
 
 #include "../../engine/grid_image.h"
 
@@ -48,7 +48,8 @@ protected:
     QStringList steps(const QString &folder) const {
         const QString d = dir.path(), o = d + "/" + folder;
         return {
-            line("Process TORVA Ratio File", d + "/st.dat, " + o + "/ratio.dat, " + d + "/bg.img, P, 9, COMMA, -9999, Y"),
+            line("Process TORVA Ratio File",
+                 d + "/st.dat, " + o + "/ratio.dat, " + d + "/bg.img, P, 9, COMMA, -9999, Y"),
             line("Process TORVA Grid", o + "/ratio.dat, " + o + "/grid.grd, " + d + "/bg.img, 50, 500, 10, -9999"),
             line("Process TORVA Image", o + "/grid.grd, " + o + "/out.img, " + d + "/bg.img, P, 200, 0.2, 0"),
         };
@@ -76,9 +77,9 @@ TEST_F(TorvaBatch, TheStepsWriteTheConsolesFilesByteForByte) {
     const QString d = dir.path();
     // The console program: the three steps, then the automatic run.
     QStringList console = steps("console");
-    console << line("PROCESS TORVA AUTOMATIC", d + "/console/work, " + d + "/st.dat, " + d +
-                                                   "/bg.img, P, 9, COMMA, -9999, 50, 500, 10, " + d +
-                                                   "/console/auto.img, 200, 0.2, 0");
+    console << line("PROCESS TORVA AUTOMATIC",
+                    d + "/console/work, " + d + "/st.dat, " + d + "/bg.img, P, 9, COMMA, -9999, 50, 500, 10, " + d +
+                        "/console/auto.img, 200, 0.2, 0");
     write("console.cmd", console);
     QProcess mvp5dos;
     mvp5dos.setWorkingDirectory(d);
@@ -88,14 +89,14 @@ TEST_F(TorvaBatch, TheStepsWriteTheConsolesFilesByteForByte) {
 
     // The program: the same steps, the automatic run as its two option sets.
     QStringList program = steps("program");
-    program << line("Process TORVA Automatic A", d + "/program/work, " + d + "/st.dat, " + d +
-                                                     "/bg.img, P, 9, COMMA, -9999")
+    program << line("Process TORVA Automatic A",
+                    d + "/program/work, " + d + "/st.dat, " + d + "/bg.img, P, 9, COMMA, -9999")
             << line("Process TORVA Automatic B", "50, 500, 10, " + d + "/program/auto.img, 200, 0.2, 0");
     play(program);
 
     EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
-    for (const char *file : {"ratio.dat", "grid.grd", "out.img", "auto.img", "work/torva_ratio.dat",
-                             "work/torva_grid.grd"}) {
+    for (const char *file :
+         {"ratio.dat", "grid.grd", "out.img", "auto.img", "work/torva_ratio.dat", "work/torva_grid.grd"}) {
         const QByteArray expected = bytes(QStringLiteral("console/") + file);
         EXPECT_FALSE(expected.isEmpty()) << file;
         EXPECT_EQ(bytes(QStringLiteral("program/") + file), expected) << file;

@@ -210,7 +210,8 @@ TEST_F(Legend, AFailedWriteKeepsTitleSavedTextsAndFlags) {
         EXPECT_FALSE(editor.SaveLegendFile()) << c.title;
         ASSERT_EQ(reports().size(), 1u) << c.title;
         EXPECT_EQ(reports()[0].routine, "FormLegend.SaveLegendFile");
-        EXPECT_TRUE(reports()[0].message.startsWith(QString::fromUtf8(c.message))) << reports()[0].message.toStdString();
+        EXPECT_TRUE(reports()[0].message.startsWith(QString::fromUtf8(c.message)))
+            << reports()[0].message.toStdString();
         EXPECT_TRUE(editor.changed);
         EXPECT_EQ(editor.title(), "Legend File Editor - rain");
         EXPECT_EQ(editor.saved, saved);

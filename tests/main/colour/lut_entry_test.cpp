@@ -2,9 +2,9 @@
 // boxes, their conversion back into the four exchange values, and the dialog
 // itself offscreen (OK, cancel, a box that does not convert, the colour box
 // and its colour dialog).
+#include "colour/lut_entry.h"
 #include "colour/form_lut_change.h"
 #include "colour/lut_editor.h"
-#include "colour/lut_entry.h"
 
 #include "core/language.h"
 #include "report_recorder.h"

@@ -172,7 +172,8 @@ TEST(GifWriter, FailedSaveLeavesTheOldFile) {
         clsGIF writer;
         EXPECT_FALSE(writer.SaveGIF(pic, target));
         ASSERT_EQ(messages.messages.size(), 1);
-        EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("clsGIF.SaveGIF"))) << messages.messages[0].text.toStdString();
+        EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("clsGIF.SaveGIF")))
+            << messages.messages[0].text.toStdString();
         EXPECT_FALSE(writer.SaveGIF(small, name)) << "busy";
         EXPECT_EQ(messages.messages.size(), 1);
         QFile old(name);

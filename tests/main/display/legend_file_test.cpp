@@ -157,8 +157,8 @@ TEST_F(LegendFile, FontAndTextColourStayWhenTheFileNamesNeither) {
     ASSERT_TRUE(LoadLegendFile(write("plain.leg", "Type=1\r\nNrOfCategories=\r\n")));
     EXPECT_EQ(TextFont, "Courier/10/NoStrikeThru/NoUnderline/NoItalic/Bold/");
     EXPECT_EQ(TextColor, 4);
-    EXPECT_TRUE(LegTitle.isEmpty());   // set to its default before reading
-    EXPECT_EQ(NrOfCategories, 10);     // an empty value keeps the default
+    EXPECT_TRUE(LegTitle.isEmpty());  // set to its default before reading
+    EXPECT_EQ(NrOfCategories, 10);    // an empty value keeps the default
     EXPECT_EQ(LegRange, "1 Full");
     EXPECT_EQ(ClrScheme, "3 Red to Green");
 }

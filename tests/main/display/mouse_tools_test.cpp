@@ -23,7 +23,7 @@ public:
     qint16 lineStyle = 0;
     QString selection;
     QStringList calls;
-    QStringList listed;  // what ListCoord was handed
+    QStringList listed;    // what ListCoord was handed
     QStringList inverted;  // figures on the overlay, drawn twice cancel out
 
     bool IsActiveWindow() const override { return active; }
@@ -60,7 +60,12 @@ public:
         c.clear();
     }
     void CopyBox(const QRect &r, bool cut) override {
-        calls << QStringLiteral("%1 %2,%3 %4x%5").arg(cut ? "cut" : "copy").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+        calls << QStringLiteral("%1 %2,%3 %4x%5")
+                     .arg(cut ? "cut" : "copy")
+                     .arg(r.x())
+                     .arg(r.y())
+                     .arg(r.width())
+                     .arg(r.height());
     }
     bool PasteBoxVisible() const override { return pasteVisible; }
     void MovePasteBox(QPointF a) override { calls << QStringLiteral("paste box ") + pt(a); }
@@ -224,8 +229,14 @@ TEST_F(Machine, ZoomToolsStayOnlyWithPersistentViewActions) {
         bool persistent;
         qint16 after;
     } cases[] = {
-        {kZoomBox, false, 0}, {kZoomBox, true, kZoomBox}, {kZoomOut, false, 0}, {kZoomOut, true, kZoomOut},
-        {kPan, false, 0},     {kPan, true, kPan},         {kZoomFeature, false, 0}, {kZoomFeature, true, kZoomFeature},
+        {kZoomBox, false, 0},
+        {kZoomBox, true, kZoomBox},
+        {kZoomOut, false, 0},
+        {kZoomOut, true, kZoomOut},
+        {kPan, false, 0},
+        {kPan, true, kPan},
+        {kZoomFeature, false, 0},
+        {kZoomFeature, true, kZoomFeature},
     };
     target.selection = "Kenya";
     for (const auto &c : cases) {

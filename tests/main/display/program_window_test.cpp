@@ -1,11 +1,11 @@
 // The main window with its display windows, as the program wires them: the
 // command line opens an image window, later windows number on, closing one
 // closes the numbers up, and the active window's type drives the toolbar.
-#include "program_wiring.h"
 #include "commands/command_seams.h"
 #include "core/program_libraries.h"
 #include "core/status_panels.h"
 #include "display_fixture.h"
+#include "program_wiring.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
 #include "shell/status_progress.h"

@@ -1,8 +1,8 @@
 // The project model and its file: taking commands off function lists,
 // placeholders, per-window states, and reading and writing project files
 // (CR LF and LF, sections in any order, hand-written oddities, languages).
-#include "projects/project_file.h"
 #include "projects/project_model.h"
+#include "projects/project_file.h"
 
 #include "commands/current_command.h"
 #include "core/command_names.h"
@@ -74,7 +74,9 @@ TEST(ParseFunctionAndParameters, TakesCommandsOffOneByOne) {
         const char *rest;
     };
     const Case cases[] = {
-        {R"(File Open Image,"a.img,0,0,0,0,x.clr", Draw Text,"1,2,Hi")", "File Open Image", "a.img,0,0,0,0,x.clr",
+        {R"(File Open Image,"a.img,0,0,0,0,x.clr", Draw Text,"1,2,Hi")",
+         "File Open Image",
+         "a.img,0,0,0,0,x.clr",
          R"( Draw Text,"1,2,Hi")"},
         {R"(Draw Text,"1,2,Hi")", "Draw Text", "1,2,Hi", ""},
         {R"(View Redraw, "")", "View Redraw", "", ""},
@@ -199,8 +201,8 @@ TEST_F(ProjectModelTest, ParametersHeaderOnTheLastLineCountsAsAbsent) {
 }
 
 TEST_F(ProjectModelTest, LowerCaseHeadersAreFoundButDoNotEndVariables) {
-    ASSERT_TRUE(read(crlf({"[parameters]", "Rain,View Redraw,\"\"", "", "[Variables]", "[YEAR]", "2001,y01",
-                           "[settings]", "2002,y02"})));
+    ASSERT_TRUE(read(crlf(
+        {"[parameters]", "Rain,View Redraw,\"\"", "", "[Variables]", "[YEAR]", "2001,y01", "[settings]", "2002,y02"})));
     ASSERT_EQ(model.ItemCount(), 1);
     // "[settings]" starts a variable of that name; its reader finds it too.
     ASSERT_EQ(ProjectVariables.size(), 2);
@@ -210,15 +212,24 @@ TEST_F(ProjectModelTest, LowerCaseHeadersAreFoundButDoNotEndVariables) {
 }
 
 TEST_F(ProjectModelTest, VariablesFollowedBySettingsMakeNoVariableNamedSettings) {
-    ASSERT_TRUE(read(crlf({"[Parameters]", "Rain,View Redraw,\"\"", "[Variables]", "[Settings]", "[Window1]",
-                           "Rain, Y, "})));
+    ASSERT_TRUE(
+        read(crlf({"[Parameters]", "Rain,View Redraw,\"\"", "[Variables]", "[Settings]", "[Window1]", "Rain, Y, "})));
     EXPECT_TRUE(ProjectVariables.isEmpty());
     EXPECT_EQ(model.LegendSettings, QStringList({"Y"}));
 }
 
 TEST_F(ProjectModelTest, VariableValuesAndSubstitutions) {
-    ASSERT_TRUE(read(crlf({"[Variables]", "9,orphan", "[YEAR]", "2001 , y2001 , dropped", "; a comment", "",
-                           "2002,", "[MONTH]", "3,03", "[Parameters]", "Rain,View Redraw,\"\""})));
+    ASSERT_TRUE(read(crlf({"[Variables]",
+                           "9,orphan",
+                           "[YEAR]",
+                           "2001 , y2001 , dropped",
+                           "; a comment",
+                           "",
+                           "2002,",
+                           "[MONTH]",
+                           "3,03",
+                           "[Parameters]",
+                           "Rain,View Redraw,\"\""})));
     ASSERT_EQ(ProjectVariables.size(), 2);
     EXPECT_EQ(ProjectVariables[0].Values, QStringList({"2001", "2002"}));
     EXPECT_EQ(ProjectVariables[0].Substitutions, QStringList({"y2001", ""}));
@@ -226,15 +237,29 @@ TEST_F(ProjectModelTest, VariableValuesAndSubstitutions) {
 }
 
 TEST_F(ProjectModelTest, WindowBlockBeyondTheGridEndsTheSettings) {
-    ASSERT_TRUE(read(crlf({"[Parameters]", "A,View Redraw,\"\"", "[Settings]", "[Window 1]", "A, Y, ", "[Window5]",
-                           "A, Y, ", "[Window2]", "A, Y, "}),
+    ASSERT_TRUE(read(crlf({"[Parameters]",
+                           "A,View Redraw,\"\"",
+                           "[Settings]",
+                           "[Window 1]",
+                           "A, Y, ",
+                           "[Window5]",
+                           "A, Y, ",
+                           "[Window2]",
+                           "A, Y, "}),
                      4));
     EXPECT_EQ(model.LegendSettings, QStringList({"Y", "N", "N", "N"}));
 }
 
 TEST_F(ProjectModelTest, CommentAmongSettingsShiftsStatesButNotChoices) {
-    ASSERT_TRUE(read(crlf({"[Parameters]", "A,View Redraw,\"\"", "B,View Redraw,\"\"", "C,View Redraw,\"\"",
-                           "[Settings]", "[Window1]", "A, Y, Y=1=1", "; B was here", "C, N, M=2=2"})));
+    ASSERT_TRUE(read(crlf({"[Parameters]",
+                           "A,View Redraw,\"\"",
+                           "B,View Redraw,\"\"",
+                           "C,View Redraw,\"\"",
+                           "[Settings]",
+                           "[Window1]",
+                           "A, Y, Y=1=1",
+                           "; B was here",
+                           "C, N, M=2=2"})));
     EXPECT_EQ(model.LegendSettings, QStringList({"Y,N"}));
     EXPECT_EQ(model.Choice(1, 0), QStringLiteral("Y=1=1"));
     EXPECT_EQ(model.Choice(1, 1), QString());
@@ -243,8 +268,9 @@ TEST_F(ProjectModelTest, CommentAmongSettingsShiftsStatesButNotChoices) {
 
 TEST_F(ProjectModelTest, RowsOfEveryKindAndCaptionsUpToTheLastLine) {
     // LF only, no line end after the last line.
-    ASSERT_TRUE(read("[Parameters]\nTitle,Rainfall,\"\"\nRain,File Open Image,\"a.img\"\nJunk,Roads,\"\"\n"
-                     "Blank,View Redraw,\"\"\n;Note,x\nnocomma\n[Captions]\n0,first\n1 , second\n3,  last"));
+    ASSERT_TRUE(
+        read("[Parameters]\nTitle,Rainfall,\"\"\nRain,File Open Image,\"a.img\"\nJunk,Roads,\"\"\n"
+             "Blank,View Redraw,\"\"\n;Note,x\nnocomma\n[Captions]\n0,first\n1 , second\n3,  last"));
     ASSERT_EQ(model.Rows.size(), 4);
     EXPECT_EQ(model.Rows[0].kind, RowKind::Title);
     EXPECT_EQ(model.Rows[0].HeadingText, QStringLiteral("Rainfall"));
@@ -266,8 +292,7 @@ TEST_F(ProjectModelTest, CaptionNumberOutsideTheTableIsReported) {
 }
 
 TEST_F(ProjectModelTest, TwoCommandListWithCommasKeepsBothCommands) {
-    ASSERT_TRUE(read(crlf({"[Parameters]",
-                           "Roads, File Open Map,\"roads.bna,0,1\", Draw Text,\"10,20,Main road\""})));
+    ASSERT_TRUE(read(crlf({"[Parameters]", "Roads, File Open Map,\"roads.bna,0,1\", Draw Text,\"10,20,Main road\""})));
     QString list = model.Item(0).FunctionList;
     QString name;
     QString params;
@@ -283,11 +308,33 @@ TEST_F(ProjectModelTest, TwoCommandListWithCommasKeepsBothCommands) {
 // Writing
 
 TEST_F(ProjectModelTest, SaveWritesEveryRowVariablesSettingsAndCaptionsByteForByte) {
-    const QByteArray text = crlf({"[Parameters]", "Title,Rainfall,\"\"", "Rain,File Open Image,\"%Y%.img\"",
-                                  "Junk,Roads,\"\"", "Blank,View Redraw,\"\"", "Roads,View Redraw,\"\"", "",
-                                  "[Variables]", "[Y]", "2001,y01", "2002,y02", "", "[M]", "3,03", "", "[Settings]",
-                                  "[Window1]", "Title, N, ", "Rain, Y, Y=2001=y01", "Roads, N, ", "[Window2]",
-                                  "Title, N, ", "Rain, N, ", "Roads, Y, ", "", "[Captions]", "1,Rain by year"});
+    const QByteArray text = crlf({"[Parameters]",
+                                  "Title,Rainfall,\"\"",
+                                  "Rain,File Open Image,\"%Y%.img\"",
+                                  "Junk,Roads,\"\"",
+                                  "Blank,View Redraw,\"\"",
+                                  "Roads,View Redraw,\"\"",
+                                  "",
+                                  "[Variables]",
+                                  "[Y]",
+                                  "2001,y01",
+                                  "2002,y02",
+                                  "",
+                                  "[M]",
+                                  "3,03",
+                                  "",
+                                  "[Settings]",
+                                  "[Window1]",
+                                  "Title, N, ",
+                                  "Rain, Y, Y=2001=y01",
+                                  "Roads, N, ",
+                                  "[Window2]",
+                                  "Title, N, ",
+                                  "Rain, N, ",
+                                  "Roads, Y, ",
+                                  "",
+                                  "[Captions]",
+                                  "1,Rain by year"});
     ASSERT_TRUE(read(text, 2));
     ProjectChanged = true;
     const QString out = dir.filePath(QStringLiteral("out.prj"));

@@ -1,16 +1,16 @@
 // The variable chooser: its rows from the placeholders, presetting from a
 // stored choice text, the choice text it hands back, deleting values, and
 // the window's OK, Cancel and save question.
-#include "projects/form_sel.h"
 #include "projects/variable_chooser.h"
+#include "projects/form_sel.h"
 
 #include "commands/command_seams.h"
 #include "message_recorder.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QCoreApplication>
 
 #include <gtest/gtest.h>
 
@@ -121,8 +121,8 @@ TEST_F(ChooserTest, WindowDeleteThenOkAsksToSaveAndCancelReturnsNothing) {
     });
     int saves = 0;
     {
-        FormSel form(QStringLiteral("Rain"), QStringLiteral("%YEAR%"), QStringLiteral(" YEAR=2001=y2001"),
-                     [&] { ++saves; });
+        FormSel form(
+            QStringLiteral("Rain"), QStringLiteral("%YEAR%"), QStringLiteral(" YEAR=2001=y2001"), [&] { ++saves; });
         EXPECT_TRUE(form.cmdOK()->isEnabled());
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QCoreApplication::sendEvent(form.cboSelect(0), &press);
@@ -140,9 +140,8 @@ TEST_F(ChooserTest, WindowDeleteThenOkAsksToSaveAndCancelReturnsNothing) {
         EXPECT_EQ(saves, 1);
     }
     {
-        FormSel form(QStringLiteral("Rain"), QStringLiteral("%YEAR%"), QStringLiteral(" YEAR=2002=2002"), [&] {
-            ++saves;
-        });
+        FormSel form(
+            QStringLiteral("Rain"), QStringLiteral("%YEAR%"), QStringLiteral(" YEAR=2002=2002"), [&] { ++saves; });
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
         QCoreApplication::sendEvent(form.cboSelect(0), &press);
         form.cmdCancel()->click();

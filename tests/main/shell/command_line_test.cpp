@@ -1,8 +1,8 @@
 // The program's command line runs one command through the dispatcher, its
 // handler and the processing run window, as veldra51 does at start-up.
-#include "program_wiring.h"
 #include "core/program_libraries.h"
 #include "message_recorder.h"
+#include "program_wiring.h"
 #include "projects/form_process.h"
 #include "series_fixture.h"
 #include "shell/form_main.h"

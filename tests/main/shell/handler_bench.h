@@ -3,13 +3,13 @@
 // the error reporter's boxes.
 #pragma once
 
-#include "program_wiring.h"
 #include "commands/current_command.h"
 #include "commands/options_form.h"
 #include "core/batch_state.h"
 #include "core/program_libraries.h"
 #include "display/form_sub.h"
 #include "message_recorder.h"
+#include "program_wiring.h"
 #include "shell/form_main.h"
 #include "shell/menu_handlers.h"
 #include "shell/program_links.h"

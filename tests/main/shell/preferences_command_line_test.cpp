@@ -1,12 +1,12 @@
 // Preferences set from the program's command line with automatic saving,
 // through the program's own wiring: the next start reads them, in the
 // preferences dialog as everywhere else.
-#include "program_wiring.h"
 #include "commands/current_command.h"
 #include "core/language.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
 #include "core/settings_store.h"
+#include "program_wiring.h"
 #include "shell/form_main.h"
 #include "shell/form_preferences.h"
 #include "shell/program_links.h"

@@ -32,13 +32,14 @@ protected:
         Preferences.PrjSettings = QStringLiteral("Y");
         form->resize(1100, 800);
         form->show();
-        replaced.replace(projectQuestions, ProjectQuestions{
-                                               [this](const QString &, const QString &) {
-                                                   ++descriptorQuestions;
-                                                   return descriptor;
-                                               },
-                                               [this](const QString &, const QString &) { return okDelete; },
-                                           });
+        replaced.replace(projectQuestions,
+                         ProjectQuestions{
+                             [this](const QString &, const QString &) {
+                                 ++descriptorQuestions;
+                                 return descriptor;
+                             },
+                             [this](const QString &, const QString &) { return okDelete; },
+                         });
         replaced.replace(veldra::commands::yesNoAsker, [this](const QString &text, const QString &) {
             yesNoQuestions.append(text);
             return answerYes;
@@ -237,9 +238,23 @@ TEST_F(ProjectWindow, NothingToRedrawAndNoOfferWhileNotReady) {
 
 TEST_F(ProjectWindow, ClosingWindowTwoOfThreeMovesWindowThreeDown) {
     const QString path = write(QStringLiteral("three.prj"),
-                               {"[Parameters]", "A,Draw Text,\"%V%\"", "B,View Redraw,\"\"", "[Variables]", "[V]",
-                                "one,1", "three,3", "[Settings]", "[Window1]", "A, Y, V=one=1", "B, N, ", "[Window2]",
-                                "A, N, ", "B, Y, ", "[Window3]", "A, Y, V=three=3", "B, Y, "});
+                               {"[Parameters]",
+                                "A,Draw Text,\"%V%\"",
+                                "B,View Redraw,\"\"",
+                                "[Variables]",
+                                "[V]",
+                                "one,1",
+                                "three,3",
+                                "[Settings]",
+                                "[Window1]",
+                                "A, Y, V=one=1",
+                                "B, N, ",
+                                "[Window2]",
+                                "A, N, ",
+                                "B, Y, ",
+                                "[Window3]",
+                                "A, Y, V=three=3",
+                                "B, Y, "});
     FormProject *project = open(path, QStringLiteral("3"), QStringLiteral("1"));
     ASSERT_NE(project, nullptr);
     ASSERT_EQ(project->WindowCount, 3);
@@ -252,8 +267,8 @@ TEST_F(ProjectWindow, ClosingWindowTwoOfThreeMovesWindowThreeDown) {
     EXPECT_EQ(project->Model().LegendSettings, QStringList({"Y,N", "Y,Y"}));
     EXPECT_EQ(project->Model().Choice(2, 0), QStringLiteral("V=three=3"));
     // Both remaining windows were replayed.
-    const std::vector<QString> expected = {"New:Project Init|", "New:Draw Text|1", "New:Project Init|",
-                                           "New:Draw Text|3", "New:View Redraw|"};
+    const std::vector<QString> expected = {
+        "New:Project Init|", "New:Draw Text|1", "New:Project Init|", "New:Draw Text|3", "New:View Redraw|"};
     EXPECT_EQ(handed, expected);
     EXPECT_TRUE(ProjectOpen);
 }
@@ -276,8 +291,9 @@ TEST_F(ProjectWindow, TheLastWindowCannotBeClosed) {
 }
 
 TEST_F(ProjectWindow, PlaceholderWithoutChoiceStopsTheReplay) {
-    const QString path = write(QStringLiteral("v.prj"), {"[Parameters]", "A,Draw Text,\"%V%\"", "B,View Redraw,\"\"",
-                                                         "[Settings]", "[Window1]", "A, Y, ", "B, Y, "});
+    const QString path = write(
+        QStringLiteral("v.prj"),
+        {"[Parameters]", "A,Draw Text,\"%V%\"", "B,View Redraw,\"\"", "[Settings]", "[Window1]", "A, Y, ", "B, Y, "});
     FormProject *project = open(path, QStringLiteral("1"), QStringLiteral("1"));
     ASSERT_NE(project, nullptr);
     ASSERT_EQ(messages.messages.size(), 1);
@@ -320,8 +336,9 @@ TEST_F(ProjectWindow, TheVariableChooserOpensBesideTheItemPanel) {
 }
 
 TEST_F(ProjectWindow, EditDeleteAndTheCloseQuestion) {
-    const QString path = write(QStringLiteral("d.prj"), {"[Parameters]", "A,View Redraw,\"\"", "Junk,Heading,\"\"",
-                                                         "B,Draw Text,\"1\"", "C,Draw Text,\"2\""});
+    const QString path =
+        write(QStringLiteral("d.prj"),
+              {"[Parameters]", "A,View Redraw,\"\"", "Junk,Heading,\"\"", "B,Draw Text,\"1\"", "C,Draw Text,\"2\""});
     FormProject *project = open(path, QStringLiteral("1"), QStringLiteral("1"));
     ASSERT_NE(project, nullptr);
     ProjectPanel *panel = project->Panel();

@@ -1,7 +1,6 @@
 // The request mode inside the program: the main window with its real
 // dispatcher and libraries polls an input directory, plays the requests
 // dropped there and writes their answers, offscreen and without a person.
-#include "program_wiring.h"
 #include "batch/request_mode.h"
 #include "../../engine/shape_bytes.h"
 #include "core/batch_state.h"
@@ -11,6 +10,7 @@
 #include "file_size_limit.h"
 #include "message_recorder.h"
 #include "mvp5.h"
+#include "program_wiring.h"
 #include "projects/form_project.h"
 #include "series_fixture.h"
 #include "shell/form_main.h"
