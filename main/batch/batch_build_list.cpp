@@ -1,13 +1,12 @@
 #include "batch_build_list.h"
 
-#include "commands/current_command.h"
 #include "core/error_reporter.h"
 #include "core/parameters.h"
 #include "core/save_file.h"
 #include "core/tokenizer.h"
 
-bool BatchBuildList() {
-    QString text = CurrentParameters;
+bool BatchBuildList(const QString &parameters) {
+    QString text = parameters;
     ParseString(text, QStringLiteral(","));  // the list file's own name
     QByteArray bytes;
     do {

@@ -43,13 +43,13 @@ void askOrHalt(const QString &text, qint16 title) {
 
 // The common steps of the control commands: refused while idle, values read
 // through the option set, then the recording counter or the play action.
-void controlCommand(const CommandCall &call, const char *name, int recordedBlocks, qint16 *counter,
-                    const std::function<void()> &play, bool goOnWhenRefused = false) {
+void controlCommand(const CommandCall &call, int recordedBlocks, qint16 *counter, const std::function<void()> &play,
+                    bool goOnWhenRefused = false) {
     if (BatchMode == kBatchIdle) {
         ErrorMessage(GetText(kTextNotRecording));
         return;
     }
-    if (!SelectOptions(QString::fromLatin1(name), call) && !goOnWhenRefused) return;
+    if (!SelectOptions(call) && !goOnWhenRefused) return;
     if (BatchMode == kBatchRecording) {
         if (counter) *counter = qint16(*counter + recordedBlocks);
     } else if (playing() && play) {
@@ -82,7 +82,7 @@ void MenuBatchNew(const CommandCall &call) {
         ErrorMessage(GetText(kTextNoNesting));
         return;
     }
-    if (!SelectOptions(QStringLiteral("Batch Record"), call)) return;
+    if (!SelectOptions(call)) return;
     BatchMode = kBatchRecording;
     BatchSetStatusText(GetText(kTextRecording));
     BatchIfCount = 0;
@@ -91,11 +91,11 @@ void MenuBatchNew(const CommandCall &call) {
 }
 
 void MenuBatchRun(const CommandCall &call) {
-    if (SelectOptions(QStringLiteral("Batch Play"), call)) PlayBatchFile(BatName, kBatchPlaying);
+    if (SelectOptions(call)) PlayBatchFile(BatName, kBatchPlaying);
 }
 
 void MenuBatchDebug(const CommandCall &call) {
-    if (SelectOptions(QStringLiteral("Batch Debug"), call)) PlayBatchFile(BatName, kBatchDebugging);
+    if (SelectOptions(call)) PlayBatchFile(BatName, kBatchDebugging);
 }
 
 void MenuBatchClose() {
@@ -126,9 +126,10 @@ void MenuBatchClose() {
 }
 
 void MenuBatchEdit(const CommandCall &call) {
-    if (!SelectOptions(QStringLiteral("Batch Edit"), call)) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
     TxtName = BatName;
-    if (Batchwrk->openTextWindow) Batchwrk->openTextWindow(BatName);
+    if (Batchwrk->openTextWindow) Batchwrk->openTextWindow(*gathered);
 }
 
 void MenuBatchPause(const CommandCall &call) {
@@ -136,16 +137,16 @@ void MenuBatchPause(const CommandCall &call) {
         ErrorMessage(GetText(kTextNotRecording));
         return;
     }
-    SelectOptions(QStringLiteral("Batch Pause"), call);
+    SelectOptions(call);
     if (BatchMode == kBatchRecording || playing()) ShowMessage(QString(), GetText(kTextPause), MessageIcon::None);
 }
 
 void MenuBatchBuildList(const CommandCall &call) {
-    if (SelectOptions(QStringLiteral("Batch Build List"), call)) BatchBuildList();
+    if (const std::optional<CommandCall> gathered = SelectOptions(call)) BatchBuildList(gathered->parameters);
 }
 
 void MenuBatchVariableSet(const CommandCall &call) {
-    controlCommand(call, "Batch Variable Set", 0, nullptr, [] {
+    controlCommand(call, 0, nullptr, [] {
         try {
             QString value = BatVarValue;
             BatchEvaluateValue(value);
@@ -157,7 +158,7 @@ void MenuBatchVariableSet(const CommandCall &call) {
 }
 
 void MenuBatchVariablePrompt(const CommandCall &call) {
-    controlCommand(call, "Batch Variable Prompt", 0, nullptr, [] { BatchSetVariable(BatVarName, BatVarValue); });
+    controlCommand(call, 0, nullptr, [] { BatchSetVariable(BatVarName, BatVarValue); });
 }
 
 void MenuBatchIfBegin(const CommandCall &call) {
@@ -165,23 +166,23 @@ void MenuBatchIfBegin(const CommandCall &call) {
         ErrorMessage(GetText(kTextNotRecording));
         return;
     }
-    if (!SelectOptions(QStringLiteral("Batch If Begin"), call)) return;
+    if (!SelectOptions(call)) return;
     BatchIfCount = qint16(qMin(BatchIfCount + 1, 32767));
     if (playing() && !BatchIfBegin(BatExpr))
         askOrHalt(GetText(kTextIfError) + NewLine() + BatExpr + NewLine() + GetText(kTextContinue), kTextIfTitle);
 }
 
 void MenuBatchIfElse(const CommandCall &call) {
-    controlCommand(call, "Batch If Else", 0, nullptr, [] {
+    controlCommand(call, 0, nullptr, [] {
         const bool matched = BatchIfElse();
         if (!matched || BatchIfCount < 1) askOrHalt(GetText(kTextElseError), kTextIfTitle);
     });
 }
 
-void MenuBatchIfEnd(const CommandCall &call) { controlCommand(call, "Batch If End", -1, &BatchIfCount, {}, true); }
+void MenuBatchIfEnd(const CommandCall &call) { controlCommand(call, -1, &BatchIfCount, {}, true); }
 
 void MenuBatchForBegin(const CommandCall &call) {
-    controlCommand(call, "Batch For Begin", 1, &BatchForCount, [] {
+    controlCommand(call, 1, &BatchForCount, [] {
         BatchEvaluateValue(BatVarValue);
         BatchEvaluateValue(BatLoop);
         const qint16 start = BatchStrictInteger16(BatVarValue);
@@ -192,15 +193,15 @@ void MenuBatchForBegin(const CommandCall &call) {
 }
 
 void MenuBatchForEnd(const CommandCall &call) {
-    controlCommand(call, "Batch For End", -1, &BatchForCount, [] {
+    controlCommand(call, -1, &BatchForCount, [] {
         if (!BatchForEnd()) askOrHalt(GetText(kTextForEndError), kTextForEndTitle);
     });
 }
 
-void MenuBatchLabelDefine(const CommandCall &call) { controlCommand(call, "Batch Label Define", 0, nullptr, {}); }
+void MenuBatchLabelDefine(const CommandCall &call) { controlCommand(call, 0, nullptr, {}); }
 
 void MenuBatchLabelGoto(const CommandCall &call) {
-    controlCommand(call, "Batch Label Goto", 0, nullptr, [] {
+    controlCommand(call, 0, nullptr, [] {
         if (!BatchGotoLabel(BatLabel)) askOrHalt(BatLabel + GetText(kTextLabelNotFound), kTextGotoTitle);
     });
 }

@@ -20,22 +20,22 @@
 // play was halted.
 bool PlayBatchFile(const QString &file, qint16 mode);
 
-void MenuBatchNew(const CommandCall &call = {});    // Record
-void MenuBatchRun(const CommandCall &call = {});    // Play
-void MenuBatchDebug(const CommandCall &call = {});  // Debug
-void MenuBatchClose();                              // Stop
-void MenuBatchEdit(const CommandCall &call = {});   // Edit
-void MenuBatchPause(const CommandCall &call = {});
-void MenuBatchBuildList(const CommandCall &call = {});
-void MenuBatchVariableSet(const CommandCall &call = {});
-void MenuBatchVariablePrompt(const CommandCall &call = {});
-void MenuBatchIfBegin(const CommandCall &call = {});
-void MenuBatchIfElse(const CommandCall &call = {});
-void MenuBatchIfEnd(const CommandCall &call = {});
-void MenuBatchForBegin(const CommandCall &call = {});
-void MenuBatchForEnd(const CommandCall &call = {});
-void MenuBatchLabelDefine(const CommandCall &call = {});
-void MenuBatchLabelGoto(const CommandCall &call = {});
+void MenuBatchNew(const CommandCall &call);    // Record
+void MenuBatchRun(const CommandCall &call);    // Play
+void MenuBatchDebug(const CommandCall &call);  // Debug
+void MenuBatchClose();                         // Stop
+void MenuBatchEdit(const CommandCall &call);   // Edit
+void MenuBatchPause(const CommandCall &call);
+void MenuBatchBuildList(const CommandCall &call);
+void MenuBatchVariableSet(const CommandCall &call);
+void MenuBatchVariablePrompt(const CommandCall &call);
+void MenuBatchIfBegin(const CommandCall &call);
+void MenuBatchIfElse(const CommandCall &call);
+void MenuBatchIfEnd(const CommandCall &call);
+void MenuBatchForBegin(const CommandCall &call);
+void MenuBatchForEnd(const CommandCall &call);
+void MenuBatchLabelDefine(const CommandCall &call);
+void MenuBatchLabelGoto(const CommandCall &call);
 
 // Which Batch menu items opening the menu enables (unset: left as they are).
 struct BatchMenuItems {

@@ -28,8 +28,9 @@ struct BatchSeams {
     // and its pending error, handed out and cleared.
     std::function<int(const ImageHeader &header, const QString &fileName)> headerSave;
     std::function<void(QString &message, QString &routine)> pendingError;
-    // Opens a text window showing a batch file ("Batch Edit").
-    std::function<void(const QString &path)> openTextWindow;
+    // Opens a text window that runs the call of "Batch Edit", whose values
+    // name the batch file it shows.
+    std::function<void(const CommandCall &call)> openTextWindow;
 };
 
 // The seams in use (named after the batch runtime module); unbound ones do

@@ -1,9 +1,6 @@
 #include "commands/command_call.h"
 
-#include "commands/current_command.h"
-
 CommandCall CommandCallOf(const QString &name, const QString &parameters) {
-    return {.record = name.isEmpty() ? nullptr : FindCommand(name), .parameters = parameters};
+    const CommandRecord *record = name.isEmpty() ? nullptr : FindCommand(name);
+    return {.record = record, .parameters = parameters, .unknownName = record != nullptr ? QString() : name};
 }
-
-CommandCall SelectedCall() { return CommandCallOf(CurrentFunction, CurrentParameters); }

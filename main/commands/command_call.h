@@ -8,8 +8,9 @@
 // empty parameter text; the dispatcher of a played line (of a batch file or
 // a request) hands the line's text, already substituted. SelectOptions hands
 // the call on to GetOptions, which reads a played command's values from its
-// text; a line that plays another file hands on the calls of that file's
-// lines, each to its own handler.
+// text, and hands back the call with the values gathered, which the handler
+// passes on; a line that plays another file hands on the calls of that
+// file's lines, each to its own handler.
 #pragma once
 
 #include "commands/command_record.h"
@@ -19,11 +20,14 @@
 struct CommandCall {
     // Null for a name that no record has: a window reports it unknown.
     const CommandRecord *record = nullptr;
-    QString parameters;
+    QString parameters = QString();
     // Why a played line's parameter text could not be read ("" when it
     // could, and for a call that no line gave): GetOptions reports it where
     // it would have read the values.
     QString failure = QString();
+    // The name that a stored text gave where no record has it ("" for a
+    // call with a record): SelectOptions reports it as not found.
+    QString unknownName = QString();
 
     // The English name of the record; "" without one.
     QString name() const { return record != nullptr && record->name ? QString::fromLatin1(record->name) : QString(); }
@@ -33,7 +37,3 @@ struct CommandCall {
 // where a stored text names the command: a window's command list, a project
 // item, the current command of the dialog.
 CommandCall CommandCallOf(const QString &name, const QString &parameters);
-
-// The command that SelectOptions has just gathered, as a value: the record
-// of CurrentFunction and CurrentParameters.
-CommandCall SelectedCall();

@@ -23,6 +23,18 @@ const CommandRecord *FindCommandByControl(const QString &control) {
     return nullptr;
 }
 
+const CommandRecord *FindCommandByFields(const veldra::commands::OptionSetDef &fields) {
+    for (const CommandRecord &command : *commandTable)
+        if (command.fields == &fields) return &command;
+    return nullptr;
+}
+
+const CommandRecord *FindProjectCommand(ProjectRole role) {
+    for (const CommandRecord &command : *commandTable)
+        if (command.project == role) return &command;
+    return nullptr;
+}
+
 const CommandRecord *DispatchCommand(const QString &name) {
     const QString upper = name.toUpper();
     for (const CommandRecord &command : *commandTable) {

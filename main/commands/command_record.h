@@ -39,6 +39,18 @@ using WindowRun = RunStep (*)(FormSub &window);
 
 enum class Built { Yes, NotYet };
 
+// The few commands that the project window treats apart: what it does with
+// one that reaches its command channel, and the ones it hands on itself.
+enum class ProjectRole {
+    None,         // offered as a new project item
+    CloseWindow,  // closes the project's current display window
+    Save,         // saves the project to the file of its first value
+    DeleteItem,   // deletes the item that has the focus
+    Redraw,       // replays the project's windows
+    ResetWindow,  // handed to a display window before the project replays it
+    ChangeGrid,   // the project window's "New": another grid of windows
+};
+
 // The help topic of the parameter dialog itself, for a command without a
 // topic of its own.
 constexpr int kOptionsDialogHelp = 1110;
@@ -72,6 +84,8 @@ struct CommandRecord {
     bool dispatched = true;
     // What a display window runs for it; null: a window does not know it.
     WindowRun window = nullptr;
+    // What the project window does with it.
+    ProjectRole project = ProjectRole::None;
 };
 
 // A handler that needs nothing of its call.
@@ -92,6 +106,14 @@ const CommandRecord *FindCommand(const QString &name);
 
 // The record of a menu item or procedure name; null when none has it.
 const CommandRecord *FindCommandByControl(const QString &control);
+
+// The first record whose option set is `fields` (a command that runs the
+// steps of others finds each by its set); null when none has it.
+const CommandRecord *FindCommandByFields(const veldra::commands::OptionSetDef &fields);
+
+// The record that the project window uses for `role` (not None); null when
+// none has it.
+const CommandRecord *FindProjectCommand(ProjectRole role);
 
 // The record that a batch line, the command line or a request names: its
 // name or alias compared upper-cased, without trimming; null for a name

@@ -178,18 +178,19 @@ using namespace veldra::commands;
 
 namespace {
 
-// SelectOptions for a name, the record that has it (null: none) and the call
-// whose parameter text a played command's values come from.
-bool selectOptions(const QString &name, const CommandRecord *command, const CommandCall &call) {
+// SelectOptions for a call: its record (null: none) names the set, and a
+// played command's values come from its parameter text.
+bool selectOptions(const CommandCall &call) {
+    const QString name = call.record != nullptr ? call.name() : call.unknownName;
     CurrentFunction = name;
     SelectResult = true;
     SaveParametersPressed = false;
     try {
-        const OptionSetDef *set = command != nullptr ? command->fields : nullptr;
+        const OptionSetDef *set = call.record != nullptr ? call.record->fields : nullptr;
         if (set == nullptr || !set->selectable) {
             reportFunctionNotFound(name);
         } else {
-            FormOpts().helpContext = command->help;
+            FormOpts().helpContext = call.record->help;
             SetField1isFile(set->field1isFile);
             if (set->procedure)
                 set->procedure(*set, call);
@@ -205,10 +206,9 @@ bool selectOptions(const QString &name, const CommandRecord *command, const Comm
 
 }  // namespace
 
-bool SelectOptions(const CommandCall &call) { return selectOptions(call.name(), call.record, call); }
-
-bool SelectOptions(const QString &name, const CommandCall &call) {
-    return selectOptions(name, FindCommand(name), call);
+std::optional<CommandCall> SelectOptions(const CommandCall &call) {
+    if (!selectOptions(call)) return std::nullopt;
+    return CommandCall{.record = call.record, .parameters = CurrentParameters};
 }
 
 namespace option_sets {

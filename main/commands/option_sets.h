@@ -14,6 +14,7 @@
 #include "commands/field_types.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace veldra::commands {
@@ -194,13 +195,10 @@ extern const OptionSetDef catalogCommand;
 // Makes the call's command the current one and lets the option set of its
 // record gather the values, with the help topic of its record: from the
 // dialog, or while a batch plays from the call's parameter text (GetOptions
-// says which by the batch state). True when the command is to run; false
+// says which by the batch state). The gathered call (the same record, the
+// parameter text of the values gathered) when the command is to run; empty
 // when it was cancelled, refused or not found (a call without a record, or
 // whose record has no set SelectOptions knows, is reported with text 8363
-// "Function not found -").
-bool SelectOptions(const CommandCall &call);
-
-// The same for the command of an English name, with the parameter text of
-// `call` (a handler whose command asks through another's option set hands
-// its own call; nothing played: an empty call).
-bool SelectOptions(const QString &name, const CommandCall &call = {});
+// "Function not found -"). The parameter variables keep the values as the
+// memory of the last ones.
+std::optional<CommandCall> SelectOptions(const CommandCall &call);

@@ -1,5 +1,7 @@
 #include "core/mvp5_calls.h"
 
+#include "core/error_reporter.h"
+
 #include <array>
 #include <cstring>
 
@@ -16,6 +18,23 @@ Mvp5Error Mvp5PendingError() {
     std::array<char, MVP5_TEXT_SIZE> routine{};
     call(message.data(), message.size(), routine.data(), routine.size());
     return {LibraryText(message.data(), message.size()), LibraryText(routine.data(), routine.size())};
+}
+
+void ReportProcessDllError() {
+    std::array<char, MVP5_TEXT_SIZE> message;
+    std::array<char, MVP5_TEXT_SIZE> routine;
+    message.fill(' ');
+    routine.fill(' ');
+    message.back() = '\0';
+    routine.back() = '\0';
+    try {
+        MVP5(ProcessGetDllError)(message.data(), message.size(), routine.data(), routine.size());
+    } catch (const MissingExport &e) {
+        // The library cannot hand out its error: say so instead.
+        ErrorMessage(QString::fromUtf8(e.what()), QString());
+        return;
+    }
+    ErrorMessage(LibraryText(message.data(), message.size()), LibraryText(routine.data(), routine.size()));
 }
 
 int32_t Mvp5Function(const QString &name, const QString &parameters) {

@@ -24,6 +24,12 @@ struct Mvp5Error {
 };
 Mvp5Error Mvp5PendingError();
 
+// Module Process: fetches the engine's pending error (message and routine
+// label, each cut at its first NUL) and reports it through ErrorMessage with
+// the routine label and no number. The engine's error is cleared. When the
+// error cannot be fetched (a missing export), that is reported instead.
+void ReportProcessDllError();
+
 // ProcessFunction with the program's texts: 1 when the command ran, 0 when
 // an error is pending.
 int32_t Mvp5Function(const QString &name, const QString &parameters);

@@ -30,7 +30,7 @@ qint16 ThresholdCheck(qint16 lower, qint16 upper, qint16 percent) {
     return 0;
 }
 
-void ApplyStoredThreshold(const ProcessEngine &engine) {
+void ApplyStoredThreshold() {
     if (StaLower == 0 && StaUpper == 0 && StaPercent == 50) return;
     if (const qint16 failure = ThresholdCheck(StaLower, StaUpper, StaPercent)) {
         for (const ThresholdMessage &m : kMessages)
@@ -40,12 +40,11 @@ void ApplyStoredThreshold(const ProcessEngine &engine) {
     }
     const QString parameters =
         QString::number(StaLower) + u',' + QString::number(StaUpper) + u',' + QString::number(StaPercent);
-    if (!engine.Function) return;
     try {
-        if (engine.Function("Process Threshold", LibraryBytes(parameters).constData()) != 0) return;
+        if (MVP5(ProcessFunction)("Process Threshold", LibraryBytes(parameters).constData()) != 0) return;
     } catch (const MissingExport &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("Params.ApplyStoredThreshold"));
         return;
     }
-    ReportProcessDllError(engine);
+    ReportProcessDllError();
 }

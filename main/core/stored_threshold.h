@@ -2,8 +2,6 @@
 // library at start-up, so that later statistics commands use them.
 #pragma once
 
-#include "core/process_engine.h"
-
 #include <QtGlobal>
 
 // The one range check of the thresholds, which the "Process Threshold"
@@ -20,4 +18,4 @@ qint16 ThresholdCheck(qint16 lower, qint16 upper, qint16 percent);
 // from the library at once and reported with its own message and routine, so
 // no stale error is left pending for the next command. A missing export is
 // reported with "Params.ApplyStoredThreshold".
-void ApplyStoredThreshold(const ProcessEngine &engine);
+void ApplyStoredThreshold();

@@ -1,10 +1,11 @@
 // What a child window tells the project window while a project is open:
 // the number of the window just activated, and every command it adds to its
-// command list (name, "," and parameter text), which the project window
-// offers as a project item. The project window installs itself here when
+// command list (its call), which the project window offers as a project
+// item. The project window installs itself here when
 // it opens; until then nobody listens.
 #pragma once
 
+#include "commands/command_call.h"
 #include "core/seam.h"
 
 #include <QString>
@@ -21,8 +22,8 @@ extern bool LegendFlag;
 class ProjectWindowHook {
 public:
     virtual ~ProjectWindowHook() = default;
-    // The caption of the project window's LabelBox: a command to offer.
-    virtual void LabelBox(const QString &text) = 0;
+    // The project window's command channel LabelBox: a command to offer.
+    virtual void LabelBox(const CommandCall &call) = 0;
     // The label lblWindowNumber: the active child window's number.
     virtual void SetWindowNumber(qint16 number) = 0;
 };

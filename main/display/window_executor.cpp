@@ -122,8 +122,7 @@ bool WindowExecutor::runEnd(const CommandCall &call, bool clearCoords) {
         list_.ListFunctions.append(CommandListItem(name, call.parameters));
         stored = true;
         if (ProjectOpen)
-            if (ProjectWindowHook *project = *projectWindowHook)
-                project->LabelBox(name + QChar(u',') + call.parameters);
+            if (ProjectWindowHook *project = *projectWindowHook) project->LabelBox(call);
     }
     f_.EnableLegends(ListHoldsMap(list_.ListFunctions));
     // A command handed to the window is over; an item of a replay is no

@@ -138,10 +138,9 @@ void ProgressBox::ShowText(const QString &text, const QColor &background, const 
 // ---------------------------------------------------------------------------
 // The window
 
-FormProcess::FormProcess(QWidget *mainWindow, ProcessEngine engine, CommandCall call)
+FormProcess::FormProcess(QWidget *mainWindow, CommandCall call)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       mainWindow_(mainWindow),
-      engine_(std::move(engine)),
       call_(std::move(call)) {
     setObjectName(QString::fromLatin1(kFormName));
     setWindowTitle(QStringLiteral("Process"));
@@ -213,7 +212,7 @@ void FormProcess::run() {
         sink.caption_text = valueOf(palette().color(QPalette::HighlightedText));
         sink.inactive_caption = valueOf(palette().color(QPalette::Inactive, QPalette::Highlight));
         sink.window_text = valueOf(palette().color(QPalette::WindowText));
-        engine_.RunAwaySetup(&sink);
+        MVP5(ProcessRunAwaySetup)(&sink);
         if (!self) return;
         QCoreApplication::processEvents();
         if (!self) return;
@@ -229,11 +228,11 @@ void FormProcess::run() {
         // it.
         const QByteArray name = LibraryBytes(call_.name());
         const QByteArray parameters = LibraryBytes(call_.parameters);
-        const int32_t result = engine_.Function(name.constData(), parameters.constData());
+        const int32_t result = MVP5(ProcessFunction)(name.constData(), parameters.constData());
         const bool ok = (result & 0xffff) != 0;
         if (!self) return;
         succeeded_ = ok;
-        if (!ok) ReportProcessDllError(engine_);
+        if (!ok) ReportProcessDllError();
         if (!self) return;
 
         returned_ = true;
@@ -274,7 +273,7 @@ void FormProcess::run() {
 void FormProcess::ButtonCancel_Click() {
     if (condition_ == Condition::Running && !returned_) {
         try {
-            engine_.RunAwayCancel();
+            MVP5(ProcessRunAwayCancel)();
         } catch (const std::exception &e) {
             ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormProcess.ButtonCancel_Click"));
         }
@@ -323,8 +322,9 @@ void FormProcess::keyPressEvent(QKeyEvent *event) {
     QDialog::keyPressEvent(event);
 }
 
-bool RunProcessWindow(QWidget *mainWindow, const ProcessEngine &engine, const CommandCall &call) {
-    FormProcess form(mainWindow, engine, call);
+bool RunProcessWindow(QWidget *mainWindow, const CommandCall &call) {
+    if (*processWindowRunner) return processWindowRunner(mainWindow, call);
+    FormProcess form(mainWindow, call);
     form.exec();
     return form.RunSucceeded();
 }

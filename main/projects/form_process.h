@@ -12,11 +12,14 @@
 #pragma once
 
 #include "commands/command_call.h"
-#include "core/process_engine.h"
+#include "core/seam.h"
+#include "mvp5.h"
 
 #include <QDialog>
 #include <QImage>
 #include <QWidget>
+
+#include <functional>
 
 class QPlainTextEdit;
 class QPushButton;
@@ -52,7 +55,7 @@ class FormProcess : public QDialog {
     Q_OBJECT
 public:
     // `mainWindow` takes the hourglass while the command runs (may be null).
-    FormProcess(QWidget *mainWindow, ProcessEngine engine, CommandCall call);
+    FormProcess(QWidget *mainWindow, CommandCall call);
     ~FormProcess() override;
 
     // Running from the start of the activation step until the outcome is
@@ -90,7 +93,6 @@ private:
     void run();
 
     QWidget *mainWindow_;
-    ProcessEngine engine_;
     CommandCall call_;
     Condition condition_ = Condition::Opening;
     bool activated_ = false;
@@ -100,5 +102,8 @@ private:
 };
 
 // Shows the run window modally over `mainWindow` for the call and returns
-// when it has closed; true when the engine reported success.
-bool RunProcessWindow(QWidget *mainWindow, const ProcessEngine &engine, const CommandCall &call);
+// when it has closed; true when the engine reported success. While the
+// runner is empty the window shows; tests replace it.
+using ProcessWindowRunner = std::function<bool(QWidget *mainWindow, const CommandCall &call)>;
+inline Seam<ProcessWindowRunner> processWindowRunner{kCallersOwnPart};
+bool RunProcessWindow(QWidget *mainWindow, const CommandCall &call);

@@ -139,7 +139,9 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
     setWidget(client);
 
     connect(draw_, &QPushButton::clicked, this, &FormProject::cmdDraw_Click);
-    connect(add_, &QPushButton::clicked, this, [this] { cmdAdd_Click(); });
+    connect(add_, &QPushButton::clicked, this, [this] {
+        cmdAdd_Click(CommandCall{.record = FindProjectCommand(ProjectRole::ChangeGrid)});
+    });
     connect(spinner_, &QScrollBar::valueChanged, this, [this](int value) {
         if (selecting_) return;
         value = std::clamp(value, 1, std::max<int>(WindowCount, 1));
@@ -340,7 +342,7 @@ void FormProject::cmdAdd_Click(const CommandCall &call) {
         const qint16 previous = static_cast<qint16>(windows_.size());
         const qint16 oldAcross = PrjWindowsAcross;
         const qint16 oldDown = PrjWindowsDown;
-        if (!SelectOptions(QStringLiteral("Window Add"), call)) {
+        if (!SelectOptions(call)) {
             ProjectReady = true;
             return;
         }
@@ -413,7 +415,7 @@ void FormProject::ProjectRedraw() {
         FormSub *form = WindowOf(n);
         if (form == nullptr) return;
         host_.ProjectArea()->setActiveSubWindow(form);
-        form->LabelBox(CommandCallOf(QStringLiteral("Project Init"), QString()));
+        form->LabelBox(CommandCall{.record = FindProjectCommand(ProjectRole::ResetWindow)});
         const std::vector<bool> checked = panel_->Checked();
         for (int item = 0; item < model_.ItemCount(); ++item) {
             if (item >= static_cast<int>(checked.size()) || !checked[static_cast<std::size_t>(item)]) continue;
@@ -449,33 +451,40 @@ void FormProject::ProjectRedraw() {
 // ---------------------------------------------------------------------------
 // The command channel
 
-void FormProject::LabelBox(const QString &caption) {
-    if (caption.isEmpty()) return;
+void FormProject::LabelBox(const CommandCall &call) {
+    const QString name = call.name();
+    if (name.isEmpty()) return;
     try {
-        const qsizetype comma = caption.indexOf(u',');
-        const QString name = comma < 0 ? caption : caption.left(comma);
-        const QString parameters = comma < 0 ? QString() : caption.mid(comma + 1);
-        if (name == QLatin1String("File Close")) {
-            if (qobject_cast<FormSub *>(host_.ProjectArea()->activeSubWindow()) == nullptr) return;
-            if (WindowCount < 2)
-                ErrorMessage(GetText(kTextLastWindow), QStringLiteral("FormProject"));
-            else
-                ProjectCloseWindow();
-        } else if (name == QLatin1String("File Save Project")) {
-            PrjName = veldra::commands::optionValueOf(parameters, 1);
-            Save();
-        } else if (name == QLatin1String("Edit Delete")) {
-            const int index = panel_->FocusedItem();
-            if (index >= 0) ProjectRemove(index);
-            ProjectChanged = true;
-        } else if (name == QLatin1String("View Redraw")) {
-            ProjectReady = false;
-            ProjectRedraw();
-            ProjectReady = true;
-        } else if (!name.isEmpty() && ProjectReady) {
+        switch (call.record->project) {
+            case ProjectRole::CloseWindow:
+                if (qobject_cast<FormSub *>(host_.ProjectArea()->activeSubWindow()) == nullptr) return;
+                if (WindowCount < 2)
+                    ErrorMessage(GetText(kTextLastWindow), QStringLiteral("FormProject"));
+                else
+                    ProjectCloseWindow();
+                return;
+            case ProjectRole::Save:
+                PrjName = veldra::commands::optionValueOf(call.parameters, 1);
+                Save();
+                return;
+            case ProjectRole::DeleteItem: {
+                const int index = panel_->FocusedItem();
+                if (index >= 0) ProjectRemove(index);
+                ProjectChanged = true;
+                return;
+            }
+            case ProjectRole::Redraw:
+                ProjectReady = false;
+                ProjectRedraw();
+                ProjectReady = true;
+                return;
+            default:
+                break;
+        }
+        if (ProjectReady) {
             const QString descriptor = askDescriptor(GetText(kTextAddPrompt), GetText(kTextAddTitle));
             if (!descriptor.trimmed().isEmpty() &&
-                model_.ProjectAdd(descriptor, name + QStringLiteral(",\"") + parameters + u'"')) {
+                model_.ProjectAdd(descriptor, name + QStringLiteral(",\"") + call.parameters + u'"')) {
                 const std::vector<bool> checked = panel_->Checked();
                 model_.LegendSettingsAdd();
                 RebuildPanel();
@@ -530,9 +539,9 @@ void FormProject::ItemChange(int index) {
             // OK gives the item the values the dialog gathered, Cancel keeps
             // the stored ones.
             GetOptionsParameters(name, parameters);
-            if (SelectOptions(name)) {
+            if (const std::optional<CommandCall> gathered = SelectOptions(CommandCallOf(name, QString()))) {
                 ProjectChanged = true;
-                parameters = SelectedCall().parameters;
+                parameters = gathered->parameters;
             }
             commands.append(name + QStringLiteral(",\"") + parameters + u'"');
         }
@@ -577,8 +586,9 @@ bool FormProject::QueryUnload() {
         if (!veldra::commands::askYesNo(GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges),
                                         GetText(kTextCloseTitle)))
             return true;
-        if (SelectOptions(QStringLiteral("File Save Project")))
-            LabelBox(QStringLiteral("File Save Project,") + SelectedCall().parameters);
+        if (const std::optional<CommandCall> gathered =
+                SelectOptions(CommandCall{.record = FindProjectCommand(ProjectRole::Save)}))
+            LabelBox(*gathered);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormProject.Unload"));
     }

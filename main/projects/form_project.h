@@ -3,11 +3,12 @@
 // that exists while a project is open. Its display windows stand in a grid
 // to its right, numbered left to right and top to bottom. A number spinner
 // picks the current window; "Display" replays the items checked for it;
-// "New" changes the grid. Its command channel (LabelBox) receives what the
-// main window and the display windows announce: "File Save Project" saves,
-// "Edit Delete" deletes the focused item, "View Redraw" replays, "File
-// Close" closes the current display window, and any other command is
-// offered as a new item unless the window is replaying.
+// "New" changes the grid. Its command channel (LabelBox) receives the calls
+// that the main window and the display windows announce, and acts on the
+// project role of the call's record (commands/command_record.h): save the
+// project, delete the focused item, replay, close the current display
+// window; any other command is offered as a new item unless the window is
+// replaying.
 //
 // It installs itself as the ProjectWindowHook that the display windows
 // call, and clears ProjectOpen and the hook when it unloads.
@@ -70,13 +71,15 @@ public:
     ~FormProject() override;
 
     // --- The command channel and the window number (ProjectWindowHook) ---
-    void LabelBox(const QString &text) override;
+    void LabelBox(const CommandCall &call) override;
     void SetWindowNumber(qint16 number) override;
 
     // --- Operations ----------------------------------------------------------
     void cmdDraw_Click();
-    // "Window Add": a played call hands its line's values to the dialog.
-    void cmdAdd_Click(const CommandCall &call = {});
+    // "New": the call of the command that changes the grid (the button
+    // hands one without values; a played call hands its line's values to
+    // the dialog).
+    void cmdAdd_Click(const CommandCall &call);
     void ProjectRedraw();
     void ProjectCloseWindow();
     // Creates or closes display windows until there are `requested`, and

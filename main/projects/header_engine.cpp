@@ -2,7 +2,6 @@
 
 #include "core/error_reporter.h"
 #include "core/mvp5_calls.h"
-#include "core/process_engine.h"
 
 #include <cstring>
 
@@ -26,7 +25,7 @@ bool LoadImageHeader(const QString &path, ImageHeader &header, const QString &ro
     std::memset(read.Title, 'x', kTitleRoom);
     read.Title[kTitleRoom] = '\0';
     if (load(&read, LibraryBytes(path).constData()) != 1) {
-        ReportProcessDllError(LoadedProcessEngine());
+        ReportProcessDllError();
         return false;
     }
     header = read;
@@ -40,6 +39,6 @@ bool SaveImageHeader(const QString &path, const ImageHeader &header, const QStri
         return false;
     }
     if (save(&header, LibraryBytes(path).constData()) == 1) return true;
-    ReportProcessDllError(LoadedProcessEngine());
+    ReportProcessDllError();
     return false;
 }

@@ -1,6 +1,6 @@
 #include "projects/torva_runner.h"
 
-#include "commands/current_command.h"
+#include "commands/process_options.h"
 #include "commands/torva_temp_dir.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -82,8 +82,10 @@ uint8_t unsignedByte(qint16 value) {
     return static_cast<uint8_t>(value);
 }
 
-// Calls the library for the step; 0 when the name is not a step (reported).
-int32_t runStep(const QString &name, int32_t language) {
+// Calls the library for the step of the call's command, known by its option
+// set; 0 when the command is no step (reported).
+int32_t runStep(const CommandCall &call, int32_t language) {
+    const veldra::commands::OptionSetDef *step = call.record != nullptr ? call.record->fields : nullptr;
     const QByteArray delimiter = LibraryBytes(torva::DelimiterOf(TorvaDelimiter));
     const QByteArray missing = LibraryBytes(TorvaMissing);
     const QByteArray relation = LibraryBytes(TorvaRelation);
@@ -91,7 +93,7 @@ int32_t runStep(const QString &name, int32_t language) {
     const QByteArray radius = LibraryBytes(torva::NumberText(TorvaRadius));
     const QByteArray slope = LibraryBytes(torva::NumberText(TorvaSlope));
     const QByteArray intercept = LibraryBytes(torva::NumberText(TorvaIntercept));
-    if (name == QLatin1String("PROCESS TORVA AUTOMATIC B")) {
+    if (step == &option_sets::processTorvaAutomaticB) {
         TorvaTempDir = CompletedTorvaTempDir(TorvaTempDir);
         const uint8_t type = unsignedByte(TorvaImageType);
         ProgressLent lent;
@@ -111,7 +113,7 @@ int32_t runStep(const QString &name, int32_t language) {
                               slope.constData(),
                               intercept.constData());
     }
-    if (name == QLatin1String("PROCESS TORVA ASSISTED")) {
+    if (step == &option_sets::processTorvaAssisted) {
         TorvaTempDir = CompletedTorvaTempDir(TorvaTempDir);
         ProgressLent lent;
         return UCAL32(CalAssisted)(LibraryBytes(TorvaInDatName).constData(),
@@ -121,7 +123,7 @@ int32_t runStep(const QString &name, int32_t language) {
                                    missing.constData(),
                                    LibraryBytes(TorvaTempDir).constData());
     }
-    if (name == QLatin1String("PROCESS TORVA RATIO FILE")) {
+    if (step == &option_sets::processTorvaRatioFile) {
         const QByteArray keep = LibraryBytes(torva::KeepMissingOf(TorvaKeepMissing));
         ProgressLent lent;
         return UCAL32(CalRatio)(0,
@@ -135,7 +137,7 @@ int32_t runStep(const QString &name, int32_t language) {
                                 missing.constData(),
                                 keep.constData());
     }
-    if (name == QLatin1String("PROCESS TORVA GRID")) {
+    if (step == &option_sets::processTorvaGrid) {
         ProgressLent lent;
         return UCAL32(CalGrid)(0,
                                language,
@@ -147,7 +149,7 @@ int32_t runStep(const QString &name, int32_t language) {
                                TorvaNumStations,
                                missing.constData());
     }
-    if (name == QLatin1String("PROCESS TORVA IMAGE")) {
+    if (step == &option_sets::processTorvaImage) {
         ProgressLent lent;
         return UCAL32(CalImage)(0,
                                 language,
@@ -159,7 +161,7 @@ int32_t runStep(const QString &name, int32_t language) {
                                 slope.constData(),
                                 intercept.constData());
     }
-    ErrorMessage(GetText(kTextFunctionNotFound) + CurrentFunction, QString::fromLatin1(kRoutine));
+    ErrorMessage(GetText(kTextFunctionNotFound) + call.name(), QString::fromLatin1(kRoutine));
     return 0;
 }
 
@@ -198,15 +200,15 @@ void CancelTorvaRun() {
     }
 }
 
-void RunTORVA() {
+void RunTORVA(const CommandCall &call) {
     try {
-        const QString name = CurrentFunction.toUpper();
         int32_t result = 0;
         {
             Hourglass hourglass;
-            result = runStep(name, torva::LanguageIndexOf(Preferences.LangName));
-            if (result == 0 && name == QLatin1String("PROCESS TORVA ASSISTED") && BatchMode != kBatchRecording &&
-                BatchMode != kBatchPlaying && BatchMode != kBatchDebugging) {
+            result = runStep(call, torva::LanguageIndexOf(Preferences.LangName));
+            const bool assisted = call.record != nullptr && call.record->fields == &option_sets::processTorvaAssisted;
+            if (result == 0 && assisted && BatchMode != kBatchRecording && BatchMode != kBatchPlaying &&
+                BatchMode != kBatchDebugging) {
                 TxtName = TorvaTempDir + QLatin1String(kAssistFile);
                 if (torvaHost->openText) torvaHost->openText();
             }
@@ -217,7 +219,7 @@ void RunTORVA() {
         const qint16 id = result >= 1 && result <= kLastTorvaError
                               ? static_cast<qint16>(kTextFirstTorvaError + result - 1)
                               : kTextUnknownTorvaError;
-        ErrorMessage(GetText(id), CurrentFunction);
+        ErrorMessage(GetText(id), call.name());
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(kRoutine));
     }

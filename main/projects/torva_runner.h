@@ -2,7 +2,7 @@
 // run by calling the interpolation library libucal32.so directly (not
 // through the processing run window or the processing library).
 //
-// RunTORVA reads the step from the current command name and its values from
+// RunTORVA takes the step from the command of its call and its values from
 // the TORVA parameter variables, shows the hourglass while the library
 // works, and reports a failure code of the library through ErrorMessage
 // with the command name as the routine. The library's progress goes to the
@@ -10,6 +10,7 @@
 // stops the step (CancelTorvaRun).
 #pragma once
 
+#include "commands/command_call.h"
 #include "core/seam.h"
 #include "mvp5_progress.h"
 
@@ -28,11 +29,11 @@ struct TorvaHost {
 // The host: the main window binds it at start-up; tests replace it.
 inline Seam<TorvaHost> torvaHost;
 
-// Runs the step of the current command name: "PROCESS TORVA AUTOMATIC B",
-// "PROCESS TORVA ASSISTED", "PROCESS TORVA RATIO FILE", "PROCESS TORVA GRID"
-// or "PROCESS TORVA IMAGE" (upper-cased). Any other name is reported as
-// "Function not found -" with the name.
-void RunTORVA();
+// Runs the step of the call's command, known by the option set of its
+// record: the second step of the automatic run, the assisted run, the ratio
+// file, the grid or the image. Any other command is reported as "Function
+// not found -" with its name.
+void RunTORVA(const CommandCall &call);
 
 // Asks a running step to stop; nothing when none runs.
 void CancelTorvaRun();

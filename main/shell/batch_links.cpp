@@ -62,9 +62,9 @@ BatchSeams ProgramBatchSeams(FormMain &form,
         message = error.message;
         routine = error.routine;
     };
-    seams.openTextWindow = [window = QPointer<FormMain>(&form)](const QString &) {
+    seams.openTextWindow = [window = QPointer<FormMain>(&form)](const CommandCall &call) {
         // The window runs the command that asked for it ("Batch Edit").
-        if (window) window->OpenSub(SelectedCall());
+        if (window) window->OpenSub(call);
     };
     return seams;
 }

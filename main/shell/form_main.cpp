@@ -1,6 +1,9 @@
 #include "shell/form_main.h"
 
+#include "colour/form_lut_editor.h"
+#include "commands/command_call.h"
 #include "commands/current_command.h"
+#include "commands/project_state.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
@@ -68,59 +71,17 @@ constexpr PanelDef kPanels[] = {
 
 bool firstLetterYes(const QString &text) { return text.left(1).toUpper() == QLatin1String("Y"); }
 
-FormMain::Seams withDefaults(FormMain::Seams seams) {
-    if (!seams.SelectOptions)
-        seams.SelectOptions = [](const QString &, const CommandCall &) {
-            NotImplemented();
-            return false;
-        };
-    if (!seams.RunMenuCommand) seams.RunMenuCommand = [](const QString &, const CommandCall &) { return false; };
-    if (!seams.BatchRecordCommand) seams.BatchRecordCommand = [](const QString &) {};
-    if (!seams.SetCurrentCommand) seams.SetCurrentCommand = [](const QString &, const QString &) {};
-    if (!seams.SetParamsPreloaded) seams.SetParamsPreloaded = [](bool) {};
-    if (!seams.CommunicationsInit)
-        seams.CommunicationsInit = [](FormMain &form) { form.setWindowTitle(QString::fromLatin1(kApplicationTitle)); };
-    if (!seams.ProjectOpen) seams.ProjectOpen = [] { return false; };
-    if (!seams.DisplayRunAwaySetup)
-        seams.DisplayRunAwaySetup = [](FormMain &form) {
-            if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(form.ProgressPanel()->sink());
-        };
-    if (!seams.DisplayRunAwayRelease)
-        seams.DisplayRunAwayRelease = [] {
-            if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(nullptr);
-        };
-    if (!seams.DisplayRunAwayCancel)
-        seams.DisplayRunAwayCancel = [] {
-            if (const auto cancel = MVD5(DisplayRunAwayCancel)) cancel();
-        };
-    if (!seams.ShowSplash)
-        seams.ShowSplash = [](FormMain &form) {
-            // The start-up waits for the splash, and the main window takes no
-            // input meanwhile; it is disabled rather than blocked by a modal
-            // box, since the toolkit drops the window manager's close request
-            // to a window a modal box blocks.
-            form.setEnabled(false);
-            FormAbout about(&form, form.programDirectory());
-            about.setModal(false);
-            about.setEnabled(true);
-            QEventLoop wait;
-            QObject::connect(&about, &QDialog::finished, &wait, &QEventLoop::quit);
-            about.show();
-            wait.exec();
-            form.setEnabled(true);
-        };
-    if (!seams.WindowFilename) seams.WindowFilename = [](qint16) { return QString(); };
-    if (!seams.ShowLUTeditor) seams.ShowLUTeditor = [](qint16) { NotImplemented(); };
-    return seams;
+// Takes the progress sink of the status bar back from the display engine.
+void releaseProgressSink() {
+    if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(nullptr);
 }
 
 }  // namespace
 
-FormMain::FormMain(QString programFile, QString programDirectory, QString commandLine, Seams seams)
+FormMain::FormMain(QString programFile, QString programDirectory, QString commandLine)
     : programFile_(std::move(programFile)),
       programDirectory_(std::move(programDirectory)),
       commandLine_(std::move(commandLine)),
-      seams_(withDefaults(std::move(seams))),
       registry_(this) {
     setObjectName(QStringLiteral("FormMain"));
     QApplication::setWindowIcon(ProgramIcon());
@@ -132,14 +93,7 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
     mdi_->viewport()->setMouseTracking(true);
     mdi_->viewport()->installEventFilter(this);
     setCentralWidget(mdi_);
-    windowMenu_ = new WindowMenu(mdi_,
-                                 registry_,
-                                 actions_,
-                                 menus_,
-                                 {.ProjectOpen = seams_.ProjectOpen,
-                                  .SelectOptions = seams_.SelectOptions,
-                                  .BatchRecordCommand = seams_.BatchRecordCommand},
-                                 this);
+    windowMenu_ = new WindowMenu(mdi_, registry_, actions_, menus_, this);
     buildMenus();
     buildToolbars();
     buildStatusBar();
@@ -159,7 +113,7 @@ FormMain::~FormMain() {
     // The display engine keeps the progress sink it was handed, which lives
     // in this window's status bar: a drawing after the window went (another
     // main window's, a test's) would write through it.
-    seams_.DisplayRunAwayRelease();
+    releaseProgressSink();
     // Child windows that are still open go with the main window without
     // calling back into a registry that is being destroyed.
     for (QMdiSubWindow *w : mdi_->subWindowList()) delete w;
@@ -333,13 +287,13 @@ FormMain::StartupResult FormMain::Startup() {
             ErrorMessage(loaded.message);
             return StartupResult::EndProgram;
         }
-        ApplyStoredThreshold(LoadedProcessEngine());
+        ApplyStoredThreshold();
         registry_.Reset();
-        seams_.DisplayRunAwaySetup(*this);
+        if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(progress_->sink());
         SplashDone = false;
         if (ShowSplashAtStartup(commandLine_, Preferences.ShowSplashScreen)) {
             const QScopedValueRollback splash(splashUp_, true);
-            seams_.ShowSplash(*this);
+            showSplash();
         }
         SplashDone = true;
         // A close request that came while the splash was up ends the program
@@ -349,7 +303,7 @@ FormMain::StartupResult FormMain::Startup() {
             if (close()) return StartupResult::Running;
         }
         runCommandLine();
-        seams_.CommunicationsInit(*this);
+        CommunicationsInit();
         ClearStatusPanels();
         statusBar()->update();
     } catch (const std::exception &e) {
@@ -368,24 +322,49 @@ void FormMain::placeFromSettings() {
     if (MainWinMaximize == QLatin1String("Y")) setWindowState(windowState() | Qt::WindowMaximized);
 }
 
+void FormMain::showSplash() {
+    if (*splashBox) {
+        splashBox(*this);
+        return;
+    }
+    // The start-up waits for the splash, and the main window takes no input
+    // meanwhile; it is disabled rather than blocked by a modal box, since the
+    // toolkit drops the window manager's close request to a window a modal
+    // box blocks.
+    setEnabled(false);
+    FormAbout about(this, programDirectory_);
+    about.setModal(false);
+    about.setEnabled(true);
+    QEventLoop wait;
+    QObject::connect(&about, &QDialog::finished, &wait, &QEventLoop::quit);
+    about.show();
+    wait.exec();
+    setEnabled(true);
+}
+
 void FormMain::runCommandLine() {
     if (commandLine_.isEmpty()) return;
     const std::optional<CommandLineCommand> command = SplitCommandLine(commandLine_);
     if (!command) return;
-    seams_.SetCurrentCommand(command->function, command->parameters);
-    seams_.SetParamsPreloaded(true);
+    // The handler is handed the command line's parameter text; while the
+    // values are preloaded its dialog takes them from it instead of asking.
+    ParamsPreloaded = true;
     bool known = false;
     try {
-        // The handler is handed the command line's parameter text; its
-        // dialog takes the values from it instead of asking.
-        known =
-            seams_.RunMenuCommand(command->function, CommandCall{.record = nullptr, .parameters = command->parameters});
+        known = RunMenuCommand(command->function, CommandCall{.parameters = command->parameters});
     } catch (...) {
-        seams_.SetParamsPreloaded(false);
+        ParamsPreloaded = false;
         throw;
     }
     if (!known) ErrorMessage(CommandLineUnknownMessage(commandLine_));
-    seams_.SetParamsPreloaded(false);
+    ParamsPreloaded = false;
+}
+
+void FormMain::CommunicationsInit() {
+    if (*communicationsInit)
+        communicationsInit();
+    else
+        setWindowTitle(QString::fromLatin1(kApplicationTitle));
 }
 
 void FormMain::closeEvent(QCloseEvent *event) {
@@ -422,7 +401,7 @@ void FormMain::closeEvent(QCloseEvent *event) {
         }
         // Before the library may go: one that stays loaded must not keep a
         // sink in a status bar that is going.
-        seams_.DisplayRunAwayRelease();
+        releaseProgressSink();
         Killmvd5();
         Killmvp5();
     } catch (const std::exception &e) {
@@ -464,6 +443,18 @@ void FormMain::RunMenuHandler(const QString &name, const CommandCall &call) {
     }
     const QScopedValueRollback running(commandDepth_, commandDepth_ + 1);
     (*it)(call);
+}
+
+bool FormMain::RunMenuCommand(const QString &name, const CommandCall &played) {
+    SaveParametersPressed = false;
+    const CommandRecord *command = DispatchCommand(name);
+    if (command == nullptr) return false;
+    const CommandCall call{.record = command, .parameters = played.parameters, .failure = played.failure};
+    if (command->line != nullptr)
+        command->line(call);
+    else if (command->control != nullptr)
+        RunMenuHandler(QString::fromLatin1(command->control), call);
+    return true;
 }
 
 void FormMain::EnableWindowMenus(const QString &state) {
@@ -512,18 +503,23 @@ void FormMain::Toolbar1ButtonClick(const QString &key) {
         RunMenuHandler(ExistFormSub() ? QStringLiteral("MenuFileRetrieveMap") : QStringLiteral("MenuFileOpenMap"));
     } else if (key == QLatin1String("ColorTable")) {
         const qint16 n = getWindowCurrent();
+        // Over a display window the editor reads that window's image and
+        // colour table itself.
         if (n <= 0)
             RunMenuHandler(QStringLiteral("MenuToolsEditLUT"));
         else
-            seams_.ShowLUTeditor(n);
+            colour::MenuToolsEditLUT();
     } else if (key == QLatin1String("Histogram")) {
+        const QString menuItem = QStringLiteral("MenuViewGraphHistogram");
         const qint16 n = getWindowCurrent();
         if (n < 1) {
-            RunMenuHandler(QStringLiteral("MenuViewGraphHistogram"));
+            RunMenuHandler(menuItem);
         } else {
-            const QString file = seams_.WindowFilename(n);
-            seams_.SetCurrentCommand(QStringLiteral("View Graph Histogram"), file);
-            OpenSub(CommandCallOf(QStringLiteral("View Graph Histogram"), file));
+            // The histogram of the current window's image: the file is the
+            // command's value.
+            FormSub *window = registry_.SubWinList(n);
+            const QString file = window != nullptr ? window->getWindowSubFilename() : QString();
+            OpenSub(CommandCall{.record = FindCommandByControl(menuItem), .parameters = file});
         }
     } else {
         RunMenuHandler(QString::fromLatin1(row->menuItem));
@@ -539,7 +535,7 @@ void FormMain::SetPanelVisible(const QString &key, bool visible) {
 }
 
 void FormMain::StatusBarClick() {
-    seams_.DisplayRunAwayCancel();
+    if (const auto cancel = MVD5(DisplayRunAwayCancel)) cancel();
     CancelTorvaRun();
     QCoreApplication::processEvents();
 }
@@ -577,7 +573,7 @@ FormSub *FormMain::CreateSubWindow() {
         if (left + form->width() > area.width()) left = 0;
     }
     form->move(left, top);
-    if (firstLetterYes(Preferences.SubWinMaximize) && !seams_.ProjectOpen())
+    if (firstLetterYes(Preferences.SubWinMaximize) && !ProjectOpen)
         form->showMaximized();
     else
         form->show();

@@ -8,11 +8,11 @@
 //
 // Every menu item and toolbar button runs the handler registered under the
 // menu item's control name (InstallMenuHandlers registers the command
-// table's); an item without a handler answers with NotImplemented. What the
-// layers below and the program's wiring provide (the parameter dialog, the
-// command dispatcher, batch recording, the current command, the request
-// mode, the display engine's progress) is reached through the Seams, whose
-// defaults stand in until the program connects them.
+// table's); an item without a handler answers with NotImplemented. The
+// dispatcher RunMenuCommand runs the command that a batch line, the command
+// line or a request names. The layers below are called directly; the
+// request mode, which the program's links keep, and the splash box are
+// reached through the two seams below.
 #pragma once
 
 #include "core/seam.h"
@@ -38,44 +38,24 @@ class QMenu;
 class QToolBar;
 class QToolButton;
 
+class FormMain;
+
+// The request mode's CommunicationsInit: starts or stops the polling from
+// the preferences and sets the main window's final caption. The program's
+// links keep the request mode and bind it; while it is empty the caption is
+// the application title alone.
+inline Seam<std::function<void()>> communicationsInit;
+
+// The splash box at start-up; while it is empty the About box shows, the
+// main window taking no input until it closes.
+inline Seam<std::function<void(FormMain &)>> splashBox{kCallersOwnPart};
+
 class FormMain : public QMainWindow, public SubWinRegistryHost, public FormSubHost, public ProjectHost {
     Q_OBJECT
 public:
-    struct Seams {
-        // SelectOptions(name, call): the parameters of the command of `name`
-        // were obtained, a played line's from the text of `call`.
-        std::function<bool(const QString &name, const CommandCall &call)> SelectOptions;
-        // RunMenuCommand(name, call): runs the handler of an English command
-        // name, handing it the parameter text of `call` (the command line's);
-        // false when the name is unknown.
-        std::function<bool(const QString &name, const CommandCall &call)> RunMenuCommand;
-        // Records a command without parameters into the batch being made.
-        std::function<void(const QString &name)> BatchRecordCommand;
-        // Sets the current command (name, parameter text) and whether its
-        // parameters are preloaded from the command line.
-        std::function<void(const QString &function, const QString &parameters)> SetCurrentCommand;
-        std::function<void(bool preloaded)> SetParamsPreloaded;
-        // Starts or stops the request mode and sets the final caption.
-        std::function<void(FormMain &)> CommunicationsInit;
-        // A project window is open.
-        std::function<bool()> ProjectOpen;
-        // The display engine's progress window and its cancel request.
-        std::function<void(FormMain &)> DisplayRunAwaySetup;
-        std::function<void()> DisplayRunAwayCancel;
-        // Takes the progress window back from the display engine before the
-        // status bar that holds it goes.
-        std::function<void()> DisplayRunAwayRelease;
-        // The splash box at start-up (the About box shown modal).
-        std::function<void(FormMain &)> ShowSplash;
-        // The file name of window n's last image or bitmap load.
-        std::function<QString(qint16 n)> WindowFilename;
-        // The calibrated colour-table editor for window n.
-        std::function<void(qint16 n)> ShowLUTeditor;
-    };
-
     // `programDirectory`: where the program file and its libraries are;
     // `commandLine`: the program's command line as one text.
-    FormMain(QString programFile, QString programDirectory, QString commandLine, Seams seams = {});
+    FormMain(QString programFile, QString programDirectory, QString commandLine);
     ~FormMain() override;
 
     enum class StartupResult { Running, EndProgram };
@@ -129,6 +109,14 @@ public:
     void SetMenuHandler(const QString &name, std::function<void(const CommandCall &call)> handler);
     // Runs the handler of menu item `name` with `call`, or NotImplemented.
     void RunMenuHandler(const QString &name, const CommandCall &call = {});
+    // The dispatcher: clears SaveParametersPressed, finds the record that
+    // `name` names (DispatchCommand) and runs its line handler, or else its
+    // menu item's handler, handing it the call of that record with the
+    // parameter text (and failure) of `played`: a played line's own. True
+    // when the name is known (also when its command is not built yet);
+    // false, running nothing, otherwise. A failure inside the handler is not
+    // caught here.
+    bool RunMenuCommand(const QString &name, const CommandCall &played = {});
     // A menu item's handler is running (it may let events through).
     bool CommandRunning() const { return commandDepth_ > 0; }
     // A handler is registered under `name`.
@@ -152,6 +140,10 @@ public:
     // --- Window menu -------------------------------------------------------
     WindowMenu &windowMenu() { return *windowMenu_; }
 
+    // Starts or stops the request mode from the preferences and sets the
+    // final caption (communicationsInit).
+    void CommunicationsInit();
+
     // "File Exit": closes the main window the normal way (a child window may
     // refuse, and the program then goes on) and releases the libraries;
     // nothing is saved, neither the window's place nor the file filter.
@@ -162,14 +154,15 @@ public:
     // one, else none until File > Print > Setup chooses one (or a PDF file).
     QPrinter &Printer();
     // The active child window on one page: a "Text" window its text, any
-    // other its picture `PrintWidth` inches wide, centred. Without a child
-    // window text 8600; failures under "FormMain.PrintCurrent".
-    // A played call hands its line's values to the dialog.
-    void PrintCurrent(const CommandCall &call = {});
+    // other its picture `PrintWidth` inches wide, centred, after its
+    // parameters are gathered for `call`. Without a child window text 8600;
+    // failures under "FormMain.PrintCurrent".
+    void PrintCurrent(const CommandCall &call);
     // Every child window's picture on one page, in its place on the screen
-    // and framed in black, the main area `PrintWidth` inches wide. Without
-    // a child window text 8599; failures under "FormMain.PrintAll".
-    void PrintAll(const CommandCall &call = {});
+    // and framed in black, the main area `PrintWidth` inches wide, after its
+    // parameters are gathered for `call`. Without a child window text 8599;
+    // failures under "FormMain.PrintAll".
+    void PrintAll(const CommandCall &call);
     // The printer dialog on this run's printer; Cancel changes nothing.
     void PrintSetup();
 
@@ -193,12 +186,12 @@ private:
     void buildStatusBar();
     void placeFromSettings();
     void runCommandLine();
+    void showSplash();
     FormSub *printedWindow() const;
 
     QString programFile_;
     QString programDirectory_;
     QString commandLine_;
-    Seams seams_;
     SubWinRegistry registry_;
     QMdiArea *mdi_ = nullptr;
     QToolBar *toolbar1_ = nullptr;

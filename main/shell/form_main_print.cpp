@@ -1,5 +1,6 @@
 // FormMain's printing: the active window or all windows on one page, and
 // the printer set-up.
+#include "commands/option_sets.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
@@ -95,7 +96,7 @@ void FormMain::PrintCurrent(const CommandCall &call) {
         });
         return;
     }
-    if (!seams_.SelectOptions(QStringLiteral("File Print Current Window"), call)) return;
+    if (!SelectOptions(call)) return;
     underHourglass(kRoutineCurrent, [&]() -> QString {
         if (!form) return GetText(kTextNoWindowToPrint);
         const QImage picture = form->MapBox()->Picture();
@@ -115,7 +116,7 @@ void FormMain::PrintAll(const CommandCall &call) {
         ErrorMessage(GetText(kTextNoWindow));
         return;
     }
-    if (!seams_.SelectOptions(QStringLiteral("File Print All Windows"), call)) return;
+    if (!SelectOptions(call)) return;
     underHourglass(kRoutineAll, [&]() -> QString {
         if (PrintWidth <= 0) return QStringLiteral("The print width must be at least one inch.");
         PrintDocument document;

@@ -11,12 +11,12 @@
 
 #include "core/preferences.h"
 #include "dialogs/placed_dialog.h"
+#include "shell/preference_table.h"
 
 #include <QHash>
 #include <QString>
 
 #include <optional>
-#include <span>
 
 class QCheckBox;
 class QComboBox;
@@ -24,35 +24,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
-
-// The kinds of control that show a preference.
-enum class PreferenceControl { Check, Text, Number, Language };
-
-// One control of the dialog: its tab (0 to 4), kind, object name, the
-// object name of its label (text boxes and the language box), the caption's
-// text id and designed English text, and the preference it shows (`text`
-// for check boxes, text boxes and the language box, `number` for number
-// boxes).
-struct PreferenceRow {
-    int tab;
-    PreferenceControl kind;
-    const char *control;
-    const char *label;
-    qint16 captionId;
-    const char *caption;
-    QString PreferencesRecord::*text;
-    qint16 PreferencesRecord::*number;
-};
-
-// The dialog's 24 controls, tab by tab.
-std::span<const PreferenceRow> PreferenceRows();
-
-// The five tabs: caption ids 3551 to 3555 and their English texts.
-struct PreferenceTab {
-    qint16 captionId;
-    const char *caption;
-};
-std::span<const PreferenceTab> PreferenceTabs();
 
 // The value of a number box: a whole number within 16 bits, blanks around
 // it allowed; nothing for any other text, the empty one included.

@@ -7,6 +7,7 @@
 #include "shell/form_preferences.h"
 #include "shell/form_toolbars.h"
 #include "shell/menu_table.h"
+#include "shell/preference_table.h"
 #include "shell/toolbar_table.h"
 
 #include <QAction>

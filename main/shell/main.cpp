@@ -26,7 +26,7 @@ int main(int argc, char *argv[]) {
     const QString commandLine = arguments.join(u' ');
 
     ProgramLinks links;
-    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine, links.Seams());
+    FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine);
     links.Connect(form);
     if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
     // A command line that ended the program ("File Exit", also at the end of

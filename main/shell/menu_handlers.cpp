@@ -7,6 +7,7 @@
 #include "commands/form_opts.h"
 #include "commands/menu_enabling.h"
 #include "commands/option_sets.h"
+#include "commands/process_options.h"
 #include "commands/project_state.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -31,22 +32,18 @@
 #include "shell/form_preferences.h"
 #include "shell/form_toolbars.h"
 #include "shell/language_captions.h"
+#include "shell/side_programs.h"
 #include "shell/startup.h"
 
 #include <QAction>
 #include <QClipboard>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMimeData>
 #include <QPointer>
-#include <QProcess>
 #include <QScopedValueRollback>
-#include <QStandardPaths>
-#include <QUrl>
 
 #include <array>
 #include <exception>
@@ -62,20 +59,17 @@ constexpr qint16 kTextNoWindowToSave = 8602;  // "No window to save!"
 constexpr qint16 kTextMapExists = 8605;       // "Map already exists!"
 constexpr qint16 kTextImportComplete = 8287;  // "Import Complete"
 constexpr qint16 kTextImportTitle = 3671;     // "Process Import ORB Luts"
-const char *const kRefusedWhileServing = "Starting other programs is refused while a request is served.";
 
-// The main window a handler runs with, and the seams it was installed with.
+// The main window a handler runs with.
 struct HandlerContext {
     QPointer<FormMain> form;
-    MenuHandlerSeams seams;
 };
 
 HandlerContext *running = nullptr;
 
 FormMain &mainWindow() { return *running->form; }
-const MenuHandlerSeams &seams() { return running->seams; }
 
-// Runs a handler with its main window and seams.
+// Runs a handler with its main window.
 void runWith(HandlerContext *context, CommandHandler handler, const CommandCall &call) {
     if (!context->form) return;
     const QScopedValueRollback<HandlerContext *> scope(running, context);
@@ -98,18 +92,15 @@ bool windowGuard(qint16 guard = kTextNoWindow) {
     return false;
 }
 
-// Hands the command to the active child window, or writes it into the
-// project window's channel with a comma or a TAB between name and
-// parameters.
-void writeCommand(const CommandCall &call, QChar separator) {
+// Hands the command to the active child window: a display window runs it,
+// the project window's command channel acts on it.
+void writeCommand(const CommandCall &call) {
     QMdiSubWindow *child = activeChild(mainWindow());
     if (auto *sub = qobject_cast<FormSub *>(child)) {
         sub->LabelBox(call);
         return;
     }
-    // The project window's command channel.
-    if (auto *project = qobject_cast<FormProject *>(child))
-        project->LabelBox(call.name() + separator + call.parameters);
+    if (auto *project = qobject_cast<FormProject *>(child)) project->LabelBox(call);
 }
 
 // The call of a command that takes no parameters.
@@ -141,11 +132,11 @@ qint16 gridSide(const QString &value) {
 
 // Starts a project window after closing the open project and every display
 // window.
-void startProject(const ProjectRequest &request, const QString &command) {
+void startProject(const ProjectRequest &request, const CommandCall &call) {
     FormMain &form = mainWindow();
     CloseProject();
     closeAllDisplayWindows(form);
-    CurrentFunction = command;
+    CurrentFunction = call.name();
     FormProject::Load(form, request);
 }
 
@@ -168,8 +159,25 @@ void resetActiveMouseMode() {
     if (auto *sub = qobject_cast<FormSub *>(activeChild(mainWindow()))) sub->mouse().ResetMouseMode();
 }
 
-void refusedWhileServing(const char *routine) {
-    ErrorMessage(QString::fromLatin1(kRefusedWhileServing), QString::fromLatin1(routine));
+// The display engine's OptionConvertColors on LutName, PalName and ClrName,
+// which it may change in place. On failure: false with the engine's message
+// and routine.
+bool convertColours(QString &message, QString &routine) {
+    const auto convert = MVD5(OptionConvertColors);
+    const auto getError = MVD5(mvdGetError);
+    if (convert == nullptr) {
+        message = QStringLiteral("OptionConvertColors is not available");
+        routine = QStringLiteral("FormMain.MenuProcessImportOrbLuts_Click");
+        return false;
+    }
+    const QByteArray l = LibraryBytes(LutName), p = LibraryBytes(PalName), t = LibraryBytes(ClrName);
+    if (convert(l.constData(), p.constData(), t.constData()) == 1) return true;
+    std::array<char, MVD5_TEXT_SIZE> m{};
+    std::array<char, MVD5_TEXT_SIZE> r{};
+    if (getError) getError(m.data(), m.size(), r.data(), r.size());
+    message = LibraryText(m.data(), m.size());
+    routine = LibraryText(r.data(), r.size());
+    return false;
 }
 
 // ---------------------------------------------------------------------------
@@ -210,45 +218,6 @@ void parentMenu(MenuAssignments (*rules)(const WindowState &), const char *routi
     }
 }
 
-// ---------------------------------------------------------------------------
-// The program's own seams
-
-MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
-    if (!seams.engine.Function) seams.engine = LoadedProcessEngine();
-    if (!seams.runProcessWindow)
-        seams.runProcessWindow = [](FormMain &form, const ProcessEngine &engine, const CommandCall &call) {
-            return RunProcessWindow(&form, engine, call);
-        };
-    if (!seams.startProgram)
-        seams.startProgram = [](const QString &program, const QStringList &arguments, QString *error) {
-            if (QProcess::startDetached(program, arguments)) return true;
-            if (error) *error = QStringLiteral("Unable to start ") + program;
-            return false;
-        };
-    if (!seams.convertColors)
-        seams.convertColors = [](QString &lut, QString &palette, QString &table, QString *message, QString *routine) {
-            const auto convert = MVD5(OptionConvertColors);
-            const auto getError = MVD5(mvdGetError);
-            if (convert == nullptr) {
-                if (message) *message = QStringLiteral("OptionConvertColors is not available");
-                if (routine) *routine = QStringLiteral("FormMain.MenuProcessImportOrbLuts_Click");
-                return false;
-            }
-            const QByteArray l = LibraryBytes(lut), p = LibraryBytes(palette), t = LibraryBytes(table);
-            if (convert(l.constData(), p.constData(), t.constData()) == 1) return true;
-            std::array<char, MVD5_TEXT_SIZE> m{};
-            std::array<char, MVD5_TEXT_SIZE> r{};
-            if (getError) getError(m.data(), m.size(), r.data(), r.size());
-            if (message) *message = LibraryText(m.data(), m.size());
-            if (routine) *routine = LibraryText(r.data(), r.size());
-            return false;
-        };
-    if (!seams.communicationsInit) seams.communicationsInit = [](FormMain &) {};
-    if (!seams.openHelpFile)
-        seams.openHelpFile = [](const QString &file) { return QDesktopServices::openUrl(QUrl::fromLocalFile(file)); };
-    return seams;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -257,59 +226,64 @@ MenuHandlerSeams withDefaults(MenuHandlerSeams seams) {
 namespace handlers {
 
 void newWindow(const CommandCall &call) {
-    if (SelectOptions(call)) mainWindow().OpenSub(SelectedCall());
+    if (const std::optional<CommandCall> gathered = SelectOptions(call)) mainWindow().OpenSub(*gathered);
 }
 
 void windowCommand(const CommandCall &call) {
-    if (windowGuard() && SelectOptions(call)) writeCommand(SelectedCall(), QLatin1Char(','));
+    if (!windowGuard()) return;
+    if (const std::optional<CommandCall> gathered = SelectOptions(call)) writeCommand(*gathered);
 }
 
 void windowSaveCommand(const CommandCall &call) {
-    if (windowGuard(kTextNoWindowToSave) && SelectOptions(call)) writeCommand(SelectedCall(), QLatin1Char(','));
+    if (!windowGuard(kTextNoWindowToSave)) return;
+    if (const std::optional<CommandCall> gathered = SelectOptions(call)) writeCommand(*gathered);
 }
 
 void windowCommandEvents(const CommandCall &call) {
-    if (!windowGuard() || !SelectOptions(call)) return;
+    if (!windowGuard()) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
     QCoreApplication::processEvents();
-    writeCommand(SelectedCall(), QLatin1Char(','));
-}
-
-void windowTab(const CommandCall &call) {
-    if (windowGuard() && SelectOptions(call)) writeCommand(SelectedCall(), QLatin1Char('\t'));
+    writeCommand(*gathered);
 }
 
 void windowTool(const CommandCall &call) {
-    if (!windowGuard() || !SelectOptions(call)) return;
+    if (!windowGuard()) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
     resetActiveMouseMode();
-    writeCommand(SelectedCall(), QLatin1Char('\t'));
+    writeCommand(*gathered);
 }
 
 void mapDrawing(const CommandCall &call) {
-    if (!windowGuard() || !SelectOptions(call)) return;
+    if (!windowGuard()) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
     // An existing map (an empty name counts as one) is only drawn into
     // when the points are to be appended.
     if (FileExistsOrEmpty(MapName) && MapAppend.toUpper() != QLatin1String("Y")) {
         ErrorMessage(GetText(kTextMapExists));
         return;
     }
-    writeCommand(SelectedCall(), QLatin1Char('\t'));
+    writeCommand(*gathered);
 }
 
 void panStep(const CommandCall &call) {
     if (!mainWindow().ExistFormSub() || !zoomableActive()) return;
     CurrentFunction = call.name();
-    writeCommand(callWithoutParameters(*call.record), QLatin1Char('\t'));
+    writeCommand(callWithoutParameters(*call.record));
 }
 
 void runProcess(const CommandCall &call) {
-    if (SelectOptions(call)) seams().runProcessWindow(mainWindow(), seams().engine, SelectedCall());
+    if (const std::optional<CommandCall> gathered = SelectOptions(call)) RunProcessWindow(&mainWindow(), *gathered);
 }
 
 void runStatistics(const CommandCall &call) {
-    if (!SelectOptions(call)) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
     // The viewer opens the table only when the run wrote it: after a failed
     // or cancelled run it would open an old table, or make a new empty one.
-    if (seams().runProcessWindow(mainWindow(), seams().engine, SelectedCall())) LoadStatistics(seams());
+    if (RunProcessWindow(&mainWindow(), *gathered)) LoadStatistics();
 }
 
 // ---------------------------------------------------------------------------
@@ -336,7 +310,7 @@ void fileClose(const CommandCall &call) {
             // With one of its display windows active the project closes that
             // window; otherwise the whole project closes.
             if (qobject_cast<FormSub *>(activeChild(mainWindow())) != nullptr)
-                project->LabelBox(CurrentFunction + QLatin1Char(','));
+                project->LabelBox(callWithoutParameters(*call.record));
             else
                 CloseProject();
             return;
@@ -367,17 +341,15 @@ void fileSaveProject(const CommandCall &call) {
     if (!windowGuard()) return;
     FormProject *project = FormProject::Current();
     if (project == nullptr) return;
-    if (SelectOptions(call)) {
-        const CommandCall gathered = SelectedCall();
-        project->LabelBox(gathered.name() + QLatin1Char(',') + gathered.parameters);
-    }
+    // The project window saves, whichever child window is active.
+    if (const std::optional<CommandCall> gathered = SelectOptions(call)) project->LabelBox(*gathered);
 }
 
 void fileNewProject(const CommandCall &call) {
     // Its option set only records the command while a batch is recorded.
     if (!SelectOptions(call)) return;
     CurrentParameters.clear();
-    startProject(ProjectRequest{}, call.name());
+    startProject(ProjectRequest{}, call);
 }
 
 void fileOpenProject(const CommandCall &call) {
@@ -397,7 +369,7 @@ void fileOpenProject(const CommandCall &call) {
         PrjName = openProject;
         return;
     }
-    startProject(request, call.name());
+    startProject(request, call);
 }
 
 void windowAdd(const CommandCall &call) {
@@ -414,15 +386,7 @@ void printSetup(const CommandCall &) {
 }
 
 void fileRun(const CommandCall &call) {
-    if (!SelectOptions(call)) return;
-    if (ServingRequest()) {
-        refusedWhileServing("FormMain.MenuFileRun_Click");
-        return;
-    }
-    const auto [program, arguments] = SplitProgramText(AppName);
-    QString error;
-    if (!seams().startProgram(program, arguments, &error))
-        ErrorMessage(error, QStringLiteral("FormMain.MenuFileRun_Click"));
+    if (SelectOptions(call)) RunProgramText(AppName);
 }
 
 void fileExit(const CommandCall &call) {
@@ -439,7 +403,7 @@ void importOrbLuts(const CommandCall &call) {
     if (PalName.isEmpty()) PalName = QStringLiteral(" ");
     QString message;
     QString routine;
-    if (!seams().convertColors(LutName, PalName, ClrName, &message, &routine)) {
+    if (!convertColours(message, routine)) {
         // The display engine's own report, instead of a completion message.
         ErrorMessage(message, routine);
         return;
@@ -451,16 +415,20 @@ void importOrbLuts(const CommandCall &call) {
 void torvaAutomaticA(const CommandCall &call) { SelectOptions(call); }
 
 void typedZoom(const CommandCall &call) {
-    if (!mainWindow().ExistFormSub() || !zoomableActive() || !SelectOptions(call)) return;
+    if (!mainWindow().ExistFormSub() || !zoomableActive()) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
     resetActiveMouseMode();
-    writeCommand(SelectedCall(), QLatin1Char('\t'));
+    writeCommand(*gathered);
 }
 
 // Zoom to a feature: no type guard, the tool of the window does the rest.
 void viewZoomFeature(const CommandCall &call) {
-    if (!mainWindow().ExistFormSub() || !SelectOptions(call)) return;
+    if (!mainWindow().ExistFormSub()) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
     resetActiveMouseMode();
-    writeCommand(SelectedCall(), QLatin1Char('\t'));
+    writeCommand(*gathered);
 }
 
 // The active child window leaves the maximized (or minimized) state.
@@ -471,16 +439,19 @@ void restoreActiveChild(FormMain &form) {
 }
 
 void newGraphWindow(const CommandCall &call) {
-    if (!SelectOptions(call)) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
     restoreActiveChild(mainWindow());
-    mainWindow().OpenSub(SelectedCall());
+    mainWindow().OpenSub(*gathered);
 }
 
 // The graph window becomes the active window's graph window and the active
 // window its source; the source gets the focus back.
 void linkedGraph(const CommandCall &call) {
-    if (!windowGuard() || !SelectOptions(call)) return;
-    const bool imageSeries = call.name() == QLatin1String("View Graph Image Series");
+    if (!windowGuard()) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
+    const bool imageSeries = call.record->fields == &option_sets::viewGraphImageSeries;
     const QString routine = imageSeries ? QStringLiteral("FormMain.MenuViewGraphImageSeries.Click")
                                         : QStringLiteral("FormMain.MenuViewGraphMapData.Click");
     try {
@@ -489,7 +460,7 @@ void linkedGraph(const CommandCall &call) {
         const QPointer<FormSub> source(qobject_cast<FormSub *>(activeChild(form)));
         // The project window has no graph links.
         if (!source) throw std::runtime_error("Object doesn't support this property or method");
-        FormSub *graph = form.OpenSub(SelectedCall());
+        FormSub *graph = form.OpenSub(*gathered);
         // A graph window that could not be made has been reported; the
         // source is then linked with nothing.
         if (graph == nullptr || !source || graph == source.data()) return;
@@ -503,15 +474,20 @@ void linkedGraph(const CommandCall &call) {
 }
 
 void runTorva(const CommandCall &call) {
-    if (SelectOptions(call)) RunTORVA();
+    if (const std::optional<CommandCall> gathered = SelectOptions(call)) RunTORVA(*gathered);
 }
 
-// The menu item Automatic: the two option sets, each handed the call, then
-// the runner with the second set's name.
+// The menu item Automatic: the commands of its two steps, found by their
+// option sets, each handed the values of the call; then the runner with the
+// second one.
 void torvaAutomatic(const CommandCall &call) {
-    if (SelectOptions(QStringLiteral("Process TORVA Automatic A"), call) &&
-        SelectOptions(QStringLiteral("Process TORVA Automatic B"), call))
-        RunTORVA();
+    const auto step = [&call](const OptionSetDef &fields) {
+        return CommandCall{
+            .record = FindCommandByFields(fields), .parameters = call.parameters, .failure = call.failure};
+    };
+    if (!SelectOptions(step(option_sets::processTorvaAutomaticA))) return;
+    if (const std::optional<CommandCall> gathered = SelectOptions(step(option_sets::processTorvaAutomaticB)))
+        RunTORVA(*gathered);
 }
 
 void processHeaderEdit(const CommandCall &call) {
@@ -550,21 +526,10 @@ void toolsToolbars(const CommandCall &) {
 void toolsOptions(const CommandCall &) {
     FormPreferences dialog(&mainWindow());
     if (dialog.Execute()) mainWindow().ApplyVisualPreferences();
-    seams().communicationsInit(mainWindow());
+    mainWindow().CommunicationsInit();
 }
 
-void helpContents(const CommandCall &) {
-    try {
-        const QString file = mainWindow().HelpFile();
-        if (!QFileInfo(file).isFile() || !seams().openHelpFile(file))
-            ShowMessage(QStringLiteral("Help"),
-                        QStringLiteral("The help file ") + file + QStringLiteral(" is not there."),
-                        MessageIcon::None);
-        QCoreApplication::processEvents();
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("MenuHelpContents.Click"));
-    }
-}
+void helpContents(const CommandCall &) { OpenHelpFile(mainWindow().HelpFile()); }
 
 void helpAbout(const CommandCall &) {
     if (RefuseDialogWhileServing(QStringLiteral("About"), QStringLiteral("FormMain.MenuHelpAbout_Click"))) return;
@@ -575,14 +540,14 @@ void helpAbout(const CommandCall &) {
 void optionsCommunications(const CommandCall &call) {
     if (!SelectOptions(call)) return;
     mainWindow().setWindowTitle(QString::fromLatin1(kApplicationTitle));
-    seams().communicationsInit(mainWindow());
+    mainWindow().CommunicationsInit();
 }
 
 void optionsDefineWindowSize(const CommandCall &call) {
-    if (!SelectOptions(call)) return;
-    if (!mainWindow().ExistFormSub()) return;
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered || !mainWindow().ExistFormSub()) return;
     QCoreApplication::processEvents();
-    writeCommand(SelectedCall(), QLatin1Char(','));
+    writeCommand(*gathered);
 }
 
 void optionsDisplay(const CommandCall &call) {
@@ -621,10 +586,12 @@ void windowMenu(const CommandCall &) { mainWindow().windowMenu().MenuWindow_Clic
 // ---------------------------------------------------------------------------
 // Window menu
 
-void windowCascade(const CommandCall &) { mainWindow().windowMenu().MenuWindowCascade_Click(); }
-void windowTileHorizontally(const CommandCall &) { mainWindow().windowMenu().MenuWindowTileHorizontally_Click(); }
-void windowTileVertically(const CommandCall &) { mainWindow().windowMenu().MenuWindowTileVertically_Click(); }
-void windowArrange(const CommandCall &) { mainWindow().windowMenu().MenuWindowArrange_Click(); }
+void windowCascade(const CommandCall &call) { mainWindow().windowMenu().MenuWindowCascade_Click(call); }
+void windowTileHorizontally(const CommandCall &call) {
+    mainWindow().windowMenu().MenuWindowTileHorizontally_Click(call);
+}
+void windowTileVertically(const CommandCall &call) { mainWindow().windowMenu().MenuWindowTileVertically_Click(call); }
+void windowArrange(const CommandCall &call) { mainWindow().windowMenu().MenuWindowArrange_Click(call); }
 void windowSelect(const CommandCall &call) { mainWindow().windowMenu().MenuWindowSelect_Click(call); }
 void windowDefine(const CommandCall &call) { mainWindow().windowMenu().MenuWindowDefine_Click(call); }
 
@@ -632,69 +599,8 @@ void windowDefine(const CommandCall &call) { mainWindow().windowMenu().MenuWindo
 
 // ---------------------------------------------------------------------------
 
-std::pair<QString, QStringList> SplitProgramText(const QString &text) {
-    const QString whole = text.trimmed();
-    if (whole.isEmpty() || QFileInfo(whole).isFile()) return {whole, {}};
-    // The longest head that names a file, or a program of the search path
-    // given by its bare name ("gedit notes.txt"), is the program.
-    auto isProgram = [](const QString &head) {
-        if (QFileInfo(head).isFile()) return true;
-        return !head.contains(QLatin1Char('/')) && !head.startsWith(QLatin1Char('"')) &&
-               !QStandardPaths::findExecutable(head).isEmpty();
-    };
-    for (qsizetype blank = whole.lastIndexOf(QLatin1Char(' ')); blank > 0;
-         blank = whole.lastIndexOf(QLatin1Char(' '), blank - 1)) {
-        const QString program = whole.left(blank).trimmed();
-        if (isProgram(program)) return {program, QProcess::splitCommand(whole.mid(blank + 1))};
-    }
-    if (whole.startsWith(QLatin1Char('"'))) {
-        const qsizetype close = whole.indexOf(QLatin1Char('"'), 1);
-        if (close > 0) return {whole.mid(1, close - 1), QProcess::splitCommand(whole.mid(close + 1))};
-    }
-    return {whole, {}};
-}
-
-void StartStatisticsViewer(const MenuHandlerSeams &seamsIn, const QString &file, const QString &routine) {
-    const MenuHandlerSeams seams = withDefaults(seamsIn);
-    try {
-        if (Preferences.StatsApplication.isEmpty()) return;
-        if (ServingRequest()) {
-            ErrorMessage(QString::fromLatin1(kRefusedWhileServing), routine);
-            return;
-        }
-        QString error;
-        // The viewer's text may carry arguments of its own before the file.
-        const auto [program, arguments] = SplitProgramText(Preferences.StatsApplication);
-        if (!seams.startProgram(program, arguments + QStringList{file}, &error)) ErrorMessage(error, routine);
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), routine);
-    }
-}
-
-void LoadStatistics(const MenuHandlerSeams &seams) {
-    if (!IsYes(Preferences.OpenStatsAppl)) return;
-    if (StaName.right(3).toUpper() == QLatin1String("XLS")) return;
-    StartStatisticsViewer(seams, StaName, QStringLiteral("FormMain.LoadStatistics"));
-}
-
-namespace {
-
-// The handlers installed last: the statistics viewer and the help viewer
-// of the seams below are theirs.
-std::weak_ptr<HandlerContext> installedHandlers;
-
-}  // namespace
-
-void OpenInStatisticsViewer(const QString &file, const QString &routine) {
-    if (const auto context = installedHandlers.lock()) StartStatisticsViewer(context->seams, file, routine);
-}
-
-void OpenHelpContents(int) {
-    if (const auto context = installedHandlers.lock()) runWith(context.get(), handlers::helpContents, CommandCall{});
-}
-
-void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
-    const auto context = std::make_shared<HandlerContext>(HandlerContext{&form, withDefaults(std::move(seamsIn))});
+void InstallMenuHandlers(FormMain &form) {
+    const auto context = std::make_shared<HandlerContext>(HandlerContext{&form});
     for (const CommandRecord &command : *commandTable) {
         if (command.control == nullptr || command.run == nullptr || command.built != Built::Yes) continue;
         // The menu item hands the record with an empty parameter text; the
@@ -705,7 +611,6 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
                     CommandCall{.record = &command, .parameters = call.parameters, .failure = call.failure});
         });
     }
-    installedHandlers = context;
     // Parent menus: the enabling rules, run when the menu opens and by the
     // dispatcher's "FILE", "EDIT", "VIEW", "DRAW".
     FormMain *f = &form;
@@ -715,16 +620,4 @@ void InstallMenuHandlers(FormMain &form, MenuHandlerSeams seamsIn) {
                 QObject::connect(menu, &QMenu::aboutToShow, &form, [f, handler = QString::fromLatin1(name)] {
                     f->RunMenuHandler(handler);
                 });
-}
-
-bool RunMenuCommand(FormMain &form, const QString &name, const CommandCall &played) {
-    SaveParametersPressed = false;
-    const CommandRecord *command = DispatchCommand(name);
-    if (command == nullptr) return false;
-    const CommandCall call{.record = command, .parameters = played.parameters, .failure = played.failure};
-    if (command->line != nullptr)
-        command->line(call);
-    else if (command->control != nullptr)
-        form.RunMenuHandler(QString::fromLatin1(command->control), call);
-    return true;
 }

@@ -28,6 +28,7 @@
 #include "shell/batch_links.h"
 #include "shell/command_table.h"
 #include "shell/menu_handlers.h"
+#include "shell/side_programs.h"
 #include "shell/startup.h"
 #include "shell/status_progress.h"
 
@@ -60,46 +61,11 @@ QString displayVariable(const QString &equation, int32_t &position) {
 }  // namespace
 
 ProgramLinks::ProgramLinks()
-    : form_(std::make_shared<QPointer<FormMain>>()),
-      requests_(std::make_shared<QPointer<RequestMode>>()),
-      bindings_(std::make_unique<SeamScope>()) {}
+    : requests_(std::make_shared<QPointer<RequestMode>>()), bindings_(std::make_unique<SeamScope>()) {}
 
 ProgramLinks::~ProgramLinks() = default;
 
-FormMain::Seams ProgramLinks::Seams() const {
-    // The dispatcher and the current command of the command layer; they
-    // reach the window given to Connect once it is bound.
-    FormMain::Seams seams;
-    auto form = form_;
-    seams.SelectOptions = [](const QString &name, const CommandCall &call) { return ::SelectOptions(name, call); };
-    seams.RunMenuCommand = [form](const QString &name, const CommandCall &call) {
-        return *form && RunMenuCommand(**form, name, call);
-    };
-    seams.BatchRecordCommand = [](const QString &name) { recordBatchCommand(name, 0, dummySlots()); };
-    seams.SetCurrentCommand = [](const QString &function, const QString &parameters) {
-        CurrentFunction = function;
-        CurrentParameters = parameters;
-    };
-    seams.SetParamsPreloaded = [](bool preloaded) { ParamsPreloaded = preloaded; };
-    seams.ProjectOpen = [] { return ProjectOpen; };
-    seams.CommunicationsInit = [requests = requests_](FormMain &window) {
-        if (*requests)
-            (*requests)->CommunicationsInit();
-        else
-            window.setWindowTitle(QString::fromLatin1(kApplicationTitle));
-    };
-    seams.WindowFilename = [form](qint16 n) {
-        FormSub *sub = *form ? (*form)->registry().SubWinList(n) : nullptr;
-        return sub != nullptr ? sub->getWindowSubFilename() : QString();
-    };
-    // The "ColorTable" button over a display window: the editor reads that
-    // window's image and colour table itself.
-    seams.ShowLUTeditor = [](qint16) { colour::MenuToolsEditLUT(); };
-    return seams;
-}
-
 void ProgramLinks::Connect(FormMain &form) {
-    *form_ = &form;
     BindSeams(form);
     // The request mode polls from the main window; it waits while a dialog
     // is open or a command runs, and a request's "File Exit" ends the
@@ -115,11 +81,7 @@ void ProgramLinks::Connect(FormMain &form) {
     };
     *requests_ = new RequestMode(std::move(host), &form);
 
-    MenuHandlerSeams handlerSeams;
-    handlerSeams.communicationsInit = [requests = requests_](FormMain &) {
-        if (*requests) (*requests)->CommunicationsInit();
-    };
-    InstallMenuHandlers(form, std::move(handlerSeams));
+    InstallMenuHandlers(form);
     InstallBatchLinks(form);
 }
 
@@ -137,6 +99,12 @@ void ProgramLinks::BindSeams(FormMain &form) {
     bind.bindProgramPart(fileChooser, FileDialogChooser(&form));
     bind.bindProgramPart(statusPanels, form.Panels());
     bind.bindProgramPart(languageFailureReporter, ReportLanguageFailureAsError);
+
+    // The shell: the request mode of these links starts or stops from the
+    // preferences and sets the main window's caption.
+    bind.bindProgramPart(communicationsInit, [requests = requests_] {
+        if (*requests) (*requests)->CommunicationsInit();
+    });
 
     // The command layer: the table of commands, the batch runtime's reading
     // and recording of lines, the display windows' file and colour table,
@@ -161,7 +129,9 @@ void ProgramLinks::BindSeams(FormMain &form) {
         return sub != nullptr ? sub->getWindowSubColorTable() : QString();
     });
     bind.bindProgramPart(variableParser, displayVariable);
-    bind.bindProgramPart(optionsHelpHandler, OpenHelpContents);
+    bind.bindProgramPart(optionsHelpHandler, [f](int) {
+        if (f) OpenHelpFile(f->HelpFile());
+    });
     RowPickers pickers = ProgramRowPickers();
     // The browse button of a colour-table field opens the colour-table
     // editor modally.
@@ -219,14 +189,14 @@ void ProgramLinks::BindSeams(FormMain &form) {
     // The batch runtime: the program's dispatcher, its two libraries and its
     // text windows; the Batch menu's enabling when it opens.
     bind.bindProgramPart(Batchwrk, ProgramBatchSeams(form, [f](const QString &name, const CommandCall &call) {
-                             return f && RunMenuCommand(*f, name, call);
+                             return f && f->RunMenuCommand(name, call);
                          }));
     bind.bindProgramPart(batchMenuOpened, ProgramBatchMenu(form));
 
     // Projects: the header export opens its workbooks in the statistics
     // viewer; the TORVA runner shows the library's progress in the status
     // bar and opens the assisted step's settings through "File Open Text".
-    bind.bindProgramPart(statisticsViewer, OpenInStatisticsViewer);
+    bind.bindProgramPart(statisticsViewer, StartStatisticsViewer);
     bind.bindProgramPart(torvaHost,
                          {[f]() -> const Mvp5ProgressSink * {
                               StatusProgress *progress = f ? f->ProgressPanel() : nullptr;

@@ -1,12 +1,11 @@
-// How the program joins its parts (its composition root): the main window's
-// seams (the command dispatcher, the current command, the file of a display
-// window); every seam (core/seam.h) that its declaration leaves empty,
-// bound from one list for as long as the links live; the menu handlers, the
-// Batch menu and the request mode.
+// How the program joins its parts (its composition root): every seam
+// (core/seam.h) that its declaration leaves empty, bound from one list for
+// as long as the links live; the menu handlers, the Batch menu and the
+// request mode.
 // Every menu item's handler comes from InstallMenuHandlers or, for the Batch
-// menu, InstallBatchLinks. main() builds the main window with Seams() and
-// then calls Connect on it. A test that needs a stand-in for a seam puts it
-// in place before or after Connect: a replacement in force keeps answering.
+// menu, InstallBatchLinks. main() builds the main window and then calls
+// Connect on it. A test that needs a stand-in for a seam puts it in place
+// before or after Connect: a replacement in force keeps answering.
 #pragma once
 
 #include "core/seam.h"
@@ -24,8 +23,6 @@ public:
     ~ProgramLinks();
     ProgramLinks(const ProgramLinks &) = delete;
     ProgramLinks &operator=(const ProgramLinks &) = delete;
-    // The main window's seams; they reach the window given to Connect.
-    FormMain::Seams Seams() const;
     // Binds every seam and installs the menu handlers, the Batch menu and
     // the request mode on `form`.
     void Connect(FormMain &form);
@@ -33,7 +30,6 @@ public:
 private:
     void BindSeams(FormMain &form);
 
-    std::shared_ptr<QPointer<FormMain>> form_;
     // The request mode of the window given to Connect.
     std::shared_ptr<QPointer<RequestMode>> requests_;
     // The seams' bindings, undone when the links end.

@@ -1,5 +1,9 @@
 #include "shell/window_menu_actions.h"
 
+#include "commands/command_seams.h"
+#include "commands/current_command.h"
+#include "commands/option_sets.h"
+#include "commands/project_state.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -18,13 +22,13 @@
 #include <utility>
 
 WindowMenu::WindowMenu(QMdiArea *area, SubWinRegistry &registry, const QHash<QString, QAction *> &actions,
-                       const QHash<QString, QMenu *> &menus, Links links, QObject *parent)
-    : QObject(parent), area_(area), registry_(registry), actions_(actions), menus_(menus), links_(std::move(links)) {}
+                       const QHash<QString, QMenu *> &menus, QObject *parent)
+    : QObject(parent), area_(area), registry_(registry), actions_(actions), menus_(menus) {}
 
 FormSub *WindowMenu::activeFormSub() const { return qobject_cast<FormSub *>(area_->activeSubWindow()); }
 
 void WindowMenu::MenuWindow_Click() {
-    const WindowMenuState state = WindowMenuStateFor(links_.ProjectOpen(), registry_.ExistFormSub());
+    const WindowMenuState state = WindowMenuStateFor(ProjectOpen, registry_.ExistFormSub());
     for (const char *name : {"MenuWindowCascade",
                              "MenuWindowTileHorizontally",
                              "MenuWindowTileVertically",
@@ -64,11 +68,13 @@ void WindowMenu::MenuWindow_Click() {
     }
 }
 
-void WindowMenu::recordWindowCommand(const char *name) {
-    if (BatchMode == kBatchRecording) links_.BatchRecordCommand(QString::fromLatin1(name));
-}
-
 namespace {
+
+// An arranging command goes into a batch being recorded as a line of its own.
+void recordWindowCommand(const CommandCall &call) {
+    if (BatchMode == kBatchRecording)
+        veldra::commands::recordBatchCommand(call.name(), 0, veldra::commands::dummySlots());
+}
 
 QList<QMdiSubWindow *> arrangedWindows(QMdiArea *mdi) {
     QList<QMdiSubWindow *> windows;
@@ -79,7 +85,7 @@ QList<QMdiSubWindow *> arrangedWindows(QMdiArea *mdi) {
 
 }  // namespace
 
-void WindowMenu::MenuWindowCascade_Click() {
+void WindowMenu::MenuWindowCascade_Click(const CommandCall &call) {
     // In the order of opening, each window a title bar below and to the right
     // of the one before, keeping its size as far as the client area has room
     // (the toolkit's own cascade shrinks the windows to bare title bars);
@@ -108,10 +114,10 @@ void WindowMenu::MenuWindowCascade_Click() {
             area_->setActiveSubWindow(active);
         }
     }
-    recordWindowCommand("Window Cascade");
+    recordWindowCommand(call);
 }
 
-void WindowMenu::MenuWindowTileHorizontally_Click() {
+void WindowMenu::MenuWindowTileHorizontally_Click(const CommandCall &call) {
     // One window above the other, each across the whole width.
     const QList<QMdiSubWindow *> windows = arrangedWindows(area_);
     if (!windows.isEmpty()) {
@@ -124,10 +130,10 @@ void WindowMenu::MenuWindowTileHorizontally_Click() {
             top += band;
         }
     }
-    recordWindowCommand("Window Tile Horizontally");
+    recordWindowCommand(call);
 }
 
-void WindowMenu::MenuWindowTileVertically_Click() {
+void WindowMenu::MenuWindowTileVertically_Click(const CommandCall &call) {
     // Side by side, each over the whole height.
     const QList<QMdiSubWindow *> windows = arrangedWindows(area_);
     if (!windows.isEmpty()) {
@@ -140,10 +146,10 @@ void WindowMenu::MenuWindowTileVertically_Click() {
             left += column;
         }
     }
-    recordWindowCommand("Window Tile Vertically");
+    recordWindowCommand(call);
 }
 
-void WindowMenu::MenuWindowArrange_Click() {
+void WindowMenu::MenuWindowArrange_Click(const CommandCall &call) {
     // Minimized windows in rows along the bottom edge, from the left.
     const QSize area = area_->viewport()->size();
     int left = 0;
@@ -158,11 +164,11 @@ void WindowMenu::MenuWindowArrange_Click() {
         w->move(left, bottom - size.height());
         left += size.width();
     }
-    recordWindowCommand("Window Arrange");
+    recordWindowCommand(call);
 }
 
 void WindowMenu::MenuWindowSelect_Click(const CommandCall &call) {
-    if (!links_.SelectOptions(QStringLiteral("Window Select"), call)) return;
+    if (!SelectOptions(call)) return;
     try {
         QString message;
         if (!CheckWindowSelect(WindowSelect, registry_.SubWinCount, &message)) {
@@ -179,7 +185,7 @@ void WindowMenu::MenuWindowSelect_Click(const CommandCall &call) {
 }
 
 void WindowMenu::MenuWindowDefine_Click(const CommandCall &call) {
-    if (!links_.SelectOptions(QStringLiteral("Window Define"), call)) return;
+    if (!SelectOptions(call)) return;
     try {
         switch (WindowDefineCheck(WindowAcross, WindowDown)) {
             case WindowDefineStep::Nothing:

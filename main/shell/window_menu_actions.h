@@ -12,8 +12,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
-
 class FormSub;
 class QAction;
 class QMdiArea;
@@ -22,51 +20,41 @@ class QMenu;
 class WindowMenu : public QObject {
     Q_OBJECT
 public:
-    // What the menu needs of the main window besides its area and registry.
-    struct Links {
-        // A project window is open (Define and the arranging items are off).
-        std::function<bool()> ProjectOpen;
-        // The parameters of the command of `name` were obtained, a played
-        // line's from the text of `call`.
-        std::function<bool(const QString &name, const CommandCall &call)> SelectOptions;
-        // Records a command without parameters into the batch being made.
-        std::function<void(const QString &name)> BatchRecordCommand;
-    };
-
     // `actions` and `menus` are the main window's menu items and menus by
     // control name; they must outlive the Window menu.
     WindowMenu(QMdiArea *area, SubWinRegistry &registry, const QHash<QString, QAction *> &actions,
-               const QHash<QString, QMenu *> &menus, Links links, QObject *parent = nullptr);
+               const QHash<QString, QMenu *> &menus, QObject *parent = nullptr);
 
-    // The menu opens: enables its items and lists the open child windows
-    // below them, the active one checked.
+    // The menu opens: enables its items (none while a project is open but
+    // the window list) and lists the open child windows below them, the
+    // active one checked.
     void MenuWindow_Click();
+    // Each item is handed the call of its command, which a batch being
+    // recorded takes as a line.
     // In the order of opening, each window a title bar below and to the
     // right of the one before, keeping its size as far as the area has room;
     // the active window last, in front.
-    void MenuWindowCascade_Click();
+    void MenuWindowCascade_Click(const CommandCall &call);
     // One window above the other, each across the whole width.
-    void MenuWindowTileHorizontally_Click();
+    void MenuWindowTileHorizontally_Click(const CommandCall &call);
     // Side by side, each over the whole height.
-    void MenuWindowTileVertically_Click();
+    void MenuWindowTileVertically_Click(const CommandCall &call);
     // Minimized windows in rows along the bottom edge, from the left.
-    void MenuWindowArrange_Click();
+    void MenuWindowArrange_Click(const CommandCall &call);
     // Activates window WindowSelect (its dialog first, or a played call's
     // values).
-    void MenuWindowSelect_Click(const CommandCall &call = {});
+    void MenuWindowSelect_Click(const CommandCall &call);
     // Closes every window and lays out WindowAcross by WindowDown new ones
     // (its dialog first, or a played call's values).
-    void MenuWindowDefine_Click(const CommandCall &call = {});
+    void MenuWindowDefine_Click(const CommandCall &call);
 
 private:
     FormSub *activeFormSub() const;
-    void recordWindowCommand(const char *name);
 
     QMdiArea *area_;
     SubWinRegistry &registry_;
     const QHash<QString, QAction *> &actions_;
     const QHash<QString, QMenu *> &menus_;
-    Links links_;
     // The entries of the window list that the menu shows now.
     QList<QAction *> windowListActions_;
 };

@@ -27,6 +27,7 @@
 #include "core/preferences.h"
 #include "core/settings_store.h"
 #include "mvd5.h"
+#include "named_command.h"
 #include "report_recorder.h"
 
 #include <QDir>
@@ -135,7 +136,8 @@ protected:
             }
         static const QStringList known = {"FILE OPEN TEXT", "FILE OPEN IMAGE", "FILE EXIT", "VIEW REDRAW", "DRAW LINE"};
         if (!known.contains(upper)) return false;
-        SelectOptions(upper == "FILE EXIT" ? QStringLiteral("File Exit") : QStringLiteral("File Open Text"), call);
+        SelectOptions(
+            NamedCall(upper == "FILE EXIT" ? QStringLiteral("File Exit") : QStringLiteral("File Open Text"), call));
         played << BatchLine;
         parameters << CurrentParameters;
         if (dispatchHook) dispatchHook();

@@ -56,10 +56,8 @@ protected:
             lines << line("Process Images Algebra", "A+1, " + output(k) + ", A, " + dir.filePath("bg.img"));
         write("main.cmd", lines);
         ProgramLinks links;
-        FormMain::Seams seams = links.Seams();
-        seams.ShowSplash = [](FormMain &) {};
         const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
-        FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + dir.path() + "/main.cmd\"", seams);
+        FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + dir.path() + "/main.cmd\"");
         replaced.replace(batchMenuOpened, *batchMenuOpened);
         ConnectKeepingTestSinks(links, form, replaced);
         QTimer watcher;

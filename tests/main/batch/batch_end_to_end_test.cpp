@@ -45,10 +45,8 @@ TEST_F(BatchEndToEnd, CommandLinePlaysLoopsBranchesNestedFilesAndExits) {
     // The program's own wiring: its dispatcher runs every line, "File Exit"
     // included. Its bindings of the batch runtime last for this test only.
     ProgramLinks links;
-    FormMain::Seams seams = links.Seams();
-    seams.ShowSplash = [](FormMain &) {};
     const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
-    FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"", seams);
+    FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"");
     replaced.replace(batchMenuOpened, *batchMenuOpened);
     ConnectKeepingTestSinks(links, form, replaced);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);

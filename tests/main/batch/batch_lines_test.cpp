@@ -133,12 +133,11 @@ TEST_F(BatchStore, BuildListWritesPairs) {
     };
     for (const Case &c : cases) {
         ListName = path("out.lst");
-        CurrentParameters = c.parameters;
-        EXPECT_TRUE(BatchBuildList());
+        EXPECT_TRUE(BatchBuildList(c.parameters));
         EXPECT_EQ(read(ListName), c.expected) << c.parameters.toStdString();
     }
     ListName = path("no-dir/out.lst");
-    EXPECT_FALSE(BatchBuildList());
+    EXPECT_FALSE(BatchBuildList(cases[0].parameters));
     EXPECT_EQ(reports().back().routine, "Batchwrk.BatchBuildList");
 }
 

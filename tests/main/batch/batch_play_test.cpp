@@ -8,6 +8,7 @@
 #include "core/command_names.h"
 #include "core/error_reporter.h"
 #include "core/string_table.h"
+#include "named_command.h"
 #include "qt_print.h"
 
 #include <QCoreApplication>
@@ -351,7 +352,7 @@ TEST_F(BatchBench, FailureReportedByACommandHaltsThePlay) {
         AnswerText.clear();
         if (r.recording) {
             typing.push_back({path("rec.cmd")});
-            MenuBatchNew();
+            MenuBatchNew(NamedCall("Batch Record"));
             ASSERT_EQ(BatchMode, kBatchRecording);
         }
         bool result = true;

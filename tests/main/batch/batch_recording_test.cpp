@@ -10,6 +10,7 @@
 
 #include "core/error_reporter.h"
 #include "core/status_panels.h"
+#include "named_command.h"
 #include "qt_print.h"
 
 #include <QMap>
@@ -22,13 +23,17 @@ protected:
     void startRecording() {
         file = path("rec.cmd");
         typing.push_back({file});
-        MenuBatchNew();
+        MenuBatchNew(NamedCall("Batch Record"));
         ASSERT_EQ(BatchMode, kBatchRecording);
     }
-    // Runs a handler with the rows typed into its dialog.
+    // Runs a handler, handed the call of its record, with the rows typed
+    // into its dialog.
     void give(CommandHandler handler, std::vector<QString> rows) {
         typing.push_back(std::move(rows));
-        handler(CommandCall{});
+        const CommandRecord *record = nullptr;
+        for (const CommandRecord &command : *commandTable)
+            if (command.run == handler) record = &command;
+        handler(CommandCall{.record = record});
     }
 };
 
@@ -60,11 +65,11 @@ TEST_F(BatchRecording, ClosedBlocksAddNothingAndCountersFollow) {
     startRecording();
     EXPECT_EQ(BatchMenuEnabling().ifElseEnd, std::optional<bool>(false));
     give(MenuBatchIfBegin, {"1"});
-    MenuBatchIfElse();
-    MenuBatchIfEnd();
+    MenuBatchIfElse(NamedCall("Batch If Else"));
+    MenuBatchIfEnd(NamedCall("Batch If End"));
     give(MenuBatchForBegin, {"i", "1", "2", "1"});
     EXPECT_EQ(BatchMenuEnabling().forEnd, std::optional<bool>(true));
-    MenuBatchForEnd();
+    MenuBatchForEnd(NamedCall("Batch For End"));
     EXPECT_EQ(BatchMenuEnabling().forEnd, std::optional<bool>(false));
     MenuBatchClose();
     EXPECT_EQ(read(file),
@@ -85,8 +90,8 @@ TEST_F(BatchRecording, RecordedLinePlaysBack) {
     startRecording();
     give(MenuBatchForBegin, {"i", "1", "2", "1"});
     typing.push_back({"x%i%"});
-    SelectOptions("File Open Text");
-    MenuBatchForEnd();
+    SelectOptions(NamedCall("File Open Text"));
+    MenuBatchForEnd(NamedCall("Batch For End"));
     MenuBatchClose();
     EXPECT_TRUE(play(file));
     EXPECT_EQ(played, QStringList({line("File Open Text", "x1"), line("File Open Text", "x2")}));
@@ -95,7 +100,7 @@ TEST_F(BatchRecording, RecordedLinePlaysBack) {
 TEST_F(BatchRecording, FailedSaveIsReported) {
     file = path("missing-directory/rec.cmd");
     typing.push_back({file});
-    MenuBatchNew();
+    MenuBatchNew(NamedCall("Batch Record"));
     MenuBatchClose();
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, "Unable to save batch file " + file);
@@ -111,7 +116,7 @@ TEST_F(BatchRecording, PlayWhileRecordingKeepsTheRecording) {
     EXPECT_EQ(BatchMode, kBatchRecording);
     EXPECT_EQ(played, QStringList({line("File Open Text", "played")}));
     typing.push_back({"after"});
-    SelectOptions("File Open Text");
+    SelectOptions(NamedCall("File Open Text"));
     MenuBatchClose();
     EXPECT_EQ(read(file),
               "Batch If Begin, \"1\"\r\n"
@@ -124,7 +129,7 @@ TEST_F(BatchRecording, PlayWhileRecordingKeepsTheRecording) {
 
 TEST_F(BatchRecording, RecordIsRefusedWhileRecordingOrPlaying) {
     startRecording();
-    MenuBatchNew();
+    MenuBatchNew(NamedCall("Batch Record"));
     EXPECT_EQ(messages(), QStringList({"Already making a batch file"}));
     BatchMode = kBatchIdle;
     BatchPopLevel(false);
@@ -137,8 +142,8 @@ TEST_F(BatchRecording, RecordIsRefusedWhileRecordingOrPlaying) {
 
 TEST_F(BatchRecording, StopAndControlCommandsWhileIdleAreReported) {
     MenuBatchClose();
-    MenuBatchIfBegin();
-    MenuBatchPause();
+    MenuBatchIfBegin(NamedCall("Batch If Begin"));
+    MenuBatchPause(NamedCall("Batch Pause"));
     EXPECT_EQ(messages(),
               QStringList({"Don't have batch file to close",
                            "Must be making a batch file first",
@@ -166,9 +171,9 @@ TEST_F(BatchRecording, FailureWhileRecordingKeepsEveryLineForStop) {
          "Process run failed",
          "FormProcess.Run",
          ""},
-        {"Record again", [] { MenuBatchNew(); }, "Already making a batch file", "", ""},
+        {"Record again", [] { MenuBatchNew(NamedCall("Batch Record")); }, "Already making a batch file", "", ""},
         {"a dialog value that does not convert",
-         [&] { give([](const CommandCall &) { SelectOptions("File Print Current Window"); }, {"wide"}); },
+         [&] { give([](const CommandCall &) { SelectOptions(NamedCall("File Print Current Window")); }, {"wide"}); },
          "",
          "Options.GetOptions",
          ""},
@@ -188,7 +193,7 @@ TEST_F(BatchRecording, FailureWhileRecordingKeepsEveryLineForStop) {
         startRecording();
         give(MenuBatchIfBegin, {"1"});
         typing.push_back({"before"});
-        SelectOptions("File Open Text");
+        SelectOptions(NamedCall("File Open Text"));
         r.fail();
         ASSERT_FALSE(reports().empty());
         if (!r.report.isEmpty()) {
@@ -199,7 +204,7 @@ TEST_F(BatchRecording, FailureWhileRecordingKeepsEveryLineForStop) {
         EXPECT_EQ(panels.value(kPanelBatch), "Recording");
         EXPECT_TRUE(played.isEmpty());
         typing.push_back({"after"});
-        SelectOptions("File Open Text");
+        SelectOptions(NamedCall("File Open Text"));
         MenuBatchClose();
         EXPECT_EQ(BatchMode, kBatchIdle);
         EXPECT_EQ(panels.value(kPanelBatch), "");
@@ -265,7 +270,7 @@ TEST_F(BatchLanguages, RecordingInFrenchWritesEnglishNames) {
     LoadFunctionNames();
     startRecording();
     give(MenuBatchLabelGoto, {"top"});
-    MenuBatchIfElse();
+    MenuBatchIfElse(NamedCall("Batch If Else"));
     MenuBatchClose();
     EXPECT_EQ(read(file), "Batch Label GoTo, \"top\"\r\nBatch If Else, \"\"\r\n");
 }
@@ -287,10 +292,10 @@ TEST_F(BatchRecording, DebugShowsEachDialogPrefilled) {
 
 TEST_F(BatchRecording, EditOpensTheFileInATextWindow) {
     QString opened;
-    Batchwrk->openTextWindow = [&](const QString &file) { opened = file; };
+    Batchwrk->openTextWindow = [&](const CommandCall &call) { opened = call.parameters; };
     const QString f = write("a.cmd", {});
     typing.push_back({f});
-    MenuBatchEdit();
+    MenuBatchEdit(NamedCall("Batch Edit"));
     EXPECT_EQ(opened, f);
     EXPECT_EQ(TxtName, f);
     EXPECT_EQ(CurrentFunction, "Batch Edit");

@@ -10,6 +10,7 @@
 #include "batch/request_mode.h"
 #include "core/program_libraries.h"
 #include "display/form_sub.h"
+#include "named_command.h"
 #include "projects/form_process.h"
 #include "projects/form_project.h"
 #include "series_fixture.h"
@@ -36,10 +37,9 @@ protected:
 
     // Starts the main window with the program's own wiring.
     void start() {
-        FormMain::Seams seams = links.Seams();
-        seams.ShowSplash = [](FormMain &) {};
+        replaced.replace(splashBox, [](FormMain &) {});
         const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
-        form = std::make_unique<FormMain>(libraries + "/veldra51", libraries, QString(), seams);
+        form = std::make_unique<FormMain>(libraries + "/veldra51", libraries, QString());
         replaced.replace(batchMenuOpened, *batchMenuOpened);
         ConnectKeepingTestSinks(links, *form, replaced);
         // The project window offers each command to the project: it is
@@ -77,7 +77,7 @@ protected:
     // dialog.
     void give(const QString &name, std::vector<QString> rows) {
         typing.push_back(std::move(rows));
-        ASSERT_TRUE(RunMenuCommand(*form, name)) << name.toStdString();
+        ASSERT_TRUE(form->RunMenuCommand(name)) << name.toStdString();
         QCoreApplication::processEvents();
     }
 
@@ -123,7 +123,7 @@ TEST_F(CommandTexts, ARecordingItsProjectAndAReplayedListStayByteForByte) {
     Preferences.PrjSettings = "Y";
 
     typing.push_back({path("rec.cmd")});
-    MenuBatchNew();
+    MenuBatchNew(NamedCall("Batch Record"));
     ASSERT_EQ(BatchMode, kBatchRecording);
     give("File Open Project", {project, "2", "1"});
     ASSERT_EQ(form->registry().SubWinCount, 2);

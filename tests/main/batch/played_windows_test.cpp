@@ -35,10 +35,9 @@ protected:
     void SetUp() override {
         BatchBench::SetUp();
         directory = QDir::currentPath();
-        seams = links.Seams();
-        seams.ShowSplash = [](FormMain &) {};
+        replaced.replace(splashBox, [](FormMain &) {});
         const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
-        form = std::make_unique<FormMain>(libraries + "/veldra51", libraries, QString(), seams);
+        form = std::make_unique<FormMain>(libraries + "/veldra51", libraries, QString());
         replaced.replace(batchMenuOpened, *batchMenuOpened);
         ConnectKeepingTestSinks(links, *form, replaced);
         form->resize(1000, 800);
@@ -102,7 +101,6 @@ protected:
     }
 
     ProgramLinks links;
-    FormMain::Seams seams;
     std::unique_ptr<FormMain> form;
     QString directory;
 };

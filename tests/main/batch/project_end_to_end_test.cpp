@@ -101,10 +101,8 @@ TEST_F(ProjectEndToEnd, BatchOpensTheGridReplaysAndSavesByteForByte) {
     write("exit.cmd", {"File Exit, \"\""});
 
     ProgramLinks links;
-    FormMain::Seams seams = links.Seams();
-    seams.ShowSplash = [](FormMain &) {};
     const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
-    FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"", seams);
+    FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/main.cmd\"");
     replaced.replace(batchMenuOpened, *batchMenuOpened);
     ConnectKeepingTestSinks(links, form, replaced);
     form.resize(1000, 800);

@@ -59,10 +59,8 @@ protected:
     void play(const QStringList &lines) {
         write("main.cmd", lines + QStringList{"File Exit, \"\""});
         ProgramLinks links;
-        FormMain::Seams seams = links.Seams();
-        seams.ShowSplash = [](FormMain &) {};
         const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
-        FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + dir.path() + "/main.cmd\"", seams);
+        FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + dir.path() + "/main.cmd\"");
         replaced.replace(batchMenuOpened, *batchMenuOpened);
         ConnectKeepingTestSinks(links, form, replaced);
         ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);

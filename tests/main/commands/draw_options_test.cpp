@@ -9,6 +9,7 @@
 #include "commands/picker_choices.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "named_command.h"
 
 #include <QStringList>
 
@@ -205,7 +206,7 @@ TEST_F(DrawSets, EverySetHasItsRowsKeysAndFirstRowRule) {
         pressOk = false;
         pressSave = true;
         user = nullptr;
-        EXPECT_FALSE(SelectOptions(QString::fromLatin1(c.name)));
+        EXPECT_FALSE(SelectOptions(NamedCall(QString::fromLatin1(c.name))));
         EXPECT_EQ(prompts(), c.prompts);
         for (std::size_t k = 0; k < c.types.size(); ++k) EXPECT_EQ(FormOpts().rows[k].type, c.types[k]) << k;
         EXPECT_EQ(FormOpts().field1isFile, c.firstRowIsFile);
@@ -218,7 +219,7 @@ TEST_F(DrawSets, EverySetHasItsRowsKeysAndFirstRowRule) {
 
 TEST_F(DrawSets, SchemeAndRangeRowsOfferTheirChoices) {
     pressOk = false;
-    EXPECT_FALSE(SelectOptions(QStringLiteral("Draw Legend Equal Intervals")));
+    EXPECT_FALSE(SelectOptions(NamedCall(QStringLiteral("Draw Legend Equal Intervals"))));
     EXPECT_EQ(FormOpts().rows[3].listItems,
               QStringList({"1 Black to White",
                            "2 White to Black",
@@ -233,7 +234,7 @@ TEST_F(DrawSets, SchemeAndRangeRowsOfferTheirChoices) {
 
 TEST_F(DrawSets, PointCoordinatesRunOnAsTheLastValues) {
     type({{0, "4"}, {1, "10"}, {2, "1"}, {3, "100,200"}});
-    EXPECT_TRUE(SelectOptions(QStringLiteral("Draw Point")));
+    EXPECT_TRUE(SelectOptions(NamedCall(QStringLiteral("Draw Point"))));
     EXPECT_EQ(CurrentParameters, QStringLiteral("4,10,1,100,200"));
     EXPECT_EQ(PointColor, 4);
     EXPECT_EQ(PointSize, 10);
@@ -246,14 +247,14 @@ TEST_F(DrawSets, QuartilesAlwaysHaveFourClasses) {
         SCOPED_TRACE(ok);
         NrOfCategories = 9;
         pressOk = ok;
-        EXPECT_EQ(SelectOptions(QStringLiteral("Draw Legend Quartiles")), ok);
+        EXPECT_EQ(SelectOptions(NamedCall(QStringLiteral("Draw Legend Quartiles"))).has_value(), ok);
         EXPECT_EQ(NrOfCategories, 4);
         EXPECT_EQ(prompts().size(), 7);
     }
     // Not a value of its parameter text.
     pressOk = true;
     type({{0, "1"}, {1, "9"}});
-    EXPECT_TRUE(SelectOptions(QStringLiteral("Draw Legend Quartiles")));
+    EXPECT_TRUE(SelectOptions(NamedCall(QStringLiteral("Draw Legend Quartiles"))));
     EXPECT_TRUE(CurrentParameters.startsWith(QStringLiteral("1,9,"))) << CurrentParameters.toStdString();
 }
 
@@ -288,7 +289,7 @@ TEST_F(DrawSets, AppendAnswerBecomesALetter) {
             shown = form.rows[6].text;
             form.rows[6].text = QString::fromLatin1(c.answer);
         };
-        EXPECT_TRUE(SelectOptions(QStringLiteral("Draw Map Point")));
+        EXPECT_TRUE(SelectOptions(NamedCall(QStringLiteral("Draw Map Point"))));
         EXPECT_EQ(shown, GetText(8870));
         EXPECT_EQ(MapAppend, QString::fromLatin1(c.letter));
         EXPECT_EQ(GetOptionValue(7), QString::fromLatin1(c.answer));
@@ -301,7 +302,7 @@ TEST_F(DrawSets, OtherNamesAreReported) {
         reports().clear();
         dialogShown = 0;
         SelectResult = true;
-        EXPECT_FALSE(SelectOptions(QString::fromLatin1(name)));
+        EXPECT_FALSE(SelectOptions(NamedCall(QString::fromLatin1(name))));
         EXPECT_FALSE(SelectResult);
         EXPECT_EQ(dialogShown, 0);
         ASSERT_EQ(reports().size(), 1u);

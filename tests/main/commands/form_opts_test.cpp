@@ -7,6 +7,7 @@
 #include "command_fixture.h"
 
 #include "core/parameters.h"
+#include "named_command.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -55,7 +56,7 @@ TEST_F(Window, FillOkAndSaveStoreTheKeys) {
         w.saveButton()->click();
         w.okButton()->click();
     });
-    EXPECT_TRUE(SelectOptions("File Open Project"));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Open Project")));
     EXPECT_TRUE(sawRows);
     EXPECT_EQ(PrjName, project);
     EXPECT_EQ(PrjWindowsAcross, 3);
@@ -86,7 +87,7 @@ TEST_F(Window, TheDialogIsCentredOnTheMainWindowWhateverWindowIsActive) {
         mainCentre = main.frameGeometry().center();
         w.cancelButton()->click();
     });
-    SelectOptions("File Open Image");
+    SelectOptions(NamedCall("File Open Image"));
     EXPECT_LE(std::abs(centre.x() - mainCentre.x()), 2);
     EXPECT_LE(std::abs(centre.y() - mainCentre.y()), 2);
 }
@@ -103,14 +104,14 @@ TEST_F(Window, TheDialogOpensWhereItWasLastClosed) {
         w.move(place);
         w.cancelButton()->click();
     });
-    SelectOptions("File Open Image");
+    SelectOptions(NamedCall("File Open Image"));
     // Commands of other widths open at the same place, again and again.
     for (const char *command : {"File Open Project", "File Open Image", "File Open Map"}) {
         whenShown([&](FormOptsWindow &w) {
             opened = w.pos();
             w.cancelButton()->click();
         });
-        SelectOptions(command);
+        SelectOptions(NamedCall(command));
         EXPECT_EQ(opened, place) << command;
     }
     // A stored place off the screen is brought back onto it.
@@ -124,7 +125,7 @@ TEST_F(Window, TheDialogOpensWhereItWasLastClosed) {
         frame = w.frameGeometry();
         w.cancelButton()->click();
     });
-    SelectOptions("File Open Image");
+    SelectOptions(NamedCall("File Open Image"));
     const QRect screen(QPoint(0, 0), main.screen()->availableSize());
     EXPECT_EQ(frame.top(), 20);
     EXPECT_LE(frame.right(), screen.right());
@@ -137,7 +138,7 @@ TEST_F(Window, CancelAfterSaveStillSavesAndKeepsTheVariables) {
         w.cancelButton()->click();
     });
     TxtName = "before.txt";
-    EXPECT_FALSE(SelectOptions("File Save Text"));
+    EXPECT_FALSE(SelectOptions(NamedCall("File Save Text")));
     EXPECT_EQ(TxtName, "before.txt");
     EXPECT_EQ(stored("TxtName"), "before.txt");
     EXPECT_TRUE(CurrentParameters.isEmpty());
@@ -153,7 +154,7 @@ TEST_F(Window, ABadValueKeepsTheDialogOpenUntilItIsMended) {
         w.valueBox(0)->setText("7");
         w.okButton()->click();
     });
-    EXPECT_TRUE(SelectOptions("File Print All Windows"));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Print All Windows")));
     EXPECT_EQ(presses, 1);
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, GetText(8624));
@@ -206,7 +207,7 @@ TEST_F(Window, EnterPressesOkOnce) {
         w.valueBox(0)->setText("2");
         QApplication::sendEvent(w.valueBox(0), &enter);
     });
-    EXPECT_TRUE(SelectOptions("File Print Current Window"));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Print Current Window")));
     EXPECT_EQ(reports().size(), 1u);
     EXPECT_EQ(PrintWidth, 2);
 }
@@ -224,7 +225,7 @@ TEST_F(Window, BitmapCornersAreCheckedBeforeAnythingIsRecorded) {
         w.valueBox(5)->setText("100.5,200");
         w.okButton()->click();
     });
-    EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Open Bitmap")));
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, GetText(8623));
     // The refused corner never reached the batch file; the recording went on
@@ -242,7 +243,7 @@ TEST_F(Window, BitmapCornersAreCheckedBeforeAnythingIsRecorded) {
         w.valueBox(6)->setText("300,-4.5");
         w.okButton()->click();
     });
-    EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Open Bitmap")));
     EXPECT_TRUE(reports().empty());
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].values, QStringList({bitmap, "0", "0", "0", "0", "100.5,200", "300,-4.5"}));
@@ -265,7 +266,7 @@ TEST_F(Window, TorvaDefaultsPassTheirOwnDialog) {
         ++presses;
         if (w.isVisible()) w.cancelButton()->click();
     });
-    EXPECT_TRUE(SelectOptions("Process TORVA Automatic A"));
+    EXPECT_TRUE(SelectOptions(NamedCall("Process TORVA Automatic A")));
     EXPECT_EQ(presses, 1);
     EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
     EXPECT_EQ(TorvaDelimiter, GetText(4926));

@@ -9,6 +9,7 @@
 #include "command_fixture.h"
 
 #include "core/parameters.h"
+#include "named_command.h"
 
 #include <optional>
 
@@ -48,7 +49,7 @@ TEST_F(GraphSets, RowsKeysAndPickerKinds) {
         SetField1isFile(!c.field1isFile);
         type(c.typed);
         pressSave = true;
-        EXPECT_TRUE(SelectOptions(c.name));
+        EXPECT_TRUE(SelectOptions(NamedCall(c.name)));
         EXPECT_EQ(FormOpts().field1isFile, c.field1isFile);
         EXPECT_EQ(CurrentParameters, c.parameters);
         for (const auto &[key, value] : c.saved) EXPECT_EQ(stored(key), value) << key;
@@ -69,7 +70,7 @@ TEST_F(GraphSets, HistogramShowsTheActiveWindowsImageAndSavesIt) {
     });
     seams.replace(activeWindowFilename, [] { return std::optional<QString>(QStringLiteral("active.img")); });
     SetField1isFile(false);
-    EXPECT_TRUE(SelectOptions("View Graph Histogram"));
+    EXPECT_TRUE(SelectOptions(NamedCall("View Graph Histogram")));
     EXPECT_TRUE(FormOpts().field1isFile);
     EXPECT_EQ(shown, (QStringList{"active.img", "diff.img"}));
     // The command takes what the user typed; the saved key the shown file.
@@ -80,7 +81,7 @@ TEST_F(GraphSets, HistogramShowsTheActiveWindowsImageAndSavesIt) {
 
     // Without an active display window the row shows ImgName.
     seams.replace(activeWindowFilename, [] { return std::optional<QString>(); });
-    EXPECT_TRUE(SelectOptions("View Graph Histogram"));
+    EXPECT_TRUE(SelectOptions(NamedCall("View Graph Histogram")));
     EXPECT_EQ(shown.first(), "typed.img");
 }
 

@@ -9,6 +9,7 @@
 #include <map>
 
 #include "mvd5.h"
+#include "named_command.h"
 
 using namespace veldra::commands;
 
@@ -99,7 +100,7 @@ protected:
 TEST_F(ProcessSets, AlgebraAsksOneFilePerVariableInOrderOfAppearance) {
     ASSERT_TRUE(displayEngineParser());
     answers = {{"(A+B+C)/3", "out"}, {"fileA"}, {"fileB"}, {"fileC"}};
-    EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+    EXPECT_TRUE(SelectOptions(NamedCall("Process Images Algebra")));
     EXPECT_EQ(CurrentParameters, "(A+B+C)/3,out,A,fileA,B,fileB,C,fileC");
     EXPECT_EQ(dialogShown, 4);
     // The file dialogs are titled with the equation, which is no command name.
@@ -114,7 +115,7 @@ TEST_F(ProcessSets, AlgebraAsksOneFilePerVariableInOrderOfAppearance) {
 TEST_F(ProcessSets, AlgebraRecordsExactlyOneLineWhileRecording) {
     BatchMode = 1;
     answers = {{"(A+B+C)/3", "out"}, {"fileA"}, {"fileB"}, {"fileC"}};
-    EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+    EXPECT_TRUE(SelectOptions(NamedCall("Process Images Algebra")));
     EXPECT_TRUE(recorded.empty());
     ASSERT_EQ(appended.size(), 1u);
     EXPECT_EQ(appended[0], "Process Images Algebra, \"(A+B+C)/3,out,A,fileA,B,fileB,C,fileC\"");
@@ -135,7 +136,7 @@ TEST_F(ProcessSets, AlgebraVariableCases) {
         dialogShown = 0;
         answers = {{c.equation, "out"}};
         for (const QString &f : c.files) answers.push_back({f});
-        EXPECT_TRUE(SelectOptions("Process Images Algebra")) << c.equation.toStdString();
+        EXPECT_TRUE(SelectOptions(NamedCall("Process Images Algebra"))) << c.equation.toStdString();
         EXPECT_EQ(CurrentParameters, c.parameters);
         EXPECT_EQ(dialogShown, int(1 + c.files.size()));
     }
@@ -154,7 +155,7 @@ TEST_F(ProcessSets, AlgebraFourthVariableStartsWithTheThirdsFile) {
         }
         return true;
     });
-    EXPECT_TRUE(SelectOptions("Process Images Algebra"));
+    EXPECT_TRUE(SelectOptions(NamedCall("Process Images Algebra")));
     ASSERT_EQ(shown.size(), 5u);
     EXPECT_EQ(shown[4], "c.img");
     EXPECT_EQ(CurrentParameters, "A+B+C+D,out,A,a.img,B,b.img,C,c.img,D,c.img");
@@ -163,7 +164,7 @@ TEST_F(ProcessSets, AlgebraFourthVariableStartsWithTheThirdsFile) {
 TEST_F(ProcessSets, AlgebraCancelAtSecondVariableKeepsWhatWasConfirmed) {
     BatchMode = 1;
     answers = {{"(A+B+C)/3", "out"}, {"fileA"}, {}};
-    EXPECT_FALSE(SelectOptions("Process Images Algebra"));
+    EXPECT_FALSE(SelectOptions(NamedCall("Process Images Algebra")));
     EXPECT_EQ(CurrentParameters, "(A+B+C)/3,out,A,fileA");
     EXPECT_TRUE(appended.empty());
     EXPECT_EQ(BatchMode, 1);
@@ -182,7 +183,7 @@ TEST_F(ProcessSets, AlgebraEquationMayHoldCommasThroughTheOkButton) {
         return bool(accepted.back());
     });
     reports().clear();
-    SelectOptions("Process Images Algebra");
+    SelectOptions(NamedCall("Process Images Algebra"));
     ASSERT_FALSE(accepted.empty());
     EXPECT_TRUE(accepted.front());
     EXPECT_TRUE(reports().empty());
@@ -193,21 +194,21 @@ TEST_F(ProcessSets, AlgebraInPlayTakesTheLineAndInDebugAsksOnlyTheEquation) {
     // The played line's parameter text is taken as it stands.
     playLineText("A-B,out,A,fa,B,fb");
     BatchMode = 2;
-    EXPECT_TRUE(SelectOptions("Process Images Algebra", played));
+    EXPECT_TRUE(SelectOptions(NamedCall("Process Images Algebra", played)));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "A-B,out,A,fa,B,fb");
     EXPECT_EQ(CurrentFunction, "Process Images Algebra");
 
     BatchMode = 8;
     answers = {{"A-B", "out3"}};
-    EXPECT_TRUE(SelectOptions("Process Images Algebra", played));
+    EXPECT_TRUE(SelectOptions(NamedCall("Process Images Algebra", played)));
     EXPECT_EQ(dialogShown, 1);
     EXPECT_EQ(CurrentParameters, "A-B,out3,A,fa,B,fb");
     EXPECT_EQ(BatchMode, 8);
 
     // A Cancel while debugging leaves the batch debugging.
     answers = {{}};
-    EXPECT_FALSE(SelectOptions("Process Images Algebra", played));
+    EXPECT_FALSE(SelectOptions(NamedCall("Process Images Algebra", played)));
     EXPECT_EQ(BatchMode, 8);
 }
 
@@ -220,7 +221,7 @@ TEST_F(ProcessSets, ImageWindowMustBeAProperRectangle) {
          {Case{"0", "0", "0", "0", false}, Case{"1", "5", "9", "5", false}, Case{"1", "2", "9", "8", true}}) {
         reports().clear();
         answers = {{"in", "out", c.x1, c.y1, c.x2, c.y2}};
-        EXPECT_EQ(SelectOptions("Process Images Window"), c.ok);
+        EXPECT_EQ(SelectOptions(NamedCall("Process Images Window")).has_value(), c.ok);
         if (c.ok) {
             EXPECT_TRUE(reports().empty());
             EXPECT_EQ(CurrentParameters, "in,out," + c.x1 + "," + c.y1 + "," + c.x2 + "," + c.y2);
@@ -235,7 +236,7 @@ TEST_F(ProcessSets, ImageWindowMustBeAProperRectangle) {
 TEST_F(ProcessSets, DecloudDeviationIsRoundedHalfToEven) {
     for (const auto &[typed, stored] : {std::pair<QString, int>{"12.5", 12}, {"13.5", 14}}) {
         answers = {{"season.lst", "out", typed}};
-        EXPECT_TRUE(SelectOptions("Process Series Decloud"));
+        EXPECT_TRUE(SelectOptions(NamedCall("Process Series Decloud")));
         EXPECT_EQ(v.Deviation, stored);
         EXPECT_EQ(CurrentParameters, "season.lst,out," + QString::number(stored));
     }
@@ -245,7 +246,7 @@ TEST_F(ProcessSets, CompressSavesItsKeysEvenWhenCancelled) {
     Preferences.AllwaysSaveParameters = "Y";
     v.text("InName") = "in.img";
     answers = {{}};
-    EXPECT_FALSE(SelectOptions("Process Images Compress"));
+    EXPECT_FALSE(SelectOptions(NamedCall("Process Images Compress")));
     EXPECT_EQ(GetParameter("InName", "-"), "in.img");
     EXPECT_NE(GetParameter("OutName", "-"), "-");
     EXPECT_NE(GetParameter("Compression", "-"), "-");
@@ -268,7 +269,7 @@ TEST_F(ProcessSets, RowsGiveTheEnginesParameterOrder) {
     };
     for (const Case &c : cases) {
         answers = {c.typed};
-        EXPECT_TRUE(SelectOptions(c.name)) << c.name;
+        EXPECT_TRUE(SelectOptions(NamedCall(c.name))) << c.name;
         EXPECT_EQ(CurrentParameters, c.parameters) << c.name;
     }
 }
@@ -280,7 +281,7 @@ TEST_F(ProcessSets, TorvaSetBEndsTheTemporaryDirectoryWithASlash) {
                                         {"", QDir::tempPath() + "/"}}) {
         v.text("TorvaTempDir") = before;
         answers = {{"10", "50", "5", "out.img", "1", "1", "0"}};
-        EXPECT_TRUE(SelectOptions("Process TORVA Automatic B"));
+        EXPECT_TRUE(SelectOptions(NamedCall("Process TORVA Automatic B")));
         EXPECT_EQ(v.text("TorvaTempDir"), after);
     }
 }
@@ -291,7 +292,7 @@ TEST_F(ProcessSets, TorvaDelimiterOffersTheLanguagesWords) {
         items = form.rows[5].listItems;
         return false;
     });
-    EXPECT_FALSE(SelectOptions("Process TORVA Automatic A"));
+    EXPECT_FALSE(SelectOptions(NamedCall("Process TORVA Automatic A")));
     EXPECT_EQ(items, (QStringList{GetText(4926), GetText(4927)}));
 }
 
@@ -305,19 +306,19 @@ TEST_F(ProcessSets, HeaderEditIsPrefilledFromTheActiveWindowAndNeverRecorded) {
     });
     seams.replace(activeWindowFilename, [] { return std::optional<QString>(QStringLiteral("a.img")); });
     BatchMode = 1;
-    EXPECT_TRUE(SelectOptions("Process Header Edit"));
+    EXPECT_TRUE(SelectOptions(NamedCall("Process Header Edit")));
     EXPECT_EQ(shown, "a.img");
     EXPECT_EQ(v.text("ImgName"), "chosen.img");
     EXPECT_TRUE(recorded.empty());
     EXPECT_EQ(BatchMode, 1);
 
     seams.replace(activeWindowFilename, [] { return std::optional<QString>(); });
-    EXPECT_TRUE(SelectOptions("Process Header Edit"));
+    EXPECT_TRUE(SelectOptions(NamedCall("Process Header Edit")));
     EXPECT_EQ(shown, "chosen.img");
 }
 
 TEST_F(ProcessSets, NamesAreComparedExactly) {
-    EXPECT_FALSE(SelectOptions("Process Series max"));
+    EXPECT_FALSE(SelectOptions(NamedCall("Process Series max")));
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, GetText(8363) + "Process Series max");
 }
@@ -325,7 +326,8 @@ TEST_F(ProcessSets, NamesAreComparedExactly) {
 TEST_F(ProcessSets, PreloadedCommandLineFillsTheRowsWithoutDialog) {
     ParamsPreloaded = true;
     CurrentParameters = "LIST,  OUT";
-    EXPECT_TRUE(SelectOptions("Process Series Max", CommandCall{.record = nullptr, .parameters = "LIST,  OUT"}));
+    EXPECT_TRUE(
+        SelectOptions(NamedCall("Process Series Max", CommandCall{.record = nullptr, .parameters = "LIST,  OUT"})));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "LIST,OUT");
     EXPECT_FALSE(ParamsPreloaded);
@@ -337,8 +339,9 @@ TEST_F(ProcessSets, PreloadedAlgebraIsTakenAsItStands) {
     BatchMode = 1;
     ParamsPreloaded = true;
     CurrentParameters = "@IF(A>1,A,B),out.img,A,a.img,B,b.img";
-    EXPECT_TRUE(SelectOptions("Process Images Algebra",
-                              CommandCall{.record = nullptr, .parameters = "@IF(A>1,A,B),out.img,A,a.img,B,b.img"}));
+    EXPECT_TRUE(
+        SelectOptions(NamedCall("Process Images Algebra",
+                                CommandCall{.record = nullptr, .parameters = "@IF(A>1,A,B),out.img,A,a.img,B,b.img"})));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "@IF(A>1,A,B),out.img,A,a.img,B,b.img");
     EXPECT_EQ(CurrentFunction, "Process Images Algebra");
@@ -373,7 +376,7 @@ TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {
         recorded.clear();
         OpenSettingsStore()->clear();
         answers = {c.typed};
-        const bool ok = SelectOptions("Process Threshold");
+        const bool ok = SelectOptions(NamedCall("Process Threshold")).has_value();
         EXPECT_EQ(ok, c.message == 0) << line.toStdString();
         if (c.message == 0) {
             EXPECT_TRUE(reports().empty());

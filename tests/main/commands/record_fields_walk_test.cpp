@@ -14,6 +14,7 @@
 #include "batch/batch_store.h"
 
 #include "command_fixture.h"
+#include "named_command.h"
 #include "qt_print.h"
 
 #include <QTemporaryDir>
@@ -109,7 +110,7 @@ TEST_F(RecordWalk, DialogRecordingPlayAndWindowReadTheSameFields) {
         fresh();
         BatchRecordStart(dir.filePath(QStringLiteral("walk.cmd")));
         BatchMode = kBatchRecording;
-        ASSERT_TRUE(SelectOptions(name));
+        ASSERT_TRUE(SelectOptions(NamedCall(name)));
         EXPECT_EQ(dialogShown, 1);
         EXPECT_TRUE(reports().empty());
         const QString dialogText = CurrentParameters;
@@ -128,7 +129,8 @@ TEST_F(RecordWalk, DialogRecordingPlayAndWindowReadTheSameFields) {
         fresh();
         BatchMode = kBatchPlaying;
         // The call the batch player hands on for the line.
-        ASSERT_TRUE(SelectOptions(name, CommandCall{.record = &record, .parameters = BatchLineParameterText(line)}));
+        ASSERT_TRUE(
+            SelectOptions(NamedCall(name, CommandCall{.record = &record, .parameters = BatchLineParameterText(line)})));
         EXPECT_EQ(dialogShown, 0);
         EXPECT_TRUE(reports().empty());
         EXPECT_EQ(CurrentParameters, dialogText + QString(carried, QLatin1Char(',')));

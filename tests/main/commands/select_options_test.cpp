@@ -5,6 +5,7 @@
 #include "command_fixture.h"
 
 #include "core/parameters.h"
+#include "named_command.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -29,7 +30,7 @@ TEST_F(Select, UnknownNamesAreNotFound) {
                              "",
                              "View Pan Up"}) {
         reports().clear();
-        EXPECT_FALSE(SelectOptions(name)) << name;
+        EXPECT_FALSE(SelectOptions(NamedCall(name))) << name;
         ASSERT_EQ(reports().size(), 1u) << name;
         EXPECT_EQ(reports()[0].message, GetText(8363) + name);
         EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
@@ -40,9 +41,9 @@ TEST_F(Select, UnknownNamesAreNotFound) {
 
 TEST_F(Select, EditAndCatalogNeedNoDialog) {
     CurrentParameters = "kept";
-    EXPECT_TRUE(SelectOptions("Edit Copy"));
+    EXPECT_TRUE(SelectOptions(NamedCall("Edit Copy")));
     EXPECT_EQ(CurrentParameters, "kept");
-    EXPECT_TRUE(SelectOptions("Catalog Run"));
+    EXPECT_TRUE(SelectOptions(NamedCall("Catalog Run")));
     EXPECT_EQ(notImplementedCalls(), 1);
     EXPECT_EQ(dialogShown, 0);
     EXPECT_TRUE(reports().empty());
@@ -60,11 +61,11 @@ TEST_F(Select, TheRecordNamesTheGroupAndTheHelpTopic) {
     }};
     const CommandRecord later[] = {{.name = "View Zoom In", .fields = &laterSet, .help = 4242}};
     const SeamGuard table = commandTable.replace(later);
-    EXPECT_FALSE(SelectOptions("View Zoom In"));
+    EXPECT_FALSE(SelectOptions(NamedCall("View Zoom In")));
     EXPECT_EQ(seen, "View Zoom In");
     EXPECT_EQ(FormOpts().helpContext, 4242);
     seen.clear();
-    EXPECT_FALSE(SelectOptions("  View Zoom In"));  // names are compared exactly
+    EXPECT_FALSE(SelectOptions(NamedCall("  View Zoom In")));  // names are compared exactly
     EXPECT_TRUE(seen.isEmpty());
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, GetText(8363) + "  View Zoom In");
@@ -72,7 +73,7 @@ TEST_F(Select, TheRecordNamesTheGroupAndTheHelpTopic) {
 
 TEST_F(Select, SaveParametersIsClearedForEachCommand) {
     SaveParametersPressed = true;
-    SelectOptions("Edit Undo");
+    SelectOptions(NamedCall("Edit Undo"));
     EXPECT_FALSE(SaveParametersPressed);
 }
 
@@ -80,7 +81,7 @@ TEST_F(Select, OpenImageResetsTheImageWindowEvenOnCancel) {
     ImgX1 = ImgY2 = "5";
     pressOk = false;
     pressSave = true;
-    EXPECT_FALSE(SelectOptions("File Open Image"));
+    EXPECT_FALSE(SelectOptions(NamedCall("File Open Image")));
     EXPECT_EQ(ImgX1, "0");
     EXPECT_EQ(ImgY2, "0");
     EXPECT_EQ(stored("ImgX1"), "0");
@@ -92,7 +93,7 @@ TEST_F(Select, OpenImageResetsTheImageWindowEvenOnCancel) {
 TEST_F(Select, OpenImageInPlayKeepsSevenValues) {
     BatchMode = 2;
     playLine({"a.img", "", "c.clr", "1", "2", "3", "4"});
-    EXPECT_TRUE(SelectOptions("File Open Image", played));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Open Image", played)));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(CurrentParameters, "a.img,,c.clr,1,2,3,4");
     EXPECT_EQ(ImgName, "a.img");
@@ -114,7 +115,7 @@ TEST_F(Select, DebuggingARecordedOpenImageLineShowsTheWholeImage) {
         BatchMode = 8;
         playLine(c.line);
         user = nullptr;
-        EXPECT_TRUE(SelectOptions("File Open Image", played));
+        EXPECT_TRUE(SelectOptions(NamedCall("File Open Image", played)));
         ASSERT_GE(rowsSeen.size(), 7u);
         EXPECT_EQ(rowsSeen[3], c.x1);
         EXPECT_EQ(rowsSeen[4], "0");
@@ -130,13 +131,13 @@ TEST_F(Select, RecordingRecordsOnlyConfirmedCommands) {
     QFile(image).open(QIODevice::WriteOnly);
     BatchMode = 1;
     type({{0, image}, {1, ""}, {2, ""}});
-    EXPECT_TRUE(SelectOptions("File Open Image"));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Open Image")));
     ASSERT_EQ(recorded.size(), 1u);
     EXPECT_EQ(recorded[0].name, "File Open Image");
     EXPECT_EQ(recorded[0].values, QStringList({image, "", ""}));
     EXPECT_EQ(CurrentParameters, image + ",,");
     pressOk = false;
-    EXPECT_FALSE(SelectOptions("File Open Image"));
+    EXPECT_FALSE(SelectOptions(NamedCall("File Open Image")));
     EXPECT_EQ(recorded.size(), 1u);
 }
 
@@ -155,7 +156,7 @@ TEST_F(Select, OpenBitmapCorners) {
         SCOPED_TRACE(c.upperLeft);
         BmpGeoX1 = BmpGeoY1 = BmpGeoX2 = BmpGeoY2 = 9;
         type({{0, "b.bmp"}, {5, c.upperLeft}, {6, c.lowerRight}});
-        EXPECT_EQ(SelectOptions("File Open Bitmap"), c.result);
+        EXPECT_EQ(SelectOptions(NamedCall("File Open Bitmap")).has_value(), c.result);
         EXPECT_FLOAT_EQ(BmpGeoX1, c.x1);
         EXPECT_FLOAT_EQ(BmpGeoY1, c.y1);
         EXPECT_FLOAT_EQ(BmpGeoX2, c.x2);
@@ -166,14 +167,14 @@ TEST_F(Select, OpenBitmapCorners) {
     BmpGeoX1 = 1.5f;
     BmpGeoY1 = -2;
     user = nullptr;
-    SelectOptions("File Open Bitmap");
+    SelectOptions(NamedCall("File Open Bitmap"));
     EXPECT_EQ(rowsSeen[5], "1.5,-2");
     EXPECT_TRUE(FormOpts().rows[5].coordinatePair);
     EXPECT_FALSE(FormOpts().rows[4].coordinatePair);
 }
 
 TEST_F(Select, OpenBitmapDefaultsGiveNineValues) {
-    EXPECT_TRUE(SelectOptions("File Open Bitmap"));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Open Bitmap")));
     EXPECT_EQ(CurrentParameters, "*.BMP,0,0,0,0,0,0,0,0");
 }
 
@@ -183,7 +184,7 @@ TEST_F(Select, ACornerThatIsNotANumberStopsTheCommand) {
     playLine({"b.bmp", "0", "0", "0", "0", "x", "y"});
     pressSave = true;
     Preferences.AllwaysSaveParameters = "Y";
-    EXPECT_FALSE(SelectOptions("File Open Bitmap", played));
+    EXPECT_FALSE(SelectOptions(NamedCall("File Open Bitmap", played)));
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].routine, "Options.SelectOptions");
     EXPECT_EQ(stored("BmpName"), "<none>");
@@ -205,7 +206,7 @@ TEST_F(Select, FirstRowFlagAndHelpTopics) {
     };
     for (const auto &c : cases) {
         SetField1isFile(!c.field1isFile);
-        SelectOptions(c.name);
+        SelectOptions(NamedCall(c.name));
         EXPECT_EQ(FormOpts().field1isFile, c.field1isFile) << c.name;
         EXPECT_EQ(FormOpts().helpContext, FindCommand(c.helpOf)->help) << c.name;
         EXPECT_NE(FormOpts().helpContext, kOptionsDialogHelp) << c.name;
@@ -244,7 +245,7 @@ TEST_F(Select, WindowSets) {
         SetField1isFile(true);
         pressSave = true;
         type(c.typed);
-        EXPECT_TRUE(SelectOptions(c.name));
+        EXPECT_TRUE(SelectOptions(NamedCall(c.name)));
         EXPECT_EQ(dialogShown, 1);
         EXPECT_FALSE(FormOpts().field1isFile);
         EXPECT_EQ(FormOpts().helpContext, FindCommand(c.helpOf)->help);
@@ -265,12 +266,12 @@ TEST_F(Select, WindowSets) {
     BatchMode = 2;
     playLine({"2"});
     dialogShown = 0;
-    EXPECT_TRUE(SelectOptions("Window Select", played));
+    EXPECT_TRUE(SelectOptions(NamedCall("Window Select", played)));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(WindowSelect, 2);
 
     reports().clear();
-    EXPECT_FALSE(SelectOptions("Window Nothing", played));
+    EXPECT_FALSE(SelectOptions(NamedCall("Window Nothing", played)));
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, GetText(8363) + "Window Nothing");
 }
@@ -313,7 +314,7 @@ TEST_F(Select, OptionsSets) {
         SetField1isFile(true);
         pressSave = true;
         type(c.typed);
-        EXPECT_TRUE(SelectOptions(c.name));
+        EXPECT_TRUE(SelectOptions(NamedCall(c.name)));
         EXPECT_EQ(dialogShown, 1);
         EXPECT_FALSE(FormOpts().field1isFile);
         const std::map<QString, const OptionSetDef *> preferenceSets = {
@@ -338,7 +339,7 @@ TEST_F(Select, OptionsSets) {
     BatchMode = 2;
     playLine({"yes", "no", "x", ""});
     dialogShown = 0;
-    EXPECT_TRUE(SelectOptions("Options Display", played));
+    EXPECT_TRUE(SelectOptions(NamedCall("Options Display", played)));
     EXPECT_EQ(dialogShown, 0);
     EXPECT_EQ(Preferences.ShowLegends, "Y");
     EXPECT_EQ(Preferences.ShowButtonBar, "N");
@@ -347,7 +348,7 @@ TEST_F(Select, OptionsSets) {
     BatchMode = 0;
 
     reports().clear();
-    EXPECT_FALSE(SelectOptions("Options Nothing", played));
+    EXPECT_FALSE(SelectOptions(NamedCall("Options Nothing", played)));
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, GetText(8363) + "Options Nothing");
 }
@@ -365,14 +366,14 @@ TEST_F(Select, OptionsYesNoRowsInFrench) {
         form.rows[1].text = GetText(8870);
     };
     EXPECT_NE(GetText(8870), "Y");
-    EXPECT_TRUE(SelectOptions("Options Project"));
+    EXPECT_TRUE(SelectOptions(NamedCall("Options Project")));
     EXPECT_EQ(Preferences.PrjSettings, "Y");
 }
 
 TEST_F(Select, MapSetAsksForFields) {
     FieldListKind = "Rows";
     type({{0, "m.bna"}});
-    EXPECT_TRUE(SelectOptions("File Open Map"));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Open Map")));
     EXPECT_EQ(FieldListKind, "Fields");
     EXPECT_EQ(FormOpts().rows[6].type, CropType);
     EXPECT_EQ(CurrentParameters, "m.bna,4,0,15,1,,,");
@@ -382,16 +383,16 @@ TEST_F(Select, CommandsWithoutRows) {
     for (const char *name : {"File Close", "File Close All", "File New Bitmap", "File New Project"}) {
         recorded.clear();
         BatchMode = 0;
-        EXPECT_TRUE(SelectOptions(name));
+        EXPECT_TRUE(SelectOptions(NamedCall(name)));
         EXPECT_TRUE(recorded.empty());
         BatchMode = 1;
-        EXPECT_TRUE(SelectOptions(name));
+        EXPECT_TRUE(SelectOptions(NamedCall(name)));
         ASSERT_EQ(recorded.size(), 1u);
         EXPECT_EQ(recorded[0].name, name);
         EXPECT_EQ(recorded[0].count, 0);
     }
     BatchMode = 0;
-    EXPECT_TRUE(SelectOptions("File Save As"));
+    EXPECT_TRUE(SelectOptions(NamedCall("File Save As")));
     EXPECT_EQ(notImplementedCalls(), 1);
     EXPECT_EQ(dialogShown, 0);
 }
@@ -419,7 +420,7 @@ TEST_F(Select, FileExitByBatchState) {
         answerYes = c.yes;
         questions.clear();
         recorded.clear();
-        EXPECT_EQ(SelectOptions("File Exit"), c.result);
+        EXPECT_EQ(SelectOptions(NamedCall("File Exit")).has_value(), c.result);
         EXPECT_EQ(!questions.empty(), c.asked);
         EXPECT_EQ(!recorded.empty(), c.recordedLine);
     }

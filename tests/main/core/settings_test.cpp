@@ -1,8 +1,10 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/program_libraries.h"
 #include "core/settings_store.h"
 #include "core/stored_threshold.h"
+#include "mvp5.h"
 
 #include "message_recorder.h"
 #include "qt_print.h"
@@ -12,6 +14,7 @@
 #include <QLocale>
 
 #include <cstdio>
+#include <cstring>
 
 #include <gtest/gtest.h>
 
@@ -337,19 +340,35 @@ protected:
     QList<Call> calls;
     int answer = 1;
     bool fetched = false;
-    ProcessEngine engine() {
-        ProcessEngine engine;
-        engine.Function = [this](const char *name, const char *parameters) {
-            calls.append({QString::fromUtf8(name), QString::fromUtf8(parameters)});
-            return answer;
-        };
-        engine.GetDllError = [this](char *message, size_t messageSize, char *routine, size_t routineSize) {
-            fetched = true;
-            std::snprintf(message, messageSize, "%s", "Unable to interpret OptionFunction : PROCESS THRESHOLD");
-            std::snprintf(routine, routineSize, "%s", "toplevel.interpretfunction");
-        };
-        return engine;
+
+    void SetUp() override {
+        SettingsStore::SetUp();
+        current = this;
     }
+    void TearDown() override {
+        current = nullptr;
+        SettingsStore::TearDown();
+    }
+
+    // The processing library: its two exports that the thresholds use
+    // answer from this test.
+    static inline StoredThreshold *current = nullptr;
+    static int32_t function(const char *name, const char *parameters) {
+        current->calls.append({QString::fromUtf8(name), QString::fromUtf8(parameters)});
+        return current->answer;
+    }
+    static void pendingError(char *message, size_t messageSize, char *routine, size_t routineSize) {
+        current->fetched = true;
+        std::snprintf(message, messageSize, "%s", "Unable to interpret OptionFunction : PROCESS THRESHOLD");
+        std::snprintf(routine, routineSize, "%s", "toplevel.interpretfunction");
+    }
+    const SeamGuard library = ProcessLibrary().ReplaceExports([](const char *name) -> QFunctionPointer {
+        if (std::strcmp(name, "ProcessFunction") == 0)
+            return reinterpret_cast<QFunctionPointer>(static_cast<decltype(&::ProcessFunction)>(function));
+        if (std::strcmp(name, "ProcessGetDllError") == 0)
+            return reinterpret_cast<QFunctionPointer>(static_cast<decltype(&::ProcessGetDllError)>(pendingError));
+        return nullptr;
+    });
 };
 
 TEST_F(StoredThreshold, SentOnlyWhenNotTheDefaultsAndValid) {
@@ -374,7 +393,7 @@ TEST_F(StoredThreshold, SentOnlyWhenNotTheDefaultsAndValid) {
         StaLower = c.lower;
         StaUpper = c.upper;
         StaPercent = c.percent;
-        ApplyStoredThreshold(engine());
+        ApplyStoredThreshold();
         if (c.sent) {
             ASSERT_EQ(calls.size(), 1);
             EXPECT_EQ(calls[0].name, text("Process Threshold"));
@@ -390,7 +409,7 @@ TEST_F(StoredThreshold, ARefusalIsFetchedAndReported) {
     StaLower = 1;
     StaUpper = 10;
     answer = 0;
-    ApplyStoredThreshold(engine());
+    ApplyStoredThreshold();
     EXPECT_TRUE(fetched);
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_TRUE(recorder.messages[0].text.contains(text("toplevel.interpretfunction")));
@@ -401,7 +420,7 @@ TEST_F(StoredThreshold, StoredValuesReachTheEngineAfterLoading) {
     SaveParameter(text("StaUpper"), text("200"));
     SaveParameter(text("StaPercent"), text("60"));
     LoadParameters();
-    ApplyStoredThreshold(engine());
+    ApplyStoredThreshold();
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls[0].parameters, text("10,200,60"));
 }

@@ -29,7 +29,7 @@ constexpr QRgb kWhite = 0xFFFFFFFF;
 
 class ProjectRecorder : public ProjectWindowHook {
 public:
-    void LabelBox(const QString &text) override { labels.append(text); }
+    void LabelBox(const CommandCall &call) override { labels.append(call.name() + u',' + call.parameters); }
     void SetWindowNumber(qint16 number) override { numbers.append(number); }
     QStringList labels;
     QList<qint16> numbers;

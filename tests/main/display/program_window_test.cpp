@@ -49,7 +49,7 @@ TEST_F(ProgramWindow, CommandLineOpensOneImageWindowAndTheRegistryNumbersThem) {
     const QString bin = QStringLiteral(VELDRA_BIN_DIR);
     const QString commandLine =
         QStringLiteral("File Open Image, \"") + image_ + QStringLiteral(", , ") + table_ + QStringLiteral("\"");
-    FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine, links.Seams());
+    FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine);
     ConnectKeepingTestSinks(links, form, seams_);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
     QCoreApplication::processEvents();
@@ -132,7 +132,7 @@ TEST_F(ProgramWindow, ShippedColourTablesShowEveryClassInItsColour) {
         ProgramLinks links;
         const QString commandLine =
             QStringLiteral("File Open Image, \"") + image + QStringLiteral(", , ") + table + QStringLiteral("\"");
-        FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine, links.Seams());
+        FormMain form(bin + QStringLiteral("/veldra51"), bin, commandLine);
         ConnectKeepingTestSinks(links, form, seams_);
         ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
         QCoreApplication::processEvents();
@@ -174,7 +174,7 @@ TEST_F(ProgramWindow, AFailedOpenLeavesNoEmptyWindowBehind) {
     };
     ProgramLinks links;
     const QString bin = QStringLiteral(VELDRA_BIN_DIR);
-    FormMain form(bin + QStringLiteral("/veldra51"), bin, QStringLiteral("x"), links.Seams());
+    FormMain form(bin + QStringLiteral("/veldra51"), bin, QStringLiteral("x"));
     ConnectKeepingTestSinks(links, form, seams_);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
     openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
@@ -201,7 +201,7 @@ TEST_F(ProgramWindow, AFailedOpenLeavesNoEmptyWindowBehind) {
 TEST_F(ProgramWindow, WhileABatchRecordsItsPanelStaysAndEachChangeOfWindowIsOneLine) {
     ProgramLinks links;
     const QString bin = QStringLiteral(VELDRA_BIN_DIR);
-    FormMain form(bin + QStringLiteral("/veldra51"), bin, QStringLiteral("x"), links.Seams());
+    FormMain form(bin + QStringLiteral("/veldra51"), bin, QStringLiteral("x"));
     ConnectKeepingTestSinks(links, form, seams_);
     ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
     // The lines the batch runtime would record, in its place.
@@ -225,7 +225,8 @@ TEST_F(ProgramWindow, WhileABatchRecordsItsPanelStaysAndEachChangeOfWindowIsOneL
     openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
     EXPECT_TRUE(panelShown()) << "after an image open";
     openWith(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
-    form.windowMenu().MenuWindowTileHorizontally_Click();
+    form.windowMenu().MenuWindowTileHorizontally_Click(
+        CommandCallOf(QStringLiteral("Window Tile Horizontally"), QString()));
     QCoreApplication::processEvents();
     EXPECT_TRUE(panelShown()) << "after Window Tile";
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton, Qt::NoModifier);

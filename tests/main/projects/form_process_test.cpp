@@ -5,6 +5,7 @@
 #include "core/command_names.h"
 #include "core/language.h"
 #include "core/program_libraries.h"
+#include "export_stand_ins.h"
 #include "message_recorder.h"
 #include "series_fixture.h"
 
@@ -21,7 +22,6 @@ class RunWindow : public ::testing::Test {
 protected:
     void SetUp() override {
         BatchMode = kBatchIdle;
-        engine = LoadedProcessEngine();
         CurrentFunction = QStringLiteral("Process Series Max");
         call = {.record = &kSeriesMax,
                 .parameters = series.path("season.lst") + QStringLiteral(",") + series.path("max.img")};
@@ -29,9 +29,37 @@ protected:
     void TearDown() override { BatchMode = kBatchIdle; }
     static constexpr CommandRecord kSeriesMax{.name = "Process Series Max"};
     SeriesFolder series;
-    ProcessEngine engine;
     CommandCall call;  // the command the run window is handed
     MessageRecorder messages;
+};
+
+// The engine's ProcessFunction with a step of the test's before it, while
+// the run window shows.
+struct ProcessFunctionHook {
+    static inline std::function<void(const char *name)> before;
+    static inline decltype(&::ProcessFunction) engine = nullptr;
+    static int32_t call(const char *name, const char *parameters) {
+        if (before) before(name);
+        return engine(name, parameters);
+    }
+};
+
+// The processing library with ProcessFunction hooked for as long as it
+// lives.
+class HookedEngine {
+public:
+    explicit HookedEngine(std::function<void(const char *name)> before) {
+        ProcessFunctionHook::engine = reinterpret_cast<decltype(&::ProcessFunction)>(standIns_.Real("ProcessFunction"));
+        ProcessFunctionHook::before = std::move(before);
+    }
+    ~HookedEngine() { ProcessFunctionHook::before = nullptr; }
+    HookedEngine(const HookedEngine &) = delete;
+    HookedEngine &operator=(const HookedEngine &) = delete;
+
+private:
+    ExportStandIns standIns_{ProcessLibrary(),
+                             QStringLiteral(PROGRAM_DIRECTORY),
+                             {{"ProcessFunction", StandIn(&ProcessFunctionHook::call)}}};
 };
 
 int32_t cancelFlagRaised() {
@@ -42,7 +70,7 @@ int32_t cancelFlagRaised() {
 }  // namespace
 
 TEST_F(RunWindow, SuccessShowsDoneAndWaitsForOK) {
-    FormProcess form(nullptr, engine, call);
+    FormProcess form(nullptr, call);
     form.show();
     form.FormActivate();
     EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Finished);
@@ -72,7 +100,7 @@ TEST_F(RunWindow, SuccessShowsDoneAndWaitsForOK) {
 TEST_F(RunWindow, FailureReportsTheEnginesMessageAndRoutineThenShowsTheFailure) {
     call.parameters = series.path("missing.lst") + QStringLiteral(",") + series.path("max.img");
     BatchMode = kBatchPlaying;
-    FormProcess form(nullptr, engine, call);
+    FormProcess form(nullptr, call);
     form.show();
     form.FormActivate();
     ASSERT_EQ(messages.messages.size(), 1);
@@ -97,7 +125,7 @@ TEST_F(RunWindow, AFailedRunLeavesAnExistingOutputAsItWas) {
     old.write("kept");
     old.close();
     call.parameters = series.path("missing.lst") + QStringLiteral(",") + series.path("max.img");
-    FormProcess form(nullptr, engine, call);
+    FormProcess form(nullptr, call);
     form.show();
     form.FormActivate();
     EXPECT_FALSE(form.RunSucceeded());
@@ -108,7 +136,7 @@ TEST_F(RunWindow, AFailedRunLeavesAnExistingOutputAsItWas) {
 
 TEST_F(RunWindow, BatchPlayClosesTheWindowAfterASuccessfulRun) {
     BatchMode = kBatchPlaying;
-    FormProcess form(nullptr, engine, call);
+    FormProcess form(nullptr, call);
     form.show();
     form.FormActivate();
     EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
@@ -118,7 +146,7 @@ TEST_F(RunWindow, BatchPlayClosesTheWindowAfterASuccessfulRun) {
 
 TEST_F(RunWindow, DebuggingShowsDoneAndOKKeepsTheState) {
     BatchMode = kBatchDebugging;
-    FormProcess form(nullptr, engine, call);
+    FormProcess form(nullptr, call);
     form.show();
     form.FormActivate();
     EXPECT_EQ(form.picProgress->ShownText(), "Done");
@@ -129,14 +157,10 @@ TEST_F(RunWindow, DebuggingShowsDoneAndOKKeepsTheState) {
 TEST_F(RunWindow, CancelDuringTheRunStopsItAndClosesTheWindow) {
     BatchMode = kBatchPlaying;
     FormProcess *window = nullptr;
-    ProcessEngine stopping = engine;
     // The click arrives while the engine works: at its first progress call,
     // where it lets the program's events run.
-    stopping.Function = [&](const char *name, const char *parameters) {
-        QTimer::singleShot(0, [&] { window->ButtonCancel->click(); });
-        return engine.Function(name, parameters);
-    };
-    FormProcess form(nullptr, stopping, call);
+    const HookedEngine stopping([&](const char *) { QTimer::singleShot(0, [&] { window->ButtonCancel->click(); }); });
+    FormProcess form(nullptr, call);
     window = &form;
     form.show();
     form.FormActivate();
@@ -162,7 +186,7 @@ TEST_F(RunWindow, ShownModallyTheRunEndsWhenOKIsPressed) {
         });
         poll->start(5);
     });
-    EXPECT_TRUE(RunProcessWindow(nullptr, engine, call));
+    EXPECT_TRUE(RunProcessWindow(nullptr, call));
     EXPECT_EQ(series.bytes("max.img").size(), 516);
 }
 
@@ -170,12 +194,8 @@ TEST_F(RunWindow, FrenchCaptionWhileTheEngineGetsTheEnglishName) {
     SetLanguageOffset(QStringLiteral("French"));
     LoadFunctionNames();
     std::string sent;
-    ProcessEngine recording = engine;
-    recording.Function = [&](const char *name, const char *parameters) {
-        sent = name;
-        return engine.Function(name, parameters);
-    };
-    FormProcess form(nullptr, recording, call);
+    const HookedEngine recording([&](const char *name) { sent = name; });
+    FormProcess form(nullptr, call);
     form.show();
     form.FormActivate();
     const QString french = TranslateFunctionName(QStringLiteral("Process Series Max"));

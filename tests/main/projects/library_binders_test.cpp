@@ -4,7 +4,6 @@
 // processing calls that the run window and the start-up use follow it too.
 #include "core/mvp5_calls.h"
 #include "core/parameters.h"
-#include "core/process_engine.h"
 #include "core/program_libraries.h"
 #include "core/stored_threshold.h"
 #include "display/mvd5_calls.h"
@@ -103,16 +102,15 @@ TEST(LibraryBinders, EachLibraryIsBoundThroughItsProgramLibrary) {
 
 // The run window's calls: a missing export is reported, never called.
 TEST(LibraryBinders, TheRunWindowCallsFollowTheOneRule) {
-    const ProcessEngine engine = LoadedProcessEngine();
     const SeamGuard none = ProcessLibrary().ReplaceExports([](const char *) { return QFunctionPointer(nullptr); });
-    EXPECT_EQ(missingText([&] { return int(engine.Function("Process Threshold", "0,0,49")); }),
+    EXPECT_EQ(missingText([&] { return int(MVP5(ProcessFunction)("Process Threshold", "0,0,49")); }),
               "The library libmvp5.so gives no ProcessFunction");
-    EXPECT_EQ(missingText([&] { return int(engine.RunAwaySetup(nullptr)); }),
+    EXPECT_EQ(missingText([&] { return int(MVP5(ProcessRunAwaySetup)(nullptr)); }),
               "The library libmvp5.so gives no ProcessRunAwaySetup");
-    EXPECT_EQ(missingText([&] { return int(engine.RunAwayCancel()); }),
+    EXPECT_EQ(missingText([&] { return int(MVP5(ProcessRunAwayCancel)()); }),
               "The library libmvp5.so gives no ProcessRunAwayCancel");
     MessageRecorder messages;
-    ReportProcessDllError(engine);
+    ReportProcessDllError();
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(
         messages.messages[0].text.contains(QStringLiteral("The library libmvp5.so gives no ProcessGetDllError")))
@@ -125,7 +123,7 @@ TEST(LibraryBinders, TheStoredThresholdFollowsTheOneRule) {
     const QScopedValueRollback<qint16> lower(StaLower, 1), upper(StaUpper, 10), percent(StaPercent, 50);
     const SeamGuard none = ProcessLibrary().ReplaceExports([](const char *) { return QFunctionPointer(nullptr); });
     MessageRecorder messages;
-    ApplyStoredThreshold(LoadedProcessEngine());
+    ApplyStoredThreshold();
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("The library libmvp5.so gives no ProcessFunction")));
     EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("Params.ApplyStoredThreshold")));

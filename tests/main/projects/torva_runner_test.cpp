@@ -4,6 +4,7 @@
 #include "projects/torva_runner.h"
 
 #include "commands/current_command.h"
+#include "commands/process_options.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/parameters.h"
@@ -20,6 +21,23 @@
 #include <optional>
 
 namespace {
+
+// The TORVA commands as the runner sees them: their names and option sets.
+const CommandRecord kTorvaCommands[] = {
+    {.name = "Process TORVA Automatic A", .fields = &option_sets::processTorvaAutomaticA},
+    {.name = "Process TORVA Automatic B", .fields = &option_sets::processTorvaAutomaticB},
+    {.name = "Process TORVA Assisted", .fields = &option_sets::processTorvaAssisted},
+    {.name = "Process TORVA Ratio File", .fields = &option_sets::processTorvaRatioFile},
+    {.name = "Process TORVA Grid", .fields = &option_sets::processTorvaGrid},
+    {.name = "Process TORVA Image", .fields = &option_sets::processTorvaImage},
+};
+
+// The call of the TORVA command `name`, in any letter case.
+CommandCall torvaCall(const QString &name) {
+    for (const CommandRecord &command : kTorvaCommands)
+        if (name.compare(QLatin1String(command.name), Qt::CaseInsensitive) == 0) return {.record = &command};
+    return {};
+}
 
 // The text of the error box of a report with a routine label.
 QString box(const QString &message, const QString &routine) {
@@ -57,8 +75,7 @@ protected:
     }
     // Runs the step and answers the one call of a step it made.
     Ucal32Call run(const QString &command) {
-        CurrentFunction = command;
-        RunTORVA();
+        RunTORVA(torvaCall(command));
         const auto steps = library.steps();
         EXPECT_EQ(steps.size(), 1u) << command.toStdString();
         library.calls.clear();
@@ -237,12 +254,10 @@ TEST_F(TorvaRunner, RunTimeFailuresAreReportedUnderTheRunnersName) {
     // An image type that is no byte for the automatic run (no call made).
     library.answer = 0;
     TorvaImageType = 300;
-    CurrentFunction = "Process TORVA Automatic B";
-    RunTORVA();
+    RunTORVA(torvaCall("Process TORVA Automatic B"));
     EXPECT_TRUE(library.steps().empty());
     // A step name the runner does not know (no call made).
-    CurrentFunction = "Process TORVA Automatic A";
-    RunTORVA();
+    RunTORVA(torvaCall("Process TORVA Automatic A"));
     EXPECT_TRUE(library.steps().empty());
     ASSERT_EQ(messages.messages.size(), 3);
     EXPECT_EQ(messages.messages[0].text, box("Overflow", "Process.RunTORVA"));
@@ -271,8 +286,7 @@ TEST_F(TorvaRunner, ASuccessfulAssistedStepOpensItsSettingsUnlessABatchRuns) {
 // there stops the step only while one runs.
 TEST_F(TorvaRunner, TheStatusBarShowsProgressAndStopsTheStep) {
     library.duringStep = [] { CancelTorvaRun(); };
-    CurrentFunction = "Process TORVA Grid";
-    RunTORVA();
+    RunTORVA(torvaCall("Process TORVA Grid"));
     ASSERT_EQ(library.calls.size(), 4u);
     EXPECT_EQ(library.calls[0].function, "CalRunAwaySetup");
     EXPECT_EQ(library.calls[0].sink, &sink_);
@@ -288,8 +302,7 @@ TEST_F(TorvaRunner, TheStatusBarShowsProgressAndStopsTheStep) {
 TEST_F(TorvaRunner, AMissingLibraryIsARunTimeFailure) {
     {
         SeamGuard none = InterpolationLibrary().ReplaceExports([](const char *) { return QFunctionPointer(nullptr); });
-        CurrentFunction = "Process TORVA Grid";
-        RunTORVA();
+        RunTORVA(torvaCall("Process TORVA Grid"));
     }
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.endsWith(GetText(8401) + " Process.RunTORVA"));

@@ -43,8 +43,7 @@ int runStartup(const QString &commandLine) {
     ProgramLinks links;
     FormMain form(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
                   QStringLiteral(PROGRAM_DIRECTORY),
-                  commandLine,
-                  links.Seams());
+                  commandLine);
     ConnectKeepingTestSinks(links, form, kept);
     return form.Startup() == FormMain::StartupResult::Running ? 0 : 1;
 }

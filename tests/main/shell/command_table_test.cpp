@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "handler_bench.h"
+#include "named_command.h"
 #include "qt_print.h"
 #include "shell/menu_handlers.h"
 #include "shell/menu_table.h"
@@ -112,7 +113,7 @@ TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
         if (command.fields == nullptr || !command.fields->selectable) continue;
         messages.messages.clear();
         BatchMode = kBatchIdle;
-        SelectOptions(text(command.name));
+        SelectOptions(NamedCall(text(command.name)));
         for (const RecordedMessage &message : messages.messages)
             EXPECT_FALSE(message.text.contains(GetText(8363))) << command.name;
         EXPECT_EQ(veldra::commands::FormOpts().helpContext, command.help) << command.name;
@@ -121,7 +122,7 @@ TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
     EXPECT_GT(walked, 0);
     // A name without a group is not found.
     messages.messages.clear();
-    EXPECT_FALSE(SelectOptions(QStringLiteral("View Pan Up")));
+    EXPECT_FALSE(SelectOptions(NamedCall(QStringLiteral("View Pan Up"))));
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.contains(GetText(8363) + QStringLiteral("View Pan Up")));
 }

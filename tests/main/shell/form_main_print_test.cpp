@@ -2,12 +2,14 @@
 // renders back: the active window's picture, all windows framed in their
 // places, a text window's text, and the failures that print nothing.
 #include "commands/current_command.h"
+#include "commands/options_form.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/program_libraries.h"
 #include "shell/form_main.h"
 
+#include "named_command.h"
 #include "shell_test_support.h"
 
 #include <QApplication>
@@ -72,14 +74,13 @@ protected:
         // A changed text window closes without asking.
         replaced.replace(FormSub::saveQuestion,
                          [](const QString &, const QString &) { return FormSub::SaveAnswer::No; });
-        FormMain::Seams seams;
-        seams.ShowSplash = [](FormMain &) {};
-        seams.SelectOptions = [this](const QString &name, const CommandCall &) {
-            asked << name;
-            PrintWidth = printWidth;
+        // The print dialog asks for the width.
+        replaced.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
+            asked << CurrentFunction;
+            dialog.rows[0].text = QString::number(printWidth);
             return answer;
-        };
-        form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), libraries.path(), QStringLiteral("x"), seams);
+        });
+        form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), libraries.path(), QStringLiteral("x"));
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
         form->resize(900, 700);
         pdf = dir.filePath(QStringLiteral("page.pdf"));
@@ -140,7 +141,7 @@ TEST_F(PrintTest, CurrentWindowPrintsItsPictureCentredOnOnePage) {
     BoxRecorder boxes;
     window(QStringLiteral("Image"), {400, 300}, Qt::red, Qt::blue);
     printWidth = 4;
-    form->PrintCurrent();
+    form->PrintCurrent(NamedCall(QStringLiteral("File Print Current Window")));
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
     EXPECT_EQ(asked, QStringList{QStringLiteral("File Print Current Window")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -179,7 +180,7 @@ TEST_F(PrintTest, AllWindowsPrintSideBySideEachFramed) {
         QImage &picture = sub->MapBox()->Picture();
         picture.fill(sub == left ? Qt::green : Qt::yellow);
     }
-    form->PrintAll();
+    form->PrintAll(NamedCall(QStringLiteral("File Print All Windows")));
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
     EXPECT_EQ(asked, QStringList{QStringLiteral("File Print All Windows")});
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -218,7 +219,7 @@ TEST_F(PrintTest, TextWindowPrintsItsTextWithoutAskingForParameters) {
     text->ShowPicture(false);
     text->TextBox()->setPlainText(QStringLiteral("Rainfall of the decade\nNorth 120 mm"));
     form->mdiArea()->setActiveSubWindow(text);
-    form->PrintCurrent();
+    form->PrintCurrent(NamedCall(QStringLiteral("File Print Current Window")));
     EXPECT_TRUE(boxes.boxes.isEmpty()) << boxes.boxes.value(0).text.toStdString();
     EXPECT_TRUE(asked.isEmpty());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
@@ -256,9 +257,9 @@ TEST_F(PrintTest, APrintThatCannotBeginIsReportedAndLeavesNoFile) {
         answer = c.answer;
         BoxRecorder boxes;
         if (c.all)
-            form->PrintAll();
+            form->PrintAll(NamedCall(QStringLiteral("File Print All Windows")));
         else
-            form->PrintCurrent();
+            form->PrintCurrent(NamedCall(QStringLiteral("File Print Current Window")));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr) << c.what;
         if (!file.isEmpty()) {
             EXPECT_FALSE(QFile::exists(file)) << c.what;
@@ -288,7 +289,7 @@ TEST_F(PrintTest, AWidthBelowOneInchIsRefusedAndKeepsTheFileThatWasThere) {
     old.close();
     printWidth = 0;
     BoxRecorder boxes;
-    form->PrintCurrent();
+    form->PrintCurrent(NamedCall(QStringLiteral("File Print Current Window")));
     ASSERT_EQ(boxes.boxes.size(), 1);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("earlier page"));

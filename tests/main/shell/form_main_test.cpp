@@ -20,6 +20,7 @@
 
 #include "mvd5.h"
 
+#include "export_stand_ins.h"
 #include "shell_test_support.h"
 
 #include <QAction>
@@ -41,9 +42,29 @@
 
 namespace {
 
+// Stand-ins of the display engine's progress calls, counting.
+struct DisplayCalls {
+    static inline int cancels = 0;
+    static inline int setups = 0;
+    static inline int releases = 0;
+    static int16_t cancel() {
+        ++cancels;
+        return 1;
+    }
+    // A sink is handed over; none takes it back.
+    static int16_t setup(const Mvp5ProgressSink *sink) {
+        ++(sink != nullptr ? setups : releases);
+        return 1;
+    }
+};
+
 class FormMainTest : public ::testing::Test {
 protected:
-    void SetUp() override { ClearSettingsStore(); }
+    void SetUp() override {
+        ClearSettingsStore();
+        // The splash box only counts.
+        panels.replace(splashBox, [this](FormMain &) { ++splashes; });
+    }
     void TearDown() override {
         DisplayLibrary().Release();
         ProcessLibrary().Release();
@@ -51,9 +72,8 @@ protected:
     }
 
     // A main window over `libraries` whose splash box only counts.
-    std::unique_ptr<FormMain> makeForm(const QString &commandLine = QString(), FormMain::Seams seams = {}) {
-        if (!seams.ShowSplash) seams.ShowSplash = [this](FormMain &) { ++splashes; };
-        auto form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), libraries.path(), commandLine, seams);
+    std::unique_ptr<FormMain> makeForm(const QString &commandLine = QString()) {
+        auto form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), libraries.path(), commandLine);
         // The core's status texts go to its panels, as the program binds them.
         panels.replace(statusPanels, form->Panels());
         return form;
@@ -239,9 +259,7 @@ TEST_F(FormMainTest, StoredPlaceIsRestored) {
 TEST_F(FormMainTest, MissingDisplayLibraryEndsTheProgramWithTheMessage) {
     BoxRecorder boxes;
     LibraryDirectory noDisplay(/*withDisplay=*/false);
-    FormMain::Seams seams;
-    seams.ShowSplash = [this](FormMain &) { ++splashes; };
-    auto form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), noDisplay.path(), QString(), seams);
+    auto form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), noDisplay.path(), QString());
     EXPECT_EQ(form->Startup(), FormMain::StartupResult::EndProgram);
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("ERROR"));
@@ -256,46 +274,42 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
     QString function;
     QString parameters;
     bool preloadedDuringRun = false;
-    bool preloaded = false;
-    FormMain::Seams seams;
-    seams.SetCurrentCommand = [&](const QString &f, const QString &p) {
-        function = f;
-        parameters = p;
-    };
-    seams.SetParamsPreloaded = [&](bool on) { preloaded = on; };
-    QString handed;
-    seams.RunMenuCommand = [&](const QString &name, const CommandCall &call) {
-        preloadedDuringRun = preloaded;
-        handed = call.parameters;
-        return name == QLatin1String("File Open Image");
+    // The dispatcher hands the handler of the command's menu item its call:
+    // the record and the command line's parameter text.
+    const auto handler = [&](const CommandCall &call) {
+        function = call.name();
+        parameters = call.parameters;
+        preloadedDuringRun = ParamsPreloaded;
     };
     {
         BoxRecorder boxes;
-        auto form = makeForm(QStringLiteral("File Open Image, \"rain.img, , \""), seams);
+        auto form = makeForm(QStringLiteral("File Open Image, \"rain.img, , \""));
+        form->SetMenuHandler(QStringLiteral("MenuFileOpenImage"), handler);
         form->Startup();
         EXPECT_EQ(function, QStringLiteral("File Open Image"));
         EXPECT_EQ(parameters, QStringLiteral("rain.img, , "));
         EXPECT_TRUE(preloadedDuringRun);
-        EXPECT_EQ(handed, QStringLiteral("rain.img, , "));
-        EXPECT_FALSE(preloaded);
+        EXPECT_FALSE(ParamsPreloaded);
         EXPECT_EQ(splashes, 0);
         EXPECT_TRUE(boxes.boxes.isEmpty());
         form->close();
     }
     {
         BoxRecorder boxes;
-        auto form = makeForm(QStringLiteral("Fly Away, \"x\""), seams);
+        auto form = makeForm(QStringLiteral("Fly Away, \"x\""));
+        form->SetMenuHandler(QStringLiteral("MenuFileOpenImage"), handler);
         form->Startup();
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Unable to execute command-line function\n\rFly Away, \"x\""));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("veldra51"));  // start-up went on
-        EXPECT_FALSE(preloaded);
+        EXPECT_FALSE(ParamsPreloaded);
         form->close();
     }
     {
         BoxRecorder boxes;
         function.clear();
-        auto form = makeForm(QStringLiteral(",File Open Image"), seams);
+        auto form = makeForm(QStringLiteral(",File Open Image"));
+        form->SetMenuHandler(QStringLiteral("MenuFileOpenImage"), handler);
         form->Startup();
         EXPECT_TRUE(boxes.boxes.isEmpty());
         EXPECT_TRUE(function.isEmpty());
@@ -348,9 +362,11 @@ static FormAbout *shownSplash() {
 // and a click on the splash lets the main window take input again.
 TEST_F(FormMainTest, StartupSplashHoldsTheMainWindowButNotItsCloseRequest) {
     enum class Act { CloseRequest, ClickSplash };
+    // The program's own splash box.
+    const SeamGuard splash = splashBox.replace({});
     for (const Act act : {Act::CloseRequest, Act::ClickSplash}) {
         ClearSettingsStore();
-        FormMain form(QStringLiteral(MVP5_PATH), libraries.path(), QString(), {});
+        FormMain form(QStringLiteral(MVP5_PATH), libraries.path(), QString());
         bool mainTookInput = true;
         bool acted = false;
         QTimer watch;
@@ -472,16 +488,16 @@ TEST_F(FormMainTest, UnbuiltItemsAnswerNotImplemented) {
 TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     QString function;
     QString parameters;
-    FormMain::Seams seams;
-    seams.SetCurrentCommand = [&](const QString &f, const QString &p) {
-        function = f;
-        parameters = p;
-    };
-    seams.WindowFilename = [](qint16 n) { return QStringLiteral("/data/ndvi%1.img").arg(n); };
-    auto form = makeForm(QStringLiteral("x"), seams);
+    auto form = makeForm(QStringLiteral("x"));
     form->Startup();
-    const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &) { return true; });
+    // The command each window is handed.
+    const SeamGuard executor = WindowExecutor::standIn.replace([&](FormSub &, const CommandCall &call) {
+        function = call.name();
+        parameters = call.parameters;
+        return true;
+    });
     FormSub *image = form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
+    image->commandList().ListFunctions = {QStringLiteral("File Open Image\t/data/ndvi1.img,,grey.clr,0,0,0,0")};
     image->setDisplayId(5);
     WindowCurrent = 5;
     form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
@@ -495,10 +511,11 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
 }
 
 TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
-    int cancels = 0;
-    FormMain::Seams seams;
-    seams.DisplayRunAwayCancel = [&] { ++cancels; };
-    auto form = makeForm(QStringLiteral("x"), seams);
+    int &cancels = DisplayCalls::cancels;
+    cancels = 0;
+    const ExportStandIns engine(
+        DisplayLibrary(), libraries.path(), {{"DisplayRunAwayCancel", StandIn(&DisplayCalls::cancel)}});
+    auto form = makeForm(QStringLiteral("x"));
     form->Startup();
     for (const char *key : {"screen", "notify"}) {
         QLabel *panel = form->StatusPanel(QString::fromLatin1(key));
@@ -521,12 +538,12 @@ TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
 TEST_F(FormMainTest, TheProgressSinkIsTakenBackWhenTheWindowGoes) {
     for (const bool closed : {true, false}) {
         SCOPED_TRACE(closed ? "closed" : "destroyed");
-        int setups = 0;
-        int releases = 0;
-        FormMain::Seams seams;
-        seams.DisplayRunAwaySetup = [&](FormMain &) { ++setups; };
-        seams.DisplayRunAwayRelease = [&] { ++releases; };
-        auto form = makeForm(QStringLiteral("x"), seams);
+        int &setups = DisplayCalls::setups;
+        int &releases = DisplayCalls::releases;
+        setups = releases = 0;
+        const ExportStandIns engine(
+            DisplayLibrary(), libraries.path(), {{"DisplayRunAwaySetup", StandIn(&DisplayCalls::setup)}});
+        auto form = makeForm(QStringLiteral("x"));
         form->Startup();
         EXPECT_EQ(setups, 1);
         EXPECT_EQ(releases, 0);

@@ -10,9 +10,11 @@
 #include "display/form_sub.h"
 #include "message_recorder.h"
 #include "program_wiring.h"
+#include "projects/form_process.h"
 #include "shell/form_main.h"
 #include "shell/menu_handlers.h"
 #include "shell/program_links.h"
+#include "shell/side_programs.h"
 
 #include <QApplication>
 #include <QDir>
@@ -30,19 +32,17 @@ protected:
         CurrentParameters.clear();
         form = std::make_unique<FormMain>(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
                                           QStringLiteral(PROGRAM_DIRECTORY),
-                                          QString(),
-                                          links.Seams());
+                                          QString());
         ConnectKeepingTestSinks(links, *form, replaced);
         // The command the run window is handed.
-        seams.runProcessWindow = [this](FormMain &, const ProcessEngine &, const CommandCall &call) {
+        replaced.replace(processWindowRunner, [this](QWidget *, const CommandCall &call) {
             runs.push_back(call.name() + QLatin1Char('|') + call.parameters);
             return true;
-        };
-        seams.startProgram = [this](const QString &program, const QStringList &arguments, QString *) {
+        });
+        replaced.replace(programStarter, [this](const QString &program, const QStringList &arguments, QString *) {
             started.push_back(QStringList{program} + arguments);
             return true;
-        };
-        InstallMenuHandlers(*form, seams);
+        });
         replaced.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
             ++dialogs;
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
@@ -78,7 +78,6 @@ protected:
     MessageRecorder messages;
     ProgramLinks links;
     std::unique_ptr<FormMain> form;
-    MenuHandlerSeams seams;
     std::vector<QString> runs;
     std::vector<QStringList> started;
     std::vector<QString> handed;

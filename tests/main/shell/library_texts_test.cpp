@@ -4,7 +4,6 @@
 // thresholds, in the batch runtime's header edit and in the run window's
 // report, as it was written.
 #include "core/mvp5_calls.h"
-#include "core/process_engine.h"
 #include "core/stored_threshold.h"
 #include "shell/batch_links.h"
 #include "shell/form_main.h"
@@ -38,7 +37,7 @@ TEST(LibraryTexts, APendingErrorReadsTheSameOnEveryPath) {
     failOn(file);
     {
         std::array<char, MVP5_TEXT_SIZE> m{}, r{};
-        LoadedProcessEngine().GetDllError(m.data(), m.size(), r.data(), r.size());
+        MVP5(ProcessGetDllError)(m.data(), m.size(), r.data(), r.size());
         message = LibraryText(m.data(), m.size());
         routine = LibraryText(r.data(), r.size());
     }
@@ -55,7 +54,7 @@ TEST(LibraryTexts, APendingErrorReadsTheSameOnEveryPath) {
 
     MessageRecorder recorder;
     failOn(file);
-    ReportProcessDllError(LoadedProcessEngine());
+    ReportProcessDllError();
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(recorder.messages[0].text,
               QStringLiteral("Error =  ") + direct.message + QStringLiteral("\r\nRoutine =  ") + direct.routine);

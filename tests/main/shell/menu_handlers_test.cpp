@@ -189,9 +189,9 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyWhenAsked) {
         StaName = c.file;
         if (c.serving) {
             RequestServingScope serving;
-            LoadStatistics(seams);
+            LoadStatistics();
         } else {
-            LoadStatistics(seams);
+            LoadStatistics();
         }
         EXPECT_EQ(started.size(), c.starts ? 1u : 0u) << c.file << " " << c.open << " " << c.viewer;
         if (c.starts) {
@@ -203,7 +203,7 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyWhenAsked) {
     Preferences.OpenStatsAppl = "Y";
     Preferences.StatsApplication = "sh -x";
     StaName = "zones.sta";
-    LoadStatistics(seams);
+    LoadStatistics();
     ASSERT_EQ(started.size(), 1u);
     EXPECT_EQ(started[0], (QStringList{"sh", "-x", "zones.sta"}));
     Preferences.OpenStatsAppl = "N";
@@ -219,10 +219,8 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyAfterARunThatWroteTheTable) {
     // A run that ended well opens the table, one that failed does not.
     for (const bool succeeded : {true, false}) {
         started.clear();
-        seams.runProcessWindow = [succeeded](FormMain &, const ProcessEngine &, const CommandCall &) {
-            return succeeded;
-        };
-        InstallMenuHandlers(*form, seams);
+        const SeamGuard run =
+            processWindowRunner.replace([succeeded](QWidget *, const CommandCall &) { return succeeded; });
         dispatch("PROCESS STATS AVG");
         EXPECT_EQ(started.size(), succeeded ? 1u : 0u) << succeeded;
     }
@@ -232,8 +230,7 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyAfterARunThatWroteTheTable) {
     // the viewer is not started on a table that was never written.
     started.clear();
     messages.messages.clear();
-    seams.runProcessWindow = {};
-    InstallMenuHandlers(*form, seams);
+    const SeamGuard window = processWindowRunner.replace({});
     typed[2] = dir.filePath("none/avg.sta");
     int pressed = 0;
     QTimer person;
@@ -357,11 +354,10 @@ TEST_F(Handlers, MinimumAndMaximumRowsTakeTheRangeOfTheDataField) {
 
 TEST_F(Handlers, TheParameterDialogsHelpButtonOpensTheHelpViewer) {
     QStringList opened;
-    seams.openHelpFile = [&](const QString &file) {
+    const SeamGuard viewer = helpViewer.replace([&](const QString &file) {
         opened << file;
         return true;
-    };
-    InstallMenuHandlers(*form, seams);
+    });
     veldra::commands::formOptsWindow().helpButton()->click();
     // The help file beside the program is opened, or a plain message says it
     // is not there: either way the button does something.
@@ -384,8 +380,7 @@ TEST_F(Handlers, PrintCommandsWithoutAWindowSayWhatIsMissing) {
 
 TEST_F(Handlers, ToolsOptionsShowsThePreferencesThenRestartsTheRequestMode) {
     int restarts = 0;
-    seams.communicationsInit = [&](FormMain &) { ++restarts; };
-    InstallMenuHandlers(*form, seams);
+    const SeamGuard restart = communicationsInit.replace([&] { ++restarts; });
     form->show();
     InitPreferences(Preferences);
     Preferences.StatsApplication.clear();  // the desktop's opener may be missing here

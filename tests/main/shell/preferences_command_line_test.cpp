@@ -40,9 +40,8 @@ protected:
     void run(const QString &commandLine) {
         SeamScope kept;
         ProgramLinks links;
-        FormMain::Seams seams = links.Seams();
-        seams.ShowSplash = [](FormMain &) {};
-        FormMain form(QStringLiteral(MVP5_PATH), libraries.path(), commandLine, seams);
+        kept.replace(splashBox, [](FormMain &) {});
+        FormMain form(QStringLiteral(MVP5_PATH), libraries.path(), commandLine);
         ConnectKeepingTestSinks(links, form, kept);
         ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
         menuFile = form.MenuAction(QStringLiteral("MenuFile"))->text();

@@ -45,7 +45,7 @@ TEST(ProgramSeams, TheProgramsWiringBindsEverySeam) {
     {
         ProgramLinks links;
         const QString bin = QStringLiteral(PROGRAM_DIRECTORY);
-        FormMain form(QDir(bin).filePath(QStringLiteral("veldra51")), bin, QString(), links.Seams());
+        FormMain form(QDir(bin).filePath(QStringLiteral("veldra51")), bin, QString());
         links.Connect(form);
         const QStringList empty = seamsWithoutTheirPart();
         EXPECT_TRUE(empty.isEmpty()) << "left without the program's part: " << qPrintable(empty.join(u' '));

@@ -8,6 +8,7 @@
 #include "commands/project_state.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "named_command.h"
 #include "projects/form_project.h"
 #include "projects/project_panel.h"
 
@@ -75,7 +76,7 @@ protected:
         FormProject *project = FormProject::Current();
         if (project != nullptr && count > 1) {
             typed = {QString::number(count), QStringLiteral("1")};
-            project->cmdAdd_Click();
+            project->cmdAdd_Click(NamedCall(QStringLiteral("Window Add")));
         }
         handed.clear();
         return project;
@@ -188,13 +189,13 @@ TEST_F(ProjectWindow, NewProjectWindowNewAndThirteenWindowsRefused) {
     // An offered command becomes an item with an "N" in every window.
     descriptor = QStringLiteral("Rain");
     CurrentFunction = QStringLiteral("Draw Text");
-    project->LabelBox(QStringLiteral("Draw Text,1,2,Hi"));
+    project->LabelBox(NamedCall(QStringLiteral("Draw Text"), CommandCall{.parameters = QStringLiteral("1,2,Hi")}));
     ASSERT_EQ(project->Model().ItemCount(), 1);
     EXPECT_EQ(project->Model().Item(0).FunctionList, QStringLiteral("Draw Text,\"1,2,Hi\""));
     EXPECT_TRUE(ProjectChanged);
 
     typed = {QStringLiteral("3"), QStringLiteral("1")};
-    project->cmdAdd_Click();
+    project->cmdAdd_Click(NamedCall(QStringLiteral("Window Add")));
     EXPECT_EQ(project->WindowCount, 3);
     EXPECT_EQ(project->ProjectWindows().size(), 3);
     EXPECT_EQ(project->Model().LegendSettings, QStringList({"N", "N", "N"}));
@@ -203,7 +204,7 @@ TEST_F(ProjectWindow, NewProjectWindowNewAndThirteenWindowsRefused) {
 
     // 13 across is more than 12 windows: refused, the project keeps its grid.
     typed = {QStringLiteral("13"), QStringLiteral("1")};
-    project->cmdAdd_Click();
+    project->cmdAdd_Click(NamedCall(QStringLiteral("Window Add")));
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].text, QStringLiteral("No more than 12 windows allowed"));
     EXPECT_EQ(project->WindowCount, 3);
@@ -227,11 +228,11 @@ TEST_F(ProjectWindow, NothingToRedrawAndNoOfferWhileNotReady) {
     ProjectReady = false;
     descriptor = QStringLiteral("Rain");
     CurrentFunction = QStringLiteral("Draw Text");
-    project->LabelBox(QStringLiteral("Draw Text,1,2,Hi"));
+    project->LabelBox(NamedCall(QStringLiteral("Draw Text"), CommandCall{.parameters = QStringLiteral("1,2,Hi")}));
     EXPECT_EQ(descriptorQuestions, 0);
     ProjectReady = true;
     descriptor.clear();  // an empty answer declines
-    project->LabelBox(QStringLiteral("Draw Text,1,2,Hi"));
+    project->LabelBox(NamedCall(QStringLiteral("Draw Text"), CommandCall{.parameters = QStringLiteral("1,2,Hi")}));
     EXPECT_EQ(descriptorQuestions, 1);
     EXPECT_EQ(project->Model().ItemCount(), 0);
 }
@@ -374,7 +375,7 @@ TEST_F(ProjectWindow, OpeningOverAChangedProjectKeepsTheRequest) {
     ASSERT_NE(first, nullptr);
     descriptor = QStringLiteral("Rain");
     CurrentFunction = QStringLiteral("Draw Text");
-    first->LabelBox(QStringLiteral("Draw Text,1,2,Hi"));
+    first->LabelBox(NamedCall(QStringLiteral("Draw Text"), CommandCall{.parameters = QStringLiteral("1,2,Hi")}));
     ASSERT_TRUE(ProjectChanged);
     const QString wanted = write(QStringLiteral("wanted.prj"), {"[Parameters]", "W,View Redraw,\"\""});
     const QString old = dir.filePath(QStringLiteral("old.prj"));

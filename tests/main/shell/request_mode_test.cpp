@@ -107,12 +107,10 @@ protected:
     }
 
     void start() {
-        FormMain::Seams seams = links.Seams();
-        seams.ShowSplash = [](FormMain &) {};
+        kept.replace(splashBox, [](FormMain &) {});
         form = std::make_unique<FormMain>(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
                                           QStringLiteral(PROGRAM_DIRECTORY),
-                                          QString(),
-                                          seams);
+                                          QString());
         ConnectKeepingTestSinks(links, *form, kept);
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
         // The libraries stay loaded for the other tests of this program.

@@ -10,7 +10,7 @@
 #include <QSet>
 
 bool HandlerBench::RunMenuCommandOn(const QString &name, const CommandCall &played) {
-    return RunMenuCommand(*form, name, played);
+    return form->RunMenuCommand(name, played);
 }
 
 namespace {
@@ -68,7 +68,7 @@ TEST_F(Dispatcher, NamesAreUpperCasedButNotTrimmed) {
                              "FILEOPENIMAGE"}) {
         SaveParametersPressed = true;
         EXPECT_EQ(handlerOf(name), "?") << name;
-        EXPECT_FALSE(RunMenuCommand(*form, name)) << name;
+        EXPECT_FALSE(form->RunMenuCommand(name)) << name;
         EXPECT_FALSE(SaveParametersPressed) << name;
     }
     EXPECT_TRUE(runs.empty());

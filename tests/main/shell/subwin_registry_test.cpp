@@ -1,5 +1,8 @@
 // The child-window registry and the Window menu on a real main window.
+#include "commands/command_seams.h"
 #include "commands/current_command.h"
+#include "commands/options_form.h"
+#include "commands/project_state.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/parameters.h"
@@ -7,6 +10,7 @@
 #include "display/mvd5_calls.h"
 #include "shell/form_main.h"
 
+#include "named_command.h"
 #include "shell_test_support.h"
 
 #include <QAction>
@@ -46,17 +50,20 @@ protected:
             ++commands;
             return true;
         });
-        FormMain::Seams seams;
-        seams.SelectOptions = [this](const QString &name, const CommandCall &) {
-            asked << name;
-            WindowSelect = select;
-            WindowAcross = across;
-            WindowDown = down;
+        // The Window menu's dialogs: Select asks for the window number,
+        // Define for the grid.
+        seams.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
+            if (CurrentFunction == QLatin1String("Window Select")) {
+                dialog.rows[0].text = QString::number(select);
+            } else {
+                dialog.rows[0].text = QString::number(across);
+                dialog.rows[1].text = QString::number(down);
+            }
             return answer;
-        };
-        seams.BatchRecordCommand = [this](const QString &name) { recorded << name; };
-        seams.ProjectOpen = [this] { return projectOpen; };
-        form = std::make_unique<TestMain>(QStringLiteral(MVP5_PATH), libraries.path(), QStringLiteral("x"), seams);
+        });
+        seams.replace(veldra::commands::batchCommandRecorder,
+                      [this](const QString &name, int, const veldra::commands::ParamSlots &) { recorded << name; });
+        form = std::make_unique<TestMain>(QStringLiteral(MVP5_PATH), libraries.path(), QStringLiteral("x"));
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
         form->resize(900, 700);
     }
@@ -65,6 +72,7 @@ protected:
         form.reset();
         seams.reset();
         BatchMode = kBatchIdle;
+        ProjectOpen = false;
         DisplayLibrary().Release();
         ProcessLibrary().Release();
     }
@@ -74,17 +82,23 @@ protected:
         return window;
     }
     QString caption(qint16 n) const { return form->registry().SubWinList(n)->windowTitle(); }
+    // The call of a Window menu command; a playing batch reads its values,
+    // the window number or the grid, from its parameter text.
+    CommandCall call(const char *name) const {
+        const QString values = QLatin1String(name) == QLatin1String("Window Select")
+                                   ? QString::number(select)
+                                   : QString::number(across) + u',' + QString::number(down);
+        return NamedCall(QString::fromLatin1(name), CommandCall{.parameters = values});
+    }
 
     LibraryDirectory libraries;
     std::unique_ptr<TestMain> form;
     int commands = 0;
-    QStringList asked;
     QStringList recorded;
     qint16 select = 1;
     qint16 across = 2;
     qint16 down = 2;
     bool answer = true;
-    bool projectOpen = false;
     SeamScope seams;
 };
 
@@ -211,7 +225,7 @@ TEST_F(RegistryTest, WindowMenuStatesWhenItOpens) {
     form->registry().SubWinList(2)->SetWindowCaption(QString(), QStringLiteral("/data/R&D plots.img"));
     form->windowMenu().MenuWindow_Click();
     EXPECT_EQ(form->MenuAction("MenuWindow")->menu()->actions().last()->text(), QStringLiteral("&2 - R&&D plots"));
-    projectOpen = true;
+    ProjectOpen = true;
     form->windowMenu().MenuWindow_Click();
     EXPECT_FALSE(enabled("MenuWindowDefine"));
     EXPECT_FALSE(enabled("MenuWindowSelect"));
@@ -222,12 +236,12 @@ TEST_F(RegistryTest, SelectGivesTheFocusOrReportsTheNumber) {
     open();
     open();
     select = 1;
-    form->windowMenu().MenuWindowSelect_Click();
+    form->windowMenu().MenuWindowSelect_Click(call("Window Select"));
     EXPECT_EQ(form->activeFormSub(), first);
     for (qint16 bad : {qint16(0), qint16(4), qint16(7)}) {
         BoxRecorder boxes;
         select = bad;
-        form->windowMenu().MenuWindowSelect_Click();
+        form->windowMenu().MenuWindowSelect_Click(call("Window Select"));
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Illegal window number - %1'").arg(bad));
         EXPECT_EQ(form->activeFormSub(), first);
@@ -236,7 +250,7 @@ TEST_F(RegistryTest, SelectGivesTheFocusOrReportsTheNumber) {
     BoxRecorder boxes;
     answer = false;
     select = 9;
-    form->windowMenu().MenuWindowSelect_Click();
+    form->windowMenu().MenuWindowSelect_Click(call("Window Select"));
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
 
@@ -246,7 +260,7 @@ TEST_F(RegistryTest, DefineTooManyLeavesTheWindowsAlone) {
     across = 11;
     down = 10;
     BatchMode = kBatchPlaying;
-    form->windowMenu().MenuWindowDefine_Click();
+    form->windowMenu().MenuWindowDefine_Click(call("Window Define"));
     ASSERT_EQ(boxes.boxes.size(), 1);
     EXPECT_EQ(boxes.boxes[0].text,
               QStringLiteral("Error =  Stop bothering me and get a life!\r\nRoutine =  Window Define"));
@@ -259,7 +273,7 @@ TEST_F(RegistryTest, DefineWithZeroDoesNothing) {
     open();
     across = 0;
     BoxRecorder boxes;
-    form->windowMenu().MenuWindowDefine_Click();
+    form->windowMenu().MenuWindowDefine_Click(call("Window Define"));
     EXPECT_EQ(form->registry().SubWinCount, 2);
     EXPECT_TRUE(boxes.boxes.isEmpty());
 }
@@ -269,7 +283,7 @@ TEST_F(RegistryTest, DefineClosesEveryWindowAndLaysOutTheGrid) {
     open();
     across = 3;
     down = 2;
-    form->windowMenu().MenuWindowDefine_Click();
+    form->windowMenu().MenuWindowDefine_Click(call("Window Define"));
     ASSERT_EQ(form->registry().SubWinCount, 6);
     const QSize area = form->mdiArea()->viewport()->size();
     const int width = area.width() / 3;
@@ -287,7 +301,7 @@ TEST_F(RegistryTest, DefineStopsWhenNoMoreWindowsCanBeMade) {
     down = 2;
     form->creationsLeft = 2;
     BoxRecorder boxes;
-    form->windowMenu().MenuWindowDefine_Click();
+    form->windowMenu().MenuWindowDefine_Click(call("Window Define"));
     EXPECT_EQ(form->registry().SubWinCount, 2);
     ASSERT_FALSE(boxes.boxes.isEmpty());
     EXPECT_EQ(boxes.boxes.last().text,
@@ -297,13 +311,13 @@ TEST_F(RegistryTest, DefineStopsWhenNoMoreWindowsCanBeMade) {
 TEST_F(RegistryTest, ArrangingCommandsAreRecordedWhileABatchIsMade) {
     open();
     open();
-    form->windowMenu().MenuWindowCascade_Click();
+    form->windowMenu().MenuWindowCascade_Click(call("Window Cascade"));
     EXPECT_TRUE(recorded.isEmpty());
     BatchMode = kBatchRecording;
-    form->windowMenu().MenuWindowCascade_Click();
-    form->windowMenu().MenuWindowTileHorizontally_Click();
-    form->windowMenu().MenuWindowTileVertically_Click();
-    form->windowMenu().MenuWindowArrange_Click();
+    form->windowMenu().MenuWindowCascade_Click(call("Window Cascade"));
+    form->windowMenu().MenuWindowTileHorizontally_Click(call("Window Tile Horizontally"));
+    form->windowMenu().MenuWindowTileVertically_Click(call("Window Tile Vertically"));
+    form->windowMenu().MenuWindowArrange_Click(call("Window Arrange"));
     EXPECT_EQ(recorded,
               (QStringList{"Window Cascade", "Window Tile Horizontally", "Window Tile Vertically", "Window Arrange"}));
     // Tiled vertically: side by side over the whole height.
@@ -321,7 +335,7 @@ TEST_F(RegistryTest, CascadeKeepsTheWindowsUsable) {
     third->resize(5000, 4000);  // larger than the client area
     const QSize firstSize = first->size();
     const QSize secondSize = second->size();
-    form->windowMenu().MenuWindowCascade_Click();
+    form->windowMenu().MenuWindowCascade_Click(call("Window Cascade"));
     const QRect area(QPoint(0, 0), form->mdiArea()->viewport()->size());
     // One below and to the right of the other, in the order of opening.
     EXPECT_EQ(first->pos(), QPoint(0, 0));
@@ -344,7 +358,7 @@ TEST_F(RegistryTest, CascadePutsTheActiveWindowLastAndOnTop) {
     FormSub *second = open();
     FormSub *third = open();
     form->mdiArea()->setActiveSubWindow(first);
-    form->windowMenu().MenuWindowCascade_Click();
+    form->windowMenu().MenuWindowCascade_Click(call("Window Cascade"));
     // The others keep their order; the active one comes last, in front.
     const QPoint step = third->pos() - second->pos();
     EXPECT_EQ(second->pos(), QPoint(0, 0));
@@ -377,11 +391,12 @@ TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
     // keep the picture of the place they had before.
     const struct {
         const char *what;
-        void (WindowMenu::*arrange)();
+        void (WindowMenu::*arrange)(const CommandCall &);
+        const char *name;
     } cases[] = {
-        {"tile horizontally", &WindowMenu::MenuWindowTileHorizontally_Click},
-        {"tile vertically", &WindowMenu::MenuWindowTileVertically_Click},
-        {"cascade", &WindowMenu::MenuWindowCascade_Click},
+        {"tile horizontally", &WindowMenu::MenuWindowTileHorizontally_Click, "Window Tile Horizontally"},
+        {"tile vertically", &WindowMenu::MenuWindowTileVertically_Click, "Window Tile Vertically"},
+        {"cascade", &WindowMenu::MenuWindowCascade_Click, "Window Cascade"},
     };
     open();
     open();
@@ -396,7 +411,7 @@ TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
             for (QWidget *child : content->findChildren<QWidget *>())
                 if (child->isVisible()) child->installEventFilter(counters.back().get());
         }
-        (form->windowMenu().*c.arrange)();
+        (form->windowMenu().*c.arrange)(call(c.name));
         for (auto &counter : counters) counter->paints = 0;  // what the arranging itself drew
         QApplication::processEvents();
         for (qint16 n = 1; n <= 3; ++n) EXPECT_GT(counters[size_t(n - 1)]->paints, 0) << c.what << " window " << n;

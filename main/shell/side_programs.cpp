@@ -1,0 +1,100 @@
+#include "shell/side_programs.h"
+
+#include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/parameters.h"
+#include "core/preferences.h"
+#include "core/settings_store.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <exception>
+
+namespace {
+
+const char *const kRefusedWhileServing = "Starting other programs is refused while a request is served.";
+
+}  // namespace
+
+std::pair<QString, QStringList> SplitProgramText(const QString &text) {
+    const QString whole = text.trimmed();
+    if (whole.isEmpty() || QFileInfo(whole).isFile()) return {whole, {}};
+    // The longest head that names a file, or a program of the search path
+    // given by its bare name ("gedit notes.txt"), is the program.
+    auto isProgram = [](const QString &head) {
+        if (QFileInfo(head).isFile()) return true;
+        return !head.contains(QLatin1Char('/')) && !head.startsWith(QLatin1Char('"')) &&
+               !QStandardPaths::findExecutable(head).isEmpty();
+    };
+    for (qsizetype blank = whole.lastIndexOf(QLatin1Char(' ')); blank > 0;
+         blank = whole.lastIndexOf(QLatin1Char(' '), blank - 1)) {
+        const QString program = whole.left(blank).trimmed();
+        if (isProgram(program)) return {program, QProcess::splitCommand(whole.mid(blank + 1))};
+    }
+    if (whole.startsWith(QLatin1Char('"'))) {
+        const qsizetype close = whole.indexOf(QLatin1Char('"'), 1);
+        if (close > 0) return {whole.mid(1, close - 1), QProcess::splitCommand(whole.mid(close + 1))};
+    }
+    return {whole, {}};
+}
+
+bool StartProgram(const QString &program, const QStringList &arguments, QString *error) {
+    if (*programStarter) return programStarter(program, arguments, error);
+    if (QProcess::startDetached(program, arguments)) return true;
+    if (error) *error = QStringLiteral("Unable to start ") + program;
+    return false;
+}
+
+void RunProgramText(const QString &text) {
+    const QString routine = QStringLiteral("FormMain.MenuFileRun_Click");
+    if (ServingRequest()) {
+        ErrorMessage(QString::fromLatin1(kRefusedWhileServing), routine);
+        return;
+    }
+    const auto [program, arguments] = SplitProgramText(text);
+    QString error;
+    if (!StartProgram(program, arguments, &error)) ErrorMessage(error, routine);
+}
+
+void StartStatisticsViewer(const QString &file, const QString &routine) {
+    try {
+        if (Preferences.StatsApplication.isEmpty()) return;
+        if (ServingRequest()) {
+            ErrorMessage(QString::fromLatin1(kRefusedWhileServing), routine);
+            return;
+        }
+        QString error;
+        // The viewer's text may carry arguments of its own before the file.
+        const auto [program, arguments] = SplitProgramText(Preferences.StatsApplication);
+        if (!StartProgram(program, arguments + QStringList{file}, &error)) ErrorMessage(error, routine);
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), routine);
+    }
+}
+
+void LoadStatistics() {
+    if (!IsYes(Preferences.OpenStatsAppl)) return;
+    if (StaName.right(3).toUpper() == QLatin1String("XLS")) return;
+    StartStatisticsViewer(StaName, QStringLiteral("FormMain.LoadStatistics"));
+}
+
+void OpenHelpFile(const QString &file) {
+    try {
+        const auto open = [](const QString &help) {
+            if (*helpViewer) return helpViewer(help);
+            return QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+        };
+        if (!QFileInfo(file).isFile() || !open(file))
+            ShowMessage(QStringLiteral("Help"),
+                        QStringLiteral("The help file ") + file + QStringLiteral(" is not there."),
+                        MessageIcon::None);
+        QCoreApplication::processEvents();
+    } catch (const std::exception &e) {
+        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("MenuHelpContents.Click"));
+    }
+}
