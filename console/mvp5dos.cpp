@@ -94,9 +94,10 @@ void ReadCmd(const std::string &file_name) {
     try {
         engine::TextFile file;
         // The name is taken whole: cut to 255 characters it could name
-        // another command file.
+        // another command file. A pipe or a device is refused at once, with
+        // the reason, rather than waited on or read for ever.
         if (!engine::OpenText(file, file_name, engine::kRead))
-            CmdError("Unable to open cmd file: " + file_name, "mvp5dos.ReadCmd");
+            CmdError("Unable to open cmd file: " + file_name + engine::refusal_reason(file_name), "mvp5dos.ReadCmd");
         std::string line;
         long number = 0;
         for (;;) {

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 
 #include "run_program.h"
 
@@ -156,11 +158,22 @@ TEST_F(Mvp5dos, TrailingControlCharactersMakeTheNameUnknown) {
 }
 
 TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
-    // A generated line of a megabyte after a good one, and a device that
-    // never ends a line: as command file, list file and ASCII grid.
+    // A generated line of a megabyte after a good one, and files of more
+    // than a text's longest line without a line break: as command file,
+    // list file and ASCII grid.
     file("long.cmd", "P T, \"1, 2, 3\"\r\n" + std::string(1 << 20, 'x') + "\r\nP T, \"4, 5, 6\"\r\n");
-    file("zerolist.cmd", "P S X, \"/dev/zero, o.img\"\r\n");
-    file("zerogrid.cmd", "P M A, \"/dev/zero, o.img, 2, 2\"\r\n");
+    file("nul", std::string((1 << 20) + 1, '\0'));
+    file("nullist.cmd", "P S X, \"nul, o.img\"\r\n");
+    file("nulgrid.cmd", "P M A, \"nul, o.img, 2, 2\"\r\n");
+    // An ArcInfo GEN map burnt into an image, which stays as it was.
+    file("long.gen", std::string((1 << 20) + 1, '7'));
+    file("gen.cmd", "P I M, \"long.gen, g.img\"\r\n");
+    ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
+    const auto image_bytes = [this] {
+        std::ifstream in(dir_ / "g.img", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string image = image_bytes();
     const struct {
         const char *argument;
         std::string out;
@@ -168,9 +181,10 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
         {"long.cmd",
          "P T,  \"1, 2, 3\"\n.....done.\n"
          "ERROR: Line 2 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
-        {"/dev/zero", "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
-        {"zerolist.cmd", "Line 1 of the list file does not end within 65536 characters"},
-        {"zerogrid.cmd", "ERROR: Invalid numeric format: "},
+        {"nul", "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
+        {"nullist.cmd", "Line 1 of nul is longer than 1048576 bytes"},
+        {"nulgrid.cmd", "ERROR: Invalid numeric format: "},
+        {"gen.cmd", "Line 1 of long.gen is longer than 1048576 bytes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.argument);
@@ -179,15 +193,17 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
         EXPECT_EQ(r.exit_code, 1);
     }
     EXPECT_FALSE(fs::exists(dir_ / "o.img"));
+    EXPECT_EQ(image_bytes(), image);
 }
 
 // Readers that read a file to its end or seek in it refuse what is no
 // regular file: a device that never ends and a pipe that no one writes
-// are named as the input, and every command fails at once, writing
-// nothing.
+// are named as the input (or as the command file), and every command fails
+// at once, writing nothing.
 TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
     ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
     file("l.lst", "g.img\r\n");
+    file("m.bna", "\"1\",\"\",1,0,0\r\n");
     fs::create_symlink("/dev/zero", dir_ / "zero");
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     const char *commands[][2] = {
@@ -201,6 +217,10 @@ TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
         {"P M H,", "%, o.bna, NAME, NAME"},  // shapefile to map
         {"P M E,", "%, o.img, 1, 1, 1"},     // ERDAS image
         {"P E I,", "%, o.rst"},              // native image
+        {"P S X,", "%, o.img"},              // list of a series
+        {"P I O,", "%, o.img"},              // list of a mosaic
+        {"P T A,", "%, m.bna, o.txt, 1"},    // list of statistics over a map
+        {"P M A,", "%, o.img, 4, 3"},        // ASCII grid
     };
     for (const char *input : {"zero", "fifo"}) {
         for (const auto &[name, parameters] : commands) {
@@ -211,6 +231,12 @@ TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
             EXPECT_EQ(r.exit_code, 1) << r.out;
             EXPECT_NE(r.out.find("is not a regular file"), std::string::npos) << r.out;
         }
+        // The command file itself.
+        const ProgramResult r = run_program(MVP5DOS_PATH, {input}, dir_.string(), end_a_run_that_never_ends);
+        EXPECT_EQ(r.out,
+                  "ERROR: Unable to open cmd file: " + std::string(input) +
+                      ": it is not a regular file\nROUTINE: mvp5dos.ReadCmd\n");
+        EXPECT_EQ(r.exit_code, 1);
     }
     for (const auto &entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().substr(0, 2), "o.") << entry.path();
