@@ -3,11 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <string>
+#include <vector>
 
+#include "../engine/shape_bytes.h"
 #include "run_program.h"
 
 namespace fs = std::filesystem;
@@ -240,4 +244,55 @@ TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
     }
     for (const auto &entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().substr(0, 2), "o.") << entry.path();
+}
+
+// Commands that would report done on an input they cannot use refuse it,
+// naming the cause, and leave every file as it was: a shapefile record
+// with a coordinate that is no finite number (BNA text cannot hold it: the
+// next command would read it as 0), and a map burnt into an image whose
+// header says it has no column.
+TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
+    using namespace shape_bytes;
+    const double inf = std::numeric_limits<double>::infinity();
+    file("nf.shp",
+         main_file(engine::kPointShape, {point_record(28, -1), point_record(30, -inf), point_record(29, 0.5)}));
+    file("nf.dbf", dbf_file({{"NAME", 'C', 4, 0}}, {{"a"}, {"b"}, {"c"}}));
+    file("nf.bna", "\"old\",\"\",1,0,0\r\n");
+    ASSERT_EQ(run({"P I N,", "narrow.img, 0, 40, 9"}).exit_code, 0);
+    file("m.bna", "\"17\",\"\",5\r\n0,0\r\n1,0\r\n1,1\r\n0,1\r\n0,0\r\n");
+    const struct {
+        const char *command;
+        const char *changed;  // the file that stays as it was
+        std::string out;
+    } cases[] = {
+        {"P M H, nf.shp, nf.bna, NAME, NAME",
+         "nf.bna",
+         "ERROR: Record 2 of nf.shp holds a coordinate that is not a finite number, which a BNA map cannot hold\n"
+         "ROUTINE: shp.ShpToBna\n"},
+        {"P I M, m.bna, narrow.img",
+         "narrow.img",
+         "ERROR: Image narrow.img has 0 columns and 40 rows; a map is burnt only into an image with at least one of "
+         "each\nROUTINE: pix_proc.process_map\n"},
+    };
+    const auto bytes_of = [this](const char *name) {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto entries = [this] {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string command_file = file("run.cmd", std::string(c.command) + "\r\n");
+        const std::string before = bytes_of(c.changed);
+        const auto listed = entries();
+        const ProgramResult r = run({command_file});
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(bytes_of(c.changed), before);
+        EXPECT_EQ(entries(), listed);
+    }
 }
