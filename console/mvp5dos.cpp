@@ -10,6 +10,7 @@
 #include "common/files.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/temporary_files.h"
 #include "toplevel/interpreter.h"
 #include "toplevel/torva_report.h"
 
@@ -147,6 +148,8 @@ void print_message(const char *title, const char *text) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // A run stopped by SIGTERM, SIGINT or SIGHUP leaves no temporary file.
+    engine::remove_temporaries_on_signals();
     engine::set_dll_status(1);
     engine::set_message_handler(print_message);
     engine::set_torva_error_handler(print_torva_error);
