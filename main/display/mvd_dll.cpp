@@ -31,6 +31,7 @@ float DataValueMax = 0;
 float DataValueMin = 0;
 bool DataValueMissing = false;
 QString SelectedFeatures;
+qint16 WindowCurrent = -1;
 QStringList DataNames;
 QList<float> DataValues;
 

@@ -121,7 +121,7 @@ TEST_F(MouseOnWindow, LineByClicksIsKeptAndRecordedWithEveryPoint) {
     // The replay draws the same line again from the list.
     const QImage drawn = form_->MapBox()->Picture().copy();
     form_->MapBox()->Cls();
-    form_->RedrawWindow();
+    form_->executor().RedrawWindow();
     EXPECT_EQ(form_->MapBox()->Picture(), drawn);
 }
 
@@ -142,7 +142,7 @@ TEST_F(MouseOnWindow, PicksAfterGivenPointsAreSeparatedByAComma) {
     EXPECT_EQ(form_->commandList().ListFunctions.last(), QStringLiteral("Draw Line\t4, 0, 10, 10,50,10,80,10,80,50"));
     EXPECT_EQ(recorded, QStringList{",50,10,80,10,80,50"});
     form_->MapBox()->Cls();
-    form_->RedrawWindow();
+    form_->executor().RedrawWindow();
     for (const QPoint at : {QPoint(30, 10), QPoint(65, 10), QPoint(80, 30)})
         EXPECT_EQ(form_->MapBox()->Picture().pixel(at), kDarkRed) << at.x() << "," << at.y();
 }
@@ -178,7 +178,7 @@ TEST_F(MouseOnWindow, RightClickEndsTheDrag) {
 
 TEST_F(MouseOnWindow, ReplayedDigitizingCommandArmsNoTool) {
     form_->commandList().ListFunctions.append(QStringLiteral("Draw Map Line\tMapName=x.bna"));
-    form_->RedrawWindow();
+    form_->executor().RedrawWindow();
     EXPECT_EQ(form_->drawing().MouseMode, 0);
     EXPECT_TRUE(form_->drawing().PendingMapCommand.isEmpty());
 }
