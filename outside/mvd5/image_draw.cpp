@@ -37,9 +37,9 @@ bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
     }
     if (!std::filesystem::is_regular_file(request.colour_table, ec)) {
         // A pipe or a folder is there, but is no table to read.
-        error = request.colour_table + (std::filesystem::exists(request.colour_table, ec)
-                                            ? " is not a regular file"
-                                            : " color table does not exist");
+        error =
+            request.colour_table + (std::filesystem::exists(request.colour_table, ec) ? " is not a regular file"
+                                                                                      : " color table does not exist");
         return false;
     }
     engine::ClassTable table;

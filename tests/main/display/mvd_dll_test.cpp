@@ -15,8 +15,8 @@
 #include <QFile>
 
 #include <cmath>
-#include <functional>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -345,8 +345,7 @@ TEST_F(Bridge, InputsThatAreNoRegularFilesAreReportedAsSuch) {
         ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
         c.load();
         ASSERT_EQ(shown.list.size(), 1);
-        EXPECT_EQ(shown.list[0].text,
-                  errorBox(c.message, QStringLiteral("mvd_dll.") + QString::fromLatin1(c.routine)));
+        EXPECT_EQ(shown.list[0].text, errorBox(c.message, QStringLiteral("mvd_dll.") + QString::fromLatin1(c.routine)));
     }
     EXPECT_TRUE(engine.record.types.isEmpty());
 }
