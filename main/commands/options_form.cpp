@@ -29,10 +29,10 @@ void SetOptionRowCoordinatePair(int row, bool pair) {
 }
 
 bool runOptionsDialog() {
-    // Nobody is there to fill in a dialog while a request is served: it
-    // counts as cancelled, which halts the play, and the halt report names
-    // the command.
-    if (ServingRequest()) {
+    // Nobody is there to fill in a dialog while a request is served: the
+    // answer says so, naming the dialog, and it counts as cancelled, which
+    // halts the play; the halt report names the command.
+    if (RefuseDialogWhileServing(FormOpts().caption, QStringLiteral("Options.GetOptions"))) {
         pressCancel();
         return false;
     }

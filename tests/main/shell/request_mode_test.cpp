@@ -826,4 +826,45 @@ TEST_F(Requests, EndlessLinesInProjectsAndBatchFilesAreRefused) {
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A command refused because it would wait for a person, or because a line
+// may not name it, says why in the answer, before the halt report.
+TEST_F(Requests, RefusedCommandsSayWhy) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    write(data.filePath("debug.bat"), "Batch Variable Set, \"x, 1\"\r\n");
+    const auto dialog = [](const char *name) {
+        return "Error =  The dialog \"" + QByteArray(name) +
+               "\" is not shown while a request is served.\r\nRoutine =  Options.GetOptions\r\n";
+    };
+    const auto notALine = [](const char *name) {
+        return "Error =  " + QByteArray(name) + GetText(8288).toUtf8() + "\r\nRoutine =  FormMain.BatchRun\r\n";
+    };
+    const struct {
+        QByteArray line;
+        QByteArray reason;
+        const char *command;
+    } cases[] = {
+        {"Batch Debug, \"" + QFile::encodeName(data.filePath("debug.bat")) + "\"",
+         dialog("Batch Variable Set"),
+         "Batch Variable Set"},
+        {"Batch Variable Prompt, \"x, 1, Give x\"", dialog("Batch Variable Prompt"), "Batch Variable Prompt"},
+        {"Catalog Edit, \"\"", notALine("Catalog Edit"), "Catalog Edit"},
+        {"Batch Add, \"\"", notALine("Batch Add"), "Batch Add"},
+        {"File Print, \"\"", notALine("File Print"), "File Print"},
+        {"File Open Data, \"x\"", notALine("File Open Data"), "File Open Data"},
+    };
+    start();
+    DialogWatch watch;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        request("refused.req", c.line + "\r\n");
+        tick();
+        EXPECT_EQ(answer("refused"),
+                  "1\r\n" + c.reason + kHalted + "Command = " + c.command + "\r\nRoutine =  FormMain.BatchRun\r\n\r\n");
+        QFile::remove(out.filePath("refused.ans"));
+    }
+    EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 }  // namespace
