@@ -38,6 +38,10 @@ public:
 
     // False when the pipe could not be made.
     bool ok() const { return ok_; }
+    // Whether a reader had the pipe open while the feeder lived. (A reader
+    // that opens it without waiting may be fed too, in the moment before it
+    // closes it again.)
+    bool fed() const { return fed_; }
 
 private:
     void feed() {
@@ -52,6 +56,7 @@ private:
             if (fd >= 0) {
                 [[maybe_unused]] const ssize_t written = ::write(fd, line_.constData(), std::size_t(line_.size()));
                 ::close(fd);
+                fed_ = true;
             } else if (errno != ENXIO) {
                 return;
             }
@@ -62,6 +67,7 @@ private:
     QByteArray path_;
     QByteArray line_;
     bool ok_ = false;
+    std::atomic<bool> fed_{false};
     std::atomic<bool> stop_{false};
     std::thread thread_;
 };
