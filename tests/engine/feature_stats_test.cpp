@@ -370,7 +370,7 @@ TEST_F(StatsCommand, AWorkbookPartWithADocumentTypeIsLeftAsItWas) {
               "Unable to read workbook e.xlsx: its part xl/sharedStrings.xml declares a document type (<!DOCTYPE>), "
               "which the parts of a workbook may not hold");
     EXPECT_EQ(routine(), "stats.init_statsXLS");
-    EXPECT_EQ(read_bytes(path("e.xlsx")), before);
+    EXPECT_TRUE(read_bytes(path("e.xlsx")) == before) << "the workbook changed";
     EXPECT_EQ(entries(), files);
 }
 
@@ -431,7 +431,7 @@ TEST_F(StatsCommand, AnExtendedWorkbookKeepsItsFormatsPropertiesAndZoom) {
     EXPECT_EQ(error(),
               "Workbook g.xlsx holds hidden grid lines in sheet \"Data\", which extending it would lose: the workbook "
               "is left as it was.");
-    EXPECT_EQ(read_bytes(path("g.xlsx")), before);
+    EXPECT_TRUE(read_bytes(path("g.xlsx")) == before) << "the workbook changed";
 }
 
 // A workbook is read no further than a table of the map's features and
@@ -462,7 +462,7 @@ TEST_F(StatsCommand, AWorkbookTooLargeForTheMapIsRefused) {
         EXPECT_EQ(error(),
                   std::string("Unable to read workbook ") + c.name + ": in sheet \"" + c.sheet +
                       "\" it holds more than 66304 cells");
-        EXPECT_EQ(read_bytes(path(c.name)), before);
+        EXPECT_TRUE(read_bytes(path(c.name)) == before) << "the workbook changed";
     }
 
     WorkbookParts fits = one_sheet_workbook(sheet_xml("", table_rows()), strings_xml({}), kDecimalStyles);
