@@ -389,7 +389,7 @@ bool read_property_part(ZipArchive &zip, const std::string &part, std::span<cons
                     note_unkept(*unkept, "the document property " + name);
             } else if (known->field) {
                 properties->*(known->field) = value;
-            } else if (name == "created" && !parse_moment(value, properties->created)) {
+            } else if (name == "created" && !value.empty() && !parse_moment(value, properties->created)) {
                 note_unkept(*unkept, "a document creation date that cannot be read");
             }
         }
@@ -458,6 +458,7 @@ std::string unkept_element(std::string_view name) {
 // left the sheet, not how it shows it.
 struct ViewSetting {
     std::string_view attribute, fallback, what;
+    std::string_view same_as_fallback = "";  // a value that shows as the default does
 };
 constexpr ViewSetting kViewSettings[] = {
     {"showFormulas", "0", "formulas shown"},
@@ -472,8 +473,8 @@ constexpr ViewSetting kViewSettings[] = {
     {"showWhiteSpace", "1", "hidden white space"},
     {"view", "normal", "a page layout view"},
     {"windowProtection", "0", "window protection"},
-    {"zoomScalePageLayoutView", "0", "a page layout zoom"},
-    {"zoomScaleSheetLayoutView", "0", "a page break preview zoom"},
+    {"zoomScalePageLayoutView", "0", "a page layout zoom", "100"},
+    {"zoomScaleSheetLayoutView", "0", "a page break preview zoom", "100"},
 };
 constexpr std::string_view kPlainViewAttributes[] = {
     "workbookViewId", "tabSelected", "topLeftCell", "zoomScale", "zoomScaleNormal"};
@@ -586,7 +587,8 @@ private:
                                std::find(std::begin(kPlainViewAttributes), std::end(kPlainViewAttributes), name) ==
                                    std::end(kPlainViewAttributes))) {
                 note_unkept(unkept_, "the view setting " + std::string(name));
-            } else if (setting != std::end(kViewSettings) && value != setting->fallback) {
+            } else if (setting != std::end(kViewSettings) && value != setting->fallback &&
+                       (setting->same_as_fallback.empty() || value != setting->same_as_fallback)) {
                 note_unkept(unkept_, std::string(setting->what));
             }
         }

@@ -194,7 +194,8 @@ TEST_F(Workbooks, WhatWritingAgainWouldLoseIsNoted) {
     } cases[] = {
         {"values only",
          sheet_xml("<dimension ref=\"A1:D1\"/><sheetViews><sheetView workbookViewId=\"0\" tabSelected=\"1\" "
-                   "zoomScale=\"85\" zoomScaleNormal=\"85\" showGridLines=\"true\" topLeftCell=\"A1\"/></sheetViews>",
+                   "zoomScale=\"85\" zoomScaleNormal=\"85\" zoomScalePageLayoutView=\"100\" showGridLines=\"true\" "
+                   "topLeftCell=\"A1\"/></sheetViews>",
                    plain_row,
                    "<pageMargins left=\"0.7\"/>"),
          workbook,
@@ -286,6 +287,13 @@ TEST_F(Workbooks, WhatWritingAgainWouldLoseIsNoted) {
          strings,
          {},
          "a page layout view in sheet \"Data\""},
+        {"a page layout zoom",
+         sheet_xml(R"(<sheetViews><sheetView zoomScalePageLayoutView="120" workbookViewId="0"/></sheetViews>)",
+                   plain_row),
+         workbook,
+         strings,
+         {},
+         "a page layout zoom in sheet \"Data\""},
         {"a zoom no spreadsheet shows",
          sheet_xml(R"(<sheetViews><sheetView zoomScale="5" workbookViewId="0"/></sheetViews>)", plain_row),
          workbook,
