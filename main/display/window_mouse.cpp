@@ -3,6 +3,7 @@
 #include "commands/command_seams.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
+#include "core/file_names.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/save_file.h"
@@ -101,6 +102,14 @@ void WindowMouse::SaveDigitizing() {
         // with what the file held.
         QByteArray content;
         if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
+            // A pipe or a device is no map to extend: reading it could wait
+            // for ever.
+            if (IsOtherThanFile(MapName)) {
+                ErrorMessage(
+                    QStringLiteral("Unable to write ") + MapName + QStringLiteral(": it is not a regular file"),
+                    routine);
+                return;
+            }
             QFile existing(MapName);
             if (existing.exists()) {
                 if (!existing.open(QIODevice::ReadOnly)) {

@@ -5,6 +5,7 @@
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
 #include "display_fixture.h"
+#include "fifo_feeder.h"
 
 #include "commands/command_seams.h"
 #include "core/parameters.h"
@@ -21,6 +22,8 @@
 
 #include <memory>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -272,6 +275,34 @@ TEST_F(MouseOnWindow, DigitizedFeaturesOnAGeographicImageReadBackThroughTheEngin
     EXPECT_TRUE(bytes.startsWith("\"Well\",\"A\",1,"));
     EXPECT_TRUE(bytes.contains("\"Well\",\"A\",4\r\n"));
     EXPECT_TRUE(bytes.contains("\"Well\",\"A\",-3\r\n"));
+}
+
+// A pipe named as the map to extend is refused before anything opens it:
+// its reading would wait for a writer.
+TEST_F(MouseOnWindow, DigitizingIntoAPipeIsRefusedWithoutOpeningIt) {
+    const QString image = writeImage(QStringLiteral("geo.img"), std::vector<uint8_t>(40 * 30, 1), 40, 30);
+    run(QStringLiteral("File Open Image"), image + QStringLiteral(",,") + table_);
+    ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const QString map = dir_.filePath(QStringLiteral("pipe.bna"));
+    FifoFeeder pipe(map);
+    ASSERT_TRUE(pipe.ok());
+    const QScopedValueRollback keepName(MapName), keepAppend(MapAppend);
+    MapName = map;
+    for (const char *append : {"Y", "N"}) {
+        SCOPED_TRACE(append);
+        shown_.list.clear();
+        MapAppend = QString::fromLatin1(append);
+        form_->drawing().PendingMapCommand = QStringLiteral("Draw Map Point");
+        form_->drawing().CoordList = QStringLiteral("12,9");
+        form_->mouse().SaveDigitizing();
+        ASSERT_EQ(shown_.list.size(), 1);
+        EXPECT_TRUE(shown_.list.front().text.contains(map + QStringLiteral(": it is not a regular file")))
+            << qPrintable(shown_.list.front().text);
+    }
+    EXPECT_FALSE(pipe.fed());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(map).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(DigitizedText, FeaturesInBnaForm) {
