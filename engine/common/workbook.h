@@ -1,8 +1,9 @@
 // Spreadsheet workbooks (.xlsx): the values of their cells, sheet by sheet.
 // No spreadsheet program is involved: workbooks are written with
 // libxlsxwriter and read back with minizip and expat (shared and inline
-// strings, numbers, booleans and the cached values of formulas). Formatting
-// other than a number's decimals is neither read nor written.
+// strings, numbers, booleans and the cached values of formulas). Of their
+// formatting only a cell's number of decimals, a sheet's zoom and the
+// document's properties are read and written.
 //
 //     Workbook book;
 //     book.sheets.push_back({"Sheet1", {}});
@@ -15,63 +16,93 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace engine {
 
+// The largest sheet a workbook holds: 1048576 rows of 16384 columns.
+constexpr std::size_t kWorkbookRows = 1048576;
+constexpr std::size_t kWorkbookColumns = 16384;
+// A sheet is shown at 10 to 400 percent.
+constexpr int kWorkbookMinZoom = 10;
+constexpr int kWorkbookMaxZoom = 400;
+
 struct WorkbookCell {
     enum class Kind { Empty, Text, Number };
     Kind kind = Kind::Empty;
     std::string text;   // a text cell's text
     double number = 0;  // a number cell's value
-    int decimals = -1;  // a number shown with this many decimals; -1: as the spreadsheet likes
+    // The cell's number format: a number shown with this many decimals
+    // ("0", "0.00"); -1: the general format, as the spreadsheet likes. A
+    // text or an empty cell keeps the format for a number put there later.
+    int decimals = -1;
 
     static WorkbookCell of_text(std::string text);
     static WorkbookCell of_number(double number, int decimals = -1);
-    bool empty() const { return kind == Kind::Empty; }
+    bool empty() const { return kind == Kind::Empty; }  // holds no value (it may hold a format)
     // The cell as text: a text as it stands, a number in its shortest
     // decimal form with a full stop ("3", "2.5", "-9999"), an empty cell "".
     std::string as_text() const;
 };
 
 // One worksheet: rows[r][c] is the cell of row r + 1, column c + 1 as a
-// spreadsheet numbers them. Only cells that hold a value are stored, so a
-// sheet of a few cells far out (column XFD, row 1048576) takes no more
-// room than those cells; the cells missing are empty.
+// spreadsheet numbers them. Only cells that hold a value or a format are
+// stored, so a sheet of a few cells far out (column XFD, row 1048576) takes
+// no more room than those cells; the cells missing are empty.
 struct Worksheet {
     std::string name;  // empty: the writer's default ("Sheet1", ...)
     std::map<std::size_t, std::map<std::size_t, WorkbookCell>> rows;
     // column_widths[c]: the width of column c + 1 in characters, written
     // only; 0 or no entry leaves the spreadsheet's default.
     std::vector<double> column_widths{};
+    int zoom = 100;  // the sheet shown at this percentage, kWorkbookMinZoom to kWorkbookMaxZoom
 
     const WorkbookCell &cell(std::size_t row, std::size_t column) const;
-    // Stores the cell; an empty cell removes the one there.
+    // Stores the cell; an empty cell without a format removes the one there.
     void set(std::size_t row, std::size_t column, WorkbookCell cell);
+};
+
+// The document's properties; an empty text is not written.
+struct WorkbookProperties {
+    std::string title, subject, author, manager, company, category, keywords, comments, status, hyperlink_base;
+    std::int64_t created = 0;  // seconds since 1970 (UTC); 0: the time of writing
 };
 
 struct Workbook {
     std::vector<Worksheet> sheets;  // in the workbook's order; the first is the first tab
-    // Set by reading: the first thing the file holds besides its cells'
-    // values and their decimals that writing the workbook again would lose
-    // ("a formula in sheet \"Sheet1\"", "the part xl/charts/chart1.xml");
-    // empty when the values are all it holds.
+    WorkbookProperties properties;
+    // Set by reading: the first thing the file holds besides what these
+    // structures carry that writing the workbook again would lose ("a
+    // formula in sheet \"Sheet1\"", "the part xl/charts/chart1.xml"); empty
+    // when they carry all it holds.
     std::string unkept;
 };
 
-// The largest sheet a workbook holds: 1048576 rows of 16384 columns.
-constexpr std::size_t kWorkbookRows = 1048576;
-constexpr std::size_t kWorkbookColumns = 16384;
+// A workbook read keeps at most this many cells (those of every sheet
+// together, a cell that holds only a format counted too) unless its reader
+// says otherwise, and texts of at most kWorkbookTextPerCell bytes a cell on
+// average: a few kilobytes of zip archive can unpack to millions of cells.
+constexpr std::size_t kWorkbookCellsRead = std::size_t{1} << 20;
+constexpr std::size_t kWorkbookTextPerCell = 64;
 
-// Reads every worksheet's cell values, a number with the decimals of a
-// format that shows it so ("0", "0.00"), and notes in book.unkept what the
-// file holds that the values do not carry: formulas, charts, drawings and
-// other parts, fonts, fills, borders, other number formats, column widths,
-// row heights, merged cells, named ranges, hidden sheets. False, with the
-// reason in `error`, when the file cannot be opened or is not a workbook.
-bool read_workbook(const std::string &file_name, Workbook &book, std::string &error);
+// Reads every worksheet's cell values, the decimals of a cell's format that
+// shows a number so ("0", "0.00"), each sheet's zoom and the document's
+// properties, and notes in book.unkept what the file holds that these do
+// not carry: formulas, charts, drawings and other parts, fonts, fills,
+// borders, other number formats, column widths, row heights, merged cells,
+// named ranges, hidden sheets, other view settings, other document
+// properties. False, with the reason in `error`, when the file cannot be
+// opened or is not a workbook, when a part declares a document type
+// (<!DOCTYPE>, which a workbook's parts may not hold: its entities would
+// be read as nothing), and when the workbook holds more than `max_cells`
+// cells or their texts more than kWorkbookTextPerCell bytes a cell (the
+// error names the sheet where reading stopped, as soon as it passed the
+// bound).
+bool read_workbook(const std::string &file_name, Workbook &book, std::string &error,
+                   std::size_t max_cells = kWorkbookCellsRead);
 
 // The bytes of an .xlsx file holding the workbook (at least one sheet: an
 // empty workbook gets one empty sheet). False, with the reason in `error`,

@@ -49,11 +49,12 @@ const ReadingLibraries *reading_libraries(std::string &error) {
         void *xml = zip ? load_library(VELDRA_EXPAT_LIBRARY, "XML library", failure) : nullptr;
         if (!xml) return false;
         const bool bound =
-            BIND(zip, unzOpen64) && BIND(zip, unzClose) && BIND(zip, unzLocateFile) &&
-            BIND(zip, unzGetCurrentFileInfo64) && BIND(zip, unzOpenCurrentFile) && BIND(zip, unzReadCurrentFile) &&
-            BIND(zip, unzCloseCurrentFile) && BIND(zip, unzGoToFirstFile) && BIND(zip, unzGoToNextFile) &&
-            BIND(xml, XML_ParserCreateNS) && BIND(xml, XML_ParserFree) && BIND(xml, XML_SetUserData) &&
-            BIND(xml, XML_SetElementHandler) && BIND(xml, XML_SetCharacterDataHandler) && BIND(xml, XML_Parse) &&
+            BIND(zip, unzOpen64) && BIND(zip, unzClose) && BIND(zip, unzGetCurrentFileInfo64) &&
+            BIND(zip, unzOpenCurrentFile) && BIND(zip, unzReadCurrentFile) && BIND(zip, unzCloseCurrentFile) &&
+            BIND(zip, unzGoToFirstFile) && BIND(zip, unzGoToNextFile) && BIND(zip, unzGetFilePos64) &&
+            BIND(zip, unzGoToFilePos64) && BIND(xml, XML_ParserCreateNS) && BIND(xml, XML_ParserFree) &&
+            BIND(xml, XML_SetUserData) && BIND(xml, XML_SetElementHandler) && BIND(xml, XML_SetCharacterDataHandler) &&
+            BIND(xml, XML_SetStartDoctypeDeclHandler) && BIND(xml, XML_StopParser) && BIND(xml, XML_Parse) &&
             BIND(xml, XML_GetErrorCode) && BIND(xml, XML_ErrorString) && BIND(xml, XML_GetCurrentLineNumber);
         if (!bound) failure = "the zip or XML library lacks a function it needs";
         return bound;
@@ -64,11 +65,13 @@ const XlsxWriter *xlsx_writer(std::string &error) {
     return load_once<XlsxWriter>(error, [](XlsxWriter &api, std::string &failure) {
         void *lxw = load_library(VELDRA_XLSXWRITER_LIBRARY, "workbook library", failure);
         if (!lxw) return false;
-        const bool bound =
-            BIND(lxw, workbook_new_opt) && BIND(lxw, workbook_add_worksheet) && BIND(lxw, workbook_add_format) &&
-            BIND(lxw, workbook_validate_sheet_name) && BIND(lxw, workbook_close) && BIND(lxw, lxw_workbook_free) &&
-            BIND(lxw, worksheet_set_column) && BIND(lxw, worksheet_write_string) && BIND(lxw, worksheet_write_number) &&
-            BIND(lxw, format_set_num_format) && BIND(lxw, lxw_strerror);
+        const bool bound = BIND(lxw, workbook_new_opt) && BIND(lxw, workbook_add_worksheet) &&
+                           BIND(lxw, workbook_add_format) && BIND(lxw, workbook_validate_sheet_name) &&
+                           BIND(lxw, workbook_set_properties) && BIND(lxw, workbook_close) &&
+                           BIND(lxw, lxw_workbook_free) && BIND(lxw, worksheet_set_column) &&
+                           BIND(lxw, worksheet_write_string) && BIND(lxw, worksheet_write_number) &&
+                           BIND(lxw, worksheet_write_blank) && BIND(lxw, worksheet_set_zoom) &&
+                           BIND(lxw, format_set_num_format) && BIND(lxw, lxw_strerror);
         if (!bound) failure = "the workbook library lacks a function it needs";
         return bound;
     });

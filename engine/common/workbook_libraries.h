@@ -21,18 +21,21 @@ namespace engine {
 struct ReadingLibraries {
     decltype(&::unzOpen64) unzOpen64;
     decltype(&::unzClose) unzClose;
-    decltype(&::unzLocateFile) unzLocateFile;
     decltype(&::unzGetCurrentFileInfo64) unzGetCurrentFileInfo64;
     decltype(&::unzOpenCurrentFile) unzOpenCurrentFile;
     decltype(&::unzReadCurrentFile) unzReadCurrentFile;
     decltype(&::unzCloseCurrentFile) unzCloseCurrentFile;
     decltype(&::unzGoToFirstFile) unzGoToFirstFile;
     decltype(&::unzGoToNextFile) unzGoToNextFile;
+    decltype(&::unzGetFilePos64) unzGetFilePos64;
+    decltype(&::unzGoToFilePos64) unzGoToFilePos64;
     decltype(&::XML_ParserCreateNS) XML_ParserCreateNS;
     decltype(&::XML_ParserFree) XML_ParserFree;
     decltype(&::XML_SetUserData) XML_SetUserData;
     decltype(&::XML_SetElementHandler) XML_SetElementHandler;
     decltype(&::XML_SetCharacterDataHandler) XML_SetCharacterDataHandler;
+    decltype(&::XML_SetStartDoctypeDeclHandler) XML_SetStartDoctypeDeclHandler;
+    decltype(&::XML_StopParser) XML_StopParser;
     decltype(&::XML_Parse) XML_Parse;
     decltype(&::XML_GetErrorCode) XML_GetErrorCode;
     decltype(&::XML_ErrorString) XML_ErrorString;
@@ -50,11 +53,14 @@ struct XlsxWriter {
     decltype(&::workbook_add_worksheet) workbook_add_worksheet;
     decltype(&::workbook_add_format) workbook_add_format;
     decltype(&::workbook_validate_sheet_name) workbook_validate_sheet_name;
+    decltype(&::workbook_set_properties) workbook_set_properties;
     decltype(&::workbook_close) workbook_close;
     decltype(&::lxw_workbook_free) lxw_workbook_free;
     decltype(&::worksheet_set_column) worksheet_set_column;
     decltype(&::worksheet_write_string) worksheet_write_string;
     decltype(&::worksheet_write_number) worksheet_write_number;
+    decltype(&::worksheet_write_blank) worksheet_write_blank;
+    decltype(&::worksheet_set_zoom) worksheet_set_zoom;
     decltype(&::format_set_num_format) format_set_num_format;
     decltype(&::lxw_strerror) lxw_strerror;
 };

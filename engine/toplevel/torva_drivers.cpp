@@ -96,7 +96,8 @@ void driver_torva_automatic(char) {
                               output.c_str(),
                               type,
                               slope.c_str(),
-                              intercept.c_str()));
+                              intercept.c_str()),
+                       {.data = data, .image = image});
 }
 
 void driver_torva_assisted(char) {
@@ -104,7 +105,8 @@ void driver_torva_assisted(char) {
     if (!gettext(temp_dir) || !gettext(data) || !gettext(image) || !gettext(output) || !gettext(missing)) return;
     LibraryProgress progress;
     report_torva_error(
-        CalAssisted(data.c_str(), kLanguage, image.c_str(), output.c_str(), missing.c_str(), temp_dir.c_str()));
+        CalAssisted(data.c_str(), kLanguage, image.c_str(), output.c_str(), missing.c_str(), temp_dir.c_str()),
+        {.data = data, .image = image});
 }
 
 void driver_torva_ratio(char) {
@@ -124,7 +126,8 @@ void driver_torva_ratio(char) {
                                 pixels,
                                 delimiter.c_str(),
                                 missing.c_str(),
-                                keep.c_str()));
+                                keep.c_str()),
+                       {.data = data, .image = image});
 }
 
 void driver_torva_grid(char) {
@@ -142,7 +145,8 @@ void driver_torva_grid(char) {
                                distance.c_str(),
                                radius.c_str(),
                                stations,
-                               missing.c_str()));
+                               missing.c_str()),
+                       {.image = image, .ratio = ratio});
 }
 
 void driver_torva_image(char) {
@@ -160,7 +164,8 @@ void driver_torva_image(char) {
                                 relation.c_str(),
                                 type,
                                 slope.c_str(),
-                                intercept.c_str()));
+                                intercept.c_str()),
+                       {.image = image, .grid = grid});
 }
 
 }  // namespace engine

@@ -2,6 +2,8 @@
 
 #include "common/pending_error.h"
 
+#include <sys/stat.h>
+
 namespace engine {
 namespace {
 
@@ -34,6 +36,25 @@ constexpr const char *kTorvaErrors[] = {
 };
 constexpr int32_t kTorvaErrorCount = sizeof kTorvaErrors / sizeof kTorvaErrors[0];
 
+// The codes that say an input does not exist: the input, and the words
+// that name it.
+struct MissingInput {
+    int32_t code;
+    std::string TorvaInputs::*file;
+    const char *subject;
+};
+constexpr MissingInput kMissingInputs[] = {
+    {2, &TorvaInputs::data, "Input data file"},
+    {4, &TorvaInputs::image, "Background image"},
+    {11, &TorvaInputs::ratio, "Ratio file"},
+    {16, &TorvaInputs::grid, "Input grid file"},
+};
+
+bool there_but_not_regular(const std::string &name) {
+    struct stat st {};
+    return !name.empty() && ::stat(name.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
 void set_pending(const char *text) { set_dll_error(text, "torva.report_torva_error"); }
 
 TorvaErrorHandler &handler() {
@@ -48,8 +69,17 @@ const char *torva_error_text(int32_t code) {
     return "Unknown error";
 }
 
-void report_torva_error(int32_t code) {
-    if (code != 0) handler()(torva_error_text(code));
+void report_torva_error(int32_t code, const TorvaInputs &inputs) {
+    if (code == 0) return;
+    for (const MissingInput &missing : kMissingInputs) {
+        const std::string &name = inputs.*missing.file;
+        if (missing.code == code && there_but_not_regular(name)) {
+            const std::string text = std::string(missing.subject) + " " + name + ": it is not a regular file";
+            handler()(text.c_str());
+            return;
+        }
+    }
+    handler()(torva_error_text(code));
 }
 
 void set_torva_error_handler(TorvaErrorHandler h) { handler() = h ? h : set_pending; }

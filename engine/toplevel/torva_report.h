@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace engine {
 
@@ -12,8 +13,20 @@ namespace engine {
 // file dimensions too large" for 24, "Unknown error" for any other code.
 const char *torva_error_text(int32_t code);
 
-// Code 0 does nothing. Any other code goes to the handler with its text.
-void report_torva_error(int32_t code);
+// The files a call of the library reads, for the codes that say one of
+// them does not exist (2, 4, 11 and 16); empty where the call reads none.
+struct TorvaInputs {
+    std::string data{};
+    std::string image{};
+    std::string ratio{};
+    std::string grid{};
+};
+
+// Code 0 does nothing. Any other code goes to the handler with its text;
+// for a code that says an input does not exist while that input is there
+// but is no regular file (a pipe, a device, a folder), the text says so
+// instead: "Input data file <name>: it is not a regular file".
+void report_torva_error(int32_t code, const TorvaInputs &inputs = {});
 
 // The default handler: the text becomes the pending error under
 // "torva.report_torva_error".

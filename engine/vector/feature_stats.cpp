@@ -164,7 +164,7 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, Workbook &book
     if (!file.workbook) {
         if (!file_exists(file.existing)) return true;
         TextFile text;
-        if (!OpenText(text, file.existing, kReadWhole)) return false;
+        if (!OpenText(text, file.existing, kRead)) return false;
         const bool read = init_stats(text, table);
         CloseText(text);
         return read;
@@ -172,12 +172,14 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, Workbook &book
     struct stat st {};
     if (::stat(file.existing.c_str(), &st) == 0 && st.st_size > 0) {
         std::string error;
-        if (!read_workbook(file.existing, book, error)) {
+        // Read no further than the table of this map and what lies beside it
+        // could hold: a small archive can unpack to millions of cells.
+        if (!read_workbook(file.existing, book, error, stats_workbook_cells(table.rows.size()))) {
             set_dll_error("Unable to read workbook " + file.existing + ": " + error, "stats.init_statsXLS");
             return false;
         }
-        // The workbook is written again from its cells' values: one that
-        // holds more is refused rather than stripped of it.
+        // The workbook is written again from what its reading carries: one
+        // that holds more is refused rather than stripped of it.
         if (!book.unkept.empty()) {
             set_dll_error("Workbook " + file.existing + " holds " + book.unkept +
                               ", which extending it would lose: the workbook is left as it was.",

@@ -1,6 +1,7 @@
 #include "vector/stats_table.h"
 
 #include <cmath>
+#include <limits>
 
 #include "common/engine_error.h"
 #include "common/pending_error.h"
@@ -261,21 +262,34 @@ void save_stats(TextFile &file, const StatsTable &table, int decimals) {
 }
 
 void save_statsXLS(Worksheet &sheet, const StatsTable &table, int decimals) {
-    for (std::size_t i = 0; i < table.labels.size(); ++i) sheet.set(0, i, WorkbookCell::of_text(table.labels[i]));
+    // A cell the table writes over keeps the number format it has, as a
+    // spreadsheet keeps it when a value is typed in; a cell without one
+    // shows the table's decimals.
+    const auto put = [&sheet](std::size_t r, std::size_t c, WorkbookCell cell) {
+        if (const int own = sheet.cell(r, c).decimals; own >= 0) cell.decimals = own;
+        sheet.set(r, c, std::move(cell));
+    };
+    for (std::size_t i = 0; i < table.labels.size(); ++i) put(0, i, WorkbookCell::of_text(table.labels[i]));
     const std::size_t columns = table.value_columns();
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        sheet.set(r + 1, 0, WorkbookCell::of_text(table.rows[r].name1));
-        sheet.set(r + 1, 1, WorkbookCell::of_text(table.rows[r].name2));
+        put(r + 1, 0, WorkbookCell::of_text(table.rows[r].name1));
+        put(r + 1, 1, WorkbookCell::of_text(table.rows[r].name2));
         for (std::size_t j = 1; j <= columns; ++j) {
             const double v = table.value(r, j);
             // The number the text layout shows.
             double shown = kMissingValue;
             const bool missing = v == kMissingValue || !text_to_real(stats_value_text(v, decimals), shown);
-            sheet.set(r + 1,
-                      j + 1,
-                      missing ? WorkbookCell::of_number(kMissingValue, 0) : WorkbookCell::of_number(shown, decimals));
+            put(r + 1,
+                j + 1,
+                missing ? WorkbookCell::of_number(kMissingValue, 0) : WorkbookCell::of_number(shown, decimals));
         }
     }
+}
+
+std::size_t stats_workbook_cells(std::size_t features) {
+    constexpr std::size_t kMost = std::numeric_limits<std::size_t>::max();
+    if (features >= (kMost - kCellsBesideTable) / kMaxTableFields) return kMost;
+    return (features + 1) * kMaxTableFields + kCellsBesideTable;
 }
 
 }  // namespace engine

@@ -16,8 +16,9 @@
 // Workbook layout: the labels in row 1, then one row per feature with its
 // names as texts and its values as numbers shown with D decimals (-9999,
 // missing, without decimals); the values are those the text layout shows.
-// An empty name leaves its cell empty. Cells of the sheet outside the
-// table, and the other sheets, are kept.
+// An empty name leaves its cell empty. A cell that already has a number
+// format keeps it. Cells of the sheet outside the table, and the other
+// sheets, are kept.
 //
 // Failures set the pending error under "stats.<routine>" and return false.
 #pragma once
@@ -86,8 +87,17 @@ bool init_statsXLS(const Worksheet &sheet, StatsTable &table);
 // Writes the whole table in the text layout with D decimals.
 void save_stats(TextFile &file, const StatsTable &table, int decimals);
 
-// Writes the whole table into the sheet, over the cells it held before.
+// Writes the whole table into the sheet, over the values of the cells it
+// held before (their number formats stay).
 void save_statsXLS(Worksheet &sheet, const StatsTable &table, int decimals);
+
+// Cells a workbook may hold beside the largest table of a map (notes,
+// other sheets).
+constexpr std::size_t kCellsBesideTable = 65536;
+// The most cells a workbook extended with a table of `features` features
+// is read with: the largest such table (a label row and a row per feature,
+// 256 columns each) and kCellsBesideTable more.
+std::size_t stats_workbook_cells(std::size_t features);
 
 // One value as the text layout writes it ("    3", " 3.00", "-9999").
 std::string stats_value_text(double value, int decimals);

@@ -3,6 +3,7 @@
 #include "batch_store.h"
 
 #include "core/error_reporter.h"
+#include "core/file_names.h"
 #include "core/language.h"
 #include "core/save_file.h"
 #include "core/text_file.h"
@@ -53,7 +54,7 @@ QStringList BatchLogicalLines(const QStringList &rawLines) {
 
 bool BatchOpenFile(const QString &path) {
     if (!path.isEmpty() && !QFileInfo(path).isFile()) {
-        ErrorMessage(GetText(kTextNoBatchFile) + path);
+        ErrorMessage(MissingFileMessage(path, GetText(kTextNoBatchFile) + path));
         return false;
     }
     return BatchLoadFile(path);
@@ -69,6 +70,10 @@ bool BatchLoadFile(const QString &path) {
     QStringList raw;
     QString line;
     while (file.readLine(line)) raw.append(line);
+    if (file.failed()) {
+        ErrorMessage(file.errorString());
+        return false;
+    }
     file.close();
     const QStringList lines = BatchLogicalLines(raw);
     if (lines.size() > kMaxBatchLines) {

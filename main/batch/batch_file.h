@@ -12,7 +12,8 @@
 QStringList BatchLogicalLines(const QStringList &rawLines);
 
 // Loads path when it names an existing file (or is empty); otherwise reports
-// text 8500 followed by the path and gives false (nothing pushed).
+// text 8500 followed by the path (for a folder, a pipe or a device: that it
+// is no file) and gives false (nothing pushed).
 bool BatchOpenFile(const QString &path);
 // Pushes a level and reads the file into it, next line 1. A read failure is
 // reported with its text and gives false; the pushed level stays.

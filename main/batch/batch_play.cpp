@@ -7,6 +7,7 @@
 #include "batch_variables.h"
 
 #include "commands/command_call.h"
+#include "commands/command_record.h"
 #include "commands/command_seams.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -53,6 +54,16 @@ bool dispatch(const QString &name, const QString &line) {
         failure = QString::fromUtf8(e.what());
     }
     return run(name, CommandCall{.record = DispatchCommand(name), .parameters = parameters, .failure = failure});
+}
+
+// Whether `name` (in any letter case) names one of the program's commands,
+// also one that a line may not name: one that runs only from a menu, a
+// project or a window's own list, or is not built yet.
+bool isCommandName(const QString &name) {
+    const QString upper = name.toUpper();
+    for (const CommandRecord &command : *commandTable)
+        if (command.name != nullptr && QString::fromLatin1(command.name).toUpper() == upper) return true;
+    return false;
 }
 
 // Lets the user's Stop, a click on the status bar and repaints through after
@@ -136,6 +147,10 @@ bool BatchRun(const QString &file) {
                 letMessagesThrough();
                 if (cancelRequested()) BatchMode = kBatchHalted;
             } else if (ServingRequest()) {
+                // No one answers the question whether to go on. A command
+                // of the program that a line may not name says why it
+                // stops; an unknown name is named by the halt report.
+                if (isCommandName(name)) ErrorMessage(name + GetText(kTextNotUnderstood), kRunRoutine);
                 BatchMode = kBatchHalted;
             } else if (!veldra::commands::askYesNoWarning(
                            name + GetText(kTextNotUnderstood) + NewLine() + GetText(kTextContinue),

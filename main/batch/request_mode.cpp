@@ -175,7 +175,7 @@ void RequestMode::CommunicationsCheck() {
         // The folders this check serves: a request may switch them, and is
         // still answered where it came from.
         const RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
-        renameUndecodableRequests(folders.input);
+        renameUndecodableRequests(folders);
         const QStringList files = listing(folders.input);
         for (const QString &file : files) {
             // A request switched the folders: the new ones are served from
@@ -209,7 +209,8 @@ void RequestMode::CommunicationsCheck() {
     }
 }
 
-void RequestMode::renameUndecodableRequests(const QString &input) {
+void RequestMode::renameUndecodableRequests(const RequestFolders &folders) {
+    const QString &input = folders.input;
     const QList<QByteArray> names = rawListing(input);
     for (const QByteArray &name : names) {
         if (!rawEndsWithNoCase(name, kRequestExtension)) continue;
@@ -223,6 +224,12 @@ void RequestMode::renameUndecodableRequests(const QString &input) {
                 rawEndsWithNoCase(other, kLockExtension))
                 locked = true;
         if (locked) continue;
+        // The answer of an earlier request of this name, under the name its
+        // requester gave it, has not been taken yet: this one waits under
+        // its own name, as a request whose name is valid UTF-8 waits.
+        const QByteArray rawAnswer = QFile::encodeName(folders.output) + rawBase + kAnswerExtension.toLatin1();
+        struct stat answer {};
+        if (::lstat(rawAnswer.constData(), &answer) == 0) continue;
         // Renamed to its Latin-1 reading in UTF-8, served under that name,
         // and answered under the name its requester gave it.
         const QString target = input + decoded;

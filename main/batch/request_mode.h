@@ -75,8 +75,9 @@ private:
     };
     // Gives each request whose file name is not valid UTF-8 its Latin-1
     // reading as name, so that it can be served; its answer gets the
-    // requester's own name back.
-    void renameUndecodableRequests(const QString &input);
+    // requester's own name back. A request whose earlier answer is still
+    // there under that name is left as it is, and waits.
+    void renameUndecodableRequests(const RequestFolders &folders);
     void serve(const QString &fileName, const QString &base, const RequestFolders &folders);
     void caption(const QString &suffix);
 

@@ -65,6 +65,14 @@ QString sharedText(const char *key) {
     return ref ? paramText(*ref) : QString();
 }
 
+// The table whose fields the field picker lists: the text of the dialog's
+// row FieldSourceRow, empty when that is no row.
+QString fieldSourceTable() {
+    const int source = FieldSourceRow;
+    if (source < 0 || source >= kOptionRows) return QString();
+    return FormOpts().rows[std::size_t(source)].text;
+}
+
 void browseFile(OptionRow &row) {
     QString drive, directory, name, extension;
     ParseFileName(row.text, drive, directory, name, extension);
@@ -93,7 +101,7 @@ RowPickers ProgramRowPickers() {
     p.line = [] { showStylePicker(PickerKind::Line); };
     p.fill = [] { showStylePicker(PickerKind::Fill); };
     p.point = [] { showStylePicker(PickerKind::Point); };
-    p.field = showFormCrop;
+    p.field = [] { showFormCrop(fieldSourceTable()); };
     p.font = chooseFont;
     p.files = chooseFiles;
     return p;

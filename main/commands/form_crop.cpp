@@ -1,6 +1,5 @@
 #include "form_crop.h"
 
-#include "options_form.h"
 #include "picker_choices.h"
 #include "table_names.h"
 
@@ -45,11 +44,8 @@ FormCropWindow::FormCropWindow(QWidget *parent) : QDialog(parent) {
     LoadFormSettings(*this);
 }
 
-bool FormCropWindow::loadNames() {
+bool FormCropWindow::loadNames(const QString &file) {
     list_->clear();
-    const int source = FieldSourceRow;
-    if (source < 0 || source >= kOptionRows) return false;
-    const QString file = FormOpts().rows[std::size_t(source)].text;
     if (file.isEmpty()) return false;
     if (!FileExistsOrEmpty(file)) {
         ErrorMessage(MissingFileMessage(file, GetText(kTextFile) + file + GetText(kTextNotFound)),
@@ -76,9 +72,9 @@ void FormCropWindow::done(int result) {
     QDialog::done(result);
 }
 
-void showFormCrop() {
+void showFormCrop(const QString &table) {
     FormCropWindow window(QApplication::activeWindow());
-    if (window.loadNames()) window.exec();
+    if (window.loadNames(table)) window.exec();
 }
 
 }  // namespace veldra::commands

@@ -3,6 +3,7 @@
 #include "browse_field.h"
 #include "current_command.h"
 
+#include "core/error_reporter.h"
 #include "core/language.h"
 #include "dialogs/dialog_seams.h"
 #include "dialogs/form_placement.h"
@@ -198,6 +199,7 @@ void FormOptsWindow::onOk() {
         palette.setColor(QPalette::Text, fieldColourRgb(colour));
         text_[std::size_t(k)]->setPalette(palette);
     };
+    hooks.browse = [](int k) { BrowseField(k); };
     const bool close = pressOk(hooks);
     // A browse opened by the OK button may have changed rows.
     for (int k = 0; k < kOptionRows; ++k) {
@@ -280,6 +282,17 @@ bool showFormOpts(OptionsForm &) {
     window.loadRows();
     window.exec();
     return OptionsOK;
+}
+
+bool runOptionsDialog() {
+    // Nobody is there to fill in a dialog while a request is served: the
+    // answer says so, naming the dialog, and it counts as cancelled, which
+    // halts the play; the halt report names the command.
+    if (RefuseDialogWhileServing(FormOpts().caption, QStringLiteral("Options.GetOptions"))) {
+        pressCancel();
+        return false;
+    }
+    return optionsDialogRunner ? optionsDialogRunner(FormOpts()) : showFormOpts(FormOpts());
 }
 
 }  // namespace veldra::commands

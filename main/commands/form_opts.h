@@ -1,10 +1,15 @@
 // FormOpts, the parameter dialog window: eight rows of prompt, value box,
 // drop-down list and browse button, and the buttons "Save parameters",
 // "Help", "OK" and "Cancel". It shows the dialog state of options_form.h and
-// hands every button to the logic there; it keeps no values of its own.
+// hands every button to the logic there (a browse button and the OK button's
+// pickers to BrowseField); it keeps no values of its own. The dialog runner,
+// through which GetOptions shows the dialog, stands here too: it shows this
+// window unless a test has put its own runner in place.
 #pragma once
 
 #include "options_form.h"
+
+#include "core/seam.h"
 
 #include <QDialog>
 #include <array>
@@ -68,6 +73,14 @@ FormOptsWindow &formOptsWindow();
 
 // Shows the window modally over the dialog state and returns OptionsOK.
 bool showFormOpts(OptionsForm &form);
+
+// Shows the dialog modally and returns when it is hidden; the result is
+// OptionsOK. While the runner is empty the FormOpts window shows; tests
+// replace it. While a request is served nobody is there to answer: the
+// dialog counts as cancelled (pressCancel) and shows nothing.
+using OptionsDialogRunner = std::function<bool(OptionsForm &)>;
+inline Seam<OptionsDialogRunner> optionsDialogRunner{kCallersOwnPart};
+bool runOptionsDialog();
 
 // Opens the help viewer at a help context; the program binds it.
 inline Seam<std::function<void(int helpContext)>> optionsHelpHandler;

@@ -2,6 +2,7 @@
 
 #include "command_seams.h"
 #include "current_command.h"
+#include "form_opts.h"
 #include "options_form.h"
 #include "parameter_values.h"
 

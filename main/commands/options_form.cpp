@@ -1,9 +1,7 @@
 #include "options_form.h"
 
-#include "browse_field.h"
 #include "command_seams.h"
 #include "current_command.h"
-#include "form_opts.h"
 
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -28,17 +26,6 @@ void SetOptionRowCoordinatePair(int row, bool pair) {
     if (row >= 0 && row < kOptionRows) FormOpts().rows[std::size_t(row)].coordinatePair = pair;
 }
 
-bool runOptionsDialog() {
-    // Nobody is there to fill in a dialog while a request is served: it
-    // counts as cancelled, which halts the play, and the halt report names
-    // the command.
-    if (ServingRequest()) {
-        pressCancel();
-        return false;
-    }
-    return optionsDialogRunner ? optionsDialogRunner(FormOpts()) : showFormOpts(FormOpts());
-}
-
 void ClearFields() {
     for (OptionRow &row : FormOpts().rows) row = OptionRow{};
 }
@@ -52,6 +39,9 @@ bool pressOk(const OkHooks &hooks) {
     OptionsForm &form = FormOpts();
     auto focus = [&](int k) {
         if (hooks.focus) hooks.focus(k);
+    };
+    auto browse = [&](int k) {
+        if (hooks.browse) hooks.browse(k);
     };
     OptionsOK = false;
     if (form.field1isFile) {
@@ -81,11 +71,11 @@ bool pressOk(const OkHooks &hooks) {
             case OkAction::Pass:
                 continue;
             case OkAction::Browse:
-                BrowseField(k);
+                browse(k);
                 return false;
             case OkAction::MessageThenBrowse:
                 ErrorMessage(GetText(qint16(action.message)), form.caption);
-                BrowseField(k);
+                browse(k);
                 return false;
             case OkAction::Message:
                 ErrorMessage(GetText(qint16(action.message)), form.caption);

@@ -1,14 +1,14 @@
 // The state of the parameter dialog FormOpts: eight rows of prompt, field
 // type, value text and drop-down items, the first-row-is-a-file flag, the
-// caption and the help context. Option sets fill it with SetupOptionField,
-// GetOptions shows it through the dialog runner and reads the rows back.
-// The window itself (form_opts.h) only shows this state; tests replace the
-// runner and drive the state without a window.
+// caption and the help context, and what its buttons do to it. Option sets
+// fill it with SetupOptionField, GetOptions shows it through the dialog
+// runner (form_opts.h) and reads the rows back. Nothing here opens a window:
+// what the OK button needs of one (focus, beep, colour, the row's picker)
+// the caller hands in, so tests drive the state without a window.
 #pragma once
 
 #include "commands/field_types.h"
 #include "commands/param_ref.h"
-#include "core/seam.h"
 
 #include <QString>
 #include <QStringList>
@@ -47,27 +47,23 @@ void SetField1isFile(bool flag);
 void SetOptionRowMultiValue(int row, bool multiValue);
 void SetOptionRowCoordinatePair(int row, bool pair);
 
-// Shows the dialog modally and returns when it is hidden; the result is
-// OptionsOK. While the runner is empty the FormOpts window shows; tests
-// replace it.
-using OptionsDialogRunner = std::function<bool(OptionsForm &)>;
-inline Seam<OptionsDialogRunner> optionsDialogRunner{kCallersOwnPart};
-bool runOptionsDialog();
-
 // Empties and hides every row.
 void ClearFields();
 
 // What the dialog does for the OK button besides the model: take the focus to
-// a row, beep, and colour a row (row 0 red when it must name a file).
+// a row, beep, colour a row (row 0 red when it must name a file) and open a
+// row's picker (the window hands in BrowseField of browse_field.h). An empty
+// hook does nothing.
 struct OkHooks {
     std::function<void(int row)> focus;
     std::function<void()> beep;
     std::function<void(int row, FieldColour colour)> mark;
+    std::function<void(int row)> browse;
 };
 
 // The OK button: checks the first-row-is-a-file rule and then every row in
 // order; a visible row that fails beeps, takes the focus and, by its type,
-// opens its picker, reports its message (routine: the dialog's caption), asks
+// opens its picker (the browse hook), reports its message (routine: the dialog's caption), asks
 // before overwriting or only stays. Returns true (and sets OptionsOK) when
 // the dialog may close; an empty coordinate-pair row then becomes "0,0" so
 // that the parameter text keeps one value per coordinate.

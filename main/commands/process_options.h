@@ -30,12 +30,14 @@ inline Seam<VariableParser> variableParser;
 using BatchLineAppender = std::function<void(const QString &line)>;
 inline Seam<BatchLineAppender> batchLineAppender;
 
-// The image file of the active display window (getWindowSubFilename), or
-// nothing when no display window is active.
+// The image file of the active display window, or nothing when no display
+// window is active; the window's list sets the parameter variables on the
+// way (WindowExecutor::SpreadListGetFile).
 using ActiveWindowFilename = std::function<std::optional<QString>()>;
 inline Seam<ActiveWindowFilename> activeWindowFilename;
-// The colour table of the active display window (getWindowSubColorTable), or
-// nothing when no display window is active.
+// The colour table of the active display window, or nothing when no
+// display window is active; the window's list sets the parameter variables
+// on the way (WindowExecutor::SpreadListGetColorTable).
 inline Seam<ActiveWindowFilename> activeWindowColorTable;
 
 // The file names of the algebra's variables (element k for the k-th

@@ -60,7 +60,15 @@ bool HasWildcards(const QString &name) { return name.contains(u'*') || name.cont
 bool IsFolder(const QString &path) { return !path.isEmpty() && QFileInfo(LocalPath(path)).isDir(); }
 
 QString MissingFileMessage(const QString &path, const QString &notFound) {
-    return IsFolder(path) ? path + QStringLiteral(" is a folder, not a file") : notFound;
+    if (IsFolder(path)) return path + QStringLiteral(" is a folder, not a file");
+    if (IsOtherThanFile(path)) return path + QStringLiteral(" is not a regular file");
+    return notFound;
+}
+
+bool IsOtherThanFile(const QString &path) {
+    if (path.isEmpty()) return false;
+    const QFileInfo info(LocalPath(path));
+    return info.exists() && !info.isFile();
 }
 
 void ParseFileName(const QString &path, QString &drive, QString &directory, QString &name, QString &extension) {

@@ -24,9 +24,15 @@ bool HasWildcards(const QString &name);
 bool IsFolder(const QString &path);
 
 // The report that `path` cannot be read as a file: that it is a folder when
-// it is one ("<path> is a folder, not a file"), else `notFound`, the
-// caller's own "not found" message.
+// it is one ("<path> is a folder, not a file"), that it is no regular file
+// when it is a pipe, a device or a socket ("<path> is not a regular file"),
+// else `notFound`, the caller's own "not found" message.
 QString MissingFileMessage(const QString &path, const QString &notFound);
+
+// True when `path` names something that is there but is no regular file: a
+// folder, a pipe, a device or a socket (a path written with "\" is also
+// tried with "/").
+bool IsOtherThanFile(const QString &path);
 
 // True when an ordinary file (not a directory, not hidden) matches `path`.
 // The name part may hold the wildcards "*" and "?", which match letters of

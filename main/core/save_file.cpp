@@ -1,9 +1,37 @@
 #include "core/save_file.h"
 
+#include <QFile>
+
 #include <cerrno>
 #include <cstring>
 
+#include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+
+// Why an existing target may not be replaced, or empty when it may. The
+// rename would put a regular file in the place of a pipe, a device, a
+// folder or a loop of links, and a file without write bits would be
+// overwritten where write bits are not checked (as root). A target that
+// does not exist yet passes; so does a path that cannot be examined, whose
+// opening then says why it fails.
+QString refusal(const QString &path) {
+    const QByteArray local = QFile::encodeName(path);
+    struct stat info {};
+    if (::stat(local.constData(), &info) == 0) {
+        if (!S_ISREG(info.st_mode)) return QStringLiteral("it is not a regular file");
+        if ((info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return QStringLiteral("it is read-only");
+        return {};
+    }
+    const int error = errno;
+    // The name itself is there, as a link that leads to no file.
+    struct stat link {};
+    if (error != ENOENT && ::lstat(local.constData(), &link) == 0) return QString::fromLocal8Bit(std::strerror(error));
+    return {};
+}
+
+}  // namespace
 
 WholeFile::WholeFile(const QString &path) : file_(path) {}
 
@@ -15,6 +43,10 @@ WholeFile::~WholeFile() {
 QString WholeFile::reason() const { return failure_.isEmpty() ? file_.errorString() : failure_; }
 
 bool WholeFile::open(QString *error) {
+    if (const QString refused = refusal(file_.fileName()); !refused.isEmpty()) {
+        if (error) *error = refused;
+        return false;
+    }
     // Unbuffered: every write goes to the file at once and its failure is
     // seen, rather than waiting in a buffer whose last flush the toolkit's
     // commit may not check.

@@ -4,6 +4,9 @@
 // the target. On any failure (a full disk, a file-size limit, a read-only
 // folder) the temporary file is removed, the target stays as it was, and the
 // caller gets the reason to report (the system's text, without the path).
+// An existing target that is not a regular file (a pipe, a device, a
+// folder, a loop of links) or has no write bits is refused before anything
+// is written: "it is not a regular file", "it is read-only".
 //
 // Every file the main program writes goes through here: lists, projects,
 // texts, pictures, legend files, digitized maps, header exports, request
@@ -34,7 +37,7 @@ public:
     WholeFile &operator=(const WholeFile &) = delete;
 
     // Creates the temporary file beside the target. False with the reason
-    // when it cannot be created.
+    // when the target is refused or the file cannot be created.
     bool open(QString *error);
     // The temporary file, for writers that stream into a device. Each write
     // reaches the file at once, and one that is not written whole makes

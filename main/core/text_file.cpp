@@ -5,9 +5,12 @@
 
 #include <QStringDecoder>
 
+#include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 QString decodeTextLine(const QByteArray &bytes) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -22,11 +25,73 @@ QString decodeTextBuffer(const char *text, std::size_t size) {
     return decodeTextLine(QByteArray(text, qsizetype(length)));
 }
 
+namespace {
+
+QString lineTooLong(qint64 lineNumber, const QString &path) {
+    return QStringLiteral("Line %1 of %2 is longer than %3 bytes").arg(lineNumber).arg(path).arg(kMaxTextLineBytes);
+}
+
+// Why the file open as `fd` cannot be read as text, or empty when it can: a
+// folder, a pipe or a device, or a line longer than kMaxTextLineBytes. Reads
+// the file once, a block at a time, and leaves it at its start.
+QString textFileRefusal(int fd, const QString &path) {
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (S_ISDIR(info.st_mode)) return path + QStringLiteral(" is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) return path + QStringLiteral(" is not a regular file");
+    constexpr qsizetype kBlock = 1 << 16;
+    QByteArray block(kBlock, Qt::Uninitialized);
+    qint64 lineLength = 0;  // the bytes of the line so far, a CR included
+    qint64 lineNumber = 1;
+    bool afterReturn = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, block.data(), std::size_t(kBlock));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return QString::fromLocal8Bit(std::strerror(errno));
+        if (got == 0) break;
+        for (const char byte : QByteArrayView(block.constData(), got)) {
+            if (byte == '\n') {
+                if (lineLength - (afterReturn ? 1 : 0) > kMaxTextLineBytes) return lineTooLong(lineNumber, path);
+                lineLength = 0;
+                ++lineNumber;
+            } else if (++lineLength > kMaxTextLineBytes + 1) {
+                return lineTooLong(lineNumber, path);
+            }
+            afterReturn = byte == '\r';
+        }
+    }
+    if (lineLength - (afterReturn ? 1 : 0) > kMaxTextLineBytes) return lineTooLong(lineNumber, path);
+    if (::lseek(fd, 0, SEEK_SET) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+// Opens `path` for reading without waiting for a pipe's writer: the
+// descriptor, or -1 with the system's reason in `error`.
+int openWithoutWaiting(const QString &path, QString *error) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    return fd;
+}
+
+}  // namespace
+
 bool TextFileIn::open(const QString &path) {
     close();
-    file_.setFileName(LocalPath(path));
+    path_ = LocalPath(path);
+    error_.clear();
+    lineNumber_ = 0;
     lastLineEnded_ = true;
-    return file_.open(QIODevice::ReadOnly);
+    const int fd = openWithoutWaiting(path_, &error_);
+    if (fd < 0) return false;
+    error_ = textFileRefusal(fd, path_);
+    // A regular file is read as usual from here on.
+    if (error_.isEmpty() && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
+        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    if (error_.isEmpty() && !file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        error_ = file_.errorString();
+    if (error_.isEmpty()) return true;
+    ::close(fd);
+    return false;
 }
 
 void TextFileIn::close() {
@@ -35,58 +100,55 @@ void TextFileIn::close() {
 
 bool TextFileIn::isOpen() const { return file_.isOpen(); }
 
-QString TextFileIn::errorString() const { return file_.errorString(); }
+QString TextFileIn::errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
 
 bool TextFileIn::atEnd() const { return !file_.isOpen() || file_.atEnd(); }
 
 bool TextFileIn::readLine(QString &line) {
     line.clear();
     if (atEnd()) return false;
-    QByteArray bytes = file_.readLine();
+    // Room for the longest line, its CR LF and one byte more, by which a
+    // longer line shows.
+    QByteArray bytes = file_.readLine(kMaxTextLineBytes + 3);
+    ++lineNumber_;
     lastLineEnded_ = bytes.endsWith('\n');
     if (lastLineEnded_) bytes.chop(1);
     if (bytes.endsWith('\r')) bytes.chop(1);
+    if (bytes.size() > kMaxTextLineBytes) {
+        error_ = lineTooLong(lineNumber_, path_);
+        close();
+        return false;
+    }
     line = decodeTextLine(bytes);
     return true;
 }
 
 bool CheckWindowTextFile(const QString &path, QString *error) {
-    const QByteArray local = QFile::encodeName(LocalPath(path));
+    const int fd = openWithoutWaiting(LocalPath(path), nullptr);
+    if (fd < 0) return true;
     struct stat info {};
-    if (::stat(local.constData(), &info) != 0) return true;
-    if (S_ISDIR(info.st_mode)) return true;
-    if (!S_ISREG(info.st_mode)) {
-        if (error) *error = QStringLiteral("%1 is not a regular file and cannot be read to its end").arg(path);
-        return false;
-    }
-    QFile file(QFile::decodeName(local));
-    if (!file.open(QIODevice::ReadOnly)) return true;
-    constexpr qint64 kBlock = 1 << 16;
-    QByteArray block(kBlock, Qt::Uninitialized);
-    qint64 lineLength = 0;
-    qint64 lineNumber = 1;
-    for (;;) {
-        const qint64 got = file.read(block.data(), kBlock);
-        if (got <= 0) break;
-        for (qint64 i = 0; i < got; ++i) {
-            if (block[i] == '\n') {
-                lineLength = 0;
-                ++lineNumber;
-            } else if (++lineLength > kMaxWindowLineBytes) {
-                if (error)
-                    *error = QStringLiteral("Line %1 of %2 is longer than %3 bytes: not a text or a table")
-                                 .arg(lineNumber)
-                                 .arg(path)
-                                 .arg(kMaxWindowLineBytes);
-                return false;
-            }
-        }
-    }
-    return true;
+    QString refused;
+    if (::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode)) refused = textFileRefusal(fd, path);
+    ::close(fd);
+    if (refused.isEmpty()) return true;
+    if (error) *error = refused;
+    return false;
 }
 
 bool FileOpen(const QString &path, TextFileIn &file) {
     if (file.open(path)) return true;
+    ErrorMessage(file.errorString(), QStringLiteral("Routines.FileOpen"));
+    return false;
+}
+
+bool FileReadLines(const QString &path, QStringList &lines) {
+    lines.clear();
+    TextFileIn file;
+    if (!FileOpen(path, file)) return false;
+    QString line;
+    while (file.readLine(line)) lines.append(line);
+    if (!file.failed()) return true;
+    lines.clear();
     ErrorMessage(file.errorString(), QStringLiteral("Routines.FileOpen"));
     return false;
 }

@@ -6,9 +6,15 @@
 
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <cstddef>
+
+// The longest line the program reads from a text file, in bytes. No real
+// text, table, list, project or batch file comes near it; a longer line
+// would only exhaust the memory of whatever holds it.
+constexpr qint64 kMaxTextLineBytes = qint64(1) << 20;
 
 class TextFileIn {
 public:
@@ -17,7 +23,12 @@ public:
     TextFileIn &operator=(const TextFileIn &) = delete;
 
     // Opens `path` for reading (a path written with "\" is also tried with
-    // "/"). On failure errorString() says why.
+    // "/"). Only a regular file opens: the opening does not wait for a
+    // pipe's writer, and a pipe, a device or a folder is refused, since it
+    // may never end. The file is read once through before the first line
+    // is handed out, and one that holds a line longer than
+    // kMaxTextLineBytes is refused too. On failure errorString() says why,
+    // naming the file (and the line).
     bool open(const QString &path);
     void close();
     bool isOpen() const;
@@ -25,12 +36,19 @@ public:
 
     // Reads the next line into `line`; false at the end of the file. A last
     // line without a line feed is still read; lastLineEnded() then says false.
+    // A line longer than kMaxTextLineBytes (one written after the opening)
+    // ends the reading: readLine() gives false, failed() true and
+    // errorString() names the file and the line.
     bool readLine(QString &line);
     bool lastLineEnded() const { return lastLineEnded_; }
     bool atEnd() const;
+    bool failed() const { return !error_.isEmpty(); }
 
 private:
     QFile file_;
+    QString path_;
+    QString error_;
+    qint64 lineNumber_ = 0;
     bool lastLineEnded_ = true;
 };
 
@@ -41,18 +59,17 @@ QString decodeTextLine(const QByteArray &bytes);
 // line: up to its first NUL, or the whole buffer without one.
 QString decodeTextBuffer(const char *text, std::size_t size);
 
-// The longest line the text and table windows take, in bytes. No real text
-// or table comes near it; a longer line would only exhaust the memory of the
-// widgets that lay it out.
-constexpr qint64 kMaxWindowLineBytes = qint64(1) << 20;
-
-// Checks a file before a text or table window loads it: it must be a
-// regular file (a device or a pipe may never end) and no line of it may be
-// longer than kMaxWindowLineBytes. False with the reason in `error`
-// otherwise. A path that cannot be examined passes: its reader reports why
-// it cannot be read. Reads the file once, a block at a time.
+// Checks a file before a text or table window loads it as TextFileIn::open
+// would: it must be a regular file and no line of it may be longer than
+// kMaxTextLineBytes. False with the reason in `error` otherwise. A path that
+// cannot be examined passes: its reader reports why it cannot be read.
 bool CheckWindowTextFile(const QString &path, QString *error);
 
 // Opens `path` into `file` for reading text. On failure reports the reason
 // with the label "Routines.FileOpen" and returns false.
 bool FileOpen(const QString &path, TextFileIn &file);
+
+// Reads every line of `path` into `lines`. A file that does not open, or
+// whose reading fails (a line too long), is reported as FileOpen reports it
+// and gives false; `lines` then holds nothing.
+bool FileReadLines(const QString &path, QStringList &lines);

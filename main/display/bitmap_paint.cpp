@@ -1,5 +1,7 @@
 #include "display/bitmap_paint.h"
 
+#include "core/file_names.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
@@ -19,7 +21,9 @@ BitmapWindow CompleteBitmapWindow(BitmapWindow window, QSize picture) {
 
 QImage ReadPictureFile(const QString &file, QString *error) {
     if (!QFileInfo(file).isFile()) {
-        if (error != nullptr) *error = QStringLiteral("The picture file %1 does not exist").arg(file);
+        // A folder or a pipe is there, but is no picture.
+        if (error != nullptr)
+            *error = MissingFileMessage(file, QStringLiteral("The picture file %1 does not exist").arg(file));
         return {};
     }
     QImageReader reader(file);

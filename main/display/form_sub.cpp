@@ -4,11 +4,11 @@
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/project_hook.h"
+#include "display/window_fonts.h"
 
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
-#include "core/fonts.h"
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
@@ -17,12 +17,12 @@
 
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
+#include "commands/option_sets.h"
 #include "commands/split_params.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -35,41 +35,14 @@
 #include <exception>
 #include <utility>
 
-qint16 WindowCurrent = -1;
-
 namespace {
 
 constexpr qint16 kTextCloseFromProject = 8361;
 constexpr qint16 kTextTextChanged = 8360;
 constexpr qint16 kTextSaveChanges = 8240;
 constexpr qint16 kTextSaveTextTitle = 8362;
-constexpr int kLegendColumnChars = 12;
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-// The font of the child window itself, in which the legend column is
-// measured.
-QFont windowFont() {
-    QFont font(FontFamilyOnThisSystem(QStringLiteral("MS Sans Serif")));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    return font;
-}
-
-// A font of its own for a control: every style is set, so that none comes
-// from the window's bold font.
-QFont plainFont(qreal pointSize) {
-    QFont font(FontFamilyOnThisSystem(QStringLiteral("MS Sans Serif")));
-    font.setPointSizeF(pointSize);
-    font.setBold(false);
-    font.setItalic(false);
-    font.setUnderline(false);
-    font.setStrikeOut(false);
-    return font;
-}
-
-// The drawing font of the picture for legends.
-QFont legendFont() { return plainFont(8); }
 
 FormSub::SaveAnswer askSave(const QString &text, const QString &title) {
     // While a request is served no one answers: No, and the question goes
@@ -90,15 +63,17 @@ FormSub::SaveAnswer askSave(const QString &text, const QString &title) {
     }
 }
 
-// The text file of a text window: the file of its last text load or save.
+// The text file of a text window: the file of the last command of its list
+// that loads or saves a text (whose record has a text file's fields).
 QString textFileOf(const QStringList &list) {
     QString file;
     for (const QString &item : list) {
         QString name;
         QString parameters;
         if (!SplitCommandListItem(item, name, parameters)) break;
-        if (name == QLatin1String("File Open Text") || name == QLatin1String("File Retrieve Text") ||
-            name == QLatin1String("File Save Text"))
+        const CommandCall call = CommandCallOf(name, parameters);
+        const veldra::commands::OptionSetDef *fields = call.record != nullptr ? call.record->fields : nullptr;
+        if (fields == &option_sets::fileOpenText || fields == &option_sets::fileSaveText)
             file = veldra::commands::optionValueOf(parameters, 1);
     }
     return file;
@@ -109,17 +84,13 @@ QString textFileOf(const QStringList &list) {
 FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), host_(host) {
     setAttribute(Qt::WA_DeleteOnClose);
     setObjectName(QStringLiteral("FormSub"));
-    setFont(windowFont());
-    client_ = new QWidget(this);
+    setFont(ChildWindowFont());
     client_->setObjectName(QStringLiteral("client"));
-    mapBox_ = new PictureBox(client_);
     mapBox_->setCursor(Qt::CrossCursor);
-    textBox_ = new QPlainTextEdit(client_);
     textBox_->setObjectName(QStringLiteral("TextBox"));
-    textBox_->setFont(plainFont(8.25));
+    textBox_->setFont(TextBoxFont());
     textBox_->setLineWrapMode(QPlainTextEdit::NoWrap);
     textBox_->hide();
-    gridBox_ = new QTableWidget(client_);
     gridBox_->setObjectName(QStringLiteral("GridBox"));
     gridBox_->hide();
     connect(textBox_, &QPlainTextEdit::textChanged, this, [this] { files_.setTextChanged(true); });
@@ -128,12 +99,12 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     mapBox_->setFocusPolicy(Qt::StrongFocus);
     mapBox_->installEventFilter(this);
     setWidget(client_);
-    mouse_.Init();
+    mouse_.Init(mouseTarget_);
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
     });
     try {
-        LegendAreaInit();
+        legend_.LegendAreaInit();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form.Load"));
     }
@@ -143,7 +114,7 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
 FormSub::~FormSub() {
     // A window that goes without closing (with the main window) still gives
     // its engine window back: the engine must not keep this canvas.
-    if (!unloaded_ && displayId_ > 0) {
+    if (!unloaded_ && identity_.DisplayId > 0) {
         try {
             ReleaseEngineWindow();
         } catch (const std::exception &) {
@@ -174,6 +145,20 @@ void FormSub::SetWindowCaption(const QString &label, const QString &file) {
     rebuildCaption();
 }
 
+void FormSub::CommandsDone() { resize_.CommandsDone(); }
+
+QList<WindowZoom::Peer> FormSub::zoomPeers() const {
+    QList<WindowZoom::Peer> peers;
+    if (host_ == nullptr) return peers;
+    for (const QPointer<FormSub> &window : host_->SubWindows())
+        peers.append({window.data(), window.isNull() ? nullptr : &window->zoom_});
+    return peers;
+}
+
+void LinkGraphWindows(FormSub &source, FormSub &graph, bool imageSeries) {
+    LinkGraphWindows(source.graph(), graph.graph(), imageSeries);
+}
+
 void FormSub::rebuildCaption() { setWindowTitle(QString::number(WindowNumber) + QStringLiteral(" - ") + WindowLabel); }
 
 // ---------------------------------------------------------------------------
@@ -193,8 +178,8 @@ void FormSub::InitWindow() {
         QCoreApplication::processEvents();
         textBox_->clear();
         files_.setTextChanged(false);
-        if (displayId_ > 0) {
-            MVD5(DisplayWindowSelect)(displayId_);
+        if (identity_.DisplayId > 0) {
+            MVD5(DisplayWindowSelect)(identity_.DisplayId);
             MVD5(DisplayWindowDumpFeatures)();
             WindowInit(
                 *mapBox_, 0, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
@@ -209,18 +194,19 @@ void FormSub::InitWindow() {
 
 void FormSub::InitWindowStructure() {
     try {
-        if (displayId_ <= 0) {
-            displayId_ = WindowInit(
+        qint16 &id = identity_.DisplayId;
+        if (id <= 0) {
+            id = WindowInit(
                 *mapBox_, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
-            if (displayId_ > 0) {
-                MVD5(DisplayWindowSelect)(displayId_);
+            if (id > 0) {
+                MVD5(DisplayWindowSelect)(id);
                 MVD5(DisplayWindowInitFeatures)();
             }
         } else {
             // The window's own engine window is the one the next call draws in.
-            MVD5(DisplayWindowSelect)(displayId_);
+            MVD5(DisplayWindowSelect)(id);
         }
-        WindowCurrent = displayId_;
+        WindowCurrent = id;
         ClearNotify();
         ClearStatusPanels();
     } catch (const std::exception &e) {
@@ -229,38 +215,12 @@ void FormSub::InitWindowStructure() {
 }
 
 void FormSub::ReleaseEngineWindow() {
-    if (displayId_ <= 0) return;
-    const qint16 id = std::exchange(displayId_, qint16(0));
+    if (identity_.DisplayId <= 0) return;
+    const qint16 id = std::exchange(identity_.DisplayId, qint16(0));
     executor_.ForgetSnapshot();
     MVD5(DisplayWindowSelect)(id);
     MVD5(DisplayWindowDumpFeatures)();
     MVD5(DisplayWindowDump)(id);
-}
-
-void FormSub::LegendAreaInit() {
-    if (Preferences.ShowLegends.toUpper() != QLatin1String("Y")) {
-        legend_.layout().LegendWidth = 0;
-        legend_.layout().LegendLeft = 0;
-        legend_.layout().LegendCursorY = 0;
-        return;
-    }
-    mapBox_->setFont(legendFont());
-    const QFontMetrics metrics(windowFont());
-    legend_.layout().LegendCharWidth = static_cast<qint16>(metrics.horizontalAdvance(QLatin1Char('X')));
-    legend_.layout().LegendRowHeight = static_cast<qint16>(metrics.height());
-    const int width = mapBox_->width();
-    legend_.layout().LegendWidth = static_cast<qint16>(kLegendColumnChars * legend_.layout().LegendCharWidth);
-    if (legend_.layout().LegendWidth > width / 2) legend_.layout().LegendWidth = static_cast<qint16>(width / 2);
-    legend_.layout().LegendLeft = static_cast<qint16>(width - legend_.layout().LegendWidth);
-    legend_.layout().LegendCursorY = 0;
-}
-
-void FormSub::EnableLegends(bool flag) {
-    try {
-        if (host_ != nullptr) host_->SetDrawLegendEnabled(flag);
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), QStringLiteral("FormSub.EnableLegends"));
-    }
 }
 
 void FormSub::ShowPicture(bool picture) {
@@ -279,11 +239,11 @@ QPointer<FormSub> &FormSub::lastActivated() {
 
 void FormSub::FormActivate() {
     try {
-        if (displayId_ >= 1) {
-            MVD5(DisplayWindowSelect)(displayId_);
-            WindowCurrent = displayId_;
+        if (identity_.DisplayId >= 1) {
+            MVD5(DisplayWindowSelect)(identity_.DisplayId);
+            WindowCurrent = identity_.DisplayId;
             SelectedFeatures.clear();
-            if (subWinType_ == QLatin1String("Image") || subWinType_ == QLatin1String("Map"))
+            if (identity_.SubWinType == QLatin1String("Image") || identity_.SubWinType == QLatin1String("Map"))
                 StatusFeature(QString(), {}, {}, 0);
         }
         // A window that becomes active again without another between (the
@@ -301,7 +261,7 @@ void FormSub::FormActivate() {
         const qint16 number = static_cast<qint16>(leadingNumber(windowTitle()));
         if (number > 0 && ProjectOpen)
             if (ProjectWindowHook *project = *projectWindowHook) project->SetWindowNumber(number);
-        if (host_ != nullptr) host_->ButtonBarUpdate(subWinType_);
+        if (host_ != nullptr) host_->ButtonBarUpdate(identity_.SubWinType);
         // Only another window's activation forgets a digitizing command: the
         // main window regaining the focus from another program leaves it.
         if (changed) drawing_.PendingMapCommand.clear();
@@ -320,7 +280,7 @@ bool FormSub::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool FormSub::QueryUnload() {
-    if (subWinType_ == QLatin1String("Text") && textChanged()) {
+    if (identity_.SubWinType == QLatin1String("Text") && files_.textChanged()) {
         try {
             const SaveAnswer answer = askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges),
                                               GetText(kTextSaveTextTitle));
@@ -330,9 +290,9 @@ bool FormSub::QueryUnload() {
                 QString file = textFileOf(executor_.list().ListFunctions);
                 if (file.isEmpty()) file = files_.textFile();
                 CurrentFunction = QStringLiteral("File Save Text");
-                RunFunction(CommandCallOf(CurrentFunction, file));
+                executor_.RunFunction(CommandCallOf(CurrentFunction, file));
                 // A text that was not saved keeps its window.
-                if (textChanged()) return false;
+                if (files_.textChanged()) return false;
             }
         } catch (const std::exception &e) {
             ErrorMessage(text(e), QStringLiteral("FormSub.Form_QueryUnload"));

@@ -9,10 +9,16 @@
 // LabelBox, a direct synchronous call: the window runs the command
 // (RunFunction), reports a failure of the display engine, and is done.
 //
-// The main window registers each window (SubWinNew), numbers it and calls
-// back on nothing else; the window calls its host when it closes
-// (SubWinKill), after it was activated or ran a command (ButtonBarUpdate),
-// to play a batch and to switch the Draw Legend menu.
+// The window owns its parts and wires them: each part is handed the
+// controls, the state and the other parts it works on, and calls the window
+// only through the small WindowOwner interface (caption, client size,
+// re-initialisation, commands done). The calls run one way: the window
+// calls its parts, the window routines (window_commands.h) call the window
+// and its parts, and no part sees this class. Other windows reach a part
+// through its accessor (executor(), zoom(), files(), ...).
+//
+// The main window registers each window (SubWinNew), numbers it and is the
+// window's host (form_sub_host.h).
 //
 // The caption is the window number, " - " and the window's label (the name
 // part of the file it shows): window 3 showing rain0101.img reads
@@ -21,79 +27,53 @@
 
 #include "commands/command_call.h"
 #include "core/seam.h"
+#include "display/form_sub_host.h"
+#include "display/form_sub_mouse.h"
 #include "display/form_sub_state.h"
 #include "display/graph_model.h"
+#include "display/mvd_dll.h"
 #include "display/picture_box.h"
 #include "display/window_annotations.h"
+#include "display/window_data_map.h"
 #include "display/window_executor.h"
 #include "display/window_files.h"
 #include "display/window_film.h"
 #include "display/window_graph.h"
 #include "display/window_legend.h"
 #include "display/window_mouse.h"
+#include "display/window_owner.h"
 #include "display/window_resize.h"
 #include "display/window_zoom.h"
 
-#include <QColor>
-#include <QFont>
-#include <QImage>
 #include <QList>
 #include <QMdiSubWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
-#include <QRect>
 #include <QString>
-#include <QStringList>
+#include <QTableWidget>
 
-#include <array>
 #include <functional>
-#include <memory>
 
-class FormSub;
-class FormSubMouse;
-class QPlainTextEdit;
-class QTableWidget;
-
-// What a child window calls on the main window.
-class FormSubHost {
-public:
-    virtual ~FormSubHost() = default;
-    // Removes window `number` from the registry and renumbers the later ones.
-    virtual bool SubWinKill(qint16 number) = 0;
-    // Enables the toolbar buttons for `windowType`.
-    virtual void ButtonBarUpdate(const QString &windowType) = 0;
-    // Plays the batch file; false when it is missing or the run halted.
-    virtual bool BatchRun(const QString & /*file*/) { return false; }
-    // Enables or disables the main window's Draw Legend menu.
-    virtual void SetDrawLegendEnabled(bool /*enabled*/) {}
-    // The registered child windows in the order of their numbers.
-    virtual QList<QPointer<FormSub>> SubWindows() const { return {}; }
-};
-
-// Links a new graph window with its source window: the source's
-// GraphWindow becomes `graph`, the graph's GraphImageWindow (image series)
-// or GraphMapWindow (map data) becomes `source`, with their flags. Closing
-// either window undoes both sides.
+// Links a new graph window with its source window (LinkGraphWindows of
+// their graph parts). Closing either window undoes both sides.
 void LinkGraphWindows(FormSub &source, FormSub &graph, bool imageSeries);
 
-// The engine window id of the display engine's current window: written by
-// child windows (on creating or activating their engine window; -1 when a
-// window closes), read by the main window's getWindowCurrent.
-extern qint16 WindowCurrent;
-
-class FormSub : public QMdiSubWindow {
+class FormSub : public QMdiSubWindow, public WindowOwner {
     Q_OBJECT
 public:
     explicit FormSub(FormSubHost *host, QWidget *parent = nullptr);
     ~FormSub() override;
 
-    // --- The window's parts ------------------------------------------------
+    // --- What the window is --------------------------------------------------
     // The window's type: "New", "Image", "Idrisi", "Erdas", "Map", "Bitmap",
     // "Text", "Data", "Film" or "Graph".
-    const QString &SubWinType() const { return subWinType_; }
-    void setSubWinType(const QString &type) { subWinType_ = type; }
+    const QString &SubWinType() const { return identity_.SubWinType; }
+    void setSubWinType(const QString &type) { identity_.SubWinType = type; }
     // Id of the window's display-engine window; 0 or less: none.
-    qint16 DisplayId() const { return displayId_; }
-    void setDisplayId(qint16 id) { displayId_ = id; }
+    qint16 DisplayId() const { return identity_.DisplayId; }
+    void setDisplayId(qint16 id) { identity_.DisplayId = id; }
+
+    // --- The window's state --------------------------------------------------
     GraphLinks &graphLinks() { return graph_.links(); }
     const GraphLinks &graphLinks() const { return graph_.links(); }
     LegendLayout &legendLayout() { return legend_.layout(); }
@@ -111,30 +91,20 @@ public:
     // The text of text windows and the table of table windows.
     QPlainTextEdit *TextBox() const { return textBox_; }
     QTableWidget *GridBox() const { return gridBox_; }
-    // The text of a text window changed since it was loaded or saved.
-    bool textChanged() const { return files_.textChanged(); }
-    void setTextChanged(bool changed) { files_.setTextChanged(changed); }
 
     // --- Public operations ------------------------------------------------
     // Stores `TheNumber` as the window number and rebuilds the caption.
     void ChangeWindowID(qint16 TheNumber);
     qint16 getWindowSubID() const { return WindowNumber; }
-    // The queries of the command list (WindowExecutor).
-    QString getWindowSubFilename() { return executor_.getWindowSubFilename(); }
-    QString getWindowSubColorTable() { return executor_.getWindowSubColorTable(); }
-    // Re-initialises the window and replays its command list.
-    void RedrawWindow() { executor_.RedrawWindow(); }
 
     // Sets the label part of the caption: the name part of `file` when it
     // is not empty, else `label` when that is not empty; then rebuilds the
     // caption.
-    void SetWindowCaption(const QString &label, const QString &file);
+    void SetWindowCaption(const QString &label, const QString &file) override;
     const QString &windowLabel() const { return WindowLabel; }
 
-    // The executor: the command list, running a command, the replay.
-    WindowExecutor &executor() { return executor_; }
     // The command channel: the window runs the command, then reports a
-    // failure of the display engine.
+    // failure of the display engine (WindowExecutor::LabelBox).
     void LabelBox(const CommandCall &call) { executor_.LabelBox(call); }
     // True when the command last handed to LabelBox failed: it was unknown,
     // an error was reported while it ran, or the display engine flagged one.
@@ -143,17 +113,6 @@ public:
     // whose first command failed holds nothing to keep).
     void Discard();
 
-    // Carries out the command in this window (WindowExecutor::RunFunction).
-    void RunFunction(const CommandCall &call) { executor_.RunFunction(call); }
-    // The command being carried out; an empty call between commands.
-    const CommandCall &RunningCall() const { return executor_.RunningCall(); }
-    // The executor finished the outermost command running here: a replay
-    // that a resize left due meanwhile follows now.
-    void CommandsDone() { resize_.CommandsDone(); }
-    // The resize of the client area and the replay it leaves due
-    // (WindowResize).
-    WindowResize &resizing() { return resize_; }
-
     // The question before a changed text window closes: Yes saves the text
     // first, No closes without saving, Cancel keeps the window open. While
     // the seam is empty a message box asks; tests answer through their own.
@@ -161,13 +120,8 @@ public:
     using SaveQuestion = std::function<SaveAnswer(const QString &text, const QString &title)>;
     static inline Seam<SaveQuestion> saveQuestion{kCallersOwnPart};
 
-    // --- Mouse tools and digitizing -------------------------------------------
-    // The tool machine of the picture, the tool a command sets, the picked
-    // points and the digitized feature (WindowMouse).
-    WindowMouse &mouse() { return mouse_; }
-
     // Sizes the window so that its client area is `size` pixels.
-    void SetClientSize(const QSize &size);
+    void SetClientSize(const QSize &size) override;
 
     // Activation: the window's engine window becomes the current one and
     // the main toolbar follows the window type.
@@ -175,51 +129,39 @@ public:
 
     // --- Routines of the executor's rows ------------------------------------
     // Clears the picture and the text and resets the engine window.
-    void InitWindow();
+    void InitWindow() override;
     // Creates the engine window when there is none; makes it the current.
     void InitWindowStructure();
     // Frees the engine window (DisplayId becomes 0).
     void ReleaseEngineWindow();
-    // The legend column at the right edge of the picture.
-    void LegendAreaInit();
-    // Switches the main window's Draw Legend menu.
-    void EnableLegends(bool flag);
     // Shows the picture (true) or the text box (false).
     void ShowPicture(bool picture);
     FormSubHost *host() const { return host_; }
 
-    // --- Drawing annotations on MapBox ---------------------------------------
+    // --- The window's parts --------------------------------------------------
+    // The command list, running a command, the replay (WindowExecutor).
+    WindowExecutor &executor() { return executor_; }
+    // The resize of the client area and the replay it leaves due.
+    WindowResize &resizing() { return resize_; }
+    // The tool machine of the picture, the tool a command sets, the picked
+    // points and the digitized feature (WindowMouse).
+    WindowMouse &mouse() { return mouse_; }
     // The drawing commands and the drawing font (WindowAnnotations).
     WindowAnnotations &annotations() { return annotations_; }
-
-    // --- Zoom and pan --------------------------------------------------------
     // The zoom and pan of the window (WindowZoom).
     WindowZoom &zoom() { return zoom_; }
-
-    // --- Data maps -----------------------------------------------------------
-    // In a map window loads field DatField of the table DatName and paints
-    // the features by their classes; elsewhere only builds the class table
-    // from the last load. The classes come from the legend parameters
-    // (ClassifyFromLegend), the default classes (no DatColors), a legend
-    // definition file or a colour-table file named by DatColors.
-    void DataShow();
-
-    // --- Bitmap, text and table windows -----------------------------------
+    // The data map: features painted by the classes of a table's field.
+    WindowDataMap &dataMap() { return dataMap_; }
     // Pictures painted from files and saved, texts loaded and saved, tables
     // shown in the grid (WindowFiles).
     WindowFiles &files() { return files_; }
-    // --- Graph windows -----------------------------------------------------------
-    // The graph part (WindowGraph): the links to and from a graph window and
-    // the graph a graph window draws.
+    // The links to and from a graph window and the graph a graph window
+    // draws (WindowGraph).
     WindowGraph &graph() { return graph_; }
     const WindowGraph &graph() const { return graph_; }
     const GraphModel &graphModel() const { return graph_.model(); }
-
-    // --- Film windows --------------------------------------------------------------
     // The film list, its player and the keys it takes (WindowFilm).
     WindowFilm &film() { return film_; }
-
-    // --- Legends and colour bars ----------------------------------------------
     // The legend column and what is painted in it (WindowLegend).
     WindowLegend &legends() { return legend_; }
 
@@ -228,45 +170,60 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    friend class FormSubMouse;
+    void CommandsDone() override;
     void rebuildCaption();
     // The child window activated last (null once it has closed).
     static QPointer<FormSub> &lastActivated();
+    // The registered child windows with their zoom parts.
+    QList<WindowZoom::Peer> zoomPeers() const;
     void unload();
     bool QueryUnload();
 
-    QString subWinType_ = QStringLiteral("New");
-    qint16 displayId_ = 0;
+    FormSubHost *host_;
+    WindowIdentity identity_;
     DrawingState drawing_;
-    PictureBox *mapBox_ = nullptr;
-    QPlainTextEdit *textBox_ = nullptr;
-    QTableWidget *gridBox_ = nullptr;
+    // The controls, made before the parts that work on them.
+    QWidget *client_ = new QWidget(this);
+    PictureBox *mapBox_ = new PictureBox(client_);
+    QPlainTextEdit *textBox_ = new QPlainTextEdit(client_);
+    QTableWidget *gridBox_ = new QTableWidget(client_);
     // The window's label (the name part of the file it shows).
     QString WindowLabel;
     bool ActivatedOnce = false;
-    // The number of rows of the data map's table last loaded.
-    qint32 DataRowCount = 0;
-
-    FormSubHost *host_;
-    QWidget *client_ = nullptr;
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
-    // The command list, running a command, the replay; over this window.
-    WindowExecutor executor_{*this};
-    // The graph links and a graph window's graph.
-    WindowGraph graph_{*this};
-    // The zoom and pan, with the window shown before the last zoom.
-    WindowZoom zoom_{*this};
-    // The legend column and its legends.
-    WindowLegend legend_{*this};
+
+    // The parts, each after those it is handed.
     // The drawing commands and the font they draw text in.
-    WindowAnnotations annotations_{*this};
-    // The bitmap, text and table files and the text's state.
-    WindowFiles files_{*this};
-    // The film of a film window.
-    WindowFilm film_{*this};
-    // The tool machine of the picture and the digitizing.
-    WindowMouse mouse_{*this};
+    WindowAnnotations annotations_{*mapBox_, drawing_};
+    // The legend column and its legends.
+    WindowLegend legend_{*mapBox_, identity_, annotations_, drawing_};
+    // The data map of a map window.
+    WindowDataMap dataMap_{*mapBox_, identity_, legend_.layout()};
+    // The command list, running a command, the replay.
+    WindowExecutor executor_{*this, *this, host_, *mapBox_, identity_, legend_};
     // The resize and the replay it leaves due.
-    WindowResize resize_{*this};
+    WindowResize resize_{*this, *mapBox_, *textBox_, *gridBox_, identity_, legend_, executor_};
+    // The zoom and pan, with the window shown before the last zoom.
+    WindowZoom zoom_{*this, identity_, executor_, [this] { return zoomPeers(); }};
+    // The bitmap, text and table files and the text's state.
+    WindowFiles files_{*this, *this, *mapBox_, *textBox_, *gridBox_, identity_, drawing_};
+    // The film of a film window.
+    WindowFilm film_{*this, *this, *mapBox_};
+    // The graph links and a graph window's graph.
+    WindowGraph graph_{*this, *this, *mapBox_, identity_};
+    // The tool machine of the picture and the digitizing, acting on the
+    // parts through the mouse target.
+    WindowMouse mouse_{*mapBox_, identity_, drawing_, executor_.list()};
+    FormSubMouse mouseTarget_{{.picture = *mapBox_,
+                               .identity = identity_,
+                               .drawing = drawing_,
+                               .annotations = annotations_,
+                               .legends = legend_,
+                               .dataMap = dataMap_,
+                               .files = files_,
+                               .mouse = mouse_,
+                               .zoom = zoom_,
+                               .graph = graph_,
+                               .activatedLast = [this] { return lastActivated() == this; }}};
 };

@@ -8,6 +8,14 @@
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/palette16.h"
+#include "display/picture_box.h"
+#include "display/window_annotations.h"
+#include "display/window_data_map.h"
+#include "display/window_files.h"
+#include "display/window_graph.h"
+#include "display/window_legend.h"
+#include "display/window_mouse.h"
+#include "display/window_zoom.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -17,9 +25,9 @@ namespace {
 
 // The paste's placement rectangle, dotted on the screen overlay, or its
 // place cleared again.
-void paintClipBox(FormSub &f, bool show) {
-    QPainter painter(&f.MapBox()->Screen());
-    const QRect outline = f.drawing().boxClip.adjusted(0, 0, -1, -1);
+void paintClipBox(PictureBox &picture, const DrawingState &drawing, bool show) {
+    QPainter painter(&picture.Screen());
+    const QRect outline = drawing.boxClip.adjusted(0, 0, -1, -1);
     if (show) {
         painter.setPen(QPen(Qt::black, 1, Qt::DotLine));
     } else {
@@ -28,7 +36,7 @@ void paintClipBox(FormSub &f, bool show) {
     }
     painter.drawRect(outline);
     painter.end();
-    f.MapBox()->update();
+    picture.update();
 }
 
 }  // namespace
@@ -37,21 +45,21 @@ void paintClipBox(FormSub &f, bool show) {
 // The window as the tools' target
 
 bool FormSubMouse::IsActiveWindow() const {
-    if (f_.DisplayId() > 0) return WindowCurrent == f_.DisplayId();
-    return FormSub::lastActivated() == &f_;
+    if (p_.identity.DisplayId > 0) return WindowCurrent == p_.identity.DisplayId;
+    return p_.activatedLast && p_.activatedLast();
 }
 
 bool FormSubMouse::PersistentViewActions() const {
     return Preferences.PersistentViewActions.trimmed().toUpper() == QLatin1String("Y");
 }
 
-void FormSubMouse::SetCrosshair() { f_.MapBox()->setCursor(Qt::CrossCursor); }
+void FormSubMouse::SetCrosshair() { p_.picture.setCursor(Qt::CrossCursor); }
 void FormSubMouse::Notify(qint16 textId) { SetNotify(GetText(textId)); }
 void FormSubMouse::ClearNotify() { ::ClearNotify(); }
 
 void FormSubMouse::Readouts(QPointF at) {
     PointQueries queries;
-    if (f_.DisplayId() > 0) {
+    if (p_.identity.DisplayId > 0) {
         queries.latLong = [](int x, int y, double &latitude, double &longitude) {
             const auto query = MVD5(GetImageLatLong);
             float lat = 0, lon = 0;
@@ -76,110 +84,112 @@ void FormSubMouse::Readouts(QPointF at) {
             return true;
         };
     }
-    StatusCoordinates(float(at.x()), float(at.y()), f_.SubWinType(), queries);
+    StatusCoordinates(float(at.x()), float(at.y()), p_.identity.SubWinType, queries);
 }
 
-qint16 FormSubMouse::DrawStyle() const { return f_.MapBox()->pen().DrawStyle; }
-qint16 FormSubMouse::DrawWidth() const { return f_.MapBox()->pen().DrawWidth; }
+qint16 FormSubMouse::DrawStyle() const { return p_.picture.pen().DrawStyle; }
+qint16 FormSubMouse::DrawWidth() const { return p_.picture.pen().DrawWidth; }
 
 void FormSubMouse::SetDrawStyle(qint16 style, qint16 width) {
-    f_.MapBox()->pen().DrawStyle = style;
-    f_.MapBox()->pen().DrawWidth = width;
+    p_.picture.pen().DrawStyle = style;
+    p_.picture.pen().DrawWidth = width;
 }
 
-void FormSubMouse::SetFillTransparent() { f_.MapBox()->pen().FillStyle = 1; }
+void FormSubMouse::SetFillTransparent() { p_.picture.pen().FillStyle = 1; }
 qint16 FormSubMouse::LineStyle() const { return ::LineStyle; }
-void FormSubMouse::InvertLine(QPointF from, QPointF to) { f_.MapBox()->InvertLine(from, to); }
-void FormSubMouse::InvertBox(QPointF a, QPointF b) { f_.MapBox()->InvertBox(a, b); }
+void FormSubMouse::InvertLine(QPointF from, QPointF to) { p_.picture.InvertLine(from, to); }
+void FormSubMouse::InvertBox(QPointF a, QPointF b) { p_.picture.InvertBox(a, b); }
 
-void FormSubMouse::DrawSegment(QPointF from, QPointF to) { f_.MapBox()->Line(from, to, PaletteColor(LineColor)); }
+void FormSubMouse::DrawSegment(QPointF from, QPointF to) { p_.picture.Line(from, to, PaletteColor(LineColor)); }
 
 void FormSubMouse::DrawPointSymbol(QPointF at) {
-    QPainter painter(&f_.MapBox()->Picture());
+    QPainter painter(&p_.picture.Picture());
     ::DrawPointSymbol(painter, float(at.x()), float(at.y()), PaletteColor(PointColor), PointStyle, PointSize);
     painter.end();
-    f_.MapBox()->update();
+    p_.picture.update();
 }
 
 void FormSubMouse::SetPrintPosition(QPointF at) {
-    f_.MapBox()->pen().CurrentX = at.x();
-    f_.MapBox()->pen().CurrentY = at.y();
+    p_.picture.pen().CurrentX = at.x();
+    p_.picture.pen().CurrentY = at.y();
 }
 
-QPoint FormSubMouse::PlaceSize() const { return {f_.drawing().PlaceWidth, f_.drawing().PlaceHeight}; }
-void FormSubMouse::DrawBox(const QString &coords) { f_.annotations().DrawBox(coords); }
-void FormSubMouse::DrawText(const QString &coords) { f_.annotations().DrawText(coords); }
-void FormSubMouse::DrawFill(const QString &coords) { f_.annotations().DrawFill(coords); }
+QPoint FormSubMouse::PlaceSize() const { return {p_.drawing.PlaceWidth, p_.drawing.PlaceHeight}; }
+void FormSubMouse::DrawBox(const QString &coords) { p_.annotations.DrawBox(coords); }
+void FormSubMouse::DrawText(const QString &coords) { p_.annotations.DrawText(coords); }
+void FormSubMouse::DrawFill(const QString &coords) { p_.annotations.DrawFill(coords); }
 
 void FormSubMouse::DrawLegend(const QString &coords) {
-    f_.DataShow();
-    f_.legends().DrawUserLegend(coords);
+    p_.dataMap.DataShow();
+    p_.legends.DrawUserLegend(coords);
 }
 
-void FormSubMouse::DrawColorbar(const QString &coords) { f_.legends().DrawColorbar(coords); }
+void FormSubMouse::DrawColorbar(const QString &coords) { p_.legends.DrawColorbar(coords); }
 
 void FormSubMouse::BitmapLoad(QPoint at) {
     BmpX1 = 0;
     BmpY1 = 0;
     BmpX2 = 0;
     BmpY2 = 0;
-    f_.files().BitmapLoad(qint16(at.x()), qint16(at.y()));
+    p_.files.BitmapLoad(qint16(at.x()), qint16(at.y()));
 }
 
-void FormSubMouse::ListCoord(QString &coords) { f_.mouse().ListCoord(coords); }
+void FormSubMouse::ListCoord(QString &coords) { p_.mouse.ListCoord(coords); }
 
 void FormSubMouse::CopyBox(const QRect &box, bool cut) {
-    const QRect area = box.intersected(f_.MapBox()->Picture().rect());
-    f_.drawing().picClip = f_.MapBox()->Picture().copy(area);
+    const QRect area = box.intersected(p_.picture.Picture().rect());
+    p_.drawing.picClip = p_.picture.Picture().copy(area);
     QClipboard *clipboard = QApplication::clipboard();
     clipboard->clear();
-    clipboard->setImage(f_.drawing().picClip);
-    if (cut) f_.MapBox()->FilledBox(area.topLeft(), area.bottomRight(), Qt::white);
+    clipboard->setImage(p_.drawing.picClip);
+    if (cut) p_.picture.FilledBox(area.topLeft(), area.bottomRight(), Qt::white);
 }
 
-bool FormSubMouse::PasteBoxVisible() const { return f_.drawing().boxClipVisible; }
+bool FormSubMouse::PasteBoxVisible() const { return p_.drawing.boxClipVisible; }
 
 void FormSubMouse::MovePasteBox(QPointF to) {
-    paintClipBox(f_, false);
-    f_.drawing().boxClip.moveTopLeft(to.toPoint());
-    paintClipBox(f_, true);
+    paintClipBox(p_.picture, p_.drawing, false);
+    p_.drawing.boxClip.moveTopLeft(to.toPoint());
+    paintClipBox(p_.picture, p_.drawing, true);
 }
 
 void FormSubMouse::Paste(QPointF at) {
-    paintClipBox(f_, false);
-    f_.drawing().boxClipVisible = false;
-    QPainter painter(&f_.MapBox()->Picture());
-    painter.drawImage(QPoint(int(at.x()) + 1, int(at.y()) + 1), f_.drawing().picClip);
+    paintClipBox(p_.picture, p_.drawing, false);
+    p_.drawing.boxClipVisible = false;
+    QPainter painter(&p_.picture.Picture());
+    painter.drawImage(QPoint(int(at.x()) + 1, int(at.y()) + 1), p_.drawing.picClip);
     painter.end();
     QCoreApplication::processEvents();
-    f_.MapBox()->update();
+    p_.picture.update();
 }
 
-void FormSubMouse::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) { f_.zoom().ZoomIn(x1, y1, x2, y2); }
-void FormSubMouse::ZoomOutPos(qint16 x, qint16 y) { f_.zoom().ZoomOutPos(x, y); }
-void FormSubMouse::ZoomPan(qint16 x, qint16 y) { f_.zoom().ZoomPan(x, y); }
-void FormSubMouse::ZoomToFeature(const QString &features) { f_.zoom().ZoomToFeature(features); }
+void FormSubMouse::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) { p_.zoom.ZoomIn(x1, y1, x2, y2); }
+void FormSubMouse::ZoomOutPos(qint16 x, qint16 y) { p_.zoom.ZoomOutPos(x, y); }
+void FormSubMouse::ZoomPan(qint16 x, qint16 y) { p_.zoom.ZoomPan(x, y); }
+void FormSubMouse::ZoomToFeature(const QString &features) { p_.zoom.ZoomToFeature(features); }
 
 QString FormSubMouse::SelectFeature(QPointF at) {
     // Without a map there is nothing to select (and no engine to ask).
     if (MapName.isEmpty()) return {};
-    return SelectCurrentFeature(*f_.MapBox(), float(at.x()), float(at.y()), DataNames, DataValues, f_.DataRowCount);
+    return SelectCurrentFeature(
+        p_.picture, float(at.x()), float(at.y()), DataNames, DataValues, p_.dataMap.DataRowCount());
 }
 
 void FormSubMouse::FeedGraph(QPointF at, const QString &selection) {
-    if (!f_.graphLinks().GraphWindowExists || f_.graphLinks().GraphWindow.isNull()) return;
-    FormSub &graph = *f_.graphLinks().GraphWindow;
-    if (graph.graphLinks().GraphWinType == QLatin1String("IMAGE")) {
-        graph.graph().GraphImageValues(qint16(at.x()), qint16(at.y()));
-    } else if (graph.graphLinks().GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
+    const GraphLinks &links = p_.graph.links();
+    if (!links.GraphWindowExists || links.GraphWindow.isNull()) return;
+    WindowGraph &graph = *links.GraphWindow;
+    if (graph.links().GraphWinType == QLatin1String("IMAGE")) {
+        graph.GraphImageValues(qint16(at.x()), qint16(at.y()));
+    } else if (graph.links().GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
         QString features = selection;
-        graph.graph().GraphDataRow(StatsFile, features);
+        graph.GraphDataRow(StatsFile, features);
     }
 }
 
-bool FormSubMouse::DigitizingPending() const { return !f_.drawing().PendingMapCommand.isEmpty(); }
+bool FormSubMouse::DigitizingPending() const { return !p_.drawing.PendingMapCommand.isEmpty(); }
 
 void FormSubMouse::SaveDigitizing() {
-    f_.mouse().SaveDigitizing();
-    f_.drawing().PendingMapCommand.clear();
+    p_.mouse.SaveDigitizing();
+    p_.drawing.PendingMapCommand.clear();
 }

@@ -1,13 +1,41 @@
 // The child window as the mouse tools' target: what the tool machine does
-// to the window, done on FormSub and its picture MapBox.
+// to the window, done on the window's parts and its picture MapBox. The
+// window builds it over its parts and hands it to its mouse (WindowMouse).
 #pragma once
 
-#include "display/form_sub.h"
+#include "display/form_sub_state.h"
 #include "display/mouse_tools.h"
+
+#include <functional>
+
+class PictureBox;
+class WindowAnnotations;
+class WindowDataMap;
+class WindowFiles;
+class WindowGraph;
+class WindowLegend;
+class WindowMouse;
+class WindowZoom;
 
 class FormSubMouse : public mouse::MouseTarget {
 public:
-    explicit FormSubMouse(FormSub &window) : f_(window) {}
+    // What the tools act on.
+    struct Parts {
+        PictureBox &picture;
+        const WindowIdentity &identity;
+        DrawingState &drawing;
+        WindowAnnotations &annotations;
+        WindowLegend &legends;
+        WindowDataMap &dataMap;
+        WindowFiles &files;
+        WindowMouse &mouse;
+        WindowZoom &zoom;
+        WindowGraph &graph;
+        // Whether the window was the child window activated last (for a
+        // window without an engine window).
+        std::function<bool()> activatedLast;
+    };
+    explicit FormSubMouse(Parts parts) : p_(std::move(parts)) {}
 
     bool IsActiveWindow() const override;
     bool PersistentViewActions() const override;
@@ -47,5 +75,5 @@ public:
     void SaveDigitizing() override;
 
 private:
-    FormSub &f_;
+    Parts p_;
 };

@@ -1,7 +1,8 @@
 // The parts of a child window's state, each a small value named after what
 // it holds. A window keeps one of each and hands it out through a named
 // accessor (FormSub::graphLinks(), legendLayout(), zoomState(),
-// commandList(), drawing()); no window reads another's fields by name.
+// commandList(), drawing()); its parts are handed the ones they work on.
+// No window reads another's fields by name.
 #pragma once
 
 #include <QImage>
@@ -12,17 +13,27 @@
 
 #include <array>
 
-class FormSub;
+class WindowGraph;
 
-// Links between a source window and its graph window: on a source window
-// its graph window; on a graph window its source image or map window.
-// LinkGraphWindows sets both sides; closing either window undoes both.
+// What the window is and the display engine's window it draws in.
+struct WindowIdentity {
+    // "New", "Image", "Idrisi", "Erdas", "Map", "Bitmap", "Text", "Data",
+    // "Film" or "Graph".
+    QString SubWinType = QStringLiteral("New");
+    // Id of the window's display-engine window; 0 or less: none.
+    qint16 DisplayId = 0;
+};
+
+// Links between a source window and its graph window, held by the graph
+// parts of the two windows: on a source window its graph window's; on a
+// graph window its source image or map window's. LinkGraphWindows sets both
+// sides; closing either window undoes both.
 struct GraphLinks {
-    QPointer<FormSub> GraphWindow;
+    QPointer<WindowGraph> GraphWindow;
     bool GraphWindowExists = false;
-    QPointer<FormSub> GraphImageWindow;
+    QPointer<WindowGraph> GraphImageWindow;
     bool GraphImageWindowExists = false;
-    QPointer<FormSub> GraphMapWindow;
+    QPointer<WindowGraph> GraphMapWindow;
     bool GraphMapWindowExists = false;
     // On a graph window: "IMAGE" (image series) or "MAP" (map data) once it
     // is set up; empty before.

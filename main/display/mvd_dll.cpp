@@ -31,6 +31,7 @@ float DataValueMax = 0;
 float DataValueMin = 0;
 bool DataValueMissing = false;
 QString SelectedFeatures;
+qint16 WindowCurrent = -1;
 QStringList DataNames;
 QList<float> DataValues;
 
@@ -175,6 +176,9 @@ void IdrisiLoad(PictureBox &picture, const QString &file, qint16 legendWidth) {
     const char *routine = "mvd_dll.IdrisiLoad";
     try {
         ImageWindow w = readImageWindow();
+        // A missing file draws nothing and says nothing; one that is there
+        // but cannot be drawn (a folder, a pipe) is reported.
+        if (IsOtherThanFile(file)) fail(MissingFileMessage(file, file), QString::fromLatin1(routine));
         if (!file.isEmpty() && FileExists(file)) {
             DisabledPicture busy(picture);
             Mvd5Canvas *canvas = picture.Canvas();
@@ -198,6 +202,7 @@ void ErdasLoad(PictureBox &picture, const QString &file, qint16 red, qint16 gree
     const char *routine = "mvd_dll.ErdasLoad";
     try {
         ImageWindow w = readImageWindowStrict();
+        if (IsOtherThanFile(file)) fail(MissingFileMessage(file, file), QString::fromLatin1(routine));
         if (!file.isEmpty() && FileExists(file)) {
             DisabledPicture busy(picture);
             Mvd5Canvas *canvas = picture.Canvas();
@@ -224,7 +229,7 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
     try {
         picture.show();
         if (!FileExists(file)) {
-            fail(MissingFileMessage(file, file + QStringLiteral("map file does not exist")),
+            fail(MissingFileMessage(file, file + QStringLiteral(" map file does not exist")),
                  QString::fromLatin1(routine));
             return false;
         }

@@ -37,6 +37,11 @@ extern QList<float> DataValues;
 // Comma list of the map features selected in the active window.
 extern QString SelectedFeatures;
 
+// The engine window id of the display engine's current window: written by
+// child windows (on creating or activating their engine window; -1 when a
+// window closes), read by the main window's getWindowCurrent.
+extern qint16 WindowCurrent;
+
 // The value that an empty data field loads as (counts as missing).
 constexpr float kEmptyDataValue = -999999.9f;
 // Values at or below this are missing.

@@ -3,7 +3,8 @@
 // that SetDrawFont sets.
 #include "display/window_annotations.h"
 
-#include "display/form_sub.h"
+#include "display/form_sub_state.h"
+#include "display/picture_box.h"
 
 #include "core/draw_styles.h"
 #include "display/palette16.h"
@@ -116,129 +117,121 @@ private:
 
 }  // namespace
 
-void WindowAnnotations::DrawPoints() {
-    f_.drawing().AnchorX = item(DrawCoords, 1);
-    f_.drawing().AnchorY = item(DrawCoords, 2);
-    if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
+void WindowAnnotations::DrawPoints(const QString &parameters) {
+    drawing_.AnchorX = item(DrawCoords, 1);
+    drawing_.AnchorY = item(DrawCoords, 2);
+    if (drawing_.AnchorX.isEmpty() || drawing_.AnchorY.isEmpty()) return;
     const QColor colour = PaletteColor(PointColor);
-    QPainter painter(&f_.MapBox()->Picture());
-    DrawPointSymbol(painter,
-                    float(number(f_.drawing().AnchorX)),
-                    float(number(f_.drawing().AnchorY)),
-                    colour,
-                    PointStyle,
-                    PointSize);
+    QPainter painter(&picture_.Picture());
+    DrawPointSymbol(
+        painter, float(number(drawing_.AnchorX)), float(number(drawing_.AnchorY)), colour, PointStyle, PointSize);
     // The parameter text is colour, size, symbol and the coordinates: the
     // second x is its sixth value. An empty x skips its pair.
     for (int k = 6;; k += 2) {
-        const QString x = veldra::commands::optionValueOf(f_.RunningCall().parameters, k).trimmed();
-        const QString y = veldra::commands::optionValueOf(f_.RunningCall().parameters, k + 1).trimmed();
+        const QString x = veldra::commands::optionValueOf(parameters, k).trimmed();
+        const QString y = veldra::commands::optionValueOf(parameters, k + 1).trimmed();
         if (y.isEmpty()) break;
         if (!x.isEmpty()) DrawPointSymbol(painter, float(number(x)), float(number(y)), colour, PointStyle, PointSize);
     }
     painter.end();
-    f_.MapBox()->update();
+    picture_.update();
 }
 
 bool WindowAnnotations::takeBoxCoordinates(const QString &coords) {
     if (!coords.isEmpty()) {
-        f_.drawing().BoxX1 = item(coords, 1);
-        f_.drawing().BoxY1 = item(coords, 2);
-        f_.drawing().BoxX2 = item(coords, 3);
-        f_.drawing().BoxY2 = item(coords, 4);
+        drawing_.BoxX1 = item(coords, 1);
+        drawing_.BoxY1 = item(coords, 2);
+        drawing_.BoxX2 = item(coords, 3);
+        drawing_.BoxY2 = item(coords, 4);
     }
-    return !f_.drawing().BoxX1.isEmpty() && !f_.drawing().BoxY1.isEmpty() && !f_.drawing().BoxX2.isEmpty() &&
-           !f_.drawing().BoxY2.isEmpty();
+    return !drawing_.BoxX1.isEmpty() && !drawing_.BoxY1.isEmpty() && !drawing_.BoxX2.isEmpty() &&
+           !drawing_.BoxY2.isEmpty();
 }
 
 // The segments of a line or region; the parameter text is colour, style and
 // the coordinates, so the third x is its seventh value.
-bool WindowAnnotations::drawSegments(const QString &coords) {
+bool WindowAnnotations::drawSegments(const QString &coords, const QString &parameters) {
     if (!takeBoxCoordinates(coords)) return false;
-    f_.drawing().RegionFirstX = f_.drawing().BoxX1;
-    f_.drawing().RegionFirstY = f_.drawing().BoxY1;
+    drawing_.RegionFirstX = drawing_.BoxX1;
+    drawing_.RegionFirstY = drawing_.BoxY1;
     const QColor colour = PaletteColor(LineColor);
-    f_.MapBox()->Line(
-        point(f_.drawing().BoxX1, f_.drawing().BoxY1), point(f_.drawing().BoxX2, f_.drawing().BoxY2), colour);
+    picture_.Line(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), colour);
     for (int k = 7;; k += 2) {
-        f_.drawing().BoxX1 = f_.drawing().BoxX2;
-        f_.drawing().BoxY1 = f_.drawing().BoxY2;
-        f_.drawing().BoxX2 = veldra::commands::optionValueOf(f_.RunningCall().parameters, k).trimmed();
-        f_.drawing().BoxY2 = veldra::commands::optionValueOf(f_.RunningCall().parameters, k + 1).trimmed();
-        if (f_.drawing().BoxY2.isEmpty()) break;
-        if (!f_.drawing().BoxX2.isEmpty())
-            f_.MapBox()->Line(
-                point(f_.drawing().BoxX1, f_.drawing().BoxY1), point(f_.drawing().BoxX2, f_.drawing().BoxY2), colour);
+        drawing_.BoxX1 = drawing_.BoxX2;
+        drawing_.BoxY1 = drawing_.BoxY2;
+        drawing_.BoxX2 = veldra::commands::optionValueOf(parameters, k).trimmed();
+        drawing_.BoxY2 = veldra::commands::optionValueOf(parameters, k + 1).trimmed();
+        if (drawing_.BoxY2.isEmpty()) break;
+        if (!drawing_.BoxX2.isEmpty())
+            picture_.Line(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), colour);
     }
     return true;
 }
 
-void WindowAnnotations::DrawLine(const QString &coords) {
-    const LineStyleScope style(*f_.MapBox(), LineStyle);
-    drawSegments(coords);
+void WindowAnnotations::DrawLine(const QString &coords, const QString &parameters) {
+    const LineStyleScope style(picture_, LineStyle);
+    drawSegments(coords, parameters);
 }
 
-void WindowAnnotations::DrawRegion(const QString &coords) {
-    const LineStyleScope style(*f_.MapBox(), LineStyle);
-    if (drawSegments(coords))
-        f_.MapBox()->Line(point(f_.drawing().BoxX1, f_.drawing().BoxY1),
-                          point(f_.drawing().RegionFirstX, f_.drawing().RegionFirstY),
-                          PaletteColor(LineColor));
+void WindowAnnotations::DrawRegion(const QString &coords, const QString &parameters) {
+    const LineStyleScope style(picture_, LineStyle);
+    if (drawSegments(coords, parameters))
+        picture_.Line(point(drawing_.BoxX1, drawing_.BoxY1),
+                      point(drawing_.RegionFirstX, drawing_.RegionFirstY),
+                      PaletteColor(LineColor));
 }
 
 void WindowAnnotations::DrawBox(const QString &coords) {
     if (!takeBoxCoordinates(coords)) return;
-    const LineStyleScope style(*f_.MapBox(), LineStyle);
-    f_.MapBox()->pen().FillStyle = FloodStyle;
-    f_.MapBox()->pen().FillColor = PaletteColor(FloodColor);
-    f_.MapBox()->Box(point(f_.drawing().BoxX1, f_.drawing().BoxY1),
-                     point(f_.drawing().BoxX2, f_.drawing().BoxY2),
-                     PaletteColor(LineColor));
+    const LineStyleScope style(picture_, LineStyle);
+    picture_.pen().FillStyle = FloodStyle;
+    picture_.pen().FillColor = PaletteColor(FloodColor);
+    picture_.Box(point(drawing_.BoxX1, drawing_.BoxY1), point(drawing_.BoxX2, drawing_.BoxY2), PaletteColor(LineColor));
 }
 
 void WindowAnnotations::DrawFill(const QString &coords) {
     if (!coords.isEmpty()) {
-        f_.drawing().AnchorX = item(coords, 1);
-        f_.drawing().AnchorY = item(coords, 2);
+        drawing_.AnchorX = item(coords, 1);
+        drawing_.AnchorY = item(coords, 2);
     }
-    if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
-    const PictureBox::DrawSettings saved = f_.MapBox()->SaveDrawSettings();
-    f_.MapBox()->pen().FillColor = PaletteColor(FloodColor);
-    f_.MapBox()->pen().FillStyle = FloodStyle;
-    const QPoint at(int(roundHalfEven(number(f_.drawing().AnchorX))), int(roundHalfEven(number(f_.drawing().AnchorY))));
-    f_.MapBox()->FloodFill(at, PaletteColor(LineColor));
-    f_.MapBox()->RestoreDrawSettings(saved);
-    f_.MapBox()->update();
+    if (drawing_.AnchorX.isEmpty() || drawing_.AnchorY.isEmpty()) return;
+    const PictureBox::DrawSettings saved = picture_.SaveDrawSettings();
+    picture_.pen().FillColor = PaletteColor(FloodColor);
+    picture_.pen().FillStyle = FloodStyle;
+    const QPoint at(int(roundHalfEven(number(drawing_.AnchorX))), int(roundHalfEven(number(drawing_.AnchorY))));
+    picture_.FloodFill(at, PaletteColor(LineColor));
+    picture_.RestoreDrawSettings(saved);
+    picture_.update();
 }
 
 void WindowAnnotations::DrawText(const QString &coords) {
     const auto restore = qScopeGuard([this] { RestoreDrawFont(); });
     try {
         if (!coords.isEmpty()) {
-            f_.drawing().AnchorX = item(coords, 1).trimmed().toUpper();
-            f_.drawing().AnchorY = item(coords, 2).trimmed().toUpper();
+            drawing_.AnchorX = item(coords, 1).trimmed().toUpper();
+            drawing_.AnchorY = item(coords, 2).trimmed().toUpper();
         }
-        if (f_.drawing().AnchorX.isEmpty() || f_.drawing().AnchorY.isEmpty()) return;
-        const int W = f_.MapBox()->Picture().width();
-        const int H = f_.MapBox()->Picture().height();
-        const int w = int(roundHalfEven(f_.MapBox()->TextWidth(TextString)));
-        const int h = int(roundHalfEven(f_.MapBox()->TextHeight(TextString)));
+        if (drawing_.AnchorX.isEmpty() || drawing_.AnchorY.isEmpty()) return;
+        const int W = picture_.Picture().width();
+        const int H = picture_.Picture().height();
+        const int w = int(roundHalfEven(picture_.TextWidth(TextString)));
+        const int h = int(roundHalfEven(picture_.TextHeight(TextString)));
         double x = 0;
         double y = 0;
-        if (readsAsNumber(f_.drawing().AnchorX) && readsAsNumber(f_.drawing().AnchorY)) {
-            x = number(f_.drawing().AnchorX);
-            y = number(f_.drawing().AnchorY);
+        if (readsAsNumber(drawing_.AnchorX) && readsAsNumber(drawing_.AnchorY)) {
+            x = number(drawing_.AnchorX);
+            y = number(drawing_.AnchorY);
         } else {
-            x = placed(f_.drawing().AnchorX, W, w, "LEFT", kTextLeft, "RIGHT", kTextRight);
-            y = placed(f_.drawing().AnchorY, H, h, "TOP", kTextTop, "BOTTOM", kTextBottom);
+            x = placed(drawing_.AnchorX, W, w, "LEFT", kTextLeft, "RIGHT", kTextRight);
+            y = placed(drawing_.AnchorY, H, h, "TOP", kTextTop, "BOTTOM", kTextBottom);
         }
         if (x < 0) x = 0;
         if (y < 0) y = 0;
         if (x > W - w) x = W - w;
         if (y > H - h) y = H - h;
-        f_.MapBox()->pen().CurrentX = x;
-        f_.MapBox()->pen().CurrentY = y;
-        f_.MapBox()->Print(TextString);
+        picture_.pen().CurrentX = x;
+        picture_.pen().CurrentY = y;
+        picture_.Print(TextString);
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormSub.DrawText"));
     }

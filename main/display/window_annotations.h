@@ -1,8 +1,8 @@
 // The annotations a child window draws on its picture: points, lines,
 // regions, boxes, flood fills and text, with the font and colour that
 // SetDrawFont sets. The coordinates kept between calls are the window's
-// drawing state (FormSub::drawing()). A window holds one of these over
-// itself (FormSub::annotations()).
+// drawing state. A window holds one of these over its picture and its
+// drawing state (FormSub::annotations()).
 #pragma once
 
 #include <QColor>
@@ -11,12 +11,12 @@
 #include <QString>
 #include <QtGlobal>
 
-class FormSub;
 class PictureBox;
+struct DrawingState;
 
 class WindowAnnotations {
 public:
-    explicit WindowAnnotations(FormSub &window) : f_(window) {}
+    WindowAnnotations(PictureBox &picture, DrawingState &drawing) : picture_(picture), drawing_(drawing) {}
     WindowAnnotations(const WindowAnnotations &) = delete;
     WindowAnnotations &operator=(const WindowAnnotations &) = delete;
 
@@ -30,14 +30,14 @@ public:
     // each point in turn, separated by commas; an empty coordinate text
     // draws at the coordinates kept from the routine's last call. Points
     // beyond the first (DrawPoints) or the first two (DrawLine, DrawRegion)
-    // come from the current command's parameter text. Every setting of
+    // come from the command's parameter text `parameters`. Every setting of
     // MapBox that a routine changes is put back when it is done.
     // "Draw Point": symbols of PointStyle, PointSize, PointColor at DrawCoords.
-    void DrawPoints();
+    void DrawPoints(const QString &parameters);
     // "Draw Line": segments in LineColor by the line style rule of LineStyle.
-    void DrawLine(const QString &coords);
+    void DrawLine(const QString &coords, const QString &parameters);
     // "Draw Region": as DrawLine, closed back to its first point.
-    void DrawRegion(const QString &coords);
+    void DrawRegion(const QString &coords, const QString &parameters);
     // "Draw Box": outlined as a line, filled by FloodStyle in FloodColor.
     void DrawBox(const QString &coords);
     // "Draw Fill": the area around the point up to LineColor, filled by
@@ -55,9 +55,10 @@ private:
     bool takeBoxCoordinates(const QString &coords);
     // The segments of DrawLine and DrawRegion; false when too few
     // coordinates were given.
-    bool drawSegments(const QString &coords);
+    bool drawSegments(const QString &coords, const QString &parameters);
 
-    FormSub &f_;
+    PictureBox &picture_;
+    DrawingState &drawing_;
     // What SetDrawFont saved, for RestoreDrawFont.
     QPointer<PictureBox> drawFontBox_;
     QFont savedDrawFont_;

@@ -128,7 +128,7 @@ RunStep openMap(FormSub &f, bool retrieve) {
     const RunStep step = mapLoad(f, MapName, dataMap ? kNoFill : MapFillStyle, "BNA");
     if (!dataMap) return overlayLegend(f, step, MapName);
     if (step != RunStep::Done) return step;
-    f.DataShow();
+    f.dataMap().DataShow();
     f.legendLayout().EnableLegendMenu = true;
     // The class legend in the legend column.
     if (showLegends()) f.legends().DrawUserLegend(QString());
@@ -218,7 +218,7 @@ RunStep notImplemented(FormSub &) {
 RunStep openBitmap(FormSub &f, bool retrieve) {
     captionAndType(f, retrieve, QStringLiteral("BITMAP"), BmpName, QStringLiteral("Bitmap"));
     f.InitWindowStructure();
-    f.files().BitmapLoad(-1, -1);
+    f.files().BitmapLoad(-1, -1, retrieve ? WindowFiles::Paint::Into : WindowFiles::Paint::Open);
     if (!retrieve && !f.commandList().Replaying) f.zoomState().PreviousZoom = {BmpX1, BmpY1, BmpX2, BmpY2};
     return RunStep::Done;
 }
@@ -285,7 +285,7 @@ RunStep drawBitmap(FormSub &f) {
 RunStep projectInit(FormSub &f) {
     f.InitWindow();
     f.commandList().ListFunctions.clear();
-    f.LegendAreaInit();
+    f.legends().LegendAreaInit();
     f.setSubWinType(QStringLiteral("New"));
     LegDataMin.clear();
     LegDataMax.clear();
@@ -295,12 +295,13 @@ RunStep projectInit(FormSub &f) {
 // --- Edit ---------------------------------------------------------------------
 
 RunStep editUndo(FormSub &f) {
+    f.executor().KeepSnapshotForRedraw();
     if (f.commandList().ListFunctions.isEmpty()) {
         ErrorMessage(GetText(kTextNothingToUndo));
         return RunStep::Done;
     }
     f.commandList().ListFunctions.removeLast();
-    f.RedrawWindow();
+    f.executor().RedrawWindow();
     return RunStep::Done;
 }
 
@@ -396,7 +397,8 @@ RunStep viewPan(FormSub &f, const char *direction) {
 }
 
 RunStep viewRedraw(FormSub &f) {
-    f.RedrawWindow();
+    f.executor().KeepSnapshotForRedraw();
+    f.executor().RedrawWindow();
     return RunStep::Done;
 }
 
@@ -417,7 +419,7 @@ RunStep drawOrTool(FormSub &f, int needed, const std::function<void()> &draw, qi
 
 RunStep drawPoint(FormSub &f) {
     if (!DrawCoords.isEmpty())
-        f.annotations().DrawPoints();
+        f.annotations().DrawPoints(f.executor().RunningCall().parameters);
     else if (f.drawing().MouseMode == 0)
         f.mouse().SetMouseTool(kPromptPoints, kToolPoints, true);
     else
@@ -480,7 +482,7 @@ RunStep drawLegend(FormSub &f, const char *type, bool classify) {
     LegType = QString::fromLatin1(type);
     f.legendLayout().ClassifyFromLegend = classify;
     if (coordinateItems() > 3) {
-        f.DataShow();
+        f.dataMap().DataShow();
         f.legends().DrawUserLegend(DrawCoords);
     } else {
         f.mouse().SetMouseTool(kPromptBoxStart, kToolLegend, false);
@@ -500,7 +502,7 @@ RunStep drawMapTool(FormSub &f, qint16 prompt, qint16 mode) {
     // double click would write the map file again.
     if (f.commandList().Replaying) return RunStep::Done;
     f.mouse().SetMouseTool(prompt, mode, true);
-    f.drawing().PendingMapCommand = f.RunningCall().name();
+    f.drawing().PendingMapCommand = f.executor().RunningCall().name();
     return RunStep::Done;
 }
 
@@ -673,13 +675,21 @@ RunStep drawPoint(FormSub &f) { return ::drawPoint(f); }
 // Draw Line
 RunStep drawLine(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.annotations().DrawLine(DrawCoords); }, kPromptLineWindow, kToolLine);
+        f,
+        4,
+        [&f] { f.annotations().DrawLine(DrawCoords, f.executor().RunningCall().parameters); },
+        kPromptLineWindow,
+        kToolLine);
 }
 
 // Draw Region
 RunStep drawRegion(FormSub &f) {
     return drawOrTool(
-        f, 4, [&f] { f.annotations().DrawRegion(DrawCoords); }, kPromptRegion, kToolRegion);
+        f,
+        4,
+        [&f] { f.annotations().DrawRegion(DrawCoords, f.executor().RunningCall().parameters); },
+        kPromptRegion,
+        kToolRegion);
 }
 
 // Draw Box

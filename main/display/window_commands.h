@@ -1,16 +1,13 @@
 // What a display window runs for each command it carries out: one routine
 // per command, named after it and reached from the command's record
-// (CommandRecord::window). The start and end steps that every command goes
-// through are the window's own (FormSub::RunFunction in form_sub.cpp).
+// (CommandRecord::window). The routines stand above the window: they call
+// the window and its parts. The start and end steps that every command goes
+// through are the executor's (WindowExecutor::RunFunction).
 #pragma once
 
-class FormSub;
+#include "display/run_step.h"
 
-// How a routine ended: Done goes on with the end steps (store, offer to the
-// project, clear the current command, toolbar); Stop ends the command at
-// once (a map that did not load): nothing is stored and the current
-// command stays set.
-enum class RunStep { Done, Stop };
+class FormSub;
 
 namespace window_commands {
 

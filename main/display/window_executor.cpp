@@ -1,12 +1,14 @@
 #include "display/window_executor.h"
 
 #include "display/command_list.h"
-#include "display/form_sub.h"
+#include "display/form_sub_host.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
 #include "display/picture_box.h"
 #include "display/project_hook.h"
-#include "display/window_commands.h"
+#include "display/run_step.h"
+#include "display/window_legend.h"
+#include "display/window_owner.h"
 
 #include "commands/option_sets.h"
 
@@ -55,21 +57,24 @@ void WindowExecutor::LabelBox(const CommandCall &call) {
 void WindowExecutor::RunFunction(const CommandCall &call) {
     const QString routine = QStringLiteral("FormSub.RunFunction");
     if (standIn) {
-        if (!standIn(f_, call)) {
+        if (!standIn(window_, call)) {
             lastRunFailed_ = true;
             ErrorMessage(GetText(kTextUnknownFunction), routine);
         }
-        if (f_.host() != nullptr) f_.host()->ButtonBarUpdate(f_.SubWinType());
+        buttonBarUpdate();
         return;
     }
     // A replay due from a resize waits until the command is done.
     ++running_;
     const QScopedValueRollback<CommandCall> running(call_, call);
     const auto done = qScopeGuard([this] {
-        if (--running_ == 0) f_.CommandsDone();
+        if (--running_ == 0) owner_.CommandsDone();
     });
+    // What the kept picture was worth before this command, for a command
+    // that redraws the window itself (KeepSnapshotForRedraw).
+    const QScopedValueRollback<bool> keptBefore(snapshotBeforeRun_, snapshot_.valid);
     try {
-        f_.legendLayout().ClassifyFromLegend = false;
+        legend_.layout().ClassifyFromLegend = false;
         const bool clearCoords = list_.Replaying && DrawCoords.isEmpty();
         // A command without a record has no parameters to split; it is
         // reported below.
@@ -77,11 +82,11 @@ void WindowExecutor::RunFunction(const CommandCall &call) {
         if (list_.Replaying) takeItemImageWindow(call);
         // Whether the picture is what a replay of the list would draw: a
         // command run on top of it then leaves what a replay of the longer
-        // list would draw. Redraw and Undo replay themselves.
+        // list would draw. Until the command says otherwise it changes the
+        // picture: the kept one no longer stands for the list.
         const WindowRun run = call.record != nullptr ? call.record->window : nullptr;
-        const bool redraws = run == window_commands::viewRedraw || run == window_commands::editUndo;
-        const bool covered = !list_.Replaying && !redraws && snapshotCoversPicture();
-        if (!list_.Replaying && !redraws) snapshot_.valid = false;
+        const bool covered = !list_.Replaying && snapshotCoversPicture();
+        if (!list_.Replaying) snapshot_.valid = false;
         if (run == nullptr) {
             // Reported, and not kept: a replay would report it every time.
             lastRunFailed_ = true;
@@ -91,14 +96,34 @@ void WindowExecutor::RunFunction(const CommandCall &call) {
             return;
         }
         const qint32 failuresBefore = DisplayFailures();
-        if (run(f_) == RunStep::Stop) return;
+        if (run(window_) == RunStep::Stop) return;
         const bool clean = DisplayFailures() == failuresBefore;
         if (runEnd(call, clearCoords) && covered && clean) TakeSnapshot();
     } catch (const std::exception &e) {
         lastRunFailed_ = true;
-        f_.MapBox()->unsetCursor();
+        picture_.unsetCursor();
         ErrorMessage(text(e), routine);
     }
+}
+
+void WindowExecutor::KeepSnapshotForRedraw() {
+    if (!list_.Replaying) snapshot_.valid = snapshotBeforeRun_;
+}
+
+void WindowExecutor::TakeSnapshot() {
+    snapshot_.list = list_.ListFunctions;
+    snapshot_.size = picture_.Picture().size();
+    snapshot_.legendWidth = legend_.layout().LegendWidth;
+    snapshot_.displayId = identity_.DisplayId;
+    snapshot_.picture = picture_.Picture();  // shared; the next drawing copies
+    snapshot_.imageWindow = {ImgX1, ImgY1, ImgX2, ImgY2};
+    snapshot_.bitmapWindow = {BmpX1, BmpY1, BmpX2, BmpY2};
+    snapshot_.valid = true;
+}
+
+bool WindowExecutor::snapshotCoversPicture() const {
+    return snapshot_.valid && snapshot_.list == list_.ListFunctions && snapshot_.size == picture_.Picture().size() &&
+           snapshot_.legendWidth == legend_.layout().LegendWidth;
 }
 
 void WindowExecutor::takeItemImageWindow(const CommandCall &call) {
@@ -124,11 +149,23 @@ bool WindowExecutor::runEnd(const CommandCall &call, bool clearCoords) {
         if (ProjectOpen)
             if (ProjectWindowHook *project = *projectWindowHook) project->LabelBox(call);
     }
-    f_.EnableLegends(ListHoldsMap(list_.ListFunctions));
+    enableLegends(ListHoldsMap(list_.ListFunctions));
     // A command handed to the window is over; an item of a replay is no
     // current command, and the one that was current stays so.
     if (!list_.Replaying) EndCurrentCommand();
     if (clearCoords) DrawCoords.clear();
-    if (f_.host() != nullptr) f_.host()->ButtonBarUpdate(f_.SubWinType());
+    buttonBarUpdate();
     return stored;
+}
+
+void WindowExecutor::enableLegends(bool flag) {
+    try {
+        if (host_ != nullptr) host_->SetDrawLegendEnabled(flag);
+    } catch (const std::exception &e) {
+        ErrorMessage(text(e), QStringLiteral("FormSub.EnableLegends"));
+    }
+}
+
+void WindowExecutor::buttonBarUpdate() {
+    if (host_ != nullptr) host_->ButtonBarUpdate(identity_.SubWinType);
 }

@@ -2,14 +2,15 @@
 // content, the running of one command (its row of the command table,
 // window_commands.h) and the replay of the list.
 //
-// A window holds one executor over itself. Running a command: the command's
-// parameter text sets the parameter variables, the window routine of its
-// record (CommandRecord::window) carries it out in the window, a command to keep is appended to the
-// list (CommandListItem) and offered to an open project, the current command
-// is cleared and the main toolbar follows the window type. Redrawing
-// re-initialises the window and runs the list again; a replay of the same
-// list at the same picture size in the same engine window restores the
-// picture it left instead of drawing everything again.
+// A window holds one executor over its picture and its legend column.
+// Running a command: the command's parameter text sets the parameter
+// variables, the window routine of its record (CommandRecord::window)
+// carries it out in the window, a command to keep is appended to the list
+// (CommandListItem) and offered to an open project, the current command is
+// cleared and the main toolbar follows the window type. Redrawing
+// re-initialises the window (through its owner) and runs the list again; a
+// replay of the same list at the same picture size in the same engine
+// window restores the picture it left instead of drawing everything again.
 #pragma once
 
 #include "commands/command_call.h"
@@ -25,10 +26,20 @@
 #include <functional>
 
 class FormSub;
+class FormSubHost;
+class PictureBox;
+class WindowLegend;
+class WindowOwner;
 
 class WindowExecutor {
 public:
-    explicit WindowExecutor(FormSub &window) : f_(window) {}
+    // `window` is what the window routines and the stand-in are handed;
+    // `owner` re-initialises the window and hears when its commands are
+    // done; `host` (may be null) follows the window type in its toolbar and
+    // switches its Draw Legend menu.
+    WindowExecutor(FormSub &window, WindowOwner &owner, FormSubHost *host, PictureBox &picture,
+                   const WindowIdentity &identity, WindowLegend &legend)
+        : window_(window), owner_(owner), host_(host), picture_(picture), identity_(identity), legend_(legend) {}
     WindowExecutor(const WindowExecutor &) = delete;
     WindowExecutor &operator=(const WindowExecutor &) = delete;
 
@@ -61,13 +72,20 @@ public:
     // The picture no longer is what the kept one was (the engine window
     // went, the window was drawn on by other means).
     void ForgetSnapshot() { snapshot_.valid = false; }
+    // Said by a command that redraws the window itself (View Redraw, Edit
+    // Undo) before it changes anything: the picture kept before the command
+    // still stands for the list, so that a redraw of an unchanged list
+    // restores it. Any other command counts as changing the picture.
+    void KeepSnapshotForRedraw();
 
-    // The file of the last image, IDRISI, ERDAS or bitmap load of the list;
-    // "" when there is none. Leaves every parameter variable as the list's
-    // commands set it, except the image window.
-    QString getWindowSubFilename();
-    // The colour table of the last image, IDRISI or ERDAS load; "" when none.
-    QString getWindowSubColorTable();
+    // Both walk the list and set the parameter variables as its commands
+    // set them, in order. SpreadListGetFile puts the image window
+    // (ImgX1..ImgY2) back as it was and answers the file of the last image,
+    // IDRISI, ERDAS or bitmap load of the list; SpreadListGetColorTable
+    // answers the colour table of the last image, IDRISI or ERDAS load.
+    // "" when there is none.
+    QString SpreadListGetFile();
+    QString SpreadListGetColorTable();
 
     // A stand-in for the window routines, for tests of the main window:
     // while one is in place it carries out every command instead of them and
@@ -82,13 +100,24 @@ private:
     void replayList();
     bool replayFromSnapshot();
     QString walkList(bool colourTable);
+    // Switches the main window's Draw Legend menu.
+    void enableLegends(bool flag);
+    void buttonBarUpdate();
 
-    FormSub &f_;
+    FormSub &window_;
+    WindowOwner &owner_;
+    FormSubHost *host_;
+    PictureBox &picture_;
+    const WindowIdentity &identity_;
+    WindowLegend &legend_;
     CommandList list_;
     bool lastRunFailed_ = false;
     CommandCall call_;  // the command being carried out
     bool redrawAgain_ = false;
     int running_ = 0;  // depth of the commands now running
+    // Whether the kept picture stood for the list when the running command
+    // started.
+    bool snapshotBeforeRun_ = false;
 
     // The picture as a replay of `list` draws it at `size` (kept after every
     // complete replay and after every command run on top of such a

@@ -1,20 +1,19 @@
 #include "display/window_files.h"
 
 #include "display/bitmap_paint.h"
-#include "display/form_sub.h"
 #include "display/gif_writer.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
+#include "display/picture_box.h"
 #include "display/table_lines.h"
 #include "display/text_document.h"
+#include "display/window_owner.h"
 
 #include "core/error_reporter.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/save_file.h"
 #include "core/text_file.h"
-
-#include "commands/current_command.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -75,14 +74,14 @@ bool saveWhole(const QString &file, const QByteArray &bytes, QString &error) {
 void WindowFiles::resizeToBitmap(int width, int height) {
     // Only a window in its normal state: a minimized or maximized window
     // keeps its size.
-    if (f_.isMinimized() || f_.isMaximized()) return;
-    const QPoint place = f_.pos();
-    f_.SetClientSize(QSize(width + Preferences.SubWinX1 + Preferences.SubWinX2,
-                           height + Preferences.SubWinY1 + Preferences.SubWinY2));
-    f_.move(place);
+    if (window_.isMinimized() || window_.isMaximized()) return;
+    const QPoint place = window_.pos();
+    owner_.SetClientSize(QSize(width + Preferences.SubWinX1 + Preferences.SubWinX2,
+                               height + Preferences.SubWinY1 + Preferences.SubWinY2));
+    window_.move(place);
 }
 
-bool WindowFiles::BitmapLoad(qint16 x, qint16 y) {
+bool WindowFiles::BitmapLoad(qint16 x, qint16 y, Paint paint) {
     const QString routine = QStringLiteral("FormSub.BitmapLoad");
     Hourglass hourglass;
     const QPoint at(x < 0 ? Preferences.SubWinX1 : x, y < 0 ? Preferences.SubWinY1 : y);
@@ -102,16 +101,16 @@ bool WindowFiles::BitmapLoad(qint16 x, qint16 y) {
     // The window's pixels, its last column and row included.
     const int w = window.width();
     const int h = window.height();
-    const bool opening = f_.RunningCall().name() == QLatin1String("File Open Bitmap");
+    const bool opening = paint == Paint::Open;
     if (opening) resizeToBitmap(w, h);
-    PaintPicture(f_.MapBox()->Picture(), picture, window, at);
-    f_.MapBox()->update();
+    PaintPicture(picture_.Picture(), picture, window, at);
+    picture_.update();
     if (opening) {
         // The georeference places maps and answers coordinate queries; a
         // bitmap without one (corners alike) leaves the window unplaced.
         if (BmpGeoX1 != BmpGeoX2 && BmpGeoY1 != BmpGeoY2) MVD5(DisplayWindowInitBitmap)
         (BmpX1, BmpY1, BmpX2, BmpY2, clamp16(w), clamp16(h), BmpGeoX1, BmpGeoY1, BmpGeoX2, BmpGeoY2);
-        else if (f_.DisplayId() > 0) MVD5(DisplayWindowClearScale)();
+        else if (identity_.DisplayId > 0) MVD5(DisplayWindowClearScale)();
     }
     return true;
 }
@@ -124,14 +123,14 @@ bool WindowFiles::BitmapSize() {
         ErrorMessage(error, QStringLiteral("FormSub.BitmapSize"), 0);
         return false;
     }
-    f_.drawing().PlaceWidth = clamp16(picture.width());
-    f_.drawing().PlaceHeight = clamp16(picture.height());
+    drawing_.PlaceWidth = clamp16(picture.width());
+    drawing_.PlaceHeight = clamp16(picture.height());
     return true;
 }
 
 bool WindowFiles::BitmapSave() {
     Hourglass hourglass;
-    const QImage &picture = f_.MapBox()->Picture();
+    const QImage &picture = picture_.Picture();
     if (GifOutput && BmpName.right(4).toUpper() == QLatin1String(".GIF")) {
         // The writer reports its own failure.
         return clsGIF().SaveGIF(picture, BmpName);
@@ -155,7 +154,7 @@ bool WindowFiles::BitmapSave() {
 // Text
 
 bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
-    QPlainTextEdit &box = *f_.TextBox();
+    QPlainTextEdit &box = text_;
     // An endless input or a line no text holds never reaches the text box.
     if (QString error; !CheckWindowTextFile(file, &error)) {
         NoteDisplayFailure();
@@ -172,7 +171,7 @@ bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
     }
     const DecodedText decoded = DecodeTextFile(bytes);
     if (pictureBox != nullptr) pictureBox->hide();
-    f_.GridBox()->hide();
+    grid_.hide();
     box.hide();
     const bool heldText = !box.document()->isEmpty();
     if (heldText) {
@@ -193,7 +192,7 @@ bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
 
 bool WindowFiles::TextSave() {
     QString error;
-    if (!saveWhole(TxtName, EncodeTextFile(textOf(*f_.TextBox()), textLatin1_), error)) {
+    if (!saveWhole(TxtName, EncodeTextFile(textOf(text_), textLatin1_), error)) {
         ErrorMessage(TxtName + QStringLiteral(": ") + error, QStringLiteral("FormSub.TextSave"));
         return false;
     }
@@ -206,9 +205,9 @@ bool WindowFiles::TextSave() {
 // Tables
 
 void WindowFiles::GridLoad() {
-    QTableWidget &grid = *f_.GridBox();
-    f_.MapBox()->hide();
-    f_.TextBox()->hide();
+    QTableWidget &grid = grid_;
+    picture_.hide();
+    text_.hide();
     grid.show();
     // An endless input or a line no table holds never reaches the grid.
     if (QString error; !CheckWindowTextFile(DatName, &error)) {

@@ -3,18 +3,33 @@
 // windows loaded and saved (with whether it changed since), and tables
 // shown in the grid.
 //
-// A window holds one of these over itself (FormSub::files()).
+// A window holds one of these over its controls (FormSub::files()).
 #pragma once
+
+#include "display/form_sub_state.h"
 
 #include <QString>
 #include <QtGlobal>
 
-class FormSub;
+class PictureBox;
+class QPlainTextEdit;
+class QTableWidget;
 class QWidget;
+class WindowOwner;
 
 class WindowFiles {
 public:
-    explicit WindowFiles(FormSub &window) : f_(window) {}
+    // `window` is the child window itself, whose place and state a
+    // bitmap's opening reads; `owner` sizes its client area.
+    WindowFiles(QWidget &window, WindowOwner &owner, PictureBox &picture, QPlainTextEdit &text, QTableWidget &grid,
+                const WindowIdentity &identity, DrawingState &drawing)
+        : window_(window),
+          owner_(owner),
+          picture_(picture),
+          text_(text),
+          grid_(grid),
+          identity_(identity),
+          drawing_(drawing) {}
     WindowFiles(const WindowFiles &) = delete;
     WindowFiles &operator=(const WindowFiles &) = delete;
 
@@ -23,11 +38,13 @@ public:
     // into the picture with its top left corner at (x, y); a negative x or
     // y stands for the left or top display margin. The window is completed
     // and ordered first (bitmap_paint.h) and written back, so BmpX2 and
-    // BmpY2 hold the last column and row painted. For "File Open Bitmap"
-    // the window is sized to the picture and its margins, and the display
-    // engine georeferences the picture by BmpGeoX1..BmpGeoY2. False when
-    // the file could not be read (reported; nothing painted).
-    bool BitmapLoad(qint16 x, qint16 y);
+    // BmpY2 hold the last column and row painted. Opening the picture
+    // ("File Open Bitmap") also sizes a window in its normal state to the
+    // picture and its margins, and the display engine georeferences the
+    // picture by BmpGeoX1..BmpGeoY2. False when the file could not be read
+    // (reported; nothing painted).
+    enum class Paint { Into, Open };
+    bool BitmapLoad(qint16 x, qint16 y, Paint paint = Paint::Into);
     // PlaceWidth and PlaceHeight := the size of the picture in BmpName.
     bool BitmapSize();
     // Saves the picture to BmpName: a GIF file when the name ends in ".GIF"
@@ -57,7 +74,13 @@ private:
     // Sizes a window in its normal state to a picture and its margins.
     void resizeToBitmap(int width, int height);
 
-    FormSub &f_;
+    QWidget &window_;
+    WindowOwner &owner_;
+    PictureBox &picture_;
+    QPlainTextEdit &text_;
+    QTableWidget &grid_;
+    const WindowIdentity &identity_;
+    DrawingState &drawing_;
     bool textChanged_ = false;
     // The text was read as Latin-1 (it was not valid UTF-8): saved so again.
     bool textLatin1_ = false;

@@ -2,8 +2,9 @@
 
 #include "display/bitmap_paint.h"
 #include "display/film_player.h"
-#include "display/form_sub.h"
 #include "display/key_codes.h"
+#include "display/picture_box.h"
+#include "display/window_owner.h"
 
 #include "core/error_reporter.h"
 #include "core/file_names.h"
@@ -50,8 +51,8 @@ void WindowFilm::FilmStart() {
                 keyPressed_ = false;
                 return lastKey_;
             };
-            hooks.focus = [this] { f_.MapBox()->setFocus(); };
-            player_ = new FilmPlayer(std::move(hooks), &f_);
+            hooks.focus = [this] { picture_.setFocus(); };
+            player_ = new FilmPlayer(std::move(hooks), &window_);
         }
         keyPressed_ = false;
         player_->Start(FilmName);
@@ -66,16 +67,16 @@ QString WindowFilm::showFrame(qint16 frame) {
         if (!player_->TwoColumns()) {
             // The frame is the picture's background: nothing of the one
             // before stays.
-            f_.MapBox()->Cls();
-            const QString failure = paintFrame(f_.MapBox()->Picture(), file, false);
-            f_.SetWindowCaption(QStringLiteral("Film"), FileExists(file) ? file : QString());
-            f_.MapBox()->update();
+            picture_.Cls();
+            const QString failure = paintFrame(picture_.Picture(), file, false);
+            owner_.SetWindowCaption(QStringLiteral("Film"), FileExists(file) ? file : QString());
+            picture_.update();
             return failure;
         }
         BmpName = file;
-        const QString failure = paintFrame(f_.MapBox()->Picture(), file, true);
-        f_.SetWindowCaption(QStringLiteral("Film"), player_->Caption(frame));
-        f_.MapBox()->update();
+        const QString failure = paintFrame(picture_.Picture(), file, true);
+        owner_.SetWindowCaption(QStringLiteral("Film"), player_->Caption(frame));
+        picture_.update();
         return failure;
     } catch (const std::exception &e) {
         return QString::fromUtf8(e.what());

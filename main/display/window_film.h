@@ -2,18 +2,23 @@
 // painted into the window's picture as the player's timer asks for them,
 // and the keys typed into the picture handed to the player.
 //
-// A window holds one of these over itself (FormSub::film()).
+// A window holds one of these over its picture (FormSub::film()); the
+// caption names the frame shown.
 #pragma once
 
 #include <QString>
 #include <QtGlobal>
 
 class FilmPlayer;
-class FormSub;
+class PictureBox;
+class QWidget;
+class WindowOwner;
 
 class WindowFilm {
 public:
-    explicit WindowFilm(FormSub &window) : f_(window) {}
+    // `window` is the child window itself, which owns the player.
+    WindowFilm(QWidget &window, WindowOwner &owner, PictureBox &picture)
+        : window_(window), owner_(owner), picture_(picture) {}
     WindowFilm(const WindowFilm &) = delete;
     WindowFilm &operator=(const WindowFilm &) = delete;
 
@@ -29,7 +34,9 @@ public:
 private:
     QString showFrame(qint16 frame);
 
-    FormSub &f_;
+    QWidget &window_;
+    WindowOwner &owner_;
+    PictureBox &picture_;
     FilmPlayer *player_ = nullptr;
     // The last key that went down in the picture: the flag and the character
     // of its key code (KeyCodeText); the film timer reads and clears them.

@@ -3,10 +3,10 @@
 // graph window from clicks in its source window.
 #include "display/window_graph.h"
 
-#include "display/form_sub.h"
-
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
+#include "display/picture_box.h"
+#include "display/window_owner.h"
 
 #include "core/data_table.h"
 #include "core/error_reporter.h"
@@ -21,6 +21,7 @@
 #include <QCoreApplication>
 #include <QLocale>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPainter>
 #include <QScopeGuard>
 
@@ -62,10 +63,10 @@ float tableValue(const QString &item) {
 }  // namespace
 
 bool WindowGraph::scaleAndPaintGraph(int parts) {
-    const QSize scale = f_.MapBox()->size();
-    if (!model_.GraphScaleFactors(scale, QFontMetrics(f_.MapBox()->font()))) return false;
-    QPainter painter(&f_.MapBox()->Picture());
-    painter.setFont(f_.MapBox()->font());
+    const QSize scale = picture_.size();
+    if (!model_.GraphScaleFactors(scale, QFontMetrics(picture_.font()))) return false;
+    QPainter painter(&picture_.Picture());
+    painter.setFont(picture_.font());
     // Each part reports its own failure and the others are still drawn.
     const auto step = [](const char *routine, auto &&draw) {
         try {
@@ -81,31 +82,27 @@ bool WindowGraph::scaleAndPaintGraph(int parts) {
     if (parts & Legend) step("FormSub.GraphLegend", [&] { model_.GraphLegend(painter); });
     if (parts & Curves) step("FormSub.GraphCurves", [&] { model_.GraphCurves(painter); });
     painter.end();
-    f_.MapBox()->update();
+    picture_.update();
     return true;
 }
 
 void WindowGraph::InitGraphWindow() {
     try {
         model_.GraphStateReset();
-        f_.setSubWinType(QStringLiteral("Graph"));
-        if (!f_.isMaximized())
-            if (QMdiArea *area = f_.mdiArea()) {
+        identity_.SubWinType = QStringLiteral("Graph");
+        if (!window_.isMaximized())
+            if (QMdiArea *area = window_.mdiArea()) {
                 // A window larger than the area keeps its top left corner
                 // in the area.
                 const QSize client = area->viewport()->size();
-                f_.move(qMax(0, client.width() - f_.width()), qMax(0, client.height() - f_.height()));
+                window_.move(qMax(0, client.width() - window_.width()), qMax(0, client.height() - window_.height()));
             }
         links_.GraphWinType.clear();
-        f_.InitWindow();
-        if (f_.DisplayId() <= 0) {
-            f_.setDisplayId(WindowInit(*f_.MapBox(),
-                                       1,
-                                       Preferences.SubWinX1,
-                                       Preferences.SubWinY1,
-                                       Preferences.SubWinX2,
-                                       Preferences.SubWinY2));
-            WindowCurrent = f_.DisplayId();
+        owner_.InitWindow();
+        if (identity_.DisplayId <= 0) {
+            identity_.DisplayId = WindowInit(
+                picture_, 1, Preferences.SubWinX1, Preferences.SubWinY1, Preferences.SubWinX2, Preferences.SubWinY2);
+            WindowCurrent = identity_.DisplayId;
         }
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.InitGraphWindow"));
@@ -138,7 +135,7 @@ void WindowGraph::GraphImageValues(qint16 x, qint16 y) {
     try {
         const Hourglass hourglass;
         QCoreApplication::processEvents();
-        f_.MapBox()->Cls();
+        picture_.Cls();
         for (int k = 1; k <= model_.SeriesCount; ++k)
             for (int j = 1; j <= model_.PointCount; ++j) {
                 const QString image = model_.GraphFileListValue(j + 1, k + 1).trimmed();
@@ -203,14 +200,14 @@ void WindowGraph::GraphDataRow(const QString & /*DataFile*/, QString &DataField)
         QCoreApplication::processEvents();
         {
             // The inside of the frame and the title strip are emptied.
-            QPainter painter(&f_.MapBox()->Picture());
-            const int titleHeight = int(1.5 * QFontMetrics(f_.MapBox()->font()).height());
+            QPainter painter(&picture_.Picture());
+            const int titleHeight = int(1.5 * QFontMetrics(picture_.font()).height());
             painter.fillRect(QRectF(QPointF(model_.PlotLeft + 1, model_.PlotTop + 1),
                                     QPointF(model_.PlotRight - 1, model_.PlotBottom - 1)),
                              Qt::white);
-            painter.fillRect(QRect(0, 0, f_.MapBox()->width(), titleHeight), Qt::white);
+            painter.fillRect(QRect(0, 0, picture_.width(), titleHeight), Qt::white);
         }
-        f_.MapBox()->update();
+        picture_.update();
         const QString key = NormalizeField(GetToken(DataField, kComma, 1));
         DataField = key;
         bool anyTableHasKey = false;
@@ -240,7 +237,7 @@ void WindowGraph::GraphDataRow(const QString & /*DataFile*/, QString &DataField)
         if (!anyTableHasKey) return;
         model_.BarMode = false;
         model_.GraphMaxMinUpdate();
-        f_.MapBox()->Cls();
+        picture_.Cls();
         model_.GraphTitle = key;
         scaleAndPaintGraph(Axes | XTics | YTics | Legend | TitleLine | Curves);
     } catch (const std::exception &e) {
@@ -250,7 +247,7 @@ void WindowGraph::GraphDataRow(const QString & /*DataFile*/, QString &DataField)
 
 void WindowGraph::GraphHistogram(QString &image, QString &difference) {
     try {
-        f_.MapBox()->Cls();
+        picture_.Cls();
         {
             const Hourglass hourglass;
             if (!model_.HistogramLoaded) {
@@ -287,29 +284,30 @@ void WindowGraph::GraphHistogram(QString &image, QString &difference) {
 
 void WindowGraph::FeedGraphWindow(double x, double y, const QString &selection) {
     if (!links_.GraphWindowExists || !links_.GraphWindow) return;
-    FormSub *graph = links_.GraphWindow.data();
-    if (graph->graphLinks().GraphWinType == QLatin1String("IMAGE")) {
+    WindowGraph *graph = links_.GraphWindow.data();
+    if (graph->links_.GraphWinType == QLatin1String("IMAGE")) {
         // The images are sampled at this window's position: its engine
         // window is the one the position refers to.
         try {
-            if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
+            if (identity_.DisplayId > 0) MVD5(DisplayWindowSelect)(identity_.DisplayId);
         } catch (const std::exception &e) {
             ErrorMessage(text(e), QStringLiteral("FormSub.GraphImageValues"));
             return;
         }
         const auto whole = [](double v) { return qint16(std::clamp(std::trunc(v), -32768.0, 32767.0)); };
-        graph->graph().GraphImageValues(whole(x), whole(y));
-    } else if (graph->graphLinks().GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
+        graph->GraphImageValues(whole(x), whole(y));
+    } else if (graph->links_.GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
         QString field = selection;
-        graph->graph().GraphDataRow(StatsFile, field);
+        graph->GraphDataRow(StatsFile, field);
     }
 }
 
 void WindowGraph::Unlink() {
-    FormSub *const self = &f_;
-    for (FormSub *other : {links_.GraphWindow.data(), links_.GraphImageWindow.data(), links_.GraphMapWindow.data()}) {
+    WindowGraph *const self = this;
+    for (WindowGraph *other :
+         {links_.GraphWindow.data(), links_.GraphImageWindow.data(), links_.GraphMapWindow.data()}) {
         if (other == nullptr) continue;
-        GraphLinks &theirs = other->graphLinks();
+        GraphLinks &theirs = other->links_;
         if (theirs.GraphWindow == self) {
             theirs.GraphWindow = nullptr;
             theirs.GraphWindowExists = false;
@@ -327,14 +325,14 @@ void WindowGraph::Unlink() {
     links_.GraphWindowExists = links_.GraphImageWindowExists = links_.GraphMapWindowExists = false;
 }
 
-void LinkGraphWindows(FormSub &source, FormSub &graph, bool imageSeries) {
-    source.graphLinks().GraphWindow = &graph;
-    source.graphLinks().GraphWindowExists = true;
+void LinkGraphWindows(WindowGraph &source, WindowGraph &graph, bool imageSeries) {
+    source.links().GraphWindow = &graph;
+    source.links().GraphWindowExists = true;
     if (imageSeries) {
-        graph.graphLinks().GraphImageWindow = &source;
-        graph.graphLinks().GraphImageWindowExists = true;
+        graph.links().GraphImageWindow = &source;
+        graph.links().GraphImageWindowExists = true;
     } else {
-        graph.graphLinks().GraphMapWindow = &source;
-        graph.graphLinks().GraphMapWindowExists = true;
+        graph.links().GraphMapWindow = &source;
+        graph.links().GraphMapWindowExists = true;
     }
 }

@@ -4,20 +4,28 @@
 // up), map data ("MAP") or a histogram. A source window feeds its graph
 // window through FeedGraphWindow.
 //
-// A window holds one of these over itself (FormSub::graph()).
+// A window holds one of these over its picture (FormSub::graph()); the
+// links join the graph parts of two windows, each guarded, since either
+// window may close first.
 #pragma once
 
 #include "display/form_sub_state.h"
 #include "display/graph_model.h"
 
+#include <QObject>
 #include <QString>
 #include <QtGlobal>
 
-class FormSub;
+class PictureBox;
+class QMdiSubWindow;
+class WindowOwner;
 
-class WindowGraph {
+class WindowGraph : public QObject {
 public:
-    explicit WindowGraph(FormSub &window) : f_(window) {}
+    // `window` is the child window itself, which a graph window moves to
+    // the bottom right corner of its area; `owner` re-initialises it.
+    WindowGraph(QMdiSubWindow &window, WindowOwner &owner, PictureBox &picture, WindowIdentity &identity)
+        : window_(window), owner_(owner), picture_(picture), identity_(identity) {}
     WindowGraph(const WindowGraph &) = delete;
     WindowGraph &operator=(const WindowGraph &) = delete;
 
@@ -63,7 +71,16 @@ private:
     enum GraphPart { Axes = 1, XTics = 2, YTics = 4, Legend = 8, TitleLine = 16, Curves = 32 };
     bool scaleAndPaintGraph(int parts);
 
-    FormSub &f_;
+    QMdiSubWindow &window_;
+    WindowOwner &owner_;
+    PictureBox &picture_;
+    WindowIdentity &identity_;
     GraphLinks links_;
     GraphModel model_;
 };
+
+// Links a new graph window with its source window: the source's
+// GraphWindow becomes `graph`, the graph's GraphImageWindow (image series)
+// or GraphMapWindow (map data) becomes `source`, with their flags. Closing
+// either window undoes both sides.
+void LinkGraphWindows(WindowGraph &source, WindowGraph &graph, bool imageSeries);

@@ -5,13 +5,14 @@
 // arithmetic; this file paints what they place into MapBox.
 #include "display/window_legend.h"
 
-#include "display/form_sub.h"
-
 #include "display/class_table.h"
 #include "display/colour_bar_layout.h"
 #include "display/legend_layout.h"
 #include "display/mvd_dll.h"
 #include "display/palette16.h"
+#include "display/picture_box.h"
+#include "display/window_annotations.h"
+#include "display/window_fonts.h"
 
 #include "core/draw_styles.h"
 #include "core/error_reporter.h"
@@ -19,9 +20,11 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/preferences.h"
 #include "core/tokenizer.h"
 
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -36,6 +39,7 @@ constexpr qint16 kTextRight = 8912;
 constexpr qint16 kTextTop = 8913;
 constexpr qint16 kTextBottom = 8914;
 constexpr float kMissing = -9999.0f;
+constexpr int kLegendColumnChars = 12;
 
 void report(const std::exception &e, const char *routine) {
     ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
@@ -76,9 +80,27 @@ void printAt(PictureBox &box, QPointF at, const QString &text) {
 
 }  // namespace
 
+void WindowLegend::LegendAreaInit() {
+    if (Preferences.ShowLegends.toUpper() != QLatin1String("Y")) {
+        layout_.LegendWidth = 0;
+        layout_.LegendLeft = 0;
+        layout_.LegendCursorY = 0;
+        return;
+    }
+    picture_.setFont(LegendFont());
+    const QFontMetrics metrics(ChildWindowFont());
+    layout_.LegendCharWidth = static_cast<qint16>(metrics.horizontalAdvance(QLatin1Char('X')));
+    layout_.LegendRowHeight = static_cast<qint16>(metrics.height());
+    const int width = picture_.width();
+    layout_.LegendWidth = static_cast<qint16>(kLegendColumnChars * layout_.LegendCharWidth);
+    if (layout_.LegendWidth > width / 2) layout_.LegendWidth = static_cast<qint16>(width / 2);
+    layout_.LegendLeft = static_cast<qint16>(width - layout_.LegendWidth);
+    layout_.LegendCursorY = 0;
+}
+
 void WindowLegend::DrawLegendTitle() {
     try {
-        PictureBox &box = *f_.MapBox();
+        PictureBox &box = picture_;
         const double indent = layout_.LegendLeft + 0.5 * layout_.LegendCharWidth;
         const QStringList lines =
             WrapLegendTitle(LegTitle, layout_.LegendWidth, [&box](const QString &text) { return box.TextWidth(text); });
@@ -93,7 +115,7 @@ void WindowLegend::DrawLegendTitle() {
 }
 
 void WindowLegend::DrawLegend(const QString &kind, const QString &mapFile) {
-    PictureBox &box = *f_.MapBox();
+    PictureBox &box = picture_;
     const KeepFill keep(box);
     int rh = layout_.LegendRowHeight;
     const auto end = qScopeGuard([&] {
@@ -159,20 +181,20 @@ void WindowLegend::DrawLegend(const QString &kind, const QString &mapFile) {
 }
 
 void WindowLegend::DrawUserLegend(const QString &coords) {
-    PictureBox &box = *f_.MapBox();
+    PictureBox &box = picture_;
     if (LegTitle.isEmpty()) {
-        if (f_.SubWinType() == QLatin1String("Map"))
+        if (identity_.SubWinType == QLatin1String("Map"))
             LegTitle = DatField;
-        else if (f_.SubWinType() == QLatin1String("Image"))
+        else if (identity_.SubWinType == QLatin1String("Image"))
             LegTitle = ParseFileNameFor(QStringLiteral("FILE"), ImgName);
     }
     const KeepFill keep(box);
     box.pen().DrawStyle = 0;
     box.pen().DrawWidth = 1;
     box.pen().FillStyle = kFillSolid;
-    f_.annotations().SetDrawFont(box, TextFont, TextColor);
+    annotations_.SetDrawFont(box, TextFont, TextColor);
     const auto end = qScopeGuard([&] {
-        f_.annotations().RestoreDrawFont();
+        annotations_.RestoreDrawFont();
         layout_.LegendCursorY = static_cast<qint16>(layout_.LegendCursorY + layout_.LegendRowHeight);
         LegTitle.clear();
         box.update();
@@ -191,8 +213,8 @@ void WindowLegend::DrawUserLegend(const QString &coords) {
         const UserLegendPlace place = PlaceUserLegend(coords, box.width(), box.height(), cw, rh, N, words);
         int bottom = box.height();
         if (place.placed) {
-            f_.drawing().AnchorX = place.anchorX;
-            f_.drawing().AnchorY = place.anchorY;
+            drawing_.AnchorX = place.anchorX;
+            drawing_.AnchorY = place.anchorY;
             layout_.LegendLeft = static_cast<qint16>(place.left);
             layout_.LegendCursorY = static_cast<qint16>(place.top);
             bottom = place.bottom;
@@ -233,11 +255,11 @@ void WindowLegend::DrawUserLegend(const QString &coords) {
 }
 
 void WindowLegend::DrawColorbar(const QString &coords) {
-    PictureBox &box = *f_.MapBox();
+    PictureBox &box = picture_;
     const KeepFill keep(box);
     bool fontSet = false;
     const auto end = qScopeGuard([&] {
-        if (fontSet) f_.annotations().RestoreDrawFont();
+        if (fontSet) annotations_.RestoreDrawFont();
         layout_.LegendCursorY = static_cast<qint16>(layout_.LegendCursorY + layout_.LegendRowHeight);
         LegTitle.clear();
         box.update();
@@ -260,7 +282,7 @@ void WindowLegend::DrawColorbar(const QString &coords) {
         box.pen().FillStyle = kFillTransparent;
         box.Box(QPointF(bar.x1, bar.y1), QPointF(bar.x2, bar.y2), PaletteColor(TextColor));
         const ColourBarLayout layout = LayOutColourBar(table, table.NrOfCategories, bar);
-        f_.annotations().SetDrawFont(box, TextFont, TextColor);
+        annotations_.SetDrawFont(box, TextFont, TextColor);
         fontSet = true;
         layout_.LegendRowHeight = static_cast<qint16>(PixelOf(box.TextHeight(QStringLiteral("X"))));
         if (layout.horizontal)

@@ -1,24 +1,34 @@
 // The legends and colour bars of a child window: the legend column at the
 // right edge of its picture (LegendLayout) and what is painted there or in a
 // box the user gave. Where things go is legend_layout.h's and
-// colour_bar_layout.h's arithmetic. A window holds one of these over itself
-// (FormSub::legends()).
+// colour_bar_layout.h's arithmetic. A window holds one of these over its
+// picture (FormSub::legends()); the legends' text goes through the window's
+// annotations, which set and put back the drawing font.
 #pragma once
 
 #include "display/form_sub_state.h"
 
 #include <QString>
 
-class FormSub;
+class PictureBox;
+class WindowAnnotations;
 
 class WindowLegend {
 public:
-    explicit WindowLegend(FormSub &window) : f_(window) {}
+    WindowLegend(PictureBox &picture, const WindowIdentity &identity, WindowAnnotations &annotations,
+                 DrawingState &drawing)
+        : picture_(picture), identity_(identity), annotations_(annotations), drawing_(drawing) {}
     WindowLegend(const WindowLegend &) = delete;
     WindowLegend &operator=(const WindowLegend &) = delete;
 
     LegendLayout &layout() { return layout_; }
     const LegendLayout &layout() const { return layout_; }
+
+    // The legend column at the right edge of the picture: twelve characters
+    // of the window's font wide (at most half the picture) while the
+    // preference ShowLegends is "Y", none otherwise; legends start at its
+    // top again.
+    void LegendAreaInit();
 
     // The legends stack downwards in the legend column (LegendLeft,
     // LegendCursorY), each with its title, word-wrapped to LegendWidth.
@@ -37,6 +47,9 @@ public:
     void DrawColorbar(const QString &coords);
 
 private:
-    FormSub &f_;
+    PictureBox &picture_;
+    const WindowIdentity &identity_;
+    WindowAnnotations &annotations_;
+    DrawingState &drawing_;
     LegendLayout layout_;
 };

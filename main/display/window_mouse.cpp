@@ -3,16 +3,16 @@
 #include "commands/command_seams.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
+#include "core/file_names.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/save_file.h"
 #include "core/status_panels.h"
 #include "display/digitizing.h"
-#include "display/form_sub.h"
-#include "display/form_sub_mouse.h"
 #include "display/key_codes.h"
 #include "display/mouse_tools.h"
 #include "display/mvd5_calls.h"
+#include "display/picture_box.h"
 
 #include <QCursor>
 #include <QFile>
@@ -27,23 +27,23 @@ QString text(const std::exception &e) { return QString::fromLocal8Bit(e.what());
 
 }  // namespace
 
-WindowMouse::WindowMouse(FormSub &window) : f_(window) {}
+WindowMouse::WindowMouse(PictureBox &picture, const WindowIdentity &identity, DrawingState &drawing, CommandList &list)
+    : picture_(picture), identity_(identity), drawing_(drawing), list_(list) {}
 
 WindowMouse::~WindowMouse() = default;
 
-void WindowMouse::Init() {
-    target_ = std::make_unique<FormSubMouse>(f_);
-    tools_ = std::make_unique<mouse::MouseTools>(f_.drawing().MouseMode, f_.drawing().CoordList, *target_);
+void WindowMouse::Init(mouse::MouseTarget &target) {
+    tools_ = std::make_unique<mouse::MouseTools>(drawing_.MouseMode, drawing_.CoordList, target);
     // The picture's events come through the window's event filter
     // (installed with its key handling); moves without a button pressed too.
-    f_.MapBox()->setMouseTracking(true);
+    picture_.setMouseTracking(true);
 }
 
 void WindowMouse::SetMouseTool(qint16 prompt, qint16 mode, bool drawIcon) {
     SetNotify(GetText(prompt));
-    f_.drawing().CoordList.clear();
-    f_.drawing().MouseMode = mode;
-    if (drawIcon) f_.MapBox()->setCursor(Qt::CrossCursor);
+    drawing_.CoordList.clear();
+    drawing_.MouseMode = mode;
+    if (drawIcon) picture_.setCursor(Qt::CrossCursor);
 }
 
 void WindowMouse::ResetMouseMode() {
@@ -55,7 +55,7 @@ void WindowMouse::ResetMouseMode() {
 }
 
 void WindowMouse::ListCoord(QString &coords, bool BatchEnabled) {
-    QStringList &list = f_.commandList().ListFunctions;
+    QStringList &list = list_.ListFunctions;
     // Picks go on after the values the command already holds: a comma
     // between them, unless those end in one (or there are none), so that
     // the last old value and the first picked one stay two numbers.
@@ -71,7 +71,7 @@ void WindowMouse::ListCoord(QString &coords, bool BatchEnabled) {
 void WindowMouse::SaveDigitizing() {
     const QString routine = QStringLiteral("FormSub.SaveDigitizing");
     try {
-        const digitizing::Kind kind = digitizing::KindOf(f_.drawing().PendingMapCommand);
+        const digitizing::Kind kind = digitizing::KindOf(drawing_.PendingMapCommand);
         if (kind == digitizing::Kind::Unknown) {
             ErrorMessage(GetText(8666), routine);
             return;
@@ -79,11 +79,11 @@ void WindowMouse::SaveDigitizing() {
         // Every picked pixel needs its geographic position: a window without
         // one (or a pick beside the image) writes nothing.
         QList<QPointF> positions;
-        if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
-        for (const QPoint &pixel : digitizing::PickedPixels(f_.drawing().CoordList)) {
+        if (identity_.DisplayId > 0) MVD5(DisplayWindowSelect)(identity_.DisplayId);
+        for (const QPoint &pixel : digitizing::PickedPixels(drawing_.CoordList)) {
             float latitude = 0;
             float longitude = 0;
-            if (f_.DisplayId() <= 0 ||
+            if (identity_.DisplayId <= 0 ||
                 MVD5(GetImageLatLong)(qint16(pixel.x()), qint16(pixel.y()), &latitude, &longitude) == 0) {
                 ErrorMessage(
                     QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")
@@ -101,6 +101,14 @@ void WindowMouse::SaveDigitizing() {
         // with what the file held.
         QByteArray content;
         if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
+            // A pipe or a device is no map to extend: reading it could wait
+            // for ever.
+            if (IsOtherThanFile(MapName)) {
+                ErrorMessage(
+                    QStringLiteral("Unable to write ") + MapName + QStringLiteral(": it is not a regular file"),
+                    routine);
+                return;
+            }
             QFile existing(MapName);
             if (existing.exists()) {
                 if (!existing.open(QIODevice::ReadOnly)) {

@@ -1,11 +1,13 @@
-// The mouse of a child window: the tool machine of its picture (with the
-// window as the tools' target, FormSubMouse), the tool a command sets, the
-// picked points appended to the command list, and the digitized feature
+// The mouse of a child window: the tool machine of its picture (acting on
+// the target the window hands it, FormSubMouse), the tool a command sets,
+// the picked points appended to the command list, and the digitized feature
 // written to its map file.
 //
-// A window holds one of these over itself (FormSub::mouse()).
+// A window holds one of these over its picture, its drawing state and its
+// command list (FormSub::mouse()).
 #pragma once
 
+#include "display/form_sub_state.h"
 #include "display/mouse_tools.h"
 
 #include <QString>
@@ -13,19 +15,19 @@
 
 #include <memory>
 
-class FormSub;
-class FormSubMouse;
+class PictureBox;
 class QEvent;
 
 class WindowMouse {
 public:
-    explicit WindowMouse(FormSub &window);
+    WindowMouse(PictureBox &picture, const WindowIdentity &identity, DrawingState &drawing, CommandList &list);
     ~WindowMouse();
     WindowMouse(const WindowMouse &) = delete;
     WindowMouse &operator=(const WindowMouse &) = delete;
 
-    // Builds the tool machine once the window's picture is there.
-    void Init();
+    // Builds the tool machine over `target` once the window's picture is
+    // there.
+    void Init(mouse::MouseTarget &target);
     // The tool machine of the picture; it keeps the drag step and the
     // rubber-band points; MouseMode and CoordList are in drawing().
     mouse::MouseTools &Tools() { return *tools_; }
@@ -46,7 +48,9 @@ public:
     bool PictureEvent(QEvent *event);
 
 private:
-    FormSub &f_;
-    std::unique_ptr<FormSubMouse> target_;
+    PictureBox &picture_;
+    const WindowIdentity &identity_;
+    DrawingState &drawing_;
+    CommandList &list_;
     std::unique_ptr<mouse::MouseTools> tools_;
 };

@@ -1,12 +1,13 @@
-// The replay of a child window's command list and the queries that walk it.
+// The replay of a child window's command list and the walks that spread
+// it into the parameter variables.
 #include "display/window_executor.h"
-
-#include "display/form_sub.h"
 
 #include "display/command_list.h"
 #include "display/mvd_dll.h"
 #include "display/picture_box.h"
+#include "display/window_legend.h"
 #include "display/window_loads.h"
+#include "display/window_owner.h"
 
 #include "core/error_reporter.h"
 #include "core/numbers.h"
@@ -40,15 +41,15 @@ void WindowExecutor::RedrawWindow() {
         return;
     }
     try {
-        f_.LegendAreaInit();
+        legend_.LegendAreaInit();
         if (replayFromSnapshot()) return;
         for (int pass = 0; pass < 2; ++pass) {
             redrawAgain_ = false;
-            f_.InitWindow();
-            f_.LegendAreaInit();
-            f_.legendLayout().EnableLegendMenu = false;
+            owner_.InitWindow();
+            legend_.LegendAreaInit();
+            legend_.layout().EnableLegendMenu = false;
             if (list_.ListFunctions.isEmpty()) {
-                f_.MapBox()->Cls();
+                picture_.Cls();
                 TakeSnapshot();
                 return;
             }
@@ -87,34 +88,19 @@ void WindowExecutor::replayList() {
         snapshot_.valid = false;
 }
 
-void WindowExecutor::TakeSnapshot() {
-    snapshot_.list = list_.ListFunctions;
-    snapshot_.size = f_.MapBox()->Picture().size();
-    snapshot_.legendWidth = f_.legendLayout().LegendWidth;
-    snapshot_.displayId = f_.DisplayId();
-    snapshot_.picture = f_.MapBox()->Picture();  // shared; the next drawing copies
-    snapshot_.imageWindow = {ImgX1, ImgY1, ImgX2, ImgY2};
-    snapshot_.bitmapWindow = {BmpX1, BmpY1, BmpX2, BmpY2};
-    snapshot_.valid = true;
-}
-
-bool WindowExecutor::snapshotCoversPicture() const {
-    return snapshot_.valid && snapshot_.list == list_.ListFunctions &&
-           snapshot_.size == f_.MapBox()->Picture().size() && snapshot_.legendWidth == f_.legendLayout().LegendWidth;
-}
-
 bool WindowExecutor::replayFromSnapshot() {
-    if (!snapshotCoversPicture() || snapshot_.displayId != f_.DisplayId() || f_.DisplayId() <= 0) return false;
+    if (!snapshotCoversPicture() || snapshot_.displayId != identity_.DisplayId || identity_.DisplayId <= 0)
+        return false;
     // The list and the picture's size are those of the last complete replay
     // and the engine window still holds what it drew: the picture it left is
     // the picture a replay would draw again.
-    f_.MapBox()->Picture() = snapshot_.picture;
-    f_.MapBox()->Screen().fill(Qt::transparent);
-    f_.MapBox()->Canvas();
-    f_.MapBox()->update();
+    picture_.Picture() = snapshot_.picture;
+    picture_.Screen().fill(Qt::transparent);
+    picture_.Canvas();
+    picture_.update();
     ClearNotify();
     ClearStatusPanels();
-    f_.legendLayout().EnableLegendMenu = false;
+    legend_.layout().EnableLegendMenu = false;
     // The parameter variables follow the list as a replay leaves them.
     for (const QString &item : std::as_const(list_.ListFunctions)) {
         QString name;
@@ -130,7 +116,7 @@ bool WindowExecutor::replayFromSnapshot() {
     BmpY1 = snapshot_.bitmapWindow[1];
     BmpX2 = snapshot_.bitmapWindow[2];
     BmpY2 = snapshot_.bitmapWindow[3];
-    f_.EnableLegends(ListHoldsMap(list_.ListFunctions));
+    enableLegends(ListHoldsMap(list_.ListFunctions));
     return true;
 }
 
@@ -164,7 +150,7 @@ QString WindowExecutor::walkList(bool colourTable) {
     return result;
 }
 
-QString WindowExecutor::getWindowSubFilename() {
+QString WindowExecutor::SpreadListGetFile() {
     try {
         return walkList(false);
     } catch (const std::exception &e) {
@@ -173,7 +159,7 @@ QString WindowExecutor::getWindowSubFilename() {
     }
 }
 
-QString WindowExecutor::getWindowSubColorTable() {
+QString WindowExecutor::SpreadListGetColorTable() {
     try {
         return walkList(true);
     } catch (const std::exception &e) {

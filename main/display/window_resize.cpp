@@ -1,7 +1,10 @@
 #include "display/window_resize.h"
 
-#include "display/form_sub.h"
 #include "display/mvd5_calls.h"
+#include "display/mvd_dll.h"
+#include "display/picture_box.h"
+#include "display/window_executor.h"
+#include "display/window_legend.h"
 
 #include "core/error_reporter.h"
 
@@ -11,16 +14,24 @@
 #include <QPointer>
 #include <QTableWidget>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
 
-// The windows whose size changed and whose list is still to be replayed, in
-// the order of their resizes; each one is listed once.
-QList<QPointer<FormSub>> &dueWindows() {
-    static QList<QPointer<FormSub>> windows;
+// A window whose size changed and whose list is still to be replayed: the
+// window guards its resize part, which it holds.
+struct DueWindow {
+    QPointer<QWidget> window;
+    WindowResize *resize = nullptr;
+};
+
+// The windows due a replay, in the order of their resizes; each one is
+// listed once.
+QList<DueWindow> &dueWindows() {
+    static QList<DueWindow> windows;
     return windows;
 }
 
@@ -34,15 +45,15 @@ void selectEngineWindow(qint16 id) {
 }  // namespace
 
 void WindowResize::Resized(QWidget &client) {
-    if (f_.isMinimized()) return;
-    PictureBox &picture = *f_.MapBox();
+    if (window_.isMinimized()) return;
+    PictureBox &picture = picture_;
     try {
         const QSize before = picture.size();
         const QRect area(QPoint(0, 0), client.size());
         picture.setGeometry(area);
-        f_.TextBox()->setGeometry(area);
-        f_.GridBox()->setGeometry(area);
-        f_.LegendAreaInit();
+        text_.setGeometry(area);
+        grid_.setGeometry(area);
+        legend_.LegendAreaInit();
         if (picture.size() != before) redrawDue_ = true;
         if (redrawDue_) {
             // The list is replayed once the resize is over, from the event
@@ -51,10 +62,10 @@ void WindowResize::Resized(QWidget &client) {
             // would draw while the other windows are still moving. Several
             // resizes before the replay give one replay at the last size.
             queueRedraw();
-        } else if (f_.commandList().ListFunctions.isEmpty() && !f_.commandList().Replaying) {
+        } else if (executor_.list().ListFunctions.isEmpty() && !executor_.list().Replaying) {
             // Nothing drawn yet: the white picture is the empty list's.
             picture.Cls();
-            f_.executor().TakeSnapshot();
+            executor_.TakeSnapshot();
         }
         picture.update();
     } catch (const std::exception &e) {
@@ -71,8 +82,10 @@ void WindowResize::CommandsDone() {
 }
 
 void WindowResize::queueRedraw() {
-    QList<QPointer<FormSub>> &due = dueWindows();
-    if (!due.contains(&f_)) due.append(QPointer<FormSub>(&f_));
+    QList<DueWindow> &due = dueWindows();
+    const bool listed =
+        std::any_of(due.cbegin(), due.cend(), [this](const DueWindow &w) { return w.window == &window_; });
+    if (!listed) due.append({QPointer<QWidget>(&window_), this});
     QMetaObject::invokeMethod(qApp, &WindowResize::drawDueWindows, Qt::QueuedConnection);
 }
 
@@ -81,29 +94,30 @@ void WindowResize::drawDueWindows() {
     // meanwhile joins the end of the list instead of replaying inside it.
     if (drawingDueWindows) return;
     drawingDueWindows = true;
-    QList<QPointer<FormSub>> &due = dueWindows();
+    QList<DueWindow> &due = dueWindows();
     while (!due.isEmpty()) {
-        const QPointer<FormSub> form = due.takeFirst();
-        if (form) form->resizing().redraw();
+        const DueWindow next = due.takeFirst();
+        if (next.window) next.resize->redraw();
     }
     drawingDueWindows = false;
 }
 
 void WindowResize::redraw() {
-    PictureBox &picture = *f_.MapBox();
+    PictureBox &picture = picture_;
     // A window hidden or minimized by now keeps the replay due for when it
     // shows again at a size.
-    if (!redrawDue_ || f_.isMinimized() || !f_.isVisible() || !picture.isVisibleTo(picture.parentWidget())) return;
+    if (!redrawDue_ || window_.isMinimized() || !window_.isVisible() || !picture.isVisibleTo(picture.parentWidget()))
+        return;
     // A command of this window still running (it lets events run) is not
     // interrupted: the replay follows when it is done.
-    if (f_.executor().Running()) return;
+    if (executor_.Running()) return;
     redrawDue_ = false;
     try {
         const qint16 selected = WindowCurrent;
-        const qint16 id = f_.DisplayId();
+        const qint16 id = identity_.DisplayId;
         const bool reselect = id > 0 && WindowCurrent != id;
         if (reselect) selectEngineWindow(id);
-        f_.RedrawWindow();
+        executor_.RedrawWindow();
         if (reselect) selectEngineWindow(selected);
         // The replay made this window's engine window the current one; the
         // current window is the active one's, as before the resize.

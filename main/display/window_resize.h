@@ -7,15 +7,32 @@
 // queue, in the order of their resizes, each listed once, and several
 // resizes before the replay give one replay at the last size.
 //
-// A window holds one of these over itself (FormSub::resizing()).
+// A window holds one of these over its controls and its executor
+// (FormSub::resizing()).
 #pragma once
 
-class FormSub;
+#include "display/form_sub_state.h"
+
+class PictureBox;
+class QPlainTextEdit;
+class QTableWidget;
 class QWidget;
+class WindowExecutor;
+class WindowLegend;
 
 class WindowResize {
 public:
-    explicit WindowResize(FormSub &window) : f_(window) {}
+    // `window` is the child window itself: whether it is minimized or
+    // shown, and whether it still exists when its turn comes.
+    WindowResize(QWidget &window, PictureBox &picture, QPlainTextEdit &text, QTableWidget &grid,
+                 const WindowIdentity &identity, WindowLegend &legend, WindowExecutor &executor)
+        : window_(window),
+          picture_(picture),
+          text_(text),
+          grid_(grid),
+          identity_(identity),
+          legend_(legend),
+          executor_(executor) {}
     WindowResize(const WindowResize &) = delete;
     WindowResize &operator=(const WindowResize &) = delete;
 
@@ -33,7 +50,13 @@ private:
     void redraw();
     static void drawDueWindows();
 
-    FormSub &f_;
+    QWidget &window_;
+    PictureBox &picture_;
+    QPlainTextEdit &text_;
+    QTableWidget &grid_;
+    const WindowIdentity &identity_;
+    WindowLegend &legend_;
+    WindowExecutor &executor_;
     // Resized since the picture was last drawn.
     bool redrawDue_ = false;
 };

@@ -4,11 +4,10 @@
 // the same projection, height and width.
 #include "display/window_zoom.h"
 
-#include "display/form_sub.h"
-
 #include "display/command_list.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
+#include "display/window_executor.h"
 #include "display/window_loads.h"
 #include "display/zoom_distribute.h"
 #include "display/zoom_window.h"
@@ -17,12 +16,14 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/preferences.h"
 
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
 #include "commands/split_params.h"
 
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QStringList>
 
 #include <algorithm>
@@ -80,13 +81,13 @@ void WindowZoom::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool wit
     try {
         QString noted;
         {
-            if (f_.commandList().ListFunctions.isEmpty()) {
+            if (executor_.list().ListFunctions.isEmpty()) {
                 QApplication::restoreOverrideCursor();
                 return;
             }
             const QString x1 = QString::number(X1), y1 = QString::number(Y1);
             const QString x2 = QString::number(X2), y2 = QString::number(Y2);
-            for (QString &item : f_.commandList().ListFunctions) {
+            for (QString &item : executor_.list().ListFunctions) {
                 QString name, itemParameters;
                 SplitCommandListItem(item, name, itemParameters);
                 const CommandCall call = CommandCallOf(name, itemParameters);
@@ -122,7 +123,7 @@ void WindowZoom::ZoomRedraw(qint16 X1, qint16 Y1, qint16 X2, qint16 Y2, bool wit
                 noted = rebuilt.section(QLatin1Char(','), 0, 0);
             }
         }
-        if (withDistrib) DistributeZoom(f_, noted);
+        if (withDistrib) distribute(noted);
     } catch (const std::exception &e) {
         QApplication::restoreOverrideCursor();
         ErrorMessage(text(e), QStringLiteral("FormSub.ZoomRedraw"));
@@ -135,7 +136,7 @@ void WindowZoom::ZoomImageFull() { ZoomRedraw(0, 0, 0, 0, true); }
 
 void WindowZoom::ZoomToPrevious() {
     try {
-        const ZoomWindow16 current = currentWindow(f_.SubWinType());
+        const ZoomWindow16 current = currentWindow(identity_.SubWinType);
         const ZoomWindow16 previous = state_.PreviousZoom;
         ZoomRedraw(previous[0], previous[1], previous[2], previous[3], true);
         state_.PreviousZoom = current;
@@ -147,19 +148,19 @@ void WindowZoom::ZoomToPrevious() {
 void WindowZoom::PanImage(const QString &direction) {
     const char *routine = "FormSub.PanImage";
     try {
-        if (f_.commandList().ListFunctions.isEmpty() ||
-            f_.commandList().ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
+        if (executor_.list().ListFunctions.isEmpty() ||
+            executor_.list().ListFunctions.first().indexOf(QLatin1String("Image")) < 3) {
             ErrorMessage(GetText(kTextPanOnlyImages), QString::fromLatin1(routine));
             return;
         }
-        spreadFirstItem(f_.commandList().ListFunctions);
+        spreadFirstItem(executor_.list().ListFunctions);
         const ZoomWindow16 before = imageWindowVariables();
         const std::optional<ZoomWindowNumbers> moved = PanWindow(before, direction);
         if (!moved) return;
         const std::optional<ZoomWindow16> window = checked(*moved, routine);
         if (!window) return;
         ZoomRedraw((*window)[0], (*window)[1], (*window)[2], (*window)[3], true);
-        if (isImageType(f_.SubWinType())) state_.PreviousZoom = before;
+        if (isImageType(identity_.SubWinType)) state_.PreviousZoom = before;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QString::fromLatin1(routine));
     }
@@ -167,12 +168,12 @@ void WindowZoom::PanImage(const QString &direction) {
 
 void WindowZoom::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) {
     try {
-        if (f_.SubWinType() == QLatin1String("Bitmap")) return;
-        if (f_.SubWinType() == QLatin1String("Map")) {
+        if (identity_.SubWinType == QLatin1String("Bitmap")) return;
+        if (identity_.SubWinType == QLatin1String("Map")) {
             ZoomRedraw(0, 0, 0, 0, true);
             return;
         }
-        if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
+        if (identity_.DisplayId > 0) MVD5(DisplayWindowSelect)(identity_.DisplayId);
         qint16 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
         MVD5(GetImageCoords)(x1, y1, &c1, &r1);
         MVD5(GetImageCoords)(x2, y2, &c2, &r2);
@@ -182,15 +183,11 @@ void WindowZoom::ZoomIn(qint16 x1, qint16 y1, qint16 x2, qint16 y2) {
     }
 }
 
-namespace {
-
-enum class ClickZoom { Recentre, ZoomOut };
-
-void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
+void WindowZoom::zoomAtClick(qint16 x, qint16 y, ClickZoom kind) {
     const char *routine = kind == ClickZoom::Recentre ? "FormSub.ZoomPan" : "FormSub.ZoomOutPos";
     try {
-        const CommandCall first = spreadFirstItem(form.commandList().ListFunctions);
-        if (form.DisplayId() > 0) MVD5(DisplayWindowSelect)(form.DisplayId());
+        const CommandCall first = spreadFirstItem(executor_.list().ListFunctions);
+        if (identity_.DisplayId > 0) MVD5(DisplayWindowSelect)(identity_.DisplayId);
         qint16 c = 0, r = 0;
         const qint16 on = MVD5(GetImageCoords)(x, y, &c, &r);
         if (kind == ClickZoom::Recentre && on != 1) {
@@ -213,28 +210,26 @@ void zoomAtClick(FormSub &form, qint16 x, qint16 y, ClickZoom kind) {
             kind == ClickZoom::Recentre ? RecentreWindow(window, c, r) : ZoomOutWindow(window, c, r, bitmap);
         const std::optional<ZoomWindow16> next = checked(wanted, routine);
         if (!next) return;
-        form.zoomState().PreviousZoom = window;
-        form.zoom().ZoomRedraw((*next)[0], (*next)[1], (*next)[2], (*next)[3], true);
+        state_.PreviousZoom = window;
+        ZoomRedraw((*next)[0], (*next)[1], (*next)[2], (*next)[3], true);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QString::fromLatin1(routine));
     }
 }
 
-}  // namespace
+void WindowZoom::ZoomPan(qint16 x, qint16 y) { zoomAtClick(x, y, ClickZoom::Recentre); }
 
-void WindowZoom::ZoomPan(qint16 x, qint16 y) { zoomAtClick(f_, x, y, ClickZoom::Recentre); }
-
-void WindowZoom::ZoomOutPos(qint16 x, qint16 y) { zoomAtClick(f_, x, y, ClickZoom::ZoomOut); }
+void WindowZoom::ZoomOutPos(qint16 x, qint16 y) { zoomAtClick(x, y, ClickZoom::ZoomOut); }
 
 void WindowZoom::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
     try {
         // A map window has nothing to zoom: it is redrawn, as a zoom box
         // redraws it.
-        if (f_.SubWinType() == QLatin1String("Map")) {
+        if (identity_.SubWinType == QLatin1String("Map")) {
             ZoomRedraw(0, 0, 0, 0, true);
             return;
         }
-        if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
+        if (identity_.DisplayId > 0) MVD5(DisplayWindowSelect)(identity_.DisplayId);
         // A corner without a column and row is reported once and changes
         // nothing: going on with the other corner would only add boxes.
         qint16 c1 = 0, r1 = 0, c2 = 0, r2 = 0;
@@ -248,7 +243,7 @@ void WindowZoom::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
             ErrorMessage(GetText(kTextTooClose));
             return;
         }
-        state_.PreviousZoom = currentWindow(f_.SubWinType());
+        state_.PreviousZoom = currentWindow(identity_.SubWinType);
         ZoomRedraw(c1, r1, c2, r2, true);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.ZoomLatLong"));
@@ -258,7 +253,7 @@ void WindowZoom::ZoomLatLong(float lat1, float lon1, float lat2, float lon2) {
 void WindowZoom::ZoomToFeature(const QString &features) {
     try {
         const QString name = features.section(QLatin1Char(','), 0, 0);
-        if (f_.DisplayId() > 0) MVD5(DisplayWindowSelect)(f_.DisplayId());
+        if (identity_.DisplayId > 0) MVD5(DisplayWindowSelect)(identity_.DisplayId);
         float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
         if (MVD5(GetLatLongFeature)(LibraryBytes(name).constData(), &lat1, &lon1, &lat2, &lon2) == 0) {
             ErrorMessage(GetText(kTextSpecifiedFeature) + name);
@@ -268,4 +263,26 @@ void WindowZoom::ZoomToFeature(const QString &features) {
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.ZoomToFeature"));
     }
+}
+
+void WindowZoom::distribute(const QString &file) {
+    const QScopedValueRollback<qint16> current(WindowCurrent);
+    const QPointer<QWidget> self(&window_);
+    const QList<Peer> windows = peers_ ? peers_() : QList<Peer>();
+    if (Preferences.DistributeViewAction == QLatin1String("Y") && windows.size() > 1) {
+        if (const std::optional<ImageGeometry> own = ReadImageGeometry(file)) {
+            const qint16 x1 = wholeNumber16(ImgX1), y1 = wholeNumber16(ImgY1);
+            const qint16 x2 = wholeNumber16(ImgX2), y2 = wholeNumber16(ImgY2);
+            for (const Peer &peer : windows) {
+                if (peer.window.isNull() || peer.window == self || !ZoomSpreadsTo(peer.zoom->identity_.SubWinType))
+                    continue;
+                const std::optional<ImageGeometry> other = ReadImageGeometry(peer.zoom->executor_.SpreadListGetFile());
+                if (!other || *other != *own || peer.window.isNull()) continue;
+                peer.zoom->ZoomRedraw(x1, y1, x2, y2, false);
+                if (!peer.window.isNull()) peer.zoom->executor_.RedrawWindow();
+            }
+        }
+    }
+    // This window may have closed while the others redrew.
+    if (!self.isNull()) executor_.RedrawWindow();
 }

@@ -1,19 +1,38 @@
 // The zoom and pan of a child window: zooming and panning rewrite the image
 // window of the window's load commands and replay its list; the window shown
-// before is kept for View Zoom Previous. A window holds one of these over
-// itself (FormSub::zoom()).
+// before is kept for View Zoom Previous. With the preference
+// DistributeViewAction "Y" a zoom spreads to the other windows that show an
+// image of the same geometry (zoom_distribute.h). A window holds one of
+// these over its executor (FormSub::zoom()).
 #pragma once
 
 #include "display/form_sub_state.h"
 
+#include <QList>
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <QtGlobal>
 
-class FormSub;
+#include <functional>
+
+class WindowExecutor;
 
 class WindowZoom {
 public:
-    explicit WindowZoom(FormSub &window) : f_(window) {}
+    // A registered child window that a zoom may spread to: the window
+    // guards its zoom part, which it holds (null with a window that is gone).
+    struct Peer {
+        QPointer<QWidget> window;
+        WindowZoom *zoom = nullptr;
+    };
+    // The registered child windows in the order of their numbers.
+    using Peers = std::function<QList<Peer>()>;
+
+    // `window` is the child window itself (it may close while a spread
+    // zoom redraws); `peers` finds the windows a zoom spreads to.
+    WindowZoom(QWidget &window, const WindowIdentity &identity, WindowExecutor &executor, Peers peers)
+        : window_(window), identity_(identity), executor_(executor), peers_(std::move(peers)) {}
     WindowZoom(const WindowZoom &) = delete;
     WindowZoom &operator=(const WindowZoom &) = delete;
 
@@ -42,6 +61,17 @@ public:
     void ZoomToFeature(const QString &features);
 
 private:
-    FormSub &f_;
+    // Spreads the zoom of this window, whose list's last zoomable load named
+    // `file`, then redraws it. WindowCurrent is put back afterwards. The
+    // other windows are walked through guarded pointers, since a redraw may
+    // close windows; one whose header does not load is passed over.
+    void distribute(const QString &file);
+    enum class ClickZoom { Recentre, ZoomOut };
+    void zoomAtClick(qint16 x, qint16 y, ClickZoom kind);
+
+    QWidget &window_;
+    const WindowIdentity &identity_;
+    WindowExecutor &executor_;
+    Peers peers_;
     ZoomState state_;
 };

@@ -1,8 +1,8 @@
-// Spreading a zoom: with the preference DistributeViewAction "Y", every
-// other image, IDRISI, ERDAS or bitmap window whose image has the same
-// projection, height and width as the zoomed one gets the same image window
-// and is redrawn; then the zoomed window is redrawn. The geometry comes from
-// the native image header through the processing library.
+// What a zoom spreads by: with the preference DistributeViewAction "Y",
+// every other image, IDRISI, ERDAS or bitmap window whose image has the
+// same projection, height and width as the zoomed one gets the same image
+// window and is redrawn (WindowZoom). The geometry comes from the native
+// image header through the processing library.
 #pragma once
 
 #include "core/seam.h"
@@ -12,8 +12,6 @@
 
 #include <functional>
 #include <optional>
-
-class FormSub;
 
 // Projection, height and width of a native image.
 struct ImageGeometry {
@@ -31,8 +29,6 @@ using ImageGeometryReader = std::function<std::optional<ImageGeometry>(const QSt
 inline Seam<ImageGeometryReader> imageGeometryReader{kCallersOwnPart};
 std::optional<ImageGeometry> ReadImageGeometry(const QString &file);
 
-// Spreads the zoom of `caller`, whose list's last zoomable load named
-// `file`, then redraws `caller`. WindowCurrent is put back afterwards. The
-// other windows are walked through guarded pointers, since a redraw may
-// close windows; one whose header does not load is passed over.
-void DistributeZoom(FormSub &caller, const QString &file);
+// Whether a zoom spreads to a window of type `windowType`: an image, IDRISI,
+// ERDAS or bitmap window.
+bool ZoomSpreadsTo(const QString &windowType);

@@ -137,28 +137,20 @@ bool ProjectReadLines(const QStringList &lines, ProjectModel &model) {
 }
 
 bool ProjectFileCheck(const QString &path) {
-    TextFileIn file;
-    if (!FileOpen(path, file)) return false;
     QStringList lines;
-    QString line;
-    while (file.readLine(line)) lines.append(line);
-    file.close();
+    if (!FileReadLines(path, lines)) return false;
     if (findHeader(lines, QStringLiteral("[Parameters]")) >= 0) return true;
     ErrorMessage(GetText(kTextNoParameters));
     return false;
 }
 
 bool ProjectRead(const QString &path, ProjectModel &model) {
-    TextFileIn file;
-    if (!FileOpen(path, file)) {
+    QStringList lines;
+    if (!FileReadLines(path, lines)) {
         ProjectChanged = false;
         model.Clear();
         return false;
     }
-    QStringList lines;
-    QString line;
-    while (file.readLine(line)) lines.append(line);
-    file.close();
     return ProjectReadLines(lines, model);
 }
 

@@ -14,8 +14,9 @@
 
 // Reads a project file into `model` (its rows and the states and choices of
 // its model.WindowCount() windows), ProjectVariables and ItemCaptions.
-// False when the file cannot be opened (reported under "Routines.FileOpen")
-// or has no "[Parameters]" section (text 8640); ProjectChanged is cleared.
+// False when the file cannot be opened or read (a pipe, a line longer than
+// kMaxTextLineBytes; reported under "Routines.FileOpen") or has no
+// "[Parameters]" section (text 8640); ProjectChanged is cleared.
 bool ProjectRead(const QString &path, ProjectModel &model);
 
 // Whether `path` holds a project: a file that opens and has a

@@ -4,6 +4,7 @@
 #include "commands/torva_temp_dir.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
+#include "core/file_names.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -26,6 +27,23 @@ constexpr qint16 kTextUnknownTorvaError = 8944;
 constexpr int kLastTorvaError = 24;
 constexpr const char *kRoutine = "Process.RunTORVA";
 constexpr const char *kAssistFile = "assist.ini";
+
+// The input that a code saying it does not exist names: the station file
+// (2), the background image (4), the ratio file (11) or the grid (16).
+const QString *missingInputOf(int32_t code) {
+    switch (code) {
+        case 2:
+            return &TorvaInDatName;
+        case 4:
+            return &TorvaRefImgName;
+        case 11:
+            return &TorvaOutDatName;
+        case 16:
+            return &TorvaGrdName;
+        default:
+            return nullptr;
+    }
+}
 
 bool &running() {
     static bool r = false;
@@ -219,7 +237,10 @@ void RunTORVA(const CommandCall &call) {
         const qint16 id = result >= 1 && result <= kLastTorvaError
                               ? static_cast<qint16>(kTextFirstTorvaError + result - 1)
                               : kTextUnknownTorvaError;
-        ErrorMessage(GetText(id), call.name());
+        // An input that is there but is no regular file (a pipe, a folder)
+        // is reported as such rather than as missing.
+        const QString *input = missingInputOf(result);
+        ErrorMessage(input ? MissingFileMessage(*input, GetText(id)) : GetText(id), call.name());
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(kRoutine));
     }

@@ -518,7 +518,7 @@ void FormMain::Toolbar1ButtonClick(const QString &key) {
             // The histogram of the current window's image: the file is the
             // command's value.
             FormSub *window = registry_.SubWinList(n);
-            const QString file = window != nullptr ? window->getWindowSubFilename() : QString();
+            const QString file = window != nullptr ? window->executor().SpreadListGetFile() : QString();
             OpenSub(CommandCall{.record = FindCommandByControl(menuItem), .parameters = file});
         }
     } else {

@@ -119,14 +119,14 @@ void ProgramLinks::BindSeams(FormMain &form) {
         const qint16 n = f->getWindowCurrent();
         if (n <= 0) return std::nullopt;
         FormSub *sub = f->registry().SubWinList(n);
-        return sub != nullptr ? sub->getWindowSubFilename() : QString();
+        return sub != nullptr ? sub->executor().SpreadListGetFile() : QString();
     });
     bind.bindProgramPart(activeWindowColorTable, [f]() -> std::optional<QString> {
         if (!f) return std::nullopt;
         const qint16 n = f->getWindowCurrent();
         if (n <= 0) return std::nullopt;
         FormSub *sub = f->registry().SubWinList(n);
-        return sub != nullptr ? sub->getWindowSubColorTable() : QString();
+        return sub != nullptr ? sub->executor().SpreadListGetColorTable() : QString();
     });
     bind.bindProgramPart(variableParser, displayVariable);
     bind.bindProgramPart(optionsHelpHandler, [f](int) {

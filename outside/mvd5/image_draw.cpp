@@ -36,7 +36,10 @@ bool draw_image(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
         return false;
     }
     if (!std::filesystem::is_regular_file(request.colour_table, ec)) {
-        error = request.colour_table + " color table does not exist";
+        // A pipe or a folder is there, but is no table to read.
+        error =
+            request.colour_table + (std::filesystem::exists(request.colour_table, ec) ? " is not a regular file"
+                                                                                      : " color table does not exist");
         return false;
     }
     engine::ClassTable table;

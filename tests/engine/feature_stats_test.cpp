@@ -11,6 +11,7 @@
 #include "common/workbook.h"
 #include "grid_image.h"
 #include "raster_fixture.h"
+#include "workbook_fixture.h"
 
 namespace {
 
@@ -328,6 +329,153 @@ TEST_F(StatsCommand, WorkbookTables) {
     EXPECT_FALSE(run("P T X", "list.txt, m.bna, bad.xlsx, 3"));
     EXPECT_EQ(error(), "Unable to read workbook bad.xlsx: it is not a workbook (no zip archive)");
     EXPECT_EQ(read_bytes(path("bad.xlsx")), "not a workbook");
+}
+
+// The table of m.bna and one value column as another writer keeps it, its
+// texts inline; `value_style` is the style of C2.
+std::string table_rows(const std::string &value_style = "0") {
+    const auto text = [](const char *ref, const char *t) {
+        return std::string("<c r=\"") + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    };
+    return "<row r=\"1\">" + text("A1", "stats") + text("B1", "code") + text("C1", "1") + "</row><row r=\"2\">" +
+           text("A2", "A") + text("B2", "x") + "<c r=\"C2\" s=\"" + value_style +
+           "\"><v>86</v></c></row><row r=\"3\">" + text("A3", "B") + text("B3", "y") +
+           "<c r=\"C3\" s=\"2\"><v>108</v></c></row>";
+}
+
+// A number format of three decimals (style 1) and one of none (style 2).
+const char *const kDecimalStyles =
+    R"(<?xml version="1.0"?><styleSheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+    R"(<numFmts><numFmt numFmtId="164" formatCode="0.000"/></numFmts><cellXfs count="3">)"
+    R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0"/>)"
+    R"(<xf numFmtId="1" fontId="0" fillId="0" borderId="0"/></cellXfs></styleSheet>)";
+
+// A workbook part that declares a document type is refused and the
+// workbook left as it was: its shared texts name an entity that the XML
+// reader would skip, leaving row 1 empty and the table to be written over
+// the old one.
+TEST_F(StatsCommand, AWorkbookPartWithADocumentTypeIsLeftAsItWas) {
+    const std::string rows =
+        R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c></row>)"
+        R"(<row r="2"><c r="A2" t="s"><v>3</v></c><c r="B2" t="s"><v>4</v></c><c r="C2"><v>999</v></c></row>)";
+    write_zip(path("e.xlsx"),
+              one_sheet_workbook(sheet_xml("", rows),
+                                 strings_xml({"&e;", "code", "1", "A", "x"},
+                                             R"(<!DOCTYPE x [<!ENTITY e SYSTEM "file:///etc/hostname">]>)"),
+                                 "<styleSheet/>"));
+    const std::string before = read_bytes(path("e.xlsx"));
+    const auto files = entries();
+    EXPECT_FALSE(run("P T X", "list.txt, m.bna, e.xlsx, 1"));
+    EXPECT_EQ(error(),
+              "Unable to read workbook e.xlsx: its part xl/sharedStrings.xml declares a document type (<!DOCTYPE>), "
+              "which the parts of a workbook may not hold");
+    EXPECT_EQ(routine(), "stats.init_statsXLS");
+    EXPECT_TRUE(read_bytes(path("e.xlsx")) == before) << "the workbook changed";
+    EXPECT_EQ(entries(), files);
+}
+
+// Extending a workbook keeps the number format of each cell it writes
+// over (as a spreadsheet keeps it when a value is typed in), the formats
+// of cells beside the table, the document's properties and the sheet's
+// zoom; cells without a format show the table's decimals. A view setting
+// that the workbook would lose is refused, the workbook left as it was.
+TEST_F(StatsCommand, AnExtendedWorkbookKeepsItsFormatsPropertiesAndZoom) {
+    const std::string core =
+        R"(<?xml version="1.0"?><cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/)"
+        R"(core-properties" xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>My report</dc:title>)"
+        R"(<dc:creator>Ann</dc:creator></cp:coreProperties>)";
+    const std::string beside =
+        R"(<row r="9"><c r="J9" s="1" t="inlineStr"><is><t>note</t></is></c><c r="K9" s="1"/></row>)";
+    write_zip(
+        path("n.xlsx"),
+        one_sheet_workbook(sheet_xml(R"(<sheetViews><sheetView zoomScale="150" workbookViewId="0"/></sheetViews>)",
+                                     table_rows("1") + beside),
+                           strings_xml({}),
+                           kDecimalStyles,
+                           core));
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    ASSERT_TRUE(run("P T X", "one.txt, m.bna, n.xlsx, 1")) << error();
+    engine::Workbook book;
+    std::string why;
+    ASSERT_TRUE(engine::read_workbook(path("n.xlsx"), book, why)) << why;
+    EXPECT_EQ(book.unkept, "");
+    EXPECT_EQ(book.properties.title, "My report");
+    EXPECT_EQ(book.properties.author, "Ann");
+    const engine::Worksheet &sheet = book.sheets.at(0);
+    EXPECT_EQ(sheet.zoom, 150);
+    const struct {
+        std::size_t row, column;
+        std::string text;
+        int decimals;
+    } cells[] = {
+        {1, 2, "86", 3},    // its own three decimals
+        {2, 2, "108", 0},   // its own none
+        {1, 3, "16", 0},    // new: the image's decimals
+        {8, 9, "note", 3},  // beside the table
+        {8, 10, "", 3},     // an empty cell with a format
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(std::to_string(c.row) + ", " + std::to_string(c.column));
+        EXPECT_EQ(sheet.cell(c.row, c.column).as_text(), c.text);
+        EXPECT_EQ(sheet.cell(c.row, c.column).decimals, c.decimals);
+    }
+
+    write_zip(
+        path("g.xlsx"),
+        one_sheet_workbook(
+            sheet_xml(R"(<sheetViews><sheetView showGridLines="0" workbookViewId="0"/></sheetViews>)", table_rows()),
+            strings_xml({}),
+            kDecimalStyles));
+    const std::string before = read_bytes(path("g.xlsx"));
+    EXPECT_FALSE(run("P T X", "one.txt, m.bna, g.xlsx, 1"));
+    EXPECT_EQ(error(),
+              "Workbook g.xlsx holds hidden grid lines in sheet \"Data\", which extending it would lose: the workbook "
+              "is left as it was.");
+    EXPECT_TRUE(read_bytes(path("g.xlsx")) == before) << "the workbook changed";
+}
+
+// A workbook is read no further than a table of the map's features and
+// 65536 cells beside it could take (for two features 66304 cells): one
+// that holds more, under the table or in another sheet, is refused as soon
+// as reading passes that, the error naming the sheet, and left as it was.
+// Fewer cells beside the table are kept.
+TEST_F(StatsCommand, AWorkbookTooLargeForTheMapIsRefused) {
+    std::string many;  // 67000 cells without references
+    for (int r = 0; r < 67; ++r) {
+        many += "<row>";
+        for (int c = 0; c < 1000; ++c) many += "<c><v>1</v></c>";
+        many += "</row>";
+    }
+    WorkbookParts under = one_sheet_workbook(sheet_xml("", table_rows() + many), strings_xml({}), kDecimalStyles);
+    WorkbookParts other = one_sheet_workbook(sheet_xml("", table_rows()), strings_xml({}), kDecimalStyles);
+    add_sheet(other, "Notes", "sheet2.xml", sheet_xml("", many));
+    const struct {
+        const char *name;
+        const WorkbookParts &parts;
+        const char *sheet;
+    } cases[] = {{"under.xlsx", under, "Data"}, {"other.xlsx", other, "Notes"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_zip(path(c.name), c.parts);
+        const std::string before = read_bytes(path(c.name));
+        EXPECT_FALSE(run("P T X", std::string("list.txt, m.bna, ") + c.name + ", 1"));
+        EXPECT_EQ(error(),
+                  std::string("Unable to read workbook ") + c.name + ": in sheet \"" + c.sheet +
+                      "\" it holds more than 66304 cells");
+        EXPECT_TRUE(read_bytes(path(c.name)) == before) << "the workbook changed";
+    }
+
+    WorkbookParts fits = one_sheet_workbook(sheet_xml("", table_rows()), strings_xml({}), kDecimalStyles);
+    add_sheet(fits, "Notes", "sheet2.xml", sheet_xml("", many.substr(0, many.size() / 67 * 60)));
+    write_zip(path("fits.xlsx"), fits);
+    ASSERT_TRUE(run("P T X", "list.txt, m.bna, fits.xlsx, 1")) << error();
+    engine::Workbook book;
+    std::string why;
+    ASSERT_TRUE(engine::read_workbook(path("fits.xlsx"), book, why)) << why;
+    std::size_t notes = 0;
+    for (const auto &[row, cells] : book.sheets.at(1).rows) notes += cells.size();
+    EXPECT_EQ(notes, 60000u);
+    EXPECT_EQ(book.sheets.at(0).cell(1, 3).number, 16);
 }
 
 // A host that sees the status texts and asks for a stop at a chosen one.

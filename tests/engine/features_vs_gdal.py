@@ -20,8 +20,11 @@ table extended by a second command equals the table of one command.
 Workbooks: a table named .xls is written as the .xlsx beside it and read by
 openpyxl, extended and read again; a workbook written by openpyxl (numbers
 as names, another sheet, a note beside the table) is extended and keeps
-what it held; so is a workbook of a map whose middle feature has no first
-name (its row has no name cell).
+what it held, a cell's own number format, the title and the sheet's zoom
+included; so is a workbook of a map whose middle feature has no first
+name (its row has no name cell). Workbooks that hold what extending them
+would lose, whose shared texts declare a document type, or that unpack to
+millions of cells are refused and left as they were.
 
 Burning: a shapefile of 300 tiles (records 255 and later burn 255) and a
 BNA map of polygons and points with names as classes are burnt into images
@@ -351,9 +354,80 @@ def check_workbooks(mvp5dos, work, series):
         check(list(row[3:]) == [c[i] for c in counts], "counts of row %d: %r" % (i + 2, row))
     check(book["Data"]["J40"].value == "a note", "a note beside the table is kept")
     check(book["Notes"]["A1"].value == "kept", "the other sheet is kept")
+    check_kept_formats(mvp5dos, work)
     check_unnamed_feature_workbook(mvp5dos, work, series)
     check_unkept_workbooks(mvp5dos, work)
+    check_refused_workbooks(mvp5dos, work)
     check_sparse_workbook(mvp5dos, work)
+
+
+def check_kept_formats(mvp5dos, work):
+    """A cell the table writes over keeps its own number format (cells of
+    the general format get the table's); the title and the zoom stay."""
+    book = openpyxl.Workbook()
+    data = book.active
+    data.append(["zone", "name", "old"])
+    for i in range(len(ZONES)):
+        data.append([i + 1, "z%d" % (i + 1), 0.5 * i])
+    data["C2"].number_format = "0.000"
+    data.sheet_view.zoomScale = 150
+    book.properties.title = "My report"
+    book.save(os.path.join(work, "formats.xlsx"))
+    run(mvp5dos, work, ['P T C, "list.txt, zones.shp, formats.xlsx, 1"'])
+    book = openpyxl.load_workbook(os.path.join(work, "formats.xlsx"))
+    data = book.worksheets[0]
+    check(data["C2"].number_format == "0.000", "C2 keeps its format: %r" % data["C2"].number_format)
+    check(data["C3"].number_format == "0" and data["D2"].number_format == "0",
+          "cells without a format show the table's decimals: %r, %r" % (data["C3"].number_format,
+                                                                         data["D2"].number_format))
+    check(data["D1"].value == "1" and data.cell(2, 7).value is not None, "the counts are added")
+    check(book.properties.title == "My report", "the title is kept: %r" % book.properties.title)
+    check(data.sheet_view.zoomScale == 150, "the zoom is kept: %r" % data.sheet_view.zoomScale)
+
+
+def refused(mvp5dos, work, name, expected, limit=None):
+    """Runs a count into the workbook, which must be refused with the
+    expected error and left byte for byte as it was."""
+    path = os.path.join(work, name)
+    with open(path, "rb") as f:
+        before = f.read()
+    with open(os.path.join(work, "run.cmd"), "w", newline="") as f:
+        f.write('P T C, "list.txt, zones.shp, %s, 1"\r\n' % name)
+    r = subprocess.run([mvp5dos, "run.cmd"], cwd=work, capture_output=True, text=True, preexec_fn=limit)
+    check(r.returncode == 1 and "ERROR: " + expected in r.stdout, "%s is refused: %s" % (name, r.stdout[-400:]))
+    with open(path, "rb") as f:
+        check(f.read() == before, "the refused %s is left as it was" % name)
+
+
+def check_refused_workbooks(mvp5dos, work):
+    """A workbook whose sheet declares a document type (the first label an
+    external entity), and a small workbook whose sheet unpacks to
+    two million cells: both are refused at once, the second within 128 MB of
+    address space."""
+    import zipfile
+    openpyxl_table(os.path.join(work, "plain.xlsx"), lambda s: None)
+    with zipfile.ZipFile(os.path.join(work, "plain.xlsx")) as z:
+        parts = {n: z.read(n) for n in z.namelist()}
+
+    def rewrite(name, part, text):
+        with zipfile.ZipFile(os.path.join(work, name), "w", zipfile.ZIP_DEFLATED) as z:
+            for n, content in parts.items():
+                z.writestr(n, text if n == part else content)
+
+    sheet = parts["xl/worksheets/sheet1.xml"].decode()
+    declared = '<!DOCTYPE x [<!ENTITY e SYSTEM "file:///etc/hostname">]>' + sheet.replace("<t>zone</t>", "<t>&e;</t>", 1)
+    rewrite("doctype.xlsx", "xl/worksheets/sheet1.xml", declared)
+    refused(mvp5dos, work, "doctype.xlsx", "Unable to read workbook doctype.xlsx: its part xl/worksheets/sheet1.xml "
+            "declares a document type (<!DOCTYPE>), which the parts of a workbook may not hold")
+
+    many = "<row>" + "<c><v>1</v></c>" * 1000 + "</row>"
+    rewrite("bomb.xlsx", "xl/worksheets/sheet1.xml", sheet.replace("</sheetData>", many * 2000 + "</sheetData>"))
+
+    def limit():
+        resource.setrlimit(resource.RLIMIT_AS, (128 << 20, 128 << 20))
+
+    refused(mvp5dos, work, "bomb.xlsx", 'Unable to read workbook bomb.xlsx: in sheet "Sheet" it holds more than %d cells'
+            % ((len(ZONES) + 1) * 256 + 65536), limit if not os.environ.get("VELDRA_SANITIZED") else None)
 
 
 def check_unnamed_feature_workbook(mvp5dos, work, series):
@@ -410,6 +484,7 @@ def check_unkept_workbooks(mvp5dos, work):
         "column widths": lambda s: setattr(s.column_dimensions["B"], "width", 30),
         "merged cells": lambda s: s.merge_cells("E1:F1"),
         "a date": lambda s: (s.cell(len(ZONES) + 3, 1, __import__("datetime").date(2026, 5, 1))),
+        "hidden grid lines": lambda s: setattr(s.sheet_view, "showGridLines", False),
     }
     for what, dress in dresses.items():
         path = os.path.join(work, "kept.xlsx")

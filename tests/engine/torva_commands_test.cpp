@@ -2,6 +2,8 @@
 // the delimiter word, and result codes as the pending error.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "raster_fixture.h"
 #include "toplevel/torva_report.h"
 
@@ -41,6 +43,43 @@ TEST_F(TorvaCommandTest, ACodeBecomesThePendingError) {
         run("P D G", path("none.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, -9999"));
     EXPECT_EQ(error(), "Ratio file does not exist");
     EXPECT_EQ(routine(), "torva.report_torva_error");
+}
+
+// An input that is there but is no regular file (a pipe, a folder) is named
+// as such, not as missing.
+TEST_F(TorvaCommandTest, AnInputThatIsNoRegularFileIsNamedAsSuch) {
+    ASSERT_EQ(::mkfifo(path("pipe.dat").c_str(), 0600), 0);
+    std::filesystem::create_directories(path("folder.img"));
+    const struct {
+        const char *command;
+        std::string parameters;
+        std::string error;
+    } cases[] = {
+        {"P D R",
+         path("pipe.dat") + ", " + path("r.dat") + ", " + path("bg.img") + ", P, 1, COMMA, -9999, Y",
+         "Input data file " + path("pipe.dat") + ": it is not a regular file"},
+        {"P D R",
+         path("st.dat") + ", " + path("r.dat") + ", " + path("folder.img") + ", P, 1, COMMA, -9999, Y",
+         "Background image " + path("folder.img") + ": it is not a regular file"},
+        {"P D G",
+         path("pipe.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, -9999",
+         "Ratio file " + path("pipe.dat") + ": it is not a regular file"},
+        {"P D I",
+         path("folder.img") + ", " + path("x.img") + ", " + path("bg.img") + ", P, 200, 0.2, 0",
+         "Input grid file " + path("folder.img") + ": it is not a regular file"},
+        {"P D G",
+         path("none.dat") + ", " + path("g.grd") + ", " + path("bg.img") + ", 50, 500, 10, -9999",
+         "Ratio file does not exist"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.error);
+        EXPECT_FALSE(run(c.command, c.parameters));
+        EXPECT_EQ(error(), c.error);
+        EXPECT_EQ(routine(), "torva.report_torva_error");
+    }
+    EXPECT_FALSE(std::filesystem::exists(path("r.dat")));
+    EXPECT_FALSE(std::filesystem::exists(path("g.grd")));
+    EXPECT_FALSE(std::filesystem::exists(path("x.img")));
 }
 
 TEST_F(TorvaCommandTest, TextsUpTo255CharactersPassWholeAndLongerOnesAreRefused) {

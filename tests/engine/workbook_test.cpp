@@ -1,12 +1,12 @@
 #include "common/workbook.h"
 
 #include <gtest/gtest.h>
-#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
 
 #include "orb_fixture.h"
+#include "workbook_fixture.h"
 
 namespace {
 
@@ -23,20 +23,7 @@ protected:
         write_bytes(path(name), bytes);
     }
     // A zip archive of the named parts, as another writer might make it.
-    void write_zip(const std::string &name, const std::vector<std::pair<std::string, std::string>> &parts) {
-        zipFile zip = zipOpen64(path(name).c_str(), APPEND_STATUS_CREATE);
-        ASSERT_NE(zip, nullptr);
-        for (const auto &[part, text] : parts) {
-            zip_fileinfo info{};
-            ASSERT_EQ(
-                zipOpenNewFileInZip64(
-                    zip, part.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
-                ZIP_OK);
-            ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
-            ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
-        }
-        ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
-    }
+    void write_zip(const std::string &name, const WorkbookParts &parts) { ::write_zip(path(name), parts); }
     Workbook read_book(const std::string &name) {
         Workbook book;
         std::string error;
@@ -181,11 +168,6 @@ const char *const kPlainStyles =
     R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0"><alignment horizontal="center"/></xf>)"
     R"(</cellXfs></styleSheet>)";
 
-std::string sheet_xml(const std::string &before_data, const std::string &row, const std::string &after_data = "") {
-    return R"(<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)" +
-           before_data + "<sheetData>" + row + "</sheetData>" + after_data + "</worksheet>";
-}
-
 // What a workbook holds besides its cells' values and their decimals is
 // noted, so that a command that would write it again can refuse it; the
 // decimals of a plain number format are read with the number.
@@ -211,7 +193,9 @@ TEST_F(Workbooks, WhatWritingAgainWouldLoseIsNoted) {
         std::string unkept;
     } cases[] = {
         {"values only",
-         sheet_xml("<dimension ref=\"A1:D1\"/><sheetViews><sheetView workbookViewId=\"0\"/></sheetViews>",
+         sheet_xml("<dimension ref=\"A1:D1\"/><sheetViews><sheetView workbookViewId=\"0\" tabSelected=\"1\" "
+                   "zoomScale=\"85\" zoomScaleNormal=\"85\" zoomScalePageLayoutView=\"100\" showGridLines=\"true\" "
+                   "topLeftCell=\"A1\"/></sheetViews>",
                    plain_row,
                    "<pageMargins left=\"0.7\"/>"),
          workbook,
@@ -291,6 +275,37 @@ TEST_F(Workbooks, WhatWritingAgainWouldLoseIsNoted) {
          bold_strings,
          {},
          "formatted text"},
+        {"hidden grid lines",
+         sheet_xml(R"(<sheetViews><sheetView showGridLines="0" workbookViewId="0"/></sheetViews>)", plain_row),
+         workbook,
+         strings,
+         {},
+         "hidden grid lines in sheet \"Data\""},
+        {"a page layout view",
+         sheet_xml(R"(<sheetViews><sheetView view="pageLayout" workbookViewId="0"/></sheetViews>)", plain_row),
+         workbook,
+         strings,
+         {},
+         "a page layout view in sheet \"Data\""},
+        {"a page layout zoom",
+         sheet_xml(R"(<sheetViews><sheetView zoomScalePageLayoutView="120" workbookViewId="0"/></sheetViews>)",
+                   plain_row),
+         workbook,
+         strings,
+         {},
+         "a page layout zoom in sheet \"Data\""},
+        {"a zoom no spreadsheet shows",
+         sheet_xml(R"(<sheetViews><sheetView zoomScale="5" workbookViewId="0"/></sheetViews>)", plain_row),
+         workbook,
+         strings,
+         {},
+         "a zoom of 5 % in sheet \"Data\""},
+        {"an unknown view setting",
+         sheet_xml(R"(<sheetViews><sheetView showSparkles="1" workbookViewId="0"/></sheetViews>)", plain_row),
+         workbook,
+         strings,
+         {},
+         "the view setting showSparkles in sheet \"Data\""},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,6 +335,7 @@ TEST_F(Workbooks, WhatWritingAgainWouldLoseIsNoted) {
     const Workbook book = read_book("v.xlsx");
     EXPECT_EQ(book.unkept, "");
     const Worksheet &s = book.sheets.at(0);
+    EXPECT_EQ(s.zoom, 100);
     EXPECT_EQ(s.cell(0, 0).text, "zone");
     EXPECT_EQ(s.cell(0, 1).decimals, 3);
     EXPECT_EQ(s.cell(0, 2).decimals, 2);
@@ -332,6 +348,253 @@ TEST_F(Workbooks, WhatWritingAgainWouldLoseIsNoted) {
     const Workbook back = read_book("ours.xlsx");
     EXPECT_EQ(back.unkept, "");
     EXPECT_EQ(back.sheets.at(0).cell(0, 0).decimals, 2);
+}
+
+// What the writer carries besides the values comes back as it was: the
+// decimals of numbers, of texts and of empty cells, each sheet's zoom and
+// the document's properties.
+TEST_F(Workbooks, FormatsZoomAndPropertiesWrittenAndReadBack) {
+    Workbook book;
+    book.properties = {.title = "My report",
+                       .subject = "Rain",
+                       .author = "R\xc3\xa9my",
+                       .manager = "M",
+                       .company = "C",
+                       .category = "Stats",
+                       .keywords = "rain, ndvi",
+                       .comments = "<none> & more",
+                       .status = "Draft",
+                       .hyperlink_base = "http://example.org/",
+                       .created = 1765781211};
+    book.sheets.resize(2);
+    Worksheet &first = book.sheets[0];
+    first.name = "Zoomed";
+    first.zoom = 150;
+    first.set(0, 0, WorkbookCell::of_number(1.5, 3));
+    WorkbookCell text = WorkbookCell::of_text("t");
+    text.decimals = 2;
+    first.set(0, 1, text);
+    WorkbookCell blank;
+    blank.decimals = 1;
+    first.set(0, 2, blank);
+    book.sheets[1].set(0, 0, WorkbookCell::of_text("plain"));
+    write_book(book, "f.xlsx");
+
+    const Workbook back = read_book("f.xlsx");
+    EXPECT_EQ(back.unkept, "");
+    const engine::WorkbookProperties &p = back.properties;
+    EXPECT_EQ(p.title, "My report");
+    EXPECT_EQ(p.subject, "Rain");
+    EXPECT_EQ(p.author, "R\xc3\xa9my");
+    EXPECT_EQ(p.manager, "M");
+    EXPECT_EQ(p.company, "C");
+    EXPECT_EQ(p.category, "Stats");
+    EXPECT_EQ(p.keywords, "rain, ndvi");
+    EXPECT_EQ(p.comments, "<none> & more");
+    EXPECT_EQ(p.status, "Draft");
+    EXPECT_EQ(p.hyperlink_base, "http://example.org/");
+    EXPECT_EQ(p.created, 1765781211);
+    ASSERT_EQ(back.sheets.size(), 2u);
+    const Worksheet &s = back.sheets[0];
+    EXPECT_EQ(s.zoom, 150);
+    EXPECT_EQ(s.cell(0, 0).decimals, 3);
+    EXPECT_EQ(s.cell(0, 1).text, "t");
+    EXPECT_EQ(s.cell(0, 1).decimals, 2);
+    EXPECT_TRUE(s.cell(0, 2).empty());
+    EXPECT_EQ(s.cell(0, 2).decimals, 1);
+    EXPECT_EQ(back.sheets[1].zoom, 100);
+    EXPECT_EQ(back.sheets[1].cell(0, 0).decimals, -1);
+
+    // An empty cell without a format is no cell at all.
+    first.set(0, 2, WorkbookCell{});
+    EXPECT_EQ(first.rows.at(0).size(), 2u);
+    first.zoom = 5;
+    std::string bytes, error;
+    EXPECT_FALSE(engine::workbook_bytes(book, bytes, error));
+    EXPECT_EQ(error, "the zoom of sheet \"Zoomed\" is not 10 to 400 %");
+}
+
+const char *const kCoreProperties =
+    R"(<?xml version="1.0"?><cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
+    R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/">)"
+    R"(<dc:title>My report</dc:title><dc:creator>Ann</dc:creator><cp:lastModifiedBy>Bob</cp:lastModifiedBy>)"
+    R"(<dcterms:created>2025-12-15T07:46:51.25+01:00</dcterms:created><dcterms:modified>2026-01-01T00:00:00Z</dcterms:modified>)"
+    R"(<cp:revision>4</cp:revision><cp:lastPrinted>2026-01-02T00:00:00Z</cp:lastPrinted>%s</cp:coreProperties>)";
+const char *const kExtendedProperties =
+    R"(<?xml version="1.0"?><Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties" )"
+    R"(xmlns:vt="http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"><Application>Writer</Application>)"
+    R"(<HeadingPairs><vt:vector size="1" baseType="variant"><vt:variant><vt:lpstr>Worksheets</vt:lpstr></vt:variant></vt:vector>)"
+    R"(</HeadingPairs><Company>Acme</Company><Template></Template>%s</Properties>)";
+
+std::string with(const char *format, const std::string &more) {
+    std::string text = format;
+    return text.replace(text.find("%s"), 2, more);
+}
+
+// The document's properties are read; those that describe the last save
+// are replaced by the next one; any other is noted when it holds anything.
+TEST_F(Workbooks, DocumentPropertiesAreReadOrNoted) {
+    const struct {
+        const char *what;
+        std::string core, app;
+        std::string unkept;
+    } cases[] = {
+        {"properties kept or replaced", with(kCoreProperties, ""), with(kExtendedProperties, ""), ""},
+        {"a language",
+         with(kCoreProperties, "<dc:language>en-US</dc:language>"),
+         with(kExtendedProperties, ""),
+         "the document property language"},
+        {"a template",
+         with(kCoreProperties, ""),
+         with(kExtendedProperties, "<Template>report.xltx</Template>"),
+         "the document property Template"},
+        {"a creation date of another form",
+         std::string(with(kCoreProperties, ""))
+             .replace(with(kCoreProperties, "").find("2025-12-15T07:46:51.25+01:00"), 28, "yesterday"),
+         with(kExtendedProperties, ""),
+         "a document creation date that cannot be read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkbookParts parts = one_sheet_workbook(
+            sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"), strings_xml({}), "<styleSheet/>", c.core);
+        parts.emplace_back("docProps/app.xml", c.app);
+        write_zip("p.xlsx", parts);
+        const Workbook book = read_book("p.xlsx");
+        EXPECT_EQ(book.unkept, c.unkept);
+        EXPECT_EQ(book.properties.title, "My report");
+        EXPECT_EQ(book.properties.author, "Ann");
+        EXPECT_EQ(book.properties.company, "Acme");
+        std::filesystem::remove(path("p.xlsx"));
+    }
+    WorkbookParts parts =
+        one_sheet_workbook(sheet_xml("", ""), strings_xml({}), "<styleSheet/>", with(kCoreProperties, ""));
+    write_zip("d.xlsx", parts);
+    EXPECT_EQ(read_book("d.xlsx").properties.created, 1765781211);  // 2025-12-15T06:46:51Z
+}
+
+// A part that declares a document type is refused, whichever it is and
+// whether or not it declares entities: an entity the reader skips would
+// read as nothing, and the table in its place as missing.
+TEST_F(Workbooks, APartThatDeclaresADocumentTypeIsRefused) {
+    const std::string external = R"(<!DOCTYPE x [<!ENTITY e SYSTEM "file:///etc/hostname">]>)";
+    const std::string rows = R"(<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" s="1"><v>2</v></c></row>)";
+    const std::string root_rels =
+        R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
+        R"(</Relationships>)";
+    const struct {
+        const char *part;
+        std::string declaration;
+    } cases[] = {
+        {"xl/sharedStrings.xml", external},
+        {"xl/sharedStrings.xml", "<!DOCTYPE sst>"},
+        {"xl/sharedStrings.xml", R"(<!DOCTYPE sst [<!ENTITY e "stats">]>)"},
+        {"xl/worksheets/sheet1.xml", external},
+        {"xl/workbook.xml", external},
+        {"xl/_rels/workbook.xml.rels", external},
+        {"_rels/.rels", external},
+        {"xl/styles.xml", external},
+        {"docProps/core.xml", external},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.part) + " " + c.declaration);
+        WorkbookParts parts = one_sheet_workbook(sheet_xml("", rows), strings_xml({"&e;"}), kPlainStyles);
+        parts.emplace_back("_rels/.rels", root_rels);
+        for (auto &[name, text] : parts) {
+            if (name != c.part) continue;
+            const std::size_t prolog = text.find("?>");
+            text.insert(prolog == std::string::npos ? 0 : prolog + 2, c.declaration);
+        }
+        if (std::string(c.part) != "xl/sharedStrings.xml") parts[4].second = strings_xml({"stats"});
+        write_zip("t.xlsx", parts);
+        Workbook book;
+        std::string error;
+        EXPECT_FALSE(engine::read_workbook(path("t.xlsx"), book, error));
+        EXPECT_EQ(error,
+                  "its part " + std::string(c.part) +
+                      " declares a document type (<!DOCTYPE>), which the parts of a workbook may not hold");
+        std::filesystem::remove(path("t.xlsx"));
+    }
+}
+
+std::string cells(int count, const std::string &cell = "<c><v>1</v></c>") {
+    std::string row = "<row>";
+    for (int i = 0; i < count; ++i) row += cell;
+    return row + "</row>";
+}
+
+// A workbook is read up to a number of cells (of every sheet together) and
+// of bytes of text, so that a small archive that unpacks to millions of
+// cells or to one text copied into every cell is refused at once: reading
+// stops where the workbook passes the bound, as the broken tail after it
+// shows.
+TEST_F(Workbooks, ReadingStopsAtItsBounds) {
+    const std::string long_text(700, 'x'), text(100, 'y');
+    const struct {
+        const char *what;
+        std::string sheet, strings;
+        std::string error;  // empty: read
+    } cases[] = {
+        {"as many cells as the bound", sheet_xml("", cells(10)), strings_xml({}), ""},
+        {"more cells", sheet_xml("", cells(11)), strings_xml({}), "in sheet \"Data\" it holds more than 10 cells"},
+        {"more cells, then no end",
+         sheet_xml("", cells(11)).substr(0, sheet_xml("", cells(11)).find("</row>")) + "<<",
+         strings_xml({}),
+         "in sheet \"Data\" it holds more than 10 cells"},
+        {"more cells that hold only a format",
+         sheet_xml("", cells(11, R"(<c s="1"/>)")),
+         strings_xml({}),
+         "in sheet \"Data\" it holds more than 10 cells"},
+        {"a long shared text",
+         sheet_xml("", ""),
+         strings_xml({long_text}),
+         "its texts take more than 640 bytes (its part xl/sharedStrings.xml)"},
+        {"more shared texts than cells",
+         sheet_xml("", ""),
+         strings_xml(std::vector<std::string>(11, "a")),
+         "its part xl/sharedStrings.xml holds more than 10 texts"},
+        {"a shared text in every cell",
+         sheet_xml("", cells(7, R"(<c t="s"><v>0</v></c>)")),
+         strings_xml({text}),
+         "in sheet \"Data\" its texts take more than 640 bytes"},
+        {"a long inline text",
+         sheet_xml("", cells(1, "<c t=\"inlineStr\"><is><t>" + long_text + "</t></is></c>")),
+         strings_xml({}),
+         "in sheet \"Data\" its texts take more than 640 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_zip("b.xlsx", one_sheet_workbook(c.sheet, c.strings, kPlainStyles));
+        Workbook book;
+        std::string error;
+        EXPECT_EQ(engine::read_workbook(path("b.xlsx"), book, error, 10), c.error.empty()) << error;
+        EXPECT_EQ(error, c.error);
+        if (c.error.empty()) {
+            EXPECT_EQ(book.sheets.at(0).rows.at(0).size(), 10u);
+        }
+        std::filesystem::remove(path("b.xlsx"));
+    }
+
+    // The cells of every sheet count together; the error names the sheet
+    // that passes the bound.
+    WorkbookParts two = one_sheet_workbook(sheet_xml("", cells(6)), strings_xml({}), kPlainStyles);
+    add_sheet(two, "More", "sheet2.xml", sheet_xml("", cells(6)));
+    write_zip("two.xlsx", two);
+    Workbook book;
+    std::string error;
+    EXPECT_FALSE(engine::read_workbook(path("two.xlsx"), book, error, 10));
+    EXPECT_EQ(error, "in sheet \"More\" it holds more than 10 cells");
+
+    // A list of a part is read up to 65536 entries.
+    WorkbookParts listed = one_sheet_workbook(sheet_xml("", ""), strings_xml({}), kPlainStyles);
+    std::string &relationships = listed[2].second;
+    std::string more;
+    for (int i = 0; i < 65536; ++i) more += "<Relationship Id=\"x" + std::to_string(i) + "\" Type=\"t\" Target=\"p\"/>";
+    relationships.replace(relationships.find("</Relationships>"), 0, more);
+    write_zip("listed.xlsx", listed);
+    EXPECT_FALSE(engine::read_workbook(path("listed.xlsx"), book, error));
+    EXPECT_EQ(error, "its part xl/_rels/workbook.xml.rels lists more than 65536 relationships");
 }
 
 TEST_F(Workbooks, WhatIsNotAWorkbook) {

@@ -18,6 +18,7 @@
 #include "commands/command_record.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
+#include "commands/form_opts.h"
 #include "commands/option_sets.h"
 #include "commands/options_form.h"
 #include "commands/parameter_lookup.h"

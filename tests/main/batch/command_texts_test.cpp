@@ -175,7 +175,7 @@ TEST_F(CommandTexts, ARecordingItsProjectAndAReplayedListStayByteForByte) {
         "File Open Image\t%D%/a.img,,%D%/a.clr\n"
         "Draw Legend From Existing File\t%D%/a.clr,%F%,0,");
     EXPECT_EQ(text(imageWindow->commandList().ListFunctions.join('\n').toUtf8()), list);
-    imageWindow->RedrawWindow();
+    imageWindow->executor().RedrawWindow();
     EXPECT_EQ(text(imageWindow->commandList().ListFunctions.join('\n').toUtf8()), list);
     EXPECT_EQ(messages(), QStringList());
 }

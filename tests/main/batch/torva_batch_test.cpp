@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <sys/stat.h>
+
 namespace {
 
 // Stations over a geographic background of 100 x 80 pixels (longitude 15 to
@@ -115,6 +117,38 @@ TEST_F(TorvaBatch, AFailingStepShowsItsErrorAndHaltsTheBatch) {
     EXPECT_TRUE(reports()[1].message.startsWith("Batch file execution halted"));
     EXPECT_FALSE(QFile::exists(d + "/grid.grd"));
     EXPECT_FALSE(QFile::exists(d + "/ratio.dat"));  // the batch halted before it
+}
+
+// A station file, ratio file, grid or background that is there but is no
+// regular file (a pipe, a folder) is reported as such, not as missing.
+TEST_F(TorvaBatch, AnInputThatIsNoRegularFileIsReportedAsSuch) {
+    const QString d = dir.path();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(d + "/pipe.dat").constData(), 0600), 0);
+    ASSERT_TRUE(QDir(d).mkdir("folder.grd"));
+    const struct {
+        QString line;
+        QString message;
+    } cases[] = {
+        {line("Process TORVA Ratio File",
+              d + "/pipe.dat, " + d + "/ratio.dat, " + d + "/bg.img, P, 9, COMMA, -9999, Y"),
+         d + "/pipe.dat is not a regular file"},
+        {line("Process TORVA Grid", d + "/pipe.dat, " + d + "/grid.grd, " + d + "/bg.img, 50, 500, 10, -9999"),
+         d + "/pipe.dat is not a regular file"},
+        {line("Process TORVA Image", d + "/folder.grd, " + d + "/out.img, " + d + "/bg.img, P, 200, 0.2, 0"),
+         d + "/folder.grd is a folder, not a file"},
+        {line("Process TORVA Ratio File",
+              d + "/st.dat, " + d + "/ratio.dat, " + d + "/pipe.dat, P, 9, COMMA, -9999, Y"),
+         d + "/pipe.dat is not a regular file"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        reports().clear();
+        play({c.line});
+        ASSERT_EQ(reports().size(), 2u);
+        EXPECT_EQ(reports()[0].message, c.message);
+        EXPECT_TRUE(reports()[1].message.startsWith("Batch file execution halted"));
+    }
+    for (const char *output : {"ratio.dat", "grid.grd", "out.img"}) EXPECT_FALSE(QFile::exists(d + "/" + output));
 }
 
 }  // namespace

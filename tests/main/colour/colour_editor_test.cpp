@@ -6,6 +6,7 @@
 
 #include "commands/browse_field.h"
 #include "commands/command_seams.h"
+#include "commands/form_opts.h"
 #include "commands/options_form.h"
 #include "commands/picker_choices.h"
 #include "core/file_dialog.h"

@@ -7,6 +7,7 @@
 #include "colour/editor_seams.h"
 
 #include "commands/command_seams.h"
+#include "commands/form_opts.h"
 #include "commands/options_form.h"
 #include "commands/process_options.h"
 #include "core/file_dialog.h"

@@ -6,6 +6,7 @@
 #include "commands/command_call.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
+#include "commands/form_opts.h"
 #include "commands/options_form.h"
 #include "commands/parameter_lookup.h"
 #include "commands/project_state.h"

@@ -1,6 +1,7 @@
 // The parameter dialog as a window (offscreen): a person's typing and button
 // presses are played into it while it runs modally.
 #include "commands/form_opts.h"
+#include "commands/browse_field.h"
 #include "commands/get_options.h"
 #include "commands/option_sets.h"
 
@@ -160,6 +161,36 @@ TEST_F(Window, ABadValueKeepsTheDialogOpenUntilItIsMended) {
     EXPECT_EQ(reports()[0].message, GetText(8624));
     EXPECT_EQ(reports()[0].routine, "File Print All Windows");
     EXPECT_EQ(PrintWidth, 7);
+}
+
+TEST_F(Window, OkOnAMissingFileOpensTheRowsFileDialog) {
+    QTemporaryDir dir;
+    const QString chosen = dir.filePath("chosen.img");
+    QFile(chosen).open(QIODevice::WriteOnly);
+    seams.replace(rowPickers, *rowPickers);
+    std::vector<QString> asked;
+    rowPickers->files = [&](const RowFileRequest &request) -> std::optional<QStringList> {
+        asked.push_back(request.title);
+        return QStringList{chosen};
+    };
+    QString image = dir.filePath("gone.img");
+    CurrentFunction = "Test Missing File";
+    SetupOptionField(0, "Image", &image, ExistFileType, "");
+    ParamSlots values = dummySlots();
+    values[0] = &image;
+    bool stayedOpen = false;
+    whenShown([&](FormOptsWindow &w) {
+        w.okButton()->click();  // the file is missing: its dialog opens instead
+        stayedOpen = w.isVisible();
+        EXPECT_EQ(w.valueBox(0)->text(), chosen);
+        w.okButton()->click();
+        if (w.isVisible()) w.reject();  // a failure above must not leave the dialog waiting
+    });
+    int16_t n = 1;
+    EXPECT_TRUE(GetOptions(played, n, values));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(asked, std::vector<QString>{"Image"});
+    EXPECT_EQ(image, chosen);
 }
 
 TEST_F(Window, DropDownRowsCopyTheirChoiceIntoTheValue) {

@@ -42,6 +42,7 @@ protected:
         hooks.focus = [this](int k) { focused.push_back(k); };
         hooks.beep = [this] { ++beeps; };
         hooks.mark = [this](int k, FieldColour c) { marks.push_back({k, c}); };
+        hooks.browse = [](int k) { BrowseField(k); };  // as the window hands it in
         return veldra::commands::pressOk(hooks);
     }
 };

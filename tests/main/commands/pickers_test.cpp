@@ -166,12 +166,12 @@ TEST_F(FieldPicker, ListsTheTableOfTheRowAboveAndTakesTheTopmostSelection) {
         w.list()->item(1)->setSelected(true);
         w.okButton()->click();
     });
-    showFormCrop();
+    ProgramRowPickers().field();
     EXPECT_EQ(listed, QStringList({"NDVI", "RAIN", "TEMP"}));
     EXPECT_EQ(FieldChoice, "RAIN");
 
     whenShown<FormCropWindow>([](FormCropWindow &w) { w.cancelButton()->click(); });
-    showFormCrop();
+    ProgramRowPickers().field();
     EXPECT_EQ(FieldChoice, "RAIN");
 }
 
@@ -179,10 +179,10 @@ TEST_F(FieldPicker, NothingOpensWithoutATable) {
     QString empty, missing = "/no/such/table.csv";
     SetupOptionField(0, "Table", &empty, ExistFileType, "");
     FieldSourceRow = 0;
-    showFormCrop();  // returns at once: nothing modal was shown
+    ProgramRowPickers().field();  // returns at once: nothing modal was shown
     EXPECT_TRUE(reports().empty());
     SetupOptionField(0, "Table", &missing, ExistFileType, "");
-    showFormCrop();
+    ProgramRowPickers().field();
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_EQ(reports()[0].message, GetText(8710) + missing + GetText(8711));
     EXPECT_EQ(reports()[0].routine, "FormCrop.Form_Load");

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 // A picture whose every pixel tells where it is: red x, green y.
@@ -139,5 +141,28 @@ TEST(BitmapPaintTest, AFileThatIsNoPicturePaintsNothing) {
         EXPECT_FALSE(PaintPictureFile(target, file, {}, QPoint(0, 0), &error).has_value()) << file.toStdString();
         EXPECT_FALSE(error.isEmpty());
         EXPECT_EQ(target, whiteTarget(10, 10));
+    }
+}
+
+// A pipe or a folder is named as what it is, and never opened.
+TEST(BitmapPaintTest, APipeOrAFolderIsNamedAsNoFile) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString pipe = dir.filePath(QStringLiteral("pipe.bmp"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        QString file;
+        QString error;
+    } cases[] = {
+        {pipe, pipe + QStringLiteral(" is not a regular file")},
+        {dir.path(), dir.path() + QStringLiteral(" is a folder, not a file")},
+        {dir.filePath(QStringLiteral("missing.bmp")),
+         QStringLiteral("The picture file %1 does not exist").arg(dir.filePath(QStringLiteral("missing.bmp")))},
+    };
+    for (const auto &c : cases) {
+        QString error;
+        QImage target = whiteTarget(10, 10);
+        EXPECT_FALSE(PaintPictureFile(target, c.file, {}, QPoint(0, 0), &error).has_value());
+        EXPECT_EQ(error, c.error);
     }
 }

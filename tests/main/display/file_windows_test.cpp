@@ -338,7 +338,7 @@ TEST_F(FileWindows, TextsOpenAndSaveBackByteForByte) {
         FormSub *form = openText(in);
         EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
         EXPECT_EQ(form->SubWinType(), QStringLiteral("Text"));
-        EXPECT_FALSE(form->textChanged());
+        EXPECT_FALSE(form->files().textChanged());
         EXPECT_TRUE(form->TextBox()->isVisible());
         EXPECT_FALSE(form->MapBox()->isVisible());
         const QString out = path(QStringLiteral("out.txt"));
@@ -376,10 +376,10 @@ TEST_F(FileWindows, AnEditedTextIsSavedAndCountsAsSaved) {
     QTextCursor cursor = form->TextBox()->textCursor();
     cursor.setPosition(6);
     cursor.insertText(QStringLiteral("beta\n"));
-    EXPECT_TRUE(form->textChanged());
+    EXPECT_TRUE(form->files().textChanged());
     run(form, QStringLiteral("File Save Text"), file);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
-    EXPECT_FALSE(form->textChanged());
+    EXPECT_FALSE(form->files().textChanged());
     EXPECT_EQ(bytesOf(file), QByteArray("alpha\r\nbeta\r\ngamma\r\n"));
     // A save that fails leaves the text changed and the old file whole.
     form->TextBox()->appendPlainText(QStringLiteral("delta"));
@@ -387,7 +387,7 @@ TEST_F(FileWindows, AnEditedTextIsSavedAndCountsAsSaved) {
     run(form, QStringLiteral("File Save Text"), nowhere);
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("FormSub.TextSave")));
-    EXPECT_TRUE(form->textChanged());
+    EXPECT_TRUE(form->files().textChanged());
     EXPECT_FALSE(QFile::exists(nowhere));
 }
 
@@ -402,7 +402,7 @@ TEST_F(FileWindows, RetrieveTextReplacesTheSelection) {
     run(form, QStringLiteral("File Retrieve Text"), second);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());
     EXPECT_EQ(form->TextBox()->toPlainText(), QStringLiteral("hello there\n"));
-    EXPECT_TRUE(form->textChanged());
+    EXPECT_TRUE(form->files().textChanged());
     // A retrieve keeps the caption of the window's text.
     EXPECT_EQ(form->windowTitle(), QStringLiteral("1 - first"));
     EXPECT_EQ(form->commandList().ListFunctions.size(), 2);
@@ -412,7 +412,7 @@ TEST_F(FileWindows, RetrieveTextReplacesTheSelection) {
     run(empty, QStringLiteral("File New Text"));
     run(empty, QStringLiteral("File Retrieve Text"), second);
     EXPECT_EQ(empty->TextBox()->toPlainText(), QStringLiteral("there"));
-    EXPECT_FALSE(empty->textChanged());
+    EXPECT_FALSE(empty->files().textChanged());
 }
 
 TEST_F(FileWindows, AMissingTextFileIsReportedAndChangesNothing) {
@@ -422,7 +422,7 @@ TEST_F(FileWindows, AMissingTextFileIsReportedAndChangesNothing) {
     ASSERT_EQ(shown_.list.size(), 1);
     EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("FormSub.TextLoad")));
     EXPECT_EQ(form->TextBox()->toPlainText(), QStringLiteral("kept\n"));
-    EXPECT_FALSE(form->textChanged());
+    EXPECT_FALSE(form->files().textChanged());
 }
 
 TEST_F(FileWindows, BatchEditOpensTheBatchFileAndSavesItOnClosing) {

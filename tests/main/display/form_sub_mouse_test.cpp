@@ -5,6 +5,7 @@
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
 #include "display_fixture.h"
+#include "fifo_feeder.h"
 
 #include "commands/command_seams.h"
 #include "core/parameters.h"
@@ -21,6 +22,8 @@
 
 #include <memory>
 #include <utility>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -121,7 +124,7 @@ TEST_F(MouseOnWindow, LineByClicksIsKeptAndRecordedWithEveryPoint) {
     // The replay draws the same line again from the list.
     const QImage drawn = form_->MapBox()->Picture().copy();
     form_->MapBox()->Cls();
-    form_->RedrawWindow();
+    form_->executor().RedrawWindow();
     EXPECT_EQ(form_->MapBox()->Picture(), drawn);
 }
 
@@ -142,7 +145,7 @@ TEST_F(MouseOnWindow, PicksAfterGivenPointsAreSeparatedByAComma) {
     EXPECT_EQ(form_->commandList().ListFunctions.last(), QStringLiteral("Draw Line\t4, 0, 10, 10,50,10,80,10,80,50"));
     EXPECT_EQ(recorded, QStringList{",50,10,80,10,80,50"});
     form_->MapBox()->Cls();
-    form_->RedrawWindow();
+    form_->executor().RedrawWindow();
     for (const QPoint at : {QPoint(30, 10), QPoint(65, 10), QPoint(80, 30)})
         EXPECT_EQ(form_->MapBox()->Picture().pixel(at), kDarkRed) << at.x() << "," << at.y();
 }
@@ -178,7 +181,7 @@ TEST_F(MouseOnWindow, RightClickEndsTheDrag) {
 
 TEST_F(MouseOnWindow, ReplayedDigitizingCommandArmsNoTool) {
     form_->commandList().ListFunctions.append(QStringLiteral("Draw Map Line\tMapName=x.bna"));
-    form_->RedrawWindow();
+    form_->executor().RedrawWindow();
     EXPECT_EQ(form_->drawing().MouseMode, 0);
     EXPECT_TRUE(form_->drawing().PendingMapCommand.isEmpty());
 }
@@ -272,6 +275,34 @@ TEST_F(MouseOnWindow, DigitizedFeaturesOnAGeographicImageReadBackThroughTheEngin
     EXPECT_TRUE(bytes.startsWith("\"Well\",\"A\",1,"));
     EXPECT_TRUE(bytes.contains("\"Well\",\"A\",4\r\n"));
     EXPECT_TRUE(bytes.contains("\"Well\",\"A\",-3\r\n"));
+}
+
+// A pipe named as the map to extend is refused before anything opens it:
+// its reading would wait for a writer.
+TEST_F(MouseOnWindow, DigitizingIntoAPipeIsRefusedWithoutOpeningIt) {
+    const QString image = writeImage(QStringLiteral("geo.img"), std::vector<uint8_t>(40 * 30, 1), 40, 30);
+    run(QStringLiteral("File Open Image"), image + QStringLiteral(",,") + table_);
+    ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const QString map = dir_.filePath(QStringLiteral("pipe.bna"));
+    FifoFeeder pipe(map);
+    ASSERT_TRUE(pipe.ok());
+    const QScopedValueRollback keepName(MapName), keepAppend(MapAppend);
+    MapName = map;
+    for (const char *append : {"Y", "N"}) {
+        SCOPED_TRACE(append);
+        shown_.list.clear();
+        MapAppend = QString::fromLatin1(append);
+        form_->drawing().PendingMapCommand = QStringLiteral("Draw Map Point");
+        form_->drawing().CoordList = QStringLiteral("12,9");
+        form_->mouse().SaveDigitizing();
+        ASSERT_EQ(shown_.list.size(), 1);
+        EXPECT_TRUE(shown_.list.front().text.contains(map + QStringLiteral(": it is not a regular file")))
+            << qPrintable(shown_.list.front().text);
+    }
+    EXPECT_FALSE(pipe.fed());
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(map).constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 TEST(DigitizedText, FeaturesInBnaForm) {

@@ -317,25 +317,25 @@ TEST_F(ChildWindow, QueriesOfTheListGiveTheWindowsFiles) {
     ClrName.clear();
     ImgX1 = QStringLiteral("7");
     CurrentFunction = QStringLiteral("Edit Copy");
-    EXPECT_EQ(form->getWindowSubFilename(), image_);
+    EXPECT_EQ(form->executor().SpreadListGetFile(), image_);
     EXPECT_EQ(ImgX1, QStringLiteral("7"));
     EXPECT_EQ(ClrName, table_);
-    EXPECT_EQ(form->getWindowSubColorTable(), table_);
+    EXPECT_EQ(form->executor().SpreadListGetColorTable(), table_);
     EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
 
     FormSub *text = newWindow();
     run(text, QStringLiteral("File New Text"));
-    EXPECT_EQ(text->getWindowSubFilename(), QString());
-    EXPECT_EQ(text->getWindowSubColorTable(), QString());
+    EXPECT_EQ(text->executor().SpreadListGetFile(), QString());
+    EXPECT_EQ(text->executor().SpreadListGetColorTable(), QString());
 }
 
 TEST_F(ChildWindow, LegendColumnFollowsThePreference) {
     FormSub *form = newWindow(QSize(100, 80));
     Preferences.ShowLegends = QStringLiteral("N");
-    form->LegendAreaInit();
+    form->legends().LegendAreaInit();
     EXPECT_EQ(form->legendLayout().LegendWidth, 0);
     Preferences.ShowLegends = QStringLiteral("y");
-    form->LegendAreaInit();
+    form->legends().LegendAreaInit();
     EXPECT_GT(form->legendLayout().LegendWidth, 0);
     EXPECT_LE(form->legendLayout().LegendWidth, 50);
     EXPECT_EQ(form->legendLayout().LegendLeft, 100 - form->legendLayout().LegendWidth);
@@ -521,7 +521,7 @@ TEST_F(ChildWindow, ReplayStopsAtAnItemWithoutTab) {
     FormSub *form = openImage();
     form->commandList().ListFunctions.prepend(QStringLiteral("File Open Image"));
     CurrentFunction = QStringLiteral("Edit Copy");
-    form->RedrawWindow();
+    form->executor().RedrawWindow();
     EXPECT_EQ(shownAt(form, 0.5, 0.5, scaleOf(form)), kWhite);  // nothing after the bad item ran
     EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
     EXPECT_FALSE(form->commandList().Replaying);
@@ -561,9 +561,9 @@ TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
     });
     FormSub *form = newWindow();
     run(form, QStringLiteral("File New Text"));
-    EXPECT_FALSE(form->textChanged());
+    EXPECT_FALSE(form->files().textChanged());
     form->TextBox()->setPlainText(QStringLiteral("notes"));
-    ASSERT_TRUE(form->textChanged());
+    ASSERT_TRUE(form->files().textChanged());
 
     form->close();  // Cancel
     EXPECT_TRUE(host_.killed.isEmpty());

@@ -142,7 +142,7 @@ TEST_F(GraphWindow, HistogramShowsTheClassCountsAsRedBars) {
     QFile::remove(image);
     graph->SetClientSize(QSize(1000, 400));
     QCoreApplication::processEvents();
-    graph->RedrawWindow();
+    graph->executor().RedrawWindow();
     EXPECT_TRUE(shown.list.isEmpty());
     EXPECT_EQ(redRuns(graph->MapBox()->Picture(), int(std::lround(graph->graphModel().PlotBottom)) - 1).size(), 3);
 }

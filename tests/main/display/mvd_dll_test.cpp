@@ -11,10 +11,16 @@
 
 #include "../../engine/shape_bytes.h"
 
+#include <QDir>
+#include <QFile>
+
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -287,7 +293,60 @@ TEST_F(Bridge, MapLoadOfMissingFileIsReported) {
     EXPECT_FALSE(MapLoad(picture, file, 0, 0, 0, 0, 0, QStringLiteral("BNA")));
     ASSERT_EQ(shown.list.size(), 1);
     EXPECT_EQ(shown.list[0].text,
-              errorBox(file + QStringLiteral("map file does not exist"), QStringLiteral("mvd_dll.MapLoad")));
+              errorBox(file + QStringLiteral(" map file does not exist"), QStringLiteral("mvd_dll.MapLoad")));
+    EXPECT_TRUE(engine.record.types.isEmpty());
+}
+
+// A pipe or a folder named as a map, an image, a colour table, an IDRISI or
+// an ERDAS image is there, but is no file to draw: the report says so rather
+// than that it does not exist, and nothing reaches the engine.
+TEST_F(Bridge, InputsThatAreNoRegularFilesAreReportedAsSuch) {
+    FakeEngine engine;
+    const QString pipe = path(QStringLiteral("pipe.img"));
+    const QString folder = path(QStringLiteral("folder.img"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString notRegular = QStringLiteral(" is not a regular file");
+    const QString notFile = QStringLiteral(" is a folder, not a file");
+    const struct {
+        const char *what;
+        std::function<void()> load;
+        QString message;
+        const char *routine;
+    } cases[] = {
+        {"map", [&] { MapLoad(picture, pipe, 0, 0, 0, 0, 0, QStringLiteral("BNA")); }, pipe + notRegular, "MapLoad"},
+        {"map folder",
+         [&] { MapLoad(picture, folder, 0, 0, 0, 0, 0, QStringLiteral("BNA")); },
+         folder + notFile,
+         "MapLoad"},
+        {"image",
+         [&] {
+             ImgName = pipe;
+             ClrName = table_;
+             ImgLoad(picture, 0);
+         },
+         pipe + notRegular,
+         "ImgLoad"},
+        {"colour table",
+         [&] {
+             ImgName = image_;
+             ClrName = pipe;
+             ImgLoad(picture, 0);
+         },
+         pipe + notRegular,
+         "ImgLoad"},
+        {"IDRISI", [&] { IdrisiLoad(picture, pipe, 0); }, pipe + notRegular, "IdrisiLoad"},
+        {"IDRISI folder", [&] { IdrisiLoad(picture, folder, 0); }, folder + notFile, "IdrisiLoad"},
+        {"ERDAS", [&] { ErdasLoad(picture, pipe, 1, 2, 3, 0); }, pipe + notRegular, "ErdasLoad"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        shown.list.clear();
+        ImgX1 = ImgY1 = ImgX2 = ImgY2 = QStringLiteral("0");
+        c.load();
+        ASSERT_EQ(shown.list.size(), 1);
+        EXPECT_EQ(shown.list[0].text, errorBox(c.message, QStringLiteral("mvd_dll.") + QString::fromLatin1(c.routine)));
+    }
     EXPECT_TRUE(engine.record.types.isEmpty());
 }
 

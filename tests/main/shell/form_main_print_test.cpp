@@ -2,7 +2,7 @@
 // renders back: the active window's picture, all windows framed in their
 // places, a text window's text, and the failures that print nothing.
 #include "commands/current_command.h"
-#include "commands/options_form.h"
+#include "commands/form_opts.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/parameters.h"

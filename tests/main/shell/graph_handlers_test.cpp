@@ -26,13 +26,17 @@ TEST_F(GraphHandlers, LinkedGraphJoinsTheActiveWindowWithItsNewGraphWindow) {
         EXPECT_EQ(handed[0], QStringLiteral("New:") + QString::fromLatin1(c.name) + QStringLiteral("|graph.lst"));
         EXPECT_FALSE(source->isMaximized());
         ASSERT_TRUE(source->graphLinks().GraphWindowExists);
-        FormSub *graph = source->graphLinks().GraphWindow.data();
+        // The links join the windows' graph parts.
+        const WindowGraph *linked = source->graphLinks().GraphWindow.data();
+        FormSub *graph = nullptr;
+        for (QMdiSubWindow *child : form->mdiArea()->subWindowList())
+            if (auto *sub = qobject_cast<FormSub *>(child); sub != nullptr && &sub->graph() == linked) graph = sub;
         ASSERT_NE(graph, nullptr);
         ASSERT_NE(graph, source);
         EXPECT_EQ(graph->graphLinks().GraphImageWindowExists, c.imageSeries);
         EXPECT_EQ(graph->graphLinks().GraphMapWindowExists, !c.imageSeries);
         EXPECT_EQ((c.imageSeries ? graph->graphLinks().GraphImageWindow : graph->graphLinks().GraphMapWindow).data(),
-                  source);
+                  &source->graph());
         // The source has its plain pointer and is the active window again.
         EXPECT_EQ(source->drawing().MouseMode, 0);
         EXPECT_EQ(form->mdiArea()->currentSubWindow(), source);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "commands/current_command.h"
+#include "commands/form_opts.h"
 #include "commands/options_form.h"
 #include "core/batch_state.h"
 #include "core/program_libraries.h"

@@ -7,6 +7,7 @@
 #include "core/language.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
+#include "fifo_feeder.h"
 #include "file_size_limit.h"
 #include "message_recorder.h"
 #include "mvp5.h"
@@ -31,6 +32,7 @@
 #include <memory>
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -622,6 +624,244 @@ TEST_F(Requests, EveryKindOfMapOpensFromARequest) {
         EXPECT_EQ(answer("map").toStdString(), "0\r\n\r\n");
         QFile::remove(out.filePath("map.ans"));
     }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// Two requests of one Latin-1 name: the second waits, unplayed and under
+// its own name, until the first one's answer has been taken, as a request
+// of a UTF-8 name does.
+TEST_F(Requests, ASecondRequestOfALatin1NameWaitsForTheFirstAnswer) {
+    start();
+    const QByteArray request = QFile::encodeName(in.path()) + "/r\xe9.req";
+    const QByteArray answerName = QFile::encodeName(out.path()) + "/r\xe9.ans";
+    const auto put = [&request](const char *line) {
+        std::ofstream file(request.constData(), std::ios::binary);
+        file << line;
+    };
+    const auto answered = [&answerName] {
+        std::ifstream file(answerName.constData(), std::ios::binary);
+        return file.good() ? std::string(std::istreambuf_iterator<char>(file), {}) : std::string("<none>");
+    };
+    put("Batch Variable Set, \"x, 1\"\r\n");
+    tick();
+    ASSERT_EQ(answered(), "0\r\n\r\n");
+    put("Foo Bar, \"\"\r\n");
+    tick();
+    tick();
+    EXPECT_EQ(answered(), "0\r\n\r\n");
+    EXPECT_EQ(::access(request.constData(), F_OK), 0);
+    EXPECT_TRUE(QDir(in.path()).entryList(QDir::Files).isEmpty());
+    ASSERT_EQ(::unlink(answerName.constData()), 0);
+    tick();
+    EXPECT_EQ(answered(),
+              "1\r\n" + kHalted.toStdString() + "Command = Foo Bar\r\nRoutine =  FormMain.BatchRun\r\n\r\n");
+    EXPECT_EQ(::access(request.constData(), F_OK), -1);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    ::unlink(answerName.constData());
+}
+
+// A save over what is no regular file (a pipe, a device, a folder, a loop of
+// links) or over a file without write bits is refused with the reason, and
+// the target stays as it was.
+TEST_F(Requests, SavesOverWhatIsNoRegularWritableFileAreRefused) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const auto local = [&data](const char *name) { return QFile::encodeName(data.filePath(name)); };
+    FifoFeeder pipe(data.filePath("pipe.lst"));
+    ASSERT_TRUE(pipe.ok());
+    // A device node of its own, where the system lets one be made.
+    const bool device = ::mknod(local("null.lst").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+    ASSERT_TRUE(QDir(data.path()).mkdir("folder.lst"));
+    ASSERT_EQ(::symlink("loop2.lst", local("loop.lst").constData()), 0);
+    ASSERT_EQ(::symlink("loop.lst", local("loop2.lst").constData()), 0);
+    write(data.filePath("locked.lst"), "the old list\r\n");
+    ASSERT_EQ(::chmod(local("locked.lst").constData(), 0444), 0);
+    const QStringList before = QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    const struct {
+        const char *target;
+        const char *reason;
+    } cases[] = {
+        {"pipe.lst", "it is not a regular file"},
+        {"null.lst", "it is not a regular file"},
+        {"folder.lst", "it is not a regular file"},
+        {"loop.lst", "symbolic links"},
+        {"locked.lst", "it is read-only"},
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.target);
+        if (!device && QByteArray(c.target) == "null.lst") continue;
+        request("save.req",
+                "Batch Build List, \"" + local(c.target) + ", LIST, A, 1, " + local("a.img") + ", 2, " +
+                    local("b.img") + "\"\r\n");
+        tick();
+        const QByteArray text = answer("save");
+        EXPECT_TRUE(text.startsWith("1\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.target)) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        QFile::remove(out.filePath("save.ans"));
+    }
+    struct stat info {};
+    ASSERT_EQ(::stat(local("pipe.lst").constData(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    if (device) {
+        ASSERT_EQ(::stat(local("null.lst").constData(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+    }
+    ASSERT_EQ(::lstat(local("loop.lst").constData(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+    ASSERT_EQ(::stat(local("locked.lst").constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0444u);
+    QFile locked(data.filePath("locked.lst"));
+    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
+    EXPECT_EQ(locked.readAll(), "the old list\r\n");
+    EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A pipe, a device or a folder named as a project, a film, a played batch
+// file, a map or an image, or dropped as a request: the answer says that it
+// is no regular file, at once, and the next request is served. (The pipes
+// are fed, so that a reader that waited for a writer would fail the test
+// rather than hang it.)
+TEST_F(Requests, PipesAndFoldersAreRefusedWithoutWaiting) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray dir = QFile::encodeName(data.path());
+    FifoFeeder project(data.filePath("pipe.prj"));
+    FifoFeeder film(data.filePath("pipe.flm"));
+    FifoFeeder batch(data.filePath("pipe.bat"));
+    FifoFeeder map(data.filePath("pipe.bna"));
+    FifoFeeder image(data.filePath("pipe.img"));
+    ASSERT_TRUE(project.ok() && film.ok() && batch.ok() && map.ok() && image.ok());
+    ASSERT_TRUE(QFile::link("/dev/zero", data.filePath("zero.prj")));
+    ASSERT_TRUE(QDir(data.path()).mkdir("folder.bat"));
+    write(data.filePath("a.clr"), "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n0\t255\t0\t128\t0\t\r\n");
+    const struct {
+        const char *name;
+        QByteArray line;
+        QByteArray reason;
+    } cases[] = {
+        {"project", "File Open Project, \"" + dir + "/pipe.prj, 1, 1\"", dir + "/pipe.prj is not a regular file"},
+        {"device project",
+         "File Open Project, \"" + dir + "/zero.prj, 1, 1\"",
+         dir + "/zero.prj is not a regular file"},
+        {"film", "File Open Film, \"" + dir + "/pipe.flm\"", dir + "/pipe.flm is not a regular file"},
+        {"batch", "Batch Play, \"" + dir + "/pipe.bat\"", dir + "/pipe.bat is not a regular file"},
+        {"batch folder", "Batch Play, \"" + dir + "/folder.bat\"", dir + "/folder.bat is a folder, not a file"},
+        {"map", "File Open Map, \"" + dir + "/pipe.bna, 0, 0, 7, 0, , , \"", dir + "/pipe.bna is not a regular file"},
+        {"image",
+         "File Open Image, \"" + dir + "/pipe.img, , " + dir + "/a.clr\"",
+         dir + "/pipe.img is not a regular file"},
+        {"IDRISI",
+         "File Open Idrisi Image, \"" + dir + "/pipe.img, 0, 0, 0, 0\"",
+         dir + "/pipe.img is not a regular file"},
+    };
+    start();
+    DialogWatch watch;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        request("pipe.req", c.line + "\r\n");
+        tick();
+        const QByteArray text = answer("pipe");
+        EXPECT_TRUE(text.startsWith("1\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        QFile::remove(out.filePath("pipe.ans"));
+    }
+    // A pipe dropped as a request is answered, and removed.
+    {
+        FifoFeeder dropped(in.filePath("dropped.req"));
+        ASSERT_TRUE(dropped.ok());
+        tick();
+    }
+    const QByteArray text = answer("dropped");
+    EXPECT_TRUE(text.startsWith("1\r\n")) << text.toStdString();
+    EXPECT_TRUE(text.contains("dropped.req is not a regular file")) << text.toStdString();
+    EXPECT_FALSE(inInput("dropped.req"));
+
+    request("next.req", "Batch Variable Set, \"a, 1\"\r\n");
+    tick();
+    EXPECT_EQ(answer("next"), "0\r\n\r\n");
+    EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A line without end in a project or a played batch file (a request is one
+// too) is refused with the file and the line named, before it fills the
+// memory.
+TEST_F(Requests, EndlessLinesInProjectsAndBatchFilesAreRefused) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray endless(3 << 20, '7');
+    write(data.filePath("long.prj"), "[Parameters]\r\n" + endless + "\r\n");
+    write(data.filePath("long.bat"), "Batch Variable Set, \"a, 1\"\r\n" + endless);
+    const QByteArray dir = QFile::encodeName(data.path());
+    const struct {
+        const char *name;
+        QByteArray line;
+        QByteArray reason;
+    } cases[] = {
+        {"project", "File Open Project, \"" + dir + "/long.prj, 1, 1\"", "Line 2 of " + dir + "/long.prj"},
+        {"batch", "Batch Play, \"" + dir + "/long.bat\"", "Line 2 of " + dir + "/long.bat"},
+    };
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        request("long.req", c.line + "\r\n");
+        tick();
+        const QByteArray text = answer("long");
+        EXPECT_TRUE(text.startsWith("1\r\n")) << text.left(300).toStdString();
+        EXPECT_TRUE(text.contains(c.reason + " is longer than 1048576 bytes")) << text.left(300).toStdString();
+        EXPECT_LT(text.size(), 2000);
+        QFile::remove(out.filePath("long.ans"));
+    }
+    request("long.req", "Batch Variable Set, \"a, 1\"\r\n" + endless + "\r\n");
+    tick();
+    const QByteArray text = answer("long");
+    EXPECT_TRUE(text.startsWith("1\r\n")) << text.left(300).toStdString();
+    EXPECT_TRUE(text.contains("long.req is longer than 1048576 bytes")) << text.left(300).toStdString();
+    EXPECT_LT(text.size(), 2000);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A command refused because it would wait for a person, or because a line
+// may not name it, says why in the answer, before the halt report.
+TEST_F(Requests, RefusedCommandsSayWhy) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    write(data.filePath("debug.bat"), "Batch Variable Set, \"x, 1\"\r\n");
+    const auto dialog = [](const char *name) {
+        return "Error =  The dialog \"" + QByteArray(name) +
+               "\" is not shown while a request is served.\r\nRoutine =  Options.GetOptions\r\n";
+    };
+    const auto notALine = [](const char *name) {
+        return "Error =  " + QByteArray(name) + GetText(8288).toUtf8() + "\r\nRoutine =  FormMain.BatchRun\r\n";
+    };
+    const struct {
+        QByteArray line;
+        QByteArray reason;
+        const char *command;
+    } cases[] = {
+        {"Batch Debug, \"" + QFile::encodeName(data.filePath("debug.bat")) + "\"",
+         dialog("Batch Variable Set"),
+         "Batch Variable Set"},
+        {"Batch Variable Prompt, \"x, 1, Give x\"", dialog("Batch Variable Prompt"), "Batch Variable Prompt"},
+        {"Catalog Edit, \"\"", notALine("Catalog Edit"), "Catalog Edit"},
+        {"Batch Add, \"\"", notALine("Batch Add"), "Batch Add"},
+        {"File Print, \"\"", notALine("File Print"), "File Print"},
+        {"File Open Data, \"x\"", notALine("File Open Data"), "File Open Data"},
+    };
+    start();
+    DialogWatch watch;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        request("refused.req", c.line + "\r\n");
+        tick();
+        EXPECT_EQ(answer("refused"),
+                  "1\r\n" + c.reason + kHalted + "Command = " + c.command + "\r\nRoutine =  FormMain.BatchRun\r\n\r\n");
+        QFile::remove(out.filePath("refused.ans"));
+    }
+    EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 

@@ -1,7 +1,7 @@
 // The child-window registry and the Window menu on a real main window.
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
-#include "commands/options_form.h"
+#include "commands/form_opts.h"
 #include "commands/project_state.h"
 #include "core/batch_state.h"
 #include "core/language.h"

@@ -1,6 +1,4 @@
-// Data maps: the features of a map window coloured by the classes of one
-// field of a data table.
-#include "display/form_sub.h"
+#include "display/window_data_map.h"
 
 #include "display/class_table.h"
 #include "display/legend_classes.h"
@@ -13,12 +11,12 @@
 
 #include <exception>
 
-void FormSub::DataShow() {
+void WindowDataMap::DataShow() {
     try {
-        const bool map = subWinType_ == QLatin1String("Map");
-        if (map && !DataLoad(DatName, DatField, DataNames, DataValues, DataRowCount)) return;
+        const bool map = identity_.SubWinType == QLatin1String("Map");
+        if (map && !DataLoad(DatName, DatField, DataNames, DataValues, dataRowCount_)) return;
         bool classed = false;
-        if (legend_.layout().ClassifyFromLegend)
+        if (legend_.ClassifyFromLegend)
             classed = LegendMaxMinOK() && CreateColorTableFrom();
         else if (DatColors.isEmpty()) {
             CreateColorTableFromDefaults();
@@ -28,7 +26,7 @@ void FormSub::DataShow() {
         else
             classed = LoadColorTable(DatColors);
         if (!classed || !map) return;
-        DataMap(*mapBox_, DataNames, DataValues, DataRowCount, MapFillStyle);
+        DataMap(picture_, DataNames, DataValues, dataRowCount_, MapFillStyle);
     } catch (const std::exception &e) {
         RefreshStatusBar();
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormSub.DataShow"));

@@ -1,0 +1,93 @@
+// Workbooks as other writers make them, built part by part in a test: a
+// zip archive of named XML texts, and the parts of a one-sheet workbook
+// whose sheet is xl/worksheets/sheet1.xml.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+using WorkbookParts = std::vector<std::pair<std::string, std::string>>;
+
+// Writes the parts, in their order, as a zip archive.
+inline void write_zip(const std::string &path, const WorkbookParts &parts) {
+    zipFile zip = zipOpen64(path.c_str(), APPEND_STATUS_CREATE);
+    ASSERT_NE(zip, nullptr);
+    for (const auto &[part, text] : parts) {
+        zip_fileinfo info{};
+        ASSERT_EQ(zipOpenNewFileInZip64(
+                      zip, part.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0),
+                  ZIP_OK);
+        ASSERT_EQ(zipWriteInFileInZip(zip, text.data(), static_cast<unsigned>(text.size())), ZIP_OK);
+        ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
+    }
+    ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+inline const char *const kSpreadsheetNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+
+// A worksheet part: what comes before its data, its rows, what follows.
+inline std::string sheet_xml(const std::string &before_data, const std::string &rows,
+                             const std::string &after_data = "") {
+    return std::string(R"(<?xml version="1.0"?><worksheet xmlns=")") + kSpreadsheetNamespace + "\">" + before_data +
+           "<sheetData>" + rows + "</sheetData>" + after_data + "</worksheet>";
+}
+
+// A shared strings part of these texts.
+inline std::string strings_xml(const std::vector<std::string> &texts, const std::string &prolog = "") {
+    std::string xml = R"(<?xml version="1.0"?>)" + prolog + "<sst xmlns=\"" + kSpreadsheetNamespace + "\">";
+    for (const std::string &t : texts) xml += "<si><t>" + t + "</t></si>";
+    return xml + "</sst>";
+}
+
+// The parts of a workbook of one sheet named "Data", with shared strings
+// and styles, its properties in docProps/core.xml.
+inline WorkbookParts one_sheet_workbook(const std::string &sheet, const std::string &strings, const std::string &styles,
+                                        const std::string &core = "<coreProperties/>") {
+    const std::string relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    return {
+        {"[Content_Types].xml", "<Types/>"},
+        {"xl/workbook.xml",
+         std::string(R"(<?xml version="1.0"?><workbook xmlns=")") + kSpreadsheetNamespace + "\" xmlns:r=\"" +
+             relationships + R"("><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels",
+         R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         "<Relationship Id=\"rId1\" Type=\"" +
+             relationships +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+             "<Relationship Id=\"rId2\" Type=\"" +
+             relationships +
+             "/styles\" Target=\"styles.xml\"/>"
+             "<Relationship Id=\"rId3\" Type=\"" +
+             relationships +
+             "/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+             "</Relationships>"},
+        {"xl/styles.xml", styles},
+        {"xl/sharedStrings.xml", strings},
+        {"xl/worksheets/sheet1.xml", sheet},
+        {"docProps/core.xml", core},
+    };
+}
+
+// Adds a sheet of this name and part (xl/worksheets/<file>) to the parts
+// of one_sheet_workbook.
+inline void add_sheet(WorkbookParts &parts, const std::string &name, const std::string &file,
+                      const std::string &sheet) {
+    const std::string id = "rIdSheet" + std::to_string(parts.size());
+    for (auto &[part, text] : parts) {
+        if (part == "xl/workbook.xml")
+            text.insert(
+                text.find("</sheets>"),
+                "<sheet name=\"" + name + "\" sheetId=\"" + std::to_string(parts.size()) + "\" r:id=\"" + id + "\"/>");
+        if (part == "xl/_rels/workbook.xml.rels")
+            text.insert(text.find("</Relationships>"),
+                        "<Relationship Id=\"" + id +
+                            "\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+                            "Target=\"worksheets/" +
+                            file + "\"/>");
+    }
+    parts.emplace_back("xl/worksheets/" + file, sheet);
+}

@@ -1,0 +1,122 @@
+// Text files of the main program: only a regular file opens, without
+// waiting for a pipe's writer, and no line longer than kMaxTextLineBytes is
+// read; each refusal names the file (and the line).
+#include "core/text_file.h"
+
+#include "fifo_feeder.h"
+#include "message_recorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void put(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class TextFiles : public ::testing::Test {
+protected:
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+    QTemporaryDir dir;
+};
+
+TEST_F(TextFiles, LinesEndInCrLfOrLfAndTheLongestLineFits) {
+    const QByteArray longest(kMaxTextLineBytes, 'a');
+    put(path("a.txt"), "one\r\ntwo\n" + longest + "\r\n" + longest);
+    TextFileIn in;
+    ASSERT_TRUE(in.open(path("a.txt"))) << qPrintable(in.errorString());
+    QString line;
+    QStringList lines;
+    while (in.readLine(line)) lines.append(line);
+    EXPECT_FALSE(in.failed());
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], "one");
+    EXPECT_EQ(lines[1], "two");
+    EXPECT_EQ(lines[2].size(), kMaxTextLineBytes);
+    EXPECT_EQ(lines[3].size(), kMaxTextLineBytes);
+    EXPECT_FALSE(in.lastLineEnded());
+}
+
+// A pipe, a device, a folder, a line without end: refused at the opening,
+// with the file and the line named. A pipe's opening does not wait for a
+// writer (the feeder keeps a test of the fault from hanging).
+TEST_F(TextFiles, WhatIsNoTextIsRefusedAtTheOpening) {
+    FifoFeeder pipe(path("pipe.txt"));
+    ASSERT_TRUE(pipe.ok());
+    ASSERT_TRUE(QFile::link("/dev/zero", path("zero.txt")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.txt"));
+    put(path("endless.txt"), "first\r\n" + QByteArray(kMaxTextLineBytes + 1, '7'));
+    put(path("long.txt"), "first\r\nsecond\n" + QByteArray(3 << 20, '7') + "\r\nlast\r\n");
+    const struct {
+        const char *name;
+        QString reason;
+    } cases[] = {
+        {"pipe.txt", path("pipe.txt") + " is not a regular file"},
+        {"zero.txt", path("zero.txt") + " is not a regular file"},
+        {"folder.txt", path("folder.txt") + " is a folder, not a file"},
+        {"endless.txt", "Line 2 of " + path("endless.txt") + " is longer than 1048576 bytes"},
+        {"long.txt", "Line 3 of " + path("long.txt") + " is longer than 1048576 bytes"},
+        {"none.txt", "No such file or directory"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TextFileIn in;
+        EXPECT_FALSE(in.open(path(c.name)));
+        EXPECT_EQ(in.errorString(), c.reason);
+        EXPECT_FALSE(in.isOpen());
+        QString line;
+        EXPECT_FALSE(in.readLine(line));
+
+        // The text and table windows' check says the same; what cannot be
+        // examined passes to the window's own reader.
+        QString error;
+        const bool passes = QByteArray(c.name) == "folder.txt" || QByteArray(c.name) == "none.txt";
+        EXPECT_EQ(CheckWindowTextFile(path(c.name), &error), passes);
+        if (!passes) {
+            EXPECT_EQ(error, c.reason);
+        }
+    }
+}
+
+// A line that grew past the bound after the opening ends the reading, named.
+TEST_F(TextFiles, ALineThatGrowsAfterTheOpeningEndsTheReading) {
+    put(path("grows.txt"), "one\r\n");
+    TextFileIn in;
+    ASSERT_TRUE(in.open(path("grows.txt")));
+    {
+        QFile more(path("grows.txt"));
+        ASSERT_TRUE(more.open(QIODevice::Append));
+        more.write(QByteArray(kMaxTextLineBytes + 10, 'x') + "\r\nlast\r\n");
+    }
+    QString line;
+    EXPECT_TRUE(in.readLine(line));
+    EXPECT_EQ(line, "one");
+    EXPECT_FALSE(in.readLine(line));
+    EXPECT_TRUE(in.failed());
+    EXPECT_EQ(in.errorString(), "Line 2 of " + path("grows.txt") + " is longer than 1048576 bytes");
+}
+
+TEST_F(TextFiles, FileReadLinesReportsUnderFileOpen) {
+    MessageRecorder recorder;
+    put(path("two.lst"), "a.img\r\nb.img\r\n");
+    put(path("long.lst"), "a.img\r\n" + QByteArray(kMaxTextLineBytes + 1, 'b'));
+    QStringList lines;
+    EXPECT_TRUE(FileReadLines(path("two.lst"), lines));
+    EXPECT_EQ(lines, QStringList({"a.img", "b.img"}));
+    EXPECT_TRUE(recorder.messages.isEmpty());
+
+    EXPECT_FALSE(FileReadLines(path("long.lst"), lines));
+    EXPECT_TRUE(lines.isEmpty());
+    ASSERT_EQ(recorder.messages.size(), 1);
+    EXPECT_TRUE(recorder.messages[0].text.contains("Line 2 of " + path("long.lst") + " is longer than 1048576 bytes"))
+        << qPrintable(recorder.messages[0].text);
+    EXPECT_TRUE(recorder.messages[0].text.contains("Routines.FileOpen"));
+}
+
+}  // namespace
