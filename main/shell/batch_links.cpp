@@ -76,8 +76,6 @@ std::function<void(const BatchMenuItems &)> ProgramBatchMenu(FormMain &form) {
 }
 
 void InstallBatchLinks(FormMain &form) {
-    form.SetBatchRunner([](const QString &file) { return PlayBatchFile(file, kBatchPlaying); });
-
     const QPointer<FormMain> f(&form);
     for (const char *never : {"MenuBatchVariableList", "MenuBatchForEach"})
         if (QAction *action = form.MenuAction(QString::fromLatin1(never))) action->setEnabled(false);

@@ -1,7 +1,7 @@
 // The batch runtime inside the running program: the Batch menu's enabling
-// when it opens, the play loop behind a child window's "Batch Play", and the
-// seams bound to the program's dispatcher, its two libraries and its text
-// windows. The Batch menu's handlers are rows of the command table.
+// when it opens and the seams bound to the program's dispatcher, its two
+// libraries and its text windows. The Batch menu's handlers are rows of the
+// command table.
 #pragma once
 
 #include "batch/batch_menu.h"
@@ -12,9 +12,8 @@
 
 class FormMain;
 
-// The Batch menu on `form`: a child window's "Batch Play" reaches the play
-// loop, the menu's enabling runs when it opens, and the two items never
-// built stay disabled.
+// The Batch menu on `form`: the menu's enabling runs when it opens, and the
+// two items never built stay disabled.
 void InstallBatchLinks(FormMain &form);
 
 // The program's parts of the batch runtime's seams: runMenuCommand is the

@@ -1,5 +1,6 @@
 #include "shell/form_main.h"
 
+#include "batch/batch_menu.h"
 #include "colour/form_lut_editor.h"
 #include "commands/command_call.h"
 #include "commands/current_command.h"
@@ -411,7 +412,7 @@ void FormMain::closeEvent(QCloseEvent *event) {
     event->accept();
 }
 
-bool FormMain::BatchRun(const QString &file) { return batchRunner_ ? batchRunner_(file) : false; }
+bool FormMain::BatchRun(const QString &file) { return PlayBatchFile(file, kBatchPlaying); }
 
 void FormMain::ExitProgram() {
     exiting_ = true;

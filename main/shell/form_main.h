@@ -87,9 +87,8 @@ public:
     void SetDrawLegendEnabled(bool enabled) override;
     QList<QPointer<FormSub>> SubWindows() const override;
     // A child window's "Batch Play": plays the file through the batch
-    // runtime's play loop, once one is set (false before).
+    // runtime's play loop (PlayBatchFile).
     bool BatchRun(const QString &file) override;
-    void SetBatchRunner(std::function<bool(const QString &file)> runner) { batchRunner_ = std::move(runner); }
     void ApplyVisualPreferences();
     void SetToolbars();
 
@@ -204,7 +203,6 @@ private:
     QHash<QString, QLabel *> panels_;
     StatusProgress *progress_ = nullptr;
     QHash<QString, std::function<void(const CommandCall &)>> handlers_;
-    std::function<bool(const QString &file)> batchRunner_;
     WindowMenu *windowMenu_ = nullptr;
     QString helpFile_;
     std::unique_ptr<QPrinter> printer_;
