@@ -4,6 +4,7 @@
 
 #include "command_fixture.h"
 
+#include "core/batch_state.h"
 #include "core/parameters.h"
 #include "named_command.h"
 
@@ -139,6 +140,31 @@ TEST_F(Select, RecordingRecordsOnlyConfirmedCommands) {
     pressOk = false;
     EXPECT_FALSE(SelectOptions(NamedCall("File Open Image")));
     EXPECT_EQ(recorded.size(), 1u);
+}
+
+// SelectOptions hands back the call it gathered: the same record and the
+// parameter text of the values, typed or played; nothing when cancelled.
+TEST_F(Select, TheGatheredCallIsHandedBack) {
+    QTemporaryDir dir;
+    const QString image = dir.filePath("a.img");
+    QFile(image).open(QIODevice::WriteOnly);
+    const CommandCall menu = NamedCall("File Open Image");
+    type({{0, image}, {1, ""}, {2, "c.clr"}});
+    const std::optional<CommandCall> typed = SelectOptions(menu);
+    ASSERT_TRUE(typed.has_value());
+    EXPECT_EQ(typed->record, menu.record);
+    EXPECT_EQ(typed->parameters, image + ",,c.clr");
+
+    BatchMode = kBatchPlaying;
+    playLine({"b.img", "", "d.clr", "1", "2", "3", "4"});
+    const std::optional<CommandCall> line = SelectOptions(NamedCall("File Open Image", played));
+    ASSERT_TRUE(line.has_value());
+    EXPECT_EQ(line->record, menu.record);
+    EXPECT_EQ(line->parameters, "b.img,,d.clr,1,2,3,4");
+
+    BatchMode = kBatchIdle;
+    pressOk = false;
+    EXPECT_FALSE(SelectOptions(menu).has_value());
 }
 
 TEST_F(Select, OpenBitmapCorners) {

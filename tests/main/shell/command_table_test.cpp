@@ -80,6 +80,36 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
         }
 }
 
+// The commands that others find in the table without their names are one
+// record each: the project window's by their roles, the steps of the TORVA
+// runs and the linked graph of an image series by their option sets.
+TEST(CommandTable, CommandsFoundByTheirMarksAreOneRecordEach) {
+    const auto records = [](const auto &marked) {
+        int count = 0;
+        for (const CommandRecord &command : Commands())
+            if (marked(command)) {
+                ++count;
+                EXPECT_NE(command.name, nullptr);
+            }
+        return count;
+    };
+    for (const ProjectRole role : {ProjectRole::CloseWindow,
+                                   ProjectRole::Save,
+                                   ProjectRole::DeleteItem,
+                                   ProjectRole::Redraw,
+                                   ProjectRole::ResetWindow,
+                                   ProjectRole::ChangeGrid})
+        EXPECT_EQ(records([role](const CommandRecord &command) { return command.project == role; }), 1) << int(role);
+    for (const veldra::commands::OptionSetDef *set : {&option_sets::processTorvaAutomaticA,
+                                                      &option_sets::processTorvaAutomaticB,
+                                                      &option_sets::processTorvaAssisted,
+                                                      &option_sets::processTorvaRatioFile,
+                                                      &option_sets::processTorvaGrid,
+                                                      &option_sets::processTorvaImage,
+                                                      &option_sets::viewGraphImageSeries})
+        EXPECT_EQ(records([set](const CommandRecord &command) { return command.fields == set; }), 1);
+}
+
 // The option set that a row points at knows the row's name: SelectOptions
 // never answers "Function not found" for a name whose row points at a set it may select.
 // A replayed image load draws in the image window its item carries: the
@@ -113,7 +143,7 @@ TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
         if (command.fields == nullptr || !command.fields->selectable) continue;
         messages.messages.clear();
         BatchMode = kBatchIdle;
-        SelectOptions(NamedCall(text(command.name)));
+        SelectOptions(CommandCall{.record = &command});
         for (const RecordedMessage &message : messages.messages)
             EXPECT_FALSE(message.text.contains(GetText(8363))) << command.name;
         EXPECT_EQ(veldra::commands::FormOpts().helpContext, command.help) << command.name;

@@ -368,6 +368,20 @@ TEST_F(ProjectWindow, EditDeleteAndTheCloseQuestion) {
     EXPECT_EQ(read(path), before);
 }
 
+// A command handed to the project window while it is the active child
+// window is offered under its own name with its parameter text, whichever
+// handler hands it on.
+TEST_F(ProjectWindow, ACommandHandedToTheProjectWindowIsOfferedUnderItsName) {
+    FormProject *project = newProject(1);
+    ASSERT_NE(project, nullptr);
+    form->mdiArea()->setActiveSubWindow(project);
+    descriptor = QStringLiteral("Closer");
+    ASSERT_TRUE(dispatch(QStringLiteral("View Zoom In")));
+    ASSERT_EQ(project->Model().ItemCount(), 1);
+    EXPECT_EQ(project->Model().Item(0).FunctionList, QStringLiteral("View Zoom In,\"\""));
+    EXPECT_EQ(project->Model().Item(0).Descriptor, QStringLiteral("Closer"));
+}
+
 // "File Open Project" over a changed project saves the old one during the
 // close and still opens the file and the grid it was asked for.
 TEST_F(ProjectWindow, OpeningOverAChangedProjectKeepsTheRequest) {
