@@ -38,7 +38,6 @@ constexpr qint16 kTextSaveChanges = 8240;    // "Save changes?"
 constexpr qint16 kTextHeaderExit = 8241;     // "Header Exit"
 constexpr qint16 kTextNotNumeric = 8242;     // "Must be a numeric value!!!!"
 const char *const kFormName = "FormHeader";
-const char *const kCommandName = "Process Header Edit";
 
 // Places and sizes of the design, in pixels (15 twips each).
 constexpr QSize kFormSize(624, 237);
@@ -116,7 +115,8 @@ QStringList lineValues(const QString &imageName, const ImageHeader &h) {
 
 }  // namespace
 
-FormHeader::FormHeader(QWidget *parent) : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+FormHeader::FormHeader(CommandCall call, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), call_(std::move(call)) {
     setObjectName(QString::fromLatin1(kFormName));
     setWindowTitle(QStringLiteral("Image Header"));
     setModal(true);
@@ -354,7 +354,7 @@ bool FormHeader::save() {
         // keeps the edits and nothing is recorded.
         if (!SaveImageHeader(ImgName, h, routine("ButtonOK_Click"))) return false;
         header_ = h;
-        if (BatchMode == kBatchRecording) BatchRecordValues(QString::fromLatin1(kCommandName), lineValues(ImgName, h));
+        if (BatchMode == kBatchRecording) BatchRecordValues(call_.name(), lineValues(ImgName, h));
         ButtonOK->setEnabled(false);
         closeDialog();
         return true;
@@ -404,7 +404,7 @@ void FormHeader::done(int result) {
     QDialog::done(result);
 }
 
-void ShowFormHeader(QWidget *parent) {
-    FormHeader form(parent);
+void ShowFormHeader(QWidget *parent, const CommandCall &call) {
+    FormHeader form(call, parent);
     form.exec();
 }

@@ -13,6 +13,7 @@
 // when something changed.
 #pragma once
 
+#include "commands/command_call.h"
 #include "mvp5.h"
 
 #include <QDialog>
@@ -28,7 +29,9 @@ class QPushButton;
 class FormHeader : public QDialog {
     Q_OBJECT
 public:
-    explicit FormHeader(QWidget *parent = nullptr);
+    // `call`: the command that opened the editor; a batch being recorded
+    // takes a saved header as a line of its name.
+    explicit FormHeader(CommandCall call, QWidget *parent = nullptr);
 
     QLineEdit *TitleBox = nullptr;
     QComboBox *ImageTypeCombo = nullptr;
@@ -92,11 +95,12 @@ private:
     bool save();
     void closeDialog();
 
+    CommandCall call_;
     ImageHeader header_{};
     bool activated_ = false;
     bool closed_ = false;
 };
 
-// "Process Header Edit" once the image is known: shows FormHeader modally
-// over `parent` and returns when it has closed.
-void ShowFormHeader(QWidget *parent);
+// "Process Header Edit" once the image is known: shows FormHeader for its
+// call modally over `parent` and returns when it has closed.
+void ShowFormHeader(QWidget *parent, const CommandCall &call);

@@ -1,7 +1,8 @@
 // The table of the main program's commands, one row per command, in the
 // order of the menus: its English name, the menu item (or procedure) that
 // runs it, its handler, the group of its option sets, the help context of
-// its parameter dialog and its state. Adding a command is adding a row.
+// its parameter dialog, its state and, for the few that the project window
+// treats apart, their role. Adding a command is adding a row.
 //
 // "run" is what the menu item, its toolbar buttons and a batch line run
 // (shell/menu_handlers.h, batch/batch_menu.h); "line" what a batch line runs

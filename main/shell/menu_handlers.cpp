@@ -497,7 +497,7 @@ void processHeaderEdit(const CommandCall &call) {
         BatchHeaderEdit();
         return;
     }
-    if (SelectOptions(call)) ShowFormHeader(&mainWindow());
+    if (const std::optional<CommandCall> gathered = SelectOptions(call)) ShowFormHeader(&mainWindow(), *gathered);
 }
 
 // The plain pointer again; no command, nothing recorded.

@@ -25,12 +25,13 @@ public:
     WindowMenu(QMdiArea *area, SubWinRegistry &registry, const QHash<QString, QAction *> &actions,
                const QHash<QString, QMenu *> &menus, QObject *parent = nullptr);
 
-    // The menu opens: enables its items (none while a project is open but
-    // the window list) and lists the open child windows below them, the
-    // active one checked.
+    // The menu opens: enables its items (none while a project is open) and
+    // lists the open child windows below them, the active one checked.
     void MenuWindow_Click();
-    // Each item is handed the call of its command, which a batch being
-    // recorded takes as a line.
+
+    // The items, each handed the call of its command; a batch being recorded
+    // takes the four arranging ones as lines of their own.
+
     // In the order of opening, each window a title bar below and to the
     // right of the one before, keeping its size as far as the area has room;
     // the active window last, in front.

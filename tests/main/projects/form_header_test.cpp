@@ -98,7 +98,7 @@ protected:
 
     std::unique_ptr<FormHeader> open(const QString &path) {
         ImgName = path;
-        auto form = std::make_unique<FormHeader>();
+        auto form = std::make_unique<FormHeader>(HeaderEditCall());
         form->show();
         form->FormActivate();
         return form;
@@ -454,6 +454,6 @@ TEST_F(HeaderEditor, OpensWhereItLastClosed) {
         closedAt = form->pos();
         form->ButtonCancel->click();
     }
-    FormHeader again;
+    FormHeader again(HeaderEditCall());
     EXPECT_EQ(again.pos(), closedAt);
 }

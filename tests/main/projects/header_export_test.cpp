@@ -197,7 +197,7 @@ TEST_F(HeaderExport, AFileThatCannotBeWrittenIsReported) {
 TEST_F(HeaderExport, TheDialogExportsTheStoredHeaderNotItsEdits) {
     const QString image = images.image("kovi.img", TestHeader(1, 3));
     ImgName = image;
-    FormHeader form;
+    FormHeader form(HeaderEditCall());
     form.show();
     form.FormActivate();
     form.TitleBox->setText("Not saved");

@@ -3,6 +3,7 @@
 // read back the same way.
 #pragma once
 
+#include "commands/command_call.h"
 #include "core/program_libraries.h"
 #include "mvp5.h"
 
@@ -12,6 +13,13 @@
 #include <QTemporaryDir>
 
 #include <cstring>
+
+// The call that opens the header editor, as the record of its command
+// names it.
+inline CommandCall HeaderEditCall() {
+    static const CommandRecord headerEdit{.name = "Process Header Edit"};
+    return {.record = &headerEdit};
+}
 
 // A header with values that the file stores exactly: the given type and
 // projection, the title "Test image".
