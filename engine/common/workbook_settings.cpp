@@ -16,8 +16,9 @@ struct Setting {
     std::string_view element, attribute, plain, what;
 };
 constexpr Setting kSettings[] = {
-    // A sheet's view: its zoom is kept; the selection, the cell at the top
-    // left and whether the tab is selected are where a person left it.
+    // A sheet's view: its zoom and whether its tab is selected are kept;
+    // the selection and the cell at the top left are where a person left
+    // it.
     {"sheetView", "workbookViewId", "*", ""},
     {"sheetView", "tabSelected", "*", ""},
     {"sheetView", "topLeftCell", "*", ""},
