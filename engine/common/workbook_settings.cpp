@@ -11,7 +11,8 @@ namespace {
 // A setting an element holds in an attribute: `plain` lists, separated by
 // blanks, the values that show as the writer's default does or that
 // writing the workbook again keeps ("*": any value, "": none, the
-// attribute must be missing); any other value is noted as `what`.
+// attribute must be missing); any other value is noted as `what`. The
+// settings of an element stand together in the table.
 struct Setting {
     std::string_view element, attribute, plain, what;
 };
@@ -147,19 +148,21 @@ std::string_view setting_value(std::string_view value) {
 }
 
 void note_settings(std::string_view element, const char **attributes, std::string &unkept) {
-    if (!unkept.empty()) return;
+    if (!unkept.empty() || !*attributes) return;
+    const auto of_element = [&](const Setting &s) { return s.element == element; };
+    const Setting *first = std::find_if(std::begin(kSettings), std::end(kSettings), of_element);
+    const Setting *last = std::find_if_not(first, std::end(kSettings), of_element);
     const auto known = std::find_if(
         std::begin(kKnownElements), std::end(kKnownElements), [&](const auto &k) { return k.first == element; });
+    if (first == last && known == std::end(kKnownElements)) return;
     for (const char **a = attributes; *a; a += 2) {
         const std::string_view name = local_name(*a);
         const bool namespaced = std::string_view(*a).find('|') != std::string_view::npos;
         if (namespaced) {
             if (std::find(std::begin(kPlainMarks), std::end(kPlainMarks), name) != std::end(kPlainMarks)) continue;
         } else {
-            const auto setting = std::find_if(std::begin(kSettings), std::end(kSettings), [&](const Setting &s) {
-                return s.element == element && s.attribute == name;
-            });
-            if (setting != std::end(kSettings)) {
+            const Setting *setting = std::find_if(first, last, [&](const Setting &s) { return s.attribute == name; });
+            if (setting != last) {
                 if (!listed(setting->plain, setting_value(a[1]))) {
                     unkept = setting->what;
                     return;
