@@ -10,6 +10,7 @@
 #include "common/files.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/temporary_files.h"
 #include "toplevel/interpreter.h"
 #include "toplevel/torva_report.h"
 
@@ -94,9 +95,10 @@ void ReadCmd(const std::string &file_name) {
     try {
         engine::TextFile file;
         // The name is taken whole: cut to 255 characters it could name
-        // another command file.
+        // another command file. A pipe or a device is refused at once, with
+        // the reason, rather than waited on or read for ever.
         if (!engine::OpenText(file, file_name, engine::kRead))
-            CmdError("Unable to open cmd file: " + file_name, "mvp5dos.ReadCmd");
+            CmdError("Unable to open cmd file: " + file_name + engine::refusal_reason(file_name), "mvp5dos.ReadCmd");
         std::string line;
         long number = 0;
         for (;;) {
@@ -146,6 +148,8 @@ void print_message(const char *title, const char *text) {
 }  // namespace
 
 int main(int argc, char **argv) {
+    // A run stopped by SIGTERM, SIGINT or SIGHUP leaves no temporary file.
+    engine::remove_temporaries_on_signals();
     engine::set_dll_status(1);
     engine::set_message_handler(print_message);
     engine::set_torva_error_handler(print_torva_error);

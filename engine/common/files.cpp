@@ -62,11 +62,13 @@ std::FILE *open_regular(const std::string &name, bool buffered = true) {
     return f;
 }
 
+constexpr const char *kNotRegular = ": it is not a regular file";
+
 // The message of a failed opening for reading: the name, and why when the
 // file is there but is no regular file.
 std::string unable_to_open(const std::string &name, bool quoted) {
     std::string text = "Unable to open file " + (quoted ? "\"" + name + "\"" : name);
-    if (errno == EINVAL) return text + ": it is not a regular file" + (quoted ? "." : "");
+    if (errno == EINVAL) return text + kNotRegular + (quoted ? "." : "");
     return quoted ? text + "." : text;
 }
 
@@ -94,14 +96,11 @@ struct OpenModes {
     const char *update_missing;
     const char *create;
     bool quoted_name;
-    // Reading with kRead asks for a regular file too (a binary file is
-    // always sought in); kReadWhole always does.
-    bool regular_read;
 };
 
-// Opens the named file by the mode (kRead, kReadWhole, kReadByPosition,
-// kCreate, kUpdate); null with the pending error set when the name is
-// refused or the file cannot be opened.
+// Opens the named file by the mode (kRead, kReadByPosition, kCreate,
+// kUpdate); null with the pending error set when the name is refused or the
+// file cannot be opened.
 std::FILE *open_named(const std::string &name, int mode, const OpenModes &how) {
     if (!check_name(name, how.routine)) return nullptr;
     std::FILE *f = nullptr;
@@ -112,14 +111,12 @@ std::FILE *open_named(const std::string &name, int mode, const OpenModes &how) {
     } else if (mode == kCreate) {
         if (!refuse_read_only(name, how.routine)) return nullptr;
         f = open_buffered(name, how.create);
-    } else if (mode == kReadWhole || mode == kReadByPosition || how.regular_read) {
+    } else {
         f = open_regular(name, mode != kReadByPosition);
         if (!f) {
             set_dll_error(unable_to_open(name, how.quoted_name), how.routine);
             return nullptr;
         }
-    } else {
-        f = open_buffered(name, "rb");
     }
     if (!f)
         set_dll_error(how.quoted_name ? "Unable to open file \"" + name + "\"." : "Unable to open file " + name,
@@ -169,12 +166,8 @@ void BinaryFile::seek(int64_t position) {
 }
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
-    static constexpr OpenModes kModes = {.routine = "Common.OpenFile",
-                                         .update = "r+b",
-                                         .update_missing = "w+b",
-                                         .create = "w+b",
-                                         .quoted_name = true,
-                                         .regular_read = true};
+    static constexpr OpenModes kModes = {
+        .routine = "Common.OpenFile", .update = "r+b", .update_missing = "w+b", .create = "w+b", .quoted_name = true};
     if (file.file_) CloseFile(file);
     // A named file keeps its name even when it does not open.
     if (!name.empty()) file.name_ = name;
@@ -184,6 +177,12 @@ bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
 }
 
 std::FILE *open_regular_input(const std::string &name) { return open_regular(name); }
+
+std::string refusal_reason(const std::string &name) {
+    struct stat st {};
+    if (::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return {};
+    return kNotRegular;
+}
 
 void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name) {
     if (file.file_) std::fclose(file.file_);
@@ -198,6 +197,7 @@ void AdoptText(TextFile &file, std::FILE *stream, const std::string &name) {
     file.file_ = stream;
     file.name_ = name;
     file.line_number_ = 0;
+    file.column_ = 0;
 }
 
 bool CloseFile(BinaryFile &file) {
@@ -360,25 +360,46 @@ TextFile::~TextFile() {
     if (file_) std::fclose(file_);
 }
 
+LineTooLong::LineTooLong(const std::string &name, int64_t line, const void *address)
+    : IoError(
+          "Line " + std::to_string(line) + " of " + name + " is longer than " + std::to_string(kMaxTextLine) + " bytes",
+          address) {}
+
+int TextFile::next_char() {
+    const int c = std::fgetc(file_);
+    if (c == EOF) {
+        if (std::ferror(file_)) throw IoError(std::strerror(errno));
+        return c;
+    }
+    if (c != '\n' && ++column_ > kMaxTextLine) throw LineTooLong(name_, line_number_ + 1);
+    return c;
+}
+
+void TextFile::end_line() {
+    ++line_number_;
+    column_ = 0;
+}
+
 bool TextFile::read_line(std::string &line) {
-    return read_line_within(line, std::numeric_limits<std::size_t>::max() - 1) != Line::kEnd;
+    // The bound of next_char ends a longer line before this limit does.
+    return read_line_within(line, kMaxTextLine) != Line::kEnd;
 }
 
 TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) {
     line.clear();
     int c = 0;
     bool any = false;
-    while ((c = std::fgetc(file_)) != EOF) {
+    while ((c = next_char()) != EOF) {
         any = true;
         if (c == '\n') break;
         // One character more than the limit may be the CR of a CR LF.
         if (line.size() > limit) {
             std::ungetc(c, file_);
+            --column_;
             return Line::kTooLong;
         }
         line.push_back(static_cast<char>(c));
     }
-    if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
     if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > limit) {
         // The rest stays unread, be it only the line's end.
@@ -386,23 +407,27 @@ TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) 
         return Line::kTooLong;
     }
     if (!any) return Line::kEnd;
-    ++line_number_;
+    end_line();
     return Line::kRead;
+}
+
+void TextFile::pass_over_line() {
+    int c = 0;
+    while ((c = next_char()) != EOF && c != '\n') {}
+    end_line();
 }
 
 bool TextFile::read_line_cut(std::string &line, std::size_t limit) {
     const Line read = read_line_within(line, limit);
     if (read != Line::kTooLong) return read == Line::kRead;
     line.resize(limit);
-    int c = 0;
-    while ((c = read_char()) != EOF && c != '\n') {}
-    ++line_number_;
+    pass_over_line();
     return true;
 }
 
 int TextFile::read_char() {
-    int c = std::fgetc(file_);
-    if (c == EOF && std::ferror(file_)) throw IoError(std::strerror(errno));
+    const int c = next_char();
+    if (c == '\n' || (c == EOF && column_ > 0)) end_line();
     return c;
 }
 
@@ -420,18 +445,15 @@ void TextFile::write(const std::string &text) {
 }
 
 bool OpenText(TextFile &file, const std::string &name, int mode) {
-    static constexpr OpenModes kModes = {.routine = "Common.OpenText",
-                                         .update = "rb",
-                                         .update_missing = "wb",
-                                         .create = "wb",
-                                         .quoted_name = false,
-                                         .regular_read = false};
+    static constexpr OpenModes kModes = {
+        .routine = "Common.OpenText", .update = "rb", .update_missing = "wb", .create = "wb", .quoted_name = false};
     if (file.file_) CloseText(file);
     // A named file keeps its name even when it does not open.
     if (!name.empty()) file.name_ = name;
     file.file_ = open_named(name, mode, kModes);
     if (!file.file_) return false;
     file.line_number_ = 0;
+    file.column_ = 0;
     return true;
 }
 
@@ -448,8 +470,9 @@ bool CloseText(TextFile &file) {
 
 bool ResetText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
-    file.file_ = open_buffered(file.name_, "rb");
+    file.file_ = open_regular(file.name_);
     file.line_number_ = 0;
+    file.column_ = 0;
     if (!file.file_) {
         set_io_error("Common.ResetText", errno);
         return false;
@@ -461,6 +484,7 @@ bool RewriteText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
     file.file_ = open_buffered(file.name_, "wb");
     file.line_number_ = 0;
+    file.column_ = 0;
     if (!file.file_) {
         set_io_error("Common.RewriteText", errno);
         return false;

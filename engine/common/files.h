@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine_error.h"
+
 namespace engine {
 
 // Whether a file is read and written as bytes (BinaryFile) or as lines
@@ -15,20 +17,25 @@ namespace engine {
 enum class FileForm { Binary, Text };
 
 enum FileMode : int {
-    kRead = 0,    // read-only, the file must exist
+    // Read-only; the file must exist and be a regular file. A device or a
+    // pipe would never end (and a pipe without a writer would keep the open
+    // waiting), so it is refused at once, with the reason.
+    kRead = 0,
     kCreate = 1,  // created or truncated, for writing (and reading back)
     kUpdate = 2,  // read and write; a missing file is created
-    // Read-only, and the file must be a regular file: for a text that is
-    // read to its end (a map, a table). A device or a pipe would never end,
-    // and is refused without waiting for a writer. (A binary file opened
-    // with kRead is always held to this: its readers seek in it.)
-    kReadWhole = 3,
     // As kRead, for a binary file whose header alone is read through the
     // stream and the rest by position (read_at): the stream keeps no buffer
     // of its own, so that a command holding many images open does not take
     // fresh memory for each of them.
     kReadByPosition = 4,
 };
+
+// The longest line of a text file that the engine reads, in bytes (its line
+// feed not counted), as the main program's text windows take it. No map,
+// table or list comes near it: a longer line is no text (a file without
+// line breaks, say) and is refused rather than held in memory or passed
+// over for ever.
+constexpr std::size_t kMaxTextLine = std::size_t(1) << 20;
 
 class BinaryFile {
 public:
@@ -65,6 +72,9 @@ public:
     bool is_open() const { return file_ != nullptr; }
     const std::string &name() const { return name_; }
 
+    // Every read below stops at kMaxTextLine: a line longer than that
+    // raises LineTooLong, naming the file and the line.
+
     // Reads the next line without its CR LF or LF; false at the end.
     // Raises IoError when the read fails.
     bool read_line(std::string &line);
@@ -75,6 +85,9 @@ public:
     // unread.
     enum class Line { kRead, kEnd, kTooLong };
     Line read_line_within(std::string &line, std::size_t limit);
+    // Passes over the rest of the current line (after kTooLong) and its line
+    // feed.
+    void pass_over_line();
     // The next character, or EOF at the end; raises IoError when the read
     // fails.
     int read_char();
@@ -96,15 +109,36 @@ private:
     friend bool ResetText(TextFile &);
     friend bool RewriteText(TextFile &);
     friend void AdoptText(TextFile &, std::FILE *, const std::string &);
+    // The next character of the current line, counted against
+    // kMaxTextLine; a line feed and EOF end the line but are not counted.
+    int next_char();
+    // Counts the current line as read.
+    void end_line();
+
     std::FILE *file_ = nullptr;
     std::string name_;
     int64_t line_number_ = 0;
+    std::size_t column_ = 0;  // characters of the current line read so far
 };
 
-// Opens the named file for reading when it is a regular file, as kReadWhole
-// does; null otherwise (errno EINVAL for a device, a pipe or a folder).
-// Sets no pending error. For readers that hold a stream of their own.
+// Raised by a TextFile read that meets a line longer than kMaxTextLine:
+// "Line 3 of roads.gen is longer than 1048576 bytes".
+class LineTooLong : public IoError {
+public:
+    LineTooLong(const std::string &name, int64_t line, const void *address = __builtin_return_address(0));
+};
+
+// Opens the named file for reading when it is a regular file, as kRead
+// does; null otherwise (errno EINVAL for a device or a pipe, EISDIR for a
+// folder). Sets no pending error. For readers that hold a stream of their
+// own. The open never waits: a pipe is opened without blocking, then
+// refused.
 std::FILE *open_regular_input(const std::string &name);
+
+// Why a reading open refuses the named file, for a caller that reports the
+// failure in words of its own: ": it is not a regular file" for a device or
+// a pipe; empty for any other file and for a missing one.
+std::string refusal_reason(const std::string &name);
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode);
 bool CloseFile(BinaryFile &file);

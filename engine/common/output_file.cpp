@@ -11,6 +11,7 @@
 
 #include "pending_error.h"
 #include "runaway.h"
+#include "temporary_files.h"
 
 namespace engine {
 namespace {
@@ -18,18 +19,6 @@ namespace {
 constexpr const char *kOpenRoutine = "Common.OpenFile";
 constexpr const char *kOpenTextRoutine = "Common.OpenText";
 constexpr const char *kCloseRoutine = "Common.CloseFile";
-
-std::string directory_of(const std::string &path) {
-    std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-std::string base_of(const std::string &path) {
-    std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Where the rename lands: a symbolic link is followed, so that the file it
 // points to is replaced and the link stays a link.
@@ -121,14 +110,16 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         }
     }
 
-    std::string pattern = directory_of(final_path) + "/." + base_of(final_path) + ".XXXXXX";
-    int fd = ::mkstemp(pattern.data());
+    std::string temporary;
+    int slot = -1;
+    int fd = create_temporary(final_path, temporary, slot);
     if (fd < 0) {
         if (source) std::fclose(source);
         set_dll_error(unable, routine);
         return false;
     }
-    temp_path_ = pattern;
+    temp_path_ = temporary;
+    temp_slot_ = slot;
     final_path_ = final_path;
     target_ = name;
     ::fchmod(fd, exists ? (existing.st_mode & 07777) : creation_mode());
@@ -205,6 +196,8 @@ bool OutputFile::rename_temporary() {
         return false;
     }
     temp_path_.clear();
+    release_temporary(temp_slot_);
+    temp_slot_ = -1;
     return true;
 }
 
@@ -217,6 +210,8 @@ void OutputFile::discard() {
         std::remove(temp_path_.c_str());
         temp_path_.clear();
     }
+    release_temporary(temp_slot_);
+    temp_slot_ = -1;
 }
 
 }  // namespace engine

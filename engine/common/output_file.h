@@ -5,7 +5,9 @@
 // rename only when commit() is called after the command succeeded. On failure
 // or cancel the temporary file is removed and an existing output stays byte
 // for byte as it was: a command never leaves a partial or empty output, and a
-// failure never empties a file that existed before.
+// failure never empties a file that existed before. Nor does a process
+// stopped by a signal or killed leave its temporary file for good
+// (temporary_files.h).
 //
 // Before anything is created, an output that is the same file as one of the
 // command's inputs is refused (device and inode are compared, so other
@@ -97,6 +99,7 @@ private:
     std::string target_;                // the output as the user named it
     std::string final_path_;            // where the rename lands (links resolved)
     std::string temp_path_;             // empty when nothing is to be removed
+    int temp_slot_ = -1;                // its entry for the signal handler (temporary_files.h)
     uint64_t failures_ = 0;             // dll_failure_count() when the output was created
 };
 

@@ -127,7 +127,7 @@ bool ReadColourTableFile(const std::string &path, ColourTableText &text, std::st
     text = {};
     error.clear();
     TextFile file;
-    if (!OpenText(file, path, kReadWhole)) {
+    if (!OpenText(file, path, kRead)) {
         error = take_pending_error();
         return false;
     }

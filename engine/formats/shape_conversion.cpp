@@ -1,6 +1,7 @@
 #include "formats/shape_conversion.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -193,6 +194,19 @@ bool names_fit_bna(const std::string &name1, const std::string &name2, int32_t r
     return false;
 }
 
+// A BNA coordinate is a finite number: an infinite or undefined one
+// would be written as text that no reader takes back (it reads as 0).
+bool points_fit_bna(const ShapeRecord &shape, int32_t record, const BinaryFile &shp) {
+    for (const MapPoint &p : shape.points) {
+        if (std::isfinite(p.x) && std::isfinite(p.y)) continue;
+        set_dll_error("Record " + std::to_string(record) + " of " + shp.name() +
+                          " holds a coordinate that is not a finite number, which a BNA map cannot hold",
+                      kShpToBnaRoutine);
+        return false;
+    }
+    return true;
+}
+
 bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string &name1_field,
               const std::string &name2_field) {
     ShapeFileHeader header;
@@ -232,7 +246,9 @@ bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string
             const std::string name1 = record_name(record, field1, k);
             const std::string name2 = record_name(record, field2, k);
             if (!ReadShapeRecord(shp, content_length, shape)) return false;
-            if (shape.shape_type != kNullShape && !names_fit_bna(name1, name2, k, dbf)) return false;
+            if (shape.shape_type != kNullShape &&
+                (!names_fit_bna(name1, name2, k, dbf) || !points_fit_bna(shape, k, shp)))
+                return false;
             switch (shape.shape_type) {
                 case kNullShape:
                     break;

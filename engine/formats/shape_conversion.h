@@ -43,8 +43,10 @@ FieldChoice choose_field(const std::vector<DbfField> &descriptors, std::string_v
 // converted. An arc of several parts ("Multi-part arc shapes are not
 // currently supported") and a written record whose name holds a double
 // quote or a line break, which BNA text cannot hold ("Record 3 of
-// towns.dbf holds a name with ..."), stop the import with the pending
-// error, so that the caller keeps no part of the map.
+// towns.dbf holds a name with ..."), and one with a coordinate that is not
+// a finite number ("Record 2 of towns.shp holds a coordinate ...") stop the
+// import with the pending error, so that the caller keeps no part of the
+// map.
 bool ShpToBna(BinaryFile &shp, BinaryFile &dbf, TextFile &bna, const std::string &name1_field,
               const std::string &name2_field);
 inline constexpr const char *kMultiPartArcMessage = "Multi-part arc shapes are not currently supported";

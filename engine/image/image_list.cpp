@@ -1,6 +1,5 @@
 #include "image_list.h"
 
-#include <cstdio>
 #include <string>
 
 #include "common/companion.h"
@@ -10,10 +9,6 @@
 
 namespace engine {
 namespace {
-
-// A line that has not ended this far on is no line of a text file (a
-// device, a file without line breaks): refused rather than read for ever.
-constexpr std::size_t kMaxPassedOver = std::size_t(1) << 16;
 
 // Reads the next line of the list file; counts the lines read. A line
 // longer than 255 characters is passed over to its end and answers
@@ -25,13 +20,7 @@ TextFile::Line next_line(TextFile &file, std::size_t &lines_read, std::string &l
     ++lines_read;
     if (read == TextFile::Line::kTooLong) {
         line.resize(kMaxShortText);
-        std::size_t passed = 0;
-        int c = 0;
-        while ((c = file.read_char()) != EOF && c != '\n') {
-            if (++passed > kMaxPassedOver)
-                throw RangeError("Line " + std::to_string(lines_read) + " of the list file does not end within " +
-                                 std::to_string(kMaxPassedOver) + " characters");
-        }
+        file.pass_over_line();
     }
     return read;
 }

@@ -59,7 +59,8 @@ private:
 // longer than 255 characters other than the header ("Line 2 of the list
 // file l.lst is longer than 255 characters") and a 256th entry (a header
 // line does not count) raise RangeError, the entries before them kept; a
-// failed read IoError.
+// failed read IoError, a line longer than the engine reads (header or not)
+// LineTooLong.
 bool read_list_file(file_list &list, TextFile &file);
 
 // Opens the named list file, reads it as above and closes it. False with

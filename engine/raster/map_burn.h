@@ -26,7 +26,8 @@ uint8_t burn_class(const std::string &name1);
 // Every other byte, the header included, is copied as it stands. The
 // image is read and written once, row by row. Status "Processing <name1>"
 // per feature; a stop request ends the work without an error. Only 8-bit
-// images that hold every pixel their header announces are burnt into.
+// images of at least one row and one column that hold every pixel their
+// header announces are burnt into.
 void process_map(OpenMap &map, BinaryFile &image, BinaryFile &output);
 
 }  // namespace engine

@@ -72,7 +72,7 @@ void driver_convert(char letter) {
     const VectorFormat *map_format = row->map_kind ? vector_format_of_kind(row->map_kind) : nullptr;
     const bool opened = map_format                      ? open_map_as(*map_format, input_name, input)
                         : row->from == FileForm::Binary ? OpenFile(input.binary, input_name, kRead)
-                                                        : OpenText(input.text, input_name, kReadWhole);
+                                                        : OpenText(input.text, input_name, kRead);
     if (!opened) return;
     OutputFile output;
     const bool created = row->to == FileForm::Binary ? output.create(output_name, {input_name})

@@ -19,7 +19,7 @@ void driver_import_idrisi(char) {
     if (!OpenFile(idrisi, idrisi_name, kRead)) return;
     const std::string doc_name = find_idrisi_doc(idrisi_name);
     TextFile doc;
-    if (!OpenText(doc, doc_name, kReadWhole)) return;
+    if (!OpenText(doc, doc_name, kRead)) return;
     OutputFile image;
     if (!image.create(image_name, {idrisi_name, doc_name})) return;
     idrisi_to_orb(idrisi, doc, image.binary());

@@ -16,7 +16,7 @@ void driver_export_blank(char) {
     std::string map_name, blank_name, image_name;
     if (!getstring(map_name) || !getstring(blank_name) || !getstring(image_name)) return;
     TextFile map;
-    if (!OpenText(map, map_name, kReadWhole)) return;
+    if (!OpenText(map, map_name, kRead)) return;
     BinaryFile image;
     OrbHeader header;
     if (!OpenFile(image, image_name, kRead) || !hdr_read(image, header)) return;
@@ -33,7 +33,7 @@ void driver_import_plot(char) {
     double length = 0;
     if (!getstring(plot_name) || !getstring(map_name) || !getstring(image_name) || !getreal(length)) return;
     TextFile plot;
-    if (!OpenText(plot, plot_name, kReadWhole)) return;
+    if (!OpenText(plot, plot_name, kRead)) return;
     BinaryFile image;
     OrbHeader header;
     if (!OpenFile(image, image_name, kRead) || !hdr_read(image, header)) return;

@@ -164,7 +164,7 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, Workbook &book
     if (!file.workbook) {
         if (!file_exists(file.existing)) return true;
         TextFile text;
-        if (!OpenText(text, file.existing, kReadWhole)) return false;
+        if (!OpenText(text, file.existing, kRead)) return false;
         const bool read = init_stats(text, table);
         CloseText(text);
         return read;

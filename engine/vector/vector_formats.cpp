@@ -75,7 +75,7 @@ bool open_map(const std::string &name, OpenMap &map) { return open_map_as(vector
 bool open_map_as(const VectorFormat &format, const std::string &name, OpenMap &map) {
     map.format = &format;
     map.routine = format.mask_routine;
-    return format.form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kReadWhole);
+    return format.form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kRead);
 }
 
 void close_map(OpenMap &map) {

@@ -51,13 +51,15 @@ VectorMap read_text_map(const std::string &file_name, const std::function<void(T
     VectorMap map;
     std::FILE *stream = open_regular_input(file_name);
     if (!stream) {
-        map.error = "Unable to open file " + file_name;
+        map.error = "Unable to open file " + file_name + refusal_reason(file_name);
         return map;
     }
     TextFile file;
     AdoptText(file, stream, file_name);
     try {
         read(file, map);
+    } catch (const LineTooLong &e) {
+        map.error = e.what();  // names the file and the line
     } catch (const IoError &e) {
         map.error = "Error reading " + file_name + ": " + e.what();
     } catch (const std::bad_alloc &) {

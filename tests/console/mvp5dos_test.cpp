@@ -3,9 +3,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <limits>
+#include <string>
+#include <vector>
 
+#include "../engine/shape_bytes.h"
 #include "run_program.h"
 
 namespace fs = std::filesystem;
@@ -156,11 +162,22 @@ TEST_F(Mvp5dos, TrailingControlCharactersMakeTheNameUnknown) {
 }
 
 TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
-    // A generated line of a megabyte after a good one, and a device that
-    // never ends a line: as command file, list file and ASCII grid.
+    // A generated line of a megabyte after a good one, and files of more
+    // than a text's longest line without a line break: as command file,
+    // list file and ASCII grid.
     file("long.cmd", "P T, \"1, 2, 3\"\r\n" + std::string(1 << 20, 'x') + "\r\nP T, \"4, 5, 6\"\r\n");
-    file("zerolist.cmd", "P S X, \"/dev/zero, o.img\"\r\n");
-    file("zerogrid.cmd", "P M A, \"/dev/zero, o.img, 2, 2\"\r\n");
+    file("nul", std::string((1 << 20) + 1, '\0'));
+    file("nullist.cmd", "P S X, \"nul, o.img\"\r\n");
+    file("nulgrid.cmd", "P M A, \"nul, o.img, 2, 2\"\r\n");
+    // An ArcInfo GEN map burnt into an image, which stays as it was.
+    file("long.gen", std::string((1 << 20) + 1, '7'));
+    file("gen.cmd", "P I M, \"long.gen, g.img\"\r\n");
+    ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
+    const auto image_bytes = [this] {
+        std::ifstream in(dir_ / "g.img", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string image = image_bytes();
     const struct {
         const char *argument;
         std::string out;
@@ -168,9 +185,10 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
         {"long.cmd",
          "P T,  \"1, 2, 3\"\n.....done.\n"
          "ERROR: Line 2 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
-        {"/dev/zero", "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
-        {"zerolist.cmd", "Line 1 of the list file does not end within 65536 characters"},
-        {"zerogrid.cmd", "ERROR: Invalid numeric format: "},
+        {"nul", "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
+        {"nullist.cmd", "Line 1 of nul is longer than 1048576 bytes"},
+        {"nulgrid.cmd", "ERROR: Invalid numeric format: "},
+        {"gen.cmd", "Line 1 of long.gen is longer than 1048576 bytes"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.argument);
@@ -179,15 +197,17 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
         EXPECT_EQ(r.exit_code, 1);
     }
     EXPECT_FALSE(fs::exists(dir_ / "o.img"));
+    EXPECT_EQ(image_bytes(), image);
 }
 
 // Readers that read a file to its end or seek in it refuse what is no
 // regular file: a device that never ends and a pipe that no one writes
-// are named as the input, and every command fails at once, writing
-// nothing.
+// are named as the input (or as the command file), and every command fails
+// at once, writing nothing.
 TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
     ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
     file("l.lst", "g.img\r\n");
+    file("m.bna", "\"1\",\"\",1,0,0\r\n");
     fs::create_symlink("/dev/zero", dir_ / "zero");
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     const char *commands[][2] = {
@@ -201,6 +221,10 @@ TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
         {"P M H,", "%, o.bna, NAME, NAME"},  // shapefile to map
         {"P M E,", "%, o.img, 1, 1, 1"},     // ERDAS image
         {"P E I,", "%, o.rst"},              // native image
+        {"P S X,", "%, o.img"},              // list of a series
+        {"P I O,", "%, o.img"},              // list of a mosaic
+        {"P T A,", "%, m.bna, o.txt, 1"},    // list of statistics over a map
+        {"P M A,", "%, o.img, 4, 3"},        // ASCII grid
     };
     for (const char *input : {"zero", "fifo"}) {
         for (const auto &[name, parameters] : commands) {
@@ -211,7 +235,64 @@ TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
             EXPECT_EQ(r.exit_code, 1) << r.out;
             EXPECT_NE(r.out.find("is not a regular file"), std::string::npos) << r.out;
         }
+        // The command file itself.
+        const ProgramResult r = run_program(MVP5DOS_PATH, {input}, dir_.string(), end_a_run_that_never_ends);
+        EXPECT_EQ(r.out,
+                  "ERROR: Unable to open cmd file: " + std::string(input) +
+                      ": it is not a regular file\nROUTINE: mvp5dos.ReadCmd\n");
+        EXPECT_EQ(r.exit_code, 1);
     }
     for (const auto &entry : fs::directory_iterator(dir_))
         EXPECT_NE(entry.path().filename().string().substr(0, 2), "o.") << entry.path();
+}
+
+// Commands that would report done on an input they cannot use refuse it,
+// naming the cause, and leave every file as it was: a shapefile record
+// with a coordinate that is no finite number (BNA text cannot hold it: the
+// next command would read it as 0), and a map burnt into an image whose
+// header says it has no column.
+TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
+    using namespace shape_bytes;
+    const double inf = std::numeric_limits<double>::infinity();
+    file("nf.shp",
+         main_file(engine::kPointShape, {point_record(28, -1), point_record(30, -inf), point_record(29, 0.5)}));
+    file("nf.dbf", dbf_file({{"NAME", 'C', 4, 0}}, {{"a"}, {"b"}, {"c"}}));
+    file("nf.bna", "\"old\",\"\",1,0,0\r\n");
+    ASSERT_EQ(run({"P I N,", "narrow.img, 0, 40, 9"}).exit_code, 0);
+    file("m.bna", "\"17\",\"\",5\r\n0,0\r\n1,0\r\n1,1\r\n0,1\r\n0,0\r\n");
+    const struct {
+        const char *command;
+        const char *changed;  // the file that stays as it was
+        std::string out;
+    } cases[] = {
+        {"P M H, nf.shp, nf.bna, NAME, NAME",
+         "nf.bna",
+         "ERROR: Record 2 of nf.shp holds a coordinate that is not a finite number, which a BNA map cannot hold\n"
+         "ROUTINE: shp.ShpToBna\n"},
+        {"P I M, m.bna, narrow.img",
+         "narrow.img",
+         "ERROR: Image narrow.img has 0 columns and 40 rows; a map is burnt only into an image with at least one of "
+         "each\nROUTINE: pix_proc.process_map\n"},
+    };
+    const auto bytes_of = [this](const char *name) {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const auto entries = [this] {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.command);
+        const std::string command_file = file("run.cmd", std::string(c.command) + "\r\n");
+        const std::string before = bytes_of(c.changed);
+        const auto listed = entries();
+        const ProgramResult r = run({command_file});
+        EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(bytes_of(c.changed), before);
+        EXPECT_EQ(entries(), listed);
+    }
 }

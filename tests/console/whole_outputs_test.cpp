@@ -413,3 +413,71 @@ TEST_F(WholeOutputs, ACancelLeavesAnExistingTableAsItWas) {
     }
     EXPECT_EQ(read("t.txt").substr(0, 35), "\"stats\", \"code\", \"1\", \"2\", \"3\"\r\n\"9\"");
 }
+
+namespace {
+
+// Starts mvp5dos on one command in the folder, with the default action for
+// every signal it may be stopped by; its output is discarded.
+pid_t start_mvp5dos(const fs::path &dir, const std::vector<std::string> &args) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        for (int s : {SIGTERM, SIGINT, SIGHUP}) ::signal(s, SIG_DFL);
+        const int null_fd = ::open("/dev/null", O_RDWR);
+        ::dup2(null_fd, 0);
+        ::dup2(null_fd, 1);
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        std::vector<char *> argv{const_cast<char *>(MVP5DOS_PATH)};
+        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+        argv.push_back(nullptr);
+        ::execv(MVP5DOS_PATH, argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+// The names in the folder that begin with `start`.
+std::vector<std::string> names_beginning(const fs::path &dir, const std::string &start) {
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(dir)) {
+        const std::string name = e.path().filename();
+        if (name.rfind(start, 0) == 0) names.push_back(name);
+    }
+    return names;
+}
+
+}  // namespace
+
+// A run stopped half-way leaves the old output whole and no temporary file
+// for good: SIGTERM, SIGINT and SIGHUP end the program after it removed
+// its temporary file; after SIGKILL, which leaves it, the next run writing
+// the same output removes it.
+TEST_F(WholeOutputs, ARunStoppedHalfWayLeavesNoTemporaryFile) {
+    ASSERT_EQ(run_program(MVP5DOS_PATH, {"P I N,", "big.img, 3000, 3000, 7"}, dir_.string()).exit_code, 0);
+    const std::vector<std::string> grid = {"P E S,", "big.img, out.grd"};
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+        SCOPED_TRACE(signal_number);
+        write("out.grd", "old grid");
+        const pid_t pid = start_mvp5dos(dir_, grid);
+        ASSERT_GT(pid, 0);
+        // Stopped as soon as its temporary file is there.
+        int status = 0;
+        bool ended = false;
+        while (names_beginning(dir_, ".out.grd.").empty()) {
+            if ((ended = ::waitpid(pid, &status, WNOHANG) == pid)) break;
+            ::usleep(200);
+        }
+        ASSERT_FALSE(ended) << "the run ended before it could be stopped";
+        ::kill(pid, signal_number);
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(WTERMSIG(status), signal_number);
+        EXPECT_EQ(read("out.grd"), "old grid");
+        if (signal_number == SIGKILL) {
+            EXPECT_EQ(names_beginning(dir_, ".out.grd.").size(), 1u);
+            const ProgramResult again = run_program(MVP5DOS_PATH, grid, dir_.string());
+            EXPECT_EQ(again.exit_code, 0) << again.out;
+            EXPECT_EQ(fs::file_size(path("out.grd")), 56u + 4u * 3000 * 3000);
+        }
+        EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
+    }
+}

@@ -93,7 +93,16 @@ TEST_F(AsciiGrid, LinesOfAnyLengthAreReadButNotValuesOfAnyLength) {
     EXPECT_FALSE(run("P M A", path("long.txt") + ", " + path("o.img") + ", 2, 1"));
     EXPECT_EQ(error(), "Invalid numeric format: " + std::string(231, '0'));  // cut to 255 characters
     // Nor is a text without blanks or line breaks read whole.
-    EXPECT_FALSE(run("P M A", "/dev/zero, " + path("o.img") + ", 2, 1"));
+    write_bytes(path("nul.txt"), std::string(100000, '\0'));
+    EXPECT_FALSE(run("P M A", path("nul.txt") + ", " + path("o.img") + ", 2, 1"));
     EXPECT_EQ(routine(), "ascii.ascii_to_orb");
+    EXPECT_FALSE(std::filesystem::exists(path("o.img")));
+    // Nor the rest of a row's line passed over beyond a text's longest
+    // line: the refusal names the file and the line.
+    write_bytes(path("endless.txt"), "1 2 " + std::string(kMaxTextLine, '3') + "\n");
+    EXPECT_FALSE(run("P M A", path("endless.txt") + ", " + path("o.img") + ", 2, 1"));
+    EXPECT_EQ(routine(), "ascii.ascii_to_orb");
+    EXPECT_NE(error().find("Line 1 of " + path("endless.txt") + " is longer than 1048576 bytes"), std::string::npos)
+        << error();
     EXPECT_FALSE(std::filesystem::exists(path("o.img")));
 }

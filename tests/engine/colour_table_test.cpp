@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/files.h"
 #include "common/pending_error.h"
 #include "orb_fixture.h"
 
@@ -107,6 +108,16 @@ TEST_F(ColourTable, BadFieldsEndTheReadWithAnErrorKeepingEarlierClasses) {
         EXPECT_EQ(table.entries.size(), 1u);
         EXPECT_EQ(table.NrOfCategories, 9);
     }
+}
+
+// A line longer than a text's longest line ends the read at that line,
+// which the error names, without reading the line whole.
+TEST_F(ColourTable, ALineWithoutEndIsAReadErrorNamingIt) {
+    ClassTable table;
+    const std::string file = write(std::string(kHeader) + "0\t10\t1\t2\t3\r\n" + std::string(kMaxTextLine + 1, '1'));
+    const ColorTableLoad result = LoadColorTable(table, file);
+    EXPECT_FALSE(result.loaded);
+    EXPECT_EQ(result.error, "Line 3 of " + file + " is longer than 1048576 bytes");
 }
 
 TEST_F(ColourTable, EmptyFileIsAReadError) {

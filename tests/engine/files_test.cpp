@@ -1,7 +1,9 @@
 #include "common/files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -178,11 +180,101 @@ TEST_F(Files, BoundedLinesAreReadNoFurtherThanTheLimit) {
         }
     }
     // A file without line breaks: reading stops at the limit.
-    TextFile zero;
-    ASSERT_TRUE(OpenText(zero, "/dev/zero", kRead));
+    write(path("nolf.txt"), std::string(100000, '\0'));
+    TextFile nolf;
+    ASSERT_TRUE(OpenText(nolf, path("nolf.txt"), kRead));
     std::string line;
-    EXPECT_EQ(zero.read_line_within(line, 255), Line::kTooLong);
+    EXPECT_EQ(nolf.read_line_within(line, 255), Line::kTooLong);
     EXPECT_LE(line.size(), 256u);
+}
+
+// However a text is read (whole lines, lines cut to a format's limit, a
+// line passed over, character by character), no line is read beyond
+// kMaxTextLine bytes: a longer one is refused naming the file and the
+// line, and a line of exactly that length still reads.
+TEST_F(Files, EveryTextReadStopsAtTheLongestLine) {
+    using Read = void (*)(TextFile &);
+    const struct {
+        const char *how;
+        Read read;
+    } reads[] = {
+        {"whole lines",
+         [](TextFile &t) {
+             std::string line;
+             while (t.read_line(line)) {}
+         }},
+        {"cut lines",
+         [](TextFile &t) {
+             std::string line;
+             while (t.read_line_cut(line, 5)) {}
+         }},
+        {"passed over",
+         [](TextFile &t) {
+             std::string line;
+             TextFile::Line read;
+             while ((read = t.read_line_within(line, 5)) != TextFile::Line::kEnd)
+                 if (read == TextFile::Line::kTooLong) t.pass_over_line();
+         }},
+        {"characters",
+         [](TextFile &t) {
+             while (t.read_char() != EOF) {}
+         }},
+    };
+    const std::string longest(kMaxTextLine, 'x');
+    write(path("longest.txt"), "ok\n" + longest + "\nz");
+    write(path("over.txt"), "ok\r\n" + longest + "x\nz\n");
+    for (const auto &r : reads) {
+        SCOPED_TRACE(r.how);
+        TextFile t;
+        ASSERT_TRUE(OpenText(t, path("longest.txt"), kRead));
+        r.read(t);
+        EXPECT_EQ(t.line_number(), 3);
+        ASSERT_TRUE(OpenText(t, path("over.txt"), kRead));
+        try {
+            r.read(t);
+            ADD_FAILURE() << "a line longer than the limit was read";
+        } catch (const LineTooLong &e) {
+            EXPECT_EQ(std::string(e.what()), "Line 2 of " + path("over.txt") + " is longer than 1048576 bytes");
+        }
+    }
+    // Read whole, the longest line is all there.
+    TextFile t;
+    ASSERT_TRUE(OpenText(t, path("longest.txt"), kRead));
+    std::string line;
+    ASSERT_TRUE(t.read_line(line));
+    ASSERT_TRUE(t.read_line(line));
+    EXPECT_EQ(line.size(), kMaxTextLine);
+}
+
+// A text is read only from a regular file: a pipe (even one without a
+// writer, which would keep a plain open waiting) and a device are refused
+// at once with the reason, a folder and a missing file as before.
+TEST_F(Files, TextReadingRefusesPipesAndDevicesWithoutWaiting) {
+    const std::string pipe = path("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    // Held open at both ends, so that a reader which opened it anyway would
+    // fail this test instead of waiting for ever.
+    const int held = ::open(pipe.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+    fs::create_symlink("/dev/zero", path("zero"));
+    write(path("plain.txt"), "a\n");
+    fs::create_directories(path("folder"));
+    for (const char *name : {"pipe", "zero"}) {
+        SCOPED_TRACE(name);
+        clear_dll_error();
+        TextFile t;
+        EXPECT_FALSE(OpenText(t, path(name), kRead));
+        EXPECT_FALSE(t.is_open());
+        EXPECT_EQ(dll_error_message(), "Unable to open file " + path(name) + ": it is not a regular file");
+        EXPECT_EQ(dll_error_routine(), "Common.OpenText");
+        EXPECT_EQ(refusal_reason(path(name)), ": it is not a regular file");
+        // Nor does reading it again from its start open it.
+        AdoptText(t, nullptr, path(name));
+        EXPECT_FALSE(ResetText(t));
+        EXPECT_FALSE(t.is_open());
+    }
+    for (const char *name : {"plain.txt", "folder", "missing"}) EXPECT_EQ(refusal_reason(path(name)), "") << name;
+    ::close(held);
 }
 
 TEST_F(Files, TheWriteSeamFailsTheNthWriteAndEveryLaterOne) {

@@ -149,17 +149,17 @@ TEST_F(ImageList, LinesLongerThan255AreRefusedNamingTheListAndTheLine) {
     }
     // A long header line is skipped as a whole.
     EXPECT_EQ(read("LIST, " + std::string(400, 'A') + "\n1, a.img\n"), (Entries{{"1", "a.img"}}));
-    // A line that does not end within 65,536 characters is no text and is
+    // A line longer than a text file's longest line is no text and is
     // refused, not read on for ever.
-    write_bytes(p, "a.img\n" + std::string(70000, '\0'));
+    write_bytes(p, "a.img\n" + std::string(kMaxTextLine + 1, '\0'));
     TextFile f;
     ASSERT_TRUE(OpenText(f, p, kRead));
     file_list list;
     try {
         read_list_file(list, f);
         ADD_FAILURE() << "a line without an end was read";
-    } catch (const RangeError &e) {
-        EXPECT_STREQ(e.what(), "Line 2 of the list file does not end within 65536 characters");
+    } catch (const LineTooLong &e) {
+        EXPECT_EQ(std::string(e.what()), "Line 2 of " + p + " is longer than 1048576 bytes");
     }
     EXPECT_EQ(list.count(), 1);
 }

@@ -112,6 +112,9 @@ TEST_F(MapBurn, TheImageChangesWholeOrNotAtAll) {
     write_grid_image(path("deep.img"), placed_header(2, 2, 0, 0, 216), std::vector<uint8_t>(8, 1));
     write_bytes(path("short.img"), read_bytes(path("i.img")).substr(0, 600));
     write_bytes(path("bad.bna"), "\"17\",\"\",abc\r\n");
+    // Headers that say the image has no column, or no row.
+    write_grid_image(path("narrow.img"), placed_header(10, 0, 0, 0), {});
+    write_grid_image(path("flat.img"), placed_header(0, 12, 0, 0), {});
     struct Case {
         const char *parameters;
         const char *message;
@@ -119,6 +122,10 @@ TEST_F(MapBurn, TheImageChangesWholeOrNotAtAll) {
     const Case cases[] = {
         {"m.bna, deep.img", "Image deep.img is not an 8-bit image."},
         {"m.bna, short.img", "Image short.img holds fewer pixels than its header announces."},
+        {"m.bna, narrow.img",
+         "Image narrow.img has 0 columns and 10 rows; a map is burnt only into an image with at least one of each"},
+        {"m.bna, flat.img",
+         "Image flat.img has 12 columns and 0 rows; a map is burnt only into an image with at least one of each"},
         {"bad.bna, i.img", "Unreadable point count in line 1 of bad.bna"},
         {"m.bna, m.bna", "Output file \"m.bna\" is also an input of the command."},
         {"m.bna, none.img", ""},
@@ -127,12 +134,14 @@ TEST_F(MapBurn, TheImageChangesWholeOrNotAtAll) {
         SCOPED_TRACE(c.parameters);
         const auto before = entries();
         const std::string image = read_bytes(path("i.img"));
+        const std::string narrow = read_bytes(path("narrow.img"));
         EXPECT_FALSE(run("P I M", c.parameters));
         if (*c.message) {
             EXPECT_EQ(error(), c.message);
         }
         EXPECT_EQ(entries(), before);
         EXPECT_EQ(read_bytes(path("i.img")), image);
+        EXPECT_EQ(read_bytes(path("narrow.img")), narrow);
     }
     // A stop at the second feature.
     Mvp5ProgressSink sink{};

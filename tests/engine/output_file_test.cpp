@@ -1,7 +1,9 @@
 #include "common/output_file.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/temporary_files.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -243,4 +246,140 @@ TEST_F(OutputFiles, OutputsCommittedTogetherAreReplacedAllOrNone) {
         }
         clear_dll_error();
     }
+}
+
+namespace {
+
+// What a child process that began writing the output "out.img" ends with.
+struct ChildEnd {
+    bool signalled = false;
+    int code = -1;  // the signal, or the exit code
+};
+
+// Runs `setup` in a child process, which then begins writing the output and
+// raises `signal_number` before it commits; the child exits with 0 if it
+// outlives the signal.
+ChildEnd write_and_stop(const std::string &output, int signal_number, void (*setup)()) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        setup();
+        OutputFile out;
+        if (!out.create(output) || !file_write_exactly(out.binary(), "partial", 7)) ::_exit(2);
+        ::raise(signal_number);
+        ::_exit(0);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFSIGNALED(status)) return {true, WTERMSIG(status)};
+    return {false, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
+}
+
+void default_actions() {
+    for (int s : {SIGTERM, SIGINT, SIGHUP}) ::signal(s, SIG_DFL);
+    remove_temporaries_on_signals();
+}
+
+void host_handles_sigterm() {
+    ::signal(SIGTERM, [](int) { ::_exit(3); });
+    remove_temporaries_on_signals();
+}
+
+void host_ignores_sighup() {
+    ::signal(SIGHUP, SIG_IGN);
+    remove_temporaries_on_signals();
+}
+
+// A process id that no process has: that of a child which has ended.
+pid_t ended_process() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+}  // namespace
+
+// The temporary file is named after its output and the process writing it.
+TEST_F(OutputFiles, TheTemporaryFileNamesItsOutputAndItsProcess) {
+    OutputFile out;
+    ASSERT_TRUE(out.create(path("out.img")));
+    const auto names = entries();
+    ASSERT_EQ(names.size(), 1u);
+    const std::string start = ".out.img." + std::to_string(::getpid()) + ".";
+    EXPECT_EQ(names[0].rfind(start, 0), 0u) << names[0];
+    EXPECT_EQ(names[0].size(), start.size() + 6) << names[0];
+}
+
+// Stopped by SIGTERM, SIGINT or SIGHUP, a process removes its temporary
+// files and ends by the signal as it would have; the old output stays
+// whole.
+TEST_F(OutputFiles, AProcessEndedByASignalLeavesNoTemporaryFile) {
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        put(path("out.img"), "old");
+        const ChildEnd end = write_and_stop(path("out.img"), signal_number, default_actions);
+        EXPECT_TRUE(end.signalled);
+        EXPECT_EQ(end.code, signal_number);
+        EXPECT_EQ(get(path("out.img")), "old");
+        EXPECT_EQ(entries(), std::vector<std::string>{"out.img"});
+    }
+}
+
+// A host's own handling of a signal is kept: a handler of its own runs in
+// place of the removal, an ignored signal stays ignored. A process killed
+// outright removes nothing. What such a process left, the next write of
+// the same output removes, since that process no longer runs.
+TEST_F(OutputFiles, TheNextWriteRemovesWhatAnEndedProcessLeft) {
+    const struct {
+        int signal_number;
+        void (*setup)();
+        ChildEnd end;
+    } cases[] = {
+        {SIGTERM, host_handles_sigterm, {false, 3}},
+        {SIGHUP, host_ignores_sighup, {false, 0}},
+        {SIGKILL, default_actions, {true, SIGKILL}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.signal_number);
+        put(path("out.img"), "old");
+        const ChildEnd end = write_and_stop(path("out.img"), c.signal_number, c.setup);
+        EXPECT_EQ(end.signalled, c.end.signalled);
+        EXPECT_EQ(end.code, c.end.code);
+        EXPECT_EQ(get(path("out.img")), "old");
+        EXPECT_EQ(entries().size(), 2u);  // the output and the temporary file left
+
+        OutputFile out;
+        ASSERT_TRUE(out.create(path("out.img")));
+        ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
+        ASSERT_TRUE(out.commit());
+        EXPECT_EQ(get(path("out.img")), "new");
+        EXPECT_EQ(entries(), std::vector<std::string>{"out.img"});
+    }
+}
+
+// Only temporary files of the same output whose process no longer runs are
+// removed: not those of a running process, of another output, or names
+// that only look alike.
+TEST_F(OutputFiles, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
+    const std::string ended = std::to_string(ended_process());
+    const std::string running = std::to_string(::getppid());
+    const std::vector<std::string> kept = {
+        ".out.img." + running + ".Ab3dE9",  // a running process
+        ".other.img." + ended + ".Ab3dE9",  // another output
+        ".out.img." + ended + ".Ab3dE",     // too short a random part
+        ".out.img." + ended + ".Ab3d-9",    // not a random part
+        ".out.img.x" + ended + ".Ab3dE9",   // not a process id
+        ".out.img.." + ended + ".Ab3dE9",
+        "out.img." + ended + ".Ab3dE9",  // not hidden
+    };
+    for (const std::string &name : kept) put(path(name.c_str()), "kept");
+    put(path((".out.img." + ended + ".Ab3dE9").c_str()), "left");
+    put(path((".out.img." + ended + ".zzzzzz").c_str()), "left");
+    OutputFile out;
+    ASSERT_TRUE(out.create(path("out.img")));
+    ASSERT_TRUE(out.commit());
+    std::vector<std::string> expected = kept;
+    expected.push_back("out.img");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(entries(), expected);
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "common/runaway.h"
 #include "raster_fixture.h"
@@ -283,6 +284,40 @@ TEST_F(ShapeConversion, ImportRefusesNamesThatBnaTextCannotHold) {
         dbf_file({{"NAME", 'C', 12, 0}, {"CODE", 'C', 12, 0}}, {{"x", "N"}, {"Nyeri, Town", "'a'"}, {"Embu;\t", "b"}}));
     ASSERT_TRUE(import("NAME, CODE")) << error();
     ASSERT_TRUE(run("P E H", path("s.bna") + ", " + path("back"))) << error();
+}
+
+// A BNA coordinate is a finite number: a record with an infinite or an
+// undefined coordinate, of whatever kind, is refused by its number, and the
+// older map stays as it was.
+TEST_F(ShapeConversion, ImportRefusesCoordinatesThatAreNoFiniteNumbers) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::string older = "\"A\",\"B\",1,0,0\r\n";
+    const struct {
+        int32_t type;
+        std::string bad;
+    } cases[] = {
+        {kPointShape, point_record(30, -inf)},
+        {kPointShape, point_record(nan, 1)},
+        {kMultiPointShape, multipoint_record({{1, 2}, {inf, 4}})},
+        {kArcShape, parts_record(kArcShape, {0}, {{0, 0}, {1, nan}})},
+        {kPolygonShape, parts_record(kPolygonShape, {0}, {{0, 0}, {0, 4}, {-inf, 4}, {0, 0}})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.type);
+        const std::string good = c.type == kPointShape ? point_record(1, 1)
+                                 : c.type == kMultiPointShape
+                                     ? multipoint_record({{1, 1}})
+                                     : parts_record(c.type, {0}, {{0, 0}, {1, 1}, {2, 0}, {0, 0}});
+        write_shapefile(c.type, {good, c.bad, good});
+        write_bytes(path("s.bna"), older);
+        EXPECT_FALSE(import());
+        EXPECT_EQ(error(),
+                  "Record 2 of " + path("s.shp") +
+                      " holds a coordinate that is not a finite number, which a BNA map cannot hold");
+        EXPECT_EQ(routine(), "shp.ShpToBna");
+        EXPECT_EQ(read_bytes(path("s.bna")), older);
+    }
 }
 
 TEST_F(ShapeConversion, ImportStopsAtAWrongRecordNumber) {

@@ -62,6 +62,12 @@ TEST(Ungenerate, RefusesWhatItCannotRead) {
         {"12\n1,2\nEND\nEND\n", "Feature 12 has a single point"},
         {"12\n1,,2\nEND\n", "Unreadable coordinates in line 2"},
     };
+    // A line longer than a text's longest line is refused by its number,
+    // without being read whole.
+    const std::string endless = "12\n1,2\n" + std::string(kMaxTextLine + 1, '7') + "\nEND\nEND\n";
+    const VectorMap long_line = read_text(endless);
+    EXPECT_NE(long_line.error.find("Line 3 of "), std::string::npos) << long_line.error;
+    EXPECT_NE(long_line.error.find(".gen is longer than 1048576 bytes"), std::string::npos) << long_line.error;
     for (const Case &c : cases) {
         const VectorMap map = read_text(c.text);
         EXPECT_EQ(map.error.rfind(c.error, 0), 0u) << c.text << " gave " << map.error;

@@ -362,6 +362,11 @@ TEST_F(Mvd5, FailedDrawingsSetTheErrorFlag) {
     EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
     EXPECT_EQ(window[2], 0);  // nothing written back
 
+    // A colour table with a line longer than a text's longest line.
+    table_ = write_file("endless.clr", "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n" + std::string((1 << 20) + 1, '1'));
+    EXPECT_EQ(draw(c, window), 0);
+    EXPECT_EQ(take_error().first, "Line 2 of " + table_ + " is longer than 1048576 bytes");
+
     std::string other = (dir_ / "absent.img").string();
     int16_t w2[4] = {0, 0, 0, 0};
     table_ = (dir_ / "two.clr").string();
@@ -780,6 +785,10 @@ TEST_F(Mvd5Maps, UnreadableMapsAndStylesFailOrDraw) {
     EXPECT_EQ(routine, "mvd5.DisplayWindowLoadFeatures");
     EXPECT_NE(message.find("Unreadable point count"), std::string::npos) << message;
     EXPECT_EQ(load((dir_ / "none.bna").string(), "BNA"), 0);
+    // A map with a line longer than a text's longest line.
+    const std::string endless = write_file("endless.gen", "4\n20.5,9.5\n" + std::string((1 << 20) + 1, '7'));
+    EXPECT_EQ(load(endless, "GEN"), 0);
+    EXPECT_EQ(take_error().first, "Line 3 of " + endless + " is longer than 1048576 bytes");
     EXPECT_EQ(load(bad, "XYZ"), 0);
     EXPECT_NE(take_error().first.find("Unknown map type"), std::string::npos);
 

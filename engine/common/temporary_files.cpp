@@ -1,0 +1,169 @@
+#include "temporary_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+namespace engine {
+namespace {
+
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+
+// The random part that mkstemp puts in place of "XXXXXX".
+constexpr std::string_view kRandomPart = "XXXXXX";
+// The digits of the largest process id.
+constexpr std::size_t kProcessIdDigits = 10;
+// The output's name is cut in the temporary file's name so that the whole
+// stays within the longest file name: a dot before it, one before the
+// process id and one before the random part.
+constexpr std::size_t kNameInTemporary = NAME_MAX - 3 - kProcessIdDigits - kRandomPart.size();
+
+// The table of temporary files being written, read by the signal handler
+// without a lock or an allocation. A slot is taken (kFilling) before its
+// path is written, and walked only once it is whole (kHeld).
+enum SlotState : int { kFree = 0, kFilling = 1, kHeld = 2 };
+static_assert(std::atomic<int>::is_always_lock_free);
+constexpr std::size_t kSlots = 64;
+struct Slot {
+    std::atomic<int> state{kFree};
+    char path[PATH_MAX];
+};
+Slot slots[kSlots];
+
+std::string directory_of(const std::string &path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+// The start of every temporary file name of the output: ".name."
+std::string name_prefix(const std::string &path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
+    std::string prefix(1, '.');
+    prefix.append(name.substr(0, kNameInTemporary));
+    prefix.push_back('.');
+    return prefix;
+}
+
+bool is_random_character(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// The process id of a temporary file name's end ("<pid>.XXXXXX", the
+// prefix taken off), or 0 when the end is not of that form.
+pid_t owner_of(std::string_view end) {
+    const std::size_t dot = end.find('.');
+    if (dot == 0 || dot == std::string_view::npos || dot > kProcessIdDigits) return 0;
+    const std::string_view random = end.substr(dot + 1);
+    if (random.size() != kRandomPart.size()) return 0;
+    for (char c : random)
+        if (!is_random_character(c)) return 0;
+    long long pid = 0;
+    for (char c : end.substr(0, dot)) {
+        if (c < '0' || c > '9') return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid > 0 && pid <= INT_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
+bool runs(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
+
+// Removes the files of the table, then ends the process by the signal with
+// its default action. Only async-signal-safe calls.
+void remove_temporaries_and_end(int signal_number) {
+    const int saved = errno;
+    for (Slot &slot : slots)
+        if (slot.state.load() == kHeld) ::unlink(slot.path);
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(signal_number, &action, nullptr);
+    // Blocked while the handler runs: delivered as it returns.
+    ::raise(signal_number);
+    errno = saved;
+}
+
+// The mkstemp pattern of a temporary file of the output, written by this
+// process.
+std::string temporary_pattern(const std::string &path) {
+    return directory_of(path) + "/" + name_prefix(path) + std::to_string(::getpid()) + "." + std::string(kRandomPart);
+}
+
+// Removes the temporary files of the output that processes which no longer
+// run left behind. Files of a running process (this one included) and every
+// other name are left alone; failures are passed over.
+void remove_stale_temporaries(const std::string &path) {
+    const std::string prefix = name_prefix(path);
+    DIR *directory = ::opendir(directory_of(path).c_str());
+    if (!directory) return;
+    while (const dirent *entry = ::readdir(directory)) {
+        const std::string_view name = entry->d_name;
+        if (!name.starts_with(prefix)) continue;
+        const pid_t owner = owner_of(name.substr(prefix.size()));
+        if (owner != 0 && !runs(owner)) ::unlinkat(::dirfd(directory), entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
+// Enters the file in the table; its slot, or -1 when the table is full.
+int hold_temporary(const std::string &path) {
+    std::string whole = path;
+    if (whole.empty() || whole.front() != '/') {
+        // The handler may run after the working folder changed.
+        char folder[PATH_MAX];
+        if (!::getcwd(folder, sizeof folder)) return -1;
+        whole = std::string(folder) + "/" + whole;
+    }
+    if (whole.size() >= PATH_MAX) return -1;
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        int expected = kFree;
+        if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+        std::memcpy(slots[i].path, whole.c_str(), whole.size() + 1);
+        slots[i].state.store(kHeld);
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int create_temporary(const std::string &path, std::string &temporary, int &slot) {
+    remove_stale_temporaries(path);
+    temporary = temporary_pattern(path);
+    sigset_t held, before;
+    sigemptyset(&held);
+    for (int signal_number : kSignals) sigaddset(&held, signal_number);
+    ::pthread_sigmask(SIG_BLOCK, &held, &before);
+    const int fd = ::mkstemp(temporary.data());
+    const int error = errno;
+    slot = fd >= 0 ? hold_temporary(temporary) : -1;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return fd;
+}
+
+void release_temporary(int slot) {
+    if (slot >= 0) slots[slot].state.store(kFree);
+}
+
+void remove_temporaries_on_signals() {
+    for (int signal_number : kSignals) {
+        struct sigaction current {};
+        if (::sigaction(signal_number, nullptr, &current) != 0) continue;
+        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = remove_temporaries_and_end;
+        sigemptyset(&action.sa_mask);
+        for (int other : kSignals) sigaddset(&action.sa_mask, other);
+        ::sigaction(signal_number, &action, nullptr);
+    }
+}
+
+}  // namespace engine
