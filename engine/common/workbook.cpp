@@ -12,6 +12,7 @@
 #include <new>
 #include <span>
 
+#include "temporary_files.h"
 #include "workbook_libraries.h"
 
 namespace engine {
@@ -29,20 +30,23 @@ const WorkbookCell &empty_cell() {
 
 // ------------------------------------------------------------------ writing
 
-// A file that is removed when the object goes.
+// The scratch file the writer builds a workbook in, in the temporary
+// folder; removed when the object goes, and on the signals that stop a
+// command (temporary_files.h), so that a stopped command leaves none.
 class TemporaryFile {
 public:
     TemporaryFile() {
         const std::string dir = std::filesystem::temp_directory_path().string();
-        std::string pattern = dir + "/veldra_workbook_XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
+        std::string temporary;
+        const int fd = create_temporary(dir + "/veldra_workbook", temporary, slot_);
         if (fd < 0) return;
         ::close(fd);
-        path_ = pattern;
+        path_ = temporary;
         dir_ = dir;
     }
     ~TemporaryFile() {
         if (!path_.empty()) std::remove(path_.c_str());
+        release_temporary(slot_);
     }
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
@@ -51,6 +55,7 @@ public:
 
 private:
     std::string path_, dir_;
+    int slot_ = -1;
 };
 
 bool read_whole_file(const std::string &path, std::string &bytes) {

@@ -1,6 +1,8 @@
 #include "common/workbook.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -887,6 +889,30 @@ TEST(WorkbookCell, AsText) {
     EXPECT_EQ(WorkbookCell::of_boolean(true).as_text(), "TRUE");
     EXPECT_EQ(WorkbookCell::of_boolean(false).as_text(), "FALSE");
     EXPECT_EQ(WorkbookCell().as_text(), "");
+}
+
+// The scratch file a workbook is built in goes with the write; one that a
+// process stopped outright left behind goes with the next write.
+TEST_F(Workbooks, TheWritersScratchFileIsLeftByNoWrite) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string stale = path(".veldra_workbook." + std::to_string(ended) + ".AbCdEf");
+    write_bytes(stale, "partial");
+    const char *before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", path("").c_str(), 1);
+    Workbook book;
+    book.sheets.resize(1);
+    book.sheets[0].set(0, 0, WorkbookCell::of_text("stats"));
+    std::string bytes, error;
+    const bool written = engine::workbook_bytes(book, bytes, error);
+    if (before)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_TRUE(written) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(path("")));
 }
 
 }  // namespace
