@@ -4,12 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
+#include <span>
 
+#include "temporary_files.h"
 #include "workbook_libraries.h"
 
 namespace engine {
@@ -27,20 +30,23 @@ const WorkbookCell &empty_cell() {
 
 // ------------------------------------------------------------------ writing
 
-// A file that is removed when the object goes.
+// The scratch file the writer builds a workbook in, in the temporary
+// folder; removed when the object goes, and on the signals that stop a
+// command (temporary_files.h), so that a stopped command leaves none.
 class TemporaryFile {
 public:
     TemporaryFile() {
         const std::string dir = std::filesystem::temp_directory_path().string();
-        std::string pattern = dir + "/veldra_workbook_XXXXXX";
-        const int fd = ::mkstemp(pattern.data());
+        std::string temporary;
+        const int fd = create_temporary(dir + "/veldra_workbook", temporary, slot_);
         if (fd < 0) return;
         ::close(fd);
-        path_ = pattern;
+        path_ = temporary;
         dir_ = dir;
     }
     ~TemporaryFile() {
         if (!path_.empty()) std::remove(path_.c_str());
+        release_temporary(slot_);
     }
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
@@ -49,6 +55,7 @@ public:
 
 private:
     std::string path_, dir_;
+    int slot_ = -1;
 };
 
 bool read_whole_file(const std::string &path, std::string &bytes) {
@@ -87,14 +94,49 @@ private:
     std::map<int, lxw_format *> formats_;
 };
 
+// Sets the sheet's print margins when they are not the writer's own; the
+// header's and the footer's go with an empty header and footer, which
+// print nothing.
+bool set_margins(const XlsxWriter &lxw, lxw_worksheet *ws, const Worksheet &sheet, std::string &error) {
+    const Worksheet::Margins &m = sheet.margins;
+    const Worksheet::Margins defaults;
+    const auto at_least = [](double v, double least, bool or_equal) {
+        return std::isfinite(v) && (v > least || (or_equal && v == least));
+    };
+    if (!at_least(m.left, 0, true) || !at_least(m.right, 0, true) || !at_least(m.top, 0, true) ||
+        !at_least(m.bottom, 0, true) || !at_least(m.header, 0, false) || !at_least(m.footer, 0, false)) {
+        error = "the print margins of sheet \"" + sheet.name + "\" cannot be written";
+        return false;
+    }
+    if (m.left != defaults.left || m.right != defaults.right || m.top != defaults.top || m.bottom != defaults.bottom)
+        lxw.worksheet_set_margins(ws, m.left, m.right, m.top, m.bottom);
+    lxw_error e = LXW_NO_ERROR;
+    if (m.header != defaults.header) {
+        lxw_header_footer_options options{};
+        options.margin = m.header;
+        e = lxw.worksheet_set_header_opt(ws, "", &options);
+    }
+    if (e == LXW_NO_ERROR && m.footer != defaults.footer) {
+        lxw_header_footer_options options{};
+        options.margin = m.footer;
+        e = lxw.worksheet_set_footer_opt(ws, "", &options);
+    }
+    if (e != LXW_NO_ERROR) {
+        error = "the print margins of sheet \"" + sheet.name + "\" cannot be written (" + lxw.lxw_strerror(e) + ")";
+        return false;
+    }
+    return true;
+}
+
+// Adds the sheet to the workbook (`ws`, null when it cannot be).
 bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet &sheet, NumberFormats &formats,
-                 std::string &error) {
+                 lxw_worksheet *&ws, std::string &error) {
     // Checked first: the library would print its own warning.
     if (!sheet.name.empty() && lxw.workbook_validate_sheet_name(workbook, sheet.name.c_str()) != LXW_NO_ERROR) {
         error = "the sheet name \"" + sheet.name + "\" cannot be used";
         return false;
     }
-    lxw_worksheet *ws = lxw.workbook_add_worksheet(workbook, sheet.name.empty() ? nullptr : sheet.name.c_str());
+    ws = lxw.workbook_add_worksheet(workbook, sheet.name.empty() ? nullptr : sheet.name.c_str());
     if (!ws) {
         error = "the sheet name \"" + sheet.name + "\" cannot be used";
         return false;
@@ -104,6 +146,8 @@ bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet 
         return false;
     }
     if (sheet.zoom != 100) lxw.worksheet_set_zoom(ws, static_cast<uint16_t>(sheet.zoom));
+    if (sheet.selected) lxw.worksheet_select(ws);
+    if (!set_margins(lxw, ws, sheet, error)) return false;
     if (sheet.column_widths.size() > kWorkbookColumns) {
         error = "a sheet holds at most " + std::to_string(kWorkbookColumns) + " columns";
         return false;
@@ -132,6 +176,8 @@ bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet 
                 e = lxw.worksheet_write_string(ws, row, column, cell.text.c_str(), format);
             } else if (cell.kind == WorkbookCell::Kind::Number) {
                 e = lxw.worksheet_write_number(ws, row, column, cell.number, format);
+            } else if (cell.kind == WorkbookCell::Kind::Boolean) {
+                e = lxw.worksheet_write_boolean(ws, row, column, cell.number != 0 ? 1 : 0, format);
             } else if (format) {
                 e = lxw.worksheet_write_blank(ws, row, column, format);
             }
@@ -182,6 +228,13 @@ WorkbookCell WorkbookCell::of_text(std::string text) {
     return cell;
 }
 
+WorkbookCell WorkbookCell::of_boolean(bool value) {
+    WorkbookCell cell;
+    cell.kind = Kind::Boolean;
+    cell.number = value ? 1 : 0;
+    return cell;
+}
+
 WorkbookCell WorkbookCell::of_number(double number, int decimals) {
     WorkbookCell cell;
     cell.kind = Kind::Number;
@@ -193,6 +246,7 @@ WorkbookCell WorkbookCell::of_number(double number, int decimals) {
 std::string WorkbookCell::as_text() const {
     if (kind == Kind::Text) return text;
     if (kind == Kind::Empty) return "";
+    if (kind == Kind::Boolean) return number != 0 ? "TRUE" : "FALSE";
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
@@ -234,9 +288,23 @@ bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error
     bool written = true;
     try {
         set_properties(lxw, workbook, book.properties);
-        if (book.sheets.empty()) written = write_sheet(lxw, workbook, kEmpty, formats, error);
-        for (const Worksheet &sheet : book.sheets)
-            if (written) written = write_sheet(lxw, workbook, sheet, formats, error);
+        std::vector<lxw_worksheet *> added;
+        const std::span<const Worksheet> sheets =
+            book.sheets.empty() ? std::span<const Worksheet>(&kEmpty, 1) : std::span<const Worksheet>(book.sheets);
+        for (const Worksheet &sheet : sheets) {
+            lxw_worksheet *ws = nullptr;
+            written = write_sheet(lxw, workbook, sheet, formats, ws, error);
+            if (!written) break;
+            added.push_back(ws);
+        }
+        if (written && (book.active_sheet >= added.size() || book.first_tab >= added.size())) {
+            error = "its active sheet or first tab is no sheet of it";
+            written = false;
+        }
+        if (written) {
+            lxw.worksheet_activate(added[book.active_sheet]);
+            if (book.first_tab > 0) lxw.worksheet_set_first_sheet(added[book.first_tab]);
+        }
     } catch (...) {
         lxw.lxw_workbook_free(workbook);
         throw;

@@ -2,8 +2,9 @@
 // No spreadsheet program is involved: workbooks are written with
 // libxlsxwriter and read back with minizip and expat (shared and inline
 // strings, numbers, booleans and the cached values of formulas). Of their
-// formatting only a cell's number of decimals, a sheet's zoom and the
-// document's properties are read and written.
+// formatting only a cell's number of decimals, a sheet's zoom and print
+// margins, which tabs are selected and the document's properties are read
+// and written.
 //
 //     Workbook book;
 //     book.sheets.push_back({"Sheet1", {}});
@@ -31,10 +32,10 @@ constexpr int kWorkbookMinZoom = 10;
 constexpr int kWorkbookMaxZoom = 400;
 
 struct WorkbookCell {
-    enum class Kind { Empty, Text, Number };
+    enum class Kind { Empty, Text, Number, Boolean };
     Kind kind = Kind::Empty;
     std::string text;   // a text cell's text
-    double number = 0;  // a number cell's value
+    double number = 0;  // a number cell's value; a boolean's, 1 (true) or 0 (false)
     // The cell's number format: a number shown with this many decimals
     // ("0", "0.00"); -1: the general format, as the spreadsheet likes. A
     // text or an empty cell keeps the format for a number put there later.
@@ -42,9 +43,11 @@ struct WorkbookCell {
 
     static WorkbookCell of_text(std::string text);
     static WorkbookCell of_number(double number, int decimals = -1);
+    static WorkbookCell of_boolean(bool value);
     bool empty() const { return kind == Kind::Empty; }  // holds no value (it may hold a format)
     // The cell as text: a text as it stands, a number in its shortest
-    // decimal form with a full stop ("3", "2.5", "-9999"), an empty cell "".
+    // decimal form with a full stop ("3", "2.5", "-9999"), a boolean "TRUE"
+    // or "FALSE", an empty cell "".
     std::string as_text() const;
 };
 
@@ -58,7 +61,14 @@ struct Worksheet {
     // column_widths[c]: the width of column c + 1 in characters, written
     // only; 0 or no entry leaves the spreadsheet's default.
     std::vector<double> column_widths{};
-    int zoom = 100;  // the sheet shown at this percentage, kWorkbookMinZoom to kWorkbookMaxZoom
+    int zoom = 100;         // the sheet shown at this percentage, kWorkbookMinZoom to kWorkbookMaxZoom
+    bool selected = false;  // its tab is selected (the active sheet's always is)
+    // The printed page's margins in inches, at least 0; the header's and
+    // the footer's more than 0.
+    struct Margins {
+        double left = 0.7, right = 0.7, top = 0.75, bottom = 0.75, header = 0.3, footer = 0.3;
+        bool operator==(const Margins &) const = default;
+    } margins{};
 
     const WorkbookCell &cell(std::size_t row, std::size_t column) const;
     // Stores the cell; an empty cell without a format removes the one there.
@@ -73,6 +83,9 @@ struct WorkbookProperties {
 
 struct Workbook {
     std::vector<Worksheet> sheets;  // in the workbook's order; the first is the first tab
+    // The sheet shown when the workbook opens, and the first tab the tab
+    // bar shows (indices into sheets).
+    std::size_t active_sheet = 0, first_tab = 0;
     WorkbookProperties properties;
     // Set by reading: the first thing the file holds besides what these
     // structures carry that writing the workbook again would lose ("a
@@ -88,13 +101,18 @@ struct Workbook {
 constexpr std::size_t kWorkbookCellsRead = std::size_t{1} << 20;
 constexpr std::size_t kWorkbookTextPerCell = 64;
 
-// Reads every worksheet's cell values, the decimals of a cell's format that
-// shows a number so ("0", "0.00"), each sheet's zoom and the document's
-// properties, and notes in book.unkept what the file holds that these do
-// not carry: formulas, charts, drawings and other parts, fonts, fills,
-// borders, other number formats, column widths, row heights, merged cells,
-// named ranges, hidden sheets, other view settings, other document
-// properties. False, with the reason in `error`, when the file cannot be
+// Reads every worksheet's cell values (texts, numbers, booleans), the
+// decimals of a cell's format that shows a number so ("0", "0.00"), each
+// sheet's zoom, print margins and whether its tab is selected, the active
+// sheet and the first tab shown, and the document's properties, and notes
+// in book.unkept what the file holds that these do not carry: formulas,
+// error values, dates, charts, drawings and other parts, fonts, fills,
+// borders, other number formats, column widths, row heights, grouped rows,
+// merged cells, named ranges, hidden sheets, other view and print settings,
+// other document properties. The place and size of the workbook's window,
+// and a sheet's selection and scrolled position, are where a person left
+// the workbook, which every save writes anew: they are not kept. False,
+// with the reason in `error`, when the file cannot be
 // opened or is not a workbook, when a part declares a document type
 // (<!DOCTYPE>, which a workbook's parts may not hold: its entities would
 // be read as nothing), and when the workbook holds more than `max_cells`
@@ -106,7 +124,8 @@ bool read_workbook(const std::string &file_name, Workbook &book, std::string &er
 
 // The bytes of an .xlsx file holding the workbook (at least one sheet: an
 // empty workbook gets one empty sheet). False, with the reason in `error`,
-// when a sheet name or a cell cannot be written.
+// when a sheet name, a cell, a zoom or print margins cannot be written, or
+// when the active sheet or the first tab is none of its sheets.
 bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error);
 
 }  // namespace engine

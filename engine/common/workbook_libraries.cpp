@@ -65,13 +65,15 @@ const XlsxWriter *xlsx_writer(std::string &error) {
     return load_once<XlsxWriter>(error, [](XlsxWriter &api, std::string &failure) {
         void *lxw = load_library(VELDRA_XLSXWRITER_LIBRARY, "workbook library", failure);
         if (!lxw) return false;
-        const bool bound = BIND(lxw, workbook_new_opt) && BIND(lxw, workbook_add_worksheet) &&
-                           BIND(lxw, workbook_add_format) && BIND(lxw, workbook_validate_sheet_name) &&
-                           BIND(lxw, workbook_set_properties) && BIND(lxw, workbook_close) &&
-                           BIND(lxw, lxw_workbook_free) && BIND(lxw, worksheet_set_column) &&
-                           BIND(lxw, worksheet_write_string) && BIND(lxw, worksheet_write_number) &&
-                           BIND(lxw, worksheet_write_blank) && BIND(lxw, worksheet_set_zoom) &&
-                           BIND(lxw, format_set_num_format) && BIND(lxw, lxw_strerror);
+        const bool bound =
+            BIND(lxw, workbook_new_opt) && BIND(lxw, workbook_add_worksheet) && BIND(lxw, workbook_add_format) &&
+            BIND(lxw, workbook_validate_sheet_name) && BIND(lxw, workbook_set_properties) &&
+            BIND(lxw, workbook_close) && BIND(lxw, lxw_workbook_free) && BIND(lxw, worksheet_set_column) &&
+            BIND(lxw, worksheet_write_string) && BIND(lxw, worksheet_write_number) &&
+            BIND(lxw, worksheet_write_blank) && BIND(lxw, worksheet_write_boolean) && BIND(lxw, worksheet_set_zoom) &&
+            BIND(lxw, worksheet_set_margins) && BIND(lxw, worksheet_set_header_opt) &&
+            BIND(lxw, worksheet_set_footer_opt) && BIND(lxw, worksheet_select) && BIND(lxw, worksheet_activate) &&
+            BIND(lxw, worksheet_set_first_sheet) && BIND(lxw, format_set_num_format) && BIND(lxw, lxw_strerror);
         if (!bound) failure = "the workbook library lacks a function it needs";
         return bound;
     });

@@ -60,7 +60,14 @@ struct XlsxWriter {
     decltype(&::worksheet_write_string) worksheet_write_string;
     decltype(&::worksheet_write_number) worksheet_write_number;
     decltype(&::worksheet_write_blank) worksheet_write_blank;
+    decltype(&::worksheet_write_boolean) worksheet_write_boolean;
     decltype(&::worksheet_set_zoom) worksheet_set_zoom;
+    decltype(&::worksheet_set_margins) worksheet_set_margins;
+    decltype(&::worksheet_set_header_opt) worksheet_set_header_opt;
+    decltype(&::worksheet_set_footer_opt) worksheet_set_footer_opt;
+    decltype(&::worksheet_select) worksheet_select;
+    decltype(&::worksheet_activate) worksheet_activate;
+    decltype(&::worksheet_set_first_sheet) worksheet_set_first_sheet;
     decltype(&::format_set_num_format) format_set_num_format;
     decltype(&::lxw_strerror) lxw_strerror;
 };

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -18,6 +19,7 @@
 #include "text.h"
 #include "workbook.h"
 #include "workbook_parts.h"
+#include "workbook_settings.h"
 
 namespace engine {
 namespace {
@@ -125,14 +127,33 @@ struct SheetEntry {
     std::string part;
 };
 
+// The sheets of the workbook part, and its window's active tab and first
+// tab shown.
 bool read_sheet_list(ZipArchive &zip, const std::string &workbook_part, const Relationships &relationships,
-                     std::vector<SheetEntry> &sheets, std::string &unkept, std::string &error) {
+                     std::vector<SheetEntry> &sheets, Workbook &book, std::string &error) {
     struct Handler : XmlHandler {
         std::vector<std::pair<std::string, std::string>> sheets;  // name, relationship id
         std::string unkept, part;
+        std::size_t windows = 0, active = 0, first = 0;
+        // A tab's number; one that is no number is noted.
+        void read_tab(const char **a, std::string_view name, std::size_t &tab) {
+            const char *v = attribute(a, name);
+            if (!v) return;
+            const std::string_view value(v);
+            if (std::from_chars(value.data(), value.data() + value.size(), tab).ptr != value.data() + value.size())
+                note_unkept(unkept, "the window setting " + std::string(name) + " \"" + std::string(value) + "\"");
+        }
         void start(std::string_view name, const char **a) override {
             if (name == "definedName") note_unkept(unkept, "named ranges");
             if (name == "workbookProtection" && *a) note_unkept(unkept, "workbook protection");
+            if (name == "customWorkbookViews") note_unkept(unkept, "custom views");
+            note_settings(name, a, unkept);
+            if (name == "workbookView" && ++windows == 1) {
+                read_tab(a, "activeTab", active);
+                read_tab(a, "firstSheet", first);
+            } else if (name == "workbookView") {
+                note_unkept(unkept, "a second workbook window");
+            }
             if (name != "sheet") return;
             if (sheets.size() == kMaxListEntries) {
                 refusal = too_long_list(part, "sheets");
@@ -147,7 +168,12 @@ bool read_sheet_list(ZipArchive &zip, const std::string &workbook_part, const Re
     } handler;
     handler.part = workbook_part;
     if (parse_part(zip, workbook_part, handler, error) != Parsed::kRead) return false;
-    note_unkept(unkept, handler.unkept);
+    note_unkept(book.unkept, handler.unkept);
+    if (handler.active >= std::max<std::size_t>(handler.sheets.size(), 1) ||
+        handler.first >= std::max<std::size_t>(handler.sheets.size(), 1))
+        note_unkept(book.unkept, "a window whose active or first tab is no sheet");
+    book.active_sheet = handler.active;
+    book.first_tab = handler.first;
     for (const auto &[name, id] : handler.sheets) {
         const auto r = relationships.find(id);
         if (r == relationships.end()) {
@@ -180,7 +206,10 @@ bool read_shared_strings(ZipArchive &zip, const std::string &part, std::vector<s
                 strings->emplace_back();
             }
             if (name == "t") ++in_t;
-            if (name == "rPh") ++in_phonetic;
+            if (name == "rPh") {
+                ++in_phonetic;
+                note_unkept(*unkept, "phonetic text");
+            }
             if (name == "rPr") note_unkept(*unkept, "formatted text");
         }
         void end(std::string_view name) override {
@@ -432,65 +461,35 @@ constexpr std::pair<std::string_view, std::string_view> kUnkeptElements[] = {
     {"sheetProtection", "sheet protection"},
     {"pageSetup", "print settings"},
     {"printOptions", "print settings"},
-    {"headerFooter", "print headers and footers"},
     {"rowBreaks", "page breaks"},
     {"colBreaks", "page breaks"},
     {"rPr", "formatted text"},
+    {"rPh", "phonetic text"},
 };
-// Elements that hold cell values or settings every writer gives a sheet.
+// Elements that hold cell values or settings every writer gives a sheet
+// (workbook_settings.h checks their attributes).
 constexpr std::string_view kPlainElements[] = {
-    "worksheet",     "sheetPr",    "outlinePr",   "pageSetUpPr", "dimension", "sheetViews", "sheetView", "selection",
-    "sheetFormatPr", "sheetData",  "row",         "c",           "v",         "is",         "t",         "r",
-    "rPh",           "phoneticPr", "pageMargins",
+    "worksheet",     "sheetPr",     "outlinePr",    "pageSetUpPr", "dimension", "sheetViews", "sheetView", "selection",
+    "sheetFormatPr", "sheetData",   "row",          "c",           "v",         "is",         "t",         "r",
+    "phoneticPr",    "pageMargins", "headerFooter",
 };
+// The parts of a header or a footer: plain while they hold no text, which
+// prints nothing.
+constexpr std::string_view kHeaderFooterTexts[] = {
+    "oddHeader", "oddFooter", "evenHeader", "evenFooter", "firstHeader", "firstFooter"};
 
 std::string unkept_element(std::string_view name) {
     for (const auto &[element, what] : kUnkeptElements)
         if (element == name) return std::string(what);
     for (std::string_view plain : kPlainElements)
         if (plain == name) return "";
+    for (std::string_view plain : kHeaderFooterTexts)
+        if (plain == name) return "";
     return "the " + std::string(name) + " element";
 }
 
-// The settings of a sheet's view that writing it again would lose when
-// they differ from their defaults. The zoom is kept; the selection, the
-// cell at the top left and whether the tab is selected are where a person
-// left the sheet, not how it shows it.
-struct ViewSetting {
-    std::string_view attribute, fallback, what;
-    std::string_view same_as_fallback = "";  // a value that shows as the default does
-};
-constexpr ViewSetting kViewSettings[] = {
-    {"showFormulas", "0", "formulas shown"},
-    {"showGridLines", "1", "hidden grid lines"},
-    {"showRowColHeaders", "1", "hidden row and column headings"},
-    {"showZeros", "1", "hidden zeros"},
-    {"rightToLeft", "0", "a sheet shown from right to left"},
-    {"showRuler", "1", "a hidden ruler"},
-    {"showOutlineSymbols", "1", "hidden outline symbols"},
-    {"defaultGridColor", "1", "a grid colour"},
-    {"colorId", "64", "a grid colour"},
-    {"showWhiteSpace", "1", "hidden white space"},
-    {"view", "normal", "a page layout view"},
-    {"windowProtection", "0", "window protection"},
-    {"zoomScalePageLayoutView", "0", "a page layout zoom", "100"},
-    {"zoomScaleSheetLayoutView", "0", "a page break preview zoom", "100"},
-};
-constexpr std::string_view kPlainViewAttributes[] = {
-    "workbookViewId", "tabSelected", "topLeftCell", "zoomScale", "zoomScaleNormal"};
-
-// An attribute's value as its default is written: "true" and "false" as
-// "1" and "0".
-std::string_view setting_value(std::string_view value) {
-    if (value == "true") return "1";
-    if (value == "false") return "0";
-    return value;
-}
-
-bool attribute_is(const char **a, std::string_view name, std::string_view value) {
-    const char *v = attribute(a, name);
-    return v && setting_value(v) == value;
-}
+// A value read as a number of the form "0.75"; false for another text.
+bool read_number(std::string_view text, double &value) { return text_to_real(text, value) && std::isfinite(value); }
 
 // "B12" as row 11, column 1 (zero-based); false when it is no reference.
 bool parse_reference(std::string_view ref, std::size_t &row, std::size_t &column) {
@@ -514,10 +513,8 @@ public:
 
     void start(std::string_view name, const char **a) override {
         if (const std::string what = unkept_element(name); !what.empty()) note_unkept(unkept_, what);
+        note_settings(name, a, unkept_);
         if (name == "row") {
-            if (attribute_is(a, "customHeight", "1")) note_unkept(unkept_, "row heights");
-            if (attribute_is(a, "hidden", "1")) note_unkept(unkept_, "hidden rows");
-            if (attribute_is(a, "customFormat", "1")) note_unkept(unkept_, "row formatting");
             const char *r = attribute(a, "r");
             std::size_t number = 0;
             row_ = (r && std::from_chars(r, r + std::string_view(r).size(), number).ec == std::errc() && number > 0)
@@ -539,6 +536,11 @@ public:
             ++phonetic_;
         } else if (name == "sheetView") {
             read_view(a);
+        } else if (name == "pageMargins") {
+            read_margins(a);
+        } else if (std::find(std::begin(kHeaderFooterTexts), std::end(kHeaderFooterTexts), name) !=
+                   std::end(kHeaderFooterTexts)) {
+            in_header_footer_ = true;
         }
     }
 
@@ -553,9 +555,12 @@ public:
             --phonetic_;
         else if (name == "c")
             finish_cell();
+        else
+            in_header_footer_ = false;
     }
 
     void text(std::string_view t) override {
+        if (in_header_footer_) note_unkept(unkept_, "print headers and footers");
         const bool kept =
             in_value_ ? budget_.append(value_, t) : !(in_t_ && phonetic_ == 0) || budget_.append(inline_, t);
         if (!kept) refuse(budget_.texts_passed());
@@ -566,32 +571,38 @@ public:
 private:
     void refuse(const std::string &why) { refusal = "in sheet \"" + sheet_.name + "\" " + why; }
 
+    // The zoom, and whether the tab is selected; settings that would be
+    // lost are noted with the others.
     void read_view(const char **a) {
-        for (const char **at = a; *at; at += 2) {
-            const std::string_view name = local_name(*at), value = setting_value(at[1]);
-            const bool namespaced = std::string_view(*at).find('|') != std::string_view::npos;
-            if (name == "zoomScale" && !namespaced) {
-                int zoom = 0;
-                const auto read = std::from_chars(value.data(), value.data() + value.size(), zoom);
-                if (read.ec == std::errc() && read.ptr == value.data() + value.size() && zoom >= kWorkbookMinZoom &&
-                    zoom <= kWorkbookMaxZoom)
-                    sheet_.zoom = zoom;
-                else
-                    note_unkept(unkept_, "a zoom of " + std::string(value) + " %");
-                continue;
-            }
-            const auto setting = std::find_if(std::begin(kViewSettings),
-                                              std::end(kViewSettings),
-                                              [&](const ViewSetting &s) { return s.attribute == name; });
-            if (namespaced || (setting == std::end(kViewSettings) &&
-                               std::find(std::begin(kPlainViewAttributes), std::end(kPlainViewAttributes), name) ==
-                                   std::end(kPlainViewAttributes))) {
-                note_unkept(unkept_, "the view setting " + std::string(name));
-            } else if (setting != std::end(kViewSettings) && value != setting->fallback &&
-                       (setting->same_as_fallback.empty() || value != setting->same_as_fallback)) {
-                note_unkept(unkept_, std::string(setting->what));
-            }
+        if (const char *selected = attribute(a, "tabSelected")) sheet_.selected = setting_value(selected) == "1";
+        const char *zoom_text = attribute(a, "zoomScale");
+        if (!zoom_text) return;
+        const std::string_view value(zoom_text);
+        int zoom = 0;
+        const auto read = std::from_chars(value.data(), value.data() + value.size(), zoom);
+        if (read.ec == std::errc() && read.ptr == value.data() + value.size() && zoom >= kWorkbookMinZoom &&
+            zoom <= kWorkbookMaxZoom)
+            sheet_.zoom = zoom;
+        else
+            note_unkept(unkept_, "a zoom of " + std::string(value) + " %");
+    }
+
+    // The print margins; those the writer cannot set (a negative one, a
+    // header or footer margin of 0) are noted.
+    void read_margins(const char **a) {
+        Worksheet::Margins &m = sheet_.margins;
+        const std::pair<const char *, double *> margins[] = {{"left", &m.left},
+                                                             {"right", &m.right},
+                                                             {"top", &m.top},
+                                                             {"bottom", &m.bottom},
+                                                             {"header", &m.header},
+                                                             {"footer", &m.footer}};
+        for (const auto &[name, margin] : margins) {
+            const char *v = attribute(a, name);
+            if (v && !read_number(v, *margin)) note_unkept(unkept_, "print margins that cannot be kept");
         }
+        if (!(m.left >= 0 && m.right >= 0 && m.top >= 0 && m.bottom >= 0 && m.header > 0 && m.footer > 0))
+            note_unkept(unkept_, "print margins that cannot be kept");
     }
 
     void start_cell(const char **a) {
@@ -642,7 +653,12 @@ private:
             }
             cell = WorkbookCell::of_text(shared_[index]);
         } else if (type_ == "b") {
-            cell = WorkbookCell::of_text(value_ == "1" ? "TRUE" : "FALSE");
+            const std::string_view value = setting_value(value_);
+            if (value != "1" && value != "0") {
+                refuse("a cell holds the boolean \"" + value_ + "\" that cannot be read");
+                return;
+            }
+            cell = WorkbookCell::of_boolean(value == "1");
         } else if (type_ == "n") {
             double number = 0;
             if (!text_to_real(value_, number)) {
@@ -650,7 +666,16 @@ private:
                 return;
             }
             cell = WorkbookCell::of_number(number, decimals_);
-        } else {  // str (a formula's text), e (an error such as #N/A), d (a date as text)
+        } else {
+            // str: a text (a formula's is noted with the formula); an error
+            // value (#N/A), a date as text or a value of another type is
+            // read as its text, but cannot be written again as what it is.
+            if (type_ == "e")
+                note_unkept(unkept_, "an error value (" + value_ + ")");
+            else if (type_ == "d")
+                note_unkept(unkept_, "a date");
+            else if (type_ != "str")
+                note_unkept(unkept_, "a cell of type \"" + type_ + "\"");
             cell = WorkbookCell::of_text(std::move(value_));
         }
         cell.decimals = decimals_;
@@ -677,6 +702,7 @@ private:
     std::size_t column_ = static_cast<std::size_t>(-1);
     std::string type_, value_, inline_;
     bool has_value_ = false, has_formula_ = false, in_value_ = false, in_inline_ = false, in_t_ = false;
+    bool in_header_footer_ = false;
     int phonetic_ = 0;
 };
 
@@ -711,7 +737,7 @@ bool read_workbook(const std::string &file_name, Workbook &book, std::string &er
     Relationships relationships;
     if (!relationships_of(zip, workbook_part, relationships, error)) return false;
     std::vector<SheetEntry> entries;
-    if (!read_sheet_list(zip, workbook_part, relationships, entries, book.unkept, error)) return false;
+    if (!read_sheet_list(zip, workbook_part, relationships, entries, book, error)) return false;
     const std::string strings_part = target_of_kind(relationships, "/sharedStrings");
     const std::string styles_part = target_of_kind(relationships, "/styles");
     std::vector<std::string> shared;

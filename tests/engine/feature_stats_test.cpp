@@ -434,6 +434,78 @@ TEST_F(StatsCommand, AnExtendedWorkbookKeepsItsFormatsPropertiesAndZoom) {
     EXPECT_TRUE(read_bytes(path("g.xlsx")) == before) << "the workbook changed";
 }
 
+// Extending a workbook keeps its booleans as booleans, the tab that is
+// active and each sheet's print margins; the place and size of its
+// window are where a person left it. A workbook that holds what the
+// writer cannot carry (an error value, a date stored as text, grouped
+// rows, hidden sheet tabs) is refused and left as it was.
+TEST_F(StatsCommand, AnExtendedWorkbookKeepsItsBooleansActiveTabAndMargins) {
+    const auto workbook = [](const std::string &beside, const std::string &window) {
+        WorkbookParts parts = one_sheet_workbook(
+            sheet_xml("",
+                      table_rows() + beside,
+                      R"(<pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>)"),
+            strings_xml({}),
+            kDecimalStyles);
+        add_sheet(parts, "Notes", "sheet2.xml", sheet_xml("", R"(<row r="1"><c r="A1" t="b"><v>1</v></c></row>)"));
+        std::string &book = parts[1].second;
+        book.insert(book.find("<sheets>"), "<bookViews>" + window + "</bookViews>");
+        return parts;
+    };
+    const std::string booleans = R"(<row r="9"><c r="J9" t="b"><v>1</v></c><c r="K9" t="b"><v>0</v></c></row>)";
+    const std::string window =
+        R"(<workbookView xWindow="-120" yWindow="-120" windowWidth="29040" windowHeight="15840" activeTab="1"/>)";
+    write_zip(path("k.xlsx"), workbook(booleans, window));
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    ASSERT_TRUE(run("P T X", "one.txt, m.bna, k.xlsx, 1")) << error();
+    engine::Workbook book;
+    std::string why;
+    ASSERT_TRUE(engine::read_workbook(path("k.xlsx"), book, why)) << why;
+    EXPECT_EQ(book.unkept, "");
+    ASSERT_EQ(book.sheets.size(), 2u);
+    const engine::Worksheet &data = book.sheets[0];
+    EXPECT_EQ(data.cell(1, 3).number, 16);  // the new column
+    using Kind = engine::WorkbookCell::Kind;
+    EXPECT_EQ(data.cell(8, 9).kind, Kind::Boolean);
+    EXPECT_EQ(data.cell(8, 9).as_text(), "TRUE");
+    EXPECT_EQ(data.cell(8, 10).kind, Kind::Boolean);
+    EXPECT_EQ(data.cell(8, 10).as_text(), "FALSE");
+    EXPECT_EQ(book.sheets[1].cell(0, 0).kind, Kind::Boolean);
+    EXPECT_EQ(book.active_sheet, 1u);
+    const engine::Worksheet::Margins margins{
+        .left = 0.75, .right = 0.75, .top = 1, .bottom = 1, .header = 0.5, .footer = 0.5};
+    EXPECT_TRUE(data.margins == margins);
+
+    const struct {
+        const char *name;
+        std::string beside, window, unkept;
+    } cases[] = {
+        {"error.xlsx",
+         R"(<row r="9"><c r="J9" t="e"><v>#N/A</v></c></row>)",
+         window,
+         "an error value (#N/A) in sheet \"Data\""},
+        {"date.xlsx",
+         R"(<row r="9"><c r="J9" t="d"><v>2026-05-01T00:00:00</v></c></row>)",
+         window,
+         "a date in sheet \"Data\""},
+        {"grouped.xlsx",
+         R"(<row r="9" outlineLevel="1"><c r="J9"><v>1</v></c></row>)",
+         window,
+         "grouped rows in sheet \"Data\""},
+        {"tabs.xlsx", booleans, R"(<workbookView showSheetTabs="0"/>)", "hidden sheet tabs"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        write_zip(path(c.name), workbook(c.beside, c.window));
+        const std::string before = read_bytes(path(c.name));
+        EXPECT_FALSE(run("P T X", std::string("one.txt, m.bna, ") + c.name + ", 1"));
+        EXPECT_EQ(error(),
+                  std::string("Workbook ") + c.name + " holds " + c.unkept +
+                      ", which extending it would lose: the workbook is left as it was.");
+        EXPECT_TRUE(read_bytes(path(c.name)) == before) << "the workbook changed";
+    }
+}
+
 // A workbook is read no further than a table of the map's features and
 // 65536 cells beside it could take (for two features 66304 cells): one
 // that holds more, under the table or in another sheet, is refused as soon

@@ -20,8 +20,8 @@ table extended by a second command equals the table of one command.
 Workbooks: a table named .xls is written as the .xlsx beside it and read by
 openpyxl, extended and read again; a workbook written by openpyxl (numbers
 as names, another sheet, a note beside the table) is extended and keeps
-what it held, a cell's own number format, the title and the sheet's zoom
-included; so is a workbook of a map whose middle feature has no first
+what it held, a cell's own number format, the title, the sheet's zoom,
+booleans, the active tab and the print margins included; so is a workbook of a map whose middle feature has no first
 name (its row has no name cell). Workbooks that hold what extending them
 would lose, whose shared texts declare a document type, or that unpack to
 millions of cells are refused and left as they were.
@@ -363,7 +363,9 @@ def check_workbooks(mvp5dos, work, series):
 
 def check_kept_formats(mvp5dos, work):
     """A cell the table writes over keeps its own number format (cells of
-    the general format get the table's); the title and the zoom stay."""
+    the general format get the table's); the title, the zoom, booleans
+    beside the table, the active tab and the print margins stay, also
+    through a second extension."""
     book = openpyxl.Workbook()
     data = book.active
     data.append(["zone", "name", "old"])
@@ -371,11 +373,25 @@ def check_kept_formats(mvp5dos, work):
         data.append([i + 1, "z%d" % (i + 1), 0.5 * i])
     data["C2"].number_format = "0.000"
     data.sheet_view.zoomScale = 150
+    data["P2"], data["Q2"] = True, False
+    data.page_margins.left, data.page_margins.header = 1.25, 0.4
+    book.create_sheet("Notes")["A1"] = True
+    book.active = 1
     book.properties.title = "My report"
     book.save(os.path.join(work, "formats.xlsx"))
     run(mvp5dos, work, ['P T C, "list.txt, zones.shp, formats.xlsx, 1"'])
     book = openpyxl.load_workbook(os.path.join(work, "formats.xlsx"))
     data = book.worksheets[0]
+    check(data["P2"].value is True and data["Q2"].value is False and book["Notes"]["A1"].value is True,
+          "booleans stay booleans: %r, %r, %r" % (data["P2"].value, data["Q2"].value, book["Notes"]["A1"].value))
+    check(book.active.title == "Notes", "the active tab is kept: %r" % book.active.title)
+    margins = data.page_margins
+    check((margins.left, margins.right, margins.top, margins.bottom, margins.header, margins.footer)
+          == (1.25, 0.75, 1, 1, 0.4, 0.5), "the print margins are kept: %r" % margins)
+    run(mvp5dos, work, ['P T C, "list.txt, zones.shp, formats.xlsx, 1"'])
+    again = openpyxl.load_workbook(os.path.join(work, "formats.xlsx"))
+    check(again.worksheets[0]["P2"].value is True and again.active.title == "Notes"
+          and again.worksheets[0].page_margins.header == 0.4, "a second extension keeps them too")
     check(data["C2"].number_format == "0.000", "C2 keeps its format: %r" % data["C2"].number_format)
     check(data["C3"].number_format == "0" and data["D2"].number_format == "0",
           "cells without a format show the table's decimals: %r, %r" % (data["C3"].number_format,
@@ -475,8 +491,9 @@ def add_chart(sheet):
 
 def check_unkept_workbooks(mvp5dos, work):
     """A workbook that holds what the engine does not write again (a
-    formula, a chart, a bold font, column widths, merged cells) is refused
-    and left byte for byte as it was; openpyxl still reads it."""
+    formula, a chart, a bold font, column widths, merged cells, an error
+    value, grouped rows, hidden sheet tabs) is refused and left byte for
+    byte as it was; openpyxl still reads it."""
     dresses = {
         "a formula": lambda s: s.cell(len(ZONES) + 3, 3, "=SUM(C2:C%d)" % (len(ZONES) + 1)),
         "the part xl/drawings/drawing1.xml": add_chart,
@@ -485,6 +502,9 @@ def check_unkept_workbooks(mvp5dos, work):
         "merged cells": lambda s: s.merge_cells("E1:F1"),
         "a date": lambda s: (s.cell(len(ZONES) + 3, 1, __import__("datetime").date(2026, 5, 1))),
         "hidden grid lines": lambda s: setattr(s.sheet_view, "showGridLines", False),
+        "an error value (#N/A)": lambda s: s.cell(len(ZONES) + 3, 1, "#N/A"),
+        "grouped rows": lambda s: s.row_dimensions.group(2, 3),
+        "hidden sheet tabs": lambda s: setattr(s.parent.views[0], "showSheetTabs", False),
     }
     for what, dress in dresses.items():
         path = os.path.join(work, "kept.xlsx")

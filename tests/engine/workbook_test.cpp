@@ -1,6 +1,8 @@
 #include "common/workbook.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -127,6 +129,7 @@ TEST_F(Workbooks, WorkbooksOfOtherWriters) {
     const std::vector<std::string> row2 = {"plain", "TRUE", "#N/A", "zone", "", "150"};
     for (std::size_t c = 0; c < row1.size(); ++c) EXPECT_EQ(s.cell(0, c).as_text(), row1[c]) << c;
     for (std::size_t c = 0; c < row2.size(); ++c) EXPECT_EQ(s.cell(1, c).as_text(), row2[c]) << c;
+    EXPECT_EQ(s.cell(1, 1).kind, Kind::Boolean);
     EXPECT_EQ(s.cell(1, 5).kind, Kind::Number);
     EXPECT_EQ(book.sheets[1].cell(2, 1).number, -2);
 }
@@ -181,6 +184,10 @@ TEST_F(Workbooks, WhatWritingAgainWouldLoseIsNoted) {
     const std::string strings =
         R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
         R"(<si><t>zone</t></si><si><r><t>two </t></r><r><t>runs</t></r></si></sst>)";
+    // The workbook with these elements before its sheets.
+    const auto book_with = [&](const std::string &before_sheets) {
+        return std::string(workbook).insert(workbook.find("<sheets>"), before_sheets);
+    };
     const std::string bold_strings =
         R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
         R"(<si><t>zone</t></si><si><r><rPr><b/></rPr><t>bold</t></r></si></sst>)";
@@ -306,6 +313,151 @@ TEST_F(Workbooks, WhatWritingAgainWouldLoseIsNoted) {
          strings,
          {},
          "the view setting showSparkles in sheet \"Data\""},
+        // Values the writer cannot write again as what they are.
+        {"an error value",
+         sheet_xml("", R"(<row r="1"><c r="A1" t="e"><v>#N/A</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "an error value (#N/A) in sheet \"Data\""},
+        {"a date stored as text",
+         sheet_xml("", R"(<row r="1"><c r="A1" t="d"><v>2026-05-01T00:00:00</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "a date in sheet \"Data\""},
+        {"a cell of an unknown type",
+         sheet_xml("", R"(<row r="1"><c r="A1" t="x"><v>1</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "a cell of type \"x\" in sheet \"Data\""},
+        {"a text of a formula's type without a formula",
+         sheet_xml("", R"(<row r="1"><c r="A1" t="str"><v>zone</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         ""},
+        {"phonetic text",
+         sheet_xml("", R"(<row r="1"><c r="A1" t="s"><v>1</v></c></row>)"),
+         workbook,
+         R"(<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+         R"(<si><t>zone</t></si><si><t>z</t><rPh sb="0" eb="1"><t>zo</t></rPh></si></sst>)",
+         {},
+         "phonetic text"},
+        {"phonetic text shown",
+         sheet_xml("", R"(<row r="1"><c r="A1" ph="1"><v>1</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "phonetic text shown in sheet \"Data\""},
+        {"an unknown cell setting",
+         sheet_xml("", R"(<row r="1"><c r="A1" vm="1"><v>1</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "the cell setting vm in sheet \"Data\""},
+        // Settings of rows, of the sheet and of its printing.
+        {"grouped rows",
+         sheet_xml("", R"(<row r="1" outlineLevel="1"><c r="A1"><v>1</v></c></row>)"),
+         workbook,
+         strings,
+         {},
+         "grouped rows in sheet \"Data\""},
+        {"a default column width",
+         sheet_xml(R"(<sheetFormatPr defaultColWidth="20" defaultRowHeight="15"/>)", plain_row),
+         workbook,
+         strings,
+         {},
+         "a default column width in sheet \"Data\""},
+        {"a default row height",
+         sheet_xml(R"(<sheetFormatPr defaultRowHeight="30" customHeight="1"/>)", plain_row),
+         workbook,
+         strings,
+         {},
+         "a default row height in sheet \"Data\""},
+        {"printed on one page",
+         sheet_xml(R"(<sheetPr><pageSetUpPr fitToPage="1"/></sheetPr>)", plain_row),
+         workbook,
+         strings,
+         {},
+         "print settings in sheet \"Data\""},
+        {"a header",
+         sheet_xml("", plain_row, "<headerFooter><oddHeader>&amp;CStats</oddHeader></headerFooter>"),
+         workbook,
+         strings,
+         {},
+         "print headers and footers in sheet \"Data\""},
+        {"a header margin of 0",
+         sheet_xml("", plain_row, R"(<pageMargins left="1" right="1" top="1" bottom="1" header="0" footer="0.5"/>)"),
+         workbook,
+         strings,
+         {},
+         "print margins that cannot be kept in sheet \"Data\""},
+        {"settings every writer gives a sheet: margins, an empty header, marks of other namespaces",
+         sheet_xml(
+             R"(<sheetPr><outlinePr summaryBelow="1" summaryRight="1"/><pageSetUpPr/></sheetPr>)"
+             R"(<sheetFormatPr baseColWidth="8" defaultRowHeight="15" x14ac:dyDescent="0.25" )"
+             R"(xmlns:x14ac="urn:x14ac"/>)",
+             R"(<row r="1" spans="1:4" x14ac:dyDescent="0.25" xmlns:x14ac="urn:x14ac"><c r="A1"><v>1</v></c></row>)",
+             R"(<pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>)"
+             "<headerFooter><oddHeader></oddHeader><oddFooter/></headerFooter>"),
+         workbook,
+         strings,
+         {},
+         ""},
+        // The workbook's window.
+        {"the window where a person left it",
+         sheet_xml("", plain_row),
+         book_with(R"(<bookViews><workbookView xWindow="-120" yWindow="-120" windowWidth="29040" )"
+                   R"(windowHeight="15840" tabRatio="500" minimized="0" visibility="visible" showSheetTabs="true" )"
+                   R"(activeTab="0" firstSheet="0" xr2:uid="{0}" xmlns:xr2="urn:xr2"/></bookViews>)"),
+         strings,
+         {},
+         ""},
+        {"a hidden window",
+         sheet_xml("", plain_row),
+         book_with(R"(<bookViews><workbookView visibility="hidden"/></bookViews>)"),
+         strings,
+         {},
+         "a hidden workbook window"},
+        {"hidden sheet tabs",
+         sheet_xml("", plain_row),
+         book_with(R"(<bookViews><workbookView showSheetTabs="0"/></bookViews>)"),
+         strings,
+         {},
+         "hidden sheet tabs"},
+        {"an unknown window setting",
+         sheet_xml("", plain_row),
+         book_with(R"(<bookViews><workbookView showSparkles="1"/></bookViews>)"),
+         strings,
+         {},
+         "the window setting showSparkles"},
+        {"a second window",
+         sheet_xml("", plain_row),
+         book_with("<bookViews><workbookView/><workbookView/></bookViews>"),
+         strings,
+         {},
+         "a second workbook window"},
+        {"an active tab that is no sheet",
+         sheet_xml("", plain_row),
+         book_with(R"(<bookViews><workbookView activeTab="1"/></bookViews>)"),
+         strings,
+         {},
+         "a window whose active or first tab is no sheet"},
+        {"custom views",
+         sheet_xml("", plain_row),
+         std::string(workbook).insert(workbook.size() - 11,
+                                      R"(<customWorkbookViews><customWorkbookView name="v"/></customWorkbookViews>)"),
+         strings,
+         {},
+         "custom views"},
+        {"dates counted from 1904",
+         sheet_xml("", plain_row),
+         book_with(R"(<workbookPr date1904="1"/>)"),
+         strings,
+         {},
+         "dates counted from 1904"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,6 +564,110 @@ TEST_F(Workbooks, FormatsZoomAndPropertiesWrittenAndReadBack) {
     std::string bytes, error;
     EXPECT_FALSE(engine::workbook_bytes(book, bytes, error));
     EXPECT_EQ(error, "the zoom of sheet \"Zoomed\" is not 10 to 400 %");
+}
+
+// Booleans stay booleans, and the active sheet, the selected tabs, the
+// first tab shown and each sheet's print margins come back as they were
+// written; the writer refuses what it cannot write.
+TEST_F(Workbooks, BooleansTabsAndMarginsWrittenAndReadBack) {
+    Workbook book;
+    book.sheets = {{"A", {}}, {"B", {}}, {"C", {}}};
+    book.sheets[0].set(0, 0, WorkbookCell::of_boolean(true));
+    WorkbookCell formatted = WorkbookCell::of_boolean(false);
+    formatted.decimals = 2;
+    book.sheets[0].set(0, 1, formatted);
+    book.sheets[0].selected = true;
+    book.sheets[1].margins = {.left = 1.25, .right = 0, .top = 1, .bottom = 0.5, .header = 0.5, .footer = 0.125};
+    book.sheets[2].margins.top = 2;
+    book.active_sheet = 2;
+    book.first_tab = 1;
+    write_book(book, "t.xlsx");
+
+    const Workbook back = read_book("t.xlsx");
+    EXPECT_EQ(back.unkept, "");
+    ASSERT_EQ(back.sheets.size(), 3u);
+    const Worksheet &s = back.sheets[0];
+    EXPECT_EQ(s.cell(0, 0).kind, Kind::Boolean);
+    EXPECT_EQ(s.cell(0, 0).as_text(), "TRUE");
+    EXPECT_EQ(s.cell(0, 1).kind, Kind::Boolean);
+    EXPECT_EQ(s.cell(0, 1).as_text(), "FALSE");
+    EXPECT_EQ(s.cell(0, 1).decimals, 2);
+    EXPECT_EQ(back.active_sheet, 2u);
+    EXPECT_EQ(back.first_tab, 1u);
+    EXPECT_TRUE(back.sheets[0].selected);
+    EXPECT_FALSE(back.sheets[1].selected);
+    EXPECT_TRUE(back.sheets[2].selected);  // the active sheet's tab is selected
+    EXPECT_TRUE(back.sheets[0].margins == Worksheet::Margins{});
+    EXPECT_TRUE(back.sheets[1].margins == book.sheets[1].margins);
+    EXPECT_EQ(back.sheets[2].margins.top, 2);
+    EXPECT_EQ(back.sheets[2].margins.header, 0.3);
+
+    const struct {
+        const char *what;
+        void (*change)(Workbook &);
+        std::string error;
+    } refused[] = {
+        {"an active sheet that is none",
+         [](Workbook &b) { b.active_sheet = 3; },
+         "its active sheet or first tab is no sheet of it"},
+        {"a first tab that is none",
+         [](Workbook &b) { b.first_tab = 5; },
+         "its active sheet or first tab is no sheet of it"},
+        {"a header margin of 0",
+         [](Workbook &b) { b.sheets[1].margins.header = 0; },
+         "the print margins of sheet \"B\" cannot be written"},
+        {"a negative margin",
+         [](Workbook &b) { b.sheets[2].margins.left = -1; },
+         "the print margins of sheet \"C\" cannot be written"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.what);
+        Workbook changed = book;
+        c.change(changed);
+        std::string bytes, error;
+        EXPECT_FALSE(engine::workbook_bytes(changed, bytes, error));
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// The active tab, the first tab, the selected tabs and the margins of
+// another writer are read.
+TEST_F(Workbooks, TabsAndMarginsOfOtherWriters) {
+    WorkbookParts parts = one_sheet_workbook(
+        sheet_xml("",
+                  R"(<row r="1"><c r="A1" t="b"><v>0</v></c></row>)",
+                  R"(<pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>)"),
+        strings_xml({}),
+        "<styleSheet/>");
+    add_sheet(parts,
+              "Two",
+              "sheet2.xml",
+              sheet_xml(R"(<sheetViews><sheetView tabSelected="1" workbookViewId="0"/></sheetViews>)", ""));
+    add_sheet(parts, "Three", "sheet3.xml", sheet_xml("", ""));
+    std::string &workbook = parts[1].second;
+    workbook.insert(workbook.find("<sheets>"),
+                    R"(<bookViews><workbookView xWindow="240" activeTab="1" firstSheet="2"/></bookViews>)");
+    write_zip("o.xlsx", parts);
+    const Workbook book = read_book("o.xlsx");
+    EXPECT_EQ(book.unkept, "");
+    ASSERT_EQ(book.sheets.size(), 3u);
+    EXPECT_EQ(book.active_sheet, 1u);
+    EXPECT_EQ(book.first_tab, 2u);
+    EXPECT_FALSE(book.sheets[0].selected);
+    EXPECT_TRUE(book.sheets[1].selected);
+    EXPECT_EQ(book.sheets[0].cell(0, 0).kind, Kind::Boolean);
+    EXPECT_EQ(book.sheets[0].cell(0, 0).number, 0);
+    const Worksheet::Margins margins{.left = 0.75, .right = 0.75, .top = 1, .bottom = 1, .header = 0.5, .footer = 0.5};
+    EXPECT_TRUE(book.sheets[0].margins == margins);
+    EXPECT_TRUE(book.sheets[1].margins == Worksheet::Margins{});
+
+    // A boolean that is neither 0 nor 1 is no value.
+    parts[5].second = sheet_xml("", R"(<row r="1"><c r="A1" t="b"><v>yes</v></c></row>)");
+    write_zip("b.xlsx", parts);
+    Workbook bad;
+    std::string error;
+    EXPECT_FALSE(engine::read_workbook(path("b.xlsx"), bad, error));
+    EXPECT_EQ(error, "in sheet \"Data\" a cell holds the boolean \"yes\" that cannot be read");
 }
 
 const char *const kCoreProperties =
@@ -630,7 +886,33 @@ TEST(WorkbookCell, AsText) {
     EXPECT_EQ(WorkbookCell::of_number(-0.125).as_text(), "-0.125");
     EXPECT_EQ(WorkbookCell::of_number(1e20).as_text(), "1e+20");
     EXPECT_EQ(WorkbookCell::of_text(" a ").as_text(), " a ");
+    EXPECT_EQ(WorkbookCell::of_boolean(true).as_text(), "TRUE");
+    EXPECT_EQ(WorkbookCell::of_boolean(false).as_text(), "FALSE");
     EXPECT_EQ(WorkbookCell().as_text(), "");
+}
+
+// The scratch file a workbook is built in goes with the write; one that a
+// process stopped outright left behind goes with the next write.
+TEST_F(Workbooks, TheWritersScratchFileIsLeftByNoWrite) {
+    const pid_t ended = ::fork();
+    if (ended == 0) ::_exit(0);
+    ::waitpid(ended, nullptr, 0);
+    const std::string stale = path(".veldra_workbook." + std::to_string(ended) + ".AbCdEf");
+    write_bytes(stale, "partial");
+    const char *before = std::getenv("TMPDIR");
+    const std::string kept = before ? before : "";
+    ::setenv("TMPDIR", path("").c_str(), 1);
+    Workbook book;
+    book.sheets.resize(1);
+    book.sheets[0].set(0, 0, WorkbookCell::of_text("stats"));
+    std::string bytes, error;
+    const bool written = engine::workbook_bytes(book, bytes, error);
+    if (before)
+        ::setenv("TMPDIR", kept.c_str(), 1);
+    else
+        ::unsetenv("TMPDIR");
+    ASSERT_TRUE(written) << error;
+    EXPECT_TRUE(std::filesystem::is_empty(path("")));
 }
 
 }  // namespace
