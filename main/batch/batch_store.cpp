@@ -72,11 +72,6 @@ bool BatchSetNextLine(qint16 index) {
     return true;
 }
 
-qint16 BatchCurrentLineIndex() {
-    const BatchLevelRecord *level = BatchCurrentLevel();
-    return level ? level->NextLine : qint16(0);
-}
-
 qint16 BatchFindLine(const QString &text) {
     const BatchLevelRecord *level = BatchCurrentLevel();
     if (!level) return 0;

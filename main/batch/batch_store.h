@@ -55,7 +55,6 @@ bool BatchPopLevel(bool keep);
 bool BatchReadLine(QString &line);
 // Sets the current level's next line when index lies in 1..LineCount.
 bool BatchSetNextLine(qint16 index);
-qint16 BatchCurrentLineIndex();
 // The index of the last line of the current level equal to text, ignoring
 // letter case; 0 when there is none.
 qint16 BatchFindLine(const QString &text);

@@ -56,8 +56,6 @@ bool hasBrowse(OptionTypeCode type) {
 
 bool hasDropDown(OptionTypeCode type) { return type == YesNoType || type == ListType; }
 
-bool showsGeneralNumber(OptionTypeCode type) { return type == RealType || type == EGAtype; }
-
 QColor fieldColourRgb(FieldColour colour) {
     switch (colour) {
         case FieldColour::Red:

@@ -46,8 +46,6 @@ std::optional<OptionTypeCode> optionTypeFromTag(const QString &tag);
 bool hasBrowse(OptionTypeCode type);
 // True for the types whose row shows a drop-down list (YesNoType, ListType).
 bool hasDropDown(OptionTypeCode type);
-// True for the types whose value box shows a number in the general format.
-bool showsGeneralNumber(OptionTypeCode type);
 
 // Colour of a row's text after its check.
 enum class FieldColour { Unchanged, Black, Red, Green, Magenta, Blue };

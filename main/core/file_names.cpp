@@ -111,18 +111,3 @@ QString LocalPath(const QString &path) {
     const QString turned = QString(path).replace(u'\\', u'/');
     return QFileInfo::exists(turned) ? turned : path;
 }
-
-QString FindCompanionFile(const QString &path) {
-    if (path.isEmpty()) return {};
-    const QString local = LocalPath(path);
-    if (QFileInfo(local).isFile()) return local;
-    const qsizetype cut = lastSeparator(local);
-    const QString directory = cut < 0 ? QStringLiteral(".") : (cut == 0 ? local.left(1) : local.left(cut));
-    const QString name = local.mid(cut + 1);
-    if (name.isEmpty()) return {};
-    QDir dir(directory);
-    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-    for (const QString &entry : entries)
-        if (entry.compare(name, Qt::CaseInsensitive) == 0) return cut < 0 ? entry : local.left(cut + 1) + entry;
-    return {};
-}

@@ -1,5 +1,5 @@
-// Splitting of file paths, the test for existing files and the look-up of
-// companion files. "/" separates directories; stored names may also use "\",
+// Splitting of file paths and the test for existing files. "/" separates
+// directories; stored names may also use "\",
 // which every routine here accepts. A path's letter case is never changed.
 #pragma once
 
@@ -43,12 +43,6 @@ bool FileExists(const QString &path);
 
 // True for the empty path, else as FileExists.
 bool FileExistsOrEmpty(const QString &path);
-
-// The existing file that `path` names: the path itself when it exists
-// exactly, else a file of the same directory whose name differs only in
-// letter case (the first in name order); empty when there is none. Used for
-// companion files (".doc", ".STA", ".dbf", ".shx").
-QString FindCompanionFile(const QString &path);
 
 // `path` with "\" turned into "/" when the path as written does not exist and
 // the turned one does; otherwise `path` unchanged.

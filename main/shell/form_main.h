@@ -65,7 +65,6 @@ public:
 
     // --- Child-window registry -------------------------------------------
     SubWinRegistry &registry() { return registry_; }
-    bool SubWinNew(FormSub *&form, qint16 &number) { return registry_.SubWinNew(form, number); }
     // A new child window that runs `call`; null when none could be made or
     // when its command failed (the window is closed again).
     FormSub *OpenSub(const CommandCall &call, bool show = true);

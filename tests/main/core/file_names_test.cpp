@@ -124,24 +124,6 @@ TEST_F(FilesOnDisk, FileExistsOrEmptyAcceptsTheEmptyPath) {
     EXPECT_FALSE(FileExistsOrEmpty(path("*.CLR")));
 }
 
-TEST_F(FilesOnDisk, CompanionFilesAreFoundExactlyFirstThenIgnoringCase) {
-    writeFile(path("both.sta"), "x");
-    writeFile(path("both.STA"), "x");
-    const struct {
-        const char *name;
-        const char *found;
-    } cases[] = {
-        {"Table.DBF", "Table.DBF"},
-        {"table.dbf", "Table.DBF"},
-        {"both.STA", "both.STA"},
-        {"both.sta", "both.sta"},
-        {"BOTH.Sta", "both.STA"},
-        {"scene.doc", nullptr},
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(FindCompanionFile(path(c.name)), c.found ? path(c.found) : QString()) << c.name;
-}
-
 TEST_F(FilesOnDisk, FileOpenReadsLinesOfEitherEndingAndReportsFailures) {
     writeFile(path("lines.txt"), "one\r\ntwo\nd\xc3\xa9j\xc3\xa0\r\nd\xe9j\xe0\nlast");
     TextFileIn file;
