@@ -4,17 +4,9 @@
 #include "core/numbers.h"
 #include "core/tokenizer.h"
 
-#include <array>
-
 namespace veldra::commands {
 
 namespace {
-
-const std::array<const char *, kOptionTypeCount> kTags = {
-    "FileType",        "StringType",  "IntegerType", "RealType",      "AnyFileType",  "ExistFileType",
-    "NoExistFileType", "NewFileType", "EGAtype",     "FontType",      "PointType",    "LineType",
-    "FillType",        "CropType",    "YesNoType",   "MultiFileType", "ListFileType", "ColorTableType",
-    "ColorSchemeType", "DataMinType", "DataMaxType", "ListType"};
 
 // A number without "." whose leading number lies in [low, high].
 bool isNumber(const QString &text) {
@@ -29,17 +21,6 @@ bool wholeInRange(const QString &text, double low, double high) {
 }
 
 }  // namespace
-
-QString optionTypeTag(int code) {
-    if (code < 0 || code >= kOptionTypeCount) return {};
-    return QString::fromLatin1(kTags[std::size_t(code)]);
-}
-
-std::optional<OptionTypeCode> optionTypeFromTag(const QString &tag) {
-    for (int i = 0; i < kOptionTypeCount; ++i)
-        if (tag == QLatin1String(kTags[std::size_t(i)])) return OptionTypeCode(i);
-    return std::nullopt;
-}
 
 bool hasBrowse(OptionTypeCode type) {
     switch (type) {

@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <optional>
 
 namespace veldra::commands {
 
@@ -37,10 +36,6 @@ enum OptionTypeCode : int {
     ListType = 21,
 };
 constexpr int kOptionTypeCount = 22;
-
-// The row's Tag text ("FileType", "EGAtype", ...); empty for a code out of range.
-QString optionTypeTag(int code);
-std::optional<OptionTypeCode> optionTypeFromTag(const QString &tag);
 
 // True for the types whose row shows a browse button.
 bool hasBrowse(OptionTypeCode type);

@@ -16,17 +16,6 @@ FieldCheckContext context() {
 
 }  // namespace
 
-TEST(FieldTypes, TagsRoundTrip) {
-    for (int code = 0; code < kOptionTypeCount; ++code) {
-        const auto back = optionTypeFromTag(optionTypeTag(code));
-        ASSERT_TRUE(back) << code;
-        EXPECT_EQ(int(*back), code);
-    }
-    EXPECT_EQ(optionTypeTag(EGAtype), "EGAtype");
-    EXPECT_EQ(optionTypeTag(22), "");
-    EXPECT_FALSE(optionTypeFromTag("egatype"));
-}
-
 TEST(FieldTypes, EachTypeChecksAndColoursItsText) {
     using C = FieldColour;
     struct Case {
@@ -102,8 +91,8 @@ TEST(FieldTypes, EachTypeChecksAndColoursItsText) {
     const FieldCheckContext c = context();
     for (const auto &k : cases) {
         const FieldCheck check = checkField(k.type, QString::fromLatin1(k.text), c);
-        EXPECT_EQ(check.ok, k.ok) << optionTypeTag(k.type).toStdString() << " '" << k.text << "'";
-        EXPECT_EQ(int(check.colour), int(k.colour)) << optionTypeTag(k.type).toStdString() << " '" << k.text << "'";
+        EXPECT_EQ(check.ok, k.ok) << "type " << int(k.type) << " '" << k.text << "'";
+        EXPECT_EQ(int(check.colour), int(k.colour)) << "type " << int(k.type) << " '" << k.text << "'";
     }
 }
 
@@ -150,8 +139,8 @@ TEST(FieldTypes, OkActionOfAFailingRow) {
     const FieldCheckContext c = context();
     for (const auto &k : cases) {
         const OkAction action = okActionFor(k.type, QString::fromLatin1(k.text), c);
-        EXPECT_EQ(action.kind, k.kind) << optionTypeTag(k.type).toStdString() << " '" << k.text << "'";
-        EXPECT_EQ(action.message, k.message) << optionTypeTag(k.type).toStdString();
+        EXPECT_EQ(action.kind, k.kind) << "type " << int(k.type) << " '" << k.text << "'";
+        EXPECT_EQ(action.message, k.message) << "type " << int(k.type);
     }
     const OkAction comma = okActionFor(ExistFileType, "a,b.img", c);
     EXPECT_EQ(comma.kind, OkAction::Refuse);

@@ -73,7 +73,7 @@ TEST_F(OkButton, EachFailingTypeDoesItsOwnThing) {
         {FontType, "", false, false, 8629, false},
     };
     for (const auto &c : cases) {
-        SCOPED_TRACE(testing::Message() << optionTypeTag(c.type).toStdString() << " " << c.text);
+        SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " " << c.text);
         ClearFields();
         reports().clear();
         questions.clear();
