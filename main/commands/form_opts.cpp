@@ -103,8 +103,6 @@ FormOptsWindow::FormOptsWindow(QWidget *parent) : QDialog(parent) {
     LoadFormSettings(*this);
 }
 
-QColor FormOptsWindow::valueColour(int row) const { return text_[std::size_t(row)]->palette().color(QPalette::Text); }
-
 void FormOptsWindow::loadRows() {
     loading_ = true;
     setWindowTitle(FormOpts().caption);

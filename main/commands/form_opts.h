@@ -39,9 +39,6 @@ public:
     QPushButton *okButton() const { return ok_; }
     QPushButton *cancelButton() const { return cancel_; }
 
-    // The colour in which row k's value is shown.
-    QColor valueColour(int row) const;
-
     void reject() override;  // Escape and the Cancel button
 
 protected:

@@ -50,9 +50,9 @@ TEST_F(Window, FillOkAndSaveStoreTheKeys) {
                   !w.browseButton(1)->isVisibleTo(&w) && w.windowTitle() == "File Open Project";
         w.valueBox(0)->setText(project);
         w.valueBox(1)->setText("1.0");
-        EXPECT_EQ(w.valueColour(1), QColor(0, 127, 0));  // green: not a whole number
+        EXPECT_EQ(w.valueBox(1)->palette().color(QPalette::Text), QColor(0, 127, 0));  // green: not a whole number
         w.valueBox(1)->setText("3");
-        EXPECT_EQ(w.valueColour(1), QColor(0, 0, 0));
+        EXPECT_EQ(w.valueBox(1)->palette().color(QPalette::Text), QColor(0, 0, 0));
         w.valueBox(2)->setText("2");
         w.saveButton()->click();
         w.okButton()->click();
