@@ -26,10 +26,6 @@ void SetOptionRowCoordinatePair(int row, bool pair) {
     if (row >= 0 && row < kOptionRows) FormOpts().rows[std::size_t(row)].coordinatePair = pair;
 }
 
-void ClearFields() {
-    for (OptionRow &row : FormOpts().rows) row = OptionRow{};
-}
-
 namespace {
 constexpr int kTextOverwrite = 8300;  // "File already exists!  Overwrite?"
 constexpr int kTextNotFound = 8711;   // " not found"

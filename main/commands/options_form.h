@@ -47,9 +47,6 @@ void SetField1isFile(bool flag);
 void SetOptionRowMultiValue(int row, bool multiValue);
 void SetOptionRowCoordinatePair(int row, bool pair);
 
-// Empties and hides every row.
-void ClearFields();
-
 // What the dialog does for the OK button besides the model: take the focus to
 // a row, beep, colour a row (row 0 red when it must name a file) and open a
 // row's picker (the window hands in BrowseField of browse_field.h). An empty

@@ -24,6 +24,12 @@
 #include <optional>
 #include <vector>
 
+// Every row of the parameter dialog empty and hidden, as before the first
+// command of a test.
+inline void ClearOptionRows() {
+    for (veldra::commands::OptionRow &row : veldra::commands::FormOpts().rows) row = veldra::commands::OptionRow{};
+}
+
 struct RecordedLine {
     QString name;
     int count;
@@ -67,7 +73,7 @@ protected:
         ParamsPreloaded = false;
         CurrentParameters.clear();
         CurrentFunction.clear();
-        ClearFields();
+        ClearOptionRows();
         seams.replace(optionsDialogRunner, [this](OptionsForm &form) {
             ++dialogShown;
             rowsSeen.clear();

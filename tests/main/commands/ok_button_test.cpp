@@ -74,7 +74,7 @@ TEST_F(OkButton, EachFailingTypeDoesItsOwnThing) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(testing::Message() << "type " << int(c.type) << " " << c.text);
-        ClearFields();
+        ClearOptionRows();
         reports().clear();
         questions.clear();
         browsed = beeps = 0;

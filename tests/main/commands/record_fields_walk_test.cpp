@@ -77,7 +77,7 @@ protected:
         InitParameters();
         InitPreferences(Preferences);
         Preferences.AllwaysSaveParameters = "N";
-        ClearFields();
+        ClearOptionRows();
         reports().clear();
         CurrentParameters.clear();
         CurrentFunction.clear();
