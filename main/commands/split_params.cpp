@@ -91,7 +91,8 @@ using namespace veldra::commands;
 namespace veldra::commands {
 namespace {
 
-// CollectCoordPairs on the given parameter text.
+// DrawCoords := the coordinate pairs from field k on (cleared first);
+// false on a field number that leaves the 16-bit range.
 bool collectCoordPairs(const QString &parameters, int k) {
     const auto target = parameterVariable(QStringLiteral("DrawCoords"));
     QString *drawCoords = target ? std::get<QString *>(*target) : nullptr;
@@ -125,12 +126,6 @@ void splitParameters(const QString &name, const CommandRecord *record, const QSt
 }  // namespace
 }  // namespace veldra::commands
 
-bool CollectCoordPairs(int k) { return collectCoordPairs(CurrentParameters, k); }
-
-void GetOptionsParameters(const QString &name) { GetOptionsParameters(name, CurrentParameters); }
-
-void GetOptionsParameters(const QString &name, const QString &parameters) {
-    splitParameters(name, FindCommand(name), parameters);
+void GetOptionsParameters(const CommandCall &call) {
+    splitParameters(call.record != nullptr ? call.name() : call.unknownName, call.record, call.parameters);
 }
-
-void GetOptionsParameters(const CommandCall &call) { splitParameters(call.name(), call.record, call.parameters); }

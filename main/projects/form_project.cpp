@@ -538,7 +538,7 @@ void FormProject::ItemChange(int index) {
             // The dialog shows the command's values as the item stores them;
             // OK gives the item the values the dialog gathered, Cancel keeps
             // the stored ones.
-            GetOptionsParameters(name, parameters);
+            GetOptionsParameters(CommandCallOf(name, parameters));
             if (const std::optional<CommandCall> gathered = SelectOptions(CommandCallOf(name, QString()))) {
                 ProjectChanged = true;
                 parameters = gathered->parameters;

@@ -174,8 +174,7 @@ TEST_F(SplitLayouts, EveryLayoutSetsItsVariablesInOrder) {
         InitPreferences(Preferences);
         reports().clear();
         BatchMode = c.batchMode;
-        CurrentParameters = c.parameters;
-        GetOptionsParameters(c.name);
+        GetOptionsParameters(CommandCallOf(c.name, c.parameters));
         EXPECT_TRUE(reports().empty());
         for (const Expect &e : c.expected) EXPECT_EQ(textOf(e.key), QString::fromLatin1(e.text)) << e.key;
     }

@@ -55,8 +55,7 @@ protected:
         markVariables();
     }
     void split(const char *name, const char *parameters) {
-        CurrentParameters = QString::fromLatin1(parameters);
-        GetOptionsParameters(QString::fromLatin1(name));
+        GetOptionsParameters(CommandCallOf(QString::fromLatin1(name), QString::fromLatin1(parameters)));
     }
 };
 
@@ -204,8 +203,14 @@ TEST_F(Split, ABoundVariableStandsInForTheSharedOne) {
 TEST_F(Split, CoordinateFieldNumbersStayWithin16Bits) {
     EXPECT_FALSE(veldra::commands::coordPairsOf("1,2", 32767));
     EXPECT_EQ(veldra::commands::coordPairsOf("1,2", 32766), QString());
+    // A drawn line whose coordinates run on past field 32766 is refused,
+    // and its coordinates are not left from before.
     DrawCoords = "stale";
-    CurrentParameters = "1,2";
-    EXPECT_FALSE(CollectCoordPairs(32767));
+    QStringList fields = {"3", "0"};
+    for (int field = 3; field <= 32766; ++field) fields << "1";
+    GetOptionsParameters(CommandCallOf("Draw Line", fields.join(',')));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].routine, "Params.GetOptionsParameters");
+    EXPECT_EQ(reports()[0].message, "Overflow");
     EXPECT_EQ(DrawCoords, "");
 }
