@@ -79,19 +79,6 @@ QString TranslateFunctionName(const QString &name) {
     return result;
 }
 
-QString TranslateFunctionNameBackToEnglish(const QString &name) {
-    QString result = LanguageOffset == 0 ? name : QString();
-    try {
-        const QString wanted = name.toUpper();
-        for (qsizetype i = 0; i < FunctionNamesTranslated.size(); ++i)
-            if (FunctionNamesTranslated.at(i).text.toUpper() == wanted) return FunctionNamesEnglish.at(i).text;
-        return name;
-    } catch (const std::exception &error) {
-        report(error, "Language.TranslateFunctionNameBackToEnglish");
-    }
-    return result;
-}
-
 QString TranslateFunctionNameFromAnyLanguage(const QString &name) {
     const QString wanted = name.toUpper();
     for (int lang = 0; lang < string_table::kLanguages; ++lang) {

@@ -47,13 +47,6 @@ void AddFunctionName(qint16 id);
 // "Language.TranslateFunctionName") gives name in English, else empty.
 QString TranslateFunctionName(const QString &name);
 
-// The English name of a command name in the interface language of start-up
-// (compared whole, ignoring letter case only), or name itself when the lists
-// do not know it. On a failure (reported, routine
-// "Language.TranslateFunctionNameBackToEnglish") gives name in English, else
-// empty.
-QString TranslateFunctionNameBackToEnglish(const QString &name);
-
 // The English name of a command name in any of the three languages (compared
 // whole, ignoring letter case only), or name itself when no language knows
 // it. For readers of batch and project files, which accept files written in

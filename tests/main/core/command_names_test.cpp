@@ -120,12 +120,12 @@ TEST_F(CommandNamesTest, EveryNameTranslatesBothWays) {
             EXPECT_EQ(TranslateFunctionName(english), shown);
             EXPECT_EQ(TranslateFunctionName(english.toLower()), shown);
             EXPECT_EQ(TranslateFunctionName(english.toUpper()), shown);
-            EXPECT_EQ(TranslateFunctionNameBackToEnglish(shown), english);
-            EXPECT_EQ(TranslateFunctionNameBackToEnglish(shown.toUpper()), english);
-            EXPECT_EQ(TranslateFunctionNameBackToEnglish(shown.toLower()), english);
-            for (int from = 0; from < 3; ++from)
-                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(row.name[from].toLower()), english)
-                    << row.name[from].toStdString();
+            for (int from = 0; from < 3; ++from) {
+                const QString &name = row.name[from];
+                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(name), english) << name.toStdString();
+                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(name.toUpper()), english) << name.toStdString();
+                EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(name.toLower()), english) << name.toStdString();
+            }
         }
     }
     EXPECT_TRUE(reports.isEmpty()) << reports.join(u'\n').toStdString();
@@ -171,31 +171,35 @@ TEST_F(CommandNamesTest, TranslateKnownAndUnknownNames) {
     }
 }
 
-TEST_F(CommandNamesTest, TranslateBackKnownAndUnknownNames) {
+// A name read from a batch or project file is read in whichever language it
+// was written, whatever the interface language: compared whole, ignoring
+// letter case only.
+TEST_F(CommandNamesTest, ReadNamesOfAnyLanguageKnownAndUnknown) {
     const struct {
-        qint16 offset;
         const char *name;
         const char *result;
     } cases[] = {
-        {kOffsetFrench, "FICHIER OUVRIR IMAGE", "File Open Image"},
-        {kOffsetFrench, "File Open Image", "File Open Image"},
-        {kOffsetFrench, "Analyses Exporter Grid Surfer ", "Process Export Surfer Grid"},
-        {kOffsetFrench, "Analyses Exporter Grid Surfer", "Analyses Exporter Grid Surfer"},
-        {kOffsetEnglish, "Fichier Ouvrir Image", "Fichier Ouvrir Image"},
-        {kOffsetEnglish, "process series max", "Process Series Max"},
-        {kOffsetSpanish, "abrir archivo de imagen", "File Open Image"},
-        {kOffsetSpanish, "Fichier Ouvrir Image", "Fichier Ouvrir Image"},
-        {kOffsetFrench, ",macro pause", ",Batch Pause"},
-        {kOffsetFrench, "Macro Pause", "Macro Pause"},
-        {kOffsetSpanish, "s opciones language", "Options Language"},
-        {kOffsetFrench, "Analyses Images Algèbre", "Process Images Algebra"},
-        {kOffsetFrench, "ANALYSES IMAGES ALGÈBRE", "Process Images Algebra"},
-        {kOffsetSpanish, "Procesar Pegado de Imágenes", "Process Images Paste"},
+        {"FICHIER OUVRIR IMAGE", "File Open Image"},
+        {"File Open Image", "File Open Image"},
+        {"Fichier Ouvrir Image", "File Open Image"},
+        {"Analyses Exporter Grid Surfer ", "Process Export Surfer Grid"},
+        {"Analyses Exporter Grid Surfer", "Analyses Exporter Grid Surfer"},
+        {"process series max", "Process Series Max"},
+        {"abrir archivo de imagen", "File Open Image"},
+        {",macro pause", ",Batch Pause"},
+        {"Macro Pause", "Macro Pause"},
+        {"s opciones language", "Options Language"},
+        {"Analyses Images Algèbre", "Process Images Algebra"},
+        {"ANALYSES IMAGES ALGÈBRE", "Process Images Algebra"},
+        {"Procesar Pegado de Imágenes", "Process Images Paste"},
+        {"No Such Command", "No Such Command"},
+        {"", ""},
     };
-    for (const auto &c : cases) {
-        startIn(c.offset);
-        EXPECT_EQ(TranslateFunctionNameBackToEnglish(QString::fromUtf8(c.name)), QString::fromUtf8(c.result))
-            << '"' << c.name << "\" at offset " << c.offset;
+    for (const qint16 offset : kOffsets) {
+        startIn(offset);
+        for (const auto &c : cases)
+            EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(QString::fromUtf8(c.name)), QString::fromUtf8(c.result))
+                << '"' << c.name << "\" at offset " << offset;
     }
 }
 
@@ -204,9 +208,10 @@ TEST_F(CommandNamesTest, LanguageChangeAfterStartUp) {
     SetLanguageOffset(QStringLiteral("French"));
     EXPECT_EQ(TranslateFunctionName(QStringLiteral("File Open Image")), QStringLiteral("Fichier Ouvrir Image"));
     // The lists keep the start-up language.
-    EXPECT_EQ(TranslateFunctionNameBackToEnglish(QStringLiteral("Fichier Ouvrir Image")),
-              QStringLiteral("Fichier Ouvrir Image"));
-    EXPECT_EQ(TranslateFunctionNameBackToEnglish(QStringLiteral("File Open Image")), QStringLiteral("File Open Image"));
+    EXPECT_EQ(FunctionNamesTranslated.front().text, QStringLiteral("File Open Image"));
+    // A name written in the new language still reads back in English.
+    EXPECT_EQ(TranslateFunctionNameFromAnyLanguage(QStringLiteral("Fichier Ouvrir Image")),
+              QStringLiteral("File Open Image"));
 }
 
 TEST_F(CommandNamesTest, LoadingAgainReplacesTheLists) {
