@@ -37,10 +37,6 @@ void ReportProcessDllError() {
     ErrorMessage(LibraryText(message.data(), message.size()), LibraryText(routine.data(), routine.size()));
 }
 
-int32_t Mvp5Function(const QString &name, const QString &parameters) {
-    return MVP5(ProcessFunction)(LibraryBytes(name).constData(), LibraryBytes(parameters).constData());
-}
-
 QString HeaderTitle(const ImageHeader &header) { return LibraryText(header.Title, sizeof header.Title); }
 
 void SetHeaderTitle(ImageHeader &header, const QString &title) {

@@ -30,10 +30,6 @@ Mvp5Error Mvp5PendingError();
 // error cannot be fetched (a missing export), that is reported instead.
 void ReportProcessDllError();
 
-// ProcessFunction with the program's texts: 1 when the command ran, 0 when
-// an error is pending.
-int32_t Mvp5Function(const QString &name, const QString &parameters);
-
 // The title of a loaded header, up to its terminator.
 QString HeaderTitle(const ImageHeader &header);
 

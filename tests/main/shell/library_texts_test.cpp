@@ -21,7 +21,8 @@ namespace {
 // Leaves the library's error pending: the input of a compression that is not
 // there.
 void failOn(const QString &file) {
-    ASSERT_EQ(Mvp5Function(QStringLiteral("Process Images Compress"), file + QStringLiteral(", out.img, 2")), 0);
+    const QByteArray parameters = LibraryBytes(file + QStringLiteral(", out.img, 2"));
+    ASSERT_EQ(MVP5(ProcessFunction)("Process Images Compress", parameters.constData()), 0);
 }
 
 TEST(LibraryTexts, APendingErrorReadsTheSameOnEveryPath) {
