@@ -447,25 +447,3 @@ void LoadParameters() {
     GifOutput = true;
     if (!unreadable.isEmpty()) ErrorMessage(unreadable.join(NewLine()), QStringLiteral("Params.LoadParameters"));
 }
-
-bool SaveParameterVariable(const QString &key) {
-    const ParameterEntry *entry = FindParameter(key);
-    if (!entry) return false;
-    SaveParameter(key, ParameterText(*entry));
-    return true;
-}
-
-bool SaveParameterVariables(const QStringList &keys) {
-    bool allKnown = true;
-    const auto store = OpenSettingsStore();
-    for (const QString &key : keys) {
-        const ParameterEntry *entry = FindParameter(key);
-        if (!entry) {
-            allKnown = false;
-            continue;
-        }
-        WriteSetting(*store, kParametersSection, key, ParameterText(*entry));
-    }
-    FinishSettingsWrite(*store, QStringLiteral("Params.SaveParameterVariables"));
-    return allKnown;
-}

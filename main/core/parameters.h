@@ -1,7 +1,7 @@
 // The parameter variables: one shared variable per command parameter, named
 // by its settings key and holding the last value used. InitParameters gives
 // them their defaults, LoadParameters replaces each by the stored value, and
-// the option sets save a key with SaveParameterVariable after a dialog.
+// the option sets save the keys of their rows after a dialog (SaveParameter).
 //
 // All of it is driven by one table of (key, variable, default) rows in
 // parameters.cpp; the variable's C++ type is its settings type: QString
@@ -232,11 +232,3 @@ void InitParameters();
 // the others load; one report with "Params.LoadParameters" names every such
 // key. GifOutput becomes true.
 void LoadParameters();
-
-// Stores the variable of `key` under its key; false for an unknown key.
-bool SaveParameterVariable(const QString &key);
-
-// Stores the variables of several keys through one handle on the store (as
-// an option set saves the keys of its rows); false when a key is unknown
-// (the known ones are still stored).
-bool SaveParameterVariables(const QStringList &keys);

@@ -61,11 +61,6 @@ void FinishSettingsWrite(QSettings &store, const QString &label) {
     ErrorMessage(QStringLiteral("The settings could not be written to ") + store.fileName(), label);
 }
 
-QString GetParameter(const QString &key, const QString &defaultValue) {
-    const auto store = OpenSettingsStore();
-    return ReadSetting(*store, kParametersSection, key, defaultValue);
-}
-
 void SaveParameter(const QString &key, const QString &value) {
     const auto store = OpenSettingsStore();
     WriteSetting(*store, kParametersSection, key, value);

@@ -34,8 +34,6 @@ void WriteSetting(QSettings &store, const QString &section, const QString &key, 
 // shutdown or one dialog gives one report, not one per key.
 void FinishSettingsWrite(QSettings &store, const QString &label);
 
-// The value stored under `key` in "Parameters", or `defaultValue`.
-QString GetParameter(const QString &key, const QString &defaultValue);
 // Stores `value` under `key` in "Parameters".
 void SaveParameter(const QString &key, const QString &value);
 

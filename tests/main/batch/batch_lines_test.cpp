@@ -11,6 +11,7 @@
 
 #include "core/error_reporter.h"
 #include "qt_print.h"
+#include "stored_parameter.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -288,7 +289,7 @@ TEST_F(BatchStore, VariablePromptOffersAndKeepsTheSavedAnswer) {
     EXPECT_EQ(played, QStringList({line("File Open Text", "7")}));
     EXPECT_EQ(BatchSavedAnswer("Var1", "<none>"), "7");
     EXPECT_EQ(ReadSetting(*OpenSettingsStore(), kParametersSection, "Var1", "<none>"), "<none>");
-    EXPECT_EQ(GetParameter("BatVarValue", ""), "7");
+    EXPECT_EQ(StoredParameter("BatVarValue", ""), "7");
     // Second run: the saved answer is offered; OK without saving keeps it.
     pressSave = false;
     played.clear();

@@ -17,6 +17,7 @@
 #include "report_recorder.h"
 
 #include "core/language.h"
+#include "stored_parameter.h"
 
 #include <gtest/gtest.h>
 #include <QStringList>
@@ -103,9 +104,8 @@ protected:
         seams.reset();
     }
 
-    // Types into row k when the dialog shows.
     // The value stored under key in "Parameters", "<none>" when none is.
-    static QString stored(const char *key) { return GetParameter(key, "<none>"); }
+    static QString stored(const char *key) { return StoredParameter(key, "<none>"); }
 
     // The prompts of the dialog's visible rows, in row order.
     static QStringList prompts() {
@@ -115,6 +115,7 @@ protected:
         return list;
     }
 
+    // Types into row k when the dialog shows.
     void type(std::vector<std::pair<int, QString>> entries) {
         user = [entries](veldra::commands::OptionsForm &form) {
             for (const auto &[k, text] : entries) form.rows[std::size_t(k)].text = text;

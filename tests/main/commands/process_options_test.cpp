@@ -10,6 +10,7 @@
 
 #include "mvd5.h"
 #include "named_command.h"
+#include "stored_parameter.h"
 
 using namespace veldra::commands;
 
@@ -247,9 +248,9 @@ TEST_F(ProcessSets, CompressSavesItsKeysEvenWhenCancelled) {
     v.text("InName") = "in.img";
     answers = {{}};
     EXPECT_FALSE(SelectOptions(NamedCall("Process Images Compress")));
-    EXPECT_EQ(GetParameter("InName", "-"), "in.img");
-    EXPECT_NE(GetParameter("OutName", "-"), "-");
-    EXPECT_NE(GetParameter("Compression", "-"), "-");
+    EXPECT_EQ(StoredParameter("InName", "-"), "in.img");
+    EXPECT_NE(StoredParameter("OutName", "-"), "-");
+    EXPECT_NE(StoredParameter("Compression", "-"), "-");
 }
 
 TEST_F(ProcessSets, RowsGiveTheEnginesParameterOrder) {
@@ -382,14 +383,14 @@ TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {
             EXPECT_TRUE(reports().empty());
             ASSERT_EQ(recorded.size(), 1u);
             EXPECT_EQ(recorded[0].values.join(','), line);
-            EXPECT_EQ(GetParameter("StaLower", "-"), c.typed[0]);
+            EXPECT_EQ(StoredParameter("StaLower", "-"), c.typed[0]);
             EXPECT_EQ(BatchMode, 1);
         } else {
             ASSERT_EQ(reports().size(), 1u) << line.toStdString();
             EXPECT_EQ(reports()[0].message, GetText(qint16(c.message)));
             EXPECT_TRUE(recorded.empty());
             for (const char *key : {"StaLower", "StaUpper", "StaPercent"})
-                EXPECT_EQ(GetParameter(key, "-"), "-") << key;
+                EXPECT_EQ(StoredParameter(key, "-"), "-") << key;
             EXPECT_EQ(v.StaLower, 1);  // the earlier values are back
             EXPECT_EQ(v.StaUpper, 2);
             EXPECT_EQ(v.StaPercent, 3);

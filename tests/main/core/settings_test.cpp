@@ -8,6 +8,7 @@
 
 #include "message_recorder.h"
 #include "qt_print.h"
+#include "stored_parameter.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,6 +22,14 @@
 namespace {
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
+
+// Stores the variable of a key of the parameter table under its key, as its
+// table row writes it.
+void saveVariable(const QString &key) {
+    const ParameterEntry *entry = FindParameter(key);
+    ASSERT_NE(entry, nullptr) << key.toStdString();
+    SaveParameter(key, ParameterText(*entry));
+}
 
 // Every test starts from an empty store and the defaults.
 class SettingsStore : public ::testing::Test {
@@ -140,7 +149,6 @@ TEST_F(SettingsStore, EveryVariableSurvivesARoundTrip) {
     // Give every variable a value of its own, save all, reset, load.
     int n = 0;
     QStringList written;
-    QStringList keys;
     for (const ParameterEntry &entry : ParameterTable()) {
         ++n;
         QString value;
@@ -152,16 +160,13 @@ TEST_F(SettingsStore, EveryVariableSurvivesARoundTrip) {
             value = QString::number(n % 200);
         ASSERT_EQ(SetParameterFromText(entry, value), NumberError::None) << entry.key;
         written << value;
-        keys << QLatin1StringView(entry.key);
     }
-    ASSERT_TRUE(SaveParameterVariables(keys));
+    for (const ParameterEntry &entry : ParameterTable()) saveVariable(QLatin1StringView(entry.key));
     InitParameters();
     LoadParameters();
     EXPECT_TRUE(recorder.messages.isEmpty());
     int i = 0;
     for (const ParameterEntry &entry : ParameterTable()) EXPECT_EQ(ParameterText(entry), written[i++]) << entry.key;
-    EXPECT_FALSE(SaveParameterVariable(text("NoSuchKey")));
-    EXPECT_FALSE(SaveParameterVariables({text("ImgName"), text("NoSuchKey")}));
 }
 
 TEST_F(SettingsStore, UnreadableValuesKeepTheirDefaultsAndTheRestLoad) {
@@ -195,7 +200,7 @@ TEST_F(SettingsStore, AStoreThatCannotBeWrittenIsReportedOnce) {
     SaveParameter(text("ImgName"), text("rain.img"));
     SaveParameter(text("ClrName"), text("rain.clr"));
     SavePreferences();
-    ASSERT_TRUE(SaveParameterVariables({text("PointSize")}));
+    saveVariable(text("PointSize"));
     ASSERT_EQ(recorder.messages.size(), 1);
     EXPECT_EQ(
         recorder.messages[0].text,
@@ -220,8 +225,8 @@ TEST_F(SettingsStore, AStoreThatCannotBeWrittenIsReportedOnce) {
 TEST_F(SettingsStore, NumbersAreStoredWithAPointUnderAnyLocale) {
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
     TorvaSlope = 0.25f;
-    ASSERT_TRUE(SaveParameterVariable(text("TorvaSlope")));
-    EXPECT_EQ(GetParameter(text("TorvaSlope"), QString()), text("0.25"));
+    saveVariable(text("TorvaSlope"));
+    EXPECT_EQ(StoredParameter(text("TorvaSlope"), QString()), text("0.25"));
     TorvaSlope = 1;
     LoadParameters();
     EXPECT_EQ(TorvaSlope, 0.25f);
@@ -233,7 +238,7 @@ TEST_F(SettingsStore, PreferencesRoundTripAndBadValues) {
     Preferences.SubWinWidth = 640;
     Preferences.ComInterval = 250;
     SavePreferences();
-    EXPECT_EQ(GetParameter(text("SubWinWidth"), QString()), text("640"));
+    EXPECT_EQ(StoredParameter(text("SubWinWidth"), QString()), text("640"));
     const PreferencesRecord saved = Preferences;
     InitPreferences(Preferences);
     LoadPreferences();

@@ -22,6 +22,7 @@
 
 #include "export_stand_ins.h"
 #include "shell_test_support.h"
+#include "stored_parameter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -78,7 +79,7 @@ protected:
         panels.replace(statusPanels, form->Panels());
         return form;
     }
-    static QString stored(const QString &key) { return GetParameter(key, QStringLiteral("<none>")); }
+    static QString stored(const QString &key) { return StoredParameter(key, QStringLiteral("<none>")); }
 
     LibraryDirectory libraries;
     int splashes = 0;

@@ -6,6 +6,7 @@
 #include "core/settings_store.h"
 
 #include "shell_test_support.h"
+#include "stored_parameter.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -33,7 +34,9 @@ protected:
         InitPreferences(Preferences);
         LanguageOffset = 0;
     }
-    static QString stored(const char *key) { return GetParameter(QString::fromLatin1(key), QStringLiteral("<none>")); }
+    static QString stored(const char *key) {
+        return StoredParameter(QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
 };
 
 TEST_F(FormPreferencesTest, ShowsThePreferencesOnFiveTabs) {

@@ -4,6 +4,7 @@
 #include "core/settings_store.h"
 
 #include "shell_test_support.h"
+#include "stored_parameter.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -50,9 +51,9 @@ TEST_F(FormToolbarsTest, OkSavesTheThreePreferences) {
     EXPECT_EQ(Preferences.ShowToolIcons, QStringLiteral("Y"));
     EXPECT_EQ(Preferences.ShowToolProcess, QStringLiteral("N"));
     EXPECT_EQ(Preferences.ShowButtonBar, QStringLiteral("N"));
-    EXPECT_EQ(GetParameter(QStringLiteral("ShowToolIcons"), QString()), QStringLiteral("Y"));
-    EXPECT_EQ(GetParameter(QStringLiteral("ShowToolProcess"), QString()), QStringLiteral("N"));
-    EXPECT_EQ(GetParameter(QStringLiteral("ShowButtonBar"), QString()), QStringLiteral("N"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("ShowToolIcons"), QString()), QStringLiteral("Y"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("ShowToolProcess"), QString()), QStringLiteral("N"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("ShowButtonBar"), QString()), QStringLiteral("N"));
     // Closing stores the dialog's place in its own section.
     const auto store = OpenSettingsStore();
     EXPECT_NE(ReadSetting(*store, QStringLiteral("FormToolbars"), QStringLiteral("Left"), QStringLiteral("<none>")),
@@ -64,7 +65,7 @@ TEST_F(FormToolbarsTest, CancelSavesNothing) {
     dialog.chkHideTools->setChecked(false);
     dialog.cmdCancel->click();
     EXPECT_EQ(dialog.result(), QDialog::Rejected);
-    EXPECT_EQ(GetParameter(QStringLiteral("ShowButtonBar"), QStringLiteral("<none>")), QStringLiteral("<none>"));
+    EXPECT_EQ(StoredParameter(QStringLiteral("ShowButtonBar"), QStringLiteral("<none>")), QStringLiteral("<none>"));
     EXPECT_EQ(Preferences.ShowButtonBar, QStringLiteral("Y"));
 }
 

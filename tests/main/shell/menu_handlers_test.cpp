@@ -16,6 +16,7 @@
 #include "projects/header_export.h"
 #include "shell/form_preferences.h"
 #include "shell/status_progress.h"
+#include "stored_parameter.h"
 #include "ucal32_recorder.h"
 
 #include <QAction>
@@ -281,14 +282,14 @@ TEST_F(Handlers, FileExitSavesNothingOfTheWindowPlace) {
     form->show();
     dispatch("FILE EXIT");
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(GetParameter(QStringLiteral("MainWinLeft"), QString()), unset);
-    EXPECT_EQ(GetParameter(QStringLiteral("MainWinTop"), QString()), unset);
+    EXPECT_EQ(StoredParameter(QStringLiteral("MainWinLeft"), QString()), unset);
+    EXPECT_EQ(StoredParameter(QStringLiteral("MainWinTop"), QString()), unset);
 
     // A normal close saves it.
     FormMain other(QStringLiteral("veldra51"), QStringLiteral(PROGRAM_DIRECTORY), QString());
     other.show();
     other.close();
-    EXPECT_NE(GetParameter(QStringLiteral("MainWinLeft"), QString()), unset);
+    EXPECT_NE(StoredParameter(QStringLiteral("MainWinLeft"), QString()), unset);
 }
 
 TEST_F(Handlers, FileMenuStatesFollowTheActiveWindow) {
@@ -406,7 +407,7 @@ TEST_F(Handlers, ToolsOptionsShowsThePreferencesThenRestartsTheRequestMode) {
         EXPECT_EQ(form->Toolbar1()->isVisible(), c.barsShown) << c.ok;
         EXPECT_EQ(form->Toolbar2()->isVisible(), c.barsShown) << c.ok;
         EXPECT_EQ(form->statusBar()->isVisible(), c.barsShown) << c.ok;
-        EXPECT_EQ(GetParameter(QStringLiteral("ShowButtonBar"), QStringLiteral("<none>")), c.stored) << c.ok;
+        EXPECT_EQ(StoredParameter(QStringLiteral("ShowButtonBar"), QStringLiteral("<none>")), c.stored) << c.ok;
     }
     EXPECT_EQ(restarts, 2);  // after Cancel as after OK
     InitPreferences(Preferences);

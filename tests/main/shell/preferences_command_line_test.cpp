@@ -12,6 +12,7 @@
 #include "shell/program_links.h"
 
 #include "shell_test_support.h"
+#include "stored_parameter.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -49,7 +50,9 @@ protected:
         DisplayLibrary().Release();
         ProcessLibrary().Release();
     }
-    static QString stored(const char *key) { return GetParameter(QString::fromLatin1(key), QStringLiteral("<none>")); }
+    static QString stored(const char *key) {
+        return StoredParameter(QString::fromLatin1(key), QStringLiteral("<none>"));
+    }
 
     LibraryDirectory libraries;
     QString menuFile;
