@@ -26,15 +26,6 @@ QString optionValueOf(const QString &parameters, int k) {
     return end < 0 ? parameters.mid(start) : parameters.mid(start, end - start);
 }
 
-QString joinParameterText(int n, const ParamSlots &values) {
-    QString text;
-    for (int k = 0; k < n && k < int(values.size()); ++k) {
-        if (k > 0) text += QLatin1Char(',');
-        text += paramText(values[std::size_t(k)]);
-    }
-    return text;
-}
-
 ParamSlots dummySlots() {
     ParamSlots values;
     values.fill(&DummyOption);

@@ -36,11 +36,6 @@ namespace veldra::commands {
 // GetOptionValue on any parameter text.
 QString optionValueOf(const QString &parameters, int k);
 
-// The values of the first n values joined by "," without blanks: a text
-// variable as it stands, a number by its standard text. An empty value keeps
-// its commas ("a,,c"); no value gives the empty text.
-QString joinParameterText(int n, const ParamSlots &values);
-
 // Every slot bound to DummyOption.
 ParamSlots dummySlots();
 

@@ -4,30 +4,6 @@
 
 using namespace veldra::commands;
 
-TEST(ParameterText, JoinsRowsWithCommasKeepingEmptyValues) {
-    QString a = "a", empty, c = "c", pair = "1,2", blanks = " x ";
-    int16_t whole = -12;
-    uint8_t small = 7;
-    float real = 2.5f;
-    struct Case {
-        std::vector<ParamRef> rows;
-        const char *text;
-    } cases[] = {
-        {{}, ""},
-        {{&a}, "a"},
-        {{&a, &empty, &c}, "a,,c"},
-        {{&a, &empty, &empty}, "a,,"},
-        {{&a, &pair, &c}, "a,1,2,c"},
-        {{&whole, &real, &small}, "-12,2.5,7"},
-        {{&blanks, &empty}, " x ,"},
-    };
-    for (const auto &k : cases) {
-        ParamSlots values = dummySlots();
-        for (std::size_t i = 0; i < k.rows.size(); ++i) values[i] = k.rows[i];
-        EXPECT_EQ(joinParameterText(int(k.rows.size()), values), QString::fromLatin1(k.text));
-    }
-}
-
 TEST(ParameterText, ValueKIsBetweenTheCommas) {
     struct Case {
         const char *text;

@@ -27,6 +27,44 @@ protected:
 
 }  // namespace
 
+// The dialog's values make the parameter text: joined by "," in row order
+// as the variables hold them, without blanks added, an empty value keeping
+// its commas.
+TEST_F(Gather, TheDialogsValuesAreJoinedWithCommasKeepingEmptyOnes) {
+    QString a, b, c;
+    int16_t whole = 0;
+    float real = 0;
+    uint8_t small = 0;
+    struct Case {
+        std::vector<ParamRef> rows;
+        std::vector<const char *> typed;
+        const char *text;
+    } cases[] = {
+        {{}, {}, ""},
+        {{&a}, {"a"}, "a"},
+        {{&a, &b, &c}, {"a", "", "c"}, "a,,c"},
+        {{&a, &b, &c}, {"a", "", ""}, "a,,"},
+        {{&a, &b, &c}, {"a", "1,2", "c"}, "a,1,2,c"},
+        {{&whole, &real, &small}, {"-12", "2.5", "7"}, "-12,2.5,7"},
+        {{&a, &b}, {" x ", ""}, " x ,"},
+    };
+    CurrentFunction = "Test Command";
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.text);
+        ParamSlots values = dummySlots();
+        std::vector<std::pair<int, QString>> typed;
+        for (std::size_t i = 0; i < k.rows.size(); ++i) {
+            SetupOptionField(int(i), "Row", k.rows[i], StringType, "");
+            values[i] = k.rows[i];
+            typed.emplace_back(int(i), QString::fromLatin1(k.typed[i]));
+        }
+        type(typed);
+        int16_t n = int16_t(k.rows.size());
+        ASSERT_TRUE(GetOptions(played, n, values));
+        EXPECT_EQ(CurrentParameters, QString::fromLatin1(k.text));
+    }
+}
+
 TEST_F(Gather, EachBatchStateTakesItsSource) {
     struct Case {
         int16_t mode;
