@@ -281,13 +281,6 @@ void FormList::txtEditChanged(const QString &text) {
     changed_ = true;
 }
 
-void FormList::TypeInCell(const QString &text) {
-    const GridCell at = Current();
-    TextBoxMove(at.row, at.col);
-    txtEdit_->setText(text);
-    txtEditChanged(text);
-}
-
 bool FormList::eventFilter(QObject *watched, QEvent *event) {
     if (watched == txtEdit_ && event->type() == QEvent::KeyPress) {
         const GridCell at = Current();

@@ -75,8 +75,7 @@ public:
     GridSelection Selection() const;
     GridCell Current() const;
 
-    // The in-place editor: typing `text` into the current cell.
-    void TypeInCell(const QString &text);
+    // The in-place editor over the current cell.
     QLineEdit *txtEdit() const { return txtEdit_; }
     QTableWidget *GridList() const { return table_; }
 

@@ -9,6 +9,7 @@
 #include "core/file_dialog.h"
 #include "core/language.h"
 #include "image/image_list.h"
+#include "list_builder_typing.h"
 #include "qt_print.h"
 #include "report_recorder.h"
 
@@ -324,10 +325,10 @@ TEST_F(ListBuilder, TypingInACellRefusesACommaWithAMessage) {
     FormList form;
     form.Select({1, 1, 1, 1});
     EXPECT_TRUE(form.txtEdit()->isVisibleTo(&form));
-    form.TypeInCell("/d/a.img");
+    typeInCell(form, "/d/a.img");
     EXPECT_EQ(form.grid().cell(1, 1), "/d/a.img");
     EXPECT_TRUE(form.ListChanged());
-    form.TypeInCell("/d/a,b.img");
+    typeInCell(form, "/d/a,b.img");
     EXPECT_EQ(form.grid().cell(1, 1), "/d/a.img");
     ASSERT_EQ(reports().size(), 1u);
     EXPECT_TRUE(reports()[0].message.contains("/d/a,b.img"));
@@ -337,7 +338,7 @@ TEST_F(ListBuilder, TypingInACellRefusesACommaWithAMessage) {
     form.mnuRowsEdit();
     form.Select({1, 0, 1, 0});
     EXPECT_TRUE(form.txtEdit()->isVisibleTo(&form));
-    form.TypeInCell("first");
+    typeInCell(form, "first");
     EXPECT_EQ(form.grid().cell(1, 0), "first");
     answerYes = false;
     form.reject();
@@ -348,7 +349,7 @@ TEST_F(ListBuilder, ClosingAfterEditsAsksToSave) {
     {
         FormList form;
         form.Select({1, 1, 1, 1});
-        form.TypeInCell("/d/a.img");
+        typeInCell(form, "/d/a.img");
         answerYes = false;
         form.reject();
     }
@@ -361,7 +362,7 @@ TEST_F(ListBuilder, ClosingAfterEditsAsksToSave) {
     {
         FormList form;
         form.Select({1, 1, 1, 1});
-        form.TypeInCell("/d/a.img");
+        typeInCell(form, "/d/a.img");
         answerYes = true;
         chosenFile = path("keep.lst");
         form.reject();
@@ -376,7 +377,7 @@ TEST_F(ListBuilder, SaveWithoutANameActsAsSaveAs) {
     ListChoice = path("*.lst");
     FormList form;
     form.Select({1, 1, 1, 1});
-    form.TypeInCell("/d/a.img");
+    typeInCell(form, "/d/a.img");
     chosenFile.reset();
     form.mnuFileSave();
     EXPECT_EQ(fileDialogs, 1);

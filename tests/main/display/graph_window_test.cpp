@@ -10,6 +10,7 @@
 
 #include "core/data_table.h"
 #include "core/file_dialog.h"
+#include "list_builder_typing.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -231,10 +232,10 @@ TEST_F(GraphWindow, AListSavedByTheListBuilderMakesAnImageSeries) {
         ListChoice.clear();
         FormList builder;
         builder.Select({1, 1, 1, 1});
-        builder.TypeInCell(a);
+        typeInCell(builder, a);
         builder.mnuRowsAdd();
         builder.Select({2, 1, 2, 1});
-        builder.TypeInCell(b);
+        typeInCell(builder, b);
         builder.mnuFileSaveAs();
         builder.reject();
     }
