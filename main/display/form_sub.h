@@ -30,7 +30,6 @@
 #include "display/form_sub_host.h"
 #include "display/form_sub_mouse.h"
 #include "display/form_sub_state.h"
-#include "display/graph_model.h"
 #include "display/mvd_dll.h"
 #include "display/picture_box.h"
 #include "display/window_annotations.h"
@@ -159,7 +158,6 @@ public:
     // draws (WindowGraph).
     WindowGraph &graph() { return graph_; }
     const WindowGraph &graph() const { return graph_; }
-    const GraphModel &graphModel() const { return graph_.model(); }
     // The film list, its player and the keys it takes (WindowFilm).
     WindowFilm &film() { return film_; }
     // The legend column and what is painted in it (WindowLegend).

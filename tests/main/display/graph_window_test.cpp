@@ -111,12 +111,12 @@ TEST_F(GraphWindow, HistogramShowsTheClassCountsAsRedBars) {
     ASSERT_TRUE(shown.list.isEmpty()) << qPrintable(shown.list.first().text);
     EXPECT_EQ(graph->SubWinType(), QStringLiteral("Graph"));
     EXPECT_EQ(graph->windowTitle(), QStringLiteral("1 - Graph - Histogram"));
-    EXPECT_EQ(graph->graphModel().GraphTitle, QStringLiteral("counts"));
-    EXPECT_TRUE(graph->graphModel().BarMode);
+    EXPECT_EQ(graph->graph().model().GraphTitle, QStringLiteral("counts"));
+    EXPECT_TRUE(graph->graph().model().BarMode);
     EXPECT_EQ(graph->commandList().ListFunctions.size(), 1);
 
     const QImage picture = graph->MapBox()->Picture();
-    const GraphModel &g = graph->graphModel();
+    const GraphModel &g = graph->graph().model();
     const int bottom = int(std::lround(g.PlotBottom));
     const QList<std::pair<int, int>> bars = redRuns(picture, bottom - 1);
     ASSERT_EQ(bars.size(), 3);
@@ -145,7 +145,7 @@ TEST_F(GraphWindow, HistogramShowsTheClassCountsAsRedBars) {
     QCoreApplication::processEvents();
     graph->executor().RedrawWindow();
     EXPECT_TRUE(shown.list.isEmpty());
-    EXPECT_EQ(redRuns(graph->MapBox()->Picture(), int(std::lround(graph->graphModel().PlotBottom)) - 1).size(), 3);
+    EXPECT_EQ(redRuns(graph->MapBox()->Picture(), int(std::lround(graph->graph().model().PlotBottom)) - 1).size(), 3);
 }
 
 TEST_F(GraphWindow, HistogramOfEqualCountsAndOfAMissingImage) {
@@ -165,7 +165,7 @@ TEST_F(GraphWindow, HistogramOfEqualCountsAndOfAMissingImage) {
     ImgName = path(QStringLiteral("nothing.img"));
     run(missing, QStringLiteral("View Graph Histogram"), ImgName + u',');
     EXPECT_TRUE(missing->LastRunFailed());
-    EXPECT_FALSE(missing->graphModel().HistogramLoaded);
+    EXPECT_FALSE(missing->graph().model().HistogramLoaded);
     EXPECT_EQ(shown.list.size(), 1);
 }
 
@@ -189,9 +189,9 @@ TEST_F(GraphWindow, ClickInTheSourceWindowRedrawsTheSeriesAtTheSampledClasses) {
     FormSub *graph = imageSeries(list);
     EXPECT_EQ(graph->graphLinks().GraphWinType, QStringLiteral("IMAGE"));
     EXPECT_EQ(graph->windowTitle(), QStringLiteral("2 - Graph - ImageSeries"));
-    EXPECT_EQ(graph->graphModel().GraphTitle, QStringLiteral("series"));
-    EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"d1", "d2", "d3"}));
-    EXPECT_EQ(graph->graphModel().SeriesNames, (QStringList{"first", "second"}));
+    EXPECT_EQ(graph->graph().model().GraphTitle, QStringLiteral("series"));
+    EXPECT_EQ(graph->graph().model().XLabels, (QStringList{"d1", "d2", "d3"}));
+    EXPECT_EQ(graph->graph().model().SeriesNames, (QStringList{"first", "second"}));
     LinkGraphWindows(*source, *graph, true);
     area_->setActiveSubWindow(source);
     QCoreApplication::processEvents();
@@ -199,7 +199,7 @@ TEST_F(GraphWindow, ClickInTheSourceWindowRedrawsTheSeriesAtTheSampledClasses) {
     ShownMessages shown;
     source->graph().FeedGraphWindow(20.7, 20.2, QString());
     EXPECT_TRUE(shown.list.isEmpty());
-    const GraphModel &g = graph->graphModel();
+    const GraphModel &g = graph->graph().model();
     EXPECT_EQ(g.Value(1, 1), 20);
     EXPECT_EQ(g.Value(2, 1), 40);
     EXPECT_EQ(g.Value(3, 1), 20);
@@ -248,13 +248,13 @@ TEST_F(GraphWindow, AListSavedByTheListBuilderMakesAnImageSeries) {
     FormSub *graph = imageSeries(list);
     for (const Shown &m : std::as_const(shown.list)) ADD_FAILURE() << qPrintable(m.text);
     EXPECT_EQ(graph->graphLinks().GraphWinType, QStringLiteral("IMAGE"));
-    EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"1", "3"}));
-    EXPECT_EQ(graph->graphModel().SeriesNames, (QStringList{"A"}));
+    EXPECT_EQ(graph->graph().model().XLabels, (QStringList{"1", "3"}));
+    EXPECT_EQ(graph->graph().model().SeriesNames, (QStringList{"A"}));
     LinkGraphWindows(*source, *graph, true);
     source->graph().FeedGraphWindow(180, 20, QString());
     EXPECT_TRUE(shown.list.isEmpty());
-    EXPECT_EQ(graph->graphModel().Value(1, 1), 60);
-    EXPECT_EQ(graph->graphModel().Value(2, 1), 40);
+    EXPECT_EQ(graph->graph().model().Value(1, 1), 60);
+    EXPECT_EQ(graph->graph().model().Value(2, 1), 40);
 }
 
 TEST_F(GraphWindow, SampledValuesAllEqualAreDrawnWithinOneEitherSide) {
@@ -267,8 +267,8 @@ TEST_F(GraphWindow, SampledValuesAllEqualAreDrawnWithinOneEitherSide) {
     ShownMessages shown;
     source->graph().FeedGraphWindow(10, 10, QString());
     EXPECT_TRUE(shown.list.isEmpty());
-    EXPECT_EQ(graph->graphModel().GraphMin, 39);
-    EXPECT_EQ(graph->graphModel().GraphMax, 41);
+    EXPECT_EQ(graph->graph().model().GraphMin, 39);
+    EXPECT_EQ(graph->graph().model().GraphMax, 41);
 }
 
 TEST_F(GraphWindow, ListsThatMakeNoGraphAreReportedAndLeaveTheWindowEmpty) {
@@ -316,17 +316,17 @@ TEST_F(GraphWindow, FeatureRowsComeFromEveryStatisticsTable) {
     ASSERT_TRUE(shown.list.isEmpty());
     EXPECT_EQ(graph->graphLinks().GraphWinType, QStringLiteral("MAP"));
     EXPECT_EQ(graph->windowTitle(), QStringLiteral("2 - Graph - "));
-    EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"JAN", "FEB", "MAR"}));
-    EXPECT_EQ(graph->graphModel().SeriesNames, (QStringList{"rain", "ndvi"}));
+    EXPECT_EQ(graph->graph().model().XLabels, (QStringList{"JAN", "FEB", "MAR"}));
+    EXPECT_EQ(graph->graph().model().SeriesNames, (QStringList{"rain", "ndvi"}));
     LinkGraphWindows(*source, *graph, false);
 
     // An empty selection changes nothing.
     source->graph().FeedGraphWindow(0, 0, QString());
-    EXPECT_TRUE(graph->graphModel().GraphTitle.isEmpty());
+    EXPECT_TRUE(graph->graph().model().GraphTitle.isEmpty());
 
     source->graph().FeedGraphWindow(0, 0, QStringLiteral("a ,B"));
     EXPECT_TRUE(shown.list.isEmpty());
-    const GraphModel &g = graph->graphModel();
+    const GraphModel &g = graph->graph().model();
     EXPECT_EQ(g.GraphTitle, QStringLiteral("A"));
     EXPECT_EQ(g.Value(1, 1), 3);
     EXPECT_EQ(g.Value(2, 1), 12);
@@ -362,7 +362,7 @@ TEST_F(GraphWindow, TableWithoutLabelsNumbersItsColumnsAndTooFewFieldsIsReported
     StatsFile = writeFile(QStringLiteral("plain.lst"), ("name,table\r\nrain," + plain + "\r\n").toUtf8());
     FormSub *graph = newWindow(QSize(500, 300));
     run(graph, QStringLiteral("View Graph Map Data"), StatsFile);
-    EXPECT_EQ(graph->graphModel().XLabels, (QStringList{"1", "2"}));
+    EXPECT_EQ(graph->graph().model().XLabels, (QStringList{"1", "2"}));
     EXPECT_EQ(graph->graphLinks().GraphWinType, QStringLiteral("MAP"));
 
     const QString narrow = writeFile(QStringLiteral("narrow.sta"), "\"A\", \"x\"\r\n");
