@@ -60,13 +60,6 @@ void PictureBox::Cls() {
     update();
 }
 
-QImage PictureBox::Composed() const {
-    QImage shown = picture_.copy();
-    QPainter painter(&shown);
-    painter.drawImage(0, 0, screen_);
-    return shown;
-}
-
 void PictureBox::paintEvent(QPaintEvent *event) {
     QPainter painter(this);
     const QRect area = event->rect();

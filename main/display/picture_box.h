@@ -56,9 +56,6 @@ public:
     // Clears the picture to white and the overlay to transparent.
     void Cls();
 
-    // The picture as shown: the overlay over the picture.
-    QImage Composed() const;
-
     // --- Drawing settings (kept until changed) ------------------------------
     // The colours and styles the next figure and text are drawn with, and
     // the print position; callers set them through pen().

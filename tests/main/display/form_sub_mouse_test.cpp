@@ -29,6 +29,10 @@ namespace {
 
 constexpr QRgb kDarkRed = 0xFF800000;  // palette colour 4
 
+// The picture as the box paints it on the screen: the overlay over the
+// picture.
+QImage shownOf(PictureBox &box) { return box.grab().toImage(); }
+
 class MouseOnWindow : public DisplayFixture {
 protected:
     void SetUp() override {
@@ -153,16 +157,16 @@ TEST_F(MouseOnWindow, PicksAfterGivenPointsAreSeparatedByAComma) {
 TEST_F(MouseOnWindow, RubberBandDrawnTwiceRestoresThePicture) {
     PictureBox &box = *form_->MapBox();
     box.Line({0, 20}, {199, 20}, Qt::black);
-    const QImage before = box.Composed();
+    const QImage before = shownOf(box);
     box.pen().DrawWidth = 3;
     box.InvertBox({10, 10}, {80, 60});
     box.InvertLine({5, 5}, {150, 100});
-    const QImage shown = box.Composed();
+    const QImage shown = shownOf(box);
     EXPECT_EQ(shown.pixel(10, 30), qRgb(0, 0, 0));        // white under the outline shows black
     EXPECT_EQ(shown.pixel(80, 20), qRgb(255, 255, 255));  // black under it shows white
     box.InvertLine({5, 5}, {150, 100});
     box.InvertBox({10, 10}, {80, 60});
-    EXPECT_EQ(box.Composed(), before);
+    EXPECT_EQ(shownOf(box), before);
     EXPECT_TRUE(overlayClear());
 }
 
