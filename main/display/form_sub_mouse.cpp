@@ -176,15 +176,7 @@ QString FormSubMouse::SelectFeature(QPointF at) {
 }
 
 void FormSubMouse::FeedGraph(QPointF at, const QString &selection) {
-    const GraphLinks &links = p_.graph.links();
-    if (!links.GraphWindowExists || links.GraphWindow.isNull()) return;
-    WindowGraph &graph = *links.GraphWindow;
-    if (graph.links().GraphWinType == QLatin1String("IMAGE")) {
-        graph.GraphImageValues(qint16(at.x()), qint16(at.y()));
-    } else if (graph.links().GraphWinType == QLatin1String("MAP") && !selection.isEmpty()) {
-        QString features = selection;
-        graph.GraphDataRow(StatsFile, features);
-    }
+    p_.graph.FeedGraphWindow(at.x(), at.y(), selection);
 }
 
 bool FormSubMouse::DigitizingPending() const { return !p_.drawing.PendingMapCommand.isEmpty(); }
