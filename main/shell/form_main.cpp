@@ -617,5 +617,3 @@ FormSub *FormMain::ProjectNewWindow() {
     }
     return nullptr;
 }
-
-FormSub *FormMain::activeFormSub() const { return qobject_cast<FormSub *>(mdi_->activeSubWindow()); }

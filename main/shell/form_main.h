@@ -71,7 +71,6 @@ public:
     bool SubWinKill(qint16 number) override { return registry_.SubWinKill(number); }
     bool ExistFormSub() const { return registry_.ExistFormSub(); }
     qint16 getWindowCurrent() const { return registry_.getWindowCurrent(); }
-    FormSub *activeFormSub() const;
 
     // --- The project window's host ------------------------------------------
     QMdiArea *ProjectArea() override { return mdi_; }

@@ -29,6 +29,10 @@ public:
     // lists the open child windows below them, the active one checked.
     void MenuWindow_Click();
 
+    // The active child window; null when none is (or the active one is the
+    // project window).
+    FormSub *activeFormSub() const;
+
     // The items, each handed the call of its command; a batch being recorded
     // takes the four arranging ones as lines of their own.
 
@@ -50,8 +54,6 @@ public:
     void MenuWindowDefine_Click(const CommandCall &call);
 
 private:
-    FormSub *activeFormSub() const;
-
     QMdiArea *area_;
     SubWinRegistry &registry_;
     const QHash<QString, QAction *> &actions_;

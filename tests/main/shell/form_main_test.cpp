@@ -603,7 +603,7 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     click.setInterval(0);
     QObject::connect(&click, &QTimer::timeout, [&] {
         if (clicked) return;
-        FormSub *busy = form->activeFormSub();
+        FormSub *busy = form->windowMenu().activeFormSub();
         if (busy == nullptr || busy->MapBox()->isEnabled()) return;
         clicked = true;
         QLabel *panel = form->StatusPanel(QStringLiteral("notify"));

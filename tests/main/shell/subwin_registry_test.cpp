@@ -108,7 +108,7 @@ TEST_F(RegistryTest, OpenSubRegistersNumbersAndRunsTheCommand) {
     EXPECT_EQ(first->getWindowSubID(), 1);
     EXPECT_EQ(first->windowTitle(), QStringLiteral("1 - "));
     EXPECT_TRUE(first->isVisible());
-    EXPECT_EQ(form->activeFormSub(), first);
+    EXPECT_EQ(form->windowMenu().activeFormSub(), first);
     EXPECT_EQ(commands, 1);  // the LabelBox trigger ran the current command
     for (const char *name :
          {"MenuEdit", "MenuView", "MenuDraw", "MenuFileRetrieve", "MenuFileSave", "MenuFilePrint", "MenuFileClose"})
@@ -237,14 +237,14 @@ TEST_F(RegistryTest, SelectGivesTheFocusOrReportsTheNumber) {
     open();
     select = 1;
     form->windowMenu().MenuWindowSelect_Click(call("Window Select"));
-    EXPECT_EQ(form->activeFormSub(), first);
+    EXPECT_EQ(form->windowMenu().activeFormSub(), first);
     for (qint16 bad : {qint16(0), qint16(4), qint16(7)}) {
         BoxRecorder boxes;
         select = bad;
         form->windowMenu().MenuWindowSelect_Click(call("Window Select"));
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Illegal window number - %1'").arg(bad));
-        EXPECT_EQ(form->activeFormSub(), first);
+        EXPECT_EQ(form->windowMenu().activeFormSub(), first);
     }
     // A cancelled dialog changes nothing and shows nothing.
     BoxRecorder boxes;
@@ -364,7 +364,7 @@ TEST_F(RegistryTest, CascadePutsTheActiveWindowLastAndOnTop) {
     EXPECT_EQ(second->pos(), QPoint(0, 0));
     EXPECT_GT(step.x(), 0);
     EXPECT_EQ(first->pos() - third->pos(), step);
-    EXPECT_EQ(form->activeFormSub(), first);
+    EXPECT_EQ(form->windowMenu().activeFormSub(), first);
     const QList<QMdiSubWindow *> stacking = form->mdiArea()->subWindowList(QMdiArea::StackingOrder);
     EXPECT_EQ(stacking, (QList<QMdiSubWindow *>{second, third, first}));
     // No window covers the title bar of one below it.
