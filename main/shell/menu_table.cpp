@@ -2,8 +2,6 @@
 // in which LoadFormMainMenu sets the captions.
 #include "shell/menu_table.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr unsigned S = kMenuSeparator;
@@ -229,10 +227,3 @@ constexpr MenuItemDef kMenu[] = {
 }  // namespace
 
 std::span<const MenuItemDef> MainMenuItems() { return kMenu; }
-
-const MenuItemDef *FindMenuItem(const char *name) {
-    if (name == nullptr || *name == '\0') return nullptr;
-    for (const MenuItemDef &row : kMenu)
-        if (std::strcmp(row.name, name) == 0) return &row;
-    return nullptr;
-}

@@ -34,6 +34,3 @@ struct MenuItemDef {
 
 // Every row of the main menu bar, in menu order.
 std::span<const MenuItemDef> MainMenuItems();
-
-// The row of the control named `name`, or nullptr.
-const MenuItemDef *FindMenuItem(const char *name);

@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "handler_bench.h"
+#include "menu_row_lookup.h"
 #include "named_command.h"
 #include "qt_print.h"
 #include "shell/menu_handlers.h"
@@ -53,7 +54,7 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
         // SelectOptions, or in a display window that a project or a window's
         // command list hands it; a command not built yet may be reached by
         // nothing.
-        const bool menuItem = command.control != nullptr && FindMenuItem(command.control) != nullptr;
+        const bool menuItem = command.control != nullptr && menuRowNamed(command.control) != nullptr;
         const bool line = command.dispatched && command.name != nullptr && command.control != nullptr;
         const bool selected = command.name != nullptr && command.fields != nullptr && command.fields->selectable;
         const bool inWindow = command.name != nullptr && command.window != nullptr;

@@ -1,5 +1,6 @@
 #include "shell/menu_table.h"
 #include "core/language.h"
+#include "menu_row_lookup.h"
 #include "shell/toolbar_table.h"
 
 #include <QSet>
@@ -73,13 +74,13 @@ TEST(MenuTable, CaptionsAreTheStringTablesTexts) {
 
 TEST(MenuTable, ItemsWithAStartStateOfTheirOwn) {
     for (const char *name : {"MenuProcessImportIdrisiPalette", "MenuProcessExportIdrisiPalette"}) {
-        const MenuItemDef *row = FindMenuItem(name);
+        const MenuItemDef *row = menuRowNamed(name);
         ASSERT_NE(row, nullptr);
         EXPECT_TRUE(row->flags & kMenuHidden);
         EXPECT_TRUE(row->flags & kMenuDisabled);
     }
     for (const char *name : {"MenuViewGraphDataRow", "MenuViewGraphDataColumn"})
-        EXPECT_TRUE(FindMenuItem(name)->flags & kMenuHidden) << name;
+        EXPECT_TRUE(menuRowNamed(name)->flags & kMenuHidden) << name;
     QSet<QString> needsWindow;
     for (const MenuItemDef &row : MainMenuItems())
         if (row.flags & kMenuNeedsWindow) needsWindow.insert(QString::fromLatin1(row.name));
@@ -95,12 +96,12 @@ TEST(ToolbarTable, EveryButtonRunsAMenuItemOfTheTable) {
         EXPECT_FALSE(keys.contains(QString::fromLatin1(row.key))) << row.key;
         keys.insert(QString::fromLatin1(row.key));
         if (*row.menuItem != '\0') {
-            EXPECT_NE(FindMenuItem(row.menuItem), nullptr) << row.key;
+            EXPECT_NE(menuRowNamed(row.menuItem), nullptr) << row.key;
         }
     }
     for (const ProcessToolButtonDef &button : ProcessToolButtons())
         for (const ProcessToolItemDef &item : button.items) {
-            const MenuItemDef *row = FindMenuItem(item.menuItem);
+            const MenuItemDef *row = menuRowNamed(item.menuItem);
             ASSERT_NE(row, nullptr) << item.key;
             // An entry shows the caption of the Process menu item it runs.
             EXPECT_EQ(row->textId, item.textId) << item.key;

@@ -3,6 +3,7 @@
 #include "commands/command_record.h"
 #include "core/language.h"
 #include "handler_bench.h"
+#include "menu_row_lookup.h"
 #include "shell/menu_handlers.h"
 #include "shell/menu_table.h"
 #include "shell/toolbar_table.h"
@@ -47,7 +48,7 @@ TEST_F(Dispatcher, EveryNameFindsItsHandlerOrWaitsForItsPart) {
         EXPECT_EQ(form->HasMenuHandler(control), command.built == Built::Yes && command.run != nullptr) << command.name;
         // A menu item's handler carries the item's control name.
         if (control.startsWith(QLatin1String("Menu")) || control.startsWith(QLatin1String("menu"))) {
-            EXPECT_NE(FindMenuItem(command.control), nullptr) << command.control;
+            EXPECT_NE(menuRowNamed(command.control), nullptr) << command.control;
         }
     }
     for (const CommandRecord &command : *commandTable)
