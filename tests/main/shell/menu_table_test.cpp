@@ -1,6 +1,9 @@
 #include "shell/menu_table.h"
+#include "commands/command_record.h"
 #include "core/language.h"
 #include "menu_row_lookup.h"
+#include "shell/command_table.h"
+#include "shell/menu_handlers.h"
 #include "shell/toolbar_table.h"
 
 #include <QSet>
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <set>
 
 namespace {
 
@@ -72,22 +76,67 @@ TEST(MenuTable, CaptionsAreTheStringTablesTexts) {
     EXPECT_EQ(withoutId, 2);
 }
 
-TEST(MenuTable, ItemsWithAStartStateOfTheirOwn) {
-    for (const char *name : {"MenuProcessImportIdrisiPalette", "MenuProcessExportIdrisiPalette"}) {
-        const MenuItemDef *row = menuRowNamed(name);
-        ASSERT_NE(row, nullptr);
-        EXPECT_TRUE(row->flags & kMenuHidden);
-        EXPECT_TRUE(row->flags & kMenuDisabled);
+// The record of the command that menu item `name` runs; null for none.
+const CommandRecord *commandOfItem(const char *name) {
+    for (const CommandRecord &command : Commands())
+        if (command.control != nullptr && std::strcmp(command.control, name) == 0) return &command;
+    return nullptr;
+}
+
+// True when the item or a menu that holds it has `flag`.
+bool itemOrMenuHas(const MenuItemDef &row, unsigned flag) {
+    for (const MenuItemDef *at = &row; at != nullptr; at = menuRowNamed(at->parent))
+        if (at->flags & flag) return true;
+    return false;
+}
+
+// A hidden item is there for batch lines alone: its command is one a line
+// may name, and no shortcut, toolbar button or processing-toolbar entry
+// runs it. An item that starts disabled is one of these: nothing enables
+// an item that the windows do not switch.
+TEST(MenuTable, HiddenItemsAreReachedByBatchLinesAlone) {
+    QSet<QString> onToolbars;
+    for (const MainToolButtonDef &button : MainToolButtons()) onToolbars.insert(QString::fromLatin1(button.menuItem));
+    for (const ProcessToolButtonDef &button : ProcessToolButtons())
+        for (const ProcessToolItemDef &item : button.items) onToolbars.insert(QString::fromLatin1(item.menuItem));
+    int hidden = 0;
+    for (const MenuItemDef &row : MainMenuItems()) {
+        if (row.flags & kMenuDisabled) {
+            EXPECT_TRUE(row.flags & kMenuHidden) << row.name;
+        }
+        if (!(row.flags & kMenuHidden)) continue;
+        ++hidden;
+        const CommandRecord *command = commandOfItem(row.name);
+        ASSERT_NE(command, nullptr) << row.name;
+        EXPECT_TRUE(command->dispatched && command->name != nullptr) << row.name;
+        EXPECT_STREQ(row.shortcut, "") << row.name;
+        EXPECT_FALSE(onToolbars.contains(QString::fromLatin1(row.name))) << row.name;
     }
-    for (const char *name : {"MenuViewGraphDataRow", "MenuViewGraphDataColumn"})
-        EXPECT_TRUE(menuRowNamed(name)->flags & kMenuHidden) << name;
-    QSet<QString> needsWindow;
-    for (const MenuItemDef &row : MainMenuItems())
-        if (row.flags & kMenuNeedsWindow) needsWindow.insert(QString::fromLatin1(row.name));
-    EXPECT_EQ(
-        needsWindow,
-        (QSet<QString>{
-            "MenuFileRetrieve", "MenuFileSave", "MenuFilePrint", "MenuFileClose", "MenuEdit", "MenuView", "MenuDraw"}));
+    EXPECT_GT(hidden, 0);
+}
+
+// What a menu item hands to the active child window is offered only while
+// a child window is open: the item, or a menu that holds it, is switched
+// with the windows. A switched item is shown from the start.
+TEST(MenuTable, ItemsForTheActiveWindowAreSwitchedWithTheWindows) {
+    const std::set<CommandHandler> toActiveWindow = {handlers::windowCommand,
+                                                     handlers::windowSaveCommand,
+                                                     handlers::windowCommandEvents,
+                                                     handlers::windowTool,
+                                                     handlers::mapDrawing,
+                                                     handlers::typedZoom,
+                                                     handlers::panStep};
+    int checked = 0;
+    for (const MenuItemDef &row : MainMenuItems()) {
+        if (row.flags & kMenuNeedsWindow) {
+            EXPECT_FALSE(row.flags & (kMenuHidden | kMenuDisabled)) << row.name;
+        }
+        const CommandRecord *command = *row.name != '\0' ? commandOfItem(row.name) : nullptr;
+        if (command == nullptr || !toActiveWindow.contains(command->run)) continue;
+        ++checked;
+        EXPECT_TRUE(itemOrMenuHas(row, kMenuNeedsWindow)) << row.name;
+    }
+    EXPECT_GT(checked, 0);
 }
 
 TEST(ToolbarTable, EveryButtonRunsAMenuItemOfTheTable) {
