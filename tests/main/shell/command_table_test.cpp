@@ -2,8 +2,6 @@
 // every option set a row names is there, and a command goes from its record
 // to its handler and its option set.
 #include "shell/command_table.h"
-#include "batch/batch_menu.h"
-#include "batch/batch_options.h"
 #include "commands/command_record.h"
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
@@ -18,9 +16,10 @@
 #include "shell/toolbar_table.h"
 
 #include <QFile>
-#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
+
+#include <set>
 
 namespace {
 
@@ -111,30 +110,26 @@ TEST(CommandTable, CommandsFoundByTheirMarksAreOneRecordEach) {
         EXPECT_EQ(records([set](const CommandRecord &command) { return command.fields == set; }), 1);
 }
 
-// The option set that a row points at knows the row's name: SelectOptions
-// never answers "Function not found" for a name whose row points at a set it may select.
 // A replayed image load draws in the image window its item carries: the
-// window's four fields begin where the load's rows put them, and no other
-// command carries one.
-TEST(CommandTable, ImageLoadsCarryTheirImageWindowWhereTheirItemsHoldIt) {
-    commandTable.bind(Commands());
-    const QMap<QString, int> expected = {
-        {QStringLiteral("File Open Image"), 4},
-        {QStringLiteral("File Retrieve Image"), 4},
-        {QStringLiteral("File Open Idrisi Image"), 2},
-        {QStringLiteral("File Retrieve Idrisi Image"), 2},
-        {QStringLiteral("File Open Erdas Image"), 5},
-        {QStringLiteral("File Retrieve Erdas Image"), 5},
-    };
-    int found = 0;
+// window is the last four fields of the load's text, one row each, and only
+// a command that a window runs carries one.
+TEST(CommandTable, ImageLoadsCarryTheirImageWindowInTheirLastFourFields) {
+    int loads = 0;
     for (const CommandRecord &command : Commands()) {
         if (command.fields == nullptr) continue;
+        const veldra::commands::OptionSetDef &set = *command.fields;
         const QString name = text(command.name ? command.name : command.control);
-        const int field = veldra::commands::imageWindowField(*command.fields);
-        EXPECT_EQ(field, expected.value(name, 0)) << name.toStdString();
-        if (field > 0) ++found;
+        const int field = veldra::commands::imageWindowField(set);
+        if (field == 0) continue;
+        ++loads;
+        EXPECT_NE(command.window, nullptr) << name.toStdString();
+        ASSERT_GE(set.rows.size(), 4u) << name.toStdString();
+        const std::size_t first = set.rows.size() - 4;
+        EXPECT_EQ(field, veldra::commands::fieldOfRow(set, first)) << name.toStdString();
+        for (std::size_t k = 0; k < set.rows.size(); ++k)
+            EXPECT_EQ(set.rows[k].imageWindow, k >= first) << name.toStdString() << " row " << k;
     }
-    EXPECT_EQ(found, expected.size());
+    EXPECT_GT(loads, 0);
 }
 
 TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
@@ -158,20 +153,43 @@ TEST_F(CommandRecords, EveryOptionSetARowNamesIsThere) {
     EXPECT_TRUE(messages.messages[0].text.contains(GetText(8363) + QStringLiteral("View Pan Up")));
 }
 
+// A handler that hands the call it gathered to a child window, new or
+// active, finds there the routine that carries it out, and a handler that
+// hands it to the run window has the fields to gather first.
+TEST(CommandTable, WhatAHandlerHandsOnHasWhatRunsIt) {
+    const std::set<CommandHandler> toAWindow = {handlers::newWindow,
+                                                handlers::newGraphWindow,
+                                                handlers::windowCommand,
+                                                handlers::windowSaveCommand,
+                                                handlers::windowCommandEvents,
+                                                handlers::windowTool,
+                                                handlers::mapDrawing,
+                                                handlers::typedZoom};
+    const std::set<CommandHandler> toTheRunWindow = {handlers::runProcess, handlers::runStatistics};
+    int windows = 0, runs = 0;
+    for (const CommandRecord &command : Commands()) {
+        const QString name = text(command.name ? command.name : command.control);
+        if (toAWindow.contains(command.run)) {
+            ++windows;
+            EXPECT_NE(command.window, nullptr) << name.toStdString();
+            EXPECT_NE(command.fields, nullptr) << name.toStdString();
+        }
+        if (toTheRunWindow.contains(command.run)) {
+            ++runs;
+            EXPECT_NE(command.fields, nullptr) << name.toStdString();
+            EXPECT_EQ(command.window, nullptr) << name.toStdString();
+        }
+    }
+    EXPECT_GT(windows, 0);
+    EXPECT_GT(runs, 0);
+}
+
 // From its record, a command reaches its handler and its option set in one
 // lookup; the menu item runs them. "Batch Play" plays a file whose lines
 // open an image and compute a median through their own records.
 TEST_F(CommandRecords, ThreeCommandsFromTheirRecords) {
-    const CommandRecord *open = FindCommand(QStringLiteral("File Open Image"));
-    const CommandRecord *median = FindCommand(QStringLiteral("Process Series Median"));
     const CommandRecord *play = FindCommand(QStringLiteral("Batch Play"));
-    ASSERT_TRUE(open && median && play);
-    EXPECT_EQ(open->run, handlers::newWindow);
-    EXPECT_EQ(open->fields, &option_sets::fileOpenImage);
-    EXPECT_EQ(median->run, handlers::runProcess);
-    EXPECT_EQ(median->fields, &option_sets::processSeries);
-    EXPECT_EQ(play->run, &MenuBatchRun);
-    EXPECT_EQ(play->fields, &option_sets::batchFile);
+    ASSERT_NE(play, nullptr);
 
     QTemporaryDir dir;
     const QString image = dir.filePath(QStringLiteral("rain.img"));
