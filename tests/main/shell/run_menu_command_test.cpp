@@ -77,35 +77,31 @@ TEST_F(Dispatcher, NamesAreUpperCasedButNotTrimmed) {
     EXPECT_EQ(dialogs, 0);
 }
 
-TEST_F(Dispatcher, NamesWithActionsOfTheirOwn) {
-    struct Case {
-        const char *name;
-        const char *handler;  // "" : known, nothing runs
-    };
-    const Case cases[] = {
-        {"BATCH IF END", ""},
-        {"PROCESS EXPORT SURFER BLANK", "MenuProcessExportSurferBlank"},
-        {"PROCESS EXPORT SURFER GRID", "MenuProcessExportSurferGrid"},
-        {"FILE OPEN ARCVIEW SHAPE", "MenuFileOpenArcView"},
-        {"DRAW LEGEND PERCENTILES", "MenuDrawLegendPercentages"},
-        {"WINDOW ARRANGE ICONS", "MenuWindowArrange"},
-        {"OPTIONS DISPLAY", "OptionsDisplay"},
-        {"PROCESS TORVA AUTOMATIC A", "ProcessTorvaAutomaticA"},
-        {"CHECK MEMORY", "CheckMemory"},
-        {"HELP ABOUT...", "MenuHelpAbout"},
-        // Names that recording writes.
-        {"Window Arrange", "MenuWindowArrange"},
-        {"View Zoom Image", "MenuViewZoomImage"},
-        {"Process Import ArcView Shape", "MenuProcessImportArcViewShape"},
-        {"Process Export ArcView Shape", "MenuProcessExportArcViewShape"},
-    };
-    for (const Case &c : cases) EXPECT_EQ(handlerOf(c.name), c.handler) << c.name;
-    // "Batch Close" in a line ends the played file; the menu item Stop is the
-    // same command with an action of its own.
-    const CommandRecord *close = DispatchCommand(QStringLiteral("BATCH CLOSE"));
-    ASSERT_NE(close, nullptr);
-    EXPECT_NE(close->line, nullptr);
-    EXPECT_STREQ(close->control, "MenuBatchClose");
+// Every name a line may carry, its second name too, in any letter case,
+// runs its own record: the action a line has of its own where the record
+// has one (nothing for a name that is only known), else its menu item's or
+// procedure's handler. A record whose line acts apart is still a command of
+// its menu item, which keeps its own action.
+TEST_F(Dispatcher, NamesRunTheirOwnRecordInAnyLetterCase) {
+    int apart = 0;
+    for (const CommandRecord &command : *commandTable) {
+        if (!command.dispatched) continue;
+        const QString expected = command.line == Ignore ? QString() : QString::fromLatin1(command.control);
+        for (const char *name : {command.name, command.alias}) {
+            if (name == nullptr) continue;
+            const QString text = QString::fromLatin1(name);
+            for (const QString &written : {text, text.toUpper(), text.toLower()}) {
+                EXPECT_EQ(DispatchCommand(written), &command) << written.toStdString();
+                EXPECT_EQ(handlerOf(written), expected) << written.toStdString();
+            }
+        }
+        if (command.line != nullptr) {
+            ++apart;
+            EXPECT_NE(command.run, nullptr) << command.name;
+            EXPECT_NE(command.line, command.run) << command.name;
+        }
+    }
+    EXPECT_GT(apart, 0);
 }
 
 TEST_F(Dispatcher, ParentMenuNamesChangeOnlyStates) {
