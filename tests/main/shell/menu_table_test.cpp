@@ -59,21 +59,22 @@ TEST(MenuTable, MenuBarAccessKeysDifferInEveryLanguage) {
 
 // An item's designed caption is the English text of its caption id, so the
 // captions of every language follow from the id; the items without an id
-// keep their designed caption in every language.
+// keep their designed caption in every language: View > Select and View >
+// Pan > Dynamic.
 TEST(MenuTable, CaptionsAreTheStringTablesTexts) {
     LanguageOffset = kOffsetEnglish;
-    int withoutId = 0;
+    QSet<QString> withoutId;
     for (const MenuItemDef &row : MainMenuItems()) {
         if (row.flags & kMenuSeparator) continue;
         if (row.textId == 0) {
-            ++withoutId;
+            withoutId.insert(QString::fromLatin1(row.name) + u' ' + QString::fromLatin1(row.caption));
             continue;
         }
         EXPECT_EQ(GetText(row.textId), QString::fromLatin1(row.caption)) << row.name;
         EXPECT_NO_THROW(GetText(qint16(row.textId + kOffsetFrench))) << row.name;
         EXPECT_NO_THROW(GetText(qint16(row.textId + kOffsetSpanish))) << row.name;
     }
-    EXPECT_EQ(withoutId, 2);
+    EXPECT_EQ(withoutId, (QSet<QString>{"MenuViewSelect &Select", "MenuViewPanDyn &Dynamic"}));
 }
 
 // The record of the command that menu item `name` runs; null for none.
