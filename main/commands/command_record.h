@@ -56,10 +56,10 @@ enum class ProjectRole {
 constexpr int kOptionsDialogHelp = 1110;
 
 struct CommandRecord {
-    // The English name, exactly as SelectOptions takes it and a recording
-    // writes it ("File Open Image"); null for a menu item that is no command
-    // of its own (Image Info, Toolbars). The dispatcher compares it
-    // upper-cased.
+    // The English name, exactly as a recording writes it ("File Open
+    // Image") and a stored command names it; null for a menu item that is
+    // no command of its own (Image Info, Toolbars). The dispatcher compares
+    // it upper-cased.
     const char *name = nullptr;
     // A second name that batch lines may carry.
     const char *alias = nullptr;
@@ -100,8 +100,9 @@ inline void Ignore(const CommandCall &) {}
 // The program's table, bound at start-up.
 inline Seam<std::span<const CommandRecord>> commandTable;
 
-// The record of an English name, compared exactly (SelectOptions); null when
-// none has it.
+// The record of an English name, compared exactly (the name a stored
+// command gives: a window's command list, a project item); null when none
+// has it.
 const CommandRecord *FindCommand(const QString &name);
 
 // The record of a menu item or procedure name; null when none has it.

@@ -1,15 +1,19 @@
-// The current command: the two shared strings that carry a command from the
-// place that chose it to the place that carries it out, the flags around
-// them, and the parameter text format (values joined by "," in row order).
+// The current command: the command whose values are being gathered, as two
+// shared strings, the flags around them, and the parameter text format
+// (values joined by "," in row order). A command travels as its call
+// (commands/command_call.h); these strings are the gathering's own state:
+// SelectOptions sets the name from the call's record, GetOptions gathers
+// the values into the parameter text, and the gathered call hands it on.
 #pragma once
 
 #include "param_ref.h"
 
 #include <QString>
 
-// English name of the current command, exactly as passed to SelectOptions.
+// English name of the current command (its record's name): the dialog's
+// caption and the name a recording writes.
 extern QString CurrentFunction;
-// Parameter text of the current command.
+// Parameter text of the current command: the values gathered so far.
 extern QString CurrentParameters;
 // Outcome of the current selection: true run the command, false do not.
 extern bool SelectResult;

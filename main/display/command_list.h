@@ -2,7 +2,7 @@
 // in the order they ran, replayed to draw it again.
 //
 // One item (CommandListItem) is the English command name, one TAB and the
-// parameter text as the current command held it. Only commands whose name
+// parameter text as its call held it. Only commands whose name
 // holds "Draw", "File" or "View Graph" (letter case counts) are kept.
 #pragma once
 

@@ -846,7 +846,7 @@ constexpr CommandRecord kCommands[] = {
      .dispatched = false,
      .window = window_commands::viewCursor},
     {.name = "View Coordinates", .run = Ignore, .dispatched = false, .window = window_commands::viewCoordinates},
-    // The catalog commands: known by name to SelectOptions, which answers
+    // The catalog commands: SelectOptions knows their records and answers
     // "not yet implemented"; no menu item or batch line reaches them
     {.name = "Catalog Open", .fields = &option_sets::catalogCommand, .built = Built::NotYet, .dispatched = false},
     {.name = "Catalog Select", .fields = &option_sets::catalogCommand, .built = Built::NotYet, .dispatched = false},
