@@ -92,9 +92,10 @@ QString LutEditor::title() const { return GetText(kTextEditorTitle) + titleSuffi
 bool LutEditor::open() {
     bool chosen = false;
     const std::optional<QString> image =
-        veldra::commands::activeWindowFilename ? veldra::commands::activeWindowFilename() : std::nullopt;
-    const std::optional<QString> table =
-        veldra::commands::activeWindowColorTable ? veldra::commands::activeWindowColorTable() : std::nullopt;
+        veldra::commands::spreadActiveWindowFile ? veldra::commands::spreadActiveWindowFile() : std::nullopt;
+    const std::optional<QString> table = veldra::commands::spreadActiveWindowColorTable
+                                             ? veldra::commands::spreadActiveWindowColorTable()
+                                             : std::nullopt;
     if (image && table) {
         ImgName = *image;
         ClrName = *table;

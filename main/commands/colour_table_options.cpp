@@ -148,8 +148,8 @@ bool runEditorSet(const std::vector<EditorOptionSet> &sets, const QString &name,
         }
         FormOpts().helpContext = found->help;
         if (found->fromActiveWindow) {
-            if (activeWindowFilename) activeWindowFilename();
-            if (activeWindowColorTable) activeWindowColorTable();
+            if (spreadActiveWindowFile) spreadActiveWindowFile();
+            if (spreadActiveWindowColorTable) spreadActiveWindowColorTable();
         }
         SetField1isFile(found->set.field1isFile);
         runOptionSet(found->set, CommandCall{});

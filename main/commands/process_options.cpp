@@ -185,8 +185,8 @@ void headerEditSet(const OptionSetDef &, const CommandCall &call) {
         takePlayedParameters(call);
         prefilled = CurrentParameters.section(QLatin1Char(','), 0, 0).trimmed();
         rest = afterValues(CurrentParameters, 1);
-    } else if (activeWindowFilename) {
-        if (const std::optional<QString> file = activeWindowFilename()) prefilled = *file;
+    } else if (spreadActiveWindowFile) {
+        if (const std::optional<QString> file = spreadActiveWindowFile()) prefilled = *file;
     }
     SetupOptionField(0, GetText(kPromptImageName), &prefilled, ExistFileType, QString());
     ParamSlots rowValues = dummySlots();

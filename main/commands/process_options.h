@@ -30,15 +30,14 @@ inline Seam<VariableParser> variableParser;
 using BatchLineAppender = std::function<void(const QString &line)>;
 inline Seam<BatchLineAppender> batchLineAppender;
 
-// The image file of the active display window, or nothing when no display
-// window is active; the window's list sets the parameter variables on the
-// way (WindowExecutor::SpreadListGetFile).
-using ActiveWindowFilename = std::function<std::optional<QString>()>;
-inline Seam<ActiveWindowFilename> activeWindowFilename;
-// The colour table of the active display window, or nothing when no
-// display window is active; the window's list sets the parameter variables
-// on the way (WindowExecutor::SpreadListGetColorTable).
-inline Seam<ActiveWindowFilename> activeWindowColorTable;
+// Spreads the command list of the active display window into the parameter
+// variables and answers its image file (WindowExecutor::SpreadListGetFile);
+// nothing, and no variable set, when no display window is active.
+using ActiveWindowSpread = std::function<std::optional<QString>()>;
+inline Seam<ActiveWindowSpread> spreadActiveWindowFile;
+// The same, answering the window's colour table
+// (WindowExecutor::SpreadListGetColorTable).
+inline Seam<ActiveWindowSpread> spreadActiveWindowColorTable;
 
 // The file names of the algebra's variables (element k for the k-th
 // variable, element 0 unused): the parameter variable `AlgebraName` unless

@@ -35,8 +35,8 @@ void graphHistogramSet(const OptionSetDef &set, const CommandCall &call) {
     const std::optional<ParamRef> difference = parameterVariable(QString::fromLatin1(differenceRow.key));
     if (!image || !difference) throw std::runtime_error("No parameter variable named ImgName or DifName");
     QString prefilled = paramText(*image);
-    if (activeWindowFilename)
-        if (const std::optional<QString> file = activeWindowFilename()) prefilled = *file;
+    if (spreadActiveWindowFile)
+        if (const std::optional<QString> file = spreadActiveWindowFile()) prefilled = *file;
     SetupOptionField(0, GetText(qint16(imageRow.prompt)), &prefilled, imageRow.type, QString());
     SetupOptionField(1, GetText(qint16(differenceRow.prompt)), *difference, differenceRow.type, QString());
     ParamSlots values = dummySlots();

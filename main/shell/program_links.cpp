@@ -107,27 +107,27 @@ void ProgramLinks::BindSeams(FormMain &form) {
     });
 
     // The command layer: the table of commands, the batch runtime's reading
-    // and recording of lines, the display windows' file and colour table,
+    // and recording of lines, the active display window's list spread into
+    // the parameter variables (answering its file or its colour table),
     // the display engine's variable scanner for the image algebra, the
     // parameter dialog's help button and its rows' pickers.
     bind.bindProgramPart(commandTable, Commands());
     bind.bindProgramPart(batchCommandRecorder, BatchRecordCommand);
     bind.bindProgramPart(batchLastLineAppender, BatchAppendToLastLine);
     bind.bindProgramPart(batchLineAppender, [](const QString &line) { BatchAppendLine(line); });
-    bind.bindProgramPart(activeWindowFilename, [f]() -> std::optional<QString> {
-        if (!f) return std::nullopt;
-        const qint16 n = f->getWindowCurrent();
-        if (n <= 0) return std::nullopt;
-        FormSub *sub = f->registry().SubWinList(n);
-        return sub != nullptr ? sub->executor().SpreadListGetFile() : QString();
-    });
-    bind.bindProgramPart(activeWindowColorTable, [f]() -> std::optional<QString> {
-        if (!f) return std::nullopt;
-        const qint16 n = f->getWindowCurrent();
-        if (n <= 0) return std::nullopt;
-        FormSub *sub = f->registry().SubWinList(n);
-        return sub != nullptr ? sub->executor().SpreadListGetColorTable() : QString();
-    });
+    // The active display window's list walk; nothing without an active
+    // display window.
+    const auto spreadActive = [f](QString (WindowExecutor::*walk)()) {
+        return [f, walk]() -> std::optional<QString> {
+            if (!f) return std::nullopt;
+            const qint16 n = f->getWindowCurrent();
+            if (n <= 0) return std::nullopt;
+            FormSub *sub = f->registry().SubWinList(n);
+            return sub != nullptr ? (sub->executor().*walk)() : QString();
+        };
+    };
+    bind.bindProgramPart(spreadActiveWindowFile, spreadActive(&WindowExecutor::SpreadListGetFile));
+    bind.bindProgramPart(spreadActiveWindowColorTable, spreadActive(&WindowExecutor::SpreadListGetColorTable));
     bind.bindProgramPart(variableParser, displayVariable);
     bind.bindProgramPart(optionsHelpHandler, [f](int) {
         if (f) OpenHelpFile(f->HelpFile());

@@ -42,9 +42,9 @@ protected:
                     "From\tTo\tRed\tGreen\tBlue\tLegend\r\n11\t99\t0\t0\t255\tlow\r\n100\t255\t255\t0\t0\thigh\r\n");
         }
         seams.replace(calibrationReader, [](const QString &) { return std::optional<Calibration>({0.5, -10}); });
-        seams.replace(veldra::commands::activeWindowFilename,
+        seams.replace(veldra::commands::spreadActiveWindowFile,
                       [this]() -> std::optional<QString> { return dir.filePath("image.img"); });
-        seams.replace(veldra::commands::activeWindowColorTable,
+        seams.replace(veldra::commands::spreadActiveWindowColorTable,
                       [this]() -> std::optional<QString> { return dir.filePath("table.clr"); });
         for (std::size_t c = 0; c < histogram.size(); ++c) histogram[c] = qint32(c);
         seams.replace(histogramReader, [this](const QString &, const QString &, Histogram &counts) {

@@ -44,8 +44,8 @@ protected:
             calibrationsRead << image;
             return calibration;
         });
-        seams.replace(veldra::commands::activeWindowFilename, [this] { return windowImage; });
-        seams.replace(veldra::commands::activeWindowColorTable, [this] { return windowTable; });
+        seams.replace(veldra::commands::spreadActiveWindowFile, [this] { return windowImage; });
+        seams.replace(veldra::commands::spreadActiveWindowColorTable, [this] { return windowTable; });
         seams.replace(inputAsker, [this](const QString &prompt, const QString &title, const QString &proposed) {
             inputs << prompt + u'|' + title + u'|' + proposed;
             return inputAnswer;

@@ -186,12 +186,12 @@ TEST_F(EditorSets, UnknownNamesAreReported) {
 
 TEST_F(EditorSets, OpenColorTableFirstLetsTheActiveWindowFillTheVariables) {
     QStringList asked;
-    seams.replace(activeWindowFilename, [&asked]() -> std::optional<QString> {
+    seams.replace(spreadActiveWindowFile, [&asked]() -> std::optional<QString> {
         asked << "file";
         ImgName = "window.img";
         return QStringLiteral("window.img");
     });
-    seams.replace(activeWindowColorTable, [&asked]() -> std::optional<QString> {
+    seams.replace(spreadActiveWindowColorTable, [&asked]() -> std::optional<QString> {
         asked << "table";
         ClrName = "window.clr";
         return QStringLiteral("window.clr");

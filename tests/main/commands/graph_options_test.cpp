@@ -68,7 +68,7 @@ TEST_F(GraphSets, HistogramShowsTheActiveWindowsImageAndSavesIt) {
         SaveParametersPressed = true;
         return true;
     });
-    seams.replace(activeWindowFilename, [] { return std::optional<QString>(QStringLiteral("active.img")); });
+    seams.replace(spreadActiveWindowFile, [] { return std::optional<QString>(QStringLiteral("active.img")); });
     SetField1isFile(false);
     EXPECT_TRUE(SelectOptions(NamedCall("View Graph Histogram")));
     EXPECT_TRUE(FormOpts().field1isFile);
@@ -80,7 +80,7 @@ TEST_F(GraphSets, HistogramShowsTheActiveWindowsImageAndSavesIt) {
     EXPECT_EQ(stored("DifName"), "diff.img");
 
     // Without an active display window the row shows ImgName.
-    seams.replace(activeWindowFilename, [] { return std::optional<QString>(); });
+    seams.replace(spreadActiveWindowFile, [] { return std::optional<QString>(); });
     EXPECT_TRUE(SelectOptions(NamedCall("View Graph Histogram")));
     EXPECT_EQ(shown.first(), "typed.img");
 }

@@ -305,7 +305,7 @@ TEST_F(ProcessSets, HeaderEditIsPrefilledFromTheActiveWindowAndNeverRecorded) {
         form.rows[0].text = "chosen.img";
         return true;
     });
-    seams.replace(activeWindowFilename, [] { return std::optional<QString>(QStringLiteral("a.img")); });
+    seams.replace(spreadActiveWindowFile, [] { return std::optional<QString>(QStringLiteral("a.img")); });
     BatchMode = 1;
     EXPECT_TRUE(SelectOptions(NamedCall("Process Header Edit")));
     EXPECT_EQ(shown, "a.img");
@@ -313,7 +313,7 @@ TEST_F(ProcessSets, HeaderEditIsPrefilledFromTheActiveWindowAndNeverRecorded) {
     EXPECT_TRUE(recorded.empty());
     EXPECT_EQ(BatchMode, 1);
 
-    seams.replace(activeWindowFilename, [] { return std::optional<QString>(); });
+    seams.replace(spreadActiveWindowFile, [] { return std::optional<QString>(); });
     EXPECT_TRUE(SelectOptions(NamedCall("Process Header Edit")));
     EXPECT_EQ(shown, "chosen.img");
 }
