@@ -4,6 +4,7 @@
 #include "core/save_file.h"
 
 #include "file_size_limit.h"
+#include "unwritable_targets.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,7 +17,6 @@
 #include <string_view>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -116,59 +116,22 @@ TEST(SaveFile, AFolderThatIsNotThereOrACancelWritesNothing) {
     EXPECT_EQ(old.files(), QStringList({"a.lst"}));
 }
 
-// A target that is there but no regular file (a pipe, a device, a folder, a
-// loop of links) or that has no write bits is refused with the reason and
-// stays as it was: a rename would have put a regular file in its place, and
-// where write bits are not checked (as root) a read-only file would have
-// been overwritten.
+// A target that is there but no regular writable file is refused with the
+// reason and stays as it was (unwritable_targets.h).
 TEST(SaveFile, ATargetThatIsNoRegularWritableFileIsRefused) {
-    const struct {
-        const char *name;
-        const char *reason;
-    } cases[] = {
-        {"pipe.lst", "it is not a regular file"},
-        {"null.lst", "it is not a regular file"},
-        {"folder.lst", "it is not a regular file"},
-        {"loop.lst", "symbolic links"},
-        {"locked.lst", "it is read-only"},
-    };
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const auto local = [&dir](const char *name) { return QFile::encodeName(dir.filePath(name)); };
-    ASSERT_EQ(::mkfifo(local("pipe.lst").constData(), 0600), 0);
-    // A device node of its own (where the system lets one be made): a link
-    // to a system device would put that device at risk if the refusal
-    // failed.
-    const bool device = ::mknod(local("null.lst").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.lst"));
-    ASSERT_EQ(::symlink("loop2.lst", local("loop.lst").constData()), 0);
-    ASSERT_EQ(::symlink("loop.lst", local("loop2.lst").constData()), 0);
-    put(dir.filePath("locked.lst"), kOld);
-    ASSERT_EQ(::chmod(local("locked.lst").constData(), 0444), 0);
-    const QStringList before = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        if (!device && std::string_view(c.name) == "null.lst") continue;
+    const UnwritableTargets targets(kOld);
+    ASSERT_TRUE(targets.made());
+    for (const UnwritableTargets::Target &target : UnwritableTargets::targets()) {
+        SCOPED_TRACE(target.name);
+        if (!targets.device() && std::string_view(target.name) == "null.lst") continue;
         QString error;
-        EXPECT_FALSE(SaveFileWhole(dir.filePath(c.name), "new\r\n", &error));
-        EXPECT_TRUE(error.contains(c.reason)) << qPrintable(error);
-        WholeFile streamed(dir.filePath(c.name));
+        EXPECT_FALSE(SaveFileWhole(targets.path(target.name), "new\r\n", &error));
+        EXPECT_TRUE(error.contains(target.reason)) << qPrintable(error);
+        WholeFile streamed(targets.path(target.name));
         EXPECT_FALSE(streamed.open(&error));
-        EXPECT_TRUE(error.contains(c.reason)) << qPrintable(error);
+        EXPECT_TRUE(error.contains(target.reason)) << qPrintable(error);
     }
-    struct stat info {};
-    ASSERT_EQ(::stat(local("pipe.lst").constData(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    if (device) {
-        ASSERT_EQ(::stat(local("null.lst").constData(), &info), 0);
-        EXPECT_TRUE(S_ISCHR(info.st_mode));
-    }
-    ASSERT_EQ(::lstat(local("loop.lst").constData(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    ASSERT_EQ(::stat(local("locked.lst").constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0444u);
-    EXPECT_EQ(bytesOf(dir.filePath("locked.lst")), kOld);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    targets.expectUnchanged();
 }
 
 // A link to a regular file still writes the file it points to, and the link

@@ -16,6 +16,7 @@
 #include "series_fixture.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
+#include "unwritable_targets.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -32,7 +33,6 @@
 #include <memory>
 
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
@@ -660,62 +660,26 @@ TEST_F(Requests, ASecondRequestOfALatin1NameWaitsForTheFirstAnswer) {
     ::unlink(answerName.constData());
 }
 
-// A save over what is no regular file (a pipe, a device, a folder, a loop of
-// links) or over a file without write bits is refused with the reason, and
-// the target stays as it was.
+// A save over what is no regular writable file is refused with the reason,
+// and the target stays as it was (unwritable_targets.h).
 TEST_F(Requests, SavesOverWhatIsNoRegularWritableFileAreRefused) {
-    QTemporaryDir data;
-    ASSERT_TRUE(data.isValid());
-    const auto local = [&data](const char *name) { return QFile::encodeName(data.filePath(name)); };
-    FifoFeeder pipe(data.filePath("pipe.lst"));
-    ASSERT_TRUE(pipe.ok());
-    // A device node of its own, where the system lets one be made.
-    const bool device = ::mknod(local("null.lst").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
-    ASSERT_TRUE(QDir(data.path()).mkdir("folder.lst"));
-    ASSERT_EQ(::symlink("loop2.lst", local("loop.lst").constData()), 0);
-    ASSERT_EQ(::symlink("loop.lst", local("loop2.lst").constData()), 0);
-    write(data.filePath("locked.lst"), "the old list\r\n");
-    ASSERT_EQ(::chmod(local("locked.lst").constData(), 0444), 0);
-    const QStringList before = QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-    const struct {
-        const char *target;
-        const char *reason;
-    } cases[] = {
-        {"pipe.lst", "it is not a regular file"},
-        {"null.lst", "it is not a regular file"},
-        {"folder.lst", "it is not a regular file"},
-        {"loop.lst", "symbolic links"},
-        {"locked.lst", "it is read-only"},
-    };
+    const UnwritableTargets targets("the old list\r\n");
+    ASSERT_TRUE(targets.made());
     start();
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.target);
-        if (!device && QByteArray(c.target) == "null.lst") continue;
+    for (const UnwritableTargets::Target &target : UnwritableTargets::targets()) {
+        SCOPED_TRACE(target.name);
+        if (!targets.device() && QByteArray(target.name) == "null.lst") continue;
         request("save.req",
-                "Batch Build List, \"" + local(c.target) + ", LIST, A, 1, " + local("a.img") + ", 2, " +
-                    local("b.img") + "\"\r\n");
+                "Batch Build List, \"" + targets.local(target.name) + ", LIST, A, 1, " + targets.local("a.img") +
+                    ", 2, " + targets.local("b.img") + "\"\r\n");
         tick();
         const QByteArray text = answer("save");
         EXPECT_TRUE(text.startsWith("1\r\n")) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.target)) << text.toStdString();
-        EXPECT_TRUE(text.contains(c.reason)) << text.toStdString();
+        EXPECT_TRUE(text.contains(target.name)) << text.toStdString();
+        EXPECT_TRUE(text.contains(target.reason)) << text.toStdString();
         QFile::remove(out.filePath("save.ans"));
     }
-    struct stat info {};
-    ASSERT_EQ(::stat(local("pipe.lst").constData(), &info), 0);
-    EXPECT_TRUE(S_ISFIFO(info.st_mode));
-    if (device) {
-        ASSERT_EQ(::stat(local("null.lst").constData(), &info), 0);
-        EXPECT_TRUE(S_ISCHR(info.st_mode));
-    }
-    ASSERT_EQ(::lstat(local("loop.lst").constData(), &info), 0);
-    EXPECT_TRUE(S_ISLNK(info.st_mode));
-    ASSERT_EQ(::stat(local("locked.lst").constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 07777, 0444u);
-    QFile locked(data.filePath("locked.lst"));
-    ASSERT_TRUE(locked.open(QIODevice::ReadOnly));
-    EXPECT_EQ(locked.readAll(), "the old list\r\n");
-    EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    targets.expectUnchanged();
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
