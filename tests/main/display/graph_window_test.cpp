@@ -15,6 +15,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QMdiArea>
+#include <QMouseEvent>
 
 #include <cmath>
 #include <memory>
@@ -214,8 +215,18 @@ TEST_F(GraphWindow, ClickInTheSourceWindowRedrawsTheSeriesAtTheSampledClasses) {
     EXPECT_EQ(picture.pixel(int(std::lround(g.PlotLeft)), yOf(20)), GraphColor(1).rgb());
     EXPECT_EQ(picture.pixel(int(std::lround(g.PlotLeft + 2 * g.XStep)), yOf(20)), GraphColor(1).rgb());
 
-    // A click on the right half: the range only grows.
-    source->graph().FeedGraphWindow(180, 20, QString());
+    // A click without a tool on the right half of the source's picture: the
+    // range only grows.
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPointF at(180, 20);
+        QMouseEvent event(type,
+                          at,
+                          source->MapBox()->mapToGlobal(at),
+                          Qt::LeftButton,
+                          Qt::MouseButtons(Qt::LeftButton),
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(source->MapBox(), &event);
+    }
     EXPECT_EQ(g.Value(1, 1), 60);
     EXPECT_EQ(g.GraphMin, 20);
     EXPECT_EQ(g.GraphMax, 60);
