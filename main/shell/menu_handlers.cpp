@@ -356,14 +356,15 @@ void fileOpenProject(const CommandCall &call) {
     // The open project is saved under PrjName: a file refused below must not
     // become its name.
     const QString openProject = PrjName;
-    if (!SelectOptions(call)) return;
-    // The request is kept apart: closing a changed project first may save it
-    // and so change the current command.
+    const std::optional<CommandCall> gathered = SelectOptions(call);
+    if (!gathered) return;
+    // The request is read from the gathered call: closing a changed project
+    // first may save it and so change the current command.
     ProjectRequest request;
     request.open = true;
-    request.file = GetOptionValue(1);
-    request.across = gridSide(GetOptionValue(2));
-    request.down = gridSide(GetOptionValue(3));
+    request.file = optionValueOf(gathered->parameters, 1);
+    request.across = gridSide(optionValueOf(gathered->parameters, 2));
+    request.down = gridSide(optionValueOf(gathered->parameters, 3));
     // A file that is no project leaves the open project and windows alone.
     if (!ProjectFileCheck(request.file)) {
         PrjName = openProject;
