@@ -274,9 +274,16 @@ FormMain::StartupResult FormMain::Startup() {
         LoadFormMainMenu(*this);
         LoadFunctionNames();
         placeFromSettings();
+        // From the moment the window shows it takes close requests; one that
+        // comes while a step of the start-up runs is kept until that step
+        // ends, and the start-up goes no further. Whatever ends the start-up
+        // ends this too.
+        const QScopedValueRollback starting(startingUp_);
         show();
+        startingUp_ = true;
         EnableWindowMenus(QStringLiteral("NONE"));
         ButtonBarUpdate(QStringLiteral("NONE"));
+        if (closeAfterStartupStep()) return StartupResult::Running;
         // The working directory stays the one the program was started in:
         // on this platform the program's own directory is an install folder,
         // and relative paths on the command line mean what the user typed.
@@ -292,18 +299,18 @@ FormMain::StartupResult FormMain::Startup() {
         registry_.Reset();
         if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(progress_->sink());
         SplashDone = false;
-        if (ShowSplashAtStartup(commandLine_, Preferences.ShowSplashScreen)) {
-            const QScopedValueRollback splash(splashUp_, true);
-            showSplash();
-        }
+        if (ShowSplashAtStartup(commandLine_, Preferences.ShowSplashScreen)) showSplash();
         SplashDone = true;
         // A close request that came while the splash was up ends the program
         // here, before the command line runs.
-        if (closeAfterSplash_) {
-            closeAfterSplash_ = false;
-            if (close()) return StartupResult::Running;
+        if (closeAfterStartupStep()) return StartupResult::Running;
+        {
+            // The command line's command closes the window as any command
+            // does ("File Exit"); the start-up then ends with it.
+            const QScopedValueRollback command(startingUp_, false);
+            runCommandLine();
         }
-        runCommandLine();
+        if (shutdownDone_) return StartupResult::Running;
         CommunicationsInit();
         ClearStatusPanels();
         statusBar()->update();
@@ -311,7 +318,16 @@ FormMain::StartupResult FormMain::Startup() {
         SplashDone = true;
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MDIForm.Load"));
     }
+    // A request that came during the last steps (or their report).
+    closeAfterStartupStep();
     return StartupResult::Running;
+}
+
+bool FormMain::closeAfterStartupStep() {
+    if (!closeAfterStartup_) return false;
+    closeAfterStartup_ = false;
+    startingUp_ = false;
+    return close();
 }
 
 void FormMain::placeFromSettings() {
@@ -373,10 +389,10 @@ void FormMain::closeEvent(QCloseEvent *event) {
         event->accept();
         return;
     }
-    // The start-up still waits for the splash: end the splash, and close once
-    // the start-up has gone past it.
-    if (splashUp_) {
-        closeAfterSplash_ = true;
+    // A step of the start-up still runs: the request waits until it ends;
+    // the splash, when it is up, ends at once.
+    if (startingUp_) {
+        closeAfterStartup_ = true;
         for (FormAbout *about : findChildren<FormAbout *>(Qt::FindDirectChildrenOnly)) about->reject();
         event->ignore();
         return;

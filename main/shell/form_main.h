@@ -182,6 +182,9 @@ private:
     void buildToolbars();
     void buildStatusBar();
     void placeFromSettings();
+    // Closes the window when a close request came during the start-up step
+    // that just ended; true when it closed.
+    bool closeAfterStartupStep();
     void runCommandLine();
     void showSplash();
     FormSub *printedWindow() const;
@@ -205,8 +208,10 @@ private:
     QString helpFile_;
     std::unique_ptr<QPrinter> printer_;
     bool shutdownDone_ = false;
-    bool splashUp_ = false;
-    bool closeAfterSplash_ = false;
+    // From the window's show to the end of the start-up (not while the
+    // command line's command runs), and a close request that came meanwhile.
+    bool startingUp_ = false;
+    bool closeAfterStartup_ = false;
     bool exiting_ = false;
     int commandDepth_ = 0;
 };

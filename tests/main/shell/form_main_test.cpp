@@ -408,6 +408,40 @@ TEST_F(FormMainTest, StartupSplashHoldsTheMainWindowButNotItsCloseRequest) {
     }
 }
 
+// Without the splash the main window shows while the start-up still goes
+// on (the libraries, the request mode); a close request that reaches it
+// then, in French as in English, is honoured when the step it came in ends:
+// the window closes, its shutdown runs, and the start-up goes no further,
+// so that nothing it would start or load outlives the closed window.
+TEST_F(FormMainTest, ACloseRequestDuringTheStartupClosesTheWindow) {
+    for (const char *language : {"French", "English"}) {
+        ClearSettingsStore();
+        SaveParameter(QStringLiteral("LangName"), QString::fromLatin1(language));
+        SaveParameter(QStringLiteral("ShowSplashScreen"), QStringLiteral("N"));
+        auto form = makeForm();
+        bool sent = false;
+        // The first moment the start-up lets events through with the
+        // window shown.
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+            if (sent || !form->isVisible()) return;
+            sent = true;
+            watch.stop();
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(form->windowHandle());
+        });
+        watch.start(0);
+        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running) << language;
+        ASSERT_TRUE(sent) << language;
+        EXPECT_EQ(splashes, 0) << language;
+        EXPECT_FALSE(form->isVisible()) << language;
+        EXPECT_EQ(stored(QStringLiteral("MainWinMaximize")), QStringLiteral("N")) << language;
+        EXPECT_FALSE(DisplayLibrary().IsLoaded()) << language;
+        EXPECT_FALSE(ProcessLibrary().IsLoaded()) << language;
+        // Closed for good: a later request finds nothing left to refuse.
+        EXPECT_TRUE(form->close()) << language;
+    }
+}
+
 TEST_F(FormMainTest, ToolbarVisibilityRules) {
     SaveParameter(QStringLiteral("ShowButtonBar"), QStringLiteral("yes"));
     auto form = makeForm(QStringLiteral("x"));
