@@ -409,36 +409,56 @@ TEST_F(FormMainTest, StartupSplashHoldsTheMainWindowButNotItsCloseRequest) {
 }
 
 // Without the splash the main window shows while the start-up still goes
-// on (the libraries, the request mode); a close request that reaches it
-// then, in French as in English, is honoured when the step it came in ends:
-// the window closes, its shutdown runs, and the start-up goes no further,
-// so that nothing it would start or load outlives the closed window.
+// on (the libraries, the command line, the request mode). A close request
+// that reaches it then, in French as in English, closes it: one that comes
+// between two steps once the step it came in ends, one that comes while the
+// command line's command runs as any command's would. Its shutdown runs and
+// the start-up goes no further, so that nothing the start-up would load or
+// start outlives the closed window.
 TEST_F(FormMainTest, ACloseRequestDuringTheStartupClosesTheWindow) {
-    for (const char *language : {"French", "English"}) {
+    const struct {
+        const char *language;
+        const char *commandLine;  // empty: the request comes at the first event pass after the show
+    } cases[] = {
+        {"French", ""},
+        {"English", ""},
+        {"French", "File Open Image, \"rain.img, , \""},
+    };
+    for (const auto &c : cases) {
+        const QString label = QString::fromLatin1(c.language) + u'/' + QLatin1String(c.commandLine);
         ClearSettingsStore();
-        SaveParameter(QStringLiteral("LangName"), QString::fromLatin1(language));
+        SaveParameter(QStringLiteral("LangName"), QString::fromLatin1(c.language));
         SaveParameter(QStringLiteral("ShowSplashScreen"), QStringLiteral("N"));
-        auto form = makeForm();
+        int requestModeStarts = 0;
+        const SeamGuard requestMode = communicationsInit.replace([&] { ++requestModeStarts; });
+        auto form = makeForm(QString::fromLatin1(c.commandLine));
         bool sent = false;
-        // The first moment the start-up lets events through with the
-        // window shown.
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
-            if (sent || !form->isVisible()) return;
+        const auto closeRequest = [&] {
             sent = true;
-            watch.stop();
+            // Sent as the window system sends it.
             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(form->windowHandle());
-        });
-        watch.start(0);
-        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running) << language;
-        ASSERT_TRUE(sent) << language;
-        EXPECT_EQ(splashes, 0) << language;
-        EXPECT_FALSE(form->isVisible()) << language;
-        EXPECT_EQ(stored(QStringLiteral("MainWinMaximize")), QStringLiteral("N")) << language;
-        EXPECT_FALSE(DisplayLibrary().IsLoaded()) << language;
-        EXPECT_FALSE(ProcessLibrary().IsLoaded()) << language;
+        };
+        QTimer watch;
+        if (*c.commandLine == '\0') {
+            QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
+                if (sent || !form->isVisible()) return;
+                watch.stop();
+                closeRequest();
+            });
+            watch.start(0);
+        } else {
+            form->SetMenuHandler(QStringLiteral("MenuFileOpenImage"), [&](const CommandCall &) { closeRequest(); });
+        }
+        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running) << qPrintable(label);
+        ASSERT_TRUE(sent) << qPrintable(label);
+        EXPECT_EQ(splashes, 0) << qPrintable(label);
+        EXPECT_FALSE(form->isVisible()) << qPrintable(label);
+        EXPECT_EQ(stored(QStringLiteral("MainWinMaximize")), QStringLiteral("N")) << qPrintable(label);
+        EXPECT_FALSE(DisplayLibrary().IsLoaded()) << qPrintable(label);
+        EXPECT_FALSE(ProcessLibrary().IsLoaded()) << qPrintable(label);
+        EXPECT_EQ(requestModeStarts, 0) << qPrintable(label);
         // Closed for good: a later request finds nothing left to refuse.
-        EXPECT_TRUE(form->close()) << language;
+        EXPECT_TRUE(form->close()) << qPrintable(label);
     }
 }
 
