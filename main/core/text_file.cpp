@@ -107,9 +107,19 @@ bool TextFileIn::atEnd() const { return !file_.isOpen() || file_.atEnd(); }
 bool TextFileIn::readLine(QString &line) {
     line.clear();
     if (atEnd()) return false;
-    // Room for the longest line, its CR LF and one byte more, by which a
-    // longer line shows.
-    QByteArray bytes = file_.readLine(kMaxTextLineBytes + 3);
+    // The line is read a piece at a time, so that a short line costs a short
+    // buffer: asking for room for the longest line at once would allocate
+    // (and map) a megabyte for every line. Reading stops once the line holds
+    // more than the longest line, its CR LF and one byte more show it is
+    // longer.
+    QByteArray bytes;
+    char piece[4096];
+    while (bytes.size() <= kMaxTextLineBytes + 2) {
+        const qint64 read = file_.readLine(piece, sizeof piece);
+        if (read <= 0) break;
+        bytes.append(piece, read);
+        if (piece[read - 1] == '\n') break;
+    }
     ++lineNumber_;
     lastLineEnded_ = bytes.endsWith('\n');
     if (lastLineEnded_) bytes.chop(1);

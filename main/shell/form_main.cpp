@@ -24,6 +24,7 @@
 #include "shell/menu_table.h"
 #include "shell/startup.h"
 #include "shell/status_progress.h"
+#include "shell/stop_while_held.h"
 #include "shell/toolbar_icons.h"
 #include "shell/toolbar_table.h"
 #include "shell/window_menu.h"
@@ -189,6 +190,7 @@ void FormMain::buildToolbars() {
         connect(action, &QAction::triggered, this, [this, key] { Toolbar1ButtonClick(key); });
         toolActions_.insert(key, action);
     }
+    new StopWhileHeld(this, toolActions_.value(QStringLiteral("BatchStop")));
 
     // The processing toolbar takes a row of its own below the main one.
     addToolBarBreak();

@@ -5,6 +5,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/settings_store.h"
+#include "shell/viewer_watch.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -70,8 +71,14 @@ void StartStatisticsViewer(const QString &file, const QString &routine) {
         }
         QString error;
         // The viewer's text may carry arguments of its own before the file.
-        const auto [program, arguments] = SplitProgramText(Preferences.StatsApplication);
-        if (!StartProgram(program, arguments + QStringList{file}, &error)) ErrorMessage(error, routine);
+        const QString viewer = Preferences.StatsApplication;
+        const auto [program, arguments] = SplitProgramText(viewer);
+        const QStringList withFile = arguments + QStringList{file};
+        // The program's own start watches the viewer, which says why it could
+        // not open the file only once it has ended.
+        const bool started = *programStarter ? programStarter(program, withFile, &error)
+                                             : StartWatchedViewer(viewer, program, withFile, file, &error);
+        if (!started) ErrorMessage(error, routine);
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), routine);
     }

@@ -20,7 +20,8 @@ std::pair<QString, QStringList> SplitProgramText(const QString &text);
 
 // Starts a program on the side; false with `error` ("Unable to start" and
 // the program) when it cannot start. While the starter is empty the program
-// starts detached; tests replace it.
+// starts detached, and the statistics viewer starts watched
+// (StartWatchedViewer); tests replace it.
 using ProgramStarter = std::function<bool(const QString &program, const QStringList &arguments, QString *error)>;
 inline Seam<ProgramStarter> programStarter{kCallersOwnPart};
 bool StartProgram(const QString &program, const QStringList &arguments, QString *error);
@@ -31,8 +32,9 @@ bool StartProgram(const QString &program, const QStringList &arguments, QString 
 void RunProgramText(const QString &text);
 
 // Starts the statistics viewer (the preference StatsApplication, nothing
-// when it is empty) on `file`; refused while a request is served; a failure
-// is reported under `routine`.
+// when it is empty) on `file`; refused while a request is served; a viewer
+// that cannot start is reported under `routine`. One that starts but cannot
+// open the file is told once when it has ended (StartWatchedViewer).
 void StartStatisticsViewer(const QString &file, const QString &routine);
 
 // The "Process Stats" follow-up: starts the statistics viewer with the

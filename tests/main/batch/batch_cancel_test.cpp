@@ -49,8 +49,10 @@ protected:
     QString output(int k) const { return dir.filePath(QStringLiteral("out%1.img").arg(k)); }
 
     // Plays kLines algebra lines from the program's command line; `person`
-    // is called at every turn of the event loop while the play goes on.
-    void play(const std::function<void(FormMain &form)> &person) {
+    // is called at every turn of the event loop while the play goes on,
+    // `after` once the play has ended.
+    void play(const std::function<void(FormMain &form)> &person,
+              const std::function<void(FormMain &form)> &after = {}) {
         QStringList lines;
         for (int k = 1; k <= kLines; ++k)
             lines << line("Process Images Algebra", "A+1, " + output(k) + ", A, " + dir.filePath("bg.img"));
@@ -65,6 +67,7 @@ protected:
         watcher.start(0);
         ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
         watcher.stop();
+        if (after) after(form);
     }
     static FormProcess *runWindow() { return qobject_cast<FormProcess *>(QApplication::activeModalWidget()); }
     // A click of the mouse on a widget, as a person gives it.
@@ -137,4 +140,39 @@ TEST_F(BatchCancel, CancelOrStopEndsThePlayAfterTheCommandWithOneReport) {
         EXPECT_TRUE(reports()[0].message.startsWith(GetText(8598))) << reports()[0].message.toStdString();
         EXPECT_EQ(BatchMode, kBatchIdle);
     }
+}
+
+// The run window holds the main window while it is up, so the toolbar's
+// Stop cannot act then: it shows so, and is back as it was once the window
+// has gone, between the lines and after the play.
+TEST_F(BatchCancel, StopShowsItCannotActWhileTheRunWindowHoldsTheMainWindow) {
+    reports().clear();
+    // Whether the Stop button on the toolbar can be pressed.
+    const auto pressable = [](FormMain &form) {
+        QAction *stop = form.ToolButtonAction(QStringLiteral("BatchStop"));
+        for (QObject *object : stop->associatedObjects())
+            if (auto *button = qobject_cast<QToolButton *>(object)) return stop->isEnabled() && button->isEnabled();
+        return false;
+    };
+    int held = 0, heldPressable = 0, free = 0, freeNotPressable = 0;
+    bool before = false, after = false;
+    play(
+        [&](FormMain &form) {
+            if (held == 0 && free == 0) before = pressable(form);
+            if (QApplication::activeModalWidget() != nullptr) {
+                held += runWindow() != nullptr ? 1 : 0;
+                heldPressable += pressable(form) ? 1 : 0;
+            } else {
+                ++free;
+                freeNotPressable += pressable(form) ? 0 : 1;
+            }
+        },
+        [&](FormMain &form) { after = pressable(form); });
+    EXPECT_EQ(written(), kLines);
+    EXPECT_TRUE(reports().empty());
+    EXPECT_TRUE(before);
+    EXPECT_GE(held, kLines);
+    EXPECT_EQ(heldPressable, 0);
+    EXPECT_EQ(freeNotPressable, 0);
+    EXPECT_TRUE(after);
 }

@@ -1,7 +1,8 @@
 // Legends and colour bars in child windows, as the executor draws them:
 // the user legend of a data map, the automatic image and overlay legends,
 // the one-pixel strip of a long colour table, the colour bar across and
-// down a box, and their failures. Text is checked against the same text
+// down a box, and their failures; the shipped NDVI table's missing class
+// and value labels. Text is checked against the same text
 // printed by a picture of its own in the same font at the expected place.
 #include "child_window_fixture.h"
 #include "display/class_table.h"
@@ -14,7 +15,9 @@
 #include "core/parameters.h"
 #include "core/status_panels.h"
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -352,4 +355,115 @@ TEST_F(Legends, TooFewCoordinatesSetTheMouseTool) {
     run(form, QStringLiteral("Draw Legend From Existing File"), quarters_ + QStringLiteral(",,0"));
     EXPECT_EQ(LegType, QStringLiteral("0"));
     EXPECT_EQ(form->drawing().MouseMode, 25);
+}
+
+TEST_F(Legends, TheShippedNdviTablePaintsMissingApartAndLabelsNdviValues) {
+    // An NDVI image of 16 x 16 pixels holding each class 0 to 255 once, row
+    // by row: class c is the NDVI value c / 128 - 1, class 0 is missing.
+    engine::OrbHeader h;
+    h.IMAGE_TYPE = 200;
+    h.PROJECTION = 3;
+    h.WIDTH = 16;
+    h.HEIGHT = 16;
+    h.DX = 1;
+    h.DY = 1;
+    h.LOWER = 1;
+    h.UPPER = 255;
+    h.MISSING = 0;
+    h.M = 1.0 / 128;
+    h.B = -1;
+    h.DECIMALS = 3;
+    const auto header = engine::hdr_encode(h);
+    QByteArray bytes(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()));
+    for (int c = 0; c < 256; ++c) bytes.append(char(c));
+    const QString image = writeFile(QStringLiteral("ndvi_01.img"), bytes);
+    const QString table = QStringLiteral(VELDRA_BIN_DIR "/colour-tables/ndvi.clr");
+
+    // Opened with the installed table, the legend column on.
+    Preferences.ShowLegends = QStringLiteral("Y");
+    FormSub *form = newWindow(QSize(400, 300));
+    run(form, QStringLiteral("File Open Image"), image + QStringLiteral(",,") + table);
+    ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const double scale = std::min((400.0 - form->legendLayout().LegendWidth) / 16, 300.0 / 16);
+    const QImage picture = form->MapBox()->grab().toImage();
+    std::vector<QRgb> painted(256);
+    for (int c = 0; c < 256; ++c)
+        painted[std::size_t(c)] = picture.pixel(int((c % 16 + 0.5) * scale), int((c / 16 + 0.5) * scale)) | 0xFF000000;
+    // A missing pixel stands clearly apart from every class of the ramp,
+    // class 1 included: its colour lies at least a quarter of the range of
+    // a component away from each (in red, green and blue together), far
+    // beyond the step between two neighbouring ramp classes.
+    const QColor missing(painted[0]);
+    EXPECT_NE(painted[0], painted[1]);
+    int alike = 0;
+    for (int c = 1; c < 256; ++c) {
+        const QColor ramp(painted[std::size_t(c)]);
+        const double apart =
+            std::hypot(missing.red() - ramp.red(), missing.green() - ramp.green(), missing.blue() - ramp.blue());
+        if (apart >= 64) continue;
+        if (++alike <= 5)
+            ADD_FAILURE() << "class " << c << " looks like a missing pixel: " << std::hex << painted[std::size_t(c)];
+    }
+    EXPECT_EQ(alike, 0);
+    // The legend column shows the classes as a strip, missing at its top.
+    const int left = form->legendLayout().LegendLeft;
+    const int cw = form->legendLayout().LegendCharWidth;
+    const int top = rowsFrom(form, 0, 1);
+    EXPECT_EQ(at(form, QPoint(PixelOf(left + cw), top)), painted[0]);
+    EXPECT_EQ(at(form, QPoint(PixelOf(left + cw), top + 1)), painted[1]);
+    EXPECT_EQ(at(form, QPoint(PixelOf(left + cw), top + 255)), painted[255]);
+
+    // The legend texts, as the legends read them: "missing" for class 0 and
+    // the NDVI value of every other class, with one number of decimals that
+    // keeps every two neighbouring classes apart.
+    ASSERT_TRUE(LoadColorTable(table));
+    ASSERT_EQ(ClassTable().entries.size(), 256u);
+    QStringList labels;
+    for (const engine::ColorTableEntry &e : ClassTable().entries) labels << QString::fromStdString(e.Legend);
+    EXPECT_EQ(labels[0], QStringLiteral("missing"));
+    const qsizetype decimals = labels[128].size() - labels[128].indexOf(u'.') - 1;
+    EXPECT_GE(decimals, 2);
+    for (int c = 1; c < 256; ++c) {
+        SCOPED_TRACE(c);
+        const QString &label = labels[c];
+        bool number = false;
+        const double value = label.toDouble(&number);
+        ASSERT_TRUE(number) << qPrintable(label);
+        EXPECT_NEAR(value, c / 128.0 - 1, 0.5 * std::pow(10.0, -double(decimals)) + 1e-9) << qPrintable(label);
+        EXPECT_EQ(label.size() - label.indexOf(u'.') - 1, decimals) << qPrintable(label);
+        if (c > 1) {
+            EXPECT_NE(label, labels[c - 1]);
+        }
+    }
+    EXPECT_EQ(labels[128].toDouble(), 0.0);
+    EXPECT_NEAR(labels[255].toDouble(), 0.99, 0.005);
+    EXPECT_NEAR(labels[1].toDouble(), -0.99, 0.005);
+    ColorTableClear();
+
+    // Colour bars of three classes each print those texts, the minus sign
+    // and the decimal point included, centred above their cells.
+    FormSub *bars = newWindow(QSize(400, 300));
+    run(bars, QStringLiteral("File New Bitmap"));
+    const int rh = PixelOf(bars->MapBox()->TextHeight(QStringLiteral("X")));
+    const int firsts[] = {0, 127, 253};
+    for (int b = 0; b < 3; ++b) {
+        const int first = firsts[b];
+        const int y1 = 40 + 70 * b;
+        SCOPED_TRACE(first);
+        run(bars,
+            QStringLiteral("Draw Colorbar"),
+            table + QStringLiteral(",,0,%1,%2,20,%3,320,%4").arg(first).arg(first + 2).arg(y1).arg(y1 + 20));
+        ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+        // k = 298 / 2: the first cell ends at its start, the others 149
+        // pixels on.
+        const double ends[] = {0, 149, 298};
+        double start = 0;
+        for (int i = 0; i < 3; ++i) {
+            const QString &label = labels[first + i];
+            const double middle = 21 + (start + ends[i]) / 2;
+            EXPECT_TRUE(printedAt(bars, label, QPointF(middle - bars->MapBox()->TextWidth(label) / 2, y1 - rh)));
+            start = ends[i] + 1;
+        }
+        EXPECT_EQ(at(bars, QPoint(100, y1 + 10)), painted[std::size_t(first + 1)]);
+    }
 }

@@ -74,7 +74,7 @@ protected:
         return sub;
     }
     bool dispatch(const QString &name, const CommandCall &played = {}) { return RunMenuCommandOn(name, played); }
-    bool RunMenuCommandOn(const QString &name, const CommandCall &played);
+    bool RunMenuCommandOn(const QString &name, const CommandCall &played) { return form->RunMenuCommand(name, played); }
 
     MessageRecorder messages;
     ProgramLinks links;

@@ -16,6 +16,7 @@
 #include "projects/header_export.h"
 #include "shell/form_preferences.h"
 #include "shell/status_progress.h"
+#include "shell/viewer_watch.h"
 #include "stored_parameter.h"
 #include "ucal32_recorder.h"
 
@@ -23,8 +24,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QSettings>
 #include <QStatusBar>
@@ -596,6 +599,103 @@ TEST_F(Handlers, HeaderWorkbooksOpenInTheStatisticsViewer) {
         statisticsViewer(QStringLiteral("/d/header.xlsx"), QStringLiteral("FormHeader.btnExport_Click"));
     }
     EXPECT_EQ(started.size(), 1u);
+}
+
+// The statistics viewer of the preferences is the desktop's opener, found on
+// the search path and started for real; here a stand-in of it that opens
+// the table, fails with a reason of its own, or crashes. A viewer that
+// could not open the table says so once, with its reason, and no further
+// failure of it is shown until it has opened a table again.
+TEST_F(Handlers, AViewerThatCannotOpenTheTableSaysSoOnce) {
+    QTemporaryDir bin, data;
+    ASSERT_TRUE(bin.isValid() && data.isValid());
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + searchPath);
+    const auto restorePath = qScopeGuard([&searchPath] { qputenv("PATH", searchPath); });
+    const SeamGuard real = programStarter.replace({});
+    const QScopedValueRollback<QString> open(Preferences.OpenStatsAppl, QStringLiteral("Y"));
+    const QScopedValueRollback<QString> viewer(Preferences.StatsApplication, QStringLiteral("xdg-open"));
+    const SeamGuard run = processWindowRunner.replace([](QWidget *, const CommandCall &) {
+        QFile table(StaName);
+        return table.open(QIODevice::WriteOnly) && table.write("zone\tavg\r\n") > 0;
+    });
+    const auto opener = [&bin](const QByteArray &body) {
+        QFile script(bin.filePath(QStringLiteral("xdg-open")));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n: > \"$1.seen\"\n" + body + "\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    };
+    const QByteArray opens = "exit 0";
+    const QByteArray fails = "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3";
+    const QByteArray crashes = "kill -SEGV $$";
+    // Waits until every viewer started has ended and the program has seen
+    // it end.
+    const auto ended = [] {
+        QDeadlineTimer deadline(10000);
+        while (WatchedViewersRunning() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(WatchedViewersRunning(), 0);
+    };
+    // Runs a statistics command whose table is `name` and waits for its
+    // viewer.
+    const auto statistics = [&](const QString &name) {
+        typed = {data.filePath("season.lst"), data.filePath("zones.bna"), data.filePath(name), "1"};
+        dispatch("PROCESS STATS AVG");
+        EXPECT_EQ(WatchedViewersRunning(), 1);
+        ended();
+        EXPECT_TRUE(QFile::exists(data.filePath(name + ".seen"))) << name.toStdString();
+    };
+    const struct {
+        const char *name;
+        const QByteArray &viewer;
+        int messages;  // in all, after this table
+    } cases[] = {
+        {"opened.xlsx", opens, 0},
+        {"avg.xlsx", fails, 1},
+        {"max.xlsx", fails, 1},  // the same failure: told already
+        {"min.xlsx", fails, 1},
+        {"count.xlsx", opens, 1},    // the viewer works again ...
+        {"range.xlsx", crashes, 2},  // ... so its next failure is told
+    };
+    messages.messages.clear();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        opener(c.viewer);
+        statistics(QString::fromLatin1(c.name));
+        ASSERT_EQ(messages.messages.size(), c.messages);
+    }
+    const QString told = messages.messages[0].text;
+    EXPECT_TRUE(told.contains(data.filePath("avg.xlsx"))) << told.toStdString();
+    EXPECT_TRUE(told.contains("was written")) << told.toStdString();
+    EXPECT_TRUE(told.contains("xdg-open: no method available for opening '" + data.filePath("avg.xlsx") + "'"))
+        << told.toStdString();
+    const QString crashed = messages.messages[1].text;
+    EXPECT_TRUE(crashed.contains(data.filePath("range.xlsx"))) << crashed.toStdString();
+    EXPECT_TRUE(crashed.contains("crashed")) << crashed.toStdString();
+    EXPECT_EQ(BatchMode, kBatchIdle);
+
+    // A played batch that writes three tables while the viewer fails on
+    // each: the play goes on to its end, and the user is told once.
+    opener(opens);
+    statistics(QStringLiteral("again.xlsx"));
+    opener(fails);
+    messages.messages.clear();
+    QFile batch(data.filePath("tables.bat"));
+    ASSERT_TRUE(batch.open(QIODevice::WriteOnly));
+    for (const char *table : {"loop1.xlsx", "loop2.xlsx", "loop3.xlsx"})
+        batch.write("Process Stats Avg, \"" + QFile::encodeName(data.filePath("season.lst")) + ", " +
+                    QFile::encodeName(data.filePath("zones.bna")) + ", " + QFile::encodeName(data.filePath(table)) +
+                    ", 1\"\r\n");
+    batch.close();
+    BatchMode = kBatchPlaying;
+    EXPECT_TRUE(form->BatchRun(batch.fileName()));
+    ended();
+    for (const char *table : {"loop1.xlsx", "loop2.xlsx", "loop3.xlsx"})
+        EXPECT_TRUE(QFile::exists(data.filePath(QString::fromLatin1(table) + ".seen"))) << table;
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_TRUE(messages.messages[0].text.contains("loop")) << messages.messages[0].text.toStdString();
+    EXPECT_EQ(BatchMode, kBatchIdle);
 }
 
 // The map drawing commands hand nothing on while the map exists (an empty

@@ -10,10 +10,6 @@
 
 #include <QSet>
 
-bool HandlerBench::RunMenuCommandOn(const QString &name, const CommandCall &played) {
-    return form->RunMenuCommand(name, played);
-}
-
 namespace {
 
 class Dispatcher : public HandlerBench {};
