@@ -10,14 +10,16 @@ namespace veldra::commands {
 
 namespace {
 
-bool askInBox(QMessageBox::Icon icon, const QString &text, const QString &title) {
+bool askInBox(QMessageBox::Icon icon, const QString &text, const QString &title,
+              DefaultAnswer defaultAnswer = DefaultAnswer::Yes) {
     QMessageBox box(icon, title, text, QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+    box.setDefaultButton(defaultAnswer == DefaultAnswer::No ? QMessageBox::No : QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
 }
 
 }  // namespace
 
-bool askYesNo(const QString &text, const QString &title) {
+bool askYesNo(const QString &text, const QString &title, DefaultAnswer defaultAnswer) {
     // While a request is served no one answers: the question goes into the
     // answer and counts as No.
     if (ServingRequest()) {
@@ -25,7 +27,7 @@ bool askYesNo(const QString &text, const QString &title) {
         return false;
     }
     if (yesNoAsker) return yesNoAsker(text, title);
-    return askInBox(QMessageBox::Question, text, title);
+    return askInBox(QMessageBox::Question, text, title, defaultAnswer);
 }
 
 bool askYesNoWarning(const QString &text, const QString &title) {

@@ -16,7 +16,11 @@ namespace veldra::commands {
 using YesNoAsker = std::function<bool(const QString &text, const QString &title)>;
 // The asker in use; while it is empty the message box asks.
 inline Seam<YesNoAsker> yesNoAsker{kCallersOwnPart};
-bool askYesNo(const QString &text, const QString &title);
+// The button that Enter presses in the message box. A question whose Yes
+// destroys something (a file written over) has No as its default, so that
+// Enter pressed once too often keeps it; Yes stays one click away.
+enum class DefaultAnswer { Yes, No };
+bool askYesNo(const QString &text, const QString &title, DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
 
 // The same question with the warning sign instead of the question mark, for
 // a question that follows something gone wrong. Its own asker when one is

@@ -270,15 +270,37 @@ void FormOptsWindow::layoutRows() {
     LoadFormSettings(*this);
 }
 
+namespace {
+
+// The window of the showing under way (or made ahead of it); null between
+// showings.
+FormOptsWindow *currentWindow = nullptr;
+// Showings under way, a showing within another one counted too.
+int showings = 0;
+
+}  // namespace
+
 FormOptsWindow &formOptsWindow() {
-    static FormOptsWindow *window = new FormOptsWindow;
-    return *window;
+    if (currentWindow == nullptr) currentWindow = new FormOptsWindow;
+    return *currentWindow;
 }
 
 bool showFormOpts(OptionsForm &) {
     FormOptsWindow &window = formOptsWindow();
+    ++showings;
     window.loadRows();
     window.exec();
+    --showings;
+    // The window goes once it has closed and stored its place: the next
+    // showing is a new window, placed from the store before it is first
+    // shown, where its place is its frame's as the window system sees it. A
+    // window kept hidden and moved again is placed by its client area on
+    // some window managers, and the dialog would open lower by its title bar
+    // each time.
+    if (showings == 0) {
+        delete currentWindow;
+        currentWindow = nullptr;
+    }
     return OptionsOK;
 }
 

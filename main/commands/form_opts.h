@@ -65,10 +65,13 @@ private:
     bool loading_ = false;
 };
 
-// The window, created at its first use and kept until the program ends.
+// The window of the current showing, created at its first use; it goes
+// when the showing ends.
 FormOptsWindow &formOptsWindow();
 
-// Shows the window modally over the dialog state and returns OptionsOK.
+// Shows the window modally over the dialog state and returns OptionsOK. The
+// window closes for good at the end: each showing is a new window that
+// takes its place from the settings store, as the first one after a start.
 bool showFormOpts(OptionsForm &form);
 
 // Shows the dialog modally and returns when it is hidden; the result is

@@ -80,7 +80,8 @@ bool pressOk(const OkHooks &hooks) {
                 ErrorMessage(action.literal, form.caption);
                 return false;
             case OkAction::AskOverwrite:
-                if (!askYesNo(GetText(kTextOverwrite), form.caption)) return false;
+                // Enter answers No: the file stays unless Yes is clicked.
+                if (!askYesNo(GetText(kTextOverwrite), form.caption, DefaultAnswer::No)) return false;
                 continue;
         }
     }

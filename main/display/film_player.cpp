@@ -49,6 +49,7 @@ bool FilmPlayer::Start(const QString &file) {
     if (!FileOpen(file, in)) return false;
     FilmFrames_.clear();
     state_ = FilmState{};
+    shownAny_ = false;
     QString line;
     while (in.readLine(line))
         if (!line.trimmed().isEmpty()) FilmFrames_.append(line);
@@ -85,12 +86,17 @@ bool FilmPlayer::show(qint16 frame) {
     state_.CurrentFrame = frame;
     if (!hooks_.showFrame) return true;
     const QString failure = hooks_.showFrame(frame);
-    if (failure.isEmpty()) return true;
+    if (failure.isEmpty()) {
+        shownAny_ = true;
+        return true;
+    }
     // A frame that cannot be shown stops the film before its failure is
     // reported: at the next turn the same frame would fail again, and the
     // boxes would follow one another for ever.
     quit();
     ErrorMessage(failure, QStringLiteral("FormSub.FilmLoad"));
+    // A film that showed nothing would leave an empty window behind.
+    if (!shownAny_ && hooks_.closeEmpty) hooks_.closeEmpty();
     return false;
 }
 

@@ -8,7 +8,8 @@
 // (500 ms at the start) and takes the keys quit, faster, slower and manual;
 // manual play polls the keys every 50 ms and takes quit, next, previous and
 // automatic. A frame that cannot be shown stops the film with one
-// report. The keys are the texts 8900 to 8906 of the user's language;
+// report; when no frame of the film was shown before it, the window, which
+// holds nothing, is then closed (closeEmpty). The keys are the texts 8900 to 8906 of the user's language;
 // the blank and the arrow characters ("%" left, "&" up, "'" right, "("
 // down) work in every language.
 //
@@ -47,6 +48,9 @@ public:
         std::function<std::optional<QString>()> takeKey;
         // Gives the picture the keyboard focus.
         std::function<void()> focus;
+        // The film stopped, its failure reported, before it showed a single
+        // frame: the window closes.
+        std::function<void()> closeEmpty;
     };
 
     explicit FilmPlayer(Hooks hooks, QObject *parent = nullptr);
@@ -85,4 +89,5 @@ private:
     bool twoColumns_ = false;
     FilmState state_;
     bool ticking_ = false;
+    bool shownAny_ = false;  // a frame was shown since the film started
 };

@@ -110,7 +110,7 @@ public:
     bool LastRunFailed() const { return executor_.LastRunFailed(); }
     // Closes the window without the questions of a user's close (a window
     // whose first command failed holds nothing to keep).
-    void Discard();
+    void Discard() override;
 
     // The question before a changed text window closes: Yes saves the text
     // first, No closes without saving, Cancel keeps the window open. While

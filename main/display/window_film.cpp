@@ -52,6 +52,7 @@ void WindowFilm::FilmStart() {
                 return lastKey_;
             };
             hooks.focus = [this] { picture_.setFocus(); };
+            hooks.closeEmpty = [this] { owner_.Discard(); };
             player_ = new FilmPlayer(std::move(hooks), &window_);
         }
         keyPressed_ = false;
@@ -73,8 +74,11 @@ QString WindowFilm::showFrame(qint16 frame) {
             picture_.update();
             return failure;
         }
-        BmpName = file;
         const QString failure = paintFrame(picture_.Picture(), file, true);
+        // Only a frame shown names the bitmap: a file that is no picture (an
+        // image of the list builder's list) would otherwise be proposed to
+        // the next File Save Bitmap, and written over.
+        if (failure.isEmpty()) BmpName = file;
         owner_.SetWindowCaption(QStringLiteral("Film"), player_->Caption(frame));
         picture_.update();
         return failure;

@@ -1,8 +1,9 @@
 // What the parts of a child window ask of the window that holds them: its
-// caption, the size of its client area, its re-initialisation, and the end
-// of the commands it runs. The window (FormSub) implements it and hands
-// itself to the parts that need it, so that a part calls the window only
-// through these and is read (and tested) without the window's class.
+// caption, the size of its client area, its re-initialisation, the end of
+// the commands it runs, and its closing. The window (FormSub) implements it
+// and hands itself to the parts that need it, so that a part calls the
+// window only through these and is read (and tested) without the window's
+// class.
 #pragma once
 
 #include <QSize>
@@ -19,6 +20,9 @@ public:
     virtual void InitWindow() = 0;
     // The executor finished the outermost command running in the window.
     virtual void CommandsDone() = 0;
+    // Closes the window without the questions of a user's close (a window
+    // that holds nothing to keep).
+    virtual void Discard() = 0;
 
 protected:
     ~WindowOwner() = default;

@@ -5,6 +5,7 @@
 #include "batch_bench.h"
 #include "program_wiring.h"
 
+#include "commands/form_opts.h"
 #include "core/language.h"
 #include "core/program_libraries.h"
 #include "display/form_sub.h"
@@ -20,8 +21,11 @@
 #include <QApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMdiArea>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTimer>
 
 #include <memory>
@@ -279,6 +283,104 @@ TEST_F(PlayedWindows, DebuggingAHeaderEditShowsTheImageNameAndTheLinesValues) {
     EXPECT_EQ(asked, QStringList{image});
     EXPECT_EQ(height, QStringLiteral("7"));
     EXPECT_EQ(errorsBesidesTheHalt(), 0) << messages().join(u'|').toStdString();
+}
+
+// The list builder's list of native images played as a film: the images are
+// no pictures, so the film stops at its first frame with one report. The
+// film window, which never showed a frame, goes with that report, and the
+// bitmap name stays the one of the bitmap opened before: File Save Bitmap
+// on that window proposes it, not the film's first image.
+TEST_F(PlayedWindows, AFilmOfImagesClosesItsEmptyWindowAndLeavesTheBitmapNameAsItWas) {
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString bitmap = path("field.bmp");
+    ASSERT_TRUE(picture.save(bitmap, "BMP"));
+    const QString first = writeImage("ndvi_01.img", 4, 3, 10, 20, 1);
+    const QString second = writeImage("ndvi_02.img", 4, 3, 10, 20, 1);
+    const QString list = write("ndvi.lst", {", A", "1, " + first, "2, " + second});
+    playLines({line("File Open Bitmap", bitmap + ", 0, 0, 0, 0")});
+    ASSERT_EQ(messages(), QStringList());
+    ASSERT_EQ(BmpName, bitmap);
+    playLines({line("File Open Film", list)});
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    deadline.start(5000);
+    while (reports().empty() && deadline.isActive()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // The closed window goes at the next turns of the event loop.
+    for (int k = 0; k < 5; ++k) QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(messages().size(), 1) << messages().join(u'|').toStdString();
+    EXPECT_TRUE(messages().first().contains(QStringLiteral("ndvi_01.img")));
+    EXPECT_EQ(reports().front().routine, QStringLiteral("FormSub.FilmLoad"));
+    QStringList types;
+    for (QMdiSubWindow *child : form->mdiArea()->subWindowList())
+        if (auto *sub = dynamic_cast<FormSub *>(child)) types << sub->SubWinType();
+    EXPECT_EQ(types, QStringList{QStringLiteral("Bitmap")});
+    EXPECT_EQ(form->registry().SubWinCount, 1);
+
+    EXPECT_EQ(BmpName, bitmap);
+    QString proposed = QStringLiteral("<no dialog>");
+    replaced.replace(veldra::commands::optionsDialogRunner, [&](veldra::commands::OptionsForm &options) {
+        proposed = options.rows[0].text;
+        veldra::commands::pressCancel();
+        return false;
+    });
+    form->mdiArea()->setActiveSubWindow(window(1));
+    form->MenuAction(QStringLiteral("MenuFileSaveBitmap"))->trigger();
+    EXPECT_EQ(proposed, bitmap);
+}
+
+// The question before an existing file is overwritten has No as its default:
+// Enter on the real question box keeps the file and the dialog open.
+TEST_F(PlayedWindows, EnterOnTheOverwriteQuestionKeepsTheFile) {
+    QImage picture(60, 40, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString bitmap = path("field.bmp");
+    ASSERT_TRUE(picture.save(bitmap, "BMP"));
+    const QString data = writeImage("ndvi_01.img", 4, 3, 10, 20, 1);
+    const QByteArray before = read(data);
+    playLines({line("File Open Bitmap", bitmap + ", 0, 0, 0, 0")});
+    ASSERT_EQ(messages(), QStringList());
+    replaced.replace(veldra::commands::optionsDialogRunner, {});  // the real dialog
+    replaced.replace(veldra::commands::yesNoAsker, {});           // the real question box
+    QString asked;
+    QString defaultButton = QStringLiteral("<none>");
+    bool stayedOpen = false;
+    QTimer answerer;  // answers the question box with a press of Enter
+    answerer.setInterval(10);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (box == nullptr) return;
+        answerer.stop();
+        asked = box->text();
+        if (box->defaultButton() != nullptr) defaultButton = box->defaultButton()->text();
+        QWidget *target = QApplication::focusWidget();
+        if (target == nullptr || target->window() != box) target = box;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(target, &press);
+        QCoreApplication::sendEvent(target, &release);
+    });
+    QTimer filler;  // fills in the parameter dialog and presses OK
+    filler.setInterval(10);
+    QObject::connect(&filler, &QTimer::timeout, [&] {
+        auto *dialog = dynamic_cast<veldra::commands::FormOptsWindow *>(QApplication::activeModalWidget());
+        if (dialog == nullptr) return;
+        filler.stop();
+        dialog->valueBox(0)->setText(data);
+        answerer.start();
+        dialog->okButton()->click();
+        stayedOpen = dialog->isVisible();
+        if (stayedOpen) dialog->cancelButton()->click();
+    });
+    filler.start();
+    form->mdiArea()->setActiveSubWindow(window(1));
+    form->MenuAction(QStringLiteral("MenuFileSaveBitmap"))->trigger();
+    EXPECT_EQ(asked, QStringLiteral("File already exists!  Overwrite?"));
+    EXPECT_EQ(defaultButton, QStringLiteral("&No"));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_TRUE(read(data) == before) << "the image was written over";
+    EXPECT_EQ(read(bitmap).left(2), QByteArray("BM"));
 }
 
 }  // namespace

@@ -21,6 +21,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <optional>
+#include <utility>
+
 using namespace veldra::commands;
 
 namespace {
@@ -130,6 +133,64 @@ TEST_F(Window, TheDialogOpensWhereItWasLastClosed) {
     const QRect screen(QPoint(0, 0), main.screen()->availableSize());
     EXPECT_EQ(frame.top(), 20);
     EXPECT_LE(frame.right(), screen.right());
+}
+
+// Each showing is a window of its own, placed from the stored place before
+// it first shows, as after a restart; none is kept hidden between showings
+// (a hidden window moved again is placed by its client area on some window
+// managers and crept down by its title bar each time).
+TEST_F(Window, TheDialogStandsWhereItWasLeftAgainAndAfterARestart) {
+    QWidget main;
+    main.setObjectName("FormMain");
+    main.setGeometry(200, 150, 800, 600);
+    main.show();
+    QApplication::processEvents();
+    auto dialogsLeft = [] {
+        int count = 0;
+        for (QWidget *w : QApplication::topLevelWidgets()) count += w->objectName() == QLatin1String("FormOpts");
+        return count;
+    };
+    auto storedPlace = [] {
+        const auto store = OpenSettingsStore();
+        return QPoint(ReadSetting(*store, "FormOpts", "Left", "-1").toInt(),
+                      ReadSetting(*store, "FormOpts", "Top", "-1").toInt());
+    };
+    // Where each showing stands: its frame (the place kept) and its client
+    // area below the title bar.
+    auto open = [&](const char *command, std::optional<QPoint> moveTo = std::nullopt) {
+        QRect frame, client;
+        whenShown([&](FormOptsWindow &w) {
+            QApplication::processEvents();
+            frame = w.frameGeometry();
+            client = w.geometry();
+            if (moveTo) w.move(*moveTo);
+            w.cancelButton()->click();
+        });
+        SelectOptions(NamedCall(command));
+        EXPECT_EQ(dialogsLeft(), 0) << command;
+        return std::pair{frame, client};
+    };
+    const QPoint left(137, 141);
+    const auto [firstFrame, firstClient] = open("File Open Image", left);
+    EXPECT_EQ(storedPlace(), left);
+    for (const char *command : {"File Open Image", "File Open Project", "File Open Image"}) {
+        const auto [frame, client] = open(command);
+        EXPECT_EQ(frame.topLeft(), left) << command;
+        // The client area sits in the frame as at the first showing.
+        EXPECT_EQ(client.topLeft() - frame.topLeft(), firstClient.topLeft() - firstFrame.topLeft()) << command;
+        EXPECT_EQ(storedPlace(), left) << command;
+    }
+    // A restart finds only the store: the dialog opens at the place stored
+    // by the last run, and is left at a new one.
+    {
+        const auto store = OpenSettingsStore();
+        WriteSetting(*store, "FormOpts", "Left", "150");
+        WriteSetting(*store, "FormOpts", "Top", "90");
+    }
+    const QPoint moved(210, 200);
+    EXPECT_EQ(open("File Open Map", moved).first.topLeft(), QPoint(150, 90));
+    EXPECT_EQ(storedPlace(), moved);
+    EXPECT_EQ(open("File Open Map").first.topLeft(), moved);
 }
 
 TEST_F(Window, CancelAfterSaveStillSavesAndKeepsTheVariables) {

@@ -259,13 +259,17 @@ TEST_F(FilmWindow, AFrameThatCannotBeShownStopsTheFilmWithOneReport) {
     EXPECT_EQ(film->FilmTimer()->interval(), 500);
     EXPECT_TRUE(notified.isEmpty());
     EXPECT_EQ(form_->windowTitle(), QStringLiteral("1 - Film"));
+    // The film showed a frame: its window stays with it.
+    EXPECT_TRUE(form_->isVisible());
 }
 
 TEST_F(FilmWindow, BuilderListOfImagesThatAreNoPicturesStopsWithOneReport) {
     // The list builder's usual list: a header with an empty corner, then
     // numbered native images, which a film cannot show. Played by the real
-    // timer, the film stops at the first frame with one report.
+    // timer, the film stops at the first frame with one report, and its
+    // window, which never showed a frame, closes; the bitmap name stays.
     ShownMessages messages;
+    BmpName = path(QStringLiteral("kept.bmp"));
     const QString a = writeImage(QStringLiteral("a.img"), {0, 0, 5, 5, 0, 0, 5, 5, 9, 9, 9, 9});
     const QString b = writeImage(QStringLiteral("b.img"), {5, 5, 0, 0, 5, 5, 0, 0, 9, 9, 9, 9});
     FilmPlayer *film = play((", A\r\n1, " + a + "\r\n2, " + b + "\r\n").toUtf8());
@@ -281,6 +285,8 @@ TEST_F(FilmWindow, BuilderListOfImagesThatAreNoPicturesStopsWithOneReport) {
     EXPECT_EQ(film->State().CurrentFrame, 1);
     ASSERT_EQ(messages.list.size(), 1);
     EXPECT_TRUE(messages.list.first().text.endsWith(QStringLiteral("FormSub.FilmLoad")));
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_EQ(BmpName, path(QStringLiteral("kept.bmp")));
 }
 
 }  // namespace
