@@ -104,6 +104,17 @@ protected:
         return write(name, lines);
     }
 
+    // A green bitmap, field.bmp, opened in a window by a played line; its path.
+    QString openBitmap() {
+        QImage picture(60, 40, QImage::Format_RGB32);
+        picture.fill(Qt::green);
+        const QString bitmap = path("field.bmp");
+        EXPECT_TRUE(picture.save(bitmap, "BMP"));
+        playLines({line("File Open Bitmap", bitmap + ", 0, 0, 0, 0")});
+        EXPECT_EQ(messages(), QStringList());
+        return bitmap;
+    }
+
     ProgramLinks links;
     std::unique_ptr<FormMain> form;
     QString directory;
@@ -291,15 +302,10 @@ TEST_F(PlayedWindows, DebuggingAHeaderEditShowsTheImageNameAndTheLinesValues) {
 // bitmap name stays the one of the bitmap opened before: File Save Bitmap
 // on that window proposes it, not the film's first image.
 TEST_F(PlayedWindows, AFilmOfImagesClosesItsEmptyWindowAndLeavesTheBitmapNameAsItWas) {
-    QImage picture(60, 40, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    const QString bitmap = path("field.bmp");
-    ASSERT_TRUE(picture.save(bitmap, "BMP"));
     const QString first = writeImage("ndvi_01.img", 4, 3, 10, 20, 1);
     const QString second = writeImage("ndvi_02.img", 4, 3, 10, 20, 1);
     const QString list = write("ndvi.lst", {", A", "1, " + first, "2, " + second});
-    playLines({line("File Open Bitmap", bitmap + ", 0, 0, 0, 0")});
-    ASSERT_EQ(messages(), QStringList());
+    const QString bitmap = openBitmap();
     ASSERT_EQ(BmpName, bitmap);
     playLines({line("File Open Film", list)});
     QTimer deadline;
@@ -333,14 +339,9 @@ TEST_F(PlayedWindows, AFilmOfImagesClosesItsEmptyWindowAndLeavesTheBitmapNameAsI
 // The question before an existing file is overwritten has No as its default:
 // Enter on the real question box keeps the file and the dialog open.
 TEST_F(PlayedWindows, EnterOnTheOverwriteQuestionKeepsTheFile) {
-    QImage picture(60, 40, QImage::Format_RGB32);
-    picture.fill(Qt::green);
-    const QString bitmap = path("field.bmp");
-    ASSERT_TRUE(picture.save(bitmap, "BMP"));
     const QString data = writeImage("ndvi_01.img", 4, 3, 10, 20, 1);
     const QByteArray before = read(data);
-    playLines({line("File Open Bitmap", bitmap + ", 0, 0, 0, 0")});
-    ASSERT_EQ(messages(), QStringList());
+    const QString bitmap = openBitmap();
     replaced.replace(veldra::commands::optionsDialogRunner, {});  // the real dialog
     replaced.replace(veldra::commands::yesNoAsker, {});           // the real question box
     QString asked;
