@@ -7,11 +7,11 @@
 // lines are no frames. Automatic play shows the next frame every interval
 // (500 ms at the start) and takes the keys quit, faster, slower and manual;
 // manual play polls the keys every 50 ms and takes quit, next, previous and
-// automatic. A frame that cannot be shown stops the film with one
-// report; when no frame of the film was shown before it, the window, which
-// holds nothing, is then closed (closeEmpty). The keys are the texts 8900 to 8906 of the user's language;
-// the blank and the arrow characters ("%" left, "&" up, "'" right, "("
-// down) work in every language.
+// automatic. A frame that cannot be shown stops the film with one report;
+// when no frame of the film was shown before it, the window, which holds
+// nothing, is then closed (closeEmpty). The keys are the texts 8900 to 8906
+// of the user's language; the blank and the arrow characters ("%" left, "&"
+// up, "'" right, "(" down) work in every language.
 //
 // The window shows the frames (showFrame), the prompts (notify) and gives
 // the keys that went down (takeKey); the player knows no widget.
