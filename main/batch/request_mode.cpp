@@ -79,9 +79,12 @@ struct FileIdentity {
     }
 };
 
+// The file a request names; a symbolic link that leads nowhere (dangling, or
+// a loop of links) is itself the request, answered and removed as any.
 std::optional<FileIdentity> identity(const QString &path) {
+    const QByteArray name = QFile::encodeName(path);
     struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) return std::nullopt;
+    if (::stat(name.constData(), &info) != 0 && ::lstat(name.constData(), &info) != 0) return std::nullopt;
     return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
 

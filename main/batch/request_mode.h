@@ -16,7 +16,9 @@
 // the request folders; the new folders are served from the next poll. A
 // request replaced under the same name while the first was served stays for
 // a later poll. A request whose file name is not valid UTF-8 is renamed to
-// its Latin-1 reading, served, and answered under its requester's name.
+// its Latin-1 reading, served, and answered under its requester's name. A
+// request that is a symbolic link leading nowhere (dangling, or a loop of
+// links) is answered as one that cannot be read, and removed.
 //
 // A request is served only while the program is idle: no batch plays or
 // records, no modal dialog is open and no command runs; otherwise it waits

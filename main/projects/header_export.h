@@ -48,7 +48,7 @@ bool IsWorkbookName(const QString &path);
 // ".xlsx" beside it (the x in the case of the s).
 QString ExportFilePath(const QString &chosen);
 
-// Starts the statistics viewer on a file (the program's binding refuses
+// Starts the statistics viewer on a file (the program's binding starts none
 // while a request is served and reports a failure under `routine`).
 using StatisticsViewer = std::function<void(const QString &file, const QString &routine)>;
 inline Seam<StatisticsViewer> statisticsViewer;

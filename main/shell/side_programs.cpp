@@ -65,10 +65,9 @@ void RunProgramText(const QString &text) {
 void StartStatisticsViewer(const QString &file, const QString &routine) {
     try {
         if (Preferences.StatsApplication.isEmpty()) return;
-        if (ServingRequest()) {
-            ErrorMessage(QString::fromLatin1(kRefusedWhileServing), routine);
-            return;
-        }
+        // No one looks at the screen while a request is served: the viewer
+        // is a side effect of the command, which stays done.
+        if (ServingRequest()) return;
         QString error;
         // The viewer's text may carry arguments of its own before the file.
         const QString viewer = Preferences.StatsApplication;

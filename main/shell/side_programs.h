@@ -32,8 +32,9 @@ bool StartProgram(const QString &program, const QStringList &arguments, QString 
 void RunProgramText(const QString &text);
 
 // Starts the statistics viewer (the preference StatsApplication, nothing
-// when it is empty) on `file`; refused while a request is served; a viewer
-// that cannot start is reported under `routine`. One that starts but cannot
+// when it is empty) on `file`; while a request is served it is not started,
+// and that is no failure; a viewer that cannot start is reported under
+// `routine`. One that starts but cannot
 // open the file is told once when it has ended (StartWatchedViewer).
 void StartStatisticsViewer(const QString &file, const QString &routine);
 

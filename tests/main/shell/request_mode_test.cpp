@@ -16,6 +16,7 @@
 #include "series_fixture.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
+#include "shell/side_programs.h"
 #include "unwritable_targets.h"
 
 #include <QApplication>
@@ -748,6 +749,74 @@ TEST_F(Requests, PipesAndFoldersAreRefusedWithoutWaiting) {
     EXPECT_EQ(answer("next"), "0\r\n\r\n");
     EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A request that is a symbolic link leading nowhere cannot be read: it is
+// answered once, as any request that cannot be read, and removed, so the
+// requester that takes the answer gets no second one.
+TEST_F(Requests, LinksLeadingNowhereAreAnsweredOnceAndRemoved) {
+    start();
+    const struct {
+        const char *name;
+        const char *target;
+    } cases[] = {
+        {"dangling", "nothing"},
+        {"loop", "loop.req"},  // a link to itself
+        {"ring", "ring2.req"},
+    };
+    ASSERT_TRUE(QFile::link(QStringLiteral("ring.req"), in.filePath("ring2.req")));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString request = QString::fromLatin1(c.name) + ".req";
+        ASSERT_EQ(::symlink(c.target, QFile::encodeName(in.filePath(request)).constData()), 0);
+        tick();
+        const QByteArray text = answer(QString::fromLatin1(c.name));
+        EXPECT_TRUE(text.startsWith("1\r\n")) << text.toStdString();
+        EXPECT_TRUE(text.contains(QFile::encodeName(in.filePath(request)))) << text.toStdString();
+        EXPECT_FALSE(QFileInfo(in.filePath(request)).isSymLink());
+        EXPECT_FALSE(inOutput(QString::fromLatin1(c.name) + ".lck"));
+        // The requester takes the answer: no new one comes.
+        QFile::remove(out.filePath(QString::fromLatin1(c.name) + ".ans"));
+        tick();
+        EXPECT_FALSE(inOutput(QString::fromLatin1(c.name) + ".ans"));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// The statistics viewer of the preferences (on by default) is not started
+// while a request is served, and that is no failure: the table is written,
+// the answer is "0" and the request's next line runs.
+TEST_F(Requests, StatisticsAnswerZeroWithoutStartingTheViewer) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray dir = QFile::encodeName(data.path());
+    start();
+    ASSERT_EQ(Preferences.OpenStatsAppl, "Y");
+    ASSERT_FALSE(Preferences.StatsApplication.isEmpty());
+    QStringList started;
+    const SeamGuard starter =
+        programStarter.replace([&started](const QString &program, const QStringList &, QString *) {
+            started.append(program);
+            return true;
+        });
+    write(data.filePath("zones.bna"), "\"1\",\"\",1,0,0\r\n");
+    write(data.filePath("season.lst"), dir + "/first.img\r\n");
+    request("stats.req",
+            "Process Images New, \"" + dir + "/first.img, 4, 3, 9\"\r\n" + "Process Stats Avg, \"" + dir +
+                "/season.lst, " + dir + "/zones.bna, " + dir + "/zones.sta, 1\"\r\n" + "Process Images New, \"" + dir +
+                "/after.img, 4, 3, 9\"\r\n");
+    tick();
+    EXPECT_EQ(answer("stats"), "0\r\n\r\n");
+    EXPECT_TRUE(QFile::exists(data.filePath("zones.sta")));
+    EXPECT_TRUE(QFile::exists(data.filePath("after.img")));
+    EXPECT_TRUE(started.isEmpty()) << qPrintable(started.join(", "));
+    EXPECT_TRUE(messages.messages.isEmpty());
+
+    // "File Run" starts another program on purpose: it stays refused.
+    request("run.req", "File Run, \"/bin/true\"\r\n");
+    tick();
+    EXPECT_TRUE(answer("run").startsWith("1\r\n")) << answer("run").toStdString();
+    EXPECT_TRUE(started.isEmpty());
 }
 
 // A line without end in a project or a played batch file (a request is one
