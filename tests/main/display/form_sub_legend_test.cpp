@@ -414,38 +414,33 @@ TEST_F(Legends, TheShippedNdviTablePaintsMissingApartAndLabelsNdviValues) {
     EXPECT_EQ(at(form, QPoint(PixelOf(left + cw), top + 255)), painted[255]);
 
     // The legend texts, as the legends read them: "missing" for class 0 and
-    // the NDVI value of every other class, with one number of decimals that
-    // keeps every two neighbouring classes apart.
+    // the NDVI value of the classes at the quarters only; the other classes
+    // have no label, so that the labels of a colour bar have room.
     ASSERT_TRUE(LoadColorTable(table));
     ASSERT_EQ(ClassTable().entries.size(), 256u);
     QStringList labels;
     for (const engine::ColorTableEntry &e : ClassTable().entries) labels << QString::fromStdString(e.Legend);
     EXPECT_EQ(labels[0], QStringLiteral("missing"));
-    const qsizetype decimals = labels[128].size() - labels[128].indexOf(u'.') - 1;
-    EXPECT_GE(decimals, 2);
+    std::vector<int> labelled;
     for (int c = 1; c < 256; ++c) {
+        if (labels[c].isEmpty()) continue;
         SCOPED_TRACE(c);
-        const QString &label = labels[c];
+        labelled.push_back(c);
         bool number = false;
-        const double value = label.toDouble(&number);
-        ASSERT_TRUE(number) << qPrintable(label);
-        EXPECT_NEAR(value, c / 128.0 - 1, 0.5 * std::pow(10.0, -double(decimals)) + 1e-9) << qPrintable(label);
-        EXPECT_EQ(label.size() - label.indexOf(u'.') - 1, decimals) << qPrintable(label);
-        if (c > 1) {
-            EXPECT_NE(label, labels[c - 1]);
-        }
+        EXPECT_EQ(labels[c].toDouble(&number), c / 128.0 - 1) << qPrintable(labels[c]);
+        EXPECT_TRUE(number);
+        EXPECT_EQ(labels[c].size() - labels[c].indexOf(u'.') - 1, 2) << qPrintable(labels[c]);
     }
-    EXPECT_EQ(labels[128].toDouble(), 0.0);
-    EXPECT_NEAR(labels[255].toDouble(), 0.99, 0.005);
-    EXPECT_NEAR(labels[1].toDouble(), -0.99, 0.005);
+    EXPECT_EQ(labelled, (std::vector<int>{32, 64, 96, 128, 160, 192, 224}));
     ColorTableClear();
 
     // Colour bars of three classes each print those texts, the minus sign
-    // and the decimal point included, centred above their cells.
+    // and the decimal point included, centred above their cells, and
+    // nothing above a class without a label.
     FormSub *bars = newWindow(QSize(400, 300));
     run(bars, QStringLiteral("File New Bitmap"));
     const int rh = PixelOf(bars->MapBox()->TextHeight(QStringLiteral("X")));
-    const int firsts[] = {0, 127, 253};
+    const int firsts[] = {0, 127, 222};
     for (int b = 0; b < 3; ++b) {
         const int first = firsts[b];
         const int y1 = 40 + 70 * b;
@@ -461,9 +456,62 @@ TEST_F(Legends, TheShippedNdviTablePaintsMissingApartAndLabelsNdviValues) {
         for (int i = 0; i < 3; ++i) {
             const QString &label = labels[first + i];
             const double middle = 21 + (start + ends[i]) / 2;
-            EXPECT_TRUE(printedAt(bars, label, QPointF(middle - bars->MapBox()->TextWidth(label) / 2, y1 - rh)));
+            if (label.isEmpty()) {
+                int inked = 0;
+                for (int x = int(middle) - 20; x <= int(middle) + 20; ++x)
+                    for (int y = y1 - rh; y < y1; ++y) inked += at(bars, QPoint(x, y)) != kWhite;
+                EXPECT_EQ(inked, 0) << "above class " << first + i;
+            } else {
+                EXPECT_TRUE(printedAt(bars, label, QPointF(middle - bars->MapBox()->TextWidth(label) / 2, y1 - rh)));
+            }
             start = ends[i] + 1;
         }
         EXPECT_EQ(at(bars, QPoint(100, y1 + 10)), painted[std::size_t(first + 1)]);
+    }
+}
+
+// The whole shipped NDVI table as a colour bar down a box 200 pixels tall
+// and across one 320 pixels wide, in the picture's font: every label stands
+// whole at its place, clear of its neighbours, so each can be read.
+TEST_F(Legends, TheShippedNdviTablesLabelsStandClearOfEachOtherOnAColourBar) {
+    const QString table = QStringLiteral(VELDRA_BIN_DIR "/colour-tables/ndvi.clr");
+    ASSERT_TRUE(LoadColorTable(table));
+    QStringList labels;
+    for (const engine::ColorTableEntry &e : ClassTable().entries) labels << QString::fromStdString(e.Legend);
+    ColorTableClear();
+    ASSERT_EQ(labels.size(), 256);
+    const struct {
+        const char *name;
+        int x1, y1, x2, y2;
+    } boxes[] = {{"down", 40, 40, 60, 240}, {"across", 30, 240, 370, 260}};
+    for (const auto &b : boxes) {
+        SCOPED_TRACE(b.name);
+        FormSub *form = newWindow(QSize(400, 300));
+        run(form, QStringLiteral("File New Bitmap"));
+        run(form,
+            QStringLiteral("Draw Colorbar"),
+            table + QStringLiteral(",,0,0,255,%1,%2,%3,%4").arg(b.x1).arg(b.y1).arg(b.x2).arg(b.y2));
+        ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+        const PictureBox &box = *form->MapBox();
+        const bool across = b.x2 - b.x1 > b.y2 - b.y1;
+        // Each class c ends c * k pixels past the bar's start, inside the
+        // frame; its label is centred on its cell.
+        const double k = (across ? b.x2 - b.x1 - 2 : b.y2 - b.y1 - 2) / 255.0;
+        const int rh = PixelOf(box.TextHeight(QStringLiteral("X")));
+        const int widthOfX = PixelOf(box.TextWidth(QStringLiteral("X")));
+        QRectF previous;
+        for (int c = 0; c < 256; ++c) {
+            const QString &label = labels[c];
+            if (label.isEmpty()) continue;
+            SCOPED_TRACE(c);
+            const double middle = (c == 0 ? 0 : ((c - 1) * k + 1 + c * k) / 2);
+            const QSizeF size(box.TextWidth(label), box.TextHeight(label));
+            const QPointF place = across ? QPointF(b.x1 + 1 + middle - size.width() / 2, b.y1 - rh)
+                                         : QPointF(b.x2 + widthOfX / 2.0, b.y1 + 1 + middle - size.height() / 2);
+            const QRectF label_box(place, size);
+            EXPECT_FALSE(label_box.intersects(previous)) << qPrintable(label);
+            EXPECT_TRUE(printedAt(form, label, place));
+            previous = label_box;
+        }
     }
 }
