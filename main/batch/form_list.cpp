@@ -8,6 +8,7 @@
 #include "dialogs/form_placement.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -41,6 +42,11 @@ constexpr qint16 kTextAddFiles = 8830;     // "Select one or more files to add t
 constexpr qint16 kTextOpenList = 8831;     // "Open List File"
 constexpr qint16 kTextSaveAs = 8832;       // "Save List File As..."
 
+// The type of the list files, offered first by the list's own file dialogs.
+const QString kListFilter = QStringLiteral("List (*.lst)|*.lst");
+// The pattern of those dialogs for a list that has no name yet.
+const QString kListPattern = QStringLiteral("*.lst");
+
 const QColor kEditorBackground(255, 255, 192);
 const QColor kEditorText(255, 0, 0);
 const QColor kFixedBackground(224, 224, 224);
@@ -71,6 +77,22 @@ std::optional<QString> inputBox(const QString &prompt, const QString &title, con
 
 // A name whose save has nowhere to go: empty, or a pattern.
 bool noFileName(const QString &name) { return name.trimmed().isEmpty() || name.contains(u'*') || name.contains(u'?'); }
+
+// Where Files > Add starts: beside the list (also one that is not there yet,
+// or a pattern), else in the working folder.
+QString startingFolder(const QString &list) {
+    if (!list.trimmed().isEmpty()) {
+        const QString folder = QFileInfo(list).absolutePath();
+        if (QFileInfo(folder).isDir()) return folder;
+    }
+    return QDir::currentPath();
+}
+
+// A list's own file dialog, on the list's name or on list files.
+bool chooseListFile(QString &name, int action, const QString &title) {
+    if (name.trimmed().isEmpty()) name = kListPattern;
+    return GetFileName(name, action, title, kListFilter);
+}
 
 }  // namespace
 
@@ -111,7 +133,7 @@ FormList::FormList(QWidget *parent) : QDialog(parent) {
     } catch (const std::exception &) {}
     setWindowTitle(GetText(kTextWindow));
     grid_.reset(QString());
-    lastDirectory_ = QCoreApplication::applicationDirPath();
+    lastDirectory_ = startingFolder(ListChoice);
     fileName_ = ListChoice;
     changed_ = false;
     refresh();
@@ -334,7 +356,7 @@ bool FormList::ListSave(const QString &path) {
 
 bool FormList::saveWithDialog(const QString &title) {
     QString name = fileName_;
-    if (!GetFileName(name, kFileDialogSave, title)) return false;
+    if (!chooseListFile(name, kFileDialogSave, title)) return false;
     fileName_ = name;
     return ListSave(fileName_);
 }
@@ -363,7 +385,7 @@ void FormList::mnuFileNew() {
 void FormList::mnuFileOpen() {
     EditCheck();
     QString name = fileName_;
-    if (!GetFileName(name, kFileDialogOpen, GetText(kTextOpenList))) return;
+    if (!chooseListFile(name, kFileDialogOpen, GetText(kTextOpenList))) return;
     fileName_ = name;
     ListLoad(fileName_);
 }

@@ -3,7 +3,9 @@
 // cell), shown modally by the Browse button of a list-file row of the
 // parameter dialog. It starts from the list that ListChoice names, when that
 // file exists, and leaves in ListChoice the list it last opened or saved
-// (or the name it was given).
+// (or the name it was given). Files > Add starts in the list's folder (the
+// working folder for a list without one); the list's own file dialogs offer
+// list files first.
 //
 // The menus: File (New, Open, Save, Save As, Exit), Rows (Edit, Add,
 // Remove), Cols (Edit, Add, Remove), Files (Add, Remove), Help. The grid's

@@ -30,6 +30,15 @@ void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
         qWarning().noquote() << title << ":" << text;
 }
 
+void ShowMessage(const QString &title, const QString &text, const QString &details, MessageIcon icon) {
+    const MessageSink &sink = *messageSink;
+    if (details.isEmpty() || ServingRequest() || !sink.showWithDetails) {
+        ShowMessage(title, details.isEmpty() ? text : text + NewLine() + details, icon);
+        return;
+    }
+    sink.showWithDetails(title, text, details, icon);
+}
+
 QString NewLine() { return QStringLiteral("\r\n"); }
 
 void ErrorMessage(const QString &message, const std::optional<QString> &routine, std::optional<qint64> number) {

@@ -21,6 +21,10 @@ struct MessageSink {
     std::function<void(const QString &title, const QString &text, MessageIcon icon)> show;
     // Plays the program's attention sound and returns when it has played.
     std::function<void()> beep;
+    // Shows a box as `show` does, with `details` a click away in a section
+    // of their own. Empty: `show` with the text alone.
+    std::function<void(const QString &title, const QString &text, const QString &details, MessageIcon icon)>
+        showWithDetails = {};
 };
 
 // The sink in use. One with empty functions (the state before any sink is
@@ -30,6 +34,10 @@ inline Seam<MessageSink> messageSink;
 // Shows a box through the installed sink; while a request is served the
 // text and a line break go into AnswerText instead.
 void ShowMessage(const QString &title, const QString &text, MessageIcon icon);
+// The same with further text (a long program output) that the box keeps in
+// a details section rather than in its text; while a request is served both
+// go into AnswerText.
+void ShowMessage(const QString &title, const QString &text, const QString &details, MessageIcon icon);
 
 // Reports a failure. With a routine label (the reporting procedure's module,
 // a point and its name; an empty text counts as given) the report reads

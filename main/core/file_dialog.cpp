@@ -27,7 +27,7 @@ QStringList FileDialogFilters(const QString &filterText) {
     return filters;
 }
 
-bool GetFileName(QString &path, int action, const QString &title) {
+bool GetFileName(QString &path, int action, const QString &title, const QString &ownFilter) {
     // While a request is served no one chooses: the dialog counts as
     // cancelled.
     if (ServingRequest()) return false;
@@ -44,7 +44,7 @@ bool GetFileName(QString &path, int action, const QString &title) {
         const QString withoutLast = directory.size() > 1 ? directory.left(directory.size() - 1) : directory;
         request.initialDirectory = LocalPath(drive + withoutLast);
     }
-    request.filters = FileDialogFilters(FileTypeFilter);
+    request.filters = FileDialogFilters(ownFilter) + FileDialogFilters(FileTypeFilter);
 
     const FileChooser &chooser = *fileChooser;
     if (!chooser) {

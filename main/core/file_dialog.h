@@ -39,7 +39,9 @@ QStringList FileDialogFilters(const QString &filterText);
 
 // Opens the dialog (action 1 open, 2 save) with the title, on "*" and the
 // extension of `path` ("*.*" without one), in the directory of `path` when it
-// names one, with the filter FileTypeFilter. On confirmation `path` becomes
-// the chosen path and the result is true; a cancelled dialog gives false
-// silently. Without a chooser the failure is reported ("Routines.GetFileName").
-bool GetFileName(QString &path, int action, const QString &title);
+// names one, with the filter FileTypeFilter, after `ownFilter` (a filter text
+// of the same form) when a caller's files have a type of their own. On
+// confirmation `path` becomes the chosen path and the result is true; a
+// cancelled dialog gives false silently. Without a chooser the failure is
+// reported ("Routines.GetFileName").
+bool GetFileName(QString &path, int action, const QString &title, const QString &ownFilter = QString());

@@ -11,19 +11,23 @@
 
 MessageSink MessageBoxSink(QWidget *parent) {
     QPointer<QWidget> owner(parent);
+    const auto show = [owner](const QString &title, const QString &text, const QString &details, MessageIcon icon) {
+        QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
+                        title,
+                        text,
+                        QMessageBox::Ok,
+                        owner.data());
+        // Reports carry file names, field names and command lines as
+        // typed: shown as they are, never read as markup.
+        box.setTextFormat(Qt::PlainText);
+        // Behind the box's "Show Details..." button.
+        box.setDetailedText(details);
+        box.exec();
+    };
     return {
-        [owner](const QString &title, const QString &text, MessageIcon icon) {
-            QMessageBox box(icon == MessageIcon::Warning ? QMessageBox::Warning : QMessageBox::NoIcon,
-                            title,
-                            text,
-                            QMessageBox::Ok,
-                            owner.data());
-            // Reports carry file names, field names and command lines as
-            // typed: shown as they are, never read as markup.
-            box.setTextFormat(Qt::PlainText);
-            box.exec();
-        },
+        [show](const QString &title, const QString &text, MessageIcon icon) { show(title, text, QString(), icon); },
         [] { QApplication::beep(); },
+        show,
     };
 }
 

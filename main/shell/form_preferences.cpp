@@ -7,6 +7,7 @@
 #include "dialogs/form_placement.h"
 #include "shell/language_captions.h"
 #include "shell/side_programs.h"
+#include "shell/viewer_watch.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -226,8 +227,12 @@ void FormPreferences::cmdOK_Click() {
     }
     try {
         ControlsToPreferences();
+        const bool viewerChanged = working_.StatsApplication != Preferences.StatsApplication ||
+                                   working_.OpenStatsAppl != Preferences.OpenStatsAppl;
         CopyPreferences(working_, Preferences);
         SavePreferences();
+        // A viewer told of once is told again after its settings changed.
+        if (viewerChanged) ForgetToldViewers();
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormPreferences.cmdOK_Click"));
         return;

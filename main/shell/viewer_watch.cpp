@@ -10,8 +10,9 @@
 
 namespace {
 
-// The most of a viewer's output that a message quotes.
-constexpr qint64 kReasonLimit = 2000;
+// The most of a viewer's output that a message keeps: its end, where the
+// reason stands.
+constexpr qint64 kOutputLimit = 16384;
 
 // The viewers (the preference's texts) whose failure the user has been told
 // and that have not opened a file since.
@@ -22,19 +23,44 @@ QSet<QString> &toldViewers() {
 
 int running = 0;
 
-QString reasonOf(const QString &program, const QProcess &process, QFile *output) {
+// Why a viewer failed: the last line it wrote (openers try one way after
+// another and say why at the end), or how it ended; and all that it wrote,
+// for the message's details, when that is more than the line.
+struct Failure {
+    QString reason;
+    QString details;
+};
+
+Failure failureOf(const QString &program, const QProcess &process, QFile *output) {
     QString said;
-    if (output != nullptr && output->seek(0)) said = QString::fromLocal8Bit(output->read(kReasonLimit)).trimmed();
-    if (process.exitStatus() == QProcess::CrashExit)
-        return said.isEmpty() ? program + QStringLiteral(" crashed.") : said + NewLine() + program + " crashed.";
-    if (!said.isEmpty()) return said;
-    return program + QStringLiteral(" ended with exit code %1.").arg(process.exitCode());
+    bool cut = false;
+    if (output != nullptr) {
+        const qint64 size = output->size();
+        cut = size > kOutputLimit;
+        if (output->seek(cut ? size - kOutputLimit : 0)) said = QString::fromLocal8Bit(output->read(kOutputLimit));
+    }
+    QStringList lines = said.split(u'\n');
+    // A line cut in the middle at the start is no line.
+    if (cut && !lines.isEmpty()) lines.removeFirst();
+    for (QString &line : lines) line = line.trimmed();
+    lines.removeAll(QString());
+    Failure failure;
+    failure.reason = lines.isEmpty() ? QString() : lines.constLast();
+    if (lines.size() > 1) failure.details = (cut ? QStringList{QStringLiteral("...")} + lines : lines).join(u'\n');
+    if (process.exitStatus() == QProcess::CrashExit) {
+        const QString crashed = program + QStringLiteral(" crashed.");
+        failure.reason = failure.reason.isEmpty() ? crashed : failure.reason + NewLine() + crashed;
+    } else if (failure.reason.isEmpty()) {
+        failure.reason = program + QStringLiteral(" ended with exit code %1.").arg(process.exitCode());
+    }
+    return failure;
 }
 
-void tell(const QString &viewer, const QString &file, const QString &reason) {
+void tell(const QString &viewer, const QString &file, const Failure &failure) {
     ShowMessage(QCoreApplication::applicationName(),
                 QStringLiteral("The file ") + file + QStringLiteral(" was written, but the statistics viewer ") +
-                    viewer + QStringLiteral(" could not open it:") + NewLine() + reason,
+                    viewer + QStringLiteral(" could not open it:") + NewLine() + failure.reason,
+                failure.details,
                 MessageIcon::Warning);
 }
 
@@ -78,7 +104,7 @@ bool StartWatchedViewer(const QString &viewer, const QString &program, const QSt
                      [viewer, program, file, process, output](int exitCode, QProcess::ExitStatus status) {
                          --running;
                          const bool opened = status == QProcess::NormalExit && exitCode == 0;
-                         const QString reason = opened ? QString() : reasonOf(program, *process, output);
+                         const Failure failure = opened ? Failure{} : failureOf(program, *process, output);
                          process->deleteLater();
                          delete output;
                          if (opened) {
@@ -87,9 +113,11 @@ bool StartWatchedViewer(const QString &viewer, const QString &program, const QSt
                          }
                          if (toldViewers().contains(viewer)) return;
                          toldViewers().insert(viewer);
-                         tell(viewer, file, reason);
+                         tell(viewer, file, failure);
                      });
     return true;
 }
 
 int WatchedViewersRunning() { return running; }
+
+void ForgetToldViewers() { toldViewers().clear(); }

@@ -13,10 +13,14 @@
 // `error` ("Unable to start" and the program) when it cannot start. When it
 // later ends with a failure, a message tells the user that `file` was
 // written and that the viewer `viewer` (the preference's text) could not
-// open it, with the viewer's reason; once for a viewer: its further failures
-// are not told again until it has opened a file.
+// open it, with the viewer's reason (the last line it wrote) and, a click
+// away, all that it wrote; once for a viewer: its further failures are not
+// told again until it has opened a file or the viewer settings changed.
 bool StartWatchedViewer(const QString &viewer, const QString &program, const QStringList &arguments,
                         const QString &file, QString *error);
 
 // The viewers started whose end the program has not seen yet.
 int WatchedViewersRunning();
+
+// The viewer settings changed: the next failure of any viewer is told again.
+void ForgetToldViewers();

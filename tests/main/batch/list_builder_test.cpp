@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScopeGuard>
 #include <QTableWidget>
 #include <QTemporaryDir>
 
@@ -63,6 +64,8 @@ protected:
     std::optional<QString> chosenFile;  // the open/save dialog's answer
     int fileDialogs = 0;
     std::optional<QStringList> addedFiles;
+    std::vector<FileDialogRequest> addRequests;   // what Files > Add asked its dialog
+    std::vector<FileDialogRequest> fileRequests;  // what the open/save dialog was asked
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -75,13 +78,17 @@ protected:
             inputs.pop_front();
             return answer;
         };
-        builder.addFiles = [this](const FileDialogRequest &) { return addedFiles; };
+        builder.addFiles = [this](const FileDialogRequest &request) {
+            addRequests.push_back(request);
+            return addedFiles;
+        };
         seams.replace(listBuilderSeams, builder);
         seams.replace(veldra::commands::yesNoAsker, [this](const QString &text, const QString &) {
             questions << text;
             return answerYes;
         });
-        seams.replace(fileChooser, [this](const FileDialogRequest &) {
+        seams.replace(fileChooser, [this](const FileDialogRequest &request) {
+            fileRequests.push_back(request);
             ++fileDialogs;
             return chosenFile;
         });
@@ -523,6 +530,64 @@ TEST_F(ListBuilderShown, MenusAndKeysActOnTheClickedCell) {
         EXPECT_EQ(form.Current().row, c.current.row);
         EXPECT_EQ(form.Current().col, c.current.col);
         answerYes = false;
+        form.reject();
+    }
+    EXPECT_TRUE(reports().empty());
+}
+
+// The choosers as a user meets them, from the menus: Files > Add starts
+// beside the files of the list the builder was given, beside the list when
+// it holds none (also a pattern, or a list not written yet), and in the
+// working folder for a list without a folder, never in the program's own; File > Save As and File > Open offer list
+// files first, on the list's name or on "*.lst".
+TEST_F(ListBuilderShown, TheChoosersStartBesideTheListAndOfferListFiles) {
+    constexpr qint16 kFile = 6700, kFileOpen = 6710, kFileSaveAs = 6720, kFiles = 7000, kFilesAdd = 7005;
+    QTemporaryDir working;
+    ASSERT_TRUE(working.isValid() && QDir(dir.path()).mkdir("season"));
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(working.path()));
+    const auto restore = qScopeGuard([&before] { QDir::setCurrent(before); });
+    writeFile(path("season/in.lst"), ("Files, A\r\n1, " + path("images/a.img") + "\r\n").toUtf8());
+    writeFile(path("season/empty.lst"), "Files, A\r\n1, \r\n");
+    const struct {
+        const char *name;
+        QString list;
+        QString folder;   // where Files > Add starts
+        QString pattern;  // the name the list's dialogs start on
+    } cases[] = {
+        {"a list: beside its files", path("season/in.lst"), path("images"), "*.lst"},
+        {"a list without files", path("season/empty.lst"), path("season"), "*.lst"},
+        {"a list not written yet", path("season/new.lst"), path("season"), "*.lst"},
+        {"a pattern", path("season/*.lst"), path("season"), "*.lst"},
+        {"no list", QString(), working.path(), "*.lst"},
+        {"a bare name", QStringLiteral("x.lst"), working.path(), "*.lst"},
+    };
+    const QString listFilter = QStringLiteral("List (*.lst *.LST)");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        addRequests.clear();
+        fileRequests.clear();
+        ListChoice = c.list;
+        FormList form;
+        show(form);
+        clickCell(form, 1, 1);
+        choose(form, kFiles, kFilesAdd);
+        ASSERT_EQ(addRequests.size(), 1u);
+        EXPECT_EQ(QDir(addRequests[0].initialDirectory), QDir(c.folder)) << qPrintable(addRequests[0].initialDirectory);
+        EXPECT_NE(QDir(addRequests[0].initialDirectory), QDir(QCoreApplication::applicationDirPath()));
+        chosenFile.reset();
+        choose(form, kFile, kFileSaveAs);
+        choose(form, kFile, kFileOpen);
+        ASSERT_EQ(fileRequests.size(), 2u);
+        for (const FileDialogRequest &request : fileRequests) {
+            ASSERT_FALSE(request.filters.isEmpty());
+            EXPECT_EQ(request.filters[0], listFilter);
+            EXPECT_EQ(request.fileName, c.pattern);
+        }
+        EXPECT_EQ(fileRequests[0].action, kFileDialogSave);
+        if (c.list.contains(u'/')) {
+            EXPECT_EQ(QDir(fileRequests[0].initialDirectory), QDir(path("season")));
+        }
         form.reject();
     }
     EXPECT_TRUE(reports().empty());

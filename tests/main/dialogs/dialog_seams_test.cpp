@@ -78,6 +78,23 @@ TEST(DialogSeams, ReportsAreShownAsPlainTextWhateverTheyHold) {
     }
 }
 
+// A long program output goes behind the box's details button; the box's
+// text stays short.
+TEST(DialogSeams, DetailsAreAClickAwayFromTheText) {
+    const SeamGuard sink = messageSink.replace(MessageBoxSink(nullptr));  // the box lasts for this test only
+    QString shown, details;
+    whenModalShows([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        details = box->detailedText();
+        box->accept();
+    });
+    ShowMessage(text("veldra51"), text("the reason"), text("tried one\ntried two\nthe reason"), MessageIcon::Warning);
+    EXPECT_EQ(shown, text("the reason"));
+    EXPECT_EQ(details, text("tried one\ntried two\nthe reason"));
+}
+
 TEST(DialogSeams, FileDialogReturnsTheChosenFile) {
     InitParameters();
     const SeamGuard chooser = fileChooser.replace(FileDialogChooser(nullptr));  // the dialog lasts for this test only

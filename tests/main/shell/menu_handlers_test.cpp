@@ -26,6 +26,7 @@
 #include <QComboBox>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScopedValueRollback>
@@ -696,6 +697,77 @@ TEST_F(Handlers, AViewerThatCannotOpenTheTableSaysSoOnce) {
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.contains("loop")) << messages.messages[0].text.toStdString();
     EXPECT_EQ(BatchMode, kBatchIdle);
+}
+
+// An opener that tries one way after another says why it failed in its last
+// line: the box shows that line, and what the opener wrote before it is a
+// click away. Once told, a failing viewer is told again after its setting
+// has changed in the preferences and back.
+TEST_F(Handlers, AViewersReasonIsItsLastLineAndASettingChangeTellsAgain) {
+    // What earlier tests told is forgotten before and after.
+    ForgetToldViewers();
+    const auto forget = qScopeGuard([] { ForgetToldViewers(); });
+    QTemporaryDir bin, data;
+    ASSERT_TRUE(bin.isValid() && data.isValid());
+    const QByteArray searchPath = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + searchPath);
+    const auto restorePath = qScopeGuard([&searchPath] { qputenv("PATH", searchPath); });
+    const SeamGuard real = programStarter.replace({});
+    const QScopedValueRollback<QString> open(Preferences.OpenStatsAppl, QStringLiteral("Y"));
+    const QScopedValueRollback<QString> viewer(Preferences.StatsApplication, QStringLiteral("xdg-open"));
+    const SeamGuard run = processWindowRunner.replace([](QWidget *, const CommandCall &) {
+        QFile table(StaName);
+        return table.open(QIODevice::WriteOnly) && table.write("zone\tavg\r\n") > 0;
+    });
+    for (const char *name : {"xdg-open", "other-viewer"}) {
+        QFile script(bin.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(
+            "#!/bin/sh\nfor n in $(seq 1 20); do echo \"xdg-open: 882: browser-$n: not found\" >&2; done\n"
+            "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    const auto statistics = [&](const QString &name) {
+        typed = {data.filePath("season.lst"), data.filePath("zones.bna"), data.filePath(name), "1"};
+        dispatch("PROCESS STATS AVG");
+        QDeadlineTimer deadline(10000);
+        while (WatchedViewersRunning() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(WatchedViewersRunning(), 0);
+    };
+    // The viewer of the preferences, changed with the dialog's OK.
+    const auto setViewer = [](const QString &text) {
+        FormPreferences dialog;
+        dialog.txtEditor->setText(text);
+        dialog.cmdOK->click();
+        EXPECT_EQ(Preferences.StatsApplication, text);
+    };
+    messages.messages.clear();
+    statistics(QStringLiteral("first.xlsx"));
+    ASSERT_EQ(messages.messages.size(), 1);
+    const RecordedMessage &told = messages.messages[0];
+    EXPECT_TRUE(told.text.endsWith("xdg-open: no method available for opening '" + data.filePath("first.xlsx") + "'"))
+        << told.text.toStdString();
+    EXPECT_TRUE(told.text.contains("was written")) << told.text.toStdString();
+    EXPECT_FALSE(told.text.contains("browser-")) << told.text.toStdString();
+    for (const char *line : {"browser-1: not found", "browser-20: not found", "no method available"})
+        EXPECT_TRUE(told.details.contains(QLatin1String(line))) << line << '\n' << told.details.toStdString();
+
+    statistics(QStringLiteral("again.xlsx"));
+    EXPECT_EQ(messages.messages.size(), 1);  // told already
+
+    setViewer(QStringLiteral("other-viewer"));
+    setViewer(QStringLiteral("xdg-open"));
+    statistics(QStringLiteral("after.xlsx"));
+    ASSERT_EQ(messages.messages.size(), 2);
+    EXPECT_TRUE(messages.messages[1].text.contains(data.filePath("after.xlsx")))
+        << messages.messages[1].text.toStdString();
+
+    // The dialog's OK that changes nothing of the viewer keeps the memory.
+    setViewer(QStringLiteral("xdg-open"));
+    statistics(QStringLiteral("unchanged.xlsx"));
+    EXPECT_EQ(messages.messages.size(), 2);
 }
 
 // The map drawing commands hand nothing on while the map exists (an empty

@@ -10,6 +10,7 @@ struct RecordedMessage {
     QString title;
     QString text;
     MessageIcon icon;
+    QString details;  // a click away in the box
 };
 
 class MessageRecorder {
@@ -17,9 +18,12 @@ public:
     MessageRecorder()
         : guard_(messageSink.replace({
               [this](const QString &title, const QString &text, MessageIcon icon) {
-                  messages.append({title, text, icon});
+                  messages.append({title, text, icon, QString()});
               },
               [this] { ++beeps; },
+              [this](const QString &title, const QString &text, const QString &details, MessageIcon icon) {
+                  messages.append({title, text, icon, details});
+              },
           })) {}
     ~MessageRecorder() = default;
     MessageRecorder(const MessageRecorder &) = delete;
