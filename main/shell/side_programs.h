@@ -34,8 +34,8 @@ void RunProgramText(const QString &text);
 // Starts the statistics viewer (the preference StatsApplication, nothing
 // when it is empty) on `file`; while a request is served it is not started,
 // and that is no failure; a viewer that cannot start is reported under
-// `routine`. One that starts but cannot
-// open the file is told once when it has ended (StartWatchedViewer).
+// `routine`. One that starts but cannot open the file is told once when it
+// has ended (StartWatchedViewer).
 void StartStatisticsViewer(const QString &file, const QString &routine);
 
 // The "Process Stats" follow-up: starts the statistics viewer with the
