@@ -212,7 +212,7 @@ TEST_F(ShapeConversion, ImportChoosesFieldsByName) {
         {"name, pop", "\"Embu\", \"42 \""},              // exact names in any case
         {"NAM, NAMES", "\"other\", \"names\""},          // a prefix: the last field that begins with it
         {"NAME2, nothing", "\"other\", \"1\""},          // no match: the record number
-        {"LONG, POP", "\"abcdefghijklmnop\", \"42 \""},  // at most 16 bytes of a field
+        {"LONG, POP", "\"abcdefghijklmnop\", \"42 \""},  // at most 16 characters of a field
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(import(c.fields)) << error();
