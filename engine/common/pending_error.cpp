@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine_error.h"
+#include "text.h"
 
 namespace engine {
 namespace {
@@ -26,7 +27,7 @@ PendingError &pending() {
 
 }  // namespace
 
-std::string cut(std::string_view text, std::size_t n) { return std::string(text.substr(0, n)); }
+std::string cut(std::string_view text, std::size_t n) { return std::string(utf8_prefix(text, n)); }
 
 int32_t dll_status() { return pending().status; }
 void set_dll_status(int32_t status) {

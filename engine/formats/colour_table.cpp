@@ -9,44 +9,12 @@
 #include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 
 namespace engine {
 namespace {
 
 bool is_separator(char c) { return c == '\t' || c == ' ' || c == ',' || c == '='; }
-
-// True when the bytes form valid UTF-8.
-bool valid_utf8(std::string_view text) {
-    for (std::size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        const int lead = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-        if (lead < 0) return false;
-        const auto follow = static_cast<std::size_t>(lead);
-        if (i + follow >= text.size()) return false;
-        for (std::size_t k = 1; k <= follow; ++k) {
-            if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80) return false;
-        }
-        i += follow + 1;
-    }
-    return true;
-}
-
-std::string latin1_to_utf8(std::string_view text) {
-    std::string out;
-    out.reserve(text.size() * 2);
-    for (char ch : text) {
-        auto c = static_cast<unsigned char>(ch);
-        if (c < 0x80) {
-            out += ch;
-        } else {
-            out += static_cast<char>(0xC0 | (c >> 6));
-            out += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
-}
-
-std::string as_utf8(std::string line) { return valid_utf8(line) ? line : latin1_to_utf8(line); }
 
 // Takes the pending error that a file routine of the engine left and hands
 // it out as text, so that it never lingers as the engine's own error.
@@ -138,9 +106,9 @@ bool ReadColourTableFile(const std::string &path, ColourTableText &text, std::st
             CloseText(file);
             return false;
         }
-        text.header = as_utf8(line);
+        text.header = text_to_utf8(line);
         while (file.read_line(line)) {
-            if (!line.empty()) text.lines.push_back(as_utf8(line));
+            if (!line.empty()) text.lines.push_back(text_to_utf8(line));
         }
     } catch (const EngineError &e) {
         error = e.what();

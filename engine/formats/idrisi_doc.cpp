@@ -10,6 +10,7 @@
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 #include "image/projections.h"
 
 namespace engine {
@@ -27,12 +28,19 @@ std::string normalise_key(std::string key) {
     return key;
 }
 
-// Reads one line (its first 255 characters) and cuts it at its first NUL;
-// false at the end of the file.
+// Reads one line (its first 255 bytes), cuts it at its first NUL and makes
+// it UTF-8 (text_encoding.h); false at the end of the file.
 bool read_doc_line(TextFile &doc, std::string &line) {
-    if (!doc.read_line_cut(line, kLineLength)) return false;
+    const TextFile::Line read = doc.read_line_within(line, kLineLength);
+    if (read == TextFile::Line::kEnd) return false;
+    const bool cut = read == TextFile::Line::kTooLong;
+    if (cut) {
+        line.resize(kLineLength);
+        doc.pass_over_line();
+    }
     const std::size_t nul = line.find('\0');
     if (nul != std::string::npos) line.erase(nul);
+    line = cut && nul == std::string::npos ? cut_text_to_utf8(line) : text_to_utf8(line);
     return true;
 }
 
@@ -49,7 +57,7 @@ public:
     bool has(const std::string &key) const { return values_.count(key) != 0; }
     std::string text(const std::string &key, std::size_t max_length) const {
         auto it = values_.find(key);
-        return it == values_.end() ? std::string() : it->second.substr(0, max_length);
+        return it == values_.end() ? std::string() : std::string(utf8_characters(it->second, max_length));
     }
     const std::vector<std::string> &codes() const { return codes_; }
 
@@ -158,7 +166,7 @@ bool read_idrisi_doc(TextFile &doc, IdrisiDoc &record) {
     read.legend_categories = std::clamp(read.legend_categories, 0, kIdrisiMaxCategories);
     for (const std::string &name : lines.codes()) {
         if (static_cast<int32_t>(read.category_names.size()) >= read.legend_categories) break;
-        read.category_names.push_back(name.substr(0, kIdrisiShortText));
+        read.category_names.push_back(std::string(utf8_characters(name, kIdrisiShortText)));
     }
     record = std::move(read);
     return true;
@@ -218,6 +226,9 @@ IdrisiDoc hdr_to_idrisi_doc(const OrbHeader &header, uint8_t max_byte, uint8_t m
     const std::size_t nul = title.find('\0');
     if (nul != std::string::npos) title.erase(nul);
     while (!title.empty() && title.back() == ' ') title.pop_back();
+    // The documentation is UTF-8 text: a title that fills all 80 bytes may
+    // have been cut inside a character.
+    title = title.size() == static_cast<std::size_t>(kOrbTitleLength) ? cut_text_to_utf8(title) : text_to_utf8(title);
     record.title = title.empty() ? " " : title;
     record.data_type = "byte";
     record.file_type = "binary";

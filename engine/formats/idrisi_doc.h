@@ -57,8 +57,9 @@ std::string idrisi_doc_name(const std::string &image_name);
 // ".rdc" that other writers give it; the ".doc" name when none exists.
 std::string find_idrisi_doc(const std::string &image_name);
 
-// Reads the documentation text. The texts of the 20-character fields are
-// cut to 20, the title to 255; a legend count above 16 counts as 16, and the
+// Reads the documentation text, each line as UTF-8 where valid, else as
+// Latin-1 (text_encoding.h). The texts of the 20-character fields are
+// cut to 20 characters, the title to 255; a legend count above 16 counts as 16, and the
 // names of "code" lines are kept up to that count. Refused, with the
 // pending error (routine "idr_hdr.read_idrisi_doc"): a missing or
 // unreadable line of the data type, file type, columns, rows, unit
@@ -72,13 +73,14 @@ bool read_idrisi_doc(TextFile &doc, IdrisiDoc &record);
 void write_idrisi_doc(TextFile &doc, const IdrisiDoc &record);
 
 // Native header of the image: projection 3, 8 bits, the title (cut to 80
-// characters), pixel centres placed by the documented edges. Sides must be
+// bytes, not inside a character), pixel centres placed by the documented edges. Sides must be
 // 1 to 32767 (checked by the caller).
 void idrisi_doc_to_hdr(const IdrisiDoc &record, OrbHeader &header);
 
 // Documentation of a native image whose pixel bytes range from
 // min_byte to max_byte: its outer edges in longitude and latitude (0 for an
-// image without geographic positions), the cell width as resolution.
+// image without geographic positions), the cell width as resolution, the
+// title as UTF-8 (read as Latin-1 when it is not valid UTF-8).
 IdrisiDoc hdr_to_idrisi_doc(const OrbHeader &header, uint8_t max_byte, uint8_t min_byte);
 
 // Reads image row `row` (0 = top) of the IDRISI image into

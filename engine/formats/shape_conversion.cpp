@@ -9,6 +9,7 @@
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 #include "vector/bna.h"
 #include "vector/shp.h"
 #include "vector/vector_formats.h"
@@ -28,11 +29,14 @@ bool same_letters(std::string_view a, std::string_view b) { return upper_ascii(a
 // The requested name as far as a descriptor can hold it.
 std::string_view comparable(std::string_view requested) { return requested.substr(0, kDbfNameLength); }
 
-// The name of a record: its chosen field's bytes as stored, or the record
-// number.
+// The name of a record: the first 16 characters of its chosen field as
+// stored (padding included), read as UTF-8 where valid, else as Latin-1;
+// or the record number.
 std::string record_name(const std::vector<char> &record, const FieldChoice &field, int32_t number) {
     if (field.length == 0) return std::to_string(number);
-    return std::string(record.data() + 1 + field.offset, static_cast<std::size_t>(field.length));
+    const std::string text =
+        text_to_utf8(std::string_view(record.data() + 1 + field.offset, static_cast<std::size_t>(field.length)));
+    return std::string(utf8_characters(text, kBnaNameField));
 }
 
 void write_point_line(TextFile &bna, const std::string &name1, const std::string &name2, const MapPoint &p) {
@@ -168,7 +172,7 @@ FieldChoice choose_field(const std::vector<DbfField> &descriptors, std::string_v
     bool found_exact = false;
     int offset = 0;
     for (const DbfField &d : descriptors) {
-        const FieldChoice here{offset, std::min<int>(d.length, kBnaNameField)};
+        const FieldChoice here{offset, d.length};
         if (field_name_matches(d, requested)) {
             prefix = here;
             if (!found_exact &&

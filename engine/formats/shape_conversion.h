@@ -17,8 +17,8 @@
 
 namespace engine {
 
-// The longest name taken from a dBase field, and the length of the
-// export's two fields.
+// The longest name taken from a dBase field (in characters), and the
+// length of the export's two fields (in bytes).
 constexpr int kBnaNameField = 16;
 
 // True when the descriptor's name begins with the requested name, letter
@@ -27,8 +27,11 @@ bool field_name_matches(const DbfField &descriptor, std::string_view requested);
 
 // The field chosen for a requested name: an exact match (letter case
 // ignored) wins; otherwise the last field whose name begins with it. Its
-// offset within the record (after the deletion flag) and its length, at
-// most 16; length 0 when no field matches.
+// offset within the record (after the deletion flag) and its length in
+// bytes; length 0 when no field matches. The import names a feature by
+// the field's first 16 characters: the whole field is read as UTF-8 where
+// valid, else as Latin-1, before it is cut, so that a cut never splits a
+// UTF-8 character.
 struct FieldChoice {
     int offset = 0;
     int length = 0;

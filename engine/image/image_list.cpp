@@ -6,6 +6,7 @@
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 
 namespace engine {
 namespace {
@@ -86,7 +87,9 @@ bool read_list_file(file_list &list, TextFile &file) {
         std::string label, name;
         next_token(line, kMaxShortText, ',', label);
         next_token(line, kMaxShortText, ',', name);
-        list.list_add(local_path(name), cut(label, kMaxListLabel));
+        // A label is a text (read as UTF-8 where valid, else as Latin-1); a
+        // file name stays the bytes that name the file.
+        list.list_add(local_path(name), std::string(utf8_characters(text_to_utf8(label), kMaxListLabel)));
     }
     return true;
 }

@@ -22,7 +22,7 @@ constexpr std::size_t kMaxListLabel = 80;
 
 struct list_entry {
     std::string file_name;       // at most 255 characters
-    std::string label;           // at most 80 characters from a list file
+    std::string label;           // at most 80 characters from a list file, UTF-8
     void *entry_data = nullptr;  // for the list's users; 0 when added
 };
 

@@ -11,6 +11,7 @@
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
+#include "common/text.h"
 #include "image/image_types.h"
 
 namespace engine {
@@ -167,7 +168,9 @@ std::string hdr_title(const OrbHeader &header) { return std::string(header.TITLE
 
 void hdr_set_title(OrbHeader &header, std::string_view title) {
     header.TITLE.fill(' ');
-    std::memcpy(header.TITLE.data(), title.data(), std::min<std::size_t>(title.size(), kOrbTitleLength));
+    // A UTF-8 title is cut without splitting a character.
+    title = utf8_prefix(title, static_cast<std::size_t>(kOrbTitleLength));
+    std::memcpy(header.TITLE.data(), title.data(), title.size());
 }
 
 int64_t image_row_bytes(const OrbHeader &header) {

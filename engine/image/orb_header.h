@@ -123,7 +123,8 @@ bool hdr_read(BinaryFile &file, OrbHeader &header);
 // image header." from "img_hdr.hdr_write" when the write fails.
 bool hdr_write(BinaryFile &file, const OrbHeader &header);
 
-// The title: all 80 characters, and setting it (blank-padded, cut to 80).
+// The title: all 80 bytes, and setting it (blank-padded, cut to 80 bytes;
+// a UTF-8 title is cut without splitting a character).
 std::string hdr_title(const OrbHeader &header);
 void hdr_set_title(OrbHeader &header, std::string_view title);
 

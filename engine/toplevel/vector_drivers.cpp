@@ -12,6 +12,7 @@
 #include "formats/shape_conversion.h"
 #include "toplevel/drivers.h"
 #include "toplevel/readers.h"
+#include "vector/dbf.h"
 #include "vector/idrisi_vector.h"
 #include "vector/vector_formats.h"
 
@@ -36,14 +37,16 @@ void driver_export_shape(char) {
     if (!getstring(map_name) || !getstring(shape_name)) return;
     OpenMap map;
     if (!open_map_as(bna_map_format(), map_name, map)) return;
-    OutputFile shp, shx, dbf;
+    // The dBase table's names are UTF-8, which its code page file declares.
+    OutputFile shp, shx, dbf, cpg;
     if (!shp.create(replace_extension(shape_name, ".shp"), {map_name}) ||
         !shx.create(replace_extension(shape_name, ".shx"), {map_name}) ||
-        !dbf.create(replace_extension(shape_name, ".dbf"), {map_name}))
+        !dbf.create(replace_extension(shape_name, ".dbf"), {map_name}) ||
+        !cpg.create(replace_extension(shape_name, ".cpg"), {map_name}) || !WriteDbfCodePage(cpg.binary()))
         return;
     BnaToShp(map, shp.binary(), shx.binary(), dbf.binary());
     close_map(map);
-    OutputFile::commit_all({&shp, &shx, &dbf});
+    OutputFile::commit_all({&shp, &shx, &dbf, &cpg});
 }
 
 void driver_export_vector(char) {

@@ -7,6 +7,7 @@
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 
 namespace engine {
 namespace {
@@ -60,7 +61,7 @@ double parse_point_field(std::string_view field) {
 }
 
 // Cuts a name for writing, without splitting a UTF-8 character.
-std::string_view written_name(std::string_view name) { return utf8_prefix(name, kBnaWrittenName); }
+std::string_view written_name(std::string_view name) { return utf8_characters(name, kBnaWrittenName); }
 
 }  // namespace
 
@@ -75,7 +76,7 @@ void bna_parse_header(std::string_view line, std::size_t max_name, BnaHeader &he
     const std::size_t open1 = line.find('"');
     if (open1 == npos) return;
     const std::size_t close1 = line.find('"', open1 + 1);
-    header.name1 = std::string(field_between(line, open1 + 1, close1).substr(0, max_name));
+    header.name1 = std::string(utf8_characters(field_between(line, open1 + 1, close1), max_name));
 
     std::size_t search = line.size();
     if (close1 != npos) {
@@ -83,7 +84,7 @@ void bna_parse_header(std::string_view line, std::size_t max_name, BnaHeader &he
         const std::size_t open2 = line.find('"', close1 + 1);
         if (open2 != npos && open2 + 1 < line.size()) {
             const std::size_t close2 = line.find('"', open2 + 1);
-            header.name2 = std::string(field_between(line, open2 + 1, close2).substr(0, max_name));
+            header.name2 = std::string(utf8_characters(field_between(line, open2 + 1, close2), max_name));
             search = close2 == npos ? line.size() : close2;
         }
     }
@@ -102,14 +103,24 @@ void bna_parse_header(std::string_view line, std::size_t max_name, BnaHeader &he
 
 void bna_read_header(TextFile &file, BnaHeader &header, std::size_t max_name) {
     std::string line, last;
-    bool found = false;
-    while (file.read_line_cut(line, kBnaLineLength)) {
+    bool found = false, cut = false;
+    for (;;) {
+        const TextFile::Line read = file.read_line_within(line, kBnaLineLength);
+        if (read == TextFile::Line::kEnd) break;
+        cut = read == TextFile::Line::kTooLong;
+        if (cut) {
+            line.resize(kBnaLineLength);
+            file.pass_over_line();
+        }
         last = std::move(line);
         if (last.size() > kShortHeaderLine && !is_blank(last)) {
             found = true;
             break;
         }
     }
+    // The names of a map in any encoding become UTF-8, the line decided on
+    // its own (text_encoding.h).
+    last = cut ? cut_text_to_utf8(last) : text_to_utf8(last);
     bna_parse_header(last, max_name, header);
     header.line = file.line_number();
     header.end_of_map = !found && header.count == kBnaMissing;

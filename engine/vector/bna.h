@@ -11,9 +11,11 @@
 //
 // The four primitives below are what every engine operation with BNA maps
 // rests on; bna_read_feature and read_bna_map build whole features and maps
-// on them. A line is read up to its first 255 characters; the rest of a
-// longer line is passed over. Read and write failures of the system raise
-// IoError; the primitives set no pending error.
+// on them. A line is read up to its first 255 bytes; the rest of a longer
+// line is passed over. Names are UTF-8: a header line that is not valid
+// UTF-8 is read as Latin-1 (text_encoding.h), and a UTF-8 character split
+// by the 255-byte cut is dropped. Read and write failures of the system
+// raise IoError; the primitives set no pending error.
 #pragma once
 
 #include <cstdint>
@@ -45,14 +47,14 @@ struct BnaHeader {
     bool end_of_map = false;
 };
 
-// Parses one header line: names cut to max_name characters, the count
+// Parses one header line (UTF-8): names cut to max_name characters, the count
 // (kBnaMissing when the field is empty, not a number, outside +-32700 or
 // truncating to 0; otherwise truncated toward zero) and, for count 1, the
 // optional x and y fields. Sets neither line nor end_of_map.
 void bna_parse_header(std::string_view line, std::size_t max_name, BnaHeader &header);
 
 // Reads the next header line: lines of at most 4 characters and blank lines
-// are passed over; the last line read is parsed. At the end of the file
+// are passed over; the last line read is made UTF-8 and parsed. At the end of the file
 // with no readable count the header says end_of_map (a short last line that
 // does give a count, such as "",1 is still a header).
 void bna_read_header(TextFile &file, BnaHeader &header, std::size_t max_name = kBnaLineLength);

@@ -175,6 +175,11 @@ bool DbfWriteDbfFileTerminator(BinaryFile &file) {
         file, &kDbfFileTerminator, 1, "Error writing dBase file to file", "DbfWriteDbfFileTerminator");
 }
 
+bool WriteDbfCodePage(BinaryFile &file) {
+    return file_write_exactly(
+        file, kDbfCodePage.data(), kDbfCodePage.size(), "Error writing dBase code page file", "Dbf.WriteDbfCodePage");
+}
+
 DbfTable read_dbf_table(const std::string &file_name) {
     DbfTable table;
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);

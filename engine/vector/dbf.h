@@ -92,6 +92,15 @@ bool WriteDbfFileDescriptor(BinaryFile &file, std::string_view name, char type, 
 bool WriteDbfFileHeaderTerminator(BinaryFile &file);
 bool DbfWriteDbfFileTerminator(BinaryFile &file);
 
+// The code page file (".cpg") beside a table the engine writes declares
+// the encoding of its character fields, as other programs read it: the
+// engine writes texts as UTF-8, and the header's language driver byte
+// stays 0 (none), since no driver byte stands for UTF-8.
+constexpr std::string_view kDbfCodePage = "UTF-8";
+// Writes the declaration alone, without a line end, as other writers of
+// code page files do.
+bool WriteDbfCodePage(BinaryFile &file);
+
 struct DbfRecord {
     bool deleted = false;             // flagged deleted ('*')
     std::vector<std::string> values;  // each field's bytes as stored, padding included

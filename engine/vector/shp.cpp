@@ -9,6 +9,7 @@
 #include "common/byte_order.h"
 #include "common/companion.h"
 #include "common/pending_error.h"
+#include "common/text_encoding.h"
 #include "vector/dbf.h"
 
 namespace engine {
@@ -193,6 +194,7 @@ std::string without_padding(const std::string &text) {
 // Names the features by the first text field of the dBase table beside the
 // main file, record for record; a feature whose field is blank, or that has
 // no record, keeps its number. A missing or unreadable table names nothing.
+// Each field is read as UTF-8 where valid, else as Latin-1.
 void name_by_table(VectorMap &map, const std::string &file_name) {
     const DbfTable table = read_dbf_table(find_companion(replace_extension(file_name, ".dbf")));
     std::size_t field = 0;
@@ -201,7 +203,7 @@ void name_by_table(VectorMap &map, const std::string &file_name) {
     for (std::size_t i = 0; i < map.features.size() && i < table.records.size(); ++i) {
         const std::vector<std::string> &values = table.records[i].values;
         if (field >= values.size()) continue;
-        std::string name = without_padding(values[field]);
+        std::string name = text_to_utf8(without_padding(values[field]));
         if (!name.empty()) map.features[i].name1 = std::move(name);
     }
 }

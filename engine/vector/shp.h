@@ -96,7 +96,8 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length);
 
 // Reads a whole main file. Each record is one feature, in file order,
 // named by the first text field of the dBase table beside the file (its
-// .dbf, found as a companion), trimmed of spaces, or by its record number
+// .dbf, found as a companion), trimmed of spaces and made UTF-8
+// (text_encoding.h), or by its record number
 // where that is blank or there is no such table (name2 empty): a null record has kind
 // None, a point or multipoint kind Point with one part per point, an arc
 // kind Line and a polygon kind Polygon with one part per part. Never

@@ -6,6 +6,7 @@
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 #include "image/orb_header.h"
 
 namespace engine {
@@ -37,28 +38,41 @@ double field_value(std::string field, bool trim_controls) {
     return value;
 }
 
-// Splits a line into fields at commas outside double quotes; the quotes
-// are counted and dropped, and `first_quoted` tells whether the first field
-// held any. False when the line holds more than 256 fields.
+// Splits a UTF-8 line into fields at commas outside double quotes; the
+// quotes are counted and dropped, and `first_quoted` tells whether the
+// first field held any. A field keeps its first 255 characters. False when
+// the line holds more than 256 fields.
 bool split_fields(std::string_view line, std::vector<std::string> &fields, std::size_t &quotes, bool &first_quoted) {
     fields.assign(1, {});
     quotes = 0;
     first_quoted = false;
     bool quoted = false;
+    std::size_t characters = 0;  // of the current field
+    bool kept = true;            // the current character is kept
     for (char c : line) {
-        if (c == '"') {
+        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {  // the rest of a UTF-8 character
+            if (kept) fields.back() += c;
+        } else if (c == '"') {
             ++quotes;
             quoted = !quoted;
             if (fields.size() == 1) first_quoted = true;
         } else if (c == ',' && !quoted) {
             if (fields.size() == kMaxTableFields) return false;
             fields.emplace_back();
-        } else if (fields.back().size() < kFieldLength) {
-            fields.back() += c;
+            characters = 0;
+        } else {
+            kept = characters < kFieldLength;
+            if (kept) {
+                fields.back() += c;
+                ++characters;
+            }
         }
     }
     return true;
 }
+
+// A label as the table keeps it: its first 20 characters.
+std::string table_label(std::string_view label) { return std::string(utf8_characters(label, kStatsLabelLength)); }
 
 // Matches data rows to the features and takes their values: the part
 // shared by the text and the sheet readers.
@@ -139,6 +153,9 @@ bool read_text_table(TextFile &file, StatsTable &table) {
     std::size_t row = 0, columns = 0;
     while (file.read_line_cut(line, kLineLength)) {
         line = line.substr(0, line.find('\r'));  // a line ends at a carriage return
+        // Names and labels in any encoding become UTF-8, each line decided on
+        // its own (text_encoding.h), so that they match the map's names.
+        line = text_to_utf8(line);
         const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) continue;  // blank lines are passed over
         std::size_t quotes = 0;
@@ -156,8 +173,12 @@ bool read_text_table(TextFile &file, StatsTable &table) {
             reset_labels(table);
             for (std::size_t i = 0; i < fields.size(); ++i) {
                 if (header) {
-                    std::string label = fields[i].substr(0, kStatsLabelLength);
-                    trim_blanks(label, kStatsLabelLength);
+                    // Trimmed before it is cut: the blank after the comma
+                    // that a written table puts before every label but the
+                    // first is not one of its 20 characters.
+                    std::string label = fields[i];
+                    trim_blanks(label, label.size());
+                    label = table_label(label);
                     set_label(table, i, label);
                 } else {
                     set_label(table, i, i == 0 ? "stats" : std::to_string(i));
@@ -196,7 +217,7 @@ std::size_t StatsTable::add_column(const std::string &label, const char *routine
                       routine);
         return 0;
     }
-    labels.push_back(label.substr(0, kStatsLabelLength));
+    labels.push_back(table_label(label));
     return value_columns();
 }
 
@@ -225,7 +246,7 @@ bool init_statsXLS(const Worksheet &sheet, StatsTable &table) {
         ++k;
     }
     if (k == 0) return true;  // no table yet
-    for (std::size_t i = 0; i < k; ++i) set_label(table, i, sheet.cell(0, i).as_text().substr(0, kStatsLabelLength));
+    for (std::size_t i = 0; i < k; ++i) set_label(table, i, table_label(sheet.cell(0, i).as_text()));
     RowReader reader(table, kSheetRoutine);
     reader.set_columns(k);
     const std::size_t columns = table.columns_read;

@@ -149,6 +149,45 @@ TEST_F(Bna, LongLinesAreCutAndTheirRestPassedOver) {
     EXPECT_EQ(p, (MapPoint{1, 2}));
 }
 
+// Names in any encoding are read as UTF-8: each header line that is valid
+// UTF-8 as it stands, any other as Latin-1, so a map mixing the two (a
+// Latin-1 map that was added to in UTF-8) reads whole.
+TEST_F(Bna, HeaderLinesInAnyEncodingGiveUtf8Names) {
+    std::string e_acutes;  // 254 letters e with acute accent in UTF-8
+    for (int i = 0; i < 254; ++i) e_acutes.append("\xc3\xa9");
+    const struct {
+        const char *what;
+        std::string line;
+        std::string name1, name2;
+    } cases[] = {
+        {"Latin-1", "\"R\xe9gion du Nord\",\"C\xf4te\",1,1,2", "R\xc3\xa9gion du Nord", "C\xc3\xb4te"},
+        {"UTF-8 kept byte for byte",
+         "\"R\xc3\xa9gion\",\"\xe2\x82\xac \xf0\x9f\x8c\x8d\",1,1,2",
+         "R\xc3\xa9gion",
+         "\xe2\x82\xac \xf0\x9f\x8c\x8d"},
+        // An overlong form is no UTF-8: every byte is a Latin-1 character.
+        {"overlong form", "\"A\xc0\xaf-\",\"\",1,1,2", "A\xc3\x80\xc2\xaf-", ""},
+        // 254 Latin-1 letters after the quote fill the 255 bytes read; as
+        // UTF-8 they take 508 bytes and stay 254 characters.
+        {"a long Latin-1 line", std::string("\"").append(300, '\xe9').append("\",\"\",1,1,2"), e_acutes, " "},
+        // The 255-byte cut splits the UTF-8 letter at bytes 254 and 255: the
+        // letter is dropped, the line is not taken for Latin-1.
+        {"a long UTF-8 line cut inside a letter",
+         std::string("\"").append(253, 'a').append("\xc3\xa9z\",\"\",1,1,2"),
+         std::string(253, 'a'),
+         " "},
+    };
+    std::string file;
+    for (const auto &c : cases) file.append(c.line).append("\r\n");
+    TextFile &f = text_of(file);
+    for (const auto &c : cases) {
+        BnaHeader h;
+        bna_read_header(f, h);
+        EXPECT_EQ(h.name1, c.name1) << c.what;
+        EXPECT_EQ(h.name2, c.name2) << c.what;
+    }
+}
+
 TEST_F(Bna, PointReaderPassesOverEmptyLinesAndStopsAtTheEnd) {
     TextFile &f = text_of("\r\n,1\r\n3,4\r\n1,\n");
     MapPoint p;
@@ -171,11 +210,11 @@ TEST_F(Bna, WritersPutOutTheFormExactly) {
               "-0.000,1234567.500\r\n");
 }
 
-TEST_F(Bna, WrittenNamesDoNotSplitACharacter) {
-    // 17 letters and an e with acute accent (two bytes): the cut at 18
-    // bytes would split it.
-    EXPECT_EQ(written([](TextFile &f) { bna_write_header(f, "abcdefghijklmnopq\xc3\xa9", "x", 2); }),
-              "\"abcdefghijklmnopq\",\"x\",2\r\n");
+TEST_F(Bna, WrittenNamesKeep18CharactersAndSplitNone) {
+    // 17 letters and two e with acute accent (two bytes each): 18
+    // characters are 19 bytes, and a cut at 18 bytes would split one.
+    EXPECT_EQ(written([](TextFile &f) { bna_write_header(f, "abcdefghijklmnopq\xc3\xa9\xc3\xa9", "x", 2); }),
+              "\"abcdefghijklmnopq\xc3\xa9\",\"x\",2\r\n");
 }
 
 TEST_F(Bna, FeaturesOfEveryKindWithTheirBoxes) {

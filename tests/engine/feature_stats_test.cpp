@@ -613,4 +613,50 @@ TEST_F(StatsCommand, AFailedWriteKeepsTheTable) {
     EXPECT_FALSE(std::filesystem::exists(path("w.xlsx")));
 }
 
+// Names and labels read as Latin-1 (a map or list of an older tool) are
+// written as UTF-8, and the table matches the same map again on the next
+// extension, as does a table an older version wrote in Latin-1. A map in
+// UTF-8 gives the same table.
+TEST_F(StatsCommand, NamesInAnyEncodingAreWrittenAsUtf8AndMatchAgain) {
+    const auto map = [](const std::string &name1, const std::string &name2) {
+        return "\"" + name1 + "\",\"" + name2 +
+               "\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n\"B\",\"y\",1,8,-5\r\n";
+    };
+    // A label of 26 characters keeps 20 of them: 23 bytes in UTF-8.
+    write_bytes(path("one.txt"), "F\xe9vrier pluvieux \xe9t\xe9 2026,i1.img\r\n");
+    const std::string label = "F\xc3\xa9vrier pluvieux \xc3\xa9t\xc3\xa9";
+    const std::string rows = "\"R\xc3\xa9gion\", \"C\xc3\xb4te\",    16,    16\r\n\"B\", \"y\",    23,    23\r\n";
+    const struct {
+        const char *what;
+        std::string map;
+        std::string older_table;  // the table before the first command; none when empty
+    } cases[] = {
+        {"a Latin-1 map", map("R\xe9gion", "C\xf4te"), ""},
+        {"a UTF-8 map", map("R\xc3\xa9gion", "C\xc3\xb4te"), ""},
+        {"a Latin-1 table of a Latin-1 map",
+         map("R\xe9gion", "C\xf4te"),
+         "\"stats\", \"code\", \"F\xe9vrier pluvieux \xe9t\xe9\"\r\n\"R\xe9gion\", \"C\xf4te\", 16\r\n\"B\", \"y\", "
+         "23\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(path("m.bna"), c.map);
+        for (const char *table : {"t.txt", "w.xlsx"}) std::filesystem::remove(path(table));
+        if (!c.older_table.empty()) write_bytes(path("t.txt"), c.older_table);
+        // The older table holds the first column already.
+        for (int n = c.older_table.empty() ? 2 : 1; n > 0; --n)
+            ASSERT_TRUE(run("P T X", "one.txt, m.bna, t.txt, 1")) << error();
+        for (int n = 0; n < 2; ++n) ASSERT_TRUE(run("P T X", "one.txt, m.bna, w.xlsx, 1")) << error();
+        EXPECT_EQ(read_bytes(path("t.txt")), "\"stats\", \"code\", \"" + label + "\", \"" + label + "\"\r\n" + rows);
+        engine::Workbook book;
+        std::string why;
+        ASSERT_TRUE(engine::read_workbook(path("w.xlsx"), book, why)) << why;
+        const engine::Worksheet &sheet = book.sheets.at(0);
+        EXPECT_EQ(sheet.cell(0, 2).as_text(), label);
+        EXPECT_EQ(sheet.cell(1, 0).as_text(), "R\xc3\xa9gion");
+        EXPECT_EQ(sheet.cell(1, 1).as_text(), "C\xc3\xb4te");
+        EXPECT_EQ(sheet.cell(1, 3).number, 16);  // the second column: the first one matched
+    }
+}
+
 }  // namespace

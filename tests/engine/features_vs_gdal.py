@@ -24,7 +24,9 @@ what it held, a cell's own number format, the title, the sheet's zoom,
 booleans, the active tab and the print margins included; so is a workbook of a map whose middle feature has no first
 name (its row has no name cell). Workbooks that hold what extending them
 would lose, whose shared texts declare a document type, or that unpack to
-millions of cells are refused and left as they were.
+millions of cells are refused and left as they were. A map and a list in
+Latin-1 give a workbook and a text table with their names and labels in
+UTF-8, extended again from the same map.
 
 Burning: a shapefile of 300 tiles (records 255 and later burn 255) and a
 BNA map of polygons and points with names as classes are burnt into images
@@ -616,6 +618,37 @@ def check_burning(mvp5dos, work):
     check(set(np.unique(ours)) == {7, 17, 255, 42, 12, 200, 201, 202}, "classes burnt: %r" % np.unique(ours))
 
 
+def check_latin1_names(mvp5dos, work):
+    """A map and a list of an older tool, in Latin-1: the workbook and the
+    text table hold the names and labels in UTF-8, and a second command
+    extends both from the same map."""
+    bna = b""
+    for name, rows, cols in ((b"R\xe9gion du Nord", (5, 20), (5, 30)), (b"C\xf4te", (30, 50), (40, 70))):
+        r = zone_ring(rows[0], rows[1], cols[0], cols[1])
+        bna += b'"%s","",%d\r\n' % (name, r.GetPointCount())
+        bna += b"".join(b"%.12f,%.12f\r\n" % r.GetPoint_2D(i) for i in range(r.GetPointCount()))
+    with open(os.path.join(work, "latin1.bna"), "wb") as f:
+        f.write(bna)
+    with open(os.path.join(work, "latin1.lst"), "wb") as f:
+        f.write(b"F\xe9vrier,s1.img\r\n")
+    for _ in range(2):
+        run(mvp5dos, work, ['P T A, "latin1.lst, latin1.bna, names.xlsx, 1"',
+                            'P T A, "latin1.lst, latin1.bna, names.sta, 1"'])
+    names = ["R\u00e9gion du Nord", "C\u00f4te"]
+    rows = list(openpyxl.load_workbook(os.path.join(work, "names.xlsx")).worksheets[0].iter_rows(values_only=True))
+    check([row[0] for row in rows] == ["stats"] + names, "workbook names from a Latin-1 map: %r" % (rows,))
+    check(list(rows[0][2:]) == ["F\u00e9vrier"] * 2, "workbook labels from a Latin-1 list: %r" % (rows[0],))
+    with open(os.path.join(work, "names.sta"), "rb") as f:
+        table = f.read()
+    try:
+        lines = table.decode("utf-8").split("\r\n")
+    except UnicodeDecodeError:
+        lines = []
+    check(len(lines) == 4 and lines[0] == '"stats", "code", "F\u00e9vrier", "F\u00e9vrier"' and
+          all(line.startswith('"%s", "", ' % name) and line.count(",") == 3 for line, name in zip(lines[1:], names)),
+          "the text table is UTF-8 with the names, extended once: %r" % table[:200])
+
+
 def main():
     mvp5dos = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
@@ -626,6 +659,7 @@ def main():
             f.write("".join("s%d.img\n" % (n + 1) for n in range(4)))
         check_statistics(mvp5dos, work, series)
         check_workbooks(mvp5dos, work, series)
+        check_latin1_names(mvp5dos, work)
         check_burning(mvp5dos, work)
     print("%d failures" % len(FAILURES) if FAILURES else "all checks passed")
     return 1 if FAILURES else 0

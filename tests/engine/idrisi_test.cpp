@@ -110,6 +110,57 @@ TEST_F(Idrisi, TitlesAndEmptyImages) {
     EXPECT_EQ(hdr_title(header_of(path("long.img"))), std::string(80, 'T'));
 }
 
+// Titles cross between the header and the documentation as UTF-8: a
+// Latin-1 title of an older image is written to the documentation as
+// UTF-8, a UTF-8 one as it is; a Latin-1 documentation gives a UTF-8
+// title, cut to the header's 80 bytes without splitting a character.
+TEST_F(Idrisi, TitlesBecomeUtf8BothWays) {
+    const struct {
+        const char *what;
+        std::string header_title, doc_title;
+    } exports[] = {
+        {"Latin-1", "Pluie de f\xe9vrier", "Pluie de f\xc3\xa9vrier"},
+        {"UTF-8", "Pluie de f\xc3\xa9vrier", "Pluie de f\xc3\xa9vrier"},
+        // 79 letters and a UTF-8 letter cut after its first byte.
+        {"UTF-8 cut inside a letter", std::string(79, 'a') + "\xc3", std::string(79, 'a')},
+    };
+    for (const auto &c : exports) {
+        SCOPED_TRACE(c.what);
+        write_rain("t.img", c.header_title);
+        ASSERT_TRUE(run("P E I", path("t.img") + ", " + path("t.rst"))) << error();
+        const std::string doc = read_bytes(path("t.doc"));
+        EXPECT_EQ(doc.substr(0, doc.find("\r\n")), "file title  : " + c.doc_title);
+    }
+
+    const struct {
+        const char *what;
+        std::string doc_title, header_title;
+    } imports[] = {
+        {"Latin-1", "Pluie de f\xe9vrier", "Pluie de f\xc3\xa9vrier"},
+        {"UTF-8", "Pluie de f\xc3\xa9vrier", "Pluie de f\xc3\xa9vrier"},
+        // 79 Latin-1 letters e with acute accent are 158 bytes in UTF-8: the
+        // header keeps 40 of them (80 bytes).
+        {"long Latin-1",
+         std::string(79, '\xe9'),
+         [] {
+             std::string t;
+             for (int i = 0; i < 40; ++i) t += "\xc3\xa9";
+             return t;
+         }()},
+        // 79 letters and one of two bytes: the 80 bytes keep the letters only.
+        {"long UTF-8", std::string(79, 'a') + "\xc3\xa9", std::string(79, 'a')},
+    };
+    write_bytes(path("t.rst"), std::string(50, '\x01'));
+    for (const auto &c : imports) {
+        SCOPED_TRACE(c.what);
+        write_bytes(path("t.doc"), "file title  : " + c.doc_title + kDoc.substr(kDoc.find("\r\n")));
+        ASSERT_TRUE(run("P M I", path("t.rst") + ", " + path("t.img"))) << error();
+        std::string title = hdr_title(header_of(path("t.img")));
+        title.erase(title.find_last_not_of(' ') + 1);
+        EXPECT_EQ(title, c.header_title);
+    }
+}
+
 TEST_F(Idrisi, LinesAreReadByTheirKey) {
     // As other writers have it: more lines, another order, other cases,
     // apostrophes, LF line ends, a long lineage and a NUL.

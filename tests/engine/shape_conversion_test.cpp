@@ -134,7 +134,7 @@ TEST_F(ShapeConversion, ExportCompanionNamesReplaceOnlyTheExtension) {
     } cases[] = {{"parcels", "parcels"}, {"v1.0/parcels", "v1.0/parcels"}, {"v1.0/parcels.shp", "v1.0/parcels"}};
     for (const auto &c : cases) {
         ASSERT_TRUE(export_map("\"A\",\"B\",1,1,2\r\n", c.given)) << error();
-        for (const char *ext : {".shp", ".shx", ".dbf"})
+        for (const char *ext : {".shp", ".shx", ".dbf", ".cpg"})
             EXPECT_TRUE(fs::exists(path(std::string(c.base) + ext))) << c.given << ext;
     }
     EXPECT_FALSE(fs::exists(path("v1.shp")));
@@ -212,7 +212,7 @@ TEST_F(ShapeConversion, ImportChoosesFieldsByName) {
         {"name, pop", "\"Embu\", \"42 \""},              // exact names in any case
         {"NAM, NAMES", "\"other\", \"names\""},          // a prefix: the last field that begins with it
         {"NAME2, nothing", "\"other\", \"1\""},          // no match: the record number
-        {"LONG, POP", "\"abcdefghijklmnop\", \"42 \""},  // at most 16 bytes of a field
+        {"LONG, POP", "\"abcdefghijklmnop\", \"42 \""},  // at most 16 characters of a field
     };
     for (const auto &c : cases) {
         ASSERT_TRUE(import(c.fields)) << error();
@@ -368,8 +368,8 @@ TEST_F(ShapeConversion, RoundTripKeepsNamesAndPoints) {
               "36.35000,-0.75000\r\n");
 }
 
-TEST_F(ShapeConversion, AFailedWriteReplacesNoneOfTheThreeFiles) {
-    for (const char *name : {"out.shp", "out.shx", "out.dbf"}) write_bytes(path(name), "old");
+TEST_F(ShapeConversion, AFailedWriteReplacesNoneOfTheFourFiles) {
+    for (const char *name : {"out.shp", "out.shx", "out.dbf", "out.cpg"}) write_bytes(path(name), "old");
     write_bytes(path("m.bna"), "\"A\",\"B\",-2\r\n0,0\r\n1,1\r\n\"C\",\"D\",-2\r\n2,2\r\n3,3\r\n");
     // Each write in turn fails, from the first header to the last one.
     for (long n = 1; n <= 30; ++n) {
@@ -381,7 +381,51 @@ TEST_F(ShapeConversion, AFailedWriteReplacesNoneOfTheThreeFiles) {
         }
         if (ok) break;  // past the last write
         EXPECT_EQ(dll_error_message().find("Error writing"), 0u) << dll_error_message();
-        for (const char *name : {"out.shp", "out.shx", "out.dbf"}) EXPECT_EQ(read_bytes(path(name)), "old") << name;
+        for (const char *name : {"out.shp", "out.shx", "out.dbf", "out.cpg"})
+            EXPECT_EQ(read_bytes(path(name)), "old") << name;
     }
     EXPECT_NE(read_bytes(path("out.dbf")), "old");
+    EXPECT_EQ(read_bytes(path("out.cpg")), "UTF-8");
+}
+
+// The export writes names as UTF-8, whatever the map's encoding, and says
+// so in the code page file beside the table; a field of 16 bytes holds what
+// fits of a name without splitting a character.
+TEST_F(ShapeConversion, ExportWritesUtf8NamesAndDeclaresThem) {
+    ASSERT_TRUE(
+        export_map("\"R\xe9gion du Nord-Ouest\",\"C\xf4te\",1,1,2\r\n"
+                   "\"abcdefghijklmno\xe9\",\"\xe9t\xe9\",1,3,4\r\n"))
+        << error();
+    const std::string dbf = read_bytes(path("out.dbf"));
+    ASSERT_EQ(dbf.size(), 97u + 2 * 33 + 1);
+    EXPECT_EQ(dbf.substr(97, 33), std::string(" R\xc3\xa9gion du Nord-C\xc3\xb4te") + std::string(11, ' '));
+    EXPECT_EQ(dbf.substr(130, 33), " abcdefghijklmno \xc3\xa9t\xc3\xa9" + std::string(11, ' '));
+    EXPECT_EQ(dbf[29], '\0');  // no language driver: the code page file says UTF-8
+    EXPECT_EQ(read_bytes(path("out.cpg")), "UTF-8");
+}
+
+// The import reads each dBase field as UTF-8 where it is valid, else as
+// Latin-1, whole, and names the feature by its first 16 characters: a
+// UTF-8 letter across the 16th byte is kept, not split.
+TEST_F(ShapeConversion, ImportNamesInAnyEncodingBecomeUtf8) {
+    write_bytes(path("s.shp"), main_file(kPointShape, {point_record(1, 2), point_record(3, 4), point_record(5, 6)}));
+    write_bytes(
+        path("s.dbf"),
+        dbf_file({{"NAME", 'C', 20, 0}, {"CODE", 'C', 4, 0}},
+                 {{"R\xe9gion du Nord-Ouest", "C\xf4t"}, {"abcdefghijklmno\xc3\xa9z", "\xc3\xa9t"}, {"plain", "x"}}));
+    ASSERT_TRUE(import("name, code")) << error();
+    EXPECT_EQ(read_bytes(path("s.bna")),
+              "\"R\xc3\xa9gion du Nord-O\", \"C\xc3\xb4t \", 1, 1.00000,2.00000\r\n"
+              "\"abcdefghijklmno\xc3\xa9\", \"\xc3\xa9t \", 1, 3.00000,4.00000\r\n"
+              "\"plain           \", \"x   \", 1, 5.00000,6.00000\r\n");
+}
+
+// A Latin-1 map exported and imported again comes back in UTF-8 (a field
+// of 16 bytes holds fewer characters, and the padding is what is left).
+TEST_F(ShapeConversion, ALatin1MapComesBackInUtf8) {
+    ASSERT_TRUE(export_map("\"C\xf4te\",\"\xc9st\",-2\r\n0,0\r\n1,1\r\n")) << error();
+    ASSERT_TRUE(run("P M H", path("out.shp") + ", " + path("back.bna") + ", primary, secondary")) << error();
+    EXPECT_EQ(read_bytes(path("back.bna")),
+              "\"C\xc3\xb4te" + std::string(11, ' ') + "\",\"\xc3\x89st" + std::string(12, ' ') +
+                  "\",-2\r\n0.00000,0.00000\r\n1.00000,1.00000\r\n");
 }

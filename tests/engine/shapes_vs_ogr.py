@@ -15,6 +15,10 @@ built here from what OGR reads: the stored field bytes as names, 5 decimals,
 one BNA polygon per ring, a multi-part line reported while the records after
 it still convert.
 
+Encodings: maps with names in Latin-1 and in UTF-8 export to tables of
+UTF-8 names with a code page file, which OGR reads back as the names; tables
+that OGR writes in Latin-1 and in UTF-8 import to BNA maps of UTF-8 names.
+
 Usage: shapes_vs_ogr.py PATH_TO_mvp5dos
 """
 import datetime
@@ -236,6 +240,71 @@ def check_digitized_export(mvp5dos, work):
         ds = None
 
 
+# ---------------------------------------------------------------- encodings
+
+# The euro sign has no Latin-1 character: the Latin-1 cases leave it out.
+NAMES = [("R\u00e9gion du Nord-Ouest", "C\u00f4te"), ("Nord", "\u00c9t\u00e9 \u20ac")]
+
+
+def utf8_cut(text, size):
+    """The text cut to at most `size` bytes of UTF-8, not inside a character."""
+    data = text.encode("utf-8")[:size]
+    return data.decode("utf-8", errors="ignore")
+
+
+def check_export_encodings(mvp5dos, work):
+    """A map in Latin-1 or in UTF-8 gives a table of UTF-8 names that OGR
+    reads through the code page file."""
+    for codec in ("latin-1", "utf-8"):
+        names = [(a, b.replace(" \u20ac", "") if codec == "latin-1" else b) for a, b in NAMES]
+        with open(os.path.join(work, "names.bna"), "wb") as f:
+            for i, (name1, name2) in enumerate(names):
+                f.write(b'"%s","%s",1,%d,%d\r\n' % (name1.encode(codec), name2.encode(codec), i, i))
+        r = run(mvp5dos, work, "P E H", "names.bna, names_out")
+        check(r.returncode == 0, "export of %s names succeeds: %s" % (codec, r.stdout))
+        with open(os.path.join(work, "names_out.cpg"), "rb") as f:
+            check(f.read() == b"UTF-8", "the code page file of the %s export says UTF-8" % codec)
+        ds = ogr.Open(os.path.join(work, "names_out.shp"))
+        got = [(f.GetField("PRIMARY"), f.GetField("SECONDARY")) for f in ds.GetLayer()]
+        want = [(utf8_cut(a, 16), utf8_cut(b, 16)) for a, b in names]
+        check(got == want, "OGR reads the names of the %s export: %r, not %r" % (codec, got, want))
+        ds = None
+
+
+def check_import_encodings(mvp5dos, work):
+    """Tables that OGR writes in Latin-1 (its default) or in UTF-8 give a
+    BNA map of UTF-8 names, each the first 16 characters of its field."""
+    for options, codec in (([], "latin-1"), (["ENCODING=UTF-8"], "utf-8")):
+        drv = ogr.GetDriverByName("ESRI Shapefile")
+        ds = drv.CreateDataSource(os.path.join(work, "encoded.shp"))
+        layer = ds.CreateLayer("encoded", geom_type=ogr.wkbPoint, options=options)
+        widths = (("NAME", 24), ("CODE", 12))  # wide enough for every name in UTF-8
+        for field, width in widths:
+            fd = ogr.FieldDefn(field, ogr.OFTString)
+            fd.SetWidth(width)
+            layer.CreateField(fd)
+        names = [(a, b.replace(" \u20ac", "") if codec == "latin-1" else b) for a, b in NAMES]
+        for i, (name1, name2) in enumerate(names):
+            f = ogr.Feature(layer.GetLayerDefn())
+            f.SetField("NAME", name1)
+            f.SetField("CODE", name2)
+            f.SetGeometry(ogr.CreateGeometryFromWkt("POINT(%d %d)" % (i, i)))
+            layer.CreateFeature(f)
+        ds = None
+        r = run(mvp5dos, work, "P M H", "encoded.shp, encoded.bna, name, code")
+        check(r.returncode == 0, "import of a %s table succeeds: %s" % (codec, r.stdout))
+
+        def field(text, width):
+            return text.encode(codec).ljust(width, b" ").decode(codec)[:16]
+
+        want = "".join('"%s", "%s", 1, %s,%s\r\n' % (field(a, widths[0][1]), field(b, widths[1][1]),
+                                                     coordinate(i), coordinate(i))
+                       for i, (a, b) in enumerate(names))
+        with open(os.path.join(work, "encoded.bna"), "rb") as f:
+            got = f.read().decode("utf-8", errors="replace")
+        check(got == want, "import of a %s table:\n%s\nexpected:\n%s" % (codec, got, want))
+
+
 def main():
     mvp5dos = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
@@ -244,6 +313,8 @@ def main():
         check_export(mvp5dos, work, POINTS, "point", ogr.wkbPoint)
         check_empty_export(mvp5dos, work)
         check_digitized_export(mvp5dos, work)
+        check_export_encodings(mvp5dos, work)
+        check_import_encodings(mvp5dos, work)
 
         check_import(mvp5dos, work, "parcels", ogr.wkbPolygon, [
             ("Hole", "P-1", "POLYGON((0 0,0 10,10 10,10 0,0 0),(2 2,4 2,4 4,2 4,2 2))"),

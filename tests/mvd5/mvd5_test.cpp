@@ -776,6 +776,49 @@ TEST_F(Mvd5Maps, ShapefilesAreNamedByTheFirstCharacterFieldOfTheirTable) {
     EXPECT_STREQ(names, "2");  // an empty name: the record number
 }
 
+// Names read as Latin-1 (a map or table of an older tool) reach the
+// program as UTF-8, which it hands back to find, fill and mark a feature;
+// names in UTF-8 stay as they are.
+TEST_F(Mvd5Maps, NamesInAnyEncodingAreFoundByTheirUtf8) {
+    const std::string utf8 = "R\xc3\xa9gion C\xc3\xb4te";
+    const auto bna = [](const std::string &name) {
+        return "\"" + name + "\",\"\",5\r\n20.5,9.5\r\n22.5,9.5\r\n22.5,8.5\r\n20.5,8.5\r\n20.5,9.5\r\n";
+    };
+    const auto shapefile = [this](const std::string &base, const std::string &name) {
+        write_file((base + ".dbf").c_str(), shape_bytes::dbf_file({{"NAME", 'C', 20, 0}}, {{name}}));
+        return write_file(
+            (base + ".shp").c_str(),
+            shape_bytes::main_file(5,
+                                   {shape_bytes::parts_record(
+                                       5, {0}, {{20.5, 9.5}, {22.5, 9.5}, {22.5, 8.5}, {20.5, 8.5}, {20.5, 9.5}})}));
+    };
+    const struct {
+        const char *what;
+        std::string file;
+        const char *type;
+    } maps[] = {
+        {"Latin-1 BNA", write_file("latin.bna", bna("R\xe9gion C\xf4te")), "BNA"},
+        {"UTF-8 BNA", write_file("utf8.bna", bna(utf8)), "BNA"},
+        {"Latin-1 dBase table", shapefile("latin", "R\xe9gion C\xf4te"), "SHP"},
+        {"UTF-8 dBase table", shapefile("utf8", utf8), "SHP"},
+    };
+    for (const auto &m : maps) {
+        SCOPED_TRACE(m.what);
+        Canvas c;
+        draw_blank_image(c);
+        ASSERT_EQ(load(m.file, m.type), 1) << take_error().first;
+        char names[80];
+        EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(100, 75, names, sizeof names), 1);
+        EXPECT_EQ(std::string(names), utf8);
+        EXPECT_EQ(MVD5(DisplayWindowFillFeature)(nullptr, utf8.c_str(), 0, kBlueNumber), 1);
+        EXPECT_EQ(c.at(100, 75), kBlue);
+        float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+        EXPECT_EQ(MVD5(GetLatLongFeature)(utf8.c_str(), &lat1, &lon1, &lat2, &lon2), 1);
+        MVD5(DisplayWindowDump)(id_);
+        id_ = 0;
+    }
+}
+
 TEST_F(Mvd5Maps, UnreadableMapsAndStylesFailOrDraw) {
     Canvas c;
     id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);

@@ -124,6 +124,18 @@ TEST_F(LegendFile, ATitleWithACommaReadsBackWhole) {
     EXPECT_TRUE(ThisIsALegendFile(name));
 }
 
+// A legend file of an older tool in Latin-1 reads as such, and writing its
+// values again gives UTF-8.
+TEST_F(LegendFile, ALatin1FileIsWrittenBackAsUtf8) {
+    ASSERT_TRUE(LoadLegendFile(write("latin.leg", "Type=1\r\nLegTitle=Pluie de f\xe9vrier\r\n")));
+    EXPECT_EQ(LegTitle, QStringLiteral("Pluie de f\u00e9vrier"));
+    LegendFileValues values = kPercentiles;
+    values[4] = LegTitle;
+    QString error;
+    ASSERT_TRUE(WriteLegendFile(path("utf8.leg"), values, error)) << error.toStdString();
+    EXPECT_TRUE(read(path("utf8.leg")).contains("LegTitle=Pluie de f\xc3\xa9vrier\r\n"));
+}
+
 TEST_F(LegendFile, HandMadeFilesAreReadByKeyInAnyCaseAndOrder) {
     struct Case {
         const char *name;

@@ -346,6 +346,21 @@ TEST_F(ProjectModelTest, SaveWritesEveryRowVariablesSettingsAndCaptionsByteForBy
     EXPECT_EQ(CurrentFunction, QStringLiteral("File Save"));
 }
 
+// A project written by an older tool in Latin-1 (or partly so) is saved
+// in UTF-8.
+TEST_F(ProjectModelTest, ALatin1ProjectIsSavedInUtf8) {
+    ASSERT_TRUE(
+        read("[Parameters]\r\nPluie,View Redraw,\"\"\r\n[Variables]\r\n[Y]\r\nf\xe9vrier,fev\r\n"
+             "[Captions]\r\n1,Pluie \xc3\xa9t\xc3\xa9\r\n"));
+    const QString out = dir.filePath(QStringLiteral("out.prj"));
+    ASSERT_TRUE(ProjectSave(out, model, false));
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray saved = file.readAll();
+    EXPECT_TRUE(saved.contains("f\xc3\xa9vrier,fev\r\n")) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("1,Pluie \xc3\xa9t\xc3\xa9\r\n")) << saved.toStdString();
+}
+
 TEST_F(ProjectModelTest, WithoutSettingsAReopenedProjectHasNoStatesOrChoices) {
     ASSERT_TRUE(read(crlf({"[Parameters]", "Rain,View Redraw,\"\"", "[Settings]", "[Window1]", "Rain, Y, Y=1=1"})));
     const QString out = dir.filePath(QStringLiteral("out.prj"));
