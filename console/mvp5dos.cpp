@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "common/file_hold.h"
 #include "common/files.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
@@ -148,8 +149,12 @@ void print_message(const char *title, const char *text) {
 }  // namespace
 
 int main(int argc, char **argv) {
-    // A run stopped by SIGTERM, SIGINT or SIGHUP leaves no temporary file.
+    // A run stopped by a signal leaves no temporary file, and a file-size
+    // limit fails the write with a message.
     engine::remove_temporaries_on_signals();
+    // A command waits for a file that another command changes as long as
+    // that takes; the run can be interrupted.
+    engine::set_hold_wait_limit(std::nullopt);
     engine::set_dll_status(1);
     engine::set_message_handler(print_message);
     engine::set_torva_error_handler(print_torva_error);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "file_hold.h"
 #include "pending_error.h"
 #include "runaway.h"
 #include "temporary_files.h"
@@ -34,6 +35,17 @@ mode_t creation_mode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// The replacement belongs to the old file's owner and group, where the
+// process may give it them (as root, say, rewriting another user's file);
+// otherwise at least the group, where the process belongs to it. Set before
+// the mode, since a change of owner clears the set-user and set-group bits.
+void keep_owner(int fd, const struct stat &old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
+    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Left to the process's own user and group.
+    }
 }
 
 bool copy_stream(std::FILE *from, std::FILE *to) {
@@ -94,9 +106,26 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     }
     const std::string unable = text ? "Unable to open file " + name : "Unable to open file \"" + name + "\".";
     const std::string final_path = resolve_target(name);
+    // Held from before it is read (for a change in place) until it is
+    // replaced, so that another command changing it meanwhile waits.
+    if (!hold_file(hold_, final_path, routine)) return false;
     struct stat existing {};
     const bool exists = ::stat(final_path.c_str(), &existing) == 0;
+    if (!exists && errno != ENOENT) {
+        // The name is there but leads nowhere: a loop of links, say. A
+        // rename would put a regular file in the place of the link.
+        const std::string why = std::strerror(errno);
+        struct stat link {};
+        if (::lstat(name.c_str(), &link) == 0) {
+            hold_.release();
+            set_dll_error(text ? "Unable to open file " + name + ": " + why
+                               : "Unable to open file \"" + name + "\": " + why + ".",
+                          routine);
+            return false;
+        }
+    }
     if (exists && !S_ISREG(existing.st_mode)) {
+        hold_.release();
         set_dll_error(unable, routine);
         return false;
     }
@@ -105,6 +134,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     if (copy && exists) {
         source = std::fopen(final_path.c_str(), "rb");
         if (!source) {
+            hold_.release();
             set_dll_error(unable, routine);
             return false;
         }
@@ -115,6 +145,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     int fd = create_temporary(final_path, temporary, slot);
     if (fd < 0) {
         if (source) std::fclose(source);
+        hold_.release();
         set_dll_error(unable, routine);
         return false;
     }
@@ -122,6 +153,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     temp_slot_ = slot;
     final_path_ = final_path;
     target_ = name;
+    if (exists) keep_owner(fd, existing);
     ::fchmod(fd, exists ? (existing.st_mode & 07777) : creation_mode());
 
     std::FILE *stream = ::fdopen(fd, "w+b");
@@ -198,6 +230,7 @@ bool OutputFile::rename_temporary() {
     temp_path_.clear();
     release_temporary(temp_slot_);
     temp_slot_ = -1;
+    hold_.release();
     return true;
 }
 
@@ -212,6 +245,7 @@ void OutputFile::discard() {
     }
     release_temporary(temp_slot_);
     temp_slot_ = -1;
+    hold_.release();
 }
 
 }  // namespace engine

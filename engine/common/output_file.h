@@ -12,7 +12,13 @@
 // Before anything is created, an output that is the same file as one of the
 // command's inputs is refused (device and inode are compared, so other
 // spellings of the name and links are caught), and so is a read-only output
-// or one that is not a regular file (a device, a folder).
+// or one that is not a regular file (a device, a folder) or leads to none
+// (a loop of links: the system's reason is given).
+//
+// An existing output is held (file_hold.h) from create() or update() until
+// it is replaced or the output discarded: another command changing it
+// meanwhile waits. Its replacement keeps its mode, and its owner and group
+// where the process may set them.
 //
 // Typical use in a driver:
 //
@@ -32,6 +38,7 @@
 #include <string>
 #include <vector>
 
+#include "file_hold.h"
 #include "files.h"
 
 namespace engine {
@@ -44,10 +51,12 @@ public:
     // Removes the temporary file unless the output was committed.
     ~OutputFile();
 
-    // Checks the name against the inputs, then creates an empty temporary
-    // file beside the output, open for writing and reading back. Names in
-    // inputs that do not exist (yet) are passed over. False with the
-    // pending error set when the output is refused or cannot be created.
+    // Checks the name against the inputs, holds an existing output, then
+    // creates an empty temporary file beside the output, open for writing
+    // and reading back. Names in inputs that do not exist (yet) are passed
+    // over. False with the pending error set when the output is refused or
+    // cannot be created, or stays in use by another command; false without
+    // one when a stop was requested while it waited for that command.
     bool create(const std::string &name, const std::vector<std::string> &inputs = {});
     // The same for a text output (lines written with CR LF by the caller);
     // a refusal is reported as the text-file opening reports it
@@ -101,6 +110,7 @@ private:
     std::string temp_path_;             // empty when nothing is to be removed
     int temp_slot_ = -1;                // its entry for the signal handler (temporary_files.h)
     uint64_t failures_ = 0;             // dll_failure_count() when the output was created
+    FileHold hold_;                     // the existing output, until it is replaced
 };
 
 // True when the two names are one file (same device and inode). False when

@@ -14,16 +14,21 @@
 namespace engine {
 namespace {
 
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP};
+// The signals whose default action ends the process, and which a program
+// may be sent while it writes (by a user, a script, a timer or a limit).
+constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
+// The mark that only our temporary files carry, between the output's name
+// and the process id.
+constexpr std::string_view kMark = "veldra-tmp";
 // The random part that mkstemp puts in place of "XXXXXX".
 constexpr std::string_view kRandomPart = "XXXXXX";
 // The digits of the largest process id.
 constexpr std::size_t kProcessIdDigits = 10;
 // The output's name is cut in the temporary file's name so that the whole
 // stays within the longest file name: a dot before it, one before the
-// process id and one before the random part.
-constexpr std::size_t kNameInTemporary = NAME_MAX - 3 - kProcessIdDigits - kRandomPart.size();
+// mark, one before the process id and one before the random part.
+constexpr std::size_t kNameInTemporary = NAME_MAX - 4 - kMark.size() - kProcessIdDigits - kRandomPart.size();
 
 // The table of temporary files being written, read by the signal handler
 // without a lock or an allocation. A slot is taken (kFilling) before its
@@ -44,12 +49,14 @@ std::string directory_of(const std::string &path) {
     return path.substr(0, slash);
 }
 
-// The start of every temporary file name of the output: ".name."
+// The start of every temporary file name of the output: ".name.veldra-tmp."
 std::string name_prefix(const std::string &path) {
     const std::size_t slash = path.find_last_of('/');
     const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
     std::string prefix(1, '.');
     prefix.append(name.substr(0, kNameInTemporary));
+    prefix.push_back('.');
+    prefix.append(kMark);
     prefix.push_back('.');
     return prefix;
 }
@@ -153,7 +160,18 @@ void release_temporary(int slot) {
     if (slot >= 0) slots[slot].state.store(kFree);
 }
 
+void fail_writes_past_size_limit() {
+    struct sigaction current {};
+    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
+    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 void remove_temporaries_on_signals() {
+    fail_writes_past_size_limit();
     for (int signal_number : kSignals) {
         struct sigaction current {};
         if (::sigaction(signal_number, nullptr, &current) != 0) continue;

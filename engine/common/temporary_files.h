@@ -1,17 +1,23 @@
 // The hidden temporary files that outputs are written into before they
 // replace their output (output_file.h). A temporary file lies beside its
-// output and is named after it and after the process that writes it,
+// output and is named after it, marked as ours, and named after the process
+// that writes it,
 //
-//     .<output's file name>.<process id>.XXXXXX
+//     .<output's file name>.veldra-tmp.<process id>.XXXXXX
 //
 // so that a process ended half-way leaves none behind for good:
-// - while it is written, the file is held in a fixed table; on SIGTERM,
-//   SIGINT or SIGHUP the handler of remove_temporaries_on_signals removes
-//   every file of the table, then lets the signal end the process as it
-//   would have ended without the handler;
+// - while it is written, the file is held in a fixed table; on a signal
+//   whose default action ends the process (SIGTERM, SIGINT, SIGHUP,
+//   SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU) the
+//   handler of remove_temporaries_on_signals removes every file of the
+//   table, then lets the signal end the process as it would have ended
+//   without the handler;
+// - a file-size limit does not end the process: the write that would pass
+//   it fails (EFBIG, "File too large") and is reported as a full disk is;
 // - a process killed outright (SIGKILL) removes nothing: the next write of
 //   the same output removes the temporary files of that output whose
-//   process no longer runs.
+//   process no longer runs. Only names of this form are taken for ours:
+//   a user's own hidden file (".o.grd.12345.backup") is left alone.
 // The output itself is replaced only by a rename, so it stays whole either
 // way.
 #pragma once
@@ -22,7 +28,7 @@ namespace engine {
 
 // Creates the temporary file of the output at `path` (links already
 // resolved), open for reading and writing, and enters it in the table the
-// signal handler walks; SIGTERM, SIGINT and SIGHUP are held back in
+// signal handler walks; the signals it handles are held back in
 // between, so that none finds the file made but not entered. The temporary
 // files of that output left by processes which no longer run are removed
 // first. The open descriptor, with the file's name in `temporary` and its
@@ -34,11 +40,17 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
 // nothing for -1.
 void release_temporary(int slot);
 
-// Installs the handler for SIGTERM, SIGINT and SIGHUP, each only where the
-// signal has its default action: a signal that the host ignores or handles
-// itself keeps that action (the temporary files are then removed by a
-// later write). Called where the console program and the library start
-// work; a signal that already has the handler keeps it.
+// Installs the handler for the signals above, each only where the signal
+// has its default action: a signal that the host ignores or handles itself
+// keeps that action (the temporary files are then removed by a later
+// write). Called where the console program and the library start work; a
+// signal that already has the handler keeps it. Calls
+// fail_writes_past_size_limit too.
 void remove_temporaries_on_signals();
+
+// Ignores SIGXFSZ where it has its default action, so that a write past
+// the file-size limit fails with EFBIG rather than ending the process
+// without a word. A host's own handling of the signal is kept.
+void fail_writes_past_size_limit();
 
 }  // namespace engine

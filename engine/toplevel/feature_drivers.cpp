@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "common/companion.h"
+#include "common/file_hold.h"
 #include "common/files.h"
 #include "common/output_file.h"
 #include "common/text.h"
@@ -45,6 +46,10 @@ void driver_stats(char letter) {
 
     const bool workbook = is_workbook_name(table_name);
     const std::string table_file = workbook ? workbook_file(table_name) : table_name;
+    // An existing table is read, extended and written again: held for the
+    // whole, so that another command extending it meanwhile waits.
+    FileHold hold;
+    if (!hold_file(hold, table_file, workbook ? "Common.OpenFile" : "Common.OpenText")) return;
     std::vector<std::string> inputs = list_inputs(list_name, list);
     inputs.push_back(map_name);
     OutputFile table;
@@ -65,6 +70,10 @@ void driver_stats(char letter) {
 void driver_map(char) {
     std::string map_name, image_name;
     if (!getstring(map_name) || !getstring(image_name)) return;
+    // Held from its reading to its replacement, so that another command
+    // changing it meanwhile waits and is kept.
+    FileHold hold;
+    if (!hold_file(hold, image_name, "Common.OpenFile")) return;
     BinaryFile image;
     if (!OpenFile(image, image_name, kRead)) return;
     OpenMap map;

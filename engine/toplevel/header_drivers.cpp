@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/engine_error.h"
+#include "common/file_hold.h"
 #include "common/files.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
@@ -86,6 +87,10 @@ void proc_header(char) {
 void proc_header_change(char) {
     std::string file_name, name;
     if (!getstring(file_name)) return;
+    // Held from the reading of the header to the writing of the changed
+    // one, so that another change meanwhile waits and is kept.
+    FileHold hold;
+    if (!hold_file(hold, file_name, "Common.OpenFile")) return;
     OrbHeader header;
     {
         BinaryFile file;

@@ -1,5 +1,7 @@
 #include "core/save_file.h"
 
+#include "common/temporary_files.h"
+
 #include <QFile>
 
 #include <cerrno>
@@ -31,6 +33,16 @@ QString refusal(const QString &path) {
     return {};
 }
 
+// The replacement belongs to the old file's owner and group where the
+// program may give it them; otherwise at least the group where the program
+// belongs to it. (The toolkit keeps the mode only.)
+void keepOwner(int handle, const struct stat &old) {
+    if (::fchown(handle, old.st_uid, old.st_gid) == 0) return;
+    if (::fchown(handle, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Left to the program's own user and group.
+    }
+}
+
 }  // namespace
 
 WholeFile::WholeFile(const QString &path) : file_(path) {}
@@ -47,13 +59,19 @@ bool WholeFile::open(QString *error) {
         if (error) *error = refused;
         return false;
     }
+    if (!HoldFile(hold_, file_.fileName(), error)) return false;
+    const QByteArray local = QFile::encodeName(file_.fileName());
+    engine::fail_writes_past_size_limit();
     // Unbuffered: every write goes to the file at once and its failure is
     // seen, rather than waiting in a buffer whose last flush the toolkit's
     // commit may not check.
     if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        struct stat old {};
+        if (::stat(local.constData(), &old) == 0 && file_.handle() >= 0) keepOwner(file_.handle(), old);
         device_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
         return true;
     }
+    hold_.release();
     if (error) *error = reason();
     return false;
 }
@@ -110,9 +128,12 @@ bool WholeFile::commit(QString *error) {
             file_.cancelWriting();
             file_.commit();
         }
+        hold_.release();
         return false;
     }
-    if (!file_.commit()) {
+    const bool committed = file_.commit();
+    hold_.release();
+    if (!committed) {
         if (error) *error = reason();
         return false;
     }
@@ -121,9 +142,17 @@ bool WholeFile::commit(QString *error) {
 
 void WholeFile::cancel() {
     device_.close();
-    if (!file_.isOpen()) return;
-    file_.cancelWriting();
-    file_.commit();
+    if (file_.isOpen()) {
+        file_.cancelWriting();
+        file_.commit();
+    }
+    hold_.release();
+}
+
+bool HoldFile(engine::FileHold &hold, const QString &path, QString *error) {
+    if (hold.take(QFile::encodeName(path).toStdString()) == engine::HoldOutcome::kHeld) return true;
+    if (error) *error = QStringLiteral("it is in use by another command");
+    return false;
 }
 
 bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error) {

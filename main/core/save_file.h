@@ -8,6 +8,16 @@
 // folder, a loop of links) or has no write bits is refused before anything
 // is written: "it is not a regular file", "it is read-only".
 //
+// An existing target is held while it is written (engine/common/file_hold.h,
+// the hold the engine's commands take), so that a save waits for a command
+// that is changing the file and comes after it. The wait is short: when the
+// file stays in use the save fails with "it is in use by another command".
+// A change of a file's content (reading it, changing, saving) holds it
+// with its own FileHold from before the reading; the save shares that hold.
+// The new file keeps the old one's mode, and its owner and group where the
+// program may set them (as root, say). A file-size limit fails the write
+// with its reason instead of ending the program.
+//
 // Every file the main program writes goes through here: lists, projects,
 // texts, pictures, legend files, digitized maps, header exports, request
 // answers and printed documents.
@@ -29,6 +39,8 @@
 #include <QSaveFile>
 #include <QString>
 
+#include "common/file_hold.h"
+
 class WholeFile {
 public:
     explicit WholeFile(const QString &path);
@@ -36,8 +48,9 @@ public:
     WholeFile(const WholeFile &) = delete;
     WholeFile &operator=(const WholeFile &) = delete;
 
-    // Creates the temporary file beside the target. False with the reason
-    // when the target is refused or the file cannot be created.
+    // Holds an existing target and creates the temporary file beside it.
+    // False with the reason when the target is refused, stays in use or
+    // the file cannot be created.
     bool open(QString *error);
     // The temporary file, for writers that stream into a device. Each write
     // reaches the file at once, and one that is not written whole makes
@@ -74,6 +87,7 @@ private:
     qint64 writeWhole(const char *data, qint64 size);
 
     QSaveFile file_;
+    engine::FileHold hold_;  // the existing target, until it is replaced
     Device device_{*this};
     bool failed_ = false;
     QString failure_;
@@ -83,3 +97,8 @@ private:
 // `error` when the file could not be written whole; the old file, if any,
 // is then as it was.
 bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error);
+
+// Holds the file at `path` for a change of its content, from before it is
+// read until it is saved again (the save shares the hold). False with the
+// reason when it stays in use.
+bool HoldFile(engine::FileHold &hold, const QString &path, QString *error);

@@ -98,9 +98,15 @@ void WindowMouse::SaveDigitizing() {
         const QByteArray feature = digitizing::FeatureText(kind, MapPriFeature, MapSecFeature, positions);
         if (feature.isEmpty()) return;
         // The file is written whole: an appended feature goes out together
-        // with what the file held.
+        // with what the file held. It is held from its reading to its
+        // saving, so that another program's change meanwhile is kept.
         QByteArray content;
+        engine::FileHold hold;
         if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
+            if (QString error; !HoldFile(hold, MapName, &error)) {
+                ErrorMessage(QStringLiteral("Unable to write ") + MapName + QStringLiteral(": ") + error, routine);
+                return;
+            }
             // A pipe or a device is no map to extend: reading it could wait
             // for ever.
             if (IsOtherThanFile(MapName)) {

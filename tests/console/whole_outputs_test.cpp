@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -144,10 +145,11 @@ std::string line_of(const OutputCommand &c, const char *parameters, const std::s
 }
 
 // Makes every write to a file past its first few bytes fail, as on a full
-// disk: the file size limit, with its signal ignored so that the write
-// returns an error instead. Every output of the table is larger.
+// disk: the file size limit as a user's shell sets it (ulimit -f), whose
+// signal has its default action, which would end the program without a
+// word. Every output of the table is larger.
 void limit_file_size() {
-    ::signal(SIGXFSZ, SIG_IGN);
+    ::signal(SIGXFSZ, SIG_DFL);
     struct rlimit limit {};
     limit.rlim_cur = limit.rlim_max = 8;
     ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -299,6 +301,51 @@ TEST_F(WholeOutputs, AFailingCommandLeavesTheOutputAsItWas) {
     }
 }
 
+// An output that is a loop of links leads to no file: it is refused with
+// the system's reason, and the links stay as they were.
+TEST_F(WholeOutputs, AnOutputThatIsALoopOfLinksIsRefused) {
+    fs::create_symlink("o.img.2", path("o.img"));
+    fs::create_symlink("o.img", path("o.img.2"));
+    const std::map<std::string, std::string> before = contents();
+    for (const OutputCommand &c : kCommands) {
+        SCOPED_TRACE(c.name);
+        const ProgramResult r = run(line_of(c, c.parameters, "o.img"));
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(error_of(r).rfind("ERROR: Unable to open file ", 0), 0u) << r.out;
+        // A change in place may read the file first, and that reading fails.
+        if (!c.in_place) {
+            EXPECT_NE(error_of(r).find(": Too many levels of symbolic links"), std::string::npos) << r.out;
+        }
+        EXPECT_EQ(contents(), before);
+    }
+}
+
+// A file rewritten by root keeps its owner and group (and its mode), so
+// that its owner can still write it.
+TEST_F(WholeOutputs, ARewrittenOutputKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const uid_t owner = 4321;
+    const gid_t group = 5432;
+    for (const OutputCommand &c : kCommands) {
+        SCOPED_TRACE(c.name);
+        if (c.in_place)
+            existing_output();
+        else
+            ASSERT_EQ(run(line_of(c, c.parameters, "o.img")).exit_code, 0);
+        ASSERT_EQ(::chown(path("o.img").c_str(), owner, group), 0);
+        ASSERT_EQ(::chmod(path("o.img").c_str(), 0640), 0);
+        const ProgramResult r = run(line_of(c, c.parameters, "o.img"));
+        EXPECT_EQ(error_of(r), "(no error)") << r.out;
+        struct stat st {};
+        ASSERT_EQ(::stat(path("o.img").c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, owner);
+        EXPECT_EQ(st.st_gid, group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        fs::remove(path("o.img"));
+        if (*c.companion) fs::remove(path(c.companion));
+    }
+}
+
 TEST_F(WholeOutputs, AFailedWriteLeavesNoPartialFile) {
     for (const OutputCommand &c : kCommands) {
         SCOPED_TRACE(c.name);
@@ -416,12 +463,16 @@ TEST_F(WholeOutputs, ACancelLeavesAnExistingTableAsItWas) {
 
 namespace {
 
+// The signals whose default action ends a process.
+constexpr int kEndingSignals[] = {
+    SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
 // Starts mvp5dos on one command in the folder, with the default action for
 // every signal it may be stopped by; its output is discarded.
 pid_t start_mvp5dos(const fs::path &dir, const std::vector<std::string> &args) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-        for (int s : {SIGTERM, SIGINT, SIGHUP}) ::signal(s, SIG_DFL);
+        for (int s : kEndingSignals) ::signal(s, SIG_DFL);
         const int null_fd = ::open("/dev/null", O_RDWR);
         ::dup2(null_fd, 0);
         ::dup2(null_fd, 1);
@@ -448,13 +499,15 @@ std::vector<std::string> names_beginning(const fs::path &dir, const std::string 
 }  // namespace
 
 // A run stopped half-way leaves the old output whole and no temporary file
-// for good: SIGTERM, SIGINT and SIGHUP end the program after it removed
-// its temporary file; after SIGKILL, which leaves it, the next run writing
-// the same output removes it.
+// for good: a signal whose default action ends the program ends it after it
+// removed its temporary file; after SIGKILL, which leaves it, the next run
+// writing the same output removes it.
 TEST_F(WholeOutputs, ARunStoppedHalfWayLeavesNoTemporaryFile) {
     ASSERT_EQ(run_program(MVP5DOS_PATH, {"P I N,", "big.img, 3000, 3000, 7"}, dir_.string()).exit_code, 0);
     const std::vector<std::string> grid = {"P E S,", "big.img, out.grd"};
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP, SIGKILL}) {
+    std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+    signals.push_back(SIGKILL);
+    for (int signal_number : signals) {
         SCOPED_TRACE(signal_number);
         write("out.grd", "old grid");
         const pid_t pid = start_mvp5dos(dir_, grid);

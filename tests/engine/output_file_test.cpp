@@ -6,10 +6,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "common/file_hold.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/temporary_files.h"
@@ -274,8 +278,12 @@ ChildEnd write_and_stop(const std::string &output, int signal_number, void (*set
     return {false, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
+// The signals whose default action ends a process.
+constexpr int kEndingSignals[] = {
+    SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+
 void default_actions() {
-    for (int s : {SIGTERM, SIGINT, SIGHUP}) ::signal(s, SIG_DFL);
+    for (int s : kEndingSignals) ::signal(s, SIG_DFL);
     remove_temporaries_on_signals();
 }
 
@@ -299,22 +307,23 @@ pid_t ended_process() {
 
 }  // namespace
 
-// The temporary file is named after its output and the process writing it.
+// The temporary file is named after its output, marked as ours and named
+// after the process writing it.
 TEST_F(OutputFiles, TheTemporaryFileNamesItsOutputAndItsProcess) {
     OutputFile out;
     ASSERT_TRUE(out.create(path("out.img")));
     const auto names = entries();
     ASSERT_EQ(names.size(), 1u);
-    const std::string start = ".out.img." + std::to_string(::getpid()) + ".";
+    const std::string start = ".out.img.veldra-tmp." + std::to_string(::getpid()) + ".";
     EXPECT_EQ(names[0].rfind(start, 0), 0u) << names[0];
     EXPECT_EQ(names[0].size(), start.size() + 6) << names[0];
 }
 
-// Stopped by SIGTERM, SIGINT or SIGHUP, a process removes its temporary
-// files and ends by the signal as it would have; the old output stays
-// whole.
+// Stopped by a signal whose default action ends it, a process removes its
+// temporary files and ends by the signal as it would have; the old output
+// stays whole.
 TEST_F(OutputFiles, AProcessEndedByASignalLeavesNoTemporaryFile) {
-    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+    for (int signal_number : kEndingSignals) {
         SCOPED_TRACE(signal_number);
         put(path("out.img"), "old");
         const ChildEnd end = write_and_stop(path("out.img"), signal_number, default_actions);
@@ -359,22 +368,25 @@ TEST_F(OutputFiles, TheNextWriteRemovesWhatAnEndedProcessLeft) {
 
 // Only temporary files of the same output whose process no longer runs are
 // removed: not those of a running process, of another output, or names
-// that only look alike.
+// that only look alike, such as the user's own hidden files.
 TEST_F(OutputFiles, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
     const std::string ended = std::to_string(ended_process());
     const std::string running = std::to_string(::getppid());
+    const std::string ours = ".out.img.veldra-tmp.";
     const std::vector<std::string> kept = {
-        ".out.img." + running + ".Ab3dE9",  // a running process
-        ".other.img." + ended + ".Ab3dE9",  // another output
-        ".out.img." + ended + ".Ab3dE",     // too short a random part
-        ".out.img." + ended + ".Ab3d-9",    // not a random part
-        ".out.img.x" + ended + ".Ab3dE9",   // not a process id
-        ".out.img.." + ended + ".Ab3dE9",
-        "out.img." + ended + ".Ab3dE9",  // not hidden
+        ours + running + ".Ab3dE9",                    // a running process
+        ".other.img.veldra-tmp." + ended + ".Ab3dE9",  // another output
+        ours + ended + ".Ab3dE",                       // too short a random part
+        ours + ended + ".Ab3d-9",                      // not a random part
+        ours + "x" + ended + ".Ab3dE9",                // not a process id
+        ours + "." + ended + ".Ab3dE9",
+        "out.img.veldra-tmp." + ended + ".Ab3dE9",  // not hidden
+        ".out.img." + ended + ".backup",            // the user's, without our mark
+        ".out.img." + ended + ".Ab3dE9",
     };
     for (const std::string &name : kept) put(path(name.c_str()), "kept");
-    put(path((".out.img." + ended + ".Ab3dE9").c_str()), "left");
-    put(path((".out.img." + ended + ".zzzzzz").c_str()), "left");
+    put(path((ours + ended + ".Ab3dE9").c_str()), "left");
+    put(path((ours + ended + ".zzzzzz").c_str()), "left");
     OutputFile out;
     ASSERT_TRUE(out.create(path("out.img")));
     ASSERT_TRUE(out.commit());
@@ -382,4 +394,165 @@ TEST_F(OutputFiles, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
     expected.push_back("out.img");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries(), expected);
+}
+
+namespace {
+
+// Another process that holds a file, as a command changing it does, until
+// it is let go; let go, it may first replace the file with new content (the
+// command's result) through an output of its own.
+class Holder {
+public:
+    Holder(const std::string &file, const std::string &replacement) {
+        int ready[2], go[2];
+        if (::pipe(ready) != 0 || ::pipe(go) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            FileHold hold;
+            char answer = hold.take(file) == HoldOutcome::kHeld && hold.holds() ? 'h' : 'n';
+            if (::write(ready[1], &answer, 1) != 1 || ::read(go[0], &answer, 1) != 1) ::_exit(1);
+            OutputFile out;
+            if (answer == 'r' && out.create(file))
+                file_write_exactly(out.binary(), replacement.data(), replacement.size()) && out.commit();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(go[0]);
+        char answer = 0;
+        held_ = ::read(ready[0], &answer, 1) == 1 && answer == 'h';
+        ::close(ready[0]);
+        go_ = go[1];
+    }
+    ~Holder() { let_go(false); }
+    Holder(const Holder &) = delete;
+    Holder &operator=(const Holder &) = delete;
+
+    bool held() const { return held_; }
+    // Lets the file go, replaced first when `replace`; once.
+    void let_go(bool replace) {
+        if (go_ < 0) return;
+        const char order = replace ? 'r' : 'x';
+        if (::write(go_, &order, 1) != 1) {
+            // The holder ended already.
+        }
+        ::close(go_);
+        go_ = -1;
+        ::waitpid(pid_, nullptr, 0);
+    }
+
+private:
+    pid_t pid_ = -1;
+    int go_ = -1;
+    bool held_ = false;
+};
+
+// What the host does while a command waits for the holder.
+enum class WhileWaiting { kHolderEnds, kStop, kNothing };
+
+struct WaitingHost {
+    Holder *holder = nullptr;
+    WhileWaiting does = WhileWaiting::kNothing;
+    int pumps = 0;
+    Mvp5ProgressSink sink{};
+
+    WaitingHost() {
+        sink.context = this;
+        sink.pump = [](void *context) {
+            auto *host = static_cast<WaitingHost *>(context);
+            if (host->holder == nullptr || ++host->pumps > 1) return;
+            if (host->does == WhileWaiting::kHolderEnds) host->holder->let_go(true);
+            if (host->does == WhileWaiting::kStop) run_away_cancel();
+        };
+    }
+};
+
+// Restores the process's wait limit when it ends.
+class WaitLimit {
+public:
+    explicit WaitLimit(std::optional<std::chrono::milliseconds> limit) : was_(hold_wait_limit()) {
+        set_hold_wait_limit(limit);
+    }
+    ~WaitLimit() { set_hold_wait_limit(was_); }
+    WaitLimit(const WaitLimit &) = delete;
+    WaitLimit &operator=(const WaitLimit &) = delete;
+
+private:
+    std::optional<std::chrono::milliseconds> was_;
+};
+
+}  // namespace
+
+// A change of a file that another command is changing waits for it: it
+// then starts from the other's result, unless a stop ends the wait (no
+// error, as any stop) or the wait outlasts the limit ("in use"). Either way
+// nothing of its own is left behind.
+TEST_F(OutputFiles, AChangeWaitsForAnotherCommandChangingTheFile) {
+    const struct {
+        const char *label;
+        WhileWaiting does;
+        std::optional<std::chrono::milliseconds> limit;
+        bool updated;
+        std::string content;  // the file's afterwards
+        std::string error;
+    } cases[] = {
+        {"the other ends", WhileWaiting::kHolderEnds, std::nullopt, true, "theirs+ours", ""},
+        {"a stop", WhileWaiting::kStop, std::nullopt, false, "old", ""},
+        {"the limit",
+         WhileWaiting::kNothing,
+         std::chrono::milliseconds(30),
+         false,
+         "old",
+         "File \"" + path("t.txt") + "\" is in use by another command."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        put(path("t.txt"), "old");
+        WaitLimit limit(c.limit);
+        Holder holder(path("t.txt"), "theirs");
+        ASSERT_TRUE(holder.held());
+        WaitingHost host;
+        host.holder = &holder;
+        host.does = c.does;
+        run_away_setup(&host.sink);
+        {
+            OutputFile out;
+            EXPECT_EQ(out.update(path("t.txt")), c.updated);
+            if (c.updated) {
+                out.binary().seek(out.binary().size());
+                ASSERT_TRUE(file_write_exactly(out.binary(), "+ours", 5));
+                EXPECT_TRUE(out.commit());
+            }
+        }
+        EXPECT_GE(host.pumps, 1);  // it did wait
+        EXPECT_EQ(dll_error_message(), c.error);
+        holder.let_go(false);
+        EXPECT_EQ(get(path("t.txt")), c.content);
+        EXPECT_EQ(entries(), std::vector<std::string>{"t.txt"});
+        run_away_setup(nullptr);
+        clear_dll_error();
+    }
+}
+
+// A process never waits for itself: a command that holds the file it
+// changes (under any of its names) writes it through an output that holds
+// it again.
+TEST_F(OutputFiles, AFileHeldByTheProcessIsNotWaitedFor) {
+    put(path("t.txt"), "old");
+    fs::create_symlink("t.txt", path("link.txt"));
+    WaitLimit limit(std::chrono::milliseconds(0));
+    FileHold hold;
+    ASSERT_EQ(hold.take(path("link.txt")), HoldOutcome::kHeld);
+    EXPECT_TRUE(hold.holds());
+    for (const char *name : {"t.txt", "link.txt"}) {
+        SCOPED_TRACE(name);
+        OutputFile out;
+        ASSERT_TRUE(out.create(path(name))) << dll_error_message();
+        ASSERT_TRUE(file_write_exactly(out.binary(), name, std::strlen(name)));
+        EXPECT_TRUE(out.commit());
+        EXPECT_EQ(get(path("t.txt")), name);
+    }
+    // Let go, the file (a new one since) is free for another process.
+    hold.release();
+    Holder other(path("t.txt"), "");
+    EXPECT_TRUE(other.held());
 }

@@ -897,7 +897,7 @@ TEST_F(Workbooks, TheWritersScratchFileIsLeftByNoWrite) {
     const pid_t ended = ::fork();
     if (ended == 0) ::_exit(0);
     ::waitpid(ended, nullptr, 0);
-    const std::string stale = path(".veldra_workbook." + std::to_string(ended) + ".AbCdEf");
+    const std::string stale = path(".veldra_workbook.veldra-tmp." + std::to_string(ended) + ".AbCdEf");
     write_bytes(stale, "partial");
     const char *before = std::getenv("TMPDIR");
     const std::string kept = before ? before : "";

@@ -1,9 +1,11 @@
 // Files written whole or not at all: a write that fails half-way (a full
 // disk, simulated by a file-size limit) leaves the old file as it was and no
-// temporary file beside it, and says so.
+// temporary file beside it, and says so. A save waits for another command
+// that is changing the file, and a rewritten file keeps its owner.
 #include "core/save_file.h"
 
 #include "file_size_limit.h"
+#include "other_command.h"
 #include "unwritable_targets.h"
 
 #include <QDir>
@@ -14,9 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <optional>
 #include <string_view>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -132,6 +139,87 @@ TEST(SaveFile, ATargetThatIsNoRegularWritableFileIsRefused) {
         EXPECT_TRUE(error.contains(target.reason)) << qPrintable(error);
     }
     targets.expectUnchanged();
+}
+
+// A file-size limit as a user's shell sets it, whose signal would end the
+// program without a word: the save fails with the reason and the program
+// goes on. (Run in a child process, which the signal would end.)
+TEST(SaveFile, AFileSizeLimitFailsTheSaveRatherThanTheProgram) {
+    const OldFile old("a.lst");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(3);
+        QString error;
+        const bool saved = SaveFileWhole(old.path, QByteArray(4000, 'x'), &error);
+        ::_exit(saved ? 2 : error == QStringLiteral("File too large") ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(bytesOf(old.path), kOld);
+    EXPECT_EQ(old.files(), QStringList({"a.lst"}));
+}
+
+// A file rewritten by root keeps its owner and group (and its mode), so
+// that its owner can still write it.
+TEST(SaveFile, ARewrittenFileKeepsItsOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
+    const OldFile old("a.lst");
+    const QByteArray local = QFile::encodeName(old.path);
+    ASSERT_EQ(::chown(local.constData(), 4321, 5432), 0);
+    ASSERT_EQ(::chmod(local.constData(), 0640), 0);
+    QString error;
+    ASSERT_TRUE(SaveFileWhole(old.path, "new\r\n", &error)) << qPrintable(error);
+    struct stat st {};
+    ASSERT_EQ(::stat(local.constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 5432u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A save, and a change of the file's content (read, change, save), wait for
+// a command that is changing the file and come after it: the save replaces
+// the command's result, the change starts from it.
+TEST(SaveFile, ASaveWaitsForACommandChangingTheFile) {
+    for (const bool change : {false, true}) {
+        SCOPED_TRACE(change ? "change" : "save");
+        const OldFile old("a.bna");
+        OtherCommand other(old.path, "theirs\r\n");
+        ASSERT_TRUE(other.held());
+        QString error;
+        if (change) {
+            engine::FileHold hold;
+            ASSERT_TRUE(HoldFile(hold, old.path, &error)) << qPrintable(error);
+            EXPECT_TRUE(SaveFileWhole(old.path, bytesOf(old.path) + "ours\r\n", &error)) << qPrintable(error);
+        } else {
+            EXPECT_TRUE(SaveFileWhole(old.path, "ours\r\n", &error)) << qPrintable(error);
+        }
+        other.end(false);
+        EXPECT_EQ(bytesOf(old.path), change ? "theirs\r\nours\r\n" : "ours\r\n");
+        EXPECT_EQ(old.files(), QStringList({"a.bna"}));
+    }
+}
+
+// A file that stays in use is not waited for without end: the save fails
+// with the reason and the file stays as it was.
+TEST(SaveFile, AFileThatStaysInUseIsNotSaved) {
+    const OldFile old("a.lst");
+    const std::optional<std::chrono::milliseconds> was = engine::hold_wait_limit();
+    engine::set_hold_wait_limit(std::chrono::milliseconds(30));
+    OtherCommand other(old.path, "theirs\r\n");
+    ASSERT_TRUE(other.held());
+    QString error;
+    EXPECT_FALSE(SaveFileWhole(old.path, "ours\r\n", &error));
+    EXPECT_EQ(error, QStringLiteral("it is in use by another command"));
+    other.end(true);
+    engine::set_hold_wait_limit(was);
+    EXPECT_EQ(bytesOf(old.path), kOld);
+    EXPECT_EQ(old.files(), QStringList({"a.lst"}));
 }
 
 // A link to a regular file still writes the file it points to, and the link

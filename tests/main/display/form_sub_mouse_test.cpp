@@ -6,6 +6,7 @@
 #include "display/mvd5_calls.h"
 #include "display_fixture.h"
 #include "fifo_feeder.h"
+#include "other_command.h"
 
 #include "commands/command_seams.h"
 #include "core/parameters.h"
@@ -307,6 +308,38 @@ TEST_F(MouseOnWindow, DigitizingIntoAPipeIsRefusedWithoutOpeningIt) {
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(map).constData(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// A feature appended to a map that another program's command is changing
+// at that moment waits for it and is appended to its result: neither change
+// is lost.
+TEST_F(MouseOnWindow, DigitizingAppendsAfterACommandChangingTheMap) {
+    const QString image = writeImage(QStringLiteral("geo.img"), std::vector<uint8_t>(40 * 30, 1), 40, 30);
+    run(QStringLiteral("File Open Image"), image + QStringLiteral(",,") + table_);
+    ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const QString map = dir_.filePath(QStringLiteral("wells.bna"));
+    {
+        QFile file(map);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\"Old\",\"B\",1,1,2\r\n");
+    }
+    const QScopedValueRollback keepName(MapName), keepAppend(MapAppend), keepFirst(MapPriFeature),
+        keepSecond(MapSecFeature);
+    MapName = map;
+    MapAppend = QStringLiteral("Y");
+    MapPriFeature = QStringLiteral("Well");
+    MapSecFeature = QStringLiteral("A");
+    OtherCommand other(map, "\"Theirs\",\"B\",1,1,2\r\n");
+    ASSERT_TRUE(other.held());
+    form_->drawing().PendingMapCommand = QStringLiteral("Draw Map Point");
+    form_->drawing().CoordList = QStringLiteral("12,9");
+    form_->mouse().SaveDigitizing();
+    other.end(false);
+    ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    QFile file(map);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.startsWith("\"Theirs\",\"B\",1,1,2\r\n\"Well\",\"A\",1,")) << bytes.constData();
 }
 
 TEST(DigitizedText, FeaturesInBnaForm) {

@@ -1,0 +1,190 @@
+// Two commands that change one existing file, started together as scripts
+// and request clients start them: the second waits for the first and works
+// on its result, so that both changes are in the file afterwards, whichever
+// came first. Run as users run them, two mvp5dos processes at once.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "../engine/grid_image.h"
+#include "common/workbook.h"
+#include "run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A command that changes the file: its name and its parameters.
+struct Command {
+    const char *name;
+    const char *parameters;
+};
+
+// Two commands changing one file, and how the file is made before them.
+struct ChangeCase {
+    const char *label;
+    const char *file;     // the file both change
+    const char *copy_of;  // the fixture it starts as, or ""
+    Command start;        // or the command that makes it (when copy_of is "")
+    Command first, second;
+};
+
+const ChangeCase kCases[] = {
+    {.label = "statistics table, text",
+     .file = "t.txt",
+     .copy_of = "",
+     .start = {"P T A", "one.lst, poly.bna, t.txt, 1"},
+     .first = {"P T A", "two.lst, poly.bna, t.txt, 1"},
+     .second = {"P T M", "three.lst, poly.bna, t.txt, 1"}},
+    {.label = "statistics table, workbook",
+     .file = "t.xlsx",
+     .copy_of = "",
+     .start = {"P T A", "one.lst, poly.bna, t.xls, 1"},
+     .first = {"P T A", "two.lst, poly.bna, t.xls, 1"},
+     .second = {"P T M", "three.lst, poly.bna, t.xls, 1"}},
+    {.label = "maps burnt into one image",
+     .file = "c.img",
+     .copy_of = "a.img",
+     .start = {},
+     .first = {"P I M", "m1.bna, c.img"},
+     .second = {"P I M", "m2.bna, c.img"}},
+    {.label = "images pasted into one image",
+     .file = "c.img",
+     .copy_of = "a.img",
+     .start = {},
+     .first = {"P I P", "s1.img, c.img"},
+     .second = {"P I P", "s2.img, c.img"}},
+    {.label = "two header changes",
+     .file = "c.img",
+     .copy_of = "big.img",
+     .start = {},
+     .first = {"P H C", "c.img, TITLE, Changed"},
+     .second = {"P H C", "c.img, MISSING, 77"}},
+};
+
+// Each pair runs this many times: enough for the second command to start
+// while the first is at work in most of them.
+constexpr int kRounds = 8;
+
+// Starts mvp5dos on the command in the folder, its output discarded.
+pid_t start(const fs::path &dir, const Command &command) {
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null_fd = ::open("/dev/null", O_RDWR);
+        ::dup2(null_fd, 0);
+        ::dup2(null_fd, 1);
+        if (::chdir(dir.c_str()) != 0) ::_exit(127);
+        const std::string name = std::string(command.name) + ",";
+        const char *argv[] = {MVP5DOS_PATH, name.c_str(), command.parameters, nullptr};
+        ::execv(MVP5DOS_PATH, const_cast<char **>(argv));
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int exit_code(pid_t pid) {
+    int status = 0;
+    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ConcurrentChanges : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() / ("veldra_concurrent_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        // Images of 200 x 200 one-degree pixels on one grid, two smaller
+        // ones inside it at different places, and two maps of one square
+        // each, apart from one another; a map of two squares for the
+        // statistics, and lists of one, two and three images.
+        write_grid_image(path("a.img"), placed_header(200, 200, 0, 0), counting_pixels(200 * 200, 1));
+        write_grid_image(path("b.img"), placed_header(200, 200, 0, 0), counting_pixels(200 * 200, 90));
+        // A header change copies the whole image: a larger one keeps the
+        // first at work long enough for the second to meet it.
+        write_grid_image(path("big.img"), placed_header(2000, 2000, 0, 0), counting_pixels(2000 * 2000, 1));
+        write_grid_image(path("s1.img"), placed_header(40, 40, 10, 10), std::vector<uint8_t>(40 * 40, 3));
+        write_grid_image(path("s2.img"), placed_header(40, 40, 120, 120), std::vector<uint8_t>(40 * 40, 4));
+        write("m1.bna", square("1", 10, 60));
+        write("m2.bna", square("2", 110, 170));
+        write("poly.bna", square("A", 10, 90) + square("B", 100, 190));
+        write("one.lst", "a.img\r\n");
+        write("two.lst", "a.img\r\nb.img\r\n");
+        write("three.lst", "b.img\r\na.img\r\nb.img\r\n");
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // A BNA polygon named `name` over the pixels from..to in rows and columns.
+    static std::string square(const char *name, int from, int to) {
+        std::string bna = "\"";
+        bna.append(name).append("\",\"x\",5\r\n");
+        const int corners[][2] = {{from, from}, {to, from}, {to, to}, {from, to}, {from, from}};
+        for (const auto &[column, row] : corners)
+            bna.append(std::to_string(column)).append(",-").append(std::to_string(row)).append("\r\n");
+        return bna;
+    }
+    std::string path(const std::string &name) const { return (dir_ / name).string(); }
+    void write(const std::string &name, const std::string &bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    // What the file holds: its bytes, or for a workbook the texts of its
+    // cells (its bytes hold the time it was written).
+    std::string content(const std::string &name) const {
+        if (fs::path(name).extension() == ".xlsx") {
+            engine::Workbook book;
+            std::string error;
+            if (!engine::read_workbook(path(name), book, error)) return "(no workbook: " + error + ")";
+            std::string cells;
+            for (const auto &[row, columns] : book.sheets.at(0).rows)
+                for (const auto &[column, cell] : columns)
+                    cells += std::to_string(row) + "," + std::to_string(column) + "=" + cell.as_text() + "\n";
+            return cells;
+        }
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Makes the file as the case starts it.
+    void make(const ChangeCase &c) {
+        fs::remove(path(c.file));
+        if (*c.copy_of)
+            fs::copy_file(path(c.copy_of), path(c.file));
+        else
+            ASSERT_EQ(exit_code(start(dir_, c.start)), 0);
+    }
+    // The file after the two commands ran one after the other.
+    std::string one_after_the_other(const ChangeCase &c, const Command &a, const Command &b) {
+        make(c);
+        EXPECT_EQ(exit_code(start(dir_, a)), 0);
+        EXPECT_EQ(exit_code(start(dir_, b)), 0);
+        return content(c.file);
+    }
+
+    fs::path dir_;
+};
+
+}  // namespace
+
+TEST_F(ConcurrentChanges, BothChangesLandWhateverTheOrder) {
+    for (const ChangeCase &c : kCases) {
+        SCOPED_TRACE(c.label);
+        const std::string first_then_second = one_after_the_other(c, c.first, c.second);
+        const std::string second_then_first = one_after_the_other(c, c.second, c.first);
+        int lost = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            make(c);
+            const pid_t a = start(dir_, c.first);
+            const pid_t b = start(dir_, c.second);
+            EXPECT_EQ(exit_code(a), 0);
+            EXPECT_EQ(exit_code(b), 0);
+            const std::string after = content(c.file);
+            if (after != first_then_second && after != second_then_first) ++lost;
+        }
+        EXPECT_EQ(lost, 0) << "rounds in which one change was lost";
+    }
+}
