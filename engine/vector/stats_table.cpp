@@ -14,9 +14,6 @@ namespace {
 constexpr const char *kTextRoutine = "stats.init_stats";
 constexpr const char *kSheetRoutine = "stats.init_statsXLS";
 constexpr std::size_t kFieldLength = 255;
-// A line of a text table is read up to this many characters (256 fields of
-// 255 characters and their separators fit).
-constexpr std::size_t kLineLength = 1 << 20;
 // The largest magnitude a table value keeps (the engine's 6-byte reals).
 constexpr double kLargestValue = 1e38;
 
@@ -137,7 +134,9 @@ bool read_text_table(TextFile &file, StatsTable &table) {
     std::string line;
     std::vector<std::string> fields;
     std::size_t row = 0, columns = 0;
-    while (file.read_line_cut(line, kLineLength)) {
+    // A line is read whole, up to a text's longest line (256 fields of 255
+    // characters and their separators fit).
+    while (file.read_line(line)) {
         line = line.substr(0, line.find('\r'));  // a line ends at a carriage return
         const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) continue;  // blank lines are passed over

@@ -4,6 +4,8 @@
 // Latin-1.
 #pragma once
 
+#include "common/files.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -11,10 +13,12 @@
 
 #include <cstddef>
 
-// The longest line the program reads from a text file, in bytes. No real
-// text, table, list, project or batch file comes near it; a longer line
-// would only exhaust the memory of whatever holds it.
-constexpr qint64 kMaxTextLineBytes = qint64(1) << 20;
+// The longest line the program reads from a text file, in bytes: the
+// engine's, measured by its one rule (engine::LineLimit: what a line holds
+// counts, its LF or CR LF does not). No real text, table, list, project or
+// batch file comes near it; a longer line would only exhaust the memory of
+// whatever holds it.
+constexpr qint64 kMaxTextLineBytes = qint64(engine::kMaxTextLine);
 
 class TextFileIn {
 public:

@@ -43,6 +43,39 @@ TEST_F(TextFiles, LinesEndInCrLfOrLfAndTheLongestLineFits) {
     EXPECT_FALSE(in.lastLineEnded());
 }
 
+// A line is measured by the one rule of every reader: what it holds
+// counts, its LF or CR LF does not. Read through the opening's check, the
+// text windows' check, and the reading of a line written after the opening.
+TEST_F(TextFiles, ALineOfTheLimitIsReadWithEitherEnd) {
+    for (const char *end : {"\n", "\r\n"}) {
+        for (const qint64 length : {kMaxTextLineBytes, kMaxTextLineBytes + 1}) {
+            SCOPED_TRACE(std::string(end[0] == '\r' ? "CR LF, " : "LF, ") + std::to_string(length));
+            const bool fits = length == kMaxTextLineBytes;
+            const QByteArray text = "first" + QByteArray(end) + QByteArray(length, 'x') + end + "last" + end;
+            const QString refusal = "Line 2 of " + path("t.txt") + " is longer than 1048576 bytes";
+            put(path("t.txt"), text);
+            TextFileIn in;
+            EXPECT_EQ(in.open(path("t.txt")), fits);
+            QStringList lines;
+            for (QString line; in.readLine(line);) lines.append(line);
+            EXPECT_EQ(lines.size(), fits ? 3 : 0);
+            EXPECT_EQ(lines.value(1).size(), fits ? length : 0);
+            EXPECT_EQ(in.failed() ? in.errorString() : QString(), fits ? QString() : refusal);
+            QString error;
+            EXPECT_EQ(CheckWindowTextFile(path("t.txt"), &error), fits);
+            EXPECT_EQ(error, fits ? QString() : refusal);
+
+            put(path("t.txt"), "first" + QByteArray(end));
+            ASSERT_TRUE(in.open(path("t.txt")));
+            put(path("t.txt"), text);
+            lines.clear();
+            for (QString line; in.readLine(line);) lines.append(line);
+            EXPECT_EQ(lines.size(), fits ? 3 : 1);
+            EXPECT_EQ(in.failed() ? in.errorString() : QString(), fits ? QString() : refusal);
+        }
+    }
+}
+
 // A pipe, a device, a folder, a line without end: refused at the opening,
 // with the file and the line named. A pipe's opening does not wait for a
 // writer (the feeder keeps a test of the fault from hanging).
