@@ -76,6 +76,10 @@ bool TextFileIn::open(const QString &path) {
     error_.clear();
     lineNumber_ = 0;
     lastLineEnded_ = true;
+    if (path_.isEmpty()) {
+        error_ = QStringLiteral("No file name specified");
+        return false;
+    }
     const int fd = openWithoutWaiting(path_, &error_);
     if (fd < 0) return false;
     error_ = textFileRefusal(fd, path_);

@@ -27,12 +27,12 @@ public:
     TextFileIn &operator=(const TextFileIn &) = delete;
 
     // Opens `path` for reading (a path written with "\" is also tried with
-    // "/"). Only a regular file opens: the opening does not wait for a
-    // pipe's writer, and a pipe, a device or a folder is refused, since it
-    // may never end. The file is read once through before the first line
-    // is handed out, and one that holds a line longer than
-    // kMaxTextLineBytes is refused too. On failure errorString() says why,
-    // naming the file (and the line).
+    // "/"); an empty path is refused ("No file name specified"). Only a
+    // regular file opens: the opening does not wait for a pipe's writer, and
+    // a pipe, a device or a folder is refused, since it may never end. The
+    // file is read once through before the first line is handed out, and
+    // one that holds a line longer than kMaxTextLineBytes is refused too. On
+    // failure errorString() says why, naming the file (and the line).
     bool open(const QString &path);
     void close();
     bool isOpen() const;

@@ -76,9 +76,9 @@ TEST_F(TextFiles, ALineOfTheLimitIsReadWithEitherEnd) {
     }
 }
 
-// A pipe, a device, a folder, a line without end: refused at the opening,
-// with the file and the line named. A pipe's opening does not wait for a
-// writer (the feeder keeps a test of the fault from hanging).
+// A pipe, a device, a folder, a line without end, no name at all: refused
+// at the opening, with the file and the line named. A pipe's opening does
+// not wait for a writer (the feeder keeps a test of the fault from hanging).
 TEST_F(TextFiles, WhatIsNoTextIsRefusedAtTheOpening) {
     FifoFeeder pipe(path("pipe.txt"));
     ASSERT_TRUE(pipe.ok());
@@ -96,11 +96,13 @@ TEST_F(TextFiles, WhatIsNoTextIsRefusedAtTheOpening) {
         {"endless.txt", "Line 2 of " + path("endless.txt") + " is longer than 1048576 bytes"},
         {"long.txt", "Line 3 of " + path("long.txt") + " is longer than 1048576 bytes"},
         {"none.txt", "No such file or directory"},
+        {"", "No file name specified"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const QString name = *c.name ? path(c.name) : QString();
         TextFileIn in;
-        EXPECT_FALSE(in.open(path(c.name)));
+        EXPECT_FALSE(in.open(name));
         EXPECT_EQ(in.errorString(), c.reason);
         EXPECT_FALSE(in.isOpen());
         QString line;
@@ -109,8 +111,8 @@ TEST_F(TextFiles, WhatIsNoTextIsRefusedAtTheOpening) {
         // The text and table windows' check says the same; what cannot be
         // examined passes to the window's own reader.
         QString error;
-        const bool passes = QByteArray(c.name) == "folder.txt" || QByteArray(c.name) == "none.txt";
-        EXPECT_EQ(CheckWindowTextFile(path(c.name), &error), passes);
+        const bool passes = QByteArray(c.name) == "folder.txt" || QByteArray(c.name) == "none.txt" || !*c.name;
+        EXPECT_EQ(CheckWindowTextFile(name, &error), passes);
         if (!passes) {
             EXPECT_EQ(error, c.reason);
         }
