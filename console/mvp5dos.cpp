@@ -17,7 +17,12 @@
 
 namespace {
 
-constexpr std::size_t kLineLength = 255;
+// A line of a command file, and the joined command line, is read whole up
+// to a text's longest line: a line of several absolute paths is longer
+// than a short text, and a cut line would run a different command (a
+// shorter output path, say). Each parameter is then held to the engine's
+// own bounds by its reader.
+constexpr std::size_t kLineLength = engine::kMaxTextLine;
 
 struct Command {
     std::string name;
@@ -83,8 +88,7 @@ Command ParseCmd(const std::string &line) {
 
 void ProcessCmd(const Command &command) {
     try {
-        engine::interpretfunction(
-            engine::cut(command.name), engine::cut(command.parameters), engine::NameTrim::BlanksAndTabs);
+        engine::interpretfunction(command.name, command.parameters, engine::NameTrim::BlanksAndTabs);
         PrintError();
     } catch (...) {
         ExceptionError("mvp5dos.ProcessCmd");
@@ -101,21 +105,11 @@ void ReadCmd(const std::string &file_name) {
         if (!engine::OpenText(file, file_name, engine::kRead))
             CmdError("Unable to open cmd file: " + file_name + engine::refusal_reason(file_name), "mvp5dos.ReadCmd");
         std::string line;
-        long number = 0;
-        for (;;) {
-            // Reading stops at the limit, so a file without line breaks
-            // (a device, say) cannot fill the memory.
-            const engine::TextFile::Line read = file.read_line_within(line, kLineLength);
-            if (read == engine::TextFile::Line::kEnd) break;
-            ++number;
-            // A cut line would run a different command (a shorter output
-            // path, say), so an over-long line stops the run.
-            if (read == engine::TextFile::Line::kTooLong)
-                CmdError("Line " + std::to_string(number) + " of the cmd file is longer than " +
-                             std::to_string(kLineLength) + " characters",
-                         "mvp5dos.ReadCmd");
+        // Reading stops at the limit, so a file without line breaks (a
+        // device, say) cannot fill the memory: a longer line stops the run,
+        // naming the file and the line.
+        while (file.read_line(line))
             if (line.size() >= 3) ProcessCmd(ParseCmd(line));
-        }
         engine::CloseText(file);
     } catch (...) {
         ExceptionError("mvp5dos.ReadCmd");
@@ -173,7 +167,7 @@ int main(int argc, char **argv) {
             // As with a line of a command file, a cut command could name
             // another file (a shorter output path, say), so it stops the run.
             if (line.size() > kLineLength)
-                CmdError("The command line is longer than " + std::to_string(kLineLength) + " characters", "mvp5dos");
+                CmdError("The command line is longer than " + std::to_string(kLineLength) + " bytes", "mvp5dos");
             ProcessCmd(ParseCmd(line));
         }
     } catch (...) {

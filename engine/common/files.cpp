@@ -197,7 +197,7 @@ void AdoptText(TextFile &file, std::FILE *stream, const std::string &name) {
     file.file_ = stream;
     file.name_ = name;
     file.line_number_ = 0;
-    file.column_ = 0;
+    file.limit_ = {};
 }
 
 bool CloseFile(BinaryFile &file) {
@@ -360,10 +360,13 @@ TextFile::~TextFile() {
     if (file_) std::fclose(file_);
 }
 
+std::string line_too_long(const std::string &name, int64_t line) {
+    return "Line " + std::to_string(line) + " of " + name + " is longer than " + std::to_string(kMaxTextLine) +
+           " bytes";
+}
+
 LineTooLong::LineTooLong(const std::string &name, int64_t line, const void *address)
-    : IoError(
-          "Line " + std::to_string(line) + " of " + name + " is longer than " + std::to_string(kMaxTextLine) + " bytes",
-          address) {}
+    : IoError(line_too_long(name, line), address) {}
 
 int TextFile::next_char() {
     const int c = std::fgetc(file_);
@@ -371,13 +374,13 @@ int TextFile::next_char() {
         if (std::ferror(file_)) throw IoError(std::strerror(errno));
         return c;
     }
-    if (c != '\n' && ++column_ > kMaxTextLine) throw LineTooLong(name_, line_number_ + 1);
+    if (!limit_.take(static_cast<char>(c))) throw LineTooLong(name_, line_number_ + 1);
     return c;
 }
 
 void TextFile::end_line() {
     ++line_number_;
-    column_ = 0;
+    limit_ = {};
 }
 
 bool TextFile::read_line(std::string &line) {
@@ -395,7 +398,7 @@ TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) 
         // One character more than the limit may be the CR of a CR LF.
         if (line.size() > limit) {
             std::ungetc(c, file_);
-            --column_;
+            limit_.give_back();
             return Line::kTooLong;
         }
         line.push_back(static_cast<char>(c));
@@ -427,7 +430,7 @@ bool TextFile::read_line_cut(std::string &line, std::size_t limit) {
 
 int TextFile::read_char() {
     const int c = next_char();
-    if (c == '\n' || (c == EOF && column_ > 0)) end_line();
+    if (c == '\n' || (c == EOF && limit_.length() > 0)) end_line();
     return c;
 }
 
@@ -453,7 +456,7 @@ bool OpenText(TextFile &file, const std::string &name, int mode) {
     file.file_ = open_named(name, mode, kModes);
     if (!file.file_) return false;
     file.line_number_ = 0;
-    file.column_ = 0;
+    file.limit_ = {};
     return true;
 }
 
@@ -472,7 +475,7 @@ bool ResetText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
     file.file_ = open_regular(file.name_);
     file.line_number_ = 0;
-    file.column_ = 0;
+    file.limit_ = {};
     if (!file.file_) {
         set_io_error("Common.ResetText", errno);
         return false;
@@ -484,7 +487,7 @@ bool RewriteText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
     file.file_ = open_buffered(file.name_, "wb");
     file.line_number_ = 0;
-    file.column_ = 0;
+    file.limit_ = {};
     if (!file.file_) {
         set_io_error("Common.RewriteText", errno);
         return false;

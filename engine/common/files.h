@@ -30,12 +30,48 @@ enum FileMode : int {
     kReadByPosition = 4,
 };
 
-// The longest line of a text file that the engine reads, in bytes (its line
-// feed not counted), as the main program's text windows take it. No map,
-// table or list comes near it: a longer line is no text (a file without
-// line breaks, say) and is refused rather than held in memory or passed
-// over for ever.
+// The longest line of a text file that the system reads, in bytes. No map,
+// table, list, batch or project file comes near it: a longer line is no
+// text (a file without line breaks, say) and is refused rather than held in
+// memory or passed over for ever.
 constexpr std::size_t kMaxTextLine = std::size_t(1) << 20;
+
+// The one rule by which every reader of text (the engine's, the display
+// engine's and the main program's) measures a line against kMaxTextLine:
+// what the line holds counts, its end does not. A line ends at a line feed
+// or at the end of the text, and a CR right before that end belongs to the
+// end, so a line of kMaxTextLine bytes is read whether it ends in LF or in
+// CR LF. The bytes of a text are handed over one by one as they are read:
+//
+//     LineLimit limit;
+//     while (read(byte))
+//         if (!limit.take(byte)) refuse(line_too_long(name, line));
+class LineLimit {
+public:
+    // Takes the next byte of the text; false when it shows the current line
+    // to be longer than kMaxTextLine. A CR just past the limit is taken on
+    // trust, since it may begin the line's CR LF: the byte after it decides.
+    bool take(char byte) {
+        if (byte == '\n') {
+            length_ = 0;
+            return true;
+        }
+        ++length_;
+        return length_ <= kMaxTextLine || (length_ == kMaxTextLine + 1 && byte == '\r');
+    }
+    // Gives back the last byte taken, one that is read again later (not a
+    // line feed).
+    void give_back() { --length_; }
+    // The bytes of the current line taken so far.
+    std::size_t length() const { return length_; }
+
+private:
+    std::size_t length_ = 0;
+};
+
+// The message of a line longer than kMaxTextLine, naming the file and the
+// 1-based line: "Line 3 of roads.gen is longer than 1048576 bytes".
+std::string line_too_long(const std::string &name, int64_t line);
 
 class BinaryFile {
 public:
@@ -72,8 +108,8 @@ public:
     bool is_open() const { return file_ != nullptr; }
     const std::string &name() const { return name_; }
 
-    // Every read below stops at kMaxTextLine: a line longer than that
-    // raises LineTooLong, naming the file and the line.
+    // Every read below measures lines by LineLimit: a line longer than
+    // kMaxTextLine raises LineTooLong, naming the file and the line.
 
     // Reads the next line without its CR LF or LF; false at the end.
     // Raises IoError when the read fails.
@@ -109,8 +145,8 @@ private:
     friend bool ResetText(TextFile &);
     friend bool RewriteText(TextFile &);
     friend void AdoptText(TextFile &, std::FILE *, const std::string &);
-    // The next character of the current line, counted against
-    // kMaxTextLine; a line feed and EOF end the line but are not counted.
+    // The next character, measured by the line limit; raises LineTooLong
+    // when it shows the line longer than kMaxTextLine.
     int next_char();
     // Counts the current line as read.
     void end_line();
@@ -118,11 +154,12 @@ private:
     std::FILE *file_ = nullptr;
     std::string name_;
     int64_t line_number_ = 0;
-    std::size_t column_ = 0;  // characters of the current line read so far
+    LineLimit limit_;  // the current line read so far
 };
 
-// Raised by a TextFile read that meets a line longer than kMaxTextLine:
-// "Line 3 of roads.gen is longer than 1048576 bytes".
+// Raised by a TextFile read that meets a line longer than kMaxTextLine,
+// with the message of line_too_long. Its message says all a user needs, so
+// error_from_exception reports it as it stands.
 class LineTooLong : public IoError {
 public:
     LineTooLong(const std::string &name, int64_t line, const void *address = __builtin_return_address(0));

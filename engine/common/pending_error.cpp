@@ -8,6 +8,7 @@
 #include <typeinfo>
 
 #include "engine_error.h"
+#include "files.h"
 #include "text.h"
 
 namespace engine {
@@ -67,6 +68,11 @@ void error_from_exception(std::string_view routine) {
     const void *address = nullptr;
     try {
         throw;
+    } catch (const LineTooLong &e) {
+        // A refusal of the input that names the file and the line: no fault
+        // of the program, so no exception's kind or address.
+        set_dll_error(e.what(), routine);
+        return;
     } catch (const EngineError &e) {
         kind = e.kind();
         text = e.what();

@@ -28,7 +28,9 @@ void set_dll_error(std::string_view message, std::string_view routine);
 
 // Called inside a catch block: the pending error becomes the description of
 // the exception being handled, "Exception <kind> in module <file> at <addr>."
-// and on a second line its own message ending in a full stop.
+// and on a second line its own message ending in a full stop. A line longer
+// than a text's longest (LineTooLong) is a refusal of the input, not a
+// fault: its message stands alone, as every reader words it.
 void error_from_exception(std::string_view routine);
 
 // Hands the pending error out: empties both texts and sets the status to 1.

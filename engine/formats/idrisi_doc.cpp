@@ -125,6 +125,9 @@ bool read_idrisi_doc(TextFile &doc, IdrisiDoc &record) {
             trim_blanks(value, kLineLength);
             lines.add(normalise_key(line.substr(0, colon)), std::move(value));
         }
+    } catch (const LineTooLong &e) {
+        set_dll_error(e.what(), kReadRoutine);  // names the file and the line
+        return false;
     } catch (const IoError &) {
         set_dll_error("Unable to read Idrisi doc file", kReadRoutine);
         return false;

@@ -15,9 +15,6 @@ namespace {
 constexpr const char *kTextRoutine = "stats.init_stats";
 constexpr const char *kSheetRoutine = "stats.init_statsXLS";
 constexpr std::size_t kFieldLength = 255;
-// A line of a text table is read up to this many characters (256 fields of
-// 255 characters and their separators fit).
-constexpr std::size_t kLineLength = 1 << 20;
 // The largest magnitude a table value keeps (the engine's 6-byte reals).
 constexpr double kLargestValue = 1e38;
 
@@ -151,7 +148,9 @@ bool read_text_table(TextFile &file, StatsTable &table) {
     std::string line;
     std::vector<std::string> fields;
     std::size_t row = 0, columns = 0;
-    while (file.read_line_cut(line, kLineLength)) {
+    // A line is read whole, up to a text's longest line (256 fields of 255
+    // characters and their separators fit).
+    while (file.read_line(line)) {
         line = line.substr(0, line.find('\r'));  // a line ends at a carriage return
         // Names and labels in any encoding become UTF-8, each line decided on
         // its own (text_encoding.h), so that they match the map's names.

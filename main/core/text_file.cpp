@@ -3,8 +3,11 @@
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 
+#include "common/files.h"
+
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -28,7 +31,7 @@ QString decodeTextBuffer(const char *text, std::size_t size) {
 namespace {
 
 QString lineTooLong(qint64 lineNumber, const QString &path) {
-    return QStringLiteral("Line %1 of %2 is longer than %3 bytes").arg(lineNumber).arg(path).arg(kMaxTextLineBytes);
+    return QString::fromStdString(engine::line_too_long(path.toStdString(), lineNumber));
 }
 
 // Why the file open as `fd` cannot be read as text, or empty when it can: a
@@ -41,26 +44,18 @@ QString textFileRefusal(int fd, const QString &path) {
     if (!S_ISREG(info.st_mode)) return path + QStringLiteral(" is not a regular file");
     constexpr qsizetype kBlock = 1 << 16;
     QByteArray block(kBlock, Qt::Uninitialized);
-    qint64 lineLength = 0;  // the bytes of the line so far, a CR included
+    engine::LineLimit limit;
     qint64 lineNumber = 1;
-    bool afterReturn = false;
     for (;;) {
         const ssize_t got = ::read(fd, block.data(), std::size_t(kBlock));
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) return QString::fromLocal8Bit(std::strerror(errno));
         if (got == 0) break;
         for (const char byte : QByteArrayView(block.constData(), got)) {
-            if (byte == '\n') {
-                if (lineLength - (afterReturn ? 1 : 0) > kMaxTextLineBytes) return lineTooLong(lineNumber, path);
-                lineLength = 0;
-                ++lineNumber;
-            } else if (++lineLength > kMaxTextLineBytes + 1) {
-                return lineTooLong(lineNumber, path);
-            }
-            afterReturn = byte == '\r';
+            if (!limit.take(byte)) return lineTooLong(lineNumber, path);
+            if (byte == '\n') ++lineNumber;
         }
     }
-    if (lineLength - (afterReturn ? 1 : 0) > kMaxTextLineBytes) return lineTooLong(lineNumber, path);
     if (::lseek(fd, 0, SEEK_SET) != 0) return QString::fromLocal8Bit(std::strerror(errno));
     return {};
 }
@@ -81,6 +76,10 @@ bool TextFileIn::open(const QString &path) {
     error_.clear();
     lineNumber_ = 0;
     lastLineEnded_ = true;
+    if (path_.isEmpty()) {
+        error_ = QStringLiteral("No file name specified");
+        return false;
+    }
     const int fd = openWithoutWaiting(path_, &error_);
     if (fd < 0) return false;
     error_ = textFileRefusal(fd, path_);
@@ -110,7 +109,7 @@ bool TextFileIn::readLine(QString &line) {
     // The line is read a piece at a time, so that a short line costs a short
     // buffer: asking for room for the longest line at once would allocate
     // (and map) a megabyte for every line. Reading stops once the line holds
-    // more than the longest line, its CR LF and one byte more show it is
+    // more than the longest line and its CR LF: one byte more shows it is
     // longer.
     QByteArray bytes;
     char piece[4096];
@@ -121,14 +120,15 @@ bool TextFileIn::readLine(QString &line) {
         if (piece[read - 1] == '\n') break;
     }
     ++lineNumber_;
-    lastLineEnded_ = bytes.endsWith('\n');
-    if (lastLineEnded_) bytes.chop(1);
-    if (bytes.endsWith('\r')) bytes.chop(1);
-    if (bytes.size() > kMaxTextLineBytes) {
+    engine::LineLimit limit;
+    if (!std::all_of(bytes.cbegin(), bytes.cend(), [&limit](char byte) { return limit.take(byte); })) {
         error_ = lineTooLong(lineNumber_, path_);
         close();
         return false;
     }
+    lastLineEnded_ = bytes.endsWith('\n');
+    if (lastLineEnded_) bytes.chop(1);
+    if (bytes.endsWith('\r')) bytes.chop(1);
     line = decodeTextLine(bytes);
     return true;
 }

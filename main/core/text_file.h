@@ -4,6 +4,8 @@
 // Latin-1.
 #pragma once
 
+#include "common/files.h"
+
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -11,10 +13,12 @@
 
 #include <cstddef>
 
-// The longest line the program reads from a text file, in bytes. No real
-// text, table, list, project or batch file comes near it; a longer line
-// would only exhaust the memory of whatever holds it.
-constexpr qint64 kMaxTextLineBytes = qint64(1) << 20;
+// The longest line the program reads from a text file, in bytes: the
+// engine's, measured by its one rule (engine::LineLimit: what a line holds
+// counts, its LF or CR LF does not). No real text, table, list, project or
+// batch file comes near it; a longer line would only exhaust the memory of
+// whatever holds it.
+constexpr qint64 kMaxTextLineBytes = qint64(engine::kMaxTextLine);
 
 class TextFileIn {
 public:
@@ -23,12 +27,12 @@ public:
     TextFileIn &operator=(const TextFileIn &) = delete;
 
     // Opens `path` for reading (a path written with "\" is also tried with
-    // "/"). Only a regular file opens: the opening does not wait for a
-    // pipe's writer, and a pipe, a device or a folder is refused, since it
-    // may never end. The file is read once through before the first line
-    // is handed out, and one that holds a line longer than
-    // kMaxTextLineBytes is refused too. On failure errorString() says why,
-    // naming the file (and the line).
+    // "/"); an empty path is refused ("No file name specified"). Only a
+    // regular file opens: the opening does not wait for a pipe's writer, and
+    // a pipe, a device or a folder is refused, since it may never end. The
+    // file is read once through before the first line is handed out, and
+    // one that holds a line longer than kMaxTextLineBytes is refused too. On
+    // failure errorString() says why, naming the file (and the line).
     bool open(const QString &path);
     void close();
     bool isOpen() const;

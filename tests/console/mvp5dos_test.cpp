@@ -97,14 +97,15 @@ TEST_F(Mvp5dos, FormErrors) {
     };
     const Case cases[] = {
         {"abc\n", "ERROR: Poorly formed command: abc\nROUTINE: mvp5dos.ParseCmd\n"},
-        {"P T, \"" + std::string(260, '1') + "\"\n",
-         "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
+        {"P T, \"" + std::string(1 << 20, '1') + "\"\n",
+         "ERROR: Line 1 of bad.cmd is longer than 1048576 bytes\nROUTINE: mvp5dos.ReadCmd\n"},
         {"P X, \"1\"\n",
          "P X,  \"1\"\nERROR: Unable to interpret OptionFunction : P X\n"
          "ROUTINE: toplevel.interpretfunction\n"},
     };
     for (const Case &c : cases) {
-        ProgramResult r = run({file("bad.cmd", c.content)});
+        file("bad.cmd", c.content);
+        ProgramResult r = run({"bad.cmd"});
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.exit_code, 1);
     }
@@ -120,26 +121,60 @@ TEST_F(Mvp5dos, MissingCommandFile) {
     }
 }
 
-TEST_F(Mvp5dos, ACommandLineLongerThan255IsRefused) {
-    // Joined with blanks, "P T," and its values make 255 characters at most
-    // to run; one more and nothing runs.
-    struct Case {
-        std::size_t length;
-        bool runs;
-    };
-    const Case cases[] = {{255, true}, {256, false}};
-    for (const Case &c : cases) {
-        const std::string values = "1, 2, 3" + std::string(c.length - 12, ' ');
-        ASSERT_EQ(std::string("P T, ").size() + values.size(), c.length);
-        ProgramResult r = run({"P", "T,", values});
-        if (c.runs) {
-            EXPECT_EQ(r.out, "P T,  " + values + "\n.....done.\n");
+TEST_F(Mvp5dos, ACommandLineLongerThanATextLineIsRefused) {
+    // Joined with blanks, "P T," and its values make at most a text's
+    // longest line to run; one more and nothing runs. (One argument holds
+    // at most 128 KiB, so the blanks come as several.)
+    constexpr std::size_t kLimit = std::size_t(1) << 20;
+    for (const std::size_t length : {kLimit, kLimit + 1}) {
+        SCOPED_TRACE(length);
+        std::vector<std::string> args = {"P", "T,", "1, 2, 3"};
+        std::size_t joined = 12;  // "P T, 1, 2, 3"
+        while (joined < length) {
+            const std::size_t blanks = std::min<std::size_t>(length - joined - 1, 100000);
+            args.push_back(std::string(blanks, ' '));
+            joined += blanks + 1;
+        }
+        ASSERT_EQ(joined, length);
+        const ProgramResult r = run(args);
+        if (length == kLimit) {
+            EXPECT_EQ(r.out.substr(r.out.size() - 11), ".....done.\n");
             EXPECT_EQ(r.exit_code, 0);
         } else {
-            EXPECT_EQ(r.out, "ERROR: The command line is longer than 255 characters\nROUTINE: mvp5dos\n");
+            EXPECT_EQ(r.out, "ERROR: The command line is longer than 1048576 bytes\nROUTINE: mvp5dos\n");
             EXPECT_EQ(r.exit_code, 1);
         }
     }
+}
+
+// A line of several absolute paths, longer than a short text, runs whole;
+// each parameter keeps the engine's bound of 255 characters, and a longer
+// one is refused, never cut (a cut name would name another file).
+TEST_F(Mvp5dos, ALineOfLongPathsRunsWhole) {
+    fs::path deep = dir_;
+    while (deep.string().size() < 180) deep /= std::string(40, 'd');
+    fs::create_directories(deep);
+    const std::string map = (deep / "m.bna").string(), vec = (deep / "m.vec").string();
+    file("m.bna", "\"A\",\"\",5\r\n19.5,9.5\r\n20.5,9.5\r\n20.5,10.5\r\n19.5,10.5\r\n19.5,9.5\r\n");
+    fs::rename(dir_ / "m.bna", map);
+    const std::string line = "P E V, \"" + map + ", " + vec + "\"";
+    ASSERT_GT(line.size(), 360u);
+    file("paths.cmd", line + "\r\n");
+    ProgramResult r = run({"paths.cmd"});
+    EXPECT_EQ(r.out, "P E V,  \"" + map + ", " + vec + "\"\n.....done.\ncmd file complete...\n");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(fs::exists(vec));
+
+    fs::path deeper = deep;
+    while (deeper.string().size() < 260) deeper /= std::string(40, 'e');
+    fs::create_directories(deeper);
+    const std::string too_long = (deeper / "o.vec").string();
+    file("longer.cmd", "P E V, \"" + map + ", " + too_long + "\"\r\n");
+    r = run({"longer.cmd"});
+    EXPECT_NE(r.out.find("ERROR: Parameter longer than 255 characters: " + too_long.substr(0, 100)), std::string::npos)
+        << r.out;
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_FALSE(fs::exists(too_long));
 }
 
 TEST_F(Mvp5dos, ALongCommandFileNameIsTakenWhole) {
@@ -165,7 +200,7 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
     // A generated line of a megabyte after a good one, and files of more
     // than a text's longest line without a line break: as command file,
     // list file and ASCII grid.
-    file("long.cmd", "P T, \"1, 2, 3\"\r\n" + std::string(1 << 20, 'x') + "\r\nP T, \"4, 5, 6\"\r\n");
+    file("long.cmd", "P T, \"1, 2, 3\"\r\n" + std::string((1 << 20) + 1, 'x') + "\r\nP T, \"4, 5, 6\"\r\n");
     file("nul", std::string((1 << 20) + 1, '\0'));
     file("nullist.cmd", "P S X, \"nul, o.img\"\r\n");
     file("nulgrid.cmd", "P M A, \"nul, o.img, 2, 2\"\r\n");
@@ -184,8 +219,8 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
     } cases[] = {
         {"long.cmd",
          "P T,  \"1, 2, 3\"\n.....done.\n"
-         "ERROR: Line 2 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
-        {"nul", "ERROR: Line 1 of the cmd file is longer than 255 characters\nROUTINE: mvp5dos.ReadCmd\n"},
+         "ERROR: Line 2 of long.cmd is longer than 1048576 bytes\nROUTINE: mvp5dos.ReadCmd\n"},
+        {"nul", "ERROR: Line 1 of nul is longer than 1048576 bytes\nROUTINE: mvp5dos.ReadCmd\n"},
         {"nullist.cmd", "Line 1 of nul is longer than 1048576 bytes"},
         {"nulgrid.cmd", "ERROR: Invalid numeric format: "},
         {"gen.cmd", "Line 1 of long.gen is longer than 1048576 bytes"},
@@ -198,6 +233,76 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
     }
     EXPECT_FALSE(fs::exists(dir_ / "o.img"));
     EXPECT_EQ(image_bytes(), image);
+}
+
+// Every reader of text measures a line by one rule: what the line holds
+// counts against the longest line (1 MiB), its LF or CR LF does not. Each
+// reader is driven by its command, with one line of its input padded with
+// blanks to exactly the limit (read) and to one byte more (refused, naming
+// the file and the line, in the reader's own words, without an exception's
+// address).
+TEST_F(Mvp5dos, EveryReaderTakesALineOfTheLimitWithEitherEnd) {
+    constexpr std::size_t kLimit = std::size_t(1) << 20;
+    ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
+    ASSERT_EQ(run({"P E I,", "g.img, i.img"}).exit_code, 0);
+    std::vector<std::string> doc;
+    {
+        std::ifstream in(dir_ / "i.doc", std::ios::binary);
+        for (std::string l; std::getline(in, l);) doc.push_back(l.substr(0, l.find('\r')));
+    }
+    doc.push_back("lineage     : made by the test");
+    const std::vector<std::string> bna = {"\"A\",\"\",5", "19.5,9.5", "20.5,9.5", "20.5,10.5", "19.5,10.5", "19.5,9.5"};
+    const struct {
+        const char *reader;
+        const char *file;  // the input, named in the message
+        std::vector<std::string> lines;
+        std::size_t padded;             // the 0-based line padded with blanks
+        std::vector<std::string> args;  // no arguments: the input is the command file
+    } readers[] = {
+        {"command file", "run.cmd", {"P T, \"1, 2, 3\""}, 0, {}},
+        {"BNA, IDRISI vector export", "m.bna", bna, 1, {"P E V,", "m.bna, o.vec"}},
+        {"BNA, shapefile export", "m.bna", bna, 1, {"P E H,", "m.bna, o"}},
+        {"BNA, blanking file export", "m.bna", bna, 1, {"P E L,", "m.bna, o.bln, g.img"}},
+        {"BNA, burnt into an image", "m.bna", bna, 1, {"P I M,", "m.bna, g.img"}},
+        {"ArcInfo GEN, burnt into an image",
+         "m.gen",
+         {"1", "19.5,9.5", "20.5,9.5", "20.5,10.5", "19.5,10.5", "19.5,9.5", "END", "END"},
+         1,
+         {"P I M,", "m.gen, g.img"}},
+        {"IDRISI vector import",
+         "m.vec",
+         {"1 5", "19.5 9.5", "20.5 9.5", "20.5 10.5", "19.5 10.5", "19.5 9.5", "0 0"},
+         1,
+         {"P M V,", "m.vec, o.bna"}},
+        {"ASCII grid import", "m.txt", {"1 2 3 4", "5 6 7 8", "9 10 11 12"}, 0, {"P M A,", "m.txt, o.img, 4, 3"}},
+        {"Surfer plot import", "m.plt", {"MA1,1", "PA 2 1", "PA 2 2", "PU"}, 3, {"P M P,", "m.plt, o.bna, g.img, 1"}},
+        {"IDRISI documentation", "i.doc", doc, doc.size() - 1, {"P M I,", "i.img, o.img"}},
+    };
+    for (const auto &r : readers) {
+        for (const char *end : {"\n", "\r\n"}) {
+            for (const std::size_t length : {kLimit, kLimit + 1}) {
+                SCOPED_TRACE(std::string(r.reader) + (end[0] == '\r' ? ", CR LF, " : ", LF, ") +
+                             std::to_string(length));
+                std::string text;
+                for (std::size_t i = 0; i < r.lines.size(); ++i) {
+                    std::string line = r.lines[i];
+                    if (i == r.padded) line.resize(length, ' ');
+                    text += line + end;
+                }
+                file(r.file, text);
+                const ProgramResult result = run(r.args.empty() ? std::vector<std::string>{r.file} : r.args);
+                if (length == kLimit) {
+                    EXPECT_NE(result.out.find(".....done."), std::string::npos) << result.out.substr(0, 300);
+                    EXPECT_EQ(result.exit_code, 0);
+                } else {
+                    const std::string refusal = "ERROR: Line " + std::to_string(r.padded + 1) + " of " + r.file +
+                                                " is longer than 1048576 bytes\nROUTINE: ";
+                    EXPECT_NE(result.out.find(refusal), std::string::npos) << result.out.substr(0, 300);
+                    EXPECT_EQ(result.exit_code, 1);
+                }
+            }
+        }
+    }
 }
 
 // Readers that read a file to its end or seek in it refuse what is no

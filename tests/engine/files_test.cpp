@@ -191,7 +191,8 @@ TEST_F(Files, BoundedLinesAreReadNoFurtherThanTheLimit) {
 // However a text is read (whole lines, lines cut to a format's limit, a
 // line passed over, character by character), no line is read beyond
 // kMaxTextLine bytes: a longer one is refused naming the file and the
-// line, and a line of exactly that length still reads.
+// line, and a line of exactly that length still reads, whether it ends in
+// LF or in CR LF (the end is no part of the line).
 TEST_F(Files, EveryTextReadStopsAtTheLongestLine) {
     using Read = void (*)(TextFile &);
     const struct {
@@ -221,20 +222,26 @@ TEST_F(Files, EveryTextReadStopsAtTheLongestLine) {
          }},
     };
     const std::string longest(kMaxTextLine, 'x');
-    write(path("longest.txt"), "ok\n" + longest + "\nz");
-    write(path("over.txt"), "ok\r\n" + longest + "x\nz\n");
-    for (const auto &r : reads) {
-        SCOPED_TRACE(r.how);
-        TextFile t;
-        ASSERT_TRUE(OpenText(t, path("longest.txt"), kRead));
-        r.read(t);
-        EXPECT_EQ(t.line_number(), 3);
-        ASSERT_TRUE(OpenText(t, path("over.txt"), kRead));
-        try {
+    for (const std::string end : {"\n", "\r\n"}) {
+        write(path("longest.txt"), "ok" + end + longest + end + "z");
+        write(path("over.txt"), "ok" + end + longest + "x" + end + "z" + end);
+        // A CR that ends no line is part of it.
+        write(path("return.txt"), "ok" + end + longest + "\rx" + end);
+        for (const auto &r : reads) {
+            SCOPED_TRACE(r.how + (end == "\n" ? std::string(", LF") : std::string(", CR LF")));
+            TextFile t;
+            ASSERT_TRUE(OpenText(t, path("longest.txt"), kRead));
             r.read(t);
-            ADD_FAILURE() << "a line longer than the limit was read";
-        } catch (const LineTooLong &e) {
-            EXPECT_EQ(std::string(e.what()), "Line 2 of " + path("over.txt") + " is longer than 1048576 bytes");
+            EXPECT_EQ(t.line_number(), 3);
+            for (const char *name : {"over.txt", "return.txt"}) {
+                ASSERT_TRUE(OpenText(t, path(name), kRead));
+                try {
+                    r.read(t);
+                    ADD_FAILURE() << "a line longer than the limit was read from " << name;
+                } catch (const LineTooLong &e) {
+                    EXPECT_EQ(std::string(e.what()), "Line 2 of " + path(name) + " is longer than 1048576 bytes");
+                }
+            }
         }
     }
     // Read whole, the longest line is all there.

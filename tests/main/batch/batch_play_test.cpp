@@ -392,6 +392,16 @@ TEST_F(BatchBench, MissingFileIsReportedAndLeavesTheStateIdle) {
     EXPECT_EQ(BatchMode, kBatchIdle);
 }
 
+// A line that plays a file without naming one is told so, and its play
+// halts on it.
+TEST_F(BatchBench, APlayOfNoFileNameSaysSo) {
+    EXPECT_FALSE(play(write("a.cmd", {line("Batch Play", ""), t("never")})));
+    EXPECT_TRUE(played.isEmpty());
+    ASSERT_FALSE(messages().isEmpty());
+    EXPECT_EQ(messages().constFirst(), "No file name specified");
+    EXPECT_EQ(BatchMode, kBatchIdle);
+}
+
 TEST_F(BatchBench, PlayLeavesDrawCoordsAsItFoundThem) {
     DrawCoords = "1,2";
     const QString file = write("a.cmd", {t("x")});

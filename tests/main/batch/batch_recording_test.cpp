@@ -10,6 +10,7 @@
 
 #include "core/error_reporter.h"
 #include "core/status_panels.h"
+#include "core/string_table.h"
 #include "named_command.h"
 #include "qt_print.h"
 
@@ -273,6 +274,48 @@ TEST_F(BatchLanguages, RecordingInFrenchWritesEnglishNames) {
     MenuBatchIfElse(NamedCall("Batch If Else"));
     MenuBatchClose();
     EXPECT_EQ(read(file), "Batch Label GoTo, \"top\"\r\nBatch If Else, \"\"\r\n");
+}
+
+// Every name of every language of the command-name tables, as the recorder
+// writes it, plays back: the dispatcher is handed the command's English
+// name, whatever the interface language. A line's name is read trimmed up to
+// its first comma, so a name with a blank or a comma at an end would not.
+TEST_F(BatchLanguages, EveryNameOfEveryLanguagePlaysBackAsRecorded) {
+    QStringList dispatched;
+    BatchSeams seams = *Batchwrk;
+    seams.runMenuCommand = [&dispatched](const QString &name, const CommandCall &) {
+        dispatched << name;
+        return true;
+    };
+    replaced.replace(Batchwrk, seams);
+    for (const char *language : {"English", "French", "Spanish"}) {
+        SCOPED_TRACE(language);
+        SetLanguageOffset(language);
+        LoadFunctionNames();
+        startRecording();
+        QStringList names, english;
+        for (const qint16 id : kFunctionNameIds) {
+            for (int block = 0; block < string_table::kLanguages; ++block) {
+                const std::optional<QString> name = string_table::find(id + block * string_table::kBlockStep);
+                ASSERT_TRUE(name) << id;
+                BatchRecordValues(*name, {"v"});
+                names << *name;
+                english << *string_table::find(id);
+            }
+        }
+        MenuBatchClose();
+        dispatched.clear();
+        EXPECT_TRUE(play(file));
+        for (qsizetype i = 0; i < names.size(); ++i) {
+            const QString played = dispatched.value(i, QStringLiteral("<nothing>"));
+            if (played != english[i]) {
+                ADD_FAILURE() << '"' << names[i].toStdString() << "\" played as " << played.toStdString();
+                break;
+            }
+        }
+        EXPECT_EQ(dispatched.size(), names.size());
+        EXPECT_TRUE(questions.isEmpty()) << questions.join(u'\n').toStdString();
+    }
 }
 
 TEST_F(BatchRecording, DebugShowsEachDialogPrefilled) {

@@ -43,9 +43,42 @@ TEST_F(TextFiles, LinesEndInCrLfOrLfAndTheLongestLineFits) {
     EXPECT_FALSE(in.lastLineEnded());
 }
 
-// A pipe, a device, a folder, a line without end: refused at the opening,
-// with the file and the line named. A pipe's opening does not wait for a
-// writer (the feeder keeps a test of the fault from hanging).
+// A line is measured by the one rule of every reader: what it holds
+// counts, its LF or CR LF does not. Read through the opening's check, the
+// text windows' check, and the reading of a line written after the opening.
+TEST_F(TextFiles, ALineOfTheLimitIsReadWithEitherEnd) {
+    for (const char *end : {"\n", "\r\n"}) {
+        for (const qint64 length : {kMaxTextLineBytes, kMaxTextLineBytes + 1}) {
+            SCOPED_TRACE(std::string(end[0] == '\r' ? "CR LF, " : "LF, ") + std::to_string(length));
+            const bool fits = length == kMaxTextLineBytes;
+            const QByteArray text = "first" + QByteArray(end) + QByteArray(length, 'x') + end + "last" + end;
+            const QString refusal = "Line 2 of " + path("t.txt") + " is longer than 1048576 bytes";
+            put(path("t.txt"), text);
+            TextFileIn in;
+            EXPECT_EQ(in.open(path("t.txt")), fits);
+            QStringList lines;
+            for (QString line; in.readLine(line);) lines.append(line);
+            EXPECT_EQ(lines.size(), fits ? 3 : 0);
+            EXPECT_EQ(lines.value(1).size(), fits ? length : 0);
+            EXPECT_EQ(in.failed() ? in.errorString() : QString(), fits ? QString() : refusal);
+            QString error;
+            EXPECT_EQ(CheckWindowTextFile(path("t.txt"), &error), fits);
+            EXPECT_EQ(error, fits ? QString() : refusal);
+
+            put(path("t.txt"), "first" + QByteArray(end));
+            ASSERT_TRUE(in.open(path("t.txt")));
+            put(path("t.txt"), text);
+            lines.clear();
+            for (QString line; in.readLine(line);) lines.append(line);
+            EXPECT_EQ(lines.size(), fits ? 3 : 1);
+            EXPECT_EQ(in.failed() ? in.errorString() : QString(), fits ? QString() : refusal);
+        }
+    }
+}
+
+// A pipe, a device, a folder, a line without end, no name at all: refused
+// at the opening, with the file and the line named. A pipe's opening does
+// not wait for a writer (the feeder keeps a test of the fault from hanging).
 TEST_F(TextFiles, WhatIsNoTextIsRefusedAtTheOpening) {
     FifoFeeder pipe(path("pipe.txt"));
     ASSERT_TRUE(pipe.ok());
@@ -63,11 +96,13 @@ TEST_F(TextFiles, WhatIsNoTextIsRefusedAtTheOpening) {
         {"endless.txt", "Line 2 of " + path("endless.txt") + " is longer than 1048576 bytes"},
         {"long.txt", "Line 3 of " + path("long.txt") + " is longer than 1048576 bytes"},
         {"none.txt", "No such file or directory"},
+        {"", "No file name specified"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        const QString name = *c.name ? path(c.name) : QString();
         TextFileIn in;
-        EXPECT_FALSE(in.open(path(c.name)));
+        EXPECT_FALSE(in.open(name));
         EXPECT_EQ(in.errorString(), c.reason);
         EXPECT_FALSE(in.isOpen());
         QString line;
@@ -76,8 +111,8 @@ TEST_F(TextFiles, WhatIsNoTextIsRefusedAtTheOpening) {
         // The text and table windows' check says the same; what cannot be
         // examined passes to the window's own reader.
         QString error;
-        const bool passes = QByteArray(c.name) == "folder.txt" || QByteArray(c.name) == "none.txt";
-        EXPECT_EQ(CheckWindowTextFile(path(c.name), &error), passes);
+        const bool passes = QByteArray(c.name) == "folder.txt" || QByteArray(c.name) == "none.txt" || !*c.name;
+        EXPECT_EQ(CheckWindowTextFile(name, &error), passes);
         if (!passes) {
             EXPECT_EQ(error, c.reason);
         }

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 #include <cstring>
@@ -283,6 +284,116 @@ TEST_F(Bridge, MapLoadDrawsEveryFormatOfTheTableAsItsBnaMap) {
             bnaPicture = drawn;
         else
             EXPECT_EQ(drawn, bnaPicture);
+    }
+    MVD5(DisplayWindowDump)(window);
+}
+
+// The program's readers of maps, colour tables and IDRISI documentation
+// measure a line by the one rule of every text: what it holds counts
+// against the longest line, its LF or CR LF does not. One line of each
+// input is padded with blanks to exactly the limit (drawn) and to one byte
+// more (refused, naming the file and the line).
+TEST_F(Bridge, MapColourTableAndDocReadersTakeALineOfTheLimitWithEitherEnd) {
+    const qsizetype limit = qsizetype(1) << 20;
+    writeFile(QStringLiteral("i.img"), QByteArray(12, 5));
+    // A map's or an image's failure is the display engine's, reported as a
+    // window reports it once its command has run.
+    const auto mapLoad = [&](const QString &file) {
+        const bool loaded = MapLoad(picture, file, 12, 0, 9, 0, 0, QStringLiteral("BNA")) && MVD5(mvdErrorOK)() != 0;
+        if (!loaded) DisplayError();
+        return loaded;
+    };
+    const QList<QByteArray> bna = {"\"Sq\",\"\",5", "19.5,9.5", "20.5,9.5", "20.5,10.5", "19.5,10.5", "19.5,9.5"};
+    const struct {
+        const char *reader;
+        QString file;
+        QList<QByteArray> lines;
+        int padded;  // the 0-based line padded with blanks
+        std::function<bool()> load;
+    } readers[] = {
+        {"BNA map", path("m.bna"), bna, 1, [&] { return mapLoad(path("m.bna")); }},
+        {"ArcInfo GEN map",
+         path("m.gen"),
+         {"1", "19.5,9.5", "20.5,9.5", "20.5,10.5", "19.5,9.5", "END", "END"},
+         2,
+         [&] { return mapLoad(path("m.gen")); }},
+        {"IDRISI vector map",
+         path("m.vec"),
+         {"1 4", "19.5 9.5", "20.5 9.5", "20.5 10.5", "19.5 9.5", "0 0"},
+         3,
+         [&] { return mapLoad(path("m.vec")); }},
+        {"colour table of an image",
+         path("c.clr"),
+         {"FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND", "0\t4\t255\t0\t0\tlow"},
+         1,
+         [&] {
+             ImgName = image_;
+             ClrName = path("c.clr");
+             ImgLoad(picture, 0);
+             if (MVD5(mvdErrorOK)() == 0) DisplayError();
+             return shown.list.isEmpty();
+         }},
+        {"colour table of the legends",
+         path("c.clr"),
+         {"FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND", "0\t4\t255\t0\t0\tlow"},
+         1,
+         [&] { return LoadColorTable(path("c.clr")); }},
+        {"IDRISI documentation",
+         path("i.doc"),
+         {"file title  : four",
+          "data type   : byte",
+          "file type   : binary",
+          "columns     : 4",
+          "rows        : 3",
+          "ref. system : lat/long",
+          "ref. units  : deg",
+          "min. X      : 18",
+          "max. X      : 22",
+          "min. Y      : 8.5",
+          "max. Y      : 11.5",
+          "min. value  : 5",
+          "max. value  : 5"},
+         0,
+         [&] {
+             IdrisiLoad(picture, path("i.img"), 0);
+             return shown.list.isEmpty();
+         }},
+    };
+    picture.resize(120, 90);
+    const qint16 window = WindowInit(picture, 1, 0, 0, 0, 0);
+    ASSERT_GT(window, 0);
+    for (const auto &r : readers) {
+        for (const char *end : {"\n", "\r\n"}) {
+            for (const qsizetype length : {limit, limit + 1}) {
+                SCOPED_TRACE(std::string(r.reader) + (end[0] == '\r' ? ", CR LF, " : ", LF, ") +
+                             std::to_string(length));
+                QByteArray text;
+                for (int i = 0; i < r.lines.size(); ++i) {
+                    QByteArray line = r.lines[i];
+                    if (i == r.padded) line.append(QByteArray(length - line.size(), ' '));
+                    text += line + end;
+                }
+                writeFile(QFileInfo(r.file).fileName(), text);
+                shown.list.clear();
+                ClassTable() = {};
+                ImgName = image_;
+                ClrName = table_;
+                ImgX1 = ImgY1 = ImgX2 = ImgY2 = QString();
+                ImgLoad(picture, 0);
+                ASSERT_TRUE(shown.list.isEmpty()) << shown.list.constFirst().text.toStdString();
+                const bool loaded = r.load();
+                if (length == limit) {
+                    EXPECT_TRUE(loaded);
+                    EXPECT_TRUE(shown.list.isEmpty()) << shown.list.constFirst().text.toStdString();
+                } else {
+                    EXPECT_FALSE(loaded);
+                    ASSERT_EQ(shown.list.size(), 1);
+                    const QString refusal =
+                        QStringLiteral("Line %1 of %2 is longer than 1048576 bytes").arg(r.padded + 1).arg(r.file);
+                    EXPECT_TRUE(shown.list[0].text.contains(refusal)) << shown.list[0].text.toStdString();
+                }
+            }
+        }
     }
     MVD5(DisplayWindowDump)(window);
 }
