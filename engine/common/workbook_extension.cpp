@@ -43,8 +43,9 @@ bool same_value(const WorkbookCell &a, const WorkbookCell &b) {
     return a.kind == WorkbookCell::Kind::Text ? a.text == b.text : a.number == b.number;
 }
 
-// A text as character data of a cell: characters XML cannot hold written
-// _xHHHH_ (and an underscore that would read so, _x005F_).
+// A text as character data of a cell: control characters, which XML
+// cannot hold or reads otherwise (a carriage return), written _xHHHH_ (and
+// an underscore that would read so, _x005F_).
 std::string cell_text(std::string_view text) {
     const std::string utf8 = workbook_text(text);
     std::string out;
@@ -54,7 +55,7 @@ std::string cell_text(std::string_view text) {
                                    std::all_of(utf8.begin() + static_cast<std::ptrdiff_t>(i) + 2,
                                                utf8.begin() + static_cast<std::ptrdiff_t>(i) + 6,
                                                [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); });
-        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || looks_escaped) {
+        if ((c < 0x20 && c != '\t' && c != '\n') || looks_escaped) {
             static const char kHex[] = "0123456789ABCDEF";
             out += "_x00";
             out += kHex[c >> 4];

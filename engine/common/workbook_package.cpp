@@ -138,7 +138,7 @@ bool PackageWriter::finish(ZipArchive &from, std::string &error) {
     unz_global_info64 global{};
     if (lib_.unzGetGlobalInfo64(from.handle(), &global) == UNZ_OK && global.size_comment > 0) {
         comment.assign(global.size_comment, '\0');
-        const int got = lib_.unzGetGlobalComment(from.handle(), comment.data(), comment.size() + 1);
+        const int got = lib_.unzGetGlobalComment(from.handle(), comment.data(), comment.size());
         comment.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     }
     errno = 0;
