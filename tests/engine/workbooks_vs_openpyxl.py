@@ -301,7 +301,6 @@ def main():
             shutil.copyfile(path, os.path.join(work, table))
             if extend(mvp5dos, work, table):
                 compare(name, path, os.path.join(work, table), plain)
-        print("%d workbooks extended" % len(cases))
     print("%d failures" % len(FAILURES) if FAILURES else "all checks passed")
     return 1 if FAILURES else 0
 
