@@ -537,7 +537,7 @@ bool WorkbookExtension::write(std::FILE *stream, std::size_t table_rows, std::si
         const bool copied = changed == edits.end() || changed->second.empty()
                                 ? copy_entry(zip, name, out, error)
                                 : write_edited_part(zip, name, changed->second, out, error);
-        if (!copied) return false;
+        if (!copied || !out.written(error)) return false;
     }
     return out.finish(zip, error);
 }

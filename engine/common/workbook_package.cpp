@@ -19,29 +19,35 @@ constexpr int kStored = 0;
 
 // The zip library's file functions over a stream the caller opened and
 // closes: every write passes through write_stream, as the engine's writes
-// do.
-zlib_filefunc64_def stream_functions(std::FILE *stream) {
+// do. A failed write is kept in the stream's error and told to the library
+// as done: the library leaks what it holds for an entry when a write fails
+// as the entry opens, and the archive is discarded anyway.
+zlib_filefunc64_def stream_functions(PackageWriter::Stream &stream) {
+    using Stream = PackageWriter::Stream;
     zlib_filefunc64_def f{};
     f.zopen64_file = [](voidpf opaque, const void *, int) -> voidpf { return opaque; };
     f.zread_file = [](voidpf, voidpf s, void *buffer, uLong size) -> uLong {
-        return std::fread(buffer, 1, size, static_cast<std::FILE *>(s));
+        return std::fread(buffer, 1, size, static_cast<Stream *>(s)->file);
     };
     f.zwrite_file = [](voidpf, voidpf s, const void *buffer, uLong size) -> uLong {
-        return write_stream(static_cast<std::FILE *>(s), buffer, size) ? size : 0;
+        auto *stream = static_cast<Stream *>(s);
+        errno = 0;
+        if (stream->error == 0 && !write_stream(stream->file, buffer, size)) stream->error = errno ? errno : EIO;
+        return size;
     };
     f.ztell64_file = [](voidpf, voidpf s) -> ZPOS64_T {
-        const off_t at = ::ftello(static_cast<std::FILE *>(s));
+        const off_t at = ::ftello(static_cast<Stream *>(s)->file);
         return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
     };
     f.zseek64_file = [](voidpf, voidpf s, ZPOS64_T offset, int origin) -> long {
         const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
                            : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
                                                               : SEEK_SET;
-        return ::fseeko(static_cast<std::FILE *>(s), static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
+        return ::fseeko(static_cast<Stream *>(s)->file, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
     };
     f.zclose_file = [](voidpf, voidpf) -> int { return 0; };
-    f.zerror_file = [](voidpf, voidpf s) -> int { return std::ferror(static_cast<std::FILE *>(s)); };
-    f.opaque = stream;
+    f.zerror_file = [](voidpf, voidpf) -> int { return 0; };
+    f.opaque = &stream;
     return f;
 }
 
@@ -50,9 +56,9 @@ std::string without_zip64(const std::string &extra) {
     std::string kept;
     std::size_t at = 0;
     while (at + 4 <= extra.size()) {
-        const unsigned id = static_cast<unsigned char>(extra[at]) | static_cast<unsigned char>(extra[at + 1]) << 8;
-        const std::size_t size = static_cast<unsigned char>(extra[at + 2]) | static_cast<unsigned char>(extra[at + 3])
-                                                                                 << 8;
+        const auto byte = [&](std::size_t i) { return static_cast<unsigned>(static_cast<unsigned char>(extra[i])); };
+        const unsigned id = byte(at) | byte(at + 1) << 8;
+        const std::size_t size = byte(at + 2) | byte(at + 3) << 8;
         if (at + 4 + size > extra.size()) break;
         if (id != kZip64Extra) kept.append(extra, at, 4 + size);
         at += 4 + size;
@@ -124,8 +130,9 @@ struct StoredEntry {
 
 }  // namespace
 
-PackageWriter::PackageWriter(const PackageLibraries &lib, std::FILE *stream) : lib_(lib), zip_(nullptr) {
-    zlib_filefunc64_def functions = stream_functions(stream);
+PackageWriter::PackageWriter(const PackageLibraries &lib, std::FILE *stream)
+    : lib_(lib), zip_(nullptr), stream_{stream, 0} {
+    zlib_filefunc64_def functions = stream_functions(stream_);
     zip_ = lib_.zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
 }
 
@@ -134,6 +141,7 @@ PackageWriter::~PackageWriter() {
 }
 
 bool PackageWriter::finish(ZipArchive &from, std::string &error) {
+    error.clear();
     std::string comment;
     unz_global_info64 global{};
     if (lib_.unzGetGlobalInfo64(from.handle(), &global) == UNZ_OK && global.size_comment > 0) {
@@ -144,11 +152,17 @@ bool PackageWriter::finish(ZipArchive &from, std::string &error) {
     errno = 0;
     const int closed = lib_.zipClose(zip_, comment.empty() ? nullptr : comment.c_str());
     zip_ = nullptr;
-    if (closed != ZIP_OK) {
-        error = write_failure();
+    if (closed != ZIP_OK || !written(error)) {
+        if (error.empty()) error = write_failure();
         return false;
     }
     return true;
+}
+
+bool PackageWriter::written(std::string &error) const {
+    if (stream_.error == 0) return true;
+    error = std::string("it cannot be written (") + std::strerror(stream_.error) + ")";
+    return false;
 }
 
 bool copy_entry(ZipArchive &zip, const std::string &name, PackageWriter &out, std::string &error) {

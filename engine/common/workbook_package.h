@@ -37,10 +37,19 @@ public:
     // Ends the archive with the comment of `from`; false with `error`
     // when it cannot be written.
     bool finish(ZipArchive &from, std::string &error);
+    // False, with `error`, once a write of the stream failed.
+    bool written(std::string &error) const;
+
+    // The stream and the error of its first failed write (errno; 0: none).
+    struct Stream {
+        std::FILE *file;
+        int error;
+    };
 
 private:
     const PackageLibraries &lib_;
     zipFile zip_;
+    Stream stream_;
 };
 
 // A range of a part's bytes, [begin, end), and what is written in its
