@@ -94,60 +94,20 @@ private:
     std::map<int, lxw_format *> formats_;
 };
 
-// Sets the sheet's print margins when they are not the writer's own; the
-// header's and the footer's go with an empty header and footer, which
-// print nothing.
-bool set_margins(const XlsxWriter &lxw, lxw_worksheet *ws, const Worksheet &sheet, std::string &error) {
-    const Worksheet::Margins &m = sheet.margins;
-    const Worksheet::Margins defaults;
-    const auto at_least = [](double v, double least, bool or_equal) {
-        return std::isfinite(v) && (v > least || (or_equal && v == least));
-    };
-    if (!at_least(m.left, 0, true) || !at_least(m.right, 0, true) || !at_least(m.top, 0, true) ||
-        !at_least(m.bottom, 0, true) || !at_least(m.header, 0, false) || !at_least(m.footer, 0, false)) {
-        error = "the print margins of sheet \"" + sheet.name + "\" cannot be written";
-        return false;
-    }
-    if (m.left != defaults.left || m.right != defaults.right || m.top != defaults.top || m.bottom != defaults.bottom)
-        lxw.worksheet_set_margins(ws, m.left, m.right, m.top, m.bottom);
-    lxw_error e = LXW_NO_ERROR;
-    if (m.header != defaults.header) {
-        lxw_header_footer_options options{};
-        options.margin = m.header;
-        e = lxw.worksheet_set_header_opt(ws, "", &options);
-    }
-    if (e == LXW_NO_ERROR && m.footer != defaults.footer) {
-        lxw_header_footer_options options{};
-        options.margin = m.footer;
-        e = lxw.worksheet_set_footer_opt(ws, "", &options);
-    }
-    if (e != LXW_NO_ERROR) {
-        error = "the print margins of sheet \"" + sheet.name + "\" cannot be written (" + lxw.lxw_strerror(e) + ")";
-        return false;
-    }
-    return true;
-}
-
 // Adds the sheet to the workbook (`ws`, null when it cannot be).
 bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet &sheet, NumberFormats &formats,
-                 lxw_worksheet *&ws, std::string &error) {
+                 std::string &error) {
     // Checked first: the library would print its own warning.
-    if (!sheet.name.empty() && lxw.workbook_validate_sheet_name(workbook, sheet.name.c_str()) != LXW_NO_ERROR) {
-        error = "the sheet name \"" + sheet.name + "\" cannot be used";
+    const std::string name = workbook_text(sheet.name);
+    if (!name.empty() && lxw.workbook_validate_sheet_name(workbook, name.c_str()) != LXW_NO_ERROR) {
+        error = "the sheet name \"" + name + "\" cannot be used";
         return false;
     }
-    ws = lxw.workbook_add_worksheet(workbook, sheet.name.empty() ? nullptr : sheet.name.c_str());
+    lxw_worksheet *ws = lxw.workbook_add_worksheet(workbook, name.empty() ? nullptr : name.c_str());
     if (!ws) {
-        error = "the sheet name \"" + sheet.name + "\" cannot be used";
+        error = "the sheet name \"" + name + "\" cannot be used";
         return false;
     }
-    if (sheet.zoom < kWorkbookMinZoom || sheet.zoom > kWorkbookMaxZoom) {
-        error = "the zoom of sheet \"" + sheet.name + "\" is not 10 to 400 %";
-        return false;
-    }
-    if (sheet.zoom != 100) lxw.worksheet_set_zoom(ws, static_cast<uint16_t>(sheet.zoom));
-    if (sheet.selected) lxw.worksheet_select(ws);
-    if (!set_margins(lxw, ws, sheet, error)) return false;
     if (sheet.column_widths.size() > kWorkbookColumns) {
         error = "a sheet holds at most " + std::to_string(kWorkbookColumns) + " columns";
         return false;
@@ -173,7 +133,7 @@ bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet 
             lxw_format *format = formats.of(cell.decimals);
             lxw_error e = LXW_NO_ERROR;
             if (cell.kind == WorkbookCell::Kind::Text) {
-                e = lxw.worksheet_write_string(ws, row, column, cell.text.c_str(), format);
+                e = lxw.worksheet_write_string(ws, row, column, workbook_text(cell.text).c_str(), format);
             } else if (cell.kind == WorkbookCell::Kind::Number) {
                 e = lxw.worksheet_write_number(ws, row, column, cell.number, format);
             } else if (cell.kind == WorkbookCell::Kind::Boolean) {
@@ -189,34 +149,6 @@ bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet 
         }
     }
     return true;
-}
-
-// Sets the document's properties; the library copies the texts.
-void set_properties(const XlsxWriter &lxw, lxw_workbook *workbook, const WorkbookProperties &p) {
-    std::vector<std::string> texts = {p.title,
-                                      p.subject,
-                                      p.author,
-                                      p.manager,
-                                      p.company,
-                                      p.category,
-                                      p.keywords,
-                                      p.comments,
-                                      p.status,
-                                      p.hyperlink_base};
-    const auto text = [&](std::size_t i) { return texts[i].empty() ? nullptr : texts[i].data(); };
-    lxw_doc_properties properties{};
-    properties.title = text(0);
-    properties.subject = text(1);
-    properties.author = text(2);
-    properties.manager = text(3);
-    properties.company = text(4);
-    properties.category = text(5);
-    properties.keywords = text(6);
-    properties.comments = text(7);
-    properties.status = text(8);
-    properties.hyperlink_base = text(9);
-    properties.created = static_cast<time_t>(p.created);
-    if (lxw.workbook_set_properties(workbook, &properties) != LXW_NO_ERROR) throw std::bad_alloc();
 }
 
 }  // namespace
@@ -287,23 +219,11 @@ bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error
     static const Worksheet kEmpty;
     bool written = true;
     try {
-        set_properties(lxw, workbook, book.properties);
-        std::vector<lxw_worksheet *> added;
         const std::span<const Worksheet> sheets =
             book.sheets.empty() ? std::span<const Worksheet>(&kEmpty, 1) : std::span<const Worksheet>(book.sheets);
         for (const Worksheet &sheet : sheets) {
-            lxw_worksheet *ws = nullptr;
-            written = write_sheet(lxw, workbook, sheet, formats, ws, error);
+            written = write_sheet(lxw, workbook, sheet, formats, error);
             if (!written) break;
-            added.push_back(ws);
-        }
-        if (written && (book.active_sheet >= added.size() || book.first_tab >= added.size())) {
-            error = "its active sheet or first tab is no sheet of it";
-            written = false;
-        }
-        if (written) {
-            lxw.worksheet_activate(added[book.active_sheet]);
-            if (book.first_tab > 0) lxw.worksheet_set_first_sheet(added[book.first_tab]);
         }
     } catch (...) {
         lxw.lxw_workbook_free(workbook);

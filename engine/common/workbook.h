@@ -1,10 +1,9 @@
-// Spreadsheet workbooks (.xlsx): the values of their cells, sheet by sheet.
-// No spreadsheet program is involved: workbooks are written with
-// libxlsxwriter and read back with minizip and expat (shared and inline
-// strings, numbers, booleans and the cached values of formulas). Of their
-// formatting only a cell's number of decimals, a sheet's zoom and print
-// margins, which tabs are selected and the document's properties are read
-// and written.
+// Spreadsheet workbooks (.xlsx): the values of their cells. No
+// spreadsheet program is involved: a new workbook is written with
+// libxlsxwriter; an existing one is read and extended in place with
+// minizip and expat (workbook_extension.h). Of a cell's formatting only
+// its number of decimals is written, and of a sheet's the widths of its
+// columns.
 //
 //     Workbook book;
 //     book.sheets.push_back({"Sheet1", {}});
@@ -17,9 +16,9 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -27,9 +26,6 @@ namespace engine {
 // The largest sheet a workbook holds: 1048576 rows of 16384 columns.
 constexpr std::size_t kWorkbookRows = 1048576;
 constexpr std::size_t kWorkbookColumns = 16384;
-// A sheet is shown at 10 to 400 percent.
-constexpr int kWorkbookMinZoom = 10;
-constexpr int kWorkbookMaxZoom = 400;
 
 struct WorkbookCell {
     enum class Kind { Empty, Text, Number, Boolean };
@@ -61,71 +57,30 @@ struct Worksheet {
     // column_widths[c]: the width of column c + 1 in characters, written
     // only; 0 or no entry leaves the spreadsheet's default.
     std::vector<double> column_widths{};
-    int zoom = 100;         // the sheet shown at this percentage, kWorkbookMinZoom to kWorkbookMaxZoom
-    bool selected = false;  // its tab is selected (the active sheet's always is)
-    // The printed page's margins in inches, at least 0; the header's and
-    // the footer's more than 0.
-    struct Margins {
-        double left = 0.7, right = 0.7, top = 0.75, bottom = 0.75, header = 0.3, footer = 0.3;
-        bool operator==(const Margins &) const = default;
-    } margins{};
 
     const WorkbookCell &cell(std::size_t row, std::size_t column) const;
     // Stores the cell; an empty cell without a format removes the one there.
     void set(std::size_t row, std::size_t column, WorkbookCell cell);
 };
 
-// The document's properties; an empty text is not written.
-struct WorkbookProperties {
-    std::string title, subject, author, manager, company, category, keywords, comments, status, hyperlink_base;
-    std::int64_t created = 0;  // seconds since 1970 (UTC); 0: the time of writing
-};
-
 struct Workbook {
     std::vector<Worksheet> sheets;  // in the workbook's order; the first is the first tab
-    // The sheet shown when the workbook opens, and the first tab the tab
-    // bar shows (indices into sheets).
-    std::size_t active_sheet = 0, first_tab = 0;
-    WorkbookProperties properties;
-    // Set by reading: the first thing the file holds besides what these
-    // structures carry that writing the workbook again would lose ("a
-    // formula in sheet \"Sheet1\"", "the part xl/charts/chart1.xml"); empty
-    // when they carry all it holds.
-    std::string unkept;
 };
 
-// A workbook read keeps at most this many cells (those of every sheet
-// together, a cell that holds only a format counted too) unless its reader
-// says otherwise, and texts of at most kWorkbookTextPerCell bytes a cell on
-// average: a few kilobytes of zip archive can unpack to millions of cells.
+// A workbook's first sheet is read up to this many cells (a cell that
+// holds only a format counted too) unless its reader says otherwise, and
+// texts of at most kWorkbookTextPerCell bytes a cell on average: a few
+// kilobytes of zip archive can unpack to millions of cells.
 constexpr std::size_t kWorkbookCellsRead = std::size_t{1} << 20;
 constexpr std::size_t kWorkbookTextPerCell = 64;
 
-// Reads every worksheet's cell values (texts, numbers, booleans), the
-// decimals of a cell's format that shows a number so ("0", "0.00"), each
-// sheet's zoom, print margins and whether its tab is selected, the active
-// sheet and the first tab shown, and the document's properties, and notes
-// in book.unkept what the file holds that these do not carry: formulas,
-// error values, dates, charts, drawings and other parts, fonts, fills,
-// borders, other number formats, column widths, row heights, grouped rows,
-// merged cells, named ranges, hidden sheets, other view and print settings,
-// other document properties. The place and size of the workbook's window,
-// and a sheet's selection and scrolled position, are where a person left
-// the workbook, which every save writes anew: they are not kept. False,
-// with the reason in `error`, when the file cannot be
-// opened or is not a workbook, when a part declares a document type
-// (<!DOCTYPE>, which a workbook's parts may not hold: its entities would
-// be read as nothing), and when the workbook holds more than `max_cells`
-// cells or their texts more than kWorkbookTextPerCell bytes a cell (the
-// error names the sheet where reading stopped, as soon as it passed the
-// bound).
-bool read_workbook(const std::string &file_name, Workbook &book, std::string &error,
-                   std::size_t max_cells = kWorkbookCellsRead);
+// A text as a workbook holds it: valid UTF-8, bytes that are not read as
+// Latin-1 (as the engine's older files are written).
+std::string workbook_text(std::string_view text);
 
 // The bytes of an .xlsx file holding the workbook (at least one sheet: an
 // empty workbook gets one empty sheet). False, with the reason in `error`,
-// when a sheet name, a cell, a zoom or print margins cannot be written, or
-// when the active sheet or the first tab is none of its sheets.
+// when a sheet name or a cell cannot be written.
 bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error);
 
 }  // namespace engine

@@ -43,19 +43,24 @@ const Api *load_once(std::string &error, Load load) {
 
 }  // namespace
 
-const ReadingLibraries *reading_libraries(std::string &error) {
-    return load_once<ReadingLibraries>(error, [](ReadingLibraries &api, std::string &failure) {
+const PackageLibraries *package_libraries(std::string &error) {
+    return load_once<PackageLibraries>(error, [](PackageLibraries &api, std::string &failure) {
         void *zip = load_library(VELDRA_MINIZIP_LIBRARY, "zip library", failure);
         void *xml = zip ? load_library(VELDRA_EXPAT_LIBRARY, "XML library", failure) : nullptr;
         if (!xml) return false;
         const bool bound =
-            BIND(zip, unzOpen64) && BIND(zip, unzClose) && BIND(zip, unzGetCurrentFileInfo64) &&
-            BIND(zip, unzOpenCurrentFile) && BIND(zip, unzReadCurrentFile) && BIND(zip, unzCloseCurrentFile) &&
-            BIND(zip, unzGoToFirstFile) && BIND(zip, unzGoToNextFile) && BIND(zip, unzGetFilePos64) &&
-            BIND(zip, unzGoToFilePos64) && BIND(xml, XML_ParserCreateNS) && BIND(xml, XML_ParserFree) &&
-            BIND(xml, XML_SetUserData) && BIND(xml, XML_SetElementHandler) && BIND(xml, XML_SetCharacterDataHandler) &&
-            BIND(xml, XML_SetStartDoctypeDeclHandler) && BIND(xml, XML_StopParser) && BIND(xml, XML_Parse) &&
-            BIND(xml, XML_GetErrorCode) && BIND(xml, XML_ErrorString) && BIND(xml, XML_GetCurrentLineNumber);
+            BIND(zip, unzOpen64) && BIND(zip, unzClose) && BIND(zip, unzGetGlobalInfo64) &&
+            BIND(zip, unzGetGlobalComment) && BIND(zip, unzGetCurrentFileInfo64) && BIND(zip, unzOpenCurrentFile) &&
+            BIND(zip, unzOpenCurrentFile2) && BIND(zip, unzGetLocalExtrafield) && BIND(zip, unzReadCurrentFile) &&
+            BIND(zip, unzCloseCurrentFile) && BIND(zip, unzGoToFirstFile) && BIND(zip, unzGoToNextFile) &&
+            BIND(zip, unzGetFilePos64) && BIND(zip, unzGoToFilePos64) && BIND(zip, zipOpen2_64) &&
+            BIND(zip, zipOpenNewFileInZip4_64) && BIND(zip, zipWriteInFileInZip) && BIND(zip, zipCloseFileInZip) &&
+            BIND(zip, zipCloseFileInZipRaw64) && BIND(zip, zipClose) && BIND(xml, XML_ParserCreateNS) &&
+            BIND(xml, XML_ParserFree) && BIND(xml, XML_SetUserData) && BIND(xml, XML_SetElementHandler) &&
+            BIND(xml, XML_SetCharacterDataHandler) && BIND(xml, XML_SetStartDoctypeDeclHandler) &&
+            BIND(xml, XML_SetXmlDeclHandler) && BIND(xml, XML_StopParser) && BIND(xml, XML_Parse) &&
+            BIND(xml, XML_GetErrorCode) && BIND(xml, XML_ErrorString) && BIND(xml, XML_GetCurrentLineNumber) &&
+            BIND(xml, XML_GetCurrentByteIndex) && BIND(xml, XML_GetCurrentByteCount) && BIND(xml, XML_GetInputContext);
         if (!bound) failure = "the zip or XML library lacks a function it needs";
         return bound;
     });
@@ -67,13 +72,10 @@ const XlsxWriter *xlsx_writer(std::string &error) {
         if (!lxw) return false;
         const bool bound =
             BIND(lxw, workbook_new_opt) && BIND(lxw, workbook_add_worksheet) && BIND(lxw, workbook_add_format) &&
-            BIND(lxw, workbook_validate_sheet_name) && BIND(lxw, workbook_set_properties) &&
-            BIND(lxw, workbook_close) && BIND(lxw, lxw_workbook_free) && BIND(lxw, worksheet_set_column) &&
-            BIND(lxw, worksheet_write_string) && BIND(lxw, worksheet_write_number) &&
-            BIND(lxw, worksheet_write_blank) && BIND(lxw, worksheet_write_boolean) && BIND(lxw, worksheet_set_zoom) &&
-            BIND(lxw, worksheet_set_margins) && BIND(lxw, worksheet_set_header_opt) &&
-            BIND(lxw, worksheet_set_footer_opt) && BIND(lxw, worksheet_select) && BIND(lxw, worksheet_activate) &&
-            BIND(lxw, worksheet_set_first_sheet) && BIND(lxw, format_set_num_format) && BIND(lxw, lxw_strerror);
+            BIND(lxw, workbook_validate_sheet_name) && BIND(lxw, workbook_close) && BIND(lxw, lxw_workbook_free) &&
+            BIND(lxw, worksheet_set_column) && BIND(lxw, worksheet_write_string) && BIND(lxw, worksheet_write_number) &&
+            BIND(lxw, worksheet_write_blank) && BIND(lxw, worksheet_write_boolean) &&
+            BIND(lxw, format_set_num_format) && BIND(lxw, lxw_strerror);
         if (!bound) failure = "the workbook library lacks a function it needs";
         return bound;
     });

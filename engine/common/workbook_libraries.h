@@ -11,40 +11,55 @@
 #include <expat.h>
 #include <unzip.h>
 #include <xlsxwriter.h>
+#include <zip.h>
 
 #include <string>
 
 namespace engine {
 
 // The functions of minizip (which brings zlib) and expat that read a
-// workbook.
-struct ReadingLibraries {
+// workbook's package and write it again with its first sheet changed.
+struct PackageLibraries {
     decltype(&::unzOpen64) unzOpen64;
     decltype(&::unzClose) unzClose;
+    decltype(&::unzGetGlobalInfo64) unzGetGlobalInfo64;
+    decltype(&::unzGetGlobalComment) unzGetGlobalComment;
     decltype(&::unzGetCurrentFileInfo64) unzGetCurrentFileInfo64;
     decltype(&::unzOpenCurrentFile) unzOpenCurrentFile;
+    decltype(&::unzOpenCurrentFile2) unzOpenCurrentFile2;
+    decltype(&::unzGetLocalExtrafield) unzGetLocalExtrafield;
     decltype(&::unzReadCurrentFile) unzReadCurrentFile;
     decltype(&::unzCloseCurrentFile) unzCloseCurrentFile;
     decltype(&::unzGoToFirstFile) unzGoToFirstFile;
     decltype(&::unzGoToNextFile) unzGoToNextFile;
     decltype(&::unzGetFilePos64) unzGetFilePos64;
     decltype(&::unzGoToFilePos64) unzGoToFilePos64;
+    decltype(&::zipOpen2_64) zipOpen2_64;
+    decltype(&::zipOpenNewFileInZip4_64) zipOpenNewFileInZip4_64;
+    decltype(&::zipWriteInFileInZip) zipWriteInFileInZip;
+    decltype(&::zipCloseFileInZip) zipCloseFileInZip;
+    decltype(&::zipCloseFileInZipRaw64) zipCloseFileInZipRaw64;
+    decltype(&::zipClose) zipClose;
     decltype(&::XML_ParserCreateNS) XML_ParserCreateNS;
     decltype(&::XML_ParserFree) XML_ParserFree;
     decltype(&::XML_SetUserData) XML_SetUserData;
     decltype(&::XML_SetElementHandler) XML_SetElementHandler;
     decltype(&::XML_SetCharacterDataHandler) XML_SetCharacterDataHandler;
     decltype(&::XML_SetStartDoctypeDeclHandler) XML_SetStartDoctypeDeclHandler;
+    decltype(&::XML_SetXmlDeclHandler) XML_SetXmlDeclHandler;
     decltype(&::XML_StopParser) XML_StopParser;
     decltype(&::XML_Parse) XML_Parse;
     decltype(&::XML_GetErrorCode) XML_GetErrorCode;
     decltype(&::XML_ErrorString) XML_ErrorString;
     decltype(&::XML_GetCurrentLineNumber) XML_GetCurrentLineNumber;
+    decltype(&::XML_GetCurrentByteIndex) XML_GetCurrentByteIndex;
+    decltype(&::XML_GetCurrentByteCount) XML_GetCurrentByteCount;
+    decltype(&::XML_GetInputContext) XML_GetInputContext;
 };
 
 // The loaded libraries, or null with `error` saying why they cannot be
 // loaded.
-const ReadingLibraries *reading_libraries(std::string &error);
+const PackageLibraries *package_libraries(std::string &error);
 
 // The functions of libxlsxwriter that write a workbook (the library brings
 // the cryptography library with it, several milliseconds to load).
@@ -53,7 +68,6 @@ struct XlsxWriter {
     decltype(&::workbook_add_worksheet) workbook_add_worksheet;
     decltype(&::workbook_add_format) workbook_add_format;
     decltype(&::workbook_validate_sheet_name) workbook_validate_sheet_name;
-    decltype(&::workbook_set_properties) workbook_set_properties;
     decltype(&::workbook_close) workbook_close;
     decltype(&::lxw_workbook_free) lxw_workbook_free;
     decltype(&::worksheet_set_column) worksheet_set_column;
@@ -61,13 +75,6 @@ struct XlsxWriter {
     decltype(&::worksheet_write_number) worksheet_write_number;
     decltype(&::worksheet_write_blank) worksheet_write_blank;
     decltype(&::worksheet_write_boolean) worksheet_write_boolean;
-    decltype(&::worksheet_set_zoom) worksheet_set_zoom;
-    decltype(&::worksheet_set_margins) worksheet_set_margins;
-    decltype(&::worksheet_set_header_opt) worksheet_set_header_opt;
-    decltype(&::worksheet_set_footer_opt) worksheet_set_footer_opt;
-    decltype(&::worksheet_select) worksheet_select;
-    decltype(&::worksheet_activate) worksheet_activate;
-    decltype(&::worksheet_set_first_sheet) worksheet_set_first_sheet;
     decltype(&::format_set_num_format) format_set_num_format;
     decltype(&::lxw_strerror) lxw_strerror;
 };

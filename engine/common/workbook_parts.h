@@ -1,11 +1,13 @@
 // The parts of a workbook's zip archive, parsed as XML while they are
-// unpacked: the layer under the workbook reader (workbook.h). A part is
-// never held whole in memory, and its parse stops as soon as its handler
-// has seen enough, so a small archive that unpacks to hundreds of
-// megabytes costs no more than what was read before the stop.
+// unpacked: the layer under the workbook units (workbook_extension.h). A
+// part is never held whole in memory, and its parse stops as soon as its
+// handler has seen enough, so a small archive that unpacks to hundreds of
+// megabytes costs no more than what was read before the stop. Every event
+// tells where it lies in the part, so that a part can be written again
+// with a few elements changed and every other byte as it was.
 //
 //     ZipArchive zip(*libraries, path);
-//     struct : XmlHandler { ... } handler;   // start(), end(), text()
+//     struct : XmlHandler { ... } handler;   // start(), end(), text(); event says where
 //     if (parse_part(zip, "xl/workbook.xml", handler, error) != Parsed::kRead) ...
 //
 // A part that declares a document type (<!DOCTYPE ...>) is refused: the
@@ -31,32 +33,50 @@ constexpr uint64_t kMaxPartBytes = uint64_t{1} << 29;
 
 class ZipArchive {
 public:
-    ZipArchive(const ReadingLibraries &lib, const std::string &path);
+    ZipArchive(const PackageLibraries &lib, const std::string &path);
     ~ZipArchive();
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
 
     bool is_open() const { return zip_ != nullptr; }
-    const ReadingLibraries &libraries() const { return lib_; }
+    const PackageLibraries &libraries() const { return lib_; }
+    unzFile handle() const { return zip_; }
 
-    // The names of every part (folders left out), in the archive's order.
-    const std::vector<std::string> &part_names() const { return names_; }
+    // The names of every entry (folders too), in the archive's order.
+    const std::vector<std::string> &entry_names() const { return names_; }
+    // Whether a part of this name is there (names compared without regard
+    // to ASCII case, as the package format wants), and its name as stored.
+    bool has_part(const std::string &name) const;
+    std::string stored_name(const std::string &name) const;
+    // Makes the named entry the current one of the archive; false when it
+    // is missing.
+    bool go_to(const std::string &name);
 
     enum class Read { kWhole, kMissing, kDamaged, kStopped };
-    // Hands the bytes of the named part (names compared without regard to
-    // ASCII case, as the package format wants) to `consume(data, size,
-    // last)` piece by piece as they are unpacked, the last call with
-    // `last` true and no bytes; `consume` answers false to stop. kMissing
-    // and kDamaged set `error` ("it has no part ...", "its part ... is
-    // damaged"); kStopped when `consume` stopped.
+    // Hands the bytes of the named part to `consume(data, size, last)`
+    // piece by piece as they are unpacked, the last call with `last` true
+    // and no bytes; `consume` answers false to stop. kMissing and kDamaged
+    // set `error` ("it has no part ...", "its part ... is damaged");
+    // kStopped when `consume` stopped.
     using Consume = std::function<bool(const char *data, std::size_t size, bool last)>;
     Read read_part(const std::string &name, const Consume &consume, std::string &error);
 
 private:
-    const ReadingLibraries &lib_;
+    const PackageLibraries &lib_;
     unzFile zip_;
     std::vector<std::string> names_;
-    std::map<std::string, unz64_file_pos> positions_;  // by upper-cased name; the first of a name
+    std::map<std::string, std::pair<std::string, unz64_file_pos>> positions_;  // by upper-cased name
+};
+
+// Where the event being handled lies in its part: its first byte (counted
+// from the part's start), its length, and its bytes as written (a start
+// tag with its attributes as they stand). The end of an empty element
+// (<a/>) lies at the end of its tag and has no length.
+struct XmlEvent {
+    uint64_t begin = 0;
+    uint64_t size = 0;
+    std::string_view bytes;
+    uint64_t end() const { return begin + size; }
 };
 
 // Receives the parse of one XML part; names are local names (namespace
@@ -69,6 +89,8 @@ public:
     virtual void end(std::string_view name) = 0;
     virtual void text(std::string_view) {}
     std::string refusal;
+    XmlEvent event;    // the event being handled
+    bool utf8 = true;  // false when the part is written in another encoding
 };
 
 // The local name of a name parsed with namespaces ("uri|name").
@@ -79,6 +101,9 @@ std::string_view local_name(const char *name);
 // which to take.
 const char *attribute(const char **attributes, std::string_view name, bool namespaced = false);
 
+// "1" and "true" are true, as a workbook writes a boolean setting.
+bool is_true(const char *value);
+
 enum class Parsed {
     kRead,
     kMissing,  // no such part
@@ -86,12 +111,44 @@ enum class Parsed {
     kRefused,  // it declares a document type, or the handler refused it
 };
 // Parses the named part into the handler; every outcome but kRead sets
-// `error` (the handler's refusal as it stands).
+// `error` (the handler's refusal as it stands). The parser is fed so that
+// it scans each byte a bounded number of times, however long a token (a
+// comment, a text, a tag) runs.
 Parsed parse_part(ZipArchive &zip, const std::string &part, XmlHandler &handler, std::string &error);
+
+// ------------------------------------------------------------ tags as written
+
+// The value of an attribute in a start tag as written (`<row r="3"
+// spans='1:2'>`): where it begins in the tag, between its quotes, and its
+// length; `at` is npos when the tag has no attribute of that (qualified)
+// name.
+struct TagValue {
+    std::size_t at = std::string_view::npos;
+    std::size_t size = 0;
+    bool found() const { return at != std::string_view::npos; }
+};
+TagValue tag_attribute(std::string_view tag, std::string_view name);
+// Where the element's qualified name ends in its start tag ("<x:row" of
+// "<x:row r=\"1\">"), and the prefix of that name with its colon ("x:" or
+// "").
+std::size_t tag_name_end(std::string_view tag);
+std::string tag_prefix(std::string_view tag);
+// True for the tag of an empty element (<a/>).
+bool tag_is_empty(std::string_view tag);
+
+// A text as XML character data or an attribute value: & < > and quotes
+// written as references.
+std::string xml_escaped(std::string_view text);
+
+// "B12" as row 11, column 1 (zero-based); false when it is no reference.
+bool parse_reference(std::string_view ref, std::size_t &row, std::size_t &column);
 
 // "xl/worksheets/../sharedStrings.xml" as "xl/sharedStrings.xml".
 std::string normalised_part(const std::string &path);
 // The folder of a part with its slash ("xl/"), or "".
 std::string folder_of(const std::string &part);
+// The relationships part of a part ("xl/_rels/workbook.xml.rels"; of the
+// package, "" gives "_rels/.rels").
+std::string relationships_part(const std::string &part);
 
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include "common/real6.h"
 #include "common/runaway.h"
 #include "common/workbook.h"
+#include "common/workbook_extension.h"
 #include "vector/stats_table.h"
 
 namespace engine {
@@ -158,9 +159,16 @@ bool file_exists(const std::string &name) {
     return ::stat(name.c_str(), &st) == 0;
 }
 
+// A workbook table: a new workbook, or an existing one extended in place.
+struct StatsWorkbook {
+    Workbook book;
+    WorkbookExtension existing;
+    Worksheet &sheet() { return existing.is_open() ? existing.sheet() : book.sheets.front(); }
+};
+
 // Reads the existing table, if there is one, into the table (and a
-// workbook's sheets into the book, to be written back with it).
-bool read_existing(const StatsTableFile &file, StatsTable &table, Workbook &book) {
+// workbook's first sheet, to be written back with it).
+bool read_existing(const StatsTableFile &file, StatsTable &table, StatsWorkbook &workbook) {
     if (!file.workbook) {
         if (!file_exists(file.existing)) return true;
         TextFile text;
@@ -173,25 +181,21 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, Workbook &book
     if (::stat(file.existing.c_str(), &st) == 0 && st.st_size > 0) {
         std::string error;
         // Read no further than the table of this map and what lies beside it
-        // could hold: a small archive can unpack to millions of cells.
-        if (!read_workbook(file.existing, book, error, stats_workbook_cells(table.rows.size()))) {
+        // could hold: a small archive can unpack to millions of cells. Rows
+        // below the table's (one more, which must not hold a table row) are
+        // only counted.
+        if (!workbook.existing.open(
+                file.existing, error, stats_workbook_cells(table.rows.size()), table.rows.size() + 2)) {
             set_dll_error("Unable to read workbook " + file.existing + ": " + error, "stats.init_statsXLS");
             return false;
         }
-        // The workbook is written again from what its reading carries: one
-        // that holds more is refused rather than stripped of it.
-        if (!book.unkept.empty()) {
-            set_dll_error("Workbook " + file.existing + " holds " + book.unkept +
-                              ", which extending it would lose: the workbook is left as it was.",
-                          "stats.init_statsXLS");
-            return false;
-        }
+    } else {
+        workbook.book.sheets.emplace_back();
     }
-    if (book.sheets.empty()) book.sheets.emplace_back();
-    return init_statsXLS(book.sheets.front(), table);
+    return init_statsXLS(workbook.sheet(), table);
 }
 
-void write_table(const StatsTableFile &file, const StatsTable &table, Workbook &book, int decimals) {
+void write_table(const StatsTableFile &file, const StatsTable &table, StatsWorkbook &workbook, int decimals) {
     if (!file.workbook) {
         try {
             save_stats(file.output->text(), table, decimals);
@@ -200,13 +204,17 @@ void write_table(const StatsTableFile &file, const StatsTable &table, Workbook &
         }
         return;
     }
-    save_statsXLS(book.sheets.front(), table, decimals);
+    save_statsXLS(workbook.sheet(), table, decimals);
     std::string bytes, error;
-    if (!workbook_bytes(book, bytes, error)) {
+    const bool written =
+        workbook.existing.is_open()
+            ? workbook.existing.write(file.output->binary().handle(), table.rows.size() + 1, table.labels.size(), error)
+            : workbook_bytes(workbook.book, bytes, error);
+    if (!written) {
         set_dll_error("Unable to write workbook " + file.output->name() + ": " + error, "stats.save_statsXLS");
         return;
     }
-    file_write_exactly(file.output->binary(), bytes.data(), bytes.size());
+    if (!workbook.existing.is_open()) file_write_exactly(file.output->binary(), bytes.data(), bytes.size());
 }
 
 }  // namespace
@@ -291,7 +299,7 @@ void get_stats(file_list &list, OpenMap &map, const StatsTableFile &file, const 
         names.reserve(masks.size());
         for (const FeatureMask &m : masks) names.emplace_back(m.name1, m.name2);
         StatsTable table = new_stats_table(names);
-        Workbook book;
+        StatsWorkbook book;
         if (!read_existing(file, table, book)) return;
         if (table.value_columns() + static_cast<std::size_t>(list.count()) > kMaxValueColumns) {
             set_dll_error("A statistics table holds at most " + std::to_string(kMaxValueColumns) +

@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/runaway.h"
 #include "common/workbook.h"
+#include "common/workbook_extension.h"
 #include "grid_image.h"
 #include "raster_fixture.h"
 #include "workbook_fixture.h"
@@ -106,6 +107,14 @@ TEST(FeatureStatistic, ValidClassesOfACommand) {
     }
 }
 
+// The first sheet of a workbook as read back.
+engine::Worksheet first_sheet(const std::string &path) {
+    engine::WorkbookExtension book;
+    std::string why;
+    EXPECT_TRUE(book.open(path, why)) << why;
+    return book.is_open() ? book.sheet() : engine::Worksheet{};
+}
+
 // The commands over a small map: a square A (rows and columns 1 to 3) and
 // a point B on row 5, column 8, on images of 10 x 12 pixels whose pixel
 // at row r, column c is 10 * image + r + c.
@@ -189,10 +198,7 @@ TEST_F(StatsCommand, AWorkbookRowWithoutAFirstNameIsExtendedToo) {
     write_bytes(path("two.txt"), "i2.img\r\n");
     ASSERT_TRUE(run("P T X", "one.txt, m.bna, w.xlsx, 1")) << error();
     ASSERT_TRUE(run("P T X", "two.txt, m.bna, w.xlsx, 1")) << error();
-    engine::Workbook book;
-    std::string why;
-    ASSERT_TRUE(engine::read_workbook(path("w.xlsx"), book, why)) << why;
-    const engine::Worksheet &sheet = book.sheets.at(0);
+    const engine::Worksheet sheet = first_sheet(path("w.xlsx"));
     // MAX of image n: A 10n + 6, the point at row 5, column 8 10n + 13, C
     // (row 7, column 2) 10n + 9.
     const std::vector<std::vector<std::string>> expected = {
@@ -307,19 +313,16 @@ TEST_F(StatsCommand, TheLimitsOfTheTableAndTheList) {
 TEST_F(StatsCommand, WorkbookTables) {
     ASSERT_TRUE(run("P T A", "list.txt, m.bna, out.xls, 3")) << error();
     EXPECT_FALSE(std::filesystem::exists(path("out.xls")));
-    engine::Workbook book;
-    std::string why;
-    ASSERT_TRUE(engine::read_workbook(path("out.xlsx"), book, why)) << why;
-    const engine::Worksheet &sheet = book.sheets.at(0);
+    const engine::Worksheet sheet = first_sheet(path("out.xlsx"));
     EXPECT_EQ(sheet.cell(0, 3).as_text(), "2");
     EXPECT_EQ(sheet.cell(2, 0).as_text(), "B");
     EXPECT_EQ(sheet.cell(2, 3).number, 33);
 
     ASSERT_TRUE(run("P T X", "list.txt, m.bna, OUT.XLSX, 3")) << error();
     ASSERT_TRUE(run("P T X", "list.txt, m.bna, out.xlsx, 3")) << error();
-    ASSERT_TRUE(engine::read_workbook(path("out.xlsx"), book, why)) << why;
-    EXPECT_EQ(book.sheets.at(0).cell(0, 5).as_text(), "2");  // four value columns
-    EXPECT_EQ(book.sheets.at(0).cell(1, 5).number, 26);
+    const engine::Worksheet extended = first_sheet(path("out.xlsx"));
+    EXPECT_EQ(extended.cell(0, 5).as_text(), "2");  // four value columns
+    EXPECT_EQ(extended.cell(1, 5).number, 26);
 
     std::filesystem::create_directory(path("dir.xlsx"));
     EXPECT_FALSE(run("P T X", "list.txt, m.bna, dir.xls, 3"));
@@ -374,143 +377,127 @@ TEST_F(StatsCommand, AWorkbookPartWithADocumentTypeIsLeftAsItWas) {
     EXPECT_EQ(entries(), files);
 }
 
-// Extending a workbook keeps the number format of each cell it writes
-// over (as a spreadsheet keeps it when a value is typed in), the formats
-// of cells beside the table, the document's properties and the sheet's
-// zoom; cells without a format show the table's decimals. A view setting
-// that the workbook would lose is refused, the workbook left as it was.
-TEST_F(StatsCommand, AnExtendedWorkbookKeepsItsFormatsPropertiesAndZoom) {
+// Extending a workbook writes the new column into its first sheet and
+// keeps everything else as it was: a cell written over keeps its own
+// number format (as a spreadsheet keeps it when a value is typed in), new
+// numbers show the image's decimals, and every other byte of the sheet and
+// every other entry of the package stay, whatever they hold (a zoom,
+// formatted cells, booleans, an error value, a date stored as text,
+// grouped rows, hidden grid lines, hidden sheet tabs, the document's
+// properties, a second sheet).
+TEST_F(StatsCommand, AnExtendedWorkbookKeepsWhatItHolds) {
     const std::string core =
         R"(<?xml version="1.0"?><cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/)"
         R"(core-properties" xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>My report</dc:title>)"
-        R"(<dc:creator>Ann</dc:creator></cp:coreProperties>)";
-    const std::string beside =
-        R"(<row r="9"><c r="J9" s="1" t="inlineStr"><is><t>note</t></is></c><c r="K9" s="1"/></row>)";
-    write_zip(
-        path("n.xlsx"),
-        one_sheet_workbook(sheet_xml(R"(<sheetViews><sheetView zoomScale="150" workbookViewId="0"/></sheetViews>)",
-                                     table_rows("1") + beside),
-                           strings_xml({}),
-                           kDecimalStyles,
-                           core));
-    write_bytes(path("one.txt"), "i1.img\r\n");
-    ASSERT_TRUE(run("P T X", "one.txt, m.bna, n.xlsx, 1")) << error();
-    engine::Workbook book;
-    std::string why;
-    ASSERT_TRUE(engine::read_workbook(path("n.xlsx"), book, why)) << why;
-    EXPECT_EQ(book.unkept, "");
-    EXPECT_EQ(book.properties.title, "My report");
-    EXPECT_EQ(book.properties.author, "Ann");
-    const engine::Worksheet &sheet = book.sheets.at(0);
-    EXPECT_EQ(sheet.zoom, 150);
-    const struct {
-        std::size_t row, column;
-        std::string text;
-        int decimals;
-    } cells[] = {
-        {1, 2, "86", 3},    // its own three decimals
-        {2, 2, "108", 0},   // its own none
-        {1, 3, "16", 0},    // new: the image's decimals
-        {8, 9, "note", 3},  // beside the table
-        {8, 10, "", 3},     // an empty cell with a format
-    };
-    for (const auto &c : cells) {
-        SCOPED_TRACE(std::to_string(c.row) + ", " + std::to_string(c.column));
-        EXPECT_EQ(sheet.cell(c.row, c.column).as_text(), c.text);
-        EXPECT_EQ(sheet.cell(c.row, c.column).decimals, c.decimals);
-    }
-
-    write_zip(
-        path("g.xlsx"),
-        one_sheet_workbook(
-            sheet_xml(R"(<sheetViews><sheetView showGridLines="0" workbookViewId="0"/></sheetViews>)", table_rows()),
-            strings_xml({}),
-            kDecimalStyles));
-    const std::string before = read_bytes(path("g.xlsx"));
-    EXPECT_FALSE(run("P T X", "one.txt, m.bna, g.xlsx, 1"));
-    EXPECT_EQ(error(),
-              "Workbook g.xlsx holds hidden grid lines in sheet \"Data\", which extending it would lose: the workbook "
-              "is left as it was.");
-    EXPECT_TRUE(read_bytes(path("g.xlsx")) == before) << "the workbook changed";
-}
-
-// Extending a workbook keeps its booleans as booleans, the tab that is
-// active and each sheet's print margins; the place and size of its
-// window are where a person left it. A workbook that holds what the
-// writer cannot carry (an error value, a date stored as text, grouped
-// rows, hidden sheet tabs) is refused and left as it was.
-TEST_F(StatsCommand, AnExtendedWorkbookKeepsItsBooleansActiveTabAndMargins) {
-    const auto workbook = [](const std::string &beside, const std::string &window) {
-        WorkbookParts parts = one_sheet_workbook(
-            sheet_xml("",
-                      table_rows() + beside,
-                      R"(<pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>)"),
-            strings_xml({}),
-            kDecimalStyles);
-        add_sheet(parts, "Notes", "sheet2.xml", sheet_xml("", R"(<row r="1"><c r="A1" t="b"><v>1</v></c></row>)"));
-        std::string &book = parts[1].second;
-        book.insert(book.find("<sheets>"), "<bookViews>" + window + "</bookViews>");
-        return parts;
-    };
-    const std::string booleans = R"(<row r="9"><c r="J9" t="b"><v>1</v></c><c r="K9" t="b"><v>0</v></c></row>)";
+        R"(<dc:creator>Ann</dc:creator><dc:language>en-US</dc:language></cp:coreProperties>)";
+    const std::string margins =
+        R"(<pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>)";
     const std::string window =
         R"(<workbookView xWindow="-120" yWindow="-120" windowWidth="29040" windowHeight="15840" activeTab="1"/>)";
-    write_zip(path("k.xlsx"), workbook(booleans, window));
-    write_bytes(path("one.txt"), "i1.img\r\n");
-    ASSERT_TRUE(run("P T X", "one.txt, m.bna, k.xlsx, 1")) << error();
-    engine::Workbook book;
-    std::string why;
-    ASSERT_TRUE(engine::read_workbook(path("k.xlsx"), book, why)) << why;
-    EXPECT_EQ(book.unkept, "");
-    ASSERT_EQ(book.sheets.size(), 2u);
-    const engine::Worksheet &data = book.sheets[0];
-    EXPECT_EQ(data.cell(1, 3).number, 16);  // the new column
-    using Kind = engine::WorkbookCell::Kind;
-    EXPECT_EQ(data.cell(8, 9).kind, Kind::Boolean);
-    EXPECT_EQ(data.cell(8, 9).as_text(), "TRUE");
-    EXPECT_EQ(data.cell(8, 10).kind, Kind::Boolean);
-    EXPECT_EQ(data.cell(8, 10).as_text(), "FALSE");
-    EXPECT_EQ(book.sheets[1].cell(0, 0).kind, Kind::Boolean);
-    EXPECT_EQ(book.active_sheet, 1u);
-    const engine::Worksheet::Margins margins{
-        .left = 0.75, .right = 0.75, .top = 1, .bottom = 1, .header = 0.5, .footer = 0.5};
-    EXPECT_TRUE(data.margins == margins);
-
     const struct {
         const char *name;
-        std::string beside, window, unkept;
+        std::string view, beside, window;
     } cases[] = {
-        {"error.xlsx",
-         R"(<row r="9"><c r="J9" t="e"><v>#N/A</v></c></row>)",
-         window,
-         "an error value (#N/A) in sheet \"Data\""},
-        {"date.xlsx",
-         R"(<row r="9"><c r="J9" t="d"><v>2026-05-01T00:00:00</v></c></row>)",
-         window,
-         "a date in sheet \"Data\""},
-        {"grouped.xlsx",
-         R"(<row r="9" outlineLevel="1"><c r="J9"><v>1</v></c></row>)",
-         window,
-         "grouped rows in sheet \"Data\""},
-        {"tabs.xlsx", booleans, R"(<workbookView showSheetTabs="0"/>)", "hidden sheet tabs"},
+        {"zoom.xlsx",
+         R"(<sheetViews><sheetView zoomScale="150" workbookViewId="0"/></sheetViews>)",
+         R"(<row r="9"><c r="J9" s="1" t="inlineStr"><is><t>note</t></is></c><c r="K9" s="1"/></row>)",
+         window},
+        {"booleans.xlsx", "", R"(<row r="9"><c r="J9" t="b"><v>1</v></c><c r="K9" t="b"><v>0</v></c></row>)", window},
+        {"error.xlsx", "", R"(<row r="9"><c r="J9" t="e"><v>#N/A</v></c></row>)", window},
+        {"date.xlsx", "", R"(<row r="9"><c r="J9" t="d"><v>2026-05-01T00:00:00</v></c></row>)", window},
+        {"grouped.xlsx", "", R"(<row r="9" outlineLevel="1"><c r="J9"><v>1</v></c></row>)", window},
+        {"grid.xlsx", R"(<sheetViews><sheetView showGridLines="0" workbookViewId="0"/></sheetViews>)", "", window},
+        {"tabs.xlsx", "", "", R"(<workbookView showSheetTabs="0"/>)"},
     };
+    write_bytes(path("one.txt"), "i1.img\r\n");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        write_zip(path(c.name), workbook(c.beside, c.window));
-        const std::string before = read_bytes(path(c.name));
-        EXPECT_FALSE(run("P T X", std::string("one.txt, m.bna, ") + c.name + ", 1"));
-        EXPECT_EQ(error(),
-                  std::string("Workbook ") + c.name + " holds " + c.unkept +
-                      ", which extending it would lose: the workbook is left as it was.");
-        EXPECT_TRUE(read_bytes(path(c.name)) == before) << "the workbook changed";
+        WorkbookParts parts = one_sheet_workbook(
+            sheet_xml(c.view, table_rows("1") + c.beside, margins), strings_xml({}), kDecimalStyles, core);
+        add_sheet(parts, "Notes", "sheet2.xml", sheet_xml("", R"(<row r="1"><c r="A1" t="b"><v>1</v></c></row>)"));
+        std::string &book = parts[1].second;
+        book.insert(book.find("<sheets>"), "<bookViews>" + c.window + "</bookViews>");
+        write_zip(path(c.name), parts);
+        const WorkbookParts before = stored_entries(path(c.name));
+        ASSERT_TRUE(run("P T X", std::string("one.txt, m.bna, ") + c.name + ", 1")) << error();
+        const engine::Worksheet sheet = first_sheet(path(c.name));
+        EXPECT_EQ(sheet.cell(0, 3).as_text(), "1");
+        EXPECT_EQ(sheet.cell(1, 3).number, 16);  // the new column
+        EXPECT_EQ(sheet.cell(1, 2).number, 86);  // the old one
+        // C2 keeps its three decimals (style 1); C3 its own none (style
+        // 2); the new numbers show the image's none (style 2, a format
+        // of no decimals).
+        EXPECT_EQ(unpacked_part(path(c.name), "xl/worksheets/sheet1.xml"),
+                  sheet_xml(c.view,
+                            R"(<row r="1"><c r="A1" t="inlineStr"><is><t>stats</t></is></c>)"
+                            R"(<c r="B1" t="inlineStr"><is><t>code</t></is></c><c r="C1" t="inlineStr"><is><t>1</t>)"
+                            R"(</is></c><c r="D1" t="inlineStr"><is><t>1</t></is></c></row><row r="2">)"
+                            R"(<c r="A2" t="inlineStr"><is><t>A</t></is></c><c r="B2" t="inlineStr"><is><t>x</t></is>)"
+                            R"(</c><c r="C2" s="1"><v>86</v></c><c r="D2" s="2"><v>16</v></c></row><row r="3">)"
+                            R"(<c r="A3" t="inlineStr"><is><t>B</t></is></c><c r="B3" t="inlineStr"><is><t>y</t></is>)"
+                            R"(</c><c r="C3" s="2"><v>108</v></c><c r="D3" s="2"><v>23</v></c></row>)" +
+                                c.beside,
+                            margins));
+        const std::string workbook = unpacked_part(path(c.name), "xl/workbook.xml");
+        EXPECT_NE(workbook.find(c.window), std::string::npos) << workbook;
+        const WorkbookParts after = stored_entries(path(c.name));
+        ASSERT_EQ(after.size(), before.size());
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            EXPECT_EQ(after[i].first, before[i].first);
+            if (before[i].first != "xl/worksheets/sheet1.xml" && before[i].first != "xl/workbook.xml") {
+                EXPECT_TRUE(after[i].second == before[i].second) << before[i].first;
+            }
+        }
     }
 }
 
-// A workbook is read no further than a table of the map's features and
-// 65536 cells beside it could take (for two features 66304 cells): one
-// that holds more, under the table or in another sheet, is refused as soon
-// as reading passes that, the error naming the sheet, and left as it was.
-// Fewer cells beside the table are kept.
+// What cannot be extended in place is refused with its reason, and the
+// workbook is left byte for byte as it was, no file added.
+TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
+    const std::string compound("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    std::string encrypted = compound + std::string(600, '\0');
+    for (const char c : std::string("EncryptedPackage")) encrypted += {c, '\0'};
+    write_bytes(path("encrypted.xlsx"), encrypted + std::string(600, '\0'));
+    write_zip(path("broken.xlsx"),
+              one_sheet_workbook(sheet_xml("", table_rows()).substr(0, 200), strings_xml({}), kDecimalStyles));
+    write_zip(path("shared.xlsx"),
+              one_sheet_workbook(sheet_xml("",
+                                           table_rows() + R"(<row r="4"><c r="D4"><f t="shared" ref="D2:D4" si="0">)"
+                                                          R"(C2*2</f><v>1</v></c></row>)"),
+                                 strings_xml({}),
+                                 kDecimalStyles));
+    const struct {
+        const char *name, *message, *routine;
+    } cases[] = {
+        {"encrypted.xlsx", "Unable to read workbook encrypted.xlsx: it is encrypted", "stats.init_statsXLS"},
+        {"broken.xlsx",
+         "Unable to read workbook broken.xlsx: its part xl/worksheets/sheet1.xml is not well-formed XML (no element "
+         "found at line 1)",
+         "stats.init_statsXLS"},
+        {"shared.xlsx",
+         "Unable to write workbook shared.xlsx: the table would write over a part of the formula of cells D2:D4 in "
+         "sheet \"Data\", which spans cells outside the table",
+         "stats.save_statsXLS"},
+    };
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string before = read_bytes(path(c.name));
+        const auto files = entries();
+        EXPECT_FALSE(run("P T X", std::string("one.txt, m.bna, ") + c.name + ", 1"));
+        EXPECT_EQ(error(), c.message);
+        EXPECT_EQ(routine(), c.routine);
+        EXPECT_TRUE(read_bytes(path(c.name)) == before) << "the workbook changed";
+        EXPECT_EQ(entries(), files);
+    }
+}
+
+// A workbook's first sheet is read no further than a table of the map's
+// features and 65536 cells beside it could take (for two features 66304
+// cells): one that holds more is refused as soon as reading passes that,
+// the error naming the sheet, and left as it was. Another sheet is not
+// read, however many cells it holds, and fewer cells beside the table
+// are kept.
 TEST_F(StatsCommand, AWorkbookTooLargeForTheMapIsRefused) {
     std::string many;  // 67000 cells without references
     for (int r = 0; r < 67; ++r) {
@@ -521,33 +508,27 @@ TEST_F(StatsCommand, AWorkbookTooLargeForTheMapIsRefused) {
     WorkbookParts under = one_sheet_workbook(sheet_xml("", table_rows() + many), strings_xml({}), kDecimalStyles);
     WorkbookParts other = one_sheet_workbook(sheet_xml("", table_rows()), strings_xml({}), kDecimalStyles);
     add_sheet(other, "Notes", "sheet2.xml", sheet_xml("", many));
-    const struct {
-        const char *name;
-        const WorkbookParts &parts;
-        const char *sheet;
-    } cases[] = {{"under.xlsx", under, "Data"}, {"other.xlsx", other, "Notes"}};
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
-        write_zip(path(c.name), c.parts);
-        const std::string before = read_bytes(path(c.name));
-        EXPECT_FALSE(run("P T X", std::string("list.txt, m.bna, ") + c.name + ", 1"));
-        EXPECT_EQ(error(),
-                  std::string("Unable to read workbook ") + c.name + ": in sheet \"" + c.sheet +
-                      "\" it holds more than 66304 cells");
-        EXPECT_TRUE(read_bytes(path(c.name)) == before) << "the workbook changed";
-    }
+    write_zip(path("under.xlsx"), under);
+    const std::string before = read_bytes(path("under.xlsx"));
+    EXPECT_FALSE(run("P T X", "list.txt, m.bna, under.xlsx, 1"));
+    EXPECT_EQ(error(), "Unable to read workbook under.xlsx: in sheet \"Data\" it holds more than 66304 cells");
+    EXPECT_TRUE(read_bytes(path("under.xlsx")) == before) << "the workbook changed";
 
-    WorkbookParts fits = one_sheet_workbook(sheet_xml("", table_rows()), strings_xml({}), kDecimalStyles);
-    add_sheet(fits, "Notes", "sheet2.xml", sheet_xml("", many.substr(0, many.size() / 67 * 60)));
-    write_zip(path("fits.xlsx"), fits);
-    ASSERT_TRUE(run("P T X", "list.txt, m.bna, fits.xlsx, 1")) << error();
-    engine::Workbook book;
-    std::string why;
-    ASSERT_TRUE(engine::read_workbook(path("fits.xlsx"), book, why)) << why;
-    std::size_t notes = 0;
-    for (const auto &[row, cells] : book.sheets.at(1).rows) notes += cells.size();
-    EXPECT_EQ(notes, 60000u);
-    EXPECT_EQ(book.sheets.at(0).cell(1, 3).number, 16);
+    WorkbookParts fits = one_sheet_workbook(
+        sheet_xml(
+            "", table_rows() + R"(<row r="10"><c r="J10"><v>1</v></c></row>)" + many.substr(0, many.size() / 67 * 60)),
+        strings_xml({}),
+        kDecimalStyles);
+    for (auto [name, parts] : {std::pair<const char *, WorkbookParts &>{"other.xlsx", other}, {"fits.xlsx", fits}}) {
+        SCOPED_TRACE(name);
+        write_zip(path(name), parts);
+        const WorkbookParts entries_before = stored_entries(path(name));
+        ASSERT_TRUE(run("P T X", std::string("list.txt, m.bna, ") + name + ", 1")) << error();
+        const engine::Worksheet sheet = first_sheet(path(name));
+        EXPECT_EQ(sheet.cell(1, 3).number, 16);
+        // The last entry (the other sheet, the properties) is as it was.
+        EXPECT_TRUE(stored_entries(path(name)).back() == entries_before.back());
+    }
 }
 
 // A host that sees the status texts and asks for a stop at a chosen one.
@@ -603,13 +584,15 @@ TEST_F(StatsCommand, AStopWritesNoTable) {
 // A write that fails, as on a full disk, is an error and keeps the table.
 TEST_F(StatsCommand, AFailedWriteKeepsTheTable) {
     ASSERT_TRUE(run("P T A", "list.txt, m.bna, t.txt, 3")) << error();
-    const std::string before = read_bytes(path("t.txt"));
-    for (const char *table : {"t.txt", "w.xlsx"}) {
+    ASSERT_TRUE(run("P T A", "list.txt, m.bna, old.xlsx, 3")) << error();
+    const std::string before = read_bytes(path("t.txt")), old = read_bytes(path("old.xlsx"));
+    for (const char *table : {"t.txt", "w.xlsx", "old.xlsx"}) {
         SCOPED_TRACE(table);
         engine::FailWritesFrom fail(1);
         EXPECT_FALSE(run("P T X", std::string("list.txt, m.bna, ") + table + ", 3"));
     }
     EXPECT_EQ(read_bytes(path("t.txt")), before);
+    EXPECT_TRUE(read_bytes(path("old.xlsx")) == old);
     EXPECT_FALSE(std::filesystem::exists(path("w.xlsx")));
 }
 

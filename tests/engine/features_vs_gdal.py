@@ -22,11 +22,12 @@ openpyxl, extended and read again; a workbook written by openpyxl (numbers
 as names, another sheet, a note beside the table) is extended and keeps
 what it held, a cell's own number format, the title, the sheet's zoom,
 booleans, the active tab and the print margins included; so is a workbook of a map whose middle feature has no first
-name (its row has no name cell). Workbooks that hold what extending them
-would lose, whose shared texts declare a document type, or that unpack to
-millions of cells are refused and left as they were. A map and a list in
-Latin-1 give a workbook and a text table with their names and labels in
-UTF-8, extended again from the same map.
+name (its row has no name cell), and workbooks that hold formulas, charts,
+fonts, widths, merges and other settings. Workbooks whose sheet declares
+a document type, or that unpack to millions of cells, are refused and
+left as they were. A map and a list in Latin-1 give a workbook and a text
+table with their names and labels in UTF-8, extended again from the same
+map.
 
 Burning: a shapefile of 300 tiles (records 255 and later burn 255) and a
 BNA map of polygons and points with names as classes are burnt into images
@@ -358,7 +359,7 @@ def check_workbooks(mvp5dos, work, series):
     check(book["Notes"]["A1"].value == "kept", "the other sheet is kept")
     check_kept_formats(mvp5dos, work)
     check_unnamed_feature_workbook(mvp5dos, work, series)
-    check_unkept_workbooks(mvp5dos, work)
+    check_dressed_workbooks(mvp5dos, work)
     check_refused_workbooks(mvp5dos, work)
     check_sparse_workbook(mvp5dos, work)
 
@@ -491,36 +492,32 @@ def add_chart(sheet):
     sheet.add_chart(chart, "E2")
 
 
-def check_unkept_workbooks(mvp5dos, work):
-    """A workbook that holds what the engine does not write again (a
-    formula, a chart, a bold font, column widths, merged cells, an error
-    value, grouped rows, hidden sheet tabs) is refused and left byte for
-    byte as it was; openpyxl still reads it."""
+def check_dressed_workbooks(mvp5dos, work):
+    """A workbook that holds a formula, a chart, a bold font, column widths,
+    merged cells, a date, hidden grid lines, an error value, grouped rows
+    or hidden sheet tabs is extended in place: the counts are added and
+    openpyxl reads what it held."""
     dresses = {
         "a formula": lambda s: s.cell(len(ZONES) + 3, 3, "=SUM(C2:C%d)" % (len(ZONES) + 1)),
-        "the part xl/drawings/drawing1.xml": add_chart,
-        "cell formatting": lambda s: setattr(s["A1"], "font", openpyxl.styles.Font(bold=True)),
+        "a chart": add_chart,
+        "a bold font": lambda s: setattr(s["A1"], "font", openpyxl.styles.Font(bold=True)),
         "column widths": lambda s: setattr(s.column_dimensions["B"], "width", 30),
-        "merged cells": lambda s: s.merge_cells("E1:F1"),
+        "merged cells": lambda s: s.merge_cells("J1:K1"),
         "a date": lambda s: (s.cell(len(ZONES) + 3, 1, __import__("datetime").date(2026, 5, 1))),
         "hidden grid lines": lambda s: setattr(s.sheet_view, "showGridLines", False),
-        "an error value (#N/A)": lambda s: s.cell(len(ZONES) + 3, 1, "#N/A"),
+        "an error value": lambda s: s.cell(len(ZONES) + 3, 1, "#N/A"),
         "grouped rows": lambda s: s.row_dimensions.group(2, 3),
         "hidden sheet tabs": lambda s: setattr(s.parent.views[0], "showSheetTabs", False),
     }
     for what, dress in dresses.items():
         path = os.path.join(work, "kept.xlsx")
         openpyxl_table(path, dress)
-        with open(path, "rb") as f:
-            before = f.read()
         with open(os.path.join(work, "run.cmd"), "w", newline="") as f:
             f.write('P T C, "list.txt, zones.shp, kept.xlsx, 1"\r\n')
         r = subprocess.run([mvp5dos, "run.cmd"], cwd=work, capture_output=True, text=True)
-        expected = "ERROR: Workbook kept.xlsx holds " + (what if what != "a date" else "cell formatting")
-        check(r.returncode == 1 and expected in r.stdout, "a workbook with %s is refused: %s" % (what, r.stdout[-400:]))
-        with open(path, "rb") as f:
-            check(f.read() == before, "a refused workbook with %s is left as it was" % what)
-        openpyxl.load_workbook(path)
+        check(r.returncode == 0 and "ERROR" not in r.stdout, "a workbook with %s is extended: %s" % (what, r.stdout[-400:]))
+        header = [c.value for c in openpyxl.load_workbook(path).worksheets[0][1]]
+        check(header[:7] == ["zone", "name", "old", "1", "2", "3", "4"], "%s: the counts are added: %r" % (what, header))
 
 
 def check_sparse_workbook(mvp5dos, work):

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unzip.h>
 #include <zip.h>
 
 #include <string>
@@ -25,6 +26,44 @@ inline void write_zip(const std::string &path, const WorkbookParts &parts) {
         ASSERT_EQ(zipCloseFileInZip(zip), ZIP_OK);
     }
     ASSERT_EQ(zipClose(zip, nullptr), ZIP_OK);
+}
+
+// The entries of an archive as stored: each name with its compressed
+// bytes, in the archive's order.
+inline WorkbookParts stored_entries(const std::string &path) {
+    WorkbookParts entries;
+    unzFile zip = unzOpen64(path.c_str());
+    if (!zip) return entries;
+    for (int at = unzGoToFirstFile(zip); at == UNZ_OK; at = unzGoToNextFile(zip)) {
+        char name[512];
+        unz_file_info64 info{};
+        int method = 0, level = 0;
+        if (unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK ||
+            unzOpenCurrentFile2(zip, &method, &level, 1) != UNZ_OK)
+            break;
+        std::string bytes(info.compressed_size, '\0');
+        if (!bytes.empty()) unzReadCurrentFile(zip, bytes.data(), static_cast<unsigned>(bytes.size()));
+        unzCloseCurrentFile(zip);
+        entries.emplace_back(name, bytes);
+    }
+    unzClose(zip);
+    return entries;
+}
+
+// A part of an archive unpacked; empty when it is not there.
+inline std::string unpacked_part(const std::string &path, const std::string &part) {
+    std::string text;
+    unzFile zip = unzOpen64(path.c_str());
+    if (!zip) return text;
+    if (unzLocateFile(zip, part.c_str(), 0) == UNZ_OK && unzOpenCurrentFile(zip) == UNZ_OK) {
+        char buffer[1 << 14];
+        int got = 0;
+        while ((got = unzReadCurrentFile(zip, buffer, sizeof buffer)) > 0)
+            text.append(buffer, static_cast<std::size_t>(got));
+        unzCloseCurrentFile(zip);
+    }
+    unzClose(zip);
+    return text;
 }
 
 inline const char *const kSpreadsheetNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";

@@ -1,0 +1,86 @@
+// What reading a workbook for an extension in place keeps (workbook_reader.cpp)
+// and writing it again uses (workbook_extension.cpp): the parts the table
+// touches and where, byte for byte, the elements it may change lie in them.
+// Offsets count the unpacked bytes of their part from its start.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "workbook.h"
+#include "workbook_parts.h"
+
+namespace engine {
+
+// An element of a part: its first byte and the byte after it.
+struct ElementPlace {
+    uint64_t begin = 0, end = 0;
+};
+
+// A <c> element of the first sheet.
+struct CellPlace {
+    ElementPlace place;
+    std::string style;  // its s attribute as written; "" without
+    bool has_reference = true;
+    bool formula = false;
+};
+
+// A <row> element of the first sheet among the rows read.
+struct RowPlace {
+    ElementPlace place;
+    std::string tag;                         // its start tag as written
+    uint64_t content_end = 0;                // where its end tag begins (for <row/>, its end)
+    std::string style;                       // the style of its cells, when it formats them
+    std::map<std::size_t, CellPlace> cells;  // by column
+};
+
+// A range of cells: a formula that spans several cells (shared, array, data table).
+struct CellRange {
+    std::size_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;
+    std::string text;  // "C2:C9"
+};
+
+// A column range <col min max style>: the style of the cells of columns
+// min - 1 to max - 1 (zero-based).
+struct ColumnStyle {
+    std::size_t first = 0, last = 0;
+    std::string style;
+};
+
+struct SheetLayout {
+    std::string part, name;
+    std::string prefix;                    // of the main namespace's elements ("x:" or "")
+    std::size_t rows_read = 0;             // rows [0, rows_read) are recorded
+    std::map<std::size_t, RowPlace> rows;  // the <row> elements among those
+    // The first <row> element after them, where rows added at their end go
+    // when there is one.
+    std::optional<ElementPlace> next_row;
+    std::optional<ElementPlace> sheet_data;  // its start tag
+    std::string sheet_data_tag;
+    uint64_t sheet_data_end = 0;            // where </sheetData> begins (for <sheetData/>, its end)
+    std::optional<ElementPlace> dimension;  // the <dimension> element
+    std::string dimension_tag;
+    std::vector<ColumnStyle> columns;
+    std::vector<CellRange> formula_ranges;  // formulas over several cells that start among the rows read
+    bool utf8 = true;
+};
+
+struct WorkbookLayout {
+    std::unique_ptr<ZipArchive> zip;
+    std::string workbook_part, workbook_rels, styles_part, calc_chain_part;
+    std::optional<ElementPlace> calc_chain_relationship;  // in workbook_rels
+    std::string workbook_prefix;
+    std::optional<ElementPlace> calc_properties;  // <calcPr> of the workbook part
+    std::string calc_properties_tag;
+    uint64_t calc_properties_at = 0;  // where a new <calcPr> goes
+    bool workbook_utf8 = true;
+    SheetLayout sheet;
+    Worksheet cells, original;
+};
+
+}  // namespace engine
