@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "../engine/grid_image.h"
-#include "common/workbook.h"
+#include "common/workbook_extension.h"
 #include "run_program.h"
 
 namespace fs = std::filesystem;
@@ -137,11 +137,11 @@ protected:
     // cells (its bytes hold the time it was written).
     std::string content(const std::string &name) const {
         if (fs::path(name).extension() == ".xlsx") {
-            engine::Workbook book;
+            engine::WorkbookExtension book;
             std::string error;
-            if (!engine::read_workbook(path(name), book, error)) return "(no workbook: " + error + ")";
+            if (!book.open(path(name), error)) return "(no workbook: " + error + ")";
             std::string cells;
-            for (const auto &[row, columns] : book.sheets.at(0).rows)
+            for (const auto &[row, columns] : book.sheet().rows)
                 for (const auto &[column, cell] : columns)
                     cells += std::to_string(row) + "," + std::to_string(column) + "=" + cell.as_text() + "\n";
             return cells;

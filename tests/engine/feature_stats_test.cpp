@@ -631,10 +631,7 @@ TEST_F(StatsCommand, NamesInAnyEncodingAreWrittenAsUtf8AndMatchAgain) {
             ASSERT_TRUE(run("P T X", "one.txt, m.bna, t.txt, 1")) << error();
         for (int n = 0; n < 2; ++n) ASSERT_TRUE(run("P T X", "one.txt, m.bna, w.xlsx, 1")) << error();
         EXPECT_EQ(read_bytes(path("t.txt")), "\"stats\", \"code\", \"" + label + "\", \"" + label + "\"\r\n" + rows);
-        engine::Workbook book;
-        std::string why;
-        ASSERT_TRUE(engine::read_workbook(path("w.xlsx"), book, why)) << why;
-        const engine::Worksheet &sheet = book.sheets.at(0);
+        const engine::Worksheet sheet = first_sheet(path("w.xlsx"));
         EXPECT_EQ(sheet.cell(0, 2).as_text(), label);
         EXPECT_EQ(sheet.cell(1, 0).as_text(), "R\xc3\xa9gion");
         EXPECT_EQ(sheet.cell(1, 1).as_text(), "C\xc3\xb4te");
