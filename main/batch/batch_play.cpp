@@ -40,9 +40,9 @@ bool cancelRequested() {
     return display || process;
 }
 
-// Runs the command of a line: its handler is handed the line's call (its
-// record and parameter text), and GetOptions reads the command's values
-// from it.
+// Runs the command of a line: the record that the line's name finds here
+// travels in the line's call (with its parameter text) to the handler, and
+// GetOptions reads the command's values from it.
 bool dispatch(const QString &name, const QString &line) {
     const auto &run = Batchwrk->runMenuCommand;
     if (!run) return false;
@@ -53,7 +53,7 @@ bool dispatch(const QString &name, const QString &line) {
     } catch (const std::exception &e) {
         failure = QString::fromUtf8(e.what());
     }
-    return run(name, CommandCall{.record = DispatchCommand(name), .parameters = parameters, .failure = failure});
+    return run(DispatchedCall(name, parameters, failure));
 }
 
 // Whether `name` (in any letter case) names one of the program's commands,

@@ -13,10 +13,10 @@
 #include <functional>
 
 struct BatchSeams {
-    // The dispatcher RunMenuCommand: runs the command a line names (as the
-    // line writes it), handing its handler the line's call; true when the
-    // name was known.
-    std::function<bool(const QString &name, const CommandCall &call)> runMenuCommand;
+    // The dispatcher RunMenuCommand: runs the command of a line's call, whose
+    // record the play loop found by the line's name; true when the call has
+    // a record, false (nothing run) for a name that no record has.
+    std::function<bool(const CommandCall &call)> runMenuCommand;
     // The display engine's ExpressionStr: true when evaluated. The engine may
     // rewrite the expression's text, which the caller takes back.
     std::function<bool(QString &expression, float &result)> evaluate;

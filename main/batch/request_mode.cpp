@@ -267,7 +267,7 @@ void RequestMode::serve(const QString &fileName, const QString &base, const Requ
         exitAsked = false;
         bool ok = false;
         try {
-            ok = host_.play ? host_.play(BatName) : PlayBatchFile(BatName, kBatchPlaying);
+            ok = PlayBatchFile(BatName, kBatchPlaying);
         } catch (const std::exception &failure) {
             ErrorMessage(QString::fromUtf8(failure.what()), QStringLiteral("FormMain.CommunicationsCheck"));
             ok = false;

@@ -41,9 +41,6 @@ struct RequestModeHost {
     std::function<void(const QString &suffix)> setCaption;
     // True while a modal dialog is open or a command runs.
     std::function<bool()> busy;
-    // Plays a request file as a batch; true when the play ended normally.
-    // Empty: the batch runtime's play loop.
-    std::function<bool(const QString &file)> play;
     // Ends the program ("File Exit" in a request, once it is answered).
     std::function<void()> exitProgram;
 };

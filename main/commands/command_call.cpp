@@ -4,3 +4,7 @@ CommandCall CommandCallOf(const QString &name, const QString &parameters) {
     const CommandRecord *record = name.isEmpty() ? nullptr : FindCommand(name);
     return {.record = record, .parameters = parameters, .unknownName = record != nullptr ? QString() : name};
 }
+
+CommandCall DispatchedCall(const QString &name, const QString &parameters, const QString &failure) {
+    return {.record = DispatchCommand(name), .parameters = parameters, .failure = failure};
+}

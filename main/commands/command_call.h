@@ -4,13 +4,15 @@
 // it from where it was read to where it runs, so that no one reads it back
 // from a global.
 //
-// Every handler is handed its call: a menu item hands its record with an
-// empty parameter text; the dispatcher of a played line (of a batch file or
-// a request) hands the line's text, already substituted. SelectOptions hands
-// the call on to GetOptions, which reads a played command's values from its
-// text, and hands back the call with the values gathered, which the handler
-// passes on; a line that plays another file hands on the calls of that
-// file's lines, each to its own handler.
+// Every handler is handed its call and is reached from the call's record: a
+// menu item hands its record with an empty parameter text; a played line (of
+// a batch file or a request) hands the record that its name found where the
+// line was read, with the line's text, already substituted, and the command
+// line its own likewise; no one looks the record up again on the way.
+// SelectOptions hands the call on to GetOptions, which reads a played
+// command's values from its text, and hands back the call with the values
+// gathered, which the handler passes on; a line that plays another file
+// hands on the calls of that file's lines, each to its own handler.
 #pragma once
 
 #include "commands/command_record.h"
@@ -37,3 +39,10 @@ struct CommandCall {
 // where a stored text names the command: a window's command list, a project
 // item, the current command of the dialog.
 CommandCall CommandCallOf(const QString &name, const QString &parameters);
+
+// The call of the command that a batch line, the command line or a request
+// names (DispatchCommand: its name or second name in any letter case), with
+// its parameter text and why that text could not be read; a call without a
+// record for a name that no record a line may name has.
+CommandCall DispatchedCall(const QString &name, const QString &parameters = QString(),
+                           const QString &failure = QString());

@@ -100,7 +100,6 @@ public:
     // is not empty, else `label` when that is not empty; then rebuilds the
     // caption.
     void SetWindowCaption(const QString &label, const QString &file) override;
-    const QString &windowLabel() const { return WindowLabel; }
 
     // The command channel: the window runs the command, then reports a
     // failure of the display engine (WindowExecutor::LabelBox).
@@ -126,7 +125,10 @@ public:
     // the main toolbar follows the window type.
     void FormActivate();
 
-    // --- Routines of the executor's rows ------------------------------------
+    // --- What the window routines prepare the window with ----------------
+    // The window routines (display/window_commands.h) call these before they
+    // load or draw; the replay and the graph part re-initialise the window
+    // through InitWindow too.
     // Clears the picture and the text and resets the engine window.
     void InitWindow() override;
     // Creates the engine window when there is none; makes it the current.
@@ -135,6 +137,8 @@ public:
     void ReleaseEngineWindow();
     // Shows the picture (true) or the text box (false).
     void ShowPicture(bool picture);
+    // The main window that holds this one: a played "Batch Play" plays
+    // through it.
     FormSubHost *host() const { return host_; }
 
     // --- The window's parts --------------------------------------------------

@@ -150,6 +150,11 @@ QString WindowExecutor::walkList(bool colourTable) {
     return result;
 }
 
+// A failure is reported under the labels of the window's file and
+// colour-table queries, as every routine of a window reports under the
+// window's label and the routine's name ("FormSub.RunFunction",
+// "FormSub.ZoomToPrevious"), whichever part carries it out: these labels are
+// what a user's box and a requester's answer name.
 QString WindowExecutor::SpreadListGetFile() {
     try {
         return walkList(false);

@@ -37,8 +37,7 @@ void applyMenuItems(FormMain &form, const BatchMenuItems &items) {
 
 }  // namespace
 
-BatchSeams ProgramBatchSeams(FormMain &form,
-                             std::function<bool(const QString &name, const CommandCall &call)> runMenuCommand) {
+BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const CommandCall &call)> runMenuCommand) {
     BatchSeams seams;
     seams.runMenuCommand = std::move(runMenuCommand);
     seams.evaluate = [](QString &expression, float &result) {

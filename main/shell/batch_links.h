@@ -20,7 +20,6 @@ void InstallBatchLinks(FormMain &form);
 // program's dispatcher; expressions, cancel flags, header saving and the
 // pending error go to the libraries loaded by the program; "Batch Edit"
 // opens a text window through the form.
-BatchSeams ProgramBatchSeams(FormMain &form,
-                             std::function<bool(const QString &name, const CommandCall &call)> runMenuCommand);
+BatchSeams ProgramBatchSeams(FormMain &form, std::function<bool(const CommandCall &call)> runMenuCommand);
 // The Batch menu's enabling on `form` when it opens.
 std::function<void(const BatchMenuItems &)> ProgramBatchMenu(FormMain &form);

@@ -1,14 +1,18 @@
 // The table of the main program's commands, one row per command, in the
-// order of the menus: its English name, the menu item (or procedure) that
-// runs it, its handler, the group of its option sets, the help context of
-// its parameter dialog, its state and, for the few that the project window
-// treats apart, their role. Adding a command is adding a row.
+// order of the menus: its English name (and a second name a line may
+// carry), the menu item (or procedure) that runs it, its handlers, its
+// option set (the rows of its parameter dialog and of its parameter text),
+// the help context of its parameter dialog, its state, whether a line may
+// name it, the routine a display window runs for it and, for the few that
+// the project window treats apart, their role. Adding a command is adding a
+// row.
 //
 // "run" is what the menu item, its toolbar buttons and a batch line run
 // (shell/menu_handlers.h, batch/batch_menu.h); "line" what a batch line runs
-// instead where that differs. A row without a handler or marked NotYet is a
-// command not built yet: its menu item and its batch line answer "not yet
-// implemented".
+// instead where that differs. The main window runs them from the row itself,
+// which comes in the command's call. A row without a handler or marked
+// NotYet is a command not built yet: its menu item and its batch line answer
+// "not yet implemented".
 #include "shell/command_table.h"
 
 #include "batch/batch_menu.h"

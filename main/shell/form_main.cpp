@@ -73,6 +73,11 @@ constexpr PanelDef kPanels[] = {
 
 bool firstLetterYes(const QString &text) { return text.left(1).toUpper() == QLatin1String("Y"); }
 
+// A record whose handler runs: one that has a handler and is built.
+bool hasHandler(const CommandRecord *command) {
+    return command != nullptr && command->run != nullptr && command->built == Built::Yes;
+}
+
 // Takes the progress sink of the status bar back from the display engine.
 void releaseProgressSink() {
     if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(nullptr);
@@ -370,7 +375,7 @@ void FormMain::runCommandLine() {
     ParamsPreloaded = true;
     bool known = false;
     try {
-        known = RunMenuCommand(command->function, CommandCall{.parameters = command->parameters});
+        known = RunMenuCommand(DispatchedCall(command->function, command->parameters));
     } catch (...) {
         ParamsPreloaded = false;
         throw;
@@ -450,29 +455,33 @@ void FormMain::Killmvp5() {
 // ---------------------------------------------------------------------------
 // Menus, toolbars and status bar
 
-void FormMain::SetMenuHandler(const QString &name, std::function<void(const CommandCall &call)> handler) {
-    handlers_.insert(name, std::move(handler));
+void FormMain::SetCommandRunner(std::function<void(const CommandCall &call)> runner) {
+    commandRunner_ = std::move(runner);
 }
 
-void FormMain::RunMenuHandler(const QString &name, const CommandCall &call) {
-    const auto it = handlers_.constFind(name);
-    if (it == handlers_.constEnd() || !*it) {
+bool FormMain::HasMenuHandler(const QString &name) const {
+    return commandRunner_ && hasHandler(FindCommandByControl(name));
+}
+
+void FormMain::RunCommand(const CommandCall &call) {
+    if (!commandRunner_ || !hasHandler(call.record)) {
         NotImplemented();
         return;
     }
     const QScopedValueRollback running(commandDepth_, commandDepth_ + 1);
-    (*it)(call);
+    commandRunner_(call);
 }
 
-bool FormMain::RunMenuCommand(const QString &name, const CommandCall &played) {
+void FormMain::RunMenuHandler(const QString &name) { RunCommand(CommandCall{.record = FindCommandByControl(name)}); }
+
+bool FormMain::RunMenuCommand(const CommandCall &call) {
     SaveParametersPressed = false;
-    const CommandRecord *command = DispatchCommand(name);
+    const CommandRecord *command = call.record;
     if (command == nullptr) return false;
-    const CommandCall call{.record = command, .parameters = played.parameters, .failure = played.failure};
     if (command->line != nullptr)
         command->line(call);
-    else if (command->control != nullptr)
-        RunMenuHandler(QString::fromLatin1(command->control), call);
+    else
+        RunCommand(call);
     return true;
 }
 

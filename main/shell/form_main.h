@@ -6,13 +6,13 @@
 // runs the shutdown (saves the place and the file-type filter, releases the
 // libraries).
 //
-// Every menu item and toolbar button runs the handler registered under the
-// menu item's control name (InstallMenuHandlers registers the command
-// table's); an item without a handler answers with NotImplemented. The
-// dispatcher RunMenuCommand runs the command that a batch line, the command
-// line or a request names. The layers below are called directly; the
-// request mode, which the program's links keep, and the splash box are
-// reached through the two seams below.
+// Every menu item and toolbar button runs the handler of its record in the
+// command table, with this window (InstallMenuHandlers sets how); an item
+// whose record has no handler, or is not built yet, answers with
+// NotImplemented. The dispatcher RunMenuCommand runs the call of a batch
+// line, the command line or a request, whose record came with it. The
+// layers below are called directly; the request mode, which the program's
+// links keep, and the splash box are reached through the two seams below.
 #pragma once
 
 #include "core/seam.h"
@@ -100,24 +100,27 @@ public:
     QToolBar *Toolbar2() const { return toolbar2_; }
     QMdiArea *mdiArea() const { return mdi_; }
 
-    // Registers the handler of menu item `name` (replacing any earlier one).
-    // It is handed the call of the command it runs: a played line's
-    // parameter text, or none from the menu itself.
-    void SetMenuHandler(const QString &name, std::function<void(const CommandCall &call)> handler);
-    // Runs the handler of menu item `name` with `call`, or NotImplemented.
-    void RunMenuHandler(const QString &name, const CommandCall &call = {});
-    // The dispatcher: clears SaveParametersPressed, finds the record that
-    // `name` names (DispatchCommand) and runs its line handler, or else its
-    // menu item's handler, handing it the call of that record with the
-    // parameter text (and failure) of `played`: a played line's own. True
-    // when the name is known (also when its command is not built yet);
-    // false, running nothing, otherwise. A failure inside the handler is not
-    // caught here.
-    bool RunMenuCommand(const QString &name, const CommandCall &played = {});
+    // How a record's handler runs with this window: handed the call, it runs
+    // the handler of the call's record (InstallMenuHandlers sets it). Until
+    // it is set every command answers NotImplemented.
+    void SetCommandRunner(std::function<void(const CommandCall &call)> runner);
+    // Runs the handler of the call's record with the call, or NotImplemented
+    // where the record is missing, has no handler or is not built yet.
+    void RunCommand(const CommandCall &call);
+    // Runs the handler of menu item (or procedure) `name` with an empty
+    // parameter text: RunCommand on its record.
+    void RunMenuHandler(const QString &name);
+    // The dispatcher: clears SaveParametersPressed and runs the call's
+    // record, whose parameter text (and failure) a played line or the
+    // command line gave: its line handler where it has one, else its handler
+    // (RunCommand). True when the call has a record (also when its command is
+    // not built yet); false, running nothing, for a name that no record has.
+    // A failure inside the handler is not caught here.
+    bool RunMenuCommand(const CommandCall &call);
     // A menu item's handler is running (it may let events through).
     bool CommandRunning() const { return commandDepth_ > 0; }
-    // A handler is registered under `name`.
-    bool HasMenuHandler(const QString &name) const { return handlers_.contains(name); }
+    // Menu item (or procedure) `name` runs a handler of its own.
+    bool HasMenuHandler(const QString &name) const;
     // A click on main-toolbar button `key`.
     void Toolbar1ButtonClick(const QString &key);
 
@@ -203,7 +206,7 @@ private:
     QHash<QString, QToolButton *> processButtons_;
     QHash<QString, QLabel *> panels_;
     StatusProgress *progress_ = nullptr;
-    QHash<QString, std::function<void(const CommandCall &)>> handlers_;
+    std::function<void(const CommandCall &)> commandRunner_;
     WindowMenu *windowMenu_ = nullptr;
     QString helpFile_;
     std::unique_ptr<QPrinter> printer_;

@@ -47,7 +47,6 @@
 
 #include <array>
 #include <exception>
-#include <memory>
 #include <stdexcept>
 
 using namespace veldra::commands;
@@ -65,14 +64,14 @@ struct HandlerContext {
     QPointer<FormMain> form;
 };
 
-HandlerContext *running = nullptr;
+const HandlerContext *running = nullptr;
 
 FormMain &mainWindow() { return *running->form; }
 
 // Runs a handler with its main window.
-void runWith(HandlerContext *context, CommandHandler handler, const CommandCall &call) {
-    if (!context->form) return;
-    const QScopedValueRollback<HandlerContext *> scope(running, context);
+void runWith(const HandlerContext &context, CommandHandler handler, const CommandCall &call) {
+    if (!context.form) return;
+    const QScopedValueRollback<const HandlerContext *> scope(running, &context);
     handler(call);
 }
 
@@ -601,17 +600,10 @@ void windowDefine(const CommandCall &call) { mainWindow().windowMenu().MenuWindo
 // ---------------------------------------------------------------------------
 
 void InstallMenuHandlers(FormMain &form) {
-    const auto context = std::make_shared<HandlerContext>(HandlerContext{&form});
-    for (const CommandRecord &command : *commandTable) {
-        if (command.control == nullptr || command.run == nullptr || command.built != Built::Yes) continue;
-        // The menu item hands the record with an empty parameter text; the
-        // dispatcher hands a played line's text.
-        form.SetMenuHandler(QString::fromLatin1(command.control), [context, &command](const CommandCall &call) {
-            runWith(context.get(),
-                    command.run,
-                    CommandCall{.record = &command, .parameters = call.parameters, .failure = call.failure});
-        });
-    }
+    // Every record's handler runs with this window; the record comes in the
+    // call (a menu item's own, or the one a played line named).
+    form.SetCommandRunner(
+        [context = HandlerContext{&form}](const CommandCall &call) { runWith(context, call.record->run, call); });
     // Parent menus: the enabling rules, run when the menu opens and by the
     // dispatcher's "FILE", "EDIT", "VIEW", "DRAW".
     FormMain *f = &form;

@@ -6,7 +6,7 @@
 // itself. A handler runs with the main window whose menu item, toolbar
 // button or dispatcher chose it.
 //
-// Also here: the registration of the table's handlers on a main window.
+// Also here: how the table's handlers run on a main window.
 #pragma once
 
 #include "commands/command_call.h"
@@ -14,10 +14,9 @@
 
 class FormMain;
 
-// Registers on `form` the handler of every built command of the table under
-// its menu item (or procedure) name, and connects the parent menus'
-// enabling. A command not built yet is left out, so the main window answers
-// it with NotImplemented.
+// Sets on `form` how the handler of a call's record runs (with `form` as
+// its main window), and connects the parent menus' enabling. The main
+// window answers a command not built yet with NotImplemented itself.
 void InstallMenuHandlers(FormMain &form);
 
 namespace handlers {

@@ -7,7 +7,7 @@
 // designed English caption, its shortcut and its initial state. The main
 // window builds its menus from these rows, the caption loader walks them to
 // set the captions of the user's language, and a click on an item runs the
-// handler registered under the item's control name.
+// handler of the command record that names the item's control.
 #pragma once
 
 #include <QtGlobal>

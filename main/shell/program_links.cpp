@@ -188,9 +188,8 @@ void ProgramLinks::BindSeams(FormMain &form) {
 
     // The batch runtime: the program's dispatcher, its two libraries and its
     // text windows; the Batch menu's enabling when it opens.
-    bind.bindProgramPart(Batchwrk, ProgramBatchSeams(form, [f](const QString &name, const CommandCall &call) {
-                             return f && f->RunMenuCommand(name, call);
-                         }));
+    bind.bindProgramPart(
+        Batchwrk, ProgramBatchSeams(form, [f](const CommandCall &call) { return f && f->RunMenuCommand(call); }));
     bind.bindProgramPart(batchMenuOpened, ProgramBatchMenu(form));
 
     // Projects: the header export opens its workbooks in the statistics

@@ -2,8 +2,8 @@
 // (core/seam.h) that its declaration leaves empty, bound from one list for
 // as long as the links live; the menu handlers, the Batch menu and the
 // request mode.
-// Every menu item's handler comes from InstallMenuHandlers or, for the Batch
-// menu, InstallBatchLinks. main() builds the main window and then calls
+// Every menu item runs its record's handler as InstallMenuHandlers sets it;
+// the Batch menu's enabling comes from InstallBatchLinks. main() builds the main window and then calls
 // Connect on it. A test that needs a stand-in for a seam puts it in place
 // before or after Connect: a replacement in force keeps answering.
 #pragma once

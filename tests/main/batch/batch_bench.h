@@ -82,7 +82,7 @@ protected:
         batchLastLineAppender.bind(BatchAppendToLastLine);
         batchLineAppender.bind([](const QString &line) { BatchAppendLine(line); });
         BatchSeams seams;
-        seams.runMenuCommand = [this](const QString &name, const CommandCall &call) { return dispatch(name, call); };
+        seams.runMenuCommand = [this](const CommandCall &call) { return dispatch(call); };
         seams.evaluate = [](QString &expression, float &result) {
             const QByteArray text = expression.toLatin1();
             return (ExpressionStr(text.constData(), &result) & 0xFFFF) != 0;
@@ -126,15 +126,17 @@ protected:
         BatchPopLevel(false);
     }
 
-    // The recording dispatcher.
-    bool dispatch(const QString &name, const CommandCall &call) {
-        const QString upper = name.toUpper();
+    // The recording dispatcher: it runs the record that the line's call
+    // brings.
+    bool dispatch(const CommandCall &call) {
+        const CommandRecord *command = call.record;
+        if (command == nullptr) return false;
+        const QString upper = call.name().toUpper();
         // A name of the Batch group runs the handler of its record.
-        if (const CommandRecord *command = DispatchCommand(name))
-            if (QString::fromLatin1(command->name).startsWith(QLatin1String("Batch"))) {
-                (command->line ? command->line : command->run)(call);
-                return true;
-            }
+        if (upper.startsWith(QLatin1String("BATCH"))) {
+            (command->line ? command->line : command->run)(call);
+            return true;
+        }
         static const QStringList known = {"FILE OPEN TEXT", "FILE OPEN IMAGE", "FILE EXIT", "VIEW REDRAW", "DRAW LINE"};
         if (!known.contains(upper)) return false;
         SelectOptions(

@@ -23,9 +23,8 @@ protected:
         // The window's Batch menu is bound for this test only.
         replaced.replace(statusPanels, form->Panels());
         replaced.replace(batchMenuOpened, ProgramBatchMenu(*form));
-        replaced.replace(Batchwrk, ProgramBatchSeams(*form, [this](const QString &name, const CommandCall &call) {
-                             return dispatch(name, call);
-                         }));
+        replaced.replace(Batchwrk,
+                         ProgramBatchSeams(*form, [this](const CommandCall &call) { return dispatch(call); }));
         // The window's handlers come from the command table, as in the program.
         InstallMenuHandlers(*form);
         InstallBatchLinks(*form);

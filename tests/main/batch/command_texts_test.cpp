@@ -77,7 +77,7 @@ protected:
     // dialog.
     void give(const QString &name, std::vector<QString> rows) {
         typing.push_back(std::move(rows));
-        ASSERT_TRUE(form->RunMenuCommand(name)) << name.toStdString();
+        ASSERT_TRUE(form->RunMenuCommand(DispatchedCall(name))) << name.toStdString();
         QCoreApplication::processEvents();
     }
 

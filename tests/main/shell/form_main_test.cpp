@@ -275,7 +275,7 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
     QString function;
     QString parameters;
     bool preloadedDuringRun = false;
-    // The dispatcher hands the handler of the command's menu item its call:
+    // The dispatcher runs the handler of the command's record with its call:
     // the record and the command line's parameter text.
     const auto handler = [&](const CommandCall &call) {
         function = call.name();
@@ -285,7 +285,7 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
     {
         BoxRecorder boxes;
         auto form = makeForm(QStringLiteral("File Open Image, \"rain.img, , \""));
-        form->SetMenuHandler(QStringLiteral("MenuFileOpenImage"), handler);
+        form->SetCommandRunner(handler);
         form->Startup();
         EXPECT_EQ(function, QStringLiteral("File Open Image"));
         EXPECT_EQ(parameters, QStringLiteral("rain.img, , "));
@@ -298,7 +298,7 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
     {
         BoxRecorder boxes;
         auto form = makeForm(QStringLiteral("Fly Away, \"x\""));
-        form->SetMenuHandler(QStringLiteral("MenuFileOpenImage"), handler);
+        form->SetCommandRunner(handler);
         form->Startup();
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Unable to execute command-line function\n\rFly Away, \"x\""));
@@ -310,7 +310,7 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
         BoxRecorder boxes;
         function.clear();
         auto form = makeForm(QStringLiteral(",File Open Image"));
-        form->SetMenuHandler(QStringLiteral("MenuFileOpenImage"), handler);
+        form->SetCommandRunner(handler);
         form->Startup();
         EXPECT_TRUE(boxes.boxes.isEmpty());
         EXPECT_TRUE(function.isEmpty());
@@ -447,7 +447,7 @@ TEST_F(FormMainTest, ACloseRequestDuringTheStartupClosesTheWindow) {
             });
             watch.start(0);
         } else {
-            form->SetMenuHandler(QStringLiteral("MenuFileOpenImage"), [&](const CommandCall &) { closeRequest(); });
+            form->SetCommandRunner([&](const CommandCall &) { closeRequest(); });
         }
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running) << qPrintable(label);
         ASSERT_TRUE(sent) << qPrintable(label);
@@ -504,14 +504,7 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
     auto form = makeForm(QStringLiteral("x"));
     form->Startup();
     QStringList ran;
-    for (const char *name : {"MenuFileOpenMap",
-                             "MenuFileRetrieveMap",
-                             "MenuViewGraphHistogram",
-                             "MenuToolsEditLUT",
-                             "MenuProcessTorvaImage",
-                             "MenuEditCut"})
-        form->SetMenuHandler(QString::fromLatin1(name),
-                             [&ran, name](const CommandCall &) { ran << QString::fromLatin1(name); });
+    form->SetCommandRunner([&ran](const CommandCall &call) { ran << QString::fromLatin1(call.record->control); });
     form->Toolbar1ButtonClick(QStringLiteral("Map"));
     form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
     form->Toolbar1ButtonClick(QStringLiteral("ColorTable"));

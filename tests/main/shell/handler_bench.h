@@ -73,8 +73,11 @@ protected:
         handed.clear();
         return sub;
     }
-    bool dispatch(const QString &name, const CommandCall &played = {}) { return RunMenuCommandOn(name, played); }
-    bool RunMenuCommandOn(const QString &name, const CommandCall &played) { return form->RunMenuCommand(name, played); }
+    // Runs the command that `name` names as a played line does, with the
+    // parameter text (and failure) of `played`.
+    bool dispatch(const QString &name, const CommandCall &played = {}) {
+        return form->RunMenuCommand(DispatchedCall(name, played.parameters, played.failure));
+    }
 
     MessageRecorder messages;
     ProgramLinks links;

@@ -1,6 +1,8 @@
 // The dispatcher: the command that a batch line, the command line or a
 // request names, found through its record and run on the main window.
+#include "batch/batch_menu.h"
 #include "commands/command_record.h"
+#include "core/command_names.h"
 #include "core/language.h"
 #include "handler_bench.h"
 #include "menu_row_lookup.h"
@@ -8,7 +10,9 @@
 #include "shell/menu_table.h"
 #include "shell/toolbar_table.h"
 
+#include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -21,6 +25,21 @@ QString handlerOf(const QString &name) {
     if (command == nullptr) return QStringLiteral("?");
     if (command->line == Ignore) return QString();
     return QString::fromLatin1(command->control);
+}
+
+// The calls that noteCall was handed.
+std::vector<CommandCall> noted;
+void noteCall(const CommandCall &call) { noted.push_back(call); }
+
+// The name of an English command name in `language`, the interface language
+// put back afterwards.
+QString nameIn(const char *language, const char *english) {
+    SetLanguageOffset(QString::fromLatin1(language));
+    LoadFunctionNames();
+    const QString name = TranslateFunctionName(QString::fromLatin1(english));
+    SetLanguageOffset(QStringLiteral("English"));
+    LoadFunctionNames();
+    return name;
 }
 
 }  // namespace
@@ -65,7 +84,7 @@ TEST_F(Dispatcher, NamesAreUpperCasedButNotTrimmed) {
                              "FILEOPENIMAGE"}) {
         SaveParametersPressed = true;
         EXPECT_EQ(handlerOf(name), "?") << name;
-        EXPECT_FALSE(form->RunMenuCommand(name)) << name;
+        EXPECT_FALSE(dispatch(name)) << name;
         EXPECT_FALSE(SaveParametersPressed) << name;
     }
     EXPECT_TRUE(runs.empty());
@@ -127,4 +146,63 @@ TEST_F(Dispatcher, ToolbarsMapToTheMenuHandlers) {
         for (const ProcessToolItemDef &item : button.items) {
             EXPECT_TRUE(known(item.menuItem)) << item.key << " " << item.menuItem;
         }
+}
+
+// The call carries the record that the line's name found, and that record's
+// handler runs, with the call as it came: not the handler of another record
+// of the same name or menu item.
+TEST_F(Dispatcher, ACallRunsTheRecordItCarries) {
+    const CommandRecord &table = *DispatchCommand(QStringLiteral("File Open Image"));
+    const CommandRecord own{.name = table.name, .control = table.control, .run = noteCall};
+    const CommandRecord ownLine{.name = table.name, .control = table.control, .run = table.run, .line = noteCall};
+    for (const CommandRecord *record : {&own, &ownLine}) {
+        noted.clear();
+        EXPECT_TRUE(form->RunMenuCommand(CommandCall{
+            .record = record, .parameters = QStringLiteral("rain.img, , "), .failure = QStringLiteral("x")}));
+        ASSERT_EQ(noted.size(), 1u) << (record == &own ? "run" : "line");
+        EXPECT_EQ(noted[0].record, record);
+        EXPECT_EQ(noted[0].parameters, QStringLiteral("rain.img, , "));
+        EXPECT_EQ(noted[0].failure, QStringLiteral("x"));
+    }
+    // The table's own handler (a dialog and a new window) never ran.
+    EXPECT_EQ(dialogs, 0);
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A played file, as a batch play or a request plays it: each line, named in
+// any of the three languages, in any letter case or by its second name,
+// reaches the handler of its record once, with its own parameter text; a
+// line whose record acts apart (Batch If End does nothing) reaches none.
+TEST_F(Dispatcher, EachPlayedLineReachesItsRecordsHandlerOnce) {
+    const struct {
+        QString name;
+        const char *english;
+    } lines[] = {
+        {QStringLiteral("file open image"), "File Open Image"},
+        {nameIn("French", "View Redraw").toUpper(), "View Redraw"},
+        {nameIn("Spanish", "Draw Line"), "Draw Line"},
+        {nameIn("French", "Batch If End").toLower(), "Batch If End"},
+        {QStringLiteral("WINDOW ARRANGE ICONS"), "Window Arrange"},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile file(dir.filePath(QStringLiteral("lines.cmd")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    std::vector<std::pair<const CommandRecord *, QString>> expected;
+    int k = 0;
+    for (const auto &line : lines) {
+        EXPECT_NE(line.name, QString::fromLatin1(line.english).toUpper());
+        const QString values = QStringLiteral("v%1").arg(++k);
+        file.write((line.name + QStringLiteral(", \"") + values + QStringLiteral("\"\r\n")).toUtf8());
+        const CommandRecord *record = DispatchCommand(QString::fromLatin1(line.english));
+        ASSERT_NE(record, nullptr) << line.english;
+        if (record->line == nullptr) expected.emplace_back(record, values);
+    }
+    file.close();
+    std::vector<std::pair<const CommandRecord *, QString>> reached;
+    form->SetCommandRunner([&reached](const CommandCall &call) { reached.emplace_back(call.record, call.parameters); });
+    EXPECT_TRUE(PlayBatchFile(file.fileName(), kBatchPlaying));
+    EXPECT_EQ(reached, expected);
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
