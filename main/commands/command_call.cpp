@@ -6,5 +6,9 @@ CommandCall CommandCallOf(const QString &name, const QString &parameters) {
 }
 
 CommandCall DispatchedCall(const QString &name, const QString &parameters, const QString &failure) {
-    return {.record = DispatchCommand(name), .parameters = parameters, .failure = failure};
+    const CommandRecord *record = DispatchCommand(name);
+    return {.record = record,
+            .parameters = parameters,
+            .failure = failure,
+            .unknownName = record != nullptr ? QString() : name};
 }

@@ -42,7 +42,8 @@ CommandCall CommandCallOf(const QString &name, const QString &parameters);
 
 // The call of the command that a batch line, the command line or a request
 // names (DispatchCommand: its name or second name in any letter case), with
-// its parameter text and why that text could not be read; a call without a
-// record for a name that no record a line may name has.
+// its parameter text and why that text could not be read; for a name that
+// no record a line may name has, a call without a record that carries the
+// name as its unknown name.
 CommandCall DispatchedCall(const QString &name, const QString &parameters = QString(),
                            const QString &failure = QString());

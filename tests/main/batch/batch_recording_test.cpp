@@ -283,8 +283,8 @@ TEST_F(BatchLanguages, RecordingInFrenchWritesEnglishNames) {
 TEST_F(BatchLanguages, EveryNameOfEveryLanguagePlaysBackAsRecorded) {
     QStringList dispatched;
     BatchSeams seams = *Batchwrk;
-    seams.runMenuCommand = [&dispatched](const QString &name, const CommandCall &) {
-        dispatched << name;
+    seams.runMenuCommand = [&dispatched](const CommandCall &call) {
+        dispatched << (call.record != nullptr ? call.name() : call.unknownName);
         return true;
     };
     replaced.replace(Batchwrk, seams);
@@ -308,7 +308,8 @@ TEST_F(BatchLanguages, EveryNameOfEveryLanguagePlaysBackAsRecorded) {
         EXPECT_TRUE(play(file));
         for (qsizetype i = 0; i < names.size(); ++i) {
             const QString played = dispatched.value(i, QStringLiteral("<nothing>"));
-            if (played != english[i]) {
+            // The record's name may differ from the table's in letter case.
+            if (played.compare(english[i], Qt::CaseInsensitive) != 0) {
                 ADD_FAILURE() << '"' << names[i].toStdString() << "\" played as " << played.toStdString();
                 break;
             }
