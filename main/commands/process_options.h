@@ -31,12 +31,12 @@ using BatchLineAppender = std::function<void(const QString &line)>;
 inline Seam<BatchLineAppender> batchLineAppender;
 
 // Spreads the command list of the active display window into the parameter
-// variables and answers its image file (WindowExecutor::SpreadListGetFile);
+// variables and answers its image file (WindowExecutor::getWindowSubFilename);
 // nothing, and no variable set, when no display window is active.
 using ActiveWindowSpread = std::function<std::optional<QString>()>;
 inline Seam<ActiveWindowSpread> spreadActiveWindowFile;
 // The same, answering the window's colour table
-// (WindowExecutor::SpreadListGetColorTable).
+// (WindowExecutor::getWindowSubColorTable).
 inline Seam<ActiveWindowSpread> spreadActiveWindowColorTable;
 
 // The file names of the algebra's variables (element k for the k-th

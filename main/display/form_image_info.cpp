@@ -111,7 +111,7 @@ void FormImageInfo::Form_Load() {
         if (current <= 0) return;
         FormSub *form = subWinList_ ? subWinList_(current) : nullptr;
         if (form == nullptr) return;
-        const QString file = form->executor().SpreadListGetFile();
+        const QString file = form->executor().getWindowSubFilename();
         std::array<qint16, 4> bounds{};
         const bool known = MVD5(GetImageLinePixel)(
                                LibraryBytes(file).constData(), "", &bounds[0], &bounds[1], &bounds[2], &bounds[3]) != 0;

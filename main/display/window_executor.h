@@ -79,13 +79,13 @@ public:
     void KeepSnapshotForRedraw();
 
     // Both walk the list and set the parameter variables as its commands
-    // set them, in order. SpreadListGetFile puts the image window
+    // set them, in order. getWindowSubFilename puts the image window
     // (ImgX1..ImgY2) back as it was and answers the file of the last image,
-    // IDRISI, ERDAS or bitmap load of the list; SpreadListGetColorTable
+    // IDRISI, ERDAS or bitmap load of the list; getWindowSubColorTable
     // answers the colour table of the last image, IDRISI or ERDAS load.
     // "" when there is none.
-    QString SpreadListGetFile();
-    QString SpreadListGetColorTable();
+    QString getWindowSubFilename();
+    QString getWindowSubColorTable();
 
     // A stand-in for the window routines, for tests of the main window:
     // while one is in place it carries out every command instead of them and

@@ -150,12 +150,10 @@ QString WindowExecutor::walkList(bool colourTable) {
     return result;
 }
 
-// A failure is reported under the labels of the window's file and
-// colour-table queries, as every routine of a window reports under the
-// window's label and the routine's name ("FormSub.RunFunction",
-// "FormSub.ZoomToPrevious"), whichever part carries it out: these labels are
-// what a user's box and a requester's answer name.
-QString WindowExecutor::SpreadListGetFile() {
+// A failure is reported under the window's label and the routine's name,
+// as every routine of a window reports ("FormSub.RunFunction",
+// "FormSub.ZoomToPrevious"), whichever part of the window carries it out.
+QString WindowExecutor::getWindowSubFilename() {
     try {
         return walkList(false);
     } catch (const std::exception &e) {
@@ -164,7 +162,7 @@ QString WindowExecutor::SpreadListGetFile() {
     }
 }
 
-QString WindowExecutor::SpreadListGetColorTable() {
+QString WindowExecutor::getWindowSubColorTable() {
     try {
         return walkList(true);
     } catch (const std::exception &e) {

@@ -276,7 +276,8 @@ void WindowZoom::distribute(const QString &file) {
             for (const Peer &peer : windows) {
                 if (peer.window.isNull() || peer.window == self || !ZoomSpreadsTo(peer.zoom->identity_.SubWinType))
                     continue;
-                const std::optional<ImageGeometry> other = ReadImageGeometry(peer.zoom->executor_.SpreadListGetFile());
+                const std::optional<ImageGeometry> other =
+                    ReadImageGeometry(peer.zoom->executor_.getWindowSubFilename());
                 if (!other || *other != *own || peer.window.isNull()) continue;
                 peer.zoom->ZoomRedraw(x1, y1, x2, y2, false);
                 if (!peer.window.isNull()) peer.zoom->executor_.RedrawWindow();

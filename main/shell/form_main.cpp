@@ -546,7 +546,7 @@ void FormMain::Toolbar1ButtonClick(const QString &key) {
             // The histogram of the current window's image: the file is the
             // command's value.
             FormSub *window = registry_.SubWinList(n);
-            const QString file = window != nullptr ? window->executor().SpreadListGetFile() : QString();
+            const QString file = window != nullptr ? window->executor().getWindowSubFilename() : QString();
             OpenSub(CommandCall{.record = FindCommandByControl(menuItem), .parameters = file});
         }
     } else {

@@ -126,8 +126,8 @@ void ProgramLinks::BindSeams(FormMain &form) {
             return sub != nullptr ? (sub->executor().*walk)() : QString();
         };
     };
-    bind.bindProgramPart(spreadActiveWindowFile, spreadActive(&WindowExecutor::SpreadListGetFile));
-    bind.bindProgramPart(spreadActiveWindowColorTable, spreadActive(&WindowExecutor::SpreadListGetColorTable));
+    bind.bindProgramPart(spreadActiveWindowFile, spreadActive(&WindowExecutor::getWindowSubFilename));
+    bind.bindProgramPart(spreadActiveWindowColorTable, spreadActive(&WindowExecutor::getWindowSubColorTable));
     bind.bindProgramPart(variableParser, displayVariable);
     bind.bindProgramPart(optionsHelpHandler, [f](int) {
         if (f) OpenHelpFile(f->HelpFile());

@@ -317,16 +317,16 @@ TEST_F(ChildWindow, QueriesOfTheListGiveTheWindowsFiles) {
     ClrName.clear();
     ImgX1 = QStringLiteral("7");
     CurrentFunction = QStringLiteral("Edit Copy");
-    EXPECT_EQ(form->executor().SpreadListGetFile(), image_);
+    EXPECT_EQ(form->executor().getWindowSubFilename(), image_);
     EXPECT_EQ(ImgX1, QStringLiteral("7"));
     EXPECT_EQ(ClrName, table_);
-    EXPECT_EQ(form->executor().SpreadListGetColorTable(), table_);
+    EXPECT_EQ(form->executor().getWindowSubColorTable(), table_);
     EXPECT_EQ(CurrentFunction, QStringLiteral("Edit Copy"));
 
     FormSub *text = newWindow();
     run(text, QStringLiteral("File New Text"));
-    EXPECT_EQ(text->executor().SpreadListGetFile(), QString());
-    EXPECT_EQ(text->executor().SpreadListGetColorTable(), QString());
+    EXPECT_EQ(text->executor().getWindowSubFilename(), QString());
+    EXPECT_EQ(text->executor().getWindowSubColorTable(), QString());
 }
 
 TEST_F(ChildWindow, LegendColumnFollowsThePreference) {
