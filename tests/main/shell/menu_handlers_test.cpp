@@ -42,6 +42,59 @@ namespace {
 
 class Handlers : public HandlerBench {};
 
+// The statistics viewer of the preferences is the desktop's opener, found on
+// the search path and started for real; here stand-ins of it, written into a
+// folder put first on the search path, and statistics commands whose run
+// writes their table into a second folder.
+class ViewerHandlers : public Handlers {
+protected:
+    void SetUp() override {
+        Handlers::SetUp();
+        ASSERT_TRUE(bin.isValid() && data.isValid());
+        qputenv("PATH", QFile::encodeName(bin.path()) + ':' + searchPath);
+        replaced.replace(programStarter, {});
+        replaced.replace(processWindowRunner, [](QWidget *, const CommandCall &) {
+            QFile table(StaName);
+            return table.open(QIODevice::WriteOnly) && table.write("zone\tavg\r\n") > 0;
+        });
+    }
+    void TearDown() override {
+        qputenv("PATH", searchPath);
+        Handlers::TearDown();
+    }
+    // Writes the stand-in `name`: it notes the file it was asked to open
+    // (as "<file>.seen"), then runs `body`.
+    void opener(const char *name, const QByteArray &body) {
+        QFile script(bin.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\n: > \"$1.seen\"\n" + body + "\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Waits until every viewer started has ended and the program has seen
+    // it end.
+    static void ended() {
+        QDeadlineTimer deadline(10000);
+        while (WatchedViewersRunning() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(WatchedViewersRunning(), 0);
+    }
+    // Runs a statistics command whose table is `name` and waits for its
+    // viewer, which must have been asked to open the table.
+    void statistics(const QString &name) {
+        typed = {data.filePath("season.lst"), data.filePath("zones.bna"), data.filePath(name), "1"};
+        dispatch("PROCESS STATS AVG");
+        EXPECT_EQ(WatchedViewersRunning(), 1);
+        ended();
+        EXPECT_TRUE(QFile::exists(data.filePath(name + ".seen"))) << name.toStdString();
+    }
+
+    QTemporaryDir bin, data;
+    const QByteArray searchPath = qgetenv("PATH");
+    const QScopedValueRollback<QString> open{Preferences.OpenStatsAppl, QStringLiteral("Y")};
+    const QScopedValueRollback<QString> viewer{Preferences.StatsApplication, QStringLiteral("xdg-open")};
+};
+
 }  // namespace
 
 TEST_F(Handlers, WindowCommandsWithoutAWindowShowNoWindowAndNoDialog) {
@@ -602,51 +655,12 @@ TEST_F(Handlers, HeaderWorkbooksOpenInTheStatisticsViewer) {
     EXPECT_EQ(started.size(), 1u);
 }
 
-// The statistics viewer of the preferences is the desktop's opener, found on
-// the search path and started for real; here a stand-in of it that opens
-// the table, fails with a reason of its own, or crashes. A viewer that
-// could not open the table says so once, with its reason, and no further
-// failure of it is shown until it has opened a table again.
-TEST_F(Handlers, AViewerThatCannotOpenTheTableSaysSoOnce) {
-    QTemporaryDir bin, data;
-    ASSERT_TRUE(bin.isValid() && data.isValid());
-    const QByteArray searchPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + searchPath);
-    const auto restorePath = qScopeGuard([&searchPath] { qputenv("PATH", searchPath); });
-    const SeamGuard real = programStarter.replace({});
-    const QScopedValueRollback<QString> open(Preferences.OpenStatsAppl, QStringLiteral("Y"));
-    const QScopedValueRollback<QString> viewer(Preferences.StatsApplication, QStringLiteral("xdg-open"));
-    const SeamGuard run = processWindowRunner.replace([](QWidget *, const CommandCall &) {
-        QFile table(StaName);
-        return table.open(QIODevice::WriteOnly) && table.write("zone\tavg\r\n") > 0;
-    });
-    const auto opener = [&bin](const QByteArray &body) {
-        QFile script(bin.filePath(QStringLiteral("xdg-open")));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\n: > \"$1.seen\"\n" + body + "\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    };
+// A viewer that could not open the table says so once, with its reason, and
+// no further failure of it is shown until it has opened a table again.
+TEST_F(ViewerHandlers, AViewerThatCannotOpenTheTableSaysSoOnce) {
     const QByteArray opens = "exit 0";
     const QByteArray fails = "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3";
     const QByteArray crashes = "kill -SEGV $$";
-    // Waits until every viewer started has ended and the program has seen
-    // it end.
-    const auto ended = [] {
-        QDeadlineTimer deadline(10000);
-        while (WatchedViewersRunning() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_EQ(WatchedViewersRunning(), 0);
-    };
-    // Runs a statistics command whose table is `name` and waits for its
-    // viewer.
-    const auto statistics = [&](const QString &name) {
-        typed = {data.filePath("season.lst"), data.filePath("zones.bna"), data.filePath(name), "1"};
-        dispatch("PROCESS STATS AVG");
-        EXPECT_EQ(WatchedViewersRunning(), 1);
-        ended();
-        EXPECT_TRUE(QFile::exists(data.filePath(name + ".seen"))) << name.toStdString();
-    };
     const struct {
         const char *name;
         const QByteArray &viewer;
@@ -662,7 +676,7 @@ TEST_F(Handlers, AViewerThatCannotOpenTheTableSaysSoOnce) {
     messages.messages.clear();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        opener(c.viewer);
+        opener("xdg-open", c.viewer);
         statistics(QString::fromLatin1(c.name));
         ASSERT_EQ(messages.messages.size(), c.messages);
     }
@@ -678,9 +692,9 @@ TEST_F(Handlers, AViewerThatCannotOpenTheTableSaysSoOnce) {
 
     // A played batch that writes three tables while the viewer fails on
     // each: the play goes on to its end, and the user is told once.
-    opener(opens);
+    opener("xdg-open", opens);
     statistics(QStringLiteral("again.xlsx"));
-    opener(fails);
+    opener("xdg-open", fails);
     messages.messages.clear();
     QFile batch(data.filePath("tables.bat"));
     ASSERT_TRUE(batch.open(QIODevice::WriteOnly));
@@ -703,39 +717,14 @@ TEST_F(Handlers, AViewerThatCannotOpenTheTableSaysSoOnce) {
 // line: the box shows that line, and what the opener wrote before it is a
 // click away. Once told, a failing viewer is told again after its setting
 // has changed in the preferences and back.
-TEST_F(Handlers, AViewersReasonIsItsLastLineAndASettingChangeTellsAgain) {
+TEST_F(ViewerHandlers, AViewersReasonIsItsLastLineAndASettingChangeTellsAgain) {
     // What earlier tests told is forgotten before and after.
     ForgetToldViewers();
     const auto forget = qScopeGuard([] { ForgetToldViewers(); });
-    QTemporaryDir bin, data;
-    ASSERT_TRUE(bin.isValid() && data.isValid());
-    const QByteArray searchPath = qgetenv("PATH");
-    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + searchPath);
-    const auto restorePath = qScopeGuard([&searchPath] { qputenv("PATH", searchPath); });
-    const SeamGuard real = programStarter.replace({});
-    const QScopedValueRollback<QString> open(Preferences.OpenStatsAppl, QStringLiteral("Y"));
-    const QScopedValueRollback<QString> viewer(Preferences.StatsApplication, QStringLiteral("xdg-open"));
-    const SeamGuard run = processWindowRunner.replace([](QWidget *, const CommandCall &) {
-        QFile table(StaName);
-        return table.open(QIODevice::WriteOnly) && table.write("zone\tavg\r\n") > 0;
-    });
-    for (const char *name : {"xdg-open", "other-viewer"}) {
-        QFile script(bin.filePath(QString::fromLatin1(name)));
-        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write(
-            "#!/bin/sh\nfor n in $(seq 1 20); do echo \"xdg-open: 882: browser-$n: not found\" >&2; done\n"
-            "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n");
-        script.close();
-        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    }
-    const auto statistics = [&](const QString &name) {
-        typed = {data.filePath("season.lst"), data.filePath("zones.bna"), data.filePath(name), "1"};
-        dispatch("PROCESS STATS AVG");
-        QDeadlineTimer deadline(10000);
-        while (WatchedViewersRunning() > 0 && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_EQ(WatchedViewersRunning(), 0);
-    };
+    for (const char *name : {"xdg-open", "other-viewer"})
+        opener(name,
+               "for n in $(seq 1 20); do echo \"xdg-open: 882: browser-$n: not found\" >&2; done\n"
+               "echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3");
     // The viewer of the preferences, changed with the dialog's OK.
     const auto setViewer = [](const QString &text) {
         FormPreferences dialog;
