@@ -147,7 +147,12 @@ void FormSub::SetWindowCaption(const QString &label, const QString &file) {
     rebuildCaption();
 }
 
-void FormSub::CommandsDone() { resize_.CommandsDone(); }
+void FormSub::CommandsDone() {
+    if (deleteWhenDone_)
+        deleteLater();
+    else
+        resize_.CommandsDone();
+}
 
 QList<WindowZoom::Peer> FormSub::zoomPeers() const {
     QList<WindowZoom::Peer> peers;
@@ -325,6 +330,13 @@ void FormSub::closeEvent(QCloseEvent *event) {
     // registry renumbered, becomes the current one (in the engine too), and
     // a recording selects it by its new number after closing this one.
     unload();
+    // A command or replay of the window still running (the engine lets
+    // events run while it draws) goes on working on the window: it is
+    // deleted once that is done, not before.
+    if (executor_.Running()) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        deleteWhenDone_ = true;
+    }
     QMdiSubWindow::closeEvent(event);
 }
 
@@ -338,8 +350,10 @@ void FormSub::unload() {
     graph_.Unlink();
     // A film stops with its window.
     film_.Stop();
+    // The engine window goes now, unless a command still draws into it: it
+    // goes with the window then.
     try {
-        ReleaseEngineWindow();
+        if (!executor_.Running()) ReleaseEngineWindow();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Unload"));
     }

@@ -1,12 +1,16 @@
 // Closing image windows through the main window's own handlers, with and
-// without a maximised window, then clicking into the windows that are left
-// or new: the display engine must hold no picture of a window that went.
+// without a maximised window, and closing or resizing a window while the
+// display engine draws into it; then clicking into the windows that are
+// left or new. The display engine must hold no picture of a window that
+// went, and draw into no pixels that went.
 // A window that a closing maximises or activates gets a replay due; the
 // closing lets events run, and a replay in a window that had already given
 // its engine window back gave it a new one on a picture about to be freed,
-// which the next click in an empty window drew into. Under the sanitizers
-// that click is a use after free; without them the test sees the engine
-// window that no window holds.
+// which the next click in an empty window drew into. The engine lets events
+// run while it draws, too: a window closed then was deleted under the
+// drawing, and a resize then freed the pixels being drawn. Under the
+// sanitizers each is a use after free; without them the test sees the
+// engine window that no window holds.
 #include "commands/form_opts.h"
 #include "commands/options_form.h"
 #include "commands/project_state.h"
@@ -29,6 +33,7 @@
 #include <QMdiArea>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -70,13 +75,29 @@ void PrintTo(const ClosingCase &c, std::ostream *out) { *out << c.name; }
 // lowest free id, and these tests never hold more than a few windows.
 constexpr qint16 kHighestProbedId = 32;
 
-class ClosingWindows : public ::testing::TestWithParam<ClosingCase> {
+// What happens while the engine draws an image into a new window.
+enum class WhileDrawing {
+    CloseButton,  // the window's own close
+    FileClose,    // File Close
+    NewProject,   // File New Project
+    Maximise,     // the window is maximised
+};
+
+struct DrawingCase {
+    const char *name;
+    WhileDrawing action;
+};
+
+void PrintTo(const DrawingCase &c, std::ostream *out) { *out << c.name; }
+
+// The main window with its handlers and the real libraries, a scripted
+// parameter dialog and a colour table for the images the tests open.
+class ClosingBench : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         BatchMode = kBatchIdle;
         InitPreferences(Preferences);
-        Preferences.SubWinMaximize = GetParam().maximised == Maximised::ByPreference ? "Y" : "N";
         SavePreferences();
         kept.replace(splashBox, [](FormMain &) {});
         form = std::make_unique<FormMain>(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
@@ -87,10 +108,15 @@ protected:
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
             return true;
         });
+        // An offered project item is declined.
+        kept.replace(projectQuestions,
+                     ProjectQuestions{[](const QString &, const QString &) { return QString(); },
+                                      [](const QString &, const QString &) { return false; }});
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
         form->resize(1000, 800);
         form->show();
         savedMapName = MapName;
+        write(QStringLiteral("a.clr"), "Colours\r\n0 0 255 0 0 red\r\n1 1 0 255 0 green\r\n2 3 0 0 255 blue\r\n");
     }
     void TearDown() override {
         CloseProject();
@@ -131,6 +157,10 @@ protected:
         return write(name, bytes);
     }
     bool play(const QString &name, const QByteArray &lines) { return form->BatchRun(write(name, lines)); }
+    // A batch line that opens the image `name` with the colour table a.clr.
+    QByteArray openImageLine(const QString &name) const {
+        return "File Open Image, \"" + path(name).toUtf8() + ", , " + path(QStringLiteral("a.clr")).toUtf8() + "\"\r\n";
+    }
 
     // Lets the queued work run: replays due, windows deleted.
     static void settle() {
@@ -175,13 +205,48 @@ protected:
         QWidget *picture = sub.MapBox();
         const QPointF at(picture->width() / 2, picture->height() / 2);
         for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
-            QMouseEvent event(type, at, picture->mapToGlobal(at), Qt::LeftButton,
-                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QMouseEvent event(type,
+                              at,
+                              picture->mapToGlobal(at),
+                              Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                              Qt::NoModifier);
             QCoreApplication::sendEvent(picture, &event);
         }
         settle();
     }
 
+    // Every window clicked into, a new project's empty one when none is
+    // left; the engine windows are then still those the windows hold, and
+    // nothing was reported.
+    void clickIntoEveryWindow() {
+        if (windows().empty()) {
+            typed.clear();
+            form->RunMenuCommand(QStringLiteral("File New Project"));
+            settle();
+        }
+        ASSERT_FALSE(windows().empty());
+        // A map name kept from earlier work: a click then asks the engine
+        // for the features under the pointer.
+        MapName = path("roads.bna");
+        for (FormSub *sub : windows()) clickInto(*sub);
+        EXPECT_EQ(engineWindows(), heldEngineWindows());
+        EXPECT_TRUE(WindowCurrent <= 0 || std::ranges::count(heldEngineWindows(), WindowCurrent) == 1);
+        for (const RecordedMessage &message : messages.messages) ADD_FAILURE() << message.text.toStdString();
+    }
+
+    QTemporaryDir dir;
+    MessageRecorder messages;
+    ProgramLinks links;
+    std::unique_ptr<FormMain> form;
+    std::vector<QString> typed;
+    QString savedMapName;
+    // The seams replaced here, put back when the test ends.
+    SeamScope kept;
+};
+
+class ClosingWindows : public ClosingBench, public ::testing::WithParamInterface<ClosingCase> {
+protected:
     void close(Closing closing) {
         switch (closing) {
             case Closing::NewProject:
@@ -189,7 +254,8 @@ protected:
                 form->RunMenuCommand(QStringLiteral("File New Project"));
                 break;
             case Closing::OpenProject:
-                typed = {write(QStringLiteral("empty.prj"), "[Parameters]\r\n\r\n"), QStringLiteral("1"),
+                typed = {write(QStringLiteral("empty.prj"), "[Parameters]\r\n\r\n"),
+                         QStringLiteral("1"),
                          QStringLiteral("1")};
                 form->RunMenuCommand(QStringLiteral("File Open Project"));
                 break;
@@ -209,32 +275,19 @@ protected:
                 form->RunMenuCommand(QStringLiteral("Window Define"));
                 break;
             case Closing::FailedLoad:
-                play(QStringLiteral("failed.cmd"),
-                     "File Open Image, \"" + path("missing.orb").toUtf8() + ", , " + path("a.clr").toUtf8() +
-                         "\"\r\n");
+                play(QStringLiteral("failed.cmd"), openImageLine(QStringLiteral("missing.orb")));
                 break;
         }
     }
-
-    QTemporaryDir dir;
-    MessageRecorder messages;
-    ProgramLinks links;
-    std::unique_ptr<FormMain> form;
-    std::vector<QString> typed;
-    QString savedMapName;
-    // The seams replaced here, put back when the test ends.
-    SeamScope kept;
 };
 
 TEST_P(ClosingWindows, NoEngineWindowOutlivesItsWindowAndClicksAfterwardsAreSafe) {
     const ClosingCase &c = GetParam();
+    Preferences.SubWinMaximize = c.maximised == Maximised::ByPreference ? "Y" : "N";
     writeImage(QStringLiteral("geo.orb"), 50, 40);
     writeImage(QStringLiteral("geo2.orb"), 40, 50);
-    write(QStringLiteral("a.clr"), "Colours\r\n0 0 255 0 0 red\r\n1 1 0 255 0 green\r\n2 3 0 0 255 blue\r\n");
-    const QByteArray clr = path("a.clr").toUtf8();
     ASSERT_TRUE(play(QStringLiteral("two_windows.cmd"),
-                     "File Open Image, \"" + path("geo.orb").toUtf8() + ", , " + clr + "\"\r\n" +
-                         "File Open Image, \"" + path("geo2.orb").toUtf8() + ", , " + clr + "\"\r\n"));
+                     openImageLine(QStringLiteral("geo.orb")) + openImageLine(QStringLiteral("geo2.orb"))));
     ASSERT_EQ(windows().size(), 2u);
     if (c.maximised == Maximised::ByHand) windows().back()->showMaximized();
     settle();
@@ -250,22 +303,7 @@ TEST_P(ClosingWindows, NoEngineWindowOutlivesItsWindowAndClicksAfterwardsAreSafe
         messages.messages.clear();
     }
     EXPECT_EQ(engineWindows(), heldEngineWindows());
-
-    // With no window left, a new project gives the empty window that the
-    // user clicks into next.
-    if (windows().empty()) {
-        typed.clear();
-        form->RunMenuCommand(QStringLiteral("File New Project"));
-        settle();
-    }
-    ASSERT_FALSE(windows().empty());
-    // A map name kept from earlier work: a click then asks the engine for
-    // the features under the pointer.
-    MapName = path("roads.bna");
-    for (FormSub *sub : windows()) clickInto(*sub);
-    EXPECT_EQ(engineWindows(), heldEngineWindows());
-    EXPECT_TRUE(WindowCurrent <= 0 || std::ranges::count(heldEngineWindows(), WindowCurrent) == 1);
-    for (const RecordedMessage &message : messages.messages) ADD_FAILURE() << message.text.toStdString();
+    clickIntoEveryWindow();
 }
 
 constexpr ClosingCase kCases[] = {
@@ -294,6 +332,56 @@ constexpr ClosingCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Closings, ClosingWindows, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ClosingCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+class ClosingWhileDrawing : public ClosingBench, public ::testing::WithParamInterface<DrawingCase> {};
+
+TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
+    writeImage(QStringLiteral("big.orb"), 250, 250);
+    // Acts once, from inside the engine's drawing: the picture is disabled
+    // while the engine draws into it, and the engine lets events run.
+    int acted = 0;
+    QTimer inside;
+    inside.setInterval(0);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        auto *drawn = qobject_cast<FormSub *>(form->mdiArea()->activeSubWindow());
+        if (acted > 0 || drawn == nullptr || drawn->MapBox()->isEnabled()) return;
+        ++acted;
+        switch (GetParam().action) {
+            case WhileDrawing::CloseButton:
+                drawn->close();
+                break;
+            case WhileDrawing::FileClose:
+                form->RunMenuCommand(QStringLiteral("File Close"));
+                break;
+            case WhileDrawing::NewProject:
+                typed.clear();
+                form->RunMenuCommand(QStringLiteral("File New Project"));
+                break;
+            case WhileDrawing::Maximise:
+                drawn->showMaximized();
+                break;
+        }
+    });
+    inside.start();
+    play(QStringLiteral("big.cmd"), openImageLine(QStringLiteral("big.orb")));
+    inside.stop();
+    settle();
+    EXPECT_EQ(acted, 1);
+    EXPECT_EQ(engineWindows(), heldEngineWindows());
+    clickIntoEveryWindow();
+}
+
+constexpr DrawingCase kDrawingCases[] = {
+    {"CloseButton", WhileDrawing::CloseButton},
+    {"FileClose", WhileDrawing::FileClose},
+    {"NewProject", WhileDrawing::NewProject},
+    {"Maximise", WhileDrawing::Maximise},
+};
+
+INSTANTIATE_TEST_SUITE_P(WhileDrawing, ClosingWhileDrawing, ::testing::ValuesIn(kDrawingCases),
+                         [](const ::testing::TestParamInfo<DrawingCase> &info) {
                              return std::string(info.param.name);
                          });
 
