@@ -112,9 +112,11 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
 }
 
 FormSub::~FormSub() {
-    // A window that goes without closing (with the main window) still gives
-    // its engine window back: the engine must not keep this canvas.
-    if (!unloaded_ && identity_.DisplayId > 0) {
+    // Whatever engine window the window holds now goes with it: the engine
+    // must not keep this canvas. That is the engine window of a window that
+    // goes without closing (with the main window), and any that a command
+    // gave the window after it unloaded.
+    if (identity_.DisplayId > 0) {
         try {
             ReleaseEngineWindow();
         } catch (const std::exception &) {
@@ -145,7 +147,12 @@ void FormSub::SetWindowCaption(const QString &label, const QString &file) {
     rebuildCaption();
 }
 
-void FormSub::CommandsDone() { resize_.CommandsDone(); }
+void FormSub::CommandsDone() {
+    if (deleteWhenDone_)
+        deleteLater();
+    else
+        resize_.CommandsDone();
+}
 
 QList<WindowZoom::Peer> FormSub::zoomPeers() const {
     QList<WindowZoom::Peer> peers;
@@ -218,6 +225,9 @@ void FormSub::ReleaseEngineWindow() {
     if (identity_.DisplayId <= 0) return;
     const qint16 id = std::exchange(identity_.DisplayId, qint16(0));
     executor_.ForgetSnapshot();
+    // The freed id may be given to the next window: it no longer names the
+    // current one.
+    if (WindowCurrent == id) WindowCurrent = -1;
     MVD5(DisplayWindowSelect)(id);
     MVD5(DisplayWindowDumpFeatures)();
     MVD5(DisplayWindowDump)(id);
@@ -320,18 +330,30 @@ void FormSub::closeEvent(QCloseEvent *event) {
     // registry renumbered, becomes the current one (in the engine too), and
     // a recording selects it by its new number after closing this one.
     unload();
+    // A command or replay of the window still running (the engine lets
+    // events run while it draws) goes on working on the window: it is
+    // deleted once that is done, not before.
+    if (executor_.Running()) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        deleteWhenDone_ = true;
+    }
     QMdiSubWindow::closeEvent(event);
 }
 
 void FormSub::unload() {
     if (unloaded_) return;
     unloaded_ = true;
+    // No replay from now on: the registry lets events run while the window
+    // closes, and a replay due then would give it a new engine window.
+    resize_.Stop();
     // Graph links on both sides.
     graph_.Unlink();
     // A film stops with its window.
     film_.Stop();
+    // The engine window goes now, unless a command still draws into it: it
+    // goes with the window then.
     try {
-        ReleaseEngineWindow();
+        if (!executor_.Running()) ReleaseEngineWindow();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.Form_Unload"));
     }

@@ -194,6 +194,8 @@ private:
     bool ActivatedOnce = false;
     qint16 WindowNumber = 0;
     bool unloaded_ = false;
+    // Closed while one of its commands ran: deleted when that is done.
+    bool deleteWhenDone_ = false;
 
     // The parts, each after those it is handed.
     // The drawing commands and the font they draw text in.

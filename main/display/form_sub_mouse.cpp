@@ -169,8 +169,10 @@ void FormSubMouse::ZoomPan(qint16 x, qint16 y) { p_.zoom.ZoomPan(x, y); }
 void FormSubMouse::ZoomToFeature(const QString &features) { p_.zoom.ZoomToFeature(features); }
 
 QString FormSubMouse::SelectFeature(QPointF at) {
-    // Without a map there is nothing to select (and no engine to ask).
-    if (MapName.isEmpty()) return {};
+    // Without a map there is nothing to select (and no engine to ask); a
+    // window without an engine window of its own has no features, and the
+    // engine window selected then is another window's.
+    if (MapName.isEmpty() || p_.identity.DisplayId <= 0) return {};
     return SelectCurrentFeature(
         p_.picture, float(at.x()), float(at.y()), DataNames, DataValues, p_.dataMap.DataRowCount());
 }

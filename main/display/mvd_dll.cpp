@@ -106,11 +106,16 @@ void report(const std::exception &e, const char *routine) {
     fail(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
 }
 
-// The picture stays disabled for as long as this lives.
+// The picture stays disabled, and its surfaces stay where the engine draws
+// into them, for as long as this lives.
 class DisabledPicture {
 public:
-    explicit DisabledPicture(PictureBox &picture) : picture_(picture) { picture_.setEnabled(false); }
+    explicit DisabledPicture(PictureBox &picture) : picture_(picture) {
+        picture_.setEnabled(false);
+        picture_.HoldSurfaces();
+    }
     ~DisabledPicture() {
+        picture_.ReleaseSurfaces();
         picture_.setEnabled(true);
         picture_.update();
     }

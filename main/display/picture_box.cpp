@@ -28,6 +28,7 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent) {
 }
 
 void PictureBox::fitImages(const QSize &wanted) {
+    if (held_ > 0) return;
     const QSize size(std::max(1, wanted.width()), std::max(1, wanted.height()));
     if (picture_.size() == size) return;
     // The picture keeps what it holds where the new size still covers it.
@@ -51,6 +52,17 @@ void PictureBox::fitImages(const QSize &wanted) {
 void PictureBox::bindCanvas() {
     canvas_.picture = surfaceOf(picture_);
     canvas_.screen = surfaceOf(screen_);
+}
+
+void PictureBox::HoldSurfaces() {
+    if (held_ == 0) fitImages(size());
+    ++held_;
+}
+
+void PictureBox::ReleaseSurfaces() {
+    if (held_ == 0 || --held_ > 0) return;
+    fitImages(size());
+    update();
 }
 
 void PictureBox::Cls() {

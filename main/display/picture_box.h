@@ -42,8 +42,8 @@ public:
 
     // What was drawn (persistent) and the screen overlay (transparent where
     // empty). Drawing into them is shown at the next repaint (update()).
-    // Both always have the widget's size, also while it is hidden (when Qt
-    // holds its resize events back).
+    // Both have the widget's size, also while it is hidden (when Qt holds
+    // its resize events back), except while the surfaces are held.
     QImage &Picture() {
         fitImages(size());
         return picture_;
@@ -55,6 +55,15 @@ public:
 
     // Clears the picture to white and the overlay to transparent.
     void Cls();
+
+    // While the display engine draws into the surfaces (it lets events run
+    // as it draws, a resize among them), they keep their pixels and their
+    // size: from the first HoldSurfaces to the last ReleaseSurfaces the
+    // picture and the overlay are not made anew, and a change of size
+    // meanwhile takes effect at the release. The first hold gives them the
+    // widget's size first.
+    void HoldSurfaces();
+    void ReleaseSurfaces();
 
     // --- Drawing settings (kept until changed) ------------------------------
     // The colours and styles the next figure and text are drawn with, and
@@ -129,4 +138,5 @@ private:
     QImage screen_;
     Mvd5Canvas canvas_{};
     PenState pen_;
+    int held_ = 0;
 };

@@ -60,7 +60,8 @@ public:
     void RunFunction(const CommandCall &call);
     // The command being carried out; an empty call between commands.
     const CommandCall &RunningCall() const { return call_; }
-    // A command of the window is running now (it may let events run).
+    // A command or a replay of the window is running now (it may let
+    // events run).
     bool Running() const { return running_ > 0; }
 
     // Re-initialises the window and replays its command list; asked again

@@ -19,6 +19,7 @@
 #include "commands/split_params.h"
 
 #include <QCoreApplication>
+#include <QScopeGuard>
 
 #include <array>
 #include <exception>
@@ -40,6 +41,12 @@ void WindowExecutor::RedrawWindow() {
         redrawAgain_ = true;
         return;
     }
+    // The replay runs as a command of the window does: it lets events run,
+    // and a window closed meanwhile stays until it is done.
+    ++running_;
+    const auto done = qScopeGuard([this] {
+        if (--running_ == 0) owner_.CommandsDone();
+    });
     try {
         legend_.LegendAreaInit();
         if (replayFromSnapshot()) return;

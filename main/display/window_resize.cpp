@@ -42,7 +42,20 @@ void selectEngineWindow(qint16 id) {
     if (id > 0) MVD5(DisplayWindowSelect)(id);
 }
 
+// Takes the window of `resize` out of the queue.
+void unlist(const WindowResize *resize) {
+    dueWindows().removeIf([resize](const DueWindow &w) { return w.resize == resize; });
+}
+
 }  // namespace
+
+WindowResize::~WindowResize() { unlist(this); }
+
+void WindowResize::Stop() {
+    stopped_ = true;
+    redrawDue_ = false;
+    unlist(this);
+}
 
 void WindowResize::Resized(QWidget &client) {
     if (window_.isMinimized()) return;
@@ -82,6 +95,7 @@ void WindowResize::CommandsDone() {
 }
 
 void WindowResize::queueRedraw() {
+    if (stopped_) return;
     QList<DueWindow> &due = dueWindows();
     const bool listed =
         std::any_of(due.cbegin(), due.cend(), [this](const DueWindow &w) { return w.window == &window_; });

@@ -33,6 +33,8 @@ public:
           identity_(identity),
           legend_(legend),
           executor_(executor) {}
+    // A window that goes leaves the queue.
+    ~WindowResize();
     WindowResize(const WindowResize &) = delete;
     WindowResize &operator=(const WindowResize &) = delete;
 
@@ -44,6 +46,10 @@ public:
     // The executor finished the outermost command of the window: a replay
     // that a resize left due meanwhile follows now.
     void CommandsDone();
+    // The window is closing: a replay due is dropped, and no later resize
+    // leaves one due. A replay then would give the closing window a new
+    // engine window on a picture that is about to go.
+    void Stop();
 
 private:
     void queueRedraw();
@@ -59,4 +65,5 @@ private:
     WindowExecutor &executor_;
     // Resized since the picture was last drawn.
     bool redrawDue_ = false;
+    bool stopped_ = false;
 };
