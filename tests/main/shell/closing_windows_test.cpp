@@ -222,7 +222,7 @@ protected:
     void clickIntoEveryWindow() {
         if (windows().empty()) {
             typed.clear();
-            form->RunMenuCommand(QStringLiteral("File New Project"));
+            form->RunMenuCommand(DispatchedCall(QStringLiteral("File New Project")));
             settle();
         }
         ASSERT_FALSE(windows().empty());
@@ -251,28 +251,28 @@ protected:
         switch (closing) {
             case Closing::NewProject:
                 typed.clear();
-                form->RunMenuCommand(QStringLiteral("File New Project"));
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("File New Project")));
                 break;
             case Closing::OpenProject:
                 typed = {write(QStringLiteral("empty.prj"), "[Parameters]\r\n\r\n"),
                          QStringLiteral("1"),
                          QStringLiteral("1")};
-                form->RunMenuCommand(QStringLiteral("File Open Project"));
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("File Open Project")));
                 break;
             case Closing::FileClose:
                 for (qint16 left = form->registry().SubWinCount; left > 0; --left)
-                    form->RunMenuCommand(QStringLiteral("File Close"));
+                    form->RunMenuCommand(DispatchedCall(QStringLiteral("File Close")));
                 break;
             case Closing::CloseButton:
                 for (qint16 left = form->registry().SubWinCount; left > 0; --left)
                     if (QMdiSubWindow *active = form->mdiArea()->activeSubWindow()) active->close();
                 break;
             case Closing::FileCloseAll:
-                form->RunMenuCommand(QStringLiteral("File Close All"));
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("File Close All")));
                 break;
             case Closing::WindowDefine:
                 typed = {QStringLiteral("2"), QStringLiteral("1")};
-                form->RunMenuCommand(QStringLiteral("Window Define"));
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("Window Define")));
                 break;
             case Closing::FailedLoad:
                 play(QStringLiteral("failed.cmd"), openImageLine(QStringLiteral("missing.orb")));
@@ -353,11 +353,11 @@ TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
                 drawn->close();
                 break;
             case WhileDrawing::FileClose:
-                form->RunMenuCommand(QStringLiteral("File Close"));
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("File Close")));
                 break;
             case WhileDrawing::NewProject:
                 typed.clear();
-                form->RunMenuCommand(QStringLiteral("File New Project"));
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("File New Project")));
                 break;
             case WhileDrawing::Maximise:
                 drawn->showMaximized();
