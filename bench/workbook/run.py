@@ -61,7 +61,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build"))
     parser.add_argument("--repeat", type=int, default=3)
     args = parser.parse_args()
-    mvp5dos = os.path.join(args.build, "bin", "mvp5dos")
+    mvp5dos = os.path.join(os.path.abspath(args.build), "bin", "mvp5dos")
     with tempfile.TemporaryDirectory() as work:
         with open(os.path.join(work, "i1.img"), "wb") as f:
             f.write(header(3, 10, 12, 0, 0, 0, 0, 1, 1, lower=0, upper=255))
