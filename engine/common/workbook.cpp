@@ -13,6 +13,7 @@
 #include <span>
 
 #include "temporary_files.h"
+#include "text_encoding.h"
 #include "workbook_libraries.h"
 
 namespace engine {
@@ -98,7 +99,7 @@ private:
 bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet &sheet, NumberFormats &formats,
                  std::string &error) {
     // Checked first: the library would print its own warning.
-    const std::string name = workbook_text(sheet.name);
+    const std::string name = text_to_utf8(sheet.name);
     if (!name.empty() && lxw.workbook_validate_sheet_name(workbook, name.c_str()) != LXW_NO_ERROR) {
         error = "the sheet name \"" + name + "\" cannot be used";
         return false;
@@ -133,7 +134,7 @@ bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet 
             lxw_format *format = formats.of(cell.decimals);
             lxw_error e = LXW_NO_ERROR;
             if (cell.kind == WorkbookCell::Kind::Text) {
-                e = lxw.worksheet_write_string(ws, row, column, workbook_text(cell.text).c_str(), format);
+                e = lxw.worksheet_write_string(ws, row, column, text_to_utf8(cell.text).c_str(), format);
             } else if (cell.kind == WorkbookCell::Kind::Number) {
                 e = lxw.worksheet_write_number(ws, row, column, cell.number, format);
             } else if (cell.kind == WorkbookCell::Kind::Boolean) {

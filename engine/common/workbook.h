@@ -74,10 +74,6 @@ struct Workbook {
 constexpr std::size_t kWorkbookCellsRead = std::size_t{1} << 20;
 constexpr std::size_t kWorkbookTextPerCell = 64;
 
-// A text as a workbook holds it: valid UTF-8, bytes that are not read as
-// Latin-1 (as the engine's older files are written).
-std::string workbook_text(std::string_view text);
-
 // The bytes of an .xlsx file holding the workbook (at least one sheet: an
 // empty workbook gets one empty sheet). False, with the reason in `error`,
 // when a sheet name or a cell cannot be written.

@@ -13,6 +13,7 @@
 #include <set>
 
 #include "text.h"
+#include "text_encoding.h"
 #include "workbook_layout.h"
 #include "workbook_package.h"
 
@@ -47,7 +48,7 @@ bool same_value(const WorkbookCell &a, const WorkbookCell &b) {
 // cannot hold or reads otherwise (a carriage return), written _xHHHH_ (and
 // an underscore that would read so, _x005F_).
 std::string cell_text(std::string_view text) {
-    const std::string utf8 = workbook_text(text);
+    const std::string utf8 = text_to_utf8(text);
     std::string out;
     for (std::size_t i = 0; i < utf8.size(); ++i) {
         const auto c = static_cast<unsigned char>(utf8[i]);
@@ -260,23 +261,6 @@ bool drop_content_type(ZipArchive &zip, const std::string &part, PartEdits &edit
 }
 
 }  // namespace
-
-std::string workbook_text(std::string_view text) {
-    if (is_utf8(text)) return std::string(text);
-    // Bytes that are no UTF-8 are read as Latin-1, as the engine's older
-    // files are written.
-    std::string out;
-    for (const char c : text) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else {
-            out += static_cast<char>(0xC0 | b >> 6);
-            out += static_cast<char>(0x80 | (b & 0x3F));
-        }
-    }
-    return out;
-}
 
 WorkbookExtension::WorkbookExtension() = default;
 WorkbookExtension::~WorkbookExtension() = default;
