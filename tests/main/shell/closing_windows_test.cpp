@@ -11,6 +11,7 @@
 // drawing, and a resize then freed the pixels being drawn. Under the
 // sanitizers each is a use after free; without them the test sees the
 // engine window that no window holds.
+#include "../../engine/orb_bytes.h"
 #include "commands/form_opts.h"
 #include "commands/options_form.h"
 #include "commands/project_state.h"
@@ -41,6 +42,7 @@
 #include <array>
 #include <memory>
 #include <ostream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -150,11 +152,10 @@ protected:
         h.LOWER = 0;
         h.UPPER = 250;
         h.M = 1;
-        const auto header = engine::hdr_encode(h);
-        QByteArray bytes(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()));
+        std::string pixels;
         for (int row = 0; row < height; ++row)
-            for (int column = 0; column < width; ++column) bytes.append(char(column % 4));
-        return write(name, bytes);
+            for (int column = 0; column < width; ++column) pixels += char(column % 4);
+        return write(name, QByteArray::fromStdString(orb_file_bytes(h, pixels)));
     }
     bool play(const QString &name, const QByteArray &lines) { return form->BatchRun(write(name, lines)); }
     // A batch line that opens the image `name` with the colour table a.clr.
