@@ -514,13 +514,13 @@ bool WorkbookExtension::write(std::FILE *stream, std::size_t table_rows, std::si
         error = "it cannot be written";
         return false;
     }
-    for (const std::string &name : zip.entry_names()) {
-        const std::string upper = upper_ascii(name);
+    for (std::size_t i = 0; i < zip.entry_count(); ++i) {
+        const std::string upper = upper_ascii(zip.entry_name(i));
         if (drop_chain && upper == upper_ascii(layout.calc_chain_part)) continue;
         const auto changed = edits.find(upper);
         const bool copied = changed == edits.end() || changed->second.empty()
-                                ? copy_entry(zip, name, out, error)
-                                : write_edited_part(zip, name, changed->second, out, error);
+                                ? copy_entry(zip, i, out, error)
+                                : write_edited_part(zip, i, changed->second, out, error);
         if (!copied || !out.written(error)) return false;
     }
     return out.finish(zip, error);

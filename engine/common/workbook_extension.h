@@ -49,13 +49,14 @@ public:
     // values of formulas; an error value or a date stored as text as its
     // text). Other sheets are neither read nor bounded. False, with the
     // reason in `error`, when the file cannot be opened, is encrypted or is
-    // not a workbook, when a part it reads is damaged or not well-formed
-    // XML or declares a document type (<!DOCTYPE>, which a workbook's parts
-    // may not hold: its entities would be read as nothing), and when the
-    // first worksheet holds more than `max_cells` cells, or its texts and
-    // the shared texts more than kWorkbookTextPerCell bytes a cell (the
-    // error names the sheet where reading stopped, as soon as it passed the
-    // bound).
+    // not a workbook, when its package is not whole or not valid (its zip
+    // directory, two entries of one name: workbook_parts.h), when a part it
+    // reads is damaged or not well-formed XML or declares a document type
+    // (<!DOCTYPE>, which a workbook's parts may not hold: its entities would
+    // be read as nothing), and when the first worksheet holds more than
+    // `max_cells` cells, or its texts and the shared texts more than
+    // kWorkbookTextPerCell bytes a cell (the error names the sheet where
+    // reading stopped, as soon as it passed the bound).
     bool open(const std::string &file_name, std::string &error, std::size_t max_cells = kWorkbookCellsRead,
               std::size_t rows = kWorkbookRows);
     bool is_open() const;

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <string>
@@ -31,6 +32,26 @@ namespace engine {
 // archive could announce any size).
 constexpr uint64_t kMaxPartBytes = uint64_t{1} << 29;
 
+// A stream the zip library reads or writes through: a file its owner
+// opened and closes. Every write passes through write_stream, as the
+// engine's writes do; a failed one is kept in `error` (errno; 0: none) and
+// told to the library as done: the library leaks what it holds for an
+// entry when a write fails as the entry opens, and the archive is
+// discarded anyway.
+struct ZipStream {
+    std::FILE *file = nullptr;
+    int error = 0;
+};
+zlib_filefunc64_def zip_stream_functions(ZipStream &stream);
+
+// A workbook's zip archive, read whole or refused. Its directory is walked
+// once, to its true end: the entries found must fill the directory as its
+// end record tells where it lies, so that no entry is passed over (a count
+// one short in the end record, which other readers ignore, would drop the
+// last entries when the package is written again). Entries are kept in
+// the archive's order and reached by their position; two entries of one
+// name, letter case aside (the package format compares part names so),
+// make the package invalid.
 class ZipArchive {
 public:
     ZipArchive(const PackageLibraries &lib, const std::string &path);
@@ -38,19 +59,26 @@ public:
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
 
+    // Whether the file is a zip archive at all; is_whole() tells whether
+    // it can be used.
     bool is_open() const { return zip_ != nullptr; }
+    // False, with the reason in `error`, when the directory is not whole
+    // (it ends early or runs past its end, an entry of it is damaged) or
+    // two entries have one name.
+    bool is_whole(std::string &error) const;
     const PackageLibraries &libraries() const { return lib_; }
     unzFile handle() const { return zip_; }
 
-    // The names of every entry (folders too), in the archive's order.
-    const std::vector<std::string> &entry_names() const { return names_; }
+    // The entries (folders too), in the archive's order.
+    std::size_t entry_count() const { return entries_.size(); }
+    const std::string &entry_name(std::size_t entry) const { return entries_[entry].name; }
+    // Makes the entry the current one of the archive; false when it cannot
+    // be reached.
+    bool go_to_entry(std::size_t entry);
     // Whether a part of this name is there (names compared without regard
     // to ASCII case, as the package format wants), and its name as stored.
     bool has_part(const std::string &name) const;
     std::string stored_name(const std::string &name) const;
-    // Makes the named entry the current one of the archive; false when it
-    // is missing.
-    bool go_to(const std::string &name);
 
     enum class Read { kWhole, kMissing, kDamaged, kStopped };
     // Hands the bytes of the named part to `consume(data, size, last)`
@@ -60,12 +88,23 @@ public:
     // kStopped when `consume` stopped.
     using Consume = std::function<bool(const char *data, std::size_t size, bool last)>;
     Read read_part(const std::string &name, const Consume &consume, std::string &error);
+    // The same for the entry at that position.
+    Read read_entry(std::size_t entry, const Consume &consume, std::string &error);
 
 private:
+    void walk_directory();
+
+    struct Entry {
+        std::string name;
+        unz64_file_pos position;
+    };
     const PackageLibraries &lib_;
-    unzFile zip_;
-    std::vector<std::string> names_;
-    std::map<std::string, std::pair<std::string, unz64_file_pos>> positions_;  // by upper-cased name
+    std::FILE *file_;
+    ZipStream stream_;
+    unzFile zip_ = nullptr;
+    std::vector<Entry> entries_;
+    std::map<std::string, std::size_t> by_name_;  // entries by upper-cased name
+    std::string refusal_;                         // why the archive cannot be used
 };
 
 // Where the event being handled lies in its part: its first byte (counted

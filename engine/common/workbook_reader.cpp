@@ -504,6 +504,7 @@ bool WorkbookExtension::open(const std::string &file_name, std::string &error, s
         error = "it is not a workbook (no zip archive)";
         return false;
     }
+    if (!zip.is_whole(error)) return false;
     Budget budget(max_cells);
     Relationships package;
     if (!relationships_of(zip, "", package, error)) return false;

@@ -466,10 +466,27 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
                                                           R"(C2*2</f><v>1</v></c></row>)"),
                                  strings_xml({}),
                                  kDecimalStyles));
+    // A package not read whole, or not valid.
+    WorkbookParts table = one_sheet_workbook(sheet_xml("", table_rows()), strings_xml({}), kDecimalStyles);
+    write_zip(path("whole.xlsx"), table);
+    write_bytes(path("short.xlsx"), with_entry_count(read_bytes(path("whole.xlsx")), 6));
+    std::filesystem::remove(path("whole.xlsx"));
+    table.emplace_back("xl/media/a.bin", "first");
+    table.emplace_back("xl/media/A.bin", "SECOND");
+    write_zip(path("twice.xlsx"), table);
     const struct {
-        const char *name, *message, *routine;
+        const char *name;
+        std::string message;
+        const char *routine;
     } cases[] = {
         {"encrypted.xlsx", "Unable to read workbook encrypted.xlsx: it is encrypted", "stats.init_statsXLS"},
+        {"short.xlsx",
+         "Unable to read workbook short.xlsx: its zip directory holds more entries than the 6 its end record counts",
+         "stats.init_statsXLS"},
+        {"twice.xlsx",
+         "Unable to read workbook twice.xlsx: its entries xl/media/a.bin and xl/media/A.bin name one part (letter "
+         "case aside), which a package may not hold",
+         "stats.init_statsXLS"},
         {"broken.xlsx",
          "Unable to read workbook broken.xlsx: its part xl/worksheets/sheet1.xml is not well-formed XML (no element "
          "found at line 1)",

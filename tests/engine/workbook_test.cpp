@@ -523,6 +523,22 @@ TEST_F(Workbooks, WhatIsNotAWorkbook) {
               {{"xl/workbook.xml",
                 R"(<workbook><sheets><sheet name="S" r:id="r9" )"
                 R"(xmlns:r="urn:r"/></sheets></workbook>)"}});
+    // Packages read whole or not at all: an end record that counts one
+    // entry less (which other readers pass over) or one more than the
+    // directory holds, a damaged entry of the directory, two entries of
+    // one name; an archive ended by a 64-bit end record is read whole.
+    WorkbookParts seven = one_sheet_workbook(sheet_xml("", ""), strings_xml({}), kPlainStyles);
+    write_zip("whole.xlsx", seven);
+    const std::string whole = read_bytes(path("whole.xlsx"));
+    write_bytes(path("short.xlsx"), with_entry_count(whole, 6));
+    write_bytes(path("long.xlsx"), with_entry_count(whole, 8));
+    write_bytes(path("damaged.xlsx"), with_broken_entry(whole, 6));
+    write_bytes(path("zip64.xlsx"), with_zip64_end(whole));
+    seven.emplace_back("xl/media/a.bin", "first");
+    seven.emplace_back("xl/media/A.bin", "SECOND");
+    write_zip("case.xlsx", seven);
+    seven.back().first = "xl/media/a.bin";
+    write_zip("same.xlsx", seven);
     struct Case {
         const char *name;
         const char *error;
@@ -537,6 +553,15 @@ TEST_F(Workbooks, WhatIsNotAWorkbook) {
         {"binary.xlsx", "it is not a workbook (no zip archive)"},
         {"chartonly.xlsx", "it holds no worksheet"},
         {"strings.xlsx", "its part xl/sharedStrings.xml is not well-formed XML (unclosed token at line 1)"},
+        {"short.xlsx", "its zip directory holds more entries than the 6 its end record counts"},
+        {"long.xlsx", "its zip directory holds 7 entries where its end record counts 8"},
+        {"damaged.xlsx", "its zip directory is damaged at its entry 6"},
+        {"case.xlsx",
+         "its entries xl/media/a.bin and xl/media/A.bin name one part (letter case aside), which a package may not "
+         "hold"},
+        {"same.xlsx", "two of its entries are named xl/media/a.bin, which a package may not hold"},
+        {"whole.xlsx", ""},
+        {"zip64.xlsx", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -22,6 +22,12 @@ header and footer, calculation settings and window stay; every entry of
 the package but the first sheet, the workbook part and the styles is
 byte for byte as it was (its stored, compressed bytes).
 
+Packages other readers take but this program cannot extend whole are
+refused, the workbook left byte for byte, the reason on the command's
+line: an end record that counts one entry less than the directory holds
+(zipfile reads every entry), two entries of one name. An archive ended
+by a 64-bit end record is extended like the others.
+
 Usage: workbooks_vs_openpyxl.py PATH_TO_mvp5dos. Exit code 77 (skipped)
 when openpyxl or xlsxwriter is missing.
 """
@@ -86,6 +92,19 @@ def extend(mvp5dos, work, name):
     ok = r.returncode == 0 and "ERROR" not in r.stdout
     check(ok, "%s is extended: %s" % (name, r.stdout[-300:]))
     return ok
+
+
+def refused(mvp5dos, work, name, reason):
+    """The command fails with the reason and leaves the workbook as it was."""
+    path = os.path.join(work, name)
+    with open(path, "rb") as f:
+        before = f.read()
+    with open(os.path.join(work, "run.cmd"), "w", newline="") as f:
+        f.write('P T X, "one.lst, m.bna, %s, 1"\r\n' % name)
+    r = subprocess.run([mvp5dos, "run.cmd"], cwd=work, capture_output=True, text=True)
+    check(r.returncode != 0 and reason in r.stdout, "%s is refused with %r: %s" % (name, reason, r.stdout[-300:]))
+    with open(path, "rb") as f:
+        check(f.read() == before, "%s is left as it was" % name)
 
 
 def stored_entries(path):
@@ -204,6 +223,42 @@ def xlsxwriter_workbook(path):
     book.close()
 
 
+def repacked(source, path, zip64_end=False):
+    """The workbook's entries packed anew by zipfile, the archive ended by
+    a 64-bit end record when asked."""
+    limit = zipfile.ZIP_FILECOUNT_LIMIT
+    if zip64_end:
+        zipfile.ZIP_FILECOUNT_LIMIT = 0  # zipfile then ends any archive so
+    try:
+        with zipfile.ZipFile(source) as old, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as new:
+            for info in old.infolist():
+                new.writestr(info, old.read(info.filename))
+    finally:
+        zipfile.ZIP_FILECOUNT_LIMIT = limit
+
+
+def refused_packages(plain, work):
+    """Name, reason of each package refused, made beside the plain workbook."""
+    short = os.path.join(work, "short.xlsx")
+    repacked(plain, short)
+    with open(short, "r+b") as f:
+        data = f.read()
+        end = data.rfind(b"PK\x05\x06")
+        count = struct.unpack("<H", data[end + 10:end + 12])[0]
+        f.seek(end + 8)
+        f.write(struct.pack("<HH", count - 1, count - 1))
+    check(len(zipfile.ZipFile(short).infolist()) == count, "zipfile reads every entry of short.xlsx")
+    with zipfile.ZipFile(plain) as old, zipfile.ZipFile(os.path.join(work, "twice.xlsx"), "w") as new:
+        for info in old.infolist():
+            new.writestr(info, old.read(info.filename))
+        new.writestr("xl/media/a.bin", b"first")
+        new.writestr("xl/media/A.bin", b"SECOND")
+    return [
+        ("short.xlsx", "its zip directory holds more entries than the %d its end record counts" % (count - 1)),
+        ("twice.xlsx", "its entries xl/media/a.bin and xl/media/A.bin name one part"),
+    ]
+
+
 # ---- the comparison ----
 
 def styles_of(cell):
@@ -291,6 +346,11 @@ def main():
             cases.append(("LibreOffice, " + fixture, os.path.join(FIXTURES, fixture)))
 
         openpyxl_workbook(os.path.join(work, "plain.xlsx"), lambda s: None)
+        path = os.path.join(work, "zip64 end.xlsx")
+        repacked(os.path.join(work, "plain.xlsx"), path, zip64_end=True)
+        cases.append(("zipfile, a 64-bit end record", path))
+        for name, reason in refused_packages(os.path.join(work, "plain.xlsx"), work):
+            refused(mvp5dos, work, name, reason)
         extend(mvp5dos, work, "plain.xlsx")
         first = openpyxl.load_workbook(os.path.join(work, "plain.xlsx")).worksheets[0]
         plain = [[first.cell(r, c).value for c in range(1, 5)] for r in range(1, 4)]
