@@ -15,6 +15,7 @@
 #include "text.h"
 #include "text_encoding.h"
 #include "workbook_layout.h"
+#include "workbook_lock.h"
 #include "workbook_package.h"
 
 namespace engine {
@@ -272,6 +273,9 @@ const Worksheet &WorkbookExtension::sheet() const { return layout_->cells; }
 bool WorkbookExtension::write(std::FILE *stream, std::size_t table_rows, std::size_t table_columns,
                               std::string &error) {
     WorkbookLayout &layout = *layout_;
+    // A spreadsheet program may have opened the workbook since it was read:
+    // its next save would drop what is written now.
+    if (workbook_in_use(layout.path, error)) return false;
     const SheetLayout &sheet = layout.sheet;
     ZipArchive &zip = *layout.zip;
     const std::string &prefix = sheet.prefix;

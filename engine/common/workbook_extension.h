@@ -48,8 +48,9 @@ public:
     // cells of its first `rows` rows (texts, numbers, booleans, the cached
     // values of formulas; an error value or a date stored as text as its
     // text). Other sheets are neither read nor bounded. False, with the
-    // reason in `error`, when the file cannot be opened, is encrypted or is
-    // not a workbook, when its package is not whole or not valid (its zip
+    // reason in `error`, when the file cannot be opened, is open in a
+    // spreadsheet program (workbook_lock.h), is encrypted or is not a
+    // workbook, when its package is not whole or not valid (its zip
     // directory, two entries of one name: workbook_parts.h), when a part it
     // reads is damaged or not well-formed XML or declares a document type
     // (<!DOCTYPE>, which a workbook's parts may not hold: its entities would
@@ -71,6 +72,7 @@ public:
     // `table_rows` rows and `table_columns` columns are those a table
     // wrote: a formula among them is written over as a value typed in is,
     // even when its value is the same. False, with the reason in `error`,
+    // when a spreadsheet program has opened the workbook since it was read,
     // when the stream cannot be written, when a number is not finite, and
     // when the table would write over a part of a formula shared with
     // cells outside it (or of an array formula).

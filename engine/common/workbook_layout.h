@@ -71,6 +71,7 @@ struct SheetLayout {
 };
 
 struct WorkbookLayout {
+    std::string path;  // the workbook's file, as the caller named it
     std::unique_ptr<ZipArchive> zip;
     std::string workbook_part, workbook_rels, styles_part, calc_chain_part;
     std::optional<ElementPlace> calc_chain_relationship;  // in workbook_rels

@@ -15,6 +15,7 @@
 #include "text.h"
 #include "workbook_extension.h"
 #include "workbook_layout.h"
+#include "workbook_lock.h"
 
 namespace engine {
 namespace {
@@ -491,6 +492,7 @@ bool WorkbookExtension::open(const std::string &file_name, std::string &error, s
                                 : std::string("it cannot be opened: ") + std::strerror(errno);
         return false;
     }
+    if (workbook_in_use(file_name, error)) return false;
     if (is_encrypted(file_name)) {
         error = "it is encrypted";
         return false;
@@ -498,6 +500,7 @@ bool WorkbookExtension::open(const std::string &file_name, std::string &error, s
     const PackageLibraries *libraries = package_libraries(error);
     if (!libraries) return false;
     auto layout = std::make_unique<WorkbookLayout>();
+    layout->path = file_name;
     layout->zip = std::make_unique<ZipArchive>(*libraries, file_name);
     ZipArchive &zip = *layout->zip;
     if (!zip.is_open()) {

@@ -12,6 +12,7 @@
 #include "common/runaway.h"
 #include "common/workbook.h"
 #include "common/workbook_extension.h"
+#include "common/workbook_lock.h"
 #include "vector/stats_table.h"
 
 namespace engine {
@@ -206,10 +207,13 @@ void write_table(const StatsTableFile &file, const StatsTable &table, StatsWorkb
     }
     save_statsXLS(workbook.sheet(), table, decimals);
     std::string bytes, error;
+    // A new workbook over an existing file (an empty one) is no more
+    // written behind a spreadsheet program's back than an extension is.
     const bool written =
         workbook.existing.is_open()
             ? workbook.existing.write(file.output->binary().handle(), table.rows.size() + 1, table.labels.size(), error)
-            : workbook_bytes(workbook.book, bytes, error);
+            : !(file_exists(file.existing) && workbook_in_use(file.existing, error)) &&
+                  workbook_bytes(workbook.book, bytes, error);
     if (!written) {
         set_dll_error("Unable to write workbook " + file.output->name() + ": " + error, "stats.save_statsXLS");
         return;

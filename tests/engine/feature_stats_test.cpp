@@ -466,14 +466,24 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
                                                           R"(C2*2</f><v>1</v></c></row>)"),
                                  strings_xml({}),
                                  kDecimalStyles));
-    // A package not read whole, or not valid.
+    // A package not read whole, or not valid; a workbook open in a
+    // spreadsheet program, and an empty file that one has open (a new
+    // workbook would be written over it).
     WorkbookParts table = one_sheet_workbook(sheet_xml("", table_rows()), strings_xml({}), kDecimalStyles);
     write_zip(path("whole.xlsx"), table);
     write_bytes(path("short.xlsx"), with_entry_count(read_bytes(path("whole.xlsx")), 6));
-    std::filesystem::remove(path("whole.xlsx"));
+    std::filesystem::rename(path("whole.xlsx"), path("locked.xlsx"));
+    write_bytes(path(".~lock.locked.xlsx#"), ",ann,pc7,01.05.2026 10:00,file:///home/ann/.config/office;");
+    std::filesystem::copy_file(path("locked.xlsx"), path("owned.xlsx"));
+    write_bytes(path("~$owned.xlsx"),
+                "\x03"
+                "Ann");
+    write_bytes(path("empty.xlsx"), "");
+    write_bytes(path(".~lock.empty.xlsx#"), "");
     table.emplace_back("xl/media/a.bin", "first");
     table.emplace_back("xl/media/A.bin", "SECOND");
     write_zip(path("twice.xlsx"), table);
+    const std::string open_elsewhere = "; close it there, or delete the lock file if no program has it open";
     const struct {
         const char *name;
         std::string message;
@@ -487,6 +497,20 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
          "Unable to read workbook twice.xlsx: its entries xl/media/a.bin and xl/media/A.bin name one part (letter "
          "case aside), which a package may not hold",
          "stats.init_statsXLS"},
+        {"locked.xlsx",
+         "Unable to read workbook locked.xlsx: it is open in a spreadsheet program (its lock file "
+         ".~lock.locked.xlsx# names ann on pc7)" +
+             open_elsewhere,
+         "stats.init_statsXLS"},
+        {"owned.xlsx",
+         "Unable to read workbook owned.xlsx: it is open in a spreadsheet program (its lock file ~$owned.xlsx names "
+         "Ann)" +
+             open_elsewhere,
+         "stats.init_statsXLS"},
+        {"empty.xlsx",
+         "Unable to write workbook empty.xlsx: it is open in a spreadsheet program (its lock file .~lock.empty.xlsx#)" +
+             open_elsewhere,
+         "stats.save_statsXLS"},
         {"broken.xlsx",
          "Unable to read workbook broken.xlsx: its part xl/worksheets/sheet1.xml is not well-formed XML (no element "
          "found at line 1)",

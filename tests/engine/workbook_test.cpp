@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
 #include "common/workbook_extension.h"
 #include "orb_fixture.h"
@@ -352,6 +353,7 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
         const char *what;
         std::string rows;
         std::string error;
+        const char *lock = nullptr;  // a lock file that appears once the workbook was read
     } refused[] = {
         {"a shared formula that reaches below the table",
          R"(<row r="1"><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*2</f><v>2</v></c></row>)"
@@ -362,11 +364,20 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
          R"(<row r="1"><c r="B1"><f t="array" ref="B1:C1">A1:A2*2</f><v>2</v></c><c r="C1"><v>2</v></c></row>)",
          "the table would write over a part of the formula of cells B1:C1 in sheet \"Data\", which spans cells "
          "outside the table"},
+        {"a workbook a spreadsheet program opened meanwhile",
+         formula,
+         "it is open in a spreadsheet program (its lock file " + path("~$r.xlsx") +
+             " names Ann); close it there, or delete the lock file if no program has it open",
+         "~$r.xlsx"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.what);
         write_zip("r.xlsx", workbook(c.rows));
         ASSERT_TRUE(book.open(path("r.xlsx"), error)) << error;
+        if (c.lock)
+            write_bytes(path(c.lock),
+                        "\x03"
+                        "Ann");
         book.sheet().set(0, 1, WorkbookCell::of_number(7));
         book.sheet().set(1, 1, WorkbookCell::of_number(7));
         std::FILE *scratch = std::tmpfile();
@@ -374,6 +385,7 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
         std::fclose(scratch);
         EXPECT_EQ(error, c.error);
         std::filesystem::remove(path("r.xlsx"));
+        if (c.lock) std::filesystem::remove(path(c.lock));
     }
 }
 
@@ -570,6 +582,51 @@ TEST_F(Workbooks, WhatIsNotAWorkbook) {
     const Worksheet data = read_sheet("chart.xlsx");
     EXPECT_EQ(data.name, "Data");
     EXPECT_EQ(data.cell(0, 0).number, 7);
+}
+
+// A workbook that a spreadsheet program has open is refused: the reason
+// names the lock file beside it and, where that file says so, who holds
+// the workbook. The lock file is read with care: a name is cut short, one
+// with control characters is not shown, and what cannot be read shows no
+// one. The lock file of another workbook does not count.
+TEST_F(Workbooks, AnOpenWorkbookIsRefused) {
+    write_zip("b.xlsx", one_sheet_workbook(sheet_xml("", ""), strings_xml({}), kPlainStyles));
+    const auto open_in = [&](const std::string &lock, const std::string &who) {
+        return "it is open in a spreadsheet program (its lock file " + path(lock) + who +
+               "); close it there, or delete the lock file if no program has it open";
+    };
+    // A name, padded, and the same name in UTF-16 after it.
+    const std::string owner = std::string("\x03") + "Ann" + std::string(50, ' ') + std::string("\x03\0A\0n\0n\0", 8);
+    const struct {
+        const char *lock;
+        std::optional<std::string> bytes;  // none: a folder
+        std::string who;                   // as the reason shows it; "-": not refused
+    } cases[] = {
+        {".~lock.b.xlsx#", ",ann,pc7,01.05.2026 10:00,file:///home/ann/.config/office;", " names ann on pc7"},
+        {".~lock.b.xlsx#",
+         "Ann Smith\\, Rain Unit,ann,pc7,01.05.2026 10:00,file:///x;\n",
+         " names Ann Smith, Rain Unit on pc7"},
+        {".~lock.b.xlsx#", "Ren\xe9,rene,pc7;", " names Ren\xc3\xa9 on pc7"},
+        {".~lock.b.xlsx#", "\x1b[2J,rene,\x07;", " names rene"},
+        {".~lock.b.xlsx#", std::string(600, 'n') + ",rene,pc7;", " names " + std::string(64, 'n')},
+        {".~lock.b.xlsx#", "", ""},
+        {".~lock.b.xlsx#", std::nullopt, ""},
+        {"~$b.xlsx", owner, " names Ann"},
+        {"~$b.xlsx", std::string(1, '\x40') + "Ann", ""},  // a length past the end
+        {"~$b.xlsx", std::string("\x04\x01\x02\x03\x04", 5), ""},
+        {".~lock.c.xlsx#", ",ann,pc7;", "-"},
+        {".~lock.B.xlsx#", ",ann,pc7;", "-"},
+        {"~$B.xlsx", "", "-"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lock);
+        if (c.bytes)
+            write_bytes(path(c.lock), *c.bytes);
+        else
+            std::filesystem::create_directory(path(c.lock));
+        EXPECT_EQ(refusal("b.xlsx"), c.who == "-" ? "" : open_in(c.lock, c.who));
+        std::filesystem::remove_all(path(c.lock));
+    }
 }
 
 TEST(WorkbookCell, AsText) {

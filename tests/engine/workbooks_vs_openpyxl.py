@@ -25,8 +25,9 @@ byte for byte as it was (its stored, compressed bytes).
 Packages other readers take but this program cannot extend whole are
 refused, the workbook left byte for byte, the reason on the command's
 line: an end record that counts one entry less than the directory holds
-(zipfile reads every entry), two entries of one name. An archive ended
-by a 64-bit end record is extended like the others.
+(zipfile reads every entry), two entries of one name, a workbook that a
+spreadsheet program has open (its lock file or owner file beside it). An
+archive ended by a 64-bit end record is extended like the others.
 
 Usage: workbooks_vs_openpyxl.py PATH_TO_mvp5dos. Exit code 77 (skipped)
 when openpyxl or xlsxwriter is missing.
@@ -253,9 +254,17 @@ def refused_packages(plain, work):
             new.writestr(info, old.read(info.filename))
         new.writestr("xl/media/a.bin", b"first")
         new.writestr("xl/media/A.bin", b"SECOND")
+    for name in ("locked.xlsx", "owned.xlsx"):
+        shutil.copyfile(plain, os.path.join(work, name))
+    with open(os.path.join(work, ".~lock.locked.xlsx#"), "w") as f:
+        f.write(",ann,pc7,01.05.2026 10:00,file:///home/ann/.config/office;")
+    with open(os.path.join(work, "~$owned.xlsx"), "wb") as f:
+        f.write(b"\x03Ann" + b" " * 50)
     return [
         ("short.xlsx", "its zip directory holds more entries than the %d its end record counts" % (count - 1)),
         ("twice.xlsx", "its entries xl/media/a.bin and xl/media/A.bin name one part"),
+        ("locked.xlsx", "it is open in a spreadsheet program (its lock file .~lock.locked.xlsx# names ann on pc7)"),
+        ("owned.xlsx", "it is open in a spreadsheet program (its lock file ~$owned.xlsx names Ann)"),
     ]
 
 
