@@ -10,9 +10,9 @@
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
-#include "common/workbook.h"
-#include "common/workbook_extension.h"
 #include "vector/stats_table.h"
+#include "workbook/workbook.h"
+#include "workbook/workbook_extension.h"
 
 namespace engine {
 namespace {

@@ -14,7 +14,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
-#include "common/workbook.h"
+#include "workbook/workbook.h"
 
 #include <algorithm>
 #include <iterator>

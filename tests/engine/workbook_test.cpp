@@ -1,4 +1,4 @@
-#include "common/workbook.h"
+#include "workbook/workbook.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -9,8 +9,8 @@
 #include <fstream>
 #include <functional>
 
-#include "common/workbook_extension.h"
 #include "orb_fixture.h"
+#include "workbook/workbook_extension.h"
 #include "workbook_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "workbook.h"
+#include "workbook/workbook.h"
 
 #include <unistd.h>
 
@@ -12,9 +12,9 @@
 #include <new>
 #include <span>
 
-#include "temporary_files.h"
-#include "text_encoding.h"
-#include "workbook_libraries.h"
+#include "common/temporary_files.h"
+#include "common/text_encoding.h"
+#include "workbook/workbook_libraries.h"
 
 namespace engine {
 namespace {

@@ -30,7 +30,7 @@
 #include <memory>
 #include <string>
 
-#include "workbook.h"
+#include "workbook/workbook.h"
 
 namespace engine {
 

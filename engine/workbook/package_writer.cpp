@@ -1,11 +1,11 @@
-#include "workbook_package.h"
+#include "workbook/package_writer.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
-#include "files.h"
+#include "common/files.h"
 
 namespace engine {
 namespace {

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "workbook_parts.h"
+#include "workbook/zip_archive.h"
 
 namespace engine {
 

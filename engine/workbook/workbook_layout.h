@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "workbook.h"
-#include "workbook_parts.h"
+#include "workbook/workbook.h"
+#include "workbook/zip_archive.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 // workbook_extension.h): the cells that changed become edits of the first
 // sheet's part, the cell formats that new numbers need edits of the
 // styles, and the request to calculate anew an edit of the workbook part;
-// the package is then written entry by entry (workbook_package.h).
-#include "workbook_extension.h"
+// the package is then written entry by entry (package_writer.h).
+#include "workbook/workbook_extension.h"
 
 #include <algorithm>
 #include <cctype>
@@ -12,10 +12,14 @@
 #include <optional>
 #include <set>
 
-#include "text.h"
-#include "text_encoding.h"
-#include "workbook_layout.h"
-#include "workbook_package.h"
+#include "common/text.h"
+#include "common/text_encoding.h"
+#include "workbook/cell_reference.h"
+#include "workbook/package_writer.h"
+#include "workbook/workbook_layout.h"
+#include "workbook/workbook_reader.h"
+#include "workbook/xml_part.h"
+#include "workbook/xml_tags.h"
 
 namespace engine {
 namespace {
@@ -264,6 +268,12 @@ bool drop_content_type(ZipArchive &zip, const std::string &part, PartEdits &edit
 
 WorkbookExtension::WorkbookExtension() = default;
 WorkbookExtension::~WorkbookExtension() = default;
+
+bool WorkbookExtension::open(const std::string &file_name, std::string &error, std::size_t max_cells,
+                             std::size_t rows) {
+    layout_ = read_workbook(file_name, max_cells, rows, error);
+    return layout_ != nullptr;
+}
 
 bool WorkbookExtension::is_open() const { return layout_ != nullptr; }
 Worksheet &WorkbookExtension::sheet() { return layout_->cells; }
