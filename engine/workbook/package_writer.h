@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct PartEdit {
     std::string text;
     bool operator<(const PartEdit &other) const { return begin != other.begin ? begin < other.begin : end < other.end; }
 };
+
+// The edits of the parts written anew, by upper-cased part name.
+using PartEdits = std::map<std::string, std::vector<PartEdit>>;
 
 // Copies the named entry of the archive into `out` as it is stored.
 bool copy_entry(ZipArchive &zip, const std::string &name, PackageWriter &out, std::string &error);

@@ -9,12 +9,15 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <map>
 #include <optional>
 #include <set>
+#include <vector>
 
 #include "common/text.h"
 #include "common/text_encoding.h"
 #include "workbook/cell_reference.h"
+#include "workbook/number_styles.h"
 #include "workbook/package_writer.h"
 #include "workbook/workbook_layout.h"
 #include "workbook/workbook_reader.h"
@@ -23,22 +26,6 @@
 
 namespace engine {
 namespace {
-
-// Decimals a number format can show.
-constexpr int kMaxDecimals = 30;
-// The first number format id a workbook's own formats may take.
-constexpr int kFirstOwnFormat = 164;
-
-// Edits of parts, by upper-cased part name.
-using PartEdits = std::map<std::string, std::vector<PartEdit>>;
-
-std::string column_letters(std::size_t column) {
-    std::string letters;
-    for (std::size_t c = column + 1; c > 0; c = (c - 1) / 26) letters.insert(letters.begin(), char('A' + (c - 1) % 26));
-    return letters;
-}
-
-std::string reference(std::size_t row, std::size_t column) { return column_letters(column) + std::to_string(row + 1); }
 
 bool same_value(const WorkbookCell &a, const WorkbookCell &b) {
     const bool a_none = a.empty() || (a.kind == WorkbookCell::Kind::Text && a.text.empty());
@@ -77,11 +64,11 @@ std::string cell_text(std::string_view text) {
 bool cell_xml(const std::string &prefix, std::size_t row, std::size_t column, const std::string &style,
               const WorkbookCell &cell, std::string &xml, std::string &error) {
     const std::string c = prefix + "c";
-    xml =
-        "<" + c + " r=\"" + reference(row, column) + "\"" + (style.empty() ? "" : " s=\"" + xml_escaped(style) + "\"");
+    xml = "<" + c + " r=\"" + cell_reference(row, column) + "\"" +
+          (style.empty() ? "" : " s=\"" + xml_escaped(style) + "\"");
     if (cell.kind == WorkbookCell::Kind::Number) {
         if (!std::isfinite(cell.number)) {
-            error = "cell " + reference(row, column) + " cannot hold the number " + cell.as_text();
+            error = "cell " + cell_reference(row, column) + " cannot hold the number " + cell.as_text();
             return false;
         }
         xml += "><" + prefix + "v>" + cell.as_text() + "</" + prefix + "v></" + c + ">";
@@ -101,142 +88,6 @@ bool cell_xml(const std::string &prefix, std::size_t row, std::size_t column, co
 // The start tag of an empty element (<a .../>) as the start tag of an
 // element with content.
 std::string opened(const std::string &tag) { return tag.substr(0, tag.size() - 2) + ">"; }
-
-std::string number_code(int decimals) {
-    return decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
-}
-
-// The cell formats that show numbers with so many decimals, found in the
-// styles part or added to it: their indices by decimals, and the edits of
-// the part. A workbook without styles shows such numbers in the general
-// format.
-bool number_styles(ZipArchive &zip, const std::string &part, const std::set<int> &decimals,
-                   std::map<int, std::string> &styles, PartEdits &edits, std::string &error) {
-    if (decimals.empty() || part.empty() || !zip.has_part(part)) return true;
-    struct Handler : XmlHandler {
-        std::string prefix;
-        uint64_t root_end = 0;
-        struct List {
-            bool found = false, empty = false;
-            ElementPlace place;
-            std::string tag;
-            uint64_t content_end = 0;
-        } formats, cell_formats;
-        std::map<std::string, int> codes;  // formatCode, numFmtId
-        int largest_id = kFirstOwnFormat - 1;
-        std::vector<std::string> reusable;  // by xf index: the numFmtId of a plain format, or ""
-        int depth = 0;
-        bool in_cell_formats = false;
-        void start(std::string_view name, const char **a) override {
-            ++depth;
-            if (depth == 1) {
-                prefix = tag_prefix(event.bytes);
-                root_end = event.end();
-            } else if (depth == 2 && (name == "numFmts" || name == "cellXfs")) {
-                List &list = name == "numFmts" ? formats : cell_formats;
-                list = {
-                    true, tag_is_empty(event.bytes), {event.begin, event.end()}, std::string(event.bytes), event.end()};
-                in_cell_formats = name == "cellXfs";
-            } else if (depth == 3 && name == "numFmt") {
-                const char *id = attribute(a, "numFmtId"), *code = attribute(a, "formatCode");
-                int value = 0;
-                if (id && code && std::from_chars(id, id + std::string_view(id).size(), value).ec == std::errc()) {
-                    codes.emplace(code, value);
-                    largest_id = std::max(largest_id, value);
-                }
-            } else if (depth == 3 && in_cell_formats && name == "xf") {
-                reusable.push_back(plain_number_format(a));
-            } else if (depth > 3 && in_cell_formats && !reusable.empty()) {
-                reusable.back().clear();  // an alignment, a protection
-            }
-        }
-        void end(std::string_view name) override {
-            if (depth-- == 2 && (name == "numFmts" || name == "cellXfs")) {
-                (name == "numFmts" ? formats : cell_formats).content_end = event.begin;
-                in_cell_formats = false;
-            }
-        }
-        // The number format of a cell format that holds nothing else.
-        static std::string plain_number_format(const char **a) {
-            std::string number;
-            for (const char **at = a; *at; at += 2) {
-                const std::string_view name = local_name(*at), value = at[1];
-                if (name == "numFmtId")
-                    number = value;
-                else if ((name == "fontId" || name == "fillId" || name == "borderId" || name == "xfId") && value == "0")
-                    continue;
-                else if (!name.starts_with("apply"))
-                    return "";
-            }
-            return number;
-        }
-    } handler;
-    if (parse_part(zip, part, handler, error) != Parsed::kRead) return false;
-    if (!handler.cell_formats.found) return true;
-    if (!handler.utf8) {
-        error = "its part " + part + " is not written in UTF-8";
-        return false;
-    }
-    const std::string &p = handler.prefix;
-    std::string new_formats, new_cell_formats;
-    int added_formats = 0;
-    for (const int wanted : decimals) {
-        const int d = std::min(wanted, kMaxDecimals);
-        const std::string code = number_code(d);
-        // The format's built-in number, and the workbook's own of that code.
-        const int built_in = d == 0 ? 1 : d == 2 ? 2 : 0;
-        const auto known = handler.codes.find(code);
-        const int own = known == handler.codes.end() ? 0 : known->second;
-        const auto found = std::find_if(handler.reusable.begin(), handler.reusable.end(), [&](const std::string &id) {
-            return !id.empty() &&
-                   ((built_in != 0 && id == std::to_string(built_in)) || (own != 0 && id == std::to_string(own)));
-        });
-        if (found != handler.reusable.end()) {
-            styles[wanted] = std::to_string(found - handler.reusable.begin());
-            continue;
-        }
-        int id = built_in != 0 ? built_in : own;
-        if (id == 0) {
-            id = ++handler.largest_id;
-            handler.codes.emplace(code, id);
-            new_formats += "<" + p + "numFmt numFmtId=\"" + std::to_string(id) + "\" formatCode=\"" + code + "\"/>";
-            ++added_formats;
-        }
-        styles[wanted] = std::to_string(handler.reusable.size());
-        handler.reusable.push_back(std::to_string(id));
-        new_cell_formats += "<" + p + "xf numFmtId=\"" + std::to_string(id) +
-                            "\" fontId=\"0\" fillId=\"0\" borderId=\"0\" xfId=\"0\" applyNumberFormat=\"1\"/>";
-    }
-    std::vector<PartEdit> &styles_edits = edits[upper_ascii(part)];
-    // Appends to a list element, its count told anew.
-    const auto append = [&](const Handler::List &list,
-                            const std::string &name,
-                            const std::string &items,
-                            std::size_t count) {
-        if (items.empty()) return;
-        if (list.empty) {
-            styles_edits.push_back(
-                {list.place.begin,
-                 list.place.end,
-                 "<" + p + name + " count=\"" + std::to_string(count) + "\">" + items + "</" + p + name + ">"});
-            return;
-        }
-        const TagValue v = tag_attribute(list.tag, "count");
-        if (v.found())
-            styles_edits.push_back({list.place.begin + v.at, list.place.begin + v.at + v.size, std::to_string(count)});
-        styles_edits.push_back({list.content_end, list.content_end, items});
-    };
-    if (handler.formats.found) {
-        append(handler.formats, "numFmts", new_formats, handler.codes.size());
-    } else if (!new_formats.empty()) {
-        styles_edits.push_back({handler.root_end,
-                                handler.root_end,
-                                "<" + p + "numFmts count=\"" + std::to_string(added_formats) + "\">" + new_formats +
-                                    "</" + p + "numFmts>"});
-    }
-    append(handler.cell_formats, "cellXfs", new_cell_formats, handler.reusable.size());
-    return true;
-}
 
 // The edit of the [Content_Types].xml entry that drops the part's override.
 bool drop_content_type(ZipArchive &zip, const std::string &part, PartEdits &edits, std::string &error) {
@@ -264,6 +115,301 @@ bool drop_content_type(ZipArchive &zip, const std::string &part, PartEdits &edit
     return true;
 }
 
+// The table's cells: the first `rows` rows of its first `columns` columns.
+struct TableCells {
+    std::size_t rows, columns;
+    bool holds(std::size_t row, std::size_t column) const { return row < rows && column < columns; }
+};
+
+// A cell written: its place in the sheet, its value, its element where the
+// sheet has one, and the style it is written with.
+struct Written {
+    std::size_t row, column;
+    const WorkbookCell *cell;
+    const CellPlace *place;
+    std::string style{};
+};
+
+// What the sheet's part gets: edits of its bytes, texts inserted before a
+// byte, the cells of rows that have no element yet, and the corners of the
+// cells written that hold a value.
+struct SheetEdits {
+    std::vector<PartEdit> edits;
+    std::map<uint64_t, std::string> insertions;
+    std::map<std::size_t, std::string> new_rows;
+    std::optional<CellRange> filled;
+};
+
+const CellPlace *cell_place(const SheetLayout &sheet, std::size_t r, std::size_t c) {
+    const auto row = sheet.rows.find(r);
+    if (row == sheet.rows.end()) return nullptr;
+    const auto at = row->second.cells.find(c);
+    return at == row->second.cells.end() ? nullptr : &at->second;
+}
+
+// The cells written: those whose value changed, and formulas in the
+// table's cells. False when one lies beyond the rows read; `formula`
+// tells whether a formula is written over.
+bool written_cells(const WorkbookLayout &layout, const TableCells &table, std::vector<Written> &written, bool &formula,
+                   std::string &error) {
+    const SheetLayout &sheet = layout.sheet;
+    std::set<std::pair<std::size_t, std::size_t>> keys;
+    for (const Worksheet *w : {&layout.cells, &layout.original})
+        for (const auto &[r, cells] : w->rows)
+            for (const auto &[c, cell] : cells) keys.emplace(r, c);
+    for (const auto &[r, row] : sheet.rows)
+        for (const auto &[c, place] : row.cells)
+            if (place.formula && table.holds(r, c)) keys.emplace(r, c);
+    formula = false;
+    for (const auto &[r, c] : keys) {
+        if (r >= sheet.rows_read) {
+            error = "cell " + cell_reference(r, c) + " lies beyond the rows read";
+            return false;
+        }
+        const CellPlace *place = cell_place(sheet, r, c);
+        const WorkbookCell &cell = layout.cells.cell(r, c);
+        const bool over_formula = place && place->formula && table.holds(r, c);
+        if (!over_formula && same_value(cell, layout.original.cell(r, c))) continue;
+        formula |= over_formula;
+        written.push_back({r, c, &cell, place});
+    }
+    return true;
+}
+
+// A formula over several cells is written over whole or not at all.
+bool formulas_written_whole(const SheetLayout &sheet, const std::vector<Written> &written, const TableCells &table,
+                            std::string &error) {
+    for (const CellRange &range : sheet.formula_ranges) {
+        const bool touched =
+            std::any_of(written.begin(), written.end(), [&](const Written &w) { return range.holds(w.row, w.column); });
+        if (touched &&
+            !(table.holds(range.first_row, range.first_column) && table.holds(range.last_row, range.last_column))) {
+            error = "the table would write over a part of the formula of cells " + range.text() + " in sheet \"" +
+                    sheet.name + "\", which spans cells outside the table";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The style of each cell written: its own, its row's, its column's, or
+// for a number the format of its decimals (found in the styles or added
+// to them).
+bool written_styles(ZipArchive &zip, const WorkbookLayout &layout, std::vector<Written> &written, PartEdits &edits,
+                    std::string &error) {
+    const SheetLayout &sheet = layout.sheet;
+    const auto own_style = [](const std::string &s) { return !s.empty() && s != "0"; };
+    std::set<int> decimals;
+    for (Written &w : written) {
+        if (w.place && own_style(w.place->style)) {
+            w.style = w.place->style;
+        } else if (const auto row = sheet.rows.find(w.row); row != sheet.rows.end() && own_style(row->second.style)) {
+            w.style = row->second.style;
+        } else {
+            for (const ColumnStyle &column : sheet.columns)
+                if (w.column >= column.first && w.column <= column.last && own_style(column.style)) {
+                    w.style = column.style;
+                    break;
+                }
+        }
+        if (w.style.empty() && w.cell->kind == WorkbookCell::Kind::Number && w.cell->decimals >= 0)
+            decimals.insert(w.cell->decimals);
+    }
+    std::map<int, std::string> numbers;
+    if (!number_styles(zip, layout.styles_part, decimals, numbers, edits, error)) return false;
+    for (Written &w : written) {
+        if (!w.style.empty() || w.cell->kind != WorkbookCell::Kind::Number || w.cell->decimals < 0) continue;
+        if (const auto found = numbers.find(w.cell->decimals); found != numbers.end()) w.style = found->second;
+    }
+    return true;
+}
+
+// The row's span of columns, where it says one, takes the new cells in:
+// the row's start tag with its span widened to columns first to last.
+std::string spanning_tag(const std::string &tag, std::size_t first, std::size_t last) {
+    const TagValue v = tag_attribute(tag, "spans");
+    if (!v.found()) return tag;
+    const std::string span = tag.substr(v.at, v.size);
+    const std::size_t colon = span.find(':');
+    std::size_t a = 0, b = 0;
+    if (colon == std::string::npos || std::from_chars(span.data(), span.data() + colon, a).ec != std::errc() ||
+        std::from_chars(span.data() + colon + 1, span.data() + span.size(), b).ec != std::errc() ||
+        (first + 1 >= a && last + 1 <= b))
+        return tag;
+    return std::string(tag).replace(
+        v.at, v.size, std::to_string(std::min(a, first + 1)) + ":" + std::to_string(std::max(b, last + 1)));
+}
+
+// The sheet's edits: cells written over, cells and rows added.
+bool sheet_edits(const SheetLayout &sheet, const std::vector<Written> &written, SheetEdits &out, std::string &error) {
+    const std::string &prefix = sheet.prefix;
+    for (std::size_t i = 0; i < written.size();) {
+        const std::size_t r = written[i].row;
+        std::size_t end = i;
+        while (end < written.size() && written[end].row == r) ++end;
+        const auto row = sheet.rows.find(r);
+        const RowPlace *place = row == sheet.rows.end() ? nullptr : &row->second;
+        std::string added;  // cells added at the end of the row
+        std::size_t span_first = kWorkbookColumns, span_last = 0;
+        for (std::size_t k = i; k < end; ++k) {
+            const Written &w = written[k];
+            std::string xml;
+            if (!cell_xml(prefix, w.row, w.column, w.style, *w.cell, xml, error)) return false;
+            const bool holds_value = !same_value(*w.cell, WorkbookCell{});
+            if (holds_value) {
+                if (!out.filled) out.filled = CellRange{w.row, w.column, w.row, w.column};
+                CellRange &f = *out.filled;
+                f = {std::min(f.first_row, w.row),
+                     std::min(f.first_column, w.column),
+                     std::max(f.last_row, w.row),
+                     std::max(f.last_column, w.column)};
+            }
+            if (w.place) {
+                // An emptied cell without a style of its own goes, unless a
+                // cell after it finds its column by it.
+                const auto next = place->cells.upper_bound(w.column);
+                const bool needed = next != place->cells.end() && !next->second.has_reference;
+                const bool own_style = !w.place->style.empty() && w.place->style != "0";
+                if (!holds_value && !own_style && !needed) xml.clear();
+                out.edits.push_back({w.place->place.begin, w.place->place.end, xml});
+                continue;
+            }
+            if (!holds_value) continue;
+            span_first = std::min(span_first, w.column);
+            span_last = std::max(span_last, w.column);
+            if (!place) {
+                out.new_rows[r] += xml;
+                continue;
+            }
+            // A cell without its reference follows its column's neighbour,
+            // so none follows a gap where a cell is added.
+            const auto next = place->cells.upper_bound(w.column);
+            if (next == place->cells.end())
+                added += xml;
+            else
+                out.insertions[next->second.place.begin] += xml;
+        }
+        if (place && span_first <= span_last) {
+            const std::string tag = spanning_tag(place->tag, span_first, span_last);
+            if (tag_is_empty(tag)) {
+                out.edits.push_back(
+                    {place->place.begin, place->place.end, opened(tag) + added + "</" + prefix + "row>"});
+            } else {
+                if (tag != place->tag)
+                    out.edits.push_back({place->place.begin, place->place.begin + place->tag.size(), tag});
+                if (!added.empty()) {
+                    const uint64_t at = place->cells.empty() ? place->place.begin + place->tag.size()
+                                                             : place->cells.rbegin()->second.place.end;
+                    out.insertions[at] += added;
+                }
+            }
+        }
+        i = end;
+    }
+    return true;
+}
+
+// The rows that gain their first cells, each where it belongs among the
+// rows: a row without its number follows the row before it, so none
+// follows a gap where a row is added.
+void add_rows(const SheetLayout &sheet, SheetEdits &out) {
+    const std::string &prefix = sheet.prefix;
+    std::string rows_at_end;
+    for (const auto &[r, cells] : out.new_rows) {
+        const std::string xml =
+            "<" + prefix + "row r=\"" + std::to_string(r + 1) + "\">" + cells + "</" + prefix + "row>";
+        const auto next = sheet.rows.upper_bound(r);
+        if (next != sheet.rows.end())
+            out.insertions[next->second.place.begin] += xml;
+        else if (sheet.next_row)
+            out.insertions[sheet.next_row->begin] += xml;
+        else
+            rows_at_end += xml;
+    }
+    if (rows_at_end.empty()) return;
+    if (tag_is_empty(sheet.sheet_data_tag))
+        out.edits.push_back({sheet.sheet_data->begin,
+                             sheet.sheet_data->end,
+                             opened(sheet.sheet_data_tag) + rows_at_end + "</" + prefix + "sheetData>"});
+    else
+        out.insertions[sheet.sheet_data_end] += rows_at_end;
+}
+
+// The dimension takes the cells written in.
+void dimension_edit(const WorkbookLayout &layout, SheetEdits &out) {
+    const SheetLayout &sheet = layout.sheet;
+    if (!sheet.dimension || !out.filled) return;
+    const TagValue v = tag_attribute(sheet.dimension_tag, "ref");
+    const std::string ref = v.found() ? sheet.dimension_tag.substr(v.at, v.size) : "";
+    CellRange old;
+    if (!parse_range(ref, old)) return;
+    const CellRange &filled = *out.filled;
+    // A sheet without cells says A1.
+    const bool empty_sheet = ref == "A1" && layout.original.rows.empty();
+    const CellRange wanted = empty_sheet ? filled
+                                         : CellRange{std::min(old.first_row, filled.first_row),
+                                                     std::min(old.first_column, filled.first_column),
+                                                     std::max(old.last_row, filled.last_row),
+                                                     std::max(old.last_column, filled.last_column)};
+    if (wanted.text() != ref)
+        out.edits.push_back({sheet.dimension->begin + v.at, sheet.dimension->begin + v.at + v.size, wanted.text()});
+}
+
+// A formula written over leaves the calculation chain wrong: it goes,
+// with its relationship and its content type, and the spreadsheet builds
+// it anew.
+bool drop_calculation_chain(ZipArchive &zip, const WorkbookLayout &layout, PartEdits &edits, std::string &error) {
+    if (layout.calc_chain_relationship)
+        edits[upper_ascii(layout.workbook_rels)].push_back(
+            {layout.calc_chain_relationship->begin, layout.calc_chain_relationship->end, ""});
+    return drop_content_type(zip, layout.calc_chain_part, edits, error);
+}
+
+// The workbook is calculated anew when it is opened.
+bool calculate_anew(const WorkbookLayout &layout, PartEdits &edits, std::string &error) {
+    std::vector<PartEdit> calculation;
+    if (layout.calc_properties) {
+        const std::string &tag = layout.calc_properties_tag;
+        const TagValue v = tag_attribute(tag, "fullCalcOnLoad");
+        const uint64_t at = layout.calc_properties->begin;
+        if (!v.found())
+            calculation.push_back({at + tag_name_end(tag), at + tag_name_end(tag), " fullCalcOnLoad=\"1\""});
+        else if (tag.compare(v.at, v.size, "1") != 0 && tag.compare(v.at, v.size, "true") != 0)
+            calculation.push_back({at + v.at, at + v.at + v.size, "1"});
+    } else if (layout.calc_properties_at > 0) {
+        calculation.push_back({layout.calc_properties_at,
+                               layout.calc_properties_at,
+                               "<" + layout.workbook_prefix + "calcPr fullCalcOnLoad=\"1\"/>"});
+    }
+    if (calculation.empty()) return true;
+    if (!written_in_utf8(layout.workbook_utf8, layout.workbook_part, error)) return false;
+    auto &book = edits[upper_ascii(layout.workbook_part)];
+    book.insert(book.end(), calculation.begin(), calculation.end());
+    return true;
+}
+
+// The package written entry by entry: a part with edits packed anew, the
+// part left out (`dropped`, upper-cased; "" for none) not at all, every
+// other entry copied as it is stored.
+bool write_package(ZipArchive &zip, const PartEdits &edits, const std::string &dropped, std::FILE *stream,
+                   std::string &error) {
+    PackageWriter out(zip.libraries(), stream);
+    if (!out.is_open()) {
+        error = "it cannot be written";
+        return false;
+    }
+    for (const std::string &name : zip.entry_names()) {
+        const std::string upper = upper_ascii(name);
+        if (!dropped.empty() && upper == dropped) continue;
+        const auto changed = edits.find(upper);
+        const bool copied = changed == edits.end() || changed->second.empty()
+                                ? copy_entry(zip, name, out, error)
+                                : write_edited_part(zip, name, changed->second, out, error);
+        if (!copied || !out.written(error)) return false;
+    }
+    return out.finish(zip, error);
+}
+
 }  // namespace
 
 WorkbookExtension::WorkbookExtension() = default;
@@ -281,259 +427,30 @@ const Worksheet &WorkbookExtension::sheet() const { return layout_->cells; }
 
 bool WorkbookExtension::write(std::FILE *stream, std::size_t table_rows, std::size_t table_columns,
                               std::string &error) {
-    WorkbookLayout &layout = *layout_;
+    const WorkbookLayout &layout = *layout_;
     const SheetLayout &sheet = layout.sheet;
     ZipArchive &zip = *layout.zip;
-    const std::string &prefix = sheet.prefix;
-    const auto in_table = [&](std::size_t r, std::size_t c) { return r < table_rows && c < table_columns; };
+    const TableCells table{table_rows, table_columns};
 
-    // The cells written: those whose value changed, and formulas in the
-    // table's cells.
-    struct Written {
-        std::size_t row, column;
-        const WorkbookCell *cell;
-        const CellPlace *place;
-    };
-    std::set<std::pair<std::size_t, std::size_t>> keys;
-    for (const Worksheet *w : {&layout.cells, &layout.original})
-        for (const auto &[r, cells] : w->rows)
-            for (const auto &[c, cell] : cells) keys.emplace(r, c);
-    for (const auto &[r, row] : sheet.rows)
-        for (const auto &[c, place] : row.cells)
-            if (place.formula && in_table(r, c)) keys.emplace(r, c);
     std::vector<Written> written;
     bool formula_written = false;
-    for (const auto &[r, c] : keys) {
-        if (r >= sheet.rows_read) {
-            error = "cell " + reference(r, c) + " lies beyond the rows read";
-            return false;
-        }
-        const auto row = sheet.rows.find(r);
-        const CellPlace *place = nullptr;
-        if (row != sheet.rows.end()) {
-            const auto at = row->second.cells.find(c);
-            if (at != row->second.cells.end()) place = &at->second;
-        }
-        const WorkbookCell &cell = layout.cells.cell(r, c);
-        const bool formula = place && place->formula && in_table(r, c);
-        if (!formula && same_value(cell, layout.original.cell(r, c))) continue;
-        formula_written |= formula;
-        written.push_back({r, c, &cell, place});
-    }
-    // A formula over several cells is written over whole or not at all.
-    for (const CellRange &range : sheet.formula_ranges) {
-        const bool touched = std::any_of(written.begin(), written.end(), [&](const Written &w) {
-            return w.row >= range.first_row && w.row <= range.last_row && w.column >= range.first_column &&
-                   w.column <= range.last_column;
-        });
-        if (touched &&
-            !(in_table(range.first_row, range.first_column) && in_table(range.last_row, range.last_column))) {
-            error = "the table would write over a part of the formula of cells " + range.text + " in sheet \"" +
-                    sheet.name + "\", which spans cells outside the table";
-            return false;
-        }
-    }
-
-    // The style of each cell written: its own, its row's, its column's, or
-    // for a number the format of its decimals.
-    const auto own_style = [](const std::string &s) { return !s.empty() && s != "0"; };
-    const auto style_of = [&](const Written &w, const std::map<int, std::string> *numbers) -> std::string {
-        if (w.place && own_style(w.place->style)) return w.place->style;
-        if (const auto row = sheet.rows.find(w.row); row != sheet.rows.end() && own_style(row->second.style))
-            return row->second.style;
-        for (const ColumnStyle &column : sheet.columns)
-            if (w.column >= column.first && w.column <= column.last && own_style(column.style)) return column.style;
-        if (w.cell->kind != WorkbookCell::Kind::Number || w.cell->decimals < 0 || !numbers) return "";
-        const auto found = numbers->find(w.cell->decimals);
-        return found == numbers->end() ? "" : found->second;
-    };
-    std::set<int> decimals;
-    for (const Written &w : written)
-        if (w.cell->kind == WorkbookCell::Kind::Number && w.cell->decimals >= 0 && style_of(w, nullptr).empty())
-            decimals.insert(w.cell->decimals);
+    if (!written_cells(layout, table, written, formula_written, error) ||
+        !formulas_written_whole(sheet, written, table, error))
+        return false;
     PartEdits edits;
-    std::map<int, std::string> numbers;
-    if (!number_styles(zip, layout.styles_part, decimals, numbers, edits, error)) return false;
+    if (!written_styles(zip, layout, written, edits, error)) return false;
+    SheetEdits changes;
+    if (!sheet_edits(sheet, written, changes, error)) return false;
+    add_rows(sheet, changes);
+    for (auto &[at, text] : changes.insertions) changes.edits.push_back({at, at, std::move(text)});
+    dimension_edit(layout, changes);
+    if (!changes.edits.empty() && !written_in_utf8(sheet.utf8, sheet.part, error)) return false;
+    edits[upper_ascii(sheet.part)] = std::move(changes.edits);
 
-    // The sheet's edits: cells written over, cells and rows added.
-    std::vector<PartEdit> &sheet_edits = edits[upper_ascii(sheet.part)];
-    std::map<uint64_t, std::string> insertions;
-    std::map<std::size_t, std::string> new_rows;  // rows without an element, by row
-    std::size_t first_row = kWorkbookRows, last_row = 0, first_column = kWorkbookColumns, last_column = 0;
-    for (std::size_t i = 0; i < written.size();) {
-        const std::size_t r = written[i].row;
-        std::size_t end = i;
-        while (end < written.size() && written[end].row == r) ++end;
-        const auto row = sheet.rows.find(r);
-        const RowPlace *place = row == sheet.rows.end() ? nullptr : &row->second;
-        std::string added;  // cells added at the end of the row
-        std::size_t span_first = kWorkbookColumns, span_last = 0;
-        for (std::size_t k = i; k < end; ++k) {
-            const Written &w = written[k];
-            std::string xml;
-            if (!cell_xml(prefix, w.row, w.column, style_of(w, &numbers), *w.cell, xml, error)) return false;
-            const bool holds_value = !same_value(*w.cell, WorkbookCell{});
-            if (holds_value) {
-                first_row = std::min(first_row, w.row);
-                last_row = std::max(last_row, w.row);
-                first_column = std::min(first_column, w.column);
-                last_column = std::max(last_column, w.column);
-            }
-            if (w.place) {
-                // An emptied cell without a style of its own goes, unless a
-                // cell after it finds its column by it.
-                const auto next = place->cells.upper_bound(w.column);
-                const bool needed = next != place->cells.end() && !next->second.has_reference;
-                if (!holds_value && !own_style(w.place->style) && !needed) xml.clear();
-                sheet_edits.push_back({w.place->place.begin, w.place->place.end, xml});
-                continue;
-            }
-            if (!holds_value) continue;
-            span_first = std::min(span_first, w.column);
-            span_last = std::max(span_last, w.column);
-            if (!place) {
-                new_rows[r] += xml;
-                continue;
-            }
-            // A cell without its reference follows its column's neighbour,
-            // so none follows a gap where a cell is added.
-            const auto next = place->cells.upper_bound(w.column);
-            if (next == place->cells.end())
-                added += xml;
-            else
-                insertions[next->second.place.begin] += xml;
-        }
-        if (place && span_first <= span_last) {
-            // The row's span of columns, where it says one, takes the new cells in.
-            std::string tag = place->tag;
-            const TagValue v = tag_attribute(tag, "spans");
-            if (v.found()) {
-                const std::string span = tag.substr(v.at, v.size);
-                const std::size_t colon = span.find(':');
-                std::size_t a = 0, b = 0;
-                if (colon != std::string::npos &&
-                    std::from_chars(span.data(), span.data() + colon, a).ec == std::errc() &&
-                    std::from_chars(span.data() + colon + 1, span.data() + span.size(), b).ec == std::errc() &&
-                    (span_first + 1 < a || span_last + 1 > b))
-                    tag.replace(
-                        v.at,
-                        v.size,
-                        std::to_string(std::min(a, span_first + 1)) + ":" + std::to_string(std::max(b, span_last + 1)));
-            }
-            if (tag_is_empty(tag)) {
-                sheet_edits.push_back(
-                    {place->place.begin, place->place.end, opened(tag) + added + "</" + prefix + "row>"});
-            } else {
-                if (tag != place->tag)
-                    sheet_edits.push_back({place->place.begin, place->place.begin + place->tag.size(), tag});
-                if (!added.empty()) {
-                    const uint64_t at = place->cells.empty() ? place->place.begin + place->tag.size()
-                                                             : place->cells.rbegin()->second.place.end;
-                    insertions[at] += added;
-                }
-            }
-        }
-        i = end;
-    }
-    std::string rows_at_end;
-    for (const auto &[r, cells] : new_rows) {
-        const std::string xml =
-            "<" + prefix + "row r=\"" + std::to_string(r + 1) + "\">" + cells + "</" + prefix + "row>";
-        // A row without its number follows the row before it, so none
-        // follows a gap where a row is added.
-        const auto next = sheet.rows.upper_bound(r);
-        const bool next_read = next != sheet.rows.end();
-        if (next_read)
-            insertions[next->second.place.begin] += xml;
-        else if (sheet.next_row)
-            insertions[sheet.next_row->begin] += xml;
-        else
-            rows_at_end += xml;
-    }
-    if (!rows_at_end.empty()) {
-        if (tag_is_empty(sheet.sheet_data_tag))
-            sheet_edits.push_back({sheet.sheet_data->begin,
-                                   sheet.sheet_data->end,
-                                   opened(sheet.sheet_data_tag) + rows_at_end + "</" + prefix + "sheetData>"});
-        else
-            insertions[sheet.sheet_data_end] += rows_at_end;
-    }
-    for (auto &[at, text] : insertions) sheet_edits.push_back({at, at, std::move(text)});
-    // The dimension takes the cells written in.
-    if (sheet.dimension && first_row <= last_row) {
-        const TagValue v = tag_attribute(sheet.dimension_tag, "ref");
-        const std::string ref = v.found() ? sheet.dimension_tag.substr(v.at, v.size) : "";
-        const std::size_t colon = ref.find(':');
-        std::size_t r0 = 0, c0 = 0, r1 = 0, c1 = 0;
-        if (parse_reference(std::string_view(ref).substr(0, colon), r0, c0) &&
-            (colon == std::string::npos ? (r1 = r0, c1 = c0, true)
-                                        : parse_reference(std::string_view(ref).substr(colon + 1), r1, c1))) {
-            // A sheet without cells says A1.
-            const bool empty_sheet = ref == "A1" && layout.original.rows.empty();
-            const std::size_t nr0 = empty_sheet ? first_row : std::min(r0, first_row);
-            const std::size_t nc0 = empty_sheet ? first_column : std::min(c0, first_column);
-            const std::size_t nr1 = empty_sheet ? last_row : std::max(r1, last_row);
-            const std::size_t nc1 = empty_sheet ? last_column : std::max(c1, last_column);
-            std::string wanted = reference(nr0, nc0);
-            if (nr0 != nr1 || nc0 != nc1) wanted += ":" + reference(nr1, nc1);
-            if (wanted != ref)
-                sheet_edits.push_back({sheet.dimension->begin + v.at, sheet.dimension->begin + v.at + v.size, wanted});
-        }
-    }
-    if (!sheet_edits.empty() && !sheet.utf8) {
-        error = "its part " + sheet.part + " is not written in UTF-8";
-        return false;
-    }
-
-    // A formula written over leaves the calculation chain wrong: it goes,
-    // with its relationship and its content type, and the spreadsheet
-    // builds it anew.
     const bool drop_chain = formula_written && !layout.calc_chain_part.empty() && zip.has_part(layout.calc_chain_part);
-    if (drop_chain) {
-        if (layout.calc_chain_relationship)
-            edits[upper_ascii(layout.workbook_rels)].push_back(
-                {layout.calc_chain_relationship->begin, layout.calc_chain_relationship->end, ""});
-        if (!drop_content_type(zip, layout.calc_chain_part, edits, error)) return false;
-    }
-    // The workbook is calculated anew when it is opened.
-    std::vector<PartEdit> calculation;
-    if (layout.calc_properties) {
-        const std::string &tag = layout.calc_properties_tag;
-        const TagValue v = tag_attribute(tag, "fullCalcOnLoad");
-        const uint64_t at = layout.calc_properties->begin;
-        if (!v.found())
-            calculation.push_back({at + tag_name_end(tag), at + tag_name_end(tag), " fullCalcOnLoad=\"1\""});
-        else if (tag.compare(v.at, v.size, "1") != 0 && tag.compare(v.at, v.size, "true") != 0)
-            calculation.push_back({at + v.at, at + v.at + v.size, "1"});
-    } else if (layout.calc_properties_at > 0) {
-        calculation.push_back({layout.calc_properties_at,
-                               layout.calc_properties_at,
-                               "<" + layout.workbook_prefix + "calcPr fullCalcOnLoad=\"1\"/>"});
-    }
-    if (!calculation.empty()) {
-        if (!layout.workbook_utf8) {
-            error = "its part " + layout.workbook_part + " is not written in UTF-8";
-            return false;
-        }
-        auto &book = edits[upper_ascii(layout.workbook_part)];
-        book.insert(book.end(), calculation.begin(), calculation.end());
-    }
-
-    PackageWriter out(zip.libraries(), stream);
-    if (!out.is_open()) {
-        error = "it cannot be written";
-        return false;
-    }
-    for (const std::string &name : zip.entry_names()) {
-        const std::string upper = upper_ascii(name);
-        if (drop_chain && upper == upper_ascii(layout.calc_chain_part)) continue;
-        const auto changed = edits.find(upper);
-        const bool copied = changed == edits.end() || changed->second.empty()
-                                ? copy_entry(zip, name, out, error)
-                                : write_edited_part(zip, name, changed->second, out, error);
-        if (!copied || !out.written(error)) return false;
-    }
-    return out.finish(zip, error);
+    if (drop_chain && !drop_calculation_chain(zip, layout, edits, error)) return false;
+    if (!calculate_anew(layout, edits, error)) return false;
+    return write_package(zip, edits, drop_chain ? upper_ascii(layout.calc_chain_part) : "", stream, error);
 }
 
 }  // namespace engine

@@ -87,18 +87,6 @@ std::string unescaped_text(const std::string &text) {
     return out;
 }
 
-bool parse_range(std::string_view text, CellRange &range) {
-    const std::size_t colon = text.find(':');
-    range.text = std::string(text);
-    if (!parse_reference(text.substr(0, colon), range.first_row, range.first_column)) return false;
-    if (colon == std::string_view::npos) {
-        range.last_row = range.first_row;
-        range.last_column = range.first_column;
-        return true;
-    }
-    return parse_reference(text.substr(colon + 1), range.last_row, range.last_column);
-}
-
 bool read_count(const char *text, std::size_t &value) {
     if (!text) return false;
     const std::string_view v(text);

@@ -25,6 +25,11 @@ bool is_true(const char *value) {
     return value && (std::string_view(value) == "1" || std::string_view(value) == "true");
 }
 
+bool written_in_utf8(bool utf8, const std::string &part, std::string &error) {
+    if (!utf8) error = "its part " + part + " is not written in UTF-8";
+    return utf8;
+}
+
 Parsed parse_part(ZipArchive &zip, const std::string &part, XmlHandler &handler, std::string &error) {
     const PackageLibraries &lib = zip.libraries();
     std::unique_ptr<XML_ParserStruct, void (*)(XML_Parser)> parser(lib.XML_ParserCreateNS(nullptr, '|'),

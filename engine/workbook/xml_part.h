@@ -35,6 +35,11 @@ struct XmlEvent {
     uint64_t end() const { return begin + size; }
 };
 
+// An element of a part: its first byte and the byte after it.
+struct ElementPlace {
+    uint64_t begin = 0, end = 0;
+};
+
 // Receives the parse of one XML part; names are local names (namespace
 // dropped). A handler that has seen enough sets `refusal` to the reason,
 // and the parse stops.
@@ -66,6 +71,11 @@ enum class Parsed {
     kDamaged,  // the part cannot be unpacked, or is not well-formed XML
     kRefused,  // it declares a document type, or the handler refused it
 };
+// Whether a part may be written again with edits, which are written in
+// UTF-8: false, with `error` saying so, for a part written in another
+// encoding (`utf8` false, as its handler found it).
+bool written_in_utf8(bool utf8, const std::string &part, std::string &error);
+
 // Parses the named part into the handler; every outcome but kRead sets
 // `error` (the handler's refusal as it stands). The parser is fed so that
 // it scans each byte a bounded number of times, however long a token (a
