@@ -10,10 +10,10 @@
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
-#include "common/workbook.h"
-#include "common/workbook_extension.h"
-#include "common/workbook_lock.h"
 #include "vector/stats_table.h"
+#include "workbook/workbook.h"
+#include "workbook/workbook_extension.h"
+#include "workbook/workbook_lock.h"
 
 namespace engine {
 namespace {

@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "common/files.h"
-#include "common/workbook.h"
+#include "workbook/workbook.h"
 
 namespace engine {
 

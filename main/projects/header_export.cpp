@@ -15,8 +15,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "common/workbook.h"
-#include "common/workbook_lock.h"
+#include "workbook/workbook.h"
+#include "workbook/workbook_lock.h"
 
 #include <algorithm>
 #include <iterator>

@@ -8,10 +8,10 @@
 #include "common/engine_error.h"
 #include "common/files.h"
 #include "common/runaway.h"
-#include "common/workbook.h"
-#include "common/workbook_extension.h"
 #include "grid_image.h"
 #include "raster_fixture.h"
+#include "workbook/workbook.h"
+#include "workbook/workbook_extension.h"
 #include "workbook_fixture.h"
 
 namespace {

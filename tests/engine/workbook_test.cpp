@@ -1,4 +1,4 @@
-#include "common/workbook.h"
+#include "workbook/workbook.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -10,8 +10,8 @@
 #include <functional>
 #include <optional>
 
-#include "common/workbook_extension.h"
 #include "orb_fixture.h"
+#include "workbook/workbook_extension.h"
 #include "workbook_fixture.h"
 
 namespace {

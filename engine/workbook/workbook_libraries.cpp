@@ -1,4 +1,4 @@
-#include "workbook_libraries.h"
+#include "workbook/workbook_libraries.h"
 
 #include <dlfcn.h>
 

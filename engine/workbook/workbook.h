@@ -26,6 +26,8 @@ namespace engine {
 // The largest sheet a workbook holds: 1048576 rows of 16384 columns.
 constexpr std::size_t kWorkbookRows = 1048576;
 constexpr std::size_t kWorkbookColumns = 16384;
+// The most decimals a number format shows.
+constexpr int kWorkbookDecimals = 30;
 
 struct WorkbookCell {
     enum class Kind { Empty, Text, Number, Boolean };
@@ -66,6 +68,10 @@ struct Worksheet {
 struct Workbook {
     std::vector<Worksheet> sheets;  // in the workbook's order; the first is the first tab
 };
+
+// The code of the number format that shows a number with so many decimals
+// ("0", "0.00"), at most kWorkbookDecimals.
+std::string number_format_code(int decimals);
 
 // A workbook's first sheet is read up to this many cells (a cell that
 // holds only a format counted too) unless its reader says otherwise, and

@@ -1,4 +1,4 @@
-#include "workbook_lock.h"
+#include "workbook/workbook_lock.h"
 
 #include <sys/stat.h>
 
@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "files.h"
-#include "text.h"
-#include "text_encoding.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "common/text_encoding.h"
 
 namespace engine {
 namespace {

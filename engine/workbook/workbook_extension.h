@@ -30,7 +30,7 @@
 #include <memory>
 #include <string>
 
-#include "workbook.h"
+#include "workbook/workbook.h"
 
 namespace engine {
 
@@ -51,7 +51,7 @@ public:
     // reason in `error`, when the file cannot be opened, is open in a
     // spreadsheet program (workbook_lock.h), is encrypted or is not a
     // workbook, when its package is not whole or not valid (its zip
-    // directory, two entries of one name: workbook_parts.h), when a part it
+    // directory, two entries of one name: zip_archive.h), when a part it
     // reads is damaged or not well-formed XML or declares a document type
     // (<!DOCTYPE>, which a workbook's parts may not hold: its entities would
     // be read as nothing), and when the first worksheet holds more than

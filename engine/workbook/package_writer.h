@@ -16,10 +16,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "workbook_parts.h"
+#include "workbook/zip_archive.h"
+#include "workbook/zip_stream.h"
 
 namespace engine {
 
@@ -54,6 +56,9 @@ struct PartEdit {
     std::string text;
     bool operator<(const PartEdit &other) const { return begin != other.begin ? begin < other.begin : end < other.end; }
 };
+
+// The edits of the parts written anew, by upper-cased part name.
+using PartEdits = std::map<std::string, std::vector<PartEdit>>;
 
 // Copies the entry at this position of the archive into `out` as it is
 // stored.

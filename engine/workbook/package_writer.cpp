@@ -1,4 +1,4 @@
-#include "workbook_package.h"
+#include "workbook/package_writer.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "workbook.h"
-#include "workbook_parts.h"
+#include "workbook/cell_reference.h"
+#include "workbook/workbook.h"
+#include "workbook/xml_part.h"
+#include "workbook/zip_archive.h"
 
 namespace engine {
-
-// An element of a part: its first byte and the byte after it.
-struct ElementPlace {
-    uint64_t begin = 0, end = 0;
-};
 
 // A <c> element of the first sheet.
 struct CellPlace {
@@ -37,12 +34,6 @@ struct RowPlace {
     uint64_t content_end = 0;                // where its end tag begins (for <row/>, its end)
     std::string style;                       // the style of its cells, when it formats them
     std::map<std::size_t, CellPlace> cells;  // by column
-};
-
-// A range of cells: a formula that spans several cells (shared, array, data table).
-struct CellRange {
-    std::size_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;
-    std::string text;  // "C2:C9"
 };
 
 // A column range <col min max style>: the style of the cells of columns
@@ -66,7 +57,9 @@ struct SheetLayout {
     std::optional<ElementPlace> dimension;  // the <dimension> element
     std::string dimension_tag;
     std::vector<ColumnStyle> columns;
-    std::vector<CellRange> formula_ranges;  // formulas over several cells that start among the rows read
+    // Formulas over several cells (shared, array, data table) that start
+    // among the rows read.
+    std::vector<CellRange> formula_ranges;
     bool utf8 = true;
 };
 

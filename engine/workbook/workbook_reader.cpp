@@ -1,8 +1,5 @@
-// Reading a workbook to extend it in place (WorkbookExtension::open of
-// workbook_extension.h): the relationships lead from the package to the
-// workbook part, its first worksheet and its shared texts; each part is
-// parsed while it is unpacked (workbook_parts.h), and where the elements
-// that an extension may change lie is kept (workbook_layout.h).
+#include "workbook/workbook_reader.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -11,11 +8,13 @@
 #include <limits>
 #include <memory>
 
-#include "files.h"
-#include "text.h"
-#include "workbook_extension.h"
-#include "workbook_layout.h"
-#include "workbook_lock.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "workbook/cell_reference.h"
+#include "workbook/part_names.h"
+#include "workbook/workbook_lock.h"
+#include "workbook/xml_part.h"
+#include "workbook/xml_tags.h"
 
 namespace engine {
 namespace {
@@ -87,18 +86,6 @@ std::string unescaped_text(const std::string &text) {
         }
     }
     return out;
-}
-
-bool parse_range(std::string_view text, CellRange &range) {
-    const std::size_t colon = text.find(':');
-    range.text = std::string(text);
-    if (!parse_reference(text.substr(0, colon), range.first_row, range.first_column)) return false;
-    if (colon == std::string_view::npos) {
-        range.last_row = range.first_row;
-        range.last_column = range.first_column;
-        return true;
-    }
-    return parse_reference(text.substr(colon + 1), range.last_row, range.last_column);
 }
 
 bool read_count(const char *text, std::size_t &value) {
@@ -482,43 +469,42 @@ private:
 
 }  // namespace
 
-bool WorkbookExtension::open(const std::string &file_name, std::string &error, std::size_t max_cells,
-                             std::size_t rows) {
-    layout_.reset();
+std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std::size_t max_cells, std::size_t rows,
+                                              std::string &error) {
     if (std::FILE *f = open_regular_input(file_name)) {
         std::fclose(f);
     } else {
         error = errno == EINVAL ? std::string("it is not a regular file")
                                 : std::string("it cannot be opened: ") + std::strerror(errno);
-        return false;
+        return nullptr;
     }
-    if (workbook_in_use(file_name, error)) return false;
+    if (workbook_in_use(file_name, error)) return nullptr;
     if (is_encrypted(file_name)) {
         error = "it is encrypted";
-        return false;
+        return nullptr;
     }
     const PackageLibraries *libraries = package_libraries(error);
-    if (!libraries) return false;
+    if (!libraries) return nullptr;
     auto layout = std::make_unique<WorkbookLayout>();
     layout->path = file_name;
     layout->zip = std::make_unique<ZipArchive>(*libraries, file_name);
     ZipArchive &zip = *layout->zip;
     if (!zip.is_open()) {
         error = "it is not a workbook (no zip archive)";
-        return false;
+        return nullptr;
     }
-    if (!zip.is_whole(error)) return false;
+    if (!zip.is_whole(error)) return nullptr;
     Budget budget(max_cells);
     Relationships package;
-    if (!relationships_of(zip, "", package, error)) return false;
+    if (!relationships_of(zip, "", package, error)) return nullptr;
     const Relationship *document = of_kind(package, "/officeDocument");
     layout->workbook_part = document ? document->target : "xl/workbook.xml";
     layout->workbook_rels = relationships_part(layout->workbook_part);
 
     Relationships relationships;
-    if (!relationships_of(zip, layout->workbook_part, relationships, error)) return false;
+    if (!relationships_of(zip, layout->workbook_part, relationships, error)) return nullptr;
     std::vector<std::pair<std::string, std::string>> sheets;
-    if (!read_workbook_part(zip, *layout, sheets, error)) return false;
+    if (!read_workbook_part(zip, *layout, sheets, error)) return nullptr;
     if (const Relationship *styles = of_kind(relationships, "/styles")) layout->styles_part = styles->target;
     if (const Relationship *chain = of_kind(relationships, "/calcChain")) {
         layout->calc_chain_part = chain->target;
@@ -530,7 +516,7 @@ bool WorkbookExtension::open(const std::string &file_name, std::string &error, s
         const auto r = relationships.find(id);
         if (r == relationships.end() || !zip.has_part(r->second.target)) {
             error = "its sheet \"" + name + "\" has no part";
-            return false;
+            return nullptr;
         }
         if (r->second.type.ends_with("/worksheet")) {
             sheet.name = name;
@@ -540,24 +526,23 @@ bool WorkbookExtension::open(const std::string &file_name, std::string &error, s
     }
     if (sheet.part.empty()) {
         error = "it holds no worksheet";
-        return false;
+        return nullptr;
     }
     std::vector<std::string> shared;
     const Relationship *strings = of_kind(relationships, "/sharedStrings");
-    if (!read_shared_strings(zip, strings ? strings->target : "", shared, budget, error)) return false;
+    if (!read_shared_strings(zip, strings ? strings->target : "", shared, budget, error)) return nullptr;
 
     sheet.rows_read = rows;
     layout->cells.name = sheet.name;
     SheetHandler handler(sheet, layout->cells, shared, budget);
-    if (parse_part(zip, sheet.part, handler, error) != Parsed::kRead) return false;
+    if (parse_part(zip, sheet.part, handler, error) != Parsed::kRead) return nullptr;
     if (!sheet.sheet_data) {
         error = "its sheet \"" + sheet.name + "\" holds no cell data";
-        return false;
+        return nullptr;
     }
     sheet.utf8 = handler.utf8;
     layout->original = layout->cells;
-    layout_ = std::move(layout);
-    return true;
+    return layout;
 }
 
 }  // namespace engine
