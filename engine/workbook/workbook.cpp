@@ -192,7 +192,7 @@ const WorkbookCell &Worksheet::cell(std::size_t row, std::size_t column) const {
 }
 
 void Worksheet::set(std::size_t row, std::size_t column, WorkbookCell cell) {
-    if (!cell.empty() || cell.decimals >= 0) {
+    if (!cell.empty() || cell.decimals >= 0 || cell.formula) {
         rows[row][column] = std::move(cell);
         return;
     }

@@ -38,11 +38,18 @@ struct WorkbookCell {
     // ("0", "0.00"); -1: the general format, as the spreadsheet likes. A
     // text or an empty cell keeps the format for a number put there later.
     int decimals = -1;
+    // Whether the value is a formula's, as read from a workbook, and the
+    // formula as the workbook stores it ("SUM(C2:C3)"; empty for a cell
+    // that shares the formula of another). A formula never calculated
+    // holds no value. A new workbook is written with values alone.
+    bool formula = false;
+    std::string formula_text{};
 
     static WorkbookCell of_text(std::string text);
     static WorkbookCell of_number(double number, int decimals = -1);
     static WorkbookCell of_boolean(bool value);
-    bool empty() const { return kind == Kind::Empty; }  // holds no value (it may hold a format)
+    bool empty() const { return kind == Kind::Empty; }        // holds no value (it may hold a format or a formula)
+    bool uncalculated() const { return formula && empty(); }  // a formula whose value was never stored
     // The cell as text: a text as it stands, a number in its shortest
     // decimal form with a full stop ("3", "2.5", "-9999"), a boolean "TRUE"
     // or "FALSE", an empty cell "".
@@ -61,7 +68,8 @@ struct Worksheet {
     std::vector<double> column_widths{};
 
     const WorkbookCell &cell(std::size_t row, std::size_t column) const;
-    // Stores the cell; an empty cell without a format removes the one there.
+    // Stores the cell; an empty cell without a format or a formula removes
+    // the one there.
     void set(std::size_t row, std::size_t column, WorkbookCell cell);
 };
 

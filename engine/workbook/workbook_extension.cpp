@@ -17,6 +17,8 @@
 #include "common/text.h"
 #include "common/text_encoding.h"
 #include "workbook/cell_reference.h"
+#include "workbook/cell_text.h"
+#include "workbook/locked_cells.h"
 #include "workbook/number_styles.h"
 #include "workbook/package_writer.h"
 #include "workbook/workbook_layout.h"
@@ -28,37 +30,27 @@
 namespace engine {
 namespace {
 
+// Whether two cells hold the same value. A text is the same as a number
+// or a boolean shown as that text: a code that the workbook keeps as a
+// number is read as its text, and written back so.
 bool same_value(const WorkbookCell &a, const WorkbookCell &b) {
-    const bool a_none = a.empty() || (a.kind == WorkbookCell::Kind::Text && a.text.empty());
-    const bool b_none = b.empty() || (b.kind == WorkbookCell::Kind::Text && b.text.empty());
+    using Kind = WorkbookCell::Kind;
+    const bool a_none = a.empty() || (a.kind == Kind::Text && a.text.empty());
+    const bool b_none = b.empty() || (b.kind == Kind::Text && b.text.empty());
     if (a_none || b_none) return a_none == b_none;
-    if (a.kind != b.kind) return false;
-    return a.kind == WorkbookCell::Kind::Text ? a.text == b.text : a.number == b.number;
+    if (a.kind == Kind::Text || b.kind == Kind::Text) return a.as_text() == b.as_text();
+    return a.kind == b.kind && a.number == b.number;
 }
 
-// A text as character data of a cell: control characters, which XML
-// cannot hold or reads otherwise (a carriage return), written _xHHHH_ (and
-// an underscore that would read so, _x005F_).
-std::string cell_text(std::string_view text) {
-    const std::string utf8 = text_to_utf8(text);
-    std::string out;
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto c = static_cast<unsigned char>(utf8[i]);
-        const bool looks_escaped = c == '_' && i + 7 <= utf8.size() && utf8[i + 1] == 'x' && utf8[i + 6] == '_' &&
-                                   std::all_of(utf8.begin() + static_cast<std::ptrdiff_t>(i) + 2,
-                                               utf8.begin() + static_cast<std::ptrdiff_t>(i) + 6,
-                                               [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); });
-        if ((c < 0x20 && c != '\t' && c != '\n') || looks_escaped) {
-            static const char kHex[] = "0123456789ABCDEF";
-            out += "_x00";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-            out += '_';
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return xml_escaped(out);
+// The cell as written where `old` stood: a text that shows a number
+// exactly, written where a number stood, stays a number (a code column
+// that the workbook keeps as numbers).
+WorkbookCell kept_type(const WorkbookCell &cell, const WorkbookCell &old) {
+    double number = 0;
+    if (cell.kind != WorkbookCell::Kind::Text || old.kind != WorkbookCell::Kind::Number ||
+        !text_to_real(cell.text, number) || WorkbookCell::of_number(number).as_text() != cell.text)
+        return cell;
+    return WorkbookCell::of_number(number, cell.decimals);
 }
 
 // A <c> element of the cell; false when its value cannot be written.
@@ -79,7 +71,7 @@ bool cell_xml(const std::string &prefix, std::size_t row, std::size_t column, co
         const bool blanks = cell.text.front() == ' ' || cell.text.back() == ' ' || cell.text.front() == '\t' ||
                             cell.text.back() == '\t' || cell.text.find('\n') != std::string::npos;
         xml += " t=\"inlineStr\"><" + prefix + "is><" + prefix + "t" + (blanks ? " xml:space=\"preserve\"" : "") + ">" +
-               cell_text(cell.text) + "</" + prefix + "t></" + prefix + "is></" + c + ">";
+               escaped_cell_text(cell.text) + "</" + prefix + "t></" + prefix + "is></" + c + ">";
     } else {
         xml += "/>";
     }
@@ -126,7 +118,7 @@ struct TableCells {
 // sheet has one, and the style it is written with.
 struct Written {
     std::size_t row, column;
-    const WorkbookCell *cell;
+    WorkbookCell cell;
     const CellPlace *place;
     std::string style{};
 };
@@ -172,19 +164,31 @@ bool written_cells(const WorkbookLayout &layout, const TableCells &table, std::v
         const bool over_formula = place && place->formula && table.holds(r, c);
         if (!over_formula && same_value(cell, layout.original.cell(r, c))) continue;
         formula |= over_formula;
-        written.push_back({r, c, &cell, place});
+        written.push_back({r, c, kept_type(cell, layout.original.cell(r, c)), place});
     }
     return true;
 }
 
-// A formula over several cells is written over whole or not at all.
+// A formula over several cells is written over whole or not at all: an
+// array formula or a data table not at all, as a spreadsheet program
+// changes no cell of them but all at once; a shared formula whole, since
+// its other cells hold no formula of their own.
 bool formulas_written_whole(const SheetLayout &sheet, const std::vector<Written> &written, const TableCells &table,
                             std::string &error) {
-    for (const CellRange &range : sheet.formula_ranges) {
-        const bool touched =
-            std::any_of(written.begin(), written.end(), [&](const Written &w) { return range.holds(w.row, w.column); });
-        if (touched &&
-            !(table.holds(range.first_row, range.first_column) && table.holds(range.last_row, range.last_column))) {
+    for (const FormulaRange &formula : sheet.formula_ranges) {
+        const CellRange &range = formula.cells;
+        const auto touched = std::find_if(
+            written.begin(), written.end(), [&](const Written &w) { return range.holds(w.row, w.column); });
+        if (touched == written.end()) continue;
+        if (formula.kind != FormulaRange::Kind::kShared) {
+            error =
+                "the table would change cell " + cell_reference(touched->row, touched->column) + ", part of " +
+                (formula.kind == FormulaRange::Kind::kArray ? "the array formula " + formula.text : "the data table") +
+                " of cells " + range.text() + " in sheet \"" + sheet.name +
+                "\", which a spreadsheet program changes only as a whole";
+            return false;
+        }
+        if (!(table.holds(range.first_row, range.first_column) && table.holds(range.last_row, range.last_column))) {
             error = "the table would write over a part of the formula of cells " + range.text() + " in sheet \"" +
                     sheet.name + "\", which spans cells outside the table";
             return false;
@@ -213,14 +217,30 @@ bool written_styles(ZipArchive &zip, const WorkbookLayout &layout, std::vector<W
                     break;
                 }
         }
-        if (w.style.empty() && w.cell->kind == WorkbookCell::Kind::Number && w.cell->decimals >= 0)
-            decimals.insert(w.cell->decimals);
+        if (w.style.empty() && w.cell.kind == WorkbookCell::Kind::Number && w.cell.decimals >= 0)
+            decimals.insert(w.cell.decimals);
     }
     std::map<int, std::string> numbers;
     if (!number_styles(zip, layout.styles_part, decimals, numbers, edits, error)) return false;
     for (Written &w : written) {
-        if (!w.style.empty() || w.cell->kind != WorkbookCell::Kind::Number || w.cell->decimals < 0) continue;
-        if (const auto found = numbers.find(w.cell->decimals); found != numbers.end()) w.style = found->second;
+        if (!w.style.empty() || w.cell.kind != WorkbookCell::Kind::Number || w.cell.decimals < 0) continue;
+        if (const auto found = numbers.find(w.cell.decimals); found != numbers.end()) w.style = found->second;
+    }
+    return true;
+}
+
+// A protected sheet's locked cells stay as they are, as a spreadsheet
+// program keeps them.
+bool locked_cells_kept(ZipArchive &zip, const WorkbookLayout &layout, const std::vector<Written> &written,
+                       std::string &error) {
+    if (!layout.sheet.protected_cells || written.empty()) return true;
+    std::set<std::string> unlocked;
+    if (!unlocked_formats(zip, layout.styles_part, unlocked, error)) return false;
+    for (const Written &w : written) {
+        if (unlocked.contains(w.style.empty() ? "0" : w.style)) continue;
+        error = "its sheet \"" + layout.sheet.name + "\" is protected, and the table would change its locked cell " +
+                cell_reference(w.row, w.column) + "; remove the sheet's protection to extend the table";
+        return false;
     }
     return true;
 }
@@ -255,8 +275,8 @@ bool sheet_edits(const SheetLayout &sheet, const std::vector<Written> &written, 
         for (std::size_t k = i; k < end; ++k) {
             const Written &w = written[k];
             std::string xml;
-            if (!cell_xml(prefix, w.row, w.column, w.style, *w.cell, xml, error)) return false;
-            const bool holds_value = !same_value(*w.cell, WorkbookCell{});
+            if (!cell_xml(prefix, w.row, w.column, w.style, w.cell, xml, error)) return false;
+            const bool holds_value = !same_value(w.cell, WorkbookCell{});
             if (holds_value) {
                 if (!out.filled) out.filled = CellRange{w.row, w.column, w.row, w.column};
                 CellRange &f = *out.filled;
@@ -442,7 +462,8 @@ bool WorkbookExtension::write(std::FILE *stream, std::size_t table_rows, std::si
         !formulas_written_whole(sheet, written, table, error))
         return false;
     PartEdits edits;
-    if (!written_styles(zip, layout, written, edits, error)) return false;
+    if (!written_styles(zip, layout, written, edits, error) || !locked_cells_kept(zip, layout, written, error))
+        return false;
     SheetEdits changes;
     if (!sheet_edits(sheet, written, changes, error)) return false;
     add_rows(sheet, changes);

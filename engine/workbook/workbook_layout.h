@@ -43,6 +43,22 @@ struct ColumnStyle {
     std::string style;
 };
 
+// The cached value (<v>) of a formula's cell.
+struct CachedValue {
+    std::size_t row = 0, column = 0;
+    ElementPlace place;
+};
+
+// A formula over several cells: shared (its cells hold the first's
+// formula, shifted), an array or a data table (their cells hold one
+// result, which a spreadsheet program changes only whole).
+struct FormulaRange {
+    enum class Kind { kShared, kArray, kDataTable };
+    CellRange cells;
+    Kind kind = Kind::kShared;
+    std::string text;  // the formula as stored
+};
+
 struct SheetLayout {
     std::string part, name;
     std::string prefix;                    // of the main namespace's elements ("x:" or "")
@@ -57,9 +73,11 @@ struct SheetLayout {
     std::optional<ElementPlace> dimension;  // the <dimension> element
     std::string dimension_tag;
     std::vector<ColumnStyle> columns;
-    // Formulas over several cells (shared, array, data table) that start
-    // among the rows read.
-    std::vector<CellRange> formula_ranges;
+    // Formulas over several cells that start among the rows read.
+    std::vector<FormulaRange> formula_ranges;
+    // The cached values of the sheet's formulas, every row's.
+    std::vector<CachedValue> cached_values;
+    bool protected_cells = false;  // the sheet is protected: its locked cells may not change
     bool utf8 = true;
 };
 

@@ -1,5 +1,6 @@
 #include "workbook/xml_part.h"
 
+#include <charconv>
 #include <memory>
 #include <new>
 
@@ -21,6 +22,22 @@ const char *attribute(const char **attributes, std::string_view name, bool names
     return nullptr;
 }
 
+std::string_view namespace_of(const char *name) {
+    std::string_view n(name);
+    const std::size_t bar = n.rfind('|');
+    return bar == std::string_view::npos ? std::string_view() : n.substr(0, bar);
+}
+
+bool is_spreadsheet_namespace(std::string_view space) {
+    return space == kSpreadsheetNamespace || space == kStrictSpreadsheetNamespace;
+}
+
+bool read_count(const char *text, std::size_t &value) {
+    if (!text) return false;
+    const std::string_view v(text);
+    return std::from_chars(v.data(), v.data() + v.size(), value).ptr == v.data() + v.size() && !v.empty();
+}
+
 bool is_true(const char *value) {
     return value && (std::string_view(value) == "1" || std::string_view(value) == "true");
 }
@@ -40,10 +57,12 @@ Parsed parse_part(ZipArchive &zip, const std::string &part, XmlHandler &handler,
         XML_Parser parser;
         XmlHandler *handler;
         bool document_type = false;
-        // Tells the handler where the event lies, when it still listens.
-        bool listening() const {
+        // Tells the handler where the element's event lies, when it still
+        // listens.
+        bool listening(const XML_Char *name) const {
             if (!handler->refusal.empty()) return false;
             XmlEvent &e = handler->event;
+            e.space = namespace_of(name);
             e.begin = static_cast<uint64_t>(lib->XML_GetCurrentByteIndex(parser));
             e.size = static_cast<uint64_t>(lib->XML_GetCurrentByteCount(parser));
             int offset = 0, size = 0;
@@ -72,13 +91,13 @@ Parsed parse_part(ZipArchive &zip, const std::string &part, XmlHandler &handler,
         parser.get(),
         [](void *c, const XML_Char *name, const XML_Char **attributes) {
             auto *context = static_cast<Context *>(c);
-            if (!context->listening()) return;
+            if (!context->listening(name)) return;
             context->handler->start(local_name(name), attributes);
             context->stop_on_refusal();
         },
         [](void *c, const XML_Char *name) {
             auto *context = static_cast<Context *>(c);
-            if (!context->listening()) return;
+            if (!context->listening(name)) return;
             context->handler->end(local_name(name));
             context->stop_on_refusal();
         });

@@ -16,6 +16,7 @@
 // would be skipped or expanded behind the reader's back.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -27,11 +28,13 @@ namespace engine {
 // Where the event being handled lies in its part: its first byte (counted
 // from the part's start), its length, and its bytes as written (a start
 // tag with its attributes as they stand). The end of an empty element
-// (<a/>) lies at the end of its tag and has no length.
+// (<a/>) lies at the end of its tag and has no length. For an element,
+// `space` is its namespace ("" for none).
 struct XmlEvent {
     uint64_t begin = 0;
     uint64_t size = 0;
     std::string_view bytes;
+    std::string_view space;
     uint64_t end() const { return begin + size; }
 };
 
@@ -54,13 +57,24 @@ public:
     bool utf8 = true;  // false when the part is written in another encoding
 };
 
-// The local name of a name parsed with namespaces ("uri|name").
+// The local name of a name parsed with namespaces ("uri|name"), and its
+// namespace ("uri"; "" for none).
 std::string_view local_name(const char *name);
+std::string_view namespace_of(const char *name);
+
+// The namespaces of a workbook's own elements (of its transitional and its
+// strict form).
+constexpr std::string_view kSpreadsheetNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr std::string_view kStrictSpreadsheetNamespace = "http://purl.oclc.org/ooxml/spreadsheetml/main";
+bool is_spreadsheet_namespace(std::string_view space);
 
 // The value of the attribute with this local name. A relationship id is
 // namespaced (r:id), the other attributes read are not: `namespaced` tells
 // which to take.
 const char *attribute(const char **attributes, std::string_view name, bool namespaced = false);
+
+// An attribute's whole number ("12"); false when it is none.
+bool read_count(const char *text, std::size_t &value);
 
 // "1" and "true" are true, as a workbook writes a boolean setting.
 bool is_true(const char *value);

@@ -241,6 +241,21 @@ TEST_F(Workbooks, ExtendedInPlace) {
          R"(<c r="D1" t="inlineStr"><is><t xml:space="preserve"> a&lt;b &amp; &quot;c&quot;_x0001__x005F_x0041_ </t>)"
          R"(</is></c><c r="E1"><f>A1*2</f><v>4</v></c></row></sheetData>)",
          ""},
+        {"cells keep their type: a code read as its text stays a number, one written where a number stood too",
+         "",
+         R"(<row r="1"><c r="A1" s="5"><v>1</v></c><c r="B1"><v>2</v></c><c r="C1"><v>4</v></c>)"
+         R"(<c r="D1" t="b"><v>1</v></c></row>)",
+         [](Worksheet &s) {
+             s.set(0, 0, WorkbookCell::of_text("1"));
+             s.set(0, 1, WorkbookCell::of_text("3"));
+             s.set(0, 2, WorkbookCell::of_text("04"));
+             s.set(0, 3, WorkbookCell::of_text("TRUE"));
+         },
+         1,
+         4,
+         R"(<sheetData><row r="1"><c r="A1" s="5"><v>1</v></c><c r="B1"><v>3</v></c>)"
+         R"(<c r="C1" t="inlineStr"><is><t>04</t></is></c><c r="D1" t="b"><v>1</v></c></row></sheetData>)",
+         ""},
         {"elements of a prefix, an empty sheet, a row without cells",
          "",
          "",
@@ -362,8 +377,17 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
          "outside the table"},
         {"an array formula that reaches beside the table",
          R"(<row r="1"><c r="B1"><f t="array" ref="B1:C1">A1:A2*2</f><v>2</v></c><c r="C1"><v>2</v></c></row>)",
-         "the table would write over a part of the formula of cells B1:C1 in sheet \"Data\", which spans cells "
-         "outside the table"},
+         "the table would change cell B1, part of the array formula A1:A2*2 of cells B1:C1 in sheet \"Data\", which "
+         "a spreadsheet program changes only as a whole"},
+        {"an array formula inside the table",
+         R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)"
+         R"(<row r="2"><c r="B2"><f t="array" ref="B2">A1*7</f><v>7</v></c></row>)",
+         "the table would change cell B2, part of the array formula A1*7 of cells B2 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
+        {"a data table",
+         R"(<row r="1"><c r="B1"><f t="dataTable" ref="B1:B2" dt2D="0" dtr="0" r1="A1"/><v>2</v></c></row>)",
+         "the table would change cell B1, part of the data table of cells B1:B2 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
         {"a workbook a spreadsheet program opened meanwhile",
          formula,
          "it is open in a spreadsheet program (its lock file " + path("~$r.xlsx") +
@@ -386,6 +410,144 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
         EXPECT_EQ(error, c.error);
         std::filesystem::remove(path("r.xlsx"));
         if (c.lock) std::filesystem::remove(path(c.lock));
+    }
+}
+
+// Only the sheet's own cells are read and written: rows, cells, values and
+// formulas inside <sheetData> of the workbook's namespace. A form
+// control's anchor after the data (its <xdr:row> and <xdr:col>), an
+// extension's formulas (<xm:f>) and elements of other namespaces inside
+// the data are passed over and kept as they are, and the rows the table
+// adds go into the data, also when it held none.
+TEST_F(Workbooks, OnlyTheSheetsOwnCellsAreRead) {
+    const std::string control =
+        R"(<controls xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"><control )"
+        R"(shapeId="1025" name="Check Box 1"><controlPr><anchor moveWithCells="1"><from><xdr:col>7</xdr:col>)"
+        R"(<xdr:row>1</xdr:row></from><to><xdr:col>9</xdr:col><xdr:row>3</xdr:row></to></anchor></controlPr>)"
+        R"(</control></controls><extLst><ext uri="{78C0D931}" xmlns:x14="urn:x14"><x14:conditionalFormattings>)"
+        R"(<x14:conditionalFormatting xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main">)"
+        R"(<x14:cfRule type="expression" priority="1"><xm:f>A1&gt;0</xm:f></x14:cfRule><xm:sqref>A1:A3</xm:sqref>)"
+        R"(</x14:conditionalFormatting></x14:conditionalFormattings></ext></extLst>)";
+    const std::string row1 =
+        R"(<row r="1"><c r="A1"><v>1</v><x:v xmlns:x="urn:other">9</x:v></c><o:c xmlns:o="urn:other" r="B1">)"
+        R"(<v>5</v></o:c></row>)";
+    const struct {
+        const char *what;
+        std::string data, data_after;  // the sheet's data before and after
+    } cases[] = {
+        {"a sheet with cells",
+         "<sheetData>" + row1 + "</sheetData>",
+         "<sheetData>" + row1 + R"(<row r="2"><c r="A2" t="inlineStr"><is><t>new</t></is></c></row></sheetData>)"},
+        {"a sheet without cells",
+         "<sheetData/>",
+         R"(<sheetData><row r="2"><c r="A2" t="inlineStr"><is><t>new</t></is></c></row></sheetData>)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string head =
+            std::string(R"(<?xml version="1.0"?><worksheet xmlns=")") + kSpreadsheetNamespace + "\">";
+        write_zip("in.xlsx",
+                  one_sheet_workbook(head + c.data + control + "</worksheet>", strings_xml({}), kPlainStyles));
+        engine::WorkbookExtension book;
+        std::string error;
+        ASSERT_TRUE(book.open(path("in.xlsx"), error)) << error;
+        const Worksheet &read = book.sheet();
+        EXPECT_EQ(read.rows.size(), c.data == "<sheetData/>" ? 0u : 1u);
+        EXPECT_EQ(read.cell(0, 0).as_text(), c.data == "<sheetData/>" ? "" : "1");
+        EXPECT_TRUE(read.cell(0, 1).empty());
+        book.sheet().set(1, 0, WorkbookCell::of_text("new"));
+        std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+        ASSERT_TRUE(out);
+        const bool written = book.write(out, 2, 1, error);
+        std::fclose(out);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet1.xml"),
+                  head + c.data_after + control + "</worksheet>");
+    }
+}
+
+// A formula's cell is read with its formula; one never calculated holds no
+// value but its formula.
+TEST_F(Workbooks, FormulasAreReadWithTheirCells) {
+    write_zip("f.xlsx",
+              one_sheet_workbook(sheet_xml("",
+                                           R"(<row r="1"><c r="A1"><f>10+6</f><v>16</v></c><c r="B1"><f>20+3</f></c>)"
+                                           R"(<c r="C1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c>)"
+                                           R"(<c r="D1"><f t="shared" ref="D1:E1" si="0">A1*2</f><v>32</v></c>)"
+                                           R"(<c r="E1"><f t="shared" si="0"/></c><c r="F1"><v>4</v></c></row>)"),
+                                 strings_xml({}),
+                                 kPlainStyles));
+    const Worksheet s = read_sheet("f.xlsx");
+    const struct {
+        std::size_t column;
+        std::string value, formula;
+        bool uncalculated;
+    } cells[] = {
+        {0, "16", "10+6", false},
+        {1, "", "20+3", true},
+        {2, "ab", "\"a\"&\"b\"", false},
+        {3, "32", "A1*2", false},
+        {4, "", "", true},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.column);
+        const WorkbookCell &cell = s.cell(0, c.column);
+        EXPECT_EQ(cell.as_text(), c.value);
+        EXPECT_TRUE(cell.formula);
+        EXPECT_EQ(cell.formula_text, c.formula);
+        EXPECT_EQ(cell.uncalculated(), c.uncalculated);
+    }
+    EXPECT_FALSE(s.cell(0, 5).formula);
+}
+
+// On a protected sheet a spreadsheet program changes only the cells whose
+// format unlocks them: a table that would change a locked one is refused,
+// one that changes only unlocked cells, or none, is written.
+TEST_F(Workbooks, AProtectedSheetKeepsItsLockedCells) {
+    const std::string styles =
+        std::string(R"(<?xml version="1.0"?><styleSheet xmlns=")") + kSpreadsheetNamespace +
+        R"("><cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>)"
+        R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" applyProtection="1"><protection locked="0"/></xf>)"
+        R"(</cellXfs></styleSheet>)";
+    const std::string rows = R"(<row r="1"><c r="A1" s="1"><v>1</v></c><c r="B1"><v>2</v></c></row>)";
+    const struct {
+        const char *what;
+        std::string protection;
+        std::size_t row, column;  // the cell the table writes 7 into
+        std::string error;        // "": written
+    } cases[] = {
+        {"a locked cell",
+         R"(<sheetProtection sheet="1" password="CC3D"/>)",
+         0,
+         1,
+         "its sheet \"Data\" is protected, and the table would change its locked cell B1; remove the sheet's "
+         "protection to extend the table"},
+        {"a new cell",
+         R"(<sheetProtection sheet="1"/>)",
+         1,
+         0,
+         "its sheet \"Data\" is protected, and the table would change its locked cell A2; remove the sheet's "
+         "protection to extend the table"},
+        {"an unlocked cell", R"(<sheetProtection sheet="1"/>)", 0, 0, ""},
+        {"a sheet not protected", R"(<sheetProtection sheet="0"/>)", 0, 1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_zip("p.xlsx", one_sheet_workbook(sheet_xml("", rows, c.protection), strings_xml({}), styles));
+        engine::WorkbookExtension book;
+        std::string error;
+        ASSERT_TRUE(book.open(path("p.xlsx"), error)) << error;
+        std::FILE *scratch = std::tmpfile();
+        // Nothing changed: nothing to refuse.
+        EXPECT_TRUE(book.write(scratch, 2, 2, error)) << error;
+        std::rewind(scratch);
+        book.sheet().set(c.row, c.column, WorkbookCell::of_number(7));
+        EXPECT_EQ(book.write(scratch, 2, 2, error), c.error.empty());
+        std::fclose(scratch);
+        if (!c.error.empty()) {
+            EXPECT_EQ(error, c.error);
+        }
+        std::filesystem::remove(path("p.xlsx"));
     }
 }
 
