@@ -312,6 +312,11 @@ void get_stats(file_list &list, OpenMap &map, const StatsTableFile &file, const 
                           kRoutine);
             return;
         }
+        // A workbook's table grows only into rows that hold nothing of the
+        // analyst's in its columns.
+        if (file.workbook &&
+            !check_sheet_room(book.sheet(), table, table.labels.size() + static_cast<std::size_t>(list.count())))
+            return;
         if (!image_loop(list, masks, reference, valid, request.letter, table)) return;
         write_table(file, table, book, request.letter == 'N' ? 0 : reference.DECIMALS);
     } catch (const std::bad_alloc &) {

@@ -81,9 +81,19 @@ struct SheetLayout {
     bool utf8 = true;
 };
 
+// A sheet of the workbook's list: its name, and its part when it is a
+// worksheet ("" for a chart sheet or a dialog sheet).
+struct SheetEntry {
+    std::string name, worksheet_part;
+};
+
 struct WorkbookLayout {
     std::string path;  // the workbook's file, as the caller named it
     std::unique_ptr<ZipArchive> zip;
+    std::vector<SheetEntry> sheets;  // in the workbook's order
+    // The defined names of the workbook part: each name and what it stands
+    // for ("Data!$A$2:$A$3").
+    std::vector<std::pair<std::string, std::string>> defined_names;
     std::string workbook_part, workbook_rels, styles_part, calc_chain_part;
     std::optional<ElementPlace> calc_chain_relationship;  // in workbook_rels
     std::string workbook_prefix;

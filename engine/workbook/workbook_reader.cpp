@@ -100,19 +100,31 @@ const Relationship *of_kind(const Relationships &relationships, std::string_view
     return nullptr;
 }
 
-// The workbook part: its sheets (name, relationship id), where its
-// calculation settings lie or would go.
+// The workbook part: its sheets (name, relationship id), its defined
+// names, where its calculation settings lie or would go.
 bool read_workbook_part(ZipArchive &zip, WorkbookLayout &layout,
-                        std::vector<std::pair<std::string, std::string>> &sheets, std::string &error) {
+                        std::vector<std::pair<std::string, std::string>> &sheets, ReadBudget &budget,
+                        std::string &error) {
     struct Handler : XmlHandler {
         WorkbookLayout *layout;
         std::vector<std::pair<std::string, std::string>> *sheets;
+        ReadBudget *budget;
         int depth = 0;
+        bool in_name = false;
         void start(std::string_view name, const char **a) override {
             if (++depth == 1) layout->workbook_prefix = tag_prefix(event.bytes);
             if (name == "calcPr" && depth == 2) {
                 layout->calc_properties = ElementPlace{event.begin, 0};
                 layout->calc_properties_tag = std::string(event.bytes);
+            }
+            if (name == "definedName" && depth == 3) {
+                if (layout->defined_names.size() == kMaxListEntries) {
+                    refusal = too_long_list(layout->workbook_part, "defined names");
+                    return;
+                }
+                const char *defined = attribute(a, "name");
+                layout->defined_names.push_back({defined ? defined : "", ""});
+                in_name = true;
             }
             if (name != "sheet") return;
             if (sheets->size() == kMaxListEntries) {
@@ -122,7 +134,16 @@ bool read_workbook_part(ZipArchive &zip, WorkbookLayout &layout,
             const char *sheet_name = attribute(a, "name"), *id = attribute(a, "id", true);
             sheets->emplace_back(sheet_name ? sheet_name : "", id ? id : "");
         }
+        void text(std::string_view t) override {
+            if (!in_name) return;
+            if (!budget->spend(t.size())) {
+                refusal = budget->texts_passed() + " (its part " + layout->workbook_part + ")";
+                return;
+            }
+            layout->defined_names.back().second += t;
+        }
         void end(std::string_view name) override {
+            in_name = false;
             if (depth-- != 2) return;
             // The calculation settings follow these in a workbook part.
             if (name == "sheets" || name == "functionGroups" || name == "externalReferences" || name == "definedNames")
@@ -132,6 +153,7 @@ bool read_workbook_part(ZipArchive &zip, WorkbookLayout &layout,
     } handler;
     handler.layout = &layout;
     handler.sheets = &sheets;
+    handler.budget = &budget;
     if (parse_part(zip, layout.workbook_part, handler, error) != Parsed::kRead) return false;
     layout.workbook_utf8 = handler.utf8;
     return true;
@@ -216,7 +238,7 @@ std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std:
     Relationships relationships;
     if (!relationships_of(zip, layout->workbook_part, relationships, error)) return nullptr;
     std::vector<std::pair<std::string, std::string>> sheets;
-    if (!read_workbook_part(zip, *layout, sheets, error)) return nullptr;
+    if (!read_workbook_part(zip, *layout, sheets, budget, error)) return nullptr;
     if (const Relationship *styles = of_kind(relationships, "/styles")) layout->styles_part = styles->target;
     if (const Relationship *chain = of_kind(relationships, "/calcChain")) {
         layout->calc_chain_part = chain->target;
@@ -226,14 +248,16 @@ std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std:
     SheetLayout &sheet = layout->sheet;
     for (const auto &[name, id] : sheets) {
         const auto r = relationships.find(id);
-        if (r == relationships.end() || !zip.has_part(r->second.target)) {
+        const bool found = r != relationships.end() && zip.has_part(r->second.target);
+        if (!found && sheet.part.empty()) {
             error = "its sheet \"" + name + "\" has no part";
             return nullptr;
         }
-        if (r->second.type.ends_with("/worksheet")) {
+        const bool worksheet = found && r->second.type.ends_with("/worksheet");
+        layout->sheets.push_back({name, worksheet ? r->second.target : ""});
+        if (worksheet && sheet.part.empty()) {
             sheet.name = name;
             sheet.part = r->second.target;
-            break;
         }
     }
     if (sheet.part.empty()) {

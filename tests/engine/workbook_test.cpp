@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "orb_fixture.h"
+#include "workbook/sheet_references.h"
 #include "workbook/workbook_extension.h"
 #include "workbook_fixture.h"
 
@@ -225,7 +226,8 @@ TEST_F(Workbooks, ExtendedInPlace) {
          R"(</row></sheetData>)",
          R"(<numFmt numFmtId="166" formatCode="0.0000"/>)"
          R"(<xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"},
-        {"a formula is written over even with its own value; texts are escaped; emptied cells go or keep their style",
+        {"a formula is written over even with its own value, another loses its stored value; texts are escaped; "
+         "emptied cells go or keep their style",
          "",
          R"(<row r="1"><c r="A1"><f>1+1</f><v>2</v></c><c r="B1" t="s"><v>0</v></c><c r="C1" s="5" t="s"><v>0</v></c>)"
          R"(<c r="E1"><f>A1*2</f><v>4</v></c></row>)",
@@ -239,7 +241,7 @@ TEST_F(Workbooks, ExtendedInPlace) {
          4,
          R"(<sheetData><row r="1"><c r="A1"><v>2</v></c><c r="C1" s="5"/>)"
          R"(<c r="D1" t="inlineStr"><is><t xml:space="preserve"> a&lt;b &amp; &quot;c&quot;_x0001__x005F_x0041_ </t>)"
-         R"(</is></c><c r="E1"><f>A1*2</f><v>4</v></c></row></sheetData>)",
+         R"(</is></c><c r="E1"><f>A1*2</f></c></row></sheetData>)",
          ""},
         {"cells keep their type: a code read as its text stays a number, one written where a number stood too",
          "",
@@ -548,6 +550,103 @@ TEST_F(Workbooks, AProtectedSheetKeepsItsLockedCells) {
             EXPECT_EQ(error, c.error);
         }
         std::filesystem::remove(path("p.xlsx"));
+    }
+}
+
+// The formulas that could read a sheet: those that name it (quoted or not,
+// in any letter case, or in a range of sheets that spans it), that use a
+// defined name standing for its cells (through another name too), or that
+// build references from texts.
+TEST(SheetReferences, FormulasThatCouldReadTheSheet) {
+    const std::vector<engine::SheetEntry> sheets = {{"First", ""}, {"Data", ""}, {"Last", ""}, {"Far", ""}};
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"zones", "Data!$A$2:$A$3"}, {"twice", "zones*2"}, {"elsewhere", "Far!$A$1"}};
+    const engine::SheetReferences data("Data", sheets, names);
+    const struct {
+        const char *formula;
+        bool reads;
+    } cases[] = {
+        {"SUM(Data!C2:C9)", true},
+        {"data!C2", true},
+        {"'Data'!C2*2", true},
+        {"SUM(First:Last!C2)", true},
+        {"SUM('Last:First'!C2)", true},
+        {"SUM(Last:Far!C2)", false},
+        {"SUM(zones)", true},
+        {"twice+1", true},
+        {"INDIRECT(\"Da\"&\"ta!C2\")", true},
+        {"Far!A1+elsewhere", false},
+        {"MyData!C2", false},
+        {"'My Data'!C2", false},
+        {"'It''s Data'!C2", false},
+        {"[1]Data!C2", false},
+        {"C2*2", false},
+        {"1+1", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(data.read_by(c.formula), c.reads) << c.formula;
+    const engine::SheetReferences quoted("It's Data", {{"It's Data", ""}}, {});
+    EXPECT_TRUE(quoted.read_by("SUM('It''s Data'!C2:C3)"));
+    EXPECT_FALSE(quoted.read_by("SUM('Data'!C2:C3)"));
+}
+
+// When the table changes, the formulas that could read it lose their stored
+// values, so that every program computes them anew when it opens the
+// workbook: every formula of the table's sheet but those written over (below
+// the rows read too), and the formulas of other sheets that read the
+// table's sheet (a shared formula's other cells with it). Every other
+// formula keeps its value, and a sheet none of whose formulas reads the
+// table stays as it is stored.
+TEST_F(Workbooks, StoredValuesOfFormulasThatReadTheTableAreDropped) {
+    const auto rows = [](const std::string &cells) { return "<row r=\"1\">" + cells + "</row>"; };
+    const std::string data = rows(R"(<c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c>)") +
+                             R"(<row r="9"><c r="A9"><f>SUM(A1:B1)</f><v>3</v></c></row>)";
+    const std::string reading =
+        rows(R"(<c r="A1"><f>Data!A1</f><v>1</v></c><c r="B1"><f>Other!A1</f><v>5</v></c>)"
+             R"(<c r="C1" t="str"><f>IF('Data'!A1&gt;0,"yes","no")</f><v>yes</v></c>)"
+             R"(<c r="D1"><f>SUM(zones)</f><v>1</v></c><c r="E1"><f t="shared" ref="E1:F1" si="0">Data!A1+1</f>)"
+             R"(<v>2</v></c><c r="F1"><f t="shared" si="0"/><v>2</v></c><c r="G1"><f t="shared" ref="G1:H1" )"
+             R"(si="1">1+1</f><v>2</v></c><c r="H1"><f t="shared" si="1"/><v>2</v></c><c r="I1"><v>4</v></c>)");
+    const std::string read_after =
+        rows(R"(<c r="A1"><f>Data!A1</f></c><c r="B1"><f>Other!A1</f><v>5</v></c>)"
+             R"(<c r="C1" t="str"><f>IF('Data'!A1&gt;0,"yes","no")</f></c>)"
+             R"(<c r="D1"><f>SUM(zones)</f></c><c r="E1"><f t="shared" ref="E1:F1" si="0">Data!A1+1</f>)"
+             R"(</c><c r="F1"><f t="shared" si="0"/></c><c r="G1"><f t="shared" ref="G1:H1" )"
+             R"(si="1">1+1</f><v>2</v></c><c r="H1"><f t="shared" si="1"/><v>2</v></c><c r="I1"><v>4</v></c>)");
+    const std::string other = rows(R"(<c r="A1"><f>1+4</f><v>5</v></c>)");
+    WorkbookParts parts = one_sheet_workbook(sheet_xml("", data), strings_xml({}), kPlainStyles);
+    add_sheet(parts, "Reading", "sheet2.xml", sheet_xml("", reading));
+    add_sheet(parts, "Other", "sheet3.xml", sheet_xml("", other));
+    std::string &book = parts[1].second;
+    book.insert(book.find("</workbook>"),
+                R"(<definedNames><definedName name="zones">Data!$A$1</definedName>)"
+                R"(</definedNames>)");
+    write_zip("in.xlsx", parts);
+
+    engine::WorkbookExtension extension;
+    std::string error;
+    ASSERT_TRUE(extension.open(path("in.xlsx"), error, engine::kWorkbookCellsRead, 2)) << error;
+    std::FILE *out = std::fopen(path("same.xlsx").c_str(), "wb");
+    ASSERT_TRUE(extension.write(out, 1, 1, error)) << error;  // nothing changed: every value stays
+    std::fclose(out);
+    EXPECT_EQ(unpacked_part(path("same.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", reading));
+    EXPECT_EQ(unpacked_part(path("same.xlsx"), "xl/worksheets/sheet1.xml"), sheet_xml("", data));
+
+    extension.sheet().set(0, 0, WorkbookCell::of_number(7));
+    out = std::fopen(path("out.xlsx").c_str(), "wb");
+    ASSERT_TRUE(extension.write(out, 1, 1, error)) << error;
+    std::fclose(out);
+    EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet1.xml"),
+              sheet_xml("",
+                        rows(R"(<c r="A1"><v>7</v></c><c r="B1"><f>A1*2</f></c>)") +
+                            R"(<row r="9"><c r="A9"><f>SUM(A1:B1)</f></c></row>)"));
+    EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", read_after));
+    const WorkbookParts before = stored_entries(path("in.xlsx")), after = stored_entries(path("out.xlsx"));
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const std::string &name = before[i].first;
+        if (name != "xl/worksheets/sheet1.xml" && name != "xl/worksheets/sheet2.xml" && name != "xl/workbook.xml") {
+            EXPECT_TRUE(after[i].second == before[i].second) << name;
+        }
     }
 }
 
