@@ -10,9 +10,10 @@
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
-#include "common/workbook.h"
-#include "common/workbook_extension.h"
 #include "vector/stats_table.h"
+#include "workbook/workbook.h"
+#include "workbook/workbook_extension.h"
+#include "workbook/workbook_lock.h"
 
 namespace engine {
 namespace {
@@ -206,10 +207,13 @@ void write_table(const StatsTableFile &file, const StatsTable &table, StatsWorkb
     }
     save_statsXLS(workbook.sheet(), table, decimals);
     std::string bytes, error;
+    // A new workbook over an existing file (an empty one) is no more
+    // written behind a spreadsheet program's back than an extension is.
     const bool written =
         workbook.existing.is_open()
             ? workbook.existing.write(file.output->binary().handle(), table.rows.size() + 1, table.labels.size(), error)
-            : workbook_bytes(workbook.book, bytes, error);
+            : !(file_exists(file.existing) && workbook_in_use(file.existing, error)) &&
+                  workbook_bytes(workbook.book, bytes, error);
     if (!written) {
         set_dll_error("Unable to write workbook " + file.output->name() + ": " + error, "stats.save_statsXLS");
         return;
@@ -308,6 +312,11 @@ void get_stats(file_list &list, OpenMap &map, const StatsTableFile &file, const 
                           kRoutine);
             return;
         }
+        // A workbook's table grows only into rows that hold nothing of the
+        // analyst's in its columns.
+        if (file.workbook &&
+            !check_sheet_room(book.sheet(), table, table.labels.size() + static_cast<std::size_t>(list.count())))
+            return;
         if (!image_loop(list, masks, reference, valid, request.letter, table)) return;
         write_table(file, table, book, request.letter == 'N' ? 0 : reference.DECIMALS);
     } catch (const std::bad_alloc &) {

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "common/text_encoding.h"
 #include "image/orb_header.h"
+#include "workbook/cell_reference.h"
 
 namespace engine {
 namespace {
@@ -98,6 +99,9 @@ public:
         return true;
     }
 
+    // The feature the next data row belongs to; null when none is left.
+    const StatsRow *next_feature() const { return feature_ < table_.rows.size() ? &table_.rows[feature_] : nullptr; }
+
     // The number of value columns of a table of `fields` columns.
     void set_columns(std::size_t fields) {
         table_.columns_read = fields >= 2 ? fields - 2 : 0;
@@ -129,10 +133,7 @@ bool too_many_fields(const char *routine) {
 }
 
 // True when row r of the sheet holds a value in one of the table's first
-// k columns: the data rows run from row 2 to the first row without one. A
-// row whose first cell is empty belongs to the table when it holds other
-// values (a feature without a first name, whose row has no cell in column
-// 1), so the rows below it are read too.
+// k columns.
 bool holds_table_cells(const Worksheet &sheet, std::size_t r, std::size_t k) {
     const auto row = sheet.rows.find(r);
     if (row == sheet.rows.end()) return false;
@@ -141,6 +142,32 @@ bool holds_table_cells(const Worksheet &sheet, std::size_t r, std::size_t k) {
         if (!cell.as_text().empty()) return true;
     }
     return false;
+}
+
+// A cell of the sheet as a message names it: C4 = SUM(C2:C3), C4 = 39,
+// C4 = "note".
+std::string cell_named(std::size_t r, std::size_t c, const WorkbookCell &cell) {
+    const std::string reference = cell_reference(r, c);
+    if (cell.formula)
+        return cell.formula_text.empty() ? reference + ", a formula," : reference + " = " + cell.formula_text;
+    return reference + " = " + (cell.kind == WorkbookCell::Kind::Text ? "\"" + cell.text + "\"" : cell.as_text());
+}
+
+// The text of a cell the table reads; false, with the pending error, for a
+// formula whose value the workbook does not store: the table cannot tell
+// what it holds.
+bool read_cell(const Worksheet &sheet, std::size_t r, std::size_t c, std::string &text) {
+    const WorkbookCell &cell = sheet.cell(r, c);
+    if (cell.uncalculated()) {
+        const std::string formula = cell.formula_text.empty() ? "a formula" : "the formula " + cell.formula_text;
+        set_dll_error("Cell " + cell_reference(r, c) + " of sheet \"" + sheet.name + "\" holds " + formula +
+                          " without its value; open the workbook in a spreadsheet program and save it, so that the "
+                          "value is stored",
+                      kSheetRoutine);
+        return false;
+    }
+    text = cell.as_text();
+    return true;
 }
 
 bool read_text_table(TextFile &file, StatsTable &table) {
@@ -239,26 +266,61 @@ bool init_stats(TextFile &file, StatsTable &table) {
 
 bool init_statsXLS(const Worksheet &sheet, StatsTable &table) {
     reset_labels(table);
+    table.sheet_rows = 0;
+    std::vector<std::string> fields(1);
     std::size_t k = 0;
-    while (!sheet.cell(0, k).as_text().empty()) {
+    for (;; ++k) {
+        std::string label;
+        if (!read_cell(sheet, 0, k, label)) return false;
+        if (label.empty()) break;
         if (k == kMaxTableFields) return too_many_fields(kSheetRoutine);
-        ++k;
+        fields.resize(k + 1);
+        fields[k] = std::move(label);
     }
     if (k == 0) return true;  // no table yet
-    for (std::size_t i = 0; i < k; ++i) set_label(table, i, table_label(sheet.cell(0, i).as_text()));
+    for (std::size_t i = 0; i < k; ++i) set_label(table, i, table_label(fields[i]));
+    table.sheet_rows = 1;
     RowReader reader(table, kSheetRoutine);
     reader.set_columns(k);
     const std::size_t columns = table.columns_read;
-    std::vector<std::string> fields(k);
-    for (std::size_t r = 1; holds_table_cells(sheet, r, k); ++r) {
-        // An empty first cell is a feature's empty name: the table writes
-        // no cell for it. Any other empty cell is a missing value.
-        fields[0] = sheet.cell(r, 0).as_text();
+    for (std::size_t r = 1;; ++r) {
+        // The data rows end at the first row whose first cell is empty,
+        // but for the row of a feature without a first name, for which the
+        // table writes no cell there: its row holds its second name and
+        // values in the table's columns.
+        if (!read_cell(sheet, r, 0, fields[0])) return false;
+        if (fields[0].empty()) {
+            const StatsRow *next = reader.next_feature();
+            if (!next || !next->name1.empty() || !holds_table_cells(sheet, r, k)) break;
+            std::string second;
+            if (!read_cell(sheet, r, 1, second)) return false;
+            if (second != next->name2) break;
+        }
+        // An empty cell but the first is a missing value.
         for (std::size_t c = 1; c < k; ++c) {
-            fields[c] = sheet.cell(r, c).as_text();
+            if (!read_cell(sheet, r, c, fields[c])) return false;
             if (fields[c].empty()) fields[c] = "-9999";
         }
         if (!reader.data(fields, columns, r + 1, true)) return false;
+        table.sheet_rows = r + 1;
+    }
+    return true;
+}
+
+bool check_sheet_room(const Worksheet &sheet, const StatsTable &table, std::size_t columns) {
+    const std::size_t rows = table.rows.size() + 1;
+    for (auto row = sheet.rows.lower_bound(table.sheet_rows); row != sheet.rows.end() && row->first < rows; ++row) {
+        for (const auto &[c, cell] : row->second) {
+            if (c >= columns) break;
+            if (!cell.formula && cell.as_text().empty()) continue;
+            const std::string where =
+                "row " + std::to_string(row->first + 1) + " holds " + cell_named(row->first, c, cell);
+            set_dll_error(table.sheet_rows == 0
+                              ? where + " where the table goes; move it away to make room for the table"
+                              : where + " under the table; move it down to let the table grow",
+                          kSheetRoutine);
+            return false;
+        }
     }
     return true;
 }

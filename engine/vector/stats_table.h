@@ -28,7 +28,7 @@
 #include <vector>
 
 #include "common/files.h"
-#include "common/workbook.h"
+#include "workbook/workbook.h"
 
 namespace engine {
 
@@ -49,6 +49,9 @@ struct StatsTable {
     std::vector<std::string> labels{"stats", "code"};
     std::vector<StatsRow> rows;    // one per feature, in the map's order
     std::size_t columns_read = 0;  // value columns of the existing table
+    // Rows of a workbook's sheet that the existing table takes, its labels'
+    // included (0: none).
+    std::size_t sheet_rows = 0;
 
     std::size_t value_columns() const { return labels.size() - 2; }
     // The value of a row in value column j (from 1); -9999 when none was set.
@@ -82,10 +85,21 @@ bool init_stats(TextFile &file, StatsTable &table);
 
 // The same for the first worksheet of a workbook (routine
 // "stats.init_statsXLS"): labels from row 1 up to its first empty cell,
-// data rows from row 2 while the row holds a value in one of the table's
-// columns (an empty first cell is a feature's empty name); the rows named
-// in the messages are the sheet's own.
+// data rows from row 2 up to the first row whose first cell is empty
+// (but for the row of a feature without a first name, which holds that
+// feature's second name and values in the table's columns); the rows named
+// in the messages are the sheet's own. Fails too when a cell it reads holds
+// a formula whose value the workbook does not store ("Cell C2 of sheet
+// "Data" holds the formula 10+6 without its value; ...").
 bool init_statsXLS(const Worksheet &sheet, StatsTable &table);
+
+// Whether the table, written with `columns` columns, finds room in the
+// sheet: the rows it grows into (below the rows it took when it was read)
+// hold no value and no formula in those columns. False with the pending
+// error (routine "stats.init_statsXLS") naming the first such cell: "row 4
+// holds C4 = SUM(C2:C3) under the table; move it down to let the table
+// grow".
+bool check_sheet_room(const Worksheet &sheet, const StatsTable &table, std::size_t columns);
 
 // Writes the whole table in the text layout with D decimals.
 void save_stats(TextFile &file, const StatsTable &table, int decimals);

@@ -12,9 +12,11 @@
 #include "projects/header_fields.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 
-#include "common/workbook.h"
+#include "workbook/workbook.h"
+#include "workbook/workbook_lock.h"
 
 #include <algorithm>
 #include <iterator>
@@ -156,6 +158,15 @@ bool ExportImageHeader(const QString &imageName) {
         return false;
     }
     if (!workbook) bytes = HeaderExportText(rows);
+    // A workbook that a spreadsheet program has open would lose the export
+    // at the program's next save.
+    std::string inUse;
+    if (workbook && QFileInfo::exists(path) && engine::workbook_in_use(QFile::encodeName(path).toStdString(), inUse)) {
+        ErrorMessage(
+            QStringLiteral("Unable to write workbook ") + path + QStringLiteral(": ") + QString::fromStdString(inUse),
+            kExportRoutine);
+        return false;
+    }
     if (!writeWhole(path, bytes, error)) {
         ErrorMessage(error, kExportRoutine);
         return false;

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "../engine/grid_image.h"
-#include "common/workbook_extension.h"
 #include "run_program.h"
+#include "workbook/workbook_extension.h"
 
 namespace fs = std::filesystem;
 

@@ -8,10 +8,10 @@
 #include "common/engine_error.h"
 #include "common/files.h"
 #include "common/runaway.h"
-#include "common/workbook.h"
-#include "common/workbook_extension.h"
 #include "grid_image.h"
 #include "raster_fixture.h"
+#include "workbook/workbook.h"
+#include "workbook/workbook_extension.h"
 #include "workbook_fixture.h"
 
 namespace {
@@ -394,9 +394,15 @@ TEST_F(StatsCommand, AnExtendedWorkbookKeepsWhatItHolds) {
         R"(<pageMargins left="0.75" right="0.75" top="1" bottom="1" header="0.5" footer="0.5"/>)";
     const std::string window =
         R"(<workbookView xWindow="-120" yWindow="-120" windowWidth="29040" windowHeight="15840" activeTab="1"/>)";
+    const std::string control =
+        R"(<controls xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"><control )"
+        R"(shapeId="1025" name="Check Box 1"><controlPr><anchor><from><xdr:col>7</xdr:col><xdr:row>1</xdr:row>)"
+        R"(</from><to><xdr:col>9</xdr:col><xdr:row>3</xdr:row></to></anchor></controlPr></control></controls>)";
     const struct {
         const char *name;
         std::string view, beside, window;
+        std::string kept = "";        // what `beside` becomes ("": itself)
+        std::string after_data = "";  // what the sheet holds after its data
     } cases[] = {
         {"zoom.xlsx",
          R"(<sheetViews><sheetView zoomScale="150" workbookViewId="0"/></sheetViews>)",
@@ -408,12 +414,23 @@ TEST_F(StatsCommand, AnExtendedWorkbookKeepsWhatItHolds) {
         {"grouped.xlsx", "", R"(<row r="9" outlineLevel="1"><c r="J9"><v>1</v></c></row>)", window},
         {"grid.xlsx", R"(<sheetViews><sheetView showGridLines="0" workbookViewId="0"/></sheetViews>)", "", window},
         {"tabs.xlsx", "", "", R"(<workbookView showSheetTabs="0"/>)"},
+        // A total under the table (column A empty) is no part of it and stays;
+        // its stored value goes, so that it is computed anew.
+        {"totals.xlsx",
+         "",
+         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f><v>194</v></c><c r="D4" t="d"><v>2026-05-01</v></c></row>)",
+         window,
+         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f></c><c r="D4" t="d"><v>2026-05-01</v></c></row>)"},
+        // A form control after the data, anchored by rows and columns of its own.
+        {"control.xlsx", "", "", window, "", control},
     };
     write_bytes(path("one.txt"), "i1.img\r\n");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        WorkbookParts parts = one_sheet_workbook(
-            sheet_xml(c.view, table_rows("1") + c.beside, margins), strings_xml({}), kDecimalStyles, core);
+        WorkbookParts parts = one_sheet_workbook(sheet_xml(c.view, table_rows("1") + c.beside, c.after_data + margins),
+                                                 strings_xml({}),
+                                                 kDecimalStyles,
+                                                 core);
         add_sheet(parts, "Notes", "sheet2.xml", sheet_xml("", R"(<row r="1"><c r="A1" t="b"><v>1</v></c></row>)"));
         std::string &book = parts[1].second;
         book.insert(book.find("<sheets>"), "<bookViews>" + c.window + "</bookViews>");
@@ -436,8 +453,8 @@ TEST_F(StatsCommand, AnExtendedWorkbookKeepsWhatItHolds) {
                             R"(</c><c r="C2" s="1"><v>86</v></c><c r="D2" s="2"><v>16</v></c></row><row r="3">)"
                             R"(<c r="A3" t="inlineStr"><is><t>B</t></is></c><c r="B3" t="inlineStr"><is><t>y</t></is>)"
                             R"(</c><c r="C3" s="2"><v>108</v></c><c r="D3" s="2"><v>23</v></c></row>)" +
-                                c.beside,
-                            margins));
+                                (c.kept.empty() ? c.beside : c.kept),
+                            c.after_data + margins));
         const std::string workbook = unpacked_part(path(c.name), "xl/workbook.xml");
         EXPECT_NE(workbook.find(c.window), std::string::npos) << workbook;
         const WorkbookParts after = stored_entries(path(c.name));
@@ -466,10 +483,82 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
                                                           R"(C2*2</f><v>1</v></c></row>)"),
                                  strings_xml({}),
                                  kDecimalStyles));
+    const auto table_with = [](const std::string &rows, const std::string &after_data = "") {
+        return one_sheet_workbook(sheet_xml("", rows, after_data), strings_xml({}), kDecimalStyles);
+    };
+    std::string uncalculated = table_rows();
+    uncalculated.replace(uncalculated.find(R"(<c r="C2" s="0"><v>86</v></c>)"), 29, R"(<c r="C2"><f>80+6</f></c>)");
+    write_zip(path("uncalculated.xlsx"), table_with(uncalculated));
+    write_zip(path("protected.xlsx"), table_with(table_rows(), R"(<sheetProtection sheet="1" password="CC3D"/>)"));
+    std::string array = table_rows();
+    array.insert(array.find("</row><row r=\"3\">"), R"(<c r="D2"><f t="array" ref="D2:D3">C2:C3*2</f><v>172</v></c>)");
+    array.insert(array.rfind("</row>"), R"(<c r="D3"><v>216</v></c>)");
+    write_zip(path("array.xlsx"), table_with(array));
+    // The table of one feature, a total under it: the map's second feature
+    // needs its row.
+    std::string one_row = table_rows();
+    one_row.erase(one_row.find("<row r=\"3\">"));
+    write_zip(path("grows.xlsx"), table_with(one_row + R"(<row r="3"><c r="C3"><f>SUM(C2:C2)</f><v>86</v></c></row>)"));
+    // A package not read whole, or not valid; a workbook open in a
+    // spreadsheet program, and an empty file that one has open (a new
+    // workbook would be written over it).
+    WorkbookParts table = one_sheet_workbook(sheet_xml("", table_rows()), strings_xml({}), kDecimalStyles);
+    write_zip(path("whole.xlsx"), table);
+    write_bytes(path("short.xlsx"), with_entry_count(read_bytes(path("whole.xlsx")), 6));
+    std::filesystem::rename(path("whole.xlsx"), path("locked.xlsx"));
+    write_bytes(path(".~lock.locked.xlsx#"), ",ann,pc7,01.05.2026 10:00,file:///home/ann/.config/office;");
+    std::filesystem::copy_file(path("locked.xlsx"), path("owned.xlsx"));
+    write_bytes(path("~$owned.xlsx"),
+                "\x03"
+                "Ann");
+    write_bytes(path("empty.xlsx"), "");
+    write_bytes(path(".~lock.empty.xlsx#"), "");
+    table.emplace_back("xl/media/a.bin", "first");
+    table.emplace_back("xl/media/A.bin", "SECOND");
+    write_zip(path("twice.xlsx"), table);
+    const std::string open_elsewhere = "; close it there, or delete the lock file if no program has it open";
     const struct {
-        const char *name, *message, *routine;
+        const char *name;
+        std::string message;
+        const char *routine;
     } cases[] = {
         {"encrypted.xlsx", "Unable to read workbook encrypted.xlsx: it is encrypted", "stats.init_statsXLS"},
+        {"uncalculated.xlsx",
+         "Cell C2 of sheet \"Data\" holds the formula 80+6 without its value; open the workbook in a spreadsheet "
+         "program and save it, so that the value is stored",
+         "stats.init_statsXLS"},
+        {"protected.xlsx",
+         "Unable to write workbook protected.xlsx: its sheet \"Data\" is protected, and the table would change its "
+         "locked cell D1; remove the sheet's protection to extend the table",
+         "stats.save_statsXLS"},
+        {"array.xlsx",
+         "Unable to write workbook array.xlsx: the table would change cell D2, part of the array formula C2:C3*2 of "
+         "cells D2:D3 in sheet \"Data\", which a spreadsheet program changes only as a whole",
+         "stats.save_statsXLS"},
+        {"grows.xlsx",
+         "row 3 holds C3 = SUM(C2:C2) under the table; move it down to let the table grow",
+         "stats.init_statsXLS"},
+        {"short.xlsx",
+         "Unable to read workbook short.xlsx: its zip directory holds more entries than the 6 its end record counts",
+         "stats.init_statsXLS"},
+        {"twice.xlsx",
+         "Unable to read workbook twice.xlsx: its entries xl/media/a.bin and xl/media/A.bin name one part (letter "
+         "case aside), which a package may not hold",
+         "stats.init_statsXLS"},
+        {"locked.xlsx",
+         "Unable to read workbook locked.xlsx: it is open in a spreadsheet program (its lock file "
+         ".~lock.locked.xlsx# names ann on pc7)" +
+             open_elsewhere,
+         "stats.init_statsXLS"},
+        {"owned.xlsx",
+         "Unable to read workbook owned.xlsx: it is open in a spreadsheet program (its lock file ~$owned.xlsx names "
+         "Ann)" +
+             open_elsewhere,
+         "stats.init_statsXLS"},
+        {"empty.xlsx",
+         "Unable to write workbook empty.xlsx: it is open in a spreadsheet program (its lock file .~lock.empty.xlsx#)" +
+             open_elsewhere,
+         "stats.save_statsXLS"},
         {"broken.xlsx",
          "Unable to read workbook broken.xlsx: its part xl/worksheets/sheet1.xml is not well-formed XML (no element "
          "found at line 1)",

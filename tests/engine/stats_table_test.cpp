@@ -5,6 +5,7 @@
 #include "common/files.h"
 #include "common/pending_error.h"
 #include "orb_fixture.h"
+#include "workbook/cell_reference.h"
 
 namespace {
 
@@ -263,15 +264,16 @@ TEST(StatsSheets, CellsOfOtherWriters) {
 }
 
 // The row of a feature without a first name has no cell in column 1: it
-// is still a data row, matched against the next feature, and the rows
-// below it are read. The table ends at the first row without a value in
-// its columns.
+// is still a data row when the next feature has no first name and the row
+// holds that feature's second name, and the rows below it are read.
+// Otherwise the table ends at the first row whose first cell is empty.
 TEST(StatsSheets, ARowWithoutAFirstNameBelongsToTheTable) {
     using engine::WorkbookCell;
     StatsTable written = engine::new_stats_table({{"A", "x"}, {"", "y"}, {"C", "z"}});
     const std::size_t column = written.add_column("1", "test");
     for (std::size_t r = 0; r < 3; ++r) written.set_value(r, column, static_cast<double>(r + 1));
     engine::Worksheet sheet;
+    sheet.name = "Data";
     engine::save_statsXLS(sheet, written, 0);
     sheet.set(2, 0, {});  // a workbook file holds no cell for an empty text
     sheet.set(6, 0, WorkbookCell::of_text("a note below a gap"));
@@ -282,14 +284,17 @@ TEST(StatsSheets, ARowWithoutAFirstNameBelongsToTheTable) {
         std::vector<std::pair<std::string, std::string>> features;
         std::vector<std::vector<double>> values;  // of each feature; empty: the reading fails
         const char *message = "";
+        std::size_t sheet_rows = 0;
     };
     const Case cases[] = {
-        {"the map of the table", {{"A", "x"}, {"", "y"}, {"C", "z"}}, {{1}, {2}, {3}}},
-        {"a longer map", {{"A", "x"}, {"", "y"}, {"C", "z"}, {"D", "w"}}, {{1}, {2}, {3}, {kMissing}}},
-        {"the feature has a name now",
-         {{"A", "x"}, {"B", "y"}, {"C", "z"}},
-         {},
-         "Feature name [] in stats file row 3 does not match feature name [B] in map file."},
+        {"the map of the table", {{"A", "x"}, {"", "y"}, {"C", "z"}}, {{1}, {2}, {3}}, "", 4},
+        {"a longer map", {{"A", "x"}, {"", "y"}, {"C", "z"}, {"D", "w"}}, {{1}, {2}, {3}, {kMissing}}, "", 4},
+        {"the feature has a name now", {{"A", "x"}, {"B", "y"}, {"C", "z"}}, {{1}, {kMissing}, {kMissing}}, "", 2},
+        {"the feature has another second name",
+         {{"A", "x"}, {"", "v"}, {"C", "z"}},
+         {{1}, {kMissing}, {kMissing}},
+         "",
+         2},
         {"a shorter map", {{"A", "x"}, {"", "y"}}, {}, "Error reading in existing stats file"},
     };
     for (const Case &c : cases) {
@@ -299,6 +304,7 @@ TEST(StatsSheets, ARowWithoutAFirstNameBelongsToTheTable) {
         EXPECT_EQ(read, !c.values.empty());
         if (read) {
             for (std::size_t r = 0; r < c.values.size(); ++r) EXPECT_EQ(t.rows[r].values, c.values[r]) << r;
+            EXPECT_EQ(t.sheet_rows, c.sheet_rows);
         } else {
             EXPECT_EQ(engine::dll_error_message(), c.message);
             EXPECT_EQ(engine::dll_error_routine(), "stats.init_statsXLS");
@@ -314,6 +320,102 @@ TEST(StatsSheets, ARowWithoutAFirstNameBelongsToTheTable) {
     StatsTable t = engine::new_stats_table({{"A", "x"}, {"", ""}, {"C", "z"}});
     ASSERT_TRUE(engine::init_statsXLS(bare, t));
     EXPECT_EQ(t.columns_read, 0u);
+}
+
+// The analyst's cells under the table (a total, a number typed in, a date
+// under a note column) do not belong to it: the table ends at the first
+// row whose first cell is empty and they stay. Where the table must grow
+// into a row that holds such a cell in its columns, it is refused, the
+// cell named; a cell beside the table's columns is no hindrance.
+TEST(StatsSheets, TheTableEndsWhereItsFirstColumnDoes) {
+    using engine::WorkbookCell;
+    StatsTable written = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
+    const std::size_t column = written.add_column("1", "test");
+    written.set_value(0, column, 16);
+    written.set_value(1, column, 23);
+    written.labels.push_back("note");
+    engine::Worksheet table;
+    table.name = "Data";
+    engine::save_statsXLS(table, written, 0);
+    WorkbookCell total = WorkbookCell::of_number(39);
+    total.formula = true;
+    total.formula_text = "SUM(C2:C3)";
+    const struct {
+        const char *what;
+        std::size_t row, column;
+        WorkbookCell cell;
+        std::string named;  // as the refusal names it
+    } under[] = {
+        {"a total", 3, 2, total, "C4 = SUM(C2:C3)"},
+        {"a number typed in", 3, 2, WorkbookCell::of_number(39), "C4 = 39"},
+        {"a date under the note column", 3, 3, WorkbookCell::of_text("2026-05-01"), "D4 = \"2026-05-01\""},
+        {"a total one row lower", 4, 2, total, "C5 = SUM(C2:C3)"},
+    };
+    for (const auto &c : under) {
+        SCOPED_TRACE(c.what);
+        engine::Worksheet sheet = table;
+        sheet.set(c.row, c.column, c.cell);
+        sheet.set(6, 9, WorkbookCell::of_text("a note beside the table's columns"));
+        StatsTable t = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
+        ASSERT_TRUE(engine::init_statsXLS(sheet, t)) << engine::dll_error_message();
+        EXPECT_EQ(t.sheet_rows, 3u);
+        EXPECT_EQ(t.rows[1].values, (std::vector<double>{23, kMissing}));
+        EXPECT_TRUE(engine::check_sheet_room(sheet, t, 6));
+        // Three more features need rows 4 to 6.
+        StatsTable longer = engine::new_stats_table({{"A", "x"}, {"B", "y"}, {"C", "z"}, {"D", "w"}, {"E", "v"}});
+        ASSERT_TRUE(engine::init_statsXLS(sheet, longer));
+        EXPECT_FALSE(engine::check_sheet_room(sheet, longer, 6));
+        EXPECT_EQ(engine::dll_error_message(),
+                  "row " + std::to_string(c.row + 1) + " holds " + c.named +
+                      " under the table; move it down to let the table grow");
+        EXPECT_EQ(engine::dll_error_routine(), "stats.init_statsXLS");
+        engine::clear_dll_error();
+    }
+
+    // A sheet without a table, whose cells lie where the new table goes.
+    engine::Worksheet notes;
+    notes.set(0, 3, WorkbookCell::of_text("notes"));
+    StatsTable fresh = engine::new_stats_table({{"A", "x"}});
+    ASSERT_TRUE(engine::init_statsXLS(notes, fresh));
+    EXPECT_TRUE(engine::check_sheet_room(notes, fresh, 3));
+    EXPECT_FALSE(engine::check_sheet_room(notes, fresh, 4));
+    EXPECT_EQ(engine::dll_error_message(),
+              "row 1 holds D1 = \"notes\" where the table goes; move it away to make room for the table");
+    engine::clear_dll_error();
+}
+
+// A formula whose value the workbook does not store (as some writers leave
+// it) cannot be read: the table refuses it where it reads it (a label, a
+// name, a value, the first cell under the table), and reads past it
+// elsewhere.
+TEST(StatsSheets, AFormulaWithoutItsValueIsRefusedWhereTheTableReadsIt) {
+    using engine::WorkbookCell;
+    StatsTable written = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
+    written.set_value(0, written.add_column("1", "test"), 16);
+    engine::Worksheet table;
+    table.name = "Data";
+    engine::save_statsXLS(table, written, 0);
+    WorkbookCell uncalculated;
+    uncalculated.formula = true;
+    uncalculated.formula_text = "10+6";
+    const struct {
+        std::size_t row, column;
+        bool read;
+    } cases[] = {{0, 2, false}, {1, 0, false}, {2, 2, false}, {3, 0, false}, {3, 2, true}, {1, 3, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(engine::cell_reference(c.row, c.column));
+        engine::Worksheet sheet = table;
+        sheet.set(c.row, c.column, uncalculated);
+        StatsTable t = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
+        EXPECT_EQ(engine::init_statsXLS(sheet, t), c.read);
+        if (!c.read) {
+            EXPECT_EQ(engine::dll_error_message(),
+                      "Cell " + engine::cell_reference(c.row, c.column) +
+                          " of sheet \"Data\" holds the formula 10+6 without its value; open the workbook in a "
+                          "spreadsheet program and save it, so that the value is stored");
+        }
+        engine::clear_dll_error();
+    }
 }
 
 }  // namespace

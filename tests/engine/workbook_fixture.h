@@ -7,6 +7,7 @@
 #include <unzip.h>
 #include <zip.h>
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -64,6 +65,62 @@ inline std::string unpacked_part(const std::string &path, const std::string &par
     }
     unzClose(zip);
     return text;
+}
+
+// ------------------------------------------------ archives' ends changed
+
+inline uint64_t little_endian_at(const std::string &bytes, std::size_t at, int count) {
+    uint64_t value = 0;
+    for (int i = count; i-- > 0;) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+inline std::string little_endian(uint64_t value, int count) {
+    std::string bytes;
+    for (int i = 0; i < count; ++i) bytes += static_cast<char>(value >> (8 * i) & 0xff);
+    return bytes;
+}
+
+// Where an archive's end record begins.
+inline std::size_t end_record(const std::string &zip) { return zip.rfind(std::string("PK\x05\x06", 4)); }
+
+// The archive with its end record counting `entries` entries (as a
+// writer that lost count would leave it).
+inline std::string with_entry_count(std::string zip, uint16_t entries) {
+    const std::size_t end = end_record(zip);
+    zip.replace(end + 8, 4, little_endian(entries, 2) + little_endian(entries, 2));
+    return zip;
+}
+
+// The archive with the signature of its n-th directory entry (from 1)
+// broken.
+inline std::string with_broken_entry(std::string zip, int n) {
+    std::size_t at = little_endian_at(zip, end_record(zip) + 16, 4);
+    for (int i = 1; i < n; ++i)
+        at += 46 + little_endian_at(zip, at + 28, 2) + little_endian_at(zip, at + 30, 2) +
+              little_endian_at(zip, at + 32, 2);
+    zip[at] = 'X';
+    return zip;
+}
+
+// The archive ended by a 64-bit end record and its locator before its end
+// record, whose fields say to look there (as a writer of large archives
+// ends them).
+inline std::string with_zip64_end(std::string zip) {
+    const std::size_t end = end_record(zip);
+    const uint64_t entries = little_endian_at(zip, end + 10, 2), size = little_endian_at(zip, end + 12, 4),
+                   offset = little_endian_at(zip, end + 16, 4);
+    const std::string record = std::string("PK\x06\x06", 4) + little_endian(44, 8) + little_endian(45, 2) +
+                               little_endian(45, 2) + little_endian(0, 8) + little_endian(entries, 8) +
+                               little_endian(entries, 8) + little_endian(size, 8) + little_endian(offset, 8);
+    const std::string locator =
+        std::string("PK\x06\x07", 4) + little_endian(0, 4) + little_endian(end, 8) + little_endian(1, 4);
+    zip.replace(end + 8,
+                12,
+                little_endian(0xffff, 2) + little_endian(0xffff, 2) + little_endian(0xffffffff, 4) +
+                    little_endian(0xffffffff, 4));
+    zip.insert(end, record + locator);
+    return zip;
 }
 
 inline const char *const kSpreadsheetNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";

@@ -1,4 +1,4 @@
-#include "common/workbook.h"
+#include "workbook/workbook.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 
-#include "common/workbook_extension.h"
 #include "orb_fixture.h"
+#include "workbook/sheet_references.h"
+#include "workbook/workbook_extension.h"
 #include "workbook_fixture.h"
 
 namespace {
@@ -224,7 +226,8 @@ TEST_F(Workbooks, ExtendedInPlace) {
          R"(</row></sheetData>)",
          R"(<numFmt numFmtId="166" formatCode="0.0000"/>)"
          R"(<xf numFmtId="166" fontId="0" fillId="0" borderId="0" xfId="0" applyNumberFormat="1"/>)"},
-        {"a formula is written over even with its own value; texts are escaped; emptied cells go or keep their style",
+        {"a formula is written over even with its own value, another loses its stored value; texts are escaped; "
+         "emptied cells go or keep their style",
          "",
          R"(<row r="1"><c r="A1"><f>1+1</f><v>2</v></c><c r="B1" t="s"><v>0</v></c><c r="C1" s="5" t="s"><v>0</v></c>)"
          R"(<c r="E1"><f>A1*2</f><v>4</v></c></row>)",
@@ -238,7 +241,22 @@ TEST_F(Workbooks, ExtendedInPlace) {
          4,
          R"(<sheetData><row r="1"><c r="A1"><v>2</v></c><c r="C1" s="5"/>)"
          R"(<c r="D1" t="inlineStr"><is><t xml:space="preserve"> a&lt;b &amp; &quot;c&quot;_x0001__x005F_x0041_ </t>)"
-         R"(</is></c><c r="E1"><f>A1*2</f><v>4</v></c></row></sheetData>)",
+         R"(</is></c><c r="E1"><f>A1*2</f></c></row></sheetData>)",
+         ""},
+        {"cells keep their type: a code read as its text stays a number, one written where a number stood too",
+         "",
+         R"(<row r="1"><c r="A1" s="5"><v>1</v></c><c r="B1"><v>2</v></c><c r="C1"><v>4</v></c>)"
+         R"(<c r="D1" t="b"><v>1</v></c></row>)",
+         [](Worksheet &s) {
+             s.set(0, 0, WorkbookCell::of_text("1"));
+             s.set(0, 1, WorkbookCell::of_text("3"));
+             s.set(0, 2, WorkbookCell::of_text("04"));
+             s.set(0, 3, WorkbookCell::of_text("TRUE"));
+         },
+         1,
+         4,
+         R"(<sheetData><row r="1"><c r="A1" s="5"><v>1</v></c><c r="B1"><v>3</v></c>)"
+         R"(<c r="C1" t="inlineStr"><is><t>04</t></is></c><c r="D1" t="b"><v>1</v></c></row></sheetData>)",
          ""},
         {"elements of a prefix, an empty sheet, a row without cells",
          "",
@@ -352,6 +370,7 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
         const char *what;
         std::string rows;
         std::string error;
+        const char *lock = nullptr;  // a lock file that appears once the workbook was read
     } refused[] = {
         {"a shared formula that reaches below the table",
          R"(<row r="1"><c r="B1"><f t="shared" ref="B1:B3" si="0">A1*2</f><v>2</v></c></row>)"
@@ -360,13 +379,31 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
          "outside the table"},
         {"an array formula that reaches beside the table",
          R"(<row r="1"><c r="B1"><f t="array" ref="B1:C1">A1:A2*2</f><v>2</v></c><c r="C1"><v>2</v></c></row>)",
-         "the table would write over a part of the formula of cells B1:C1 in sheet \"Data\", which spans cells "
-         "outside the table"},
+         "the table would change cell B1, part of the array formula A1:A2*2 of cells B1:C1 in sheet \"Data\", which "
+         "a spreadsheet program changes only as a whole"},
+        {"an array formula inside the table",
+         R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)"
+         R"(<row r="2"><c r="B2"><f t="array" ref="B2">A1*7</f><v>7</v></c></row>)",
+         "the table would change cell B2, part of the array formula A1*7 of cells B2 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
+        {"a data table",
+         R"(<row r="1"><c r="B1"><f t="dataTable" ref="B1:B2" dt2D="0" dtr="0" r1="A1"/><v>2</v></c></row>)",
+         "the table would change cell B1, part of the data table of cells B1:B2 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
+        {"a workbook a spreadsheet program opened meanwhile",
+         formula,
+         "it is open in a spreadsheet program (its lock file " + path("~$r.xlsx") +
+             " names Ann); close it there, or delete the lock file if no program has it open",
+         "~$r.xlsx"},
     };
     for (const auto &c : refused) {
         SCOPED_TRACE(c.what);
         write_zip("r.xlsx", workbook(c.rows));
         ASSERT_TRUE(book.open(path("r.xlsx"), error)) << error;
+        if (c.lock)
+            write_bytes(path(c.lock),
+                        "\x03"
+                        "Ann");
         book.sheet().set(0, 1, WorkbookCell::of_number(7));
         book.sheet().set(1, 1, WorkbookCell::of_number(7));
         std::FILE *scratch = std::tmpfile();
@@ -374,6 +411,242 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
         std::fclose(scratch);
         EXPECT_EQ(error, c.error);
         std::filesystem::remove(path("r.xlsx"));
+        if (c.lock) std::filesystem::remove(path(c.lock));
+    }
+}
+
+// Only the sheet's own cells are read and written: rows, cells, values and
+// formulas inside <sheetData> of the workbook's namespace. A form
+// control's anchor after the data (its <xdr:row> and <xdr:col>), an
+// extension's formulas (<xm:f>) and elements of other namespaces inside
+// the data are passed over and kept as they are, and the rows the table
+// adds go into the data, also when it held none.
+TEST_F(Workbooks, OnlyTheSheetsOwnCellsAreRead) {
+    const std::string control =
+        R"(<controls xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"><control )"
+        R"(shapeId="1025" name="Check Box 1"><controlPr><anchor moveWithCells="1"><from><xdr:col>7</xdr:col>)"
+        R"(<xdr:row>1</xdr:row></from><to><xdr:col>9</xdr:col><xdr:row>3</xdr:row></to></anchor></controlPr>)"
+        R"(</control></controls><extLst><ext uri="{78C0D931}" xmlns:x14="urn:x14"><x14:conditionalFormattings>)"
+        R"(<x14:conditionalFormatting xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main">)"
+        R"(<x14:cfRule type="expression" priority="1"><xm:f>A1&gt;0</xm:f></x14:cfRule><xm:sqref>A1:A3</xm:sqref>)"
+        R"(</x14:conditionalFormatting></x14:conditionalFormattings></ext></extLst>)";
+    const std::string row1 =
+        R"(<row r="1"><c r="A1"><v>1</v><x:v xmlns:x="urn:other">9</x:v></c><o:c xmlns:o="urn:other" r="B1">)"
+        R"(<v>5</v></o:c></row>)";
+    const struct {
+        const char *what;
+        std::string data, data_after;  // the sheet's data before and after
+    } cases[] = {
+        {"a sheet with cells",
+         "<sheetData>" + row1 + "</sheetData>",
+         "<sheetData>" + row1 + R"(<row r="2"><c r="A2" t="inlineStr"><is><t>new</t></is></c></row></sheetData>)"},
+        {"a sheet without cells",
+         "<sheetData/>",
+         R"(<sheetData><row r="2"><c r="A2" t="inlineStr"><is><t>new</t></is></c></row></sheetData>)"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string head =
+            std::string(R"(<?xml version="1.0"?><worksheet xmlns=")") + kSpreadsheetNamespace + "\">";
+        write_zip("in.xlsx",
+                  one_sheet_workbook(head + c.data + control + "</worksheet>", strings_xml({}), kPlainStyles));
+        engine::WorkbookExtension book;
+        std::string error;
+        ASSERT_TRUE(book.open(path("in.xlsx"), error)) << error;
+        const Worksheet &read = book.sheet();
+        EXPECT_EQ(read.rows.size(), c.data == "<sheetData/>" ? 0u : 1u);
+        EXPECT_EQ(read.cell(0, 0).as_text(), c.data == "<sheetData/>" ? "" : "1");
+        EXPECT_TRUE(read.cell(0, 1).empty());
+        book.sheet().set(1, 0, WorkbookCell::of_text("new"));
+        std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+        ASSERT_TRUE(out);
+        const bool written = book.write(out, 2, 1, error);
+        std::fclose(out);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet1.xml"),
+                  head + c.data_after + control + "</worksheet>");
+    }
+}
+
+// A formula's cell is read with its formula; one never calculated holds no
+// value but its formula.
+TEST_F(Workbooks, FormulasAreReadWithTheirCells) {
+    write_zip("f.xlsx",
+              one_sheet_workbook(sheet_xml("",
+                                           R"(<row r="1"><c r="A1"><f>10+6</f><v>16</v></c><c r="B1"><f>20+3</f></c>)"
+                                           R"(<c r="C1" t="str"><f>"a"&amp;"b"</f><v>ab</v></c>)"
+                                           R"(<c r="D1"><f t="shared" ref="D1:E1" si="0">A1*2</f><v>32</v></c>)"
+                                           R"(<c r="E1"><f t="shared" si="0"/></c><c r="F1"><v>4</v></c></row>)"),
+                                 strings_xml({}),
+                                 kPlainStyles));
+    const Worksheet s = read_sheet("f.xlsx");
+    const struct {
+        std::size_t column;
+        std::string value, formula;
+        bool uncalculated;
+    } cells[] = {
+        {0, "16", "10+6", false},
+        {1, "", "20+3", true},
+        {2, "ab", "\"a\"&\"b\"", false},
+        {3, "32", "A1*2", false},
+        {4, "", "", true},
+    };
+    for (const auto &c : cells) {
+        SCOPED_TRACE(c.column);
+        const WorkbookCell &cell = s.cell(0, c.column);
+        EXPECT_EQ(cell.as_text(), c.value);
+        EXPECT_TRUE(cell.formula);
+        EXPECT_EQ(cell.formula_text, c.formula);
+        EXPECT_EQ(cell.uncalculated(), c.uncalculated);
+    }
+    EXPECT_FALSE(s.cell(0, 5).formula);
+}
+
+// On a protected sheet a spreadsheet program changes only the cells whose
+// format unlocks them: a table that would change a locked one is refused,
+// one that changes only unlocked cells, or none, is written.
+TEST_F(Workbooks, AProtectedSheetKeepsItsLockedCells) {
+    const std::string styles =
+        std::string(R"(<?xml version="1.0"?><styleSheet xmlns=")") + kSpreadsheetNamespace +
+        R"("><cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>)"
+        R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" applyProtection="1"><protection locked="0"/></xf>)"
+        R"(</cellXfs></styleSheet>)";
+    const std::string rows = R"(<row r="1"><c r="A1" s="1"><v>1</v></c><c r="B1"><v>2</v></c></row>)";
+    const struct {
+        const char *what;
+        std::string protection;
+        std::size_t row, column;  // the cell the table writes 7 into
+        std::string error;        // "": written
+    } cases[] = {
+        {"a locked cell",
+         R"(<sheetProtection sheet="1" password="CC3D"/>)",
+         0,
+         1,
+         "its sheet \"Data\" is protected, and the table would change its locked cell B1; remove the sheet's "
+         "protection to extend the table"},
+        {"a new cell",
+         R"(<sheetProtection sheet="1"/>)",
+         1,
+         0,
+         "its sheet \"Data\" is protected, and the table would change its locked cell A2; remove the sheet's "
+         "protection to extend the table"},
+        {"an unlocked cell", R"(<sheetProtection sheet="1"/>)", 0, 0, ""},
+        {"a sheet not protected", R"(<sheetProtection sheet="0"/>)", 0, 1, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_zip("p.xlsx", one_sheet_workbook(sheet_xml("", rows, c.protection), strings_xml({}), styles));
+        engine::WorkbookExtension book;
+        std::string error;
+        ASSERT_TRUE(book.open(path("p.xlsx"), error)) << error;
+        std::FILE *scratch = std::tmpfile();
+        // Nothing changed: nothing to refuse.
+        EXPECT_TRUE(book.write(scratch, 2, 2, error)) << error;
+        std::rewind(scratch);
+        book.sheet().set(c.row, c.column, WorkbookCell::of_number(7));
+        EXPECT_EQ(book.write(scratch, 2, 2, error), c.error.empty());
+        std::fclose(scratch);
+        if (!c.error.empty()) {
+            EXPECT_EQ(error, c.error);
+        }
+        std::filesystem::remove(path("p.xlsx"));
+    }
+}
+
+// The formulas that could read a sheet: those that name it (quoted or not,
+// in any letter case, or in a range of sheets that spans it), that use a
+// defined name standing for its cells (through another name too), or that
+// build references from texts.
+TEST(SheetReferences, FormulasThatCouldReadTheSheet) {
+    const std::vector<engine::SheetEntry> sheets = {{"First", ""}, {"Data", ""}, {"Last", ""}, {"Far", ""}};
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"zones", "Data!$A$2:$A$3"}, {"twice", "zones*2"}, {"elsewhere", "Far!$A$1"}};
+    const engine::SheetReferences data("Data", sheets, names);
+    const struct {
+        const char *formula;
+        bool reads;
+    } cases[] = {
+        {"SUM(Data!C2:C9)", true},
+        {"data!C2", true},
+        {"'Data'!C2*2", true},
+        {"SUM(First:Last!C2)", true},
+        {"SUM('Last:First'!C2)", true},
+        {"SUM(Last:Far!C2)", false},
+        {"SUM(zones)", true},
+        {"twice+1", true},
+        {"INDIRECT(\"Da\"&\"ta!C2\")", true},
+        {"Far!A1+elsewhere", false},
+        {"MyData!C2", false},
+        {"'My Data'!C2", false},
+        {"'It''s Data'!C2", false},
+        {"[1]Data!C2", false},
+        {"C2*2", false},
+        {"1+1", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(data.read_by(c.formula), c.reads) << c.formula;
+    const engine::SheetReferences quoted("It's Data", {{"It's Data", ""}}, {});
+    EXPECT_TRUE(quoted.read_by("SUM('It''s Data'!C2:C3)"));
+    EXPECT_FALSE(quoted.read_by("SUM('Data'!C2:C3)"));
+}
+
+// When the table changes, the formulas that could read it lose their stored
+// values, so that every program computes them anew when it opens the
+// workbook: every formula of the table's sheet but those written over (below
+// the rows read too), and the formulas of other sheets that read the
+// table's sheet (a shared formula's other cells with it). Every other
+// formula keeps its value, and a sheet none of whose formulas reads the
+// table stays as it is stored.
+TEST_F(Workbooks, StoredValuesOfFormulasThatReadTheTableAreDropped) {
+    const auto rows = [](const std::string &cells) { return "<row r=\"1\">" + cells + "</row>"; };
+    const std::string data = rows(R"(<c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c>)") +
+                             R"(<row r="9"><c r="A9"><f>SUM(A1:B1)</f><v>3</v></c></row>)";
+    const std::string reading =
+        rows(R"(<c r="A1"><f>Data!A1</f><v>1</v></c><c r="B1"><f>Other!A1</f><v>5</v></c>)"
+             R"(<c r="C1" t="str"><f>IF('Data'!A1&gt;0,"yes","no")</f><v>yes</v></c>)"
+             R"(<c r="D1"><f>SUM(zones)</f><v>1</v></c><c r="E1"><f t="shared" ref="E1:F1" si="0">Data!A1+1</f>)"
+             R"(<v>2</v></c><c r="F1"><f t="shared" si="0"/><v>2</v></c><c r="G1"><f t="shared" ref="G1:H1" )"
+             R"(si="1">1+1</f><v>2</v></c><c r="H1"><f t="shared" si="1"/><v>2</v></c><c r="I1"><v>4</v></c>)");
+    const std::string read_after =
+        rows(R"(<c r="A1"><f>Data!A1</f></c><c r="B1"><f>Other!A1</f><v>5</v></c>)"
+             R"(<c r="C1" t="str"><f>IF('Data'!A1&gt;0,"yes","no")</f></c>)"
+             R"(<c r="D1"><f>SUM(zones)</f></c><c r="E1"><f t="shared" ref="E1:F1" si="0">Data!A1+1</f>)"
+             R"(</c><c r="F1"><f t="shared" si="0"/></c><c r="G1"><f t="shared" ref="G1:H1" )"
+             R"(si="1">1+1</f><v>2</v></c><c r="H1"><f t="shared" si="1"/><v>2</v></c><c r="I1"><v>4</v></c>)");
+    const std::string other = rows(R"(<c r="A1"><f>1+4</f><v>5</v></c>)");
+    WorkbookParts parts = one_sheet_workbook(sheet_xml("", data), strings_xml({}), kPlainStyles);
+    add_sheet(parts, "Reading", "sheet2.xml", sheet_xml("", reading));
+    add_sheet(parts, "Other", "sheet3.xml", sheet_xml("", other));
+    std::string &book = parts[1].second;
+    book.insert(book.find("</workbook>"),
+                R"(<definedNames><definedName name="zones">Data!$A$1</definedName>)"
+                R"(</definedNames>)");
+    write_zip("in.xlsx", parts);
+
+    engine::WorkbookExtension extension;
+    std::string error;
+    ASSERT_TRUE(extension.open(path("in.xlsx"), error, engine::kWorkbookCellsRead, 2)) << error;
+    std::FILE *out = std::fopen(path("same.xlsx").c_str(), "wb");
+    ASSERT_TRUE(extension.write(out, 1, 1, error)) << error;  // nothing changed: every value stays
+    std::fclose(out);
+    EXPECT_EQ(unpacked_part(path("same.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", reading));
+    EXPECT_EQ(unpacked_part(path("same.xlsx"), "xl/worksheets/sheet1.xml"), sheet_xml("", data));
+
+    extension.sheet().set(0, 0, WorkbookCell::of_number(7));
+    out = std::fopen(path("out.xlsx").c_str(), "wb");
+    ASSERT_TRUE(extension.write(out, 1, 1, error)) << error;
+    std::fclose(out);
+    EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet1.xml"),
+              sheet_xml("",
+                        rows(R"(<c r="A1"><v>7</v></c><c r="B1"><f>A1*2</f></c>)") +
+                            R"(<row r="9"><c r="A9"><f>SUM(A1:B1)</f></c></row>)"));
+    EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", read_after));
+    const WorkbookParts before = stored_entries(path("in.xlsx")), after = stored_entries(path("out.xlsx"));
+    ASSERT_EQ(before.size(), after.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const std::string &name = before[i].first;
+        if (name != "xl/worksheets/sheet1.xml" && name != "xl/worksheets/sheet2.xml" && name != "xl/workbook.xml") {
+            EXPECT_TRUE(after[i].second == before[i].second) << name;
+        }
     }
 }
 
@@ -523,6 +796,22 @@ TEST_F(Workbooks, WhatIsNotAWorkbook) {
               {{"xl/workbook.xml",
                 R"(<workbook><sheets><sheet name="S" r:id="r9" )"
                 R"(xmlns:r="urn:r"/></sheets></workbook>)"}});
+    // Packages read whole or not at all: an end record that counts one
+    // entry less (which other readers pass over) or one more than the
+    // directory holds, a damaged entry of the directory, two entries of
+    // one name; an archive ended by a 64-bit end record is read whole.
+    WorkbookParts seven = one_sheet_workbook(sheet_xml("", ""), strings_xml({}), kPlainStyles);
+    write_zip("whole.xlsx", seven);
+    const std::string whole = read_bytes(path("whole.xlsx"));
+    write_bytes(path("short.xlsx"), with_entry_count(whole, 6));
+    write_bytes(path("long.xlsx"), with_entry_count(whole, 8));
+    write_bytes(path("damaged.xlsx"), with_broken_entry(whole, 6));
+    write_bytes(path("zip64.xlsx"), with_zip64_end(whole));
+    seven.emplace_back("xl/media/a.bin", "first");
+    seven.emplace_back("xl/media/A.bin", "SECOND");
+    write_zip("case.xlsx", seven);
+    seven.back().first = "xl/media/a.bin";
+    write_zip("same.xlsx", seven);
     struct Case {
         const char *name;
         const char *error;
@@ -537,6 +826,15 @@ TEST_F(Workbooks, WhatIsNotAWorkbook) {
         {"binary.xlsx", "it is not a workbook (no zip archive)"},
         {"chartonly.xlsx", "it holds no worksheet"},
         {"strings.xlsx", "its part xl/sharedStrings.xml is not well-formed XML (unclosed token at line 1)"},
+        {"short.xlsx", "its zip directory holds more entries than the 6 its end record counts"},
+        {"long.xlsx", "its zip directory holds 7 entries where its end record counts 8"},
+        {"damaged.xlsx", "its zip directory is damaged at its entry 6"},
+        {"case.xlsx",
+         "its entries xl/media/a.bin and xl/media/A.bin name one part (letter case aside), which a package may not "
+         "hold"},
+        {"same.xlsx", "two of its entries are named xl/media/a.bin, which a package may not hold"},
+        {"whole.xlsx", ""},
+        {"zip64.xlsx", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -545,6 +843,51 @@ TEST_F(Workbooks, WhatIsNotAWorkbook) {
     const Worksheet data = read_sheet("chart.xlsx");
     EXPECT_EQ(data.name, "Data");
     EXPECT_EQ(data.cell(0, 0).number, 7);
+}
+
+// A workbook that a spreadsheet program has open is refused: the reason
+// names the lock file beside it and, where that file says so, who holds
+// the workbook. The lock file is read with care: a name is cut short, one
+// with control characters is not shown, and what cannot be read shows no
+// one. The lock file of another workbook does not count.
+TEST_F(Workbooks, AnOpenWorkbookIsRefused) {
+    write_zip("b.xlsx", one_sheet_workbook(sheet_xml("", ""), strings_xml({}), kPlainStyles));
+    const auto open_in = [&](const std::string &lock, const std::string &who) {
+        return "it is open in a spreadsheet program (its lock file " + path(lock) + who +
+               "); close it there, or delete the lock file if no program has it open";
+    };
+    // A name, padded, and the same name in UTF-16 after it.
+    const std::string owner = std::string("\x03") + "Ann" + std::string(50, ' ') + std::string("\x03\0A\0n\0n\0", 8);
+    const struct {
+        const char *lock;
+        std::optional<std::string> bytes;  // none: a folder
+        std::string who;                   // as the reason shows it; "-": not refused
+    } cases[] = {
+        {".~lock.b.xlsx#", ",ann,pc7,01.05.2026 10:00,file:///home/ann/.config/office;", " names ann on pc7"},
+        {".~lock.b.xlsx#",
+         "Ann Smith\\, Rain Unit,ann,pc7,01.05.2026 10:00,file:///x;\n",
+         " names Ann Smith, Rain Unit on pc7"},
+        {".~lock.b.xlsx#", "Ren\xe9,rene,pc7;", " names Ren\xc3\xa9 on pc7"},
+        {".~lock.b.xlsx#", "\x1b[2J,rene,\x07;", " names rene"},
+        {".~lock.b.xlsx#", std::string(600, 'n') + ",rene,pc7;", " names " + std::string(64, 'n')},
+        {".~lock.b.xlsx#", "", ""},
+        {".~lock.b.xlsx#", std::nullopt, ""},
+        {"~$b.xlsx", owner, " names Ann"},
+        {"~$b.xlsx", std::string(1, '\x40') + "Ann", ""},  // a length past the end
+        {"~$b.xlsx", std::string("\x04\x01\x02\x03\x04", 5), ""},
+        {".~lock.c.xlsx#", ",ann,pc7;", "-"},
+        {".~lock.B.xlsx#", ",ann,pc7;", "-"},
+        {"~$B.xlsx", "", "-"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.lock);
+        if (c.bytes)
+            write_bytes(path(c.lock), *c.bytes);
+        else
+            std::filesystem::create_directory(path(c.lock));
+        EXPECT_EQ(refusal("b.xlsx"), c.who == "-" ? "" : open_in(c.lock, c.who));
+        std::filesystem::remove_all(path(c.lock));
+    }
 }
 
 TEST(WorkbookCell, AsText) {

@@ -20,13 +20,34 @@ every sheet holds its value and style; the sheets, names, merges, panes,
 filters, validations, conditional formats, widths, heights, outline,
 header and footer, calculation settings and window stay; every entry of
 the package but the first sheet, the workbook part and the styles is
-byte for byte as it was (its stored, compressed bytes).
+byte for byte as it was (its stored, compressed bytes), but for another
+sheet whose formulas read the table: it differs only in their stored
+values, which are gone (and the formulas that read nothing of the table
+keep theirs).
+
+More workbooks hold what an analyst leaves between two commands: a total
+or a number typed under the table, codes kept as numbers, a form control
+or an embedded object anchored beside the table, an extension with
+formulas of its own, a summary sheet over the table (saved by
+LibreOffice, beside this script); each is extended the same way. And
+what a spreadsheet program would refuse is refused, with its reason, the
+workbook byte for byte as it was: a formula without its stored value in
+the table, a protected sheet, an array formula where the table grows, a
+table that must grow into the analyst's row.
+
+Packages other readers take but this program cannot extend whole are
+refused, the workbook left byte for byte, the reason on the command's
+line: an end record that counts one entry less than the directory holds
+(zipfile reads every entry), two entries of one name, a workbook that a
+spreadsheet program has open (its lock file or owner file beside it). An
+archive ended by a 64-bit end record is extended like the others.
 
 Usage: workbooks_vs_openpyxl.py PATH_TO_mvp5dos. Exit code 77 (skipped)
 when openpyxl or xlsxwriter is missing.
 """
 import datetime
 import os
+import re
 import shutil
 import struct
 import subprocess
@@ -77,15 +98,38 @@ def setup(work):
         f.write('"A","x",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"B","y",1,8,-5\r\n')
     with open(os.path.join(work, "one.lst"), "w", newline="") as f:
         f.write("i1.img\r\n")
+    # The same features with numbers for codes, and with a third feature C.
+    with open(os.path.join(work, "codes.bna"), "w", newline="") as f:
+        f.write('"A","1",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"B","2",1,8,-5\r\n')
+    with open(os.path.join(work, "three.bna"), "w", newline="") as f:
+        f.write('"A","x",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"B","y",1,8,-5\r\n'
+                '"C","z",1,2,-7\r\n')
 
 
-def extend(mvp5dos, work, name):
+def run(mvp5dos, work, name, bna="m.bna"):
+    """The command's ERROR line ("" for none)."""
     with open(os.path.join(work, "run.cmd"), "w", newline="") as f:
-        f.write('P T X, "one.lst, m.bna, %s, 1"\r\n' % name)
+        f.write('P T X, "one.lst, %s, %s, 1"\r\n' % (bna, name))
     r = subprocess.run([mvp5dos, "run.cmd"], cwd=work, capture_output=True, text=True)
-    ok = r.returncode == 0 and "ERROR" not in r.stdout
-    check(ok, "%s is extended: %s" % (name, r.stdout[-300:]))
-    return ok
+    if "ERROR" not in r.stdout:
+        return "" if r.returncode == 0 else "exit code %d" % r.returncode
+    return r.stdout[r.stdout.index("ERROR"):].splitlines()[0]
+
+
+def extend(mvp5dos, work, name, bna="m.bna"):
+    error = run(mvp5dos, work, name, bna)
+    check(not error, "%s is extended: %s" % (name, error))
+    return not error
+
+
+def refused(mvp5dos, work, what, path, reason, bna="m.bna"):
+    """The workbook refused with the reason, byte for byte as it was."""
+    table = os.path.join(work, "refused.xlsx")
+    shutil.copyfile(path, table)
+    error = run(mvp5dos, work, "refused.xlsx", bna)
+    check(reason in error, "%s: refused with %r, not %r" % (what, reason, error))
+    with open(path, "rb") as a, open(table, "rb") as b:
+        check(a.read() == b.read(), "%s: the refused workbook changed" % what)
 
 
 def stored_entries(path):
@@ -171,6 +215,102 @@ def openpyxl_workbook(path, touch):
     book.save(path)
 
 
+def with_sheet_xml(path, change):
+    """The workbook with its first sheet's XML changed by `change`."""
+    sheet = "xl/worksheets/sheet1.xml"
+    with zipfile.ZipFile(path) as source:
+        entries = [(info, source.read(info.filename)) for info in source.infolist()]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as out:
+        for info, data in entries:
+            out.writestr(info, change(data.decode()).encode() if info.filename == sheet else data)
+
+
+ANCHOR = ('<anchor moveWithCells="1"><from><xdr:col>7</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>1</xdr:row>'
+          '<xdr:rowOff>0</xdr:rowOff></from><to><xdr:col>9</xdr:col><xdr:colOff>0</xdr:colOff><xdr:row>3</xdr:row>'
+          '<xdr:rowOff>0</xdr:rowOff></to></anchor>')
+COMPATIBILITY = 'xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006"'
+DRAWING = 'xmlns:xdr="http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"'
+# What a spreadsheet program stores after a sheet's data for a check box,
+# for an embedded object, and for a conditional format of its own kind.
+AFTER_DATA = {
+    "a form control": '<mc:AlternateContent %s %s><mc:Choice Requires="x14"><controls><mc:AlternateContent>'
+                      '<mc:Choice Requires="x14"><control shapeId="1025" name="Check Box 1"><controlPr defaultSize="0" '
+                      'autoFill="0" autoLine="0" autoPict="0">%s</controlPr></control></mc:Choice>'
+                      '</mc:AlternateContent></controls></mc:Choice></mc:AlternateContent>'
+                      % (COMPATIBILITY, DRAWING, ANCHOR),
+    "an embedded object": '<oleObjects><mc:AlternateContent %s %s><mc:Choice Requires="x14"><oleObject '
+                          'progId="Package" shapeId="1026"><objectPr defaultSize="0">%s</objectPr></oleObject>'
+                          '</mc:Choice></mc:AlternateContent></oleObjects>' % (COMPATIBILITY, DRAWING, ANCHOR),
+    "an extension with formulas of its own":
+        '<extLst><ext xmlns:x14="http://schemas.microsoft.com/office/spreadsheetml/2009/9/main" '
+        'uri="{78C0D931-6437-407d-A8EE-F0AAD7539E65}"><x14:conditionalFormattings><x14:conditionalFormatting '
+        'xmlns:xm="http://schemas.microsoft.com/office/excel/2006/main"><x14:cfRule type="cellIs" priority="1" '
+        'operator="greaterThan" id="{00000000-0000-0000-0000-000000000001}"><xm:f>100</xm:f><x14:dxf/></x14:cfRule>'
+        '<xm:sqref>C2:D9</xm:sqref></x14:conditionalFormatting></x14:conditionalFormattings></ext></extLst>',
+}
+
+
+def after_data(path, what):
+    """The openpyxl workbook with what a spreadsheet program keeps after the sheet's data."""
+    openpyxl_workbook(path, lambda s: None)
+    with_sheet_xml(path, lambda xml: xml.replace("</sheetData>", "</sheetData>" + AFTER_DATA[what], 1))
+
+
+def analysts_workbooks(work):
+    """Name, path and map of each workbook as an analyst leaves it between two commands."""
+    def under(s):
+        s["C4"] = 39
+
+    def codes(s):
+        s["B2"], s["B3"] = 1, 2
+        s["H7"] = "=SUM(B2:B3)"
+
+    cases = []
+    for what, touch, bna in (("a number under the table", under, "m.bna"),
+                             ("codes kept as numbers", codes, "codes.bna")):
+        path = os.path.join(work, "analyst %s.xlsx" % what)
+        openpyxl_workbook(path, touch)
+        cases.append(("openpyxl, " + what, path, bna))
+    for what in AFTER_DATA:
+        path = os.path.join(work, "analyst %s.xlsx" % what)
+        after_data(path, what)
+        cases.append(("openpyxl, " + what, path, "m.bna"))
+    return cases
+
+
+def refusals(work):
+    """Name, path, the reason given and the map of each workbook a spreadsheet program would not let the table change."""
+    def uncalculated(s):
+        s["C2"] = "=80+6"
+
+    def protected(s):
+        s.protection.sheet = True
+        s.protection.password = "crop"
+
+    def array(s):
+        s["D2"] = "=C2:C3*2"
+        s.formula_attributes["D2"] = {"t": "array", "ref": "D2:D3"}
+
+    def total(s):
+        s.delete_rows(3)
+        s["C3"] = "=SUM(C2:C2)"
+
+    cases = []
+    for what, touch, reason in (
+            ("a formula without its value in the table", uncalculated,
+             'Cell C2 of sheet "Data" holds the formula 80+6 without its value'),
+            ("a protected sheet", protected,
+             'its sheet "Data" is protected, and the table would change its locked cell D1'),
+            ("an array formula where the table grows", array,
+             "the table would change cell D2, part of the array formula C2:C3*2 of cells D2:D3"),
+            ("a total where the table must grow", total,
+             "row 3 holds C3 = SUM(C2:C2) under the table; move it down to let the table grow")):
+        path = os.path.join(work, "refused %s.xlsx" % what)
+        openpyxl_workbook(path, touch)
+        cases.append((what, path, reason, "m.bna"))
+    return cases
+
+
 def xlsxwriter_workbook(path):
     """Every touch xlsxwriter makes, in one workbook."""
     book = xlsxwriter.Workbook(path, {"date_1904": True})
@@ -202,6 +342,61 @@ def xlsxwriter_workbook(path):
     for r in range(20000):
         big.write_row(r, 0, [r, r * 0.5, r * 2, -r, r % 7])
     book.close()
+
+
+def repacked(source, path, zip64_end=False):
+    """The workbook's entries packed anew by zipfile, the archive ended by
+    a 64-bit end record when asked."""
+    limit = zipfile.ZIP_FILECOUNT_LIMIT
+    if zip64_end:
+        zipfile.ZIP_FILECOUNT_LIMIT = 0  # zipfile then ends any archive so
+    try:
+        with zipfile.ZipFile(source) as old, zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as new:
+            for info in old.infolist():
+                new.writestr(info, old.read(info.filename))
+    finally:
+        zipfile.ZIP_FILECOUNT_LIMIT = limit
+
+
+def refused_packages(plain, work):
+    """What, path, reason and map of each package refused, made from the
+    plain workbook."""
+    short = os.path.join(work, "short.xlsx")
+    repacked(plain, short)
+    with open(short, "r+b") as f:
+        data = f.read()
+        end = data.rfind(b"PK\x05\x06")
+        count = struct.unpack("<H", data[end + 10:end + 12])[0]
+        f.seek(end + 8)
+        f.write(struct.pack("<HH", count - 1, count - 1))
+    check(len(zipfile.ZipFile(short).infolist()) == count, "zipfile reads every entry of short.xlsx")
+    twice = os.path.join(work, "twice.xlsx")
+    with zipfile.ZipFile(plain) as old, zipfile.ZipFile(twice, "w") as new:
+        for info in old.infolist():
+            new.writestr(info, old.read(info.filename))
+        new.writestr("xl/media/a.bin", b"first")
+        new.writestr("xl/media/A.bin", b"SECOND")
+    return [
+        ("an end record one entry short", short,
+         "its zip directory holds more entries than the %d its end record counts" % (count - 1), "m.bna"),
+        ("two entries of one name", twice, "its entries xl/media/a.bin and xl/media/A.bin name one part", "m.bna"),
+    ]
+
+
+# The lock files a spreadsheet program keeps beside a workbook it has open
+# (refused() works on refused.xlsx), and how the reason names who holds it.
+LOCKS = [(".~lock.refused.xlsx#", b",ann,pc7,01.05.2026 10:00,file:///home/ann/.config/office;", "names ann on pc7"),
+         ("~$refused.xlsx", b"\x03Ann" + b" " * 50, "names Ann")]
+
+
+def open_elsewhere(mvp5dos, work, plain):
+    """The workbook with each kind of lock file beside it is refused."""
+    for lock, content, holder in LOCKS:
+        with open(os.path.join(work, lock), "wb") as f:
+            f.write(content)
+        refused(mvp5dos, work, "a lock file " + lock, plain,
+                "it is open in a spreadsheet program (its lock file %s %s)" % (lock, holder))
+        os.remove(os.path.join(work, lock))
 
 
 # ---- the comparison ----
@@ -243,6 +438,37 @@ def book_settings(book):
     }
 
 
+def reads_table(formula):
+    return "Data!" in formula or "'Data'!" in formula
+
+
+def values_dropped(old, new):
+    """Whether a worksheet part's XML `new` is `old` without the stored values of its formulas that read the table."""
+    def drop(cell):
+        formula = re.search(r"<f[^>]*>(.*?)</f>", cell.group(0), re.S)
+        if not formula or not reads_table(formula.group(1)):
+            return cell.group(0)
+        return re.sub(r"<v>.*?</v>", "", cell.group(0), flags=re.S)
+    return re.sub(r"<c [^>]*?(?:/>|>.*?</c>)", drop, old, flags=re.S) == new
+
+
+def stored_values_kept(name, before_path, after_path):
+    """The stored values of other sheets: gone where a formula reads the table, else as they were."""
+    before = openpyxl.load_workbook(before_path, data_only=True)
+    after = openpyxl.load_workbook(after_path, data_only=True)
+    formulas = openpyxl.load_workbook(before_path)
+    for old in before.worksheets[1:]:
+        new, text = after[old.title], formulas[old.title]
+        for row in old.iter_rows():
+            for cell in row:
+                formula = text.cell(cell.row, cell.column).value
+                reads = isinstance(formula, str) and formula.startswith("=") and reads_table(formula)
+                wanted = None if reads else cell.value
+                got = new.cell(cell.row, cell.column).value
+                check(got == wanted, "%s, sheet %s, cell %s: stored %r, not %r" % (name, old.title, cell.coordinate,
+                                                                                got, wanted))
+
+
 def compare(name, before_path, after_path, plain_table):
     before = openpyxl.load_workbook(before_path)
     after = openpyxl.load_workbook(after_path)
@@ -272,35 +498,67 @@ def compare(name, before_path, after_path, plain_table):
     check([n for n, _ in old_entries] == [n for n, _ in new_entries],
           "%s: the entries %r, not %r" % (name, [n for n, _ in new_entries], [n for n, _ in old_entries]))
     changed = sorted(n for (n, a), (_, b) in zip(old_entries, new_entries) if a != b and n not in WRITTEN)
-    check(not changed, "%s: entries changed: %r" % (name, changed))
+    with zipfile.ZipFile(before_path) as old_book, zipfile.ZipFile(after_path) as new_book:
+        dropped = [n for n in changed if n.startswith("xl/worksheets/") and values_dropped(
+            old_book.read(n).decode(), new_book.read(n).decode())]
+    check(len(changed) == len(dropped), "%s: entries changed: %r" % (name, sorted(set(changed) - set(dropped))))
+    if dropped:
+        stored_values_kept(name, before_path, after_path)
+
+
+def a_control_on_an_empty_sheet(mvp5dos, work):
+    """A sheet without cells and a check box: the new table goes into the sheet's data, the anchor stays."""
+    path = os.path.join(work, "control.xlsx")
+    book = openpyxl.Workbook()
+    book.active.title = "Data"
+    book.save(path)
+    with_sheet_xml(path, lambda xml: re.sub(r"<sheetData/>|<sheetData>.*</sheetData>", "<sheetData/>",
+                                            xml).replace("</worksheet>", AFTER_DATA["a form control"] + "</worksheet>"))
+    if not extend(mvp5dos, work, "control.xlsx"):
+        return
+    sheet = openpyxl.load_workbook(path).worksheets[0]
+    rows = [list(r) for r in sheet.iter_rows(values_only=True)]
+    check(rows == [["stats", "code", "1"], ["A", "x", 16], ["B", "y", 23]], "a control on an empty sheet: %r" % rows)
+    with zipfile.ZipFile(path) as z:
+        check(AFTER_DATA["a form control"] in z.read("xl/worksheets/sheet1.xml").decode(),
+              "a control on an empty sheet: the anchor changed")
 
 
 def main():
     mvp5dos = os.path.abspath(sys.argv[1])
     with tempfile.TemporaryDirectory() as work:
         setup(work)
-        cases = []  # (name, path of the workbook before)
+        cases = []  # (name, path of the workbook before, map)
         for what, touch in openpyxl_touches().items():
             path = os.path.join(work, "openpyxl %s.xlsx" % what)
             openpyxl_workbook(path, touch)
-            cases.append(("openpyxl, " + what, path))
+            cases.append(("openpyxl, " + what, path, "m.bna"))
         path = os.path.join(work, "xlsxwriter.xlsx")
         xlsxwriter_workbook(path)
-        cases.append(("xlsxwriter, every touch", path))
+        cases.append(("xlsxwriter, every touch", path, "m.bna"))
         for fixture in sorted(os.listdir(FIXTURES)):
-            cases.append(("LibreOffice, " + fixture, os.path.join(FIXTURES, fixture)))
+            cases.append(("LibreOffice, " + fixture, os.path.join(FIXTURES, fixture), "m.bna"))
+        cases += analysts_workbooks(work)
 
         openpyxl_workbook(os.path.join(work, "plain.xlsx"), lambda s: None)
+        path = os.path.join(work, "zip64 end.xlsx")
+        repacked(os.path.join(work, "plain.xlsx"), path, zip64_end=True)
+        cases.append(("zipfile, a 64-bit end record", path, "m.bna"))
+        packages = refused_packages(os.path.join(work, "plain.xlsx"), work)
+        open_elsewhere(mvp5dos, work, os.path.join(work, "plain.xlsx"))
         extend(mvp5dos, work, "plain.xlsx")
         first = openpyxl.load_workbook(os.path.join(work, "plain.xlsx")).worksheets[0]
         plain = [[first.cell(r, c).value for c in range(1, 5)] for r in range(1, 4)]
         check(plain[0] == ["stats", "code", "1", "1"] and plain[1][2] == 86 and isinstance(plain[1][3], (int, float)),
               "the plain table: %r" % (plain,))
-        for number, (name, path) in enumerate(cases):
+        for number, (name, path, bna) in enumerate(cases):
             table = "case%d.xlsx" % number
             shutil.copyfile(path, os.path.join(work, table))
-            if extend(mvp5dos, work, table):
+            if extend(mvp5dos, work, table, bna):
                 compare(name, path, os.path.join(work, table), plain)
+        a_control_on_an_empty_sheet(mvp5dos, work)
+        for what, path, reason, bna in refusals(work) + packages:
+            refused(mvp5dos, work, what, path, reason, bna)
     print("%d failures" % len(FAILURES) if FAILURES else "all checks passed")
     return 1 if FAILURES else 0
 

@@ -174,6 +174,23 @@ TEST_F(HeaderExport, CancelAndNoWriteNothing) {
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A workbook that a spreadsheet program has open is not replaced: that
+// program's next save would drop the export.
+TEST_F(HeaderExport, AWorkbookOpenInASpreadsheetProgramIsLeftAsItWas) {
+    const QString image = images.image("kovi.img", TestHeader(1, 3));
+    images.write("old.xlsx", "keep me");
+    images.write(".~lock.old.xlsx#", ",ann,pc7,01.05.2026 10:00,file:///home/ann/.config/office;");
+    chosen = images.path("old.xls");
+    EXPECT_FALSE(ExportImageHeader(image));
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text,
+              "Error =  Unable to write workbook " + images.path("old.xlsx") +
+                  ": it is open in a spreadsheet program (its lock file " + images.path(".~lock.old.xlsx#") +
+                  " names ann on pc7); close it there, or delete the lock file if no program has it open\r\n"
+                  "Routine =  FormHeader.btnExport_Click");
+    EXPECT_EQ(images.bytes("old.xlsx"), "keep me");
+}
+
 TEST_F(HeaderExport, AnUnreadableHeaderLeavesTheReplacedFileAsItWas) {
     images.write("old.txt", "keep me");
     chosen = images.path("old.txt");

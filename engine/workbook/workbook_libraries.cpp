@@ -1,4 +1,4 @@
-#include "workbook_libraries.h"
+#include "workbook/workbook_libraries.h"
 
 #include <dlfcn.h>
 
@@ -49,7 +49,7 @@ const PackageLibraries *package_libraries(std::string &error) {
         void *xml = zip ? load_library(VELDRA_EXPAT_LIBRARY, "XML library", failure) : nullptr;
         if (!xml) return false;
         const bool bound =
-            BIND(zip, unzOpen64) && BIND(zip, unzClose) && BIND(zip, unzGetGlobalInfo64) &&
+            BIND(zip, unzOpen2_64) && BIND(zip, unzClose) && BIND(zip, unzGetGlobalInfo64) &&
             BIND(zip, unzGetGlobalComment) && BIND(zip, unzGetCurrentFileInfo64) && BIND(zip, unzOpenCurrentFile) &&
             BIND(zip, unzOpenCurrentFile2) && BIND(zip, unzGetLocalExtrafield) && BIND(zip, unzReadCurrentFile) &&
             BIND(zip, unzCloseCurrentFile) && BIND(zip, unzGoToFirstFile) && BIND(zip, unzGoToNextFile) &&

@@ -1,4 +1,4 @@
-#include "workbook.h"
+#include "workbook/workbook.h"
 
 #include <unistd.h>
 
@@ -12,15 +12,13 @@
 #include <new>
 #include <span>
 
-#include "temporary_files.h"
-#include "text_encoding.h"
-#include "workbook_libraries.h"
+#include "common/temporary_files.h"
+#include "common/text_encoding.h"
+#include "workbook/workbook_libraries.h"
 
 namespace engine {
 namespace {
 
-// Decimals a number format can show.
-constexpr int kMaxDecimals = 30;
 // The widest column a spreadsheet keeps, in characters.
 constexpr double kMaxColumnWidth = 255;
 
@@ -69,10 +67,6 @@ bool read_whole_file(const std::string &path, std::string &bytes) {
     return !std::ferror(f.get());
 }
 
-std::string number_format(int decimals) {
-    return decimals == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(decimals), '0');
-}
-
 // The format showing numbers with so many decimals, made once per
 // workbook; null for the general format.
 class NumberFormats {
@@ -80,11 +74,11 @@ public:
     NumberFormats(const XlsxWriter &lxw, lxw_workbook *workbook) : lxw_(lxw), workbook_(workbook) {}
     lxw_format *of(int decimals) {
         if (decimals < 0) return nullptr;
-        lxw_format *&f = formats_[std::min(decimals, kMaxDecimals)];
+        lxw_format *&f = formats_[std::min(decimals, kWorkbookDecimals)];
         if (!f) {
             f = lxw_.workbook_add_format(workbook_);
             if (!f) throw std::bad_alloc();
-            lxw_.format_set_num_format(f, number_format(std::min(decimals, kMaxDecimals)).c_str());
+            lxw_.format_set_num_format(f, number_format_code(decimals).c_str());
         }
         return f;
     }
@@ -176,6 +170,11 @@ WorkbookCell WorkbookCell::of_number(double number, int decimals) {
     return cell;
 }
 
+std::string number_format_code(int decimals) {
+    const int shown = std::clamp(decimals, 0, kWorkbookDecimals);
+    return shown == 0 ? "0" : "0." + std::string(static_cast<std::size_t>(shown), '0');
+}
+
 std::string WorkbookCell::as_text() const {
     if (kind == Kind::Text) return text;
     if (kind == Kind::Empty) return "";
@@ -193,7 +192,7 @@ const WorkbookCell &Worksheet::cell(std::size_t row, std::size_t column) const {
 }
 
 void Worksheet::set(std::size_t row, std::size_t column, WorkbookCell cell) {
-    if (!cell.empty() || cell.decimals >= 0) {
+    if (!cell.empty() || cell.decimals >= 0 || cell.formula) {
         rows[row][column] = std::move(cell);
         return;
     }

@@ -12,15 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "workbook.h"
-#include "workbook_parts.h"
+#include "workbook/cell_reference.h"
+#include "workbook/workbook.h"
+#include "workbook/xml_part.h"
+#include "workbook/zip_archive.h"
 
 namespace engine {
-
-// An element of a part: its first byte and the byte after it.
-struct ElementPlace {
-    uint64_t begin = 0, end = 0;
-};
 
 // A <c> element of the first sheet.
 struct CellPlace {
@@ -39,17 +36,27 @@ struct RowPlace {
     std::map<std::size_t, CellPlace> cells;  // by column
 };
 
-// A range of cells: a formula that spans several cells (shared, array, data table).
-struct CellRange {
-    std::size_t first_row = 0, first_column = 0, last_row = 0, last_column = 0;
-    std::string text;  // "C2:C9"
-};
-
 // A column range <col min max style>: the style of the cells of columns
 // min - 1 to max - 1 (zero-based).
 struct ColumnStyle {
     std::size_t first = 0, last = 0;
     std::string style;
+};
+
+// The cached value (<v>) of a formula's cell.
+struct CachedValue {
+    std::size_t row = 0, column = 0;
+    ElementPlace place;
+};
+
+// A formula over several cells: shared (its cells hold the first's
+// formula, shifted), an array or a data table (their cells hold one
+// result, which a spreadsheet program changes only whole).
+struct FormulaRange {
+    enum class Kind { kShared, kArray, kDataTable };
+    CellRange cells;
+    Kind kind = Kind::kShared;
+    std::string text;  // the formula as stored
 };
 
 struct SheetLayout {
@@ -66,12 +73,27 @@ struct SheetLayout {
     std::optional<ElementPlace> dimension;  // the <dimension> element
     std::string dimension_tag;
     std::vector<ColumnStyle> columns;
-    std::vector<CellRange> formula_ranges;  // formulas over several cells that start among the rows read
+    // Formulas over several cells that start among the rows read.
+    std::vector<FormulaRange> formula_ranges;
+    // The cached values of the sheet's formulas, every row's.
+    std::vector<CachedValue> cached_values;
+    bool protected_cells = false;  // the sheet is protected: its locked cells may not change
     bool utf8 = true;
 };
 
+// A sheet of the workbook's list: its name, and its part when it is a
+// worksheet ("" for a chart sheet or a dialog sheet).
+struct SheetEntry {
+    std::string name, worksheet_part;
+};
+
 struct WorkbookLayout {
+    std::string path;  // the workbook's file, as the caller named it
     std::unique_ptr<ZipArchive> zip;
+    std::vector<SheetEntry> sheets;  // in the workbook's order
+    // The defined names of the workbook part: each name and what it stands
+    // for ("Data!$A$2:$A$3").
+    std::vector<std::pair<std::string, std::string>> defined_names;
     std::string workbook_part, workbook_rels, styles_part, calc_chain_part;
     std::optional<ElementPlace> calc_chain_relationship;  // in workbook_rels
     std::string workbook_prefix;

@@ -6,19 +6,22 @@
 // place whole or not at all.
 //
 //     PackageWriter out(*libraries, file.binary().handle());
-//     for (each entry) copy_entry(zip, name, out, error) or write_edited_part(zip, name, edits, out, error);
+//     for (each entry i) copy_entry(zip, i, out, error) or write_edited_part(zip, i, edits, out, error);
 //     out.finish(zip, error);
 //
 // A failed write of the stream sets no pending error: the caller reports
 // the failure with the error text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
-#include "workbook_parts.h"
+#include "workbook/zip_archive.h"
+#include "workbook/zip_stream.h"
 
 namespace engine {
 
@@ -40,16 +43,10 @@ public:
     // False, with `error`, once a write of the stream failed.
     bool written(std::string &error) const;
 
-    // The stream and the error of its first failed write (errno; 0: none).
-    struct Stream {
-        std::FILE *file;
-        int error;
-    };
-
 private:
     const PackageLibraries &lib_;
     zipFile zip_;
-    Stream stream_;
+    ZipStream stream_;
 };
 
 // A range of a part's bytes, [begin, end), and what is written in its
@@ -60,12 +57,17 @@ struct PartEdit {
     bool operator<(const PartEdit &other) const { return begin != other.begin ? begin < other.begin : end < other.end; }
 };
 
-// Copies the named entry of the archive into `out` as it is stored.
-bool copy_entry(ZipArchive &zip, const std::string &name, PackageWriter &out, std::string &error);
+// The edits of the parts written anew, by upper-cased part name.
+using PartEdits = std::map<std::string, std::vector<PartEdit>>;
 
-// Writes the named part with the edits made (ranges in order, none
-// overlapping another); the other bytes are those of the part as it is.
-bool write_edited_part(ZipArchive &zip, const std::string &name, std::vector<PartEdit> edits, PackageWriter &out,
+// Copies the entry at this position of the archive into `out` as it is
+// stored.
+bool copy_entry(ZipArchive &zip, std::size_t entry, PackageWriter &out, std::string &error);
+
+// Writes the part at this position with the edits made (ranges in order,
+// none overlapping another); the other bytes are those of the part as it
+// is.
+bool write_edited_part(ZipArchive &zip, std::size_t entry, std::vector<PartEdit> edits, PackageWriter &out,
                        std::string &error);
 
 }  // namespace engine

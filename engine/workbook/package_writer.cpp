@@ -1,11 +1,9 @@
-#include "workbook_package.h"
+#include "workbook/package_writer.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
-
-#include "files.h"
 
 namespace engine {
 namespace {
@@ -16,40 +14,6 @@ constexpr unsigned kPieceBytes = 1u << 16;
 constexpr unsigned kZip64Extra = 0x0001;
 // An entry stored without compression.
 constexpr int kStored = 0;
-
-// The zip library's file functions over a stream the caller opened and
-// closes: every write passes through write_stream, as the engine's writes
-// do. A failed write is kept in the stream's error and told to the library
-// as done: the library leaks what it holds for an entry when a write fails
-// as the entry opens, and the archive is discarded anyway.
-zlib_filefunc64_def stream_functions(PackageWriter::Stream &stream) {
-    using Stream = PackageWriter::Stream;
-    zlib_filefunc64_def f{};
-    f.zopen64_file = [](voidpf opaque, const void *, int) -> voidpf { return opaque; };
-    f.zread_file = [](voidpf, voidpf s, void *buffer, uLong size) -> uLong {
-        return std::fread(buffer, 1, size, static_cast<Stream *>(s)->file);
-    };
-    f.zwrite_file = [](voidpf, voidpf s, const void *buffer, uLong size) -> uLong {
-        auto *stream = static_cast<Stream *>(s);
-        errno = 0;
-        if (stream->error == 0 && !write_stream(stream->file, buffer, size)) stream->error = errno ? errno : EIO;
-        return size;
-    };
-    f.ztell64_file = [](voidpf, voidpf s) -> ZPOS64_T {
-        const off_t at = ::ftello(static_cast<Stream *>(s)->file);
-        return at < 0 ? static_cast<ZPOS64_T>(-1) : static_cast<ZPOS64_T>(at);
-    };
-    f.zseek64_file = [](voidpf, voidpf s, ZPOS64_T offset, int origin) -> long {
-        const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR   ? SEEK_CUR
-                           : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END
-                                                              : SEEK_SET;
-        return ::fseeko(static_cast<Stream *>(s)->file, static_cast<off_t>(offset), whence) == 0 ? 0 : -1;
-    };
-    f.zclose_file = [](voidpf, voidpf) -> int { return 0; };
-    f.zerror_file = [](voidpf, voidpf) -> int { return 0; };
-    f.opaque = &stream;
-    return f;
-}
 
 // An extra field without its 64-bit sizes block.
 std::string without_zip64(const std::string &extra) {
@@ -73,11 +37,11 @@ struct StoredEntry {
     unz_file_info64 info{};
     std::string name, central_extra, comment;
 
-    bool read(ZipArchive &zip, const std::string &wanted, std::string &error) {
+    bool read(ZipArchive &zip, std::size_t entry, std::string &error) {
         const PackageLibraries &lib = zip.libraries();
-        if (!zip.go_to(wanted) ||
+        if (!zip.go_to_entry(entry) ||
             lib.unzGetCurrentFileInfo64(zip.handle(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            error = "its part " + wanted + " cannot be read";
+            error = "its part " + zip.entry_name(entry) + " cannot be read";
             return false;
         }
         name.assign(info.size_filename, '\0');
@@ -91,7 +55,7 @@ struct StoredEntry {
                                         central_extra.size(),
                                         comment.data(),
                                         comment.size()) != UNZ_OK) {
-            error = "its part " + wanted + " cannot be read";
+            error = "its part " + zip.entry_name(entry) + " cannot be read";
             return false;
         }
         central_extra = without_zip64(central_extra);
@@ -132,7 +96,7 @@ struct StoredEntry {
 
 PackageWriter::PackageWriter(const PackageLibraries &lib, std::FILE *stream)
     : lib_(lib), zip_(nullptr), stream_{stream, 0} {
-    zlib_filefunc64_def functions = stream_functions(stream_);
+    zlib_filefunc64_def functions = zip_stream_functions(stream_);
     zip_ = lib_.zipOpen2_64("", APPEND_STATUS_CREATE, nullptr, &functions);
 }
 
@@ -165,10 +129,11 @@ bool PackageWriter::written(std::string &error) const {
     return false;
 }
 
-bool copy_entry(ZipArchive &zip, const std::string &name, PackageWriter &out, std::string &error) {
+bool copy_entry(ZipArchive &zip, std::size_t index, PackageWriter &out, std::string &error) {
     const PackageLibraries &lib = zip.libraries();
+    const std::string &name = zip.entry_name(index);
     StoredEntry entry;
-    if (!entry.read(zip, name, error)) return false;
+    if (!entry.read(zip, index, error)) return false;
     int method = 0, level = 0;
     if (lib.unzOpenCurrentFile2(zip.handle(), &method, &level, 1) != UNZ_OK) {
         error = "its part " + name + " cannot be read";
@@ -214,11 +179,12 @@ bool copy_entry(ZipArchive &zip, const std::string &name, PackageWriter &out, st
     return true;
 }
 
-bool write_edited_part(ZipArchive &zip, const std::string &name, std::vector<PartEdit> edits, PackageWriter &out,
+bool write_edited_part(ZipArchive &zip, std::size_t index, std::vector<PartEdit> edits, PackageWriter &out,
                        std::string &error) {
     const PackageLibraries &lib = zip.libraries();
+    const std::string &name = zip.entry_name(index);
     StoredEntry entry;
-    if (!entry.read(zip, name, error)) return false;
+    if (!entry.read(zip, index, error)) return false;
     std::sort(edits.begin(), edits.end());
     errno = 0;
     if (!entry.open_in(
@@ -237,8 +203,8 @@ bool write_edited_part(ZipArchive &zip, const std::string &name, std::vector<Par
     // are copied, an edit's text written where its range begins.
     uint64_t at = 0;
     std::size_t next = 0;
-    const ZipArchive::Read read = zip.read_part(
-        name,
+    const ZipArchive::Read read = zip.read_entry(
+        index,
         [&](const char *data, std::size_t size, bool) {
             const uint64_t piece_end = at + size;
             uint64_t cursor = at;

@@ -26,6 +26,8 @@ namespace engine {
 // The largest sheet a workbook holds: 1048576 rows of 16384 columns.
 constexpr std::size_t kWorkbookRows = 1048576;
 constexpr std::size_t kWorkbookColumns = 16384;
+// The most decimals a number format shows.
+constexpr int kWorkbookDecimals = 30;
 
 struct WorkbookCell {
     enum class Kind { Empty, Text, Number, Boolean };
@@ -36,11 +38,18 @@ struct WorkbookCell {
     // ("0", "0.00"); -1: the general format, as the spreadsheet likes. A
     // text or an empty cell keeps the format for a number put there later.
     int decimals = -1;
+    // Whether the value is a formula's, as read from a workbook, and the
+    // formula as the workbook stores it ("SUM(C2:C3)"; empty for a cell
+    // that shares the formula of another). A formula never calculated
+    // holds no value. A new workbook is written with values alone.
+    bool formula = false;
+    std::string formula_text{};
 
     static WorkbookCell of_text(std::string text);
     static WorkbookCell of_number(double number, int decimals = -1);
     static WorkbookCell of_boolean(bool value);
-    bool empty() const { return kind == Kind::Empty; }  // holds no value (it may hold a format)
+    bool empty() const { return kind == Kind::Empty; }        // holds no value (it may hold a format or a formula)
+    bool uncalculated() const { return formula && empty(); }  // a formula whose value was never stored
     // The cell as text: a text as it stands, a number in its shortest
     // decimal form with a full stop ("3", "2.5", "-9999"), a boolean "TRUE"
     // or "FALSE", an empty cell "".
@@ -59,13 +68,18 @@ struct Worksheet {
     std::vector<double> column_widths{};
 
     const WorkbookCell &cell(std::size_t row, std::size_t column) const;
-    // Stores the cell; an empty cell without a format removes the one there.
+    // Stores the cell; an empty cell without a format or a formula removes
+    // the one there.
     void set(std::size_t row, std::size_t column, WorkbookCell cell);
 };
 
 struct Workbook {
     std::vector<Worksheet> sheets;  // in the workbook's order; the first is the first tab
 };
+
+// The code of the number format that shows a number with so many decimals
+// ("0", "0.00"), at most kWorkbookDecimals.
+std::string number_format_code(int decimals);
 
 // A workbook's first sheet is read up to this many cells (a cell that
 // holds only a format counted too) unless its reader says otherwise, and

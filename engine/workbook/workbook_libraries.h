@@ -20,7 +20,7 @@ namespace engine {
 // The functions of minizip (which brings zlib) and expat that read a
 // workbook's package and write it again with its first sheet changed.
 struct PackageLibraries {
-    decltype(&::unzOpen64) unzOpen64;
+    decltype(&::unzOpen2_64) unzOpen2_64;
     decltype(&::unzClose) unzClose;
     decltype(&::unzGetGlobalInfo64) unzGetGlobalInfo64;
     decltype(&::unzGetGlobalComment) unzGetGlobalComment;
