@@ -5,6 +5,7 @@
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
+#include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -223,6 +224,10 @@ void RunTORVA(const CommandCall &call) {
         int32_t result = 0;
         {
             Hourglass hourglass;
+            // A click on the status bar stops the step, so an output that
+            // another program holds is waited for until it is free or the
+            // click comes.
+            const StoppableCommandHoldWait stoppable;
             result = runStep(call, torva::LanguageIndexOf(Preferences.LangName));
             const bool assisted = call.record != nullptr && call.record->fields == &option_sets::processTorvaAssisted;
             if (result == 0 && assisted && BatchMode != kBatchRecording && BatchMode != kBatchPlaying &&
