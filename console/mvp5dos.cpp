@@ -140,6 +140,20 @@ void print_message(const char *title, const char *text) {
         print_line(text);
 }
 
+// A command that waits for a file another process holds says so once the
+// wait has lasted about a second, and again when it goes on, on a terminal
+// and in a log alike (each line flushed as it is written).
+void print_waiting(const std::string &name) {
+    print_line(engine::waiting_text(name));
+    std::fflush(stdout);
+}
+
+void print_wait_ended(const std::string &name, engine::HoldOutcome outcome, bool told) {
+    if (!told || outcome != engine::HoldOutcome::kHeld) return;
+    print_line("Going on: " + name + " is free");
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -147,8 +161,9 @@ int main(int argc, char **argv) {
     // limit fails the write with a message.
     engine::remove_temporaries_on_signals();
     // A command waits for a file that another command changes as long as
-    // that takes; the run can be interrupted.
+    // that takes, and says so; the run can be interrupted.
     engine::set_hold_wait_limit(std::nullopt);
+    engine::set_hold_wait_reporter({.waiting = print_waiting, .ended = print_wait_ended});
     engine::set_dll_status(1);
     engine::set_message_handler(print_message);
     engine::set_torva_error_handler(print_torva_error);

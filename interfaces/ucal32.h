@@ -72,6 +72,12 @@
  * CalRunAwaySetup; a call reports its progress there and handles the
  * host's waiting events through the sink's pump; CalRunAwayCancel (called
  * from those events) stops the running call, which then returns code 1.
+ *
+ * An existing output that another command is changing is waited for as
+ * the engine's commands in the same process wait (for as long as the
+ * process's host allows, saying so on the status line; see the engine's
+ * file holds): a stop meanwhile returns code 1, a wait that outlasts the
+ * host's limit code 26, the file unchanged.
  */
 #ifndef VELDRA_UCAL32_H
 #define VELDRA_UCAL32_H
@@ -110,7 +116,8 @@ enum {
     UCAL32_BAD_GRID = 21,            /* grid not a Surfer 6 binary grid */
     UCAL32_EMPTY_DATA = 22,          /* station (or ratio) file holds no station */
     UCAL32_RATIO_NOT_COMMA = 23,     /* ratio line without commas */
-    UCAL32_GRID_TOO_LARGE = 24       /* more than 16000 nodes across or down */
+    UCAL32_GRID_TOO_LARGE = 24,      /* more than 16000 nodes across or down */
+    UCAL32_IN_USE = 26               /* an output stayed in use by another command */
 };
 
 /* The three steps and CalAll in one call. image_type: only its low 8 bits

@@ -38,7 +38,8 @@ struct Held {
 struct Registry {
     std::mutex mutex;
     std::map<FileKey, Held> files;
-    std::optional<milliseconds> limit = kDefaultHoldWait;
+    std::optional<milliseconds> limit;
+    HoldWaitReporter reporter;
 };
 
 Registry &registry() {
@@ -97,14 +98,72 @@ Attempt try_hold(const std::string &path, FileKey &key) {
     return Attempt::kHeld;
 }
 
-bool limit_passed(Clock::time_point start) {
-    std::optional<milliseconds> limit;
-    {
-        std::lock_guard<std::mutex> lock(registry().mutex);
-        limit = registry().limit;
-    }
-    return limit && Clock::now() - start >= *limit;
+// The texts of a wait and of a file that stays in use.
+constexpr std::string_view kWaitingFor = "Waiting for ";
+constexpr std::string_view kInUseReason = ", in use by another command";
+constexpr std::string_view kInUseHead = "File \"";
+constexpr std::string_view kInUseTail = "\" is in use by another command.";
+
+bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// `name` shortened in its middle to at most `room` bytes, cut between
+// characters.
+std::string shortened(const std::string &name, std::size_t room) {
+    constexpr std::string_view kGap = "...";
+    if (name.size() <= room) return name;
+    const std::size_t kept = room > kGap.size() ? room - kGap.size() : 0;
+    std::size_t head = kept - kept / 2;
+    while (head > 0 && continues_character(name[head])) --head;
+    std::size_t tail = name.size() - kept / 2;
+    while (tail < name.size() && continues_character(name[tail])) ++tail;
+    return name.substr(0, head) + std::string(kGap) + name.substr(tail);
 }
+
+// One wait for another process's hold: how long it may last, what the
+// host is told and shown meanwhile, and when a stop ends it.
+class Wait {
+public:
+    explicit Wait(const std::string &path) : path_(path) {}
+
+    // After a try that found the file held: the outcome when the wait ends
+    // here, none when it goes on.
+    std::optional<HoldOutcome> busy() {
+        if (!waiting_) {
+            waiting_ = true;
+            start_ = Clock::now();
+            std::lock_guard<std::mutex> lock(registry().mutex);
+            limit_ = registry().limit;
+            reporter_ = registry().reporter;
+            status_ = waiting_text(path_, kStatusTextShown);
+        }
+        const Clock::duration waited = Clock::now() - start_;
+        if (limit_ && waited >= *limit_) return end(HoldOutcome::kInUse);
+        if (!told_ && waited >= kHoldWaitNotice && reporter_.waiting) {
+            told_ = true;
+            reporter_.waiting(path_);
+        }
+        // The host's events: its Stop is seen here.
+        const bool host_stop = reporter_.pump && reporter_.pump();
+        if (run_away_status(status_) || host_stop) return end(HoldOutcome::kStopped);
+        return std::nullopt;
+    }
+
+    // How a try or the wait ended, told to the host when it waited.
+    HoldOutcome end(HoldOutcome outcome) {
+        if (waiting_ && reporter_.ended) reporter_.ended(path_, outcome, told_);
+        waiting_ = false;
+        return outcome;
+    }
+
+private:
+    const std::string &path_;
+    bool waiting_ = false;
+    bool told_ = false;
+    Clock::time_point start_;
+    std::optional<milliseconds> limit_;
+    HoldWaitReporter reporter_;
+    std::string status_;
+};
 
 }  // namespace
 
@@ -112,7 +171,7 @@ FileHold::~FileHold() { release(); }
 
 HoldOutcome FileHold::take(const std::string &path) {
     release();
-    const Clock::time_point start = Clock::now();
+    Wait wait(path);
     milliseconds pause = kFirstPause;
     for (;;) {
         FileKey key;
@@ -121,17 +180,15 @@ HoldOutcome FileHold::take(const std::string &path) {
                 held_ = true;
                 device_ = key.first;
                 inode_ = key.second;
-                return HoldOutcome::kHeld;
+                return wait.end(HoldOutcome::kHeld);
             case Attempt::kNothing:
-                return HoldOutcome::kHeld;
+                return wait.end(HoldOutcome::kHeld);
             case Attempt::kMoved:
                 continue;
             case Attempt::kBusy:
                 break;
         }
-        if (limit_passed(start)) return HoldOutcome::kInUse;
-        // Handles the host's events, so that its Stop is seen.
-        if (run_away_status("Waiting for " + path + ", in use by another command")) return HoldOutcome::kStopped;
+        if (const std::optional<HoldOutcome> ended = wait.busy()) return *ended;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, kLongestPause);
     }
@@ -148,7 +205,12 @@ void FileHold::release() {
     r.files.erase(it);
 }
 
-std::string in_use_message(const std::string &name) { return "File \"" + name + "\" is in use by another command."; }
+std::string in_use_message(const std::string &name) { return std::string(kInUseHead) + name + std::string(kInUseTail); }
+
+bool is_in_use_message(std::string_view message) {
+    return message.size() > kInUseHead.size() + kInUseTail.size() && message.starts_with(kInUseHead) &&
+           message.ends_with(kInUseTail);
+}
 
 bool hold_file(FileHold &hold, const std::string &name, const char *routine) {
     switch (hold.take(name)) {
@@ -171,6 +233,30 @@ void set_hold_wait_limit(std::optional<milliseconds> limit) {
 std::optional<milliseconds> hold_wait_limit() {
     std::lock_guard<std::mutex> lock(registry().mutex);
     return registry().limit;
+}
+
+HoldWaitLimitScope::HoldWaitLimitScope(std::optional<milliseconds> limit) : before_(hold_wait_limit()) {
+    set_hold_wait_limit(limit);
+}
+
+HoldWaitLimitScope::~HoldWaitLimitScope() { set_hold_wait_limit(before_); }
+
+void set_hold_wait_reporter(const HoldWaitReporter &reporter) {
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().reporter = reporter;
+}
+
+std::string waiting_text(const std::string &name, std::size_t width) {
+    const std::size_t fixed = kWaitingFor.size() + kInUseReason.size();
+    const std::size_t room = width > fixed ? width - fixed : 0;
+    return std::string(kWaitingFor) + shortened(name, room) + std::string(kInUseReason);
+}
+
+std::optional<std::string> waiting_name(std::string_view text) {
+    if (text.size() <= kWaitingFor.size() + kInUseReason.size() || !text.starts_with(kWaitingFor) ||
+        !text.ends_with(kInUseReason))
+        return std::nullopt;
+    return std::string(text.substr(kWaitingFor.size(), text.size() - kWaitingFor.size() - kInUseReason.size()));
 }
 
 }  // namespace engine

@@ -22,12 +22,14 @@
 // itself. Holds are released by their owners or with the process.
 //
 // While another process holds the file, the hold waits: the status line
-// says what for, and a stop request ends the wait (the command then ends
-// as on any stop). How long it waits at most is set for the process (see
-// set_hold_wait_limit): the console program and the library wait as long
-// as it takes, since the console can be interrupted and the library's host
-// can stop the command; any other user of these units (the main program's
-// own saves) gives up after a few seconds, with "in use".
+// says what for ("Waiting for <name>, in use by another command"), the
+// host's events run, and a stop request ends the wait (the command then
+// ends as on any stop). The program that hosts the engine sets, once for
+// the process, how long a hold waits at most (set_hold_wait_limit; by
+// default as long as it takes, until a stop) and what it does meanwhile
+// (set_hold_wait_reporter: the console prints the waiting text once the
+// wait has lasted about a second, the main program shows it on its status
+// line). The libraries never set either: they wait as their host says.
 //
 //     FileHold hold;
 //     if (!hold_file(hold, image_name, routine)) return;
@@ -40,6 +42,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -77,13 +80,52 @@ private:
 // "File "<name>" is in use by another command." with `routine`.
 bool hold_file(FileHold &hold, const std::string &name, const char *routine);
 
-// The message of a file that stays in use.
+// The message of a file that stays in use, and whether a message is one.
 std::string in_use_message(const std::string &name);
+bool is_in_use_message(std::string_view message);
 
-// The longest a hold of this process waits for another process's; none:
-// as long as it takes, until a stop is requested.
-constexpr std::chrono::milliseconds kDefaultHoldWait{5000};
+// The text of a wait for the file `name`: "Waiting for <name>, in use by
+// another command". With a width, a longer name is shortened in its middle
+// ("...", never inside a UTF-8 character) so that the whole text holds at
+// most `width` bytes where it can, and the reason always stays whole.
+std::string waiting_text(const std::string &name, std::size_t width = std::string::npos);
+
+// The name in a waiting text; none for any other text. A host that draws
+// the text in less room shortens this name, not the reason.
+std::optional<std::string> waiting_name(std::string_view text);
+
+// The longest a hold of this process waits for another process's; none
+// (the default): as long as it takes, until a stop is requested.
 void set_hold_wait_limit(std::optional<std::chrono::milliseconds> limit);
 std::optional<std::chrono::milliseconds> hold_wait_limit();
+
+// Sets the process's wait limit for as long as it lives and then puts the
+// one before back: a host's command that can be stopped, a request that
+// must be answered.
+class HoldWaitLimitScope {
+public:
+    explicit HoldWaitLimitScope(std::optional<std::chrono::milliseconds> limit);
+    ~HoldWaitLimitScope();
+    HoldWaitLimitScope(const HoldWaitLimitScope &) = delete;
+    HoldWaitLimitScope &operator=(const HoldWaitLimitScope &) = delete;
+
+private:
+    std::optional<std::chrono::milliseconds> before_;
+};
+
+// What the host does while a hold waits for another process, on the
+// waiting thread; each part may be null. `pump` runs on every try (the
+// host's events; true asks the wait to stop), `waiting` once when the
+// wait has lasted kHoldWaitNotice, and `ended` once when a wait ends: the
+// outcome, and whether `waiting` was told.
+struct HoldWaitReporter {
+    bool (*pump)() = nullptr;
+    void (*waiting)(const std::string &name) = nullptr;
+    void (*ended)(const std::string &name, HoldOutcome outcome, bool told) = nullptr;
+};
+constexpr std::chrono::milliseconds kHoldWaitNotice{1000};
+// The process's reporter; a reporter without parts (the default) does
+// nothing.
+void set_hold_wait_reporter(const HoldWaitReporter &reporter);
 
 }  // namespace engine

@@ -13,7 +13,6 @@ namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
-constexpr std::size_t kStatusShown = 80;
 constexpr std::size_t kMessageShown = 80;
 
 struct RunAway {
@@ -130,7 +129,7 @@ bool run_away_status(std::string_view text) {
         Mvp5StatusDraw draw{};
         draw.rect = {c.left - 1, c.top - 1, c.right + 2, c.bottom + 2};
         draw.fill = sink->inactive_caption;
-        copy_text(draw.text, sizeof draw.text, cut(text, kStatusShown));
+        copy_text(draw.text, sizeof draw.text, cut(text, kStatusTextShown));
         draw.text_x = 2;
         draw.text_y = 1;
         draw.text_colour = sink->window_text;

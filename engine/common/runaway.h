@@ -32,7 +32,9 @@ bool run_away_requested();
 // Draws the progress of done out of total. True when a stop is requested.
 bool run_away_progress(int32_t done, int32_t total);
 
-// Draws a status text. True when a stop is requested.
+// Draws a status text, at most its first kStatusTextShown bytes. True when
+// a stop is requested.
+constexpr std::size_t kStatusTextShown = 80;
 bool run_away_status(std::string_view text);
 
 // The 4-character percentage text of done out of total (" 33%", "100%",

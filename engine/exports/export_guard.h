@@ -2,14 +2,13 @@
 // becomes the pending error under the export's own name and the export
 // returns `on_exception`; otherwise it returns the engine status. Before
 // the work, the removal of temporary files on a signal is installed for the
-// signals whose default action the host left (temporary_files.h), and a
-// command waits for a file that another command changes until the host
-// stops it (file_hold.h).
+// signals whose default action the host left (temporary_files.h). How long
+// a command waits for a file that another command changes is the host's
+// to say (file_hold.h): by default until the host stops it.
 #pragma once
 
 #include <cstdint>
 
-#include "common/file_hold.h"
 #include "common/pending_error.h"
 #include "common/temporary_files.h"
 
@@ -18,7 +17,6 @@ namespace engine {
 template <typename Work>
 int32_t guarded(const char *routine, Work work, int32_t on_exception = 0) {
     remove_temporaries_on_signals();
-    set_hold_wait_limit(std::nullopt);
     try {
         work();
     } catch (...) {

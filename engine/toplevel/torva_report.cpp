@@ -1,6 +1,7 @@
 #include "toplevel/torva_report.h"
 
 #include "common/pending_error.h"
+#include "ucal32.h"
 
 #include <sys/stat.h>
 
@@ -66,6 +67,9 @@ TorvaErrorHandler &handler() {
 
 const char *torva_error_text(int32_t code) {
     if (code >= 1 && code <= kTorvaErrorCount) return kTorvaErrors[code - 1];
+    // The library waited for an output that another command holds for as
+    // long as its host allowed.
+    if (code == UCAL32_IN_USE) return "Output file is in use by another command";
     return "Unknown error";
 }
 

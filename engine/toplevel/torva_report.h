@@ -10,7 +10,8 @@
 namespace engine {
 
 // The text of a result code: "Process has been aborted" for 1 ... "Grid
-// file dimensions too large" for 24, "Unknown error" for any other code.
+// file dimensions too large" for 24, "Output file is in use by another
+// command" for 26 (UCAL32_IN_USE), "Unknown error" for any other code.
 const char *torva_error_text(int32_t code);
 
 // The files a call of the library reads, for the codes that say one of

@@ -4,6 +4,7 @@
 
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
+#include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -262,6 +263,10 @@ void RequestMode::serve(const QString &fileName, const QString &base, const Requ
     QString answer;
     {
         RequestServingScope serving;
+        // No one can stop a request: a file that another program holds is
+        // waited for until the request's limit, and the request then fails
+        // with the reason, so that the requests after it are served.
+        const engine::HoldWaitLimitScope limit(RequestHoldWait());
         AnswerText.clear();
         BatName = request;
         exitAsked = false;

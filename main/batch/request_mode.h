@@ -20,6 +20,10 @@
 // request that is a symbolic link leading nowhere (dangling, or a loop of
 // links) is answered as one that cannot be read, and removed.
 //
+// While a request is served, a wait for a file that another program holds
+// ends after the request's limit (the setting ComHoldWait, in seconds): the
+// request is then answered "1" with the reason, the file unchanged.
+//
 // A request is served only while the program is idle: no batch plays or
 // records, no modal dialog is open and no command runs; otherwise it waits
 // for a later tick, so a user's play, recording or dialog is never

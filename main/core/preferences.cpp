@@ -55,6 +55,10 @@ const PreferenceEntry kPreferenceTable[] = {
     {"ComInput", &PreferencesRecord::ComInput, ""},
     {"ComOutput", &PreferencesRecord::ComOutput, ""},
     {"ComInterval", &PreferencesRecord::ComInterval, "1000"},
+    // A request that waits for a file another program holds is answered
+    // "1" with the reason after this many seconds, so that the requests
+    // after it are served.
+    {"ComHoldWait", &PreferencesRecord::ComHoldWait, "60"},
     {"LangName", &PreferencesRecord::LangName, "English"},
 };
 

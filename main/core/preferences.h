@@ -1,6 +1,7 @@
-// The Preferences record: 26 named values kept in section "Parameters" of
-// the settings store, each under a key of its field's name. Yes/no fields
-// hold "Y" or "N".
+// The Preferences record: named values kept in section "Parameters" of the
+// settings store, each under a key of its field's name: the 26 of the
+// preferences dialog, and ComHoldWait, which only the settings store holds.
+// Yes/no fields hold "Y" or "N".
 #pragma once
 
 #include <QString>
@@ -36,6 +37,7 @@ struct PreferencesRecord {
     QString ComInput;               // request input directory
     QString ComOutput;              // request output directory
     qint16 ComInterval = 0;         // polling interval (milliseconds)
+    qint16 ComHoldWait = 0;         // while a request is served, the longest wait for a held file (seconds)
 
     bool operator==(const PreferencesRecord &) const = default;
 };
@@ -59,5 +61,5 @@ void SavePreferences();
 // of its text or whole number; none for a key that names no preference.
 std::optional<std::variant<QString *, qint16 *>> PreferenceField(PreferencesRecord &record, const QString &key);
 
-// Copies all 26 fields of `source` into `target`.
+// Copies every field of `source` into `target`.
 void CopyPreferences(const PreferencesRecord &source, PreferencesRecord &target);

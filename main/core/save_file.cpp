@@ -150,7 +150,15 @@ void WholeFile::cancel() {
 }
 
 bool HoldFile(engine::FileHold &hold, const QString &path, QString *error) {
-    if (hold.take(QFile::encodeName(path).toStdString()) == engine::HoldOutcome::kHeld) return true;
+    switch (hold.take(QFile::encodeName(path).toStdString())) {
+        case engine::HoldOutcome::kHeld:
+            return true;
+        case engine::HoldOutcome::kStopped:
+            if (error) *error = QStringLiteral("it is in use by another command (the wait for it was stopped)");
+            return false;
+        case engine::HoldOutcome::kInUse:
+            break;
+    }
     if (error) *error = QStringLiteral("it is in use by another command");
     return false;
 }

@@ -10,8 +10,11 @@
 //
 // An existing target is held while it is written (engine/common/file_hold.h,
 // the hold the engine's commands take), so that a save waits for a command
-// that is changing the file and comes after it. The wait is short: when the
-// file stays in use the save fails with "it is in use by another command".
+// that is changing the file and comes after it. The wait ends by itself
+// (core/hold_waits.h: a few seconds, or a request's limit): when the file
+// stays in use the save fails with "it is in use by another command".
+// Meanwhile the window repaints, the status line says what the save waits
+// for, and a click on it stops the wait, with the same reason.
 // A change of a file's content (reading it, changing, saving) holds it
 // with its own FileHold from before the reading; the save shares that hold.
 // The new file keeps the old one's mode, and its owner and group where the
@@ -100,5 +103,5 @@ bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error)
 
 // Holds the file at `path` for a change of its content, from before it is
 // read until it is saved again (the save shares the hold). False with the
-// reason when it stays in use.
+// reason when it stays in use or the wait for it was stopped.
 bool HoldFile(engine::FileHold &hold, const QString &path, QString *error);

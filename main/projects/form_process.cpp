@@ -5,6 +5,7 @@
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
+#include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/settings_store.h"
 
@@ -84,6 +85,7 @@ void ProgressBox::Reset() {
     picture_ = QImage(size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     picture_.fill(palette().color(QPalette::Base));
     shownText_.clear();
+    setToolTip(QString());
     update();
 }
 
@@ -119,7 +121,11 @@ void ProgressBox::DrawStatus(const Mvp5StatusDraw &draw) {
     p.setFont(font());
     p.fillRect(rectOf(draw.rect), colourOf(draw.fill));
     p.setPen(colourOf(draw.text_colour));
-    const QString text = LibraryText(draw.text, sizeof draw.text);
+    // A wait for a held file keeps its reason in sight: a long name is
+    // shortened in its middle to fit the box, and the tip shows it whole.
+    const QString whole = LibraryText(draw.text, sizeof draw.text);
+    const QString text = FittedStatusText(whole, QFontMetrics(font()), picture_.width() - draw.text_x);
+    setToolTip(text == whole ? QString() : whole);
     p.drawText(QPoint(draw.text_x, draw.text_y + QFontMetrics(font()).ascent()), text);
     shownText_ = text;
     update();
@@ -228,7 +234,13 @@ void FormProcess::run() {
         // it.
         const QByteArray name = LibraryBytes(call_.name());
         const QByteArray parameters = LibraryBytes(call_.parameters);
-        const int32_t result = MVP5(ProcessFunction)(name.constData(), parameters.constData());
+        int32_t result = 0;
+        {
+            // The button stops the command, so a file that another program
+            // holds is waited for until it is free or the button is pressed.
+            const StoppableCommandHoldWait stoppable;
+            result = MVP5(ProcessFunction)(name.constData(), parameters.constData());
+        }
         const bool ok = (result & 0xffff) != 0;
         if (!self) return;
         succeeded_ = ok;

@@ -5,6 +5,7 @@
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
+#include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -21,9 +22,11 @@ namespace {
 constexpr qint16 kTextComma = 4926;
 constexpr qint16 kTextSpace = 4927;
 constexpr qint16 kTextFunctionNotFound = 8363;
-// Texts of the library's codes 1 to 24 are 8920 to 8943; other codes 8944.
+// Texts of the library's codes 1 to 24 are 8920 to 8943, of an output
+// that stayed in use 8945; other codes 8944.
 constexpr qint16 kTextFirstTorvaError = 8920;
 constexpr qint16 kTextUnknownTorvaError = 8944;
+constexpr qint16 kTextTorvaOutputInUse = 8945;
 constexpr int kLastTorvaError = 24;
 constexpr const char *kRoutine = "Process.RunTORVA";
 constexpr const char *kAssistFile = "assist.ini";
@@ -223,6 +226,10 @@ void RunTORVA(const CommandCall &call) {
         int32_t result = 0;
         {
             Hourglass hourglass;
+            // A click on the status bar stops the step, so an output that
+            // another program holds is waited for until it is free or the
+            // click comes.
+            const StoppableCommandHoldWait stoppable;
             result = runStep(call, torva::LanguageIndexOf(Preferences.LangName));
             const bool assisted = call.record != nullptr && call.record->fields == &option_sets::processTorvaAssisted;
             if (result == 0 && assisted && BatchMode != kBatchRecording && BatchMode != kBatchPlaying &&
@@ -234,9 +241,11 @@ void RunTORVA(const CommandCall &call) {
         if (result < std::numeric_limits<qint16>::min() || result > std::numeric_limits<qint16>::max())
             throw std::overflow_error("Overflow");
         if (result == 0) return;
-        const qint16 id = result >= 1 && result <= kLastTorvaError
-                              ? static_cast<qint16>(kTextFirstTorvaError + result - 1)
-                              : kTextUnknownTorvaError;
+        qint16 id = kTextUnknownTorvaError;
+        if (result >= 1 && result <= kLastTorvaError)
+            id = static_cast<qint16>(kTextFirstTorvaError + result - 1);
+        else if (result == UCAL32_IN_USE)
+            id = kTextTorvaOutputInUse;
         // An input that is there but is no regular file (a pipe, a folder)
         // is reported as such rather than as missing.
         const QString *input = missingInputOf(result);

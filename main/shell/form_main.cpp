@@ -8,6 +8,7 @@
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
+#include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
@@ -565,6 +566,7 @@ void FormMain::SetPanelVisible(const QString &key, bool visible) {
 void FormMain::StatusBarClick() {
     if (const auto cancel = MVD5(DisplayRunAwayCancel)) cancel();
     CancelTorvaRun();
+    StopHoldWait();
     QCoreApplication::processEvents();
 }
 

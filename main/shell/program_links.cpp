@@ -20,6 +20,7 @@
 #include "commands/project_state.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
+#include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/status_panels.h"
 #include "dialogs/dialog_seams.h"
@@ -67,6 +68,9 @@ ProgramLinks::~ProgramLinks() = default;
 
 void ProgramLinks::Connect(FormMain &form) {
     BindSeams(form);
+    // The engine's holds wait as this program says, and say so on its
+    // status line.
+    holdWaits_ = std::make_unique<ProgramHoldWaits>();
     // The request mode polls from the main window; it waits while a dialog
     // is open or a command runs, and a request's "File Exit" ends the
     // program once the request is answered.

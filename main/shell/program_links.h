@@ -1,7 +1,7 @@
 // How the program joins its parts (its composition root): every seam
 // (core/seam.h) that its declaration leaves empty, bound from one list for
-// as long as the links live; the menu handlers, the Batch menu and the
-// request mode.
+// as long as the links live; the menu handlers, the Batch menu, the request
+// mode, and how the engine's holds wait for files that others hold.
 // Every menu item runs its record's handler as InstallMenuHandlers sets it;
 // the Batch menu's enabling comes from InstallBatchLinks. main() builds the main window and then calls
 // Connect on it. A test that needs a stand-in for a seam puts it in place
@@ -13,6 +13,7 @@
 
 #include <QPointer>
 
+class ProgramHoldWaits;
 class RequestMode;
 
 #include <memory>
@@ -34,4 +35,6 @@ private:
     std::shared_ptr<QPointer<RequestMode>> requests_;
     // The seams' bindings, undone when the links end.
     std::unique_ptr<SeamScope> bindings_;
+    // How the engine's holds wait in this program, from Connect on.
+    std::unique_ptr<ProgramHoldWaits> holdWaits_;
 };

@@ -1,6 +1,7 @@
 #include "shell/status_progress.h"
 
 #include "core/error_reporter.h"
+#include "core/hold_waits.h"
 
 #include <QCoreApplication>
 #include <QPainter>
@@ -58,7 +59,9 @@ void StatusProgress::paintEvent(QPaintEvent *) {
     if (hasStatus_) {
         p.fillRect(rectOf(status_.rect), colourOf(status_.fill));
         p.setPen(colourOf(status_.text_colour));
-        p.drawText(QPoint(status_.text_x, status_.text_y + fontMetrics().ascent()), QString::fromLatin1(status_.text));
+        // A wait for a held file keeps its reason in sight.
+        p.drawText(QPoint(status_.text_x, status_.text_y + fontMetrics().ascent()),
+                   FittedStatusText(QString::fromLatin1(status_.text), fontMetrics(), width() - status_.text_x));
     }
     if (hasProgress_) {
         const QRect bar = rectOf(progress_.rect);

@@ -11,6 +11,7 @@
 #include "common/output_file.h"
 #include "common/pending_error.h"
 #include "point_file.h"
+#include "refused_output.h"
 #include "station_index.h"
 #include "ucal32.h"
 
@@ -133,8 +134,7 @@ int run_assisted(const std::string &data_file, const std::string &background, co
     if (int code = choose_settings(s)) return code;
     engine::OutputFile out;
     if (!out.create_text(join_path(temp_dir, kAssistFileName), {data_file, background})) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_RATIO;
+        return refused_output_code(UCAL32_CANNOT_CREATE_RATIO);
     }
     out.text().write(assist_text(s));
     if (!out.commit()) {

@@ -11,6 +11,7 @@
 #include "common/runaway.h"
 #include "common/thread_pool.h"
 #include "point_file.h"
+#include "refused_output.h"
 #include "station_index.h"
 #include "ucal32.h"
 
@@ -104,8 +105,7 @@ int run_grid_step(const GridSettings &s) {
 
     engine::OutputFile out;
     if (!out.create(s.grid_file, {s.ratio_file, s.background})) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_GRID;
+        return refused_output_code(UCAL32_CANNOT_CREATE_GRID);
     }
     if (!engine::write_surfer_header(out.binary(), grid)) {
         engine::clear_dll_error();

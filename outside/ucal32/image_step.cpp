@@ -15,6 +15,7 @@
 #include "common/thread_pool.h"
 #include "formats/surfer_grid.h"
 #include "image/image_types.h"
+#include "refused_output.h"
 #include "ucal32.h"
 
 namespace ucal32 {
@@ -164,8 +165,7 @@ int run_image_step(const ImageSettings &s) {
     engine::OrbHeader header = output_header(background.header(), s.image_type, slope, intercept);
     engine::OutputFile out;
     if (!out.create(s.output_image, {s.grid_file, s.background})) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_IMAGE;
+        return refused_output_code(UCAL32_CANNOT_CREATE_IMAGE);
     }
     if (!engine::hdr_write(out.binary(), header)) {
         engine::clear_dll_error();

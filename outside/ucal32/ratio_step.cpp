@@ -15,6 +15,7 @@
 #include "common/text.h"
 #include "common/thread_pool.h"
 #include "point_file.h"
+#include "refused_output.h"
 #include "ucal32.h"
 
 namespace ucal32 {
@@ -59,8 +60,7 @@ int run_ratio_step(const RatioSettings &s) {
 
     engine::OutputFile out;
     if (!out.create_text(s.ratio_file, {s.data_file, s.background})) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_RATIO;
+        return refused_output_code(UCAL32_CANNOT_CREATE_RATIO);
     }
     // The stations are looked up on the thread pool, kStationsPerBlock a
     // block, each slot with its own lines; the calling thread reports the

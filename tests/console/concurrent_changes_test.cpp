@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/flock_holder.h"
 #include "../engine/grid_image.h"
 #include "run_program.h"
 #include "workbook/workbook_extension.h"
@@ -187,4 +188,20 @@ TEST_F(ConcurrentChanges, BothChangesLandWhateverTheOrder) {
         }
         EXPECT_EQ(lost, 0) << "rounds in which one change was lost";
     }
+}
+
+// A command that waits for a file that another process holds says so once
+// the wait has lasted about a second, and again when it goes on: in a log
+// as on a terminal (here the output is a pipe).
+TEST_F(ConcurrentChanges, AWaitForAHeldFileIsSaidOnceAndWhenItGoesOn) {
+    fs::copy_file(path("a.img"), path("h.img"));
+    FlockHolder holder(path("h.img"), 2);
+    ASSERT_TRUE(holder.held());
+    const ProgramResult r = run_program(MVP5DOS_PATH, {"P H C,", "h.img, TITLE, Waited"}, dir_.string());
+    ASSERT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out,
+              "P H C,  h.img, TITLE, Waited\n"
+              "Waiting for h.img, in use by another command\n"
+              "Going on: h.img is free\n"
+              ".....done.\n");
 }

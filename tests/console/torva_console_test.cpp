@@ -7,6 +7,7 @@
 #include <fstream>
 #include <set>
 
+#include "../engine/flock_holder.h"
 #include "run_program.h"
 
 namespace fs = std::filesystem;
@@ -213,3 +214,21 @@ TEST_F(TorvaCommands, AFailedStepLeavesAnEarlierOutputAsItWas) {
 }
 
 }  // namespace
+
+// A grid whose file another process holds waits for it as every command of
+// the console does, longer than the few seconds a library once allowed
+// itself, and then lands.
+TEST_F(TorvaCommands, AGridWaitsForItsHolderAndThenLands) {
+    ASSERT_EQ(run_file(kThreeSteps).exit_code, 0);
+    const std::string before = read("grid.grd");
+    {
+        FlockHolder holder((dir_ / "grid.grd").string(), 6);
+        ASSERT_TRUE(holder.held());
+        const ProgramResult r = run_file("P D G, \"ratio.dat, grid.grd, bg.img, 25, 500, 10, -9999\"\r\n");
+        ASSERT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_EQ(r.out.find("TORVA error"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find(".....done."), std::string::npos) << r.out;
+    }
+    // Twice as many nodes each way: the new grid is in place.
+    EXPECT_GT(read("grid.grd").size(), before.size());
+}

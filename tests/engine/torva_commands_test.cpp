@@ -132,6 +132,7 @@ TEST(TorvaReport, EveryCodeHasItsTextAndZeroReportsNothing) {
     EXPECT_STREQ(engine::torva_error_text(1), "Process has been aborted");
     EXPECT_STREQ(engine::torva_error_text(8), "Illegal \"Missing in Output\" qualifier");
     EXPECT_STREQ(engine::torva_error_text(24), "Grid file dimensions too large");
+    EXPECT_STREQ(engine::torva_error_text(26), "Output file is in use by another command");
     for (int32_t code : {0, 25, -1, 1000}) EXPECT_STREQ(engine::torva_error_text(code), "Unknown error") << code;
     engine::clear_dll_error();
     engine::report_torva_error(0);

@@ -5,6 +5,12 @@
 #include <sstream>
 
 #include "cal_text.h"
+#include "common/file_hold.h"
+#include "common/runaway.h"
+#include "flock_holder.h"
+#include "grid_step.h"
+#include "image_step.h"
+#include "ratio_step.h"
 #include "ucal32_fixture.h"
 
 namespace {
@@ -374,6 +380,60 @@ TEST_F(Ucal32Test, AutomaticChecksEverySettingBeforeWriting) {
                      "0"),
               0);
     EXPECT_EQ(header_of(path("out.img")).IMAGE_TYPE, 200);
+}
+
+// An output that another command holds is waited for as long as the
+// process's host allows: a wait past the limit answers "in use" (26), a
+// stop meanwhile answers 1; the file stays as it was either way. (The steps
+// run in this process here, under its wait limit.)
+TEST_F(Ucal32Test, AHeldOutputIsInUseAfterTheLimitOrStopped) {
+    std::string bg = write_background("bg.img", {.height = 21, .width = 31});
+    std::string data = write_text("st.dat", "21,9,10\n22,8.5,20\n");
+    ASSERT_EQ(ratio(data, path("r.dat"), bg), 0);
+    ASSERT_EQ(grid(path("r.dat"), path("g.grd"), bg), 0);
+    const std::string before = "an earlier output";
+    for (const char *name : {"r2.dat", "g2.grd", "out.img"}) write_text(name, before);
+    const auto steps = [&] {
+        return std::vector<int>{
+            ucal32::run_ratio_step({.data_file = data,
+                                    .ratio_file = path("r2.dat"),
+                                    .background = bg,
+                                    .relation = "P",
+                                    .pixels = 1,
+                                    .delimiter = ",",
+                                    .missing = "-9999",
+                                    .keep_missing = "Y"}),
+            ucal32::run_grid_step({.ratio_file = path("r.dat"),
+                                   .grid_file = path("g2.grd"),
+                                   .background = bg,
+                                   .distance = "50",
+                                   .radius = "10000",
+                                   .stations = 10,
+                                   .missing = "-9999"}),
+            ucal32::run_image_step({.grid_file = path("g.grd"),
+                                    .output_image = path("out.img"),
+                                    .background = bg,
+                                    .relation = "P",
+                                    .image_type = 200,
+                                    .slope = "1",
+                                    .intercept = "0"}),
+        };
+    };
+    FlockHolder r2(path("r2.dat")), g2(path("g2.grd")), out(path("out.img"));
+    ASSERT_TRUE(r2.held() && g2.held() && out.held());
+    {
+        const engine::HoldWaitLimitScope limit(std::chrono::milliseconds(30));
+        EXPECT_EQ(steps(), std::vector<int>(3, UCAL32_IN_USE));
+    }
+    {
+        Mvp5ProgressSink sink{};
+        sink.pump = [](void *) { engine::run_away_cancel(); };
+        engine::run_away_setup(&sink);
+        EXPECT_EQ(steps(), std::vector<int>(3, UCAL32_ABORTED));
+        engine::run_away_setup(nullptr);
+    }
+    EXPECT_EQ(engine::dll_status(), 1);
+    for (const char *name : {"r2.dat", "g2.grd", "out.img"}) EXPECT_EQ(read_bytes(path(name)), before) << name;
 }
 
 }  // namespace

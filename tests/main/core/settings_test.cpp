@@ -103,6 +103,7 @@ TEST_F(SettingsStore, DefaultsOfAnEmptyStore) {
     EXPECT_EQ(Preferences.SubWinHeight, 250);
     EXPECT_EQ(Preferences.PrjWidth, 180);
     EXPECT_EQ(Preferences.ComInterval, 1000);
+    EXPECT_EQ(Preferences.ComHoldWait, 60);
     EXPECT_EQ(Preferences.ComInput, QString());
 }
 

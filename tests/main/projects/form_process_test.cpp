@@ -1,5 +1,6 @@
 #include "projects/form_process.h"
 
+#include "../../engine/flock_holder.h"
 #include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -10,6 +11,7 @@
 #include "series_fixture.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -208,4 +210,41 @@ TEST_F(RunWindow, FrenchCaptionWhileTheEngineGetsTheEnglishName) {
     EXPECT_EQ(form.picProgress->ShownText(), done);
     EXPECT_NE(done, "Done");
     EXPECT_EQ(form.ButtonCancel->text(), "OK");
+}
+
+// A command that waits for a file another program holds says so in the
+// box, the file's name shortened in its middle so that the reason shows
+// whole (the box's tip shows the name too); the button stops the wait, and
+// the file stays as it was.
+TEST_F(RunWindow, AWaitForAHeldFileShowsItsReasonAndCancelEndsIt) {
+    static constexpr CommandRecord kChangeValue{.name = "Process Header Change Value"};
+    series.image("held_by_another_program_for_a_while.img", {1, 2, 3});
+    const QString image = series.path("held_by_another_program_for_a_while.img");
+    const QByteArray before = series.bytes("held_by_another_program_for_a_while.img");
+    FlockHolder holder(QFile::encodeName(image).toStdString());
+    ASSERT_TRUE(holder.held());
+    FormProcess form(nullptr, {.record = &kChangeValue, .parameters = image + QStringLiteral(", TITLE, Changed")});
+    QString seen;
+    QString tip;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        const QString shown = form.picProgress->ShownText();
+        if (!seen.isEmpty() || !shown.endsWith(QStringLiteral(", in use by another command"))) return;
+        seen = shown;
+        tip = form.picProgress->toolTip();
+        form.ButtonCancel->click();
+    });
+    poll.start(5);
+    form.show();
+    form.FormActivate();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_TRUE(seen.startsWith(QStringLiteral("Waiting for /"))) << qPrintable(seen);
+    EXPECT_LE(QFontMetrics(form.picProgress->font()).horizontalAdvance(seen), form.picProgress->width());
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("Waiting for /"))) << qPrintable(tip);
+    EXPECT_TRUE(tip.endsWith(QStringLiteral("while.img, in use by another command"))) << qPrintable(tip);
+    EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
+    EXPECT_EQ(series.bytes("held_by_another_program_for_a_while.img"), before);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    // The stop stays asked for the batch loop's poll, which takes it back.
+    EXPECT_EQ(cancelFlagRaised(), -1);
 }

@@ -232,6 +232,7 @@ TEST_F(TorvaRunner, ACodeIsReportedWithTheCommandAsRoutineAndHaltsTheBatch) {
         {8, "Illegal 'Missing in Output' qualifier"},
         {24, "Grid dimensions too large, increase distance between gridlines"},
         {25, "Unknown TORVA Error"},
+        {26, "Output file is in use by another command"},
         {30, "Unknown TORVA Error"},
         {-1, "Unknown TORVA Error"},
     };

@@ -2,7 +2,9 @@
 // dispatcher and libraries polls an input directory, plays the requests
 // dropped there and writes their answers, offscreen and without a person.
 #include "batch/request_mode.h"
+#include "../../engine/flock_holder.h"
 #include "../../engine/shape_bytes.h"
+#include "common/file_hold.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/preferences.h"
@@ -22,6 +24,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -30,9 +33,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -899,3 +904,75 @@ TEST_F(Requests, RefusedCommandsSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// True when the engine's shared units are a library of their own, loaded
+// once in the process: the program and the processing library then share
+// one hold table and one wait limit. (Linked into each module, the
+// program's limit does not reach the processing library's holds.)
+bool EngineIsOneLibrary() {
+    Dl_info engine{};
+    Dl_info test{};
+    if (::dladdr(reinterpret_cast<void *>(&engine::hold_wait_limit), &engine) == 0 ||
+        ::dladdr(reinterpret_cast<void *>(&EngineIsOneLibrary), &test) == 0)
+        return false;
+    return engine.dli_fbase != test.dli_fbase;
+}
+
+}  // namespace
+
+// A request whose command waits for a file that another program holds (a
+// stopped or slow holder) is answered "1" with the reason once the
+// request's limit has passed, the file unchanged, and the next request is
+// served: a save of the program's own, and a command of the processing
+// library.
+TEST_F(Requests, AWaitForAHeldFileEndsAfterTheRequestsLimit) {
+    SeriesFolder series;
+    series.image("h.img", {1, 2, 3});
+    const QByteArray list = "the old list\r\n";
+    write(series.path("h.lst"), list);
+    const struct {
+        const char *label;
+        QString file;
+        QByteArray line;
+        bool needsOneEngine;
+    } cases[] = {
+        {"a save of the program",
+         series.path("h.lst"),
+         ("Batch Build List, \"" + series.path("h.lst") + ", LIST, A, 1, " + series.path("a.img") + "\"").toUtf8(),
+         false},
+        {"a command of the processing library",
+         series.path("h.img"),
+         ("Process Header Change Value, \"" + series.path("h.img") + ", TITLE, FromRequest\"").toUtf8(),
+         true},
+    };
+    Preferences.ComHoldWait = 1;
+    SavePreferences();
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.needsOneEngine && !EngineIsOneLibrary()) {
+            std::cout << "[ skipped  ] " << c.label << ": the engine is linked into each module" << std::endl;
+            continue;
+        }
+        const QByteArray before = series.bytes(QFileInfo(c.file).fileName());
+        FlockHolder holder(QFile::encodeName(c.file).toStdString());
+        ASSERT_TRUE(holder.held());
+        request("held.req", c.line + "\r\n");
+        request("next.req", "Batch Variable Set, \"a, 1\"\r\n");
+        QElapsedTimer clock;
+        clock.start();
+        tick();
+        EXPECT_LT(clock.elapsed(), 60000);  // far less than the holder's ten minutes
+        const QByteArray held = answer("held");
+        EXPECT_TRUE(held.startsWith("1\r\n")) << held.toStdString();
+        EXPECT_TRUE(held.contains("in use by another command")) << held.toStdString();
+        EXPECT_TRUE(held.contains(QFileInfo(c.file).fileName().toUtf8())) << held.toStdString();
+        EXPECT_EQ(answer("next"), "0\r\n\r\n");
+        EXPECT_EQ(series.bytes(QFileInfo(c.file).fileName()), before);
+        QFile::remove(out.filePath("held.ans"));
+        QFile::remove(out.filePath("next.ans"));
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
