@@ -15,10 +15,11 @@
 // or one that is not a regular file (a device, a folder) or leads to none
 // (a loop of links: the system's reason is given).
 //
-// An existing output is held (file_hold.h) from create() or update() until
-// it is replaced or the output discarded: another command changing it
-// meanwhile waits. Its replacement keeps its mode, and its owner and group
-// where the process may set them.
+// The output is held (file_hold.h) from create() or update() until it is
+// replaced or the output discarded: another command changing it meanwhile
+// waits, and so does another command writing it when it is new. Its
+// replacement keeps its mode, and its owner and group where the process may
+// set them.
 //
 // Typical use in a driver:
 //
@@ -110,7 +111,7 @@ private:
     std::string temp_path_;             // empty when nothing is to be removed
     int temp_slot_ = -1;                // its entry for the signal handler (temporary_files.h)
     uint64_t failures_ = 0;             // dll_failure_count() when the output was created
-    FileHold hold_;                     // the existing output, until it is replaced
+    FileHold hold_;                     // the output (or its claim), until it is replaced
 };
 
 // True when the two names are one file (same device and inode). False when

@@ -119,8 +119,9 @@ void remove_stale_temporaries(const std::string &path) {
     ::closedir(directory);
 }
 
-// Enters the file in the table; its slot, or -1 when the table is full.
-int hold_temporary(const std::string &path) {
+}  // namespace
+
+int enter_temporary(const std::string &path) {
     std::string whole = path;
     if (whole.empty() || whole.front() != '/') {
         // The handler may run after the working folder changed.
@@ -139,8 +140,6 @@ int hold_temporary(const std::string &path) {
     return -1;
 }
 
-}  // namespace
-
 int create_temporary(const std::string &path, std::string &temporary, int &slot) {
     remove_stale_temporaries(path);
     temporary = temporary_pattern(path);
@@ -150,7 +149,7 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
     ::pthread_sigmask(SIG_BLOCK, &held, &before);
     const int fd = ::mkstemp(temporary.data());
     const int error = errno;
-    slot = fd >= 0 ? hold_temporary(temporary) : -1;
+    slot = fd >= 0 ? enter_temporary(temporary) : -1;
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     errno = error;
     return fd;

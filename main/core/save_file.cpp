@@ -150,7 +150,18 @@ void WholeFile::cancel() {
 }
 
 bool HoldFile(engine::FileHold &hold, const QString &path, QString *error) {
-    if (hold.take(QFile::encodeName(path).toStdString()) == engine::HoldOutcome::kHeld) return true;
+    switch (hold.take(QFile::encodeName(path).toStdString())) {
+        case engine::HoldOutcome::kHeld:
+            return true;
+        case engine::HoldOutcome::kFailed:
+            if (error)
+                *error = QStringLiteral("it cannot be locked against other commands: ") +
+                         QString::fromLocal8Bit(std::strerror(hold.error()));
+            return false;
+        case engine::HoldOutcome::kStopped:
+        case engine::HoldOutcome::kInUse:
+            break;
+    }
     if (error) *error = QStringLiteral("it is in use by another command");
     return false;
 }

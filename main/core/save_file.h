@@ -8,10 +8,13 @@
 // folder, a loop of links) or has no write bits is refused before anything
 // is written: "it is not a regular file", "it is read-only".
 //
-// An existing target is held while it is written (engine/common/file_hold.h,
-// the hold the engine's commands take), so that a save waits for a command
-// that is changing the file and comes after it. The wait is short: when the
-// file stays in use the save fails with "it is in use by another command".
+// The target is held while it is written (engine/common/file_hold.h, the
+// hold the engine's commands take; a new one through its claim), so that a
+// save waits for a command that is changing or creating the file and comes
+// after it. The wait is short: when the file stays in use the save fails
+// with "it is in use by another command"; when it cannot be locked at all,
+// with "it cannot be locked against other commands: " and the system's
+// reason.
 // A change of a file's content (reading it, changing, saving) holds it
 // with its own FileHold from before the reading; the save shares that hold.
 // The new file keeps the old one's mode, and its owner and group where the
@@ -100,5 +103,5 @@ bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error)
 
 // Holds the file at `path` for a change of its content, from before it is
 // read until it is saved again (the save shares the hold). False with the
-// reason when it stays in use.
+// reason when it stays in use or cannot be locked.
 bool HoldFile(engine::FileHold &hold, const QString &path, QString *error);
