@@ -14,7 +14,9 @@
 // after it. The wait is short: when the file stays in use the save fails
 // with "it is in use by another command"; when it cannot be locked at all,
 // with "it cannot be locked against other commands: " and the system's
-// reason.
+// reason. After the rename the target's folder is synced too, so that a
+// power cut does not bring the old file back; a failed sync fails the save
+// with its reason (the new file is then in place).
 // A change of a file's content (reading it, changing, saving) holds it
 // with its own FileHold from before the reading; the save shares that hold.
 // The new file keeps the old one's mode, and its owner and group where the
@@ -61,9 +63,10 @@ public:
     QIODevice *device();
     // Appends `bytes`; false when they were not all written.
     bool write(const QByteArray &bytes);
-    // Checks that everything written reached the disk and renames the
-    // temporary file over the target. False with the reason otherwise; the
-    // target is then unchanged and the temporary file gone.
+    // Checks that everything written reached the disk, renames the
+    // temporary file over the target and syncs the target's folder. False
+    // with the reason otherwise; the target is then unchanged and the
+    // temporary file gone, except after a failed sync of the folder.
     bool commit(QString *error);
     // Marks the content as not whole (the writer failed): the commit then
     // fails with `why`.

@@ -15,6 +15,7 @@
 #include <sstream>
 
 #include "common/file_hold.h"
+#include "common/folder_sync.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/temporary_files.h"
@@ -629,6 +630,48 @@ TEST_F(OutputFiles, AClaimThatIsALinkIsNotFollowed) {
     EXPECT_EQ(hold.error(), ELOOP);
     EXPECT_FALSE(hold.holds());
     EXPECT_EQ(get(path("elsewhere")), "theirs");
+}
+
+// After the rename the output's folder is synced, once for the outputs of
+// one folder put in place together, before the hold ends; nothing is
+// synced for an output discarded. A failed sync is reported with its
+// reason, the new output then being in place.
+TEST_F(OutputFiles, TheFolderIsSyncedAfterTheRename) {
+    fs::create_directories(dir_ / "sub");
+    {
+        FolderSyncSeam seam;
+        OutputFile out;
+        ASSERT_TRUE(out.create(path("a.img")));
+        ASSERT_TRUE(out.commit());
+        EXPECT_EQ(seam.folders(), std::vector<std::string>{dir_.string()});
+    }
+    {
+        FolderSyncSeam seam;
+        OutputFile a, b, c;
+        ASSERT_TRUE(a.create(path("a.shp")) && b.create(path("a.shx")) && c.create(path("sub/a.dbf")));
+        ASSERT_TRUE(OutputFile::commit_all({&a, &b, &c}));
+        EXPECT_EQ(seam.folders(), (std::vector<std::string>{dir_.string(), (dir_ / "sub").string()}));
+    }
+    {
+        FolderSyncSeam seam;
+        OutputFile out;
+        ASSERT_TRUE(out.create(path("gone.img")));
+        out.discard();
+        EXPECT_TRUE(seam.folders().empty());
+    }
+    {
+        FolderSyncSeam seam(EIO);
+        OutputFile out;
+        ASSERT_TRUE(out.create(path("a.img")));
+        ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
+        EXPECT_FALSE(out.commit());
+        EXPECT_NE(dll_error_message().find("Input/output error"), std::string::npos) << dll_error_message();
+        EXPECT_EQ(get(path("a.img")), "new");
+        clear_dll_error();
+    }
+    // Let go after the sync: another process finds the output free.
+    Holder other(path("a.img"), "");
+    EXPECT_TRUE(other.held());
 }
 
 // A process never waits for itself: a command that holds the file it

@@ -4,6 +4,8 @@
 // that is changing the file, and a rewritten file keeps its owner.
 #include "core/save_file.h"
 
+#include "common/folder_sync.h"
+
 #include "file_size_limit.h"
 #include "other_command.h"
 #include "unwritable_targets.h"
@@ -223,6 +225,39 @@ TEST(SaveFile, ALockThatFailsSaysWhy) {
     EXPECT_EQ(error, QStringLiteral("it cannot be locked against other commands: No locks available"));
     EXPECT_EQ(bytesOf(old.path), kOld);
     EXPECT_EQ(old.files(), QStringList({"a.lst"}));
+}
+
+// After the rename the folder of the file written is synced (for a link,
+// the folder of the file it points to); a failed sync fails the save with
+// its reason, the new content then being in place. A cancelled save syncs
+// nothing.
+TEST(SaveFile, TheFolderIsSyncedAfterTheRename) {
+    const OldFile old("a.lst");
+    ASSERT_TRUE(QDir(old.dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(old.path, old.dir.filePath("sub/link.lst")));
+    QString error;
+    {
+        engine::FolderSyncSeam seam;
+        EXPECT_TRUE(SaveFileWhole(old.dir.filePath("sub/new.lst"), "new\r\n", &error)) << qPrintable(error);
+        EXPECT_TRUE(SaveFileWhole(old.dir.filePath("sub/link.lst"), "new\r\n", &error)) << qPrintable(error);
+        const QString folder = QFileInfo(old.dir.path()).canonicalFilePath();
+        EXPECT_EQ(seam.folders(),
+                  (std::vector<std::string>{QFile::encodeName(old.dir.filePath("sub")).toStdString(),
+                                            QFile::encodeName(folder).toStdString()}));
+    }
+    {
+        engine::FolderSyncSeam seam;
+        WholeFile file(old.path);
+        ASSERT_TRUE(file.open(&error));
+        file.cancel();
+        EXPECT_TRUE(seam.folders().empty());
+    }
+    {
+        engine::FolderSyncSeam seam(EIO);
+        EXPECT_FALSE(SaveFileWhole(old.path, "newer\r\n", &error));
+        EXPECT_EQ(error, QStringLiteral("Input/output error"));
+        EXPECT_EQ(bytesOf(old.path), "newer\r\n");
+    }
 }
 
 // A file that stays in use is not waited for without end: the save fails
