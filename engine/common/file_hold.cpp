@@ -196,17 +196,21 @@ Try hold_open(int fd, const std::string &name, const std::string &claim) {
 }
 
 // One try at a file that is not there: its claim held, or nothing to hold
-// (the folder is missing or may not be written), or busy, moved or failed
-// as for a file. A claim taken while the file came back is let go again,
+// (the folder is missing or may not be written, or the claim is another
+// user's that this process may not open), or busy, moved or failed as for
+// a file. A claim taken while the file came back is let go again,
 // so that the file is held in its place.
 Try try_claim(const std::string &path) {
     const std::string claim = claim_of(path);
     bool made = false;
     const int fd = open_claim(claim, made);
     if (fd < 0) {
+        // Not made (the folder is missing or may not be written), or
+        // another user's that this process may neither read nor write:
+        // nothing to hold, as for such a file.
         const int error = errno;
         struct stat there {};
-        if (::lstat(claim.c_str(), &there) != 0) return {.attempt = Attempt::kNothing};
+        if (error == EACCES || ::lstat(claim.c_str(), &there) != 0) return {.attempt = Attempt::kNothing};
         return {.attempt = Attempt::kFailed, .error = error};
     }
     Registry &r = registry();

@@ -36,15 +36,18 @@
 // does a signal that ends the process (temporary_files.h); a claim left by
 // a process killed outright blocks nothing, since its lock went with the
 // process, and the next hold of the name removes it. A claim that is a
-// link or cannot be opened although it is there ends the hold (kFailed);
-// one that cannot be made because the folder is missing or read-only holds
-// nothing, and the output's own creation then says why it fails.
+// link or no regular file ends the hold (kFailed). Nothing is held when the
+// claim cannot be made (the folder is missing or read-only: the output's
+// own creation then says why it fails) or is another user's that this
+// process may neither read nor write (as for such a file).
 //
 // Holds never wait in a circle: a command takes all its holds before the
-// first of its renames and lets them go after the last, and takes them in
-// its own fixed order (the file it changes, then its outputs in the order
-// it writes them); a claim stands in that order where the file stands, and
-// a waiter for a claim holds that name's file only once the holder is done.
+// first of its renames and lets them go after the last, in its own fixed
+// order (the file it changes, then its outputs in the order it writes
+// them). A claim stands in that order where its file stands, and the file
+// appears only by the claim holder's rename, after that holder's last
+// wait: a command that waited for a claim and then holds the file waits
+// for no one who waits for it.
 //
 // A process holds a file once: a second hold of a file that the process
 // holds already shares that hold (a driver holds the file it changes, and
