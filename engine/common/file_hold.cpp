@@ -7,13 +7,17 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstring>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <utility>
 
 #include "pending_error.h"
 #include "runaway.h"
+#include "temporary_files.h"
 
 namespace engine {
 namespace {
@@ -29,10 +33,13 @@ constexpr milliseconds kLongestPause{20};
 using FileKey = std::pair<dev_t, ino_t>;
 
 // The files this process holds: the locked descriptor of each and how many
-// holds share it.
+// holds share it; for a claim, its name, removed when the last hold goes,
+// and its entry in the signal handler's table.
 struct Held {
     int fd = -1;
     int holds = 0;
+    std::string claim;
+    int slot = -1;
 };
 
 struct Registry {
@@ -40,6 +47,7 @@ struct Registry {
     std::map<FileKey, Held> files;
     std::optional<milliseconds> limit;
     HoldWaitReporter reporter;
+    int failing_locks = 0;  // the test seam's error number, or 0
 };
 
 Registry &registry() {
@@ -47,17 +55,31 @@ Registry &registry() {
     return r;
 }
 
-enum class Attempt { kHeld, kNothing, kBusy, kMoved };
+enum class Attempt { kHeld, kNothing, kBusy, kMoved, kFailed };
 
-// Opens the file for the lock without side effects: not when it is no
-// regular file (opening a device or a pipe may act or wait), without
-// becoming its terminal, and not passed on to programs started later.
+// One try's result: what became of it, the key of the file held and the
+// system's reason of a failure.
+struct Try {
+    Attempt attempt = Attempt::kNothing;
+    FileKey key{};
+    int error = 0;
+};
+
+constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+// The mark of a claim's name, after the file's name.
+constexpr std::string_view kClaimMark = ".veldra-hold";
+
+// Opens an existing file for the lock without side effects: not when it is
+// no regular file (opening a device or a pipe may act or wait), without
+// becoming its terminal, and not passed on to programs started later. For
+// reading and writing where it may (a lock emulated over the network needs
+// a file open for writing), else for reading, else for writing.
 int open_for_lock(const std::string &path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
-    constexpr int kFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    int fd = ::open(path.c_str(), O_RDONLY | kFlags);
-    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kFlags);
+    int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
+    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
+    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kOpenFlags);
     if (fd < 0) return -1;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -66,36 +88,168 @@ int open_for_lock(const std::string &path) {
     return fd;
 }
 
-// One try: the file held (or shared with a hold of this process), nothing
-// to hold, held by another process, or replaced while it was locked.
-Attempt try_hold(const std::string &path, FileKey &key) {
-    const int fd = open_for_lock(path);
-    if (fd < 0) return Attempt::kNothing;
-    struct stat locked {};
-    ::fstat(fd, &locked);
-    key = {locked.st_dev, locked.st_ino};
+// Locks the open file for this process without waiting: 0, or the system's
+// error number (EWOULDBLOCK while another process holds it). Called with
+// the registry locked.
+int lock_exclusively(int fd) {
+    if (registry().failing_locks != 0) return registry().failing_locks;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
+}
+
+bool same_key(const struct stat &st, const FileKey &key) { return st.st_dev == key.first && st.st_ino == key.second; }
+
+FileKey key_of(int fd) {
+    struct stat st {};
+    ::fstat(fd, &st);
+    return {st.st_dev, st.st_ino};
+}
+
+// The claim of the file at `path`, named after it in its folder (the name
+// cut so that the whole stays a valid file name); a relative path is made
+// whole, so that the claim is found again after the working folder changed.
+std::string claim_of(const std::string &path) {
+    std::string whole = path;
+    if (whole.empty() || whole.front() != '/') {
+        char folder[PATH_MAX];
+        if (::getcwd(folder, sizeof folder)) whole = std::string(folder) + "/" + whole;
+    }
+    const std::size_t slash = whole.find_last_of('/');
+    const std::string name = whole.substr(slash == std::string::npos ? 0 : slash + 1);
+    return whole.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
+           name.substr(0, NAME_MAX - 1 - kClaimMark.size()) + std::string(kClaimMark);
+}
+
+// Opens the claim, made empty when it is not there: its descriptor, with
+// `made` true when this call made it; -1 with errno set otherwise. A link
+// is never followed: a claim is a file of ours.
+int open_claim(const std::string &claim, bool &made) {
+    constexpr int kFlags = O_NOFOLLOW | kOpenFlags;
+    made = false;
+    int fd = ::open(claim.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
+    if (fd >= 0) {
+        made = true;
+        return fd;
+    }
+    if (errno != EEXIST) return -1;
+    fd = ::open(claim.c_str(), O_RDWR | kFlags);
+    if (fd < 0 && errno == EACCES) fd = ::open(claim.c_str(), O_RDONLY | kFlags);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        // Something else of that name (a pipe, say) is no claim of ours.
+        ::close(fd);
+        errno = EEXIST;
+        return -1;
+    }
+    return fd;
+}
+
+// Removes the claim at `claim` when it is still the file `key`, and lets it
+// go. Only its holder calls this, before its lock goes with `fd`: a waiter
+// then finds the name gone.
+void remove_claim(int fd, const std::string &claim, const FileKey &key) {
+    struct stat now {};
+    if (::lstat(claim.c_str(), &now) == 0 && same_key(now, key)) ::unlink(claim.c_str());
+    ::close(fd);
+}
+
+// Removes a claim that a process killed outright left beside a file that
+// is there now: only when no one holds it.
+void remove_stale_claim(const std::string &path) {
+    const std::string claim = claim_of(path);
+    const int fd = ::open(claim.c_str(), O_RDONLY | O_NOFOLLOW | kOpenFlags);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        remove_claim(fd, claim, {st.st_dev, st.st_ino});
+        return;
+    }
+    ::close(fd);
+}
+
+// Shares this process's hold of the open file `fd` or locks it, and checks
+// that `name` still leads to it (lstat for a claim, which is never a link).
+// The descriptor is kept when the file is held, closed otherwise. With the
+// registry locked.
+Try hold_open(int fd, const std::string &name, const std::string &claim) {
+    const FileKey key = key_of(fd);
     Registry &r = registry();
-    std::lock_guard<std::mutex> lock(r.mutex);
     if (auto it = r.files.find(key); it != r.files.end()) {
         ++it->second.holds;
         ::close(fd);
-        return Attempt::kHeld;
+        return {.attempt = Attempt::kHeld, .key = key};
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const int error = errno;
+    if (const int error = lock_exclusively(fd); error != 0) {
         ::close(fd);
-        // A file system without locks cannot hold the file: the command
-        // goes on as it would without the hold.
-        return error == EWOULDBLOCK ? Attempt::kBusy : Attempt::kNothing;
+        return {.attempt = error == EWOULDBLOCK ? Attempt::kBusy : Attempt::kFailed, .key = key, .error = error};
     }
-    // The holder before may have put a new file in the name's place.
+    // The holder before may have put a new file in the name's place, or
+    // removed the claim.
     struct stat now {};
-    if (::stat(path.c_str(), &now) != 0 || now.st_dev != locked.st_dev || now.st_ino != locked.st_ino) {
+    const int found = claim.empty() ? ::stat(name.c_str(), &now) : ::lstat(name.c_str(), &now);
+    if (found != 0 || !same_key(now, key)) {
         ::close(fd);
-        return Attempt::kMoved;
+        return {.attempt = Attempt::kMoved};
     }
-    r.files[key] = {fd, 1};
-    return Attempt::kHeld;
+    r.files[key] = {.fd = fd, .holds = 1, .claim = claim};
+    return {.attempt = Attempt::kHeld, .key = key};
+}
+
+// One try at a file that is not there: its claim held, or nothing to hold
+// (the folder is missing or may not be written, or the claim is another
+// user's that this process may not open), or busy, moved or failed as for
+// a file. A claim taken while the file came back is let go again,
+// so that the file is held in its place.
+Try try_claim(const std::string &path) {
+    const std::string claim = claim_of(path);
+    bool made = false;
+    const int fd = open_claim(claim, made);
+    if (fd < 0) {
+        // Not made (the folder is missing or may not be written), or
+        // another user's that this process may neither read nor write:
+        // nothing to hold, as for such a file.
+        const int error = errno;
+        struct stat there {};
+        if (error == EACCES || ::lstat(claim.c_str(), &there) != 0) return {.attempt = Attempt::kNothing};
+        return {.attempt = Attempt::kFailed, .error = error};
+    }
+    Registry &r = registry();
+    std::lock_guard<std::mutex> lock(r.mutex);
+    Try result = hold_open(fd, claim, claim);
+    if (result.attempt == Attempt::kFailed && made) {
+        // Made by this try and never held: nothing is left of it.
+        struct stat now {};
+        if (::lstat(claim.c_str(), &now) == 0 && same_key(now, result.key)) ::unlink(claim.c_str());
+    }
+    if (result.attempt != Attempt::kHeld) return result;
+    Held &held = r.files[result.key];
+    if (held.holds > 1) return result;  // shared: this process claimed it before
+    struct stat file {};
+    if (::stat(path.c_str(), &file) == 0 || errno != ENOENT) {
+        remove_claim(held.fd, claim, result.key);
+        r.files.erase(result.key);
+        return {.attempt = Attempt::kMoved};
+    }
+    held.slot = enter_temporary(claim);
+    return result;
+}
+
+// One try: the file (or its claim) held, or shared with a hold of this
+// process; nothing to hold; held by another process; replaced while it was
+// locked; or a lock that failed.
+Try try_hold(const std::string &path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? try_claim(path) : Try{};
+    const int fd = open_for_lock(path);
+    if (fd < 0) return {};
+    Try result;
+    {
+        std::lock_guard<std::mutex> lock(registry().mutex);
+        result = hold_open(fd, path, "");
+    }
+    if (result.attempt == Attempt::kHeld) remove_stale_claim(path);
+    return result;
 }
 
 // The texts of a wait and of a file that stays in use.
@@ -174,17 +328,20 @@ HoldOutcome FileHold::take(const std::string &path) {
     Wait wait(path);
     milliseconds pause = kFirstPause;
     for (;;) {
-        FileKey key;
-        switch (try_hold(path, key)) {
+        const Try attempt = try_hold(path);
+        switch (attempt.attempt) {
             case Attempt::kHeld:
                 held_ = true;
-                device_ = key.first;
-                inode_ = key.second;
+                device_ = attempt.key.first;
+                inode_ = attempt.key.second;
                 return wait.end(HoldOutcome::kHeld);
             case Attempt::kNothing:
                 return wait.end(HoldOutcome::kHeld);
             case Attempt::kMoved:
                 continue;
+            case Attempt::kFailed:
+                error_ = attempt.error;
+                return wait.end(HoldOutcome::kFailed);
             case Attempt::kBusy:
                 break;
         }
@@ -201,7 +358,15 @@ void FileHold::release() {
     std::lock_guard<std::mutex> lock(r.mutex);
     const auto it = r.files.find({device_, inode_});
     if (it == r.files.end() || --it->second.holds > 0) return;
-    ::close(it->second.fd);  // the lock goes with it
+    Held &held = it->second;
+    if (held.claim.empty()) {
+        ::close(held.fd);  // the lock goes with it
+    } else {
+        // Out of the signal handler's table first: once the claim is
+        // removed, its name may be another process's claim.
+        release_temporary(held.slot);
+        remove_claim(held.fd, held.claim, it->first);
+    }
     r.files.erase(it);
 }
 
@@ -221,8 +386,15 @@ bool hold_file(FileHold &hold, const std::string &name, const char *routine) {
         case HoldOutcome::kInUse:
             set_dll_error(in_use_message(name), routine);
             return false;
+        case HoldOutcome::kFailed:
+            set_dll_error(lock_failed_message(name, hold.error()), routine);
+            return false;
     }
     return false;
+}
+
+std::string lock_failed_message(const std::string &name, int error) {
+    return "Unable to lock file \"" + name + "\" against other commands: " + std::strerror(error) + ".";
 }
 
 void set_hold_wait_limit(std::optional<milliseconds> limit) {
@@ -257,6 +429,16 @@ std::optional<std::string> waiting_name(std::string_view text) {
         !text.ends_with(kInUseReason))
         return std::nullopt;
     return std::string(text.substr(kWaitingFor.size(), text.size() - kWaitingFor.size() - kInUseReason.size()));
+}
+
+FailLocksWith::FailLocksWith(int error) {
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().failing_locks = error;
+}
+
+FailLocksWith::~FailLocksWith() {
+    std::lock_guard<std::mutex> lock(registry().mutex);
+    registry().failing_locks = 0;
 }
 
 }  // namespace engine

@@ -12,9 +12,42 @@
 // The hold is an exclusive lock (flock) on the existing file itself. The
 // holder before may have renamed a new file over the name while we waited,
 // so once the lock is taken the name must still lead to the locked file;
-// otherwise the new file is locked in its place. A file that is not there
-// (yet) is not held: two commands writing a new file of one name at once
-// each write it whole, and the later one stays.
+// otherwise the new file is locked in its place. The file is opened for
+// reading and writing where the process may (for reading only, else for
+// writing only), since a network file system (NFS) emulates flock with
+// locks that need a file open for writing. A lock that fails for another
+// reason than "in use" ends the hold with the system's reason (kFailed):
+// a command does not go on holding nothing.
+//
+// A file that is not there yet is held through its claim, an empty hidden
+// file beside it,
+//
+//     .<file name>.veldra-hold
+//
+// made by the first hold of the name and locked as a file is. Once the
+// claim is locked, its name must still lead to it and the file must still
+// be missing; otherwise the holder before has put the file in place while
+// we waited, and the file itself is held instead. So of two commands that
+// create one new file at once, the second waits for the first and then
+// finds its result: a statistics command extends the first one's table as
+// if they ran one after the other, and any other output replaces the
+// first one's, each whole. The last hold of a claim removes it before it
+// lets it go (a waiter then finds its name gone and tries again), and so
+// does a signal that ends the process (temporary_files.h); a claim left by
+// a process killed outright blocks nothing, since its lock went with the
+// process, and the next hold of the name removes it. A claim that is a
+// link or no regular file ends the hold (kFailed). Nothing is held when the
+// claim cannot be made (the folder is missing or read-only: the output's
+// own creation then says why it fails) or is another user's that this
+// process may neither read nor write (as for such a file).
+//
+// Holds never wait in a circle: a command takes all its holds before the
+// first of its renames and lets them go after the last, in its own fixed
+// order (the file it changes, then its outputs in the order it writes
+// them). A claim stands in that order where its file stands, and the file
+// appears only by the claim holder's rename, after that holder's last
+// wait: a command that waited for a claim and then holds the file waits
+// for no one who waits for it.
 //
 // A process holds a file once: a second hold of a file that the process
 // holds already shares that hold (a driver holds the file it changes, and
@@ -47,8 +80,9 @@
 namespace engine {
 
 // How a hold ended: the file is held (or there is no file to hold), a stop
-// was requested while it waited, or the wait limit passed.
-enum class HoldOutcome { kHeld, kStopped, kInUse };
+// was requested while it waited, the wait limit passed, or the file could
+// not be locked (error() gives the system's reason).
+enum class HoldOutcome { kHeld, kStopped, kInUse, kFailed };
 
 class FileHold {
 public:
@@ -58,31 +92,39 @@ public:
     // Releases the file.
     ~FileHold();
 
-    // Holds the file that `path` names (links followed), waiting while
-    // another process holds it. A name that leads to no regular file, or
-    // to one this process may neither read nor write, holds nothing and
-    // answers kHeld: the command then finds the file as it is. A hold
+    // Holds the file that `path` names (links followed), or its claim when
+    // there is no file of that name yet, waiting while another process
+    // holds it. A name that leads to something other than a regular file,
+    // or to a file this process may neither read nor write, holds nothing
+    // and answers kHeld: the command then finds the file as it is. A hold
     // taken before is released first.
     HoldOutcome take(const std::string &path);
     // Lets the file go; nothing when none is held.
     void release();
-    // True while a file is held.
+    // True while a file (or a claim) is held.
     bool holds() const { return held_; }
+    // The system's error number of the last take() that answered kFailed.
+    int error() const { return error_; }
 
 private:
     bool held_ = false;
     dev_t device_ = 0;
     ino_t inode_ = 0;
+    int error_ = 0;
 };
 
 // take() for a command: true when the command may go on. A stop ends the
 // command without an error; the wait limit sets the pending error
-// "File "<name>" is in use by another command." with `routine`.
+// "File "<name>" is in use by another command." with `routine`, a failed
+// lock the one of lock_failed_message.
 bool hold_file(FileHold &hold, const std::string &name, const char *routine);
 
 // The message of a file that stays in use, and whether a message is one.
 std::string in_use_message(const std::string &name);
 bool is_in_use_message(std::string_view message);
+// The message of a file that cannot be locked, with the system's reason:
+// "Unable to lock file "<name>" against other commands: <reason>."
+std::string lock_failed_message(const std::string &name, int error);
 
 // The text of a wait for the file `name`: "Waiting for <name>, in use by
 // another command". With a width, a longer name is shortened in its middle
@@ -127,5 +169,16 @@ constexpr std::chrono::milliseconds kHoldWaitNotice{1000};
 // The process's reporter; a reporter without parts (the default) does
 // nothing.
 void set_hold_wait_reporter(const HoldWaitReporter &reporter);
+
+// For tests: while an object lives, every lock that a hold tries fails with
+// the error number `error` (as on a file system whose locks fail). Seams do
+// not nest.
+class FailLocksWith {
+public:
+    explicit FailLocksWith(int error);
+    ~FailLocksWith();
+    FailLocksWith(const FailLocksWith &) = delete;
+    FailLocksWith &operator=(const FailLocksWith &) = delete;
+};
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <cstring>
 
 #include "file_hold.h"
+#include "folder_sync.h"
 #include "pending_error.h"
 #include "runaway.h"
 #include "temporary_files.h"
@@ -198,8 +200,24 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
         return false;
     }
     bool renamed = true;
-    for (OutputFile *output : outputs)
-        if (!output->rename_temporary()) renamed = false;
+    std::vector<std::string> folders;  // of the outputs renamed, one sync each
+    for (OutputFile *output : outputs) {
+        if (!output->rename_temporary()) {
+            renamed = false;
+            continue;
+        }
+        const std::string folder = parent_folder(output->final_path_);
+        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+    }
+    // The renames reach the disk before the holds end, so that a command
+    // that comes next builds on what a power cut keeps.
+    for (const std::string &folder : folders) {
+        if (const int error = sync_folder(folder); error != 0) {
+            set_io_error(kCloseRoutine, error);
+            renamed = false;
+        }
+    }
+    for (OutputFile *output : outputs) output->hold_.release();
     return renamed;
 }
 
@@ -230,7 +248,6 @@ bool OutputFile::rename_temporary() {
     temp_path_.clear();
     release_temporary(temp_slot_);
     temp_slot_ = -1;
-    hold_.release();
     return true;
 }
 

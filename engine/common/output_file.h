@@ -15,10 +15,15 @@
 // or one that is not a regular file (a device, a folder) or leads to none
 // (a loop of links: the system's reason is given).
 //
-// An existing output is held (file_hold.h) from create() or update() until
-// it is replaced or the output discarded: another command changing it
-// meanwhile waits. Its replacement keeps its mode, and its owner and group
-// where the process may set them.
+// The output is held (file_hold.h) from create() or update() until it is
+// replaced or the output discarded: another command changing it meanwhile
+// waits, and so does another command writing it when it is new. Its
+// replacement keeps its mode, and its owner and group where the process may
+// set them.
+//
+// Durable as well as whole: the temporary file is synced before the rename,
+// and the output's folder after it (folder_sync.h), so that after a power
+// cut the name leads to the new content, not back to the old.
 //
 // Typical use in a driver:
 //
@@ -77,9 +82,12 @@ public:
     // Replaces the output with what was written, when no error was set
     // since the output was created and no stop was requested; otherwise
     // discards it. (An older error still pending for the host to fetch
-    // does not count.) The data reaches the disk before the rename. True
-    // only when the output was replaced. A failed flush, sync, close or
-    // rename sets the pending error and leaves the old output as it was.
+    // does not count.) The data reaches the disk before the rename, the
+    // rename before the hold ends. True only when the output was replaced
+    // and its folder synced. A failed flush, sync, close or rename sets the
+    // pending error and leaves the old output as it was; a failed sync of
+    // the folder after the rename sets it too (the output is then in place
+    // but may not outlast a power cut).
     bool commit();
     // The first half of commit() for outputs put in place together (an
     // image and its documentation file): checks, syncs and closes the
@@ -91,15 +99,16 @@ public:
 
     // Commits outputs that belong together (the files of one shapefile):
     // every one is written out and closed before the first is renamed, so
-    // that a failure or a stop replaces none of them. True when all were
-    // replaced.
+    // that a failure or a stop replaces none of them; each folder is synced
+    // once, after the last rename. True when all were replaced.
     static bool commit_all(std::initializer_list<OutputFile *> outputs);
 
 private:
     bool begin(const std::string &name, const std::vector<std::string> &inputs, bool text, bool copy);
     // Closes the temporary file, or discards it when the close fails.
     bool close_temporary();
-    // Renames the closed temporary file over the output.
+    // Renames the closed temporary file over the output (the hold stays
+    // until the folder is synced).
     bool rename_temporary();
 
     BinaryFile binary_;
@@ -110,7 +119,7 @@ private:
     std::string temp_path_;             // empty when nothing is to be removed
     int temp_slot_ = -1;                // its entry for the signal handler (temporary_files.h)
     uint64_t failures_ = 0;             // dll_failure_count() when the output was created
-    FileHold hold_;                     // the existing output, until it is replaced
+    FileHold hold_;                     // the output (or its claim), until it is replaced
 };
 
 // True when the two names are one file (same device and inode). False when

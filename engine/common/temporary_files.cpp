@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "folder_sync.h"
+
 namespace engine {
 namespace {
 
@@ -41,13 +43,6 @@ struct Slot {
     char path[PATH_MAX];
 };
 Slot slots[kSlots];
-
-std::string directory_of(const std::string &path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
 
 // The start of every temporary file name of the output: ".name.veldra-tmp."
 std::string name_prefix(const std::string &path) {
@@ -100,7 +95,7 @@ void remove_temporaries_and_end(int signal_number) {
 // The mkstemp pattern of a temporary file of the output, written by this
 // process.
 std::string temporary_pattern(const std::string &path) {
-    return directory_of(path) + "/" + name_prefix(path) + std::to_string(::getpid()) + "." + std::string(kRandomPart);
+    return parent_folder(path) + "/" + name_prefix(path) + std::to_string(::getpid()) + "." + std::string(kRandomPart);
 }
 
 // Removes the temporary files of the output that processes which no longer
@@ -108,7 +103,7 @@ std::string temporary_pattern(const std::string &path) {
 // other name are left alone; failures are passed over.
 void remove_stale_temporaries(const std::string &path) {
     const std::string prefix = name_prefix(path);
-    DIR *directory = ::opendir(directory_of(path).c_str());
+    DIR *directory = ::opendir(parent_folder(path).c_str());
     if (!directory) return;
     while (const dirent *entry = ::readdir(directory)) {
         const std::string_view name = entry->d_name;
@@ -119,8 +114,9 @@ void remove_stale_temporaries(const std::string &path) {
     ::closedir(directory);
 }
 
-// Enters the file in the table; its slot, or -1 when the table is full.
-int hold_temporary(const std::string &path) {
+}  // namespace
+
+int enter_temporary(const std::string &path) {
     std::string whole = path;
     if (whole.empty() || whole.front() != '/') {
         // The handler may run after the working folder changed.
@@ -139,8 +135,6 @@ int hold_temporary(const std::string &path) {
     return -1;
 }
 
-}  // namespace
-
 int create_temporary(const std::string &path, std::string &temporary, int &slot) {
     remove_stale_temporaries(path);
     temporary = temporary_pattern(path);
@@ -150,7 +144,7 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
     ::pthread_sigmask(SIG_BLOCK, &held, &before);
     const int fd = ::mkstemp(temporary.data());
     const int error = errno;
-    slot = fd >= 0 ? hold_temporary(temporary) : -1;
+    slot = fd >= 0 ? enter_temporary(temporary) : -1;
     ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     errno = error;
     return fd;

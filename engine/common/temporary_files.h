@@ -36,6 +36,11 @@ namespace engine {
 // clean-up of a later write); -1 with errno set when it cannot be made.
 int create_temporary(const std::string &path, std::string &temporary, int &slot);
 
+// Enters another file of this process's own in the table, so that the
+// signal handler removes it too (a hold's claim, file_hold.h): its slot, or
+// -1 when the table is full. A relative name is made whole first.
+int enter_temporary(const std::string &path);
+
 // Takes the file out of the table (after it was renamed or removed); does
 // nothing for -1.
 void release_temporary(int slot);

@@ -1,8 +1,10 @@
 #include "core/save_file.h"
 
+#include "common/folder_sync.h"
 #include "common/temporary_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
@@ -41,6 +43,15 @@ void keepOwner(int handle, const struct stat &old) {
     if (::fchown(handle, static_cast<uid_t>(-1), old.st_gid) != 0) {
         // Left to the program's own user and group.
     }
+}
+
+// Where the toolkit's rename landed: the file a link leads to, or the path
+// itself.
+QString landingPath(const QString &path) {
+    const QFileInfo info(path);
+    if (!info.isSymLink()) return path;
+    const QString target = info.canonicalFilePath();
+    return target.isEmpty() ? path : target;
 }
 
 }  // namespace
@@ -132,9 +143,17 @@ bool WholeFile::commit(QString *error) {
         return false;
     }
     const bool committed = file_.commit();
-    hold_.release();
     if (!committed) {
+        hold_.release();
         if (error) *error = reason();
+        return false;
+    }
+    // The rename reaches the disk too, before the hold ends: after a power
+    // cut the name leads to the new content, not back to the old.
+    const int synced = engine::sync_folder_of(QFile::encodeName(landingPath(file_.fileName())).toStdString());
+    hold_.release();
+    if (synced != 0) {
+        if (error) *error = QString::fromLocal8Bit(std::strerror(synced));
         return false;
     }
     return true;
@@ -153,6 +172,11 @@ bool HoldFile(engine::FileHold &hold, const QString &path, QString *error) {
     switch (hold.take(QFile::encodeName(path).toStdString())) {
         case engine::HoldOutcome::kHeld:
             return true;
+        case engine::HoldOutcome::kFailed:
+            if (error)
+                *error = QStringLiteral("it cannot be locked against other commands: ") +
+                         QString::fromLocal8Bit(std::strerror(hold.error()));
+            return false;
         case engine::HoldOutcome::kStopped:
             if (error) *error = QStringLiteral("it is in use by another command (the wait for it was stopped)");
             return false;

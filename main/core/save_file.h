@@ -8,13 +8,17 @@
 // folder, a loop of links) or has no write bits is refused before anything
 // is written: "it is not a regular file", "it is read-only".
 //
-// An existing target is held while it is written (engine/common/file_hold.h,
-// the hold the engine's commands take), so that a save waits for a command
-// that is changing the file and comes after it. The wait ends by itself
-// (core/hold_waits.h: a few seconds, or a request's limit): when the file
-// stays in use the save fails with "it is in use by another command".
-// Meanwhile the window repaints, the status line says what the save waits
-// for, and a click on it stops the wait, with the same reason.
+// The target is held while it is written (engine/common/file_hold.h, the
+// hold the engine's commands take; a new one through its claim), so that a
+// save waits for a command that is changing or creating the file and comes
+// after it. The wait ends by itself (core/hold_waits.h: a few seconds, or a
+// request's limit): when the file stays in use the save fails with "it is in
+// use by another command"; when it cannot be locked at all, with "it cannot
+// be locked against other commands: " and the system's reason. Meanwhile the
+// window repaints, the status line says what the save waits for, and a click
+// on it stops the wait, with the same reason. After the rename the target's
+// folder is synced too, so that a power cut does not bring the old file back;
+// a failed sync fails the save with its reason (the new file is then in place).
 // A change of a file's content (reading it, changing, saving) holds it
 // with its own FileHold from before the reading; the save shares that hold.
 // The new file keeps the old one's mode, and its owner and group where the
@@ -61,9 +65,10 @@ public:
     QIODevice *device();
     // Appends `bytes`; false when they were not all written.
     bool write(const QByteArray &bytes);
-    // Checks that everything written reached the disk and renames the
-    // temporary file over the target. False with the reason otherwise; the
-    // target is then unchanged and the temporary file gone.
+    // Checks that everything written reached the disk, renames the
+    // temporary file over the target and syncs the target's folder. False
+    // with the reason otherwise; the target is then unchanged and the
+    // temporary file gone, except after a failed sync of the folder.
     bool commit(QString *error);
     // Marks the content as not whole (the writer failed): the commit then
     // fails with `why`.
@@ -103,5 +108,6 @@ bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error)
 
 // Holds the file at `path` for a change of its content, from before it is
 // read until it is saved again (the save shares the hold). False with the
-// reason when it stays in use or the wait for it was stopped.
+// reason when it stays in use, the wait for it was stopped, or it cannot be
+// locked.
 bool HoldFile(engine::FileHold &hold, const QString &path, QString *error);

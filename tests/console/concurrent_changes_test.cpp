@@ -1,7 +1,10 @@
 // Two commands that change one existing file, started together as scripts
 // and request clients start them: the second waits for the first and works
 // on its result, so that both changes are in the file afterwards, whichever
-// came first. Run as users run them, two mvp5dos processes at once.
+// came first. So do two commands that create one new file: two statistics
+// commands both land in the new table, and of two other outputs one stays
+// whole, as when run one after the other. Run as users run them, two
+// mvp5dos processes at once.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,7 +34,7 @@ struct ChangeCase {
     const char *label;
     const char *file;     // the file both change
     const char *copy_of;  // the fixture it starts as, or ""
-    Command start;        // or the command that makes it (when copy_of is "")
+    Command start;        // or the command that makes it, or none: a new file
     Command first, second;
 };
 
@@ -66,6 +69,24 @@ const ChangeCase kCases[] = {
      .start = {},
      .first = {"P H C", "c.img, TITLE, Changed"},
      .second = {"P H C", "c.img, MISSING, 77"}},
+    {.label = "a new statistics table, text",
+     .file = "n.txt",
+     .copy_of = "",
+     .start = {},
+     .first = {"P T A", "two.lst, poly.bna, n.txt, 1"},
+     .second = {"P T M", "three.lst, poly.bna, n.txt, 1"}},
+    {.label = "a new statistics table, workbook",
+     .file = "n.xlsx",
+     .copy_of = "",
+     .start = {},
+     .first = {"P T A", "two.lst, poly.bna, n.xls, 1"},
+     .second = {"P T M", "three.lst, poly.bna, n.xls, 1"}},
+    {.label = "a new image from two series",
+     .file = "n.img",
+     .copy_of = "",
+     .start = {},
+     .first = {"P S A", "two.lst, n.img"},
+     .second = {"P S X", "three.lst, n.img"}},
 };
 
 // Each pair runs this many times: enough for the second command to start
@@ -153,10 +174,19 @@ protected:
     // Makes the file as the case starts it.
     void make(const ChangeCase &c) {
         fs::remove(path(c.file));
-        if (*c.copy_of)
+        if (*c.copy_of) {
             fs::copy_file(path(c.copy_of), path(c.file));
-        else
+        } else if (c.start.name) {
             ASSERT_EQ(exit_code(start(dir_, c.start)), 0);
+        }
+    }
+    // Every hidden file of the folder: a temporary file or a claim left
+    // behind shows here.
+    std::vector<std::string> hidden() const {
+        std::vector<std::string> names;
+        for (const auto &e : fs::directory_iterator(dir_))
+            if (e.path().filename().string().front() == '.') names.push_back(e.path().filename());
+        return names;
     }
     // The file after the two commands ran one after the other.
     std::string one_after_the_other(const ChangeCase &c, const Command &a, const Command &b) {
@@ -187,6 +217,7 @@ TEST_F(ConcurrentChanges, BothChangesLandWhateverTheOrder) {
             if (after != first_then_second && after != second_then_first) ++lost;
         }
         EXPECT_EQ(lost, 0) << "rounds in which one change was lost";
+        EXPECT_EQ(hidden(), std::vector<std::string>{});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "common/output_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -14,6 +15,7 @@
 #include <sstream>
 
 #include "common/file_hold.h"
+#include "common/folder_sync.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/temporary_files.h"
@@ -308,29 +310,37 @@ pid_t ended_process() {
 }  // namespace
 
 // The temporary file is named after its output, marked as ours and named
-// after the process writing it.
+// after the process writing it; a new output's claim, held meanwhile, is
+// named after the output alone.
 TEST_F(OutputFiles, TheTemporaryFileNamesItsOutputAndItsProcess) {
     OutputFile out;
     ASSERT_TRUE(out.create(path("out.img")));
     const auto names = entries();
-    ASSERT_EQ(names.size(), 1u);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], ".out.img.veldra-hold");
     const std::string start = ".out.img.veldra-tmp." + std::to_string(::getpid()) + ".";
-    EXPECT_EQ(names[0].rfind(start, 0), 0u) << names[0];
-    EXPECT_EQ(names[0].size(), start.size() + 6) << names[0];
+    EXPECT_EQ(names[1].rfind(start, 0), 0u) << names[1];
+    EXPECT_EQ(names[1].size(), start.size() + 6) << names[1];
 }
 
 // Stopped by a signal whose default action ends it, a process removes its
-// temporary files and ends by the signal as it would have; the old output
-// stays whole.
+// temporary files (and a new output's claim) and ends by the signal as it
+// would have; an old output stays whole, a new one is not there.
 TEST_F(OutputFiles, AProcessEndedByASignalLeavesNoTemporaryFile) {
-    for (int signal_number : kEndingSignals) {
-        SCOPED_TRACE(signal_number);
-        put(path("out.img"), "old");
-        const ChildEnd end = write_and_stop(path("out.img"), signal_number, default_actions);
-        EXPECT_TRUE(end.signalled);
-        EXPECT_EQ(end.code, signal_number);
-        EXPECT_EQ(get(path("out.img")), "old");
-        EXPECT_EQ(entries(), std::vector<std::string>{"out.img"});
+    for (const bool old : {true, false}) {
+        for (int signal_number : kEndingSignals) {
+            SCOPED_TRACE(std::string(old ? "old output, signal " : "new output, signal ") +
+                         std::to_string(signal_number));
+            fs::remove(path("out.img"));
+            if (old) put(path("out.img"), "old");
+            const ChildEnd end = write_and_stop(path("out.img"), signal_number, default_actions);
+            EXPECT_TRUE(end.signalled);
+            EXPECT_EQ(end.code, signal_number);
+            EXPECT_EQ(entries(), old ? std::vector<std::string>{"out.img"} : std::vector<std::string>{});
+            if (old) {
+                EXPECT_EQ(get(path("out.img")), "old");
+            }
+        }
     }
 }
 
@@ -348,21 +358,28 @@ TEST_F(OutputFiles, TheNextWriteRemovesWhatAnEndedProcessLeft) {
         {SIGHUP, host_ignores_sighup, {false, 0}},
         {SIGKILL, default_actions, {true, SIGKILL}},
     };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.signal_number);
-        put(path("out.img"), "old");
-        const ChildEnd end = write_and_stop(path("out.img"), c.signal_number, c.setup);
-        EXPECT_EQ(end.signalled, c.end.signalled);
-        EXPECT_EQ(end.code, c.end.code);
-        EXPECT_EQ(get(path("out.img")), "old");
-        EXPECT_EQ(entries().size(), 2u);  // the output and the temporary file left
+    for (const bool old : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(old ? "old output, signal " : "new output, signal ") +
+                         std::to_string(c.signal_number));
+            fs::remove(path("out.img"));
+            if (old) put(path("out.img"), "old");
+            const ChildEnd end = write_and_stop(path("out.img"), c.signal_number, c.setup);
+            EXPECT_EQ(end.signalled, c.end.signalled);
+            EXPECT_EQ(end.code, c.end.code);
+            if (old) {
+                EXPECT_EQ(get(path("out.img")), "old");
+            }
+            // The temporary file left, and the output or the new one's claim.
+            EXPECT_EQ(entries().size(), 2u);
 
-        OutputFile out;
-        ASSERT_TRUE(out.create(path("out.img")));
-        ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
-        ASSERT_TRUE(out.commit());
-        EXPECT_EQ(get(path("out.img")), "new");
-        EXPECT_EQ(entries(), std::vector<std::string>{"out.img"});
+            OutputFile out;
+            ASSERT_TRUE(out.create(path("out.img")));
+            ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
+            ASSERT_TRUE(out.commit());
+            EXPECT_EQ(get(path("out.img")), "new");
+            EXPECT_EQ(entries(), std::vector<std::string>{"out.img"});
+        }
     }
 }
 
@@ -398,9 +415,10 @@ TEST_F(OutputFiles, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
 
 namespace {
 
-// Another process that holds a file, as a command changing it does, until
-// it is let go; let go, it may first replace the file with new content (the
-// command's result) through an output of its own.
+// Another process that holds a file (or the claim of a new one), as a
+// command changing it does, until it is let go; let go, it may first
+// replace the file with new content (the command's result) through an
+// output of its own.
 class Holder {
 public:
     Holder(const std::string &file, const std::string &replacement) {
@@ -414,6 +432,7 @@ public:
             OutputFile out;
             if (answer == 'r' && out.create(file))
                 file_write_exactly(out.binary(), replacement.data(), replacement.size()) && out.commit();
+            hold.release();
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -485,14 +504,16 @@ private:
 // A change of a file that another command is changing waits for it: it
 // then starts from the other's result, unless a stop ends the wait (no
 // error, as any stop) or the wait outlasts the limit ("in use"). Either way
-// nothing of its own is left behind.
+// nothing of its own is left behind. The same holds for a file that is not
+// there yet and that the other command is creating: the change then starts
+// from the other's new file, as if the two ran one after the other.
 TEST_F(OutputFiles, AChangeWaitsForAnotherCommandChangingTheFile) {
     const struct {
         const char *label;
         WhileWaiting does;
         std::optional<std::chrono::milliseconds> limit;
         bool updated;
-        std::string content;  // the file's afterwards
+        std::string content;  // the file's afterwards, for one there before
         std::string error;
     } cases[] = {
         {"the other ends", WhileWaiting::kHolderEnds, std::nullopt, true, "theirs+ours", ""},
@@ -504,33 +525,153 @@ TEST_F(OutputFiles, AChangeWaitsForAnotherCommandChangingTheFile) {
          "old",
          "File \"" + path("t.txt") + "\" is in use by another command."},
     };
+    for (const bool there : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(there ? "a file there, " : "a new file, ") + c.label);
+            if (there) put(path("t.txt"), "old");
+            WaitLimit limit(c.limit);
+            Holder holder(path("t.txt"), "theirs");
+            ASSERT_TRUE(holder.held());
+            WaitingHost host;
+            host.holder = &holder;
+            host.does = c.does;
+            run_away_setup(&host.sink);
+            {
+                OutputFile out;
+                EXPECT_EQ(out.update(path("t.txt")), c.updated);
+                if (c.updated) {
+                    out.binary().seek(out.binary().size());
+                    ASSERT_TRUE(file_write_exactly(out.binary(), "+ours", 5));
+                    EXPECT_TRUE(out.commit());
+                }
+            }
+            EXPECT_GE(host.pumps, 1);  // it did wait
+            EXPECT_EQ(dll_error_message(), c.error);
+            holder.let_go(false);
+            if (there || c.updated) {
+                EXPECT_EQ(get(path("t.txt")), c.content);
+                EXPECT_EQ(entries(), std::vector<std::string>{"t.txt"});
+            } else {
+                EXPECT_EQ(entries(), std::vector<std::string>{});
+            }
+            fs::remove(path("t.txt"));
+            run_away_setup(nullptr);
+            clear_dll_error();
+        }
+    }
+}
+
+// A hold opens the file for reading and writing where the process may (a
+// lock emulated over the network needs a file open for writing), and for
+// reading where it may not write.
+TEST_F(OutputFiles, AHoldOpensTheFileForWritingWhereItMay) {
+    const struct {
+        const char *label;
+        fs::perms perms;
+        int access;  // of the held descriptor
+    } cases[] = {
+        {"writable", fs::perms::owner_read | fs::perms::owner_write, O_RDWR},
+        {"read-only", fs::perms::owner_read, O_RDONLY},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
+        if (c.access == O_RDONLY && ::geteuid() == 0) continue;  // root may write any file
         put(path("t.txt"), "old");
-        WaitLimit limit(c.limit);
-        Holder holder(path("t.txt"), "theirs");
-        ASSERT_TRUE(holder.held());
-        WaitingHost host;
-        host.holder = &holder;
-        host.does = c.does;
-        run_away_setup(&host.sink);
-        {
-            OutputFile out;
-            EXPECT_EQ(out.update(path("t.txt")), c.updated);
-            if (c.updated) {
-                out.binary().seek(out.binary().size());
-                ASSERT_TRUE(file_write_exactly(out.binary(), "+ours", 5));
-                EXPECT_TRUE(out.commit());
-            }
+        fs::permissions(path("t.txt"), c.perms);
+        FileHold hold;
+        ASSERT_EQ(hold.take(path("t.txt")), HoldOutcome::kHeld);
+        ASSERT_TRUE(hold.holds());
+        // The descriptor of the hold, found among the process's own.
+        int access = -1;
+        for (const auto &e : fs::directory_iterator("/proc/self/fd")) {
+            std::error_code error;
+            if (fs::read_symlink(e.path(), error) != fs::path(path("t.txt"))) continue;
+            std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
+            for (std::string word; info >> word;)
+                if (word == "flags:" && info >> std::oct >> access) break;
         }
-        EXPECT_GE(host.pumps, 1);  // it did wait
-        EXPECT_EQ(dll_error_message(), c.error);
-        holder.let_go(false);
-        EXPECT_EQ(get(path("t.txt")), c.content);
-        EXPECT_EQ(entries(), std::vector<std::string>{"t.txt"});
-        run_away_setup(nullptr);
+        EXPECT_EQ(access & O_ACCMODE, c.access);
+        hold.release();
+        fs::remove(path("t.txt"));
+    }
+}
+
+// A lock that fails for another reason than "in use" ends the command with
+// the system's reason, for a file there and for a new one, and leaves
+// nothing behind.
+TEST_F(OutputFiles, ALockThatFailsSaysWhy) {
+    for (const bool there : {true, false}) {
+        SCOPED_TRACE(there ? "a file there" : "a new file");
+        if (there) put(path("t.txt"), "old");
+        {
+            FailLocksWith failing(ENOLCK);
+            OutputFile out;
+            EXPECT_FALSE(out.create(path("t.txt")));
+        }
+        EXPECT_EQ(dll_error_message(),
+                  "Unable to lock file \"" + path("t.txt") + "\" against other commands: No locks available.");
+        EXPECT_EQ(dll_error_routine(), "Common.OpenFile");
+        EXPECT_EQ(entries(), there ? std::vector<std::string>{"t.txt"} : std::vector<std::string>{});
+        if (there) {
+            EXPECT_EQ(get(path("t.txt")), "old");
+        }
+        fs::remove(path("t.txt"));
         clear_dll_error();
     }
+}
+
+// A claim is no link and no other kind of file: one that is refuses the
+// hold with the reason rather than following it.
+TEST_F(OutputFiles, AClaimThatIsALinkIsNotFollowed) {
+    put(path("elsewhere"), "theirs");
+    fs::create_symlink(path("elsewhere"), path(".t.txt.veldra-hold"));
+    FileHold hold;
+    EXPECT_EQ(hold.take(path("t.txt")), HoldOutcome::kFailed);
+    EXPECT_EQ(hold.error(), ELOOP);
+    EXPECT_FALSE(hold.holds());
+    EXPECT_EQ(get(path("elsewhere")), "theirs");
+}
+
+// After the rename the output's folder is synced, once for the outputs of
+// one folder put in place together, before the hold ends; nothing is
+// synced for an output discarded. A failed sync is reported with its
+// reason, the new output then being in place.
+TEST_F(OutputFiles, TheFolderIsSyncedAfterTheRename) {
+    fs::create_directories(dir_ / "sub");
+    {
+        FolderSyncSeam seam;
+        OutputFile out;
+        ASSERT_TRUE(out.create(path("a.img")));
+        ASSERT_TRUE(out.commit());
+        EXPECT_EQ(seam.folders(), std::vector<std::string>{dir_.string()});
+    }
+    {
+        FolderSyncSeam seam;
+        OutputFile a, b, c;
+        ASSERT_TRUE(a.create(path("a.shp")) && b.create(path("a.shx")) && c.create(path("sub/a.dbf")));
+        ASSERT_TRUE(OutputFile::commit_all({&a, &b, &c}));
+        EXPECT_EQ(seam.folders(), (std::vector<std::string>{dir_.string(), (dir_ / "sub").string()}));
+    }
+    {
+        FolderSyncSeam seam;
+        OutputFile out;
+        ASSERT_TRUE(out.create(path("gone.img")));
+        out.discard();
+        EXPECT_TRUE(seam.folders().empty());
+    }
+    {
+        FolderSyncSeam seam(EIO);
+        OutputFile out;
+        ASSERT_TRUE(out.create(path("a.img")));
+        ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
+        EXPECT_FALSE(out.commit());
+        EXPECT_NE(dll_error_message().find("Input/output error"), std::string::npos) << dll_error_message();
+        EXPECT_EQ(get(path("a.img")), "new");
+        clear_dll_error();
+    }
+    // Let go after the sync: another process finds the output free.
+    Holder other(path("a.img"), "");
+    EXPECT_TRUE(other.held());
 }
 
 // A process never waits for itself: a command that holds the file it

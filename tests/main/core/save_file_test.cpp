@@ -4,6 +4,8 @@
 // that is changing the file, and a rewritten file keeps its owner.
 #include "core/save_file.h"
 
+#include "common/folder_sync.h"
+
 #include "file_size_limit.h"
 #include "other_command.h"
 #include "unwritable_targets.h"
@@ -184,24 +186,77 @@ TEST(SaveFile, ARewrittenFileKeepsItsOwner) {
 
 // A save, and a change of the file's content (read, change, save), wait for
 // a command that is changing the file and come after it: the save replaces
-// the command's result, the change starts from it.
+// the command's result, the change starts from it. So they do for a
+// command that is creating the file.
 TEST(SaveFile, ASaveWaitsForACommandChangingTheFile) {
-    for (const bool change : {false, true}) {
-        SCOPED_TRACE(change ? "change" : "save");
-        const OldFile old("a.bna");
-        OtherCommand other(old.path, "theirs\r\n");
-        ASSERT_TRUE(other.held());
-        QString error;
-        if (change) {
-            engine::FileHold hold;
-            ASSERT_TRUE(HoldFile(hold, old.path, &error)) << qPrintable(error);
-            EXPECT_TRUE(SaveFileWhole(old.path, bytesOf(old.path) + "ours\r\n", &error)) << qPrintable(error);
-        } else {
-            EXPECT_TRUE(SaveFileWhole(old.path, "ours\r\n", &error)) << qPrintable(error);
+    for (const bool there : {true, false}) {
+        for (const bool change : {false, true}) {
+            SCOPED_TRACE(std::string(there ? "a file there, " : "a new file, ") + (change ? "change" : "save"));
+            const OldFile old("a.bna");
+            if (!there) {
+                ASSERT_TRUE(QFile::remove(old.path));
+            }
+            OtherCommand other(old.path, "theirs\r\n");
+            ASSERT_TRUE(other.held());
+            QString error;
+            if (change) {
+                engine::FileHold hold;
+                ASSERT_TRUE(HoldFile(hold, old.path, &error)) << qPrintable(error);
+                EXPECT_TRUE(SaveFileWhole(old.path, bytesOf(old.path) + "ours\r\n", &error)) << qPrintable(error);
+            } else {
+                EXPECT_TRUE(SaveFileWhole(old.path, "ours\r\n", &error)) << qPrintable(error);
+            }
+            other.end(false);
+            EXPECT_EQ(bytesOf(old.path), change ? "theirs\r\nours\r\n" : "ours\r\n");
+            EXPECT_EQ(old.files(), QStringList({"a.bna"}));
         }
-        other.end(false);
-        EXPECT_EQ(bytesOf(old.path), change ? "theirs\r\nours\r\n" : "ours\r\n");
-        EXPECT_EQ(old.files(), QStringList({"a.bna"}));
+    }
+}
+
+// A lock that fails for another reason than "in use" fails the save with
+// the system's reason; the file stays as it was.
+TEST(SaveFile, ALockThatFailsSaysWhy) {
+    const OldFile old("a.lst");
+    QString error;
+    {
+        engine::FailLocksWith failing(ENOLCK);
+        EXPECT_FALSE(SaveFileWhole(old.path, "new\r\n", &error));
+    }
+    EXPECT_EQ(error, QStringLiteral("it cannot be locked against other commands: No locks available"));
+    EXPECT_EQ(bytesOf(old.path), kOld);
+    EXPECT_EQ(old.files(), QStringList({"a.lst"}));
+}
+
+// After the rename the folder of the file written is synced (for a link,
+// the folder of the file it points to); a failed sync fails the save with
+// its reason, the new content then being in place. A cancelled save syncs
+// nothing.
+TEST(SaveFile, TheFolderIsSyncedAfterTheRename) {
+    const OldFile old("a.lst");
+    ASSERT_TRUE(QDir(old.dir.path()).mkdir("sub"));
+    ASSERT_TRUE(QFile::link(old.path, old.dir.filePath("sub/link.lst")));
+    QString error;
+    {
+        engine::FolderSyncSeam seam;
+        EXPECT_TRUE(SaveFileWhole(old.dir.filePath("sub/new.lst"), "new\r\n", &error)) << qPrintable(error);
+        EXPECT_TRUE(SaveFileWhole(old.dir.filePath("sub/link.lst"), "new\r\n", &error)) << qPrintable(error);
+        const QString folder = QFileInfo(old.dir.path()).canonicalFilePath();
+        EXPECT_EQ(seam.folders(),
+                  (std::vector<std::string>{QFile::encodeName(old.dir.filePath("sub")).toStdString(),
+                                            QFile::encodeName(folder).toStdString()}));
+    }
+    {
+        engine::FolderSyncSeam seam;
+        WholeFile file(old.path);
+        ASSERT_TRUE(file.open(&error));
+        file.cancel();
+        EXPECT_TRUE(seam.folders().empty());
+    }
+    {
+        engine::FolderSyncSeam seam(EIO);
+        EXPECT_FALSE(SaveFileWhole(old.path, "newer\r\n", &error));
+        EXPECT_EQ(error, QStringLiteral("Input/output error"));
+        EXPECT_EQ(bytesOf(old.path), "newer\r\n");
     }
 }
 

@@ -1,7 +1,8 @@
-// Another process's command that changes a file, for the tests of what the
-// program does meanwhile: from its start it holds the file as the engine's
-// commands do (engine/common/file_hold.h), works a moment, puts its result
-// in place and lets go.
+// Another process's command that changes or creates a file, for the tests
+// of what the program does meanwhile: from its start it holds the file (or
+// the claim of a new one) as the engine's commands do
+// (engine/common/file_hold.h), works a moment, puts its result in place and
+// lets go.
 #pragma once
 
 #include "common/file_hold.h"
@@ -33,10 +34,12 @@ public:
             // Works until told, or for a moment: long enough for a save
             // that does not wait to be over.
             pollfd told{go_[0], POLLIN, 0};
-            if (::poll(&told, 1, 200) == 1 && ::read(go_[0], &order, 1) == 1 && order == 'x') ::_exit(0);
+            const bool abandon = ::poll(&told, 1, 200) == 1 && ::read(go_[0], &order, 1) == 1 && order == 'x';
             engine::OutputFile out;
-            if (out.create(file) && engine::file_write_exactly(out.binary(), result.constData(), result.size()))
+            if (!abandon && out.create(file) &&
+                engine::file_write_exactly(out.binary(), result.constData(), result.size()))
                 out.commit();
+            hold.release();
             ::_exit(0);
         }
         ::close(ready[1]);

@@ -1,0 +1,43 @@
+#include "folder_sync.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace engine {
+namespace {
+
+FolderSyncSeam *seam = nullptr;
+
+}  // namespace
+
+std::string parent_folder(const std::string &path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+int sync_folder(const std::string &folder) {
+    if (seam) {
+        seam->folders_.push_back(folder);
+        return seam->fail_with_;
+    }
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return 0;
+    int error = 0;
+    while (::fsync(fd) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EINVAL && errno != ENOTSUP) error = errno;
+        break;
+    }
+    ::close(fd);
+    return error;
+}
+
+FolderSyncSeam::FolderSyncSeam(int fail_with) : fail_with_(fail_with) { seam = this; }
+
+FolderSyncSeam::~FolderSyncSeam() { seam = nullptr; }
+
+}  // namespace engine
