@@ -96,6 +96,10 @@ enum class WhileDrawing {
     FileClose,    // File Close
     NewProject,   // File New Project
     Maximise,     // the window is maximised
+    // File New Project as a step of the running command (as a played line
+    // runs it): it runs, and the drawing's command, given before it, is not
+    // offered to the new project.
+    NewProjectStep,
 };
 
 struct DrawingCase {
@@ -133,9 +137,12 @@ protected:
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
             return true;
         });
-        // An offered project item is declined.
+        // An offered project item is declined (and counted).
         kept.replace(projectQuestions,
-                     ProjectQuestions{[](const QString &, const QString &) { return QString(); },
+                     ProjectQuestions{[this](const QString &, const QString &) {
+                                          ++offers;
+                                          return QString();
+                                      },
                                       [](const QString &, const QString &) { return false; }});
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
         form->resize(1000, 800);
@@ -289,6 +296,7 @@ protected:
     std::unique_ptr<FormMain> form;
     std::vector<QString> typed;
     std::vector<QString> notices;
+    int offers = 0;
     QString savedMapName;
     // The seams replaced here, put back when the test ends.
     SeamScope kept;
@@ -411,6 +419,10 @@ TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
             case WhileDrawing::Maximise:
                 drawn->showMaximized();
                 break;
+            case WhileDrawing::NewProjectStep:
+                typed.clear();
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("File New Project")));
+                break;
         }
     });
     inside.start();
@@ -422,6 +434,7 @@ TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
     // (not a command) and maximising it are not.
     EXPECT_EQ(refusedWhile(QStringLiteral("Batch Play")), GetParam().refused);
     EXPECT_EQ(windows().size(), GetParam().action == WhileDrawing::CloseButton ? 0u : 1u);
+    EXPECT_EQ(offers, 0);
     EXPECT_EQ(engineWindows(), heldEngineWindows());
     clickIntoEveryWindow();
 }
@@ -431,6 +444,7 @@ constexpr DrawingCase kDrawingCases[] = {
     {"FileClose", WhileDrawing::FileClose, true},
     {"NewProject", WhileDrawing::NewProject, true},
     {"Maximise", WhileDrawing::Maximise, false},
+    {"NewProjectStep", WhileDrawing::NewProjectStep, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(WhileDrawing, ClosingWhileDrawing, ::testing::ValuesIn(kDrawingCases),
