@@ -10,8 +10,9 @@
 // Whatever runs a command holds a RunningCommand for as long as it runs;
 // commands run by a running one (the lines of a play, the items of a replay)
 // hold theirs inside it. Whatever takes a command from the user (a menu item,
-// a shortcut, a toolbar button, a window's own mouse, key or button) asks
-// MayStartCommand() first; the running command's own nested calls do not.
+// a shortcut, a toolbar button, a click into a window's picture, the project
+// window's buttons) asks MayStartCommand() first; the running command's own
+// nested calls do not.
 //
 // Usage:
 //     void runMenuItem(const CommandCall &call) {

@@ -21,7 +21,6 @@
 #include "commands/split_params.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <exception>

@@ -65,8 +65,8 @@ public:
     // events run), or other work holds the window (Hold).
     bool Running() const { return running_ > 0; }
 
-    // Holds the window for as long as it lives: work that draws into the
-    // window outside a command (a click of a mouse tool) counts as running,
+    // Holds the window while it lives: work that draws into the window
+    // outside a command (a click of a mouse tool) counts as running,
     // so that a closing meanwhile keeps the window, its picture and its
     // engine window until the work is done. RunFunction and RedrawWindow
     // hold it themselves.

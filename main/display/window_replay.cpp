@@ -20,7 +20,6 @@
 #include "commands/split_params.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 
 #include <array>
 #include <exception>
