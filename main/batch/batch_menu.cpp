@@ -14,6 +14,7 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "core/running_command.h"
 
 #include <exception>
 
@@ -60,6 +61,9 @@ void controlCommand(const CommandCall &call, int recordedBlocks, qint16 *counter
 }  // namespace
 
 bool PlayBatchFile(const QString &file, qint16 mode) {
+    // A play is one command from its first line to its last, also between
+    // its lines, where it lets events through; a request's play too.
+    const RunningCommand play(mode == kBatchDebugging ? QStringLiteral("Batch Debug") : QStringLiteral("Batch Play"));
     const bool wasRecording = BatchMode == kBatchRecording;
     BatchStackSnapshot recording;
     if (wasRecording) recording = BatchTakeStack();

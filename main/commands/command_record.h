@@ -86,6 +86,10 @@ struct CommandRecord {
     WindowRun window = nullptr;
     // What the project window does with it.
     ProjectRole project = ProjectRole::None;
+    // The user may start it while another command runs: Stop, which is
+    // there to end the running one. Every other command is refused then
+    // (core/running_command.h).
+    bool whileBusy = false;
 };
 
 // A handler that needs nothing of its call.

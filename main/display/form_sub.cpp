@@ -13,6 +13,7 @@
 #include "core/numbers.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/running_command.h"
 #include "core/status_panels.h"
 
 #include "commands/command_seams.h"
@@ -281,12 +282,31 @@ void FormSub::FormActivate() {
 }
 
 bool FormSub::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == mapBox_ &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick))
+        return pictureClick(event) || QMdiSubWindow::eventFilter(watched, event);
     if (watched == mapBox_ && mouse_.PictureEvent(event)) return true;
     if (watched == client_ && event->type() == QEvent::Resize) resize_.Resized(*client_);
     // A replay left due while the window was hidden follows when it shows.
     if (watched == client_ && event->type() == QEvent::Show) resize_.Shown();
     if (watched == mapBox_ && event->type() == QEvent::KeyPress) film_.KeyDown(static_cast<QKeyEvent *>(event)->key());
     return QMdiSubWindow::eventFilter(watched, event);
+}
+
+bool FormSub::pictureClick(QEvent *event) {
+    // A tool's action (a zoom, a legend placed, a feature selected) is a
+    // command of the window's own: none starts inside another.
+    if (!MayStartCommand()) return true;
+    const WindowExecutor::Hold hold(executor_);
+    // Known by the command whose tool it completes, the last of the list; a
+    // click without one selects ("View Select").
+    const QStringList &list = executor_.list().ListFunctions;
+    QString name;
+    QString parameters;
+    if (drawing_.MouseMode == 0 || list.isEmpty() || !SplitCommandListItem(list.last(), name, parameters))
+        name = QStringLiteral("View Select");
+    const RunningCommand command(name);
+    return mouse_.PictureEvent(event);
 }
 
 bool FormSub::QueryUnload() {

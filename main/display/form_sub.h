@@ -110,6 +110,9 @@ public:
     // Closes the window without the questions of a user's close (a window
     // whose first command failed holds nothing to keep).
     void Discard() override;
+    // The window has closed (it is no longer registered), though it may
+    // still be there while a command of its own ends.
+    bool Unloaded() const { return unloaded_; }
 
     // The question before a changed text window closes: Yes saves the text
     // first, No closes without saving, Cancel keeps the window open. While
@@ -168,10 +171,27 @@ public:
     WindowLegend &legends() { return legend_; }
 
 protected:
+    // Closing, in this order (a user's close by the title bar's button, File
+    // Close, a project or the main window closing its windows, Discard):
+    //  1. QueryUnload: a changed text asks to be saved; a display window of
+    //     an open project refuses (unless the project closes it). Discard
+    //     skips this.
+    //  2. unload: no replay from now on, the graph links and the film go,
+    //     the engine window is released unless a command or other work of
+    //     the window still draws into it, the window leaves the registry
+    //     (SubWinKill) and the windows after it are renumbered.
+    //  3. The window is deleted: at once (deleteLater) when nothing of its
+    //     own runs; otherwise once its last command, replay or held work
+    //     (WindowExecutor::Hold) has returned (CommandsDone), together with
+    //     its engine window and picture. Until then a caller that kept a
+    //     pointer across events sees Unloaded().
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // A click into the picture, which runs a tool's action: refused while a
+    // command runs, else carried out with the window held.
+    bool pictureClick(QEvent *event);
     void CommandsDone() override;
     void rebuildCaption();
     // The child window activated last (null once it has closed).

@@ -15,12 +15,12 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "core/running_command.h"
 
 #include "commands/current_command.h"
 #include "commands/split_params.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 #include <QScopedValueRollback>
 
 #include <exception>
@@ -64,12 +64,16 @@ void WindowExecutor::RunFunction(const CommandCall &call) {
         buttonBarUpdate();
         return;
     }
-    // A replay due from a resize waits until the command is done.
-    ++running_;
+    // A replay due from a resize waits until the command is done, and a
+    // closing keeps the window until then.
+    const Hold hold(*this);
+    const RunningCommand command(call.name());
     const QScopedValueRollback<CommandCall> running(call_, call);
-    const auto done = qScopeGuard([this] {
-        if (--running_ == 0) owner_.CommandsDone();
-    });
+    // An open project is offered the command only when the command was
+    // given to it: a project opened meanwhile (the command let events run)
+    // is not offered a command given before it.
+    const QScopedValueRollback<const ProjectWindowHook *> project(projectAtStart_,
+                                                                  ProjectOpen ? *projectWindowHook : nullptr);
     // What the kept picture was worth before this command, for a command
     // that redraws the window itself (KeepSnapshotForRedraw).
     const QScopedValueRollback<bool> keptBefore(snapshotBeforeRun_, snapshot_.valid);
@@ -104,6 +108,12 @@ void WindowExecutor::RunFunction(const CommandCall &call) {
         picture_.unsetCursor();
         ErrorMessage(text(e), routine);
     }
+}
+
+WindowExecutor::Hold::Hold(WindowExecutor &executor) : executor_(executor) { ++executor_.running_; }
+
+WindowExecutor::Hold::~Hold() {
+    if (--executor_.running_ == 0) executor_.owner_.CommandsDone();
 }
 
 void WindowExecutor::KeepSnapshotForRedraw() {
@@ -147,7 +157,8 @@ bool WindowExecutor::runEnd(const CommandCall &call, bool clearCoords) {
         list_.ListFunctions.append(CommandListItem(name, call.parameters));
         stored = true;
         if (ProjectOpen)
-            if (ProjectWindowHook *project = *projectWindowHook) project->LabelBox(call);
+            if (ProjectWindowHook *project = *projectWindowHook; project != nullptr && project == projectAtStart_)
+                project->LabelBox(call);
     }
     enableLegends(ListHoldsMap(list_.ListFunctions));
     // A command handed to the window is over; an item of a replay is no

@@ -28,6 +28,7 @@
 class FormSub;
 class FormSubHost;
 class PictureBox;
+class ProjectWindowHook;
 class WindowLegend;
 class WindowOwner;
 
@@ -61,8 +62,24 @@ public:
     // The command being carried out; an empty call between commands.
     const CommandCall &RunningCall() const { return call_; }
     // A command or a replay of the window is running now (it may let
-    // events run).
+    // events run), or other work holds the window (Hold).
     bool Running() const { return running_ > 0; }
+
+    // Holds the window while it lives: work that draws into the window
+    // outside a command (a click of a mouse tool) counts as running,
+    // so that a closing meanwhile keeps the window, its picture and its
+    // engine window until the work is done. RunFunction and RedrawWindow
+    // hold it themselves.
+    class Hold {
+    public:
+        explicit Hold(WindowExecutor &executor);
+        ~Hold();
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+
+    private:
+        WindowExecutor &executor_;
+    };
 
     // Re-initialises the window and replays its command list; asked again
     // while the list plays, plays it once more when that pass is over.
@@ -114,6 +131,9 @@ private:
     CommandList list_;
     bool lastRunFailed_ = false;
     CommandCall call_;  // the command being carried out
+    // The project window that was open when the running command started:
+    // only that project is offered the command.
+    const ProjectWindowHook *projectAtStart_ = nullptr;
     bool redrawAgain_ = false;
     int running_ = 0;  // depth of the commands now running
     // Whether the kept picture stood for the list when the running command

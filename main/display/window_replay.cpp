@@ -12,6 +12,7 @@
 #include "core/error_reporter.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/running_command.h"
 #include "core/status_panels.h"
 #include "core/tokenizer.h"
 
@@ -19,7 +20,6 @@
 #include "commands/split_params.h"
 
 #include <QCoreApplication>
-#include <QScopeGuard>
 
 #include <array>
 #include <exception>
@@ -42,11 +42,10 @@ void WindowExecutor::RedrawWindow() {
         return;
     }
     // The replay runs as a command of the window does: it lets events run,
-    // and a window closed meanwhile stays until it is done.
-    ++running_;
-    const auto done = qScopeGuard([this] {
-        if (--running_ == 0) owner_.CommandsDone();
-    });
+    // a command the user starts meanwhile is refused, and a window closed
+    // meanwhile stays until it is done.
+    const Hold hold(*this);
+    const RunningCommand command(QStringLiteral("View Redraw"));
     try {
         legend_.LegendAreaInit();
         if (replayFromSnapshot()) return;

@@ -11,6 +11,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/running_command.h"
 #include "core/status_panels.h"
 #include "projects/form_sel.h"
 #include "projects/project_file.h"
@@ -84,6 +85,12 @@ bool askOkCancel(const QString &question, const QString &title) {
                QApplication::activeWindow(), title, question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
+// The English name of the command of the project window's `role`.
+QString roleName(ProjectRole role) {
+    const CommandRecord *command = FindProjectCommand(role);
+    return command != nullptr && command->name != nullptr ? QString::fromLatin1(command->name) : QString();
+}
+
 // The parameter texts of every command of a function list, joined: the
 // placeholders of all of them make the chooser's rows.
 QString allParameters(const QString &functionList) {
@@ -138,8 +145,16 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
     layout->addWidget(panel_, 1);
     setWidget(client);
 
-    connect(draw_, &QPushButton::clicked, this, &FormProject::cmdDraw_Click);
+    // The buttons, a double click and the Delete key on an item are the
+    // user's commands: none starts while another command runs.
+    connect(draw_, &QPushButton::clicked, this, [this] {
+        if (!MayStartCommand()) return;
+        const RunningCommand running(roleName(ProjectRole::Redraw));
+        cmdDraw_Click();
+    });
     connect(add_, &QPushButton::clicked, this, [this] {
+        if (!MayStartCommand()) return;
+        const RunningCommand running(roleName(ProjectRole::ChangeGrid));
         cmdAdd_Click(CommandCall{.record = FindProjectCommand(ProjectRole::ChangeGrid)});
     });
     connect(spinner_, &QScrollBar::valueChanged, this, [this](int value) {
@@ -148,8 +163,11 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
         SelectWindow(static_cast<qint16>(spinner_->maximum() - value));
     });
     connect(panel_, &ProjectPanel::ItemClicked, this, &FormProject::ItemClicked);
-    connect(panel_, &ProjectPanel::ItemDoubleClicked, this, &FormProject::ItemChange);
+    connect(panel_, &ProjectPanel::ItemDoubleClicked, this, [this](int index) {
+        if (MayStartCommand()) ItemChange(index);
+    });
     connect(panel_, &ProjectPanel::ItemDeleteKey, this, [this](int index) {
+        if (!MayStartCommand()) return;
         ProjectRemove(index);
         ProjectChanged = true;
     });
@@ -164,14 +182,24 @@ FormProject::~FormProject() {
 
 FormProject *FormProject::Current() { return dynamic_cast<FormProject *>(*projectWindowHook); }
 
+FormProject::Work::Work(FormProject &form) : form_(form) { ++form_.working_; }
+
+FormProject::Work::~Work() {
+    if (--form_.working_ == 0 && form_.deleteWhenDone_) form_.deleteLater();
+}
+
 FormProject *FormProject::Load(ProjectHost &host, const ProjectRequest &request) {
-    auto *form = new FormProject(host, nullptr);
-    host.ProjectArea()->addSubWindow(form);
+    auto *created = new FormProject(host, nullptr);
+    host.ProjectArea()->addSubWindow(created);
+    const QPointer<FormProject> form(created);
     form->Form_Load(request);
-    return form;
+    return form && !form->unloaded_ ? form.data() : nullptr;
 }
 
 void FormProject::Form_Load(const ProjectRequest &request) {
+    // Each pass of events may close the window (its title bar's button):
+    // the load then ends there.
+    const Work work(*this);
     try {
         QMdiArea *area = host_.ProjectArea();
         const int width = Preferences.PrjWidth > 0 ? Preferences.PrjWidth : kDefaultWidth;
@@ -181,6 +209,7 @@ void FormProject::Form_Load(const ProjectRequest &request) {
         *projectWindowHook = this;
         show();
         QCoreApplication::processEvents();
+        if (unloaded_) return;
         qint16 across = 1;
         qint16 down = 1;
         if (request.open) {
@@ -198,13 +227,15 @@ void FormProject::Form_Load(const ProjectRequest &request) {
         const qint16 count = static_cast<qint16>(PrjWindowsAcross * PrjWindowsDown);
         PrjWindows = QString::number(count);
         QCoreApplication::processEvents();
-        if (!ProjectOpenWindows(count)) {
+        if (unloaded_) return;
+        if (!ProjectOpenWindows(count) && !unloaded_) {
             // A refused grid still leaves the project one window to work in.
             PrjWindowsAcross = PrjWindowsDown = 1;
             PrjWindows = QStringLiteral("1");
             ProjectOpenWindows(1);
         }
         QCoreApplication::processEvents();
+        if (unloaded_) return;
         if (request.open) {
             // The project's own directory becomes current: the files that
             // its items name relatively are found beside it.
@@ -212,6 +243,7 @@ void FormProject::Form_Load(const ProjectRequest &request) {
             if (QFileInfo(directory).isDir()) QDir::setCurrent(directory);
             ReadProject(PrjName);
             QCoreApplication::processEvents();
+            if (unloaded_) return;
         }
         EndCurrentCommand();
         ProjectReady = true;
@@ -223,6 +255,7 @@ void FormProject::Form_Load(const ProjectRequest &request) {
 }
 
 void FormProject::ReadProject(const QString &path) {
+    const Work work(*this);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     setEnabled(false);
     try {
@@ -231,7 +264,7 @@ void FormProject::ReadProject(const QString &path) {
         RebuildPanel();
         QCoreApplication::processEvents();
         if (read && model_.ItemCount() > 0)
-            for (qint16 n = 1; n <= WindowCount; ++n) {
+            for (qint16 n = 1; n <= WindowCount && !unloaded_; ++n) {
                 SelectWindow(n);
                 ProjectRedraw();
             }
@@ -250,7 +283,9 @@ qint16 FormProject::SelectedNumber() const { return static_cast<qint16>(number_-
 
 FormSub *FormProject::WindowOf(int number) const {
     if (number < 1 || number > windows_.size()) return nullptr;
-    return windows_[number - 1].data();
+    // A window closed while it still ends a command of its own is gone.
+    FormSub *form = windows_[number - 1].data();
+    return form != nullptr && !form->Unloaded() ? form : nullptr;
 }
 
 void FormProject::RebuildPanel() {
@@ -264,6 +299,7 @@ void FormProject::RebuildPanel() {
 // Windows
 
 bool FormProject::ProjectOpenWindows(qint16 requested) {
+    const Work work(*this);
     try {
         if (requested > kMaxProjectWindows) {
             ErrorMessage(QStringLiteral("No more than 12 windows allowed"));
@@ -281,12 +317,19 @@ bool FormProject::ProjectOpenWindows(qint16 requested) {
         spinner_->setRange(0, WindowCount + 1);
         spinner_->blockSignals(false);
         while (windows_.size() < WindowCount) {
-            FormSub *form = host_.ProjectNewWindow();
+            // The registry lets events run: this window may close meanwhile,
+            // and the new one may be gone.
+            const QPointer<FormSub> form(host_.ProjectNewWindow());
             if (form == nullptr) return false;
+            if (unloaded_) {
+                // Not one of the windows the closing closed: it goes too.
+                form->close();
+                return false;
+            }
             windows_.append(form);
         }
         Tile();
-        return true;
+        return !unloaded_;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormProject.ProjectOpenWindows"));
         return false;
@@ -294,6 +337,7 @@ bool FormProject::ProjectOpenWindows(qint16 requested) {
 }
 
 void FormProject::Tile() {
+    const Work work(*this);
     const QSize area = host_.ProjectArea()->viewport()->size();
     const std::vector<ProjectCell> cells =
         ProjectGridCells(area.width(), area.height(), width(), PrjWindowsAcross, PrjWindowsDown, WindowCount);
@@ -304,6 +348,7 @@ void FormProject::Tile() {
             form->setGeometry(cell.left, cell.top, cell.width, cell.height);
         }
         QCoreApplication::processEvents();
+        if (unloaded_) return;
     }
 }
 
@@ -337,6 +382,7 @@ void FormProject::SetWindowNumber(qint16 number) {
 }
 
 void FormProject::cmdAdd_Click(const CommandCall &call) {
+    const Work work(*this);
     try {
         ProjectReady = false;
         const qint16 previous = static_cast<qint16>(windows_.size());
@@ -359,15 +405,17 @@ void FormProject::cmdAdd_Click(const CommandCall &call) {
         PrjWindows = QString::number(count);
         if (WindowCount > previous) model_.LegendSettingsInit(previous + 1, WindowCount);
         QCoreApplication::processEvents();
+        if (unloaded_) return;
         SelectWindow(WindowCount);
         QCoreApplication::processEvents();
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormProject.cmdAdd.Click"));
     }
-    ProjectReady = true;
+    if (!unloaded_) ProjectReady = true;
 }
 
 void FormProject::ProjectCloseWindow() {
+    const Work work(*this);
     try {
         CurrentFunction.clear();
         const int closed = CurrentWindow + 1;
@@ -383,7 +431,7 @@ void FormProject::ProjectCloseWindow() {
         spinner_->blockSignals(false);
         Tile();
         ProjectReady = false;
-        for (qint16 n = 1; n <= WindowCount; ++n) {
+        for (qint16 n = 1; n <= WindowCount && !unloaded_; ++n) {
             SelectWindow(n);
             if (model_.ItemCount() > 0) ProjectRedraw();
         }
@@ -391,21 +439,23 @@ void FormProject::ProjectCloseWindow() {
         ProjectClosingWindow = false;
         ErrorMessage(text(e), QStringLiteral("FormProject.ProjectCloseWindow"));
     }
-    ProjectReady = true;
+    if (!unloaded_) ProjectReady = true;
 }
 
 // ---------------------------------------------------------------------------
 // Replay
 
 void FormProject::cmdDraw_Click() {
+    const Work work(*this);
     ProjectReady = false;
     model_.LegendSettingsSave(SelectedNumber(), panel_->Checked());
     ProjectRedraw();
     QCoreApplication::processEvents();
-    ProjectReady = true;
+    if (!unloaded_) ProjectReady = true;
 }
 
 void FormProject::ProjectRedraw() {
+    const Work work(*this);
     try {
         if (model_.ItemCount() == 0) {
             ShowMessage(QApplication::applicationName(), GetText(kTextNothing), MessageIcon::None);
@@ -439,7 +489,7 @@ void FormProject::ProjectRedraw() {
                 if (isYes(Preferences.ShowLegends) || LegendFlag)
                     LegTitle = ProjectLegendTitle(row.Descriptor, choices);
                 form = WindowOf(n);
-                if (form == nullptr) return;
+                if (form == nullptr || unloaded_) return;
                 form->LabelBox(CommandCallOf(name, parameters));
             }
         }
@@ -617,6 +667,12 @@ void FormProject::closeEvent(QCloseEvent *event) {
     if (!unloaded_) {
         QueryUnload();
         Unload();
+    }
+    // Work of its own still runs (its load, a replay): the window goes once
+    // that has returned.
+    if (working_ > 0) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        deleteWhenDone_ = true;
     }
     QMdiSubWindow::closeEvent(event);
 }

@@ -64,7 +64,8 @@ inline Seam<ProjectQuestions> projectQuestions{kCallersOwnPart};
 class FormProject : public QMdiSubWindow, public ProjectWindowHook {
     Q_OBJECT
 public:
-    // Opens the project window in the host's area (the load event).
+    // Opens the project window in the host's area (the load event); null
+    // when it was closed again while it loaded.
     static FormProject *Load(ProjectHost &host, const ProjectRequest &request);
     // The open project window, or nullptr.
     static FormProject *Current();
@@ -112,6 +113,22 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Work of the window's own that lets events run (its load, a replay, a
+    // change of grid, the closing of a display window): a closing meanwhile
+    // unloads the window, which is deleted only once the outermost work has
+    // returned; the work sees unloaded_ after each pass of events and gives
+    // up.
+    class Work {
+    public:
+        explicit Work(FormProject &form);
+        ~Work();
+        Work(const Work &) = delete;
+        Work &operator=(const Work &) = delete;
+
+    private:
+        FormProject &form_;
+    };
+
     FormProject(ProjectHost &host, QWidget *parent);
     void Form_Load(const ProjectRequest &request);
     void ReadProject(const QString &path);
@@ -134,6 +151,8 @@ private:
     QScrollBar *spinner_ = nullptr;
     bool unloaded_ = false;
     bool selecting_ = false;
+    int working_ = 0;
+    bool deleteWhenDone_ = false;
 };
 
 // Closes the open project window, asking to save a changed project first;

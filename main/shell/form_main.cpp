@@ -13,6 +13,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
+#include "core/running_command.h"
 #include "core/settings_store.h"
 #include "core/status_panels.h"
 #include "core/stored_threshold.h"
@@ -77,6 +78,13 @@ bool firstLetterYes(const QString &text) { return text.left(1).toUpper() == QLat
 // A record whose handler runs: one that has a handler and is built.
 bool hasHandler(const CommandRecord *command) {
     return command != nullptr && command->run != nullptr && command->built == Built::Yes;
+}
+
+// Whether the user may start the command of `command` now: when no command
+// runs, or when it is Stop. A refusal is on the status line.
+bool mayStart(const CommandRecord *command) {
+    if (command != nullptr && command->whileBusy) return true;
+    return MayStartCommand();
 }
 
 // Takes the progress sink of the status bar back from the display engine.
@@ -154,7 +162,7 @@ void FormMain::buildMenus() {
             action = menu->menuAction();
         } else {
             action = parent->addAction(caption);
-            connect(action, &QAction::triggered, this, [this, name] { RunMenuHandler(name); });
+            connect(action, &QAction::triggered, this, [this, name] { MenuItemClick(name); });
             if (*row.shortcut != '\0') {
                 const QKeySequence key = QKeySequence::fromString(QString::fromLatin1(row.shortcut));
                 if (caption.contains(u'(' + key.toString() + u')')) {
@@ -166,7 +174,7 @@ void FormMain::buildMenus() {
                     keyAction->setObjectName(name + QStringLiteral("Key"));
                     addAction(keyAction);
                     connect(keyAction, &QAction::triggered, this, [this, name, action] {
-                        if (action->isEnabled()) RunMenuHandler(name);
+                        if (action->isEnabled()) MenuItemClick(name);
                     });
                 } else {
                     action->setShortcut(key);
@@ -217,7 +225,7 @@ void FormMain::buildToolbars() {
             const QString menuItem = QString::fromLatin1(item.menuItem);
             QAction *action = menu->addAction(QString::fromLatin1(item.text));
             action->setObjectName(itemKey);
-            connect(action, &QAction::triggered, this, [this, menuItem] { RunMenuHandler(menuItem); });
+            connect(action, &QAction::triggered, this, [this, menuItem] { MenuItemClick(menuItem); });
             processItems_.insert(itemKey, action);
         }
         button->setMenu(menu);
@@ -318,7 +326,9 @@ FormMain::StartupResult FormMain::Startup() {
             const QScopedValueRollback command(startingUp_, false);
             runCommandLine();
         }
-        if (shutdownDone_) return StartupResult::Running;
+        // A close request kept while the command ran ends the start-up here.
+        if (std::exchange(closeAfterCommand_, false)) closeAfterStartup_ = true;
+        if (closeAfterStartupStep() || shutdownDone_) return StartupResult::Running;
         CommunicationsInit();
         ClearStatusPanels();
         statusBar()->update();
@@ -405,6 +415,25 @@ void FormMain::closeEvent(QCloseEvent *event) {
         event->ignore();
         return;
     }
+    // A command still runs (the window system's close came while it let
+    // events through): the shutdown would close its windows and release the
+    // libraries it is inside of. The window closes once it has ended. "File
+    // Exit" is the running command's own and closes at once.
+    if (CommandRunning() && !exiting_) {
+        event->ignore();
+        // Closed from the event loop, not from the end of the command, where
+        // its callers still return through the libraries.
+        if (!std::exchange(closeAfterCommand_, true))
+            AfterCommands([self = QPointer<FormMain>(this)] {
+                QMetaObject::invokeMethod(
+                    self,
+                    [self] {
+                        if (self && std::exchange(self->closeAfterCommand_, false)) self->close();
+                    },
+                    Qt::QueuedConnection);
+            });
+        return;
+    }
     // The project window first: its display windows refuse to close while
     // it is open, and it may ask to save the project.
     CloseProject();
@@ -469,11 +498,25 @@ void FormMain::RunCommand(const CommandCall &call) {
         NotImplemented();
         return;
     }
-    const QScopedValueRollback running(commandDepth_, commandDepth_ + 1);
+    const RunningCommand running(commandName(*call.record));
     commandRunner_(call);
 }
 
+QString FormMain::commandName(const CommandRecord &command) const {
+    if (command.name != nullptr) return QString::fromLatin1(command.name);
+    // A record without a name of its own (Tools > Image Info) is known by
+    // its menu item's caption.
+    const QAction *action = command.control != nullptr ? actions_.value(QString::fromLatin1(command.control)) : nullptr;
+    return action != nullptr ? action->text().remove(u'&') : QString();
+}
+
 void FormMain::RunMenuHandler(const QString &name) { RunCommand(CommandCall{.record = FindCommandByControl(name)}); }
+
+void FormMain::MenuItemClick(const QString &name) {
+    const CommandRecord *command = FindCommandByControl(name);
+    if (!mayStart(command)) return;
+    RunCommand(CommandCall{.record = command});
+}
 
 bool FormMain::RunMenuCommand(const CommandCall &call) {
     SaveParametersPressed = false;
@@ -528,6 +571,11 @@ void FormMain::SetToolbars() {
 void FormMain::Toolbar1ButtonClick(const QString &key) {
     const MainToolButtonDef *row = FindMainToolButton(key.toLatin1().constData());
     if (row == nullptr) return;
+    const CommandRecord *command = FindCommandByControl(QString::fromLatin1(row->menuItem));
+    if (!mayStart(command)) return;
+    // The buttons that act without their menu item's handler run as that
+    // command too.
+    const RunningCommand running(command != nullptr ? commandName(*command) : QString::fromLatin1(row->tooltip));
     if (key == QLatin1String("Map")) {
         RunMenuHandler(ExistFormSub() ? QStringLiteral("MenuFileRetrieveMap") : QStringLiteral("MenuFileOpenMap"));
     } else if (key == QLatin1String("ColorTable")) {
@@ -611,9 +659,9 @@ FormSub *FormMain::CreateSubWindow() {
 }
 
 FormSub *FormMain::OpenSub(const CommandCall &call, bool show) {
-    FormSub *form = nullptr;
+    FormSub *created = nullptr;
     qint16 number = 0;
-    if (!registry_.SubWinNew(form, number)) {
+    if (!registry_.SubWinNew(created, number)) {
         try {
             ErrorMessage(GetText(kTextNoNewWindow), QStringLiteral("FormMain.OpenSub"));
         } catch (const LanguageError &e) {
@@ -621,11 +669,16 @@ FormSub *FormMain::OpenSub(const CommandCall &call, bool show) {
         }
         return nullptr;
     }
-    if (show) {
+    // The registry and the command let events run: the user may close the
+    // new window by its title bar's button meanwhile. A closed window is
+    // left alone (it goes once its command is done).
+    const QPointer<FormSub> form(created);
+    if (form && show) {
         form->show();
         mdi_->setActiveSubWindow(form);
     }
-    form->LabelBox(call);
+    if (form) form->LabelBox(call);
+    if (!form || form->Unloaded()) return nullptr;
     // A window whose first command failed (an image that could not be
     // read, say) would stay behind empty: it goes, the failure reported.
     if (form->LastRunFailed()) {

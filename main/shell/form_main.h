@@ -65,8 +65,9 @@ public:
 
     // --- Child-window registry -------------------------------------------
     SubWinRegistry &registry() { return registry_; }
-    // A new child window that runs `call`; null when none could be made or
-    // when its command failed (the window is closed again).
+    // A new child window that runs `call`; null when none could be made,
+    // when its command failed (the window is closed again) or when it was
+    // closed while its command ran.
     FormSub *OpenSub(const CommandCall &call, bool show = true);
     bool SubWinKill(qint16 number) override { return registry_.SubWinKill(number); }
     bool ExistFormSub() const { return registry_.ExistFormSub(); }
@@ -105,23 +106,32 @@ public:
     // it is set every command answers NotImplemented.
     void SetCommandRunner(std::function<void(const CommandCall &call)> runner);
     // Runs the handler of the call's record with the call, or NotImplemented
-    // where the record is missing, has no handler or is not built yet.
+    // where the record is missing, has no handler or is not built yet. The
+    // handler runs as a command (core/running_command.h): a command the user
+    // starts meanwhile is refused. Asks nothing itself: a running command's
+    // own calls come here too.
     void RunCommand(const CommandCall &call);
     // Runs the handler of menu item (or procedure) `name` with an empty
-    // parameter text: RunCommand on its record.
+    // parameter text: RunCommand on its record. For the program's own calls
+    // (a menu's enabling as it opens, a step of a running command).
     void RunMenuHandler(const QString &name);
+    // What the user starts: menu item `name` clicked, or its shortcut, or a
+    // processing-toolbar entry naming it. While a command runs it is refused
+    // (the status line says so), Stop excepted; else RunMenuHandler.
+    void MenuItemClick(const QString &name);
     // The dispatcher: clears SaveParametersPressed and runs the call's
     // record, whose parameter text (and failure) a played line or the
     // command line gave: its line handler where it has one, else its handler
     // (RunCommand). True when the call has a record (also when its command is
     // not built yet); false, running nothing, for a name that no record has.
-    // A failure inside the handler is not caught here.
+    // A failure inside the handler is not caught here. Asks nothing: the
+    // lines of a running play are that command's own calls, and the request
+    // mode starts a request only when no command runs.
     bool RunMenuCommand(const CommandCall &call);
-    // A menu item's handler is running (it may let events through).
-    bool CommandRunning() const { return commandDepth_ > 0; }
     // Menu item (or procedure) `name` runs a handler of its own.
     bool HasMenuHandler(const QString &name) const;
-    // A click on main-toolbar button `key`.
+    // A click on main-toolbar button `key`: what the user starts, refused
+    // as MenuItemClick refuses.
     void Toolbar1ButtonClick(const QString &key);
 
     // Status panels by key.
@@ -191,6 +201,9 @@ private:
     void runCommandLine();
     void showSplash();
     FormSub *printedWindow() const;
+    // The name a running command of `command` goes by: its English name, or
+    // its menu item's caption.
+    QString commandName(const CommandRecord &command) const;
 
     QString programFile_;
     QString programDirectory_;
@@ -216,5 +229,6 @@ private:
     bool startingUp_ = false;
     bool closeAfterStartup_ = false;
     bool exiting_ = false;
-    int commandDepth_ = 0;
+    // A close request that came while a command ran, kept until it ends.
+    bool closeAfterCommand_ = false;
 };

@@ -85,6 +85,8 @@ void FormMain::PrintCurrent(const CommandCall &call) {
     // A text window prints its text as it stands: no parameters, no scale.
     if (form->SubWinType() == QLatin1String("Text")) {
         underHourglass(kRoutineCurrent, [&]() -> QString {
+            // Closed while events ran.
+            if (!form) return GetText(kTextNoWindowToPrint);
             PrintDocument document;
             QString error;
             if (!document.Begin(Printer(), form->windowTitle(), &error)) return error;
@@ -128,10 +130,12 @@ void FormMain::PrintAll(const CommandCall &call) {
         QList<QRect> places;
         const qint16 count = registry_.SubWinCount;
         for (qint16 n = 1; n <= count; ++n) {
-            FormSub *form = registry_.SubWinList(n);
+            // A window closed while events ran is left out.
+            const QPointer<FormSub> form = registry_.SubWinList(n);
             if (form == nullptr) continue;
             form->MapBox()->update();
             QCoreApplication::processEvents();
+            if (form == nullptr || form->Unloaded()) continue;
             windows.append(form);
             places.append(form->geometry());
         }

@@ -580,7 +580,6 @@ void editMenu(const CommandCall &) { parentMenu(EditMenuStates, "FormMain.MenuEd
 void viewMenu(const CommandCall &) { parentMenu(ViewMenuStates, "FormMain.MenuView_Click"); }
 void drawMenu(const CommandCall &) { parentMenu(DrawMenuStates, "FormMain.MenuDraw_Click"); }
 void drawLegendMenu(const CommandCall &) {}
-void processStatsMenu(const CommandCall &) { QCoreApplication::processEvents(); }
 void windowMenu(const CommandCall &) { mainWindow().windowMenu().MenuWindow_Click(); }
 
 // ---------------------------------------------------------------------------
@@ -607,7 +606,7 @@ void InstallMenuHandlers(FormMain &form) {
     // Parent menus: the enabling rules, run when the menu opens and by the
     // dispatcher's "FILE", "EDIT", "VIEW", "DRAW".
     FormMain *f = &form;
-    for (const char *name : {"MenuFile", "MenuEdit", "MenuView", "MenuDraw", "MenuProcessStats"})
+    for (const char *name : {"MenuFile", "MenuEdit", "MenuView", "MenuDraw"})
         if (QAction *action = form.MenuAction(QString::fromLatin1(name)))
             if (QMenu *menu = action->menu())
                 QObject::connect(menu, &QMenu::aboutToShow, &form, [f, handler = QString::fromLatin1(name)] {

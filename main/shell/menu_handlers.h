@@ -77,7 +77,6 @@ void editMenu(const CommandCall &call);
 void viewMenu(const CommandCall &call);
 void drawMenu(const CommandCall &call);
 void drawLegendMenu(const CommandCall &call);
-void processStatsMenu(const CommandCall &call);
 void windowMenu(const CommandCall &call);
 
 // The Window menu's items.

@@ -22,6 +22,7 @@
 #include "core/file_dialog.h"
 #include "core/hold_waits.h"
 #include "core/language.h"
+#include "core/running_command.h"
 #include "core/status_panels.h"
 #include "dialogs/dialog_seams.h"
 #include "display/form_sub.h"
@@ -79,7 +80,7 @@ void ProgramLinks::Connect(FormMain &form) {
     host.setCaption = [f](const QString &suffix) {
         if (f) f->setWindowTitle(QString::fromLatin1(kApplicationTitle) + suffix);
     };
-    host.busy = [f] { return QApplication::activeModalWidget() != nullptr || (f && f->CommandRunning()); };
+    host.busy = [] { return QApplication::activeModalWidget() != nullptr || CommandRunning(); };
     host.exitProgram = [f] {
         if (f) f->ExitProgram();
     };

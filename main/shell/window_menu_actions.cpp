@@ -216,7 +216,10 @@ void WindowMenu::MenuWindowDefine_Click(const CommandCall &call) {
                 ErrorMessage(GetText(kTextNoMoreWindows), GetText(kTextWindowDefineName));
                 return;
             }
-            form->setGeometry(cell);
+            // The registry lets events run: the new window may have been
+            // closed by its title bar's button meanwhile.
+            if (const QPointer<FormSub> placed = registry_.SubWinList(number); placed && placed == form)
+                placed->setGeometry(cell);
         }
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MenuWindowDefine_Click"));

@@ -11,6 +11,10 @@
 // drawing, and a resize then freed the pixels being drawn. Under the
 // sanitizers each is a use after free; without them the test sees the
 // engine window that no window holds.
+// One command at a time: a command the user starts while another runs (New
+// Project twice in one burst of keys, New Project or Close All while a
+// played batch opens slow maps) is refused with a word on the status line,
+// and the windows stay as the running command leaves them.
 #include "../../engine/orb_bytes.h"
 #include "commands/form_opts.h"
 #include "commands/options_form.h"
@@ -18,6 +22,8 @@
 #include "core/batch_state.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/running_command.h"
+#include "core/status_panels.h"
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
@@ -28,10 +34,15 @@
 #include "shell/form_main.h"
 #include "shell/program_links.h"
 
+#include <qpa/qwindowsysteminterface.h>
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -40,7 +51,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
+#include <numbers>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -83,11 +96,17 @@ enum class WhileDrawing {
     FileClose,    // File Close
     NewProject,   // File New Project
     Maximise,     // the window is maximised
+    // File New Project as a step of the running command (as a played line
+    // runs it): it runs, and the drawing's command, given before it, is not
+    // offered to the new project.
+    NewProjectStep,
 };
 
 struct DrawingCase {
     const char *name;
     WhileDrawing action;
+    // The user's command is refused: the drawn window stays.
+    bool refused;
 };
 
 void PrintTo(const DrawingCase &c, std::ostream *out) { *out << c.name; }
@@ -106,13 +125,24 @@ protected:
                                           QStringLiteral(PROGRAM_DIRECTORY),
                                           QString());
         ConnectKeepingTestSinks(links, *form, kept);
+        // What the status line's "notify" panel is told, kept.
+        const StatusPanels panels = *statusPanels;
+        kept.replace(statusPanels,
+                     StatusPanels{[this, panels](const QString &key, const QString &text) {
+                                      if (key == kPanelNotify && !text.isEmpty()) notices.push_back(text);
+                                      if (panels.setText) panels.setText(key, text);
+                                  },
+                                  panels.setVisible});
         kept.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
             return true;
         });
-        // An offered project item is declined.
+        // An offered project item is declined (and counted).
         kept.replace(projectQuestions,
-                     ProjectQuestions{[](const QString &, const QString &) { return QString(); },
+                     ProjectQuestions{[this](const QString &, const QString &) {
+                                          ++offers;
+                                          return QString();
+                                      },
                                       [](const QString &, const QString &) { return false; }});
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
         form->resize(1000, 800);
@@ -158,6 +188,30 @@ protected:
         return write(name, QByteArray::fromStdString(orb_file_bytes(h, pixels)));
     }
     bool play(const QString &name, const QByteArray &lines) { return form->BatchRun(write(name, lines)); }
+    // A map of `count` ellipses of `points` points each: slow to draw (a
+    // few hundred of a few thousand take about a second), so that the user
+    // acts while it draws.
+    QString writeSlowMap(const QString &name, int count, int points) const {
+        QByteArray bna;
+        for (int k = 0; k < count; ++k) {
+            const double x = -3.3 + (k % 20) * 0.22;
+            const double y = 4.8 + (k / 20) * 0.33;
+            bna += "\"p" + QByteArray::number(k) + "\",\"" + QByteArray::number(k) + "\"," +
+                   QByteArray::number(points + 1) + "\r\n";
+            for (int i = 0; i <= points; ++i) {
+                const double angle = 2 * std::numbers::pi * (i % points) / points;
+                bna += QByteArray::number(x + 0.1 * std::cos(angle), 'f', 5) + ',' +
+                       QByteArray::number(y + 0.15 * std::sin(angle), 'f', 5) + "\r\n";
+            }
+        }
+        return write(name, bna);
+    }
+    // A batch line that opens the map `name` in a new window.
+    QByteArray openMapLine(const QString &name) const {
+        return "File Open Map, \"" + path(name).toUtf8() + ", 0, 0, 0, 0, , , \"\r\n";
+    }
+    // The status line said that `running` runs, refusing a command.
+    bool refusedWhile(const QString &running) const { return std::ranges::count(notices, BusyText(running)) > 0; }
     // A batch line that opens the image `name` with the colour table a.clr.
     QByteArray openImageLine(const QString &name) const {
         return "File Open Image, \"" + path(name).toUtf8() + ", , " + path(QStringLiteral("a.clr")).toUtf8() + "\"\r\n";
@@ -241,6 +295,8 @@ protected:
     ProgramLinks links;
     std::unique_ptr<FormMain> form;
     std::vector<QString> typed;
+    std::vector<QString> notices;
+    int offers = 0;
     QString savedMapName;
     // The seams replaced here, put back when the test ends.
     SeamScope kept;
@@ -354,14 +410,18 @@ TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
                 drawn->close();
                 break;
             case WhileDrawing::FileClose:
-                form->RunMenuCommand(DispatchedCall(QStringLiteral("File Close")));
+                form->MenuAction(QStringLiteral("MenuFileClose"))->trigger();
                 break;
             case WhileDrawing::NewProject:
                 typed.clear();
-                form->RunMenuCommand(DispatchedCall(QStringLiteral("File New Project")));
+                form->MenuAction(QStringLiteral("MenuFileNewProject"))->trigger();
                 break;
             case WhileDrawing::Maximise:
                 drawn->showMaximized();
+                break;
+            case WhileDrawing::NewProjectStep:
+                typed.clear();
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("File New Project")));
                 break;
         }
     });
@@ -370,20 +430,130 @@ TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
     inside.stop();
     settle();
     EXPECT_EQ(acted, 1);
+    // A menu command is refused while the play runs; closing the window
+    // (not a command) and maximising it are not.
+    EXPECT_EQ(refusedWhile(QStringLiteral("Batch Play")), GetParam().refused);
+    EXPECT_EQ(windows().size(), GetParam().action == WhileDrawing::CloseButton ? 0u : 1u);
+    EXPECT_EQ(offers, 0);
     EXPECT_EQ(engineWindows(), heldEngineWindows());
     clickIntoEveryWindow();
 }
 
 constexpr DrawingCase kDrawingCases[] = {
-    {"CloseButton", WhileDrawing::CloseButton},
-    {"FileClose", WhileDrawing::FileClose},
-    {"NewProject", WhileDrawing::NewProject},
-    {"Maximise", WhileDrawing::Maximise},
+    {"CloseButton", WhileDrawing::CloseButton, false},
+    {"FileClose", WhileDrawing::FileClose, true},
+    {"NewProject", WhileDrawing::NewProject, true},
+    {"Maximise", WhileDrawing::Maximise, false},
+    {"NewProjectStep", WhileDrawing::NewProjectStep, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(WhileDrawing, ClosingWhileDrawing, ::testing::ValuesIn(kDrawingCases),
                          [](const ::testing::TestParamInfo<DrawingCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// The user's keys, delivered as the window system delivers them: queued,
+// and taken when the program next lets events through (while it draws, as
+// a played line opens its window).
+class OneCommandAtATime : public ClosingBench {
+protected:
+    void SetUp() override {
+        ClosingBench::SetUp();
+        // Keys go to the active window, as on a desktop.
+        form->activateWindow();
+        for (int pass = 0; pass < 20 && QApplication::activeWindow() != form.get(); ++pass) settle();
+        ASSERT_EQ(QApplication::activeWindow(), form.get());
+    }
+    void TearDown() override {
+        if (QWidget *popup = QApplication::activePopupWidget()) popup->close();
+        ClosingBench::TearDown();
+    }
+    void queueKey(int key, Qt::KeyboardModifiers modifiers, const QString &text = QString()) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QWindowSystemInterface::handleKeyEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                form->windowHandle(), type, key, modifiers, text);
+    }
+    // The project windows there are (a closed one is gone once events ran).
+    qsizetype projectWindows() const {
+        qsizetype count = 0;
+        for (QMdiSubWindow *child : form->mdiArea()->subWindowList())
+            if (qobject_cast<FormProject *>(child) != nullptr) ++count;
+        return count;
+    }
+};
+
+// Ctrl+N twice in one burst: the second comes while the first New Project
+// lets events run as it builds its window, and is refused. One project with
+// its one window is open.
+TEST_F(OneCommandAtATime, NewProjectTwiceInOneBurstOpensOneProject) {
+    queueKey(Qt::Key_N, Qt::ControlModifier);
+    queueKey(Qt::Key_N, Qt::ControlModifier);
+    settle();
+    ASSERT_NE(FormProject::Current(), nullptr);
+    EXPECT_EQ(projectWindows(), 1);
+    EXPECT_EQ(windows().size(), 1u);
+    EXPECT_TRUE(refusedWhile(QStringLiteral("File New Project")));
+    EXPECT_FALSE(CommandRunning());
+    EXPECT_EQ(engineWindows(), heldEngineWindows());
+    clickIntoEveryWindow();
+}
+
+// What the user does while a played batch opens slow maps and an image.
+enum class UserCommand {
+    NewProject,  // Ctrl+N
+    CloseAll,    // File > Close All from the keyboard: Alt+F, then A
+};
+
+struct PlayCase {
+    const char *name;
+    UserCommand command;
+};
+
+void PrintTo(const PlayCase &c, std::ostream *out) { *out << c.name; }
+
+class UserCommandWhilePlaying : public OneCommandAtATime, public ::testing::WithParamInterface<PlayCase> {};
+
+// The user's command comes again and again while the play runs, as the
+// maps draw and as each line opens its window: each is refused, the play
+// opens every window of its lines, and nothing runs inside it.
+TEST_P(UserCommandWhilePlaying, IsRefusedAndThePlayOpensEveryWindow) {
+    writeSlowMap(QStringLiteral("slow.bna"), 250, 3000);
+    writeImage(QStringLiteral("geo.orb"), 50, 40);
+    int sent = 0;
+    QTimer user;
+    user.setInterval(100);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!CommandRunning()) return;
+        ++sent;
+        if (GetParam().command == UserCommand::NewProject)
+            queueKey(Qt::Key_N, Qt::ControlModifier);
+        else if (QApplication::activePopupWidget() == nullptr)
+            queueKey(Qt::Key_F, Qt::AltModifier);
+        else
+            queueKey(Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
+    });
+    user.start();
+    const bool played = play(QStringLiteral("slow.cmd"),
+                             openMapLine(QStringLiteral("slow.bna")) + openImageLine(QStringLiteral("geo.orb")) +
+                                 openMapLine(QStringLiteral("slow.bna")));
+    user.stop();
+    if (QWidget *popup = QApplication::activePopupWidget()) popup->close();
+    settle();
+    EXPECT_TRUE(played);
+    EXPECT_GE(sent, 2);
+    EXPECT_TRUE(refusedWhile(QStringLiteral("Batch Play")));
+    EXPECT_EQ(projectWindows(), 0);
+    EXPECT_EQ(windows().size(), 3u);
+    EXPECT_EQ(engineWindows(), heldEngineWindows());
+    clickIntoEveryWindow();
+}
+
+constexpr PlayCase kPlayCases[] = {
+    {"NewProject", UserCommand::NewProject},
+    {"CloseAll", UserCommand::CloseAll},
+};
+
+INSTANTIATE_TEST_SUITE_P(WhilePlaying, UserCommandWhilePlaying, ::testing::ValuesIn(kPlayCases),
+                         [](const ::testing::TestParamInfo<PlayCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

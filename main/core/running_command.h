@@ -1,0 +1,60 @@
+// One command at a time.
+//
+// A command (a menu handler, a played line, a batch play, a window's command
+// or replay, the project window's replay) lets events through while it
+// runs: to repaint, to take Stop, to show its progress. A command that the
+// user starts meanwhile must not run inside it, where it would close or
+// change the windows and the shared state that the running command goes on
+// using; it is refused, and the status line says why.
+//
+// Whatever runs a command holds a RunningCommand for as long as it runs;
+// commands run by a running one (the lines of a play, the items of a replay)
+// hold theirs inside it. Whatever takes a command from the user (a menu item,
+// a shortcut, a toolbar button, a click into a window's picture, the project
+// window's buttons) asks MayStartCommand() first; the running command's own
+// nested calls do not.
+//
+// Usage:
+//     void runMenuItem(const CommandCall &call) {
+//         if (!MayStartCommand()) return;  // refused, the status line says so
+//         const RunningCommand running(call.name());
+//         handler(call);
+//     }
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class RunningCommand {
+public:
+    // `name`: the command's English name, which the status line shows in
+    // the user's language; a text that is no command name (a menu item's
+    // caption) is shown as it stands.
+    explicit RunningCommand(const QString &name);
+    ~RunningCommand();
+    RunningCommand(const RunningCommand &) = delete;
+    RunningCommand &operator=(const RunningCommand &) = delete;
+};
+
+// True while a command runs.
+bool CommandRunning();
+
+// The name of the outermost command running ("" when none runs).
+QString RunningCommandName();
+
+// The status line's text while `name` runs: "Busy: wait for <name> to
+// finish, or press Stop", the name in the user's language.
+QString BusyText(const QString &name);
+
+// Asked before a command the user starts: true when none runs. Otherwise
+// the command is refused: the status line ("notify" panel) shows BusyText
+// of the outermost running command, and the answer is false.
+bool MayStartCommand();
+
+// Runs `action` once no command runs: at once when none runs, else when the
+// outermost running command ends (actions in the order given). For what
+// must not happen under a running command, such as the main window's
+// shutdown, which releases the libraries that command may be inside of. An
+// action must not throw.
+void AfterCommands(std::function<void()> action);
