@@ -14,8 +14,8 @@ void driver_import_ascii(char) {
     std::string text_name, image_name;
     int32_t width = 0, height = 0;
     if (!getstring(text_name) || !getstring(image_name) || !getinteger(width) || !getinteger(height)) return;
-    if (!check_image_side(width, "Width", "ascii.import_ascii") ||
-        !check_image_side(height, "Height", "ascii.import_ascii"))
+    if (!check_image_side(width, ImageSide::Width, "ascii.import_ascii") ||
+        !check_image_side(height, ImageSide::Height, "ascii.import_ascii"))
         return;
     TextFile text;
     if (!OpenText(text, text_name, kRead)) return;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/pending_error.h"
+#include "image/orb_header.h"
 #include "toplevel/readers.h"
 
 namespace engine {
@@ -39,9 +40,21 @@ bool getsmallint_checked(int16_t &value) {
     return true;
 }
 
-bool check_image_side(int32_t value, const char *what, const char *routine) {
-    if (value >= 0 && value <= 32767) return true;
-    set_dll_error(std::string(what) + " " + std::to_string(value) + " is outside 0 to 32767", routine);
+bool check_image_side(int32_t value, ImageSide side, const char *routine) {
+    if (value >= 1 && value <= kMaxImageSide) return true;
+    const bool width = side == ImageSide::Width;
+    const std::string parameter = std::string(width ? "Width " : "Height ") + std::to_string(value);
+    const std::string remedy =
+        std::string("give a ") + (width ? "width" : "height") + " of 1 to " + std::to_string(kMaxImageSide);
+    if (value == 0)
+        set_dll_error(parameter + ": the image would be 0 pixels " + (width ? "wide" : "high") + "; " + remedy,
+                      routine);
+    else if (value < 0)
+        set_dll_error(parameter + " is below 1: " + remedy, routine);
+    else
+        set_dll_error(
+            parameter + " is more than the " + std::to_string(kMaxImageSide) + " pixels an image holds: " + remedy,
+            routine);
     return false;
 }
 

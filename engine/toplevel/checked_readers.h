@@ -11,8 +11,13 @@ namespace engine {
 bool getbyte_checked(uint8_t &value);
 bool getsmallint_checked(int16_t &value);
 
-// An integer of 0 to 32767, the size of an image side; a value outside is
-// the pending error "<what> <value> is outside 0 to 32767" under `routine`.
-bool check_image_side(int32_t value, const char *what, const char *routine);
+// The side of a new image that a parameter gives.
+enum class ImageSide { Width, Height };
+
+// A width or height of 1 to 32767 pixels, what an image holds. Another
+// value is refused before anything is created, with the pending error under
+// `routine` naming the parameter and what to give instead ("Width 0: the
+// image would be 0 pixels wide; give a width of 1 to 32767").
+bool check_image_side(int32_t value, ImageSide side, const char *routine);
 
 }  // namespace engine
