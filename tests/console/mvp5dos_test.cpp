@@ -476,3 +476,67 @@ TEST_F(Mvp5dos, OutputsWithoutPixelsAreRefusedAndTheOldFileKept) {
         EXPECT_EQ(entries(), listed);
     }
 }
+
+// Each line of a command file, and the command line, is read as the main
+// program reads a batch line: UTF-8 where it is valid UTF-8, else Latin-1
+// (a byte-order mark at its start dropped). A Latin-1 file written by an
+// older tool then names the same files as its UTF-8 copy, and a title
+// reaches the header as UTF-8 whichever encoding gave it.
+TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
+    engine::OrbHeader h;
+    h.WIDTH = h.HEIGHT = 2;
+    fs::create_directories(dir_ /
+                           "d\xc3\xa9"
+                           "cade");  // "décade" as the system names it
+    file(
+        "d\xc3\xa9"
+        "cade/in.img",
+        orb_file_bytes(h, std::string(4, '\x05')));
+    file("t.img", orb_file_bytes(h, std::string(4, '\x05')));
+    const struct {
+        const char *encoding;
+        std::vector<std::string> arguments;  // a command line, or the bytes of a command file
+        const char *made;                    // a file the command makes, or none
+        std::string title;                   // the title it stores in t.img, or none
+    } cases[] = {
+        {"ASCII", {"P H C, \"t.img, TITLE, Plain title\"\r\n"}, nullptr, "Plain title"},
+        {"UTF-8", {"P H C, \"t.img, TITLE, R\xc3\xa9gion\"\r\n"}, nullptr, "R\xc3\xa9gion"},
+        {"Latin-1", {"P H C, \"t.img, TITLE, R\xe9gion\"\r\n"}, nullptr, "R\xc3\xa9gion"},
+        {"UTF-8 with a byte-order mark",
+         {"\xef\xbb\xbfP H C, \"t.img, TITLE, C\xc3\xb4te\"\r\n"},
+         nullptr,
+         "C\xc3\xb4te"},
+        {"Latin-1 command line", {"P H C,", "t.img, TITLE, Z\xfcrich"}, nullptr, "Z\xc3\xbcrich"},
+        {"UTF-8 path",
+         {"P I C, \"d\xc3\xa9"
+          "cade/in.img, d\xc3\xa9"
+          "cade/u.img, 1\"\r\n"},
+         "d\xc3\xa9"
+         "cade/u.img",
+         ""},
+        {"Latin-1 path",
+         {"P I C, \"d\xe9"
+          "cade/in.img, d\xe9"
+          "cade/l.img, 1\"\r\n"},
+         "d\xc3\xa9"
+         "cade/l.img",
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const bool one_line = c.arguments.size() == 1;
+        if (one_line) file("run.cmd", c.arguments.front());
+        const ProgramResult r = run(one_line ? std::vector<std::string>{"run.cmd"} : c.arguments);
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_NE(r.out.find(".....done."), std::string::npos) << r.out;
+        if (c.made) {
+            EXPECT_TRUE(fs::exists(dir_ / c.made));
+        }
+        if (c.title.empty()) continue;
+        std::ifstream in(dir_ / "t.img", std::ios::binary);
+        std::string header(512, '\0');
+        in.read(header.data(), 512);
+        EXPECT_EQ(header.substr(engine::orb_offset::TITLE, engine::kOrbTitleLength),
+                  c.title + std::string(engine::kOrbTitleLength - c.title.size(), ' '));
+    }
+}
