@@ -170,6 +170,24 @@ bool hdr_write(BinaryFile &file, const OrbHeader &header) {
     return true;
 }
 
+bool check_image_side(int32_t value, ImageSide side, const char *routine) {
+    if (value >= 1 && value <= kMaxImageSide) return true;
+    const bool width = side == ImageSide::Width;
+    const std::string parameter = std::string(width ? "Width " : "Height ") + std::to_string(value);
+    const std::string remedy =
+        std::string("give a ") + (width ? "width" : "height") + " of 1 to " + std::to_string(kMaxImageSide);
+    if (value == 0)
+        set_dll_error(parameter + ": the image would be 0 pixels " + (width ? "wide" : "high") + "; " + remedy,
+                      routine);
+    else if (value < 0)
+        set_dll_error(parameter + " is below 1: " + remedy, routine);
+    else
+        set_dll_error(
+            parameter + " is more than the " + std::to_string(kMaxImageSide) + " pixels an image holds: " + remedy,
+            routine);
+    return false;
+}
+
 bool check_image_has_pixels(const OrbHeader &header, const std::string &name, std::string_view why,
                             const char *routine) {
     if (header.WIDTH >= 1 && header.HEIGHT >= 1) return true;

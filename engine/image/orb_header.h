@@ -130,6 +130,15 @@ bool hdr_read(BinaryFile &file, OrbHeader &header);
 // image is at least 1 pixel wide and 1 high").
 bool hdr_write(BinaryFile &file, const OrbHeader &header);
 
+// The side of an image that a parameter gives.
+enum class ImageSide { Width, Height };
+
+// A width or height of 1 to 32767 pixels, what an image holds. Another
+// value is refused before anything is created, with the pending error under
+// `routine` naming the parameter and what to give instead ("Width 0: the
+// image would be 0 pixels wide; give a width of 1 to 32767").
+bool check_image_side(int32_t value, ImageSide side, const char *routine);
+
 // True when the image named `name` has at least one column and one row.
 // Otherwise false with the pending error under `routine`: "Image a.img has 0
 // columns and 30 rows; " and `why` (what needs a pixel: "an ERDAS image

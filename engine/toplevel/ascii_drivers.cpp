@@ -4,7 +4,7 @@
 #include "common/files.h"
 #include "common/output_file.h"
 #include "formats/ascii_grid.h"
-#include "toplevel/checked_readers.h"
+#include "image/orb_header.h"
 #include "toplevel/drivers.h"
 #include "toplevel/readers.h"
 

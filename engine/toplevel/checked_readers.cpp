@@ -3,7 +3,6 @@
 #include <string>
 
 #include "common/pending_error.h"
-#include "image/orb_header.h"
 #include "toplevel/readers.h"
 
 namespace engine {
@@ -38,24 +37,6 @@ bool getsmallint_checked(int16_t &value) {
         return false;
     value = static_cast<int16_t>(wide);
     return true;
-}
-
-bool check_image_side(int32_t value, ImageSide side, const char *routine) {
-    if (value >= 1 && value <= kMaxImageSide) return true;
-    const bool width = side == ImageSide::Width;
-    const std::string parameter = std::string(width ? "Width " : "Height ") + std::to_string(value);
-    const std::string remedy =
-        std::string("give a ") + (width ? "width" : "height") + " of 1 to " + std::to_string(kMaxImageSide);
-    if (value == 0)
-        set_dll_error(parameter + ": the image would be 0 pixels " + (width ? "wide" : "high") + "; " + remedy,
-                      routine);
-    else if (value < 0)
-        set_dll_error(parameter + " is below 1: " + remedy, routine);
-    else
-        set_dll_error(
-            parameter + " is more than the " + std::to_string(kMaxImageSide) + " pixels an image holds: " + remedy,
-            routine);
-    return false;
 }
 
 }  // namespace engine

@@ -11,13 +11,4 @@ namespace engine {
 bool getbyte_checked(uint8_t &value);
 bool getsmallint_checked(int16_t &value);
 
-// The side of a new image that a parameter gives.
-enum class ImageSide { Width, Height };
-
-// A width or height of 1 to 32767 pixels, what an image holds. Another
-// value is refused before anything is created, with the pending error under
-// `routine` naming the parameter and what to give instead ("Width 0: the
-// image would be 0 pixels wide; give a width of 1 to 32767").
-bool check_image_side(int32_t value, ImageSide side, const char *routine);
-
 }  // namespace engine

@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
+#include "image/orb_header.h"
 #include "raster/algebra.h"
 #include "raster/compress.h"
 #include "raster/filter.h"
