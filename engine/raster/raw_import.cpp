@@ -61,10 +61,19 @@ void import_binary(BinaryFile &raw, BinaryFile &output, int32_t width, int32_t h
         set_dll_error("File seek error.", kRoutine);
         return;
     }
-    if (!hdr_write(output, header)) return;
     const int64_t remaining = size - header_size;
     const bool sixteen = size >= int64_t{2} * width * height;
     const bool high_first = swap == 'Y' || swap == 'y';
+    // 16-bit samples are scaled to classes: a scale of 0 (an empty or
+    // unreadable field played from a batch line gives it) would give every
+    // pixel the class of the offset, whatever the data hold.
+    if (sixteen && scale == 0) {
+        set_dll_error("Scale factor 0 would give every pixel of the 16-bit data of " + raw.name() +
+                          " the same class: give a scale factor other than 0",
+                      kRoutine);
+        return;
+    }
+    if (!hdr_write(output, header)) return;
 
     std::vector<uint8_t> in, out;
     try {

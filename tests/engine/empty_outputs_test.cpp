@@ -1,7 +1,8 @@
 // Commands whose output image would have no column or no row, from a
 // parameter (a width of 0, a compression factor larger than the image) or
-// from an input without pixels, refuse it with the reason and write
-// nothing: the file already at the output's name stays byte for byte.
+// from an input without pixels, or whose every pixel a factor of 0 would
+// make the same, refuse it with the reason and write nothing: the file
+// already at the output's name stays byte for byte.
 #include <gtest/gtest.h>
 
 #include "raster_fixture.h"
@@ -67,6 +68,11 @@ TEST_F(EmptyOutputs, AreRefusedWithTheReasonAndNothingIsWritten) {
          path("raw.bin") + ", " + keep + ", 4, 3, 12, 1, 0, N",
          "Header size 12 leaves no pixel data in " + path("raw.bin") +
              ", which holds 12 bytes: give a header size of 0 to 11",
+         "pix_proc.import_binary"},
+        {"P M B",
+         path("raw.bin") + ", " + keep + ", 2, 3, 0, 0, 0, N",  // 12 bytes: 16-bit samples
+         "Scale factor 0 would give every pixel of the 16-bit data of " + path("raw.bin") +
+             " the same class: give a scale factor other than 0",
          "pix_proc.import_binary"},
         {"P I C",
          in + ", " + keep + ", 0",
