@@ -49,6 +49,17 @@ protected:
         return p;
     }
     ProgramResult run(const std::vector<std::string> &args) { return run_program(MVP5DOS_PATH, args, dir_.string()); }
+    std::string bytes_of(const char *name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Every name in the folder, sorted: a file left behind shows here.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     fs::path dir_;
 };
 
@@ -382,16 +393,6 @@ TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
          "ERROR: Image narrow.img has 0 columns and 40 rows; a map is burnt only into an image with at least one of "
          "each\nROUTINE: pix_proc.process_map\n"},
     };
-    const auto bytes_of = [this](const char *name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const auto entries = [this] {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
         const std::string command_file = file("run.cmd", std::string(c.command) + "\r\n");
@@ -451,16 +452,6 @@ TEST_F(Mvp5dos, OutputsWithoutPixelsAreRefusedAndTheOldFileKept) {
         {{"P R, \"in.img, narrow.img, keep.img\""},
          "Image keep.img would be 0 pixels wide and 10 high: an image is at least 1 pixel wide and 1 high",
          "img_hdr.hdr_write"},
-    };
-    const auto bytes_of = [this](const char *name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const auto entries = [this] {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
     };
     const std::string before = bytes_of("keep.img");
     for (const auto &c : cases) {
