@@ -37,6 +37,13 @@ std::size_t character_length(char lead) {
 
 std::string text_to_utf8(std::string_view bytes) { return is_utf8(bytes) ? std::string(bytes) : latin1_to_utf8(bytes); }
 
+std::string line_to_utf8(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string text = text_to_utf8(bytes);
+    if (std::string_view(text).starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    return text;
+}
+
 std::string cut_text_to_utf8(std::string_view bytes) {
     if (is_utf8(bytes)) return std::string(bytes);
     // The last character begins within the last three bytes when the cut

@@ -26,6 +26,11 @@ namespace engine {
 // is_utf8), else each byte read as the Latin-1 character of its code.
 std::string text_to_utf8(std::string_view bytes);
 
+// A line of a text file or a command line made UTF-8 as the main program
+// reads the lines of its batch files: text_to_utf8, less the byte-order mark
+// that some editors put at the start of a UTF-8 file.
+std::string line_to_utf8(std::string_view bytes);
+
 // The same for the first bytes of a longer text (a line read up to a
 // limit): a UTF-8 character that the cut split at the end of otherwise
 // valid UTF-8 is dropped, rather than the whole text read as Latin-1.

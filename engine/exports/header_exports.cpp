@@ -88,6 +88,11 @@ void save(const ImageHeader *record, const char *file_name) {
     h.M = record->Slope;
     h.B = record->Intercept;
     hdr_encode(h);  // a real too large for the header fails before anything is written
+    // A header of no column or no row would leave the image's pixels
+    // unreadable: refused before the file is touched.
+    if (!check_image_side(h.WIDTH, ImageSide::Width, "ProcessHeaderSave") ||
+        !check_image_side(h.HEIGHT, ImageSide::Height, "ProcessHeaderSave"))
+        return;
     // The header is laid over the file's first bytes (a missing file is
     // created), whole or not at all.
     OutputFile file;

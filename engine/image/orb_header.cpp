@@ -156,12 +156,45 @@ bool hdr_read(BinaryFile &file, OrbHeader &header) {
 }
 
 bool hdr_write(BinaryFile &file, const OrbHeader &header) {
+    if (header.WIDTH < 1 || header.HEIGHT < 1) {
+        set_dll_error("Image " + file.name() + " would be " + std::to_string(header.WIDTH) + " pixels wide and " +
+                          std::to_string(header.HEIGHT) + " high: an image is at least 1 pixel wide and 1 high",
+                      "img_hdr.hdr_write");
+        return false;
+    }
     OrbHeaderBytes bytes = hdr_encode(header);
     if (!write_stream(file.handle(), bytes.data(), bytes.size())) {
         set_dll_error("Unable to write image header.", "img_hdr.hdr_write");
         return false;
     }
     return true;
+}
+
+bool check_image_side(int32_t value, ImageSide side, const char *routine) {
+    if (value >= 1 && value <= kMaxImageSide) return true;
+    const bool width = side == ImageSide::Width;
+    const std::string parameter = std::string(width ? "Width " : "Height ") + std::to_string(value);
+    const std::string remedy =
+        std::string("give a ") + (width ? "width" : "height") + " of 1 to " + std::to_string(kMaxImageSide);
+    if (value == 0)
+        set_dll_error(parameter + ": the image would be 0 pixels " + (width ? "wide" : "high") + "; " + remedy,
+                      routine);
+    else if (value < 0)
+        set_dll_error(parameter + " is below 1: " + remedy, routine);
+    else
+        set_dll_error(
+            parameter + " is more than the " + std::to_string(kMaxImageSide) + " pixels an image holds: " + remedy,
+            routine);
+    return false;
+}
+
+bool check_image_has_pixels(const OrbHeader &header, const std::string &name, std::string_view why,
+                            const char *routine) {
+    if (header.WIDTH >= 1 && header.HEIGHT >= 1) return true;
+    set_dll_error("Image " + name + " has " + std::to_string(header.WIDTH) + " columns and " +
+                      std::to_string(header.HEIGHT) + " rows; " + std::string(why),
+                  routine);
+    return false;
 }
 
 std::string hdr_title(const OrbHeader &header) { return std::string(header.TITLE.data(), kOrbTitleLength); }

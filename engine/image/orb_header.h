@@ -32,6 +32,9 @@ namespace engine {
 
 constexpr int kOrbHeaderSize = 512;
 constexpr int kOrbTitleLength = 80;
+// The most rows and columns an image holds (HEIGHT and WIDTH are 16-bit);
+// it holds at least one of each.
+constexpr int32_t kMaxImageSide = 32767;
 // The value of a class outside LOWER..UPPER.
 constexpr double kMissingValue = -9999.0;
 
@@ -120,8 +123,28 @@ OrbHeader hdr_parse(const OrbHeaderBytes &bytes);
 bool hdr_read(BinaryFile &file, OrbHeader &header);
 
 // Writes the 512 bytes at the file's position. False with "Unable to write
-// image header." from "img_hdr.hdr_write" when the write fails.
+// image header." from "img_hdr.hdr_write" when the write fails. A header of
+// no column or no row is refused before anything is written (an image
+// without pixels is never put over a file): the pending error names the
+// file and its size ("Image a.img would be 0 pixels wide and 30 high: an
+// image is at least 1 pixel wide and 1 high").
 bool hdr_write(BinaryFile &file, const OrbHeader &header);
+
+// The side of an image that a parameter gives.
+enum class ImageSide { Width, Height };
+
+// A width or height of 1 to 32767 pixels, what an image holds. Another
+// value is refused before anything is created, with the pending error under
+// `routine` naming the parameter and what to give instead ("Width 0: the
+// image would be 0 pixels wide; give a width of 1 to 32767").
+bool check_image_side(int32_t value, ImageSide side, const char *routine);
+
+// True when the image named `name` has at least one column and one row.
+// Otherwise false with the pending error under `routine`: "Image a.img has 0
+// columns and 30 rows; " and `why` (what needs a pixel: "an ERDAS image
+// holds at least one of each").
+bool check_image_has_pixels(const OrbHeader &header, const std::string &name, std::string_view why,
+                            const char *routine);
 
 // The title: all 80 bytes, and setting it (blank-padded, cut to 80 bytes;
 // a UTF-8 title is cut without splitting a character).

@@ -56,6 +56,14 @@ bool read_field(const HeaderField &field, OrbHeader &header) {
     return getreal(header.*field.real_field);
 }
 
+// A header whose image would have no column or no row is refused before
+// the file is touched: an empty or unreadable field played from a batch line
+// reads as 0, and the image's pixels would no longer be read.
+bool check_sides(const OrbHeader &header, const char *routine) {
+    return check_image_side(header.WIDTH, ImageSide::Width, routine) &&
+           check_image_side(header.HEIGHT, ImageSide::Height, routine);
+}
+
 void check_title(const std::string &title) {
     if (title.size() > static_cast<std::size_t>(kOrbTitleLength))
         throw RangeError("Range check error: a title holds at most 80 characters");
@@ -71,6 +79,7 @@ void proc_header(char) {
     hdr_init(header);
     for (const HeaderField &field : kFields)
         if (!read_field(field, header)) return;
+    if (!check_sides(header, "toplevel.proc_header")) return;
     check_title(title);
     hdr_set_title(header, title);
     // The header is laid over the file's first bytes (a missing file is
@@ -126,6 +135,7 @@ void proc_header_change(char) {
         set_dll_error("Unable to parse value for variable: " + name, kChangeRoutine);
         return;
     }
+    if (!check_sides(header, kChangeRoutine)) return;
     OutputFile file;
     if (!file.update(file_name)) return;
     if (!hdr_write(file.binary(), header)) return;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "../engine/orb_bytes.h"
 #include "../engine/shape_bytes.h"
 #include "run_program.h"
 
@@ -48,6 +49,17 @@ protected:
         return p;
     }
     ProgramResult run(const std::vector<std::string> &args) { return run_program(MVP5DOS_PATH, args, dir_.string()); }
+    std::string bytes_of(const char *name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // Every name in the folder, sorted: a file left behind shows here.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     fs::path dir_;
 };
 
@@ -363,7 +375,9 @@ TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
          main_file(engine::kPointShape, {point_record(28, -1), point_record(30, -inf), point_record(29, 0.5)}));
     file("nf.dbf", dbf_file({{"NAME", 'C', 4, 0}}, {{"a"}, {"b"}, {"c"}}));
     file("nf.bna", "\"old\",\"\",1,0,0\r\n");
-    ASSERT_EQ(run({"P I N,", "narrow.img, 0, 40, 9"}).exit_code, 0);
+    engine::OrbHeader narrow;
+    narrow.HEIGHT = 40;  // and no column
+    file("narrow.img", orb_file_bytes(narrow));
     file("m.bna", "\"17\",\"\",5\r\n0,0\r\n1,0\r\n1,1\r\n0,1\r\n0,0\r\n");
     const struct {
         const char *command;
@@ -379,16 +393,6 @@ TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
          "ERROR: Image narrow.img has 0 columns and 40 rows; a map is burnt only into an image with at least one of "
          "each\nROUTINE: pix_proc.process_map\n"},
     };
-    const auto bytes_of = [this](const char *name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const auto entries = [this] {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
         const std::string command_file = file("run.cmd", std::string(c.command) + "\r\n");
@@ -399,5 +403,131 @@ TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(bytes_of(c.changed), before);
         EXPECT_EQ(entries(), listed);
+    }
+}
+
+// An output image that would have no column or no row, whether a number of
+// the command gives its size or an input without pixels does, is refused
+// with the reason, and the file already at the output's name stays byte for
+// byte (the console reads a number strictly: "abc" is refused as it stands).
+TEST_F(Mvp5dos, OutputsWithoutPixelsAreRefusedAndTheOldFileKept) {
+    engine::OrbHeader h;
+    h.WIDTH = 4;
+    h.HEIGHT = 3;
+    file("keep.img", orb_file_bytes(h, std::string(12, '\x07')));
+    h.WIDTH = h.HEIGHT = 3;
+    file("in.img", orb_file_bytes(h, std::string(9, '\x05')));
+    h.WIDTH = 0;
+    h.HEIGHT = 10;
+    file("narrow.img", orb_file_bytes(h));
+    file("two.lst", "in.img\r\nin.img\r\n");
+    file("raw.bin", std::string(12, '\x03'));
+    const std::string width0 = "Width 0: the image would be 0 pixels wide; give a width of 1 to 32767";
+    const struct {
+        std::vector<std::string> arguments;  // a command line, or one line of a command file
+        std::string reason;
+        const char *routine;
+    } cases[] = {
+        {{"P I N,", "keep.img, 0, 30, 9"}, width0, "pix_proc.process_new"},
+        {{"P I N, \"keep.img, 0, 30, 9\""}, width0, "pix_proc.process_new"},
+        {{"P I N, \"keep.img, 30, 0, 9\""},
+         "Height 0: the image would be 0 pixels high; give a height of 1 to 32767",
+         "pix_proc.process_new"},
+        {{"P I N, \"keep.img, 40000, 30, 9\""},
+         "Width 40000 is more than the 32767 pixels an image holds: give a width of 1 to 32767",
+         "pix_proc.process_new"},
+        {{"P I N, \"keep.img, abc, 30, 9\""}, "Unable to convert parameter string to integer", "toplevel.getinteger"},
+        {{"P M B, \"raw.bin, keep.img, 0, 3, 0, 1, 0, N\""}, width0, "pix_proc.import_binary"},
+        {{"P M B, \"raw.bin, keep.img, 4, 3, 12, 1, 0, N\""},
+         "Header size 12 leaves no pixel data in raw.bin, which holds 12 bytes: give a header size of 0 to 11",
+         "pix_proc.import_binary"},
+        {{"P I C, \"in.img, keep.img, 9\""},
+         "Compression factor 9: image in.img is 3 pixels wide and 3 high, so the compressed image would be 0 "
+         "pixels wide and 0 high; give a factor of 1 to 3",
+         "pix_proc.process_compress"},
+        {{"P H C, \"keep.img, WIDTH, 0\""}, width0, "toplevel.proc_header_change"},
+        {{"P S S, \"two.lst, keep.img, 0\""},
+         "Factor 0 would make every valid pixel of the sum 0: give a factor other than 0",
+         "pix_proc.process_images"},
+        {{"P R, \"in.img, narrow.img, keep.img\""},
+         "Image keep.img would be 0 pixels wide and 10 high: an image is at least 1 pixel wide and 1 high",
+         "img_hdr.hdr_write"},
+    };
+    const std::string before = bytes_of("keep.img");
+    for (const auto &c : cases) {
+        const bool one_line = c.arguments.size() == 1;
+        SCOPED_TRACE(one_line ? c.arguments.front() : c.arguments.back());
+        if (one_line) file("run.cmd", c.arguments.front() + "\r\n");
+        const auto listed = entries();
+        const ProgramResult r = run(one_line ? std::vector<std::string>{"run.cmd"} : c.arguments);
+        const std::string expected = "ERROR: " + c.reason + "\nROUTINE: " + c.routine + "\n";
+        EXPECT_TRUE(r.out.ends_with(expected)) << r.out;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(bytes_of("keep.img"), before);
+        EXPECT_EQ(entries(), listed);
+    }
+}
+
+// Each line of a command file, and the command line, is read as the main
+// program reads a batch line: UTF-8 where it is valid UTF-8, else Latin-1
+// (a byte-order mark at its start dropped). A Latin-1 file written by an
+// older tool then names the same files as its UTF-8 copy, and a title
+// reaches the header as UTF-8 whichever encoding gave it.
+TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
+    engine::OrbHeader h;
+    h.WIDTH = h.HEIGHT = 2;
+    fs::create_directories(dir_ /
+                           "d\xc3\xa9"
+                           "cade");  // "décade" as the system names it
+    file(
+        "d\xc3\xa9"
+        "cade/in.img",
+        orb_file_bytes(h, std::string(4, '\x05')));
+    file("t.img", orb_file_bytes(h, std::string(4, '\x05')));
+    const struct {
+        const char *encoding;
+        std::vector<std::string> arguments;  // a command line, or the bytes of a command file
+        const char *made;                    // a file the command makes, or none
+        std::string title;                   // the title it stores in t.img, or none
+    } cases[] = {
+        {"ASCII", {"P H C, \"t.img, TITLE, Plain title\"\r\n"}, nullptr, "Plain title"},
+        {"UTF-8", {"P H C, \"t.img, TITLE, R\xc3\xa9gion\"\r\n"}, nullptr, "R\xc3\xa9gion"},
+        {"Latin-1", {"P H C, \"t.img, TITLE, R\xe9gion\"\r\n"}, nullptr, "R\xc3\xa9gion"},
+        {"UTF-8 with a byte-order mark",
+         {"\xef\xbb\xbfP H C, \"t.img, TITLE, C\xc3\xb4te\"\r\n"},
+         nullptr,
+         "C\xc3\xb4te"},
+        {"Latin-1 command line", {"P H C,", "t.img, TITLE, Z\xfcrich"}, nullptr, "Z\xc3\xbcrich"},
+        {"UTF-8 path",
+         {"P I C, \"d\xc3\xa9"
+          "cade/in.img, d\xc3\xa9"
+          "cade/u.img, 1\"\r\n"},
+         "d\xc3\xa9"
+         "cade/u.img",
+         ""},
+        {"Latin-1 path",
+         {"P I C, \"d\xe9"
+          "cade/in.img, d\xe9"
+          "cade/l.img, 1\"\r\n"},
+         "d\xc3\xa9"
+         "cade/l.img",
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const bool one_line = c.arguments.size() == 1;
+        if (one_line) file("run.cmd", c.arguments.front());
+        const ProgramResult r = run(one_line ? std::vector<std::string>{"run.cmd"} : c.arguments);
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_NE(r.out.find(".....done."), std::string::npos) << r.out;
+        if (c.made) {
+            EXPECT_TRUE(fs::exists(dir_ / c.made));
+        }
+        if (c.title.empty()) continue;
+        std::ifstream in(dir_ / "t.img", std::ios::binary);
+        std::string header(512, '\0');
+        in.read(header.data(), 512);
+        EXPECT_EQ(header.substr(engine::orb_offset::TITLE, engine::kOrbTitleLength),
+                  c.title + std::string(engine::kOrbTitleLength - c.title.size(), ' '));
     }
 }

@@ -51,3 +51,26 @@ TEST(TextEncoding, CutsCountCharacters) {
     };
     for (const auto &c : cases) EXPECT_EQ(utf8_characters(c.text, c.characters), c.kept) << c.text;
 }
+
+// A line as the main program reads one: a byte-order mark at its start is
+// dropped when the line is UTF-8; in a Latin-1 line those bytes are
+// characters like any other.
+TEST(TextEncoding, LinesLoseTheirByteOrderMark) {
+    const struct {
+        const char *what;
+        std::string bytes, line;
+    } cases[] = {
+        {"UTF-8 with a mark", "\xef\xbb\xbfP H C, \"R\xc3\xa9gion\"", "P H C, \"R\xc3\xa9gion\""},
+        {"ASCII with a mark",
+         "\xef\xbb\xbf"
+         "abc",
+         "abc"},
+        {"a mark alone", "\xef\xbb\xbf", ""},
+        {"a mark inside stays", "a\xef\xbb\xbf", "a\xef\xbb\xbf"},
+        {"Latin-1 whose first bytes look like a mark",
+         "\xef\xbb\xbfR\xe9gion",
+         "\xc3\xaf\xc2\xbb\xc2\xbfR\xc3\xa9gion"},
+        {"Latin-1", "R\xe9gion", "R\xc3\xa9gion"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(line_to_utf8(c.bytes), c.line) << c.what;
+}
