@@ -12,6 +12,7 @@
 #include <thread>
 #include <utility>
 
+#include "library_state.h"
 #include "pending_error.h"
 #include "runaway.h"
 
@@ -35,10 +36,11 @@ struct Held {
     int holds = 0;
 };
 
+// One for the process, whichever of its modules takes the hold; the mutex
+// also guards the wait limits of the libraries (library_state.h).
 struct Registry {
     std::mutex mutex;
     std::map<FileKey, Held> files;
-    std::optional<milliseconds> limit = kDefaultHoldWait;
 };
 
 Registry &registry() {
@@ -101,7 +103,7 @@ bool limit_passed(Clock::time_point start) {
     std::optional<milliseconds> limit;
     {
         std::lock_guard<std::mutex> lock(registry().mutex);
-        limit = registry().limit;
+        limit = library_state().hold_wait_limit;
     }
     return limit && Clock::now() - start >= *limit;
 }
@@ -165,12 +167,12 @@ bool hold_file(FileHold &hold, const std::string &name, const char *routine) {
 
 void set_hold_wait_limit(std::optional<milliseconds> limit) {
     std::lock_guard<std::mutex> lock(registry().mutex);
-    registry().limit = limit;
+    library_state().hold_wait_limit = limit;
 }
 
 std::optional<milliseconds> hold_wait_limit() {
     std::lock_guard<std::mutex> lock(registry().mutex);
-    return registry().limit;
+    return library_state().hold_wait_limit;
 }
 
 }  // namespace engine

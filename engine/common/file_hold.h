@@ -23,11 +23,12 @@
 //
 // While another process holds the file, the hold waits: the status line
 // says what for, and a stop request ends the wait (the command then ends
-// as on any stop). How long it waits at most is set for the process (see
-// set_hold_wait_limit): the console program and the library wait as long
-// as it takes, since the console can be interrupted and the library's host
-// can stop the command; any other user of these units (the main program's
-// own saves) gives up after a few seconds, with "in use".
+// as on any stop). How long it waits at most is set by each library and by
+// the program for their own holds (see set_hold_wait_limit): the console
+// program and the library wait as long as it takes, since the console can
+// be interrupted and the library's host can stop the command; any other
+// user of these units (the main program's own saves) gives up after a few
+// seconds, with "in use".
 //
 //     FileHold hold;
 //     if (!hold_file(hold, image_name, routine)) return;
@@ -80,8 +81,9 @@ bool hold_file(FileHold &hold, const std::string &name, const char *routine);
 // The message of a file that stays in use.
 std::string in_use_message(const std::string &name);
 
-// The longest a hold of this process waits for another process's; none:
-// as long as it takes, until a stop is requested.
+// The longest a hold of the running library (library_state.h), else of
+// the program, waits for another process's; none: as long as it takes,
+// until a stop is requested.
 constexpr std::chrono::milliseconds kDefaultHoldWait{5000};
 void set_hold_wait_limit(std::optional<std::chrono::milliseconds> limit);
 std::optional<std::chrono::milliseconds> hold_wait_limit();
