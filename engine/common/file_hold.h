@@ -17,9 +17,11 @@
 // each write it whole, and the later one stays.
 //
 // A process holds a file once: a second hold of a file that the process
-// holds already shares that hold (a driver holds the file it changes, and
-// the output it writes holds it again), so a process never waits for
-// itself. Holds are released by their owners or with the process.
+// holds already, through any of its programs and libraries (they all load
+// the one engine library), shares that hold (a driver holds the file it
+// changes, and the output it writes holds it again), so a process never
+// waits for itself. Holds are released by their owners or with the
+// process.
 //
 // While another process holds the file, the hold waits: the status line
 // says what for, and a stop request ends the wait (the command then ends
