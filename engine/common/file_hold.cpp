@@ -42,6 +42,8 @@ struct Held {
     int slot = -1;
 };
 
+// One for the process, whichever of its programs and libraries takes the
+// hold, with the wait limit and the reporter that the host sets.
 struct Registry {
     std::mutex mutex;
     std::map<FileKey, Held> files;

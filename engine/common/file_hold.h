@@ -50,9 +50,11 @@
 // for no one who waits for it.
 //
 // A process holds a file once: a second hold of a file that the process
-// holds already shares that hold (a driver holds the file it changes, and
-// the output it writes holds it again), so a process never waits for
-// itself. Holds are released by their owners or with the process.
+// holds already, through any of its programs and libraries (they all load
+// the one engine library), shares that hold (a driver holds the file it
+// changes, and the output it writes holds it again), so a process never
+// waits for itself. Holds are released by their owners or with the
+// process.
 //
 // While another process holds the file, the hold waits: the status line
 // says what for ("Waiting for <name>, in use by another command"), the
@@ -62,7 +64,10 @@
 // default as long as it takes, until a stop) and what it does meanwhile
 // (set_hold_wait_reporter: the console prints the waiting text once the
 // wait has lasted about a second, the main program shows it on its status
-// line). The libraries never set either: they wait as their host says.
+// line). The libraries never set either: they wait as their host says,
+// since the engine's units are one library in the process and so are its
+// limit and reporter (a request's limit reaches a command of the
+// processing library and a step of the interpolation library alike).
 //
 //     FileHold hold;
 //     if (!hold_file(hold, image_name, routine)) return;

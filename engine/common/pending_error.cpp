@@ -1,7 +1,9 @@
 #include "pending_error.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 
+#include <climits>
 #include <cstdio>
 #include <exception>
 #include <new>
@@ -9,22 +11,13 @@
 
 #include "engine_error.h"
 #include "files.h"
+#include "library_state.h"
 #include "text.h"
 
 namespace engine {
 namespace {
 
-struct PendingError {
-    std::string message;
-    std::string routine;
-    int32_t status = 1;
-    uint64_t failures = 0;  // errors set so far
-};
-
-PendingError &pending() {
-    static PendingError state;
-    return state;
-}
+PendingError &pending() { return library_state().pending; }
 
 }  // namespace
 
@@ -53,13 +46,20 @@ void clear_dll_error() {
 }
 
 std::string engine_module_name() {
+    // A library's state lies in the library's own module; the program's
+    // is kept in the engine's library, so the program names itself.
+    std::string path;
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&engine_module_name), &info) && info.dli_fname) {
-        std::string path = info.dli_fname;
-        auto slash = path.find_last_of('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
+    if (in_library_call()) {
+        if (dladdr(&library_state(), &info) && info.dli_fname) path = info.dli_fname;
+    } else {
+        char name[PATH_MAX];
+        const ssize_t n = ::readlink("/proc/self/exe", name, sizeof name - 1);
+        if (n > 0) path.assign(name, static_cast<std::size_t>(n));
     }
-    return "engine";
+    if (path.empty()) return "engine";
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void error_from_exception(std::string_view routine) {

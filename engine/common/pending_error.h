@@ -1,6 +1,7 @@
-// The engine's single pending error: a message and a routine label of at
+// The engine's pending error: a message and a routine label of at
 // most 255 characters each, and a status (1 none pending, 0 pending). Every
 // engine routine that fails sets it and returns false; the last failure wins.
+// Each library keeps its own (library_state.h).
 #pragma once
 
 #include <cstdint>
@@ -36,7 +37,8 @@ void error_from_exception(std::string_view routine);
 // Hands the pending error out: empties both texts and sets the status to 1.
 void clear_dll_error();
 
-// File name of the module the engine is running in (libmvp5.so, mvp5dos).
+// File name of the library whose call runs (libmvp5.so), else of the
+// program (mvp5dos).
 std::string engine_module_name();
 
 // Cuts a text to at most n bytes; a UTF-8 text (names in messages and

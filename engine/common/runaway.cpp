@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library_state.h"
 #include "pending_error.h"
 
 namespace engine {
@@ -15,16 +16,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 constexpr std::size_t kMessageShown = 80;
 
-struct RunAway {
-    const Mvp5ProgressSink *sink = nullptr;
-    std::string last_text;
-    bool cancel = false;
-};
-
-RunAway &state() {
-    static RunAway s;
-    return s;
-}
+RunAway &state() { return library_state().run_away; }
 
 void default_message(const char *title, const char *text) {
     if (*title)
@@ -40,7 +32,9 @@ MessageHandler &message_handler() {
 
 void pump() {
     const auto *sink = state().sink;
-    if (sink && sink->pump) sink->pump(sink->context);
+    if (!sink || !sink->pump) return;
+    const HostCallback host;
+    sink->pump(sink->context);
 }
 
 void copy_text(char *dest, std::size_t size, std::string_view text) {
@@ -52,6 +46,7 @@ void copy_text(char *dest, std::size_t size, std::string_view text) {
 void show(const char *title, std::string_view text) {
     std::string shown = cut(text, kMessageShown);
     const auto *sink = state().sink;
+    const HostCallback host;
     if (sink && sink->message)
         sink->message(sink->context, title, shown.c_str());
     else
@@ -114,6 +109,7 @@ bool run_away_progress(int32_t done, int32_t total) {
         copy_text(draw.text, sizeof draw.text, text);
         draw.text_x = (c.right - c.left) / 2;
         draw.text_y = 2;
+        const HostCallback host;
         sink->progress(sink->context, &draw);
     }
     state().last_text = text;
@@ -133,6 +129,7 @@ bool run_away_status(std::string_view text) {
         draw.text_x = 2;
         draw.text_y = 1;
         draw.text_colour = sink->window_text;
+        const HostCallback host;
         sink->status(sink->context, &draw);
     }
     state().last_text = cut(text);

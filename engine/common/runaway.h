@@ -2,7 +2,9 @@
 //
 // The host registers a progress sink (or none); workers report progress and
 // status as they go and stop when a report answers true. The engine decides
-// what is drawn: the sink is told only when the shown text changes.
+// what is drawn: the sink is told only when the shown text changes. Each
+// library keeps its own sink, text and stop request (library_state.h), and
+// the calls back into the host run as the host's own work.
 #pragma once
 
 #include <cstdint>

@@ -171,7 +171,8 @@ TEST_F(HeaderExports, ByteValueOutOfRangeWritesNothing) {
     EXPECT_EQ(save_(&in, p.c_str()), 0);
     auto [message, routine] = error();
     EXPECT_EQ(routine, "ProcessHeaderSave");
-    EXPECT_NE(message.find("RangeError"), std::string::npos) << message;
+    // The description names the library, not the engine's units it loads.
+    EXPECT_EQ(message.rfind("Exception RangeError in module libmvp5.so at ", 0), 0u) << message;
     EXPECT_FALSE(fs::exists(p));  // refused before anything was created
 }
 

@@ -296,6 +296,21 @@ TEST_F(ImageStepTest, PixelsWithoutAValueGetTheTypesMissingClass) {
     }
 }
 
+// The library holds files in the process's one table of holds: a grid
+// that the program holds (as the main program holds a file it saves) is
+// the library's to write at once, not after waiting for a hold of its own
+// process until the wait's limit.
+TEST_F(GridStepTest, AGridTheProgramHoldsIsWrittenWithoutAWait) {
+    std::string bg = write_background("bg.img", {.height = 21, .width = 31});
+    std::string ratios = write_text("r.dat", "21,9,2.5,10,4\n");
+    write_text("g.grd", "an earlier grid");
+    engine::FileHold hold;
+    ASSERT_EQ(hold.take(path("g.grd")), engine::HoldOutcome::kHeld);
+    ASSERT_TRUE(hold.holds());
+    ASSERT_EQ(grid(ratios, path("g.grd"), bg), UCAL32_OK);
+    for (float v : read_grid(path("g.grd")).values) EXPECT_FLOAT_EQ(v, 2.5f);
+}
+
 // The sink's events ask for a stop: the step answers 1 and leaves no
 // output; an output of the same name stays as it was.
 TEST_F(Ucal32Test, AStopRequestEndsEveryStepWithoutOutput) {
