@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "library_state.h"
 #include "pending_error.h"
 #include "runaway.h"
 #include "temporary_files.h"
@@ -296,17 +297,26 @@ public:
         if (limit_ && waited >= *limit_) return end(HoldOutcome::kInUse);
         if (!told_ && waited >= kHoldWaitNotice && reporter_.waiting) {
             told_ = true;
+            const ProgramWork program;
             reporter_.waiting(path_);
         }
-        // The host's events: its Stop is seen here.
-        const bool host_stop = reporter_.pump && reporter_.pump();
+        // The host's events: its Stop is seen here, the program's through
+        // the reporter, a library's through its own stop request.
+        bool host_stop = false;
+        if (reporter_.pump) {
+            const ProgramWork program;
+            host_stop = reporter_.pump();
+        }
         if (run_away_status(status_) || host_stop) return end(HoldOutcome::kStopped);
         return std::nullopt;
     }
 
     // How a try or the wait ended, told to the host when it waited.
     HoldOutcome end(HoldOutcome outcome) {
-        if (waiting_ && reporter_.ended) reporter_.ended(path_, outcome, told_);
+        if (waiting_ && reporter_.ended) {
+            const ProgramWork program;
+            reporter_.ended(path_, outcome, told_);
+        }
         waiting_ = false;
         return outcome;
     }

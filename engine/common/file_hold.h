@@ -164,7 +164,8 @@ private:
 // waiting thread; each part may be null. `pump` runs on every try (the
 // host's events; true asks the wait to stop), `waiting` once when the
 // wait has lasted kHoldWaitNotice, and `ended` once when a wait ends: the
-// outcome, and whether `waiting` was told.
+// outcome, and whether `waiting` was told. Its parts run as the program's
+// own work (library_state.h), whichever library's command waits.
 struct HoldWaitReporter {
     bool (*pump)() = nullptr;
     void (*waiting)(const std::string &name) = nullptr;

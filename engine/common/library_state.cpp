@@ -27,4 +27,8 @@ HostCallback::HostCallback() : call_(innermost) {
 
 HostCallback::~HostCallback() { innermost = call_; }
 
+ProgramWork::ProgramWork() : call_(innermost) { innermost = nullptr; }
+
+ProgramWork::~ProgramWork() { innermost = call_; }
+
 }  // namespace engine

@@ -77,6 +77,7 @@ public:
 
 private:
     friend class HostCallback;
+    friend class ProgramWork;
     friend LibraryState &library_state();
     LibraryState &state_;
     LibraryCall *outer_;
@@ -92,6 +93,21 @@ public:
     ~HostCallback();
     HostCallback(const HostCallback &) = delete;
     HostCallback &operator=(const HostCallback &) = delete;
+
+private:
+    LibraryCall *call_;
+};
+
+// While it lives, the calling thread runs as the program itself, outside
+// every library call: around the calls into what the program set for the
+// whole process (the hold wait reporter of file_hold.h), whichever
+// library's call reaches them.
+class ProgramWork {
+public:
+    ProgramWork();
+    ~ProgramWork();
+    ProgramWork(const ProgramWork &) = delete;
+    ProgramWork &operator=(const ProgramWork &) = delete;
 
 private:
     LibraryCall *call_;

@@ -4,17 +4,25 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <thread>
 
 #include "common/file_hold.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "flock_holder.h"
 
 using namespace engine;
 
 namespace {
+
+// The library whose stop the reporter's host asks for.
+LibraryState *stopped_library = nullptr;
 
 // A host sink whose events run `during` (as a host's repaint or click
 // handlers run while the engine handles its events).
@@ -64,6 +72,62 @@ TEST_F(LibraryStates, ACallHasItsLibrarysStateAndGivesTheOuterOneBack) {
     EXPECT_FALSE(in_library_call());
     EXPECT_EQ(dll_status(), 1) << "the program's own error stays untouched";
     EXPECT_EQ(processing.pending.message, "in the command");
+}
+
+// What the program set for the process (the hold wait reporter) runs as
+// the program's work from inside nested library calls, and the calls come
+// back after it.
+TEST_F(LibraryStates, ProgramWorkRunsOutsideEveryLibraryCall) {
+    const LibraryCall call(processing);
+    {
+        const LibraryCall nested(display);
+        {
+            const ProgramWork program;
+            EXPECT_FALSE(in_library_call());
+            {
+                const LibraryCall inside(processing);
+                EXPECT_EQ(&library_state(), &processing);
+            }
+            EXPECT_FALSE(in_library_call());
+        }
+        EXPECT_EQ(&library_state(), &display);
+    }
+    EXPECT_EQ(&library_state(), &processing);
+}
+
+// A library's command that waits for a file another process holds calls
+// the reporter that the program set for the process as the program's own
+// work; the library's own stop request still ends the wait.
+TEST_F(LibraryStates, AWaitInALibraryReportsToTheProgram) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("veldra_library_wait_" + std::to_string(::getpid()) + ".dat"))
+            .string();
+    std::ofstream(file) << "held";
+    FlockHolder holder(file);
+    ASSERT_TRUE(holder.held());
+    static int pumps = 0, pumps_in_library = 0;
+    pumps = pumps_in_library = 0;
+    set_hold_wait_reporter({.pump = [] {
+        ++pumps;
+        if (in_library_call()) ++pumps_in_library;
+        if (pumps == 3) {
+            const LibraryCall cancel(*stopped_library);
+            run_away_cancel();
+        }
+        return false;
+    }});
+    stopped_library = &processing;
+    {
+        const LibraryCall call(processing);
+        FileHold hold;
+        EXPECT_EQ(hold.take(file), HoldOutcome::kStopped);
+        EXPECT_TRUE(run_away_called());
+    }
+    set_hold_wait_reporter({});
+    EXPECT_EQ(pumps, 3);
+    EXPECT_EQ(pumps_in_library, 0);
+    holder.release();
+    std::filesystem::remove(file);
 }
 
 // A command's stop stands while the host's events draw through another
