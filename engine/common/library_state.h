@@ -46,11 +46,13 @@ struct PendingError {
     uint64_t failures = 0;
 };
 
-// The host's progress sink, the text drawn last and the stop request.
+// The host's progress sink, the text drawn last and the stop request;
+// `spent` when the stop ended the library's last command (runaway.h).
 struct RunAway {
     const Mvp5ProgressSink *sink = nullptr;
     std::string last_text;
     bool cancel = false;
+    bool spent = false;
 };
 
 struct LibraryState {

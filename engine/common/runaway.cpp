@@ -59,20 +59,32 @@ void run_away_setup(const Mvp5ProgressSink *sink) {
     state().sink = sink;
     state().last_text.clear();
     state().cancel = false;
+    state().spent = false;
     pump();
 }
 
 const Mvp5ProgressSink *run_away_sink() { return state().sink; }
 
-void run_away_cancel() { state().cancel = true; }
+void run_away_cancel() {
+    state().cancel = true;
+    state().spent = false;
+}
 
 bool run_away_requested() { return state().cancel; }
 
 bool run_away_called() {
     bool was = state().cancel;
     state().cancel = false;
+    state().spent = false;
     return was;
 }
+
+RunAwayCommand::RunAwayCommand() {
+    if (state().spent) state().cancel = false;
+    state().spent = false;
+}
+
+RunAwayCommand::~RunAwayCommand() { state().spent = state().cancel; }
 
 std::string progress_text(int32_t done, int32_t total) {
     long percent = 100;

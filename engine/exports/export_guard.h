@@ -13,6 +13,7 @@
 
 #include "common/library_state.h"
 #include "common/pending_error.h"
+#include "common/runaway.h"
 #include "common/temporary_files.h"
 
 namespace engine {
@@ -31,6 +32,16 @@ int32_t guarded(const char *routine, Work work, int32_t on_exception = 0) {
         return on_exception;
     }
     return dll_status();
+}
+
+// guarded() for the exports that run a command (ProcessFunction and the
+// header exports): a stop that ended the command before does not stop
+// this one (runaway.h).
+template <typename Work>
+int32_t guarded_command(const char *routine, Work work) {
+    const LibraryCall call(processing_state());
+    const RunAwayCommand command;
+    return guarded(routine, work);
 }
 
 }  // namespace engine

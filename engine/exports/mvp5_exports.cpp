@@ -34,8 +34,8 @@ void copy_out(char *buffer, size_t size, const std::string &text) {
 }  // namespace
 
 MVP5_EXPORT int32_t ProcessFunction(const char *name, const char *parameters) {
-    return guarded("ProcessFunction",
-                   [&] { engine::interpretfunction(name ? name : "", parameters ? parameters : ""); });
+    return engine::guarded_command("ProcessFunction",
+                                   [&] { engine::interpretfunction(name ? name : "", parameters ? parameters : ""); });
 }
 
 MVP5_EXPORT int32_t ProcessRunAwaySetup(const Mvp5ProgressSink *sink) {
