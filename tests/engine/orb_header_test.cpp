@@ -279,7 +279,7 @@ TEST_F(OrbHeaderFile, WriteFailureIsReported) {
     ASSERT_TRUE(OpenFile(f, "/dev/full", kUpdate));
     std::setvbuf(f.handle(), nullptr, _IONBF, 0);
     EXPECT_FALSE(hdr_write(f, OrbHeader()));
-    EXPECT_EQ(dll_error_message(), "Unable to write image header.");
+    EXPECT_EQ(dll_error_message(), "Unable to write image header: No space left on device.");
     EXPECT_EQ(dll_error_routine(), "img_hdr.hdr_write");
 }
 

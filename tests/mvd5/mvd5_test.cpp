@@ -381,7 +381,7 @@ TEST_F(Mvd5, FailedDrawingsSetTheErrorFlag) {
     char message[12], routine[8];
     std::memset(message, 'X', sizeof message);
     MVD5(mvdGetError)(message, 8, routine, sizeof routine);
-    EXPECT_EQ(std::string(message), missing.substr(0, 7));
+    EXPECT_EQ(std::string(message), "Unable ");  // "Unable to open file <missing>.doc: ..."
     EXPECT_EQ(message[8], 'X');
     EXPECT_STREQ(routine, "mvd5.Di");
     EXPECT_EQ(y1, 5);
