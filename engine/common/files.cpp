@@ -6,7 +6,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "engine_error.h"
@@ -164,19 +163,19 @@ BinaryFile::~BinaryFile() {
 
 int64_t BinaryFile::position() const {
     off_t p = ::ftello(file_);
-    if (p < 0) throw IoError(std::strerror(errno));
+    if (p < 0) throw IoError(system_reason(errno));
     return p;
 }
 
 int64_t BinaryFile::size() const {
     struct stat st {};
     std::fflush(file_);
-    if (::fstat(::fileno(file_), &st) != 0) throw IoError(std::strerror(errno));
+    if (::fstat(::fileno(file_), &st) != 0) throw IoError(system_reason(errno));
     return st.st_size;
 }
 
 void BinaryFile::seek(int64_t position) {
-    if (::fseeko(file_, position, SEEK_SET) != 0) throw IoError(std::strerror(errno));
+    if (::fseeko(file_, position, SEEK_SET) != 0) throw IoError(system_reason(errno));
 }
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
@@ -381,13 +380,12 @@ std::string line_too_long(const std::string &name, int64_t line) {
            " bytes";
 }
 
-LineTooLong::LineTooLong(const std::string &name, int64_t line, const void *address)
-    : IoError(line_too_long(name, line), address) {}
+LineTooLong::LineTooLong(const std::string &name, int64_t line) : IoError(line_too_long(name, line)) {}
 
 int TextFile::next_char() {
     const int c = std::fgetc(file_);
     if (c == EOF) {
-        if (std::ferror(file_)) throw IoError(std::strerror(errno));
+        if (std::ferror(file_)) throw IoError(system_reason(errno));
         return c;
     }
     if (!limit_.take(static_cast<char>(c))) throw LineTooLong(name_, line_number_ + 1);
@@ -460,7 +458,8 @@ bool TextFile::eof() {
 void TextFile::write_line(const std::string &line) { write(line + "\r\n"); }
 
 void TextFile::write(const std::string &text) {
-    if (!write_stream(file_, text.data(), text.size())) throw IoError(std::strerror(errno ? errno : EIO));
+    if (!write_stream(file_, text.data(), text.size()))
+        throw IoError(with_reason("Unable to write file \"" + name_ + "\".", errno));
 }
 
 bool OpenText(TextFile &file, const std::string &name, int mode) {

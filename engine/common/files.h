@@ -134,9 +134,10 @@ public:
     // number of the line just read.
     int64_t line_number() const { return line_number_; }
     bool eof();
-    // Writes the text and a CR LF; raises IoError on failure.
+    // Writes the text and a CR LF; raises IoError on failure, whose message
+    // names the file and the reason.
     void write_line(const std::string &line);
-    // Writes the text as it is; raises IoError on failure.
+    // Writes the text as it is; raises IoError on failure, as write_line.
     void write(const std::string &text);
 
 private:
@@ -162,7 +163,7 @@ private:
 // error_from_exception reports it as it stands.
 class LineTooLong : public IoError {
 public:
-    LineTooLong(const std::string &name, int64_t line, const void *address = __builtin_return_address(0));
+    LineTooLong(const std::string &name, int64_t line);
 };
 
 // Opens the named file for reading when it is a regular file, as kRead

@@ -1,7 +1,5 @@
 #include "pending_error.h"
 
-#include <dlfcn.h>
-
 #include <exception>
 #include <new>
 
@@ -48,16 +46,6 @@ void clear_dll_error() {
     pending().message.clear();
     pending().routine.clear();
     pending().status = 1;
-}
-
-std::string engine_module_name() {
-    Dl_info info{};
-    if (dladdr(reinterpret_cast<void *>(&engine_module_name), &info) && info.dli_fname) {
-        std::string path = info.dli_fname;
-        auto slash = path.find_last_of('/');
-        return slash == std::string::npos ? path : path.substr(slash + 1);
-    }
-    return "engine";
 }
 
 void error_from_exception(std::string_view routine) {

@@ -36,9 +36,6 @@ void error_from_exception(std::string_view routine);
 // Hands the pending error out: empties both texts and sets the status to 1.
 void clear_dll_error();
 
-// File name of the module the engine is running in (libmvp5.so, mvp5dos).
-std::string engine_module_name();
-
 // Cuts a text to at most n bytes; a UTF-8 text (names in messages and
 // status texts are UTF-8) is cut without splitting a character.
 std::string cut(std::string_view text, std::size_t n = kMaxShortText);

@@ -1,8 +1,8 @@
 // Every refusal says why, run as users run mvp5dos: what is counted, the
 // folder, the file tried and the system's reason, without an exception's
 // kind or an address; and a refused command writes nothing.
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -39,9 +39,9 @@ void small_files() {
 
 struct Refusal {
     const char *what;
-    std::string folder;                 // where the program runs, under the test's folder
+    std::string folder;                  // where the program runs, under the test's folder
     std::vector<std::string> arguments;  // the command's name and comma, then its values
-    std::vector<std::string> reasons;   // each in the ERROR line
+    std::vector<std::string> reasons;    // each in the ERROR line
     ChildSetup setup = nullptr;
 };
 
@@ -96,11 +96,13 @@ TEST_F(Reasons, EveryRefusalSaysWhyAndWritesNothing) {
     const Refusal cases[] = {
         {"a title of 41 two-byte letters",
          "",
-         {"P H C,", "t.img, TITLE, " + [] {
-              std::string t;
-              for (int i = 0; i < 41; ++i) t += "\xC3\xA9";
-              return t;
-          }()},
+         {"P H C,",
+          "t.img, TITLE, " +
+              [] {
+                  std::string t;
+                  for (int i = 0; i < 41; ++i) t += "\xC3\xA9";
+                  return t;
+              }()},
          {"a title holds at most 80 bytes of UTF-8", "this one takes 82 bytes for its 41 characters"}},
         {"a title of 80 characters, one of them two bytes",
          "",
@@ -141,8 +143,8 @@ TEST_F(Reasons, EveryRefusalSaysWhyAndWritesNothing) {
         {"a relative name that is not there",
          "elsewhere",
          {"P I W,", "none.img, w.img, 0, 0, 1, 1"},
-         {"Unable to open file \"none.img\": No such file or directory (looked for in the working folder " +
-          elsewhere + ")."}},
+         {"Unable to open file \"none.img\": No such file or directory (looked for in the working folder " + elsewhere +
+          ")."}},
     };
     for (const Refusal &c : cases) {
         SCOPED_TRACE(c.what);

@@ -22,8 +22,11 @@ TEST(SystemReason, TheReasonFollowsTheMessageBeforeItsFullStop) {
         const char *message, *reason, *expected;
     } cases[] = {
         {"Unable to open file \"f.img\".", "Permission denied", "Unable to open file \"f.img\": Permission denied."},
-        {"Unable to open file f.lst", "No such file or directory", "Unable to open file f.lst: No such file or directory"},
-        {"Error reading dBase file header", "Read beyond end of file.",
+        {"Unable to open file f.lst",
+         "No such file or directory",
+         "Unable to open file f.lst: No such file or directory"},
+        {"Error reading dBase file header",
+         "Read beyond end of file.",
          "Error reading dBase file header: Read beyond end of file."},
         {"Unable to write image header.", "", "Unable to write image header."},
     };
