@@ -171,7 +171,7 @@ TEST_F(HeaderExports, ByteValueOutOfRangeWritesNothing) {
     EXPECT_EQ(save_(&in, p.c_str()), 0);
     auto [message, routine] = error();
     EXPECT_EQ(routine, "ProcessHeaderSave");
-    EXPECT_NE(message.find("RangeError"), std::string::npos) << message;
+    EXPECT_EQ(message, "Range check error: MISSING 300 is outside 0 to 255, which the header holds in one byte.");
     EXPECT_FALSE(fs::exists(p));  // refused before anything was created
 }
 
