@@ -70,7 +70,9 @@ bool split_fields(std::string_view line, std::vector<std::string> &fields, std::
 }
 
 // A label as the table keeps it: its first 20 characters.
-std::string table_label(std::string_view label) { return std::string(utf8_characters(label, kStatsLabelLength)); }
+std::string table_label(std::string_view label) {
+    return std::string(utf8_prefix_characters(label, kStatsLabelLength));
+}
 
 // Matches data rows to the features and takes their values: the part
 // shared by the text and the sheet readers.
