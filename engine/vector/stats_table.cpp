@@ -48,7 +48,7 @@ bool split_fields(std::string_view line, std::vector<std::string> &fields, std::
     std::size_t characters = 0;  // of the current field
     bool kept = true;            // the current character is kept
     for (char c : line) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {  // the rest of a UTF-8 character
+        if (is_utf8_continuation(c)) {  // the rest of a UTF-8 character
             if (kept) fields.back() += c;
         } else if (c == '"') {
             ++quotes;
