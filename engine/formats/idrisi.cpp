@@ -86,9 +86,9 @@ void orb_to_idrisi(BinaryFile &native, BinaryFile &image, TextFile &doc) {
         max_byte = hi;
         if (whole < rows) {  // the row the image lacks fails as its own read would
             if (std::ferror(native.handle()))
-                set_io_error("Common.file_read_exactly", errno);
+                set_io_error("Common.file_read_exactly", errno, "read", native.name());
             else
-                set_io_error("Common.file_read_exactly", "Read beyond end of file");
+                set_io_error("Common.file_read_exactly", "Read beyond end of file", "read", native.name());
             return;
         }
     }

@@ -1,6 +1,7 @@
 // "PROCESS HEADER EDIT" writes a whole native header from its parameters;
 // "PROCESS HEADER CHANGE" (and "... VALUE") changes one named field of an
 // existing header.
+#include <cerrno>
 #include <string>
 
 #include "common/engine_error.h"
@@ -8,6 +9,7 @@
 #include "common/files.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
+#include "common/system_reason.h"
 #include "common/text.h"
 #include "image/orb_header.h"
 #include "toplevel/checked_readers.h"
@@ -65,8 +67,7 @@ bool check_sides(const OrbHeader &header, const char *routine) {
 }
 
 void check_title(const std::string &title) {
-    if (title.size() > static_cast<std::size_t>(kOrbTitleLength))
-        throw RangeError("Range check error: a title holds at most 80 characters");
+    if (title.size() > static_cast<std::size_t>(kOrbTitleLength)) throw RangeError(title_too_long("a title", title));
 }
 
 }  // namespace
@@ -87,7 +88,7 @@ void proc_header(char) {
     OutputFile file;
     if (!file.update(file_name)) return;
     if (!hdr_write(file.binary(), header)) {
-        set_dll_error("Unable to write image header", "toplevel.proc_header");
+        set_dll_error(with_reason("Unable to write image header", errno), "toplevel.proc_header");
         return;
     }
     file.commit();

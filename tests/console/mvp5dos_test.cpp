@@ -128,7 +128,10 @@ TEST_F(Mvp5dos, MissingCommandFile) {
     // command.
     for (const char *argument : {"missing.cmd", "P T, 1, 2, 3"}) {
         ProgramResult r = run({argument});
-        EXPECT_EQ(r.out, std::string("ERROR: Unable to open cmd file: ") + argument + "\nROUTINE: mvp5dos.ReadCmd\n");
+        EXPECT_EQ(r.out,
+                  std::string("ERROR: Unable to open cmd file: ") + argument +
+                      ": No such file or directory (looked for in the working folder " + dir_.string() +
+                      ")\nROUTINE: mvp5dos.ReadCmd\n");
         EXPECT_EQ(r.exit_code, 1);
     }
 }

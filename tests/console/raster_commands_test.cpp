@@ -105,7 +105,7 @@ TEST_F(RasterCommands, MendedBehaviour) {
         // Outputs are written beside their place and renamed: a device
         // cannot be an output.
         {"P I N, \"/dev/full, 100, 100, 3\"\r\n",
-         "ERROR: Unable to open file \"/dev/full\".\nROUTINE: Common.OpenFile\n"},
+         "ERROR: Unable to open file \"/dev/full\": it is not a regular file.\nROUTINE: Common.OpenFile\n"},
     };
     for (const auto &c : cases) {
         const ProgramResult r = run_file(c.commands);

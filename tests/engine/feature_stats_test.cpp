@@ -326,7 +326,7 @@ TEST_F(StatsCommand, WorkbookTables) {
 
     std::filesystem::create_directory(path("dir.xlsx"));
     EXPECT_FALSE(run("P T X", "list.txt, m.bna, dir.xls, 3"));
-    EXPECT_EQ(error(), "Unable to open file \"dir.xlsx\".");
+    EXPECT_EQ(error(), "Unable to open file \"dir.xlsx\": Is a directory.");
 
     write_bytes(path("bad.xlsx"), "not a workbook");
     EXPECT_FALSE(run("P T X", "list.txt, m.bna, bad.xlsx, 3"));

@@ -171,8 +171,7 @@ TEST_F(HeaderExports, ByteValueOutOfRangeWritesNothing) {
     EXPECT_EQ(save_(&in, p.c_str()), 0);
     auto [message, routine] = error();
     EXPECT_EQ(routine, "ProcessHeaderSave");
-    // The description names the library, not the engine's units it loads.
-    EXPECT_EQ(message.rfind("Exception RangeError in module libmvp5.so at ", 0), 0u) << message;
+    EXPECT_EQ(message, "Range check error: MISSING 300 is outside 0 to 255, which the header holds in one byte.");
     EXPECT_FALSE(fs::exists(p));  // refused before anything was created
 }
 

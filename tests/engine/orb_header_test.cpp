@@ -272,7 +272,7 @@ TEST_F(OrbHeaderFile, WriteFailureIsReported) {
     OrbHeader h;
     h.WIDTH = h.HEIGHT = 1;
     EXPECT_FALSE(hdr_write(f, h));
-    EXPECT_EQ(dll_error_message(), "Unable to write image header.");
+    EXPECT_EQ(dll_error_message(), "Unable to write image header: No space left on device.");
     EXPECT_EQ(dll_error_routine(), "img_hdr.hdr_write");
 }
 
