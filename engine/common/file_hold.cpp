@@ -299,15 +299,23 @@ public:
             const ProgramWork program;
             reporter_.waiting(path_);
         }
-        // The host's events: its Stop is seen here, the program's through
-        // the reporter, a library's through its own stop request.
+        // The host's events: a Stop is seen here wherever it was asked, of
+        // the program through the reporter, of the library whose call
+        // waits through its own stop request, of a command that called
+        // that library through the command's.
         bool host_stop = false;
         if (reporter_.pump) {
             const ProgramWork program;
             host_stop = reporter_.pump();
         }
-        if (run_away_status(status_) || host_stop) return end(HoldOutcome::kStopped);
-        return std::nullopt;
+        const bool library_stop = run_away_status(status_);
+        if (!library_stop && !host_stop && !stop_requested_of_calls()) return std::nullopt;
+        // Whoever asked, the library's command ends as stopped, neither
+        // failed nor done: its own stop request stands for it and for the
+        // host's poll. The program's own state keeps none, since nothing
+        // would take it back.
+        if (in_library_call()) run_away_cancel();
+        return end(HoldOutcome::kStopped);
     }
 
     // How a try or the wait ended, told to the host when it waited.

@@ -58,8 +58,11 @@
 //
 // While another process holds the file, the hold waits: the status line
 // says what for ("Waiting for <name>, in use by another command"), the
-// host's events run, and a stop request ends the wait (the command then
-// ends as on any stop). The program that hosts the engine sets, once for
+// host's events run, and a Stop ends the wait wherever it was asked: of
+// the program (its reporter's pump), of the library whose call waits, or
+// of a command that called that library (library_state.h). The waiting
+// library's command then ends as on its own stop request, which stays
+// asked for the host's poll. The program that hosts the engine sets, once for
 // the process, how long a hold waits at most (set_hold_wait_limit; by
 // default as long as it takes, until a stop) and what it does meanwhile
 // (set_hold_wait_reporter: the console prints the waiting text once the

@@ -17,6 +17,12 @@ LibraryState &library_state() { return innermost ? innermost->state_ : program_s
 
 bool in_library_call() { return innermost != nullptr; }
 
+bool stop_requested_of_calls() {
+    for (const LibraryCall *call = innermost; call; call = call->outer_)
+        if (call->state_.run_away.cancel) return true;
+    return false;
+}
+
 LibraryCall::LibraryCall(LibraryState &state) : state_(state), outer_(innermost) { innermost = this; }
 
 LibraryCall::~LibraryCall() { innermost = outer_; }

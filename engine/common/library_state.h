@@ -68,6 +68,12 @@ LibraryState &library_state();
 // that library's).
 bool in_library_call();
 
+// True when a stop is requested of the library call that the calling
+// thread runs or of any call it runs within (a command of the processing
+// library that waits in a step of the interpolation library it called):
+// a stop asked of a command reaches whatever the command is doing.
+bool stop_requested_of_calls();
+
 // While it lives, the calling thread runs a call of the library that owns
 // `state`; the state before comes back when it ends.
 class LibraryCall {
@@ -81,6 +87,7 @@ private:
     friend class HostCallback;
     friend class ProgramWork;
     friend LibraryState &library_state();
+    friend bool stop_requested_of_calls();
     LibraryState &state_;
     LibraryCall *outer_;
 };

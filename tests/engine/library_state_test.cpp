@@ -16,6 +16,7 @@
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "flock_holder.h"
+#include "hold_reporter_scope.h"
 
 using namespace engine;
 
@@ -107,7 +108,7 @@ TEST_F(LibraryStates, AWaitInALibraryReportsToTheProgram) {
     ASSERT_TRUE(holder.held());
     static int pumps = 0, pumps_in_library = 0;
     pumps = pumps_in_library = 0;
-    set_hold_wait_reporter({.pump = [] {
+    const HoldReporterScope reporter({.pump = [] {
         ++pumps;
         if (in_library_call()) ++pumps_in_library;
         if (pumps == 3) {
@@ -123,9 +124,61 @@ TEST_F(LibraryStates, AWaitInALibraryReportsToTheProgram) {
         EXPECT_EQ(hold.take(file), HoldOutcome::kStopped);
         EXPECT_TRUE(run_away_called());
     }
-    set_hold_wait_reporter({});
     EXPECT_EQ(pumps, 3);
     EXPECT_EQ(pumps_in_library, 0);
+    holder.release();
+    std::filesystem::remove(file);
+}
+
+// A Stop ends a wait wherever it is asked: of the library whose call
+// waits, of the command that called that library (the processing library's
+// command waiting in a step of the interpolation library), or of the
+// program through its reporter. The waiting library's command then ends
+// as on its own stop; the program's own state keeps none.
+TEST_F(LibraryStates, AStopEndsAWaitWhereverItIsAsked) {
+    const std::string file =
+        (std::filesystem::temp_directory_path() / ("veldra_stop_wait_" + std::to_string(::getpid()) + ".dat")).string();
+    std::ofstream(file) << "held";
+    FlockHolder holder(file);
+    ASSERT_TRUE(holder.held());
+    // Long enough not to end a wait that the stop should end.
+    const HoldWaitLimitScope limit(std::chrono::seconds(10));
+    static LibraryState *asked = nullptr;  // whose stop the host asks; none: the program's
+    static int pumps = 0;
+    const HoldReporterScope reporter({.pump = [] {
+        if (++pumps < 3) return false;
+        if (!asked) return true;
+        const LibraryCall cancel(*asked);
+        run_away_cancel();
+        return false;
+    }});
+    LibraryState step;
+    const struct {
+        const char *who;
+        LibraryState *asked;
+    } cases[] = {
+        {"the waiting library", &step},
+        {"the command that called it", &processing},
+        {"the program", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.who);
+        asked = c.asked;
+        pumps = 0;
+        const LibraryCall command(processing);
+        {
+            const LibraryCall called(step);
+            FileHold hold;
+            EXPECT_EQ(hold.take(file), HoldOutcome::kStopped);
+            EXPECT_TRUE(run_away_called()) << "the step ends as on its own stop";
+        }
+        run_away_called();
+    }
+    asked = nullptr;
+    pumps = 0;
+    FileHold hold;
+    EXPECT_EQ(hold.take(file), HoldOutcome::kStopped);
+    EXPECT_FALSE(run_away_requested()) << "no stop left in the program's own state";
     holder.release();
     std::filesystem::remove(file);
 }
