@@ -127,7 +127,14 @@ private:
 // lock the one of lock_failed_message.
 bool hold_file(FileHold &hold, const std::string &name, const char *routine);
 
-// The message of a file that stays in use, and whether a message is one.
+// Why a file is refused while another command holds it, in the words of
+// every text about a hold: the engine's messages and waiting texts below,
+// and the main program's refusals of its own saves ("it is in use by
+// another command").
+constexpr std::string_view kInUseReason = "in use by another command";
+
+// The message of a file that stays in use, and whether a message is one:
+// "File "<name>" is in use by another command."
 std::string in_use_message(const std::string &name);
 bool is_in_use_message(std::string_view message);
 // The message of a file that cannot be locked, with the system's reason:
