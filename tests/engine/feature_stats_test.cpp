@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
 #include "common/engine_error.h"
 #include "common/files.h"
@@ -141,6 +142,14 @@ protected:
         h.DECIMALS = decimals;
         return h;
     }
+    // Every file under the test's folder, its own folders' too, with its
+    // bytes: a file changed, added or left behind shows here.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> all;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(dir_))
+            if (e.is_regular_file()) all[e.path().string()] = read_bytes(e.path().string());
+        return all;
+    }
     void image(const std::string &name, int n, OrbHeader h = {}, int bits = 8) {
         if (h.HEIGHT == 0) h = header();
         std::vector<uint8_t> pixels;
@@ -251,6 +260,9 @@ TEST_F(StatsCommand, FailuresWriteNoTable) {
     write_bytes(path("short.img"), read_bytes(path("i2.img")).substr(0, 512 + 5 * 12));
     write_bytes(path("old.txt"), "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"B\", \"y\", 2\r\n");
     write_bytes(path("other.txt"), "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"C\", \"y\", 2\r\n");
+    write_bytes(path("total.txt"),
+                "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"B\", \"y\", 2\r\n\"Total\", \"\", 3\r\n");
+    write_bytes(path("wide.tab"), "\"A\", \"x\"" + std::string(255, ',') + "\r\n");
     struct Case {
         const char *parameters;
         const char *message;
@@ -265,6 +277,15 @@ TEST_F(StatsCommand, FailuresWriteNoTable) {
         {"list.txt, m.bna, other.txt, 1",
          "Feature name [C] in stats file row 3 does not match feature name [B] in map file.",
          "stats.init_stats"},
+        {"list.txt, m.bna, total.txt, 1",
+         "Error reading in existing stats file: line 4 holds \"Total\", which is no feature of the map (the map's 2 "
+         "features take the data lines above it); remove the line, which the table would not keep, or use the map "
+         "the table was made with",
+         "stats.init_stats"},
+        {"list.txt, m.bna, wide.tab, 1",
+         "Line 1 of wide.tab holds more than 256 fields: a statistics table holds at most 254 value columns besides "
+         "its two name columns",
+         "stats.init_stats"},
         {"list.txt, m.bna, old.txt, 256", "", "toplevel.getbyte"},
         {"list.txt, nothere.bna, old.txt, 1", "", "Common.OpenText"},
         {"list.txt, m.bna, m.bna, 1", "Output file \"m.bna\" is also an input of the command.", "Common.OpenText"},
@@ -272,15 +293,13 @@ TEST_F(StatsCommand, FailuresWriteNoTable) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.parameters);
-        const auto before = entries();
-        const std::string old = read_bytes(path("old.txt"));
+        const auto before = files();
         EXPECT_FALSE(run("P T A", c.parameters));
         if (*c.message) {
             EXPECT_EQ(error(), c.message);
         }
         EXPECT_EQ(routine(), c.routine);
-        EXPECT_EQ(entries(), before);
-        EXPECT_EQ(read_bytes(path("old.txt")), old);
+        EXPECT_TRUE(files() == before) << "a file changed";
     }
 }
 
@@ -499,6 +518,10 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
     std::string one_row = table_rows();
     one_row.erase(one_row.find("<row r=\"3\">"));
     write_zip(path("grows.xlsx"), table_with(one_row + R"(<row r="3"><c r="C3"><f>SUM(C2:C2)</f><v>86</v></c></row>)"));
+    // A total labelled in the first column right under the table.
+    write_zip(path("total.xlsx"),
+              table_with(table_rows() + R"(<row r="4"><c r="A4" t="inlineStr"><is><t>Total</t></is></c>)"
+                                        R"(<c r="C4"><f>SUM(C2:C3)</f><v>194</v></c></row>)"));
     // A package not read whole, or not valid; a workbook open in a
     // spreadsheet program, and an empty file that one has open (a new
     // workbook would be written over it).
@@ -523,6 +546,11 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
         const char *routine;
     } cases[] = {
         {"encrypted.xlsx", "Unable to read workbook encrypted.xlsx: it is encrypted", "stats.init_statsXLS"},
+        {"total.xlsx",
+         "Error reading in existing stats file: row 4 holds A4 = \"Total\", which is no feature of the map (the map's "
+         "2 features take rows 2 to 3); move it down, leaving a row empty under the table, or use the map the table "
+         "was made with",
+         "stats.init_statsXLS"},
         {"uncalculated.xlsx",
          "Cell C2 of sheet \"Data\" holds the formula 80+6 without its value; open the workbook in a spreadsheet "
          "program and save it, so that the value is stored",
@@ -571,13 +599,11 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
     write_bytes(path("one.txt"), "i1.img\r\n");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = read_bytes(path(c.name));
-        const auto files = entries();
+        const auto before = files();
         EXPECT_FALSE(run("P T X", std::string("one.txt, m.bna, ") + c.name + ", 1"));
         EXPECT_EQ(error(), c.message);
         EXPECT_EQ(routine(), c.routine);
-        EXPECT_TRUE(read_bytes(path(c.name)) == before) << "the workbook changed";
-        EXPECT_EQ(entries(), files);
+        EXPECT_TRUE(files() == before) << "a file changed, came or went";
     }
 }
 

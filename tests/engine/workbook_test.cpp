@@ -761,6 +761,48 @@ TEST_F(Workbooks, ReadingStopsAtItsBounds) {
     EXPECT_EQ(refusal("listed.xlsx"), "its part xl/_rels/workbook.xml.rels lists more than 65536 relationships");
 }
 
+// A sheet whose data cannot be read is refused naming the sheet and,
+// where the fault lies in one, the cell or the row; a value of any length
+// is shown cut short.
+TEST_F(Workbooks, ASheetThatCannotBeReadIsRefusedNamingTheCell) {
+    const struct {
+        const char *what;
+        std::string rows;
+        std::string error;
+    } cases[] = {
+        {"a number that is none",
+         R"(<row r="2"><c r="A2"><v>1</v></c><c r="C2"><v>abc</v></c></row>)",
+         "cell C2 holds the number \"abc\" that cannot be read"},
+        {"a long number that is none",
+         R"(<row r="2"><c r="C2"><v>)" + std::string(40, '7') + "x</v></c></row>",
+         "cell C2 holds the number \"" + std::string(32, '7') + "...\" that cannot be read"},
+        {"a boolean that is none",
+         R"(<row r="4"><c r="B4" t="b"><v>yes</v></c></row>)",
+         "cell B4 holds the boolean \"yes\" that cannot be read"},
+        {"a shared text the workbook does not hold",
+         R"(<row r="2"><c r="A2" t="s"><v>5</v></c></row>)",
+         "cell A2 refers to the shared text \"5\", which the workbook does not hold"},
+        {"rows out of order",
+         R"(<row r="3"><c r="A3"><v>1</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)",
+         "its rows are not in order (row 2 follows row 3)"},
+        {"cells out of order",
+         R"(<row r="2"><c r="C2"><v>1</v></c><c r="B2"><v>1</v></c></row>)",
+         "the cells of row 2 are not in order (B2 follows C2)"},
+        {"a cell outside its row", R"(<row r="2"><c r="C5"><v>1</v></c></row>)", "cell C5 lies outside its row 2"},
+        {"a row outside the largest sheet",
+         R"(<row r="1048577"><c><v>1</v></c></row>)",
+         "row 1048577 lies outside the largest sheet"},
+        {"a formula over cells that are none",
+         R"(<row r="2"><c r="D2"><f t="shared" ref="D2:" si="0">C2*2</f><v>2</v></c></row>)",
+         "the formula of cell D2 spans the cells \"D2:\" that cannot be read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_zip("b.xlsx", one_sheet_workbook(sheet_xml("", c.rows), strings_xml({"a"}), kPlainStyles));
+        EXPECT_EQ(refusal("b.xlsx"), "in sheet \"Data\" " + c.error);
+    }
+}
+
 // What cannot be read as a workbook is refused with its reason; a
 // workbook is read from its first worksheet, past a chart sheet.
 TEST_F(Workbooks, WhatIsNotAWorkbook) {
