@@ -1,15 +1,19 @@
 #include "workbook/workbook.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 
+#include "child_as_user.h"
 #include "orb_fixture.h"
 #include "workbook/sheet_references.h"
 #include "workbook/workbook_extension.h"
@@ -941,6 +945,64 @@ TEST(WorkbookCell, AsText) {
     EXPECT_EQ(WorkbookCell::of_boolean(true).as_text(), "TRUE");
     EXPECT_EQ(WorkbookCell::of_boolean(false).as_text(), "FALSE");
     EXPECT_EQ(WorkbookCell().as_text(), "");
+}
+
+// A new workbook whose scratch file cannot be made or written says why,
+// naming the folder: TMPDIR names a folder that is not there, or a file,
+// or one the user may not write; the file-size limit stops the writing.
+// Each is tried in a child process as a user (child_as_user.h), so that
+// the environment and the limit stay there.
+TEST_F(Workbooks, AScratchFileThatCannotBeMadeOrWrittenSaysWhy) {
+    namespace fs = std::filesystem;
+    write_bytes(path("a file"), "");
+    fs::create_directory(path("locked"));
+    fs::permissions(path("locked"), fs::perms(0555));
+    fs::create_directory(path("small"));
+    fs::permissions(path("small"), fs::perms(0777));
+    const struct {
+        const char *what;
+        std::string folder;  // TMPDIR
+        rlim_t file_size;    // 0: no limit
+        std::string error;
+    } cases[] = {
+        {"a folder that is not there",
+         path("none"),
+         0,
+         "no temporary file can be made for it in the folder " + path("none") + " (TMPDIR): No such file or directory"},
+        {"a file",
+         path("a file"),
+         0,
+         "no temporary file can be made for it in the folder " + path("a file") + " (TMPDIR): Not a directory"},
+        {"a folder the user may not write",
+         path("locked"),
+         0,
+         "no temporary file can be made for it in the folder " + path("locked") + " (TMPDIR): Permission denied"},
+        {"the file-size limit",
+         path("small"),
+         1024,
+         "it cannot be written in the folder " + path("small") + " (TMPDIR): File too large"},
+    };
+    Workbook book;
+    book.sheets.resize(1);
+    for (std::size_t r = 0; r < 100; ++r) book.sheets[0].set(r, 0, WorkbookCell::of_text("row " + std::to_string(r)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string told = answer_as_user([&] {
+            const int quiet = ::open("/dev/null", O_WRONLY);  // the library's own complaints
+            if (quiet < 0 || ::dup2(quiet, 2) < 0) return std::string("no /dev/null");
+            ::setenv("TMPDIR", c.folder.c_str(), 1);
+            if (c.file_size > 0) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit limit { c.file_size, c.file_size };
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+            }
+            std::string bytes, error;
+            return engine::workbook_bytes(book, bytes, error) ? std::string("written") : error;
+        });
+        EXPECT_EQ(told, c.error);
+    }
+    EXPECT_TRUE(fs::is_empty(path("small")));
+    fs::permissions(path("locked"), fs::perms::owner_all, fs::perm_options::add);
 }
 
 // The scratch file a workbook is built in goes with the write; one that a
