@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kShownValue = 32;
 
 std::string shown(const std::string &value) {
-    const std::string_view cut = utf8_characters(value, kShownValue);
+    const std::string_view cut = utf8_prefix_characters(value, kShownValue);
     return std::string(cut) + (cut.size() < value.size() ? "..." : "");
 }
 
