@@ -5,7 +5,7 @@
 
 #include "engine_error.h"
 #include "files.h"
-#include "text.h"
+#include "text_encoding.h"
 
 namespace engine {
 namespace {
@@ -24,7 +24,7 @@ PendingError &pending() {
 
 }  // namespace
 
-std::string cut(std::string_view text, std::size_t n) { return std::string(utf8_prefix(text, n)); }
+std::string cut(std::string_view text, std::size_t n) { return std::string(utf8_prefix_bytes(text, n)); }
 
 int32_t dll_status() { return pending().status; }
 void set_dll_status(int32_t status) {

@@ -95,7 +95,7 @@ bool read_list_file(file_list &list, TextFile &file) {
         next_token(line, kMaxShortText, ',', name);
         // A label is a text (read as UTF-8 where valid, else as Latin-1); a
         // file name stays the bytes that name the file.
-        list.list_add(local_path(name), std::string(utf8_characters(text_to_utf8(label), kMaxListLabel)));
+        list.list_add(local_path(name), std::string(utf8_prefix_characters(text_to_utf8(label), kMaxListLabel)));
     }
     return true;
 }

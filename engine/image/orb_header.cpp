@@ -13,6 +13,7 @@
 #include "common/runaway.h"
 #include "common/system_reason.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 #include "image/foreign_images.h"
 #include "image/image_types.h"
 
@@ -208,7 +209,7 @@ std::string hdr_title(const OrbHeader &header) { return std::string(header.TITLE
 void hdr_set_title(OrbHeader &header, std::string_view title) {
     header.TITLE.fill(' ');
     // A UTF-8 title is cut without splitting a character.
-    title = utf8_prefix(title, static_cast<std::size_t>(kOrbTitleLength));
+    title = utf8_prefix_bytes(title, static_cast<std::size_t>(kOrbTitleLength));
     std::memcpy(header.TITLE.data(), title.data(), title.size());
 }
 

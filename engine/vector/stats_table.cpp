@@ -48,7 +48,7 @@ bool split_fields(std::string_view line, std::vector<std::string> &fields, std::
     std::size_t characters = 0;  // of the current field
     bool kept = true;            // the current character is kept
     for (char c : line) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {  // the rest of a UTF-8 character
+        if (is_utf8_continuation(c)) {  // the rest of a UTF-8 character
             if (kept) fields.back() += c;
         } else if (c == '"') {
             ++quotes;
@@ -70,7 +70,9 @@ bool split_fields(std::string_view line, std::vector<std::string> &fields, std::
 }
 
 // A label as the table keeps it: its first 20 characters.
-std::string table_label(std::string_view label) { return std::string(utf8_characters(label, kStatsLabelLength)); }
+std::string table_label(std::string_view label) {
+    return std::string(utf8_prefix_characters(label, kStatsLabelLength));
+}
 
 // Matches data rows to the features and takes their values: the part
 // shared by the text and the sheet readers.

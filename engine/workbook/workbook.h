@@ -5,6 +5,14 @@
 // its number of decimals is written, and of a sheet's the widths of its
 // columns.
 //
+// Both writers, this one and the extension, write a sheet name or a
+// cell's text as valid UTF-8 whatever bytes it holds: bytes that are not
+// valid UTF-8 are read as Latin-1 (text_to_utf8, text_encoding.h). The
+// texts the engine reads are UTF-8 already and pass unchanged; the writers
+// decide again all the same, since a workbook is XML, where one invalid
+// byte makes a spreadsheet refuse the whole file, and the texts of a
+// Workbook are its caller's.
+//
 //     Workbook book;
 //     book.sheets.push_back({"Sheet1", {}});
 //     book.sheets[0].set(0, 0, WorkbookCell::of_text("stats"));
