@@ -97,8 +97,12 @@ constexpr std::size_t kWorkbookCellsRead = std::size_t{1} << 20;
 constexpr std::size_t kWorkbookTextPerCell = 64;
 
 // The bytes of an .xlsx file holding the workbook (at least one sheet: an
-// empty workbook gets one empty sheet). False, with the reason in `error`,
-// when a sheet name or a cell cannot be written.
+// empty workbook gets one empty sheet), built in a scratch file of the
+// temporary folder (the first of TMPDIR, TMP, TEMP and TEMPDIR that is set,
+// else /tmp). False, with the reason in `error`, when a sheet name or a
+// cell cannot be written, or when the scratch file cannot be made, written
+// or read back (the folder and the system's reason: "no temporary file can
+// be made for it in the folder /scratch (TMPDIR): Permission denied").
 bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error);
 
 }  // namespace engine

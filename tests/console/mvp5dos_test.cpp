@@ -5,15 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../engine/orb_bytes.h"
 #include "../engine/shape_bytes.h"
-#include "run_program.h"
+#include "console_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -35,33 +34,7 @@ void limit_memory() {
 // start), so that a reader that never ends fails its test.
 void end_a_run_that_never_ends() { ::alarm(120); }
 
-class Mvp5dos : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_mvp5dos_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string file(const char *name, const std::string &content) {
-        std::string p = (dir_ / name).string();
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    ProgramResult run(const std::vector<std::string> &args) { return run_program(MVP5DOS_PATH, args, dir_.string()); }
-    std::string bytes_of(const char *name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // Every name in the folder, sorted: a file left behind shows here.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    fs::path dir_;
-};
+using Mvp5dos = ConsoleTest;
 
 }  // namespace
 
@@ -72,10 +45,10 @@ TEST_F(Mvp5dos, NoArgumentPrintsUsage) {
 }
 
 TEST_F(Mvp5dos, CommandFileStopsAtTheFirstError) {
-    std::string cmd = file("run.cmd",
-                           "Process Threshold, \"10, 200, 60\"\r\n"
-                           "Process Nothing, \"1\"\r\n"
-                           "P T, \"0, 0, 50\"\r\n");
+    std::string cmd = write("run.cmd",
+                            "Process Threshold, \"10, 200, 60\"\r\n"
+                            "Process Nothing, \"1\"\r\n"
+                            "P T, \"0, 0, 50\"\r\n");
     ProgramResult r = run({cmd});
     EXPECT_EQ(r.out,
               "Process Threshold,  \"10, 200, 60\"\n"
@@ -87,7 +60,7 @@ TEST_F(Mvp5dos, CommandFileStopsAtTheFirstError) {
 }
 
 TEST_F(Mvp5dos, CommandFileCompletes) {
-    std::string cmd = file("ok.cmd", "P T, \"1, 2, 3\"\nxy\n\nP T, \"0, 0, 50\"");
+    std::string cmd = write("ok.cmd", "P T, \"1, 2, 3\"\nxy\n\nP T, \"0, 0, 50\"");
     ProgramResult r = run({cmd});
     EXPECT_EQ(r.out,
               "P T,  \"1, 2, 3\"\n.....done.\n"
@@ -116,7 +89,7 @@ TEST_F(Mvp5dos, FormErrors) {
          "ROUTINE: toplevel.interpretfunction\n"},
     };
     for (const Case &c : cases) {
-        file("bad.cmd", c.content);
+        write("bad.cmd", c.content);
         ProgramResult r = run({"bad.cmd"});
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.exit_code, 1);
@@ -170,11 +143,11 @@ TEST_F(Mvp5dos, ALineOfLongPathsRunsWhole) {
     while (deep.string().size() < 180) deep /= std::string(40, 'd');
     fs::create_directories(deep);
     const std::string map = (deep / "m.bna").string(), vec = (deep / "m.vec").string();
-    file("m.bna", "\"A\",\"\",5\r\n19.5,9.5\r\n20.5,9.5\r\n20.5,10.5\r\n19.5,10.5\r\n19.5,9.5\r\n");
+    write("m.bna", "\"A\",\"\",5\r\n19.5,9.5\r\n20.5,9.5\r\n20.5,10.5\r\n19.5,10.5\r\n19.5,9.5\r\n");
     fs::rename(dir_ / "m.bna", map);
     const std::string line = "P E V, \"" + map + ", " + vec + "\"";
     ASSERT_GT(line.size(), 360u);
-    file("paths.cmd", line + "\r\n");
+    write("paths.cmd", line + "\r\n");
     ProgramResult r = run({"paths.cmd"});
     EXPECT_EQ(r.out, "P E V,  \"" + map + ", " + vec + "\"\n.....done.\ncmd file complete...\n");
     EXPECT_EQ(r.exit_code, 0);
@@ -184,7 +157,7 @@ TEST_F(Mvp5dos, ALineOfLongPathsRunsWhole) {
     while (deeper.string().size() < 260) deeper /= std::string(40, 'e');
     fs::create_directories(deeper);
     const std::string too_long = (deeper / "o.vec").string();
-    file("longer.cmd", "P E V, \"" + map + ", " + too_long + "\"\r\n");
+    write("longer.cmd", "P E V, \"" + map + ", " + too_long + "\"\r\n");
     r = run({"longer.cmd"});
     EXPECT_NE(r.out.find("ERROR: Parameter longer than 255 characters: " + too_long.substr(0, 100)), std::string::npos)
         << r.out;
@@ -198,8 +171,8 @@ TEST_F(Mvp5dos, ALongCommandFileNameIsTakenWhole) {
     while (deep.string().size() < 300) deep /= std::string(60, 'c');
     fs::create_directories(deep);
     const std::string cmd = (deep / "run.cmd").string();
-    std::ofstream(cmd, std::ios::binary) << "P T, \"1, 2, 3\"\n";
-    std::ofstream(cmd.substr(0, 255), std::ios::binary) << "P T, \"4, 5, 6\"\n";
+    write_bytes(cmd, "P T, \"1, 2, 3\"\n");
+    write_bytes(cmd.substr(0, 255), "P T, \"4, 5, 6\"\n");
     ProgramResult r = run({cmd});
     EXPECT_EQ(r.out, "P T,  \"1, 2, 3\"\n.....done.\ncmd file complete...\n");
     EXPECT_EQ(r.exit_code, 0);
@@ -215,19 +188,15 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
     // A generated line of a megabyte after a good one, and files of more
     // than a text's longest line without a line break: as command file,
     // list file and ASCII grid.
-    file("long.cmd", "P T, \"1, 2, 3\"\r\n" + std::string((1 << 20) + 1, 'x') + "\r\nP T, \"4, 5, 6\"\r\n");
-    file("nul", std::string((1 << 20) + 1, '\0'));
-    file("nullist.cmd", "P S X, \"nul, o.img\"\r\n");
-    file("nulgrid.cmd", "P M A, \"nul, o.img, 2, 2\"\r\n");
+    write("long.cmd", "P T, \"1, 2, 3\"\r\n" + std::string((1 << 20) + 1, 'x') + "\r\nP T, \"4, 5, 6\"\r\n");
+    write("nul", std::string((1 << 20) + 1, '\0'));
+    write("nullist.cmd", "P S X, \"nul, o.img\"\r\n");
+    write("nulgrid.cmd", "P M A, \"nul, o.img, 2, 2\"\r\n");
     // An ArcInfo GEN map burnt into an image, which stays as it was.
-    file("long.gen", std::string((1 << 20) + 1, '7'));
-    file("gen.cmd", "P I M, \"long.gen, g.img\"\r\n");
+    write("long.gen", std::string((1 << 20) + 1, '7'));
+    write("gen.cmd", "P I M, \"long.gen, g.img\"\r\n");
     ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
-    const auto image_bytes = [this] {
-        std::ifstream in(dir_ / "g.img", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string image = image_bytes();
+    const std::string image = read("g.img");
     const struct {
         const char *argument;
         std::string out;
@@ -242,12 +211,12 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.argument);
-        const ProgramResult r = run_program(MVP5DOS_PATH, {c.argument}, dir_.string(), limit_memory);
+        const ProgramResult r = run({c.argument}, limit_memory);
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
         EXPECT_EQ(r.exit_code, 1);
     }
     EXPECT_FALSE(fs::exists(dir_ / "o.img"));
-    EXPECT_EQ(image_bytes(), image);
+    EXPECT_EQ(read("g.img"), image);
 }
 
 // Every reader of text measures a line by one rule: what the line holds
@@ -262,7 +231,7 @@ TEST_F(Mvp5dos, EveryReaderTakesALineOfTheLimitWithEitherEnd) {
     ASSERT_EQ(run({"P E I,", "g.img, i.img"}).exit_code, 0);
     std::vector<std::string> doc;
     {
-        std::ifstream in(dir_ / "i.doc", std::ios::binary);
+        std::istringstream in(read("i.doc"));
         for (std::string l; std::getline(in, l);) doc.push_back(l.substr(0, l.find('\r')));
     }
     doc.push_back("lineage     : made by the test");
@@ -304,7 +273,7 @@ TEST_F(Mvp5dos, EveryReaderTakesALineOfTheLimitWithEitherEnd) {
                     if (i == r.padded) line.resize(length, ' ');
                     text += line + end;
                 }
-                file(r.file, text);
+                write(r.file, text);
                 const ProgramResult result = run(r.args.empty() ? std::vector<std::string>{r.file} : r.args);
                 if (length == kLimit) {
                     EXPECT_NE(result.out.find(".....done."), std::string::npos) << result.out.substr(0, 300);
@@ -326,8 +295,8 @@ TEST_F(Mvp5dos, EveryReaderTakesALineOfTheLimitWithEitherEnd) {
 // at once, writing nothing.
 TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
     ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
-    file("l.lst", "g.img\r\n");
-    file("m.bna", "\"1\",\"\",1,0,0\r\n");
+    write("l.lst", "g.img\r\n");
+    write("m.bna", "\"1\",\"\",1,0,0\r\n");
     fs::create_symlink("/dev/zero", dir_ / "zero");
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     const char *commands[][2] = {
@@ -351,12 +320,12 @@ TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
             std::string text = parameters;
             text.replace(text.find('%'), 1, input);
             SCOPED_TRACE(std::string(name) + ", " + text);
-            const ProgramResult r = run_program(MVP5DOS_PATH, {name, text}, dir_.string(), end_a_run_that_never_ends);
+            const ProgramResult r = run({name, text}, end_a_run_that_never_ends);
             EXPECT_EQ(r.exit_code, 1) << r.out;
             EXPECT_NE(r.out.find("is not a regular file"), std::string::npos) << r.out;
         }
         // The command file itself.
-        const ProgramResult r = run_program(MVP5DOS_PATH, {input}, dir_.string(), end_a_run_that_never_ends);
+        const ProgramResult r = run({input}, end_a_run_that_never_ends);
         EXPECT_EQ(r.out,
                   "ERROR: Unable to open cmd file: " + std::string(input) +
                       ": it is not a regular file\nROUTINE: mvp5dos.ReadCmd\n");
@@ -374,14 +343,14 @@ TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
 TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
     using namespace shape_bytes;
     const double inf = std::numeric_limits<double>::infinity();
-    file("nf.shp",
-         main_file(engine::kPointShape, {point_record(28, -1), point_record(30, -inf), point_record(29, 0.5)}));
-    file("nf.dbf", dbf_file({{"NAME", 'C', 4, 0}}, {{"a"}, {"b"}, {"c"}}));
-    file("nf.bna", "\"old\",\"\",1,0,0\r\n");
+    write("nf.shp",
+          main_file(engine::kPointShape, {point_record(28, -1), point_record(30, -inf), point_record(29, 0.5)}));
+    write("nf.dbf", dbf_file({{"NAME", 'C', 4, 0}}, {{"a"}, {"b"}, {"c"}}));
+    write("nf.bna", "\"old\",\"\",1,0,0\r\n");
     engine::OrbHeader narrow;
     narrow.HEIGHT = 40;  // and no column
-    file("narrow.img", orb_file_bytes(narrow));
-    file("m.bna", "\"17\",\"\",5\r\n0,0\r\n1,0\r\n1,1\r\n0,1\r\n0,0\r\n");
+    write("narrow.img", orb_file_bytes(narrow));
+    write("m.bna", "\"17\",\"\",5\r\n0,0\r\n1,0\r\n1,1\r\n0,1\r\n0,0\r\n");
     const struct {
         const char *command;
         const char *changed;  // the file that stays as it was
@@ -398,13 +367,13 @@ TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
-        const std::string command_file = file("run.cmd", std::string(c.command) + "\r\n");
-        const std::string before = bytes_of(c.changed);
+        const std::string command_file = write("run.cmd", std::string(c.command) + "\r\n");
+        const std::string before = read(c.changed);
         const auto listed = entries();
         const ProgramResult r = run({command_file});
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_EQ(bytes_of(c.changed), before);
+        EXPECT_EQ(read(c.changed), before);
         EXPECT_EQ(entries(), listed);
     }
 }
@@ -417,14 +386,14 @@ TEST_F(Mvp5dos, OutputsWithoutPixelsAreRefusedAndTheOldFileKept) {
     engine::OrbHeader h;
     h.WIDTH = 4;
     h.HEIGHT = 3;
-    file("keep.img", orb_file_bytes(h, std::string(12, '\x07')));
+    write("keep.img", orb_file_bytes(h, std::string(12, '\x07')));
     h.WIDTH = h.HEIGHT = 3;
-    file("in.img", orb_file_bytes(h, std::string(9, '\x05')));
+    write("in.img", orb_file_bytes(h, std::string(9, '\x05')));
     h.WIDTH = 0;
     h.HEIGHT = 10;
-    file("narrow.img", orb_file_bytes(h));
-    file("two.lst", "in.img\r\nin.img\r\n");
-    file("raw.bin", std::string(12, '\x03'));
+    write("narrow.img", orb_file_bytes(h));
+    write("two.lst", "in.img\r\nin.img\r\n");
+    write("raw.bin", std::string(12, '\x03'));
     const std::string width0 = "Width 0: the image would be 0 pixels wide; give a width of 1 to 32767";
     const struct {
         std::vector<std::string> arguments;  // a command line, or one line of a command file
@@ -456,17 +425,17 @@ TEST_F(Mvp5dos, OutputsWithoutPixelsAreRefusedAndTheOldFileKept) {
          "Image keep.img would be 0 pixels wide and 10 high: an image is at least 1 pixel wide and 1 high",
          "img_hdr.hdr_write"},
     };
-    const std::string before = bytes_of("keep.img");
+    const std::string before = read("keep.img");
     for (const auto &c : cases) {
         const bool one_line = c.arguments.size() == 1;
         SCOPED_TRACE(one_line ? c.arguments.front() : c.arguments.back());
-        if (one_line) file("run.cmd", c.arguments.front() + "\r\n");
+        if (one_line) write("run.cmd", c.arguments.front() + "\r\n");
         const auto listed = entries();
         const ProgramResult r = run(one_line ? std::vector<std::string>{"run.cmd"} : c.arguments);
         const std::string expected = "ERROR: " + c.reason + "\nROUTINE: " + c.routine + "\n";
         EXPECT_TRUE(r.out.ends_with(expected)) << r.out;
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_EQ(bytes_of("keep.img"), before);
+        EXPECT_EQ(read("keep.img"), before);
         EXPECT_EQ(entries(), listed);
     }
 }
@@ -482,11 +451,11 @@ TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
     fs::create_directories(dir_ /
                            "d\xc3\xa9"
                            "cade");  // "décade" as the system names it
-    file(
+    write(
         "d\xc3\xa9"
         "cade/in.img",
         orb_file_bytes(h, std::string(4, '\x05')));
-    file("t.img", orb_file_bytes(h, std::string(4, '\x05')));
+    write("t.img", orb_file_bytes(h, std::string(4, '\x05')));
     const struct {
         const char *encoding;
         std::vector<std::string> arguments;  // a command line, or the bytes of a command file
@@ -519,7 +488,7 @@ TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.encoding);
         const bool one_line = c.arguments.size() == 1;
-        if (one_line) file("run.cmd", c.arguments.front());
+        if (one_line) write("run.cmd", c.arguments.front());
         const ProgramResult r = run(one_line ? std::vector<std::string>{"run.cmd"} : c.arguments);
         EXPECT_EQ(r.exit_code, 0) << r.out;
         EXPECT_NE(r.out.find(".....done."), std::string::npos) << r.out;
@@ -527,10 +496,7 @@ TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
             EXPECT_TRUE(fs::exists(dir_ / c.made));
         }
         if (c.title.empty()) continue;
-        std::ifstream in(dir_ / "t.img", std::ios::binary);
-        std::string header(512, '\0');
-        in.read(header.data(), 512);
-        EXPECT_EQ(header.substr(engine::orb_offset::TITLE, engine::kOrbTitleLength),
+        EXPECT_EQ(read("t.img").substr(engine::orb_offset::TITLE, engine::kOrbTitleLength),
                   c.title + std::string(engine::kOrbTitleLength - c.title.size(), ' '));
     }
 }

@@ -9,13 +9,12 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "../engine/grid_image.h"
-#include "run_program.h"
+#include "console_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -45,10 +44,13 @@ struct Refusal {
     ChildSetup setup = nullptr;
 };
 
-class Reasons : public ::testing::Test {
+class Reasons : public ConsoleTest {
 protected:
+    // A short folder: a refusal names it twice, and a pending message holds
+    // at most 255 bytes.
+    std::string folder_name() const override { return "Reasons"; }
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_reasons_" + std::to_string(::getpid()));
+        ConsoleTest::SetUp();
         fs::create_directories(dir_ / "data");
         fs::create_directories(dir_ / "elsewhere");
         fs::create_directories(dir_ / "locked");
@@ -67,25 +69,16 @@ protected:
     }
     void TearDown() override {
         fs::permissions(path("locked"), fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(dir_);
+        ConsoleTest::TearDown();
     }
 
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
-    void write(const std::string &name, const std::string &bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
     // Every file under the test's folder with its bytes.
     std::map<std::string, std::string> contents() const {
         std::map<std::string, std::string> files;
-        for (const auto &e : fs::recursive_directory_iterator(dir_)) {
-            if (!e.is_regular_file()) continue;
-            std::ifstream in(e.path(), std::ios::binary);
-            files[e.path().string()] = std::string(std::istreambuf_iterator<char>(in), {});
-        }
+        for (const auto &e : fs::recursive_directory_iterator(dir_))
+            if (e.is_regular_file()) files[e.path().string()] = read_bytes(e.path().string());
         return files;
     }
-
-    fs::path dir_;
 };
 
 }  // namespace
@@ -149,7 +142,7 @@ TEST_F(Reasons, EveryRefusalSaysWhyAndWritesNothing) {
     for (const Refusal &c : cases) {
         SCOPED_TRACE(c.what);
         const std::map<std::string, std::string> before = contents();
-        const ProgramResult r = run_program(MVP5DOS_PATH, c.arguments, path(c.folder), c.setup);
+        const ProgramResult r = run_in(c.folder, c.arguments, c.setup);
         EXPECT_EQ(r.exit_code, 1) << r.out;
         const auto at = r.out.find("ERROR: ");
         ASSERT_NE(at, std::string::npos) << r.out;
