@@ -4,20 +4,15 @@
 // holds, so neither waits for a hold of its own process.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "../engine/grid_image.h"
+#include "../engine/orb_fixture.h"
 #include "common/file_hold.h"
 #include "mvp5.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -58,21 +53,15 @@ struct Host {
     }
 };
 
-std::string bytes_of(const std::string &path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using ProcessHolds = TempDirTest;
 
 }  // namespace
 
-TEST(ProcessHolds, TheProgramAndTheLibraryShareTheirHolds) {
-    const fs::path dir = fs::temp_directory_path() / ("veldra_process_holds_" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    fs::create_directories(dir);
-    const std::string image = (dir / "c.img").string(), piece = (dir / "s.img").string();
+TEST_F(ProcessHolds, TheProgramAndTheLibraryShareTheirHolds) {
+    const std::string image = path("c.img"), piece = path("s.img");
     write_grid_image(image, placed_header(400, 400, 0, 0), counting_pixels(400 * 400, 1));
     write_grid_image(piece, placed_header(40, 40, 10, 10), std::vector<uint8_t>(40 * 40, 3));
-    const std::string before = bytes_of(image);
+    const std::string before = read_bytes(image);
 
     Host host;
     ASSERT_NE(host.handle, nullptr) << dlerror();
@@ -87,6 +76,5 @@ TEST(ProcessHolds, TheProgramAndTheLibraryShareTheirHolds) {
     EXPECT_EQ(host.bound<decltype(&ProcessRunAwayCalled)>("ProcessRunAwayCalled")(), 0) << "no stop was asked";
     EXPECT_GT(host.events, 1);
     EXPECT_EQ(host.held_in_events, host.events);
-    EXPECT_NE(bytes_of(image), before) << "the piece is pasted";
-    fs::remove_all(dir);
+    EXPECT_NE(read_bytes(image), before) << "the piece is pasted";
 }
