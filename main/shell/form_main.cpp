@@ -162,7 +162,7 @@ void FormMain::buildMenus() {
             action = menu->menuAction();
         } else {
             action = parent->addAction(caption);
-            connect(action, &QAction::triggered, this, [this, name] { MenuItemClick(name); });
+            connect(action, &QAction::triggered, this, [this, name] { StartUserCommand(name); });
             if (*row.shortcut != '\0') {
                 const QKeySequence key = QKeySequence::fromString(QString::fromLatin1(row.shortcut));
                 if (caption.contains(u'(' + key.toString() + u')')) {
@@ -174,7 +174,7 @@ void FormMain::buildMenus() {
                     keyAction->setObjectName(name + QStringLiteral("Key"));
                     addAction(keyAction);
                     connect(keyAction, &QAction::triggered, this, [this, name, action] {
-                        if (action->isEnabled()) MenuItemClick(name);
+                        if (action->isEnabled()) StartUserCommand(name);
                     });
                 } else {
                     action->setShortcut(key);
@@ -225,7 +225,7 @@ void FormMain::buildToolbars() {
             const QString menuItem = QString::fromLatin1(item.menuItem);
             QAction *action = menu->addAction(QString::fromLatin1(item.text));
             action->setObjectName(itemKey);
-            connect(action, &QAction::triggered, this, [this, menuItem] { MenuItemClick(menuItem); });
+            connect(action, &QAction::triggered, this, [this, menuItem] { StartUserCommand(menuItem); });
             processItems_.insert(itemKey, action);
         }
         button->setMenu(menu);
@@ -493,7 +493,7 @@ bool FormMain::HasMenuHandler(const QString &name) const {
     return commandRunner_ && hasHandler(FindCommandByControl(name));
 }
 
-void FormMain::RunCommand(const CommandCall &call) {
+void FormMain::RunHandler(const CommandCall &call) {
     if (!commandRunner_ || !hasHandler(call.record)) {
         NotImplemented();
         return;
@@ -510,12 +510,12 @@ QString FormMain::commandName(const CommandRecord &command) const {
     return action != nullptr ? action->text().remove(u'&') : QString();
 }
 
-void FormMain::RunMenuHandler(const QString &name) { RunCommand(CommandCall{.record = FindCommandByControl(name)}); }
+void FormMain::RunMenuHandler(const QString &name) { RunHandler(CommandCall{.record = FindCommandByControl(name)}); }
 
-void FormMain::MenuItemClick(const QString &name) {
+void FormMain::StartUserCommand(const QString &name) {
     const CommandRecord *command = FindCommandByControl(name);
     if (!mayStart(command)) return;
-    RunCommand(CommandCall{.record = command});
+    RunHandler(CommandCall{.record = command});
 }
 
 bool FormMain::RunMenuCommand(const CommandCall &call) {
@@ -525,7 +525,7 @@ bool FormMain::RunMenuCommand(const CommandCall &call) {
     if (command->line != nullptr)
         command->line(call);
     else
-        RunCommand(call);
+        RunHandler(call);
     return true;
 }
 

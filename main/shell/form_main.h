@@ -8,9 +8,9 @@
 //
 // Every menu item and toolbar button runs the handler of its record in the
 // command table, with this window (InstallMenuHandlers sets how); an item
-// whose record has no handler, or is not built yet, answers with
-// NotImplemented. The dispatcher RunMenuCommand runs the call of a batch
-// line, the command line or a request, whose record came with it. The
+// whose record is a placeholder answers with NotImplemented. The dispatcher
+// RunMenuCommand runs the call of a batch line, the command line or a
+// request, whose record came with it. The
 // layers below are called directly; the request mode, which the program's
 // links keep, and the splash box are reached through the two seams below.
 #pragma once
@@ -101,29 +101,39 @@ public:
     QToolBar *Toolbar2() const { return toolbar2_; }
     QMdiArea *mdiArea() const { return mdi_; }
 
+    // --- Running commands ----------------------------------------------------
+    // Three ways in, by who starts the command:
+    //  - the user: a menu item, its shortcut or a processing-toolbar entry
+    //    (StartUserCommand), a main-toolbar button (Toolbar1ButtonClick); each
+    //    is refused while another command runs;
+    //  - a played line (of a batch file or a request) or the command line:
+    //    RunMenuCommand, the dispatcher;
+    //  - the program itself (a step of a running command, a menu's enabling
+    //    as it opens): RunHandler, which asks nothing.
+    //
     // How a record's handler runs with this window: handed the call, it runs
     // the handler of the call's record (InstallMenuHandlers sets it). Until
     // it is set every command answers NotImplemented.
     void SetCommandRunner(std::function<void(const CommandCall &call)> runner);
     // Runs the handler of the call's record with the call, or NotImplemented
-    // where the record is missing, has no handler or is not built yet. The
+    // where the record is missing, has no handler or is a placeholder. The
     // handler runs as a command (core/running_command.h): a command the user
     // starts meanwhile is refused. Asks nothing itself: a running command's
     // own calls come here too.
-    void RunCommand(const CommandCall &call);
+    void RunHandler(const CommandCall &call);
     // Runs the handler of menu item (or procedure) `name` with an empty
-    // parameter text: RunCommand on its record. For the program's own calls
+    // parameter text: RunHandler on its record. For the program's own calls
     // (a menu's enabling as it opens, a step of a running command).
     void RunMenuHandler(const QString &name);
     // What the user starts: menu item `name` clicked, or its shortcut, or a
     // processing-toolbar entry naming it. While a command runs it is refused
-    // (the status line says so), Stop excepted; else RunMenuHandler.
-    void MenuItemClick(const QString &name);
-    // The dispatcher: clears SaveParametersPressed and runs the call's
-    // record, whose parameter text (and failure) a played line or the
-    // command line gave: its line handler where it has one, else its handler
-    // (RunCommand). True when the call has a record (also when its command is
-    // not built yet); false, running nothing, for a name that no record has.
+    // (the status line says so), Stop excepted; else RunHandler.
+    void StartUserCommand(const QString &name);
+    // The dispatcher of a played line or the command line: clears
+    // SaveParametersPressed and runs the call's record, whose parameter text
+    // (and failure) the line gave: its line handler where it has one, else
+    // its handler (RunHandler). True when the call has a record (also a
+    // placeholder's); false, running nothing, for a name that no record has.
     // A failure inside the handler is not caught here. Asks nothing: the
     // lines of a running play are that command's own calls, and the request
     // mode starts a request only when no command runs.
@@ -131,7 +141,7 @@ public:
     // Menu item (or procedure) `name` runs a handler of its own.
     bool HasMenuHandler(const QString &name) const;
     // A click on main-toolbar button `key`: what the user starts, refused
-    // as MenuItemClick refuses.
+    // as StartUserCommand refuses.
     void Toolbar1ButtonClick(const QString &key);
 
     // Status panels by key.

@@ -16,7 +16,7 @@ class FormMain;
 
 // Sets on `form` how the handler of a call's record runs (with `form` as
 // its main window), and connects the parent menus' enabling. The main
-// window answers a command not built yet with NotImplemented itself.
+// window answers a placeholder with NotImplemented itself.
 void InstallMenuHandlers(FormMain &form);
 
 namespace handlers {

@@ -51,13 +51,12 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
         }
         // Reached by a menu item, by a line that names it, by name through
         // SelectOptions, or in a display window that a project or a window's
-        // command list hands it; a command not built yet may be reached by
-        // nothing.
+        // command list hands it; a placeholder may be reached by nothing.
         const bool menuItem = command.control != nullptr && menuRowNamed(command.control) != nullptr;
         const bool line = command.dispatched && command.name != nullptr && command.control != nullptr;
         const bool selected = command.name != nullptr && command.fields != nullptr && command.fields->selectable;
         const bool inWindow = command.name != nullptr && command.window != nullptr;
-        EXPECT_TRUE(menuItem || line || selected || inWindow || command.built == Built::NotYet)
+        EXPECT_TRUE(menuItem || line || selected || inWindow || command.built == Built::Placeholder)
             << label.toStdString() << " is reached by nothing";
         // A built command has something to run; a name that no line may
         // carry has no line handler.

@@ -67,7 +67,7 @@ TEST_F(Dispatcher, EveryNameFindsItsHandlerOrWaitsForItsPart) {
         }
     }
     for (const CommandRecord &command : *commandTable)
-        if (command.built == Built::NotYet && command.control != nullptr) {
+        if (command.built == Built::Placeholder && command.control != nullptr) {
             EXPECT_FALSE(form->HasMenuHandler(QString::fromLatin1(command.control))) << command.control;
         }
 }
@@ -131,12 +131,12 @@ TEST_F(Dispatcher, ParentMenuNamesChangeOnlyStates) {
 }
 
 // Every toolbar button and processing-toolbar entry runs a menu item whose
-// handler is registered, or one whose command is not built yet.
+// handler is registered, or a placeholder.
 TEST_F(Dispatcher, ToolbarsMapToTheMenuHandlers) {
     auto known = [this](const char *item) {
         const QString name = QString::fromLatin1(item);
         const CommandRecord *command = FindCommandByControl(name);
-        return command != nullptr && (form->HasMenuHandler(name) || command->built == Built::NotYet);
+        return command != nullptr && (form->HasMenuHandler(name) || command->built == Built::Placeholder);
     };
     for (const MainToolButtonDef &button : MainToolButtons())
         if (*button.menuItem != '\0') {
