@@ -94,6 +94,11 @@ struct CommandRecord {
     // there to end the running one. Every other command is refused then
     // (core/running_command.h).
     bool whileBusy = false;
+
+    // Whether its handler runs: it has one and is no placeholder. A menu
+    // item, a toolbar button or a line of a record that does not answers
+    // NotImplemented.
+    bool runnable() const { return run != nullptr && built == Built::Yes; }
 };
 
 // A handler that needs nothing of its call.

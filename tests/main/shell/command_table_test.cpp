@@ -58,10 +58,12 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
         const bool inWindow = command.name != nullptr && command.window != nullptr;
         EXPECT_TRUE(menuItem || line || selected || inWindow || command.built == Built::Placeholder)
             << label.toStdString() << " is reached by nothing";
-        // A built command has something to run; a name that no line may
-        // carry has no line handler.
-        if (command.built == Built::Yes) {
-            EXPECT_NE(command.run, nullptr) << label.toStdString();
+        // A built command has something to run; a placeholder has nothing
+        // and no line names it; a name that no line may carry has no line
+        // handler.
+        EXPECT_EQ(command.runnable(), command.built == Built::Yes) << label.toStdString();
+        if (command.built == Built::Placeholder) {
+            EXPECT_FALSE(command.dispatched) << label.toStdString();
         }
         if (!command.dispatched) {
             EXPECT_EQ(command.line, nullptr) << label.toStdString();
@@ -204,7 +206,7 @@ TEST_F(CommandRecords, ThreeCommandsFromTheirRecords) {
     lines.close();
 
     typed = {batch};
-    form->RunMenuHandler(text(play->control));
+    form->RunHandler(CommandCall{.record = play});
     EXPECT_EQ(dialogs, 1);  // the file of Batch Play; the lines ask nothing
     ASSERT_EQ(handed.size(), 1u);
     // A played "File Open Image" carries its seven values.
