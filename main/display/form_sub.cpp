@@ -19,6 +19,7 @@
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
+#include "commands/running_call.h"
 #include "commands/split_params.h"
 
 #include <QApplication>
@@ -380,7 +381,13 @@ void FormSub::unload() {
     ClearNotify();
     ClearStatusPanels();
     WindowCurrent = -1;
-    if (BatchMode == kBatchRecording && CurrentFunction != QLatin1String("File Close"))
+    // The File Close command's own closing records nothing: that command
+    // recorded itself. Asked of the call running, not of the name the last
+    // command left current.
+    const CommandRecord *running = RunningRecord();
+    const bool byFileClose =
+        running != nullptr && running->name != nullptr && qstrcmp(running->name, "File Close") == 0;
+    if (BatchMode == kBatchRecording && !byFileClose)
         veldra::commands::recordBatchCommand(QStringLiteral("File Close"), 0, veldra::commands::dummySlots());
     if (host_ != nullptr) host_->SubWinKill(WindowNumber);
 }

@@ -5,6 +5,7 @@
 #include "commands/command_call.h"
 #include "commands/current_command.h"
 #include "commands/project_state.h"
+#include "commands/running_call.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
@@ -546,7 +547,7 @@ void FormMain::RunHandler(const CommandCall &call) {
         NotImplemented();
         return;
     }
-    const RunningCommand running(commandName(*call.record));
+    const RunningCall running(call, commandName(*call.record));
     handlerRunner(*this, call);
 }
 

@@ -128,7 +128,7 @@ public:
     void ConnectCommands();
     // Runs the handler of the call's record with the call (handlerRunner),
     // or NotImplemented where the record is missing or not runnable (a
-    // placeholder). The handler runs as a command (core/running_command.h):
+    // placeholder). The handler runs as a command (commands/running_call.h):
     // a command the user starts meanwhile is refused. Asks nothing itself: a
     // running command's own calls come here too.
     void RunHandler(const CommandCall &call);
