@@ -671,22 +671,7 @@ protected:
         std::vector<uint8_t> pixels;
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 100; ++c) pixels.push_back(c < 50 ? 0 : 5);
-        QByteArray bytes;
-        engine::OrbHeader h;
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.WIDTH = 100;
-        h.HEIGHT = 10;
-        h.LAT_CENTER = 10;
-        h.LONG_CENTER = 20;
-        h.DX = 1;
-        h.DY = 1;
-        h.UPPER = 250;
-        h.M = 1;
-        const auto header = engine::hdr_encode(h);
-        bytes.append(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()));
-        bytes.append(reinterpret_cast<const char *>(pixels.data()), qsizetype(pixels.size()));
-        wide_ = writeFile(QStringLiteral("halves.img"), bytes);
+        wide_ = writeImage(QStringLiteral("halves.img"), pixels, 100, 10);
     }
 
     FormSub *openWide(FormSubHost *host = nullptr) {
