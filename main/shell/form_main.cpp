@@ -172,8 +172,11 @@ void FormMain::buildMenus() {
                     keyAction->setShortcut(key);
                     keyAction->setObjectName(name + QStringLiteral("Key"));
                     addAction(keyAction);
-                    // A disabled item takes no trigger.
-                    connect(keyAction, &QAction::triggered, action, &QAction::trigger);
+                    // The key triggers its item while the item is enabled
+                    // (not while it is disabled or hidden).
+                    connect(keyAction, &QAction::triggered, action, [action] {
+                        if (action->isEnabled()) action->trigger();
+                    });
                 } else {
                     action->setShortcut(key);
                 }

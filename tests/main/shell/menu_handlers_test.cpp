@@ -422,6 +422,25 @@ TEST_F(Handlers, TheParameterDialogsHelpButtonOpensTheHelpViewer) {
     EXPECT_EQ(opened.size() + messages.messages.size(), 1);
 }
 
+// Help > Contents names its key in its caption: the key, an action of the
+// whole window, runs the item while it is enabled, and nothing while not.
+TEST_F(Handlers, TheKeyNamedInACaptionRunsItsItemWhileEnabled) {
+    int opened = 0;
+    const SeamGuard viewer = helpViewer.replace([&](const QString &) {
+        ++opened;
+        return true;
+    });
+    auto *key = form->findChild<QAction *>(QStringLiteral("MenuHelpContentsKey"));
+    ASSERT_NE(key, nullptr);
+    key->trigger();
+    // The help file beside the program is opened, or a plain message says it
+    // is not there.
+    EXPECT_EQ(opened + int(messages.messages.size()), 1);
+    form->MenuAction(QStringLiteral("MenuHelpContents"))->setEnabled(false);
+    key->trigger();
+    EXPECT_EQ(opened + int(messages.messages.size()), 1);
+}
+
 TEST_F(Handlers, PrintCommandsWithoutAWindowSayWhatIsMissing) {
     const struct {
         const char *name;
