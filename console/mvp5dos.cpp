@@ -12,11 +12,17 @@
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/temporary_files.h"
+#include "common/text_encoding.h"
 #include "toplevel/interpreter.h"
 #include "toplevel/torva_report.h"
 
 namespace {
 
+// Each line of a command file, and the joined command line, is read as the
+// main program reads a batch line: as UTF-8 where it is valid UTF-8, else as
+// Latin-1, so that a file written by an older tool names the same files and
+// gives the same titles and names in both programs.
+//
 // A line of a command file, and the joined command line, is read whole up
 // to a text's longest line: a line of several absolute paths is longer
 // than a short text, and a cut line would run a different command (a
@@ -108,8 +114,10 @@ void ReadCmd(const std::string &file_name) {
         // Reading stops at the limit, so a file without line breaks (a
         // device, say) cannot fill the memory: a longer line stops the run,
         // naming the file and the line.
-        while (file.read_line(line))
+        while (file.read_line(line)) {
+            line = engine::line_to_utf8(line);
             if (line.size() >= 3) ProcessCmd(ParseCmd(line));
+        }
         engine::CloseText(file);
     } catch (...) {
         ExceptionError("mvp5dos.ReadCmd");
@@ -183,7 +191,7 @@ int main(int argc, char **argv) {
             // another file (a shorter output path, say), so it stops the run.
             if (line.size() > kLineLength)
                 CmdError("The command line is longer than " + std::to_string(kLineLength) + " bytes", "mvp5dos");
-            ProcessCmd(ParseCmd(line));
+            ProcessCmd(ParseCmd(engine::line_to_utf8(line)));
         }
     } catch (...) {
         ExceptionError("mvp5dos");

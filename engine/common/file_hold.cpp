@@ -18,6 +18,7 @@
 #include "pending_error.h"
 #include "runaway.h"
 #include "temporary_files.h"
+#include "text_encoding.h"
 
 namespace engine {
 namespace {
@@ -258,8 +259,6 @@ constexpr std::string_view kInUseReason = ", in use by another command";
 constexpr std::string_view kInUseHead = "File \"";
 constexpr std::string_view kInUseTail = "\" is in use by another command.";
 
-bool continues_character(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
 // `name` shortened in its middle to at most `room` bytes, cut between
 // characters.
 std::string shortened(const std::string &name, std::size_t room) {
@@ -267,9 +266,9 @@ std::string shortened(const std::string &name, std::size_t room) {
     if (name.size() <= room) return name;
     const std::size_t kept = room > kGap.size() ? room - kGap.size() : 0;
     std::size_t head = kept - kept / 2;
-    while (head > 0 && continues_character(name[head])) --head;
+    while (head > 0 && is_utf8_continuation(name[head])) --head;
     std::size_t tail = name.size() - kept / 2;
-    while (tail < name.size() && continues_character(name[tail])) ++tail;
+    while (tail < name.size() && is_utf8_continuation(name[tail])) ++tail;
     return name.substr(0, head) + std::string(kGap) + name.substr(tail);
 }
 

@@ -6,16 +6,31 @@
 
 #include <atomic>
 #include <cerrno>
-#include <cstring>
 #include <limits>
 
 #include "engine_error.h"
 #include "pending_error.h"
+#include "system_reason.h"
 
 namespace engine {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+
+// Puts errno back as it was when it goes out of scope.
+class ErrnoKept {
+public:
+    ErrnoKept() : error_(errno) {}
+    ~ErrnoKept() { errno = error_; }
+    ErrnoKept(const ErrnoKept &) = delete;
+    ErrnoKept &operator=(const ErrnoKept &) = delete;
+
+private:
+    int error_;
+};
+
+// The reason of a read that meets the end of the file before it is done.
+constexpr const char *kPastEnd = "Read beyond end of file";
 
 // Writes still allowed before the write seam fails them; -1 when no seam
 // is set.
@@ -62,14 +77,12 @@ std::FILE *open_regular(const std::string &name, bool buffered = true) {
     return f;
 }
 
-constexpr const char *kNotRegular = ": it is not a regular file";
-
-// The message of a failed opening for reading: the name, and why when the
-// file is there but is no regular file.
-std::string unable_to_open(const std::string &name, bool quoted) {
-    std::string text = "Unable to open file " + (quoted ? "\"" + name + "\"" : name);
-    if (errno == EINVAL) return text + kNotRegular + (quoted ? "." : "");
-    return quoted ? text + "." : text;
+// Why an opening failed with the error number: the system's reason, and
+// for a missing file named relatively, the folder it was looked for in.
+// open_regular's EINVAL stands for a file that is no regular file.
+std::string open_reason(const std::string &name, int error_number) {
+    if (error_number == EINVAL) return "it is not a regular file";
+    return system_reason(error_number) + (error_number == ENOENT ? working_folder_note(name) : "");
 }
 
 bool check_name(const std::string &name, const char *routine) {
@@ -113,14 +126,8 @@ std::FILE *open_named(const std::string &name, int mode, const OpenModes &how) {
         f = open_buffered(name, how.create);
     } else {
         f = open_regular(name, mode != kReadByPosition);
-        if (!f) {
-            set_dll_error(unable_to_open(name, how.quoted_name), how.routine);
-            return nullptr;
-        }
     }
-    if (!f)
-        set_dll_error(how.quoted_name ? "Unable to open file \"" + name + "\"." : "Unable to open file " + name,
-                      how.routine);
+    if (!f) set_dll_error(unable_to_open(name, errno, how.quoted_name), how.routine);
     return f;
 }
 
@@ -132,16 +139,22 @@ bool is_read_only_file(const std::string &name) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-void set_io_error(const std::string &routine, const std::string &message) {
-    try {
-        throw IoError(message);
-    } catch (...) {
-        error_from_exception(routine);
-    }
+std::string unable_to_open(const std::string &name, int error_number, bool quoted) {
+    return with_reason("Unable to open file " + (quoted ? "\"" + name + "\"." : name), open_reason(name, error_number));
 }
 
-void set_io_error(const std::string &routine, int error_number) {
-    set_io_error(routine, std::string(std::strerror(error_number)));
+void set_io_error(const std::string &routine, const std::string &reason, std::string_view doing,
+                  const std::string &name) {
+    // The caller may word the failure again from errno.
+    const ErrnoKept kept;
+    std::string message = reason;
+    if (!name.empty()) message = with_reason("Unable to " + std::string(doing) + " file \"" + name + "\".", reason);
+    if (message.empty() || message.back() != '.') message += '.';
+    set_dll_error(message, routine);
+}
+
+void set_io_error(const std::string &routine, int error_number, std::string_view doing, const std::string &name) {
+    set_io_error(routine, system_reason(error_number), doing, name);
 }
 
 BinaryFile::~BinaryFile() {
@@ -150,19 +163,19 @@ BinaryFile::~BinaryFile() {
 
 int64_t BinaryFile::position() const {
     off_t p = ::ftello(file_);
-    if (p < 0) throw IoError(std::strerror(errno));
+    if (p < 0) throw IoError(system_reason(errno));
     return p;
 }
 
 int64_t BinaryFile::size() const {
     struct stat st {};
     std::fflush(file_);
-    if (::fstat(::fileno(file_), &st) != 0) throw IoError(std::strerror(errno));
+    if (::fstat(::fileno(file_), &st) != 0) throw IoError(system_reason(errno));
     return st.st_size;
 }
 
 void BinaryFile::seek(int64_t position) {
-    if (::fseeko(file_, position, SEEK_SET) != 0) throw IoError(std::strerror(errno));
+    if (::fseeko(file_, position, SEEK_SET) != 0) throw IoError(system_reason(errno));
 }
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
@@ -179,9 +192,11 @@ bool OpenFile(BinaryFile &file, const std::string &name, int mode) {
 std::FILE *open_regular_input(const std::string &name) { return open_regular(name); }
 
 std::string refusal_reason(const std::string &name) {
-    struct stat st {};
-    if (::stat(name.c_str(), &st) != 0 || S_ISREG(st.st_mode) || S_ISDIR(st.st_mode)) return {};
-    return kNotRegular;
+    if (std::FILE *f = open_regular(name, false)) {
+        std::fclose(f);
+        return {};
+    }
+    return ": " + open_reason(name, errno);
 }
 
 void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name) {
@@ -205,7 +220,7 @@ bool CloseFile(BinaryFile &file) {
     int rc = std::fclose(file.file_);
     file.file_ = nullptr;
     if (rc != 0) {
-        set_io_error("Common.CloseFile", errno);
+        set_io_error("Common.CloseFile", errno, "write", file.name_);
         return false;
     }
     return true;
@@ -214,7 +229,7 @@ bool CloseFile(BinaryFile &file) {
 int64_t file_read(BinaryFile &file, void *buffer, std::size_t count) {
     std::size_t n = std::fread(buffer, 1, count, file.handle());
     if (n < count && std::ferror(file.handle())) {
-        set_io_error("Common.file_read", errno);
+        set_io_error("Common.file_read", errno, "read", file.name());
         return -1;
     }
     return static_cast<int64_t>(n);
@@ -227,9 +242,9 @@ bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count) {
     std::size_t n = std::fread(buffer, 1, count, file.handle());
     if (n != count) {
         if (std::ferror(file.handle()))
-            set_io_error("Common.file_read_exactly", errno);
+            set_io_error("Common.file_read_exactly", errno, "read", file.name());
         else
-            set_io_error("Common.file_read_exactly", "Read beyond end of file");
+            set_io_error("Common.file_read_exactly", kPastEnd, "read", file.name());
         return false;
     }
     return true;
@@ -238,14 +253,14 @@ bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count) {
 bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count, std::string_view message,
                        std::string_view routine) {
     if (file_read_exactly(file, buffer, count)) return true;
-    set_dll_error(message, routine);
+    set_dll_error(with_reason(message, std::ferror(file.handle()) ? system_reason(errno) : kPastEnd), routine);
     return false;
 }
 
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count, std::string_view message,
                         std::string_view routine) {
     if (file_write_exactly(file, buffer, count)) return true;
-    set_dll_error(message, routine);
+    set_dll_error(with_reason(message, errno), routine);
     return false;
 }
 
@@ -279,7 +294,7 @@ int read_at(const BinaryFile &file, void *buffer, std::size_t count, int64_t at)
 bool reported_read(int result) {
     if (result == 0) return true;
     if (result == kReadPastEnd)
-        set_io_error("Common.file_read_exactly", "Read beyond end of file");
+        set_io_error("Common.file_read_exactly", kPastEnd);
     else
         set_io_error("Common.file_read_exactly", result);
     return false;
@@ -323,7 +338,7 @@ bool file_write_at(BinaryFile &file, const void *buffer, std::size_t count, int6
         }
     }
     if (error == 0) return true;
-    set_io_error("Common.file_write_exactly", error);
+    set_io_error("Common.file_write_exactly", error, "write", file.name());
     return false;
 }
 
@@ -339,7 +354,7 @@ int start_writeback(BinaryFile &file) {
 bool begin_writeback(BinaryFile &file) {
     const int error = start_writeback(file);
     if (error == 0) return true;
-    set_io_error("Common.file_write_exactly", error);
+    set_io_error("Common.file_write_exactly", error, "write", file.name());
     return false;
 }
 
@@ -350,7 +365,7 @@ FailWritesFrom::~FailWritesFrom() { writes_left = -1; }
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count) {
     if (count == 0) return true;  // an empty row (its buffer may be null)
     if (!write_stream(file.handle(), buffer, count)) {
-        set_io_error("Common.file_write_exactly", errno ? errno : EIO);
+        set_io_error("Common.file_write_exactly", errno ? errno : EIO, "write", file.name());
         return false;
     }
     return true;
@@ -365,13 +380,12 @@ std::string line_too_long(const std::string &name, int64_t line) {
            " bytes";
 }
 
-LineTooLong::LineTooLong(const std::string &name, int64_t line, const void *address)
-    : IoError(line_too_long(name, line), address) {}
+LineTooLong::LineTooLong(const std::string &name, int64_t line) : IoError(line_too_long(name, line)) {}
 
 int TextFile::next_char() {
     const int c = std::fgetc(file_);
     if (c == EOF) {
-        if (std::ferror(file_)) throw IoError(std::strerror(errno));
+        if (std::ferror(file_)) throw IoError(system_reason(errno));
         return c;
     }
     if (!limit_.take(static_cast<char>(c))) throw LineTooLong(name_, line_number_ + 1);
@@ -444,7 +458,8 @@ bool TextFile::eof() {
 void TextFile::write_line(const std::string &line) { write(line + "\r\n"); }
 
 void TextFile::write(const std::string &text) {
-    if (!write_stream(file_, text.data(), text.size())) throw IoError(std::strerror(errno ? errno : EIO));
+    if (!write_stream(file_, text.data(), text.size()))
+        throw IoError(with_reason("Unable to write file \"" + name_ + "\".", errno));
 }
 
 bool OpenText(TextFile &file, const std::string &name, int mode) {
@@ -465,7 +480,7 @@ bool CloseText(TextFile &file) {
     int rc = std::fclose(file.file_);
     file.file_ = nullptr;
     if (rc != 0) {
-        set_io_error("Common.CloseText", errno);
+        set_io_error("Common.CloseText", errno, "write", file.name_);
         return false;
     }
     return true;
@@ -477,7 +492,7 @@ bool ResetText(TextFile &file) {
     file.line_number_ = 0;
     file.limit_ = {};
     if (!file.file_) {
-        set_io_error("Common.ResetText", errno);
+        set_io_error("Common.ResetText", errno, "open", file.name_);
         return false;
     }
     return true;
@@ -489,7 +504,7 @@ bool RewriteText(TextFile &file) {
     file.line_number_ = 0;
     file.limit_ = {};
     if (!file.file_) {
-        set_io_error("Common.RewriteText", errno);
+        set_io_error("Common.RewriteText", errno, "open", file.name_);
         return false;
     }
     return true;

@@ -134,9 +134,10 @@ public:
     // number of the line just read.
     int64_t line_number() const { return line_number_; }
     bool eof();
-    // Writes the text and a CR LF; raises IoError on failure.
+    // Writes the text and a CR LF; raises IoError on failure, whose message
+    // names the file and the reason.
     void write_line(const std::string &line);
-    // Writes the text as it is; raises IoError on failure.
+    // Writes the text as it is; raises IoError on failure, as write_line.
     void write(const std::string &text);
 
 private:
@@ -162,7 +163,7 @@ private:
 // error_from_exception reports it as it stands.
 class LineTooLong : public IoError {
 public:
-    LineTooLong(const std::string &name, int64_t line, const void *address = __builtin_return_address(0));
+    LineTooLong(const std::string &name, int64_t line);
 };
 
 // Opens the named file for reading when it is a regular file, as kRead
@@ -174,8 +175,17 @@ std::FILE *open_regular_input(const std::string &name);
 
 // Why a reading open refuses the named file, for a caller that reports the
 // failure in words of its own: ": it is not a regular file" for a device or
-// a pipe; empty for any other file and for a missing one.
+// a pipe, else the system's reason (": No such file or directory", with
+// the working folder for a relative name); empty when the file opens.
 std::string refusal_reason(const std::string &name);
+
+// The message of a file that did not open, with why (system_reason.h):
+// "Unable to open file "f.img": Permission denied." with the name quoted
+// (binary files), "Unable to open file f.lst: No such file or directory"
+// without (text files). error_number is the errno of the opening; EINVAL
+// stands for a file that is not a regular file. A missing file named
+// relatively is followed by the working folder it was looked for in.
+std::string unable_to_open(const std::string &name, int error_number, bool quoted);
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode);
 bool CloseFile(BinaryFile &file);
@@ -207,11 +217,13 @@ int read_at(const BinaryFile &file, void *buffer, std::size_t count, int64_t at)
 // Sets the pending error of a failed read_at as file_read_exactly sets it
 // and answers false; true for a read that succeeded.
 bool reported_read(int result);
-// Writes exactly count bytes.
+// Writes exactly count bytes. A failure leaves errno at the system's
+// number for it.
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count);
 // The exact read and write, reporting a failure as `message` under
 // `routine` instead: a format's own words for the part it could not read
-// or write ("Error reading shape file header").
+// or write, with the reason ("Error reading shape file header: Read beyond
+// end of file").
 bool file_read_exactly(BinaryFile &file, void *buffer, std::size_t count, std::string_view message,
                        std::string_view routine);
 bool file_write_exactly(BinaryFile &file, const void *buffer, std::size_t count, std::string_view message,
@@ -251,9 +263,14 @@ public:
 // True when the file exists and carries no write permission at all.
 bool is_read_only_file(const std::string &name);
 
-// Sets the pending error of a failed input/output operation in the form
-// error_from_exception gives it, with the system's error text.
-void set_io_error(const std::string &routine, int error_number);
-void set_io_error(const std::string &routine, const std::string &message);
+// Sets the pending error of a failed input/output operation: what failed
+// and the reason, "Unable to write file "o.img": No space left on device."
+// (`doing` is "read", "write", ...), or the reason alone when no file is
+// named; always with a closing full stop. errno is left as it was, so a
+// caller may give the reason in words of its own.
+void set_io_error(const std::string &routine, int error_number, std::string_view doing = {},
+                  const std::string &name = {});
+void set_io_error(const std::string &routine, const std::string &reason, std::string_view doing = {},
+                  const std::string &name = {});
 
 }  // namespace engine

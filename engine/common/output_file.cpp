@@ -8,12 +8,12 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "file_hold.h"
 #include "folder_sync.h"
 #include "pending_error.h"
 #include "runaway.h"
+#include "system_reason.h"
 #include "temporary_files.h"
 
 namespace engine {
@@ -31,6 +31,15 @@ std::string resolve_target(const std::string &name) {
     char resolved[PATH_MAX];
     if (::realpath(name.c_str(), resolved)) return resolved;
     return name;
+}
+
+// The folder that holds the file, as an absolute path where it can be
+// told, for messages.
+std::string folder_of(const std::string &path) {
+    const auto slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    char resolved[PATH_MAX];
+    return ::realpath(folder.c_str(), resolved) ? resolved : folder;
 }
 
 mode_t creation_mode() {
@@ -106,7 +115,13 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         set_dll_error("File \"" + name + "\" is read-only.", routine);
         return false;
     }
+    // Every refusal from here on names the file and says why.
     const std::string unable = text ? "Unable to open file " + name : "Unable to open file \"" + name + "\".";
+    const auto refuse = [&](const std::string &why) {
+        hold_.release();
+        set_dll_error(with_reason(unable, why), routine);
+        return false;
+    };
     const std::string final_path = resolve_target(name);
     // Held from before it is read (for a change in place) until it is
     // replaced, so that another command changing it meanwhile waits.
@@ -116,40 +131,29 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     if (!exists && errno != ENOENT) {
         // The name is there but leads nowhere: a loop of links, say. A
         // rename would put a regular file in the place of the link.
-        const std::string why = std::strerror(errno);
+        const int error = errno;
         struct stat link {};
-        if (::lstat(name.c_str(), &link) == 0) {
-            hold_.release();
-            set_dll_error(text ? "Unable to open file " + name + ": " + why
-                               : "Unable to open file \"" + name + "\": " + why + ".",
-                          routine);
-            return false;
-        }
+        if (::lstat(name.c_str(), &link) == 0) return refuse(system_reason(error));
     }
-    if (exists && !S_ISREG(existing.st_mode)) {
-        hold_.release();
-        set_dll_error(unable, routine);
-        return false;
-    }
+    if (exists && !S_ISREG(existing.st_mode))
+        return refuse(S_ISDIR(existing.st_mode) ? system_reason(EISDIR) : "it is not a regular file");
 
     std::FILE *source = nullptr;
     if (copy && exists) {
         source = std::fopen(final_path.c_str(), "rb");
-        if (!source) {
-            hold_.release();
-            set_dll_error(unable, routine);
-            return false;
-        }
+        if (!source) return refuse(system_reason(errno));
     }
 
     std::string temporary;
     int slot = -1;
     int fd = create_temporary(final_path, temporary, slot);
     if (fd < 0) {
+        // The output is written beside itself and renamed into place, so
+        // its folder must take a new file (a read-only folder does not).
+        const int error = errno;
         if (source) std::fclose(source);
-        hold_.release();
-        set_dll_error(unable, routine);
-        return false;
+        return refuse("the temporary file beside it cannot be made in the folder " + folder_of(final_path) + ": " +
+                      system_reason(error));
     }
     temp_path_ = temporary;
     temp_slot_ = slot;
@@ -160,10 +164,11 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
 
     std::FILE *stream = ::fdopen(fd, "w+b");
     if (!stream) {
+        const int error = errno;
         ::close(fd);
         if (source) std::fclose(source);
         discard();
-        set_dll_error(unable, routine);
+        set_dll_error(with_reason(unable, error), routine);
         return false;
     }
     if (source) {
@@ -173,7 +178,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
             int error = errno ? errno : EIO;
             std::fclose(stream);
             discard();
-            set_io_error(routine, error);
+            set_io_error(routine, error, "write", name);
             return false;
         }
     }
@@ -229,7 +234,7 @@ bool OutputFile::close_temporary() {
     if (std::fflush(stream) != 0 || ::fsync(::fileno(stream)) != 0) {
         const int error = errno;
         discard();
-        set_io_error(kCloseRoutine, error);
+        set_io_error(kCloseRoutine, error, "write", target_);
         return false;
     }
     bool closed = binary_.is_open() ? CloseFile(binary_) : CloseText(text_);
@@ -242,7 +247,7 @@ bool OutputFile::rename_temporary() {
     if (std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
         int error = errno;
         discard();
-        set_io_error(kCloseRoutine, error);
+        set_io_error(kCloseRoutine, error, "replace", target_);
         return false;
     }
     temp_path_.clear();

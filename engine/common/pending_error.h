@@ -26,18 +26,15 @@ const std::string &dll_error_routine();
 // Makes message and routine (each cut to 255 characters) the pending error.
 void set_dll_error(std::string_view message, std::string_view routine);
 
-// Called inside a catch block: the pending error becomes the description of
-// the exception being handled, "Exception <kind> in module <file> at <addr>."
-// and on a second line its own message ending in a full stop. A line longer
-// than a text's longest (LineTooLong) is a refusal of the input, not a
-// fault: its message stands alone, as every reader words it.
+// Called inside a catch block: the pending error becomes the message of the
+// exception being handled, ending in a full stop ("No space left on
+// device.", "Range check error: ..."), without the exception's kind or the
+// address it was raised at. A line longer than a text's longest
+// (LineTooLong) keeps its message as every reader words it.
 void error_from_exception(std::string_view routine);
 
 // Hands the pending error out: empties both texts and sets the status to 1.
 void clear_dll_error();
-
-// File name of the module the engine is running in (libmvp5.so, mvp5dos).
-std::string engine_module_name();
 
 // Cuts a text to at most n bytes; a UTF-8 text (names in messages and
 // status texts are UTF-8) is cut without splitting a character.

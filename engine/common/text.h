@@ -1,4 +1,5 @@
-// Short-text and number helpers shared by every engine unit.
+// Short-text and number helpers shared by every engine unit. The rules of
+// UTF-8 (validity, cuts between characters) are text_encoding.h's.
 #pragma once
 
 #include <cstdint>
@@ -44,12 +45,5 @@ bool text_to_real(std::string_view text, double &value);
 
 // Upper-cases the letters a to z only.
 std::string upper_ascii(std::string_view text);
-
-// True when the text is valid UTF-8.
-bool is_utf8(std::string_view text);
-
-// The text cut to at most max_bytes bytes; when the text is valid UTF-8 the
-// cut moves back to the start of a character rather than split one.
-std::string_view utf8_prefix(std::string_view text, std::size_t max_bytes);
 
 }  // namespace engine

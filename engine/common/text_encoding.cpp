@@ -1,29 +1,15 @@
 #include "text_encoding.h"
 
-#include "text.h"
+// Every routine here reads UTF-8 through two facts stated once: which lead
+// byte begins a character of how many bytes (character_length), and which
+// byte continues one (is_utf8_continuation, in the header).
 
 namespace engine {
 namespace {
 
-bool is_continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::string latin1_to_utf8(std::string_view bytes) {
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (char b : bytes) {
-        const auto c = static_cast<unsigned char>(b);
-        if (c < 0x80) {
-            text += b;
-        } else {
-            text += static_cast<char>(0xC0 | (c >> 6));
-            text += static_cast<char>(0x80 | (c & 0x3F));
-        }
-    }
-    return text;
-}
-
 // The number of bytes of the UTF-8 character that a byte begins; 0 for a
-// byte that begins none.
+// byte that begins none (a continuation byte, C0 and C1, which could only
+// begin overlong forms, and F5 to FF, beyond U+10FFFF).
 std::size_t character_length(char lead) {
     const auto c = static_cast<unsigned char>(lead);
     if (c < 0x80) return 1;
@@ -33,9 +19,63 @@ std::size_t character_length(char lead) {
     return 0;
 }
 
+// By the number of bytes of a character: the high bits of its lead byte,
+// and the smallest code point it may hold (a smaller one is an overlong
+// form).
+constexpr unsigned char kLeadBits[] = {0, 0, 0xC0, 0xE0, 0xF0};
+constexpr char32_t kSmallestCode[] = {0, 0, 0x80, 0x800, 0x10000};
+constexpr char32_t kLargestCode = 0x10FFFF;
+
+bool is_surrogate(char32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
+
+std::string latin1_to_utf8(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (char b : bytes) append_utf8(text, static_cast<unsigned char>(b));
+    return text;
+}
+
 }  // namespace
 
+bool is_utf8(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const std::size_t length = character_length(text[i]);
+        if (length == 1) {
+            ++i;
+            continue;
+        }
+        if (length == 0 || length > text.size() - i) return false;
+        // The lead byte keeps 7 - length bits of the code.
+        char32_t code = static_cast<unsigned char>(text[i]) & (0x7Fu >> length);
+        for (std::size_t k = 1; k < length; ++k) {
+            if (!is_utf8_continuation(text[i + k])) return false;
+            code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        if (code < kSmallestCode[length] || code > kLargestCode || is_surrogate(code)) return false;
+        i += length;
+    }
+    return true;
+}
+
+void append_utf8(std::string &text, char32_t code) {
+    if (code < 0x80) {
+        text += static_cast<char>(code);
+        return;
+    }
+    const std::size_t length = code < 0x800 ? 2 : code < 0x10000 ? 3 : 4;
+    text += static_cast<char>(kLeadBits[length] | code >> (6 * (length - 1)));
+    for (std::size_t k = length - 1; k-- > 0;) text += static_cast<char>(0x80 | (code >> (6 * k) & 0x3F));
+}
+
 std::string text_to_utf8(std::string_view bytes) { return is_utf8(bytes) ? std::string(bytes) : latin1_to_utf8(bytes); }
+
+std::string line_to_utf8(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    std::string text = text_to_utf8(bytes);
+    if (std::string_view(text).starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
+    return text;
+}
 
 std::string cut_text_to_utf8(std::string_view bytes) {
     if (is_utf8(bytes)) return std::string(bytes);
@@ -43,7 +83,7 @@ std::string cut_text_to_utf8(std::string_view bytes) {
     // split it.
     std::size_t lead = bytes.size();
     for (std::size_t k = 1; k <= 3 && k <= bytes.size(); ++k) {
-        if (is_continuation(bytes[bytes.size() - k])) continue;
+        if (is_utf8_continuation(bytes[bytes.size() - k])) continue;
         lead = bytes.size() - k;
         break;
     }
@@ -52,10 +92,18 @@ std::string cut_text_to_utf8(std::string_view bytes) {
     return latin1_to_utf8(bytes);
 }
 
-std::string_view utf8_characters(std::string_view text, std::size_t max_chars) {
+std::string_view utf8_prefix_bytes(std::string_view text, std::size_t max_bytes) {
+    if (text.size() <= max_bytes) return text;
+    std::size_t cut = max_bytes;
+    if (is_utf8(text))
+        while (cut > 0 && is_utf8_continuation(text[cut])) --cut;
+    return text.substr(0, cut);
+}
+
+std::string_view utf8_prefix_characters(std::string_view text, std::size_t max_chars) {
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (is_continuation(text[i])) continue;
+        if (is_utf8_continuation(text[i])) continue;
         if (characters == max_chars) return text.substr(0, i);
         ++characters;
     }

@@ -1,4 +1,7 @@
-// Texts read from files, made UTF-8.
+// UTF-8 in one place: which bytes are valid UTF-8, where a character
+// begins, cuts that never split one, and texts read from files made UTF-8.
+// Every rule of UTF-8 that the engine and the main program apply is
+// written here, once.
 //
 // The engine writes every text as UTF-8, and reads a text file's texts as
 // UTF-8 where they are valid UTF-8, else as Latin-1 (every byte one
@@ -10,8 +13,9 @@
 // valid UTF-8, and the same name read from a Latin-1 map and from a UTF-8
 // table of that map compares equal.
 //
-//     std::string name = text_to_utf8(field_bytes);            // "R\xe9gion" -> "Région"
-//     std::string_view shown = utf8_characters(name, 16);       // at most 16 characters
+//     std::string name = text_to_utf8(field_bytes);                // "R\xe9gion" -> "Région"
+//     std::string_view shown = utf8_prefix_characters(name, 16);   // at most 16 characters
+//     std::string_view title = utf8_prefix_bytes(name, 80);        // at most 80 bytes
 //
 // File names are never decoded: they name files by their bytes.
 #pragma once
@@ -22,17 +26,40 @@
 
 namespace engine {
 
-// The bytes as UTF-8: kept as they are when they are valid UTF-8 (text.h,
-// is_utf8), else each byte read as the Latin-1 character of its code.
+// True when the text is valid UTF-8: no character cut short, no overlong
+// form, no surrogate (U+D800 to U+DFFF), nothing beyond U+10FFFF.
+bool is_utf8(std::string_view text);
+
+// True for a byte that continues a UTF-8 character (10xxxxxx) rather than
+// begins one.
+constexpr bool is_utf8_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
+
+// Appends the UTF-8 bytes of the code point `code` (at most U+10FFFF) to
+// `text`. A surrogate code is written as any other three-byte code, which
+// no valid UTF-8 holds: a caller that may meet one decides first.
+void append_utf8(std::string &text, char32_t code);
+
+// The bytes as UTF-8: kept as they are when they are valid UTF-8
+// (is_utf8), else each byte read as the Latin-1 character of its code.
 std::string text_to_utf8(std::string_view bytes);
+
+// A line of a text file or a command line made UTF-8 as the main program
+// reads the lines of its batch files: text_to_utf8, less the byte-order mark
+// that some editors put at the start of a UTF-8 file.
+std::string line_to_utf8(std::string_view bytes);
 
 // The same for the first bytes of a longer text (a line read up to a
 // limit): a UTF-8 character that the cut split at the end of otherwise
 // valid UTF-8 is dropped, rather than the whole text read as Latin-1.
 std::string cut_text_to_utf8(std::string_view bytes);
 
+// The text cut to at most max_bytes bytes (the whole text when it has
+// fewer). When the text is valid UTF-8 the cut moves back to the start of
+// a character rather than split one; any other text is cut at max_bytes.
+std::string_view utf8_prefix_bytes(std::string_view text, std::size_t max_bytes);
+
 // The first max_chars characters of a UTF-8 text (the whole text when it
 // has fewer): a cut never splits a character.
-std::string_view utf8_characters(std::string_view text, std::size_t max_chars);
+std::string_view utf8_prefix_characters(std::string_view text, std::size_t max_chars);
 
 }  // namespace engine

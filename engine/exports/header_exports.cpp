@@ -31,8 +31,10 @@ std::string shown_title(const OrbHeader &h) {
 std::string whole_name(const char *file_name) { return file_name ? file_name : ""; }
 
 // A member that the file holds in one byte.
-uint8_t byte_field(int16_t value) {
-    if (value < 0 || value > 255) throw RangeError("Range check error");
+uint8_t byte_field(int16_t value, const char *field) {
+    if (value < 0 || value > 255)
+        throw RangeError("Range check error: " + std::string(field) + " " + std::to_string(value) +
+                         " is outside 0 to 255, which the header holds in one byte");
     return static_cast<uint8_t>(value);
 }
 
@@ -69,12 +71,12 @@ void save(const ImageHeader *record, const char *file_name) {
     OrbHeader h;
     hdr_init(h);
     hdr_set_title(h, std::string_view(record->Title, strnlen(record->Title, kOrbTitleLength)));
-    h.IMAGE_TYPE = byte_field(record->ImageType);
-    h.PROJECTION = byte_field(record->Projection);
-    h.LOWER = byte_field(record->LowerLimit);
-    h.UPPER = byte_field(record->UpperLimit);
-    h.MISSING = byte_field(record->MissingValue);
-    h.DECIMALS = byte_field(record->Decimals);
+    h.IMAGE_TYPE = byte_field(record->ImageType, "IMAGE_TYPE");
+    h.PROJECTION = byte_field(record->Projection, "PROJECTION");
+    h.LOWER = byte_field(record->LowerLimit, "LOWER");
+    h.UPPER = byte_field(record->UpperLimit, "UPPER");
+    h.MISSING = byte_field(record->MissingValue, "MISSING");
+    h.DECIMALS = byte_field(record->Decimals, "DECIMALS");
     h.HEIGHT = record->Height;
     h.WIDTH = record->Width;
     h.LAT_CENTER = record->LatCenter;
@@ -88,6 +90,11 @@ void save(const ImageHeader *record, const char *file_name) {
     h.M = record->Slope;
     h.B = record->Intercept;
     hdr_encode(h);  // a real too large for the header fails before anything is written
+    // A header of no column or no row would leave the image's pixels
+    // unreadable: refused before the file is touched.
+    if (!check_image_side(h.WIDTH, ImageSide::Width, "ProcessHeaderSave") ||
+        !check_image_side(h.HEIGHT, ImageSide::Height, "ProcessHeaderSave"))
+        return;
     // The header is laid over the file's first bytes (a missing file is
     // created), whole or not at all.
     OutputFile file;

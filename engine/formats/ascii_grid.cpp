@@ -40,7 +40,12 @@ bool to_int(const std::string &token, long &value) {
 void orb_to_ascii(BinaryFile &image, TextFile &text) {
     OrbHeader header;
     if (!hdr_read(image, header)) return;
-    if (header.BITS_PER_PIXEL != 8 && header.BITS_PER_PIXEL != 16) return;
+    if (header.BITS_PER_PIXEL != 8 && header.BITS_PER_PIXEL != 16) {
+        set_dll_error("Only 8- and 16-bit images can be exported to ASCII grids", kExportRoutine);
+        return;
+    }
+    if (!check_image_has_pixels(header, image.name(), "an ASCII grid holds at least one of each", kExportRoutine))
+        return;
     const uint64_t failures = dll_failure_count();
     if (!GetImageMemory(header)) {
         if (dll_failure_count() == failures) set_dll_error("Not enough memory for one image row.", kExportRoutine);

@@ -11,11 +11,12 @@
 namespace engine {
 
 // Writes every row of the 8- or 16-bit image as one CR LF line. An image of
-// another depth writes nothing. Read and write failures set the pending
-// error; a stop request ends the export without one.
+// another depth, or of no column or no row, is refused. Read and write
+// failures set the pending error; a stop request ends the export without
+// one.
 void orb_to_ascii(BinaryFile &image, TextFile &text);
 
-// Builds an 8-bit image of columns x rows pixels (0 to 32767 each, checked
+// Builds an 8-bit image of columns x rows pixels (1 to 32767 each, checked
 // by the caller) with the title "Process Import Ascii" from the text:
 // values are separated by blanks, tabs or line breaks, and after the values
 // of one row the rest of its line is skipped. The text ending before a row

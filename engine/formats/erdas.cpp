@@ -113,12 +113,8 @@ void orb_to_erdas(BinaryFile &input, BinaryFile &output) {
     }
     // An ERDAS image has at least one row and one column: an image whose
     // header says none has nothing to export that the import would take.
-    if (header.WIDTH < 1 || header.HEIGHT < 1) {
-        set_dll_error("Image " + input.name() + " has " + std::to_string(header.WIDTH) + " columns and " +
-                          std::to_string(header.HEIGHT) + " rows; an ERDAS image holds at least one of each",
-                      kExportRoutine);
+    if (!check_image_has_pixels(header, input.name(), "an ERDAS image holds at least one of each", kExportRoutine))
         return;
-    }
     if (!write_erdas_header(output, orb_to_erdas_hdr(header))) return;
     std::vector<uint8_t> row;
     if (!allocate_buffer(row, static_cast<std::size_t>(header.WIDTH), "image row", kExportRoutine)) return;

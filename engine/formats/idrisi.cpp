@@ -52,23 +52,25 @@ void orb_to_idrisi(BinaryFile &native, BinaryFile &image, TextFile &doc) {
         set_dll_error("Only 8-bit images can be exported to IDRISI images", kRoutine);
         return;
     }
+    // An IDRISI image has at least one column and one row (its reader
+    // refuses documentation that says none).
+    if (!check_image_has_pixels(header, native.name(), "an IDRISI image holds at least one of each", kRoutine)) return;
     // The rows pass in bands of about kBandBytes: one large read and one
     // large write per band instead of a system call every few kilobytes.
     // Progress is still reported row by row, and a short image fails at the
     // first row it lacks, after the rows before it were written.
-    const auto width = static_cast<std::size_t>(std::max<int16_t>(header.WIDTH, 0));
-    const auto height = std::max<int32_t>(header.HEIGHT, 0);
-    const int32_t band_rows = width == 0 ? std::max(height, 1)
-                                         : static_cast<int32_t>(std::clamp<std::size_t>(
-                                               kBandBytes / width, 1, static_cast<std::size_t>(std::max(height, 1))));
+    const auto width = static_cast<std::size_t>(header.WIDTH);
+    const int32_t height = header.HEIGHT;
+    const auto band_rows =
+        static_cast<int32_t>(std::clamp<std::size_t>(kBandBytes / width, 1, static_cast<std::size_t>(height)));
     std::vector<uint8_t> band;
     if (!allocate_buffer(band, width * static_cast<std::size_t>(band_rows), "image row", kRoutine)) return;
     uint8_t min_byte = 255, max_byte = 0;
     for (int32_t first = 0; first < height; first += band_rows) {
         const int32_t rows = std::min(band_rows, height - first);
         const std::size_t wanted = width * static_cast<std::size_t>(rows);
-        const std::size_t got = wanted == 0 ? 0 : std::fread(band.data(), 1, wanted, native.handle());
-        const auto whole = width == 0 ? rows : static_cast<int32_t>(got / width);
+        const std::size_t got = std::fread(band.data(), 1, wanted, native.handle());
+        const auto whole = static_cast<int32_t>(got / width);
         for (int32_t r = 0; r < whole; ++r)
             if (run_away_progress(first + r + 1, header.HEIGHT)) return;
         const std::size_t bytes = width * static_cast<std::size_t>(whole);
@@ -84,9 +86,9 @@ void orb_to_idrisi(BinaryFile &native, BinaryFile &image, TextFile &doc) {
         max_byte = hi;
         if (whole < rows) {  // the row the image lacks fails as its own read would
             if (std::ferror(native.handle()))
-                set_io_error("Common.file_read_exactly", errno);
+                set_io_error("Common.file_read_exactly", errno, "read", native.name());
             else
-                set_io_error("Common.file_read_exactly", "Read beyond end of file");
+                set_io_error("Common.file_read_exactly", "Read beyond end of file", "read", native.name());
             return;
         }
     }

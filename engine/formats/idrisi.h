@@ -19,8 +19,8 @@ void idrisi_to_orb(BinaryFile &image, TextFile &doc, BinaryFile &native);
 
 // Exports the 8-bit native image `native` as the IDRISI image `image` and
 // its documentation `doc`, which records the smallest and largest byte of
-// the pixels (255 and 0 for an image of no pixels). A 16-bit image is
-// refused (routine "idrisi.orb_to_idrisi").
+// the pixels. A 16-bit image, and one of no column or no row, are refused
+// (routine "idrisi.orb_to_idrisi").
 void orb_to_idrisi(BinaryFile &native, BinaryFile &image, TextFile &doc);
 
 }  // namespace engine

@@ -57,7 +57,7 @@ public:
     bool has(const std::string &key) const { return values_.count(key) != 0; }
     std::string text(const std::string &key, std::size_t max_length) const {
         auto it = values_.find(key);
-        return it == values_.end() ? std::string() : std::string(utf8_characters(it->second, max_length));
+        return it == values_.end() ? std::string() : std::string(utf8_prefix_characters(it->second, max_length));
     }
     const std::vector<std::string> &codes() const { return codes_; }
 
@@ -169,7 +169,7 @@ bool read_idrisi_doc(TextFile &doc, IdrisiDoc &record) {
     read.legend_categories = std::clamp(read.legend_categories, 0, kIdrisiMaxCategories);
     for (const std::string &name : lines.codes()) {
         if (static_cast<int32_t>(read.category_names.size()) >= read.legend_categories) break;
-        read.category_names.push_back(std::string(utf8_characters(name, kIdrisiShortText)));
+        read.category_names.push_back(std::string(utf8_prefix_characters(name, kIdrisiShortText)));
     }
     record = std::move(read);
     return true;

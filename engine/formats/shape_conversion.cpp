@@ -36,7 +36,7 @@ std::string record_name(const std::vector<char> &record, const FieldChoice &fiel
     if (field.length == 0) return std::to_string(number);
     const std::string text =
         text_to_utf8(std::string_view(record.data() + 1 + field.offset, static_cast<std::size_t>(field.length)));
-    return std::string(utf8_characters(text, kBnaNameField));
+    return std::string(utf8_prefix_characters(text, kBnaNameField));
 }
 
 void write_point_line(TextFile &bna, const std::string &name1, const std::string &name2, const MapPoint &p) {
@@ -61,7 +61,7 @@ bool write_bna_feature(TextFile &bna, const std::string &name1, const std::strin
 
 // The field's bytes cut to 16 (not inside a UTF-8 character) and padded.
 std::string padded_name(std::string_view name) {
-    std::string field(utf8_prefix(name, kBnaNameField));
+    std::string field(utf8_prefix_bytes(name, kBnaNameField));
     field.resize(kBnaNameField, ' ');
     return field;
 }

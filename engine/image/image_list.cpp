@@ -1,10 +1,14 @@
 #include "image_list.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <string>
 
 #include "common/companion.h"
 #include "common/engine_error.h"
 #include "common/pending_error.h"
+#include "common/system_reason.h"
 #include "common/text.h"
 #include "common/text_encoding.h"
 
@@ -72,7 +76,9 @@ bool read_list_file(file_list &list, TextFile &file) {
     std::string line;
     TextFile::Line read;
     while ((read = next_line(file, lines_read, line)) != TextFile::Line::kEnd) {
-        if (static_cast<std::size_t>(++n) > kMaxListLines) throw RangeError("Range check error");
+        if (static_cast<std::size_t>(++n) > kMaxListLines)
+            throw RangeError("Range check error: the list file " + file.name() + " holds more than " +
+                             std::to_string(kMaxListLines) + " entries");
         bool split = line.find(',') != std::string::npos;
         if (split && n == 1 && !file.eof()) {
             // A header line, skipped whatever its length.
@@ -89,7 +95,7 @@ bool read_list_file(file_list &list, TextFile &file) {
         next_token(line, kMaxShortText, ',', name);
         // A label is a text (read as UTF-8 where valid, else as Latin-1); a
         // file name stays the bytes that name the file.
-        list.list_add(local_path(name), std::string(utf8_characters(text_to_utf8(label), kMaxListLabel)));
+        list.list_add(local_path(name), std::string(utf8_prefix_characters(text_to_utf8(label), kMaxListLabel)));
     }
     return true;
 }
@@ -98,7 +104,20 @@ bool read_list_file(file_list &list, const std::string &list_name) {
     TextFile file;
     if (!OpenText(file, list_name, kRead)) return false;
     read_list_file(list, file);
-    return CloseText(file);
+    if (!CloseText(file)) return false;
+    // A relative name is read against the working folder, not the list's
+    // folder: one that is not there is refused naming both.
+    for (const list_entry &entry : list.entries()) {
+        const std::string &name = entry.file_name;
+        struct stat st {};
+        if (name.empty() || name.front() == '/' || ::stat(name.c_str(), &st) == 0) continue;
+        if (errno != ENOENT && errno != ENOTDIR) continue;
+        set_dll_error(with_reason("Unable to open file \"" + name + "\" named in the list " + list_name + ".",
+                                  system_reason(errno) + working_folder_note(name)),
+                      "Common.OpenFile");
+        return false;
+    }
+    return true;
 }
 
 std::vector<std::string> list_inputs(const std::string &list_name, const file_list &list) {

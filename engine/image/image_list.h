@@ -64,7 +64,10 @@ private:
 bool read_list_file(file_list &list, TextFile &file);
 
 // Opens the named list file, reads it as above and closes it. False with
-// the pending error of the text-file opening when it cannot be opened.
+// the pending error of the text-file opening when it cannot be opened, and
+// false when a relative file name of the list names no file: names are
+// read against the working folder (not the list's folder), and the message
+// names the file, the list and that folder.
 bool read_list_file(file_list &list, const std::string &list_name);
 
 // The inputs of a command that reads a list file and the images it names:

@@ -11,7 +11,10 @@
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
+#include "common/system_reason.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
+#include "image/foreign_images.h"
 #include "image/image_types.h"
 
 namespace engine {
@@ -144,11 +147,15 @@ bool hdr_read(BinaryFile &file, OrbHeader &header) {
     hdr_init(header);
     OrbHeaderBytes bytes{};
     std::size_t n = std::fread(bytes.data(), 1, bytes.size(), file.handle());
+    if (const std::string_view format = foreign_raster_format(bytes.data(), n); !format.empty()) {
+        set_dll_error(not_an_orb_image(file.name(), format), kRoutine);
+        return false;
+    }
     if (n != bytes.size()) {
         if (std::ferror(file.handle()))
-            set_io_error(kRoutine, errno ? errno : EIO);
+            set_io_error(kRoutine, errno ? errno : EIO, "read", file.name());
         else
-            set_io_error(kRoutine, "Read beyond end of file");
+            set_io_error(kRoutine, "Read beyond end of file", "read", file.name());
         return false;
     }
     header = hdr_parse(bytes);
@@ -156,12 +163,45 @@ bool hdr_read(BinaryFile &file, OrbHeader &header) {
 }
 
 bool hdr_write(BinaryFile &file, const OrbHeader &header) {
+    if (header.WIDTH < 1 || header.HEIGHT < 1) {
+        set_dll_error("Image " + file.name() + " would be " + std::to_string(header.WIDTH) + " pixels wide and " +
+                          std::to_string(header.HEIGHT) + " high: an image is at least 1 pixel wide and 1 high",
+                      "img_hdr.hdr_write");
+        return false;
+    }
     OrbHeaderBytes bytes = hdr_encode(header);
     if (!write_stream(file.handle(), bytes.data(), bytes.size())) {
-        set_dll_error("Unable to write image header.", "img_hdr.hdr_write");
+        set_dll_error(with_reason("Unable to write image header.", errno ? errno : EIO), "img_hdr.hdr_write");
         return false;
     }
     return true;
+}
+
+bool check_image_side(int32_t value, ImageSide side, const char *routine) {
+    if (value >= 1 && value <= kMaxImageSide) return true;
+    const bool width = side == ImageSide::Width;
+    const std::string parameter = std::string(width ? "Width " : "Height ") + std::to_string(value);
+    const std::string remedy =
+        std::string("give a ") + (width ? "width" : "height") + " of 1 to " + std::to_string(kMaxImageSide);
+    if (value == 0)
+        set_dll_error(parameter + ": the image would be 0 pixels " + (width ? "wide" : "high") + "; " + remedy,
+                      routine);
+    else if (value < 0)
+        set_dll_error(parameter + " is below 1: " + remedy, routine);
+    else
+        set_dll_error(
+            parameter + " is more than the " + std::to_string(kMaxImageSide) + " pixels an image holds: " + remedy,
+            routine);
+    return false;
+}
+
+bool check_image_has_pixels(const OrbHeader &header, const std::string &name, std::string_view why,
+                            const char *routine) {
+    if (header.WIDTH >= 1 && header.HEIGHT >= 1) return true;
+    set_dll_error("Image " + name + " has " + std::to_string(header.WIDTH) + " columns and " +
+                      std::to_string(header.HEIGHT) + " rows; " + std::string(why),
+                  routine);
+    return false;
 }
 
 std::string hdr_title(const OrbHeader &header) { return std::string(header.TITLE.data(), kOrbTitleLength); }
@@ -169,8 +209,17 @@ std::string hdr_title(const OrbHeader &header) { return std::string(header.TITLE
 void hdr_set_title(OrbHeader &header, std::string_view title) {
     header.TITLE.fill(' ');
     // A UTF-8 title is cut without splitting a character.
-    title = utf8_prefix(title, static_cast<std::size_t>(kOrbTitleLength));
+    title = utf8_prefix_bytes(title, static_cast<std::size_t>(kOrbTitleLength));
     std::memcpy(header.TITLE.data(), title.data(), title.size());
+}
+
+std::string title_too_long(std::string_view what, std::string_view title) {
+    // A character is a byte that does not continue one before it.
+    const auto characters = std::count_if(
+        title.begin(), title.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    return "Range check error: " + std::string(what) + " holds at most " + std::to_string(kOrbTitleLength) +
+           " bytes of UTF-8, in which a character outside ASCII (\"\xC3\xA9\") takes 2 to 4; this one takes " +
+           std::to_string(title.size()) + " bytes for its " + std::to_string(characters) + " characters";
 }
 
 int64_t image_row_bytes(const OrbHeader &header) {

@@ -32,6 +32,9 @@ namespace engine {
 
 constexpr int kOrbHeaderSize = 512;
 constexpr int kOrbTitleLength = 80;
+// The most rows and columns an image holds (HEIGHT and WIDTH are 16-bit);
+// it holds at least one of each.
+constexpr int32_t kMaxImageSide = 32767;
 // The value of a class outside LOWER..UPPER.
 constexpr double kMissingValue = -9999.0;
 
@@ -116,17 +119,45 @@ OrbHeader hdr_parse(const OrbHeaderBytes &bytes);
 
 // Reads 512 bytes at the file's position and applies the clamps and the
 // type defaults. False on a short file or a read failure, with the pending
-// error under "img_hdr.hdr_read" (the header is then not to be used).
+// error under "img_hdr.hdr_read" (the header is then not to be used); false
+// too for a file that begins with the mark of another raster format (a
+// TIFF, say: foreign_images.h), which says what the file is.
 bool hdr_read(BinaryFile &file, OrbHeader &header);
 
 // Writes the 512 bytes at the file's position. False with "Unable to write
-// image header." from "img_hdr.hdr_write" when the write fails.
+// image header" and the system's reason from "img_hdr.hdr_write" when the
+// write fails. A header of no column or no row is refused before anything
+// is written (an image without pixels is never put over a file): the
+// pending error names the file and its size ("Image a.img would be 0 pixels
+// wide and 30 high: an image is at least 1 pixel wide and 1 high").
 bool hdr_write(BinaryFile &file, const OrbHeader &header);
+
+// The side of an image that a parameter gives.
+enum class ImageSide { Width, Height };
+
+// A width or height of 1 to 32767 pixels, what an image holds. Another
+// value is refused before anything is created, with the pending error under
+// `routine` naming the parameter and what to give instead ("Width 0: the
+// image would be 0 pixels wide; give a width of 1 to 32767").
+bool check_image_side(int32_t value, ImageSide side, const char *routine);
+
+// True when the image named `name` has at least one column and one row.
+// Otherwise false with the pending error under `routine`: "Image a.img has 0
+// columns and 30 rows; " and `why` (what needs a pixel: "an ERDAS image
+// holds at least one of each").
+bool check_image_has_pixels(const OrbHeader &header, const std::string &name, std::string_view why,
+                            const char *routine);
 
 // The title: all 80 bytes, and setting it (blank-padded, cut to 80 bytes;
 // a UTF-8 title is cut without splitting a character).
 std::string hdr_title(const OrbHeader &header);
 void hdr_set_title(OrbHeader &header, std::string_view title);
+// The range error of a text that is to become a title but is longer than
+// its 80 bytes, saying what is counted: "Range check error: a title holds
+// at most 80 bytes of UTF-8 ...; this one takes 82 bytes for its 41
+// characters". `what` names the text ("a title", "a formula, the output's
+// title,").
+std::string title_too_long(std::string_view what, std::string_view title);
 
 // Bytes of one pixel row: WIDTH for 8 bits, 2 * WIDTH for 16 bits, 0 for
 // other depths (the engine has no row layout for 1, 2 and 4 bits).

@@ -152,7 +152,8 @@ void process_algebra(const file_list &list, BinaryFile &output, const std::strin
     const bool flag_types = rules.flag_types;
     const int64_t total = int64_t{first.HEIGHT} * first.WIDTH;
 
-    if (formula.size() > static_cast<std::size_t>(kOrbTitleLength)) throw RangeError("Range check error");
+    if (formula.size() > static_cast<std::size_t>(kOrbTitleLength))
+        throw RangeError(title_too_long("a formula, which becomes the output's title,", formula));
     OrbHeader header = first;
     hdr_set_title(header, formula);
     header.IMAGE_TYPE = 0;

@@ -1,6 +1,8 @@
 #include "raster/compress.h"
 
+#include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "common/pending_error.h"
@@ -12,16 +14,32 @@ namespace {
 constexpr const char *kRoutine = "pix_proc.process_compress";
 }
 
+bool check_compression_factor(uint8_t factor) {
+    if (factor != 0) return true;
+    set_dll_error("Compression factor 0 is not valid: it must be 1 to 255.", kRoutine);
+    return false;
+}
+
 void process_compress(BinaryFile &input, BinaryFile &output, uint8_t factor) {
-    if (factor == 0) {
-        set_dll_error("Compression factor 0 is not valid: it must be 1 to 255.", kRoutine);
-        return;
-    }
+    if (!check_compression_factor(factor)) return;
     const int half = factor / 2;
     OrbHeader header;
     if (!hdr_read(input, header)) return;
     if (header.BITS_PER_PIXEL != 8) {
         set_dll_error("Only 8-bit images can be compressed.", kRoutine);
+        return;
+    }
+    // Every factor x factor block gives one pixel: a factor larger than a
+    // side of the image leaves none.
+    if (factor > header.WIDTH || factor > header.HEIGHT) {
+        const int largest = std::min(header.WIDTH, header.HEIGHT);
+        set_dll_error("Compression factor " + std::to_string(factor) + ": image " + input.name() + " is " +
+                          std::to_string(header.WIDTH) + " pixels wide and " + std::to_string(header.HEIGHT) +
+                          " high, so the compressed image would be " + std::to_string(header.WIDTH / factor) +
+                          " pixels wide and " + std::to_string(header.HEIGHT / factor) + " high; " +
+                          (largest > 0 ? "give a factor of 1 to " + std::to_string(std::min(largest, 255))
+                                       : std::string("an image without pixels cannot be compressed")),
+                      kRoutine);
         return;
     }
     OrbHeader out = header;

@@ -73,14 +73,9 @@ void process_map(OpenMap &map, BinaryFile &image, BinaryFile &output) {
         // An image whose header says it has no rows or no columns has no
         // pixel to burn into: refused as the ERDAS export refuses it,
         // rather than reported done with nothing changed.
-        if (header.WIDTH < 1 || header.HEIGHT < 1) {
-            set_dll_error("Image " + image.name() + " has " + std::to_string(header.WIDTH) + " columns and " +
-                              std::to_string(header.HEIGHT) +
-                              " rows; a map is burnt only into an image with at "
-                              "least one of each",
-                          kRoutine);
+        if (!check_image_has_pixels(
+                header, image.name(), "a map is burnt only into an image with at least one of each", kRoutine))
             return;
-        }
         if (image.size() < kOrbHeaderSize + image_data_bytes(header)) {
             set_dll_error("Image " + image.name() + " holds fewer pixels than its header announces.", kRoutine);
             return;

@@ -1,12 +1,14 @@
 #include "raster/new_image.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <vector>
 
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/system_reason.h"
 
 namespace engine {
 
@@ -28,7 +30,7 @@ void pix_fill(BinaryFile &output, const OrbHeader &header) {
     for (int32_t r = 1; r <= header.HEIGHT; ++r) {
         if (run_away_progress(r, header.HEIGHT)) return;
         if (!file_write_exactly(output, row.data(), row.size())) {
-            set_dll_error("Error. File write error in pix_fill", "pix_proc.pix_fill");
+            set_dll_error(with_reason("Error. File write error in pix_fill", errno), "pix_proc.pix_fill");
             return;
         }
     }

@@ -293,7 +293,7 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
                 set_io_error("Common.file_read", r);
             failed = true;
         } else if (written != 0) {
-            set_io_error("Common.file_write_exactly", written);
+            set_io_error("Common.file_write_exactly", written, "write", output.name());
             failed = true;
         }
         const int64_t done = b * length + block_pixels(b);
@@ -307,7 +307,7 @@ bool stream_pixels(const std::vector<BinaryFile *> &inputs, int64_t pixels, cons
     const bool streamed = run_blocks(count_of_blocks, static_cast<int>(slots), work, finish) && !failed;
     const int synced = sync.finish();
     if (streamed && synced != 0) {
-        set_io_error("Common.file_write_exactly", synced);
+        set_io_error("Common.file_write_exactly", synced, "write", output.name());
         return false;
     }
     return streamed;

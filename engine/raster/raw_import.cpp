@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "common/engine_error.h"
@@ -37,17 +38,42 @@ void import_binary(BinaryFile &raw, BinaryFile &output, int32_t width, int32_t h
     int64_t size = 0;
     try {
         size = raw.size();
-        if (header_size < 0 || header_size > size) throw IoError("position outside the file");
+    } catch (const IoError &) {
+        set_dll_error("File seek error.", kRoutine);
+        return;
+    }
+    // The pixel data follow the header: a header size that leaves none
+    // would give an image of a header alone.
+    if (size == 0) {
+        set_dll_error("Raw file " + raw.name() + " is empty: it holds no pixel data", kRoutine);
+        return;
+    }
+    if (header_size < 0 || header_size >= size) {
+        set_dll_error("Header size " + std::to_string(header_size) + " leaves no pixel data in " + raw.name() +
+                          ", which holds " + std::to_string(size) + " bytes: give a header size of 0 to " +
+                          std::to_string(size - 1),
+                      kRoutine);
+        return;
+    }
+    try {
         raw.seek(header_size);
     } catch (const IoError &) {
         set_dll_error("File seek error.", kRoutine);
         return;
     }
-    if (!hdr_write(output, header)) return;
     const int64_t remaining = size - header_size;
-    if (remaining <= 0) return;
     const bool sixteen = size >= int64_t{2} * width * height;
     const bool high_first = swap == 'Y' || swap == 'y';
+    // 16-bit samples are scaled to classes: a scale of 0 (an empty or
+    // unreadable field played from a batch line gives it) would give every
+    // pixel the class of the offset, whatever the data hold.
+    if (sixteen && scale == 0) {
+        set_dll_error("Scale factor 0 would give every pixel of the 16-bit data of " + raw.name() +
+                          " the same class: give a scale factor other than 0",
+                      kRoutine);
+        return;
+    }
+    if (!hdr_write(output, header)) return;
 
     std::vector<uint8_t> in, out;
     try {

@@ -14,8 +14,11 @@ namespace engine {
 // 16-bit samples (low byte first, or high byte first when `swap` is 'Y' or
 // 'y'), each written as round(scale * v + offset) (halves to even) clamped
 // to 0..255; otherwise the bytes are copied as they are. Width and height
-// must be 0 to 32767 (checked by the caller). Read, seek and write failures
-// set the pending error; a stop request ends the import without one.
+// must be 1 to 32767 (checked by the caller). A header size that leaves no
+// byte of pixel data (negative, or the raw file's size or more) is refused
+// before anything is written, and so is a scale of 0 for 16-bit samples.
+// Read, seek and write failures set the pending error; a stop request ends
+// the import without one.
 void import_binary(BinaryFile &raw, BinaryFile &output, int32_t width, int32_t height, int32_t header_size,
                    double scale, double offset, char swap);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/system_reason.h"
 #include "common/thread_pool.h"
 #include "image/orb_header.h"
 #include "image/projections.h"
@@ -291,7 +293,7 @@ void pix_project(BinaryFile &input, BinaryFile &reference, BinaryFile &output, i
                 }
             }
             if (!file_write_exactly(output, row, out_row_bytes)) {
-                show_error_box("File write error");
+                show_error_box(with_reason("File write error", errno));
                 return false;
             }
         }

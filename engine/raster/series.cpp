@@ -11,6 +11,7 @@
 #include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/text.h"
 #include "image/image_list.h"
 #include "image/image_types.h"
 #include "image/orb_header.h"
@@ -109,7 +110,9 @@ void process_images(file_list &list, BinaryFile &output, char selector, uint8_t 
             return;
         }
         double deviation = std::trunc(factor);
-        if (!(deviation >= 0 && deviation <= 255)) throw RangeError("Range check error");
+        if (!(deviation >= 0 && deviation <= 255))
+            throw RangeError("Range check error: the decloud factor " + real_to_text(0, 2, true, factor) +
+                             " is outside 0 to 255");
     }
 
     // Every image is opened once and read from start to end.

@@ -4,9 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "common/engine_error.h"
 #include "common/heap.h"
+#include "common/text.h"
 
 namespace engine {
 namespace {
@@ -374,7 +376,9 @@ void run_tile(char selector, const Tile t, const SeriesKernelInput &in, uint8_t 
                     continue;
                 }
                 int64_t s = round_half_even(factor * b.sum[i]);
-                if (s < 0 && !flag[i]) throw RangeError("Range check error");
+                if (s < 0 && !flag[i])
+                    throw RangeError("Range check error: the factor " + real_to_text(0, 4, true, in.factor) +
+                                     " makes a sum negative, and a class is 0 to 255");
                 out[i] = s > t.hi ? t.hi : static_cast<uint8_t>(std::max<int64_t>(s, 0));
             }
             break;

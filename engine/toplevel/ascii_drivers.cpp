@@ -4,7 +4,7 @@
 #include "common/files.h"
 #include "common/output_file.h"
 #include "formats/ascii_grid.h"
-#include "toplevel/checked_readers.h"
+#include "image/orb_header.h"
 #include "toplevel/drivers.h"
 #include "toplevel/readers.h"
 
@@ -14,8 +14,8 @@ void driver_import_ascii(char) {
     std::string text_name, image_name;
     int32_t width = 0, height = 0;
     if (!getstring(text_name) || !getstring(image_name) || !getinteger(width) || !getinteger(height)) return;
-    if (!check_image_side(width, "Width", "ascii.import_ascii") ||
-        !check_image_side(height, "Height", "ascii.import_ascii"))
+    if (!check_image_side(width, ImageSide::Width, "ascii.import_ascii") ||
+        !check_image_side(height, ImageSide::Height, "ascii.import_ascii"))
         return;
     TextFile text;
     if (!OpenText(text, text_name, kRead)) return;

@@ -39,10 +39,4 @@ bool getsmallint_checked(int16_t &value) {
     return true;
 }
 
-bool check_image_side(int32_t value, const char *what, const char *routine) {
-    if (value >= 0 && value <= 32767) return true;
-    set_dll_error(std::string(what) + " " + std::to_string(value) + " is outside 0 to 32767", routine);
-    return false;
-}
-
 }  // namespace engine

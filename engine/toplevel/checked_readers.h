@@ -11,8 +11,4 @@ namespace engine {
 bool getbyte_checked(uint8_t &value);
 bool getsmallint_checked(int16_t &value);
 
-// An integer of 0 to 32767, the size of an image side; a value outside is
-// the pending error "<what> <value> is outside 0 to 32767" under `routine`.
-bool check_image_side(int32_t value, const char *what, const char *routine);
-
 }  // namespace engine

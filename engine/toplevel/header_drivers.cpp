@@ -1,6 +1,7 @@
 // "PROCESS HEADER EDIT" writes a whole native header from its parameters;
 // "PROCESS HEADER CHANGE" (and "... VALUE") changes one named field of an
 // existing header.
+#include <cerrno>
 #include <string>
 
 #include "common/engine_error.h"
@@ -8,6 +9,7 @@
 #include "common/files.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
+#include "common/system_reason.h"
 #include "common/text.h"
 #include "image/orb_header.h"
 #include "toplevel/checked_readers.h"
@@ -56,9 +58,16 @@ bool read_field(const HeaderField &field, OrbHeader &header) {
     return getreal(header.*field.real_field);
 }
 
+// A header whose image would have no column or no row is refused before
+// the file is touched: an empty or unreadable field played from a batch line
+// reads as 0, and the image's pixels would no longer be read.
+bool check_sides(const OrbHeader &header, const char *routine) {
+    return check_image_side(header.WIDTH, ImageSide::Width, routine) &&
+           check_image_side(header.HEIGHT, ImageSide::Height, routine);
+}
+
 void check_title(const std::string &title) {
-    if (title.size() > static_cast<std::size_t>(kOrbTitleLength))
-        throw RangeError("Range check error: a title holds at most 80 characters");
+    if (title.size() > static_cast<std::size_t>(kOrbTitleLength)) throw RangeError(title_too_long("a title", title));
 }
 
 }  // namespace
@@ -71,6 +80,7 @@ void proc_header(char) {
     hdr_init(header);
     for (const HeaderField &field : kFields)
         if (!read_field(field, header)) return;
+    if (!check_sides(header, "toplevel.proc_header")) return;
     check_title(title);
     hdr_set_title(header, title);
     // The header is laid over the file's first bytes (a missing file is
@@ -78,7 +88,7 @@ void proc_header(char) {
     OutputFile file;
     if (!file.update(file_name)) return;
     if (!hdr_write(file.binary(), header)) {
-        set_dll_error("Unable to write image header", "toplevel.proc_header");
+        set_dll_error(with_reason("Unable to write image header", errno), "toplevel.proc_header");
         return;
     }
     file.commit();
@@ -126,6 +136,7 @@ void proc_header_change(char) {
         set_dll_error("Unable to parse value for variable: " + name, kChangeRoutine);
         return;
     }
+    if (!check_sides(header, kChangeRoutine)) return;
     OutputFile file;
     if (!file.update(file_name)) return;
     if (!hdr_write(file.binary(), header)) return;

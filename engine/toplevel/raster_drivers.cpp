@@ -8,6 +8,7 @@
 #include "common/files.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
+#include "image/orb_header.h"
 #include "raster/algebra.h"
 #include "raster/compress.h"
 #include "raster/filter.h"
@@ -79,6 +80,7 @@ void driver_compress(char) {
     if (!getstring(input_name) || !getstring(output_name) || !getinteger(factor)) return;
     if (factor < 0 || factor > 255)
         throw RangeError("Range check error: compression factor " + std::to_string(factor) + " is outside 0 to 255");
+    if (!check_compression_factor(static_cast<uint8_t>(factor))) return;
     BinaryFile input;
     OutputFile output;
     if (!open_pair(input, input_name, output, output_name)) return;
@@ -104,8 +106,8 @@ void driver_new_image(char) {
     int32_t width = 0, height = 0;
     uint8_t value = 0;
     if (!getstring(output_name) || !getinteger(width) || !getinteger(height) || !getbyte_checked(value)) return;
-    if (!check_image_side(width, "Width", "pix_proc.process_new") ||
-        !check_image_side(height, "Height", "pix_proc.process_new"))
+    if (!check_image_side(width, ImageSide::Width, "pix_proc.process_new") ||
+        !check_image_side(height, ImageSide::Height, "pix_proc.process_new"))
         return;
     OutputFile output;
     if (!output.create(output_name)) return;
@@ -120,8 +122,8 @@ void driver_import_binary(char) {
     if (!getstring(raw_name) || !getstring(image_name) || !getinteger(width) || !getinteger(height) ||
         !getinteger(header_size) || !getreal(scale) || !getreal(offset) || !getstring(swap))
         return;
-    if (!check_image_side(width, "Width", "pix_proc.import_binary") ||
-        !check_image_side(height, "Height", "pix_proc.import_binary"))
+    if (!check_image_side(width, ImageSide::Width, "pix_proc.import_binary") ||
+        !check_image_side(height, ImageSide::Height, "pix_proc.import_binary"))
         return;
     BinaryFile raw;
     OutputFile image;

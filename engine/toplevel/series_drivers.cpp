@@ -1,7 +1,10 @@
 // Drivers of the series statistics, the image difference and the raw
 // export of an image's pixel data.
+#include <string>
+
 #include "common/files.h"
 #include "common/output_file.h"
+#include "common/pending_error.h"
 #include "drivers.h"
 #include "image/image_list.h"
 #include "image/orb_header.h"
@@ -14,13 +17,25 @@ namespace {
 
 bool takes_factor(char letter) { return letter == 'S' || letter == 'Z' || letter == 'L'; }
 
+// The sum and the slope are multiplied by their factor: a factor of 0 (an
+// empty or unreadable field played from a batch line gives it) would make
+// every valid pixel the same class whatever the images hold, an image that
+// says nothing, written over the output. Refused before anything is created.
+bool check_factor(char letter, double factor) {
+    if (factor != 0 || (letter != 'S' && letter != 'L')) return true;
+    set_dll_error(std::string("Factor 0 would make every valid pixel of the ") +
+                      (letter == 'S' ? "sum 0" : "slope 100") + ": give a factor other than 0",
+                  "pix_proc.process_images");
+    return false;
+}
+
 }  // namespace
 
 void driver_series(char letter) {
     std::string list_name, output_name;
     double factor = 0;
     if (!getstring(list_name) || !getstring(output_name)) return;
-    if (takes_factor(letter) && !getreal(factor)) return;
+    if (takes_factor(letter) && (!getreal(factor) || !check_factor(letter, factor))) return;
     file_list list;
     if (!read_list_file(list, list_name)) return;
     OutputFile output;

@@ -61,7 +61,7 @@ double parse_point_field(std::string_view field) {
 }
 
 // Cuts a name for writing, without splitting a UTF-8 character.
-std::string_view written_name(std::string_view name) { return utf8_characters(name, kBnaWrittenName); }
+std::string_view written_name(std::string_view name) { return utf8_prefix_characters(name, kBnaWrittenName); }
 
 }  // namespace
 
@@ -76,7 +76,7 @@ void bna_parse_header(std::string_view line, std::size_t max_name, BnaHeader &he
     const std::size_t open1 = line.find('"');
     if (open1 == npos) return;
     const std::size_t close1 = line.find('"', open1 + 1);
-    header.name1 = std::string(utf8_characters(field_between(line, open1 + 1, close1), max_name));
+    header.name1 = std::string(utf8_prefix_characters(field_between(line, open1 + 1, close1), max_name));
 
     std::size_t search = line.size();
     if (close1 != npos) {
@@ -84,7 +84,7 @@ void bna_parse_header(std::string_view line, std::size_t max_name, BnaHeader &he
         const std::size_t open2 = line.find('"', close1 + 1);
         if (open2 != npos && open2 + 1 < line.size()) {
             const std::size_t close2 = line.find('"', open2 + 1);
-            header.name2 = std::string(utf8_characters(field_between(line, open2 + 1, close2), max_name));
+            header.name2 = std::string(utf8_prefix_characters(field_between(line, open2 + 1, close2), max_name));
             search = close2 == npos ? line.size() : close2;
         }
     }

@@ -1,5 +1,6 @@
 #include "vector/dbf.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -184,7 +185,7 @@ DbfTable read_dbf_table(const std::string &file_name) {
     DbfTable table;
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
-        table.error = "Unable to open file " + file_name;
+        table.error = unable_to_open(file_name, errno, false);
         return table;
     }
     auto read = [&](void *buffer, std::size_t n) { return std::fread(buffer, 1, n, f.get()) == n; };

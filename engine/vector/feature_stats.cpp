@@ -10,6 +10,7 @@
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
+#include "common/system_reason.h"
 #include "vector/stats_table.h"
 #include "workbook/workbook.h"
 #include "workbook/workbook_extension.h"
@@ -187,7 +188,7 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, StatsWorkbook 
         // only counted.
         if (!workbook.existing.open(
                 file.existing, error, stats_workbook_cells(table.rows.size()), table.rows.size() + 2)) {
-            set_dll_error("Unable to read workbook " + file.existing + ": " + error, "stats.init_statsXLS");
+            set_dll_error(with_reason("Unable to read workbook " + file.existing, error), "stats.init_statsXLS");
             return false;
         }
     } else {
@@ -214,11 +215,13 @@ void write_table(const StatsTableFile &file, const StatsTable &table, StatsWorkb
             ? workbook.existing.write(file.output->binary().handle(), table.rows.size() + 1, table.labels.size(), error)
             : !(file_exists(file.existing) && workbook_in_use(file.existing, error)) &&
                   workbook_bytes(workbook.book, bytes, error);
+    const std::string unable = "Unable to write workbook " + file.output->name();
     if (!written) {
-        set_dll_error("Unable to write workbook " + file.output->name() + ": " + error, "stats.save_statsXLS");
+        set_dll_error(with_reason(unable, error), "stats.save_statsXLS");
         return;
     }
-    if (!workbook.existing.is_open()) file_write_exactly(file.output->binary(), bytes.data(), bytes.size());
+    if (!workbook.existing.is_open())
+        file_write_exactly(file.output->binary(), bytes.data(), bytes.size(), unable, "stats.save_statsXLS");
 }
 
 }  // namespace

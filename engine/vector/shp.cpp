@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -343,7 +344,7 @@ VectorMap read_shape_map(const std::string &file_name) {
     VectorMap map;
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
-        map.error = "Unable to open file " + file_name;
+        map.error = unable_to_open(file_name, errno, false);
         return map;
     }
     uint8_t b[kShapeHeaderSize];

@@ -1,5 +1,6 @@
 #include "vector/stats_table.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -48,7 +49,7 @@ bool split_fields(std::string_view line, std::vector<std::string> &fields, std::
     std::size_t characters = 0;  // of the current field
     bool kept = true;            // the current character is kept
     for (char c : line) {
-        if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) {  // the rest of a UTF-8 character
+        if (is_utf8_continuation(c)) {  // the rest of a UTF-8 character
             if (kept) fields.back() += c;
         } else if (c == '"') {
             ++quotes;
@@ -70,7 +71,9 @@ bool split_fields(std::string_view line, std::vector<std::string> &fields, std::
 }
 
 // A label as the table keeps it: its first 20 characters.
-std::string table_label(std::string_view label) { return std::string(utf8_characters(label, kStatsLabelLength)); }
+std::string table_label(std::string_view label) {
+    return std::string(utf8_prefix_characters(label, kStatsLabelLength));
+}
 
 // Matches data rows to the features and takes their values: the part
 // shared by the text and the sheet readers.
@@ -78,13 +81,10 @@ class RowReader {
 public:
     RowReader(StatsTable &table, const char *routine) : table_(table), routine_(routine) {}
 
-    // The row's fields (the first is the feature's name1); `row` is the
+    // The row's fields (the first is the feature's name1) for the next
+    // feature, which the caller found left (next_feature()); `row` is the
     // number the messages give. False with the pending error.
     bool data(const std::vector<std::string> &fields, std::size_t columns, std::size_t row, bool trim_controls) {
-        if (feature_ >= table_.rows.size()) {
-            set_dll_error("Error reading in existing stats file", routine_);
-            return false;
-        }
         StatsRow &target = table_.rows[feature_];
         if (fields[0] != target.name1) {
             set_dll_error("Feature name [" + fields[0] + "] in stats file row " + std::to_string(row) +
@@ -126,8 +126,33 @@ void set_label(StatsTable &table, std::size_t i, std::string label) {
     table.labels[i] = std::move(label);
 }
 
-bool too_many_fields(const char *routine) {
-    set_dll_error("A line of the statistics table holds more than " + std::to_string(kMaxTableFields) + " fields",
+// Refuses the line or row (`where`, "Line 7 of t.txt") that holds more
+// fields than a table has columns; `cell` names the first field too many
+// where it is a cell.
+bool too_many_fields(const std::string &where, const char *routine, const std::string &cell = {}) {
+    set_dll_error(where + " holds more than " + std::to_string(kMaxTableFields) + " fields" +
+                      (cell.empty() ? "" : " (" + cell + " is field " + std::to_string(kMaxTableFields + 1) + ")") +
+                      ": a statistics table holds at most " + std::to_string(kMaxValueColumns) +
+                      " value columns besides its two name columns",
+                  routine);
+    return false;
+}
+
+// Refuses a data row that comes after the rows of all the map's features:
+// `where` names it ("line 6 holds \"Total\"", "row 6 holds A6 =
+// \"Total\""), `rows_taken` where the features' rows are, and `remedy`
+// what the user can do.
+bool no_feature_left(const StatsTable &table, const std::string &name, const std::string &where,
+                     const std::string &rows_taken, const std::string &remedy, const char *routine) {
+    const bool of_the_map =
+        std::any_of(table.rows.begin(), table.rows.end(), [&](const StatsRow &r) { return r.name1 == name; });
+    const std::size_t n = table.rows.size();
+    const std::string features = n == 0   ? "the map has no feature"
+                                 : n == 1 ? "the map's one feature takes " + rows_taken
+                                          : "the map's " + std::to_string(n) + " features take " + rows_taken;
+    set_dll_error("Error reading in existing stats file: " + where +
+                      (of_the_map ? ", a feature whose row lies above it" : ", which is no feature of the map") + " (" +
+                      features + "); " + remedy,
                   routine);
     return false;
 }
@@ -187,7 +212,7 @@ bool read_text_table(TextFile &file, StatsTable &table) {
         std::size_t quotes = 0;
         bool first_quoted = false;
         if (!split_fields(std::string_view(line).substr(start), fields, quotes, first_quoted))
-            return too_many_fields(kTextRoutine);
+            return too_many_fields("Line " + std::to_string(file.line_number()) + " of " + file.name(), kTextRoutine);
         // A row without a first field is skipped; "" is a feature's empty
         // name, as the table writes it.
         if (fields[0].empty() && !first_quoted) {
@@ -217,6 +242,15 @@ bool read_text_table(TextFile &file, StatsTable &table) {
                 continue;
             }
         }
+        // A text table keeps no line of its own: it is written anew whole.
+        if (!reader.next_feature())
+            return no_feature_left(table,
+                                   fields[0],
+                                   "line " + std::to_string(file.line_number()) + " holds \"" + fields[0] + "\"",
+                                   "the data lines above it",
+                                   "remove the line, which the table would not keep, or use the map the table "
+                                   "was made with",
+                                   kTextRoutine);
         if (!reader.data(fields, columns, row + 1, false)) return false;
         ++row;
     }
@@ -258,6 +292,12 @@ bool init_stats(TextFile &file, StatsTable &table) {
     reset_labels(table);
     try {
         return read_text_table(file, table);
+    } catch (const LineTooLong &e) {
+        set_dll_error(e.what(), kTextRoutine);  // it names the file and the line
+        return false;
+    } catch (const IoError &e) {
+        set_io_error(kTextRoutine, e.what(), "read", file.name());
+        return false;
     } catch (const EngineError &e) {
         set_dll_error(e.what(), kTextRoutine);
         return false;
@@ -273,7 +313,9 @@ bool init_statsXLS(const Worksheet &sheet, StatsTable &table) {
         std::string label;
         if (!read_cell(sheet, 0, k, label)) return false;
         if (label.empty()) break;
-        if (k == kMaxTableFields) return too_many_fields(kSheetRoutine);
+        if (k == kMaxTableFields)
+            return too_many_fields(
+                "Row 1 of sheet \"" + sheet.name + "\"", kSheetRoutine, cell_named(0, k, sheet.cell(0, k)));
         fields.resize(k + 1);
         fields[k] = std::move(label);
     }
@@ -296,6 +338,16 @@ bool init_statsXLS(const Worksheet &sheet, StatsTable &table) {
             if (!read_cell(sheet, r, 1, second)) return false;
             if (second != next->name2) break;
         }
+        // A row of the analyst's right under the table (a label, a total)
+        // is refused before its cells are read: they are not the table's.
+        if (!reader.next_feature())
+            return no_feature_left(table,
+                                   fields[0],
+                                   "row " + std::to_string(r + 1) + " holds " + cell_named(r, 0, sheet.cell(r, 0)),
+                                   r == 2 ? "row 2" : "rows 2 to " + std::to_string(r),
+                                   "move it down, leaving a row empty under the table, or use the map the table was "
+                                   "made with",
+                                   kSheetRoutine);
         // An empty cell but the first is a missing value.
         for (std::size_t c = 1; c < k; ++c) {
             if (!read_cell(sheet, r, c, fields[c])) return false;

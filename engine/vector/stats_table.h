@@ -79,8 +79,10 @@ StatsTable new_stats_table(const std::vector<std::pair<std::string, std::string>
 // pending error (routine "stats.init_stats") when a data line names
 // another feature ("Feature name [C] in stats file row 3 does not match
 // feature name [B] in map file."), when there are more data lines than
-// features ("Error reading in existing stats file"), when a line has more
-// than 256 fields, or when the file cannot be read.
+// features (the line named, with what to do: "Error reading in existing
+// stats file: line 5 holds "Total", which is no feature of the map (...);
+// remove the line, ..."), when a line has more than 256 fields (the line
+// named), or when the file cannot be read (the file and the reason).
 bool init_stats(TextFile &file, StatsTable &table);
 
 // The same for the first worksheet of a workbook (routine
@@ -88,9 +90,15 @@ bool init_stats(TextFile &file, StatsTable &table);
 // data rows from row 2 up to the first row whose first cell is empty
 // (but for the row of a feature without a first name, which holds that
 // feature's second name and values in the table's columns); the rows named
-// in the messages are the sheet's own. Fails too when a cell it reads holds
-// a formula whose value the workbook does not store ("Cell C2 of sheet
-// "Data" holds the formula 10+6 without its value; ...").
+// in the messages are the sheet's own. A row under the table whose first
+// cell holds anything (a label, a total) once every feature has its row is
+// refused, the row and the cell named, with what to do: "Error reading in
+// existing stats file: row 6 holds A6 = "Total", which is no feature of
+// the map (the map's 4 features take rows 2 to 5); move it down, leaving a
+// row empty under the table, ...". Fails too when row 1 holds more than
+// 256 labels, and when a cell it reads holds a formula whose value the
+// workbook does not store ("Cell C2 of sheet "Data" holds the formula
+// 10+6 without its value; ...").
 bool init_statsXLS(const Worksheet &sheet, StatsTable &table);
 
 // Whether the table, written with `columns` columns, finds room in the

@@ -2,8 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <memory>
+
+#include "common/system_reason.h"
 
 namespace engine {
 namespace {
@@ -30,7 +31,8 @@ std::string without_zip64(const std::string &extra) {
     return kept;
 }
 
-std::string write_failure() { return std::string("it cannot be written (") + std::strerror(errno ? errno : EIO) + ")"; }
+// The reason of a write that failed, as the system gives it.
+std::string write_failure() { return system_reason(errno); }
 
 // The current entry of the archive as stored: what a copy keeps.
 struct StoredEntry {
@@ -41,7 +43,7 @@ struct StoredEntry {
         const PackageLibraries &lib = zip.libraries();
         if (!zip.go_to_entry(entry) ||
             lib.unzGetCurrentFileInfo64(zip.handle(), &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
-            error = "its part " + zip.entry_name(entry) + " cannot be read";
+            error = zip.part_failure(zip.entry_name(entry), false);
             return false;
         }
         name.assign(info.size_filename, '\0');
@@ -55,7 +57,7 @@ struct StoredEntry {
                                         central_extra.size(),
                                         comment.data(),
                                         comment.size()) != UNZ_OK) {
-            error = "its part " + zip.entry_name(entry) + " cannot be read";
+            error = zip.part_failure(zip.entry_name(entry), false);
             return false;
         }
         central_extra = without_zip64(central_extra);
@@ -125,7 +127,7 @@ bool PackageWriter::finish(ZipArchive &from, std::string &error) {
 
 bool PackageWriter::written(std::string &error) const {
     if (stream_.error == 0) return true;
-    error = std::string("it cannot be written (") + std::strerror(stream_.error) + ")";
+    error = system_reason(stream_.error);
     return false;
 }
 
@@ -136,7 +138,7 @@ bool copy_entry(ZipArchive &zip, std::size_t index, PackageWriter &out, std::str
     if (!entry.read(zip, index, error)) return false;
     int method = 0, level = 0;
     if (lib.unzOpenCurrentFile2(zip.handle(), &method, &level, 1) != UNZ_OK) {
-        error = "its part " + name + " cannot be read";
+        error = zip.part_failure(name, false);
         return false;
     }
     const int local_size = lib.unzGetLocalExtrafield(zip.handle(), nullptr, 0);
@@ -154,7 +156,7 @@ bool copy_entry(ZipArchive &zip, std::size_t index, PackageWriter &out, std::str
         const int got = lib.unzReadCurrentFile(zip.handle(), piece.get(), kPieceBytes);
         if (got < 0) {
             lib.unzCloseCurrentFile(zip.handle());
-            error = "its part " + name + " is damaged";
+            error = zip.part_failure(name, true);
             return false;
         }
         if (got == 0) break;
@@ -168,7 +170,7 @@ bool copy_entry(ZipArchive &zip, std::size_t index, PackageWriter &out, std::str
     }
     lib.unzCloseCurrentFile(zip.handle());
     if (copied != entry.info.compressed_size) {
-        error = "its part " + name + " is damaged";
+        error = zip.part_failure(name, true);
         return false;
     }
     errno = 0;

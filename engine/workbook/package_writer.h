@@ -10,7 +10,8 @@
 //     out.finish(zip, error);
 //
 // A failed write of the stream sets no pending error: the caller reports
-// the failure with the error text.
+// the failure with the error text, which is then the system's reason ("No
+// space left on device").
 #pragma once
 
 #include <cstddef>

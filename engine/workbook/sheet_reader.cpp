@@ -1,11 +1,24 @@
 #include "workbook/sheet_reader.h"
 
 #include "common/text.h"
+#include "common/text_encoding.h"
 #include "workbook/cell_reference.h"
 #include "workbook/cell_text.h"
 #include "workbook/xml_tags.h"
 
 namespace engine {
+namespace {
+
+// Characters of a value that cannot be read shown in its refusal: it may be
+// any length.
+constexpr std::size_t kShownValue = 32;
+
+std::string shown(const std::string &value) {
+    const std::string_view cut = utf8_prefix_characters(value, kShownValue);
+    return std::string(cut) + (cut.size() < value.size() ? "..." : "");
+}
+
+}  // namespace
 
 bool SheetReader::own_element(std::string_view name, In &in) const {
     if (path_.empty()) {
@@ -140,11 +153,12 @@ void SheetReader::start_row(const char **a) {
     const bool has_reference = read_count(attribute(a, "r"), number) && number > 0;
     const std::size_t row = has_reference ? number - 1 : row_ + 1;
     if (row_ != static_cast<std::size_t>(-1) && row <= row_) {
-        refuse("its rows are not in order");
+        refuse("its rows are not in order (row " + std::to_string(row + 1) + " follows row " +
+               std::to_string(row_ + 1) + ")");
         return;
     }
     if (row >= kWorkbookRows) {
-        refuse("a row lies outside the largest sheet");
+        refuse("row " + std::to_string(row + 1) + " lies outside the largest sheet");
         return;
     }
     row_ = row;
@@ -166,7 +180,7 @@ void SheetReader::start_cell(const char **a) {
     has_reference_ = ref && parse_reference(ref, row, column);
     if (has_reference_) {
         if (row != row_) {
-            refuse("a cell lies outside its row");
+            refuse("cell " + std::string(ref) + " lies outside its row " + std::to_string(row_ + 1));
             return;
         }
         column_ = column;
@@ -174,7 +188,8 @@ void SheetReader::start_cell(const char **a) {
         ++column_;
     }
     if (previous != static_cast<std::size_t>(-1) && column_ <= previous) {
-        refuse("the cells of a row are not in order");
+        refuse("the cells of row " + std::to_string(row_ + 1) + " are not in order (" + cell_reference(row_, column_) +
+               " follows " + cell_reference(row_, previous) + ")");
         return;
     }
     cell_begin_ = event.begin;
@@ -197,7 +212,8 @@ void SheetReader::start_formula(const char **a) {
     if (!t || !ref || std::string_view(t) == "normal" || row_ >= layout_.rows_read) return;
     FormulaRange range;
     if (!parse_range(ref, range.cells)) {
-        refuse("a formula spans the cells \"" + std::string(ref) + "\" that cannot be read");
+        refuse("the formula of cell " + cell_reference(row_, column_) + " spans the cells \"" + shown(ref) +
+               "\" that cannot be read");
         return;
     }
     if (layout_.formula_ranges.size() == kMaxListEntries) {
@@ -256,20 +272,23 @@ void SheetReader::finish_cell() {
     } else if (type_ == "s") {
         std::size_t index = 0;
         if (!read_count(value_.c_str(), index) || index >= shared_.size()) {
-            refuse("a cell refers to a missing text");
+            refuse("cell " + cell_reference(row_, column_) + " refers to the shared text \"" + shown(value_) +
+                   "\", which the workbook does not hold");
             return;
         }
         cell = WorkbookCell::of_text(shared_[index]);
     } else if (type_ == "b") {
         if (value_ != "1" && value_ != "0" && value_ != "true" && value_ != "false") {
-            refuse("a cell holds the boolean \"" + value_ + "\" that cannot be read");
+            refuse("cell " + cell_reference(row_, column_) + " holds the boolean \"" + shown(value_) +
+                   "\" that cannot be read");
             return;
         }
         cell = WorkbookCell::of_boolean(is_true(value_.c_str()));
     } else if (type_ == "n") {
         double number = 0;
         if (!text_to_real(value_, number)) {
-            refuse("a cell holds the number \"" + value_ + "\" that cannot be read");
+            refuse("cell " + cell_reference(row_, column_) + " holds the number \"" + shown(value_) +
+                   "\" that cannot be read");
             return;
         }
         cell = WorkbookCell::of_number(number);

@@ -3,15 +3,18 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <new>
 #include <span>
 
+#include "common/system_reason.h"
 #include "common/temporary_files.h"
 #include "common/text_encoding.h"
 #include "workbook/workbook_libraries.h"
@@ -29,16 +32,34 @@ const WorkbookCell &empty_cell() {
 
 // ------------------------------------------------------------------ writing
 
+// The temporary folder as the standard library chooses it (the first of
+// TMPDIR, TMP, TEMP and TEMPDIR that is set, else /tmp), as a message
+// names it: "/scratch (TMPDIR)".
+std::string temporary_folder_named() {
+    for (const char *variable : {"TMPDIR", "TMP", "TEMP", "TEMPDIR"})
+        if (const char *named = std::getenv(variable)) return std::string(named) + " (" + variable + ")";
+    return "/tmp";
+}
+
 // The scratch file the writer builds a workbook in, in the temporary
 // folder; removed when the object goes, and on the signals that stop a
 // command (temporary_files.h), so that a stopped command leaves none.
 class TemporaryFile {
 public:
     TemporaryFile() {
-        const std::string dir = std::filesystem::temp_directory_path().string();
+        std::error_code code;
+        const std::string dir = std::filesystem::temp_directory_path(code).string();
+        if (code) {  // the folder is missing or no folder
+            failure_ = with_reason(kNoTemporary + temporary_folder_named(), system_reason(code));
+            return;
+        }
         std::string temporary;
         const int fd = create_temporary(dir + "/veldra_workbook", temporary, slot_);
-        if (fd < 0) return;
+        if (fd < 0) {
+            const int reason = errno;
+            failure_ = with_reason(kNoTemporary + temporary_folder_named(), reason);
+            return;
+        }
         ::close(fd);
         path_ = temporary;
         dir_ = dir;
@@ -51,12 +72,16 @@ public:
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     const std::string &path() const { return path_; }
     std::string &dir() { return dir_; }
+    // Why there is no file (path() empty), with the folder and the reason.
+    const std::string &failure() const { return failure_; }
 
 private:
-    std::string path_, dir_;
+    static constexpr const char *kNoTemporary = "no temporary file can be made for it in the folder ";
+    std::string path_, dir_, failure_;
     int slot_ = -1;
 };
 
+// False, with errno saying why, when the file cannot be read whole.
 bool read_whole_file(const std::string &path, std::string &bytes) {
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(std::fopen(path.c_str(), "rb"), std::fclose);
     if (!f) return false;
@@ -64,7 +89,11 @@ bool read_whole_file(const std::string &path, std::string &bytes) {
     char buffer[1 << 16];
     std::size_t n = 0;
     while ((n = std::fread(buffer, 1, sizeof buffer, f.get())) > 0) bytes.append(buffer, n);
-    return !std::ferror(f.get());
+    if (!std::ferror(f.get())) return true;
+    const int reason = errno;
+    f.reset();
+    errno = reason;
+    return false;
 }
 
 // The format showing numbers with so many decimals, made once per
@@ -205,7 +234,7 @@ void Worksheet::set(std::size_t row, std::size_t column, WorkbookCell cell) {
 bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error) {
     TemporaryFile file;
     if (file.path().empty()) {
-        error = "no temporary file can be made for it";
+        error = file.failure();
         return false;
     }
     const XlsxWriter *loaded = xlsx_writer(error);
@@ -233,13 +262,18 @@ bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error
         lxw.lxw_workbook_free(workbook);
         return false;
     }
+    errno = 0;
     const lxw_error e = lxw.workbook_close(workbook);
     if (e != LXW_NO_ERROR) {
-        error = std::string("it cannot be written (") + lxw.lxw_strerror(e) + ")";
+        // The system's reason where the library left one (a full disk, a
+        // file-size limit), else the library's words for what failed.
+        const int reason = errno;
+        const std::string failed = "it cannot be written in the folder " + temporary_folder_named();
+        error = reason != 0 ? with_reason(failed, reason) : failed + " (" + lxw.lxw_strerror(e) + ")";
         return false;
     }
     if (!read_whole_file(file.path(), bytes)) {
-        error = "its temporary file cannot be read back";
+        error = with_reason("its temporary file " + file.path() + " cannot be read back", errno);
         return false;
     }
     return true;

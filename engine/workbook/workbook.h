@@ -5,6 +5,14 @@
 // its number of decimals is written, and of a sheet's the widths of its
 // columns.
 //
+// Both writers, this one and the extension, write a sheet name or a
+// cell's text as valid UTF-8 whatever bytes it holds: bytes that are not
+// valid UTF-8 are read as Latin-1 (text_to_utf8, text_encoding.h). The
+// texts the engine reads are UTF-8 already and pass unchanged; the writers
+// decide again all the same, since a workbook is XML, where one invalid
+// byte makes a spreadsheet refuse the whole file, and the texts of a
+// Workbook are its caller's.
+//
 //     Workbook book;
 //     book.sheets.push_back({"Sheet1", {}});
 //     book.sheets[0].set(0, 0, WorkbookCell::of_text("stats"));
@@ -89,8 +97,12 @@ constexpr std::size_t kWorkbookCellsRead = std::size_t{1} << 20;
 constexpr std::size_t kWorkbookTextPerCell = 64;
 
 // The bytes of an .xlsx file holding the workbook (at least one sheet: an
-// empty workbook gets one empty sheet). False, with the reason in `error`,
-// when a sheet name or a cell cannot be written.
+// empty workbook gets one empty sheet), built in a scratch file of the
+// temporary folder (the first of TMPDIR, TMP, TEMP and TEMPDIR that is set,
+// else /tmp). False, with the reason in `error`, when a sheet name or a
+// cell cannot be written, or when the scratch file cannot be made, written
+// or read back (the folder and the system's reason: "no temporary file can
+// be made for it in the folder /scratch (TMPDIR): Permission denied").
 bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error);
 
 }  // namespace engine

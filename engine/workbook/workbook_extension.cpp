@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "common/text.h"
-#include "common/text_encoding.h"
 #include "workbook/cached_values.h"
 #include "workbook/cell_reference.h"
 #include "workbook/cell_text.h"

@@ -31,7 +31,8 @@
 // spreadsheet rebuilds it). When the table changes, every formula that
 // could read it loses its stored value and the spreadsheet is asked to
 // calculate the workbook anew when it opens it, so that every program
-// shows the figures of the new table (cached_values.h).
+// shows the figures of the new table (cached_values.h). A text is written
+// as valid UTF-8 whatever its bytes (workbook.h says why).
 //
 // Neither routine touches the engine's pending error: the caller reports.
 #pragma once

@@ -36,7 +36,7 @@ std::string shown(std::string_view bytes) {
     for (std::size_t i = 0; i + 1 < text.size(); ++i)
         if (text[i] == '\xC2' && static_cast<unsigned char>(text[i + 1]) <= 0x9F) return "";
     trim_blanks(text, text.size());
-    return std::string(utf8_characters(text, kShownCharacters));
+    return std::string(utf8_prefix_characters(text, kShownCharacters));
 }
 
 // A lock line of fields separated by commas and ended by a semicolon, a

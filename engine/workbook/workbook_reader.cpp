@@ -1,7 +1,6 @@
 #include "workbook/workbook_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -205,11 +204,8 @@ bool read_shared_strings(ZipArchive &zip, const std::string &part, std::vector<s
 
 std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std::size_t max_cells, std::size_t rows,
                                               std::string &error) {
-    if (std::FILE *f = open_regular_input(file_name)) {
-        std::fclose(f);
-    } else {
-        error = errno == EINVAL ? std::string("it is not a regular file")
-                                : std::string("it cannot be opened: ") + std::strerror(errno);
+    if (const std::string why = refusal_reason(file_name); !why.empty()) {
+        error = "it cannot be opened" + why;
         return nullptr;
     }
     if (workbook_in_use(file_name, error)) return nullptr;
@@ -223,11 +219,13 @@ std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std:
     layout->path = file_name;
     layout->zip = std::make_unique<ZipArchive>(*libraries, file_name);
     ZipArchive &zip = *layout->zip;
+    // Whether it could be read at all comes first: a file that cannot be
+    // read is no zip archive either.
+    if (!zip.is_whole(error)) return nullptr;
     if (!zip.is_open()) {
         error = "it is not a workbook (no zip archive)";
         return nullptr;
     }
-    if (!zip.is_whole(error)) return nullptr;
     ReadBudget budget(max_cells);
     Relationships package;
     if (!relationships_of(zip, "", package, error)) return nullptr;

@@ -3,9 +3,11 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <memory>
 
 #include "common/files.h"
+#include "common/system_reason.h"
 #include "common/text.h"
 
 namespace engine {
@@ -33,8 +35,14 @@ uint64_t little_endian(const unsigned char *bytes, int count) {
     return value;
 }
 
-bool read_at(std::FILE *file, uint64_t at, unsigned char *buffer, std::size_t size) {
-    return ::fseeko(file, static_cast<off_t>(at), SEEK_SET) == 0 && std::fread(buffer, 1, size, file) == size;
+// Reads the bytes at `at`; false when they cannot all be read, a failed
+// read kept in the stream's error (a place the archive's records give
+// wrongly is no failure of the system).
+bool read_at(ZipStream &stream, uint64_t at, unsigned char *buffer, std::size_t size) {
+    if (::fseeko(stream.file, static_cast<off_t>(at), SEEK_SET) != 0) return false;
+    if (std::fread(buffer, 1, size, stream.file) == size) return true;
+    if (std::ferror(stream.file) && stream.error == 0) stream.error = errno ? errno : EIO;
+    return false;
 }
 
 // Where the directory lies as the archive's end record tells it: the
@@ -46,14 +54,15 @@ struct DirectoryEnd {
 // Reads the end record the zip library reads: the last end record
 // signature among the archive's last bytes, or the 64-bit end record its
 // locator points to. False when there is none that can be read.
-bool read_directory_end(std::FILE *file, DirectoryEnd &end) {
+bool read_directory_end(ZipStream &stream, DirectoryEnd &end) {
+    std::FILE *file = stream.file;
     if (::fseeko(file, 0, SEEK_END) != 0) return false;
     const off_t length = ::ftello(file);
     if (length < static_cast<off_t>(kEndBytes)) return false;
     const auto size = static_cast<uint64_t>(length);
     const uint64_t tail_begin = size - std::min(size, kEndSearchBytes);
     std::vector<unsigned char> tail(static_cast<std::size_t>(size - tail_begin));
-    if (!read_at(file, tail_begin, tail.data(), tail.size())) return false;
+    if (!read_at(stream, tail_begin, tail.data(), tail.size())) return false;
     // The signature nearest the end.
     std::size_t at = tail.size() - 4;
     while (at > 0 && little_endian(&tail[at], 4) != kEndSignature) --at;
@@ -61,11 +70,11 @@ bool read_directory_end(std::FILE *file, DirectoryEnd &end) {
     const unsigned char *record = &tail[at];
     const uint64_t record_at = tail_begin + at;
     unsigned char locator[kLocatorBytes];
-    if (record_at >= kLocatorBytes && read_at(file, record_at - kLocatorBytes, locator, kLocatorBytes) &&
+    if (record_at >= kLocatorBytes && read_at(stream, record_at - kLocatorBytes, locator, kLocatorBytes) &&
         little_endian(locator, 4) == kLocatorSignature && little_endian(locator + 4, 4) == 0 &&
         little_endian(locator + 16, 4) == 1) {
         unsigned char end64[kEnd64Bytes];
-        if (read_at(file, little_endian(locator + 8, 8), end64, kEnd64Bytes) &&
+        if (read_at(stream, little_endian(locator + 8, 8), end64, kEnd64Bytes) &&
             little_endian(end64, 4) == kEnd64Signature) {
             end = {little_endian(end64 + 32, 8), little_endian(end64 + 48, 8), little_endian(end64 + 40, 8)};
             return true;
@@ -79,7 +88,10 @@ bool read_directory_end(std::FILE *file, DirectoryEnd &end) {
 
 ZipArchive::ZipArchive(const PackageLibraries &lib, const std::string &path)
     : lib_(lib), file_(open_regular_input(path)) {
-    if (!file_) return;
+    if (!file_) {
+        refusal_ = "it cannot be opened" + refusal_reason(path);
+        return;
+    }
     // The library reads the file opened here, so that the directory it
     // walks is the one checked. It seeks from entry to entry: a buffer of
     // the size it reads at a time.
@@ -87,7 +99,10 @@ ZipArchive::ZipArchive(const PackageLibraries &lib, const std::string &path)
     stream_.file = file_;
     zlib_filefunc64_def functions = zip_stream_functions(stream_);
     zip_ = lib_.unzOpen2_64(path.c_str(), &functions);
-    if (zip_) walk_directory();
+    if (zip_)
+        walk_directory();
+    else if (stream_.error != 0)
+        refusal_ = after_read_failure("it cannot be read");
 }
 
 ZipArchive::~ZipArchive() {
@@ -98,9 +113,9 @@ ZipArchive::~ZipArchive() {
 void ZipArchive::walk_directory() {
     DirectoryEnd end;
     unz_global_info64 global{};
-    if (!read_directory_end(file_, end) || lib_.unzGetGlobalInfo64(zip_, &global) != UNZ_OK ||
+    if (!read_directory_end(stream_, end) || lib_.unzGetGlobalInfo64(zip_, &global) != UNZ_OK ||
         global.number_entry != end.entries) {
-        refusal_ = "its zip directory cannot be read";
+        refusal_ = after_read_failure("its zip directory cannot be read");
         return;
     }
     const uint64_t directory_end = end.offset + end.size;
@@ -135,7 +150,9 @@ void ZipArchive::walk_directory() {
         entries_.push_back(std::move(entry));
     }
     const std::string counted = std::to_string(end.entries);
-    if (at != UNZ_END_OF_LIST_OF_FILE) {
+    if (at != UNZ_END_OF_LIST_OF_FILE && stream_.error != 0) {
+        refusal_ = after_read_failure("its zip directory cannot be read");
+    } else if (at != UNZ_END_OF_LIST_OF_FILE) {
         refusal_ = walked_to == directory_end
                        ? "its zip directory holds " + std::to_string(entries_.size()) +
                              " entries where its end record counts " + counted
@@ -183,7 +200,7 @@ ZipArchive::Read ZipArchive::read_entry(std::size_t entry, const Consume &consum
     if (!go_to_entry(entry) ||
         lib_.unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK ||
         info.uncompressed_size > kMaxPartBytes || lib_.unzOpenCurrentFile(zip_) != UNZ_OK) {
-        error = "its part " + name + " cannot be read";
+        error = part_failure(name, false);
         return Read::kDamaged;
     }
     std::unique_ptr<char[]> piece(new char[kPieceBytes]);
@@ -203,8 +220,17 @@ ZipArchive::Read ZipArchive::read_entry(std::size_t entry, const Consume &consum
         }
     }
     lib_.unzCloseCurrentFile(zip_);
-    error = "its part " + name + " is damaged";
+    error = part_failure(name, true);
     return Read::kDamaged;
+}
+
+std::string ZipArchive::part_failure(const std::string &name, bool damaged) const {
+    if (stream_.error != 0) return after_read_failure("its part " + name + " cannot be read");
+    return "its part " + name + (damaged ? " is damaged" : " cannot be read");
+}
+
+std::string ZipArchive::after_read_failure(const std::string &what) const {
+    return stream_.error != 0 ? with_reason(what, stream_.error) : what;
 }
 
 }  // namespace engine

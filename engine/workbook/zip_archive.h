@@ -3,8 +3,8 @@
 // whole in memory (xml_part.h parses them as XML).
 //
 //     ZipArchive zip(*libraries, path);
-//     if (!zip.is_open()) return refuse("it is not a workbook (no zip archive)");
 //     if (!zip.is_whole(error)) return refuse(error);
+//     if (!zip.is_open()) return refuse("it is not a workbook (no zip archive)");
 //     zip.read_part("xl/workbook.xml", consume, error);   // consume(data, size, last) takes each piece
 #pragma once
 
@@ -43,9 +43,10 @@ public:
     // Whether the file is a zip archive at all; is_whole() tells whether
     // it can be used.
     bool is_open() const { return zip_ != nullptr; }
-    // False, with the reason in `error`, when the directory is not whole
-    // (it ends early or runs past its end, an entry of it is damaged) or
-    // two entries have one name.
+    // False, with the reason in `error`, when the file cannot be opened or
+    // read (the system's reason; is_open() is false then too), when the
+    // directory is not whole (it cannot be read, ends early or runs past
+    // its end, an entry of it is damaged) or two entries have one name.
     bool is_whole(std::string &error) const;
     const PackageLibraries &libraries() const { return lib_; }
     unzFile handle() const { return zip_; }
@@ -72,8 +73,17 @@ public:
     // The same for the entry at that position.
     Read read_entry(std::size_t entry, const Consume &consume, std::string &error);
 
+    // Why a part cannot be used: "its part <name> cannot be read", or "...
+    // is damaged" when `damaged`; once a read of the archive's file failed,
+    // "its part <name> cannot be read" with the system's reason instead.
+    std::string part_failure(const std::string &name, bool damaged) const;
+
 private:
     void walk_directory();
+    // The text followed by the system's reason once a read of the file
+    // failed ("its zip directory cannot be read: Input/output error"); the
+    // text alone otherwise.
+    std::string after_read_failure(const std::string &what) const;
 
     struct Entry {
         std::string name;

@@ -12,7 +12,10 @@ zlib_filefunc64_def zip_stream_functions(ZipStream &stream) {
     zlib_filefunc64_def f{};
     f.zopen64_file = [](voidpf opaque, const void *, int) -> voidpf { return opaque; };
     f.zread_file = [](voidpf, voidpf s, void *buffer, uLong size) -> uLong {
-        return std::fread(buffer, 1, size, static_cast<ZipStream *>(s)->file);
+        auto *stream = static_cast<ZipStream *>(s);
+        const std::size_t got = std::fread(buffer, 1, size, stream->file);
+        if (got < size && std::ferror(stream->file) && stream->error == 0) stream->error = errno ? errno : EIO;
+        return got;
     };
     f.zwrite_file = [](voidpf, voidpf s, const void *buffer, uLong size) -> uLong {
         auto *stream = static_cast<ZipStream *>(s);

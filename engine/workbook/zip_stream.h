@@ -17,7 +17,9 @@ namespace engine {
 // Every write passes through write_stream, as the engine's writes do; a
 // failed one is kept in `error` (errno; 0: none) and told to the library
 // as done: the library leaks what it holds for an entry when a write fails
-// as the entry opens, and the archive is discarded anyway.
+// as the entry opens, and the archive is discarded anyway. A read that
+// fails (not one that meets the end of the file) is kept in `error` too,
+// so that the refusal of what could not be read gives the system's reason.
 struct ZipStream {
     std::FILE *file = nullptr;
     int error = 0;

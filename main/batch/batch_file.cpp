@@ -53,7 +53,9 @@ QStringList BatchLogicalLines(const QStringList &rawLines) {
 }
 
 bool BatchOpenFile(const QString &path) {
-    if (!path.isEmpty() && !QFileInfo(path).isFile()) {
+    // No name names no batch file: said in the interface language, as a
+    // missing file is.
+    if (path.isEmpty() || !QFileInfo(path).isFile()) {
         ErrorMessage(MissingFileMessage(path, GetText(kTextNoBatchFile) + path));
         return false;
     }
@@ -87,10 +89,10 @@ bool BatchLoadFile(const QString &path) {
     return true;
 }
 
-bool BatchSaveFile(const QString &path) {
+bool BatchSaveFile(const QString &path, QString *error) {
     const BatchLevelRecord *level = BatchCurrentLevel();
     QByteArray bytes;
     if (level)
         for (const QString &line : level->Lines) bytes += line.toUtf8() + "\r\n";
-    return SaveFileWhole(path, bytes, nullptr);
+    return SaveFileWhole(path, bytes, error);
 }

@@ -11,13 +11,14 @@
 // The logical lines of a file's raw lines (line ends already removed).
 QStringList BatchLogicalLines(const QStringList &rawLines);
 
-// Loads path when it names an existing file (or is empty); otherwise reports
-// text 8500 followed by the path (for a folder, a pipe or a device: that it
-// is no file) and gives false (nothing pushed).
+// Loads path when it names an existing file; otherwise (an empty path too)
+// reports text 8500 followed by the path (for a folder, a pipe or a device:
+// that it is no file) and gives false (nothing pushed).
 bool BatchOpenFile(const QString &path);
 // Pushes a level and reads the file into it, next line 1. A read failure is
 // reported with its text and gives false; the pushed level stays.
 bool BatchLoadFile(const QString &path);
 // Creates or replaces the file with the current level's lines, each ended by
-// CR LF. False on a failure, which it does not report.
-bool BatchSaveFile(const QString &path);
+// CR LF. False on a failure, which it does not report: its reason goes to
+// `error` when given.
+bool BatchSaveFile(const QString &path, QString *error = nullptr);

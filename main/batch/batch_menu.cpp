@@ -109,7 +109,8 @@ void MenuBatchClose() {
             BatchSetStatusText(QString());
             return;
         case kBatchRecording:
-            BatchRecordStop();
+            // A recording that could not be saved goes on.
+            if (!BatchRecordStop()) return;
             BatchIfCount = 0;
             BatchForCount = 0;
             BatchMode = kBatchIdle;

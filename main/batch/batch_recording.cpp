@@ -3,15 +3,20 @@
 #include "batch_file.h"
 #include "batch_store.h"
 
+#include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
+#include "core/file_dialog.h"
+#include "core/language.h"
+#include "core/reason_text.h"
 
 using veldra::commands::ParamSlots;
 using veldra::commands::paramText;
 
 namespace {
 const QString kEmptyList = QStringLiteral(", \"\"");
-}
+constexpr qint16 kTextBatchFileName = 4400;  // "Batch file name"
+}  // namespace
 
 QString BatchEnglishCommandName(const QString &name) {
     for (const FunctionNameEntry &entry : FunctionNamesEnglish)
@@ -47,12 +52,34 @@ void BatchAppendToLastLine(const QString &value) {
 }
 
 bool BatchRecordStop() {
+    BatchLevelRecord *level = BatchCurrentLevel();
+    const qint16 recorded = level ? level->LineCount : 0;
+    const qint16 openIfs = BatchIfCount, openFors = BatchForCount;
     for (; BatchIfCount > 0; --BatchIfCount) BatchAppendLine(QStringLiteral("Batch If End") + kEmptyList);
     for (; BatchForCount > 0; --BatchForCount) BatchAppendLine(QStringLiteral("Batch For End") + kEmptyList);
-    const QString path = BatchRecordFile;
-    const bool saved = BatchSaveFile(path);
+    QString error;
+    while (!BatchSaveFile(BatchRecordFile, &error)) {
+        // The recording is the user's work: it is never dropped for a file
+        // that cannot be written (held by another command, a full disk, a
+        // folder that is gone). Another name may be chosen at once; else
+        // the recording goes on and the next Stop tries again.
+        ErrorMessage(WithReason(QStringLiteral("Unable to save batch file ") + BatchRecordFile, error) + NewLine() +
+                         QStringLiteral("The recording is kept: save it under another name, or Stop again."),
+                     QStringLiteral("Batchwrk.BatchRecordStop"));
+        QString other = BatchRecordFile;
+        if (ServingRequest() || !*fileChooser ||
+            !GetFileName(other, kFileDialogSave, GetText(kTextBatchFileName), QStringLiteral("Batch (*.cmd)|*.cmd"))) {
+            // Kept as it was before this Stop: its blocks open again.
+            if (level) {
+                level->Lines = level->Lines.mid(0, recorded);
+                level->LineCount = recorded;
+            }
+            BatchIfCount = openIfs;
+            BatchForCount = openFors;
+            return false;
+        }
+        BatchRecordFile = other;
+    }
     BatchPopLevel(false);
-    if (!saved)
-        ErrorMessage(QStringLiteral("Unable to save batch file ") + path, QStringLiteral("Batchwrk.BatchRecordStop"));
-    return saved;
+    return true;
 }

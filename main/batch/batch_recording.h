@@ -28,6 +28,10 @@ void BatchRecordValues(const QString &name, const QStringList &values);
 // a line without one gets ", " and value in double quotes.
 void BatchAppendToLastLine(const QString &value);
 // Closes the blocks left open ("Batch If End" for each open If, then "Batch
-// For End" for each open For loop), writes the file and clears the levels.
-// A failed write is reported ("Batchwrk.BatchRecordStop") and gives false.
+// For End" for each open For loop), writes the file and clears the levels;
+// true. A failed write is reported with its reason
+// ("Batchwrk.BatchRecordStop") and another name is asked for (the file
+// chooser, not while a request is served); without one the recording is
+// kept as it was before the Stop, its blocks still open, and the result is
+// false: the recording goes on and the next Stop tries again.
 bool BatchRecordStop();

@@ -2,8 +2,11 @@
 
 #include "core/error_reporter.h"
 
+#include "common/text_encoding.h"
+
 #include <array>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -40,13 +43,10 @@ void ReportProcessDllError() {
 QString HeaderTitle(const ImageHeader &header) { return LibraryText(header.Title, sizeof header.Title); }
 
 void SetHeaderTitle(ImageHeader &header, const QString &title) {
-    QByteArray bytes = LibraryBytes(title);
-    if (std::size_t(bytes.size()) > kHeaderTitleRoom) {
-        qsizetype end = qsizetype(kHeaderTitleRoom);
-        // Back to the start of the character that would be cut.
-        while (end > 0 && (uchar(bytes[end]) & 0xC0) == 0x80) --end;
-        bytes.truncate(end);
-    }
+    const QByteArray bytes = LibraryBytes(title);
+    // Cut as the engine cuts a title: before a character that does not fit.
+    const std::string_view kept =
+        engine::utf8_prefix_bytes(std::string_view(bytes.constData(), std::size_t(bytes.size())), kHeaderTitleRoom);
     std::memset(header.Title, 0, sizeof header.Title);
-    std::memcpy(header.Title, bytes.constData(), std::size_t(bytes.size()));
+    std::memcpy(header.Title, kept.data(), kept.size());
 }

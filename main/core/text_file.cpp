@@ -4,22 +4,19 @@
 #include "core/file_names.h"
 
 #include "common/files.h"
-
-#include <QStringDecoder>
+#include "common/text_encoding.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 QString decodeTextLine(const QByteArray &bytes) {
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError()) return text;
-    return QString::fromLatin1(bytes);
+    return QString::fromStdString(engine::line_to_utf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
 }
 
 QString decodeTextBuffer(const char *text, std::size_t size) {

@@ -56,7 +56,10 @@ private:
     bool lastLineEnded_ = true;
 };
 
-// Decodes one line's bytes: UTF-8 when valid, else Latin-1.
+// Decodes one line's bytes as the engine and the console program read a
+// line (engine::line_to_utf8): UTF-8 when valid, less a byte-order mark at
+// its start, else Latin-1. So a line of a batch file, a list or a table
+// reads the same here as in the engine and the console program.
 QString decodeTextLine(const QByteArray &bytes);
 
 // Decodes a text that a library wrote into a buffer of `size` bytes, as a

@@ -4,6 +4,7 @@
 
 #include "core/error_reporter.h"
 #include "core/language.h"
+#include "core/reason_text.h"
 #include "core/text_file.h"
 #include "core/tokenizer.h"
 
@@ -59,7 +60,10 @@ bool FilmPlayer::Start(const QString &file) {
     twoColumns_ = !FilmFrames_.isEmpty() && ListLineFieldCount(FilmFrames_.first()) >= 2;
     const qsizetype frames = FilmFrames_.size() - (twoColumns_ ? 1 : 0);
     if (frames <= 0 || frames > 32767) {
-        ErrorMessage(GetText(kTextUnableToStart), QStringLiteral("FormSub.FilmStart"));
+        ErrorMessage(WithReason(GetText(kTextUnableToStart),
+                                frames <= 0 ? file + QStringLiteral(" names no picture")
+                                            : file + QStringLiteral(" names more than 32767 pictures")),
+                     QStringLiteral("FormSub.FilmStart"));
         return false;
     }
     state_.FrameCount = qint16(frames);

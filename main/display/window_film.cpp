@@ -10,6 +10,7 @@
 #include "core/file_names.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "core/reason_text.h"
 #include "core/status_panels.h"
 
 #include <QPoint>
@@ -57,8 +58,9 @@ void WindowFilm::FilmStart() {
         }
         keyPressed_ = false;
         player_->Start(FilmName);
-    } catch (const std::exception &) {
-        ErrorMessage(GetText(kTextUnableToStart), QStringLiteral("FormSub.FilmStart"));
+    } catch (const std::exception &e) {
+        ErrorMessage(WithReason(GetText(kTextUnableToStart), QString::fromUtf8(e.what())),
+                     QStringLiteral("FormSub.FilmStart"));
     }
 }
 

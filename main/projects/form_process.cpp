@@ -53,9 +53,12 @@ void sinkStatus(void *, const Mvp5StatusDraw *draw) {
 }
 void sinkPump(void *) { QCoreApplication::processEvents(); }
 void sinkMessage(void *, const char *title, const char *text) {
-    ShowMessage(LibraryText(title, std::strlen(title)),
+    // The engine's error box is titled "ERROR", a text the string table
+    // holds in the interface language.
+    const bool error = QByteArray(title) == "ERROR";
+    ShowMessage(error ? GetText(kTextFailed) : LibraryText(title, std::strlen(title)),
                 LibraryText(text, std::strlen(text)),
-                QByteArray(title) == "ERROR" ? MessageIcon::Warning : MessageIcon::None);
+                error ? MessageIcon::Warning : MessageIcon::None);
 }
 
 Mvp5ProgressSink &progressSink() {
@@ -274,6 +277,7 @@ void FormProcess::run() {
         else
             picProgress->ShowText(GetText(kTextFailed), QColor(255, 0, 0), Qt::white);
         ButtonCancel->setText(QStringLiteral("OK"));
+        ButtonCancel->setFocus();
         condition_ = Condition::Finished;
     } catch (const std::exception &e) {
         if (mainWindow_) mainWindow_->unsetCursor();
@@ -327,11 +331,17 @@ void FormProcess::closeEvent(QCloseEvent *event) {
 }
 
 void FormProcess::keyPressEvent(QKeyEvent *event) {
-    if (event->key() == Qt::Key_Escape) {
-        event->ignore();
+    const int key = event->key();
+    const bool closingKey = key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!closingKey) {
+        QDialog::keyPressEvent(event);
         return;
     }
-    QDialog::keyPressEvent(event);
+    // Once the outcome shows, Enter and Escape close the window as "OK"
+    // does; while the command runs they do nothing (only the button
+    // cancels it).
+    if (condition_ == Condition::Finished) CloseRunWindow();
+    event->accept();
 }
 
 bool RunProcessWindow(QWidget *mainWindow, const CommandCall &call) {

@@ -8,7 +8,8 @@
 // then closes itself (batch play) or shows how the run ended ("Done" on
 // green, or "ERROR" on red after a failure) and waits for "OK". Its one
 // button cancels the run while it goes (the engine's stop request; a playing
-// or debugged batch is halted) and only closes the window afterwards.
+// or debugged batch is halted) and only closes the window afterwards, as
+// Enter and Escape then do too.
 #pragma once
 
 #include "commands/command_call.h"

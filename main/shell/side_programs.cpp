@@ -4,6 +4,7 @@
 #include "core/error_reporter.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/reason_text.h"
 #include "core/settings_store.h"
 #include "shell/viewer_watch.h"
 
@@ -46,8 +47,11 @@ std::pair<QString, QStringList> SplitProgramText(const QString &text) {
 
 bool StartProgram(const QString &program, const QStringList &arguments, QString *error) {
     if (*programStarter) return programStarter(program, arguments, error);
-    if (QProcess::startDetached(program, arguments)) return true;
-    if (error) *error = QStringLiteral("Unable to start ") + program;
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    if (process.startDetached()) return true;
+    if (error) *error = WithReason(QStringLiteral("Unable to start ") + program, process.errorString());
     return false;
 }
 

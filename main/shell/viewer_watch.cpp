@@ -1,6 +1,7 @@
 #include "shell/viewer_watch.h"
 
 #include "core/error_reporter.h"
+#include "core/reason_text.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -90,9 +91,9 @@ bool StartWatchedViewer(const QString &viewer, const QString &program, const QSt
         QFile::remove(output->fileName());
     }
     if (!started) {
+        if (error) *error = WithReason(QStringLiteral("Unable to start ") + program, process->errorString());
         delete process;
         delete output;
-        if (error) *error = QStringLiteral("Unable to start ") + program;
         return false;
     }
     ++running;

@@ -42,14 +42,14 @@ bool draw_idrisi(EngineWindow &window, QImage &picture, QImage *screen, ImageReq
     engine::TextFile doc;
     engine::IdrisiDoc record;
     if (!engine::OpenText(doc, doc_name, engine::kRead) || !engine::read_idrisi_doc(doc, record)) {
-        error = doc_name + ": " + take_engine_error();
+        error = take_engine_error(doc_name);
         return false;
     }
     engine::CloseText(doc);
     if (!sides_fit(record.columns, record.rows, image_name, error)) return false;
     engine::BinaryFile image;
     if (!engine::OpenFile(image, image_name, engine::kRead)) {
-        error = image_name + ": " + take_engine_error();
+        error = take_engine_error(image_name);
         return false;
     }
     engine::OrbHeader header;
@@ -66,7 +66,7 @@ bool draw_idrisi(EngineWindow &window, QImage &picture, QImage *screen, ImageReq
     std::vector<uint8_t> bytes(std::size_t(record.columns));
     auto row_colours = [&](int row, std::vector<QRgb> &colours, std::string &failure) {
         if (!engine::read_idrisi_row(image, record, row, bytes)) {
-            failure = image_name + ": " + take_engine_error();
+            failure = take_engine_error(image_name);
             return false;
         }
         for (std::size_t c = 0; c < bytes.size(); ++c) colours[c] = greys[bytes[c]];
@@ -83,7 +83,7 @@ bool draw_erdas(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
     engine::BinaryFile image;
     engine::ErdasHeader erdas;
     if (!engine::OpenFile(image, request.image, engine::kRead) || !engine::read_erdas_header(image, erdas)) {
-        error = request.image + ": " + take_engine_error();
+        error = take_engine_error(request.image);
         engine::CloseFile(image);
         return false;
     }
@@ -125,7 +125,7 @@ bool draw_erdas(EngineWindow &window, QImage &picture, QImage *screen, ImageRequ
         for (int i = 0; i < used; ++i) {
             if (!engine::read_erdas_band_row(
                     image, erdas, row, erdas.gis ? 1 : bands[std::size_t(i)], rows[std::size_t(i)])) {
-                failure = request.image + ": " + take_engine_error();
+                failure = take_engine_error(request.image);
                 return false;
             }
         }

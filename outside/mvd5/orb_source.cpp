@@ -5,10 +5,12 @@
 
 namespace mvd5 {
 
-std::string take_engine_error() {
+std::string take_engine_error(const std::string &name) {
     std::string message = engine::dll_error_message();
     engine::clear_dll_error();
-    return message.empty() ? std::string("Unable to read the image") : message;
+    if (message.empty()) message = "Unable to read the image";
+    // Messages of the file routines name the file already.
+    return message.find(name) == std::string::npos ? name + ": " + message : message;
 }
 
 namespace {
@@ -23,7 +25,7 @@ std::size_t image_columns(const engine::OrbHeader &header) {
 
 bool open_orb(OrbImage &image, const std::string &name, std::string &error) {
     if (!engine::OpenFile(image.file, name, engine::kRead) || !engine::hdr_read(image.file, image.header)) {
-        error = name + ": " + take_engine_error();
+        error = take_engine_error(name);
         engine::CloseFile(image.file);
         return false;
     }
@@ -49,7 +51,7 @@ bool read_classes(OrbImage &image, int row, std::vector<uint16_t> &classes, std:
         return false;
     }
     if (!engine::file_read_exactly(image.file, bytes.data(), bytes.size())) {
-        error = image.file.name() + ": " + take_engine_error();
+        error = take_engine_error(image.file.name());
         return false;
     }
     if (h.BITS_PER_PIXEL == 16) {

@@ -38,9 +38,11 @@ bool read_classes(OrbImage &image, int row, std::vector<uint16_t> &classes, std:
 // image give (a - b + 256) / 2 truncated; otherwise MISSING of the first.
 uint16_t difference_class(uint16_t a, uint16_t b, const engine::OrbHeader &first);
 
-// The engine's pending error as a message (cleared), for a reader of the
-// engine that failed; a general message when none is pending.
-std::string take_engine_error();
+// The engine's pending error as a message (cleared) that names the file,
+// for a reader of the engine that failed on it: the message as it stands
+// when it names the file already, else the name, ": " and the message; a
+// general message when none is pending.
+std::string take_engine_error(const std::string &name);
 
 // A blank or empty name means "no difference image".
 bool no_name(const std::string &name);

@@ -6,17 +6,14 @@
 // whole, as when run one after the other. Run as users run them, two
 // mvp5dos processes at once.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "../engine/flock_holder.h"
 #include "../engine/grid_image.h"
-#include "run_program.h"
+#include "console_fixture.h"
 #include "workbook/workbook_extension.h"
 
 namespace fs = std::filesystem;
@@ -93,35 +90,10 @@ const ChangeCase kCases[] = {
 // while the first is at work in most of them.
 constexpr int kRounds = 8;
 
-// Starts mvp5dos on the command in the folder, its output discarded.
-pid_t start(const fs::path &dir, const Command &command) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        const int null_fd = ::open("/dev/null", O_RDWR);
-        ::dup2(null_fd, 0);
-        ::dup2(null_fd, 1);
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        const std::string name = std::string(command.name) + ",";
-        const char *argv[] = {MVP5DOS_PATH, name.c_str(), command.parameters, nullptr};
-        ::execv(MVP5DOS_PATH, const_cast<char **>(argv));
-        ::_exit(127);
-    }
-    return pid;
-}
-
-int exit_code(pid_t pid) {
-    int status = 0;
-    if (pid <= 0 || ::waitpid(pid, &status, 0) != pid) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-class ConcurrentChanges : public ::testing::Test {
+class ConcurrentChanges : public ConsoleTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_concurrent_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ConsoleTest::SetUp();
         // Images of 200 x 200 one-degree pixels on one grid, two smaller
         // ones inside it at different places, and two maps of one square
         // each, apart from one another; a map of two squares for the
@@ -140,8 +112,11 @@ protected:
         write("two.lst", "a.img\r\nb.img\r\n");
         write("three.lst", "b.img\r\na.img\r\nb.img\r\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
+    // Starts mvp5dos on the command in the folder, its output discarded.
+    pid_t start(const Command &command) const {
+        return start_mvp5dos({std::string(command.name) + ",", command.parameters});
+    }
     // A BNA polygon named `name` over the pixels from..to in rows and columns.
     static std::string square(const char *name, int from, int to) {
         std::string bna = "\"";
@@ -150,10 +125,6 @@ protected:
         for (const auto &[column, row] : corners)
             bna.append(std::to_string(column)).append(",-").append(std::to_string(row)).append("\r\n");
         return bna;
-    }
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
-    void write(const std::string &name, const std::string &bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
     // What the file holds: its bytes, or for a workbook the texts of its
     // cells (its bytes hold the time it was written).
@@ -168,8 +139,7 @@ protected:
                     cells += std::to_string(row) + "," + std::to_string(column) + "=" + cell.as_text() + "\n";
             return cells;
         }
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        return read(name);
     }
     // Makes the file as the case starts it.
     void make(const ChangeCase &c) {
@@ -177,7 +147,7 @@ protected:
         if (*c.copy_of) {
             fs::copy_file(path(c.copy_of), path(c.file));
         } else if (c.start.name) {
-            ASSERT_EQ(exit_code(start(dir_, c.start)), 0);
+            ASSERT_EQ(exit_code(start(c.start)), 0);
         }
     }
     // Every hidden file of the folder: a temporary file or a claim left
@@ -191,12 +161,10 @@ protected:
     // The file after the two commands ran one after the other.
     std::string one_after_the_other(const ChangeCase &c, const Command &a, const Command &b) {
         make(c);
-        EXPECT_EQ(exit_code(start(dir_, a)), 0);
-        EXPECT_EQ(exit_code(start(dir_, b)), 0);
+        EXPECT_EQ(exit_code(start(a)), 0);
+        EXPECT_EQ(exit_code(start(b)), 0);
         return content(c.file);
     }
-
-    fs::path dir_;
 };
 
 }  // namespace
@@ -209,8 +177,8 @@ TEST_F(ConcurrentChanges, BothChangesLandWhateverTheOrder) {
         int lost = 0;
         for (int round = 0; round < kRounds; ++round) {
             make(c);
-            const pid_t a = start(dir_, c.first);
-            const pid_t b = start(dir_, c.second);
+            const pid_t a = start(c.first);
+            const pid_t b = start(c.second);
             EXPECT_EQ(exit_code(a), 0);
             EXPECT_EQ(exit_code(b), 0);
             const std::string after = content(c.file);
@@ -228,7 +196,7 @@ TEST_F(ConcurrentChanges, AWaitForAHeldFileIsSaidOnceAndWhenItGoesOn) {
     fs::copy_file(path("a.img"), path("h.img"));
     FlockHolder holder(path("h.img"), 2);
     ASSERT_TRUE(holder.held());
-    const ProgramResult r = run_program(MVP5DOS_PATH, {"P H C,", "h.img, TITLE, Waited"}, dir_.string());
+    const ProgramResult r = run({"P H C,", "h.img, TITLE, Waited"});
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out,
               "P H C,  h.img, TITLE, Waited\n"

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "../engine/orb_bytes.h"
 #include "../engine/shape_bytes.h"
-#include "run_program.h"
+#include "console_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -34,22 +34,7 @@ void limit_memory() {
 // start), so that a reader that never ends fails its test.
 void end_a_run_that_never_ends() { ::alarm(120); }
 
-class Mvp5dos : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_mvp5dos_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string file(const char *name, const std::string &content) {
-        std::string p = (dir_ / name).string();
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    ProgramResult run(const std::vector<std::string> &args) { return run_program(MVP5DOS_PATH, args, dir_.string()); }
-    fs::path dir_;
-};
+using Mvp5dos = ConsoleTest;
 
 }  // namespace
 
@@ -60,10 +45,10 @@ TEST_F(Mvp5dos, NoArgumentPrintsUsage) {
 }
 
 TEST_F(Mvp5dos, CommandFileStopsAtTheFirstError) {
-    std::string cmd = file("run.cmd",
-                           "Process Threshold, \"10, 200, 60\"\r\n"
-                           "Process Nothing, \"1\"\r\n"
-                           "P T, \"0, 0, 50\"\r\n");
+    std::string cmd = write("run.cmd",
+                            "Process Threshold, \"10, 200, 60\"\r\n"
+                            "Process Nothing, \"1\"\r\n"
+                            "P T, \"0, 0, 50\"\r\n");
     ProgramResult r = run({cmd});
     EXPECT_EQ(r.out,
               "Process Threshold,  \"10, 200, 60\"\n"
@@ -75,7 +60,7 @@ TEST_F(Mvp5dos, CommandFileStopsAtTheFirstError) {
 }
 
 TEST_F(Mvp5dos, CommandFileCompletes) {
-    std::string cmd = file("ok.cmd", "P T, \"1, 2, 3\"\nxy\n\nP T, \"0, 0, 50\"");
+    std::string cmd = write("ok.cmd", "P T, \"1, 2, 3\"\nxy\n\nP T, \"0, 0, 50\"");
     ProgramResult r = run({cmd});
     EXPECT_EQ(r.out,
               "P T,  \"1, 2, 3\"\n.....done.\n"
@@ -104,7 +89,7 @@ TEST_F(Mvp5dos, FormErrors) {
          "ROUTINE: toplevel.interpretfunction\n"},
     };
     for (const Case &c : cases) {
-        file("bad.cmd", c.content);
+        write("bad.cmd", c.content);
         ProgramResult r = run({"bad.cmd"});
         EXPECT_EQ(r.out, c.out);
         EXPECT_EQ(r.exit_code, 1);
@@ -116,7 +101,10 @@ TEST_F(Mvp5dos, MissingCommandFile) {
     // command.
     for (const char *argument : {"missing.cmd", "P T, 1, 2, 3"}) {
         ProgramResult r = run({argument});
-        EXPECT_EQ(r.out, std::string("ERROR: Unable to open cmd file: ") + argument + "\nROUTINE: mvp5dos.ReadCmd\n");
+        EXPECT_EQ(r.out,
+                  std::string("ERROR: Unable to open cmd file: ") + argument +
+                      ": No such file or directory (looked for in the working folder " + dir_.string() +
+                      ")\nROUTINE: mvp5dos.ReadCmd\n");
         EXPECT_EQ(r.exit_code, 1);
     }
 }
@@ -155,11 +143,11 @@ TEST_F(Mvp5dos, ALineOfLongPathsRunsWhole) {
     while (deep.string().size() < 180) deep /= std::string(40, 'd');
     fs::create_directories(deep);
     const std::string map = (deep / "m.bna").string(), vec = (deep / "m.vec").string();
-    file("m.bna", "\"A\",\"\",5\r\n19.5,9.5\r\n20.5,9.5\r\n20.5,10.5\r\n19.5,10.5\r\n19.5,9.5\r\n");
+    write("m.bna", "\"A\",\"\",5\r\n19.5,9.5\r\n20.5,9.5\r\n20.5,10.5\r\n19.5,10.5\r\n19.5,9.5\r\n");
     fs::rename(dir_ / "m.bna", map);
     const std::string line = "P E V, \"" + map + ", " + vec + "\"";
     ASSERT_GT(line.size(), 360u);
-    file("paths.cmd", line + "\r\n");
+    write("paths.cmd", line + "\r\n");
     ProgramResult r = run({"paths.cmd"});
     EXPECT_EQ(r.out, "P E V,  \"" + map + ", " + vec + "\"\n.....done.\ncmd file complete...\n");
     EXPECT_EQ(r.exit_code, 0);
@@ -169,7 +157,7 @@ TEST_F(Mvp5dos, ALineOfLongPathsRunsWhole) {
     while (deeper.string().size() < 260) deeper /= std::string(40, 'e');
     fs::create_directories(deeper);
     const std::string too_long = (deeper / "o.vec").string();
-    file("longer.cmd", "P E V, \"" + map + ", " + too_long + "\"\r\n");
+    write("longer.cmd", "P E V, \"" + map + ", " + too_long + "\"\r\n");
     r = run({"longer.cmd"});
     EXPECT_NE(r.out.find("ERROR: Parameter longer than 255 characters: " + too_long.substr(0, 100)), std::string::npos)
         << r.out;
@@ -183,8 +171,8 @@ TEST_F(Mvp5dos, ALongCommandFileNameIsTakenWhole) {
     while (deep.string().size() < 300) deep /= std::string(60, 'c');
     fs::create_directories(deep);
     const std::string cmd = (deep / "run.cmd").string();
-    std::ofstream(cmd, std::ios::binary) << "P T, \"1, 2, 3\"\n";
-    std::ofstream(cmd.substr(0, 255), std::ios::binary) << "P T, \"4, 5, 6\"\n";
+    write_bytes(cmd, "P T, \"1, 2, 3\"\n");
+    write_bytes(cmd.substr(0, 255), "P T, \"4, 5, 6\"\n");
     ProgramResult r = run({cmd});
     EXPECT_EQ(r.out, "P T,  \"1, 2, 3\"\n.....done.\ncmd file complete...\n");
     EXPECT_EQ(r.exit_code, 0);
@@ -200,19 +188,15 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
     // A generated line of a megabyte after a good one, and files of more
     // than a text's longest line without a line break: as command file,
     // list file and ASCII grid.
-    file("long.cmd", "P T, \"1, 2, 3\"\r\n" + std::string((1 << 20) + 1, 'x') + "\r\nP T, \"4, 5, 6\"\r\n");
-    file("nul", std::string((1 << 20) + 1, '\0'));
-    file("nullist.cmd", "P S X, \"nul, o.img\"\r\n");
-    file("nulgrid.cmd", "P M A, \"nul, o.img, 2, 2\"\r\n");
+    write("long.cmd", "P T, \"1, 2, 3\"\r\n" + std::string((1 << 20) + 1, 'x') + "\r\nP T, \"4, 5, 6\"\r\n");
+    write("nul", std::string((1 << 20) + 1, '\0'));
+    write("nullist.cmd", "P S X, \"nul, o.img\"\r\n");
+    write("nulgrid.cmd", "P M A, \"nul, o.img, 2, 2\"\r\n");
     // An ArcInfo GEN map burnt into an image, which stays as it was.
-    file("long.gen", std::string((1 << 20) + 1, '7'));
-    file("gen.cmd", "P I M, \"long.gen, g.img\"\r\n");
+    write("long.gen", std::string((1 << 20) + 1, '7'));
+    write("gen.cmd", "P I M, \"long.gen, g.img\"\r\n");
     ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
-    const auto image_bytes = [this] {
-        std::ifstream in(dir_ / "g.img", std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const std::string image = image_bytes();
+    const std::string image = read("g.img");
     const struct {
         const char *argument;
         std::string out;
@@ -227,12 +211,12 @@ TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.argument);
-        const ProgramResult r = run_program(MVP5DOS_PATH, {c.argument}, dir_.string(), limit_memory);
+        const ProgramResult r = run({c.argument}, limit_memory);
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
         EXPECT_EQ(r.exit_code, 1);
     }
     EXPECT_FALSE(fs::exists(dir_ / "o.img"));
-    EXPECT_EQ(image_bytes(), image);
+    EXPECT_EQ(read("g.img"), image);
 }
 
 // Every reader of text measures a line by one rule: what the line holds
@@ -247,7 +231,7 @@ TEST_F(Mvp5dos, EveryReaderTakesALineOfTheLimitWithEitherEnd) {
     ASSERT_EQ(run({"P E I,", "g.img, i.img"}).exit_code, 0);
     std::vector<std::string> doc;
     {
-        std::ifstream in(dir_ / "i.doc", std::ios::binary);
+        std::istringstream in(read("i.doc"));
         for (std::string l; std::getline(in, l);) doc.push_back(l.substr(0, l.find('\r')));
     }
     doc.push_back("lineage     : made by the test");
@@ -289,7 +273,7 @@ TEST_F(Mvp5dos, EveryReaderTakesALineOfTheLimitWithEitherEnd) {
                     if (i == r.padded) line.resize(length, ' ');
                     text += line + end;
                 }
-                file(r.file, text);
+                write(r.file, text);
                 const ProgramResult result = run(r.args.empty() ? std::vector<std::string>{r.file} : r.args);
                 if (length == kLimit) {
                     EXPECT_NE(result.out.find(".....done."), std::string::npos) << result.out.substr(0, 300);
@@ -311,8 +295,8 @@ TEST_F(Mvp5dos, EveryReaderTakesALineOfTheLimitWithEitherEnd) {
 // at once, writing nothing.
 TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
     ASSERT_EQ(run({"P I N,", "g.img, 4, 3, 9"}).exit_code, 0);
-    file("l.lst", "g.img\r\n");
-    file("m.bna", "\"1\",\"\",1,0,0\r\n");
+    write("l.lst", "g.img\r\n");
+    write("m.bna", "\"1\",\"\",1,0,0\r\n");
     fs::create_symlink("/dev/zero", dir_ / "zero");
     ASSERT_EQ(::mkfifo((dir_ / "fifo").c_str(), 0600), 0);
     const char *commands[][2] = {
@@ -336,12 +320,12 @@ TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
             std::string text = parameters;
             text.replace(text.find('%'), 1, input);
             SCOPED_TRACE(std::string(name) + ", " + text);
-            const ProgramResult r = run_program(MVP5DOS_PATH, {name, text}, dir_.string(), end_a_run_that_never_ends);
+            const ProgramResult r = run({name, text}, end_a_run_that_never_ends);
             EXPECT_EQ(r.exit_code, 1) << r.out;
             EXPECT_NE(r.out.find("is not a regular file"), std::string::npos) << r.out;
         }
         // The command file itself.
-        const ProgramResult r = run_program(MVP5DOS_PATH, {input}, dir_.string(), end_a_run_that_never_ends);
+        const ProgramResult r = run({input}, end_a_run_that_never_ends);
         EXPECT_EQ(r.out,
                   "ERROR: Unable to open cmd file: " + std::string(input) +
                       ": it is not a regular file\nROUTINE: mvp5dos.ReadCmd\n");
@@ -359,12 +343,14 @@ TEST_F(Mvp5dos, InputsThatNeverEndAreRefused) {
 TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
     using namespace shape_bytes;
     const double inf = std::numeric_limits<double>::infinity();
-    file("nf.shp",
-         main_file(engine::kPointShape, {point_record(28, -1), point_record(30, -inf), point_record(29, 0.5)}));
-    file("nf.dbf", dbf_file({{"NAME", 'C', 4, 0}}, {{"a"}, {"b"}, {"c"}}));
-    file("nf.bna", "\"old\",\"\",1,0,0\r\n");
-    ASSERT_EQ(run({"P I N,", "narrow.img, 0, 40, 9"}).exit_code, 0);
-    file("m.bna", "\"17\",\"\",5\r\n0,0\r\n1,0\r\n1,1\r\n0,1\r\n0,0\r\n");
+    write("nf.shp",
+          main_file(engine::kPointShape, {point_record(28, -1), point_record(30, -inf), point_record(29, 0.5)}));
+    write("nf.dbf", dbf_file({{"NAME", 'C', 4, 0}}, {{"a"}, {"b"}, {"c"}}));
+    write("nf.bna", "\"old\",\"\",1,0,0\r\n");
+    engine::OrbHeader narrow;
+    narrow.HEIGHT = 40;  // and no column
+    write("narrow.img", orb_file_bytes(narrow));
+    write("m.bna", "\"17\",\"\",5\r\n0,0\r\n1,0\r\n1,1\r\n0,1\r\n0,0\r\n");
     const struct {
         const char *command;
         const char *changed;  // the file that stays as it was
@@ -379,25 +365,138 @@ TEST_F(Mvp5dos, InputsThatWouldGiveAWrongSuccessAreRefused) {
          "ERROR: Image narrow.img has 0 columns and 40 rows; a map is burnt only into an image with at least one of "
          "each\nROUTINE: pix_proc.process_map\n"},
     };
-    const auto bytes_of = [this](const char *name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    };
-    const auto entries = [this] {
-        std::vector<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.command);
-        const std::string command_file = file("run.cmd", std::string(c.command) + "\r\n");
-        const std::string before = bytes_of(c.changed);
+        const std::string command_file = write("run.cmd", std::string(c.command) + "\r\n");
+        const std::string before = read(c.changed);
         const auto listed = entries();
         const ProgramResult r = run({command_file});
         EXPECT_NE(r.out.find(c.out), std::string::npos) << r.out;
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_EQ(bytes_of(c.changed), before);
+        EXPECT_EQ(read(c.changed), before);
         EXPECT_EQ(entries(), listed);
+    }
+}
+
+// An output image that would have no column or no row, whether a number of
+// the command gives its size or an input without pixels does, is refused
+// with the reason, and the file already at the output's name stays byte for
+// byte (the console reads a number strictly: "abc" is refused as it stands).
+TEST_F(Mvp5dos, OutputsWithoutPixelsAreRefusedAndTheOldFileKept) {
+    engine::OrbHeader h;
+    h.WIDTH = 4;
+    h.HEIGHT = 3;
+    write("keep.img", orb_file_bytes(h, std::string(12, '\x07')));
+    h.WIDTH = h.HEIGHT = 3;
+    write("in.img", orb_file_bytes(h, std::string(9, '\x05')));
+    h.WIDTH = 0;
+    h.HEIGHT = 10;
+    write("narrow.img", orb_file_bytes(h));
+    write("two.lst", "in.img\r\nin.img\r\n");
+    write("raw.bin", std::string(12, '\x03'));
+    const std::string width0 = "Width 0: the image would be 0 pixels wide; give a width of 1 to 32767";
+    const struct {
+        std::vector<std::string> arguments;  // a command line, or one line of a command file
+        std::string reason;
+        const char *routine;
+    } cases[] = {
+        {{"P I N,", "keep.img, 0, 30, 9"}, width0, "pix_proc.process_new"},
+        {{"P I N, \"keep.img, 0, 30, 9\""}, width0, "pix_proc.process_new"},
+        {{"P I N, \"keep.img, 30, 0, 9\""},
+         "Height 0: the image would be 0 pixels high; give a height of 1 to 32767",
+         "pix_proc.process_new"},
+        {{"P I N, \"keep.img, 40000, 30, 9\""},
+         "Width 40000 is more than the 32767 pixels an image holds: give a width of 1 to 32767",
+         "pix_proc.process_new"},
+        {{"P I N, \"keep.img, abc, 30, 9\""}, "Unable to convert parameter string to integer", "toplevel.getinteger"},
+        {{"P M B, \"raw.bin, keep.img, 0, 3, 0, 1, 0, N\""}, width0, "pix_proc.import_binary"},
+        {{"P M B, \"raw.bin, keep.img, 4, 3, 12, 1, 0, N\""},
+         "Header size 12 leaves no pixel data in raw.bin, which holds 12 bytes: give a header size of 0 to 11",
+         "pix_proc.import_binary"},
+        {{"P I C, \"in.img, keep.img, 9\""},
+         "Compression factor 9: image in.img is 3 pixels wide and 3 high, so the compressed image would be 0 "
+         "pixels wide and 0 high; give a factor of 1 to 3",
+         "pix_proc.process_compress"},
+        {{"P H C, \"keep.img, WIDTH, 0\""}, width0, "toplevel.proc_header_change"},
+        {{"P S S, \"two.lst, keep.img, 0\""},
+         "Factor 0 would make every valid pixel of the sum 0: give a factor other than 0",
+         "pix_proc.process_images"},
+        {{"P R, \"in.img, narrow.img, keep.img\""},
+         "Image keep.img would be 0 pixels wide and 10 high: an image is at least 1 pixel wide and 1 high",
+         "img_hdr.hdr_write"},
+    };
+    const std::string before = read("keep.img");
+    for (const auto &c : cases) {
+        const bool one_line = c.arguments.size() == 1;
+        SCOPED_TRACE(one_line ? c.arguments.front() : c.arguments.back());
+        if (one_line) write("run.cmd", c.arguments.front() + "\r\n");
+        const auto listed = entries();
+        const ProgramResult r = run(one_line ? std::vector<std::string>{"run.cmd"} : c.arguments);
+        const std::string expected = "ERROR: " + c.reason + "\nROUTINE: " + c.routine + "\n";
+        EXPECT_TRUE(r.out.ends_with(expected)) << r.out;
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(read("keep.img"), before);
+        EXPECT_EQ(entries(), listed);
+    }
+}
+
+// Each line of a command file, and the command line, is read as the main
+// program reads a batch line: UTF-8 where it is valid UTF-8, else Latin-1
+// (a byte-order mark at its start dropped). A Latin-1 file written by an
+// older tool then names the same files as its UTF-8 copy, and a title
+// reaches the header as UTF-8 whichever encoding gave it.
+TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
+    engine::OrbHeader h;
+    h.WIDTH = h.HEIGHT = 2;
+    fs::create_directories(dir_ /
+                           "d\xc3\xa9"
+                           "cade");  // "décade" as the system names it
+    write(
+        "d\xc3\xa9"
+        "cade/in.img",
+        orb_file_bytes(h, std::string(4, '\x05')));
+    write("t.img", orb_file_bytes(h, std::string(4, '\x05')));
+    const struct {
+        const char *encoding;
+        std::vector<std::string> arguments;  // a command line, or the bytes of a command file
+        const char *made;                    // a file the command makes, or none
+        std::string title;                   // the title it stores in t.img, or none
+    } cases[] = {
+        {"ASCII", {"P H C, \"t.img, TITLE, Plain title\"\r\n"}, nullptr, "Plain title"},
+        {"UTF-8", {"P H C, \"t.img, TITLE, R\xc3\xa9gion\"\r\n"}, nullptr, "R\xc3\xa9gion"},
+        {"Latin-1", {"P H C, \"t.img, TITLE, R\xe9gion\"\r\n"}, nullptr, "R\xc3\xa9gion"},
+        {"UTF-8 with a byte-order mark",
+         {"\xef\xbb\xbfP H C, \"t.img, TITLE, C\xc3\xb4te\"\r\n"},
+         nullptr,
+         "C\xc3\xb4te"},
+        {"Latin-1 command line", {"P H C,", "t.img, TITLE, Z\xfcrich"}, nullptr, "Z\xc3\xbcrich"},
+        {"UTF-8 path",
+         {"P I C, \"d\xc3\xa9"
+          "cade/in.img, d\xc3\xa9"
+          "cade/u.img, 1\"\r\n"},
+         "d\xc3\xa9"
+         "cade/u.img",
+         ""},
+        {"Latin-1 path",
+         {"P I C, \"d\xe9"
+          "cade/in.img, d\xe9"
+          "cade/l.img, 1\"\r\n"},
+         "d\xc3\xa9"
+         "cade/l.img",
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        const bool one_line = c.arguments.size() == 1;
+        if (one_line) write("run.cmd", c.arguments.front());
+        const ProgramResult r = run(one_line ? std::vector<std::string>{"run.cmd"} : c.arguments);
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        EXPECT_NE(r.out.find(".....done."), std::string::npos) << r.out;
+        if (c.made) {
+            EXPECT_TRUE(fs::exists(dir_ / c.made));
+        }
+        if (c.title.empty()) continue;
+        EXPECT_EQ(read("t.img").substr(engine::orb_offset::TITLE, engine::kOrbTitleLength),
+                  c.title + std::string(engine::kOrbTitleLength - c.title.size(), ' '));
     }
 }

@@ -1,46 +1,15 @@
 // Reprojection and paste run from a command file of the console program.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <vector>
 
 #include "../engine/grid_image.h"
+#include "console_fixture.h"
 #include "image/orb_header.h"
-#include "run_program.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
-class ConsolePixProc : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_pixproc_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-    std::string path(const char *name) const { return (dir_ / name).string(); }
-    std::string command_file(const std::string &content) {
-        std::string p = path("run.cmd");
-        std::ofstream(p, std::ios::binary) << content;
-        return p;
-    }
-    ProgramResult run(const std::string &cmd) { return run_program(MVP5DOS_PATH, {cmd}, dir_.string()); }
-    engine::OrbHeader header_of(const char *name) {
-        std::ifstream in(path(name), std::ios::binary);
-        engine::OrbHeaderBytes bytes{};
-        in.read(reinterpret_cast<char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return engine::hdr_parse(bytes);
-    }
-    std::vector<uint8_t> pixels(const char *name) {
-        std::ifstream in(path(name), std::ios::binary);
-        std::vector<uint8_t> all((std::istreambuf_iterator<char>(in)), {});
-        return all.size() < 512 ? std::vector<uint8_t>{} : std::vector<uint8_t>(all.begin() + 512, all.end());
-    }
-    fs::path dir_;
-};
+using ConsolePixProc = ConsoleTest;
 
 // The console program gives the output the input's calibration, as the
 // library does, and its MISSING where the grid reaches past the input.
@@ -55,11 +24,11 @@ TEST_F(ConsolePixProc, ReprojectKeepsTheInputCalibration) {
     write_grid_image(path("in.img"), in, {1, 2, 3, 4});
     engine::OrbHeader ref = placed_header(2, 3, 0, 1, 10);  // one column east of the input's
     write_grid_image(path("ref.img"), ref, {});
-    ProgramResult r = run(command_file("Process Reproject, \"in.img, ref.img, out.img\"\r\n"));
+    ProgramResult r = run_file("Process Reproject, \"in.img, ref.img, out.img\"\r\n");
     EXPECT_EQ(r.out, "Process Reproject,  \"in.img, ref.img, out.img\"\n.....done.\ncmd file complete...\n");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(pixels("out.img"), (std::vector<uint8_t>{2, 222, 222, 4, 222, 222}));
-    engine::OrbHeader o = header_of("out.img");
+    engine::OrbHeader o = header_of(path("out.img"));
     EXPECT_EQ(o.IMAGE_TYPE, 200);
     EXPECT_EQ(o.WIDTH, 3);
     EXPECT_EQ(o.LOWER, 1);
@@ -74,7 +43,7 @@ TEST_F(ConsolePixProc, PasteInsideAndOutside) {
     write_grid_image(path("dest.img"), placed_header(3, 3, 0, 0), std::vector<uint8_t>(9, 0));
     write_grid_image(path("src.img"), placed_header(2, 2, 1, 1), {5, 6, 7, 8});
     write_grid_image(path("far.img"), placed_header(2, 2, 2, 2), {9, 9, 9, 9});
-    ProgramResult r = run(command_file("P I P, \"src.img, dest.img\"\nP I P, \"far.img, dest.img\"\n"));
+    ProgramResult r = run_file("P I P, \"src.img, dest.img\"\nP I P, \"far.img, dest.img\"\n");
     EXPECT_EQ(r.out,
               "P I P,  \"src.img, dest.img\"\n.....done.\n"
               "P I P,  \"far.img, dest.img\"\n"
@@ -91,11 +60,11 @@ TEST_F(ConsolePixProc, MosaicOfTwoImages) {
     a.MISSING = 9;
     write_grid_image(path("a.img"), a, {1, 1, 1, 1});
     write_grid_image(path("b.img"), placed_header(2, 2, 1, 1), {2, 2, 2, 2});
-    std::ofstream(path("list.txt"), std::ios::binary) << "Files, A\r\n1, a.img\r\n2, b.img\r\n";
-    ProgramResult r = run(command_file("Process Images Mosaic, \"list.txt, out.img\"\n"));
+    write("list.txt", "Files, A\r\n1, a.img\r\n2, b.img\r\n");
+    ProgramResult r = run_file("Process Images Mosaic, \"list.txt, out.img\"\n");
     EXPECT_EQ(r.out, "Process Images Mosaic,  \"list.txt, out.img\"\n.....done.\ncmd file complete...\n");
     EXPECT_EQ(pixels("out.img"), (std::vector<uint8_t>{1, 1, 9, 1, 2, 2, 9, 2, 2}));
-    EXPECT_EQ(header_of("out.img").MISSING, 9);
+    EXPECT_EQ(header_of(path("out.img")).MISSING, 9);
 }
 
 }  // namespace

@@ -2,49 +2,32 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <string>
 
-#include "run_program.h"
+#include "console_fixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class RasterCommands : public ::testing::Test {
+class RasterCommands : public ConsoleTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_rastercmds_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+        ConsoleTest::SetUp();
         // Two 4 x 3 images made from ASCII grids.
         write("a.txt", "200 200 10 0\r\n150 50 100 255\r\n1 2 3 4\r\n");
         write("b.txt", "100 100 10 0\r\n50 150 100 255\r\n1 2 3 4\r\n");
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    void write(const char *name, const std::string &content) {
-        std::ofstream(dir_ / name, std::ios::binary) << content;
+    // A command file that makes a.img and b.img first, then runs the commands.
+    ProgramResult run_on_images(const std::string &commands) {
+        return run_file("P M A, \"a.txt, a.img, 4, 3\"\r\nP M A, \"b.txt, b.img, 4, 3\"\r\n" + commands);
     }
-    std::string read(const char *name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    std::string pixels(const char *name) { return read(name).substr(512); }
-    ProgramResult run_file(const std::string &commands) {
-        write("run.cmd", "P M A, \"a.txt, a.img, 4, 3\"\r\nP M A, \"b.txt, b.img, 4, 3\"\r\n" + commands);
-        return run_program(MVP5DOS_PATH, {"run.cmd"}, dir_.string());
-    }
-    // The last two lines of a run that stopped at an error.
-    static std::string error_of(const ProgramResult &r) {
-        const auto at = r.out.find("ERROR: ");
-        return at == std::string::npos ? "(no error)" : r.out.substr(at);
-    }
-    fs::path dir_;
 };
 
 }  // namespace
 
 TEST_F(RasterCommands, EveryCommandRuns) {
-    const ProgramResult r = run_file(
+    const ProgramResult r = run_on_images(
         "P I A, \"(A-B)/(A+B)*100, alg.img, A, a.img, B, b.img\"\r\n"
         "PROCESS IMAGES ALGEBRA, \"@IF(A>100,A,0), if.img, A, a.img\"\r\n"
         "P I W, \"a.img, win.img, 1, 1, 2, 2\"\r\n"
@@ -59,16 +42,16 @@ TEST_F(RasterCommands, EveryCommandRuns) {
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_NE(r.out.find("cmd file complete..."), std::string::npos) << r.out;
     // (200-100)/300*100 = 33.3, (10-10)/20 = 0, 0/0 divides by zero: MISSING.
-    EXPECT_EQ(pixels("alg.img"), std::string("\x21\x21\x00\x00\x32\x00\x00\x00\x00\x00\x00\x00", 12));
-    EXPECT_EQ(pixels("if.img"), std::string("\xc8\xc8\x00\x00\x96\x00\x00\xff\x00\x00\x00\x00", 12));
-    EXPECT_EQ(pixels("win.img"), std::string("\x32\x64\x02\x03", 4));
-    EXPECT_EQ(pixels("cmp.img"), std::string("\x32\xff", 2));
+    EXPECT_EQ(pixel_bytes("alg.img"), std::string("\x21\x21\x00\x00\x32\x00\x00\x00\x00\x00\x00\x00", 12));
+    EXPECT_EQ(pixel_bytes("if.img"), std::string("\xc8\xc8\x00\x00\x96\x00\x00\xff\x00\x00\x00\x00", 12));
+    EXPECT_EQ(pixel_bytes("win.img"), std::string("\x32\x64\x02\x03", 4));
+    EXPECT_EQ(pixel_bytes("cmp.img"), std::string("\x32\xff", 2));
     EXPECT_EQ(read("new.img").size(), 512u + 6u);
-    EXPECT_EQ(pixels("flt.img"), std::string("\x00\x00\x00\x00\x00\xc8\xff\x00\x00\x00\x00\x00", 12));
+    EXPECT_EQ(pixel_bytes("flt.img"), std::string("\x00\x00\x00\x00\x00\xc8\xff\x00\x00\x00\x00\x00", 12));
     EXPECT_EQ(read("hdr.img").substr(38, 10), "Changed   ");
     EXPECT_EQ(static_cast<uint8_t>(read("hdr.img")[168]), 3);
     EXPECT_EQ(read("a2.txt"), "200 200  10   0 \r\n150  50 100 255 \r\n  1   2   3   4 \r\n");
-    EXPECT_EQ(pixels("raw.img"), read("new.img"));
+    EXPECT_EQ(pixel_bytes("raw.img"), read("new.img"));
 }
 
 TEST_F(RasterCommands, MendedBehaviour) {
@@ -105,10 +88,10 @@ TEST_F(RasterCommands, MendedBehaviour) {
         // Outputs are written beside their place and renamed: a device
         // cannot be an output.
         {"P I N, \"/dev/full, 100, 100, 3\"\r\n",
-         "ERROR: Unable to open file \"/dev/full\".\nROUTINE: Common.OpenFile\n"},
+         "ERROR: Unable to open file \"/dev/full\": it is not a regular file.\nROUTINE: Common.OpenFile\n"},
     };
     for (const auto &c : cases) {
-        const ProgramResult r = run_file(c.commands);
+        const ProgramResult r = run_on_images(c.commands);
         EXPECT_EQ(error_of(r), c.error) << c.commands;
         EXPECT_EQ(r.exit_code, std::string(c.error) == "(no error)" ? 0 : 1) << c.commands;
     }
@@ -118,17 +101,17 @@ TEST_F(RasterCommands, MendedResults) {
     // Left grouping, @FILE without creating, compress 1 copies, clamped
     // 16-bit import, blank title of an empty header edit title.
     write("w16.raw", std::string("\x2c\x01\x05\x00", 4));
-    const ProgramResult r = run_file(
+    const ProgramResult r = run_on_images(
         "P I A, \"10-2-3, left.img, A, a.img\"\r\n"
         "P I A, \"@FILE(\"\"absent.img\")+A, file.img, A, a.img\r\n"
         "P I C, \"a.img, copy.img, 1\"\r\n"
         "P M B, \"w16.raw, w16.img, 2, 1, 0, 1, 0, N\"\r\n"
         "P H E, \"blank.img, , 0, 0, 2, 3, 0, 0, 1, 1, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0\"\r\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_EQ(pixels("left.img"), std::string(12, '\x05'));
-    EXPECT_EQ(pixels("file.img"), pixels("a.img"));
+    EXPECT_EQ(pixel_bytes("left.img"), std::string(12, '\x05'));
+    EXPECT_EQ(pixel_bytes("file.img"), pixel_bytes("a.img"));
     EXPECT_FALSE(fs::exists(dir_ / "absent.img"));
-    EXPECT_EQ(pixels("copy.img"), pixels("a.img"));
-    EXPECT_EQ(pixels("w16.img"), std::string("\xff\x05", 2));
+    EXPECT_EQ(pixel_bytes("copy.img"), pixel_bytes("a.img"));
+    EXPECT_EQ(pixel_bytes("w16.img"), std::string("\xff\x05", 2));
     EXPECT_EQ(read("blank.img").substr(38, 80), std::string(80, ' '));
 }

@@ -1,55 +1,30 @@
 // Series commands run from a command file of the console program.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "run_program.h"
+#include "../engine/orb_bytes.h"
+#include "console_fixture.h"
+#include "image/orb_header.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class SeriesConsole : public ::testing::Test {
+class SeriesConsole : public ConsoleTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_series_console_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
+    // A native 8-bit image of one row: a freshly initialised header with
+    // the type and size set, then the pixels.
+    void image(const std::string &name, int type, const std::vector<uint8_t> &pixels) const {
+        engine::OrbHeader h;
+        h.IMAGE_TYPE = static_cast<uint8_t>(type);
+        h.HEIGHT = 1;
+        h.WIDTH = static_cast<int16_t>(pixels.size());
+        write(name, orb_file_bytes(h, pixels));
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    void write(const std::string &name, const std::string &bytes) {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
-    std::string read(const std::string &name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    // A native 8-bit image of one row: the header bytes of a freshly
-    // initialised header with the type and size set, then the pixels.
-    void image(const std::string &name, int type, const std::vector<uint8_t> &pixels) {
-        std::string h(512, '\0');
-        h[22] = static_cast<char>(type);
-        h[24] = 8;
-        h[30] = 1;
-        h[32] = static_cast<char>(pixels.size());
-        for (int i = 38; i < 118; ++i) h[i] = ' ';
-        h[169] = static_cast<char>(255);
-        h[171] = static_cast<char>(0x81);
-        write(name, h + std::string(pixels.begin(), pixels.end()));
-    }
-    std::vector<uint8_t> pixels(const std::string &name) {
-        std::string all = read(name);
-        return all.size() < 512 ? std::vector<uint8_t>{} : std::vector<uint8_t>(all.begin() + 512, all.end());
-    }
-    ProgramResult run(const std::string &commands) {
-        write("run.cmd", commands);
-        return run_program(MVP5DOS_PATH, {"run.cmd"}, dir_.string());
-    }
-    fs::path dir_;
 };
 
 }  // namespace
@@ -59,13 +34,13 @@ TEST_F(SeriesConsole, CommandFileOfSeriesStatistics) {
     image("b.img", 1, {1, 30, 101, 7});
     image("c.img", 1, {1, 20, 50, 5});
     write("season.lst", "Files, A\r\n1, a.img\r\n2, b.img\r\n3, c.img\r\n");
-    ProgramResult r =
-        run("P S X, \"season.lst, max.img\"\r\n"
-            "Process Series Median, \"season.lst, median.img\"\r\n"
-            "P S S, \"season.lst, sum.img, 0.5\"\r\n"
-            "P S T, \"season.lst, maxdate.img\"\r\n"
-            "P I D, \"b.img, a.img, diff.img\"\r\n"
-            "P S D, \"season.lst, decloud.img, 15\"\r\n");
+    ProgramResult r = run_file(
+        "P S X, \"season.lst, max.img\"\r\n"
+        "Process Series Median, \"season.lst, median.img\"\r\n"
+        "P S S, \"season.lst, sum.img, 0.5\"\r\n"
+        "P S T, \"season.lst, maxdate.img\"\r\n"
+        "P I D, \"b.img, a.img, diff.img\"\r\n"
+        "P S D, \"season.lst, decloud.img, 15\"\r\n");
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out,
               "P S X,  \"season.lst, max.img\"\n.....done.\n"
@@ -89,7 +64,7 @@ TEST_F(SeriesConsole, CommandFileOfSeriesStatistics) {
 TEST_F(SeriesConsole, DecloudOfFourImagesStopsTheRun) {
     for (const char *name : {"a.img", "b.img", "c.img", "d.img"}) image(name, 0, {5, 6});
     write("four.lst", "a.img\nb.img\nc.img\nd.img\n");
-    ProgramResult r = run("P S D, \"four.lst, out.img, 3\"\r\nP S X, \"four.lst, max.img\"\r\n");
+    ProgramResult r = run_file("P S D, \"four.lst, out.img, 3\"\r\nP S X, \"four.lst, max.img\"\r\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_EQ(r.out,
               "P S D,  \"four.lst, out.img, 3\"\n"
@@ -108,7 +83,7 @@ TEST_F(SeriesConsole, AListLineLongerThan255CharactersIsRefused) {
     for (int i = 0; i < 125; ++i) dots += "./";
     write("l.lst", "a.img\r\n" + dots + "a.imgX\r\n");
     write("avg.img", "older output");
-    const ProgramResult r = run("P S A, \"l.lst, avg.img\"\r\n");
+    const ProgramResult r = run_file("P S A, \"l.lst, avg.img\"\r\n");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("ERROR: Line 2 of the list file l.lst is longer than 255 characters\n"), std::string::npos)
         << r.out;
@@ -123,7 +98,7 @@ TEST_F(SeriesConsole, ListNamesWithBackslashesOpenInEveryListCommand) {
     image("sub/a.img", 1, {5, 6});
     image("sub/b.img", 1, {7, 8});
     write("l.lst", "sub\\a.img\r\nsub\\b.img\r\n");
-    const ProgramResult r = run("P S X, \"l.lst, max.img\"\r\nP S A, \"l.lst, avg.img\"\r\n");
+    const ProgramResult r = run_file("P S X, \"l.lst, max.img\"\r\nP S A, \"l.lst, avg.img\"\r\n");
     EXPECT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(pixels("max.img"), (std::vector<uint8_t>{7, 8}));
     EXPECT_EQ(pixels("avg.img"), (std::vector<uint8_t>{6, 7}));

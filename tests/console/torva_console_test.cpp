@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
+#include <string>
 
 #include "../engine/flock_holder.h"
-#include "run_program.h"
+#include "console_fixture.h"
 
 namespace fs = std::filesystem;
 
@@ -27,31 +27,14 @@ constexpr const char *kStations =
     "23.0,9.0,25\r\n"
     "21.0,13.5,-9999\r\n";
 
-class TorvaCommands : public ::testing::Test {
+class TorvaCommands : public ConsoleTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_torva_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir_);
-        write("make.cmd", kMakeBackground);
-        ASSERT_EQ(run_program(MVP5DOS_PATH, {"make.cmd"}, dir_.string()).exit_code, 0);
+        ConsoleTest::SetUp();
+        ASSERT_EQ(run_file(kMakeBackground).exit_code, 0);
         write("st.dat", kStations);
     }
-    void TearDown() override { fs::remove_all(dir_); }
-    void write(const std::string &name, const std::string &content) {
-        std::ofstream(dir_ / name, std::ios::binary) << content;
-    }
-    std::string read(const std::string &name) {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
-    bool exists(const std::string &name) { return fs::exists(dir_ / name); }
-    std::string pixels(const std::string &name) { return read(name).substr(512); }
-    ProgramResult run_file(const std::string &commands) {
-        write("run.cmd", commands);
-        return run_program(MVP5DOS_PATH, {"run.cmd"}, dir_.string());
-    }
-    fs::path dir_;
+    bool exists(const std::string &name) const { return fs::exists(dir_ / name); }
 };
 
 constexpr const char *kThreeSteps =
@@ -63,7 +46,7 @@ TEST_F(TorvaCommands, OnAConstantBackgroundTheImageLiesBetweenTheStationExtremes
     const ProgramResult r = run_file(kThreeSteps);
     ASSERT_EQ(r.exit_code, 0) << r.out;
     std::set<uint8_t> classes;
-    for (char p : pixels("out.img")) classes.insert(static_cast<uint8_t>(p));
+    for (char p : pixel_bytes("out.img")) classes.insert(static_cast<uint8_t>(p));
     classes.erase(255);  // out of reach of every station
     ASSERT_FALSE(classes.empty());
     // 10 to 40 at a slope of 0.2.
@@ -79,7 +62,7 @@ TEST_F(TorvaCommands, OneStationGivesItsValueEverywhere) {
         "P D G, \"ratio.dat, grid.grd, bg.img, 50, 5000, 10, -9999\"\r\n"
         "P D I, \"grid.grd, out.img, bg.img, P, 200, 0.2, 0\"\r\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
-    EXPECT_EQ(pixels("out.img"), std::string(8000, static_cast<char>(125)));
+    EXPECT_EQ(pixel_bytes("out.img"), std::string(8000, static_cast<char>(125)));
 }
 
 TEST_F(TorvaCommands, AutomaticEqualsTheThreeSteps) {
@@ -222,7 +205,7 @@ TEST_F(TorvaCommands, AGridWaitsForItsHolderAndThenLands) {
     ASSERT_EQ(run_file(kThreeSteps).exit_code, 0);
     const std::string before = read("grid.grd");
     {
-        FlockHolder holder((dir_ / "grid.grd").string(), 6);
+        FlockHolder holder(path("grid.grd"), 6);
         ASSERT_TRUE(holder.held());
         const ProgramResult r = run_file("P D G, \"ratio.dat, grid.grd, bg.img, 25, 500, 10, -9999\"\r\n");
         ASSERT_EQ(r.exit_code, 0) << r.out;

@@ -14,13 +14,14 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 #include "../engine/grid_image.h"
 #include "../engine/shape_bytes.h"
+#include "console_fixture.h"
 #include "mvp5.h"
-#include "run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -155,13 +156,10 @@ void limit_file_size() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
 }
 
-class WholeOutputs : public ::testing::Test {
+class WholeOutputs : public ConsoleTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_whole_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
+        ConsoleTest::SetUp();
         // Three 4 x 3 images on one grid, a 2 x 2 one inside it and one
         // reaching past it, a 16-bit one; lists, grids and raw data.
         write_grid_image(path("a.img"), placed_header(3, 4, 0, 0), counting_pixels(12, 1));
@@ -203,16 +201,7 @@ protected:
         write("p.plt", "MA 1 1\r\nPA 1 2\r\nPA 2 2\r\nPA 2 1\r\nPA 1 1\r\n");
         fixtures_ = contents();
     }
-    void TearDown() override { fs::remove_all(dir_); }
 
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
-    void write(const std::string &name, const std::string &bytes) const {
-        std::ofstream(dir_ / name, std::ios::binary) << bytes;
-    }
-    std::string read(const std::string &name) const {
-        std::ifstream in(dir_ / name, std::ios::binary);
-        return std::string(std::istreambuf_iterator<char>(in), {});
-    }
     // Every file of the folder (hidden temporary files too) and its bytes.
     std::map<std::string, std::string> contents() const {
         std::map<std::string, std::string> files;
@@ -225,18 +214,6 @@ protected:
     // The output that a command changing a file in place finds: an image.
     void existing_output() const { fs::copy_file(path("a.img"), path("o.img"), fs::copy_options::overwrite_existing); }
 
-    ProgramResult run(const std::string &commands, ChildSetup setup = nullptr) {
-        write("run.cmd", commands);
-        ProgramResult r = run_program(MVP5DOS_PATH, {"run.cmd"}, dir_.string(), setup);
-        fs::remove(path("run.cmd"));
-        return r;
-    }
-    static std::string error_of(const ProgramResult &r) {
-        const auto at = r.out.find("ERROR: ");
-        return at == std::string::npos ? "(no error)" : r.out.substr(at);
-    }
-
-    fs::path dir_;
     std::map<std::string, std::string> fixtures_;
 };
 
@@ -247,7 +224,7 @@ TEST_F(WholeOutputs, EveryCommandWritesItsOutput) {
     for (const OutputCommand &c : kCommands) {
         SCOPED_TRACE(c.name);
         if (c.in_place) existing_output();
-        const ProgramResult r = run(line_of(c, c.parameters, "o.img"));
+        const ProgramResult r = run_file(line_of(c, c.parameters, "o.img"));
         EXPECT_EQ(error_of(r), "(no error)") << r.out;
         std::map<std::string, std::string> expected = fixtures_;
         expected["o.img"] = read("o.img");
@@ -274,7 +251,7 @@ TEST_F(WholeOutputs, AnOutputThatIsAnInputIsRefused) {
         const std::string others[] = {"./" + std::string(c.input), "link", path(c.input)};
         for (const std::string &spelling : {std::string(c.input), others[turn++ % std::size(others)]}) {
             SCOPED_TRACE(std::string(c.name) + " into " + spelling);
-            const ProgramResult r = run(line_of(c, c.parameters, spelling));
+            const ProgramResult r = run_file(line_of(c, c.parameters, spelling));
             EXPECT_EQ(error_of(r).substr(0, error_of(r).find('\n')),
                       "ERROR: Output file \"" + spelling + "\" is also an input of the command.");
             EXPECT_EQ(r.exit_code, 1);
@@ -289,13 +266,13 @@ TEST_F(WholeOutputs, AFailingCommandLeavesTheOutputAsItWas) {
         SCOPED_TRACE(c.name);
         existing_output();
         const std::map<std::string, std::string> before = contents();
-        const ProgramResult r = run(line_of(c, c.failing, "o.img"));
+        const ProgramResult r = run_file(line_of(c, c.failing, "o.img"));
         EXPECT_NE(error_of(r), "(no error)") << r.out;
         EXPECT_EQ(contents(), before);
         // And a new output is not created.
         fs::remove(path("o.img"));
         if (c.in_place) continue;
-        const ProgramResult fresh = run(line_of(c, c.failing, "o.img"));
+        const ProgramResult fresh = run_file(line_of(c, c.failing, "o.img"));
         EXPECT_NE(error_of(fresh), "(no error)") << fresh.out;
         EXPECT_EQ(contents(), fixtures_);
     }
@@ -309,7 +286,7 @@ TEST_F(WholeOutputs, AnOutputThatIsALoopOfLinksIsRefused) {
     const std::map<std::string, std::string> before = contents();
     for (const OutputCommand &c : kCommands) {
         SCOPED_TRACE(c.name);
-        const ProgramResult r = run(line_of(c, c.parameters, "o.img"));
+        const ProgramResult r = run_file(line_of(c, c.parameters, "o.img"));
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(error_of(r).rfind("ERROR: Unable to open file ", 0), 0u) << r.out;
         // A change in place may read the file first, and that reading fails.
@@ -331,10 +308,10 @@ TEST_F(WholeOutputs, ARewrittenOutputKeepsItsOwner) {
         if (c.in_place)
             existing_output();
         else
-            ASSERT_EQ(run(line_of(c, c.parameters, "o.img")).exit_code, 0);
+            ASSERT_EQ(run_file(line_of(c, c.parameters, "o.img")).exit_code, 0);
         ASSERT_EQ(::chown(path("o.img").c_str(), owner, group), 0);
         ASSERT_EQ(::chmod(path("o.img").c_str(), 0640), 0);
-        const ProgramResult r = run(line_of(c, c.parameters, "o.img"));
+        const ProgramResult r = run_file(line_of(c, c.parameters, "o.img"));
         EXPECT_EQ(error_of(r), "(no error)") << r.out;
         struct stat st {};
         ASSERT_EQ(::stat(path("o.img").c_str(), &st), 0);
@@ -351,7 +328,7 @@ TEST_F(WholeOutputs, AFailedWriteLeavesNoPartialFile) {
         SCOPED_TRACE(c.name);
         if (c.in_place) existing_output();
         const std::map<std::string, std::string> before = contents();
-        const ProgramResult r = run(line_of(c, c.parameters, "o.img"), limit_file_size);
+        const ProgramResult r = run_file(line_of(c, c.parameters, "o.img"), limit_file_size);
         EXPECT_NE(error_of(r).find("File too large"), std::string::npos) << r.out;
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_EQ(contents(), before);
@@ -467,23 +444,10 @@ namespace {
 constexpr int kEndingSignals[] = {
     SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
-// Starts mvp5dos on one command in the folder, with the default action for
-// every signal it may be stopped by; its output is discarded.
-pid_t start_mvp5dos(const fs::path &dir, const std::vector<std::string> &args) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        for (int s : kEndingSignals) ::signal(s, SIG_DFL);
-        const int null_fd = ::open("/dev/null", O_RDWR);
-        ::dup2(null_fd, 0);
-        ::dup2(null_fd, 1);
-        if (::chdir(dir.c_str()) != 0) ::_exit(127);
-        std::vector<char *> argv{const_cast<char *>(MVP5DOS_PATH)};
-        for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-        argv.push_back(nullptr);
-        ::execv(MVP5DOS_PATH, argv.data());
-        ::_exit(127);
-    }
-    return pid;
+// In the child: the default action for every signal the run may be
+// stopped by.
+void default_signal_actions() {
+    for (int s : kEndingSignals) ::signal(s, SIG_DFL);
 }
 
 // The names in the folder that begin with `start`.
@@ -503,14 +467,14 @@ std::vector<std::string> names_beginning(const fs::path &dir, const std::string 
 // removed its temporary file; after SIGKILL, which leaves it, the next run
 // writing the same output removes it.
 TEST_F(WholeOutputs, ARunStoppedHalfWayLeavesNoTemporaryFile) {
-    ASSERT_EQ(run_program(MVP5DOS_PATH, {"P I N,", "big.img, 3000, 3000, 7"}, dir_.string()).exit_code, 0);
+    ASSERT_EQ(run({"P I N,", "big.img, 3000, 3000, 7"}).exit_code, 0);
     const std::vector<std::string> grid = {"P E S,", "big.img, out.grd"};
     std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
     signals.push_back(SIGKILL);
     for (int signal_number : signals) {
         SCOPED_TRACE(signal_number);
         write("out.grd", "old grid");
-        const pid_t pid = start_mvp5dos(dir_, grid);
+        const pid_t pid = start_mvp5dos(grid, default_signal_actions);
         ASSERT_GT(pid, 0);
         // Stopped as soon as its temporary file is there.
         int status = 0;
@@ -527,7 +491,7 @@ TEST_F(WholeOutputs, ARunStoppedHalfWayLeavesNoTemporaryFile) {
         EXPECT_EQ(read("out.grd"), "old grid");
         if (signal_number == SIGKILL) {
             EXPECT_EQ(names_beginning(dir_, ".out.grd.").size(), 1u);
-            const ProgramResult again = run_program(MVP5DOS_PATH, grid, dir_.string());
+            const ProgramResult again = run(grid);
             EXPECT_EQ(again.exit_code, 0) << again.out;
             EXPECT_EQ(fs::file_size(path("out.grd")), 56u + 4u * 3000 * 3000);
         }

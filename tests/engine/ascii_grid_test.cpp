@@ -74,7 +74,7 @@ TEST_F(AsciiGrid, ImportReadsRowsLineByLine) {
 TEST_F(AsciiGrid, ImportRefusesSizesThatDoNotFit) {
     write_bytes(path("g.txt"), "1\n");
     EXPECT_FALSE(run("P M A", path("g.txt") + ", " + path("g.img") + ", 40000, 1"));
-    EXPECT_EQ(error(), "Width 40000 is outside 0 to 32767");
+    EXPECT_EQ(error(), "Width 40000 is more than the 32767 pixels an image holds: give a width of 1 to 32767");
     EXPECT_FALSE(std::filesystem::exists(path("g.img")));
 }
 

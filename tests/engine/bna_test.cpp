@@ -266,7 +266,8 @@ TEST_F(Bna, MapReaderNamesWhatItCannotRead) {
         EXPECT_NE(map.error.find(c.error), std::string::npos) << map.error;
         EXPECT_EQ(dll_status(), 1);  // the engine's pending error is left alone
     }
-    EXPECT_EQ(read_bna_map(path("missing.bna")).error, "Unable to open file " + path("missing.bna"));
+    EXPECT_EQ(read_bna_map(path("missing.bna")).error,
+              "Unable to open file " + path("missing.bna") + ": No such file or directory");
     EXPECT_TRUE(read_bna_map(path("bad.bna")).features.empty());
 }
 

@@ -71,16 +71,16 @@ TEST_F(Dbf, TerminatorsAndTheirLabels) {
         const char *message, *routine;
     } failures[] = {
         {[](BinaryFile &f) { return WriteDbfFileHeaderTerminator(f); },
-         "Error writing dBase file terminator to file",
+         "Error writing dBase file terminator to file: Bad file descriptor",
          "Dbf.WriteDbfFileHeaderTerminator"},
         {[](BinaryFile &f) { return DbfWriteDbfFileTerminator(f); },
-         "Error writing dBase file to file",
+         "Error writing dBase file to file: Bad file descriptor",
          "DbfWriteDbfFileTerminator"},
         {[](BinaryFile &f) { return WriteDbfFileDescriptor(f, "NAME", 'C', 16, 0); },
-         "Error writing dBase field descriptor record to file",
+         "Error writing dBase field descriptor record to file: Bad file descriptor",
          "Dbf.WriteDbfFileDescriptor"},
         {[](BinaryFile &f) { return WriteDbfFileHeader(f, 0, 0, 0); },
-         "Error writing dBase file header record to file",
+         "Error writing dBase file header record to file: Bad file descriptor",
          "WriteDbfFileHeader"},
     };
     for (const auto &c : failures) {
@@ -120,7 +120,7 @@ TEST_F(Dbf, ReadingRefusesHeadersItCannotHold) {
     DbfFileHeader h;
     int fields = 0;
     EXPECT_FALSE(ReadDbfFileHeader(f, h, fields));
-    EXPECT_EQ(dll_error_message(), "Error reading dBase file header");
+    EXPECT_EQ(dll_error_message(), "Error reading dBase file header: Read beyond end of file");
 }
 
 TEST_F(Dbf, RecordsStartAtTheHeaderSize) {
@@ -169,6 +169,7 @@ TEST_F(Dbf, TableReaderNamesWhatIsWrong) {
     write_bytes(path("small.dbf"), bytes_of(small.data(), small.size()) + bytes_of(fb.data(), fb.size()) + "\x0d");
     EXPECT_EQ(read_dbf_table(path("small.dbf")).error,
               "The fields of " + path("small.dbf") + " do not fit its records of 4 bytes");
-    EXPECT_EQ(read_dbf_table(path("none.dbf")).error, "Unable to open file " + path("none.dbf"));
+    EXPECT_EQ(read_dbf_table(path("none.dbf")).error,
+              "Unable to open file " + path("none.dbf") + ": No such file or directory");
     EXPECT_EQ(dll_status(), 1);
 }

@@ -4,7 +4,9 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 
+#include "child_as_user.h"
 #include "common/engine_error.h"
 #include "common/files.h"
 #include "common/runaway.h"
@@ -141,6 +143,14 @@ protected:
         h.DECIMALS = decimals;
         return h;
     }
+    // Every file under the test's folder, its own folders' too, with its
+    // bytes: a file changed, added or left behind shows here.
+    std::map<std::string, std::string> files() const {
+        std::map<std::string, std::string> all;
+        for (const auto &e : std::filesystem::recursive_directory_iterator(dir_))
+            if (e.is_regular_file()) all[e.path().string()] = read_bytes(e.path().string());
+        return all;
+    }
     void image(const std::string &name, int n, OrbHeader h = {}, int bits = 8) {
         if (h.HEIGHT == 0) h = header();
         std::vector<uint8_t> pixels;
@@ -251,6 +261,9 @@ TEST_F(StatsCommand, FailuresWriteNoTable) {
     write_bytes(path("short.img"), read_bytes(path("i2.img")).substr(0, 512 + 5 * 12));
     write_bytes(path("old.txt"), "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"B\", \"y\", 2\r\n");
     write_bytes(path("other.txt"), "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"C\", \"y\", 2\r\n");
+    write_bytes(path("total.txt"),
+                "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"B\", \"y\", 2\r\n\"Total\", \"\", 3\r\n");
+    write_bytes(path("wide.tab"), "\"A\", \"x\"" + std::string(255, ',') + "\r\n");
     struct Case {
         const char *parameters;
         const char *message;
@@ -265,6 +278,15 @@ TEST_F(StatsCommand, FailuresWriteNoTable) {
         {"list.txt, m.bna, other.txt, 1",
          "Feature name [C] in stats file row 3 does not match feature name [B] in map file.",
          "stats.init_stats"},
+        {"list.txt, m.bna, total.txt, 1",
+         "Error reading in existing stats file: line 4 holds \"Total\", which is no feature of the map (the map's 2 "
+         "features take the data lines above it); remove the line, which the table would not keep, or use the map "
+         "the table was made with",
+         "stats.init_stats"},
+        {"list.txt, m.bna, wide.tab, 1",
+         "Line 1 of wide.tab holds more than 256 fields: a statistics table holds at most 254 value columns besides "
+         "its two name columns",
+         "stats.init_stats"},
         {"list.txt, m.bna, old.txt, 256", "", "toplevel.getbyte"},
         {"list.txt, nothere.bna, old.txt, 1", "", "Common.OpenText"},
         {"list.txt, m.bna, m.bna, 1", "Output file \"m.bna\" is also an input of the command.", "Common.OpenText"},
@@ -272,15 +294,13 @@ TEST_F(StatsCommand, FailuresWriteNoTable) {
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.parameters);
-        const auto before = entries();
-        const std::string old = read_bytes(path("old.txt"));
+        const auto before = files();
         EXPECT_FALSE(run("P T A", c.parameters));
         if (*c.message) {
             EXPECT_EQ(error(), c.message);
         }
         EXPECT_EQ(routine(), c.routine);
-        EXPECT_EQ(entries(), before);
-        EXPECT_EQ(read_bytes(path("old.txt")), old);
+        EXPECT_TRUE(files() == before) << "a file changed";
     }
 }
 
@@ -326,7 +346,7 @@ TEST_F(StatsCommand, WorkbookTables) {
 
     std::filesystem::create_directory(path("dir.xlsx"));
     EXPECT_FALSE(run("P T X", "list.txt, m.bna, dir.xls, 3"));
-    EXPECT_EQ(error(), "Unable to open file \"dir.xlsx\".");
+    EXPECT_EQ(error(), "Unable to open file \"dir.xlsx\": Is a directory.");
 
     write_bytes(path("bad.xlsx"), "not a workbook");
     EXPECT_FALSE(run("P T X", "list.txt, m.bna, bad.xlsx, 3"));
@@ -499,12 +519,35 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
     std::string one_row = table_rows();
     one_row.erase(one_row.find("<row r=\"3\">"));
     write_zip(path("grows.xlsx"), table_with(one_row + R"(<row r="3"><c r="C3"><f>SUM(C2:C2)</f><v>86</v></c></row>)"));
+    // A total labelled in the first column right under the table.
+    write_zip(path("total.xlsx"),
+              table_with(table_rows() + R"(<row r="4"><c r="A4" t="inlineStr"><is><t>Total</t></is></c>)"
+                                        R"(<c r="C4"><f>SUM(C2:C3)</f><v>194</v></c></row>)"));
+    // A workbook in a folder the user may not write (the workbook may be
+    // written), and one the user may not read (in a folder that may be).
+    namespace fs = std::filesystem;
+    fs::create_directory(path("locked"));
+    fs::create_directory(path("open"));
+    write_zip(path("locked/w.xlsx"), table_with(table_rows()));
+    write_zip(path("open/r.xlsx"), table_with(table_rows()));
+    fs::permissions(path("locked/w.xlsx"), fs::perms(0666));
+    fs::permissions(path("open/r.xlsx"), fs::perms(0222));
+    fs::permissions(path("open"), fs::perms(0777));
+    fs::permissions(path("locked"), fs::perms(0555));
+    // The folder can be emptied again when the test ends.
+    struct Unlocked {
+        std::string folder;
+        ~Unlocked() { fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add); }
+    } unlocked{path("locked")};
+    const std::string locked = fs::canonical(path("locked")).string();
     // A package not read whole, or not valid; a workbook open in a
     // spreadsheet program, and an empty file that one has open (a new
     // workbook would be written over it).
     WorkbookParts table = one_sheet_workbook(sheet_xml("", table_rows()), strings_xml({}), kDecimalStyles);
     write_zip(path("whole.xlsx"), table);
-    write_bytes(path("short.xlsx"), with_entry_count(read_bytes(path("whole.xlsx")), 6));
+    const std::string whole = read_bytes(path("whole.xlsx"));
+    write_bytes(path("short.xlsx"), with_entry_count(whole, 6));
+    write_bytes(path("damaged.xlsx"), with_checksum_changed(whole, "xl/worksheets/sheet1.xml"));
     std::filesystem::rename(path("whole.xlsx"), path("locked.xlsx"));
     write_bytes(path(".~lock.locked.xlsx#"), ",ann,pc7,01.05.2026 10:00,file:///home/ann/.config/office;");
     std::filesystem::copy_file(path("locked.xlsx"), path("owned.xlsx"));
@@ -521,8 +564,23 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
         const char *name;
         std::string message;
         const char *routine;
+        bool as_user = false;  // run by a user, not root
     } cases[] = {
         {"encrypted.xlsx", "Unable to read workbook encrypted.xlsx: it is encrypted", "stats.init_statsXLS"},
+        {"total.xlsx",
+         "Error reading in existing stats file: row 4 holds A4 = \"Total\", which is no feature of the map (the map's "
+         "2 features take rows 2 to 3); move it down, leaving a row empty under the table, or use the map the table "
+         "was made with",
+         "stats.init_statsXLS"},
+        {"locked/w.xlsx",
+         "Unable to open file \"locked/w.xlsx\": the temporary file beside it cannot be made in the folder " + locked +
+             ": Permission denied.",
+         "Common.OpenFile",
+         true},
+        {"open/r.xlsx",
+         "Unable to read workbook open/r.xlsx: it cannot be opened: Permission denied",
+         "stats.init_statsXLS",
+         true},
         {"uncalculated.xlsx",
          "Cell C2 of sheet \"Data\" holds the formula 80+6 without its value; open the workbook in a spreadsheet "
          "program and save it, so that the value is stored",
@@ -541,6 +599,13 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
         {"short.xlsx",
          "Unable to read workbook short.xlsx: its zip directory holds more entries than the 6 its end record counts",
          "stats.init_statsXLS"},
+        {"damaged.xlsx",
+         "Unable to read workbook damaged.xlsx: its part xl/worksheets/sheet1.xml is damaged",
+         "stats.init_statsXLS"},
+        {"none/t.xlsx",
+         "Unable to open file \"none/t.xlsx\": the temporary file beside it cannot be made in the folder none: No "
+         "such file or directory.",
+         "Common.OpenFile"},
         {"twice.xlsx",
          "Unable to read workbook twice.xlsx: its entries xl/media/a.bin and xl/media/A.bin name one part (letter "
          "case aside), which a package may not hold",
@@ -571,13 +636,20 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
     write_bytes(path("one.txt"), "i1.img\r\n");
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string before = read_bytes(path(c.name));
-        const auto files = entries();
-        EXPECT_FALSE(run("P T X", std::string("one.txt, m.bna, ") + c.name + ", 1"));
-        EXPECT_EQ(error(), c.message);
-        EXPECT_EQ(routine(), c.routine);
-        EXPECT_TRUE(read_bytes(path(c.name)) == before) << "the workbook changed";
-        EXPECT_EQ(entries(), files);
+        const auto before = files();
+        const std::string parameters = std::string("one.txt, m.bna, ") + c.name + ", 1";
+        if (c.as_user) {
+            EXPECT_EQ(answer_as_user([&] {
+                          run("P T X", parameters);
+                          return error() + "\n" + routine();
+                      }),
+                      c.message + "\n" + c.routine);
+        } else {
+            EXPECT_FALSE(run("P T X", parameters));
+            EXPECT_EQ(error(), c.message);
+            EXPECT_EQ(routine(), c.routine);
+        }
+        EXPECT_TRUE(files() == before) << "a file changed, came or went";
     }
 }
 
@@ -674,15 +746,24 @@ TEST_F(StatsCommand, AStopWritesNoTable) {
 TEST_F(StatsCommand, AFailedWriteKeepsTheTable) {
     ASSERT_TRUE(run("P T A", "list.txt, m.bna, t.txt, 3")) << error();
     ASSERT_TRUE(run("P T A", "list.txt, m.bna, old.xlsx, 3")) << error();
-    const std::string before = read_bytes(path("t.txt")), old = read_bytes(path("old.xlsx"));
-    for (const char *table : {"t.txt", "w.xlsx", "old.xlsx"}) {
-        SCOPED_TRACE(table);
+    const struct {
+        const char *table;
+        const char *message;
+        const char *routine;
+    } cases[] = {
+        {"t.txt", "Unable to write file \"t.txt\": No space left on device.", "stats.save_stats"},
+        {"w.xlsx", "Unable to write workbook w.xlsx: No space left on device", "stats.save_statsXLS"},
+        {"old.xlsx", "Unable to write workbook old.xlsx: No space left on device", "stats.save_statsXLS"},
+    };
+    const auto before = files();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.table);
         engine::FailWritesFrom fail(1);
-        EXPECT_FALSE(run("P T X", std::string("list.txt, m.bna, ") + table + ", 3"));
+        EXPECT_FALSE(run("P T X", std::string("list.txt, m.bna, ") + c.table + ", 3"));
+        EXPECT_EQ(error(), c.message);
+        EXPECT_EQ(routine(), c.routine);
     }
-    EXPECT_EQ(read_bytes(path("t.txt")), before);
-    EXPECT_TRUE(read_bytes(path("old.xlsx")) == old);
-    EXPECT_FALSE(std::filesystem::exists(path("w.xlsx")));
+    EXPECT_TRUE(files() == before) << "a table changed, came or was left half-written";
 }
 
 // Names and labels read as Latin-1 (a map or list of an older tool) are

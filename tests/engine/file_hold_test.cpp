@@ -11,7 +11,7 @@
 
 #include "common/file_hold.h"
 #include "common/runaway.h"
-#include "common/text.h"
+#include "common/text_encoding.h"
 #include "flock_holder.h"
 #include "orb_fixture.h"
 

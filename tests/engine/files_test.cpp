@@ -60,10 +60,10 @@ TEST_F(Files, ReadOnlyFileIsNeitherTruncatedNorOpenedForWriting) {
 TEST_F(Files, OpenErrorsNameTheFile) {
     BinaryFile b;
     EXPECT_FALSE(OpenFile(b, path("missing"), kRead));
-    EXPECT_EQ(dll_error_message(), "Unable to open file \"" + path("missing") + "\".");
+    EXPECT_EQ(dll_error_message(), "Unable to open file \"" + path("missing") + "\": No such file or directory.");
     TextFile t;
     EXPECT_FALSE(OpenText(t, path("missing"), kRead));
-    EXPECT_EQ(dll_error_message(), "Unable to open file " + path("missing"));
+    EXPECT_EQ(dll_error_message(), "Unable to open file " + path("missing") + ": No such file or directory");
     EXPECT_EQ(dll_error_routine(), "Common.OpenText");
     EXPECT_FALSE(OpenFile(b, "", kRead));
     EXPECT_EQ(dll_error_message(), "No file specified.");
@@ -77,13 +77,13 @@ TEST_F(Files, ADirectoryDoesNotOpenAsAFile) {
         BinaryFile b;
         EXPECT_FALSE(OpenFile(b, d, mode)) << mode;
         EXPECT_FALSE(b.is_open()) << mode;
-        EXPECT_EQ(dll_error_message(), "Unable to open file \"" + d + "\".") << mode;
+        EXPECT_EQ(dll_error_message(), "Unable to open file \"" + d + "\": Is a directory.") << mode;
         EXPECT_EQ(dll_error_routine(), "Common.OpenFile") << mode;
         clear_dll_error();
         TextFile t;
         EXPECT_FALSE(OpenText(t, d, mode)) << mode;
         EXPECT_FALSE(t.is_open()) << mode;
-        EXPECT_EQ(dll_error_message(), "Unable to open file " + d) << mode;
+        EXPECT_EQ(dll_error_message(), "Unable to open file " + d + ": Is a directory") << mode;
         EXPECT_EQ(dll_error_routine(), "Common.OpenText") << mode;
     }
     EXPECT_TRUE(fs::is_directory(d));
@@ -280,7 +280,9 @@ TEST_F(Files, TextReadingRefusesPipesAndDevicesWithoutWaiting) {
         EXPECT_FALSE(ResetText(t));
         EXPECT_FALSE(t.is_open());
     }
-    for (const char *name : {"plain.txt", "folder", "missing"}) EXPECT_EQ(refusal_reason(path(name)), "") << name;
+    EXPECT_EQ(refusal_reason(path("plain.txt")), "");
+    EXPECT_EQ(refusal_reason(path("folder")), ": Is a directory");
+    EXPECT_EQ(refusal_reason(path("missing")), ": No such file or directory");
     ::close(held);
 }
 

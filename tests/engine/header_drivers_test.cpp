@@ -36,7 +36,7 @@ TEST_F(HeaderCommands, ChangeEachField) {
         {"IMAGE_TYPE", "216", [](const OrbHeader &h) { return h.IMAGE_TYPE == 216 && h.BITS_PER_PIXEL == 16; }},
         {"Projection", "7", [](const OrbHeader &h) { return h.PROJECTION == 7; }},
         {"HEIGHT", "12", [](const OrbHeader &h) { return h.HEIGHT == 12; }},
-        {"WIDTH", "-13", [](const OrbHeader &h) { return h.WIDTH == 0; }},  // read back clamped
+        {"WIDTH", "13", [](const OrbHeader &h) { return h.WIDTH == 13; }},
         {"LAT_CENTER", "45.5", [](const OrbHeader &h) { return h.LAT_CENTER == 45.5; }},
         {"LONG_CENTER", "-120.25", [](const OrbHeader &h) { return h.LONG_CENTER == -120.25; }},
         {"X_CENTER", "1.5", [](const OrbHeader &h) { return h.X_CENTER == 1.5; }},
@@ -69,6 +69,8 @@ TEST_F(HeaderCommands, ChangeErrors) {
         {", HEIGHT, x", "Unable to parse value for variable: HEIGHT"},
         {", MISSING, 300", "Unable to parse value for variable: MISSING"},
         {", WIDTH, 40000", "Unable to parse value for variable: WIDTH"},
+        {", WIDTH, -13", "Width -13 is below 1: give a width of 1 to 32767"},
+        {", HEIGHT, 0", "Height 0: the image would be 0 pixels high; give a height of 1 to 32767"},
         {", TITLE", "Unable to parse value for variable: TITLE"},
         {"", "Unable to parse variable name: "},
     };
@@ -144,6 +146,9 @@ TEST_F(HeaderCommands, EditRefusesValuesThatDoNotFit) {
         {"201, 5, 30, 40, 1, 1, 1, 1, 1, 1, 1, 1, 2, 250, 254, 1, 0",
          "Unable to convert parameter string to byte",
          "toplevel.getbyte"},
+        {"201, 5, 0, 40, 1, 1, 1, 1, 1, 1, 1, 1, 2, 250, 254, 1, 0, 2",
+         "Height 0: the image would be 0 pixels high; give a height of 1 to 32767",
+         "toplevel.proc_header"},
     };
     for (const auto &c : cases) {
         EXPECT_FALSE(run("PROCESS HEADER EDIT", path("e.img") + ", T, " + c.values));

@@ -171,8 +171,34 @@ TEST_F(HeaderExports, ByteValueOutOfRangeWritesNothing) {
     EXPECT_EQ(save_(&in, p.c_str()), 0);
     auto [message, routine] = error();
     EXPECT_EQ(routine, "ProcessHeaderSave");
-    EXPECT_NE(message.find("RangeError"), std::string::npos) << message;
+    EXPECT_EQ(message, "Range check error: MISSING 300 is outside 0 to 255, which the header holds in one byte.");
     EXPECT_FALSE(fs::exists(p));  // refused before anything was created
+}
+
+// A header that would give the image no column or no row (an empty field of
+// a played header edit reads as 0) is refused, and the image kept as it was.
+TEST_F(HeaderExports, SidesWithoutPixelsAreRefusedAndTheImageKept) {
+    const std::string p = path("keep.img");
+    ImageHeader in = sample();
+    ASSERT_EQ(save_(&in, p.c_str()), 1);
+    std::ofstream(p, std::ios::binary | std::ios::app) << "pixels";
+    const std::string before = bytes_of(p);
+    const struct {
+        int16_t width, height;
+        const char *message;
+    } cases[] = {
+        {0, 480, "Width 0: the image would be 0 pixels wide; give a width of 1 to 32767"},
+        {640, 0, "Height 0: the image would be 0 pixels high; give a height of 1 to 32767"},
+        {-3, 480, "Width -3 is below 1: give a width of 1 to 32767"},
+    };
+    for (const auto &c : cases) {
+        in.Width = c.width;
+        in.Height = c.height;
+        EXPECT_EQ(save_(&in, p.c_str()), 0) << c.message;
+        EXPECT_EQ(error(), (std::pair<std::string, std::string>{c.message, "ProcessHeaderSave"}));
+        EXPECT_EQ(bytes_of(p), before) << c.message;
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
 }
 
 TEST_F(HeaderExports, LongPathsAreTakenWhole) {

@@ -91,17 +91,10 @@ TEST_F(Idrisi, ImportPlacesThePixelsBetweenTheEdges) {
     EXPECT_NE(back.find(edges), std::string::npos) << back;
 }
 
-TEST_F(Idrisi, TitlesAndEmptyImages) {
+TEST_F(Idrisi, Titles) {
     write_rain("blank.img", "");
     ASSERT_TRUE(run("P E I", path("blank.img") + ", " + path("blank.rst"))) << error();
     EXPECT_EQ(read_bytes(path("blank.doc")).substr(0, 17), "file title  :  \r\n");
-
-    OrbHeader h;
-    write_bytes(path("none.img"), orb_file_bytes(h));
-    ASSERT_TRUE(run("P E I", path("none.img") + ", " + path("none.rst"))) << error();
-    const std::string doc = read_bytes(path("none.doc"));
-    EXPECT_NE(doc.find("min. value  :  255.00000\r\nmax. value  :    0.00000\r\n"), std::string::npos) << doc;
-    EXPECT_EQ(read_bytes(path("none.rst")), "");
 
     // A documented title longer than the 80 characters of the header is cut.
     write_bytes(path("long.rst"), std::string(50, '\x01'));
@@ -303,9 +296,15 @@ TEST_F(Idrisi, ExportRefusals) {
     write_bytes(path("w.img"), orb_file_bytes(h, std::string(2, '\0')));
     EXPECT_FALSE(run("P E I", path("w.img") + ", " + path("w.rst")));
     EXPECT_EQ(error(), "Only 8-bit images can be exported to IDRISI images");
+    // An image of no pixel (an IDRISI image has at least one column and one
+    // row).
+    write_bytes(path("none.img"), orb_file_bytes(OrbHeader()));
+    EXPECT_FALSE(run("P E I", path("none.img") + ", " + path("none.rst")));
+    EXPECT_EQ(error(),
+              "Image " + path("none.img") + " has 0 columns and 0 rows; an IDRISI image holds at least one of each");
     // A cut-short image.
     const std::string rain = read_bytes(path("rain.img"));
     write_bytes(path("short.img"), rain.substr(0, rain.size() - 1));
     EXPECT_FALSE(run("P E I", path("short.img") + ", " + path("s.rst")));
-    EXPECT_EQ(entries(), (std::vector<std::string>{"map.doc", "rain.img", "short.img", "w.img"}));
+    EXPECT_EQ(entries(), (std::vector<std::string>{"map.doc", "none.img", "rain.img", "short.img", "w.img"}));
 }

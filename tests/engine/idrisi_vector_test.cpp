@@ -150,5 +150,6 @@ TEST_F(IdrisiVector, MapReaderGivesKindsByClosure) {
     EXPECT_EQ(map.features[2].kind, FeatureKind::Point);
     EXPECT_EQ(map.features[2].name1, "3");
     EXPECT_DOUBLE_EQ(map.box.xmax, 5);
-    EXPECT_EQ(read_vec_map(path("none.vec")).error, "Unable to open file " + path("none.vec"));
+    EXPECT_EQ(read_vec_map(path("none.vec")).error,
+              "Unable to open file " + path("none.vec") + ": No such file or directory");
 }

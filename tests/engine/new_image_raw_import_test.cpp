@@ -47,8 +47,9 @@ TEST_F(NewAndRawImport, NewImageRefusesValuesThatDoNotFit) {
         const char *params;
         const char *error;
     } cases[] = {
-        {", 40000, 5, 1", "Width 40000 is outside 0 to 32767"},
-        {", 5, -1, 1", "Height -1 is outside 0 to 32767"},
+        {", 40000, 5, 1", "Width 40000 is more than the 32767 pixels an image holds: give a width of 1 to 32767"},
+        {", 5, -1, 1", "Height -1 is below 1: give a height of 1 to 32767"},
+        {", 0, 5, 1", "Width 0: the image would be 0 pixels wide; give a width of 1 to 32767"},
         {", 5, 5, 300", "Parameter value 300 is outside 0 to 255"},
         {", 5, 5, x", "Unable to convert parameter string to byte"},
     };

@@ -18,17 +18,24 @@
 class TempDirTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string(info->test_suite_name()) + "_" + info->name();
+        std::string name = folder_name();
         for (char &c : name)
             if (c == '/') c = '_';
         dir_ = std::filesystem::temp_directory_path() / ("veldra_" + std::to_string(::getpid()) + "_" + name);
+        // A folder that an earlier run of the same process id left goes first.
+        std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         engine::clear_dll_error();
     }
     void TearDown() override {
         std::filesystem::remove_all(dir_);
         engine::clear_dll_error();
+    }
+    // The folder's name after "veldra_<process id>_": the suite's and the
+    // test's. A test whose messages name the folder may keep it shorter.
+    virtual std::string folder_name() const {
+        const auto *info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return std::string(info->test_suite_name()) + "_" + info->name();
     }
     std::string path(const std::string &name) const { return (dir_ / name).string(); }
     static void write_bytes(const std::string &p, const std::string &bytes) {

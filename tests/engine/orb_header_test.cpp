@@ -25,18 +25,9 @@ protected:
         EXPECT_TRUE(hdr_read(f, h)) << dll_error_message();
         return h;
     }
-    OrbHeaderBytes written(const OrbHeader &h) {
-        std::string p = path("w.img");
-        BinaryFile f;
-        EXPECT_TRUE(OpenFile(f, p, kCreate));
-        EXPECT_TRUE(hdr_write(f, h));
-        EXPECT_TRUE(CloseFile(f));
-        std::string all = read_bytes(p);
-        OrbHeaderBytes bytes{};
-        EXPECT_EQ(all.size(), 512u);
-        std::copy(all.begin(), all.begin() + std::min<std::size_t>(all.size(), 512), bytes.begin());
-        return bytes;
-    }
+    // The bytes the writer lays down for the header (hdr_write refuses a
+    // header of no pixel before it encodes it; the layout is the encoder's).
+    static OrbHeaderBytes written(const OrbHeader &h) { return hdr_encode(h); }
 };
 
 Real6 real_at(const OrbHeaderBytes &b, int offset) {
@@ -278,9 +269,42 @@ TEST_F(OrbHeaderFile, WriteFailureIsReported) {
     BinaryFile f;
     ASSERT_TRUE(OpenFile(f, "/dev/full", kUpdate));
     std::setvbuf(f.handle(), nullptr, _IONBF, 0);
-    EXPECT_FALSE(hdr_write(f, OrbHeader()));
-    EXPECT_EQ(dll_error_message(), "Unable to write image header.");
+    OrbHeader h;
+    h.WIDTH = h.HEIGHT = 1;
+    EXPECT_FALSE(hdr_write(f, h));
+    EXPECT_EQ(dll_error_message(), "Unable to write image header: No space left on device.");
     EXPECT_EQ(dll_error_routine(), "img_hdr.hdr_write");
+}
+
+// A header that gives the image no column or no row is refused before a
+// byte is written, whoever builds it: no command puts an image without
+// pixels over a file.
+TEST_F(OrbHeaderFile, HeadersOfNoPixelAreNotWritten) {
+    const struct {
+        int16_t width, height;
+        const char *message;
+    } cases[] = {
+        {0, 30, "would be 0 pixels wide and 30 high"},
+        {40, 0, "would be 40 pixels wide and 0 high"},
+        {0, 0, "would be 0 pixels wide and 0 high"},
+        {-2, 5, "would be -2 pixels wide and 5 high"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.message);
+        clear_dll_error();
+        const std::string p = path("none.img");
+        BinaryFile f;
+        ASSERT_TRUE(OpenFile(f, p, kCreate));
+        OrbHeader h;
+        h.WIDTH = c.width;
+        h.HEIGHT = c.height;
+        EXPECT_FALSE(hdr_write(f, h));
+        EXPECT_TRUE(CloseFile(f));
+        EXPECT_EQ(dll_error_message(),
+                  "Image " + p + " " + c.message + ": an image is at least 1 pixel wide and 1 high");
+        EXPECT_EQ(dll_error_routine(), "img_hdr.hdr_write");
+        EXPECT_EQ(read_bytes(p), "");
+    }
 }
 
 TEST(OrbHeader, OverflowingRealIsARangeError) {

@@ -167,8 +167,11 @@ TEST_F(OutputFiles, RefusedNamesSayWhy) {
     const Case cases[] = {
         {"", "No file specified."},
         {path("ro.img"), "File \"" + path("ro.img") + "\" is read-only."},
-        {path("folder"), "Unable to open file \"" + path("folder") + "\"."},
-        {path("missing/dir/out.img"), "Unable to open file \"" + path("missing/dir/out.img") + "\"."},
+        {path("folder"), "Unable to open file \"" + path("folder") + "\": Is a directory."},
+        {path("missing/dir/out.img"),
+         "Unable to open file \"" + path("missing/dir/out.img") +
+             "\": the temporary file beside it cannot be made in the folder " + path("missing/dir") +
+             ": No such file or directory."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -226,7 +229,7 @@ TEST_F(OutputFiles, TextRefusalsReadAsTheTextFileOpeningReportsThem) {
     fs::create_directories(path("folder"));
     OutputFile out;
     EXPECT_FALSE(out.create_text(path("folder")));
-    EXPECT_EQ(dll_error_message(), "Unable to open file " + path("folder"));
+    EXPECT_EQ(dll_error_message(), "Unable to open file " + path("folder") + ": Is a directory");
     EXPECT_EQ(dll_error_routine(), "Common.OpenText");
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <new>
+
 #include "common/engine_error.h"
 
 using namespace engine;
@@ -25,17 +28,27 @@ TEST(PendingError, TextsAreCutTo255) {
     clear_dll_error();
 }
 
-TEST(PendingError, ExceptionDescriptionHasTwoLinesEndingInFullStop) {
-    try {
-        throw RangeError("Range check error");
-    } catch (...) {
-        error_from_exception("ProcessFunction");
+// The message of the exception is the message, with a closing full stop:
+// no kind, no module, no address.
+TEST(PendingError, AnExceptionGivesItsOwnMessage) {
+    const struct {
+        std::function<void()> raise;
+        std::string message;
+    } cases[] = {
+        {[] { throw RangeError("Range check error: compression factor 256 is outside 0 to 255"); },
+         "Range check error: compression factor 256 is outside 0 to 255."},
+        {[] { throw IoError("No space left on device."); }, "No space left on device."},
+        {[] { throw std::bad_alloc(); }, "Out of memory."},
+        {[] { throw 7; }, "Unknown failure."},
+    };
+    for (const auto &c : cases) {
+        try {
+            c.raise();
+        } catch (...) {
+            error_from_exception("ProcessFunction");
+        }
+        EXPECT_EQ(dll_error_message(), c.message);
+        EXPECT_EQ(dll_error_routine(), "ProcessFunction");
+        clear_dll_error();
     }
-    const std::string &m = dll_error_message();
-    EXPECT_EQ(m.rfind("Exception RangeError in module ", 0), 0u) << m;
-    auto nl = m.find('\n');
-    ASSERT_NE(nl, std::string::npos);
-    EXPECT_EQ(m.substr(nl + 1), "Range check error.");
-    EXPECT_EQ(dll_error_routine(), "ProcessFunction");
-    clear_dll_error();
 }

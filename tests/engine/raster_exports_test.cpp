@@ -1,5 +1,6 @@
 // Range errors of the raster and header commands reach the host through
-// ProcessFunction as the pending error of the export.
+// ProcessFunction as the pending error of the export, saying what is out of
+// range, without an exception's kind or an address.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,17 +30,22 @@ TEST(RasterExports, RangeErrorsBecomeThePendingErrorOfProcessFunction) {
     std::ofstream(image, std::ios::binary) << header << "abcd";
 
     const std::string out = (dir / "o.img").string();
-    const std::string calls[][2] = {
-        {"P I C", image + ", " + out + ", 256"},
-        {"P I A", "A+" + std::string(79, '0') + ", " + out + ", A, " + image},
-        {"P H E", out + ", " + std::string(81, 't') + ", 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0"},
+    const std::string calls[][3] = {
+        {"P I C", image + ", " + out + ", 256", "Range check error: compression factor 256 is outside 0 to 255."},
+        {"P I A",
+         "A+" + std::string(79, '0') + ", " + out + ", A, " + image,
+         "Range check error: a formula, which becomes the output's title, holds at most 80 bytes"},
+        {"P H E",
+         out + ", " + std::string(81, 't') + ", 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0",
+         "Range check error: a title holds at most 80 bytes"},
     };
     for (const auto &call : calls) {
         EXPECT_EQ(function(call[0].c_str(), call[1].c_str()), 0) << call[0];
         char message[MVP5_TEXT_SIZE], routine[MVP5_TEXT_SIZE];
         get_error(message, sizeof message, routine, sizeof routine);
         EXPECT_EQ(std::string(routine), "ProcessFunction") << call[0];
-        EXPECT_EQ(std::string(message).rfind("Exception RangeError", 0), 0u) << message;
+        EXPECT_EQ(std::string(message).rfind(call[2], 0), 0u) << message;
+        EXPECT_EQ(std::string(message).find("Exception"), std::string::npos) << message;
     }
     fs::remove_all(dir);
     dlclose(handle);

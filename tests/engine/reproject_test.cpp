@@ -179,10 +179,15 @@ TEST_F(Reproject, EmptyInputGivesMissingEverywhere) {
         EXPECT_EQ(engine::dll_status(), 1) << engine::dll_error_message();
         EXPECT_EQ(pixels_of(path("out.img")), std::vector<uint8_t>(4, 5));
     }
+    // A reference grid of no column would give an image of no pixel: refused
+    // before a byte is written.
     write_grid_image(path("ref.img"), grid_header(0, 2, 0, 3, 0, 0, 0, 0, 1, 1), {});
     run(path("in.img"), path("ref.img"));
-    EXPECT_EQ(engine::dll_status(), 1) << engine::dll_error_message();
-    EXPECT_EQ(read_bytes(path("out.img")).size(), 512u);
+    EXPECT_EQ(engine::dll_status(), 0);
+    EXPECT_EQ(engine::dll_error_message(),
+              "Image " + path("out.img") +
+                  " would be 0 pixels wide and 2 high: an image is at least 1 pixel wide and 1 high");
+    EXPECT_EQ(read_bytes(path("out.img")), "");
 }
 
 TEST_F(Reproject, StopRequestKeepsTheHeaderWithoutError) {

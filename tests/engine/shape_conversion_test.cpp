@@ -341,7 +341,7 @@ TEST_F(ShapeConversion, ImportFindsTheTableInAnyLetterCase) {
     EXPECT_EQ(read_bytes(path("p.bna")), "\"R1    \", \"R1    \", 1, 1.00000,1.00000\r\n");
     fs::remove(path("v1.0/PARCELS.DBF"));
     EXPECT_FALSE(run("P M A H", path("v1.0/Parcels.shp") + ", " + path("p.bna") + ", NAME, NAME"));
-    EXPECT_EQ(error(), "Unable to open file \"" + path("v1.0/Parcels.dbf") + "\".");
+    EXPECT_EQ(error(), "Unable to open file \"" + path("v1.0/Parcels.dbf") + "\": No such file or directory.");
 }
 
 TEST_F(ShapeConversion, ImportRefusesUnknownTypesAndShortTables) {
@@ -351,7 +351,7 @@ TEST_F(ShapeConversion, ImportRefusesUnknownTypesAndShortTables) {
     write_shapefile(kPointShape, {point_record(1, 1), point_record(2, 2)});
     write_bytes(path("s.dbf"), dbf_file({{"NAME", 'C', 6, 0}}, {{"R1"}}).substr(0, 65 + 7));
     EXPECT_FALSE(import());
-    EXPECT_EQ(error(), "Error reading dBase file record");
+    EXPECT_EQ(error(), "Error reading dBase file record: Read beyond end of file");
 }
 
 TEST_F(ShapeConversion, RoundTripKeepsNamesAndPoints) {

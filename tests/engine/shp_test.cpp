@@ -161,17 +161,17 @@ TEST_F(Shp, WritersNameTheFieldThatFailed) {
         bool (*write)(BinaryFile &, const ShapeRecord &);
         const char *message, *routine;
     } cases[] = {
-        {WriteArcShape, "Error writing ArcShape.ShapeType to file", "shp.WriteArcShape"},
-        {WritePolygonShape, "Error writing PolygonShape.ShapeType to file", "WritePolygonShape"},
-        {WritePointShape, "Error writing point shape to file", "shp.WritePointShape"},
+        {WriteArcShape, "Error writing ArcShape.ShapeType to file: Bad file descriptor", "shp.WriteArcShape"},
+        {WritePolygonShape, "Error writing PolygonShape.ShapeType to file: Bad file descriptor", "WritePolygonShape"},
+        {WritePointShape, "Error writing point shape to file: Bad file descriptor", "shp.WritePointShape"},
         {[](BinaryFile &f, const ShapeRecord &) { return WriteShapeRecordHeader(f, 1, 2); },
-         "Error writing shape record header to file.",
+         "Error writing shape record header to file: Bad file descriptor.",
          "shp.WriteShapeRecordHeader"},
         {[](BinaryFile &f, const ShapeRecord &) { return WriteIndex(f, 50, 2); },
-         "Error writing index record to file",
+         "Error writing index record to file: Bad file descriptor",
          "shp.WriteIndex"},
         {[](BinaryFile &f, const ShapeRecord &) { return WriteShapeFileHeader(f, ShapeFileHeader{}); },
-         "Error writing shape file header to file",
+         "Error writing shape file header to file: Bad file descriptor",
          "shp.WriteShapeFileHeader"},
     };
     for (const auto &c : cases) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "common/files.h"
 #include "common/pending_error.h"
 #include "orb_fixture.h"
@@ -113,9 +115,32 @@ TEST_F(StatsTables, ReadingAnExistingTable) {
          "Feature name [C] in stats file row 3 does not match feature name [B] in map file.",
          {},
          {}},
-        {"too many lines",
+        {"too many lines: the table of a longer map",
          "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"B\", \"y\", 2\r\n\"C\", \"z\", 3\r\n",
-         "Error reading in existing stats file",
+         "Error reading in existing stats file: line 4 holds \"C\", which is no feature of the map (the map's 2 "
+         "features take the data lines above it); remove the line, which the table would not keep, or use the map "
+         "the table was made with",
+         {},
+         {}},
+        {"a total under the table, blank lines before it",
+         "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\r\n\"B\", \"y\", 2\r\n\r\nTotal, , 3\r\n",
+         "Error reading in existing stats file: line 6 holds \"Total\", which is no feature of the map (the map's 2 "
+         "features take the data lines above it); remove the line, which the table would not keep, or use the map "
+         "the table was made with",
+         {},
+         {}},
+        {"a feature's row twice",
+         "\"stats\", \"code\", \"1\"\r\n\"A\", \"x\", 1\r\n\"B\", \"y\", 2\r\n\"A\", \"x\", 3\r\n",
+         "Error reading in existing stats file: line 4 holds \"A\", a feature whose row lies above it (the map's 2 "
+         "features take the data lines above it); remove the line, which the table would not keep, or use the map "
+         "the table was made with",
+         {},
+         {}},
+        {"a total under a table without a header",
+         "A, x, 1\r\nB, y, 2\r\nTotal, , 3\r\n",
+         "Error reading in existing stats file: line 3 holds \"Total\", which is no feature of the map (the map's 2 "
+         "features take the data lines above it); remove the line, which the table would not keep, or use the map "
+         "the table was made with",
          {},
          {}},
         {"fewer lines",
@@ -197,8 +222,41 @@ TEST_F(StatsTables, TheLimitsOfATable) {
 
     engine::clear_dll_error();
     StatsTable u = features({{"A", "x"}});
-    EXPECT_FALSE(read(header + ", \"255\"\r\n", u));
-    EXPECT_EQ(engine::dll_error_message(), "A line of the statistics table holds more than 256 fields");
+    EXPECT_FALSE(read("\r\n" + header + ", \"255\"\r\n", u));
+    EXPECT_EQ(engine::dll_error_message(),
+              "Line 2 of " + path("old.txt") +
+                  " holds more than 256 fields: a statistics table holds at most 254 value columns besides its two "
+                  "name columns");
+
+    // A sheet's labels the same way, the cell past the last one named.
+    engine::Worksheet sheet;
+    sheet.name = "Data";
+    for (std::size_t c = 0; c <= 256; ++c) sheet.set(0, c, engine::WorkbookCell::of_text(std::to_string(c)));
+    StatsTable v = features({{"A", "x"}});
+    EXPECT_FALSE(engine::init_statsXLS(sheet, v));
+    EXPECT_EQ(engine::dll_error_message(),
+              "Row 1 of sheet \"Data\" holds more than 256 fields (IW1 = \"256\" is field 257): a statistics table "
+              "holds at most 254 value columns besides its two name columns");
+    EXPECT_EQ(engine::dll_error_routine(), "stats.init_statsXLS");
+}
+
+// The sheet "Data" of a table of the features A (x) and B (y) and one
+// value column: 16 for A, missing for B.
+engine::Worksheet sheet_of_a_and_b() {
+    StatsTable written = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
+    written.set_value(0, written.add_column("1", "test"), 16);
+    engine::Worksheet sheet;
+    sheet.name = "Data";
+    engine::save_statsXLS(sheet, written, 0);
+    return sheet;
+}
+
+// A cell holding the formula with its stored value, or without one.
+engine::WorkbookCell formula_cell(std::string text, std::optional<double> value = std::nullopt) {
+    engine::WorkbookCell cell = value ? engine::WorkbookCell::of_number(*value) : engine::WorkbookCell{};
+    cell.formula = true;
+    cell.formula_text = std::move(text);
+    return cell;
 }
 
 // The sheet layout: labels in row 1, names as texts, values as the
@@ -295,7 +353,12 @@ TEST(StatsSheets, ARowWithoutAFirstNameBelongsToTheTable) {
          {{1}, {kMissing}, {kMissing}},
          "",
          2},
-        {"a shorter map", {{"A", "x"}, {"", "y"}}, {}, "Error reading in existing stats file"},
+        {"a shorter map",
+         {{"A", "x"}, {"", "y"}},
+         {},
+         "Error reading in existing stats file: row 4 holds A4 = \"C\", which is no feature of the map (the map's 2 "
+         "features take rows 2 to 3); move it down, leaving a row empty under the table, or use the map the table "
+         "was made with"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -337,9 +400,7 @@ TEST(StatsSheets, TheTableEndsWhereItsFirstColumnDoes) {
     engine::Worksheet table;
     table.name = "Data";
     engine::save_statsXLS(table, written, 0);
-    WorkbookCell total = WorkbookCell::of_number(39);
-    total.formula = true;
-    total.formula_text = "SUM(C2:C3)";
+    const WorkbookCell total = formula_cell("SUM(C2:C3)", 39);
     const struct {
         const char *what;
         std::size_t row, column;
@@ -384,20 +445,94 @@ TEST(StatsSheets, TheTableEndsWhereItsFirstColumnDoes) {
     engine::clear_dll_error();
 }
 
+// A row right under the table whose first cell holds anything (a label, a
+// number typed in, a total, a feature's name once more) while every feature
+// of the map has its row is no row of the table: it is refused, the row
+// and the cell named, with what the analyst can do. The row is refused as
+// such before its other cells are read (a formula there without its value
+// is not what is wrong). A row left empty ends the table before it.
+TEST(StatsSheets, ARowUnderTheTableThatNoFeatureTakesIsNamed) {
+    using engine::WorkbookCell;
+    const engine::Worksheet table = sheet_of_a_and_b();
+    const WorkbookCell total = formula_cell("SUM(C2:C3)", 16), uncalculated = formula_cell("SUM(C2:C3)");
+    const std::string remedy =
+        "; move it down, leaving a row empty under the table, or use the map the table was made with";
+    const struct {
+        const char *what;
+        std::vector<std::pair<std::string, std::string>> features;
+        std::size_t row;                                          // of the first cell below
+        std::vector<std::pair<std::size_t, WorkbookCell>> cells;  // by column
+        std::string message;                                      // "": the table is read
+    } cases[] = {
+        {"a label",
+         {{"A", "x"}, {"B", "y"}},
+         3,
+         {{0, WorkbookCell::of_text("Total")}, {2, WorkbookCell::of_number(16)}},
+         "Error reading in existing stats file: row 4 holds A4 = \"Total\", which is no feature of the map (the "
+         "map's 2 features take rows 2 to 3)" +
+             remedy},
+        {"a label beside a formula without its value",
+         {{"A", "x"}, {"B", "y"}},
+         3,
+         {{0, WorkbookCell::of_text("Total")}, {2, uncalculated}},
+         "Error reading in existing stats file: row 4 holds A4 = \"Total\", which is no feature of the map (the "
+         "map's 2 features take rows 2 to 3)" +
+             remedy},
+        {"a number typed in",
+         {{"A", "x"}, {"B", "y"}},
+         3,
+         {{0, WorkbookCell::of_number(39)}},
+         "Error reading in existing stats file: row 4 holds A4 = 39, which is no feature of the map (the map's 2 "
+         "features take rows 2 to 3)" +
+             remedy},
+        {"a total in the first column",
+         {{"A", "x"}, {"B", "y"}},
+         3,
+         {{0, total}},
+         "Error reading in existing stats file: row 4 holds A4 = SUM(C2:C3), which is no feature of the map (the "
+         "map's 2 features take rows 2 to 3)" +
+             remedy},
+        {"a feature's name once more",
+         {{"A", "x"}, {"B", "y"}},
+         3,
+         {{0, WorkbookCell::of_text("A")}},
+         "Error reading in existing stats file: row 4 holds A4 = \"A\", a feature whose row lies above it (the map's 2 "
+         "features take rows 2 to 3)" +
+             remedy},
+        {"the table of a longer map",
+         {{"A", "x"}},
+         3,
+         {},
+         "Error reading in existing stats file: row 3 holds A3 = \"B\", which is no feature of the map (the map's one "
+         "feature takes row 2)" +
+             remedy},
+        {"a label after a row left empty", {{"A", "x"}, {"B", "y"}}, 4, {{0, WorkbookCell::of_text("Total")}}, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Worksheet sheet = table;
+        for (const auto &[column, cell] : c.cells) sheet.set(c.row, column, cell);
+        StatsTable t = engine::new_stats_table(c.features);
+        const bool read = engine::init_statsXLS(sheet, t);
+        EXPECT_EQ(read, c.message.empty());
+        if (read) {
+            EXPECT_EQ(t.sheet_rows, 3u);
+            EXPECT_TRUE(engine::check_sheet_room(sheet, t, 4));
+        } else {
+            EXPECT_EQ(engine::dll_error_message(), c.message);
+            EXPECT_EQ(engine::dll_error_routine(), "stats.init_statsXLS");
+        }
+        engine::clear_dll_error();
+    }
+}
+
 // A formula whose value the workbook does not store (as some writers leave
 // it) cannot be read: the table refuses it where it reads it (a label, a
 // name, a value, the first cell under the table), and reads past it
 // elsewhere.
 TEST(StatsSheets, AFormulaWithoutItsValueIsRefusedWhereTheTableReadsIt) {
-    using engine::WorkbookCell;
-    StatsTable written = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
-    written.set_value(0, written.add_column("1", "test"), 16);
-    engine::Worksheet table;
-    table.name = "Data";
-    engine::save_statsXLS(table, written, 0);
-    WorkbookCell uncalculated;
-    uncalculated.formula = true;
-    uncalculated.formula_text = "10+6";
+    const engine::Worksheet table = sheet_of_a_and_b();
+    const engine::WorkbookCell uncalculated = formula_cell("10+6");
     const struct {
         std::size_t row, column;
         bool read;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <string>
+
 using namespace engine;
 
 TEST(TextEncoding, TextsBecomeUtf8) {
@@ -36,18 +39,101 @@ TEST(TextEncoding, TextsBecomeUtf8) {
     }
 }
 
-TEST(TextEncoding, CutsCountCharacters) {
+TEST(TextEncoding, ValidUtf8) {
+    const struct {
+        const char *what;
+        std::string text;
+        bool valid;
+    } cases[] = {
+        {"ASCII", "plain", true},
+        {"nothing", "", true},
+        {"a NUL", std::string("a\0b", 3), true},
+        {"two, three and four bytes", "\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8c\x8d", true},
+        {"the last code point", "\xf4\x8f\xbf\xbf", true},
+        {"a character cut short", "\xe2\x82", false},
+        {"a lone continuation byte", "a\x80", false},
+        {"a lead byte followed by no continuation", "\xc3t", false},
+        {"an overlong form of two bytes", "\xc0\xaf", false},
+        {"an overlong form of three bytes", "\xe0\x80\xaf", false},
+        {"an overlong form of four bytes", "\xf0\x8f\xbf\xbf", false},
+        {"an encoded surrogate", "\xed\xa0\x80", false},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"a byte that begins nothing", "\xf5\x80\x80\x80", false},
+        {"Latin-1", "R\xe9gion", false},
+    };
+    for (const auto &c : cases) EXPECT_EQ(is_utf8(c.text), c.valid) << c.what;
+}
+
+TEST(TextEncoding, CodePointsBecomeUtf8) {
+    const struct {
+        char32_t code;
+        std::string bytes;
+    } cases[] = {
+        {U'A', "A"},
+        {0xE9, "\xc3\xa9"},
+        {0x7FF, "\xdf\xbf"},
+        {0x800, "\xe0\xa0\x80"},
+        {0x20AC, "\xe2\x82\xac"},
+        {0xFFFF, "\xef\xbf\xbf"},
+        {0x10000, "\xf0\x90\x80\x80"},
+        {0x1F30D, "\xf0\x9f\x8c\x8d"},
+        {0x10FFFF, "\xf4\x8f\xbf\xbf"},
+    };
+    for (const auto &c : cases) {
+        std::string text = "x";
+        append_utf8(text, c.code);
+        EXPECT_EQ(text, "x" + c.bytes) << static_cast<uint32_t>(c.code);
+        EXPECT_TRUE(is_utf8(text)) << static_cast<uint32_t>(c.code);
+    }
+}
+
+// The two cuts of a UTF-8 text side by side: by bytes the cut moves back
+// to the start of the character it would split, by characters it counts
+// whole characters; neither splits one.
+TEST(TextEncoding, CutsCountBytesOrCharacters) {
     const struct {
         std::string text;
-        std::size_t characters;
-        std::string kept;
+        std::size_t count;
+        std::string bytes, characters;  // utf8_prefix_bytes and utf8_prefix_characters
     } cases[] = {
-        {"abc", 2, "ab"},
-        {"abc", 3, "abc"},
-        {"abc", 9, "abc"},
-        {"\xc3\xa9t\xc3\xa9", 2, "\xc3\xa9t"},
-        {"\xf0\x9f\x8c\x8d\xe2\x82\xac", 1, "\xf0\x9f\x8c\x8d"},
-        {"\xc3\xa9", 0, ""},
+        {"abcdef", 4, "abcd", "abcd"},
+        {"abc", 2, "ab", "ab"},
+        {"abc", 3, "abc", "abc"},
+        {"abc", 4, "abc", "abc"},
+        {"abc", 9, "abc", "abc"},
+        {"abc\xc3\xa9z", 4, "abc", "abc\xc3\xa9"},
+        {"ab\xc3\xa9z", 4, "ab\xc3\xa9", "ab\xc3\xa9z"},
+        {"\xc3\xa9t\xc3\xa9", 2, "\xc3\xa9", "\xc3\xa9t"},
+        {"\xf0\x9f\x8c\x8d\xe2\x82\xac", 1, "", "\xf0\x9f\x8c\x8d"},
+        {"\xc3\xa9", 0, "", ""},
     };
-    for (const auto &c : cases) EXPECT_EQ(utf8_characters(c.text, c.characters), c.kept) << c.text;
+    for (const auto &c : cases) {
+        EXPECT_EQ(utf8_prefix_bytes(c.text, c.count), c.bytes) << c.text;
+        EXPECT_EQ(utf8_prefix_characters(c.text, c.count), c.characters) << c.text;
+    }
+    // A text that is not UTF-8 (a Latin-1 name) is cut by bytes where asked.
+    EXPECT_EQ(utf8_prefix_bytes("abc\xe9\xe9", 4), "abc\xe9");
+}
+
+// A line as the main program reads one: a byte-order mark at its start is
+// dropped when the line is UTF-8; in a Latin-1 line those bytes are
+// characters like any other.
+TEST(TextEncoding, LinesLoseTheirByteOrderMark) {
+    const struct {
+        const char *what;
+        std::string bytes, line;
+    } cases[] = {
+        {"UTF-8 with a mark", "\xef\xbb\xbfP H C, \"R\xc3\xa9gion\"", "P H C, \"R\xc3\xa9gion\""},
+        {"ASCII with a mark",
+         "\xef\xbb\xbf"
+         "abc",
+         "abc"},
+        {"a mark alone", "\xef\xbb\xbf", ""},
+        {"a mark inside stays", "a\xef\xbb\xbf", "a\xef\xbb\xbf"},
+        {"Latin-1 whose first bytes look like a mark",
+         "\xef\xbb\xbfR\xe9gion",
+         "\xc3\xaf\xc2\xbb\xc2\xbfR\xc3\xa9gion"},
+        {"Latin-1", "R\xe9gion", "R\xc3\xa9gion"},
+    };
+    for (const auto &c : cases) EXPECT_EQ(line_to_utf8(c.bytes), c.line) << c.what;
 }

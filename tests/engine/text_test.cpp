@@ -193,17 +193,3 @@ TEST(Text, NumbersUseAFullStopWhateverTheHostsLocale) {
     std::snprintf(shown, sizeof shown, "%.1f", 0.5);
     EXPECT_STREQ(shown, "0,5");
 }
-
-TEST(Text, Utf8PrefixCutsBetweenCharacters) {
-    const std::string e_acute = "\xc3\xa9";
-    EXPECT_EQ(utf8_prefix("abcdef", 4), "abcd");
-    EXPECT_EQ(utf8_prefix("abc", 4), "abc");
-    EXPECT_EQ(utf8_prefix("abc" + e_acute + "d", 4), "abc");
-    EXPECT_EQ(utf8_prefix("ab" + e_acute + "d", 4), "ab" + e_acute);
-    // Not UTF-8 (a Latin-1 name): cut by bytes.
-    EXPECT_EQ(utf8_prefix("abc\xe9\xe9", 4), "abc\xe9");
-    EXPECT_TRUE(is_utf8("plain"));
-    EXPECT_TRUE(is_utf8("\xe2\x82\xac"));
-    EXPECT_FALSE(is_utf8("\xe2\x82"));
-    EXPECT_FALSE(is_utf8("\xc0\xaf"));
-}

@@ -83,6 +83,33 @@ TEST_F(WindowCompress, CompressFactorZeroAndOutOfRange) {
     EXPECT_FALSE(run("P I C", in + ", " + path("c.img") + ", 0"));
     EXPECT_EQ(routine(), "pix_proc.process_compress");
     EXPECT_EQ(read_bytes(path("c.img")), "");
+    // A factor larger than a side of the image would leave no pixel: refused,
+    // and an existing output stays as it was.
+    write_bytes(path("c.img"), "old");
+    const struct {
+        int height, width, factor;
+        std::string error;
+    } cases[] = {
+        {3,
+         3,
+         4,
+         "Compression factor 4: image " + path("in.img") +
+             " is 3 pixels wide and 3 high, so the compressed image would be 0 pixels wide and 0 high; "
+             "give a factor of 1 to 3"},
+        {2,
+         10,
+         3,
+         "Compression factor 3: image " + path("in.img") +
+             " is 10 pixels wide and 2 high, so the compressed image would be 3 pixels wide and 0 high; "
+             "give a factor of 1 to 2"},
+    };
+    for (const auto &c : cases) {
+        grid_image("in.img", c.height, c.width);
+        EXPECT_FALSE(run("P I C", in + ", " + path("c.img") + ", " + std::to_string(c.factor)));
+        EXPECT_EQ(error(), c.error);
+        EXPECT_EQ(routine(), "pix_proc.process_compress");
+        EXPECT_EQ(read_bytes(path("c.img")), "old");
+    }
     EXPECT_THROW(run("P I C", in + ", " + path("c.img") + ", 256"), RangeError);
     EXPECT_THROW(run("P I C", in + ", " + path("c.img") + ", -1"), RangeError);
 }
@@ -92,7 +119,7 @@ TEST_F(WindowCompress, CompressFactorZeroAndOutOfRange) {
 TEST_F(WindowCompress, CompressSamplesEveryBlockOfAnOblongImage) {
     const struct {
         int height, width, factor, out_height, out_width;
-    } cases[] = {{7, 10, 3, 2, 3}, {10, 7, 3, 3, 2}, {5, 12, 2, 2, 6}, {3, 3, 4, 0, 0}};
+    } cases[] = {{7, 10, 3, 2, 3}, {10, 7, 3, 3, 2}, {5, 12, 2, 2, 6}, {3, 3, 3, 1, 1}};
     for (const auto &c : cases) {
         const std::string in = grid_image("in.img", c.height, c.width);
         ASSERT_TRUE(run("P I C", in + ", " + path("c.img") + ", " + std::to_string(c.factor))) << error();

@@ -103,6 +103,20 @@ inline std::string with_broken_entry(std::string zip, int n) {
     return zip;
 }
 
+// The archive with the checksum of the named part changed, in its local
+// header and its directory entry alike: the part reads as one damaged on
+// the disk does.
+inline std::string with_checksum_changed(std::string zip, const std::string &part) {
+    const struct {
+        const char *signature;
+        std::size_t checksum, name;  // where they lie in the header
+    } headers[] = {{"PK\x03\x04", 14, 30}, {"PK\x01\x02", 16, 46}};
+    for (const auto &h : headers)
+        for (std::size_t at = zip.find(h.signature); at != std::string::npos; at = zip.find(h.signature, at + 4))
+            if (zip.compare(at + h.name, part.size(), part) == 0) zip[at + h.checksum] ^= 0x55;
+    return zip;
+}
+
 // The archive ended by a 64-bit end record and its locator before its end
 // record, whose fields say to look there (as a writer of large archives
 // ends them).

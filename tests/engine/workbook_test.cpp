@@ -1,15 +1,19 @@
 #include "workbook/workbook.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 
+#include "child_as_user.h"
 #include "orb_fixture.h"
 #include "workbook/sheet_references.h"
 #include "workbook/workbook_extension.h"
@@ -761,6 +765,48 @@ TEST_F(Workbooks, ReadingStopsAtItsBounds) {
     EXPECT_EQ(refusal("listed.xlsx"), "its part xl/_rels/workbook.xml.rels lists more than 65536 relationships");
 }
 
+// A sheet whose data cannot be read is refused naming the sheet and,
+// where the fault lies in one, the cell or the row; a value of any length
+// is shown cut short.
+TEST_F(Workbooks, ASheetThatCannotBeReadIsRefusedNamingTheCell) {
+    const struct {
+        const char *what;
+        std::string rows;
+        std::string error;
+    } cases[] = {
+        {"a number that is none",
+         R"(<row r="2"><c r="A2"><v>1</v></c><c r="C2"><v>abc</v></c></row>)",
+         "cell C2 holds the number \"abc\" that cannot be read"},
+        {"a long number that is none",
+         R"(<row r="2"><c r="C2"><v>)" + std::string(40, '7') + "x</v></c></row>",
+         "cell C2 holds the number \"" + std::string(32, '7') + "...\" that cannot be read"},
+        {"a boolean that is none",
+         R"(<row r="4"><c r="B4" t="b"><v>yes</v></c></row>)",
+         "cell B4 holds the boolean \"yes\" that cannot be read"},
+        {"a shared text the workbook does not hold",
+         R"(<row r="2"><c r="A2" t="s"><v>5</v></c></row>)",
+         "cell A2 refers to the shared text \"5\", which the workbook does not hold"},
+        {"rows out of order",
+         R"(<row r="3"><c r="A3"><v>1</v></c></row><row r="2"><c r="A2"><v>1</v></c></row>)",
+         "its rows are not in order (row 2 follows row 3)"},
+        {"cells out of order",
+         R"(<row r="2"><c r="C2"><v>1</v></c><c r="B2"><v>1</v></c></row>)",
+         "the cells of row 2 are not in order (B2 follows C2)"},
+        {"a cell outside its row", R"(<row r="2"><c r="C5"><v>1</v></c></row>)", "cell C5 lies outside its row 2"},
+        {"a row outside the largest sheet",
+         R"(<row r="1048577"><c><v>1</v></c></row>)",
+         "row 1048577 lies outside the largest sheet"},
+        {"a formula over cells that are none",
+         R"(<row r="2"><c r="D2"><f t="shared" ref="D2:" si="0">C2*2</f><v>2</v></c></row>)",
+         "the formula of cell D2 spans the cells \"D2:\" that cannot be read"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_zip("b.xlsx", one_sheet_workbook(sheet_xml("", c.rows), strings_xml({"a"}), kPlainStyles));
+        EXPECT_EQ(refusal("b.xlsx"), "in sheet \"Data\" " + c.error);
+    }
+}
+
 // What cannot be read as a workbook is refused with its reason; a
 // workbook is read from its first worksheet, past a chart sheet.
 TEST_F(Workbooks, WhatIsNotAWorkbook) {
@@ -899,6 +945,64 @@ TEST(WorkbookCell, AsText) {
     EXPECT_EQ(WorkbookCell::of_boolean(true).as_text(), "TRUE");
     EXPECT_EQ(WorkbookCell::of_boolean(false).as_text(), "FALSE");
     EXPECT_EQ(WorkbookCell().as_text(), "");
+}
+
+// A new workbook whose scratch file cannot be made or written says why,
+// naming the folder: TMPDIR names a folder that is not there, or a file,
+// or one the user may not write; the file-size limit stops the writing.
+// Each is tried in a child process as a user (child_as_user.h), so that
+// the environment and the limit stay there.
+TEST_F(Workbooks, AScratchFileThatCannotBeMadeOrWrittenSaysWhy) {
+    namespace fs = std::filesystem;
+    write_bytes(path("a file"), "");
+    fs::create_directory(path("locked"));
+    fs::permissions(path("locked"), fs::perms(0555));
+    fs::create_directory(path("small"));
+    fs::permissions(path("small"), fs::perms(0777));
+    const struct {
+        const char *what;
+        std::string folder;  // TMPDIR
+        rlim_t file_size;    // 0: no limit
+        std::string error;
+    } cases[] = {
+        {"a folder that is not there",
+         path("none"),
+         0,
+         "no temporary file can be made for it in the folder " + path("none") + " (TMPDIR): No such file or directory"},
+        {"a file",
+         path("a file"),
+         0,
+         "no temporary file can be made for it in the folder " + path("a file") + " (TMPDIR): Not a directory"},
+        {"a folder the user may not write",
+         path("locked"),
+         0,
+         "no temporary file can be made for it in the folder " + path("locked") + " (TMPDIR): Permission denied"},
+        {"the file-size limit",
+         path("small"),
+         1024,
+         "it cannot be written in the folder " + path("small") + " (TMPDIR): File too large"},
+    };
+    Workbook book;
+    book.sheets.resize(1);
+    for (std::size_t r = 0; r < 100; ++r) book.sheets[0].set(r, 0, WorkbookCell::of_text("row " + std::to_string(r)));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string told = answer_as_user([&] {
+            const int quiet = ::open("/dev/null", O_WRONLY);  // the library's own complaints
+            if (quiet < 0 || ::dup2(quiet, 2) < 0) return std::string("no /dev/null");
+            ::setenv("TMPDIR", c.folder.c_str(), 1);
+            if (c.file_size > 0) {
+                ::signal(SIGXFSZ, SIG_IGN);
+                const struct rlimit limit { c.file_size, c.file_size };
+                if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return std::string("no limit");
+            }
+            std::string bytes, error;
+            return engine::workbook_bytes(book, bytes, error) ? std::string("written") : error;
+        });
+        EXPECT_EQ(told, c.error);
+    }
+    EXPECT_TRUE(fs::is_empty(path("small")));
+    fs::permissions(path("locked"), fs::perms::owner_all, fs::perm_options::add);
 }
 
 // The scratch file a workbook is built in goes with the write; one that a

@@ -33,7 +33,8 @@ LibreOffice, beside this script); each is extended the same way. And
 what a spreadsheet program would refuse is refused, with its reason, the
 workbook byte for byte as it was: a formula without its stored value in
 the table, a protected sheet, an array formula where the table grows, a
-table that must grow into the analyst's row.
+table that must grow into the analyst's row, a total labelled in the first
+column right under the table (the row and the cell named).
 
 Packages other readers take but this program cannot extend whole are
 refused, the workbook left byte for byte, the reason on the command's
@@ -295,6 +296,9 @@ def refusals(work):
         s.delete_rows(3)
         s["C3"] = "=SUM(C2:C2)"
 
+    def label(s):
+        s["A4"], s["C4"] = "Total", 194
+
     cases = []
     for what, touch, reason in (
             ("a formula without its value in the table", uncalculated,
@@ -304,7 +308,10 @@ def refusals(work):
             ("an array formula where the table grows", array,
              "the table would change cell D2, part of the array formula C2:C3*2 of cells D2:D3"),
             ("a total where the table must grow", total,
-             "row 3 holds C3 = SUM(C2:C2) under the table; move it down to let the table grow")):
+             "row 3 holds C3 = SUM(C2:C2) under the table; move it down to let the table grow"),
+            ("a total labelled right under the table", label,
+             'Error reading in existing stats file: row 4 holds A4 = "Total", which is no feature of the map '
+             "(the map's 2 features take rows 2 to 3); move it down, leaving a row empty under the table")):
         path = os.path.join(work, "refused %s.xlsx" % what)
         openpyxl_workbook(path, touch)
         cases.append((what, path, reason, "m.bna"))

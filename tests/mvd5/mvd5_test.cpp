@@ -367,6 +367,15 @@ TEST_F(Mvd5, FailedDrawingsSetTheErrorFlag) {
     EXPECT_EQ(draw(c, window), 0);
     EXPECT_EQ(take_error().first, "Line 2 of " + table_ + " is longer than 1048576 bytes");
 
+    // A GeoTIFF given for an image is refused as what it is, once named,
+    // not drawn as an image of no pixels.
+    const std::string image = image_;
+    table_ = (dir_ / "two.clr").string();
+    image_ = write_file("g.tif", std::string("II*\0\x08\0\0\0", 8) + std::string(600, '\0'));
+    EXPECT_EQ(draw(c, window), 0);
+    EXPECT_EQ(take_error().first.rfind(image_ + " is in the TIFF format, not an ORB image.", 0), 0u);
+    image_ = image;
+
     std::string other = (dir_ / "absent.img").string();
     int16_t w2[4] = {0, 0, 0, 0};
     table_ = (dir_ / "two.clr").string();
@@ -381,7 +390,7 @@ TEST_F(Mvd5, FailedDrawingsSetTheErrorFlag) {
     char message[12], routine[8];
     std::memset(message, 'X', sizeof message);
     MVD5(mvdGetError)(message, 8, routine, sizeof routine);
-    EXPECT_EQ(std::string(message), missing.substr(0, 7));
+    EXPECT_EQ(std::string(message), "Unable ");  // "Unable to open file <missing>.doc: ..."
     EXPECT_EQ(message[8], 'X');
     EXPECT_STREQ(routine, "mvd5.Di");
     EXPECT_EQ(y1, 5);

@@ -1,16 +1,24 @@
-// A whole batch run through the main window, offscreen: the program's
-// command line plays main.cmd, which loops over three years with a For,
+// Whole batch runs through the main window, offscreen: the program's
+// command line plays main.cmd. One loops over three years with a For,
 // branches with If, plays a nested file that builds one list file per year
-// with "Batch Build List", and ends with "File Exit". The display engine
-// evaluates the expressions.
+// with "Batch Build List", and ends with "File Exit" (the display engine
+// evaluates the expressions); others play processing lines that fail, and
+// command files of each text encoding against the console program.
 #include "batch_bench.h"
 #include "program_wiring.h"
 
+#include "../../engine/orb_bytes.h"
+
 #include "core/program_libraries.h"
+#include "projects/form_process.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
 
 namespace {
 
@@ -20,6 +28,41 @@ protected:
         DisplayLibrary().Release();
         ProcessLibrary().Release();
         BatchBench::TearDown();
+    }
+    void writeBytes(const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    QByteArray bytes(const QString &name) const {
+        QFile file(dir.filePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    // Plays the batch file `name` from the program's command line through
+    // the program's own wiring. A run window that stays once its command has
+    // failed has its button pressed, as a person would.
+    void play(const QString &name) {
+        QTimer runWindowButton;
+        runWindowButton.setInterval(20);
+        QObject::connect(&runWindowButton, &QTimer::timeout, [] {
+            if (auto *run = qobject_cast<FormProcess *>(QApplication::activeModalWidget()))
+                if (run->RunCondition() == FormProcess::Condition::Finished) run->ButtonCancel->click();
+        });
+        runWindowButton.start();
+        ProgramLinks links;
+        const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
+        FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + dir.filePath(name) + "\"");
+        replaced.replace(batchMenuOpened, *batchMenuOpened);
+        ConnectKeepingTestSinks(links, form, replaced);
+        ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
+    }
+    // Runs the console program on a command file in the test's folder.
+    QByteArray console(const QString &name) const {
+        QProcess mvp5dos;
+        mvp5dos.setWorkingDirectory(dir.path());
+        mvp5dos.start(QStringLiteral(MVP5DOS_PATH), {dir.filePath(name)});
+        EXPECT_TRUE(mvp5dos.waitForFinished(60000));
+        return mvp5dos.readAllStandardOutput();
     }
 };
 
@@ -61,6 +104,108 @@ TEST_F(BatchEndToEnd, CommandLinePlaysLoopsBranchesNestedFilesAndExits) {
     EXPECT_EQ(QDir(d).entryList({"*.lst"}).size(), 3);
     EXPECT_FALSE(form.isVisible());  // "File Exit" ended the program
     EXPECT_EQ(BatchMode, kBatchIdle);
+}
+
+// A played line whose command would write an image of no column or no row
+// over an existing one (a field that is no number reads as 0, as stored
+// batch files expect) fails with the engine's reason and halts the batch;
+// the image stays byte for byte and the lines after it do not run.
+TEST_F(BatchEndToEnd, OutputsWithoutPixelsFailTheLineAndKeepTheImage) {
+    const QString d = dir.path();
+    engine::OrbHeader h;
+    h.WIDTH = 4;
+    h.HEIGHT = 3;
+    writeBytes("keep.img", QByteArray::fromStdString(orb_file_bytes(h, std::string(12, '\x07'))));
+    h.WIDTH = h.HEIGHT = 3;
+    writeBytes("in.img", QByteArray::fromStdString(orb_file_bytes(h, std::string(9, '\x05'))));
+    const QString keep = d + "/keep.img";
+    const QString width0 = "Width 0: the image would be 0 pixels wide; give a width of 1 to 32767";
+    const struct {
+        QString line;
+        QString reason;
+        const char *routine;
+    } cases[] = {
+        {line("Process Images New", keep + ", abc, 30, 9"), width0, "pix_proc.process_new"},
+        {line("Process Images New", keep + ", , 30, 9"), width0, "pix_proc.process_new"},
+        {line("Process Images New", keep + ", 30, 0.4, 9"),
+         "Height 0: the image would be 0 pixels high; give a height of 1 to 32767",
+         "pix_proc.process_new"},
+        {line("Process Images Compress", d + "/in.img, " + keep + ", 4"),
+         "Compression factor 4: image " + d +
+             "/in.img is 3 pixels wide and 3 high, so the compressed image would be 0 pixels wide and 0 high; "
+             "give a factor of 1 to 3",
+         "pix_proc.process_compress"},
+        {line("Process Header Change Value", keep + ", WIDTH, 0"), width0, "toplevel.proc_header_change"},
+    };
+    const QByteArray before = bytes("keep.img");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        reports().clear();
+        write("main.cmd", {c.line, line("Process Images New", d + "/after.img, 2, 2, 0"), "File Exit, \"\""});
+        play("main.cmd");
+        ASSERT_EQ(reports().size(), 2u) << messages().join(" | ").toStdString();
+        EXPECT_EQ(reports()[0].message, c.reason);
+        EXPECT_EQ(reports()[0].routine, c.routine);
+        EXPECT_TRUE(reports()[1].message.startsWith("Batch file execution halted"));
+        EXPECT_EQ(bytes("keep.img"), before);
+        EXPECT_FALSE(QFile::exists(d + "/after.img"));
+        EXPECT_EQ(BatchMode, kBatchIdle);
+    }
+}
+
+// One command file in Latin-1, one in UTF-8 and one in plain ASCII play in
+// the program and run in the console program alike: an accented folder is
+// found, and a title reaches the header as UTF-8 in both.
+TEST_F(BatchEndToEnd, CommandFilesInEachEncodingDoTheSameInBothPrograms) {
+    engine::OrbHeader h;
+    h.WIDTH = h.HEIGHT = 2;
+    const QByteArray image = QByteArray::fromStdString(orb_file_bytes(h, std::string(4, '\x05')));
+    const struct {
+        const char *encoding;
+        QByteArray (*encode)(const QString &);
+        QString folder;  // as the system names it (UTF-8)
+        QString title;
+    } cases[] = {
+        {"Latin-1",
+         [](const QString &text) { return text.toLatin1(); },
+         QStringLiteral("d\u00e9cade"),
+         QStringLiteral("R\u00e9gion du Nord")},
+        {"UTF-8",
+         [](const QString &text) { return text.toUtf8(); },
+         QStringLiteral("for\u00eat"),
+         QStringLiteral("For\u00eat class\u00e9e")},
+        {"ASCII", [](const QString &text) { return text.toUtf8(); }, QStringLiteral("plain"), QStringLiteral("Plain")},
+    };
+    // The lines of one run over the images of `folder`.
+    const auto lines = [](const QString &folder, const QString &title) {
+        return line("Process Header Change Value", folder + "/in.img, TITLE, " + title) + "\r\n" +
+               line("Process Images Compress", folder + "/in.img, " + folder + "/c.img, 1") + "\r\n";
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        reports().clear();
+        const QString program = c.folder + "/program", console = c.folder + "/console";
+        for (const QString &folder : {program, console}) {
+            QDir(dir.path()).mkpath(folder);
+            writeBytes(folder + "/in.img", image);
+        }
+        // The program names the files whole; the console from its working
+        // folder.
+        writeBytes("main.cmd", c.encode(lines(dir.filePath(program), c.title) + "File Exit, \"\"\r\n"));
+        writeBytes("console.cmd", c.encode(lines(console, c.title)));
+        play("main.cmd");
+        EXPECT_TRUE(reports().empty()) << messages().join(" | ").toStdString();
+        const QByteArray out = this->console("console.cmd");
+        EXPECT_TRUE(out.endsWith("cmd file complete...\n")) << out.toStdString();
+
+        const QByteArray title = c.title.toUtf8() + QByteArray(engine::kOrbTitleLength - c.title.toUtf8().size(), ' ');
+        for (const QString &folder : {program, console}) {
+            EXPECT_EQ(bytes(folder + "/in.img").mid(engine::orb_offset::TITLE, engine::kOrbTitleLength), title)
+                << folder.toStdString();
+            EXPECT_EQ(bytes(folder + "/c.img").size(), 512 + 4) << folder.toStdString();
+        }
+        EXPECT_EQ(bytes(program + "/c.img"), bytes(console + "/c.img"));
+    }
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 
 #include "core/command_names.h"
 #include "core/error_reporter.h"
+#include "core/language.h"
 #include "core/string_table.h"
+#include "message_recorder.h"
 #include "named_command.h"
 #include "qt_print.h"
 
@@ -398,8 +400,26 @@ TEST_F(BatchBench, APlayOfNoFileNameSaysSo) {
     EXPECT_FALSE(play(write("a.cmd", {line("Batch Play", ""), t("never")})));
     EXPECT_TRUE(played.isEmpty());
     ASSERT_FALSE(messages().isEmpty());
-    EXPECT_EQ(messages().constFirst(), "No file name specified");
+    EXPECT_EQ(messages().constFirst(), "Batch file does not exist - ");
     EXPECT_EQ(BatchMode, kBatchIdle);
+}
+
+// In another interface language the box of a play of no file speaks that
+// language, title and text, as the string table holds them.
+TEST_F(BatchBench, APlayOfNoFileNameSaysSoInTheInterfaceLanguage) {
+    const QString file = write("a.cmd", {line("Batch Play", ""), t("never")});
+    for (const char *language : {"French", "Spanish"}) {
+        SCOPED_TRACE(language);
+        SetLanguageOffset(language);
+        MessageRecorder shown;
+        EXPECT_FALSE(play(file));
+        SetLanguageOffset("English");
+        ASSERT_FALSE(shown.messages.isEmpty());
+        const int offset = QByteArray(language) == "French" ? kOffsetFrench : kOffsetSpanish;
+        EXPECT_EQ(shown.messages[0].title, string_table::find(8402 + offset));
+        EXPECT_EQ(shown.messages[0].text, string_table::find(8500 + offset));
+        EXPECT_EQ(BatchMode, kBatchIdle);
+    }
 }
 
 TEST_F(BatchBench, PlayLeavesDrawCoordsAsItFoundThem) {

@@ -14,7 +14,17 @@
 #include "named_command.h"
 #include "qt_print.h"
 
+#include "common/file_hold.h"
+#include "common/system_reason.h"
+#include "core/file_dialog.h"
+#include "other_command.h"
+
 #include <QMap>
+
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -98,15 +108,82 @@ TEST_F(BatchRecording, RecordedLinePlaysBack) {
     EXPECT_EQ(played, QStringList({line("File Open Text", "x1"), line("File Open Text", "x2")}));
 }
 
-TEST_F(BatchRecording, FailedSaveIsReported) {
-    file = path("missing-directory/rec.cmd");
-    typing.push_back({file});
-    MenuBatchNew(NamedCall("Batch Record"));
-    MenuBatchClose();
-    ASSERT_EQ(reports().size(), 1u);
-    EXPECT_EQ(reports()[0].message, "Unable to save batch file " + file);
-    EXPECT_EQ(reports()[0].routine, "Batchwrk.BatchRecordStop");
-    EXPECT_EQ(BatchMode, kBatchIdle);
+// A recording that cannot be saved is never lost: Stop says why and offers
+// another name; without one the recording goes on, its blocks still open,
+// and the next Stop saves it whole, closing lines once.
+TEST_F(BatchRecording, ARecordingThatCannotBeSavedIsKept) {
+    const std::optional<std::chrono::milliseconds> wait = engine::hold_wait_limit();
+    engine::set_hold_wait_limit(std::chrono::milliseconds(30));
+    const QByteArray theirs = "theirs\r\n";
+    const QByteArray recorded = "Batch If Begin, \"1\"\r\nFile Open Text, \"kept\"\r\nBatch If End, \"\"\r\n";
+    struct Row {
+        const char *what;
+        std::function<void()> hinder;  // makes rec.cmd unwritable
+        QString reason;                // what the report says after the path
+        std::function<void()> clear;   // makes it writable again
+    };
+    std::unique_ptr<OtherCommand> other;
+    const Row rows[] = {
+        {"its folder is gone",
+         [&] { QDir(dir.path()).rename("rec-folder", "gone"); },
+         QString::fromLocal8Bit(engine::system_reason(ENOENT)),
+         [&] { QDir(dir.path()).rename("gone", "rec-folder"); }},
+        {"another command holds it",
+         [&] {
+             QFile f(path("rec-folder/rec.cmd"));
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write(theirs);
+             f.close();
+             other = std::make_unique<OtherCommand>(path("rec-folder/rec.cmd"), theirs);
+             ASSERT_TRUE(other->held());
+         },
+         "it is in use by another command",
+         [&] { other->end(true); }},
+    };
+    for (const bool chooseAnother : {false, true}) {
+        for (const Row &r : rows) {
+            SCOPED_TRACE(std::string(r.what) + (chooseAnother ? ", another name chosen" : ", kept"));
+            reports().clear();
+            QDir(dir.path()).mkpath("rec-folder");
+            QFile::remove(path("rec-folder/rec.cmd"));
+            QFile::remove(path("other.cmd"));
+            file = path("rec-folder/rec.cmd");
+            typing.push_back({file});
+            MenuBatchNew(NamedCall("Batch Record"));
+            give(MenuBatchIfBegin, {"1"});
+            typing.push_back({"kept"});
+            SelectOptions(NamedCall("File Open Text"));
+            r.hinder();
+            QStringList offered;
+            SeamScope chooser;
+            chooser.replace(fileChooser, [&](const FileDialogRequest &request) -> std::optional<QString> {
+                offered << request.title;
+                if (!chooseAnother) return std::nullopt;
+                return path("other.cmd");
+            });
+            MenuBatchClose();
+            ASSERT_EQ(reports().size(), 1u);
+            EXPECT_EQ(reports()[0].message,
+                      "Unable to save batch file " + file + ": " + r.reason +
+                          "\r\nThe recording is kept: save it under another name, or Stop again.");
+            EXPECT_EQ(reports()[0].routine, "Batchwrk.BatchRecordStop");
+            EXPECT_EQ(offered, QStringList({"Batch file name"}));
+            r.clear();
+            if (chooseAnother) {
+                EXPECT_EQ(BatchMode, kBatchIdle);
+                EXPECT_EQ(read(path("other.cmd")), recorded);
+            } else {
+                // Nothing written, the recording going on; a second Stop saves it.
+                EXPECT_EQ(BatchMode, kBatchRecording);
+                EXPECT_EQ(read(file), QFile::exists(file) ? theirs : QByteArray("<missing>"));
+                MenuBatchClose();
+                EXPECT_EQ(BatchMode, kBatchIdle);
+                EXPECT_EQ(read(file), recorded);
+                EXPECT_EQ(reports().size(), 1u);
+            }
+        }
+    }
+    engine::set_hold_wait_limit(wait);
 }
 
 TEST_F(BatchRecording, PlayWhileRecordingKeepsTheRecording) {

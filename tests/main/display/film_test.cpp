@@ -233,7 +233,8 @@ TEST_F(FilmWindow, ListWithoutFramesIsReportedOnceAndDoesNotStart) {
         FilmPlayer *film = play(list);
         ASSERT_EQ(messages.list.size(), 1);
         EXPECT_EQ(messages.list.first().text,
-                  errorBox(QStringLiteral("Unable to start film"), QStringLiteral("FormSub.FilmStart")));
+                  errorBox(QStringLiteral("Unable to start film: ") + FilmName + QStringLiteral(" names no picture"),
+                           QStringLiteral("FormSub.FilmStart")));
         EXPECT_FALSE(film->FilmTimer()->isActive());
         film->Tick();
         EXPECT_EQ(messages.list.size(), 1);

@@ -470,48 +470,59 @@ TEST_F(Legends, TheShippedNdviTablePaintsMissingApartAndLabelsNdviValues) {
     }
 }
 
-// The whole shipped NDVI table as a colour bar down a box 200 pixels tall
-// and across one 320 pixels wide, in the picture's font: every label stands
-// whole at its place, clear of its neighbours, so each can be read.
-TEST_F(Legends, TheShippedNdviTablesLabelsStandClearOfEachOtherOnAColourBar) {
-    const QString table = QStringLiteral(VELDRA_BIN_DIR "/colour-tables/ndvi.clr");
-    ASSERT_TRUE(LoadColorTable(table));
-    QStringList labels;
-    for (const engine::ColorTableEntry &e : ClassTable().entries) labels << QString::fromStdString(e.Legend);
+// The grey table labels every 32nd class with its number, as the NDVI
+// table labels the quarters of its scale.
+TEST_F(Legends, TheShippedGreyTableLabelsEvery32ndClass) {
+    ASSERT_TRUE(LoadColorTable(QStringLiteral(VELDRA_BIN_DIR "/colour-tables/grey.clr")));
+    ASSERT_EQ(ClassTable().entries.size(), 256u);
+    for (int c = 0; c < 256; ++c)
+        EXPECT_EQ(ClassTable().entries[std::size_t(c)].Legend, c % 32 == 0 ? std::to_string(c) : std::string()) << c;
     ColorTableClear();
-    ASSERT_EQ(labels.size(), 256);
+}
+
+// Each whole shipped table as a colour bar down a box 200 pixels tall and
+// across one 320 pixels wide, in the picture's font: every label stands
+// whole at its place, clear of its neighbours, so each can be read.
+TEST_F(Legends, TheShippedTablesLabelsStandClearOfEachOtherOnAColourBar) {
     const struct {
         const char *name;
         int x1, y1, x2, y2;
     } boxes[] = {{"down", 40, 40, 60, 240}, {"across", 30, 240, 370, 260}};
-    for (const auto &b : boxes) {
-        SCOPED_TRACE(b.name);
-        FormSub *form = newWindow(QSize(400, 300));
-        run(form, QStringLiteral("File New Bitmap"));
-        run(form,
-            QStringLiteral("Draw Colorbar"),
-            table + QStringLiteral(",,0,0,255,%1,%2,%3,%4").arg(b.x1).arg(b.y1).arg(b.x2).arg(b.y2));
-        ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
-        const PictureBox &box = *form->MapBox();
-        const bool across = b.x2 - b.x1 > b.y2 - b.y1;
-        // Each class c ends c * k pixels past the bar's start, inside the
-        // frame; its label is centred on its cell.
-        const double k = (across ? b.x2 - b.x1 - 2 : b.y2 - b.y1 - 2) / 255.0;
-        const int rh = PixelOf(box.TextHeight(QStringLiteral("X")));
-        const int widthOfX = PixelOf(box.TextWidth(QStringLiteral("X")));
-        QRectF previous;
-        for (int c = 0; c < 256; ++c) {
-            const QString &label = labels[c];
-            if (label.isEmpty()) continue;
-            SCOPED_TRACE(c);
-            const double middle = (c == 0 ? 0 : ((c - 1) * k + 1 + c * k) / 2);
-            const QSizeF size(box.TextWidth(label), box.TextHeight(label));
-            const QPointF place = across ? QPointF(b.x1 + 1 + middle - size.width() / 2, b.y1 - rh)
-                                         : QPointF(b.x2 + widthOfX / 2.0, b.y1 + 1 + middle - size.height() / 2);
-            const QRectF label_box(place, size);
-            EXPECT_FALSE(label_box.intersects(previous)) << qPrintable(label);
-            EXPECT_TRUE(printedAt(form, label, place));
-            previous = label_box;
+    for (const char *file : {"grey.clr", "ndvi.clr"})
+        for (const auto &b : boxes) {
+            SCOPED_TRACE(std::string(file) + " " + b.name);
+            const QString table = QStringLiteral(VELDRA_BIN_DIR "/colour-tables/") + QString::fromLatin1(file);
+            ASSERT_TRUE(LoadColorTable(table));
+            QStringList labels;
+            for (const engine::ColorTableEntry &e : ClassTable().entries) labels << QString::fromStdString(e.Legend);
+            ColorTableClear();
+            ASSERT_EQ(labels.size(), 256);
+            FormSub *form = newWindow(QSize(400, 300));
+            run(form, QStringLiteral("File New Bitmap"));
+            run(form,
+                QStringLiteral("Draw Colorbar"),
+                table + QStringLiteral(",,0,0,255,%1,%2,%3,%4").arg(b.x1).arg(b.y1).arg(b.x2).arg(b.y2));
+            ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+            const PictureBox &box = *form->MapBox();
+            const bool across = b.x2 - b.x1 > b.y2 - b.y1;
+            // Each class c ends c * k pixels past the bar's start, inside the
+            // frame; its label is centred on its cell.
+            const double k = (across ? b.x2 - b.x1 - 2 : b.y2 - b.y1 - 2) / 255.0;
+            const int rh = PixelOf(box.TextHeight(QStringLiteral("X")));
+            const int widthOfX = PixelOf(box.TextWidth(QStringLiteral("X")));
+            QRectF previous;
+            for (int c = 0; c < 256; ++c) {
+                const QString &label = labels[c];
+                if (label.isEmpty()) continue;
+                SCOPED_TRACE(c);
+                const double middle = (c == 0 ? 0 : ((c - 1) * k + 1 + c * k) / 2);
+                const QSizeF size(box.TextWidth(label), box.TextHeight(label));
+                const QPointF place = across ? QPointF(b.x1 + 1 + middle - size.width() / 2, b.y1 - rh)
+                                             : QPointF(b.x2 + widthOfX / 2.0, b.y1 + 1 + middle - size.height() / 2);
+                const QRectF label_box(place, size);
+                EXPECT_FALSE(label_box.intersects(previous)) << qPrintable(label);
+                EXPECT_TRUE(printedAt(form, label, place));
+                previous = label_box;
+            }
         }
-    }
 }

@@ -11,6 +11,8 @@
 #include "projects/header_engine.h"
 #include "qt_print.h"
 
+#include "common/system_reason.h"
+
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <memory>
 
 namespace {
@@ -377,7 +380,8 @@ TEST_F(HeaderEditor, AnUnreadableHeaderIsReportedWithTheEnginesMessage) {
     auto form = open(missing);
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].text,
-              "Error =  Unable to open file \"" + missing + "\".\r\nRoutine =  Common.OpenFile");
+              "Error =  Unable to open file \"" + missing +
+                  "\": " + QString::fromLocal8Bit(engine::system_reason(ENOENT)) + ".\r\nRoutine =  Common.OpenFile");
     EXPECT_EQ(form->windowTitle(), "Header - " + missing);
     EXPECT_EQ(form->ImageTypeCombo->currentIndex(), -1);
     EXPECT_EQ(form->ProjectionCombo->currentIndex(), -1);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -174,6 +175,30 @@ TEST_F(RunWindow, CancelDuringTheRunStopsItAndClosesTheWindow) {
     // The engine stopped before it wrote a pixel: no output is left.
     EXPECT_FALSE(QFile::exists(series.path("max.img")));
     EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// Once the outcome shows, Enter and Escape close the window as "OK" does;
+// pressed while the command runs, they neither close it nor stop the run.
+TEST_F(RunWindow, EnterAndEscapeCloseTheFinishedWindowOnly) {
+    const auto press = [](QWidget *widget, int key) {
+        QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    for (const int key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        SCOPED_TRACE(key);
+        FormProcess *window = nullptr;
+        const HookedEngine pressing([&](const char *) { press(window->ButtonCancel, key); });
+        FormProcess form(nullptr, call);
+        window = &form;
+        form.show();
+        form.FormActivate();
+        ASSERT_EQ(form.RunCondition(), FormProcess::Condition::Finished);
+        EXPECT_TRUE(form.RunSucceeded());
+        EXPECT_EQ(cancelFlagRaised(), 0);
+        press(form.focusWidget() ? form.focusWidget() : &form, key);
+        EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
+        EXPECT_FALSE(form.isVisible());
+    }
 }
 
 TEST_F(RunWindow, ShownModallyTheRunEndsWhenOKIsPressed) {

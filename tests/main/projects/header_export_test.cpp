@@ -10,6 +10,8 @@
 #include "projects/header_fields.h"
 #include "qt_print.h"
 
+#include "common/system_reason.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QJsonArray>
@@ -22,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
 #include <optional>
 
@@ -198,7 +201,8 @@ TEST_F(HeaderExport, AnUnreadableHeaderLeavesTheReplacedFileAsItWas) {
     EXPECT_EQ(questions.size(), 1);
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].text,
-              "Error =  Unable to open file \"" + images.path("missing.img") + "\".\r\nRoutine =  Common.OpenFile");
+              "Error =  Unable to open file \"" + images.path("missing.img") +
+                  "\": " + QString::fromLocal8Bit(engine::system_reason(ENOENT)) + ".\r\nRoutine =  Common.OpenFile");
     EXPECT_EQ(images.bytes("old.txt"), "keep me");
 }
 

@@ -10,9 +10,12 @@
 
 #include "message_recorder.h"
 
+#include "common/system_reason.h"
+
 #include <QTemporaryDir>
 
 #include <array>
+#include <cerrno>
 
 #include <gtest/gtest.h>
 
@@ -30,7 +33,9 @@ TEST(LibraryTexts, APendingErrorReadsTheSameOnEveryPath) {
     const QString file = dir.filePath(QStringLiteral("Régions été/données ñ.img"));
     failOn(file);
     const Mvp5Error direct = Mvp5PendingError();
-    EXPECT_EQ(direct.message, QStringLiteral("Unable to open file \"") + file + QStringLiteral("\"."));
+    EXPECT_EQ(direct.message,
+              QStringLiteral("Unable to open file \"") + file + QStringLiteral("\": ") +
+                  QString::fromLocal8Bit(engine::system_reason(ENOENT)) + QStringLiteral("."));
     EXPECT_EQ(direct.routine, QStringLiteral("Common.OpenFile"));
     EXPECT_TRUE(Mvp5PendingError().message.isEmpty());  // handed out once
 

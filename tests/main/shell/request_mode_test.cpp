@@ -3,6 +3,7 @@
 // dropped there and writes their answers, offscreen and without a person.
 #include "batch/request_mode.h"
 #include "../../engine/flock_holder.h"
+#include "../../engine/orb_bytes.h"
 #include "../../engine/shape_bytes.h"
 #include "common/file_hold.h"
 #include "core/batch_state.h"
@@ -900,6 +901,76 @@ TEST_F(Requests, RefusedCommandsSayWhy) {
         QFile::remove(out.filePath("refused.ans"));
     }
     EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A request whose command would write an image of no column or no row
+// over an existing one (a field that is no number reads as 0, as stored
+// batch files expect) is answered "1" with the reason, and the image stays
+// byte for byte.
+TEST_F(Requests, OutputsWithoutPixelsAnswerOneAndKeepTheImage) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    engine::OrbHeader h;
+    h.WIDTH = 4;
+    h.HEIGHT = 3;
+    write(data.filePath("keep.img"), QByteArray::fromStdString(orb_file_bytes(h, std::string(12, '\x07'))));
+    h.WIDTH = h.HEIGHT = 3;
+    write(data.filePath("in.img"), QByteArray::fromStdString(orb_file_bytes(h, std::string(9, '\x05'))));
+    write(data.filePath("raw.bin"), QByteArray(12, '\x03'));
+    write(data.filePath("two.lst"), (data.filePath("in.img") + "\r\n" + data.filePath("in.img") + "\r\n").toUtf8());
+    const QString keep = data.filePath("keep.img"), in = data.filePath("in.img");
+    const QByteArray width0 = "Width 0: the image would be 0 pixels wide; give a width of 1 to 32767";
+    const struct {
+        QString line;
+        QByteArray reason;
+        const char *routine;
+        const char *command;
+    } cases[] = {
+        {"Process Images New, \"" + keep + ", abc, 30, 9\"", width0, "pix_proc.process_new", "Process Images New"},
+        {"Process Images New, \"" + keep + ", , 30, 9\"", width0, "pix_proc.process_new", "Process Images New"},
+        {"Process Images New, \"" + keep + ", 30, 0, 9\"",
+         "Height 0: the image would be 0 pixels high; give a height of 1 to 32767",
+         "pix_proc.process_new",
+         "Process Images New"},
+        {"Process Images Compress, \"" + in + ", " + keep + ", 9\"",
+         "Compression factor 9: image " + in.toUtf8() +
+             " is 3 pixels wide and 3 high, so the compressed image would be 0 pixels wide and 0 high; give a "
+             "factor of 1 to 3",
+         "pix_proc.process_compress",
+         "Process Images Compress"},
+        {"Process Import Binary Image, \"" + data.filePath("raw.bin") + ", " + keep + ", abc, 3, 0, 1, 0, N\"",
+         width0,
+         "pix_proc.import_binary",
+         "Process Import Binary Image"},
+        {"Process Series Sum, \"" + data.filePath("two.lst") + ", " + keep + ", abc\"",
+         "Factor 0 would make every valid pixel of the sum 0: give a factor other than 0",
+         "pix_proc.process_images",
+         "Process Series Sum"},
+        // The played header edit reads its numbers strictly: a height of 0.
+        {"Process Header Edit, \"" + keep + ", T, 0, 0, 0, 4, 0, 0, 2, 1, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0\"",
+         "Height 0: the image would be 0 pixels high; give a height of 1 to 32767",
+         "ProcessHeaderSave",
+         "Process Header Edit"},
+    };
+    start();
+    const QByteArray before = [&] {
+        QFile file(keep);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        request("empty.req", c.line.toUtf8() + "\r\n");
+        tick();
+        EXPECT_EQ(answer("empty"),
+                  "1\r\nError =  " + c.reason + "\r\nRoutine =  " + c.routine + "\r\n" + kHalted +
+                      "Command = " + c.command + "\r\nRoutine =  FormMain.BatchRun\r\n\r\n");
+        QFile::remove(out.filePath("empty.ans"));
+        QFile file(keep);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_EQ(QDir(data.path()).entryList(QDir::Files).size(), 4);
+    }
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
