@@ -3,7 +3,6 @@
 // dropped there and writes their answers, offscreen and without a person.
 #include "batch/request_mode.h"
 #include "../../engine/flock_holder.h"
-#include "../../engine/orb_bytes.h"
 #include "../../engine/shape_bytes.h"
 #include "common/file_hold.h"
 #include "core/batch_state.h"
@@ -14,6 +13,7 @@
 #include "file_size_limit.h"
 #include "message_recorder.h"
 #include "mvp5.h"
+#include "orb_image.h"
 #include "program_wiring.h"
 #include "projects/form_project.h"
 #include "series_fixture.h"
@@ -914,9 +914,9 @@ TEST_F(Requests, OutputsWithoutPixelsAnswerOneAndKeepTheImage) {
     engine::OrbHeader h;
     h.WIDTH = 4;
     h.HEIGHT = 3;
-    write(data.filePath("keep.img"), QByteArray::fromStdString(orb_file_bytes(h, std::string(12, '\x07'))));
+    write(data.filePath("keep.img"), orbImageBytes(h, QByteArray(12, '\x07')));
     h.WIDTH = h.HEIGHT = 3;
-    write(data.filePath("in.img"), QByteArray::fromStdString(orb_file_bytes(h, std::string(9, '\x05'))));
+    write(data.filePath("in.img"), orbImageBytes(h, QByteArray(9, '\x05')));
     write(data.filePath("raw.bin"), QByteArray(12, '\x03'));
     write(data.filePath("two.lst"), (data.filePath("in.img") + "\r\n" + data.filePath("in.img") + "\r\n").toUtf8());
     const QString keep = data.filePath("keep.img"), in = data.filePath("in.img");
