@@ -58,7 +58,7 @@ bool dispatch(const QString &name, const QString &line) {
 
 // Whether `name` (in any letter case) names one of the program's commands,
 // also one that a line may not name: one that runs only from a menu, a
-// project or a window's own list, or is not built yet.
+// project or a window's own list, or is a placeholder.
 bool isCommandName(const QString &name) {
     const QString upper = name.toUpper();
     for (const CommandRecord &command : *commandTable)

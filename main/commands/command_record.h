@@ -4,8 +4,8 @@
 // its state meet. The menus, the toolbars and the dispatcher of batch lines,
 // the command line and requests run its handler; SelectOptions gathers its
 // parameters through its option set, and a display window reads its
-// parameter text back by the same rows; a command not built yet answers
-// "not yet implemented" wherever it is reached.
+// parameter text back by the same rows; a placeholder answers "This routine
+// has not yet been implemented" wherever it is reached.
 //
 // The program's table of records is shell/command_table.cpp (the handlers
 // live in the shell and in the layers below it); the shell binds it at
@@ -37,7 +37,12 @@ struct OptionSetDef;
 // window has just set from the command's parameter text.
 using WindowRun = RunStep (*)(FormSub &window);
 
-enum class Built { Yes, NotYet };
+// Whether the command is carried out, or is one of the placeholders that the
+// program keeps on purpose (the catalog commands, Save As, Batch Add and two
+// of the Batch menu's items): a placeholder has no handler and answers "This
+// routine has not yet been implemented" (NotImplemented) from its menu item
+// and from SelectOptions; no line may name it.
+enum class Built { Yes, Placeholder };
 
 // The few commands that the project window treats apart: what it does with
 // one that reaches its command channel, and the ones it hands on itself.
@@ -77,8 +82,7 @@ struct CommandRecord {
     // name ("Function not found") and a window cannot read its text.
     const veldra::commands::OptionSetDef *fields = nullptr;
     int help = kOptionsDialogHelp;
-    // A command not built yet: its menu item and a line that names it answer
-    // "not yet implemented".
+    // A placeholder (Built::Placeholder) answers "not yet implemented".
     Built built = Built::Yes;
     // Whether a batch line, the command line or a request may name it.
     bool dispatched = true;
@@ -90,6 +94,11 @@ struct CommandRecord {
     // there to end the running one. Every other command is refused then
     // (core/running_command.h).
     bool whileBusy = false;
+
+    // Whether its handler runs: it has one and is no placeholder. A menu
+    // item, a toolbar button or a line of a record that does not answers
+    // NotImplemented.
+    bool runnable() const { return run != nullptr && built == Built::Yes; }
 };
 
 // A handler that needs nothing of its call.

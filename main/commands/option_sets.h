@@ -124,7 +124,7 @@ void reportFunctionNotFound(const QString &name);
 // Procedures that several sets share.
 // A command without parameters that a recording still takes as a line.
 void recordedOnly(const OptionSetDef &set, const CommandCall &call);
-// A command not built yet: "not yet implemented".
+// A placeholder command: "not yet implemented".
 void notImplementedSet(const OptionSetDef &set, const CommandCall &call);
 // A command without parameters and without a line of its own.
 void withoutParameters(const OptionSetDef &set, const CommandCall &call);
@@ -188,7 +188,7 @@ extern const OptionSetDef optionsLanguage;
 
 // The Edit commands take no parameters and record nothing.
 extern const OptionSetDef editCommand;
-// The catalog commands are not built yet.
+// The catalog commands are placeholders.
 extern const OptionSetDef catalogCommand;
 }  // namespace option_sets
 

@@ -37,7 +37,9 @@ public:
     RunningCommand &operator=(const RunningCommand &) = delete;
 };
 
-// True while a command runs.
+// True while a command runs: while any RunningCommand lives (a handler of
+// the main window, a batch play, a window's command, replay or tool action,
+// the project window's replay).
 bool CommandRunning();
 
 // The name of the outermost command running ("" when none runs).

@@ -19,6 +19,7 @@
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
+#include "commands/running_call.h"
 #include "commands/split_params.h"
 
 #include <QApplication>
@@ -115,8 +116,9 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
 FormSub::~FormSub() {
     // Whatever engine window the window holds now goes with it: the engine
     // must not keep this canvas. That is the engine window of a window that
-    // goes without closing (with the main window), and any that a command
-    // gave the window after it unloaded.
+    // goes without closing (with the main window), of one that closed while
+    // a command of its own drew into it, and any that a command gave the
+    // window after it unloaded.
     if (identity_.DisplayId > 0) {
         try {
             ReleaseEngineWindow();
@@ -149,6 +151,8 @@ void FormSub::SetWindowCaption(const QString &label, const QString &file) {
 }
 
 void FormSub::CommandsDone() {
+    // A window that closed while its command ran goes now (closeEvent kept
+    // it).
     if (deleteWhenDone_)
         deleteLater();
     else
@@ -226,12 +230,14 @@ void FormSub::ReleaseEngineWindow() {
     if (identity_.DisplayId <= 0) return;
     const qint16 id = std::exchange(identity_.DisplayId, qint16(0));
     executor_.ForgetSnapshot();
-    // The freed id may be given to the next window: it no longer names the
-    // current one.
-    if (WindowCurrent == id) WindowCurrent = -1;
+    leaveCurrent(id);
     MVD5(DisplayWindowSelect)(id);
     MVD5(DisplayWindowDumpFeatures)();
     MVD5(DisplayWindowDump)(id);
+}
+
+void FormSub::leaveCurrent(std::optional<qint16> freed) {
+    if (!freed || WindowCurrent == *freed) WindowCurrent = -1;
 }
 
 void FormSub::ShowPicture(bool picture) {
@@ -352,7 +358,7 @@ void FormSub::closeEvent(QCloseEvent *event) {
     unload();
     // A command or replay of the window still running (the engine lets
     // events run while it draws) goes on working on the window: it is
-    // deleted once that is done, not before.
+    // deleted once that is done (CommandsDone), not before.
     if (executor_.Running()) {
         setAttribute(Qt::WA_DeleteOnClose, false);
         deleteWhenDone_ = true;
@@ -379,8 +385,14 @@ void FormSub::unload() {
     }
     ClearNotify();
     ClearStatusPanels();
-    WindowCurrent = -1;
-    if (BatchMode == kBatchRecording && CurrentFunction != QLatin1String("File Close"))
+    leaveCurrent(std::nullopt);
+    // The File Close command's own closing records nothing: that command
+    // recorded itself. Asked of the call running, not of the name the last
+    // command left current.
+    const CommandRecord *running = RunningRecord();
+    const bool byFileClose =
+        running != nullptr && running->name != nullptr && qstrcmp(running->name, "File Close") == 0;
+    if (BatchMode == kBatchRecording && !byFileClose)
         veldra::commands::recordBatchCommand(QStringLiteral("File Close"), 0, veldra::commands::dummySlots());
     if (host_ != nullptr) host_->SubWinKill(WindowNumber);
 }

@@ -23,6 +23,42 @@
 // The caption is the window number, " - " and the window's label (the name
 // part of the file it shows): window 3 showing rain0101.img reads
 // "3 - rain0101".
+//
+// Closing. A window may close while something of its own still runs: the
+// display engine and a replay let events run, and among them come the title
+// bar's close button, File Close, a project or the main window closing its
+// windows. Six flags keep the order that makes closing safe (closeEvent,
+// unload, CommandsDone):
+//  1. QueryUnload: a changed text asks to be saved; a display window of an
+//     open project refuses (unless the project closes it). An unloaded
+//     window (Discard) skips this.
+//  2. unload, once (`unloaded_`, seen from outside as Unloaded()), before
+//     the area hands the activation on:
+//     - no replay from now on: WindowResize::Stop drops the replay a resize
+//       left due (`WindowResize::redrawDue_`) and no later resize leaves
+//       one (`WindowResize::stopped_`), since a replay would give the
+//       closing window a new engine window on a picture about to go;
+//     - the graph links and the film go;
+//     - the engine window goes (ReleaseEngineWindow), unless a command,
+//       replay or held work of the window still runs
+//       (`WindowExecutor::running_`, Running(); WindowExecutor::Hold): it
+//       draws into that engine window, which then goes with the window;
+//     - no engine window is current (WindowCurrent, reset in leaveCurrent
+//       alone): the window activated next becomes the current one;
+//     - while a batch is recorded the closing records "File Close", unless
+//       it is the File Close command's own closing, which recorded itself
+//       (the running call's record, commands/running_call.h);
+//     - the window leaves the registry (SubWinKill), the windows after it
+//       renumbered.
+//  3. The window is deleted: at once when nothing of its own runs (Qt's
+//     WA_DeleteOnClose); otherwise closeEvent clears that attribute and
+//     marks it (`deleteWhenDone_`), and it goes once the last of its
+//     commands, replays or holds has returned (CommandsDone), with its
+//     engine window and its picture. Until then a caller that kept a
+//     pointer across events sees Unloaded().
+// All the while the engine draws, the picture keeps its pixels and its size
+// (`PictureBox::held_`, the rule in display/mvd_dll.h), so that a resize or
+// a closing meanwhile frees nothing the engine draws into.
 #pragma once
 
 #include "commands/command_call.h"
@@ -52,6 +88,7 @@
 #include <QTableWidget>
 
 #include <functional>
+#include <optional>
 
 // Links a new graph window with its source window (LinkGraphWindows of
 // their graph parts). Closing either window undoes both sides.
@@ -136,7 +173,8 @@ public:
     void InitWindow() override;
     // Creates the engine window when there is none; makes it the current.
     void InitWindowStructure();
-    // Frees the engine window (DisplayId becomes 0).
+    // Frees the engine window (DisplayId becomes 0); WindowCurrent no longer
+    // names it.
     void ReleaseEngineWindow();
     // Shows the picture (true) or the text box (false).
     void ShowPicture(bool picture);
@@ -171,20 +209,7 @@ public:
     WindowLegend &legends() { return legend_; }
 
 protected:
-    // Closing, in this order (a user's close by the title bar's button, File
-    // Close, a project or the main window closing its windows, Discard):
-    //  1. QueryUnload: a changed text asks to be saved; a display window of
-    //     an open project refuses (unless the project closes it). Discard
-    //     skips this.
-    //  2. unload: no replay from now on, the graph links and the film go,
-    //     the engine window is released unless a command or other work of
-    //     the window still draws into it, the window leaves the registry
-    //     (SubWinKill) and the windows after it are renumbered.
-    //  3. The window is deleted: at once (deleteLater) when nothing of its
-    //     own runs; otherwise once its last command, replay or held work
-    //     (WindowExecutor::Hold) has returned (CommandsDone), together with
-    //     its engine window and picture. Until then a caller that kept a
-    //     pointer across events sees Unloaded().
+    // Closing, in the order the paragraph "Closing" above gives.
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -200,6 +225,11 @@ private:
     QList<WindowZoom::Peer> zoomPeers() const;
     void unload();
     bool QueryUnload();
+    // The one place that resets WindowCurrent: to none where it names the
+    // engine window `freed` that this window gives back (the id may go to
+    // the next window); without one, as the window unloads, to none
+    // whatever it names.
+    void leaveCurrent(std::optional<qint16> freed);
 
     FormSubHost *host_;
     WindowIdentity identity_;
@@ -213,6 +243,7 @@ private:
     QString WindowLabel;
     bool ActivatedOnce = false;
     qint16 WindowNumber = 0;
+    // Closed (unload has run).
     bool unloaded_ = false;
     // Closed while one of its commands ran: deleted when that is done.
     bool deleteWhenDone_ = false;

@@ -106,21 +106,22 @@ void report(const std::exception &e, const char *routine) {
     fail(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
 }
 
-// The picture stays disabled, and its surfaces stay where the engine draws
-// into them, for as long as this lives.
-class DisabledPicture {
+// The picture held while an engine call that lets events run draws into it
+// (the rule in mvd_dll.h): disabled, its surfaces kept where the engine
+// draws, for as long as this lives.
+class HeldPicture {
 public:
-    explicit DisabledPicture(PictureBox &picture) : picture_(picture) {
+    explicit HeldPicture(PictureBox &picture) : picture_(picture) {
         picture_.setEnabled(false);
         picture_.HoldSurfaces();
     }
-    ~DisabledPicture() {
+    ~HeldPicture() {
         picture_.ReleaseSurfaces();
         picture_.setEnabled(true);
         picture_.update();
     }
-    DisabledPicture(const DisabledPicture &) = delete;
-    DisabledPicture &operator=(const DisabledPicture &) = delete;
+    HeldPicture(const HeldPicture &) = delete;
+    HeldPicture &operator=(const HeldPicture &) = delete;
 
 private:
     PictureBox &picture_;
@@ -155,7 +156,7 @@ void ImgLoad(PictureBox &picture, qint16 legendWidth) {
             return fail(MissingFileMessage(ClrName, ClrName + GetText(kTextColorTableMissing)), label);
         ImageWindow w = readImageWindow();
         {
-            DisabledPicture busy(picture);
+            HeldPicture held(picture);
             Mvd5Canvas *canvas = picture.Canvas();
             MVD5(DisplayWindowImage2)
             (&canvas->picture,
@@ -185,7 +186,7 @@ void IdrisiLoad(PictureBox &picture, const QString &file, qint16 legendWidth) {
         // but cannot be drawn (a folder, a pipe) is reported.
         if (IsOtherThanFile(file)) fail(MissingFileMessage(file, file), QString::fromLatin1(routine));
         if (!file.isEmpty() && FileExists(file)) {
-            DisabledPicture busy(picture);
+            HeldPicture held(picture);
             Mvd5Canvas *canvas = picture.Canvas();
             const QString name = LocalPath(file).chopped(std::min<qsizetype>(4, file.size()));
             MVD5(DisplayWindowIdrisi)
@@ -209,7 +210,7 @@ void ErdasLoad(PictureBox &picture, const QString &file, qint16 red, qint16 gree
         ImageWindow w = readImageWindowStrict();
         if (IsOtherThanFile(file)) fail(MissingFileMessage(file, file), QString::fromLatin1(routine));
         if (!file.isEmpty() && FileExists(file)) {
-            DisabledPicture busy(picture);
+            HeldPicture held(picture);
             Mvd5Canvas *canvas = picture.Canvas();
             MVD5(DisplayWindowErdas)
             (canvas, pathArgument(file).constData(), red, green, blue, &w.y1, &w.x1, &w.y2, &w.x2, legendWidth);
@@ -245,7 +246,7 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
         const engine::VectorFormat *format = engine::vector_format_ending(file.toStdString());
         const QString sent = format ? QString::fromLatin1(format->kind) : type;
         {
-            DisabledPicture busy(picture);
+            HeldPicture held(picture);
             Mvd5Canvas *canvas = picture.Canvas();
             MVD5(DisplayWindowLoadFeatures)
             (&canvas->picture,

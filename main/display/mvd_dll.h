@@ -2,11 +2,24 @@
 // engine.
 //
 // Each routine checks its inputs, turns the parameter variables into the
-// engine's arguments, disables the picture while the engine draws into it,
-// writes back what the engine returns and reports failures through
+// engine's arguments, holds the picture while the engine draws into it (as
+// below), writes back what the engine returns and reports failures through
 // ErrorMessage under "mvd_dll.<routine>". DataLoad reads one field of a
 // comma-separated data table for the data maps and legends; its results go
 // to the shared DataValue... variables below.
+//
+// Holding the picture. The engine draws into the surfaces of a window's
+// picture (PictureBox::Canvas). A call that shows its progress (the image,
+// IDRISI, ERDAS and map loads here) lets events run while it draws: a
+// resize, a click, a closing of the window. Such a call is made inside the
+// bridge's one wrapper for it (HeldPicture, mvd_dll.cpp): the picture is
+// disabled, so that a click goes nowhere, and its surfaces keep their pixels
+// and their size until the call returns (PictureBox::HoldSurfaces); the
+// window itself stays while its command runs (WindowExecutor::Hold). A call
+// that lets no events run (a feature filled, marked or tagged, the
+// clipboard's size, a window set up) takes the canvas afresh right before
+// it, and again after events were let through (DataMap between its
+// features).
 #pragma once
 
 #include "core/seam.h"

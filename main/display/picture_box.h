@@ -61,7 +61,7 @@ public:
     // size: from the first HoldSurfaces to the last ReleaseSurfaces the
     // picture and the overlay are not made anew, and a change of size
     // meanwhile takes effect at the release. The first hold gives them the
-    // widget's size first.
+    // widget's size first. Which engine calls hold them: display/mvd_dll.h.
     void HoldSurfaces();
     void ReleaseSurfaces();
 

@@ -15,9 +15,9 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
-#include "core/running_command.h"
 
 #include "commands/current_command.h"
+#include "commands/running_call.h"
 #include "commands/split_params.h"
 
 #include <QCoreApplication>
@@ -67,7 +67,7 @@ void WindowExecutor::RunFunction(const CommandCall &call) {
     // A replay due from a resize waits until the command is done, and a
     // closing keeps the window until then.
     const Hold hold(*this);
-    const RunningCommand command(call.name());
+    const ::RunningCall command(call, call.name());
     const QScopedValueRollback<CommandCall> running(call_, call);
     // An open project is offered the command only when the command was
     // given to it: a project opened meanwhile (the command let events run)

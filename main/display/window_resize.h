@@ -8,7 +8,7 @@
 // resizes before the replay give one replay at the last size.
 //
 // A window holds one of these over its controls and its executor
-// (FormSub::resizing()).
+// (FormSub::resizing()); its part in a window's closing: display/form_sub.h.
 #pragma once
 
 #include "display/form_sub_state.h"
@@ -65,5 +65,6 @@ private:
     WindowExecutor &executor_;
     // Resized since the picture was last drawn.
     bool redrawDue_ = false;
+    // The window is closing (Stop): no resize leaves a replay due any more.
     bool stopped_ = false;
 };

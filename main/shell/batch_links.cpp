@@ -80,6 +80,9 @@ void InstallBatchLinks(FormMain &form) {
         if (QAction *action = form.MenuAction(QString::fromLatin1(never))) action->setEnabled(false);
     if (QAction *action = form.MenuAction(QStringLiteral("MenuBatch")))
         if (QMenu *menu = action->menu())
-            QObject::connect(menu, &QMenu::aboutToShow, &form, [f] { f->RunMenuHandler(QStringLiteral("MenuBatch")); });
+            QObject::connect(
+                menu, &QMenu::aboutToShow, &form, [f, command = FindCommandByControl(QStringLiteral("MenuBatch"))] {
+                    f->RunHandler(CommandCall{.record = command});
+                });
     applyMenuItems(form, BatchMenuEnabling());
 }

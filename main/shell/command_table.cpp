@@ -10,9 +10,8 @@
 // "run" is what the menu item, its toolbar buttons and a batch line run
 // (shell/menu_handlers.h, batch/batch_menu.h); "line" what a batch line runs
 // instead where that differs. The main window runs them from the row itself,
-// which comes in the command's call. A row without a handler or marked
-// NotYet is a command not built yet: its menu item and its batch line answer
-// "not yet implemented".
+// which comes in the command's call. A row marked Placeholder has no
+// handler: its menu item and SelectOptions answer "not yet implemented".
 #include "shell/command_table.h"
 
 #include "batch/batch_menu.h"
@@ -206,7 +205,7 @@ constexpr CommandRecord kCommands[] = {
      .fields = &option_sets::fileSaveText,
      .help = 2022,
      .window = window_commands::fileSaveText},
-    {.name = "File Save As", .fields = &option_sets::fileSaveAs, .built = Built::NotYet, .dispatched = false},
+    {.name = "File Save As", .fields = &option_sets::fileSaveAs, .built = Built::Placeholder, .dispatched = false},
     {.name = "File Print Current Window",
      .control = "MenuFilePrintCurrentWindow",
      .run = handlers::printCurrent,
@@ -490,7 +489,7 @@ constexpr CommandRecord kCommands[] = {
     {.name = "Batch Variable List",
      .control = "MenuBatchVariableList",
      .fields = &option_sets::batchVariableList,
-     .built = Built::NotYet,
+     .built = Built::Placeholder,
      .dispatched = false},
     {.name = "Batch Label Define",
      .control = "MenuBatchLabelDefine",
@@ -520,7 +519,7 @@ constexpr CommandRecord kCommands[] = {
     {.name = "Batch For Each",
      .control = "MenuBatchForEach",
      .fields = &option_sets::batchForEach,
-     .built = Built::NotYet,
+     .built = Built::Placeholder,
      .dispatched = false},
     {.name = "Batch For End",
      .control = "MenuBatchForEnd",
@@ -534,7 +533,7 @@ constexpr CommandRecord kCommands[] = {
      .control = "MenuBatchBuildList",
      .run = MenuBatchBuildList,
      .fields = &option_sets::batchBuildList},
-    {.name = "Batch Add", .fields = &option_sets::batchAdd, .built = Built::NotYet, .dispatched = false},
+    {.name = "Batch Add", .fields = &option_sets::batchAdd, .built = Built::Placeholder, .dispatched = false},
     // Tools and options
     {.control = "MenuToolsImageInfo", .run = handlers::toolsImageInfo, .dispatched = false},
     {.control = "MenuToolsEditLUT", .run = Plain<colour::MenuToolsEditLUT>, .dispatched = false},
@@ -853,11 +852,14 @@ constexpr CommandRecord kCommands[] = {
     {.name = "View Coordinates", .run = Ignore, .dispatched = false, .window = window_commands::viewCoordinates},
     // The catalog commands: SelectOptions knows their records and answers
     // "not yet implemented"; no menu item or batch line reaches them
-    {.name = "Catalog Open", .fields = &option_sets::catalogCommand, .built = Built::NotYet, .dispatched = false},
-    {.name = "Catalog Select", .fields = &option_sets::catalogCommand, .built = Built::NotYet, .dispatched = false},
-    {.name = "Catalog Add", .fields = &option_sets::catalogCommand, .built = Built::NotYet, .dispatched = false},
-    {.name = "Catalog Edit", .fields = &option_sets::catalogCommand, .built = Built::NotYet, .dispatched = false},
-    {.name = "Catalog Run", .fields = &option_sets::catalogCommand, .built = Built::NotYet, .dispatched = false},
+    {.name = "Catalog Open", .fields = &option_sets::catalogCommand, .built = Built::Placeholder, .dispatched = false},
+    {.name = "Catalog Select",
+     .fields = &option_sets::catalogCommand,
+     .built = Built::Placeholder,
+     .dispatched = false},
+    {.name = "Catalog Add", .fields = &option_sets::catalogCommand, .built = Built::Placeholder, .dispatched = false},
+    {.name = "Catalog Edit", .fields = &option_sets::catalogCommand, .built = Built::Placeholder, .dispatched = false},
+    {.name = "Catalog Run", .fields = &option_sets::catalogCommand, .built = Built::Placeholder, .dispatched = false},
 };
 
 }  // namespace

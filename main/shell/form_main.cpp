@@ -5,6 +5,7 @@
 #include "commands/command_call.h"
 #include "commands/current_command.h"
 #include "commands/project_state.h"
+#include "commands/running_call.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
@@ -75,17 +76,15 @@ constexpr PanelDef kPanels[] = {
 
 bool firstLetterYes(const QString &text) { return text.left(1).toUpper() == QLatin1String("Y"); }
 
-// A record whose handler runs: one that has a handler and is built.
-bool hasHandler(const CommandRecord *command) {
-    return command != nullptr && command->run != nullptr && command->built == Built::Yes;
-}
-
 // Whether the user may start the command of `command` now: when no command
 // runs, or when it is Stop. A refusal is on the status line.
 bool mayStart(const CommandRecord *command) {
     if (command != nullptr && command->whileBusy) return true;
     return MayStartCommand();
 }
+
+// The record of menu item (or procedure) `control`; null when none has it.
+const CommandRecord *record(const char *control) { return FindCommandByControl(QString::fromLatin1(control)); }
 
 // Takes the progress sink of the status bar back from the display engine.
 void releaseProgressSink() {
@@ -161,8 +160,8 @@ void FormMain::buildMenus() {
             menus_.insert(name, menu);
             action = menu->menuAction();
         } else {
+            // What a click runs is connected with its record (ConnectCommands).
             action = parent->addAction(caption);
-            connect(action, &QAction::triggered, this, [this, name] { MenuItemClick(name); });
             if (*row.shortcut != '\0') {
                 const QKeySequence key = QKeySequence::fromString(QString::fromLatin1(row.shortcut));
                 if (caption.contains(u'(' + key.toString() + u')')) {
@@ -173,8 +172,10 @@ void FormMain::buildMenus() {
                     keyAction->setShortcut(key);
                     keyAction->setObjectName(name + QStringLiteral("Key"));
                     addAction(keyAction);
-                    connect(keyAction, &QAction::triggered, this, [this, name, action] {
-                        if (action->isEnabled()) MenuItemClick(name);
+                    // The key triggers its item while the item is enabled
+                    // (not while it is disabled or hidden).
+                    connect(keyAction, &QAction::triggered, action, [action] {
+                        if (action->isEnabled()) action->trigger();
                     });
                 } else {
                     action->setShortcut(key);
@@ -201,7 +202,6 @@ void FormMain::buildToolbars() {
         QAction *action = toolbar1_->addAction(ToolbarIcon(key), QString::fromLatin1(row.tooltip));
         action->setObjectName(key);
         action->setToolTip(QString::fromLatin1(row.tooltip));
-        connect(action, &QAction::triggered, this, [this, key] { Toolbar1ButtonClick(key); });
         toolActions_.insert(key, action);
     }
     new StopWhileHeld(this, toolActions_.value(QStringLiteral("BatchStop")));
@@ -222,10 +222,8 @@ void FormMain::buildToolbars() {
         auto *menu = new QMenu(button);
         for (const ProcessToolItemDef &item : row.items) {
             const QString itemKey = QString::fromLatin1(item.key);
-            const QString menuItem = QString::fromLatin1(item.menuItem);
             QAction *action = menu->addAction(QString::fromLatin1(item.text));
             action->setObjectName(itemKey);
-            connect(action, &QAction::triggered, this, [this, menuItem] { MenuItemClick(menuItem); });
             processItems_.insert(itemKey, action);
         }
         button->setMenu(menu);
@@ -485,21 +483,75 @@ void FormMain::Killmvp5() {
 // ---------------------------------------------------------------------------
 // Menus, toolbars and status bar
 
-void FormMain::SetCommandRunner(std::function<void(const CommandCall &call)> runner) {
-    commandRunner_ = std::move(runner);
+void FormMain::ConnectCommands() {
+    const auto connectTo = [this](QAction *action, std::function<void()> click) {
+        if (action == nullptr) return;
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, std::move(click));
+    };
+    for (const MenuItemDef &row : MainMenuItems()) {
+        QAction *action = actions_.value(QString::fromLatin1(row.name));
+        // A menu that holds items runs nothing of its own when clicked.
+        if (action == nullptr || action->menu() != nullptr) continue;
+        connectTo(action, [this, command = record(row.name)] { StartUserCommand(command); });
+    }
+    for (const ProcessToolButtonDef &button : ProcessToolButtons())
+        for (const ProcessToolItemDef &item : button.items)
+            connectTo(processItems_.value(QString::fromLatin1(item.key)),
+                      [this, command = record(item.menuItem)] { StartUserCommand(command); });
+    for (const MainToolButtonDef &row : MainToolButtons())
+        connectTo(toolActions_.value(QString::fromLatin1(row.key)), toolButtonAction(row));
 }
 
-bool FormMain::HasMenuHandler(const QString &name) const {
-    return commandRunner_ && hasHandler(FindCommandByControl(name));
+std::function<void()> FormMain::toolButtonAction(const MainToolButtonDef &row) {
+    const QLatin1String key(row.key);
+    if (key == QLatin1String("Map"))
+        return
+            [this, tooltip = row.tooltip, open = record("MenuFileOpenMap"), retrieve = record("MenuFileRetrieveMap")] {
+                ownButtonClick(tooltip, [&] { RunHandler(CommandCall{.record = ExistFormSub() ? retrieve : open}); });
+            };
+    if (key == QLatin1String("ColorTable"))
+        return [this, tooltip = row.tooltip, editor = record("MenuToolsEditLUT")] {
+            ownButtonClick(tooltip, [&] {
+                // Over a display window the editor reads that window's image
+                // and colour table itself.
+                if (getWindowCurrent() <= 0)
+                    RunHandler(CommandCall{.record = editor});
+                else
+                    colour::MenuToolsEditLUT();
+            });
+        };
+    if (key == QLatin1String("Histogram"))
+        return [this, tooltip = row.tooltip, histogram = record("MenuViewGraphHistogram")] {
+            ownButtonClick(tooltip, [&] {
+                const qint16 n = getWindowCurrent();
+                if (n < 1) {
+                    RunHandler(CommandCall{.record = histogram});
+                    return;
+                }
+                // The histogram of the current window's image: the file is
+                // the command's value.
+                FormSub *window = registry_.SubWinList(n);
+                const QString file = window != nullptr ? window->executor().getWindowSubFilename() : QString();
+                OpenSub(CommandCall{.record = histogram, .parameters = file});
+            });
+        };
+    return [this, command = record(row.menuItem)] { StartUserCommand(command); };
 }
 
-void FormMain::RunCommand(const CommandCall &call) {
-    if (!commandRunner_ || !hasHandler(call.record)) {
+void FormMain::ownButtonClick(const char *tooltip, const std::function<void()> &act) {
+    if (!MayStartCommand()) return;
+    const RunningCommand running(QString::fromLatin1(tooltip));
+    act();
+}
+
+void FormMain::RunHandler(const CommandCall &call) {
+    if (!*handlerRunner || call.record == nullptr || !call.record->runnable()) {
         NotImplemented();
         return;
     }
-    const RunningCommand running(commandName(*call.record));
-    commandRunner_(call);
+    const RunningCall running(call, commandName(*call.record));
+    handlerRunner(*this, call);
 }
 
 QString FormMain::commandName(const CommandRecord &command) const {
@@ -510,12 +562,9 @@ QString FormMain::commandName(const CommandRecord &command) const {
     return action != nullptr ? action->text().remove(u'&') : QString();
 }
 
-void FormMain::RunMenuHandler(const QString &name) { RunCommand(CommandCall{.record = FindCommandByControl(name)}); }
-
-void FormMain::MenuItemClick(const QString &name) {
-    const CommandRecord *command = FindCommandByControl(name);
+void FormMain::StartUserCommand(const CommandRecord *command) {
     if (!mayStart(command)) return;
-    RunCommand(CommandCall{.record = command});
+    RunHandler(CommandCall{.record = command});
 }
 
 bool FormMain::RunMenuCommand(const CommandCall &call) {
@@ -525,7 +574,7 @@ bool FormMain::RunMenuCommand(const CommandCall &call) {
     if (command->line != nullptr)
         command->line(call);
     else
-        RunCommand(call);
+        RunHandler(call);
     return true;
 }
 
@@ -566,41 +615,6 @@ void FormMain::SetToolbars() {
     const bool bars = Preferences.ShowButtonBar == QLatin1String("Y");
     toolbar1_->setVisible(bars && Preferences.ShowToolIcons == QLatin1String("Y"));
     toolbar2_->setVisible(bars && Preferences.ShowToolProcess == QLatin1String("Y"));
-}
-
-void FormMain::Toolbar1ButtonClick(const QString &key) {
-    const MainToolButtonDef *row = FindMainToolButton(key.toLatin1().constData());
-    if (row == nullptr) return;
-    const CommandRecord *command = FindCommandByControl(QString::fromLatin1(row->menuItem));
-    if (!mayStart(command)) return;
-    // The buttons that act without their menu item's handler run as that
-    // command too.
-    const RunningCommand running(command != nullptr ? commandName(*command) : QString::fromLatin1(row->tooltip));
-    if (key == QLatin1String("Map")) {
-        RunMenuHandler(ExistFormSub() ? QStringLiteral("MenuFileRetrieveMap") : QStringLiteral("MenuFileOpenMap"));
-    } else if (key == QLatin1String("ColorTable")) {
-        const qint16 n = getWindowCurrent();
-        // Over a display window the editor reads that window's image and
-        // colour table itself.
-        if (n <= 0)
-            RunMenuHandler(QStringLiteral("MenuToolsEditLUT"));
-        else
-            colour::MenuToolsEditLUT();
-    } else if (key == QLatin1String("Histogram")) {
-        const QString menuItem = QStringLiteral("MenuViewGraphHistogram");
-        const qint16 n = getWindowCurrent();
-        if (n < 1) {
-            RunMenuHandler(menuItem);
-        } else {
-            // The histogram of the current window's image: the file is the
-            // command's value.
-            FormSub *window = registry_.SubWinList(n);
-            const QString file = window != nullptr ? window->executor().getWindowSubFilename() : QString();
-            OpenSub(CommandCall{.record = FindCommandByControl(menuItem), .parameters = file});
-        }
-    } else {
-        RunMenuHandler(QString::fromLatin1(row->menuItem));
-    }
 }
 
 void FormMain::SetPanelText(const QString &key, const QString &text) {

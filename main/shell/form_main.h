@@ -6,13 +6,14 @@
 // runs the shutdown (saves the place and the file-type filter, releases the
 // libraries).
 //
-// Every menu item and toolbar button runs the handler of its record in the
-// command table, with this window (InstallMenuHandlers sets how); an item
-// whose record has no handler, or is not built yet, answers with
+// Every menu item, shortcut and toolbar button runs the handler of its
+// record in the command table, found once when the program's links connect
+// it (ConnectCommands); an item whose record is a placeholder answers with
 // NotImplemented. The dispatcher RunMenuCommand runs the call of a batch
 // line, the command line or a request, whose record came with it. The
-// layers below are called directly; the request mode, which the program's
-// links keep, and the splash box are reached through the two seams below.
+// layers below are called directly; the handlers (menu_handlers.h), the
+// request mode, which the program's links keep, and the splash box are
+// reached through the three seams below.
 #pragma once
 
 #include "core/seam.h"
@@ -37,6 +38,7 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class QToolButton;
+struct MainToolButtonDef;
 
 class FormMain;
 
@@ -49,6 +51,13 @@ inline Seam<std::function<void()>> communicationsInit;
 // The splash box at start-up; while it is empty the About box shows, the
 // main window taking no input until it closes.
 inline Seam<std::function<void(FormMain &)>> splashBox{kCallersOwnPart};
+
+// How a record's handler runs: handed the main window and the call, it runs
+// the handler of the call's record with that window (the program's links
+// bind RunRecordHandler, shell/menu_handlers.h). While it is empty every
+// command answers NotImplemented.
+using HandlerRunner = std::function<void(FormMain &form, const CommandCall &call)>;
+inline Seam<HandlerRunner> handlerRunner;
 
 class FormMain : public QMainWindow, public SubWinRegistryHost, public FormSubHost, public ProjectHost {
     Q_OBJECT
@@ -101,38 +110,42 @@ public:
     QToolBar *Toolbar2() const { return toolbar2_; }
     QMdiArea *mdiArea() const { return mdi_; }
 
-    // How a record's handler runs with this window: handed the call, it runs
-    // the handler of the call's record (InstallMenuHandlers sets it). Until
-    // it is set every command answers NotImplemented.
-    void SetCommandRunner(std::function<void(const CommandCall &call)> runner);
-    // Runs the handler of the call's record with the call, or NotImplemented
-    // where the record is missing, has no handler or is not built yet. The
-    // handler runs as a command (core/running_command.h): a command the user
-    // starts meanwhile is refused. Asks nothing itself: a running command's
-    // own calls come here too.
-    void RunCommand(const CommandCall &call);
-    // Runs the handler of menu item (or procedure) `name` with an empty
-    // parameter text: RunCommand on its record. For the program's own calls
-    // (a menu's enabling as it opens, a step of a running command).
-    void RunMenuHandler(const QString &name);
-    // What the user starts: menu item `name` clicked, or its shortcut, or a
-    // processing-toolbar entry naming it. While a command runs it is refused
-    // (the status line says so), Stop excepted; else RunMenuHandler.
-    void MenuItemClick(const QString &name);
-    // The dispatcher: clears SaveParametersPressed and runs the call's
-    // record, whose parameter text (and failure) a played line or the
-    // command line gave: its line handler where it has one, else its handler
-    // (RunCommand). True when the call has a record (also when its command is
-    // not built yet); false, running nothing, for a name that no record has.
+    // --- Running commands ----------------------------------------------------
+    // Three ways in, by who starts the command:
+    //  - the user: a menu item, its shortcut, a processing-toolbar entry or a
+    //    main-toolbar button runs the record it was given by ConnectCommands
+    //    (StartUserCommand); each is refused while another command runs;
+    //  - a played line (of a batch file or a request) or the command line:
+    //    RunMenuCommand, the dispatcher;
+    //  - the program itself (a step of a running command, a menu's enabling
+    //    as it opens): RunHandler, which asks nothing.
+    //
+    // Gives every menu item, shortcut, processing-toolbar entry and
+    // main-toolbar button the record of the command it runs, found now in
+    // the command table (bound by then): a click runs that record. The
+    // program's links call it (InstallMenuHandlers); until then the menus
+    // and buttons run nothing. Called again, it connects them afresh.
+    void ConnectCommands();
+    // Runs the handler of the call's record with the call (handlerRunner),
+    // or NotImplemented where the record is missing or not runnable (a
+    // placeholder). The handler runs as a command (commands/running_call.h):
+    // a command the user starts meanwhile is refused. Asks nothing itself: a
+    // running command's own calls come here too.
+    void RunHandler(const CommandCall &call);
+    // What the user starts: the menu item of `command` clicked, or its
+    // shortcut, or a toolbar button or processing-toolbar entry naming it.
+    // While a command runs it is refused (the status line says so), Stop
+    // excepted; else RunHandler with an empty parameter text.
+    void StartUserCommand(const CommandRecord *command);
+    // The dispatcher of a played line or the command line: clears
+    // SaveParametersPressed and runs the call's record, whose parameter text
+    // (and failure) the line gave: its line handler where it has one, else
+    // its handler (RunHandler). True when the call has a record (also a
+    // placeholder's); false, running nothing, for a name that no record has.
     // A failure inside the handler is not caught here. Asks nothing: the
     // lines of a running play are that command's own calls, and the request
     // mode starts a request only when no command runs.
     bool RunMenuCommand(const CommandCall &call);
-    // Menu item (or procedure) `name` runs a handler of its own.
-    bool HasMenuHandler(const QString &name) const;
-    // A click on main-toolbar button `key`: what the user starts, refused
-    // as MenuItemClick refuses.
-    void Toolbar1ButtonClick(const QString &key);
 
     // Status panels by key.
     // The core's status texts going to this window's panels while it lives
@@ -201,6 +214,13 @@ private:
     void runCommandLine();
     void showSplash();
     FormSub *printedWindow() const;
+    // What main-toolbar button `row` runs, its records found now: its menu
+    // item's record, or the action of one of the three buttons that act on
+    // the current window (Map, ColorTable, Histogram).
+    std::function<void()> toolButtonAction(const MainToolButtonDef &row);
+    // A click on one of those three: what the user starts, refused while a
+    // command runs; `act` runs as a command named by the button's tooltip.
+    void ownButtonClick(const char *tooltip, const std::function<void()> &act);
     // The name a running command of `command` goes by: its English name, or
     // its menu item's caption.
     QString commandName(const CommandRecord &command) const;
@@ -219,7 +239,6 @@ private:
     QHash<QString, QToolButton *> processButtons_;
     QHash<QString, QLabel *> panels_;
     StatusProgress *progress_ = nullptr;
-    std::function<void(const CommandCall &)> commandRunner_;
     WindowMenu *windowMenu_ = nullptr;
     QString helpFile_;
     std::unique_ptr<QPrinter> printer_;

@@ -598,18 +598,20 @@ void windowDefine(const CommandCall &call) { mainWindow().windowMenu().MenuWindo
 
 // ---------------------------------------------------------------------------
 
+void RunRecordHandler(FormMain &form, const CommandCall &call) {
+    runWith(HandlerContext{&form}, call.record->run, call);
+}
+
 void InstallMenuHandlers(FormMain &form) {
-    // Every record's handler runs with this window; the record comes in the
-    // call (a menu item's own, or the one a played line named).
-    form.SetCommandRunner(
-        [context = HandlerContext{&form}](const CommandCall &call) { runWith(context, call.record->run, call); });
+    form.ConnectCommands();
     // Parent menus: the enabling rules, run when the menu opens and by the
     // dispatcher's "FILE", "EDIT", "VIEW", "DRAW".
     FormMain *f = &form;
     for (const char *name : {"MenuFile", "MenuEdit", "MenuView", "MenuDraw"})
         if (QAction *action = form.MenuAction(QString::fromLatin1(name)))
             if (QMenu *menu = action->menu())
-                QObject::connect(menu, &QMenu::aboutToShow, &form, [f, handler = QString::fromLatin1(name)] {
-                    f->RunMenuHandler(handler);
-                });
+                QObject::connect(
+                    menu, &QMenu::aboutToShow, &form, [f, command = FindCommandByControl(QString::fromLatin1(name))] {
+                        f->RunHandler(CommandCall{.record = command});
+                    });
 }

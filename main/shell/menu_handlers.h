@@ -14,9 +14,14 @@
 
 class FormMain;
 
-// Sets on `form` how the handler of a call's record runs (with `form` as
-// its main window), and connects the parent menus' enabling. The main
-// window answers a command not built yet with NotImplemented itself.
+// Runs the handler of the call's record with `form` as its main window: the
+// main window's handlerRunner, which the program's links bind. The main
+// window answers a placeholder with NotImplemented itself.
+void RunRecordHandler(FormMain &form, const CommandCall &call);
+
+// Connects the menu items, shortcuts and toolbar buttons of `form` to the
+// records they run (FormMain::ConnectCommands), and the parent menus'
+// enabling to theirs, as they open.
 void InstallMenuHandlers(FormMain &form);
 
 namespace handlers {

@@ -110,6 +110,8 @@ void ProgramLinks::BindSeams(FormMain &form) {
     bind.bindProgramPart(communicationsInit, [requests = requests_] {
         if (*requests) (*requests)->CommunicationsInit();
     });
+    // A record's handler runs with the main window it is handed.
+    bind.bindProgramPart(handlerRunner, RunRecordHandler);
 
     // The command layer: the table of commands, the batch runtime's reading
     // and recording of lines, the active display window's list spread into
@@ -206,7 +208,7 @@ void ProgramLinks::BindSeams(FormMain &form) {
                               StatusProgress *progress = f ? f->ProgressPanel() : nullptr;
                               return progress != nullptr ? progress->sink() : nullptr;
                           },
-                          [f] {
-                              if (f) f->RunMenuHandler(QStringLiteral("MenuFileOpenText"));
+                          [f, openText = FindCommandByControl(QStringLiteral("MenuFileOpenText"))] {
+                              if (f) f->RunHandler(CommandCall{.record = openText});
                           }});
 }

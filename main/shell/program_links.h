@@ -2,9 +2,10 @@
 // (core/seam.h) that its declaration leaves empty, bound from one list for
 // as long as the links live; the menu handlers, the Batch menu, the request
 // mode, and how the engine's holds wait for files that others hold.
-// Every menu item runs its record's handler as InstallMenuHandlers sets it;
-// the Batch menu's enabling comes from InstallBatchLinks. main() builds the main window and then calls
-// Connect on it. A test that needs a stand-in for a seam puts it in place
+// InstallMenuHandlers connects every menu item, shortcut and toolbar button
+// to the record it runs, whose handler runs through the seam handlerRunner;
+// the Batch menu's enabling comes from InstallBatchLinks. main() builds the
+// main window and then calls Connect on it. A test that needs a stand-in for a seam puts it in place
 // before or after Connect: a replacement in force keeps answering.
 #pragma once
 

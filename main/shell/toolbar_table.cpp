@@ -1,8 +1,6 @@
 // Rows of the main toolbar and of the processing toolbar.
 #include "shell/toolbar_table.h"
 
-#include <cstring>
-
 namespace {
 
 using G = ButtonGroup;
@@ -97,9 +95,3 @@ constexpr ProcessToolButtonDef kProcess[] = {
 
 std::span<const MainToolButtonDef> MainToolButtons() { return kMain; }
 std::span<const ProcessToolButtonDef> ProcessToolButtons() { return kProcess; }
-
-const MainToolButtonDef *FindMainToolButton(const char *key) {
-    for (const MainToolButtonDef &row : kMain)
-        if (std::strcmp(row.key, key) == 0) return &row;
-    return nullptr;
-}

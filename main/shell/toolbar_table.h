@@ -46,6 +46,3 @@ struct ProcessToolButtonDef {
 
 std::span<const MainToolButtonDef> MainToolButtons();
 std::span<const ProcessToolButtonDef> ProcessToolButtons();
-
-// The row of the main-toolbar button `key`, or nullptr.
-const MainToolButtonDef *FindMainToolButton(const char *key);

@@ -5,9 +5,8 @@
 // evaluates the expressions); others play processing lines that fail, and
 // command files of each text encoding against the console program.
 #include "batch_bench.h"
+#include "orb_image.h"
 #include "program_wiring.h"
-
-#include "../../engine/orb_bytes.h"
 
 #include "core/program_libraries.h"
 #include "projects/form_process.h"
@@ -115,9 +114,9 @@ TEST_F(BatchEndToEnd, OutputsWithoutPixelsFailTheLineAndKeepTheImage) {
     engine::OrbHeader h;
     h.WIDTH = 4;
     h.HEIGHT = 3;
-    writeBytes("keep.img", QByteArray::fromStdString(orb_file_bytes(h, std::string(12, '\x07'))));
+    writeBytes("keep.img", orbImageBytes(h, QByteArray(12, '\x07')));
     h.WIDTH = h.HEIGHT = 3;
-    writeBytes("in.img", QByteArray::fromStdString(orb_file_bytes(h, std::string(9, '\x05'))));
+    writeBytes("in.img", orbImageBytes(h, QByteArray(9, '\x05')));
     const QString keep = d + "/keep.img";
     const QString width0 = "Width 0: the image would be 0 pixels wide; give a width of 1 to 32767";
     const struct {
@@ -159,7 +158,7 @@ TEST_F(BatchEndToEnd, OutputsWithoutPixelsFailTheLineAndKeepTheImage) {
 TEST_F(BatchEndToEnd, CommandFilesInEachEncodingDoTheSameInBothPrograms) {
     engine::OrbHeader h;
     h.WIDTH = h.HEIGHT = 2;
-    const QByteArray image = QByteArray::fromStdString(orb_file_bytes(h, std::string(4, '\x05')));
+    const QByteArray image = orbImageBytes(h, QByteArray(4, '\x05'));
     const struct {
         const char *encoding;
         QByteArray (*encode)(const QString &);

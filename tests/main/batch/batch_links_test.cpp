@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QMenu>
 
 namespace {
 
@@ -26,6 +27,7 @@ protected:
         replaced.replace(Batchwrk,
                          ProgramBatchSeams(*form, [this](const CommandCall &call) { return dispatch(call); }));
         // The window's handlers come from the command table, as in the program.
+        replaced.replace(handlerRunner, RunRecordHandler);
         InstallMenuHandlers(*form);
         InstallBatchLinks(*form);
         // The language keeps the bench's evaluator; the window adds nothing else here.
@@ -36,13 +38,16 @@ protected:
         BatchBench::TearDown();
     }
     bool enabled(const char *item) { return form->MenuAction(item)->isEnabled(); }
-    void openMenu() { form->RunMenuHandler("MenuBatch"); }
+    // The Batch menu opens: its enabling runs.
+    void openMenu() { emit form->MenuAction("MenuBatch")->menu()->aboutToShow(); }
+    // A click on main-toolbar button `key`.
+    void click(const char *key) { form->ToolButtonAction(key)->trigger(); }
 };
 
 TEST_F(BatchMenuOnWindow, ToolbarRecordsAndStops) {
     const QString file = path("rec.cmd");
     typing.push_back({file});
-    form->Toolbar1ButtonClick("BatchRecord");
+    click("BatchRecord");
     ASSERT_EQ(BatchMode, kBatchRecording);
     openMenu();
     EXPECT_TRUE(enabled("MenuBatchRun"));
@@ -52,11 +57,11 @@ TEST_F(BatchMenuOnWindow, ToolbarRecordsAndStops) {
     EXPECT_FALSE(enabled("MenuBatchIfElse"));
     EXPECT_FALSE(enabled("MenuBatchVariableList"));
     typing.push_back({"1"});
-    form->RunMenuHandler("MenuBatchIfBegin");
+    form->RunHandler(CommandCall{.record = FindCommandByControl("MenuBatchIfBegin")});
     openMenu();
     EXPECT_TRUE(enabled("MenuBatchIfElse"));
     EXPECT_TRUE(enabled("MenuBatchIfEnd"));
-    form->Toolbar1ButtonClick("BatchStop");
+    click("BatchStop");
     EXPECT_EQ(BatchMode, kBatchIdle);
     EXPECT_EQ(read(file), "Batch If Begin, \"1\"\r\nBatch If End, \"\"\r\n");
     openMenu();
@@ -68,7 +73,7 @@ TEST_F(BatchMenuOnWindow, ToolbarRecordsAndStops) {
 TEST_F(BatchMenuOnWindow, ToolbarPlays) {
     const QString file = write("a.cmd", {line("File Open Text", "x")});
     typing.push_back({file});
-    form->Toolbar1ButtonClick("BatchPlay");
+    click("BatchPlay");
     EXPECT_EQ(played, QStringList({line("File Open Text", "x")}));
     EXPECT_EQ(BatchMode, kBatchIdle);
     EXPECT_FALSE(form->StatusPanel("batch")->isVisibleTo(form.get()));
@@ -84,7 +89,7 @@ TEST_F(BatchMenuOnWindow, ChildWindowBatchPlayReachesThePlayLoop) {
 }
 
 TEST_F(BatchMenuOnWindow, StopWithNothingToStopIsReported) {
-    form->Toolbar1ButtonClick("BatchStop");
+    click("BatchStop");
     EXPECT_EQ(messages(), QStringList({"Don't have batch file to close"}));
 }
 

@@ -10,7 +10,7 @@
 #include "core/program_libraries.h"
 #include "display/form_sub.h"
 #include "display/palette16.h"
-#include "image/orb_header.h"
+#include "orb_image.h"
 #include "projects/form_header.h"
 #include "projects/form_project.h"
 #include "shell/form_main.h"
@@ -72,24 +72,9 @@ protected:
     // A user-defined 8-bit geographic image of one class: latitude
     // `top` - row * cell, longitude `left` + column * cell.
     QString writeImage(const QString &name, int width, int height, double top, double left, double cell) {
-        engine::OrbHeader h;
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.WIDTH = width;
-        h.HEIGHT = height;
-        h.LAT_CENTER = top;
-        h.LONG_CENTER = left;
-        h.DX = cell;
-        h.DY = cell;
-        h.LOWER = 0;
-        h.UPPER = 250;
-        h.M = 1;
-        const auto header = engine::hdr_encode(h);
-        QByteArray bytes(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()));
-        bytes.append(QByteArray(width * height, 5));
         QFile file(path(name));
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        file.write(orbImageBytes(geographicImageHeader(width, height, cell, top, left), QByteArray(width * height, 5)));
         return file.fileName();
     }
 

@@ -8,7 +8,7 @@
 
 #include "core/program_libraries.h"
 #include "display/form_sub.h"
-#include "image/orb_header.h"
+#include "orb_image.h"
 #include "projects/form_project.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
@@ -34,26 +34,10 @@ protected:
     // A user-defined 8-bit image 4 by 3: classes 0 and 5 in its first two
     // rows, 9 in the last.
     void writeImage(const QString &name) {
-        engine::OrbHeader h;
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.WIDTH = 4;
-        h.HEIGHT = 3;
-        h.LAT_CENTER = 10;
-        h.LONG_CENTER = 20;
-        h.DX = 1;
-        h.DY = 1;
-        h.LOWER = 0;
-        h.UPPER = 250;
-        h.M = 1;
-        h.B = 0;
-        const auto header = engine::hdr_encode(h);
-        QByteArray bytes(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()));
-        const char pixels[] = {0, 0, 5, 5, 0, 0, 5, 5, 9, 9, 9, 9};
-        bytes.append(pixels, sizeof pixels);
         QFile file(path(name));
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
+        file.write(
+            orbImageBytes(geographicImageHeader(4, 3), std::vector<uint8_t>{0, 0, 5, 5, 0, 0, 5, 5, 9, 9, 9, 9}));
     }
 
     QString directory;

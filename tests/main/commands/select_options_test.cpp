@@ -51,8 +51,8 @@ TEST_F(Select, EditAndCatalogNeedNoDialog) {
 }
 
 // A command's record points at the option set that gathers its
-// parameters and names the help topic of its dialog: the set of an area not
-// built yet joins with the rows of its commands.
+// parameters and names the help topic of its dialog: the set of a
+// placeholder area joins with the rows of its commands.
 TEST_F(Select, TheRecordNamesTheGroupAndTheHelpTopic) {
     static QString seen;
     seen.clear();

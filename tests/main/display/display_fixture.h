@@ -11,7 +11,7 @@
 #include "core/preferences.h"
 #include "display/form_sub.h"
 #include "display/project_hook.h"
-#include "image/orb_header.h"
+#include "orb_image.h"
 
 #include <QDir>
 #include <QFile>
@@ -100,23 +100,7 @@ protected:
 
     // A user-defined 8-bit geographic image, 4 by 3 unless told otherwise.
     QString writeImage(const QString &name, const std::vector<uint8_t> &pixels, int width = 4, int height = 3) const {
-        engine::OrbHeader h;
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.WIDTH = width;
-        h.HEIGHT = height;
-        h.LAT_CENTER = 10;
-        h.LONG_CENTER = 20;
-        h.DX = 1;
-        h.DY = 1;
-        h.LOWER = 0;
-        h.UPPER = 250;
-        h.M = 1;
-        h.B = 0;
-        const auto header = engine::hdr_encode(h);
-        QByteArray bytes(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()));
-        bytes.append(reinterpret_cast<const char *>(pixels.data()), qsizetype(pixels.size()));
-        return writeFile(name, bytes);
+        return writeFile(name, orbImageBytes(geographicImageHeader(width, height), pixels));
     }
 
     QTemporaryDir dir_;

@@ -9,17 +9,20 @@
 
 #include "commands/command_seams.h"
 #include "commands/param_ref.h"
+#include "commands/running_call.h"
 
 #include "core/status_panels.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
 #include <QPlainTextEdit>
+#include <QScopedValueRollback>
 #include <QScreen>
 
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -410,6 +413,44 @@ TEST_F(ChildWindow, RecordsWindowSelectAndFileCloseWhileRecording) {
     EXPECT_EQ(WindowCurrent, -1);
 }
 
+// While a batch is recorded, a window that closes records "File Close",
+// unless it closes inside the File Close command, which recorded itself: the
+// command running is asked, not the name the last command left current.
+TEST_F(ChildWindow, AClosingRecordsFileCloseUnlessFileCloseRuns) {
+    const CommandRecord *fileClose = FindCommand(QStringLiteral("File Close"));
+    ASSERT_NE(fileClose, nullptr);
+    const struct {
+        const char *name;
+        const char *running;      // the command running as the window closes; null: none
+        const char *lastCommand;  // the name left current by the last command
+        bool recorded;
+    } cases[] = {
+        {"by its close button", nullptr, "", true},
+        {"by its close button after a File Close", nullptr, "File Close", true},
+        {"inside File Close", "File Close", "File Close", false},
+        {"inside File New Project", "File New Project", "File New Project", true},
+    };
+    for (const auto &c : cases) {
+        QStringList recorded;
+        const SeamGuard recorder = veldra::commands::batchCommandRecorder.replace(
+            [&recorded](const QString &name, int, const veldra::commands::ParamSlots &) { recorded.append(name); });
+        const QScopedValueRollback<qint16> recording(BatchMode, kBatchRecording);
+        FormSub *form = newWindow();
+        CurrentFunction = QString::fromLatin1(c.lastCommand);
+        {
+            std::optional<RunningCall> running;
+            if (c.running != nullptr) {
+                const QString name = QString::fromLatin1(c.running);
+                running.emplace(CommandCallOf(name, QString()), name);
+            }
+            form->close();
+        }
+        // The window activated next may record its selection.
+        EXPECT_EQ(recorded.count(QStringLiteral("File Close")), c.recorded ? 1 : 0) << c.name;
+    }
+    CurrentFunction.clear();
+}
+
 TEST_F(ChildWindow, ClosingTheActiveWindowHandsActivationToTheNextOne) {
     QStringList recorded;
     seams_.replace(veldra::commands::batchCommandRecorder,
@@ -630,22 +671,7 @@ protected:
         std::vector<uint8_t> pixels;
         for (int r = 0; r < 10; ++r)
             for (int c = 0; c < 100; ++c) pixels.push_back(c < 50 ? 0 : 5);
-        QByteArray bytes;
-        engine::OrbHeader h;
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.WIDTH = 100;
-        h.HEIGHT = 10;
-        h.LAT_CENTER = 10;
-        h.LONG_CENTER = 20;
-        h.DX = 1;
-        h.DY = 1;
-        h.UPPER = 250;
-        h.M = 1;
-        const auto header = engine::hdr_encode(h);
-        bytes.append(reinterpret_cast<const char *>(header.data()), qsizetype(header.size()));
-        bytes.append(reinterpret_cast<const char *>(pixels.data()), qsizetype(pixels.size()));
-        wide_ = writeFile(QStringLiteral("halves.img"), bytes);
+        wide_ = writeImage(QStringLiteral("halves.img"), pixels, 100, 10);
     }
 
     FormSub *openWide(FormSubHost *host = nullptr) {

@@ -15,7 +15,6 @@
 // Project twice in one burst of keys, New Project or Close All while a
 // played batch opens slow maps) is refused with a word on the status line,
 // and the windows stay as the running command leaves them.
-#include "../../engine/orb_bytes.h"
 #include "commands/form_opts.h"
 #include "commands/options_form.h"
 #include "commands/project_state.h"
@@ -27,8 +26,8 @@
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
-#include "image/orb_header.h"
 #include "message_recorder.h"
+#include "orb_image.h"
 #include "program_wiring.h"
 #include "projects/form_project.h"
 #include "shell/form_main.h"
@@ -170,22 +169,10 @@ protected:
     // An 8-bit geographic image of classes 0 to 3 in stripes, `width` by
     // `height` pixels of a tenth of a degree.
     QString writeImage(const QString &name, int width, int height) const {
-        engine::OrbHeader h;
-        h.IMAGE_TYPE = 200;
-        h.PROJECTION = 3;
-        h.WIDTH = width;
-        h.HEIGHT = height;
-        h.LAT_CENTER = 10;
-        h.LONG_CENTER = 20;
-        h.DX = 0.1;
-        h.DY = 0.1;
-        h.LOWER = 0;
-        h.UPPER = 250;
-        h.M = 1;
-        std::string pixels;
+        QByteArray pixels;
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column) pixels += char(column % 4);
-        return write(name, QByteArray::fromStdString(orb_file_bytes(h, pixels)));
+        return write(name, orbImageBytes(geographicImageHeader(width, height, 0.1), pixels));
     }
     bool play(const QString &name, const QByteArray &lines) { return form->BatchRun(write(name, lines)); }
     // A map of `count` ellipses of `points` points each: slow to draw (a

@@ -51,18 +51,19 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
         }
         // Reached by a menu item, by a line that names it, by name through
         // SelectOptions, or in a display window that a project or a window's
-        // command list hands it; a command not built yet may be reached by
-        // nothing.
+        // command list hands it; a placeholder may be reached by nothing.
         const bool menuItem = command.control != nullptr && menuRowNamed(command.control) != nullptr;
         const bool line = command.dispatched && command.name != nullptr && command.control != nullptr;
         const bool selected = command.name != nullptr && command.fields != nullptr && command.fields->selectable;
         const bool inWindow = command.name != nullptr && command.window != nullptr;
-        EXPECT_TRUE(menuItem || line || selected || inWindow || command.built == Built::NotYet)
+        EXPECT_TRUE(menuItem || line || selected || inWindow || command.built == Built::Placeholder)
             << label.toStdString() << " is reached by nothing";
-        // A built command has something to run; a name that no line may
-        // carry has no line handler.
-        if (command.built == Built::Yes) {
-            EXPECT_NE(command.run, nullptr) << label.toStdString();
+        // A built command has something to run; a placeholder has nothing
+        // and no line names it; a name that no line may carry has no line
+        // handler.
+        EXPECT_EQ(command.runnable(), command.built == Built::Yes) << label.toStdString();
+        if (command.built == Built::Placeholder) {
+            EXPECT_FALSE(command.dispatched) << label.toStdString();
         }
         if (!command.dispatched) {
             EXPECT_EQ(command.line, nullptr) << label.toStdString();
@@ -205,7 +206,7 @@ TEST_F(CommandRecords, ThreeCommandsFromTheirRecords) {
     lines.close();
 
     typed = {batch};
-    form->RunMenuHandler(text(play->control));
+    form->RunHandler(CommandCall{.record = play});
     EXPECT_EQ(dialogs, 1);  // the file of Batch Play; the lines ask nothing
     ASSERT_EQ(handed.size(), 1u);
     // A played "File Open Image" carries its seven values.

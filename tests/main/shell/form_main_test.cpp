@@ -75,8 +75,10 @@ protected:
     // A main window over `libraries` whose splash box only counts.
     std::unique_ptr<FormMain> makeForm(const QString &commandLine = QString()) {
         auto form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), libraries.path(), commandLine);
-        // The core's status texts go to its panels, as the program binds them.
+        // The core's status texts go to its panels, and its menus and
+        // buttons run their records, as the program's links connect them.
         panels.replace(statusPanels, form->Panels());
+        form->ConnectCommands();
         return form;
     }
     static QString stored(const QString &key) { return StoredParameter(key, QStringLiteral("<none>")); }
@@ -277,15 +279,14 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
     bool preloadedDuringRun = false;
     // The dispatcher runs the handler of the command's record with its call:
     // the record and the command line's parameter text.
-    const auto handler = [&](const CommandCall &call) {
+    const SeamGuard handler = handlerRunner.replace([&](FormMain &, const CommandCall &call) {
         function = call.name();
         parameters = call.parameters;
         preloadedDuringRun = ParamsPreloaded;
-    };
+    });
     {
         BoxRecorder boxes;
         auto form = makeForm(QStringLiteral("File Open Image, \"rain.img, , \""));
-        form->SetCommandRunner(handler);
         form->Startup();
         EXPECT_EQ(function, QStringLiteral("File Open Image"));
         EXPECT_EQ(parameters, QStringLiteral("rain.img, , "));
@@ -298,7 +299,6 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
     {
         BoxRecorder boxes;
         auto form = makeForm(QStringLiteral("Fly Away, \"x\""));
-        form->SetCommandRunner(handler);
         form->Startup();
         ASSERT_EQ(boxes.boxes.size(), 1);
         EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Unable to execute command-line function\n\rFly Away, \"x\""));
@@ -310,7 +310,6 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
         BoxRecorder boxes;
         function.clear();
         auto form = makeForm(QStringLiteral(",File Open Image"));
-        form->SetCommandRunner(handler);
         form->Startup();
         EXPECT_TRUE(boxes.boxes.isEmpty());
         EXPECT_TRUE(function.isEmpty());
@@ -438,6 +437,8 @@ TEST_F(FormMainTest, ACloseRequestDuringTheStartupClosesTheWindow) {
             // Sent as the window system sends it.
             QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(form->windowHandle());
         };
+        // The command line's command sends it; without one, the start-up.
+        const SeamGuard runner = handlerRunner.replace([&](FormMain &, const CommandCall &) { closeRequest(); });
         QTimer watch;
         if (*c.commandLine == '\0') {
             QObject::connect(&watch, &QTimer::timeout, &watch, [&] {
@@ -446,8 +447,6 @@ TEST_F(FormMainTest, ACloseRequestDuringTheStartupClosesTheWindow) {
                 closeRequest();
             });
             watch.start(0);
-        } else {
-            form->SetCommandRunner([&](const CommandCall &) { closeRequest(); });
         }
         ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running) << qPrintable(label);
         ASSERT_TRUE(sent) << qPrintable(label);
@@ -504,10 +503,15 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
     auto form = makeForm(QStringLiteral("x"));
     form->Startup();
     QStringList ran;
-    form->SetCommandRunner([&ran](const CommandCall &call) { ran << QString::fromLatin1(call.record->control); });
-    form->Toolbar1ButtonClick(QStringLiteral("Map"));
-    form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
-    form->Toolbar1ButtonClick(QStringLiteral("ColorTable"));
+    const SeamGuard runner = handlerRunner.replace(
+        [&ran](FormMain &, const CommandCall &call) { ran << QString::fromLatin1(call.record->control); });
+    const auto click = [&](const char *key) { form->ToolButtonAction(QString::fromLatin1(key))->trigger(); };
+    // Without a window the buttons that act on the current one run their
+    // menu items (enabled here as over an image window).
+    form->ButtonBarUpdate(QStringLiteral("Image"));
+    click("Map");
+    click("Histogram");
+    click("ColorTable");
     form->ProcessItemAction(QStringLiteral("TORVAStep3"))->trigger();
     form->MenuAction(QStringLiteral("MenuEditCut"))->trigger();
     EXPECT_EQ(
@@ -518,7 +522,7 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
     const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &) { return true; });
     form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
     ran.clear();
-    form->Toolbar1ButtonClick(QStringLiteral("Map"));
+    click("Map");
     EXPECT_EQ(ran, QStringList{"MenuFileRetrieveMap"});
     form->close();
 }
@@ -548,7 +552,8 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
     image->commandList().ListFunctions = {QStringLiteral("File Open Image\t/data/ndvi1.img,,grey.clr,0,0,0,0")};
     image->setDisplayId(5);
     WindowCurrent = 5;
-    form->Toolbar1ButtonClick(QStringLiteral("Histogram"));
+    form->ButtonBarUpdate(QStringLiteral("Image"));
+    form->ToolButtonAction(QStringLiteral("Histogram"))->trigger();
     EXPECT_EQ(function, QStringLiteral("View Graph Histogram"));
     EXPECT_EQ(parameters, QStringLiteral("/data/ndvi1.img"));
     EXPECT_EQ(form->registry().SubWinCount, 2);

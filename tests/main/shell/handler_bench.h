@@ -73,6 +73,9 @@ protected:
         handed.clear();
         return sub;
     }
+    // Runs the handler of menu item (or procedure) `control` with an empty
+    // parameter text, as the program's own calls run it: asking nothing.
+    void runMenuItem(const QString &control) { form->RunHandler(CommandCall{.record = FindCommandByControl(control)}); }
     // Runs the command that `name` names as a played line does, with the
     // parameter text (and failure) of `played`.
     bool dispatch(const QString &name, const CommandCall &played = {}) {

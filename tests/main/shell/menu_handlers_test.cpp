@@ -350,18 +350,18 @@ TEST_F(Handlers, FileExitSavesNothingOfTheWindowPlace) {
 }
 
 TEST_F(Handlers, FileMenuStatesFollowTheActiveWindow) {
-    form->RunMenuHandler("MenuFile");
+    runMenuItem("MenuFile");
     EXPECT_FALSE(form->MenuAction("MenuFileRetrieve")->isEnabled());
     window("Map");
-    form->RunMenuHandler("MenuFile");
+    runMenuItem("MenuFile");
     EXPECT_TRUE(form->MenuAction("MenuFileRetrieve")->isEnabled());
     EXPECT_TRUE(form->MenuAction("MenuFileRetrieveArcView")->isEnabled());
     EXPECT_FALSE(form->MenuAction("MenuFileRetrieveImage")->isEnabled());
-    form->RunMenuHandler("MenuDraw");
+    runMenuItem("MenuDraw");
     EXPECT_TRUE(form->MenuAction("MenuDrawLegendQuantiles")->isEnabled());
     window("Text");
-    form->RunMenuHandler("MenuFile");
-    form->RunMenuHandler("MenuView");
+    runMenuItem("MenuFile");
+    runMenuItem("MenuView");
     EXPECT_TRUE(form->MenuAction("MenuFileSaveText")->isEnabled());
     EXPECT_FALSE(form->MenuAction("MenuFileSaveBitmap")->isEnabled());
     EXPECT_FALSE(form->MenuAction("MenuViewZoom")->isEnabled());
@@ -380,10 +380,10 @@ TEST_F(Handlers, CheckMemoryAppendsToTheLog) {
 }
 
 TEST_F(Handlers, ViewSelectNeedsNoParameters) {
-    dispatch("VIEW");                        // parent menu only
-    form->RunMenuHandler("MenuViewSelect");  // no window: nothing
+    dispatch("VIEW");               // parent menu only
+    runMenuItem("MenuViewSelect");  // no window: nothing
     window("Image");
-    form->RunMenuHandler("MenuViewSelect");
+    runMenuItem("MenuViewSelect");
     EXPECT_EQ(dialogs, 0);
     EXPECT_TRUE(handed.empty());
     EXPECT_TRUE(messages.messages.isEmpty());
@@ -422,6 +422,25 @@ TEST_F(Handlers, TheParameterDialogsHelpButtonOpensTheHelpViewer) {
     EXPECT_EQ(opened.size() + messages.messages.size(), 1);
 }
 
+// Help > Contents names its key in its caption: the key, an action of the
+// whole window, runs the item while it is enabled, and nothing while not.
+TEST_F(Handlers, TheKeyNamedInACaptionRunsItsItemWhileEnabled) {
+    int opened = 0;
+    const SeamGuard viewer = helpViewer.replace([&](const QString &) {
+        ++opened;
+        return true;
+    });
+    auto *key = form->findChild<QAction *>(QStringLiteral("MenuHelpContentsKey"));
+    ASSERT_NE(key, nullptr);
+    key->trigger();
+    // The help file beside the program is opened, or a plain message says it
+    // is not there.
+    EXPECT_EQ(opened + int(messages.messages.size()), 1);
+    form->MenuAction(QStringLiteral("MenuHelpContents"))->setEnabled(false);
+    key->trigger();
+    EXPECT_EQ(opened + int(messages.messages.size()), 1);
+}
+
 TEST_F(Handlers, PrintCommandsWithoutAWindowSayWhatIsMissing) {
     const struct {
         const char *name;
@@ -458,7 +477,7 @@ TEST_F(Handlers, ToolsOptionsShowsThePreferencesThenRestartsTheRequestMode) {
             (c.ok ? dialog->cmdOK : dialog->cmdCancel)->click();
             if (dialog->isVisible()) dialog->reject();  // a refusal fails the test instead of waiting
         });
-        form->RunMenuHandler(QStringLiteral("MenuToolsOptions"));
+        runMenuItem(QStringLiteral("MenuToolsOptions"));
         EXPECT_TRUE(shown);
         // OK shows or hides the bars at once.
         EXPECT_EQ(form->Toolbar1()->isVisible(), c.barsShown) << c.ok;
@@ -501,7 +520,7 @@ protected:
 TEST_F(TorvaHandlers, AutomaticAsksForBothSetsThenRunsAllSteps) {
     sets = {{"/data/tmp", "/data/st.dat", "/data/bg.img", "N", "5", "SPACE", "-1"},
             {"25", "300", "6", "/data/rain.img", "10", "0.5", "1"}};
-    form->RunMenuHandler(QStringLiteral("MenuProcessTorvaAutomatic"));
+    runMenuItem(QStringLiteral("MenuProcessTorvaAutomatic"));
     const auto steps = library.steps();
     ASSERT_EQ(steps.size(), 1u);
     EXPECT_EQ(steps[0].function, "CalAll");
@@ -529,7 +548,7 @@ TEST_F(TorvaHandlers, AutomaticAsksForBothSetsThenRunsAllSteps) {
         int dialog = 0;
         replaced.replace(veldra::commands::optionsDialogRunner,
                          [&](veldra::commands::OptionsForm &) { return dialog++ != cancelled; });
-        form->RunMenuHandler(QStringLiteral("MenuProcessTorvaAutomatic"));
+        runMenuItem(QStringLiteral("MenuProcessTorvaAutomatic"));
         EXPECT_TRUE(library.steps().empty()) << cancelled;
     }
 }
@@ -541,7 +560,7 @@ TEST_F(TorvaHandlers, EveryStepIsReachedFromItsMenuItemAndFromABatchLine) {
                                          {"MenuProcessTorvaAssisted", "CalAssisted"}}) {
         library.calls.clear();
         BatchMode = kBatchPlaying;  // the assisted step opens nothing
-        form->RunMenuHandler(QString::fromLatin1(item));
+        runMenuItem(QString::fromLatin1(item));
         ASSERT_EQ(library.steps().size(), 1u) << item;
         EXPECT_EQ(library.steps()[0].function, function);
     }
@@ -565,7 +584,7 @@ TEST_F(TorvaHandlers, AssistedOpensItsSettingsFile) {
         }
         return false;
     });
-    form->RunMenuHandler(QStringLiteral("MenuProcessTorvaAssisted"));
+    runMenuItem(QStringLiteral("MenuProcessTorvaAssisted"));
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[1], "/data/tmp/assist.ini");
     EXPECT_EQ(TxtName, "/data/tmp/assist.ini");
@@ -574,7 +593,7 @@ TEST_F(TorvaHandlers, AssistedOpensItsSettingsFile) {
 TEST_F(TorvaHandlers, AClickOnTheStatusBarStopsTheStep) {
     library.duringStep = [this] { form->StatusBarClick(); };
     sets = {{"/data/ratio.dat", "/data/grid.grd", "/data/bg.img", "50", "500", "10", "-9999"}};
-    form->RunMenuHandler(QStringLiteral("MenuProcessTorvaGrid"));
+    runMenuItem(QStringLiteral("MenuProcessTorvaGrid"));
     std::vector<QString> functions;
     for (const Ucal32Call &call : library.calls) functions.push_back(call.function);
     EXPECT_EQ(functions, (std::vector<QString>{"CalRunAwaySetup", "CalGrid", "CalRunAwayCancel", "CalRunAwaySetup"}));

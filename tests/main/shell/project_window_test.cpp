@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -272,6 +273,23 @@ TEST_F(ProjectWindow, ClosingWindowTwoOfThreeMovesWindowThreeDown) {
         "New:Project Init|", "New:Draw Text|1", "New:Project Init|", "New:Draw Text|3", "New:View Redraw|"};
     EXPECT_EQ(handed, expected);
     EXPECT_TRUE(ProjectOpen);
+}
+
+// While a batch is recorded, File Close of a project's window is one line:
+// the command records itself, and the window it closes adds no line of its
+// own (the project clears the current command's name before it closes it).
+TEST_F(ProjectWindow, FileCloseOfAProjectWindowIsRecordedOnce) {
+    FormProject *project = newProject(2);
+    ASSERT_NE(project, nullptr);
+    form->mdiArea()->setActiveSubWindow(project->ProjectWindows()[1]);
+    QStringList recorded;
+    replaced.replace(
+        veldra::commands::batchCommandRecorder,
+        [&recorded](const QString &name, int, const veldra::commands::ParamSlots &) { recorded.append(name); });
+    const QScopedValueRollback<qint16> recording(BatchMode, kBatchRecording);
+    form->MenuAction(QStringLiteral("MenuFileClose"))->trigger();
+    EXPECT_EQ(project->WindowCount, 1);
+    EXPECT_EQ(recorded.count(QStringLiteral("File Close")), 1) << recorded.join(u',').toStdString();
 }
 
 TEST_F(ProjectWindow, TheLastWindowCannotBeClosed) {

@@ -3,8 +3,6 @@
 // dropped there and writes their answers, offscreen and without a person.
 #include "batch/request_mode.h"
 #include "../../engine/flock_holder.h"
-#include "../../engine/grid_image.h"
-#include "../../engine/orb_bytes.h"
 #include "../../engine/shape_bytes.h"
 #include "common/file_hold.h"
 #include "core/batch_state.h"
@@ -15,6 +13,7 @@
 #include "file_size_limit.h"
 #include "message_recorder.h"
 #include "mvp5.h"
+#include "orb_image.h"
 #include "program_wiring.h"
 #include "projects/form_project.h"
 #include "series_fixture.h"
@@ -913,9 +912,9 @@ TEST_F(Requests, OutputsWithoutPixelsAnswerOneAndKeepTheImage) {
     engine::OrbHeader h;
     h.WIDTH = 4;
     h.HEIGHT = 3;
-    write(data.filePath("keep.img"), QByteArray::fromStdString(orb_file_bytes(h, std::string(12, '\x07'))));
+    write(data.filePath("keep.img"), orbImageBytes(h, QByteArray(12, '\x07')));
     h.WIDTH = h.HEIGHT = 3;
-    write(data.filePath("in.img"), QByteArray::fromStdString(orb_file_bytes(h, std::string(9, '\x05'))));
+    write(data.filePath("in.img"), orbImageBytes(h, QByteArray(9, '\x05')));
     write(data.filePath("raw.bin"), QByteArray(12, '\x03'));
     write(data.filePath("two.lst"), (data.filePath("in.img") + "\r\n" + data.filePath("in.img") + "\r\n").toUtf8());
     const QString keep = data.filePath("keep.img"), in = data.filePath("in.img");
@@ -987,8 +986,7 @@ TEST_F(Requests, AWaitForAHeldFileEndsAfterTheRequestsLimit) {
     const QByteArray list = "the old list\r\n";
     write(series.path("h.lst"), list);
     write(series.path("bg.img"),
-          QByteArray::fromStdString(
-              orb_file_bytes(grid_header(200, 21, 31, 3, 10, 20, 0, 0, 0.1, 0.1), std::string(21 * 31, '\x64'))));
+          orbImageBytes(geographicImageHeader(31, 21, 0.1, 10, 20), QByteArray(21 * 31, '\x64')));
     write(series.path("r.dat"), "21,9,2.5,10,4\r\n");
     write(series.path("g.grd"), "an earlier grid");
     const struct {

@@ -59,17 +59,14 @@ TEST_F(Dispatcher, EveryNameFindsItsHandlerOrWaitsForItsPart) {
         }
         ASSERT_NE(command.control, nullptr) << command.name;
         const QString control = QString::fromLatin1(command.control);
+        EXPECT_EQ(FindCommandByControl(control), &command) << command.name;
         if (command.line != nullptr) continue;
-        EXPECT_EQ(form->HasMenuHandler(control), command.built == Built::Yes && command.run != nullptr) << command.name;
+        EXPECT_TRUE(command.runnable()) << command.name;
         // A menu item's handler carries the item's control name.
         if (control.startsWith(QLatin1String("Menu")) || control.startsWith(QLatin1String("menu"))) {
             EXPECT_NE(menuRowNamed(command.control), nullptr) << command.control;
         }
     }
-    for (const CommandRecord &command : *commandTable)
-        if (command.built == Built::NotYet && command.control != nullptr) {
-            EXPECT_FALSE(form->HasMenuHandler(QString::fromLatin1(command.control))) << command.control;
-        }
 }
 
 TEST_F(Dispatcher, NamesAreUpperCasedButNotTrimmed) {
@@ -131,12 +128,11 @@ TEST_F(Dispatcher, ParentMenuNamesChangeOnlyStates) {
 }
 
 // Every toolbar button and processing-toolbar entry runs a menu item whose
-// handler is registered, or one whose command is not built yet.
+// handler runs, or a placeholder.
 TEST_F(Dispatcher, ToolbarsMapToTheMenuHandlers) {
-    auto known = [this](const char *item) {
-        const QString name = QString::fromLatin1(item);
-        const CommandRecord *command = FindCommandByControl(name);
-        return command != nullptr && (form->HasMenuHandler(name) || command->built == Built::NotYet);
+    auto known = [](const char *item) {
+        const CommandRecord *command = FindCommandByControl(QString::fromLatin1(item));
+        return command != nullptr && (command->runnable() || command->built == Built::Placeholder);
     };
     for (const MainToolButtonDef &button : MainToolButtons())
         if (*button.menuItem != '\0') {
@@ -201,7 +197,8 @@ TEST_F(Dispatcher, EachPlayedLineReachesItsRecordsHandlerOnce) {
     }
     file.close();
     std::vector<std::pair<const CommandRecord *, QString>> reached;
-    form->SetCommandRunner([&reached](const CommandCall &call) { reached.emplace_back(call.record, call.parameters); });
+    const SeamGuard runner = handlerRunner.replace(
+        [&reached](FormMain &, const CommandCall &call) { reached.emplace_back(call.record, call.parameters); });
     EXPECT_TRUE(PlayBatchFile(file.fileName(), kBatchPlaying));
     EXPECT_EQ(reached, expected);
     EXPECT_TRUE(messages.messages.isEmpty());
