@@ -351,7 +351,7 @@ def main():
     parser.add_argument("--pairs", type=int, default=5)
     parser.add_argument("--only", default="series,ndvi,reprojection,torva")
     args = parser.parse_args()
-    program = os.path.join(args.build, "bin", "mvp5dos")
+    program = os.path.abspath(os.path.join(args.build, "bin", "mvp5dos"))
     if not os.access(program, os.X_OK):
         sys.exit("no %s: build first (cmake --build %s)" % (program, args.build))
     cores = [int(c) for c in args.cores.split(",") if c]

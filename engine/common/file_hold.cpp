@@ -15,6 +15,7 @@
 #include <thread>
 #include <utility>
 
+#include "library_state.h"
 #include "pending_error.h"
 #include "runaway.h"
 #include "temporary_files.h"
@@ -43,6 +44,8 @@ struct Held {
     int slot = -1;
 };
 
+// One for the process, whichever of its programs and libraries takes the
+// hold, with the wait limit and the reporter that the host sets.
 struct Registry {
     std::mutex mutex;
     std::map<FileKey, Held> files;
@@ -70,22 +73,28 @@ constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 // The mark of a claim's name, after the file's name.
 constexpr std::string_view kClaimMark = ".veldra-hold";
 
-// Opens an existing file for the lock without side effects: not when it is
-// no regular file (opening a device or a pipe may act or wait), without
-// becoming its terminal, and not passed on to programs started later. For
-// reading and writing where it may (a lock emulated over the network needs
-// a file open for writing), else for reading, else for writing.
-int open_for_lock(const std::string &path) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+bool same_key(const struct stat &st, const FileKey &key) { return st.st_dev == key.first && st.st_ino == key.second; }
+
+FileKey key_of(const struct stat &st) { return {st.st_dev, st.st_ino}; }
+
+// Opens an existing regular file for the lock without side effects
+// (the caller has seen that the name leads to one: opening a device or a
+// pipe may act or wait), without becoming its terminal, and not passed on
+// to programs started later; `key` is the file opened. For reading and
+// writing where it may (a lock emulated over the network needs a file open
+// for writing), else for reading, else for writing. -1 when it cannot be
+// opened or is no regular file after all (replaced meanwhile).
+int open_for_lock(const std::string &path, FileKey &key) {
     int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
     if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
     if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kOpenFlags);
     if (fd < 0) return -1;
+    struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }
+    key = key_of(st);
     return fd;
 }
 
@@ -97,14 +106,6 @@ int lock_exclusively(int fd) {
     while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
         if (errno != EINTR) return errno;
     return 0;
-}
-
-bool same_key(const struct stat &st, const FileKey &key) { return st.st_dev == key.first && st.st_ino == key.second; }
-
-FileKey key_of(int fd) {
-    struct stat st {};
-    ::fstat(fd, &st);
-    return {st.st_dev, st.st_ino};
 }
 
 // The claim of the file at `path`, named after it in its folder (the name
@@ -123,26 +124,29 @@ std::string claim_of(const std::string &path) {
 }
 
 // Opens the claim, made empty when it is not there: its descriptor, with
-// `made` true when this call made it; -1 with errno set otherwise. A link
-// is never followed: a claim is a file of ours.
-int open_claim(const std::string &claim, bool &made) {
+// `made` true when this call made it and `key` the file opened; -1 with
+// errno set otherwise. A link is never followed: a claim is a file of ours.
+int open_claim(const std::string &claim, bool &made, FileKey &key) {
     constexpr int kFlags = O_NOFOLLOW | kOpenFlags;
     made = false;
     int fd = ::open(claim.c_str(), O_RDWR | O_CREAT | O_EXCL | kFlags, 0666);
     if (fd >= 0) {
         made = true;
-        return fd;
+    } else {
+        if (errno != EEXIST) return -1;
+        fd = ::open(claim.c_str(), O_RDWR | kFlags);
+        if (fd < 0 && errno == EACCES) fd = ::open(claim.c_str(), O_RDONLY | kFlags);
+        if (fd < 0) return -1;
     }
-    if (errno != EEXIST) return -1;
-    fd = ::open(claim.c_str(), O_RDWR | kFlags);
-    if (fd < 0 && errno == EACCES) fd = ::open(claim.c_str(), O_RDONLY | kFlags);
     struct stat st {};
-    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         // Something else of that name (a pipe, say) is no claim of ours.
         ::close(fd);
+        if (made) ::unlink(claim.c_str());
         errno = EEXIST;
         return -1;
     }
+    key = key_of(st);
     return fd;
 }
 
@@ -169,12 +173,11 @@ void remove_stale_claim(const std::string &path) {
     ::close(fd);
 }
 
-// Shares this process's hold of the open file `fd` or locks it, and checks
-// that `name` still leads to it (lstat for a claim, which is never a link).
-// The descriptor is kept when the file is held, closed otherwise. With the
-// registry locked.
-Try hold_open(int fd, const std::string &name, const std::string &claim) {
-    const FileKey key = key_of(fd);
+// Shares this process's hold of the open file `fd` (the file `key`) or
+// locks it, and checks that `name` still leads to it (lstat for a claim,
+// which is never a link). The descriptor is kept when the file is held,
+// closed otherwise. With the registry locked.
+Try hold_open(int fd, const FileKey &key, const std::string &name, const std::string &claim) {
     Registry &r = registry();
     if (auto it = r.files.find(key); it != r.files.end()) {
         ++it->second.holds;
@@ -205,7 +208,8 @@ Try hold_open(int fd, const std::string &name, const std::string &claim) {
 Try try_claim(const std::string &path) {
     const std::string claim = claim_of(path);
     bool made = false;
-    const int fd = open_claim(claim, made);
+    FileKey key{};
+    const int fd = open_claim(claim, made, key);
     if (fd < 0) {
         // Not made (the folder is missing or may not be written), or
         // another user's that this process may neither read nor write:
@@ -217,7 +221,7 @@ Try try_claim(const std::string &path) {
     }
     Registry &r = registry();
     std::lock_guard<std::mutex> lock(r.mutex);
-    Try result = hold_open(fd, claim, claim);
+    Try result = hold_open(fd, key, claim, claim);
     if (result.attempt == Attempt::kFailed && made) {
         // Made by this try and never held: nothing is left of it.
         struct stat now {};
@@ -242,22 +246,34 @@ Try try_claim(const std::string &path) {
 Try try_hold(const std::string &path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? try_claim(path) : Try{};
-    const int fd = open_for_lock(path);
+    if (!S_ISREG(st.st_mode)) return {};
+    FileKey key{};
+    const int fd = open_for_lock(path, key);
     if (fd < 0) return {};
     Try result;
     {
         std::lock_guard<std::mutex> lock(registry().mutex);
-        result = hold_open(fd, path, "");
+        result = hold_open(fd, key, path, "");
     }
     if (result.attempt == Attempt::kHeld) remove_stale_claim(path);
     return result;
 }
 
-// The texts of a wait and of a file that stays in use.
+// The texts of a wait and of a file that stays in use, around the file's
+// name: "Waiting for <name>, in use by another command", "File "<name>" is
+// in use by another command."
 constexpr std::string_view kWaitingFor = "Waiting for ";
-constexpr std::string_view kInUseReason = ", in use by another command";
 constexpr std::string_view kInUseHead = "File \"";
-constexpr std::string_view kInUseTail = "\" is in use by another command.";
+
+const std::string &waiting_tail() {
+    static const std::string tail = ", " + std::string(kInUseReason);
+    return tail;
+}
+
+const std::string &in_use_tail() {
+    static const std::string tail = "\" is " + std::string(kInUseReason) + ".";
+    return tail;
+}
 
 // `name` shortened in its middle to at most `room` bytes, cut between
 // characters.
@@ -293,17 +309,34 @@ public:
         if (limit_ && waited >= *limit_) return end(HoldOutcome::kInUse);
         if (!told_ && waited >= kHoldWaitNotice && reporter_.waiting) {
             told_ = true;
+            const ProgramWork program;
             reporter_.waiting(path_);
         }
-        // The host's events: its Stop is seen here.
-        const bool host_stop = reporter_.pump && reporter_.pump();
-        if (run_away_status(status_) || host_stop) return end(HoldOutcome::kStopped);
-        return std::nullopt;
+        // The host's events: a Stop is seen here wherever it was asked, of
+        // the program through the reporter, of the library whose call
+        // waits through its own stop request, of a command that called
+        // that library through the command's.
+        bool host_stop = false;
+        if (reporter_.pump) {
+            const ProgramWork program;
+            host_stop = reporter_.pump();
+        }
+        const bool library_stop = run_away_status(status_);
+        if (!library_stop && !host_stop && !stop_requested_of_calls()) return std::nullopt;
+        // Whoever asked, the library's command ends as stopped, neither
+        // failed nor done: its own stop request stands for it and for the
+        // host's poll. The program's own state keeps none, since nothing
+        // would take it back.
+        if (in_library_call()) run_away_cancel();
+        return end(HoldOutcome::kStopped);
     }
 
     // How a try or the wait ended, told to the host when it waited.
     HoldOutcome end(HoldOutcome outcome) {
-        if (waiting_ && reporter_.ended) reporter_.ended(path_, outcome, told_);
+        if (waiting_ && reporter_.ended) {
+            const ProgramWork program;
+            reporter_.ended(path_, outcome, told_);
+        }
         waiting_ = false;
         return outcome;
     }
@@ -337,6 +370,13 @@ HoldOutcome FileHold::take(const std::string &path) {
             case Attempt::kNothing:
                 return wait.end(HoldOutcome::kHeld);
             case Attempt::kMoved:
+                // The holder before renamed a new file over the name (or
+                // put the file where its claim was) while this try locked
+                // the old one, and has let go: the name now leads to
+                // another file, most likely free. It is tried at once,
+                // without a pause: a pause would only delay the command.
+                // These tries do not go on by themselves, since each
+                // follows a change that another command finished.
                 continue;
             case Attempt::kFailed:
                 error_ = attempt.error;
@@ -369,11 +409,11 @@ void FileHold::release() {
     r.files.erase(it);
 }
 
-std::string in_use_message(const std::string &name) { return std::string(kInUseHead) + name + std::string(kInUseTail); }
+std::string in_use_message(const std::string &name) { return std::string(kInUseHead) + name + in_use_tail(); }
 
 bool is_in_use_message(std::string_view message) {
-    return message.size() > kInUseHead.size() + kInUseTail.size() && message.starts_with(kInUseHead) &&
-           message.ends_with(kInUseTail);
+    return message.size() > kInUseHead.size() + in_use_tail().size() && message.starts_with(kInUseHead) &&
+           message.ends_with(in_use_tail());
 }
 
 bool hold_file(FileHold &hold, const std::string &name, const char *routine) {
@@ -418,16 +458,16 @@ void set_hold_wait_reporter(const HoldWaitReporter &reporter) {
 }
 
 std::string waiting_text(const std::string &name, std::size_t width) {
-    const std::size_t fixed = kWaitingFor.size() + kInUseReason.size();
+    const std::size_t fixed = kWaitingFor.size() + waiting_tail().size();
     const std::size_t room = width > fixed ? width - fixed : 0;
-    return std::string(kWaitingFor) + shortened(name, room) + std::string(kInUseReason);
+    return std::string(kWaitingFor) + shortened(name, room) + waiting_tail();
 }
 
 std::optional<std::string> waiting_name(std::string_view text) {
-    if (text.size() <= kWaitingFor.size() + kInUseReason.size() || !text.starts_with(kWaitingFor) ||
-        !text.ends_with(kInUseReason))
+    if (text.size() <= kWaitingFor.size() + waiting_tail().size() || !text.starts_with(kWaitingFor) ||
+        !text.ends_with(waiting_tail()))
         return std::nullopt;
-    return std::string(text.substr(kWaitingFor.size(), text.size() - kWaitingFor.size() - kInUseReason.size()));
+    return std::string(text.substr(kWaitingFor.size(), text.size() - kWaitingFor.size() - waiting_tail().size()));
 }
 
 FailLocksWith::FailLocksWith(int error) {

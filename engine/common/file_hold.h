@@ -50,19 +50,27 @@
 // for no one who waits for it.
 //
 // A process holds a file once: a second hold of a file that the process
-// holds already shares that hold (a driver holds the file it changes, and
-// the output it writes holds it again), so a process never waits for
-// itself. Holds are released by their owners or with the process.
+// holds already, through any of its programs and libraries (they all load
+// the one engine library), shares that hold (a driver holds the file it
+// changes, and the output it writes holds it again), so a process never
+// waits for itself. Holds are released by their owners or with the
+// process.
 //
 // While another process holds the file, the hold waits: the status line
 // says what for ("Waiting for <name>, in use by another command"), the
-// host's events run, and a stop request ends the wait (the command then
-// ends as on any stop). The program that hosts the engine sets, once for
+// host's events run, and a Stop ends the wait wherever it was asked: of
+// the program (its reporter's pump), of the library whose call waits, or
+// of a command that called that library (library_state.h). The waiting
+// library's command then ends as on its own stop request, which stays
+// asked for the host's poll. The program that hosts the engine sets, once for
 // the process, how long a hold waits at most (set_hold_wait_limit; by
 // default as long as it takes, until a stop) and what it does meanwhile
 // (set_hold_wait_reporter: the console prints the waiting text once the
 // wait has lasted about a second, the main program shows it on its status
-// line). The libraries never set either: they wait as their host says.
+// line). The libraries never set either: they wait as their host says,
+// since the engine's units are one library in the process and so are its
+// limit and reporter (a request's limit reaches a command of the
+// processing library and a step of the interpolation library alike).
 //
 //     FileHold hold;
 //     if (!hold_file(hold, image_name, routine)) return;
@@ -119,7 +127,14 @@ private:
 // lock the one of lock_failed_message.
 bool hold_file(FileHold &hold, const std::string &name, const char *routine);
 
-// The message of a file that stays in use, and whether a message is one.
+// Why a file is refused while another command holds it, in the words of
+// every text about a hold: the engine's messages and waiting texts below,
+// and the main program's refusals of its own saves ("it is in use by
+// another command").
+constexpr std::string_view kInUseReason = "in use by another command";
+
+// The message of a file that stays in use, and whether a message is one:
+// "File "<name>" is in use by another command."
 std::string in_use_message(const std::string &name);
 bool is_in_use_message(std::string_view message);
 // The message of a file that cannot be locked, with the system's reason:
@@ -159,7 +174,8 @@ private:
 // waiting thread; each part may be null. `pump` runs on every try (the
 // host's events; true asks the wait to stop), `waiting` once when the
 // wait has lasted kHoldWaitNotice, and `ended` once when a wait ends: the
-// outcome, and whether `waiting` was told.
+// outcome, and whether `waiting` was told. Its parts run as the program's
+// own work (library_state.h), whichever library's command waits.
 struct HoldWaitReporter {
     bool (*pump)() = nullptr;
     void (*waiting)(const std::string &name) = nullptr;

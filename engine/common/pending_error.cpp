@@ -5,22 +5,13 @@
 
 #include "engine_error.h"
 #include "files.h"
+#include "library_state.h"
 #include "text_encoding.h"
 
 namespace engine {
 namespace {
 
-struct PendingError {
-    std::string message;
-    std::string routine;
-    int32_t status = 1;
-    uint64_t failures = 0;  // errors set so far
-};
-
-PendingError &pending() {
-    static PendingError state;
-    return state;
-}
+PendingError &pending() { return library_state().pending; }
 
 }  // namespace
 

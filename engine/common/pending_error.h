@@ -1,6 +1,7 @@
-// The engine's single pending error: a message and a routine label of at
+// The engine's pending error: a message and a routine label of at
 // most 255 characters each, and a status (1 none pending, 0 pending). Every
 // engine routine that fails sets it and returns false; the last failure wins.
+// Each library keeps its own (library_state.h).
 #pragma once
 
 #include <cstdint>

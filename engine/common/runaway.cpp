@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "library_state.h"
 #include "pending_error.h"
 
 namespace engine {
@@ -15,16 +16,7 @@ constexpr uint32_t kWhite = 0xFFFFFF;
 constexpr uint32_t kBlack = 0x000000;
 constexpr std::size_t kMessageShown = 80;
 
-struct RunAway {
-    const Mvp5ProgressSink *sink = nullptr;
-    std::string last_text;
-    bool cancel = false;
-};
-
-RunAway &state() {
-    static RunAway s;
-    return s;
-}
+RunAway &state() { return library_state().run_away; }
 
 void default_message(const char *title, const char *text) {
     if (*title)
@@ -40,7 +32,9 @@ MessageHandler &message_handler() {
 
 void pump() {
     const auto *sink = state().sink;
-    if (sink && sink->pump) sink->pump(sink->context);
+    if (!sink || !sink->pump) return;
+    const HostCallback host;
+    sink->pump(sink->context);
 }
 
 void copy_text(char *dest, std::size_t size, std::string_view text) {
@@ -52,6 +46,7 @@ void copy_text(char *dest, std::size_t size, std::string_view text) {
 void show(const char *title, std::string_view text) {
     std::string shown = cut(text, kMessageShown);
     const auto *sink = state().sink;
+    const HostCallback host;
     if (sink && sink->message)
         sink->message(sink->context, title, shown.c_str());
     else
@@ -64,20 +59,32 @@ void run_away_setup(const Mvp5ProgressSink *sink) {
     state().sink = sink;
     state().last_text.clear();
     state().cancel = false;
+    state().spent = false;
     pump();
 }
 
 const Mvp5ProgressSink *run_away_sink() { return state().sink; }
 
-void run_away_cancel() { state().cancel = true; }
+void run_away_cancel() {
+    state().cancel = true;
+    state().spent = false;
+}
 
 bool run_away_requested() { return state().cancel; }
 
 bool run_away_called() {
     bool was = state().cancel;
     state().cancel = false;
+    state().spent = false;
     return was;
 }
+
+RunAwayCommand::RunAwayCommand() {
+    if (state().spent) state().cancel = false;
+    state().spent = false;
+}
+
+RunAwayCommand::~RunAwayCommand() { state().spent = state().cancel; }
 
 std::string progress_text(int32_t done, int32_t total) {
     long percent = 100;
@@ -114,6 +121,7 @@ bool run_away_progress(int32_t done, int32_t total) {
         copy_text(draw.text, sizeof draw.text, text);
         draw.text_x = (c.right - c.left) / 2;
         draw.text_y = 2;
+        const HostCallback host;
         sink->progress(sink->context, &draw);
     }
     state().last_text = text;
@@ -133,6 +141,7 @@ bool run_away_status(std::string_view text) {
         draw.text_x = 2;
         draw.text_y = 1;
         draw.text_colour = sink->window_text;
+        const HostCallback host;
         sink->status(sink->context, &draw);
     }
     state().last_text = cut(text);

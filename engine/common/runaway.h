@@ -2,7 +2,9 @@
 //
 // The host registers a progress sink (or none); workers report progress and
 // status as they go and stop when a report answers true. The engine decides
-// what is drawn: the sink is told only when the shown text changes.
+// what is drawn: the sink is told only when the shown text changes. Each
+// library keeps its own sink, text and stop request (library_state.h), and
+// the calls back into the host run as the host's own work.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +27,19 @@ void run_away_cancel();
 
 // True when a stop had been requested; clears the request.
 bool run_away_called();
+
+// A stop belongs to the command it ends. While it lives, a command of the
+// library runs: it starts without a stop that ended the command before it
+// (a stop left standing there until the host asked about it), and a stop
+// still standing when it ends was its own. A stop asked between two
+// commands stands for the next one.
+class RunAwayCommand {
+public:
+    RunAwayCommand();
+    ~RunAwayCommand();
+    RunAwayCommand(const RunAwayCommand &) = delete;
+    RunAwayCommand &operator=(const RunAwayCommand &) = delete;
+};
 
 // True when a stop has been requested; leaves the request standing.
 bool run_away_requested();

@@ -4,18 +4,26 @@
 // the work, the removal of temporary files on a signal is installed for the
 // signals whose default action the host left (temporary_files.h). How long
 // a command waits for a file that another command changes is the host's
-// to say (file_hold.h): by default until the host stops it.
+// to say (file_hold.h): by default until the host stops it. Every export
+// runs as a call of the library, with the library's own pending error,
+// progress and stop request (library_state.h).
 #pragma once
 
 #include <cstdint>
 
+#include "common/library_state.h"
 #include "common/pending_error.h"
+#include "common/runaway.h"
 #include "common/temporary_files.h"
 
 namespace engine {
 
+// The processing library's own state.
+LibraryState &processing_state();
+
 template <typename Work>
 int32_t guarded(const char *routine, Work work, int32_t on_exception = 0) {
+    const LibraryCall call(processing_state());
     remove_temporaries_on_signals();
     try {
         work();
@@ -24,6 +32,16 @@ int32_t guarded(const char *routine, Work work, int32_t on_exception = 0) {
         return on_exception;
     }
     return dll_status();
+}
+
+// guarded() for the exports that run a command (ProcessFunction and the
+// header exports): a stop that ended the command before does not stop
+// this one (runaway.h).
+template <typename Work>
+int32_t guarded_command(const char *routine, Work work) {
+    const LibraryCall call(processing_state());
+    const RunAwayCommand command;
+    return guarded(routine, work);
 }
 
 }  // namespace engine

@@ -30,6 +30,11 @@ std::string shown_title(const OrbHeader &h) {
 // would create and write while reporting success.
 std::string whole_name(const char *file_name) { return file_name ? file_name : ""; }
 
+// The message of a header save that a stop ended.
+std::string stopped_message(const std::string &name) {
+    return "The header of \"" + name + "\" was not written: the save was stopped.";
+}
+
 // A member that the file holds in one byte.
 uint8_t byte_field(int16_t value, const char *field) {
     if (value < 0 || value > 255)
@@ -67,7 +72,8 @@ void load(ImageHeader *record, const char *file_name) {
     CloseFile(file);
 }
 
-void save(const ImageHeader *record, const char *file_name) {
+// True when the header was written.
+bool save(const ImageHeader *record, const char *file_name) {
     OrbHeader h;
     hdr_init(h);
     hdr_set_title(h, std::string_view(record->Title, strnlen(record->Title, kOrbTitleLength)));
@@ -94,19 +100,19 @@ void save(const ImageHeader *record, const char *file_name) {
     // unreadable: refused before the file is touched.
     if (!check_image_side(h.WIDTH, ImageSide::Width, "ProcessHeaderSave") ||
         !check_image_side(h.HEIGHT, ImageSide::Height, "ProcessHeaderSave"))
-        return;
+        return false;
     // The header is laid over the file's first bytes (a missing file is
     // created), whole or not at all.
     OutputFile file;
-    if (!file.update(whole_name(file_name))) return;
-    if (!hdr_write(file.binary(), h)) return;
-    file.commit();
+    if (!file.update(whole_name(file_name))) return false;
+    if (!hdr_write(file.binary(), h)) return false;
+    return file.commit();
 }
 
 }  // namespace
 
 MVP5_EXPORT int32_t ProcessHeaderLoad(ImageHeader *header, const char *file_name) {
-    return guarded("ProcessHeaderLoad", [&] {
+    return guarded_command("ProcessHeaderLoad", [&] {
         if (!header) {
             set_dll_error("No header record given.", "ProcessHeaderLoad");
             return;
@@ -116,11 +122,16 @@ MVP5_EXPORT int32_t ProcessHeaderLoad(ImageHeader *header, const char *file_name
 }
 
 MVP5_EXPORT int32_t ProcessHeaderSave(const ImageHeader *header, const char *file_name) {
-    return guarded("ProcessHeaderSave", [&] {
+    return guarded_command("ProcessHeaderSave", [&] {
         if (!header) {
             set_dll_error("No header record given.", "ProcessHeaderSave");
             return;
         }
-        save(header, file_name);
+        // A header that was not written is never reported as saved: when
+        // no error says why, a stop asked of the library ended the save
+        // (while it waited for the file, or before its rename).
+        const uint64_t failures = dll_failure_count();
+        if (!save(header, file_name) && dll_failure_count() == failures)
+            set_dll_error(stopped_message(whole_name(file_name)), "ProcessHeaderSave");
     });
 }

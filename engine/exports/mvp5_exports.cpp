@@ -11,6 +11,15 @@
 
 #define MVP5_EXPORT extern "C" __attribute__((visibility("default")))
 
+namespace engine {
+
+LibraryState &processing_state() {
+    static LibraryState state;
+    return state;
+}
+
+}  // namespace engine
+
 namespace {
 
 using engine::guarded;
@@ -25,8 +34,8 @@ void copy_out(char *buffer, size_t size, const std::string &text) {
 }  // namespace
 
 MVP5_EXPORT int32_t ProcessFunction(const char *name, const char *parameters) {
-    return guarded("ProcessFunction",
-                   [&] { engine::interpretfunction(name ? name : "", parameters ? parameters : ""); });
+    return engine::guarded_command("ProcessFunction",
+                                   [&] { engine::interpretfunction(name ? name : "", parameters ? parameters : ""); });
 }
 
 MVP5_EXPORT int32_t ProcessRunAwaySetup(const Mvp5ProgressSink *sink) {
@@ -38,6 +47,7 @@ MVP5_EXPORT int32_t ProcessRunAwayCancel(void) {
 }
 
 MVP5_EXPORT int32_t ProcessRunAwayCalled(void) {
+    const engine::LibraryCall call(engine::processing_state());
     int32_t result = 0;
     try {
         result = engine::run_away_called() ? -1 : 0;
@@ -49,12 +59,14 @@ MVP5_EXPORT int32_t ProcessRunAwayCalled(void) {
 }
 
 MVP5_EXPORT void ProcessGetDllError(char *message, size_t message_size, char *routine, size_t routine_size) {
+    const engine::LibraryCall call(engine::processing_state());
     copy_out(message, message_size, engine::dll_error_message());
     copy_out(routine, routine_size, engine::dll_error_routine());
     engine::clear_dll_error();
 }
 
 MVP5_EXPORT int16_t ExtractRGB(int32_t colour, int16_t *red, int16_t *green, int16_t *blue) {
+    const engine::LibraryCall call(engine::processing_state());
     if (red) *red = static_cast<int16_t>(colour & 255);
     if (green) *green = static_cast<int16_t>((colour >> 8) & 255);
     if (blue) *blue = static_cast<int16_t>((colour >> 16) & 255);

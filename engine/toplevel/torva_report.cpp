@@ -1,5 +1,6 @@
 #include "toplevel/torva_report.h"
 
+#include "common/file_hold.h"
 #include "common/pending_error.h"
 #include "ucal32.h"
 
@@ -69,7 +70,10 @@ const char *torva_error_text(int32_t code) {
     if (code >= 1 && code <= kTorvaErrorCount) return kTorvaErrors[code - 1];
     // The library waited for an output that another command holds for as
     // long as its host allowed.
-    if (code == UCAL32_IN_USE) return "Output file is in use by another command";
+    if (code == UCAL32_IN_USE) {
+        static const std::string in_use = "Output file is " + std::string(kInUseReason);
+        return in_use.c_str();
+    }
     return "Unknown error";
 }
 

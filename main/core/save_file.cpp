@@ -169,21 +169,24 @@ void WholeFile::cancel() {
 }
 
 bool HoldFile(engine::FileHold &hold, const QString &path, QString *error) {
-    switch (hold.take(QFile::encodeName(path).toStdString())) {
-        case engine::HoldOutcome::kHeld:
-            return true;
+    const engine::HoldOutcome outcome = hold.take(QFile::encodeName(path).toStdString());
+    if (outcome == engine::HoldOutcome::kHeld) return true;
+    if (!error) return false;
+    // The engine's words for a file that another command holds.
+    const QString inUse = QStringLiteral("it is ") + QString::fromUtf8(engine::kInUseReason);
+    switch (outcome) {
         case engine::HoldOutcome::kFailed:
-            if (error)
-                *error = QStringLiteral("it cannot be locked against other commands: ") +
-                         QString::fromLocal8Bit(std::strerror(hold.error()));
-            return false;
+            *error = QStringLiteral("it cannot be locked against other commands: ") +
+                     QString::fromLocal8Bit(std::strerror(hold.error()));
+            break;
         case engine::HoldOutcome::kStopped:
-            if (error) *error = QStringLiteral("it is in use by another command (the wait for it was stopped)");
-            return false;
+            *error = inUse + QStringLiteral(" (the wait for it was stopped)");
+            break;
+        case engine::HoldOutcome::kHeld:
         case engine::HoldOutcome::kInUse:
+            *error = inUse;
             break;
     }
-    if (error) *error = QStringLiteral("it is in use by another command");
     return false;
 }
 

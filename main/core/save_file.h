@@ -106,8 +106,11 @@ private:
 // is then as it was.
 bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error);
 
-// Holds the file at `path` for a change of its content, from before it is
-// read until it is saved again (the save shares the hold). False with the
-// reason when it stays in use, the wait for it was stopped, or it cannot be
-// locked.
+// The main program's form of the engine's hold_file (common/file_hold.h):
+// holds the file at `path` for a change of its content, from before it is
+// read until it is saved again (the save shares the hold), and gives the
+// reason of a refusal to the caller for its own message instead of setting
+// the engine's pending error. False with the reason when it stays in use
+// ("it is in use by another command", in the engine's words), the wait for
+// it was stopped, or it cannot be locked.
 bool HoldFile(engine::FileHold &hold, const QString &path, QString *error);

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/library_state.h"
 #include "common/runaway.h"
 #include "engine_windows.h"
 #include "error_flag.h"
@@ -33,9 +34,18 @@ std::string text_of(const char *text) { return text ? std::string(text) : std::s
 
 std::string routine_of(const char *name) { return std::string("mvd5.") + name; }
 
-// Runs the body; an escaping exception becomes the error of `name`.
+// The display engine's own progress sink, stop request and engine error
+// (common/library_state.h): a drawing's stop is not a command's.
+engine::LibraryState &display_state() {
+    static engine::LibraryState state;
+    return state;
+}
+
+// Runs the body as a call of the display engine; an escaping exception
+// becomes the error of `name`.
 template <typename Result, typename Body>
 Result guarded(const char *name, Result failed, Body body) {
+    const engine::LibraryCall call(display_state());
     try {
         return body();
     } catch (const std::exception &e) {
@@ -44,6 +54,12 @@ Result guarded(const char *name, Result failed, Body body) {
         set_error("Unexpected failure", routine_of(name));
     }
     return failed;
+}
+
+// A new drawing starts without a stop request.
+void start_drawing() {
+    const engine::LibraryCall call(display_state());
+    engine::run_away_called();
 }
 
 int16_t fail(const char *name, const std::string &message) {
@@ -155,7 +171,7 @@ MVD5_EXPORT int16_t DisplayWindowImage2(const Mvd5Surface *picture, const Mvd5Su
                                         const char *difference, const char *colour_table, int16_t *y1, int16_t *x1,
                                         int16_t *y2, int16_t *x2, int16_t legend_width) {
     clear_error();
-    engine::run_away_called();  // a new drawing starts without a stop request
+    start_drawing();
     const char *name = "DisplayWindowImage2";
     return guarded<int16_t>(name, 0, [&]() -> int16_t {
         if (!y1 || !x1 || !y2 || !x2) return fail(name, "No image window given");
@@ -195,7 +211,7 @@ namespace {
 template <typename Draw>
 int16_t draw_foreign(const char *name, Mvd5Canvas *canvas, const char *image, int16_t *y1, int16_t *x1, int16_t *y2,
                      int16_t *x2, int16_t legend_width, Draw draw) {
-    engine::run_away_called();  // a new drawing starts without a stop request
+    start_drawing();
     return guarded<int16_t>(name, 0, [&]() -> int16_t {
         if (!y1 || !x1 || !y2 || !x2) return fail(name, "No image window given");
         EngineWindow *w = selected_window();
@@ -254,7 +270,7 @@ MVD5_EXPORT int16_t DisplayWindowLoadFeatures(const Mvd5Surface *picture, const 
                                               int32_t line_rgb, int16_t line_style, int32_t fill_rgb,
                                               int16_t fill_style, int16_t legend_width, const char *type) {
     clear_error();
-    engine::run_away_called();  // a new drawing starts without a stop request
+    start_drawing();
     const char *name = "DisplayWindowLoadFeatures";
     return guarded<int16_t>(name, 0, [&]() -> int16_t {
         EngineWindow *w = selected_window();
@@ -556,7 +572,7 @@ MVD5_EXPORT int16_t GetImageLinePixel(const char *image, const char *, int16_t *
 
 MVD5_EXPORT int32_t GetImageHistogram(const char *image, const char *difference, int32_t *counts, size_t count) {
     const char *name = "GetImageHistogram";
-    engine::run_away_called();
+    start_drawing();
     return guarded<int32_t>(name, 0, [&]() -> int32_t {
         if (!counts || count < 256) return fail(name, "The count buffer must hold 256 counts");
         std::string error;
@@ -628,16 +644,19 @@ MVD5_EXPORT int16_t OptionConvertColors(const char *lut_file, const char *palett
 // ---- Progress, cancel and errors ----
 
 MVD5_EXPORT int16_t DisplayRunAwaySetup(const Mvp5ProgressSink *sink) {
+    const engine::LibraryCall call(display_state());
     engine::run_away_setup(sink);
     return 1;
 }
 
 MVD5_EXPORT int16_t DisplayRunAwayCancel(void) {
+    const engine::LibraryCall call(display_state());
     engine::run_away_cancel();
     return 1;
 }
 
 MVD5_EXPORT int32_t DisplayRunAwayCalled(void) {
+    const engine::LibraryCall call(display_state());
     // The engine's flag clears on reading; raise it again so that it stays
     // until the next drawing starts.
     bool raised = engine::run_away_called();

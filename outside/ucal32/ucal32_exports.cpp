@@ -1,13 +1,16 @@
-// The C exports of libucal32.so (interfaces/ucal32.h). Each call starts
-// without a stop request and with its own error state clear; no exception
-// crosses the boundary: one that escapes a step becomes the step's code
-// for an output that could not be written.
+// The C exports of libucal32.so (interfaces/ucal32.h). Each runs as a call
+// of the library, with its own progress sink, stop request and error state
+// (common/library_state.h); each call starts without a stop request and
+// with its error state clear; no exception crosses the boundary: one that
+// escapes a step becomes the step's code for an output that could not be
+// written.
 #include "ucal32.h"
 
 #include <string>
 
 #include "all_steps.h"
 #include "assisted.h"
+#include "common/library_state.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "grid_step.h"
@@ -20,8 +23,14 @@ namespace {
 
 std::string text_of(const char *text) { return text ? std::string(text) : std::string(); }
 
+engine::LibraryState &interpolation_state() {
+    static engine::LibraryState state;
+    return state;
+}
+
 template <typename Body>
 int32_t guarded(int32_t on_exception, Body body) {
+    const engine::LibraryCall call(interpolation_state());
     engine::clear_dll_error();
     engine::run_away_called();
     int32_t code = on_exception;
@@ -117,9 +126,13 @@ UCAL32_EXPORT int32_t CalImage(int32_t, int32_t, const char *grid_file, const ch
 }
 
 UCAL32_EXPORT void CalRunAwaySetup(const Mvp5ProgressSink *sink) {
+    const engine::LibraryCall call(interpolation_state());
     try {
         engine::run_away_setup(sink);
     } catch (...) {}
 }
 
-UCAL32_EXPORT void CalRunAwayCancel(void) { engine::run_away_cancel(); }
+UCAL32_EXPORT void CalRunAwayCancel(void) {
+    const engine::LibraryCall call(interpolation_state());
+    engine::run_away_cancel();
+}

@@ -200,7 +200,7 @@ TEST_F(TorvaCommands, AFailedStepLeavesAnEarlierOutputAsItWas) {
 
 // A grid whose file another process holds waits for it as every command of
 // the console does, longer than the few seconds a library once allowed
-// itself, and then lands.
+// itself, says so as every wait of the console does, and then lands.
 TEST_F(TorvaCommands, AGridWaitsForItsHolderAndThenLands) {
     ASSERT_EQ(run_file(kThreeSteps).exit_code, 0);
     const std::string before = read("grid.grd");
@@ -210,6 +210,9 @@ TEST_F(TorvaCommands, AGridWaitsForItsHolderAndThenLands) {
         const ProgramResult r = run_file("P D G, \"ratio.dat, grid.grd, bg.img, 25, 500, 10, -9999\"\r\n");
         ASSERT_EQ(r.exit_code, 0) << r.out;
         EXPECT_EQ(r.out.find("TORVA error"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Waiting for grid.grd, in use by another command\nGoing on: grid.grd is free\n"),
+                  std::string::npos)
+            << r.out;
         EXPECT_NE(r.out.find(".....done."), std::string::npos) << r.out;
     }
     // Twice as many nodes each way: the new grid is in place.

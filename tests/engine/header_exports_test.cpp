@@ -230,3 +230,50 @@ TEST_F(HeaderExports, FailedLoadStaysPendingUntilFetched) {
     EXPECT_EQ(load_(&out, path("none.img").c_str()), 0);
     EXPECT_EQ(error().second, "Common.OpenFile");
 }
+
+// A stop belongs to the command it ends: after the host's Cancel ended a
+// command (and nobody asked the library about it since), the next header
+// save writes its file. A save that a stop does end (one asked between two
+// commands stands for the next) is never reported as done: 0 and the
+// reason, the file as it was.
+TEST_F(HeaderExports, AStopEndsItsOwnCommandAndNoSaveIsReportedDoneWithoutItsFile) {
+    const auto setup = reinterpret_cast<decltype(&ProcessRunAwaySetup)>(dlsym(handle_, "ProcessRunAwaySetup"));
+    static decltype(&ProcessRunAwayCancel) cancel = nullptr;
+    static bool pressed = false;
+    cancel = reinterpret_cast<decltype(&ProcessRunAwayCancel)>(dlsym(handle_, "ProcessRunAwayCancel"));
+    const auto called = reinterpret_cast<decltype(&ProcessRunAwayCalled)>(dlsym(handle_, "ProcessRunAwayCalled"));
+    ASSERT_TRUE(setup && cancel && called);
+    // The host's Cancel, pressed while the command runs.
+    Mvp5ProgressSink sink{};
+    sink.client = {0, 0, 100, 20};
+    sink.pump = [](void *) {
+        if (pressed) cancel();
+    };
+    const std::string image = path("edited.img");
+    std::ofstream(image, std::ios::binary) << std::string(512, '\x01') << "pixels";
+    const std::string before = bytes_of(image);
+    const ImageHeader in = sample();
+    const std::string created = path("stopped.img");
+
+    ASSERT_EQ(setup(&sink), 1);
+    pressed = true;
+    EXPECT_EQ(function_("P I N", (created + ", 50, 50, 9").c_str()), 1);
+    pressed = false;
+    EXPECT_FALSE(fs::exists(created)) << "the command stopped";
+    ASSERT_EQ(save_(&in, image.c_str()), 1) << error().first;
+    EXPECT_NE(bytes_of(image), before);
+    EXPECT_EQ(bytes_of(image).substr(512), "pixels");
+    EXPECT_EQ(called(), 0) << "the save took the spent stop back";
+
+    const std::string saved = bytes_of(image);
+    ImageHeader other = sample();
+    other.Width = 7;
+    cancel();
+    EXPECT_EQ(save_(&other, image.c_str()), 0) << "a stop asked between two commands stands for the next";
+    const auto [message, routine] = error();
+    EXPECT_EQ(message, "The header of \"" + image + "\" was not written: the save was stopped.");
+    EXPECT_EQ(routine, "ProcessHeaderSave");
+    EXPECT_EQ(bytes_of(image), saved);
+    EXPECT_EQ(called(), -1) << "the host's poll still sees the stop";
+    ASSERT_EQ(setup(nullptr), 1);
+}

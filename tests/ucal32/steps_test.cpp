@@ -6,9 +6,11 @@
 
 #include "cal_text.h"
 #include "common/file_hold.h"
+#include "common/library_state.h"
 #include "common/runaway.h"
 #include "flock_holder.h"
 #include "grid_step.h"
+#include "hold_reporter_scope.h"
 #include "image_step.h"
 #include "ratio_step.h"
 #include "ucal32_fixture.h"
@@ -294,6 +296,48 @@ TEST_F(ImageStepTest, PixelsWithoutAValueGetTheTypesMissingClass) {
             }
         EXPECT_EQ(header_of(path("out.img")).IMAGE_TYPE, c.type);
     }
+}
+
+// The library holds files in the process's one table of holds: a grid
+// that the program holds (as the main program holds a file it saves) is
+// the library's to write at once, not after waiting for a hold of its own
+// process until the wait's limit.
+TEST_F(GridStepTest, AGridTheProgramHoldsIsWrittenWithoutAWait) {
+    std::string bg = write_background("bg.img", {.height = 21, .width = 31});
+    std::string ratios = write_text("r.dat", "21,9,2.5,10,4\n");
+    write_text("g.grd", "an earlier grid");
+    engine::FileHold hold;
+    ASSERT_EQ(hold.take(path("g.grd")), engine::HoldOutcome::kHeld);
+    ASSERT_TRUE(hold.holds());
+    ASSERT_EQ(grid(ratios, path("g.grd"), bg), UCAL32_OK);
+    for (float v : read_grid(path("g.grd")).values) EXPECT_FLOAT_EQ(v, 2.5f);
+}
+
+// A stop asked of the command that called the library (a TORVA command of
+// the processing library, here a call of a library state of its own) ends
+// the step's wait for its output, though no sink passes it on: the step
+// answers 1 and the grid stays as it was.
+TEST_F(GridStepTest, AStopOfTheCallingCommandEndsTheWaitForTheGrid) {
+    std::string bg = write_background("bg.img", {.height = 21, .width = 31});
+    std::string ratios = write_text("r.dat", "21,9,2.5,10,4\n");
+    write_text("g.grd", "an earlier grid");
+    FlockHolder holder(path("g.grd"));
+    ASSERT_TRUE(holder.held());
+    // Long enough not to end a wait that the stop should end.
+    const engine::HoldWaitLimitScope limit(std::chrono::seconds(10));
+    static engine::LibraryState command;
+    // The host's Stop, clicked in its events while the step waits.
+    const HoldReporterScope reporter({.pump = [] {
+        const engine::LibraryCall call(command);
+        engine::run_away_cancel();
+        return false;
+    }});
+    {
+        const engine::LibraryCall call(command);
+        EXPECT_EQ(grid(ratios, path("g.grd"), bg), UCAL32_ABORTED);
+        engine::run_away_called();
+    }
+    EXPECT_EQ(read_bytes(path("g.grd")), "an earlier grid");
 }
 
 // The sink's events ask for a stop: the step answers 1 and leaves no

@@ -5,6 +5,7 @@
 #include "batch_bench.h"
 #include "program_wiring.h"
 
+#include "../../engine/flock_holder.h"
 #include "../../engine/grid_image.h"
 
 #include "core/program_libraries.h"
@@ -12,8 +13,12 @@
 #include "shell/form_main.h"
 #include "shell/program_links.h"
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
 #include <QProcess>
+#include <QStatusBar>
+#include <QTimer>
 
 #include <sys/stat.h>
 
@@ -149,6 +154,54 @@ TEST_F(TorvaBatch, AnInputThatIsNoRegularFileIsReportedAsSuch) {
         EXPECT_TRUE(reports()[1].message.startsWith("Batch file execution halted"));
     }
     for (const char *output : {"ratio.dat", "grid.grd", "out.img"}) EXPECT_FALSE(QFile::exists(d + "/" + output));
+}
+
+// A grid that another program holds is waited for, as the engine's own
+// commands wait: the status line says what for; once the holder lets go
+// the step writes it, and a click on the status line stops the step
+// instead (the grid as it was, the play halted).
+TEST_F(TorvaBatch, AGridThatAnotherProgramHoldsIsWaitedForUntilFreeOrStopped) {
+    const QString d = dir.path();
+    const QStringList all = steps("program");
+    play({all[0]});
+    ASSERT_TRUE(reports().empty()) << reports().front().message.toStdString();
+    const struct {
+        const char *label;
+        int holdSeconds;
+        bool click;
+    } cases[] = {{"the holder lets go", 3, false}, {"the user clicks the status line", 600, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        reports().clear();
+        writeBytes("program/grid.grd", "an earlier grid");
+        QStringList said;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *form = qobject_cast<FormMain *>(top);
+                const QLabel *notify = form ? form->StatusPanel(QStringLiteral("notify")) : nullptr;
+                if (!notify || !notify->text().startsWith("Waiting for ") || said.contains(notify->text())) continue;
+                said << notify->text();
+                if (c.click) form->StatusBarClick();
+            }
+        });
+        poll.start(20);
+        FlockHolder holder(QFile::encodeName(d + "/program/grid.grd").toStdString(), c.holdSeconds);
+        ASSERT_TRUE(holder.held());
+        play({all[1]});
+        ASSERT_EQ(said.size(), 1) << said.join("; ").toStdString();
+        EXPECT_TRUE(said[0].endsWith("/grid.grd, in use by another command")) << said[0].toStdString();
+        if (c.click) {
+            ASSERT_EQ(reports().size(), 2u);
+            EXPECT_EQ(reports()[0].message.toStdString(), "Process has been aborted by user");
+            EXPECT_TRUE(reports()[1].message.startsWith("Batch file execution halted"));
+            EXPECT_EQ(bytes("program/grid.grd"), "an earlier grid");
+        } else {
+            EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
+            EXPECT_TRUE(bytes("program/grid.grd").startsWith("DSBB")) << "a Surfer grid";
+        }
+        BatchMode = kBatchIdle;
+    }
 }
 
 }  // namespace

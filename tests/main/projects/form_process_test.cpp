@@ -8,6 +8,7 @@
 #include "core/program_libraries.h"
 #include "export_stand_ins.h"
 #include "message_recorder.h"
+#include "projects/header_engine.h"
 #include "series_fixture.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -272,4 +275,35 @@ TEST_F(RunWindow, AWaitForAHeldFileShowsItsReasonAndCancelEndsIt) {
     EXPECT_TRUE(messages.messages.isEmpty());
     // The stop stays asked for the batch loop's poll, which takes it back.
     EXPECT_EQ(cancelFlagRaised(), -1);
+}
+
+// The Cancel of a command ends that command only: a header saved after it
+// (the header editor), with nobody having asked the library about the stop,
+// is written.
+TEST_F(RunWindow, ACancelledCommandLeavesNoStopForTheNextHeaderSave) {
+    static constexpr CommandRecord kChangeValue{.name = "Process Header Change Value"};
+    series.image("h.img", {1, 2, 3});
+    const QString image = series.path("h.img");
+    {
+        FlockHolder holder(QFile::encodeName(image).toStdString());
+        ASSERT_TRUE(holder.held());
+        FormProcess form(nullptr, {.record = &kChangeValue, .parameters = image + QStringLiteral(", TITLE, Changed")});
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (form.picProgress->ShownText().endsWith(QStringLiteral(", in use by another command")))
+                form.ButtonCancel->click();
+        });
+        poll.start(5);
+        form.show();
+        form.FormActivate();
+        EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
+    }
+    ImageHeader header{};
+    ASSERT_TRUE(LoadImageHeader(image, header, QString()));
+    std::strcpy(header.Title, "After the cancel");
+    EXPECT_TRUE(SaveImageHeader(image, header, QString()));
+    ImageHeader saved{};
+    ASSERT_TRUE(LoadImageHeader(image, saved, QString()));
+    EXPECT_STREQ(saved.Title, "After the cancel");
+    EXPECT_TRUE(messages.messages.isEmpty());
 }

@@ -34,11 +34,9 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <memory>
 
-#include <dlfcn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -976,57 +974,47 @@ TEST_F(Requests, OutputsWithoutPixelsAnswerOneAndKeepTheImage) {
 
 }  // namespace
 
-namespace {
-
-// True when the engine's shared units are a library of their own, loaded
-// once in the process: the program and the processing library then share
-// one hold table and one wait limit. (Linked into each module, the
-// program's limit does not reach the processing library's holds.)
-bool EngineIsOneLibrary() {
-    Dl_info engine{};
-    Dl_info test{};
-    if (::dladdr(reinterpret_cast<void *>(&engine::hold_wait_limit), &engine) == 0 ||
-        ::dladdr(reinterpret_cast<void *>(&EngineIsOneLibrary), &test) == 0)
-        return false;
-    return engine.dli_fbase != test.dli_fbase;
-}
-
-}  // namespace
-
 // A request whose command waits for a file that another program holds (a
 // stopped or slow holder) is answered "1" with the reason once the
 // request's limit has passed, the file unchanged, and the next request is
-// served: a save of the program's own, and a command of the processing
-// library.
+// served: a save of the program's own, a command of the processing library
+// and a step of the interpolation library (the limit is the process's,
+// whichever library waits).
 TEST_F(Requests, AWaitForAHeldFileEndsAfterTheRequestsLimit) {
     SeriesFolder series;
     series.image("h.img", {1, 2, 3});
     const QByteArray list = "the old list\r\n";
     write(series.path("h.lst"), list);
+    write(series.path("bg.img"),
+          orbImageBytes(geographicImageHeader(31, 21, 0.1, 10, 20), QByteArray(21 * 31, '\x64')));
+    write(series.path("r.dat"), "21,9,2.5,10,4\r\n");
+    write(series.path("g.grd"), "an earlier grid");
     const struct {
         const char *label;
         QString file;
         QByteArray line;
-        bool needsOneEngine;
+        QByteArray says;  // besides the reason
     } cases[] = {
         {"a save of the program",
          series.path("h.lst"),
          ("Batch Build List, \"" + series.path("h.lst") + ", LIST, A, 1, " + series.path("a.img") + "\"").toUtf8(),
-         false},
+         "h.lst"},
         {"a command of the processing library",
          series.path("h.img"),
          ("Process Header Change Value, \"" + series.path("h.img") + ", TITLE, FromRequest\"").toUtf8(),
-         true},
+         "h.img"},
+        {"a step of the interpolation library",
+         series.path("g.grd"),
+         ("Process TORVA Grid, \"" + series.path("r.dat") + ", " + series.path("g.grd") + ", " + series.path("bg.img") +
+          ", 20, 300, 4, -9999\"")
+             .toUtf8(),
+         "Output file"},
     };
     Preferences.ComHoldWait = 1;
     SavePreferences();
     start();
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
-        if (c.needsOneEngine && !EngineIsOneLibrary()) {
-            std::cout << "[ skipped  ] " << c.label << ": the engine is linked into each module" << std::endl;
-            continue;
-        }
         const QByteArray before = series.bytes(QFileInfo(c.file).fileName());
         FlockHolder holder(QFile::encodeName(c.file).toStdString());
         ASSERT_TRUE(holder.held());
@@ -1039,7 +1027,7 @@ TEST_F(Requests, AWaitForAHeldFileEndsAfterTheRequestsLimit) {
         const QByteArray held = answer("held");
         EXPECT_TRUE(held.startsWith("1\r\n")) << held.toStdString();
         EXPECT_TRUE(held.contains("in use by another command")) << held.toStdString();
-        EXPECT_TRUE(held.contains(QFileInfo(c.file).fileName().toUtf8())) << held.toStdString();
+        EXPECT_TRUE(held.contains(c.says)) << held.toStdString();
         EXPECT_EQ(answer("next"), "0\r\n\r\n");
         EXPECT_EQ(series.bytes(QFileInfo(c.file).fileName()), before);
         QFile::remove(out.filePath("held.ans"));
