@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <map>
 #include <mutex>
 #include <string_view>
@@ -18,6 +17,7 @@
 #include "library_state.h"
 #include "pending_error.h"
 #include "runaway.h"
+#include "system_reason.h"
 #include "temporary_files.h"
 #include "text_encoding.h"
 
@@ -433,7 +433,7 @@ bool hold_file(FileHold &hold, const std::string &name, const char *routine) {
 }
 
 std::string lock_failed_message(const std::string &name, int error) {
-    return "Unable to lock file \"" + name + "\" against other commands: " + std::strerror(error) + ".";
+    return with_reason("Unable to lock file \"" + name + "\" against other commands.", error);
 }
 
 void set_hold_wait_limit(std::optional<milliseconds> limit) {

@@ -1,5 +1,7 @@
 #include "core/save_file.h"
 
+#include "core/reason_text.h"
+
 #include "common/folder_sync.h"
 #include "common/temporary_files.h"
 
@@ -7,7 +9,6 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,7 +32,7 @@ QString refusal(const QString &path) {
     const int error = errno;
     // The name itself is there, as a link that leads to no file.
     struct stat link {};
-    if (error != ENOENT && ::lstat(local.constData(), &link) == 0) return QString::fromLocal8Bit(std::strerror(error));
+    if (error != ENOENT && ::lstat(local.constData(), &link) == 0) return SystemReason(error);
     return {};
 }
 
@@ -125,7 +126,7 @@ bool WholeFile::commit(QString *error) {
         // was given.
         const int handle = file_.handle();
         if (handle >= 0 && ::fsync(handle) != 0 && errno != EINVAL && errno != EROFS) {
-            failure_ = QString::fromLocal8Bit(std::strerror(errno));
+            failure_ = SystemReason(errno);
             whole = false;
         }
     }
@@ -153,7 +154,7 @@ bool WholeFile::commit(QString *error) {
     const int synced = engine::sync_folder_of(QFile::encodeName(landingPath(file_.fileName())).toStdString());
     hold_.release();
     if (synced != 0) {
-        if (error) *error = QString::fromLocal8Bit(std::strerror(synced));
+        if (error) *error = SystemReason(synced);
         return false;
     }
     return true;
@@ -176,8 +177,7 @@ bool HoldFile(engine::FileHold &hold, const QString &path, QString *error) {
     const QString inUse = QStringLiteral("it is ") + QString::fromUtf8(engine::kInUseReason);
     switch (outcome) {
         case engine::HoldOutcome::kFailed:
-            *error = QStringLiteral("it cannot be locked against other commands: ") +
-                     QString::fromLocal8Bit(std::strerror(hold.error()));
+            *error = QStringLiteral("it cannot be locked against other commands: ") + SystemReason(hold.error());
             break;
         case engine::HoldOutcome::kStopped:
             *error = inUse + QStringLiteral(" (the wait for it was stopped)");

@@ -2,6 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/file_names.h"
+#include "core/reason_text.h"
 
 #include "common/files.h"
 #include "common/text_encoding.h"
@@ -36,7 +37,7 @@ QString lineTooLong(qint64 lineNumber, const QString &path) {
 // the file once, a block at a time, and leaves it at its start.
 QString textFileRefusal(int fd, const QString &path) {
     struct stat info {};
-    if (::fstat(fd, &info) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (::fstat(fd, &info) != 0) return SystemReason(errno);
     if (S_ISDIR(info.st_mode)) return path + QStringLiteral(" is a folder, not a file");
     if (!S_ISREG(info.st_mode)) return path + QStringLiteral(" is not a regular file");
     constexpr qsizetype kBlock = 1 << 16;
@@ -46,14 +47,14 @@ QString textFileRefusal(int fd, const QString &path) {
     for (;;) {
         const ssize_t got = ::read(fd, block.data(), std::size_t(kBlock));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return QString::fromLocal8Bit(std::strerror(errno));
+        if (got < 0) return SystemReason(errno);
         if (got == 0) break;
         for (const char byte : QByteArrayView(block.constData(), got)) {
             if (!limit.take(byte)) return lineTooLong(lineNumber, path);
             if (byte == '\n') ++lineNumber;
         }
     }
-    if (::lseek(fd, 0, SEEK_SET) != 0) return QString::fromLocal8Bit(std::strerror(errno));
+    if (::lseek(fd, 0, SEEK_SET) != 0) return SystemReason(errno);
     return {};
 }
 
@@ -61,7 +62,7 @@ QString textFileRefusal(int fd, const QString &path) {
 // descriptor, or -1 with the system's reason in `error`.
 int openWithoutWaiting(const QString &path, QString *error) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0 && error) *error = QString::fromLocal8Bit(std::strerror(errno));
+    if (fd < 0 && error) *error = SystemReason(errno);
     return fd;
 }
 
@@ -81,8 +82,7 @@ bool TextFileIn::open(const QString &path) {
     if (fd < 0) return false;
     error_ = textFileRefusal(fd, path_);
     // A regular file is read as usual from here on.
-    if (error_.isEmpty() && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0)
-        error_ = QString::fromLocal8Bit(std::strerror(errno));
+    if (error_.isEmpty() && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error_ = SystemReason(errno);
     if (error_.isEmpty() && !file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         error_ = file_.errorString();
     if (error_.isEmpty()) return true;
