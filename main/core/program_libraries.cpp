@@ -3,8 +3,12 @@
 #include "core/language.h"
 #include "core/text_file.h"
 
+#include "common/engine_stamp_check.h"
+
 #include <QCoreApplication>
 #include <QDir>
+
+#include <cerrno>
 
 #include <utility>
 
@@ -29,6 +33,14 @@ bool ProgramLibrary::Load(const QString &directory, QString *errorText) {
     library_.setFileName(QDir(directory).filePath(fileName_));
     if (!library_.load()) {
         if (errorText != nullptr) *errorText = library_.errorString();
+        return false;
+    }
+    // A library of another build (or one that brought another build's
+    // engine library with it) is refused before anything of it runs.
+    const std::string fault = engine_stamp::buildFault(program_invocation_short_name);
+    if (!fault.empty()) {
+        library_.unload();
+        if (errorText != nullptr) *errorText = QString::fromStdString(fault);
         return false;
     }
     loaded_ = true;

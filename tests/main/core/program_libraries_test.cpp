@@ -3,6 +3,10 @@
 
 #include "shell_test_support.h"
 
+#include "common/engine_stamp_check.h"
+
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +49,34 @@ TEST(ProgramLibraries, LoadedLibrariesResolveAndReleaseOnce) {
     EXPECT_EQ(processing.Resolve("ProcessFunction"), nullptr);
     processing.Release();  // a second release is harmless
     display.Release();
+}
+
+// A library of another build beside the program (its build stamp changed
+// in a copy) is refused at load, naming it and its folder, and none of it
+// is used.
+TEST(ProgramLibraries, LibraryOfAnotherBuildIsRefused) {
+    LanguageOffset = 0;
+    QFile original(QStringLiteral(MVD5_PATH));
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    QByteArray bytes = original.readAll();
+    const QByteArray stamp(engine_stamp::ownStamp());
+    const QByteArray other = QByteArray(stamp).replace(stamp.size() - 1, 1, stamp.endsWith('0') ? "1" : "0");
+    ASSERT_TRUE(bytes.contains(stamp + '\0'));
+    bytes.replace(stamp + '\0', other + '\0');
+    QTemporaryDir folder;
+    QFile copy(folder.filePath(QStringLiteral("libmvd5.so")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    ASSERT_EQ(copy.write(bytes), bytes.size());
+    copy.close();
+
+    ProgramLibrary display(QStringLiteral("libmvd5.so"));
+    QString error;
+    EXPECT_FALSE(display.Load(folder.path(), &error));
+    EXPECT_FALSE(display.IsLoaded());
+    EXPECT_TRUE(
+        error.contains(QStringLiteral("libmvd5.so in ") + folder.path() + QStringLiteral(" is not of the build")))
+        << error.toStdString();
+    EXPECT_TRUE(error.contains(QString::fromLatin1(other))) << error.toStdString();
 }
 
 TEST(ProgramLibraries, FrenchMessage) {

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QString>
 #include <QTemporaryDir>
@@ -45,7 +46,13 @@ inline void ClearSettingsStore() {
 class LibraryDirectory {
 public:
     explicit LibraryDirectory(bool withDisplay = true, bool withProcessing = true) {
-        if (withProcessing) QFile::link(QStringLiteral(MVP5_PATH), dir_.filePath(QStringLiteral("libmvp5.so")));
+        // The processing library finds the interpolation library beside
+        // itself (its run path is its own folder and nothing else).
+        if (withProcessing) {
+            QFile::link(QStringLiteral(MVP5_PATH), dir_.filePath(QStringLiteral("libmvp5.so")));
+            QFile::link(QFileInfo(QStringLiteral(MVP5_PATH)).dir().filePath(QStringLiteral("libucal32.so")),
+                        dir_.filePath(QStringLiteral("libucal32.so")));
+        }
         if (withDisplay) QFile::link(displayLibrary(), dir_.filePath(QStringLiteral("libmvd5.so")));
     }
     QString path() const { return dir_.path(); }
