@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../engine/grid_image.h"
-#include "../engine/workbook_fixture.h"
+#include "../engine/not_images.h"
 #include "console_fixture.h"
 
 namespace fs = std::filesystem;
@@ -52,19 +52,11 @@ TEST_F(HeaderCommands, OnlyAnImageTakesAHeader) {
     write_grid_image(path("i.img"), placed_header(30, 40, 0, 0), counting_pixels(30 * 40));
     ASSERT_EQ(run({"P E A,", "i.img, g.asc"}).exit_code, 0);
     ASSERT_EQ(run({"P E I,", "i.img, g.rst"}).exit_code, 0);
-    std::string lines;
-    for (int i = 1; i <= 300; ++i) lines += std::to_string(i) + "\n";
-    write("notes.txt", lines);
-    std::string map;
-    for (int i = 1; i <= 20; ++i) map += "\"field " + std::to_string(i) + "\",\"\",2\r\n10.5,-20.25\r\n11.5,-21.25\r\n";
-    write("map.bna", map);
-    std::string colours = "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n";
-    for (int i = 0; i < 256; ++i)
-        colours += std::to_string(i) + "\t" + std::to_string(i) + "\t" + std::to_string(i) + "\t0\t0\tclass\r\n";
-    write("grey.clr", colours);
-    write_zip(path("table.xlsx"),
-              one_sheet_workbook(
-                  sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"), strings_xml({}), "<styleSheet/>"));
+    write("notes.txt", not_images::text_lines());
+    write("map.bna", not_images::vector_map());
+    write("grey.clr", not_images::colour_table());
+    write("table.xlsx", not_images::workbook());
+    ASSERT_FALSE(read("table.xlsx").empty());
 
     const std::string fewer = " holds fewer pixels than its header announces.";
     const char *const refused[] = {"g.asc", "g.rst", "notes.txt", "map.bna", "grey.clr", "table.xlsx"};

@@ -6,8 +6,8 @@
 #include "common/folder_sync.h"
 #include "common/system_reason.h"
 #include "grid_image.h"
+#include "not_images.h"
 #include "raster_fixture.h"
-#include "workbook_fixture.h"
 
 using namespace engine;
 
@@ -175,19 +175,12 @@ TEST_F(HeaderCommands, OnlyAnImageTakesAHeader) {
     write_grid_image(path("i.img"), placed_header(30, 40, 0, 0), pixels);
     ASSERT_TRUE(run("P E A", path("i.img") + ", " + path("g.asc"))) << error();
     ASSERT_TRUE(run("P E I", path("i.img") + ", " + path("g.rst"))) << error();
-    std::string lines;
-    for (int i = 1; i <= 300; ++i) lines += std::to_string(i) + "\n";
-    write_bytes(path("notes.txt"), lines);
-    std::string map;
-    for (int i = 1; i <= 20; ++i) map += "\"field " + std::to_string(i) + "\",\"\",2\r\n10.5,-20.25\r\n11.5,-21.25\r\n";
-    write_bytes(path("map.bna"), map);
-    std::string colours = "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n";
-    for (int i = 0; i < 256; ++i)
-        colours += std::to_string(i) + "\t" + std::to_string(i) + "\t" + std::to_string(i) + "\t0\t0\tclass\r\n";
-    write_bytes(path("grey.clr"), colours);
-    write_zip(path("table.xlsx"),
-              one_sheet_workbook(
-                  sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"), strings_xml({}), "<styleSheet/>"));
+    write_bytes(path("notes.txt"), not_images::text_lines());
+    write_bytes(path("map.bna"), not_images::vector_map());
+    write_bytes(path("grey.clr"), not_images::colour_table());
+    const std::string workbook = not_images::workbook();
+    ASSERT_FALSE(workbook.empty());
+    write_bytes(path("table.xlsx"), workbook);
     write_grid_image(path("short.img"), placed_header(30, 40, 0, 0), counting_pixels(30 * 40 - 1));
     write_grid_image(path("deep.img"), placed_header(30, 40, 0, 0, 216), pixels);  // 16 bits: half its pixels
     write_grid_image(path("narrow.img"), placed_header(30, 0, 0, 0), pixels);

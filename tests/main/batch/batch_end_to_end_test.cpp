@@ -8,11 +8,11 @@
 #include "orb_image.h"
 #include "program_wiring.h"
 
+#include "../../engine/not_images.h"
 #include "core/program_libraries.h"
 #include "projects/form_process.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
-#include "workbook/workbook.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -159,21 +159,10 @@ TEST_F(BatchEndToEnd, OutputsWithoutPixelsFailTheLineAndKeepTheImage) {
 // byte for byte, and the batch halts; an image takes the header.
 TEST_F(BatchEndToEnd, HeaderLinesWriteOnlyIntoImages) {
     const QString d = dir.path();
-    QByteArray map;
-    for (int i = 1; i <= 20; ++i)
-        map += "\"field " + QByteArray::number(i) + "\",\"\",2\r\n10.5,-20.25\r\n11.5,-21.25\r\n";
-    writeBytes("map.bna", map);
-    QByteArray colours = "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n";
-    for (int i = 0; i < 256; ++i)
-        colours +=
-            QByteArray::number(i) + "\t" + QByteArray::number(i) + "\t" + QByteArray::number(i) + "\t0\t0\tclass\r\n";
-    writeBytes("grey.clr", colours);
-    engine::Workbook book;
-    book.sheets.push_back({"Sheet1", {}});
-    book.sheets[0].set(0, 0, engine::WorkbookCell::of_text("stats"));
-    std::string workbook, error;
-    ASSERT_TRUE(engine::workbook_bytes(book, workbook, error)) << error;
-    writeBytes("table.xlsx", QByteArray::fromStdString(workbook));
+    writeBytes("map.bna", QByteArray::fromStdString(not_images::vector_map()));
+    writeBytes("grey.clr", QByteArray::fromStdString(not_images::colour_table()));
+    writeBytes("table.xlsx", QByteArray::fromStdString(not_images::workbook()));
+    ASSERT_FALSE(bytes("table.xlsx").isEmpty());
     engine::OrbHeader h;
     h.WIDTH = 4;
     h.HEIGHT = 3;

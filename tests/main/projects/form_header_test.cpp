@@ -1,5 +1,6 @@
 #include "projects/form_header.h"
 
+#include "../../engine/not_images.h"
 #include "batch/batch_recording.h"
 #include "batch/batch_store.h"
 #include "commands/command_seams.h"
@@ -12,7 +13,6 @@
 #include "qt_print.h"
 
 #include "common/system_reason.h"
-#include "workbook/workbook.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -405,24 +405,12 @@ TEST_F(HeaderEditor, AnUnreadableHeaderIsReportedWithTheEnginesMessage) {
 // pixels is refused with the engine's reason, shown as an unreadable
 // header is, and Save writes nothing into it.
 TEST_F(HeaderEditor, OnlyAnImageIsOpened) {
-    QByteArray lines;
-    for (int i = 1; i <= 300; ++i) lines += QByteArray::number(i) + "\n";
+    const QByteArray lines = QByteArray::fromStdString(not_images::text_lines());
     images.write("notes.txt", lines);
-    QByteArray map;
-    for (int i = 1; i <= 20; ++i)
-        map += "\"field " + QByteArray::number(i) + "\",\"\",2\r\n10.5,-20.25\r\n11.5,-21.25\r\n";
-    images.write("map.bna", map);
-    QByteArray colours = "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n";
-    for (int i = 0; i < 256; ++i)
-        colours +=
-            QByteArray::number(i) + "\t" + QByteArray::number(i) + "\t" + QByteArray::number(i) + "\t0\t0\tclass\r\n";
-    images.write("grey.clr", colours);
-    engine::Workbook book;
-    book.sheets.push_back({"Sheet1", {}});
-    book.sheets[0].set(0, 0, engine::WorkbookCell::of_text("stats"));
-    std::string workbook, error;
-    ASSERT_TRUE(engine::workbook_bytes(book, workbook, error)) << error;
-    images.write("table.xlsx", QByteArray::fromStdString(workbook));
+    images.write("map.bna", QByteArray::fromStdString(not_images::vector_map()));
+    images.write("grey.clr", QByteArray::fromStdString(not_images::colour_table()));
+    images.write("table.xlsx", QByteArray::fromStdString(not_images::workbook()));
+    ASSERT_FALSE(images.bytes("table.xlsx").isEmpty());
     const QString whole = images.image("whole.img", TestHeader(1, 3));
     images.write("header_only.img", images.bytes("whole.img").left(512));
 

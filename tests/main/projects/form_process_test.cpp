@@ -1,6 +1,7 @@
 #include "projects/form_process.h"
 
 #include "../../engine/flock_holder.h"
+#include "../../engine/not_images.h"
 #include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -145,10 +146,7 @@ TEST_F(RunWindow, AFailedRunLeavesAnExistingOutputAsItWas) {
 // stays as it was.
 TEST_F(RunWindow, AHeaderChangeOfAFileThatIsNoImageIsRefused) {
     static constexpr CommandRecord kChangeValue{.name = "Process Header Change Value"};
-    QByteArray colours = "FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND\r\n";
-    for (int i = 0; i < 256; ++i)
-        colours +=
-            QByteArray::number(i) + "\t" + QByteArray::number(i) + "\t" + QByteArray::number(i) + "\t0\t0\tclass\r\n";
+    const QByteArray colours = QByteArray::fromStdString(not_images::colour_table());
     const QString table = series.path("grey.clr");
     QFile file(table);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
