@@ -104,9 +104,8 @@ bool save(const ImageHeader *record, const char *file_name) {
         !check_image_side(h.HEIGHT, ImageSide::Height, "ProcessHeaderSave"))
         return false;
     // The header is laid over the file's first bytes (a missing file is
-    // created), whole or not at all.
-    // An existing file takes the header only when it is an image of this
-    // system; any other file would lose its first 512 bytes.
+    // created), whole or not at all; an existing file takes it only when it
+    // is an image of this system, as any other would lose its first bytes.
     OutputFile file;
     if (!file.update(whole_name(file_name))) return false;
     if (!check_header_target(file.binary(), "ProcessHeaderSave")) return false;
