@@ -73,6 +73,12 @@ int32_t ProcessHeaderLoad(ImageHeader *header, const char *file_name);
  * the file when it does not exist. */
 int32_t ProcessHeaderSave(const ImageHeader *header, const char *file_name);
 
+/* 1 when the file is an image of this system, whose header may be edited:
+ * its header announces at least one column and one row, and the file holds
+ * the pixels it announces. 0 otherwise, with the reason pending ("Image
+ * notes.txt holds fewer pixels than its header announces."). */
+int32_t ProcessImageCheck(const char *file_name);
+
 #ifdef __cplusplus
 }
 

@@ -1,5 +1,6 @@
 // ProcessHeaderLoad and ProcessHeaderSave: the native header of an image
-// file copied into and out of the host's ImageHeader record.
+// file copied into and out of the host's ImageHeader record; and
+// ProcessImageCheck, whether a file is an image that takes a header.
 #include <cstring>
 
 #include "common/engine_error.h"
@@ -8,6 +9,7 @@
 #include "common/pending_error.h"
 #include "exports/export_guard.h"
 #include "image/orb_header.h"
+#include "image/orb_image_check.h"
 #include "mvp5.h"
 
 #define MVP5_EXPORT extern "C" __attribute__((visibility("default")))
@@ -102,11 +104,21 @@ bool save(const ImageHeader *record, const char *file_name) {
         !check_image_side(h.HEIGHT, ImageSide::Height, "ProcessHeaderSave"))
         return false;
     // The header is laid over the file's first bytes (a missing file is
-    // created), whole or not at all.
+    // created), whole or not at all; an existing file takes it only when it
+    // is an image of this system, as any other would lose its first bytes.
     OutputFile file;
     if (!file.update(whole_name(file_name))) return false;
+    if (!check_header_target(file.binary(), "ProcessHeaderSave")) return false;
     if (!hdr_write(file.binary(), h)) return false;
     return file.commit();
+}
+
+void check_image(const char *file_name) {
+    BinaryFile file;
+    if (!OpenFile(file, whole_name(file_name), kRead)) return;
+    OrbHeader h;
+    read_image_header(file, h, kHeaderNeedsPixels, "ProcessImageCheck");
+    CloseFile(file);
 }
 
 }  // namespace
@@ -134,4 +146,8 @@ MVP5_EXPORT int32_t ProcessHeaderSave(const ImageHeader *header, const char *fil
         if (!save(header, file_name) && dll_failure_count() == failures)
             set_dll_error(stopped_message(whole_name(file_name)), "ProcessHeaderSave");
     });
+}
+
+MVP5_EXPORT int32_t ProcessImageCheck(const char *file_name) {
+    return guarded_command("ProcessImageCheck", [&] { check_image(file_name); });
 }

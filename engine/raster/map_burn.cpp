@@ -9,6 +9,7 @@
 #include "common/runaway.h"
 #include "common/text.h"
 #include "image/orb_header.h"
+#include "image/orb_image_check.h"
 
 namespace engine {
 namespace {
@@ -64,20 +65,15 @@ uint8_t burn_class(const std::string &name1) {
 
 void process_map(OpenMap &map, BinaryFile &image, BinaryFile &output) {
     try {
-        OrbHeader header;
-        if (!hdr_read(image, header)) return;
-        if (header.BITS_PER_PIXEL != 8) {
-            set_dll_error("Image " + image.name() + " is not an 8-bit image.", kRoutine);
-            return;
-        }
         // An image whose header says it has no rows or no columns has no
         // pixel to burn into: refused as the ERDAS export refuses it,
-        // rather than reported done with nothing changed.
-        if (!check_image_has_pixels(
-                header, image.name(), "a map is burnt only into an image with at least one of each", kRoutine))
+        // rather than reported done with nothing changed; so is a file
+        // that is no image.
+        OrbHeader header;
+        if (!read_image_header(image, header, "a map is burnt only into an image with at least one of each", kRoutine))
             return;
-        if (image.size() < kOrbHeaderSize + image_data_bytes(header)) {
-            set_dll_error("Image " + image.name() + " holds fewer pixels than its header announces.", kRoutine);
+        if (header.BITS_PER_PIXEL != 8) {
+            set_dll_error("Image " + image.name() + " is not an 8-bit image.", kRoutine);
             return;
         }
         MaskList masks;

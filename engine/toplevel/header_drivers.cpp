@@ -12,6 +12,7 @@
 #include "common/system_reason.h"
 #include "common/text.h"
 #include "image/orb_header.h"
+#include "image/orb_image_check.h"
 #include "toplevel/checked_readers.h"
 #include "toplevel/drivers.h"
 #include "toplevel/readers.h"
@@ -87,6 +88,7 @@ void proc_header(char) {
     // created), whole or not at all.
     OutputFile file;
     if (!file.update(file_name)) return;
+    if (!check_header_target(file.binary(), "toplevel.proc_header")) return;
     if (!hdr_write(file.binary(), header)) {
         set_dll_error(with_reason("Unable to write image header", errno), "toplevel.proc_header");
         return;
@@ -101,11 +103,12 @@ void proc_header_change(char) {
     // one, so that another change meanwhile waits and is kept.
     FileHold hold;
     if (!hold_file(hold, file_name, "Common.OpenFile")) return;
+    // Only an image of this system takes a header (orb_image_check.h).
     OrbHeader header;
     {
         BinaryFile file;
         if (!OpenFile(file, file_name, kRead)) return;
-        const bool read = hdr_read(file, header);
+        const bool read = read_image_header(file, header, kHeaderNeedsPixels, kChangeRoutine);
         CloseFile(file);
         if (!read) return;
     }
@@ -140,7 +143,11 @@ void proc_header_change(char) {
     OutputFile file;
     if (!file.update(file_name)) return;
     if (!hdr_write(file.binary(), header)) return;
-    if (!file.commit()) set_dll_error("Unable to close image file", kChangeRoutine);
+    // A replacement that failed has said why (the file cannot be replaced,
+    // the disk is full); that reason is kept. Only a commit that gave none
+    // (a stop asked meanwhile) is reported in the command's own words.
+    const uint64_t failures = dll_failure_count();
+    if (!file.commit() && dll_failure_count() == failures) set_dll_error("Unable to close image file", kChangeRoutine);
 }
 
 }  // namespace engine

@@ -166,8 +166,9 @@ bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet 
                 e = lxw.worksheet_write_blank(ws, row, column, format);
             }
             if (e != LXW_NO_ERROR) {
-                error = "cell " + std::to_string(r + 1) + ", " + std::to_string(c + 1) + " cannot be written (" +
-                        lxw.lxw_strerror(e) + ")";
+                error =
+                    with_reason("cell " + std::to_string(r + 1) + ", " + std::to_string(c + 1) + " cannot be written",
+                                lxw.lxw_strerror(e));
                 return false;
             }
         }
@@ -269,7 +270,7 @@ bool workbook_bytes(const Workbook &book, std::string &bytes, std::string &error
         // file-size limit), else the library's words for what failed.
         const int reason = errno;
         const std::string failed = "it cannot be written in the folder " + temporary_folder_named();
-        error = reason != 0 ? with_reason(failed, reason) : failed + " (" + lxw.lxw_strerror(e) + ")";
+        error = reason != 0 ? with_reason(failed, reason) : with_reason(failed, lxw.lxw_strerror(e));
         return false;
     }
     if (!read_whole_file(file.path(), bytes)) {

@@ -2,6 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/parameters.h"
+#include "core/reason_text.h"
 #include "core/save_file.h"
 #include "core/tokenizer.h"
 
@@ -16,7 +17,7 @@ bool BatchBuildList(const QString &parameters) {
     } while (!text.isEmpty());
     QString error;
     if (!SaveFileWhole(ListName, bytes, &error)) {
-        ErrorMessage(QStringLiteral("Unable to write list file ") + ListName + QStringLiteral(": ") + error,
+        ErrorMessage(WithReason(QStringLiteral("Unable to write list file ") + ListName, error),
                      QStringLiteral("Batchwrk.BatchBuildList"));
         return false;
     }

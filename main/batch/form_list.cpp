@@ -5,6 +5,7 @@
 #include "core/file_names.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "core/reason_text.h"
 #include "dialogs/form_placement.h"
 
 #include <QApplication>
@@ -331,7 +332,8 @@ bool FormList::eventFilter(QObject *watched, QEvent *event) {
 bool FormList::ListLoad(const QString &path) {
     QString error;
     if (!grid_.load(path, GetText(kTextFiles), &error)) {
-        ErrorMessage(error + QStringLiteral(": ") + path, QStringLiteral("Routines.FileOpen"));
+        ErrorMessage(WithReason(QStringLiteral("Unable to open list file ") + path, error),
+                     QStringLiteral("Routines.FileOpen"));
         changed_ = true;
         refresh();
         return false;
@@ -346,7 +348,8 @@ bool FormList::ListLoad(const QString &path) {
 bool FormList::ListSave(const QString &path) {
     QString error;
     if (!grid_.save(path, &error)) {
-        ErrorMessage(error + QStringLiteral(": ") + path, QStringLiteral("FormList.ListSave"));
+        ErrorMessage(WithReason(QStringLiteral("Unable to write list file ") + path, error),
+                     QStringLiteral("FormList.ListSave"));
         return false;
     }
     ListCaption(path);

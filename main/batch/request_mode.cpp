@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/reason_text.h"
 #include "core/save_file.h"
 #include "core/text_file.h"
 
@@ -302,7 +303,7 @@ void RequestMode::serve(const QString &fileName, const QString &base, const Requ
             QFile::remove(lockPath);
         } else {
             qWarning().noquote() << QStringLiteral("FormMain.CommunicationsCheck:")
-                                 << error + QStringLiteral(": ") + answerPath;
+                                 << WithReason(QStringLiteral("Unable to write answer file ") + answerPath, error);
         }
     }
     caption(on_ ? GetText(kTextPolling) : QString());

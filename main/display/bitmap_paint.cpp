@@ -1,6 +1,7 @@
 #include "display/bitmap_paint.h"
 
 #include "core/file_names.h"
+#include "core/reason_text.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -31,7 +32,7 @@ QImage ReadPictureFile(const QString &file, QString *error) {
     reader.setDecideFormatFromContent(true);
     QImage picture = reader.read();
     if (picture.isNull() && error != nullptr)
-        *error = QStringLiteral("The picture file %1 cannot be read: %2").arg(file, reader.errorString());
+        *error = WithReason(QStringLiteral("The picture file %1 cannot be read").arg(file), reader.errorString());
     return picture;
 }
 

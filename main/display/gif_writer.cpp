@@ -1,6 +1,7 @@
 #include "display/gif_writer.h"
 
 #include "core/error_reporter.h"
+#include "core/reason_text.h"
 #include "core/save_file.h"
 
 #include <QCoreApplication>
@@ -257,7 +258,7 @@ bool clsGIF::SaveGIF(const QImage &pic, const QString &sFileName) {
         return false;
     }
     if (!SaveFileWhole(sFileName, *bytes, &error)) {
-        ErrorMessage(QStringLiteral("%1: %2").arg(sFileName, error), QStringLiteral("clsGIF.SaveGIF"));
+        ErrorMessage(WithReason(sFileName, error), QStringLiteral("clsGIF.SaveGIF"));
         return false;
     }
     GIFWriterBusy = false;

@@ -5,6 +5,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/reason_text.h"
 #include "core/save_file.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
@@ -67,7 +68,7 @@ bool WriteLegendFile(const QString &path, const LegendFileValues &values, QStrin
         bytes += LegendFileLine(kLegendFileKeys[i], values[i]).toUtf8() + "\r\n";
     QString reason = QStringLiteral("no file name");
     if (path.isEmpty() || !SaveFileWhole(LocalPath(path), bytes, &reason)) {
-        error = QStringLiteral("Unable to write legend file ") + path + QStringLiteral(": ") + reason;
+        error = WithReason(QStringLiteral("Unable to write legend file ") + path, reason);
         return false;
     }
     return true;

@@ -12,6 +12,7 @@
 #include "core/error_reporter.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/reason_text.h"
 #include "core/save_file.h"
 #include "core/text_file.h"
 
@@ -145,7 +146,7 @@ bool WindowFiles::BitmapSave() {
     }
     if (!saved) {
         hourglass.end();
-        ErrorMessage(BmpName + QStringLiteral(": ") + error, QStringLiteral("FormSub.BitmapSave"), 0);
+        ErrorMessage(WithReason(BmpName, error), QStringLiteral("FormSub.BitmapSave"), 0);
     }
     return saved;
 }
@@ -166,7 +167,7 @@ bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
     const QByteArray bytes = read ? in.readAll() : QByteArray();
     if (!read || in.error() != QFileDevice::NoError) {
         NoteDisplayFailure();
-        ErrorMessage(file + QStringLiteral(": ") + in.errorString(), QStringLiteral("FormSub.TextLoad"));
+        ErrorMessage(WithReason(file, in.errorString()), QStringLiteral("FormSub.TextLoad"));
         return false;
     }
     const DecodedText decoded = DecodeTextFile(bytes);
@@ -193,7 +194,7 @@ bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
 bool WindowFiles::TextSave() {
     QString error;
     if (!saveWhole(TxtName, EncodeTextFile(textOf(text_), textLatin1_), error)) {
-        ErrorMessage(TxtName + QStringLiteral(": ") + error, QStringLiteral("FormSub.TextSave"));
+        ErrorMessage(WithReason(TxtName, error), QStringLiteral("FormSub.TextSave"));
         return false;
     }
     textChanged_ = false;

@@ -6,6 +6,7 @@
 #include "core/file_names.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "core/reason_text.h"
 #include "core/save_file.h"
 #include "core/status_panels.h"
 #include "display/digitizing.h"
@@ -104,23 +105,22 @@ void WindowMouse::SaveDigitizing() {
         engine::FileHold hold;
         if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
             if (QString error; !HoldFile(hold, MapName, &error)) {
-                ErrorMessage(QStringLiteral("Unable to write ") + MapName + QStringLiteral(": ") + error, routine);
+                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + MapName, error), routine);
                 return;
             }
             // A pipe or a device is no map to extend: reading it could wait
             // for ever.
             if (IsOtherThanFile(MapName)) {
-                ErrorMessage(
-                    QStringLiteral("Unable to write ") + MapName + QStringLiteral(": it is not a regular file"),
-                    routine);
+                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + MapName,
+                                        QStringLiteral("it is not a regular file")),
+                             routine);
                 return;
             }
             QFile existing(MapName);
             if (existing.exists()) {
                 if (!existing.open(QIODevice::ReadOnly)) {
-                    ErrorMessage(
-                        QStringLiteral("Unable to read ") + MapName + QStringLiteral(": ") + existing.errorString(),
-                        routine);
+                    ErrorMessage(WithReason(QStringLiteral("Unable to read ") + MapName, existing.errorString()),
+                                 routine);
                     return;
                 }
                 content = existing.readAll();
@@ -129,7 +129,7 @@ void WindowMouse::SaveDigitizing() {
         content += feature;
         QString error;
         if (!SaveFileWhole(MapName, content, &error))
-            ErrorMessage(QStringLiteral("Unable to write ") + MapName + QStringLiteral(": ") + error, routine);
+            ErrorMessage(WithReason(QStringLiteral("Unable to write ") + MapName, error), routine);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), routine);
     }

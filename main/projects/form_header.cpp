@@ -223,8 +223,9 @@ void FormHeader::FormActivate() {
         ImageHeader read{};
         if (BatchMode == kBatchDebugging)
             BatchReadHeaderParams(read);  // the current line's values, no file
-        else if (!LoadImageHeader(ImgName, read, routine("Form_Activate")))
-            return;
+        else if (!CheckImageFile(ImgName, routine("Form_Activate")) ||
+                 !LoadImageHeader(ImgName, read, routine("Form_Activate")))
+            return;  // a file that is no image is not shown as one
         header_ = read;
         fill();
         ButtonOK->setEnabled(BatchMode == kBatchDebugging);

@@ -15,6 +15,17 @@ void reportNotLoaded(const QString &routine) {
 
 }  // namespace
 
+bool CheckImageFile(const QString &path, const QString &routine) {
+    const auto check = MVP5(ProcessImageCheck);
+    if (check == nullptr) {
+        reportNotLoaded(routine);
+        return false;
+    }
+    if (check(LibraryBytes(path).constData()) == 1) return true;
+    ReportProcessDllError();
+    return false;
+}
+
 bool LoadImageHeader(const QString &path, ImageHeader &header, const QString &routine) {
     const auto load = MVP5(ProcessHeaderLoad);
     if (load == nullptr) {

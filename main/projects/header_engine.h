@@ -1,14 +1,21 @@
-// The native header of one image read and written through the processing
-// library (ProcessHeaderLoad, ProcessHeaderSave), for the header editor and
-// its export. A failure is reported through ErrorMessage with the engine's
-// own message and routine, fetched with ProcessGetDllError so that it does
-// not stay pending and fail the next, unrelated call of the library.
+// The native header of one image checked, read and written through the
+// processing library (ProcessImageCheck, ProcessHeaderLoad,
+// ProcessHeaderSave), for the header editor and its export. A failure is reported through ErrorMessage with the
+// engine's own message and routine, fetched with ProcessGetDllError so that it does not stay pending and fail the next,
+// unrelated call of the library.
 #pragma once
 
 #include "core/mvp5_calls.h"
 #include "mvp5.h"
 
 #include <QString>
+
+// True when the file `path` is an image of this system, whose header the
+// editor shows and writes (ProcessImageCheck); any other file is refused
+// before it is read as one. False after reporting why ("Image notes.txt
+// holds fewer pixels than its header announces."); `routine` names the
+// caller when the library is not loaded.
+bool CheckImageFile(const QString &path, const QString &routine);
 
 // Reads the header of the image `path` into `header` (its title room filled
 // with 80 "x" first, as the engine expects). False after reporting the

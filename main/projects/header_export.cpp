@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/reason_text.h"
 #include "core/save_file.h"
 #include "core/settings_store.h"
 #include "projects/header_engine.h"
@@ -37,7 +38,7 @@ QString integer(qint16 value) { return HeaderIntegerText(value); }
 bool writeWhole(const QString &path, const QByteArray &bytes, QString &error) {
     QString reason;
     if (!SaveFileWhole(path, bytes, &reason)) {
-        error = QStringLiteral("Unable to write file ") + path + QStringLiteral(": ") + reason;
+        error = WithReason(QStringLiteral("Unable to write file ") + path, reason);
         return false;
     }
     return true;
@@ -147,14 +148,14 @@ bool ExportImageHeader(const QString &imageName) {
     }
 
     ImageHeader header{};
-    if (!LoadImageHeader(imageName, header, kExportRoutine)) return false;
+    if (!CheckImageFile(imageName, kExportRoutine) || !LoadImageHeader(imageName, header, kExportRoutine)) return false;
     const HeaderExportRows rows = HeaderExportTable(imageName, header);
 
     const bool workbook = IsWorkbookName(path);
     QByteArray bytes;
     QString error;
     if (workbook && !HeaderExportWorkbook(rows, bytes, error)) {
-        ErrorMessage(QStringLiteral("Unable to write workbook ") + path + QStringLiteral(": ") + error, kExportRoutine);
+        ErrorMessage(WithReason(QStringLiteral("Unable to write workbook ") + path, error), kExportRoutine);
         return false;
     }
     if (!workbook) bytes = HeaderExportText(rows);
@@ -162,9 +163,8 @@ bool ExportImageHeader(const QString &imageName) {
     // at the program's next save.
     std::string inUse;
     if (workbook && QFileInfo::exists(path) && engine::workbook_in_use(QFile::encodeName(path).toStdString(), inUse)) {
-        ErrorMessage(
-            QStringLiteral("Unable to write workbook ") + path + QStringLiteral(": ") + QString::fromStdString(inUse),
-            kExportRoutine);
+        ErrorMessage(WithReason(QStringLiteral("Unable to write workbook ") + path, QString::fromStdString(inUse)),
+                     kExportRoutine);
         return false;
     }
     if (!writeWhole(path, bytes, error)) {

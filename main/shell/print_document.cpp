@@ -2,6 +2,7 @@
 
 #include "shell/startup.h"
 
+#include "core/reason_text.h"
 #include "core/save_file.h"
 
 #include <QPdfWriter>
@@ -13,8 +14,8 @@ const QString kSetupHint =
     QStringLiteral("Choose a printer, or \"Print to File (PDF)\" with a file name, under File > Print > Setup.");
 
 QString cannotWrite(const QString &file, const QString &reason) {
-    return QStringLiteral("The file ") + file + QStringLiteral(" cannot be written (") + reason +
-           QStringLiteral("). ") + kSetupHint;
+    return WithReason(QStringLiteral("The file ") + file + QStringLiteral(" cannot be written."), reason) + u' ' +
+           kSetupHint;
 }
 
 }  // namespace

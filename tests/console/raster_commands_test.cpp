@@ -34,6 +34,7 @@ TEST_F(RasterCommands, EveryCommandRuns) {
         "P I C, \"a.img, cmp.img, 2\"\r\n"
         "P I N, \"new.img, 3, 2, 9\"\r\n"
         "P I F, \"a.img, flt.img, 3, 1\"\r\n"
+        "P I N, \"hdr.img, 3, 2, 9\"\r\n"
         "P H E, \"hdr.img, Edited, 200, 0, 2, 3, 0, 0, 1, 1, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0\"\r\n"
         "P H C, \"hdr.img, LOWER, 3\"\r\n"
         "P H C V, \"hdr.img, title, Changed\"\r\n"

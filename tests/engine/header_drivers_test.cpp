@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "common/engine_error.h"
+#include "common/folder_sync.h"
+#include "common/system_reason.h"
+#include "grid_image.h"
+#include "not_images.h"
 #include "raster_fixture.h"
 
 using namespace engine;
@@ -159,4 +165,96 @@ TEST_F(HeaderCommands, EditRefusesValuesThatDoNotFit) {
     EXPECT_THROW(run("P H E", path("e.img") + ", " + std::string(81, 't') + ", " + edit_values()), RangeError);
     ASSERT_TRUE(run("P H E", path("e.img") + ", " + std::string(80, 't') + ", " + edit_values()));
     EXPECT_EQ(hdr_title(header_of(path("e.img"))), std::string(80, 't'));
+}
+
+// A header is written only into an image of this system: any other file
+// (this program's own exports among them) is refused by the header change
+// and the header edit alike, with the reason, and kept byte for byte.
+TEST_F(HeaderCommands, OnlyAnImageTakesAHeader) {
+    const std::vector<uint8_t> pixels = counting_pixels(30 * 40);
+    write_grid_image(path("i.img"), placed_header(30, 40, 0, 0), pixels);
+    ASSERT_TRUE(run("P E A", path("i.img") + ", " + path("g.asc"))) << error();
+    ASSERT_TRUE(run("P E I", path("i.img") + ", " + path("g.rst"))) << error();
+    write_bytes(path("notes.txt"), not_images::text_lines());
+    write_bytes(path("map.bna"), not_images::vector_map());
+    write_bytes(path("grey.clr"), not_images::colour_table());
+    const std::string workbook = not_images::workbook();
+    ASSERT_FALSE(workbook.empty());
+    write_bytes(path("table.xlsx"), workbook);
+    write_grid_image(path("short.img"), placed_header(30, 40, 0, 0), counting_pixels(30 * 40 - 1));
+    write_grid_image(path("deep.img"), placed_header(30, 40, 0, 0, 216), pixels);  // 16 bits: half its pixels
+    write_grid_image(path("narrow.img"), placed_header(30, 0, 0, 0), pixels);
+    write_bytes(path("small.bna"), "\"a\",\"\",1\r\n1,2\r\n");
+    write_grid_image(path("longer.img"), placed_header(30, 40, 0, 0), counting_pixels(30 * 40 + 7));
+    // 4 bits a pixel, two pixels a byte.
+    write_grid_image(path("nibble.img"), placed_header(30, 40, 0, 0, 204), counting_pixels(30 * 40 / 2));
+    write_grid_image(path("nibble_short.img"), placed_header(30, 40, 0, 0, 204), counting_pixels(30 * 40 / 2 - 1));
+
+    const std::string fewer = " holds fewer pixels than its header announces.";
+    const struct {
+        const char *file;
+        std::string message;  // empty: the header is written
+        bool header_reader;   // refused by the header reader itself
+    } cases[] = {
+        {"g.asc", "Image " + path("g.asc") + fewer, false},
+        {"g.rst", "Image " + path("g.rst") + fewer, false},
+        {"notes.txt", "Image " + path("notes.txt") + fewer, false},
+        {"map.bna", "Image " + path("map.bna") + fewer, false},
+        {"grey.clr", "Image " + path("grey.clr") + fewer, false},
+        {"table.xlsx", "Image " + path("table.xlsx") + fewer, false},
+        {"short.img", "Image " + path("short.img") + fewer, false},
+        {"deep.img", "Image " + path("deep.img") + fewer, false},
+        {"narrow.img",
+         "Image " + path("narrow.img") +
+             " has 0 columns and 30 rows; a header is written only into an image with at least one of each",
+         false},
+        {"small.bna", "Unable to read file \"" + path("small.bna") + "\": Read beyond end of file.", true},
+        {"nibble_short.img", "Image " + path("nibble_short.img") + fewer, false},
+        {"i.img", "", false},
+        {"longer.img", "", false},
+        {"nibble.img", "", false},
+    };
+    const struct {
+        const char *command, *values, *routine;
+    } commands[] = {
+        {"P H C", ", TITLE, changed", "toplevel.proc_header_change"},
+        {"P H E", ", changed, 0, 3, 30, 40, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0", "toplevel.proc_header"},
+    };
+    for (const auto &command : commands) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(command.command) + " " + c.file);
+            const std::string before = read_bytes(path(c.file));
+            const auto names = entries();
+            const bool written = run(command.command, path(c.file) + command.values);
+            EXPECT_EQ(entries(), names);
+            if (c.message.empty()) {
+                ASSERT_TRUE(written) << error();
+                EXPECT_EQ(hdr_title(header_of(path(c.file))).substr(0, 8), "changed ");
+                EXPECT_EQ(read_bytes(path(c.file)).substr(512), before.substr(512));
+                write_bytes(path(c.file), before);
+                continue;
+            }
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error(), c.message);
+            EXPECT_EQ(routine(), c.header_reader ? "img_hdr.hdr_read" : command.routine);
+            EXPECT_EQ(read_bytes(path(c.file)), before);
+        }
+    }
+    // An empty file has nothing to lose: the header edit writes the header
+    // into it as into a missing file; the header change finds no header.
+    write_bytes(path("empty.img"), "");
+    EXPECT_FALSE(run("P H C", path("empty.img") + ", TITLE, changed"));
+    EXPECT_EQ(routine(), "img_hdr.hdr_read");
+    EXPECT_EQ(read_bytes(path("empty.img")), "");
+    ASSERT_TRUE(run("P H E", path("empty.img") + commands[1].values)) << error();
+    EXPECT_EQ(read_bytes(path("empty.img")).size(), 512u);
+}
+
+// A changed header that cannot replace the old file says why, as every
+// other command does, rather than only that the file was not closed.
+TEST_F(HeaderCommands, AFailedReplacementKeepsItsReason) {
+    const std::string p = image();
+    FolderSyncSeam seam(EIO);
+    EXPECT_FALSE(run("P H C", p + ", TITLE, changed"));
+    EXPECT_EQ(error(), system_reason(EIO) + ".");
 }

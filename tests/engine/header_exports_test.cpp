@@ -23,9 +23,10 @@ protected:
         ASSERT_NE(handle_, nullptr) << dlerror();
         load_ = reinterpret_cast<decltype(load_)>(dlsym(handle_, "ProcessHeaderLoad"));
         save_ = reinterpret_cast<decltype(save_)>(dlsym(handle_, "ProcessHeaderSave"));
+        check_ = reinterpret_cast<decltype(check_)>(dlsym(handle_, "ProcessImageCheck"));
         function_ = reinterpret_cast<decltype(function_)>(dlsym(handle_, "ProcessFunction"));
         get_error_ = reinterpret_cast<decltype(get_error_)>(dlsym(handle_, "ProcessGetDllError"));
-        ASSERT_TRUE(load_ && save_ && function_ && get_error_);
+        ASSERT_TRUE(load_ && save_ && check_ && function_ && get_error_);
         dir_ = fs::temp_directory_path() / ("veldra_hdrexp_" + std::to_string(::getpid()) + "_" +
                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir_);
@@ -45,12 +46,20 @@ protected:
         std::ifstream in(p, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
+    // An image of 2 rows of 3 pixels ("pixels") whose header bytes, the
+    // reserved ones among them, are all 1.
+    static void write_image(const std::string &p) {
+        std::string bytes(512, '\x01');
+        bytes.replace(30, 4, std::string("\x02\x00\x03\x00", 4));
+        std::ofstream(p, std::ios::binary) << bytes << "pixels";
+    }
+    // A header of 2 rows of 3 pixels, as write_image's.
     static ImageHeader sample() {
         ImageHeader h{};
         h.ImageType = 200;
         h.Projection = 2;
-        h.Height = 480;
-        h.Width = 640;
+        h.Height = 2;
+        h.Width = 3;
         h.LatCenter = -1.006;
         h.LongCenter = 33.25;
         h.XCenter = 320.5;
@@ -71,6 +80,7 @@ protected:
     void *handle_ = nullptr;
     decltype(&ProcessHeaderLoad) load_ = nullptr;
     decltype(&ProcessHeaderSave) save_ = nullptr;
+    decltype(&ProcessImageCheck) check_ = nullptr;
     decltype(&ProcessFunction) function_ = nullptr;
     decltype(&ProcessGetDllError) get_error_ = nullptr;
     fs::path dir_;
@@ -101,8 +111,8 @@ TEST_F(HeaderExports, SaveThenLoadRoundTrips) {
     EXPECT_STREQ(out.Title, "title");
     EXPECT_EQ(out.ImageType, 200);
     EXPECT_EQ(out.Projection, 2);
-    EXPECT_EQ(out.Height, 480);
-    EXPECT_EQ(out.Width, 640);
+    EXPECT_EQ(out.Height, 2);
+    EXPECT_EQ(out.Width, 3);
     EXPECT_EQ(out.LowerLimit, 2);
     EXPECT_EQ(out.UpperLimit, 250);
     EXPECT_EQ(out.MissingValue, 255);
@@ -124,7 +134,7 @@ TEST_F(HeaderExports, SaveThenLoadRoundTrips) {
 
 TEST_F(HeaderExports, SaveKeepsThePixelsOfAnExistingFile) {
     std::string p = path("old.img");
-    std::ofstream(p, std::ios::binary) << std::string(512, '\x01') << "pixels";
+    write_image(p);
     ImageHeader in = sample();
     ASSERT_EQ(save_(&in, p.c_str()), 1);
     std::string bytes = bytes_of(p);
@@ -139,6 +149,7 @@ TEST_F(HeaderExports, TitleEdges) {
     std::memset(in.Title, ' ', 80);
     in.Title[80] = '\0';
     ASSERT_EQ(save_(&in, p.c_str()), 1);
+    std::ofstream(p, std::ios::binary | std::ios::app) << "pixels";
     ImageHeader out{};
     ASSERT_EQ(load_(&out, p.c_str()), 1);
     EXPECT_STREQ(out.Title, " ");                 // an all-blank title keeps one blank
@@ -250,7 +261,7 @@ TEST_F(HeaderExports, AStopEndsItsOwnCommandAndNoSaveIsReportedDoneWithoutItsFil
         if (pressed) cancel();
     };
     const std::string image = path("edited.img");
-    std::ofstream(image, std::ios::binary) << std::string(512, '\x01') << "pixels";
+    write_image(image);
     const std::string before = bytes_of(image);
     const ImageHeader in = sample();
     const std::string created = path("stopped.img");
@@ -276,4 +287,62 @@ TEST_F(HeaderExports, AStopEndsItsOwnCommandAndNoSaveIsReportedDoneWithoutItsFil
     EXPECT_EQ(bytes_of(image), saved);
     EXPECT_EQ(called(), -1) << "the host's poll still sees the stop";
     ASSERT_EQ(setup(nullptr), 1);
+}
+
+// The header editor opens only an image of this system (ProcessImageCheck)
+// and its save writes into no other existing file: the reason is pending
+// and the file kept byte for byte. A missing or empty file takes the saved
+// header; neither is an image to open.
+TEST_F(HeaderExports, OnlyAnImageIsOpenedAndSaved) {
+    std::string lines;
+    for (int i = 1; i <= 300; ++i) lines += std::to_string(i) + "\n";
+    std::ofstream(path("notes.txt"), std::ios::binary) << lines;
+    write_image(path("i.img"));
+    std::ofstream(path("short.img"), std::ios::binary) << bytes_of(path("i.img")).substr(0, 517);
+    std::ofstream(path("tiny.img"), std::ios::binary) << "tiny";
+    std::ofstream(path("empty.img"), std::ios::binary) << "";
+    const std::string fewer = " holds fewer pixels than its header announces.";
+    const struct {
+        const char *file;
+        std::string check, save;  // the messages; empty: done
+        const char *routine;
+    } cases[] = {
+        {"notes.txt", "Image " + path("notes.txt") + fewer, "Image " + path("notes.txt") + fewer, nullptr},
+        {"short.img", "Image " + path("short.img") + fewer, "Image " + path("short.img") + fewer, nullptr},
+        {"tiny.img",
+         "Unable to read file \"" + path("tiny.img") + "\": Read beyond end of file.",
+         "Unable to read file \"" + path("tiny.img") + "\": Read beyond end of file.",
+         "img_hdr.hdr_read"},
+        {"none.img",
+         "Unable to open file \"" + path("none.img") + "\": No such file or directory.",
+         "",
+         "Common.OpenFile"},
+        {"empty.img",
+         "Unable to read file \"" + path("empty.img") + "\": Read beyond end of file.",
+         "",
+         "img_hdr.hdr_read"},
+        {"i.img", "", "", nullptr},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const std::string p = path(c.file);
+        EXPECT_EQ(check_(p.c_str()), c.check.empty() ? 1 : 0);
+        EXPECT_EQ(error(),
+                  (std::pair<std::string, std::string>{c.check,
+                                                       c.check.empty() ? ""
+                                                       : c.routine     ? c.routine
+                                                                       : "ProcessImageCheck"}));
+        const std::string before = bytes_of(p);
+        const ImageHeader in = sample();
+        EXPECT_EQ(save_(&in, p.c_str()), c.save.empty() ? 1 : 0);
+        if (c.save.empty()) {
+            EXPECT_EQ(error(), (std::pair<std::string, std::string>{"", ""}));
+            ImageHeader out{};
+            ASSERT_EQ(load_(&out, p.c_str()), 1) << error().first;
+            EXPECT_STREQ(out.Title, "title");
+            continue;
+        }
+        EXPECT_EQ(error(), (std::pair<std::string, std::string>{c.save, c.routine ? c.routine : "ProcessHeaderSave"}));
+        EXPECT_EQ(bytes_of(p), before);
+    }
 }

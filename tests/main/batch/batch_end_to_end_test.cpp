@@ -8,6 +8,7 @@
 #include "orb_image.h"
 #include "program_wiring.h"
 
+#include "../../engine/not_images.h"
 #include "core/program_libraries.h"
 #include "projects/form_process.h"
 #include "shell/form_main.h"
@@ -149,6 +150,54 @@ TEST_F(BatchEndToEnd, OutputsWithoutPixelsFailTheLineAndKeepTheImage) {
         EXPECT_EQ(bytes("keep.img"), before);
         EXPECT_FALSE(QFile::exists(d + "/after.img"));
         EXPECT_EQ(BatchMode, kBatchIdle);
+    }
+}
+
+// Played header lines write a header only into an image of this system: a
+// vector map, a colour table and a workbook (files a header line has been
+// pointed at by mistake) are refused with the engine's reason, each kept
+// byte for byte, and the batch halts; an image takes the header.
+TEST_F(BatchEndToEnd, HeaderLinesWriteOnlyIntoImages) {
+    const QString d = dir.path();
+    writeBytes("map.bna", QByteArray::fromStdString(not_images::vector_map()));
+    writeBytes("grey.clr", QByteArray::fromStdString(not_images::colour_table()));
+    writeBytes("table.xlsx", QByteArray::fromStdString(not_images::workbook()));
+    ASSERT_FALSE(bytes("table.xlsx").isEmpty());
+    engine::OrbHeader h;
+    h.WIDTH = 4;
+    h.HEIGHT = 3;
+    writeBytes("i.img", orbImageBytes(h, QByteArray(12, '\x07')));
+
+    const QString edit = ", T, 0, 3, 3, 4, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0";
+    const struct {
+        const char *command;
+        QString values;
+        const char *routine;
+    } commands[] = {
+        {"Process Header Change Value", ", TITLE, T", "toplevel.proc_header_change"},
+        {"Process Header Edit", edit, "ProcessHeaderSave"},
+    };
+    for (const auto &command : commands) {
+        for (const char *file : {"map.bna", "grey.clr", "table.xlsx"}) {
+            SCOPED_TRACE(std::string(command.command) + " " + file);
+            reports().clear();
+            const QByteArray before = bytes(file);
+            write("main.cmd", {line(command.command, d + "/" + file + command.values), "File Exit, \"\""});
+            play("main.cmd");
+            ASSERT_EQ(reports().size(), 2u) << messages().join(" | ").toStdString();
+            EXPECT_EQ(reports()[0].message,
+                      "Image " + d + "/" + file + " holds fewer pixels than its header announces.");
+            EXPECT_EQ(reports()[0].routine, command.routine);
+            EXPECT_TRUE(reports()[1].message.startsWith("Batch file execution halted"));
+            EXPECT_EQ(bytes(file), before);
+        }
+        SCOPED_TRACE(command.command);
+        reports().clear();
+        write("main.cmd", {line(command.command, d + "/i.img" + command.values), "File Exit, \"\""});
+        play("main.cmd");
+        EXPECT_TRUE(reports().empty()) << messages().join(" | ").toStdString();
+        EXPECT_EQ(bytes("i.img").mid(38, 80).trimmed(), "T");
+        EXPECT_EQ(bytes("i.img").mid(512), QByteArray(12, '\x07'));
     }
 }
 

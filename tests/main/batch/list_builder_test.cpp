@@ -6,6 +6,7 @@
 #include "batch/list_grid.h"
 
 #include "commands/command_seams.h"
+#include "common/system_reason.h"
 #include "core/file_dialog.h"
 #include "core/language.h"
 #include "image/image_list.h"
@@ -27,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <deque>
 
 namespace {
@@ -380,6 +382,26 @@ TEST_F(ListBuilder, ClosingAfterEditsAsksToSave) {
 
 // Save without a usable name asks for one; a failed save keeps the grid
 // changed, so closing still asks.
+// A list that cannot be read or written says what was tried, then why.
+TEST_F(ListBuilder, AFailedLoadOrSaveSaysWhatThenWhy) {
+    FormList form;
+    EXPECT_FALSE(form.ListLoad(path("missing.lst")));
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message,
+              "Unable to open list file " + path("missing.lst") + ": " +
+                  QString::fromLocal8Bit(engine::system_reason(ENOENT)));
+    EXPECT_EQ(reports()[0].routine, "Routines.FileOpen");
+    form.Select({1, 1, 1, 1});
+    typeInCell(form, "/d/a.img");
+    EXPECT_FALSE(form.ListSave(path("none/x.lst")));
+    ASSERT_EQ(reports().size(), 2u);
+    EXPECT_TRUE(reports()[1].message.startsWith("Unable to write list file " + path("none/x.lst") + ": "))
+        << reports()[1].message.toStdString();
+    EXPECT_GT(reports()[1].message.size(), ("Unable to write list file " + path("none/x.lst") + ": ").size());
+    EXPECT_EQ(reports()[1].routine, "FormList.ListSave");
+    form.reject();
+}
+
 TEST_F(ListBuilder, SaveWithoutANameActsAsSaveAs) {
     ListChoice = path("*.lst");
     FormList form;

@@ -1,5 +1,6 @@
 #include "projects/form_header.h"
 
+#include "../../engine/not_images.h"
 #include "batch/batch_recording.h"
 #include "batch/batch_store.h"
 #include "commands/command_seams.h"
@@ -397,6 +398,58 @@ TEST_F(HeaderEditor, AnUnreadableHeaderIsReportedWithTheEnginesMessage) {
     // The error did not stay pending in the engine.
     ImageHeader h{};
     EXPECT_TRUE(LoadImageHeader(images.image("good.img", TestHeader(1, 3)), h, QString()));
+}
+
+// The editor opens only an image of this system: a text, a vector map, a
+// colour table, a workbook or a file that holds a header without its
+// pixels is refused with the engine's reason, shown as an unreadable
+// header is, and Save writes nothing into it.
+TEST_F(HeaderEditor, OnlyAnImageIsOpened) {
+    const QByteArray lines = QByteArray::fromStdString(not_images::text_lines());
+    images.write("notes.txt", lines);
+    images.write("map.bna", QByteArray::fromStdString(not_images::vector_map()));
+    images.write("grey.clr", QByteArray::fromStdString(not_images::colour_table()));
+    images.write("table.xlsx", QByteArray::fromStdString(not_images::workbook()));
+    ASSERT_FALSE(images.bytes("table.xlsx").isEmpty());
+    const QString whole = images.image("whole.img", TestHeader(1, 3));
+    images.write("header_only.img", images.bytes("whole.img").left(512));
+
+    for (const char *file : {"notes.txt", "map.bna", "grey.clr", "table.xlsx", "header_only.img"}) {
+        SCOPED_TRACE(file);
+        messages.messages.clear();
+        questions.clear();
+        const QString path = images.path(QString::fromLatin1(file));
+        const QByteArray before = images.bytes(QString::fromLatin1(file));
+        auto form = open(path);
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].text,
+                  "Error =  Image " + path +
+                      " holds fewer pixels than its header announces.\r\nRoutine =  "
+                      "ProcessImageCheck");
+        EXPECT_EQ(form->ImageTypeCombo->currentIndex(), -1);
+        EXPECT_TRUE(form->Heightbox->text().isEmpty());
+        form->ButtonOK->click();
+        EXPECT_EQ(messages.messages.back().text, GetText(8242));
+        form->ButtonCancel->click();  // asks; No closes
+        EXPECT_TRUE(form->Closed());
+        EXPECT_EQ(images.bytes(QString::fromLatin1(file)), before);
+    }
+    // While a batch is debugged the header comes from the line, and the save
+    // refuses the file the line names.
+    messages.messages.clear();
+    const QString notes = images.path("notes.txt");
+    BatchLine = "Process Header Edit, \"" + notes +
+                ", Debugged, 200, 4, 10, 20, 1.5, -2.25, 5, 6, 1000, 1000.5, 30, 60, 1, 250, 0, 0.5, -10, 2\"";
+    BatchMode = kBatchDebugging;
+    auto form = open(notes);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    form->ButtonOK->click();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text,
+              "Error =  Image " + notes +
+                  " holds fewer pixels than its header announces.\r\nRoutine =  "
+                  "ProcessHeaderSave");
+    EXPECT_EQ(images.bytes("notes.txt"), lines);
 }
 
 TEST_F(HeaderEditor, AFailedSaveKeepsTheEditsAndRecordsNothing) {

@@ -1,6 +1,7 @@
 #include "projects/form_process.h"
 
 #include "../../engine/flock_holder.h"
+#include "../../engine/not_images.h"
 #include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -138,6 +139,29 @@ TEST_F(RunWindow, AFailedRunLeavesAnExistingOutputAsItWas) {
     EXPECT_EQ(messages.messages.size(), 1);
     EXPECT_NE(form.picProgress->ShownText(), "Done");
     EXPECT_EQ(series.bytes("max.img"), "kept");
+}
+
+// Process > Header > Change Value with a file that is no image (a colour
+// table named in its dialog) is refused with the engine's reason; the file
+// stays as it was.
+TEST_F(RunWindow, AHeaderChangeOfAFileThatIsNoImageIsRefused) {
+    static constexpr CommandRecord kChangeValue{.name = "Process Header Change Value"};
+    const QByteArray colours = QByteArray::fromStdString(not_images::colour_table());
+    const QString table = series.path("grey.clr");
+    QFile file(table);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(colours);
+    file.close();
+    FormProcess form(nullptr, {.record = &kChangeValue, .parameters = table + QStringLiteral(", TITLE, Changed")});
+    form.show();
+    form.FormActivate();
+    EXPECT_FALSE(form.RunSucceeded());
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text,
+              "Error =  Image " + table +
+                  " holds fewer pixels than its header announces.\r\nRoutine =  "
+                  "toplevel.proc_header_change");
+    EXPECT_EQ(series.bytes("grey.clr"), colours);
 }
 
 TEST_F(RunWindow, BatchPlayClosesTheWindowAfterASuccessfulRun) {

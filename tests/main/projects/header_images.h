@@ -54,15 +54,20 @@ class HeaderImages {
 public:
     QString path(const QString &name) const { return dir_.filePath(name); }
 
-    // Writes `header` as the header of a new image `name`, then the pixels.
-    QString image(const QString &name, const ImageHeader &header, const QByteArray &pixels = "\x01\x02\x03") const {
+    // Writes `header` as the header of a new image `name`, then its pixels:
+    // `pattern` repeated until they fill the bytes the header announces (a
+    // pixel of 16 bits takes two, one of 4 bits half of one).
+    QString image(const QString &name, const ImageHeader &header, const QByteArray &pattern = "\x01\x02\x03") const {
         const QString file = path(name);
+        QFile::remove(file);  // a new image, whatever the name held before
         const auto save =
             reinterpret_cast<decltype(&::ProcessHeaderSave)>(ProcessLibrary().Resolve("ProcessHeaderSave"));
         if (save == nullptr || save(&header, file.toUtf8().constData()) != 1) return {};
         QFile f(file);
         if (!f.open(QIODevice::Append)) return {};
-        f.write(pixels);
+        const qint64 pixels = qint64(header.Height) * header.Width;
+        const qint64 bytes = header.ImageType == 216 ? 2 * pixels : header.ImageType == 204 ? (pixels + 1) / 2 : pixels;
+        f.write(pattern.repeated(int((bytes + pattern.size() - 1) / pattern.size())).left(bytes));
         return file;
     }
 

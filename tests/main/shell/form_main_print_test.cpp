@@ -246,7 +246,13 @@ TEST_F(PrintTest, APrintThatCannotBeginIsReportedAndLeavesNoFile) {
         {"no window, all", false, true, QStringLiteral("a.pdf"), true, GetText(8599)},
         {"no printer set up, current", true, false, QString(), true, QStringLiteral("No printer is set up.")},
         {"no printer set up, all", true, true, QString(), true, QStringLiteral("No printer is set up.")},
-        {"unwritable file", true, false, QStringLiteral("missing/dir/a.pdf"), true, QStringLiteral("The file ")},
+        {"unwritable file",
+         true,
+         false,
+         QStringLiteral("missing/dir/a.pdf"),
+         true,
+         QStringLiteral("The file ") + dir.filePath(QStringLiteral("missing/dir/a.pdf")) +
+             QStringLiteral(" cannot be written: ")},
         {"cancelled parameters", true, true, QStringLiteral("a.pdf"), false, QString()},
     };
     for (const auto &c : cases) {

@@ -633,6 +633,10 @@ TEST_F(Handlers, HeaderEditShowsTheEditorAndRecordsNoQuestion) {
     const QString image = dir.filePath("h.img");
     auto save = reinterpret_cast<decltype(&::ProcessHeaderSave)>(ProcessLibrary().Resolve("ProcessHeaderSave"));
     ASSERT_EQ(save(&header, image.toUtf8().constData()), 1);
+    QFile pixel(image);
+    ASSERT_TRUE(pixel.open(QIODevice::Append));
+    pixel.write("\x07", 1);  // its one pixel: an image, which the editor opens
+    pixel.close();
 
     BatchRecordStart(dir.filePath("rec.cmd"));
     BatchMode = kBatchRecording;

@@ -402,7 +402,8 @@ TEST_F(Requests, AnAnswerThatCannotBeWrittenLeavesTheRequestAndItsLock) {
         EXPECT_TRUE(inOutput("r.lck"));
         EXPECT_TRUE(mode().Polling());
         EXPECT_TRUE(messages.messages.isEmpty());
-        EXPECT_TRUE(log.lines().join(' ').contains("r.ans")) << qPrintable(log.lines().join(' '));
+        EXPECT_TRUE(log.lines().join(' ').contains("Unable to write answer file " + out.filePath("r.ans") + ": "))
+            << qPrintable(log.lines().join(' '));
         ASSERT_TRUE(QFile::remove(out.filePath("r.lck")));
         tick();
         EXPECT_TRUE(answer("r").startsWith(c.status));
