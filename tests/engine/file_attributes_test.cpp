@@ -135,8 +135,9 @@ TEST_F(FileAttributes, AnAttributeThatCannotBeKeptRefusesTheOutput) {
             if (update ? out.update(file) : out.create(file)) return std::string("made");
             return dll_error_message();
         });
-        EXPECT_EQ(told, "Unable to open file \"" + file +
-                            "\": its extended attribute \"security.veldra\" cannot be kept: Operation not permitted.");
+        EXPECT_EQ(told,
+                  "Unable to open file \"" + file +
+                      "\": its extended attribute \"security.veldra\" cannot be kept: Operation not permitted.");
         EXPECT_EQ(get(file), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
     }

@@ -87,19 +87,25 @@ TEST_F(Claims, WhatIsNoClaimIsRefusedNamingItAndKept) {
         std::function<void(const std::string &)> make;
         const char *said;
     } cases[] = {
-        {"a link to a file", [&](const std::string &p) { put(path("elsewhere"), "theirs"), fs::create_symlink(path("elsewhere"), p); }, "a symbolic link"},
-        {"a link that leads nowhere", [](const std::string &p) { fs::create_symlink("nowhere", p); }, "a symbolic link"},
+        {"a link to a file",
+         [&](const std::string &p) { put(path("elsewhere"), "theirs"), fs::create_symlink(path("elsewhere"), p); },
+         "a symbolic link"},
+        {"a link that leads nowhere",
+         [](const std::string &p) { fs::create_symlink("nowhere", p); },
+         "a symbolic link"},
         {"a named pipe", [](const std::string &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a named pipe"},
         {"a folder", [](const std::string &p) { fs::create_directory(p); }, "a folder"},
         {"a user's own file", [&](const std::string &p) { put(p, "my notes\n"); }, "a file of other content"},
         {"an empty file", [&](const std::string &p) { put(p, ""); }, "a file of other content"},
-        {"a file that begins with the mark", [&](const std::string &p) { put(p, std::string(kClaimMark) + "more"); }, "a file of other content"},
+        {"a file that begins with the mark",
+         [&](const std::string &p) { put(p, std::string(kClaimMark) + "more"); },
+         "a file of other content"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.make(claim);
-        const std::string reason =
-            "\"" + claim + "\" is " + c.said + ", not a claim of this program: remove or rename it, then run the command again";
+        const std::string reason = "\"" + claim + "\" is " + c.said +
+                                   ", not a claim of this program: remove or rename it, then run the command again";
         const fs::file_status before = fs::symlink_status(claim);
         {
             FileHold hold;
@@ -111,7 +117,8 @@ TEST_F(Claims, WhatIsNoClaimIsRefusedNamingItAndKept) {
         {
             OutputFile out;
             EXPECT_FALSE(out.create(path("new.img")));
-            EXPECT_EQ(dll_error_message(), "Unable to lock file \"" + path("new.img") + "\" against other commands: " + reason + ".");
+            EXPECT_EQ(dll_error_message(),
+                      "Unable to lock file \"" + path("new.img") + "\" against other commands: " + reason + ".");
             clear_dll_error();
         }
         EXPECT_EQ(fs::symlink_status(claim).type(), before.type());

@@ -143,7 +143,8 @@ TEST_F(LinkTargets, AnOutputThroughALoopIsRefused) {
     fs::create_symlink("a.img", dir_ / "run" / "b.img");
     OutputFile out;
     EXPECT_FALSE(out.create(path("run/a.img")));
-    EXPECT_EQ(dll_error_message(), "Unable to open file \"" + path("run/a.img") + "\": Too many levels of symbolic links.");
+    EXPECT_EQ(dll_error_message(),
+              "Unable to open file \"" + path("run/a.img") + "\": Too many levels of symbolic links.");
     EXPECT_TRUE(fs::is_symlink(dir_ / "run" / "a.img"));
     EXPECT_EQ(entries(), (std::vector<std::string>{"run/a.img", "run/b.img"}));
 }
