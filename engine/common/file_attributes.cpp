@@ -53,7 +53,8 @@ bool read_sized(std::vector<char> &bytes, Read read) {
 // Copies one attribute of the old file to the new one: empty, or why not.
 std::string keep_attribute(const std::string &old_path, const std::string &name, int fd) {
     std::vector<char> value;
-    if (!read_sized(value, [&](char *to, std::size_t room) { return ::getxattr(old_path.c_str(), name.c_str(), to, room); })) {
+    if (!read_sized(value,
+                    [&](char *to, std::size_t room) { return ::getxattr(old_path.c_str(), name.c_str(), to, room); })) {
         if (errno == ENODATA) return {};  // gone since it was listed
         return attribute_named(name) + " cannot be read: " + system_reason(errno);
     }
