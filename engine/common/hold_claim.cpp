@@ -127,8 +127,9 @@ std::string claim_obstacle_reason(const std::string &claim, ClaimObstacle obstac
         case ClaimObstacle::kForeign:
             break;
     }
-    return "\"" + claim + "\" is " + what +
-           ", not a claim of this program: remove or rename it, then run the command again";
+    const std::size_t slash = claim.find_last_of('/');
+    const std::string name = slash == std::string::npos ? claim : claim.substr(slash + 1);
+    return "\"" + name + "\" beside it is " + what + ", not this program's claim: remove or rename it";
 }
 
 ClaimOpening open_claim(const std::string &claim) {

@@ -37,9 +37,10 @@ std::string claim_name(const std::string &path);
 // What lies where a claim goes when it is not a claim.
 enum class ClaimObstacle { kNone, kLink, kFolder, kPipe, kOtherKind, kForeign };
 
-// The reason of a hold refused because of `obstacle` at `claim`:
-// ""<claim>" is a folder, not a claim of this program: remove or rename
-// it, then run the command again".
+// The reason of a hold refused because of `obstacle` at `claim`, to
+// follow the name of the file held (short, since the engine's messages are
+// cut at 255 characters): "".<name>.veldra-hold" beside it is a folder,
+// not this program's claim: remove or rename it".
 std::string claim_obstacle_reason(const std::string &claim, ClaimObstacle obstacle);
 
 // How an opening of a claim ended.

@@ -418,8 +418,8 @@ TEST_F(WholeOutputs, WhatLiesWhereAClaimGoesIsNamedAndKept) {
         const std::map<std::string, std::string> before = contents();
         const ProgramResult r = run_file(line_of(c, c.parameters, "o.img"));
         EXPECT_EQ(r.exit_code, 1);
-        EXPECT_NE(error_of(r).find("\"" + claim + "\" is " + obstacle.what +
-                                   ", not a claim of this program: remove or rename it, then run the command again."),
+        EXPECT_NE(error_of(r).find("against other commands: \".o.img.veldra-hold\" beside it is " +
+                                   std::string(obstacle.what) + ", not this program's claim: remove or rename it."),
                   std::string::npos)
             << r.out;
         EXPECT_EQ(contents(), before);

@@ -11,13 +11,12 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "child_as_user.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
+#include "orb_fixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -35,36 +34,17 @@ std::optional<std::string> attribute(const std::string &path, const char *name) 
 
 bool run(const std::string &command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
 
-class FileAttributes : public ::testing::Test {
+class FileAttributes : public TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_attributes_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        clear_dll_error();
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        clear_dll_error();
-    }
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
-    static void put(const std::string &p, const std::string &bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-    static std::string get(const std::string &p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
     // A file of mode 600 whose access list lets the user nobody read and
     // write it, and shuts its group out, with an attribute of the user's.
     // False where the file system keeps neither.
     bool shared_file(const std::string &p) {
-        put(p, "old");
+        write_bytes(p, "old");
         ::chmod(p.c_str(), 0600);
         return run("setfacl -m u:nobody:rw,g::- '" + p + "'") &&
                ::setxattr(p.c_str(), "user.project", "ndvi", 4, 0) == 0;
     }
-    fs::path dir_;
 };
 
 // Written anew (create) or changed in place (update), the file keeps its
@@ -85,7 +65,7 @@ TEST_F(FileAttributes, AReplacedFileKeepsItsAccessListAndAttributes) {
             ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
             ASSERT_TRUE(out.commit());
         }
-        EXPECT_EQ(get(file), "new");
+        EXPECT_EQ(read_bytes(file), "new");
         EXPECT_EQ(attribute(file, kAccessList), list);
         EXPECT_EQ(attribute(file, "user.project"), std::optional<std::string>("ndvi"));
         struct stat after {};
@@ -94,7 +74,7 @@ TEST_F(FileAttributes, AReplacedFileKeepsItsAccessListAndAttributes) {
         EXPECT_EQ(after.st_mode, before.st_mode);
         if (::geteuid() == 0) {
             ::chmod(dir_.c_str(), 0755);
-            EXPECT_EQ(answer_as_user([&] { return get(file); }), "new");
+            EXPECT_EQ(answer_as_user([&] { return read_bytes(file); }), "new");
         }
         fs::remove(file);
     }
@@ -104,7 +84,7 @@ TEST_F(FileAttributes, AReplacedFileKeepsItsAccessListAndAttributes) {
 // left with the old file's mode alone when the old file had none.
 TEST_F(FileAttributes, AFolderDefaultListDoesNotWidenAReplacedFile) {
     const std::string file = path("h.img");
-    put(file, "old");
+    write_bytes(file, "old");
     ::chmod(file.c_str(), 0640);
     if (!run("setfacl -d -m u:nobody:rwx '" + dir_.string() + "'"))
         GTEST_SKIP() << "the file system here keeps no access lists";
@@ -123,7 +103,7 @@ TEST_F(FileAttributes, AFolderDefaultListDoesNotWidenAReplacedFile) {
 TEST_F(FileAttributes, AnAttributeThatCannotBeKeptRefusesTheOutput) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may set the security attribute of the case";
     const std::string file = path("h.img");
-    put(file, "old");
+    write_bytes(file, "old");
     if (::setxattr(file.c_str(), "security.veldra", "x", 1, 0) != 0)
         GTEST_SKIP() << "the file system here keeps no security attributes";
     ::chmod(file.c_str(), 0666);
@@ -138,7 +118,7 @@ TEST_F(FileAttributes, AnAttributeThatCannotBeKeptRefusesTheOutput) {
         EXPECT_EQ(told,
                   "Unable to open file \"" + file +
                       "\": its extended attribute \"security.veldra\" cannot be kept: Operation not permitted.");
-        EXPECT_EQ(get(file), "old");
+        EXPECT_EQ(read_bytes(file), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
     }
 }
@@ -148,14 +128,14 @@ TEST_F(FileAttributes, AnAttributeThatCannotBeKeptRefusesTheOutput) {
 // the new one.
 TEST_F(FileAttributes, AHardLinkKeepsTheOldContent) {
     const std::string file = path("h.img");
-    put(file, "old");
+    write_bytes(file, "old");
     fs::create_hard_link(file, path("hard.img"));
     OutputFile out;
     ASSERT_TRUE(out.update(file)) << dll_error_message();
     ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
     ASSERT_TRUE(out.commit());
-    EXPECT_EQ(get(file), "new");
-    EXPECT_EQ(get(path("hard.img")), "old");
+    EXPECT_EQ(read_bytes(file), "new");
+    EXPECT_EQ(read_bytes(path("hard.img")), "old");
     EXPECT_EQ(fs::hard_link_count(file), 1u);
     EXPECT_EQ(fs::hard_link_count(path("hard.img")), 1u);
 }

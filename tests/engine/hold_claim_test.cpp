@@ -10,42 +10,24 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <optional>
-#include <sstream>
 
 #include "common/file_hold.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
 #include "flock_holder.h"
+#include "orb_fixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class Claims : public ::testing::Test {
+class Claims : public TempDirTest {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_claim_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        clear_dll_error();
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        clear_dll_error();
-    }
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
-    static void put(const std::string &p, const std::string &bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-    static std::string get(const std::string &p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    fs::path dir_;
+    // Short, so that the whole of a message fits the pending error.
+    std::string folder_name() const override { return "claims"; }
 };
 
 }  // namespace
@@ -69,7 +51,7 @@ TEST_F(Claims, AClaimCarriesItsMarkWhileItIsHeld) {
         FileHold hold;
         ASSERT_EQ(hold.take(path("new.img")), HoldOutcome::kHeld);
         ASSERT_TRUE(hold.holds());
-        EXPECT_EQ(get(path(".new.img.veldra-hold")), kClaimMark);
+        EXPECT_EQ(read_bytes(path(".new.img.veldra-hold")), kClaimMark);
         std::vector<std::string> names;
         for (const auto &e : fs::directory_iterator(dir_)) names.push_back(e.path().filename());
         EXPECT_EQ(names, std::vector<std::string>{".new.img.veldra-hold"});
@@ -88,24 +70,26 @@ TEST_F(Claims, WhatIsNoClaimIsRefusedNamingItAndKept) {
         const char *said;
     } cases[] = {
         {"a link to a file",
-         [&](const std::string &p) { put(path("elsewhere"), "theirs"), fs::create_symlink(path("elsewhere"), p); },
+         [&](const std::string &p) {
+             write_bytes(path("elsewhere"), "theirs"), fs::create_symlink(path("elsewhere"), p);
+         },
          "a symbolic link"},
         {"a link that leads nowhere",
          [](const std::string &p) { fs::create_symlink("nowhere", p); },
          "a symbolic link"},
         {"a named pipe", [](const std::string &p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); }, "a named pipe"},
         {"a folder", [](const std::string &p) { fs::create_directory(p); }, "a folder"},
-        {"a user's own file", [&](const std::string &p) { put(p, "my notes\n"); }, "a file of other content"},
-        {"an empty file", [&](const std::string &p) { put(p, ""); }, "a file of other content"},
+        {"a user's own file", [&](const std::string &p) { write_bytes(p, "my notes\n"); }, "a file of other content"},
+        {"an empty file", [&](const std::string &p) { write_bytes(p, ""); }, "a file of other content"},
         {"a file that begins with the mark",
-         [&](const std::string &p) { put(p, std::string(kClaimMark) + "more"); },
+         [&](const std::string &p) { write_bytes(p, std::string(kClaimMark) + "more"); },
          "a file of other content"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         c.make(claim);
-        const std::string reason = "\"" + claim + "\" is " + c.said +
-                                   ", not a claim of this program: remove or rename it, then run the command again";
+        const std::string reason = "\".new.img.veldra-hold\" beside it is " + std::string(c.said) +
+                                   ", not this program's claim: remove or rename it";
         const fs::file_status before = fs::symlink_status(claim);
         {
             FileHold hold;
@@ -124,7 +108,7 @@ TEST_F(Claims, WhatIsNoClaimIsRefusedNamingItAndKept) {
         EXPECT_EQ(fs::symlink_status(claim).type(), before.type());
         EXPECT_FALSE(fs::exists(path("new.img")));
         if (std::string(c.what) == "a user's own file") {
-            EXPECT_EQ(get(claim), "my notes\n");
+            EXPECT_EQ(read_bytes(claim), "my notes\n");
         }
         fs::remove_all(claim);
         OutputFile out;
@@ -153,8 +137,8 @@ TEST_F(Claims, OnlyAClaimNoOneHoldsIsRemovedBesideAFile) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        put(path("out.img"), "old");
-        put(claim, c.content);
+        write_bytes(path("out.img"), "old");
+        write_bytes(claim, c.content);
         std::optional<FlockHolder> other;
         if (c.locked) {
             other.emplace(claim);
@@ -163,7 +147,7 @@ TEST_F(Claims, OnlyAClaimNoOneHoldsIsRemovedBesideAFile) {
         remove_stale_claim(path("out.img"));
         EXPECT_EQ(!fs::exists(claim), c.removed);
         if (!c.removed) {
-            EXPECT_EQ(get(claim), c.content);
+            EXPECT_EQ(read_bytes(claim), c.content);
         }
         other.reset();
         fs::remove(claim);

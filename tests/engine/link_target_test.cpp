@@ -7,39 +7,24 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "common/file_hold.h"
 #include "common/hold_claim.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
+#include "orb_fixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class LinkTargets : public ::testing::Test {
+class LinkTargets : public TempDirTest {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() / ("veldra_links_" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
+        TempDirTest::SetUp();
         fs::create_directories(dir_ / "run");
         fs::create_directories(dir_ / "results");
-        clear_dll_error();
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        clear_dll_error();
-    }
-    std::string path(const std::string &name) const { return (dir_ / name).string(); }
-    static void put(const std::string &p, const std::string &bytes) { std::ofstream(p, std::ios::binary) << bytes; }
-    static std::string get(const std::string &p) {
-        std::ifstream in(p, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
     }
     // Every name under the test's folder, as "folder/name".
     std::vector<std::string> entries() const {
@@ -49,7 +34,6 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
-    fs::path dir_;
 };
 
 // The links of each case are made in the folder "run"; a relative target
@@ -111,7 +95,7 @@ TEST_F(LinkTargets, AnOutputThroughALinkMakesItsTarget) {
             SCOPED_TRACE(c.what);
             SCOPED_TRACE(there ? "target there" : "target missing");
             for (const auto &[name, target] : c.links) fs::create_symlink(target, dir_ / "run" / name);
-            if (there) put(path(c.lands), "old");
+            if (there) write_bytes(path(c.lands), "old");
             {
                 OutputFile out;
                 ASSERT_TRUE(out.create((dir_ / "run" / c.name).string())) << dll_error_message();
@@ -123,7 +107,7 @@ TEST_F(LinkTargets, AnOutputThroughALinkMakesItsTarget) {
                 ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
                 ASSERT_TRUE(out.commit());
             }
-            EXPECT_EQ(get(path(c.lands)), "new");
+            EXPECT_EQ(read_bytes(path(c.lands)), "new");
             std::vector<std::string> expected{c.lands};
             for (const auto &[name, target] : c.links) {
                 EXPECT_TRUE(fs::is_symlink(dir_ / "run" / name)) << name;

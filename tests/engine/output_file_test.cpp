@@ -631,7 +631,7 @@ TEST_F(OutputFiles, AClaimThatIsALinkIsNotFollowed) {
     FileHold hold;
     EXPECT_EQ(hold.take(path("t.txt")), HoldOutcome::kFailed);
     EXPECT_EQ(hold.error(), EEXIST);
-    EXPECT_NE(hold.reason().find("is a symbolic link, not a claim of this program"), std::string::npos)
+    EXPECT_NE(hold.reason().find("beside it is a symbolic link, not this program's claim"), std::string::npos)
         << hold.reason();
     EXPECT_FALSE(hold.holds());
     EXPECT_EQ(get(path("elsewhere")), "theirs");

@@ -388,9 +388,8 @@ TEST(SaveFile, WhatIsNoClaimStopsTheSaveNamingIt) {
     QString error;
     EXPECT_FALSE(SaveFileWhole(dir.filePath("new.lst"), "new\r\n", &error));
     EXPECT_EQ(error,
-              QStringLiteral("it cannot be locked against other commands: \"") + claim +
-                  QStringLiteral("\" is a folder, not a claim of this program: remove or rename it, then "
-                                 "run the command again"));
+              QStringLiteral("it cannot be locked against other commands: \".new.lst.veldra-hold\" beside "
+                             "it is a folder, not this program's claim: remove or rename it"));
     EXPECT_TRUE(QFileInfo(claim).isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("new.lst")));
 }
