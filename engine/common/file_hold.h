@@ -82,8 +82,9 @@ public:
     ~FileHold();
 
     // Holds the file that `path` names (links followed), or its claim when
-    // there is no file of that name yet, waiting while another process
-    // holds it. A name that leads to something other than a regular file,
+    // there is no file of that name yet (beside the file a link leads to,
+    // when that is not there yet: link_target.h), waiting while another
+    // process holds it. A name that leads to something other than a regular file,
     // or to a file this process may neither read nor write, holds nothing
     // and answers kHeld: the command then finds the file as it is. A hold
     // taken before is released first.
