@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "file_attributes.h"
 #include "file_hold.h"
 #include "folder_sync.h"
+#include "link_target.h"
 #include "pending_error.h"
 #include "runaway.h"
 #include "system_reason.h"
@@ -22,16 +24,6 @@ namespace {
 constexpr const char *kOpenRoutine = "Common.OpenFile";
 constexpr const char *kOpenTextRoutine = "Common.OpenText";
 constexpr const char *kCloseRoutine = "Common.CloseFile";
-
-// Where the rename lands: a symbolic link is followed, so that the file it
-// points to is replaced and the link stays a link.
-std::string resolve_target(const std::string &name) {
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return name;
-    char resolved[PATH_MAX];
-    if (::realpath(name.c_str(), resolved)) return resolved;
-    return name;
-}
 
 // The folder that holds the file, as an absolute path where it can be
 // told, for messages.
@@ -46,17 +38,6 @@ mode_t creation_mode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
-}
-
-// The replacement belongs to the old file's owner and group, where the
-// process may give it them (as root, say, rewriting another user's file);
-// otherwise at least the group, where the process belongs to it. Set before
-// the mode, since a change of owner clears the set-user and set-group bits.
-void keep_owner(int fd, const struct stat &old) {
-    if (::fchown(fd, old.st_uid, old.st_gid) == 0) return;
-    if (::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        // Left to the process's own user and group.
-    }
 }
 
 bool copy_stream(std::FILE *from, std::FILE *to) {
@@ -122,7 +103,11 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         set_dll_error(with_reason(unable, why), routine);
         return false;
     };
-    const std::string final_path = resolve_target(name);
+    // Through a link (a chain of links, one whose target is not there
+    // yet) the output is the file the link leads to, and the link stays.
+    const LinkTarget landing = link_target(name);
+    if (landing.error != 0) return refuse(system_reason(landing.error));
+    const std::string &final_path = landing.path;
     // Held from before it is read (for a change in place) until it is
     // replaced, so that another command changing it meanwhile waits.
     if (!hold_file(hold_, final_path, routine)) return false;
@@ -159,8 +144,19 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     temp_slot_ = slot;
     final_path_ = final_path;
     target_ = name;
-    if (exists) keep_owner(fd, existing);
-    ::fchmod(fd, exists ? (existing.st_mode & 07777) : creation_mode());
+    // A replacement carries what the old file carried (its owner, access
+    // list and other attributes, its mode), or is not made.
+    if (exists) {
+        if (const std::string why = keep_file_attributes(final_path, existing, fd); !why.empty()) {
+            ::close(fd);
+            if (source) std::fclose(source);
+            discard();
+            set_dll_error(with_reason(unable, why), routine);
+            return false;
+        }
+    } else {
+        ::fchmod(fd, creation_mode());
+    }
 
     std::FILE *stream = ::fdopen(fd, "w+b");
     if (!stream) {

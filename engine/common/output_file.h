@@ -18,8 +18,13 @@
 // The output is held (file_hold.h) from create() or update() until it is
 // replaced or the output discarded: another command changing it meanwhile
 // waits, and so does another command writing it when it is new. Its
-// replacement keeps its mode, and its owner and group where the process may
-// set them.
+// replacement carries what the old file carried (file_attributes.h): its
+// mode, its access list and other extended attributes, and its owner and
+// group where the process may set them; an attribute that cannot be kept
+// refuses the output with the reason before anything is written. An output
+// named through a symbolic link (a chain of links, one whose target is not
+// there yet) is the file the link leads to (link_target.h): its temporary
+// file and its claim lie beside that file, and the link stays.
 //
 // Durable as well as whole: the temporary file is synced before the rename,
 // and the output's folder after it (folder_sync.h), so that after a power

@@ -2,11 +2,12 @@
 
 #include "core/reason_text.h"
 
+#include "common/file_attributes.h"
 #include "common/folder_sync.h"
+#include "common/link_target.h"
 #include "common/temporary_files.h"
 
 #include <QFile>
-#include <QFileInfo>
 
 #include <cerrno>
 
@@ -36,25 +37,6 @@ QString refusal(const QString &path) {
     return {};
 }
 
-// The replacement belongs to the old file's owner and group where the
-// program may give it them; otherwise at least the group where the program
-// belongs to it. (The toolkit keeps the mode only.)
-void keepOwner(int handle, const struct stat &old) {
-    if (::fchown(handle, old.st_uid, old.st_gid) == 0) return;
-    if (::fchown(handle, static_cast<uid_t>(-1), old.st_gid) != 0) {
-        // Left to the program's own user and group.
-    }
-}
-
-// Where the toolkit's rename landed: the file a link leads to, or the path
-// itself.
-QString landingPath(const QString &path) {
-    const QFileInfo info(path);
-    if (!info.isSymLink()) return path;
-    const QString target = info.canonicalFilePath();
-    return target.isEmpty() ? path : target;
-}
-
 }  // namespace
 
 WholeFile::WholeFile(const QString &path) : file_(path) {}
@@ -71,21 +53,37 @@ bool WholeFile::open(QString *error) {
         if (error) *error = refused;
         return false;
     }
+    // Through a link (a chain of links, one whose target is not there yet)
+    // the file written is the one the link leads to, and the link stays:
+    // the temporary file and the hold go beside that file.
+    const engine::LinkTarget landing = engine::link_target(QFile::encodeName(file_.fileName()).toStdString());
+    if (landing.error != 0) {
+        if (error) *error = SystemReason(landing.error);
+        return false;
+    }
+    file_.setFileName(QFile::decodeName(QByteArray::fromStdString(landing.path)));
     if (!HoldFile(hold_, file_.fileName(), error)) return false;
-    const QByteArray local = QFile::encodeName(file_.fileName());
     engine::fail_writes_past_size_limit();
     // Unbuffered: every write goes to the file at once and its failure is
     // seen, rather than waiting in a buffer whose last flush the toolkit's
     // commit may not check.
-    if (file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        struct stat old {};
-        if (::stat(local.constData(), &old) == 0 && file_.handle() >= 0) keepOwner(file_.handle(), old);
-        device_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-        return true;
+    if (!file_.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        hold_.release();
+        if (error) *error = reason();
+        return false;
     }
-    hold_.release();
-    if (error) *error = reason();
-    return false;
+    // The new file carries what the old one carried (the toolkit keeps the
+    // mode only), or the old file is kept.
+    struct stat old {};
+    if (::stat(landing.path.c_str(), &old) == 0 && file_.handle() >= 0) {
+        if (const std::string why = engine::keep_file_attributes(landing.path, old, file_.handle()); !why.empty()) {
+            cancel();
+            if (error) *error = QString::fromLocal8Bit(why);
+            return false;
+        }
+    }
+    device_.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    return true;
 }
 
 QIODevice *WholeFile::device() { return &device_; }
@@ -151,7 +149,7 @@ bool WholeFile::commit(QString *error) {
     }
     // The rename reaches the disk too, before the hold ends: after a power
     // cut the name leads to the new content, not back to the old.
-    const int synced = engine::sync_folder_of(QFile::encodeName(landingPath(file_.fileName())).toStdString());
+    const int synced = engine::sync_folder_of(QFile::encodeName(file_.fileName()).toStdString());
     hold_.release();
     if (synced != 0) {
         if (error) *error = SystemReason(synced);
@@ -177,7 +175,8 @@ bool HoldFile(engine::FileHold &hold, const QString &path, QString *error) {
     const QString inUse = QStringLiteral("it is ") + QString::fromUtf8(engine::kInUseReason);
     switch (outcome) {
         case engine::HoldOutcome::kFailed:
-            *error = QStringLiteral("it cannot be locked against other commands: ") + SystemReason(hold.error());
+            *error =
+                QStringLiteral("it cannot be locked against other commands: ") + QString::fromLocal8Bit(hold.reason());
             break;
         case engine::HoldOutcome::kStopped:
             *error = inUse + QStringLiteral(" (the wait for it was stopped)");

@@ -21,9 +21,14 @@
 // a failed sync fails the save with its reason (the new file is then in place).
 // A change of a file's content (reading it, changing, saving) holds it
 // with its own FileHold from before the reading; the save shares that hold.
-// The new file keeps the old one's mode, and its owner and group where the
-// program may set them (as root, say). A file-size limit fails the write
-// with its reason instead of ending the program.
+// The new file carries what the old one carried (engine/common/
+// file_attributes.h): its mode, its access list and other extended
+// attributes, and its owner and group where the program may set them (as
+// root, say); an attribute that cannot be kept fails the save with the
+// reason, the old file as it was. A target named through a symbolic link
+// (a chain of links, one whose target is not there yet) is the file the
+// link leads to, written beside it; the link stays. A file-size limit
+// fails the write with its reason instead of ending the program.
 //
 // Every file the main program writes goes through here: lists, projects,
 // texts, pictures, legend files, digitized maps, header exports, request

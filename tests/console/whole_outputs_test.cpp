@@ -3,15 +3,19 @@
 // with a Cancel from the host. An output that is one of the command's
 // inputs is refused and the input stays as it was; a command that fails,
 // is cancelled or cannot write leaves no file and no temporary file behind,
-// and an output that existed before stays byte for byte as it was.
+// and an output that existed before stays byte for byte as it was, or is
+// replaced by one that carries what it carried. An output through a link
+// is the link's target.
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
@@ -207,7 +211,12 @@ protected:
         std::map<std::string, std::string> files;
         for (const auto &e : fs::directory_iterator(dir_)) {
             const std::string name = e.path().filename();
-            files[name] = fs::is_symlink(e.path()) ? "-> " + fs::read_symlink(e.path()).string() : read(name);
+            // Folders and pipes by their kind: a pipe read would wait.
+            const fs::file_status kind = e.symlink_status();
+            files[name] = fs::is_symlink(kind)         ? "-> " + fs::read_symlink(e.path()).string()
+                          : fs::is_directory(kind)     ? "(folder)"
+                          : !fs::is_regular_file(kind) ? "(special file)"
+                                                       : read(name);
         }
         return files;
     }
@@ -320,6 +329,101 @@ TEST_F(WholeOutputs, ARewrittenOutputKeepsItsOwner) {
         EXPECT_EQ(st.st_mode & 07777, 0640u);
         fs::remove(path("o.img"));
         if (*c.companion) fs::remove(path(c.companion));
+    }
+}
+
+// A rewritten file keeps its access list and its other extended
+// attributes byte for byte, and its mode: the user the list lets in keeps
+// its rights and the group gains none. The writer keeps them alike for
+// every command: here the changes in place, a statistics table extended
+// and a new image written over an old one.
+TEST_F(WholeOutputs, ARewrittenOutputKeepsItsAccessListAndAttributes) {
+    const std::vector<std::string> tried = {"P H E", "P H C", "P I P", "P I M", "P T A", "P I N"};
+    const auto attribute = [&](const char *name) {
+        char value[1024];
+        const ssize_t size = ::getxattr(path("o.img").c_str(), name, value, sizeof value);
+        return size < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(size));
+    };
+    for (const OutputCommand &c : kCommands) {
+        if (std::find(tried.begin(), tried.end(), c.name) == tried.end()) continue;
+        SCOPED_TRACE(c.name);
+        if (c.in_place)
+            existing_output();
+        else
+            ASSERT_EQ(run_file(line_of(c, c.parameters, "o.img")).exit_code, 0);
+        ASSERT_EQ(::chmod(path("o.img").c_str(), 0600), 0);
+        const std::string acl = "setfacl -m u:nobody:rw,g::- '" + path("o.img") + "' 2>/dev/null";
+        if (std::system(acl.c_str()) != 0 || ::setxattr(path("o.img").c_str(), "user.project", "ndvi", 4, 0) != 0)
+            GTEST_SKIP() << "the file system here keeps no access lists or user attributes";
+        const std::string list = attribute("system.posix_acl_access");
+        const ProgramResult r = run_file(line_of(c, c.parameters, "o.img"));
+        EXPECT_EQ(error_of(r), "(no error)") << r.out;
+        EXPECT_EQ(attribute("system.posix_acl_access"), list);
+        EXPECT_EQ(attribute("user.project"), "ndvi");
+        struct stat st {};
+        ASSERT_EQ(::stat(path("o.img").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0660u);  // the group bits are the list's mask
+        fs::remove(path("o.img"));
+        if (*c.companion) fs::remove(path(c.companion));
+    }
+}
+
+// An output named through a link whose target is not there yet makes the
+// target, read from the link's folder; the link stays, and no claim or
+// temporary file is left in either folder.
+TEST_F(WholeOutputs, AnOutputThroughALinkToNoFileMakesItsTarget) {
+    fs::create_directory(path("results"));
+    fs::create_symlink("results/t.img", path("o.img"));
+    for (const OutputCommand &c : kCommands) {
+        if (c.in_place) continue;
+        SCOPED_TRACE(c.name);
+        const ProgramResult r = run_file(line_of(c, c.parameters, "o.img"));
+        EXPECT_EQ(error_of(r), "(no error)") << r.out;
+        EXPECT_TRUE(fs::is_symlink(path("o.img")));
+        EXPECT_GT(read("results/t.img").size(), 0u);
+        std::vector<std::string> results;
+        for (const auto &e : fs::directory_iterator(path("results"))) results.push_back(e.path().filename());
+        EXPECT_EQ(results, std::vector<std::string>{"t.img"});
+        std::map<std::string, std::string> expected = fixtures_;
+        expected["o.img"] = "-> results/t.img";
+        expected["results"] = "(folder)";
+        if (*c.companion) expected[c.companion] = read(c.companion);
+        EXPECT_EQ(contents(), expected);
+        fs::remove(path("results/t.img"));
+        if (*c.companion) fs::remove(path(c.companion));
+    }
+}
+
+// Whatever lies where a new output's claim goes and is no claim (each
+// command meets one of them in turn) stops the command with a message that
+// names it and says how to go on; it is left as it was, and no output is
+// made.
+TEST_F(WholeOutputs, WhatLiesWhereAClaimGoesIsNamedAndKept) {
+    const std::string claim = path(".o.img.veldra-hold");
+    const struct {
+        const char *what;
+        void (*make)(const std::string &);
+    } obstacles[] = {
+        {"a symbolic link", [](const std::string &p) { fs::create_symlink("elsewhere", p); }},
+        {"a named pipe", [](const std::string &p) { ::mkfifo(p.c_str(), 0644); }},
+        {"a folder", [](const std::string &p) { fs::create_directory(p); }},
+        {"a file of other content", [](const std::string &p) { write_bytes(p, "my notes\n"); }},
+    };
+    std::size_t turn = 0;
+    for (const OutputCommand &c : kCommands) {
+        if (c.in_place) continue;
+        const auto &obstacle = obstacles[turn++ % std::size(obstacles)];
+        SCOPED_TRACE(std::string(c.name) + " meets " + obstacle.what);
+        obstacle.make(claim);
+        const std::map<std::string, std::string> before = contents();
+        const ProgramResult r = run_file(line_of(c, c.parameters, "o.img"));
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_NE(error_of(r).find("against other commands: \".o.img.veldra-hold\" beside it is " +
+                                   std::string(obstacle.what) + ", not this program's claim: remove or rename it."),
+                  std::string::npos)
+            << r.out;
+        EXPECT_EQ(contents(), before);
+        fs::remove_all(claim);
     }
 }
 

@@ -624,13 +624,15 @@ TEST_F(OutputFiles, ALockThatFailsSaysWhy) {
 }
 
 // A claim is no link and no other kind of file: one that is refuses the
-// hold with the reason rather than following it.
+// hold with the reason rather than following it (hold_claim_test.cpp).
 TEST_F(OutputFiles, AClaimThatIsALinkIsNotFollowed) {
     put(path("elsewhere"), "theirs");
     fs::create_symlink(path("elsewhere"), path(".t.txt.veldra-hold"));
     FileHold hold;
     EXPECT_EQ(hold.take(path("t.txt")), HoldOutcome::kFailed);
-    EXPECT_EQ(hold.error(), ELOOP);
+    EXPECT_EQ(hold.error(), EEXIST);
+    EXPECT_NE(hold.reason().find("beside it is a symbolic link, not this program's claim"), std::string::npos)
+        << hold.reason();
     EXPECT_FALSE(hold.holds());
     EXPECT_EQ(get(path("elsewhere")), "theirs");
 }

@@ -1,7 +1,8 @@
 // Files written whole or not at all: a write that fails half-way (a full
 // disk, simulated by a file-size limit) leaves the old file as it was and no
 // temporary file beside it, and says so. A save waits for another command
-// that is changing the file, and a rewritten file keeps its owner.
+// that is changing the file, and a rewritten file keeps its owner, access
+// list and attributes; a save through a link writes the link's target.
 #include "core/save_file.h"
 
 #include "common/folder_sync.h"
@@ -20,12 +21,16 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -286,6 +291,107 @@ TEST(SaveFile, ALinkToARegularFileWritesThatFile) {
     EXPECT_TRUE(SaveFileWhole(old.dir.filePath("link.lst"), "new\r\n", &error)) << qPrintable(error);
     EXPECT_EQ(bytesOf(old.path), "new\r\n");
     EXPECT_TRUE(QFileInfo(old.dir.filePath("link.lst")).isSymLink());
+}
+
+// A link whose target is not there yet, alone or at the end of a chain,
+// makes its target, read from the link's own folder; the links stay, and
+// neither the temporary file nor the claim is left anywhere.
+TEST(SaveFile, ALinkWhoseTargetIsMissingMakesTheTarget) {
+    const struct {
+        const char *what;
+        std::vector<std::pair<const char *, const char *>> links;  // in run/: name, target
+        const char *lands;
+    } cases[] = {
+        {"one link", {{"link.lst", "../results/n.lst"}}, "results/n.lst"},
+        {"a chain", {{"link.lst", "mid.lst"}, {"mid.lst", "../results/n.lst"}}, "results/n.lst"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        ASSERT_TRUE(QDir(dir.path()).mkpath("run") && QDir(dir.path()).mkpath("results"));
+        for (const auto &[name, target] : c.links)
+            ASSERT_EQ(::symlink(target, QFile::encodeName(dir.filePath(QStringLiteral("run/") + name)).constData()), 0);
+        QString error;
+        EXPECT_TRUE(SaveFileWhole(dir.filePath("run/link.lst"), "new\r\n", &error)) << qPrintable(error);
+        EXPECT_EQ(bytesOf(dir.filePath(c.lands)), "new\r\n");
+        for (const auto &[name, target] : c.links)
+            EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral("run/") + name)).isSymLink()) << name;
+        EXPECT_EQ(QDir(dir.filePath("results")).entryList(QDir::Files | QDir::Hidden), QStringList({"n.lst"}));
+        EXPECT_EQ(QDir(dir.filePath("run")).entryList(QDir::Files | QDir::Hidden | QDir::System).size(),
+                  static_cast<qsizetype>(c.links.size()));
+    }
+}
+
+// A rewritten file keeps its access list and its other extended
+// attributes byte for byte, and its mode.
+TEST(SaveFile, ARewrittenFileKeepsItsAccessListAndAttributes) {
+    const OldFile old("a.lst");
+    const QByteArray local = QFile::encodeName(old.path);
+    ::chmod(local.constData(), 0600);
+    const QByteArray command = "setfacl -m u:nobody:rw,g::- '" + local + "' 2>/dev/null";
+    if (std::system(command.constData()) != 0 || ::setxattr(local.constData(), "user.project", "ndvi", 4, 0) != 0)
+        GTEST_SKIP() << "the file system here keeps no access lists or user attributes";
+    const auto attribute = [&](const char *name) {
+        char value[1024];
+        const ssize_t size = ::getxattr(local.constData(), name, value, sizeof value);
+        return size < 0 ? QByteArray("(none)") : QByteArray(value, size);
+    };
+    const QByteArray list = attribute("system.posix_acl_access");
+    struct stat before {};
+    ASSERT_EQ(::stat(local.constData(), &before), 0);
+    QString error;
+    EXPECT_TRUE(SaveFileWhole(old.path, "new\r\n", &error)) << qPrintable(error);
+    EXPECT_EQ(bytesOf(old.path), "new\r\n");
+    EXPECT_EQ(attribute("system.posix_acl_access"), list);
+    EXPECT_EQ(attribute("user.project"), "ndvi");
+    struct stat after {};
+    ASSERT_EQ(::stat(local.constData(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+}
+
+// An attribute that the program may not set (a security attribute, for a
+// user who is not root) fails the save with the reason; the old file stays.
+TEST(SaveFile, AnAttributeThatCannotBeKeptFailsTheSave) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may set the security attribute of the case";
+    const OldFile old("a.lst");
+    const QByteArray local = QFile::encodeName(old.path);
+    if (::setxattr(local.constData(), "security.veldra", "x", 1, 0) != 0)
+        GTEST_SKIP() << "the file system here keeps no security attributes";
+    ::chmod(local.constData(), 0666);
+    ::chmod(QFile::encodeName(old.dir.path()).constData(), 0777);
+    int answer[2];
+    ASSERT_EQ(::pipe(answer), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        QString error;
+        const QByteArray told = SaveFileWhole(old.path, "new\r\n", &error) ? QByteArray("saved") : error.toUtf8();
+        ::_exit(::write(answer[1], told.constData(), told.size()) == told.size() ? 0 : 3);
+    }
+    ::close(answer[1]);
+    QByteArray told;
+    char buffer[512];
+    for (ssize_t n = 0; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) told.append(buffer, n);
+    ::close(answer[0]);
+    ::waitpid(child, nullptr, 0);
+    EXPECT_EQ(told, "its extended attribute \"security.veldra\" cannot be kept: Operation not permitted");
+    EXPECT_EQ(bytesOf(old.path), kOld);
+    EXPECT_EQ(old.files(), QStringList({"a.lst"}));
+}
+
+// Something else where a new file's claim goes (here a folder) is not
+// removed: the save fails naming it.
+TEST(SaveFile, WhatIsNoClaimStopsTheSaveNamingIt) {
+    QTemporaryDir dir;
+    const QString claim = dir.filePath(".new.lst.veldra-hold");
+    ASSERT_TRUE(QDir().mkdir(claim));
+    QString error;
+    EXPECT_FALSE(SaveFileWhole(dir.filePath("new.lst"), "new\r\n", &error));
+    EXPECT_EQ(error,
+              QStringLiteral("it cannot be locked against other commands: \".new.lst.veldra-hold\" beside "
+                             "it is a folder, not this program's claim: remove or rename it"));
+    EXPECT_TRUE(QFileInfo(claim).isDir());
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("new.lst")));
 }
 
 }  // namespace

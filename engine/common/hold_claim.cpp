@@ -1,0 +1,200 @@
+#include "hold_claim.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+
+#include "temporary_files.h"
+
+namespace engine {
+namespace {
+
+constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
+// The end of a claim's name, after the file's name.
+constexpr std::string_view kClaimEnding = ".veldra-hold";
+
+ClaimObstacle obstacle_of(mode_t mode) {
+    if (S_ISLNK(mode)) return ClaimObstacle::kLink;
+    if (S_ISDIR(mode)) return ClaimObstacle::kFolder;
+    if (S_ISFIFO(mode)) return ClaimObstacle::kPipe;
+    return S_ISREG(mode) ? ClaimObstacle::kNone : ClaimObstacle::kOtherKind;
+}
+
+bool write_mark(int fd) {
+    std::string_view rest = kClaimMark;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        rest.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+mode_t creation_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// Link errors of a file system that has no hard links.
+bool links_unsupported(int error) {
+    return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
+}
+
+// Makes the claim with its mark in it: its descriptor, or -1 with errno
+// set (EEXIST when something of that name is there).
+int make_claim(const std::string &claim) {
+    std::string temporary;
+    int slot = -1;
+    int fd = create_temporary(claim, temporary, slot);
+    if (fd < 0) return -1;
+    // Other users' commands open a claim for its lock as they open a file.
+    ::fchmod(fd, creation_mode());
+    int error = 0;
+    if (!write_mark(fd))
+        error = errno ? errno : EIO;
+    else if (::link(temporary.c_str(), claim.c_str()) != 0)
+        error = errno;
+    ::unlink(temporary.c_str());
+    release_temporary(slot);
+    if (error == 0) return fd;
+    ::close(fd);
+    if (!links_unsupported(error)) {
+        errno = error;
+        return -1;
+    }
+    fd = ::open(claim.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    if (fd < 0) return -1;
+    if (!write_mark(fd)) {
+        error = errno ? errno : EIO;
+        ::close(fd);
+        ::unlink(claim.c_str());
+        errno = error;
+        return -1;
+    }
+    return fd;
+}
+
+ClaimOpening opened(int fd, bool made) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        const int error = errno;
+        ::close(fd);
+        return {.result = ClaimOpening::kFailed, .error = error};
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return {.result = ClaimOpening::kInTheWay, .obstacle = obstacle_of(st.st_mode)};
+    }
+    return {.result = ClaimOpening::kOpened, .fd = fd, .made = made, .device = st.st_dev, .inode = st.st_ino};
+}
+
+}  // namespace
+
+std::string claim_name(const std::string &path) {
+    std::string whole = path;
+    if (whole.empty() || whole.front() != '/') {
+        char folder[PATH_MAX];
+        if (::getcwd(folder, sizeof folder)) whole = std::string(folder) + "/" + whole;
+    }
+    const std::size_t slash = whole.find_last_of('/');
+    const std::string name = whole.substr(slash == std::string::npos ? 0 : slash + 1);
+    return whole.substr(0, slash == std::string::npos ? 0 : slash + 1) + "." +
+           name.substr(0, NAME_MAX - 1 - kClaimEnding.size()) + std::string(kClaimEnding);
+}
+
+std::string claim_obstacle_reason(const std::string &claim, ClaimObstacle obstacle) {
+    const char *what = "a file of other content";
+    switch (obstacle) {
+        case ClaimObstacle::kLink:
+            what = "a symbolic link";
+            break;
+        case ClaimObstacle::kFolder:
+            what = "a folder";
+            break;
+        case ClaimObstacle::kPipe:
+            what = "a named pipe";
+            break;
+        case ClaimObstacle::kOtherKind:
+            what = "a special file";
+            break;
+        case ClaimObstacle::kNone:
+        case ClaimObstacle::kForeign:
+            break;
+    }
+    const std::size_t slash = claim.find_last_of('/');
+    const std::string name = slash == std::string::npos ? claim : claim.substr(slash + 1);
+    return "\"" + name + "\" beside it is " + what + ", not this program's claim: remove or rename it";
+}
+
+ClaimOpening open_claim(const std::string &claim) {
+    for (;;) {
+        struct stat there {};
+        if (::lstat(claim.c_str(), &there) != 0) {
+            // Nothing there: made here with its mark. A folder that is
+            // missing or may not be written takes none.
+            if (errno != ENOENT) return {.result = ClaimOpening::kNothing};
+            const int fd = make_claim(claim);
+            if (fd >= 0) return opened(fd, true);
+            if (errno == EEXIST) continue;  // another command made it meanwhile
+            return {.result = ClaimOpening::kNothing};
+        }
+        // Neither followed nor opened: opening a device or a pipe may act
+        // or wait.
+        if (!S_ISREG(there.st_mode)) return {.result = ClaimOpening::kInTheWay, .obstacle = obstacle_of(there.st_mode)};
+        int fd = ::open(claim.c_str(), O_RDWR | kOpenFlags);
+        if (fd < 0 && errno == EACCES) fd = ::open(claim.c_str(), O_RDONLY | kOpenFlags);
+        if (fd >= 0) return opened(fd, false);
+        switch (errno) {
+            case EACCES:
+                return {.result = ClaimOpening::kNothing};
+            case ENOENT:
+                return {.result = ClaimOpening::kGone};
+            case ELOOP:
+                return {.result = ClaimOpening::kInTheWay, .obstacle = ClaimObstacle::kLink};
+            case EISDIR:
+                return {.result = ClaimOpening::kInTheWay, .obstacle = ClaimObstacle::kFolder};
+            default:
+                return {.result = ClaimOpening::kFailed, .error = errno};
+        }
+    }
+}
+
+bool carries_claim_mark(int fd) {
+    char content[kClaimMark.size() + 1];
+    std::size_t got = 0;
+    while (got < sizeof content) {
+        const ssize_t n = ::pread(fd, content + got, sizeof content - got, static_cast<off_t>(got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return std::string_view(content, got) == kClaimMark;
+}
+
+void remove_claim(int fd, const std::string &claim, dev_t device, ino_t inode) {
+    struct stat now {};
+    if (::lstat(claim.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode) ::unlink(claim.c_str());
+    ::close(fd);
+}
+
+void remove_stale_claim(const std::string &path) {
+    const std::string claim = claim_name(path);
+    struct stat there {};
+    if (::lstat(claim.c_str(), &there) != 0 || !S_ISREG(there.st_mode)) return;
+    const int fd = ::open(claim.c_str(), O_RDONLY | kOpenFlags);
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && carries_claim_mark(fd)) {
+        remove_claim(fd, claim, st.st_dev, st.st_ino);
+        return;
+    }
+    ::close(fd);
+}
+
+}  // namespace engine

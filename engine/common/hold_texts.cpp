@@ -1,0 +1,72 @@
+#include "hold_texts.h"
+
+#include "system_reason.h"
+#include "text_encoding.h"
+
+namespace engine {
+namespace {
+
+// The texts of a wait and of a file that stays in use, around the file's
+// name: "Waiting for <name>, in use by another command", "File "<name>" is
+// in use by another command."
+constexpr std::string_view kWaitingFor = "Waiting for ";
+constexpr std::string_view kInUseHead = "File \"";
+
+const std::string &waiting_tail() {
+    static const std::string tail = ", " + std::string(kInUseReason);
+    return tail;
+}
+
+const std::string &in_use_tail() {
+    static const std::string tail = "\" is " + std::string(kInUseReason) + ".";
+    return tail;
+}
+
+std::string lock_failed_head(const std::string &name) {
+    return "Unable to lock file \"" + name + "\" against other commands.";
+}
+
+// `name` shortened in its middle to at most `room` bytes, cut between
+// characters.
+std::string shortened(const std::string &name, std::size_t room) {
+    constexpr std::string_view kGap = "...";
+    if (name.size() <= room) return name;
+    const std::size_t kept = room > kGap.size() ? room - kGap.size() : 0;
+    std::size_t head = kept - kept / 2;
+    while (head > 0 && is_utf8_continuation(name[head])) --head;
+    std::size_t tail = name.size() - kept / 2;
+    while (tail < name.size() && is_utf8_continuation(name[tail])) ++tail;
+    return name.substr(0, head) + std::string(kGap) + name.substr(tail);
+}
+
+}  // namespace
+
+std::string in_use_message(const std::string &name) { return std::string(kInUseHead) + name + in_use_tail(); }
+
+bool is_in_use_message(std::string_view message) {
+    return message.size() > kInUseHead.size() + in_use_tail().size() && message.starts_with(kInUseHead) &&
+           message.ends_with(in_use_tail());
+}
+
+std::string lock_failed_message(const std::string &name, int error) {
+    return with_reason(lock_failed_head(name), error);
+}
+
+std::string lock_failed_message(const std::string &name, const std::string &reason) {
+    return with_reason(lock_failed_head(name), reason);
+}
+
+std::string waiting_text(const std::string &name, std::size_t width) {
+    const std::size_t fixed = kWaitingFor.size() + waiting_tail().size();
+    const std::size_t room = width > fixed ? width - fixed : 0;
+    return std::string(kWaitingFor) + shortened(name, room) + waiting_tail();
+}
+
+std::optional<std::string> waiting_name(std::string_view text) {
+    if (text.size() <= kWaitingFor.size() + waiting_tail().size() || !text.starts_with(kWaitingFor) ||
+        !text.ends_with(waiting_tail()))
+        return std::nullopt;
+    return std::string(text.substr(kWaitingFor.size(), text.size() - kWaitingFor.size() - waiting_tail().size()));
+}
+
+}  // namespace engine
