@@ -57,8 +57,7 @@ private:
     RowPlace *row_place_ = nullptr;
     std::size_t row_ = static_cast<std::size_t>(-1);
     std::size_t column_ = static_cast<std::size_t>(-1);
-    uint64_t cell_begin_ = 0, value_begin_ = 0;
-    std::optional<ElementPlace> value_place_;
+    uint64_t cell_begin_ = 0;
     std::string type_, style_, value_, inline_, formula_;
     bool has_reference_ = true;
     bool has_value_ = false, has_formula_ = false;

@@ -471,10 +471,12 @@ bool WorkbookExtension::write(std::FILE *stream, std::size_t table_rows, std::si
     dimension_edit(layout, changes);
     if (!changes.edits.empty() && !written_in_utf8(sheet.utf8, sheet.part, error)) return false;
     edits[upper_ascii(sheet.part)] = std::move(changes.edits);
-    CellSet rewritten;
-    for (const Written &w : written)
+    CellSet changed, rewritten;
+    for (const Written &w : written) {
+        changed.emplace(w.row, w.column);
         if (w.place) rewritten.emplace(w.row, w.column);
-    if (!written.empty() && !drop_cached_values(zip, layout, rewritten, edits, error)) return false;
+    }
+    if (!written.empty() && !drop_cached_values(zip, layout, changed, rewritten, edits, error)) return false;
 
     const bool drop_chain = formula_written && !layout.calc_chain_part.empty() && zip.has_part(layout.calc_chain_part);
     if (drop_chain && !drop_calculation_chain(zip, layout, edits, error)) return false;

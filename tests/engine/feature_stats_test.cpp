@@ -434,13 +434,16 @@ TEST_F(StatsCommand, AnExtendedWorkbookKeepsWhatItHolds) {
         {"grouped.xlsx", "", R"(<row r="9" outlineLevel="1"><c r="J9"><v>1</v></c></row>)", window},
         {"grid.xlsx", R"(<sheetViews><sheetView showGridLines="0" workbookViewId="0"/></sheetViews>)", "", window},
         {"tabs.xlsx", "", "", R"(<workbookView showSheetTabs="0"/>)"},
-        // A total under the table (column A empty) is no part of it and stays;
-        // its stored value goes, so that it is computed anew.
+        // Totals under the table (column A empty) are no part of it and stay;
+        // the stored value of one over the new column goes, so that it is
+        // computed anew; one over the old column keeps its value.
         {"totals.xlsx",
          "",
-         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f><v>194</v></c><c r="D4" t="d"><v>2026-05-01</v></c></row>)",
+         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f><v>194</v></c><c r="D4" t="d"><v>2026-05-01</v></c>)"
+         R"(<c r="E4"><f>SUM(C2:D3)</f><v>194</v></c></row>)",
          window,
-         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f></c><c r="D4" t="d"><v>2026-05-01</v></c></row>)"},
+         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f><v>194</v></c><c r="D4" t="d"><v>2026-05-01</v></c>)"
+         R"(<c r="E4"><f>SUM(C2:D3)</f></c></row>)"},
         // A form control after the data, anchored by rows and columns of its own.
         {"control.xlsx", "", "", window, "", control},
     };
