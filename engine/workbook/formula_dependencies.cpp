@@ -23,8 +23,7 @@ FormulaDependencies::FormulaDependencies(const std::vector<SheetEntry> &sheets,
     for (const auto &[name, text] : defined_names) definitions_[upper_ascii(name)].push_back(text);
 }
 
-void FormulaDependencies::resolve(const FormulaReferences &references, std::optional<std::size_t> sheet,
-                                  Reads &out) {
+void FormulaDependencies::resolve(const FormulaReferences &references, std::optional<std::size_t> sheet, Reads &out) {
     out.unknown |= references.unknown;
     for (const ReferenceArea &area : references.areas) {
         Area resolved{0, sheet_count_ == 0 ? 0 : sheet_count_ - 1, area.cells};

@@ -234,8 +234,7 @@ private:
             out_.areas.push_back(area_of(a, a, first, last));
             return;
         }
-        if (w.empty() || std::isdigit(static_cast<unsigned char>(w.front())) || w.front() == '$' ||
-            w.front() == '.')
+        if (w.empty() || std::isdigit(static_cast<unsigned char>(w.front())) || w.front() == '$' || w.front() == '.')
             return;  // a number
         const std::string name = upper_ascii(w);
         if (name != "TRUE" && name != "FALSE") out_.names.push_back(name);

@@ -48,7 +48,7 @@ bool same_value(const WorkbookCell &a, const WorkbookCell &b) {
 WorkbookCell kept_type(const WorkbookCell &cell, const WorkbookCell &old) {
     double number = 0;
     if (cell.kind != WorkbookCell::Kind::Text || old.kind != WorkbookCell::Kind::Number ||
-        !text_to_real(cell.text, number) || WorkbookCell::of_number(number).as_text() != cell.text)
+        !shows_number(cell.text, number))
         return cell;
     return WorkbookCell::of_number(number, cell.decimals);
 }

@@ -373,6 +373,60 @@ const char *const kDecimalStyles =
     R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0"/>)"
     R"(<xf numFmtId="1" fontId="0" fillId="0" borderId="0"/></cellXfs></styleSheet>)";
 
+// A feature's name that reads as a number exactly is written as a number,
+// as a spreadsheet program stores a name given to a cell as a text: in a
+// new table, and in a table whose column keeps its numeric names as
+// numbers (as LibreOffice saves codes typed in); where the column keeps
+// one as a text, new ones are texts too. A name that would not come back
+// as itself as a number ("007", "1e3") stays a text, and every name reads
+// back as it was written.
+TEST_F(StatsCommand, NamesThatReadAsNumbersKeepTheColumnsKind) {
+    write_bytes(path("codes.bna"),
+                "\"A\",\"101\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"
+                "\"7\",\"104\",1,8,-5\r\n\"C\",\"007\",1,2,-2\r\n\"1e3\",\"x\",1,3,-3\r\n");
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    const auto inline_text = [](const std::string &ref, const std::string &t) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    };
+    const auto existing = [&](const std::string &code) {
+        return "<row r=\"1\">" + inline_text("A1", "stats") + inline_text("B1", "code") + inline_text("C1", "1") +
+               "</row><row r=\"2\">" + inline_text("A2", "A") + code + "<c r=\"C2\"><v>86</v></c></row>";
+    };
+    using Kind = engine::WorkbookCell::Kind;
+    const struct {
+        const char *what;
+        std::string sheet;  // "": a new workbook
+        Kind a, first_code, second_code;
+    } cases[] = {
+        {"a new table", "", Kind::Number, Kind::Number, Kind::Number},
+        {"codes kept as numbers", existing("<c r=\"B2\"><v>101</v></c>"), Kind::Number, Kind::Number, Kind::Number},
+        {"codes kept as texts", existing(inline_text("B2", "101")), Kind::Number, Kind::Text, Kind::Text},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path("codes.xlsx"));
+        if (!c.sheet.empty())
+            write_zip(path("codes.xlsx"), one_sheet_workbook(sheet_xml("", c.sheet), strings_xml({}), "<styleSheet/>"));
+        ASSERT_TRUE(run("P T X", "one.txt, codes.bna, codes.xlsx, 1")) << error();
+        const engine::Worksheet sheet = first_sheet(path("codes.xlsx"));
+        EXPECT_EQ(sheet.cell(1, 1).kind, c.first_code);
+        EXPECT_EQ(sheet.cell(2, 0).kind, c.a);
+        EXPECT_EQ(sheet.cell(2, 1).kind, c.second_code);
+        EXPECT_EQ(sheet.cell(3, 1).kind, Kind::Text);  // 007
+        EXPECT_EQ(sheet.cell(4, 0).kind, Kind::Text);  // 1e3
+        EXPECT_EQ(sheet.cell(0, 2).kind, Kind::Text);  // a label
+        const std::vector<std::string> names = {"101", "7", "104", "007", "1e3"};
+        const std::vector<std::string> read = {sheet.cell(1, 1).as_text(),
+                                               sheet.cell(2, 0).as_text(),
+                                               sheet.cell(2, 1).as_text(),
+                                               sheet.cell(3, 1).as_text(),
+                                               sheet.cell(4, 0).as_text()};
+        EXPECT_EQ(read, names);
+        // The table reads back: it is extended again.
+        EXPECT_TRUE(run("P T X", "one.txt, codes.bna, codes.xlsx, 1")) << error();
+    }
+}
+
 // A workbook part that declares a document type is refused and the
 // workbook left as it was: its shared texts name an entity that the XML
 // reader would skip, leaving row 1 empty and the table to be written over
