@@ -753,6 +753,56 @@ TEST_F(Workbooks, StoredValuesOfFormulasThatReadAChangeAreDropped) {
     }
 }
 
+// Every entry copied as it is stored is checked whole first: one whose
+// data do not match its checksum, whose compressed data are broken, or
+// whose local header does not match its entry of the directory (another
+// name, another method) makes the extension fail naming it, as a part the
+// extension reads would; the whole package is extended.
+TEST_F(Workbooks, AnEntryCopiedUnreadIsCheckedWhole) {
+    const std::string notes = "docProps/notes.xml";
+    WorkbookParts parts =
+        one_sheet_workbook(sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"), strings_xml({}), kPlainStyles);
+    parts.emplace_back(notes, std::string(200, 'n'));
+    write_zip("whole.xlsx", parts);
+    const std::string whole = read_bytes(path("whole.xlsx"));
+    // The local header of the notes: the first one followed by its name.
+    std::size_t header = std::string::npos;
+    for (std::size_t at = whole.find("PK\x03\x04"); at != std::string::npos; at = whole.find("PK\x03\x04", at + 4))
+        if (whole.compare(at + 30, notes.size(), notes) == 0) header = at;
+    ASSERT_NE(header, std::string::npos);
+    const std::size_t data = header + 30 + notes.size() + little_endian_at(whole, header + 28, 2);
+    const struct {
+        const char *what;
+        std::function<void(std::string &)> damage;
+    } cases[] = {
+        {"whole", [](std::string &) {}},
+        {"its checksum", [&](std::string &zip) { zip = with_checksum_changed(zip, notes); }},
+        {"its compressed data", [&](std::string &zip) { zip[data] = '\xff'; }},
+        {"its local name", [&](std::string &zip) { zip[header + 30 + notes.size() - 5] = 'X'; }},
+        {"its local method", [&](std::string &zip) { zip[header + 8] = 0; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string zip = whole;
+        c.damage(zip);
+        write_bytes(path("in.xlsx"), zip);
+        engine::WorkbookExtension extension;
+        std::string error;
+        ASSERT_TRUE(extension.open(path("in.xlsx"), error)) << error;
+        extension.sheet().set(0, 0, WorkbookCell::of_number(2));
+        std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+        const bool written = extension.write(out, 1, 1, error);
+        std::fclose(out);
+        if (std::string_view(c.what) == "whole") {
+            EXPECT_TRUE(written) << error;
+            EXPECT_EQ(unpacked_part(path("out.xlsx"), notes), std::string(200, 'n'));
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error, "its part " + notes + " is damaged");
+        }
+    }
+}
+
 // A part that declares a document type is refused, whichever it is and
 // whether or not it declares entities: an entity the reader skips would
 // read as nothing, and the table in its place as missing.
