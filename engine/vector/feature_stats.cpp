@@ -168,6 +168,28 @@ struct StatsWorkbook {
     Worksheet &sheet() { return existing.is_open() ? existing.sheet() : book.sheets.front(); }
 };
 
+// A refusal of the table a workbook holds names the sheet it was read
+// from, the first worksheet, and says when it is hidden or not the one
+// where a table of the map's names stands. The sheet comes first, so that
+// a long message cut to its longest still names it; a message that names
+// the sheet already, with nothing more to say, stays as it is.
+void name_the_sheet(const StatsWorkbook &workbook, const StatsTable &table) {
+    if (!workbook.existing.is_open()) return;
+    const std::string &sheet = workbook.existing.sheet().name;
+    std::vector<std::string> names;
+    for (const StatsRow &row : table.rows) names.push_back(row.name1);
+    const std::string elsewhere = workbook.existing.sheet_with_names(names);
+    const bool hidden = workbook.existing.sheet_hidden();
+    const std::string message = dll_error_message(), routine = dll_error_routine();
+    if (!hidden && elsewhere.empty() && message.find("sheet \"" + sheet + "\"") != std::string::npos) return;
+    std::string what;
+    if (hidden) what = "hidden";
+    if (!elsewhere.empty())
+        what += (hidden ? "; " : "") + std::string("the first worksheet; the table of the map's names is in sheet \"") +
+                elsewhere + "\"";
+    set_dll_error("Sheet \"" + sheet + "\"" + (what.empty() ? "" : " (" + what + ")") + ": " + message, routine);
+}
+
 // Reads the existing table, if there is one, into the table (and a
 // workbook's first sheet, to be written back with it).
 bool read_existing(const StatsTableFile &file, StatsTable &table, StatsWorkbook &workbook) {
@@ -194,7 +216,9 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, StatsWorkbook 
     } else {
         workbook.book.sheets.emplace_back();
     }
-    return init_statsXLS(workbook.sheet(), table);
+    if (init_statsXLS(workbook.sheet(), table)) return true;
+    name_the_sheet(workbook, table);
+    return false;
 }
 
 void write_table(const StatsTableFile &file, const StatsTable &table, StatsWorkbook &workbook, int decimals) {
@@ -318,8 +342,10 @@ void get_stats(file_list &list, OpenMap &map, const StatsTableFile &file, const 
         // A workbook's table grows only into rows that hold nothing of the
         // analyst's in its columns.
         if (file.workbook &&
-            !check_sheet_room(book.sheet(), table, table.labels.size() + static_cast<std::size_t>(list.count())))
+            !check_sheet_room(book.sheet(), table, table.labels.size() + static_cast<std::size_t>(list.count()))) {
+            name_the_sheet(book, table);
             return;
+        }
         if (!image_loop(list, masks, reference, valid, request.letter, table)) return;
         write_table(file, table, book, request.letter == 'N' ? 0 : reference.DECIMALS);
     } catch (const std::bad_alloc &) {

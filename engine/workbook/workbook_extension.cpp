@@ -21,6 +21,8 @@
 #include "workbook/locked_cells.h"
 #include "workbook/number_styles.h"
 #include "workbook/package_writer.h"
+#include "workbook/read_budget.h"
+#include "workbook/sheet_reader.h"
 #include "workbook/workbook_layout.h"
 #include "workbook/workbook_lock.h"
 #include "workbook/workbook_reader.h"
@@ -444,6 +446,31 @@ bool WorkbookExtension::open(const std::string &file_name, std::string &error, s
 
 bool WorkbookExtension::is_open() const { return layout_ != nullptr; }
 Worksheet &WorkbookExtension::sheet() { return layout_->cells; }
+
+bool WorkbookExtension::sheet_hidden() const {
+    for (const SheetEntry &s : layout_->sheets)
+        if (upper_ascii(s.worksheet_part) == upper_ascii(layout_->sheet.part)) return s.hidden;
+    return false;
+}
+
+std::string WorkbookExtension::sheet_with_names(const std::vector<std::string> &names) const {
+    for (const SheetEntry &s : layout_->sheets) {
+        if (s.worksheet_part.empty() || upper_ascii(s.worksheet_part) == upper_ascii(layout_->sheet.part)) continue;
+        SheetLayout place;
+        place.name = s.name;
+        place.part = s.worksheet_part;
+        place.rows_read = names.size() + 1;
+        Worksheet cells;
+        ReadBudget budget(kWorkbookCellsRead);
+        SheetReader reader(place, cells, layout_->shared_strings, budget);
+        std::string error;
+        if (parse_part(*layout_->zip, s.worksheet_part, reader, error) != Parsed::kRead) continue;
+        bool holds = !cells.cell(0, 0).as_text().empty();
+        for (std::size_t r = 0; holds && r < names.size(); ++r) holds = cells.cell(r + 1, 0).as_text() == names[r];
+        if (holds) return s.name;
+    }
+    return "";
+}
 const Worksheet &WorkbookExtension::sheet() const { return layout_->cells; }
 
 bool WorkbookExtension::write(std::FILE *stream, std::size_t table_rows, std::size_t table_columns,

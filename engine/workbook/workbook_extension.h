@@ -44,6 +44,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "workbook/workbook.h"
 
@@ -77,6 +78,14 @@ public:
     bool open(const std::string &file_name, std::string &error, std::size_t max_cells = kWorkbookCellsRead,
               std::size_t rows = kWorkbookRows);
     bool is_open() const;
+
+    // Whether the first worksheet is hidden (or very hidden).
+    bool sheet_hidden() const;
+    // The name of the first other worksheet whose first column holds these
+    // texts from its second row on, under a text in its first row: where a
+    // table of these names stands; "" for none. A worksheet that cannot be
+    // read, or holds more than kWorkbookCellsRead cells, counts as none.
+    std::string sheet_with_names(const std::vector<std::string> &names) const;
 
     // The first worksheet's cells as read, to be changed (only within the
     // rows read).

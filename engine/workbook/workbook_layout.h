@@ -73,10 +73,12 @@ struct SheetLayout {
     bool utf8 = true;
 };
 
-// A sheet of the workbook's list: its name, and its part when it is a
-// worksheet ("" for a chart sheet or a dialog sheet).
+// A sheet of the workbook's list: its name, its part when it is a
+// worksheet ("" for a chart sheet or a dialog sheet), and whether it is
+// hidden (or very hidden).
 struct SheetEntry {
     std::string name, worksheet_part;
+    bool hidden = false;
 };
 
 struct WorkbookLayout {
@@ -95,6 +97,7 @@ struct WorkbookLayout {
     bool workbook_utf8 = true;
     SheetLayout sheet;
     Worksheet cells, original;
+    std::vector<std::string> shared_strings;  // the workbook's shared texts
 };
 
 }  // namespace engine

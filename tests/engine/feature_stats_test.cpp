@@ -427,6 +427,50 @@ TEST_F(StatsCommand, NamesThatReadAsNumbersKeepTheColumnsKind) {
     }
 }
 
+// A refusal of the table names the sheet it was read from (the first
+// worksheet, as the table is always read), and says when that sheet is
+// hidden or when another sheet holds a table of the map's names (a helper
+// sheet in front of the table); the workbook stays as it was.
+TEST_F(StatsCommand, ARefusalNamesTheSheetItRead) {
+    const auto text = [](const std::string &ref, const std::string &t) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    };
+    const std::string helper =
+        "<row r=\"1\">" + text("A1", "stats") + "</row><row r=\"2\">" + text("A2", "north") + "</row>";
+    const std::string other =
+        "<row r=\"1\">" + text("A1", "stats") + "</row><row r=\"2\">" + text("A2", "C") + "</row>";
+    const std::string mismatch =
+        ": Feature name [north] in stats file row 2 does not match feature name [A] in map file.";
+    const std::string elsewhere = "the first worksheet; the table of the map's names is in sheet \"Stats\"";
+    const struct {
+        const char *what;
+        bool hidden;
+        std::string second;  // the second sheet's rows
+        std::string message;
+    } cases[] = {
+        {"a hidden helper in front of the table", true, table_rows(), "Sheet \"Data\" (hidden; " + elsewhere + ")"},
+        {"a sheet dragged in front of the table", false, table_rows(), "Sheet \"Data\" (" + elsewhere + ")"},
+        {"a hidden sheet", true, other, "Sheet \"Data\" (hidden)"},
+        {"a sheet", false, other, "Sheet \"Data\""},
+    };
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkbookParts parts = one_sheet_workbook(sheet_xml("", helper), strings_xml({}), kDecimalStyles);
+        if (c.hidden) {
+            std::string &book = parts[1].second;
+            book.replace(book.find("sheetId=\"1\""), 0, "state=\"hidden\" ");
+        }
+        add_sheet(parts, "Stats", "sheet2.xml", sheet_xml("", c.second));
+        write_zip(path("helper.xlsx"), parts);
+        const auto before = files();
+        EXPECT_FALSE(run("P T X", "one.txt, m.bna, helper.xlsx, 1"));
+        EXPECT_EQ(error(), c.message + mismatch);
+        EXPECT_EQ(routine(), "stats.init_statsXLS");
+        EXPECT_TRUE(files() == before) << "a file changed, came or went";
+    }
+}
+
 // A workbook part that declares a document type is refused and the
 // workbook left as it was: its shared texts name an entity that the XML
 // reader would skip, leaving row 1 empty and the table to be written over
@@ -625,7 +669,8 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
     } cases[] = {
         {"encrypted.xlsx", "Unable to read workbook encrypted.xlsx: it is encrypted", "stats.init_statsXLS"},
         {"total.xlsx",
-         "Error reading in existing stats file: row 4 holds A4 = \"Total\", which is no feature of the map (the map's "
+         "Sheet \"Data\": Error reading in existing stats file: row 4 holds A4 = \"Total\", which is no feature of the "
+         "map (the map's "
          "2 features take rows 2 to 3); move it down, leaving a row empty under the table, or use the map the table "
          "was made with",
          "stats.init_statsXLS"},
@@ -651,7 +696,7 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
          "cells D2:D3 in sheet \"Data\", which a spreadsheet program changes only as a whole",
          "stats.save_statsXLS"},
         {"grows.xlsx",
-         "row 3 holds C3 = SUM(C2:C2) under the table; move it down to let the table grow",
+         "Sheet \"Data\": row 3 holds C3 = SUM(C2:C2) under the table; move it down to let the table grow",
          "stats.init_statsXLS"},
         {"short.xlsx",
          "Unable to read workbook short.xlsx: its zip directory holds more entries than the 6 its end record counts",
