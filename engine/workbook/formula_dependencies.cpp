@@ -107,11 +107,14 @@ std::vector<bool> FormulaDependencies::readers() {
     std::vector<bool> reads(formulas_.size(), false);
     const bool any = std::any_of(changed_.begin(), changed_.end(), [](const auto &cells) { return !cells.empty(); });
     if (!any) return reads;
-    // A formula that reads one found in the same pass, after it, is found
-    // in that pass: a column of running totals takes one pass.
-    for (bool grew = true; grew;) {
+    // A formula that reads one found earlier in the same pass is found in
+    // that pass; the passes go down and up the formulas in turn, so that a
+    // column of running totals takes one pass whichever way it runs.
+    bool down = true;
+    for (bool grew = true; grew; down = !down) {
         grew = false;
-        for (std::size_t i = 0; i < formulas_.size(); ++i) {
+        for (std::size_t k = 0; k < formulas_.size(); ++k) {
+            const std::size_t i = down ? k : formulas_.size() - 1 - k;
             if (reads[i] || !reads_change(formulas_[i].reads)) continue;
             reads[i] = true;
             grew = true;
