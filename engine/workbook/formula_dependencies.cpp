@@ -8,6 +8,9 @@
 namespace engine {
 namespace {
 
+// Names followed within names at most.
+constexpr std::size_t kNameDepth = 64;
+
 bool overlaps(const CellRange &a, const CellRange &b) {
     return a.first_row <= b.last_row && b.first_row <= a.last_row && a.first_column <= b.last_column &&
            b.first_column <= a.last_column;
@@ -56,8 +59,9 @@ const FormulaDependencies::Reads &FormulaDependencies::name_reads(const std::str
     if (const auto found = names_.find(name); found != names_.end()) return found->second;
     const auto definition = definitions_.find(name);
     if (definition == definitions_.end()) return kNothing;  // no such name: the formula shows an error
-    // A name that stands for itself, through others, cannot be told.
-    if (!following_.insert(name).second) return kAnything;
+    // A name that stands for itself, through others, cannot be told; nor
+    // can one followed through more names than a workbook sensibly nests.
+    if (following_.size() >= kNameDepth || !following_.insert(name).second) return kAnything;
     Reads reads;
     for (const std::string &text : definition->second) resolve(formula_references(text), std::nullopt, reads);
     following_.erase(name);

@@ -688,6 +688,16 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
         for (std::size_t i = 0; i < c.formulas.size(); ++i)
             EXPECT_EQ(reads[i], c.formulas[i].reads) << c.what << ": " << c.formulas[i].text;
     }
+    // A chain of names deeper than any workbook nests them counts as reading
+    // anything, rather than being followed name by name.
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (int i = 0; i < 10000; ++i)
+        chain.emplace_back(std::string("n").append(std::to_string(i)), std::string("n").append(std::to_string(i + 1)));
+    engine::FormulaDependencies deep(sheets, chain);
+    deep.add({.sheet = 0, .row = 0, .column = 0, .reads = engine::formula_references("n0"), .fills = {}});
+    deep.add({.sheet = 0, .row = 1, .column = 0, .reads = engine::formula_references("n9999"), .fills = {}});
+    deep.change(1, 1, 0);
+    EXPECT_EQ(deep.readers(), (std::vector<bool>{true, false}));
     engine::FormulaDependencies unchanged(sheets, names);
     unchanged.add(
         {.sheet = 0, .row = 0, .column = 0, .reads = engine::formula_references("INDIRECT(\"A2\")"), .fills = {}});
