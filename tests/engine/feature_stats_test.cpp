@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "child_as_user.h"
 #include "common/engine_error.h"
@@ -468,6 +470,99 @@ TEST_F(StatsCommand, ARefusalNamesTheSheetItRead) {
         EXPECT_EQ(error(), c.message + mismatch);
         EXPECT_EQ(routine(), "stats.init_statsXLS");
         EXPECT_TRUE(files() == before) << "a file changed, came or went";
+    }
+}
+
+// What the engine shows its host in message boxes while it lives, through
+// a sink as the main program registers one.
+class ShownMessages {
+public:
+    ShownMessages() {
+        sink_.context = &shown_;
+        sink_.message = [](void *context, const char *title, const char *text) {
+            static_cast<std::vector<std::string> *>(context)->push_back(std::string(title) + "|" + text);
+        };
+        engine::run_away_setup(&sink_);
+    }
+    ~ShownMessages() { engine::run_away_setup(nullptr); }
+    ShownMessages(const ShownMessages &) = delete;
+    ShownMessages &operator=(const ShownMessages &) = delete;
+    // Each message as "title|text"; forgets them.
+    std::vector<std::string> take() { return std::exchange(shown_, {}); }
+
+private:
+    Mvp5ProgressSink sink_{};
+    std::vector<std::string> shown_;
+};
+
+// A new table written into the first worksheet while another worksheet
+// holds a table of the map's names (a sheet dragged or hidden in front of
+// it): once the workbook is written the host is told where the table went
+// and where the map's names are, in two messages of an empty title. Nothing
+// is said where the first worksheet holds the table, where no other sheet
+// holds the map's names, nor when the write fails.
+TEST_F(StatsCommand, ANewTableInFrontOfTheMapsTableSaysWhereItWent) {
+    const auto text = [](const std::string &ref, const std::string &t) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    };
+    const std::string notes = "<row r=\"3\">" + text("D3", "notes") + "</row>";
+    const std::string other =
+        "<row r=\"1\">" + text("A1", "stats") + "</row><row r=\"2\">" + text("A2", "C") + "</row>";
+    const std::vector<std::string> written = {"|Table written in the first worksheet, \"Data\"",
+                                              "|Sheet \"Stats\" holds a table of the map's names"};
+    // Names as long as a spreadsheet program allows are said whole.
+    const std::string long_first(31, 'D'), long_second(31, 'S');
+    const struct {
+        const char *what;
+        std::string first, second;             // the two sheets' rows ("" second: no second sheet)
+        bool hidden = false, refused = false;  // refused: the first sheet protected, its cells locked
+        std::vector<std::string> shown = {};
+        std::string first_name = "Data", second_name = "Stats";
+    } cases[] = {
+        {"a sheet dragged in front of the table", notes, table_rows(), false, false, written},
+        {"an empty sheet in front of the table", "", table_rows(), false, false, written},
+        {"a hidden sheet in front of the table",
+         notes,
+         table_rows(),
+         true,
+         false,
+         {written[0] + " (hidden)", written[1]}},
+        {"sheets of the longest names",
+         notes,
+         table_rows(),
+         true,
+         false,
+         {"|Table written in the first worksheet, \"" + long_first + "\" (hidden)",
+          "|Sheet \"" + long_second + "\" holds a table of the map's names"},
+         long_first,
+         long_second},
+        {"the table in the first worksheet", table_rows(), table_rows()},
+        {"another map's table on the other sheet", notes, other},
+        {"no other sheet", notes, ""},
+        {"a write refused after the reading", notes, table_rows(), false, true},
+    };
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    ShownMessages messages;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string protection = c.refused ? R"(<sheetProtection sheet="1"/>)" : "";
+        WorkbookParts parts = one_sheet_workbook(sheet_xml("", c.first, protection), strings_xml({}), kDecimalStyles);
+        std::string &book = parts[1].second;
+        if (c.hidden) book.replace(book.find("sheetId=\"1\""), 0, "state=\"hidden\" ");
+        book.replace(book.find("\"Data\""), 6, "\"" + c.first_name + "\"");
+        if (!c.second.empty()) add_sheet(parts, c.second_name, "sheet2.xml", sheet_xml("", c.second));
+        write_zip(path("front.xlsx"), parts);
+        EXPECT_EQ(run("P T X", "one.txt, m.bna, front.xlsx, 1"), !c.refused) << error();
+        EXPECT_EQ(messages.take(), c.shown);
+        if (c.refused) {
+            EXPECT_EQ(routine(), "stats.save_statsXLS");
+            continue;
+        }
+        // The table went into the first worksheet, below the labels.
+        const engine::Worksheet sheet = first_sheet(path("front.xlsx"));
+        EXPECT_EQ(sheet.cell(0, 0).as_text(), "stats");
+        EXPECT_EQ(sheet.cell(1, 0).as_text(), "A");
+        EXPECT_EQ(sheet.cell(2, 0).as_text(), "B");
     }
 }
 
