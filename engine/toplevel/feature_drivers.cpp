@@ -7,6 +7,7 @@
 #include "common/file_hold.h"
 #include "common/files.h"
 #include "common/output_file.h"
+#include "common/runaway.h"
 #include "common/text.h"
 #include "image/image_list.h"
 #include "raster/map_burn.h"
@@ -55,16 +56,19 @@ void driver_stats(char letter) {
     OutputFile table;
     if (!(workbook ? table.create(table_file, inputs) : table.create_text(table_file, inputs))) return;
     const Thresholds &t = thresholds();
-    get_stats(list,
-              map,
-              {.existing = table_file, .workbook = workbook, .output = &table},
-              {.letter = letter,
-               .window_size = window,
-               .threshold_lower = t.lower,
-               .threshold_upper = t.upper,
-               .threshold_percent = t.percent});
+    const std::vector<std::string> notices = get_stats(list,
+                                                       map,
+                                                       {.existing = table_file, .workbook = workbook, .output = &table},
+                                                       {.letter = letter,
+                                                        .window_size = window,
+                                                        .threshold_lower = t.lower,
+                                                        .threshold_upper = t.upper,
+                                                        .threshold_percent = t.percent});
     close_map(map);
-    table.commit();
+    // Said only once the table is in place: a failed write said nothing of
+    // where it went.
+    if (!table.commit()) return;
+    for (const std::string &notice : notices) show_message(notice);
 }
 
 void driver_map(char) {

@@ -168,6 +168,49 @@ struct StatsWorkbook {
     Worksheet &sheet() { return existing.is_open() ? existing.sheet() : book.sheets.front(); }
 };
 
+// Another worksheet of an existing workbook whose first column holds a
+// table of the map's names; "" for none.
+std::string sheet_with_map_names(const StatsWorkbook &workbook, const StatsTable &table) {
+    std::vector<std::string> names;
+    for (const StatsRow &row : table.rows) names.push_back(row.name1);
+    return workbook.existing.sheet_with_names(names);
+}
+
+// A refusal of the table a workbook holds names the sheet it was read
+// from, the first worksheet, and says when it is hidden or not the one
+// where a table of the map's names stands. The sheet comes first, so that
+// a long message cut to its longest still names it; a message that names
+// the sheet already, with nothing more to say, stays as it is.
+void name_the_sheet(const StatsWorkbook &workbook, const StatsTable &table) {
+    if (!workbook.existing.is_open()) return;
+    const std::string &sheet = workbook.existing.sheet().name;
+    const std::string elsewhere = sheet_with_map_names(workbook, table);
+    const bool hidden = workbook.existing.sheet_hidden();
+    const std::string message = dll_error_message(), routine = dll_error_routine();
+    if (!hidden && elsewhere.empty() && message.find("sheet \"" + sheet + "\"") != std::string::npos) return;
+    std::string what;
+    if (hidden) what = "hidden";
+    if (!elsewhere.empty())
+        what += (hidden ? "; " : "") + std::string("the first worksheet; the table of the map's names is in sheet \"") +
+                elsewhere + "\"";
+    set_dll_error("Sheet \"" + sheet + "\"" + (what.empty() ? "" : " (" + what + ")") + ": " + message, routine);
+}
+
+// A new table written into an existing workbook's first worksheet while
+// another worksheet holds a table of the map's names (a sheet dragged or
+// hidden in front of it) is not where the analyst looks for it: the host
+// is told where it went. Each line names one sheet and stays within a
+// message's 80 characters for any name a spreadsheet program allows (31
+// characters), when they are plain ones.
+std::vector<std::string> where_a_new_table_went(const StatsWorkbook &workbook, const StatsTable &table) {
+    if (!workbook.existing.is_open() || table.sheet_rows != 0) return {};
+    const std::string elsewhere = sheet_with_map_names(workbook, table);
+    if (elsewhere.empty()) return {};
+    return {"Table written in the first worksheet, \"" + workbook.existing.sheet().name + "\"" +
+                (workbook.existing.sheet_hidden() ? " (hidden)" : ""),
+            "Sheet \"" + elsewhere + "\" holds a table of the map's names"};
+}
+
 // Reads the existing table, if there is one, into the table (and a
 // workbook's first sheet, to be written back with it).
 bool read_existing(const StatsTableFile &file, StatsTable &table, StatsWorkbook &workbook) {
@@ -194,7 +237,9 @@ bool read_existing(const StatsTableFile &file, StatsTable &table, StatsWorkbook 
     } else {
         workbook.book.sheets.emplace_back();
     }
-    return init_statsXLS(workbook.sheet(), table);
+    if (init_statsXLS(workbook.sheet(), table)) return true;
+    name_the_sheet(workbook, table);
+    return false;
 }
 
 void write_table(const StatsTableFile &file, const StatsTable &table, StatsWorkbook &workbook, int decimals) {
@@ -293,38 +338,45 @@ double feature_statistic(char letter, const ClassCounters &c, uint64_t total, co
     }
 }
 
-void get_stats(file_list &list, OpenMap &map, const StatsTableFile &file, const StatsRequest &request) {
+std::vector<std::string> get_stats(file_list &list, OpenMap &map, const StatsTableFile &file,
+                                   const StatsRequest &request) {
     try {
         OrbHeader reference;
-        if (!read_reference(list.list_first(), reference)) return;
+        if (!read_reference(list.list_first(), reference)) return {};
         const ValidClasses valid =
             stats_valid_classes(request.threshold_lower, request.threshold_upper, request.threshold_percent, reference);
         MaskList masks;
-        if (!masks_from_map(map, reference, request.window_size, masks)) return;
+        if (!masks_from_map(map, reference, request.window_size, masks)) return {};
 
         std::vector<std::pair<std::string, std::string>> names;
         names.reserve(masks.size());
         for (const FeatureMask &m : masks) names.emplace_back(m.name1, m.name2);
         StatsTable table = new_stats_table(names);
         StatsWorkbook book;
-        if (!read_existing(file, table, book)) return;
+        if (!read_existing(file, table, book)) return {};
+        std::vector<std::string> notices;
+        if (file.workbook) notices = where_a_new_table_went(book, table);
         if (table.value_columns() + static_cast<std::size_t>(list.count()) > kMaxValueColumns) {
             set_dll_error("A statistics table holds at most " + std::to_string(kMaxValueColumns) +
                               " value columns: " + std::to_string(table.value_columns()) +
                               " are there and the list names " + std::to_string(list.count()) + " images",
                           kRoutine);
-            return;
+            return {};
         }
         // A workbook's table grows only into rows that hold nothing of the
         // analyst's in its columns.
         if (file.workbook &&
-            !check_sheet_room(book.sheet(), table, table.labels.size() + static_cast<std::size_t>(list.count())))
-            return;
-        if (!image_loop(list, masks, reference, valid, request.letter, table)) return;
+            !check_sheet_room(book.sheet(), table, table.labels.size() + static_cast<std::size_t>(list.count()))) {
+            name_the_sheet(book, table);
+            return {};
+        }
+        if (!image_loop(list, masks, reference, valid, request.letter, table)) return {};
         write_table(file, table, book, request.letter == 'N' ? 0 : reference.DECIMALS);
+        return notices;
     } catch (const std::bad_alloc &) {
         set_dll_error("Not enough memory for the statistics of this map and image list", kRoutine);
     }
+    return {};
 }
 
 }  // namespace engine

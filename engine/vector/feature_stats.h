@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "common/output_file.h"
 #include "image/image_list.h"
@@ -72,6 +73,12 @@ struct StatsRequest {
 // either. Messages: "Image headers do not match" and "Unable to fill bins"
 // (routine "stats.get_stats.image_loop"), those of the masks and of the
 // table.
-void get_stats(file_list &list, OpenMap &map, const StatsTableFile &table, const StatsRequest &request);
+//
+// Returns what the driver tells the host once the output is in place:
+// where a new table went when a workbook's first worksheet, which it was
+// written into, is not the one holding a table of the map's names (none
+// when the command failed or was stopped before writing).
+std::vector<std::string> get_stats(file_list &list, OpenMap &map, const StatsTableFile &table,
+                                   const StatsRequest &request);
 
 }  // namespace engine

@@ -395,6 +395,23 @@ void save_stats(TextFile &file, const StatsTable &table, int decimals) {
     }
 }
 
+namespace {
+
+// Whether a name column of the sheet keeps its names that read as numbers
+// as numbers: a new table does, as a spreadsheet program stores a name
+// given as a text; a table read does unless one of its names in the
+// column that reads as a number is kept as a text.
+bool names_as_numbers(const Worksheet &sheet, const StatsTable &table, std::size_t column) {
+    for (std::size_t r = 1; r < table.sheet_rows; ++r) {
+        const WorkbookCell &cell = sheet.cell(r, column);
+        double number = 0;
+        if (cell.kind == WorkbookCell::Kind::Text && shows_number(cell.text, number)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void save_statsXLS(Worksheet &sheet, const StatsTable &table, int decimals) {
     // A cell the table writes over keeps the number format it has, as a
     // spreadsheet keeps it when a value is typed in; a cell without one
@@ -403,11 +420,17 @@ void save_statsXLS(Worksheet &sheet, const StatsTable &table, int decimals) {
         if (const int own = sheet.cell(r, c).decimals; own >= 0) cell.decimals = own;
         sheet.set(r, c, std::move(cell));
     };
+    const bool numbers[] = {names_as_numbers(sheet, table, 0), names_as_numbers(sheet, table, 1)};
+    const auto name = [&numbers](std::size_t column, const std::string &text) {
+        double number = 0;
+        return numbers[column] && shows_number(text, number) ? WorkbookCell::of_number(number)
+                                                             : WorkbookCell::of_text(text);
+    };
     for (std::size_t i = 0; i < table.labels.size(); ++i) put(0, i, WorkbookCell::of_text(table.labels[i]));
     const std::size_t columns = table.value_columns();
     for (std::size_t r = 0; r < table.rows.size(); ++r) {
-        put(r + 1, 0, WorkbookCell::of_text(table.rows[r].name1));
-        put(r + 1, 1, WorkbookCell::of_text(table.rows[r].name2));
+        put(r + 1, 0, name(0, table.rows[r].name1));
+        put(r + 1, 1, name(1, table.rows[r].name2));
         for (std::size_t j = 1; j <= columns; ++j) {
             const double v = table.value(r, j);
             // The number the text layout shows.

@@ -113,7 +113,11 @@ bool check_sheet_room(const Worksheet &sheet, const StatsTable &table, std::size
 void save_stats(TextFile &file, const StatsTable &table, int decimals);
 
 // Writes the whole table into the sheet, over the values of the cells it
-// held before (their number formats stay).
+// held before (their number formats stay). A feature's name that reads as
+// a number exactly ("104") is written as that number, as a spreadsheet
+// program stores a text given to a cell, unless the table read keeps a
+// name of that column that reads as a number as a text; the labels stay
+// texts.
 void save_statsXLS(Worksheet &sheet, const StatsTable &table, int decimals);
 
 // Cells a workbook may hold beside the largest table of a map (notes,

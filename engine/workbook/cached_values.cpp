@@ -6,25 +6,36 @@
 #include <vector>
 
 #include "common/text.h"
+#include "workbook/formula_dependencies.h"
 #include "workbook/read_budget.h"
-#include "workbook/sheet_references.h"
 #include "workbook/xml_part.h"
 
 namespace engine {
 namespace {
 
 // A formula longer than a spreadsheet program writes (8192 characters) is
-// read this far and counts as one that reads the table.
+// read this far and counts as one that could read anything.
 constexpr std::size_t kLongestFormula = 1u << 16;
 
-// The stored values of a worksheet's formulas that could read the table's
-// sheet: its own cells only (worksheet, sheetData, row, c, then f and v,
-// of the workbook's namespace), as the first sheet is read.
-class FormulaValues : public XmlHandler {
+// A formula of a worksheet: its cell, what it reads, the cells it fills
+// (an array formula's, a data table's), and its stored value.
+struct FoundFormula {
+    std::size_t row = 0, column = 0;
+    FormulaReferences reads;
+    std::optional<CellRange> fills;
+    std::optional<ElementPlace> value;
+};
+
+// The formulas of a worksheet: its own cells only (worksheet, sheetData,
+// row, c, then f and v, of the workbook's namespace), as the first sheet is
+// read. A cell without its reference follows the cell before it, a row
+// without its number the row before it.
+class SheetFormulas : public XmlHandler {
 public:
-    // `left`: how many more stored values may be dropped.
-    FormulaValues(const SheetReferences &table, std::size_t &left, std::vector<PartEdit> &edits)
-        : table_(table), left_(left), edits_(edits) {}
+    // `left`: how many more formulas may be read; the formulas of the
+    // `skipped` cells are not read.
+    SheetFormulas(const CellSet *skipped, std::size_t &left, std::vector<FoundFormula> &found)
+        : skipped_(skipped), left_(left), found_(found) {}
 
     void start(std::string_view name, const char **a) override {
         static constexpr std::string_view kPath[] = {"worksheet", "sheetData", "row", "c"};
@@ -32,16 +43,31 @@ public:
         if (depth_ != own_ + 1 || !is_spreadsheet_namespace(event.space)) return;
         if (own_ < std::size(kPath) ? name != kPath[own_] : (name != "f" && name != "v")) return;
         ++own_;
-        if (name == "c") {
+        if (name == "row") {
+            std::size_t number = 0;
+            row_ = read_count(attribute(a, "r"), number) && number > 0 ? number - 1 : next_row_;
+            next_row_ = row_ + 1;
+            next_column_ = 0;
+        } else if (name == "c") {
+            const char *r = attribute(a, "r");
+            std::size_t row = 0, column = 0;
+            column_ = r && parse_reference(r, row, column) ? column : next_column_;
+            next_column_ = column_ + 1;
             formula_ = false;
             text_.clear();
+            type_.clear();
             shared_.reset();
+            fills_.reset();
             value_.reset();
         } else if (name == "f") {
             formula_ = in_formula_ = true;
             const char *t = attribute(a, "t");
             const char *si = attribute(a, "si");
-            if (t && std::string_view(t) == "shared" && si) shared_ = si;
+            const char *ref = attribute(a, "ref");
+            type_ = t ? t : "";
+            if (type_ == "shared" && si) shared_ = si;
+            CellRange range;
+            if ((type_ == "array" || type_ == "dataTable") && ref && parse_range(ref, range)) fills_ = range;
         } else if (name == "v") {
             value_ = ElementPlace{event.begin, 0};
         }
@@ -60,62 +86,95 @@ public:
     }
 
 private:
+    struct Master {
+        std::size_t row, column;
+        FormulaReferences reads;
+    };
+
     void finish_cell() {
-        // A cell that shares the formula of another holds no text of its
-        // own: it reads what the first cell of its formula reads.
-        bool reads = true;
-        if (!text_.empty() || !shared_) {
-            reads = text_.size() > kLongestFormula || table_.read_by(text_);
-            // Past the list bound, a shared formula's other cells count as
-            // reading the table.
-            if (shared_ && shared_reads_.size() < kMaxListEntries) shared_reads_[*shared_] = reads;
-        } else if (const auto first = shared_reads_.find(*shared_); first != shared_reads_.end()) {
-            reads = first->second;
-        }
-        if (!reads || !value_) return;
+        if (skipped_ && skipped_->contains({row_, column_})) return;
         if (left_ == 0) {
-            refusal = "its sheets hold more than " + std::to_string(kWorkbookCellsRead) +
-                      " formulas that read the table's sheet";
+            refusal = "its sheets hold more than " + std::to_string(kWorkbookCellsRead) + " formulas";
             return;
         }
         --left_;
-        edits_.push_back({value_->begin, value_->end, ""});
+        FoundFormula f{row_, column_, {}, fills_, value_};
+        if (type_ == "dataTable") {
+            // A data table reads its input cells and whatever its formulas read.
+            f.reads.unknown = true;
+        } else if (!text_.empty() || !shared_) {
+            if (text_.size() > kLongestFormula)
+                f.reads.unknown = true;
+            else
+                f.reads = formula_references(text_);
+            if (shared_ && masters_.size() < kMaxListEntries) masters_[*shared_] = {row_, column_, f.reads};
+        } else if (const auto master = masters_.find(*shared_); master != masters_.end()) {
+            // A cell that shares the formula of another reads what that
+            // formula reads, moved as far as the cell is from it.
+            const Master &m = master->second;
+            const long rows = static_cast<long>(row_) - static_cast<long>(m.row);
+            const long columns = static_cast<long>(column_) - static_cast<long>(m.column);
+            f.reads.names = m.reads.names;
+            f.reads.unknown = m.reads.unknown;
+            for (const ReferenceArea &area : m.reads.areas) f.reads.areas.push_back(area.shifted(rows, columns));
+        } else {
+            f.reads.unknown = true;  // its formula is not known
+        }
+        found_.push_back(std::move(f));
     }
 
-    const SheetReferences &table_;
+    const CellSet *skipped_;
     std::size_t &left_;
-    std::vector<PartEdit> &edits_;
+    std::vector<FoundFormula> &found_;
     std::size_t depth_ = 0, own_ = 0;  // elements open; of those, the worksheet's own from the root
+    std::size_t row_ = 0, next_row_ = 0, column_ = 0, next_column_ = 0;
     bool formula_ = false, in_formula_ = false;
-    std::string text_;
-    std::optional<std::string> shared_;         // the shared formula's number (si)
-    std::optional<ElementPlace> value_;         // the cell's <v>
-    std::map<std::string, bool> shared_reads_;  // whether each shared formula reads the table
+    std::string text_, type_;
+    std::optional<std::string> shared_;      // the shared formula's number (si)
+    std::optional<CellRange> fills_;         // an array formula's or a data table's cells
+    std::optional<ElementPlace> value_;      // the cell's <v>
+    std::map<std::string, Master> masters_;  // each shared formula's first cell
 };
 
 }  // namespace
 
-bool drop_cached_values(ZipArchive &zip, const WorkbookLayout &layout, const CellSet &written, PartEdits &edits,
-                        std::string &error) {
-    const SheetLayout &sheet = layout.sheet;
-    std::vector<PartEdit> own;
-    for (const CachedValue &v : sheet.cached_values)
-        if (!written.contains({v.row, v.column})) own.push_back({v.place.begin, v.place.end, ""});
-    if (!own.empty()) {
-        if (!written_in_utf8(sheet.utf8, sheet.part, error)) return false;
-        std::vector<PartEdit> &sheet_edits = edits[upper_ascii(sheet.part)];
-        sheet_edits.insert(sheet_edits.end(), own.begin(), own.end());
-    }
-    const SheetReferences table(sheet.name, layout.sheets, layout.defined_names);
+bool drop_cached_values(ZipArchive &zip, const WorkbookLayout &layout, const CellSet &changed, const CellSet &written,
+                        PartEdits &edits, std::string &error) {
+    const std::string table_part = upper_ascii(layout.sheet.part);
+    FormulaDependencies graph(layout.sheets, layout.defined_names);
+    struct Value {
+        std::size_t sheet;
+        std::optional<ElementPlace> place;
+    };
+    std::vector<Value> values;  // of the formulas, in the order added
+    std::vector<bool> utf8(layout.sheets.size(), true);
+    std::optional<std::size_t> table;
     std::size_t left = kWorkbookCellsRead;
-    for (const SheetEntry &other : layout.sheets) {
-        if (other.worksheet_part.empty() || upper_ascii(other.worksheet_part) == upper_ascii(sheet.part)) continue;
-        std::vector<PartEdit> found;
-        FormulaValues handler(table, left, found);
-        if (parse_part(zip, other.worksheet_part, handler, error) != Parsed::kRead) return false;
-        if (found.empty()) continue;
-        if (!written_in_utf8(handler.utf8, other.worksheet_part, error)) return false;
-        std::vector<PartEdit> &part_edits = edits[upper_ascii(other.worksheet_part)];
+    for (std::size_t s = 0; s < layout.sheets.size(); ++s) {
+        const std::string &part = layout.sheets[s].worksheet_part;
+        if (part.empty()) continue;
+        const bool is_table = !table && upper_ascii(part) == table_part;
+        if (is_table) table = s;
+        std::vector<FoundFormula> found;
+        SheetFormulas handler(is_table ? &written : nullptr, left, found);
+        if (parse_part(zip, part, handler, error) != Parsed::kRead) return false;
+        utf8[s] = handler.utf8;
+        for (FoundFormula &f : found) {
+            values.push_back({s, f.value});
+            graph.add({s, f.row, f.column, std::move(f.reads), f.fills});
+        }
+    }
+    if (!table) return true;
+    for (const auto &[row, column] : changed) graph.change(*table, row, column);
+    const std::vector<bool> stale = graph.readers();
+    std::map<std::size_t, std::vector<PartEdit>> dropped;  // by sheet
+    for (std::size_t i = 0; i < stale.size(); ++i)
+        if (stale[i] && values[i].place)
+            dropped[values[i].sheet].push_back({values[i].place->begin, values[i].place->end, ""});
+    for (auto &[s, found] : dropped) {
+        const std::string &part = layout.sheets[s].worksheet_part;
+        if (!written_in_utf8(utf8[s], part, error)) return false;
+        std::vector<PartEdit> &part_edits = edits[upper_ascii(part)];
         part_edits.insert(part_edits.end(), found.begin(), found.end());
     }
     return true;

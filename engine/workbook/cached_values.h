@@ -1,10 +1,11 @@
-// The stored values of the formulas that could read the table's sheet,
+// The stored values of the formulas that read a cell the table changed,
 // dropped when the table changes, so that every program that opens the
 // workbook computes them anew: a spreadsheet program may show a formula's
 // stored value until it is told to calculate (LibreOffice does, the
 // workbook's request to calculate on opening notwithstanding), and a
 // reader that shows only stored values then shows none rather than a stale
-// one.
+// one. Every other formula keeps its stored value, so that such a reader
+// still shows it.
 #pragma once
 
 #include <cstddef>
@@ -17,16 +18,18 @@
 
 namespace engine {
 
-// The cells of the table's sheet written anew (row, column).
+// Cells of the table's sheet (row, column).
 using CellSet = std::set<std::pair<std::size_t, std::size_t>>;
 
 // Adds to `edits` the edits that drop the stored values (<v>) of every
-// formula of the table's sheet but those of the cells written anew, and of
-// every formula of the workbook's other worksheets that could read the
-// table's sheet (sheet_references.h). False, with `error`, when a
-// worksheet cannot be read, is not written in UTF-8, or holds more than
-// kWorkbookCellsRead such formulas.
-bool drop_cached_values(ZipArchive &zip, const WorkbookLayout &layout, const CellSet &written, PartEdits &edits,
-                        std::string &error);
+// formula of the workbook's worksheets that reads one of the `changed`
+// cells of the table's sheet, directly or through other formulas, names
+// or sheets (formula_dependencies.h). The formulas of the cells `written`
+// over are the table's values now, and neither read nor dropped. False,
+// with `error`, when a worksheet cannot be read or is not written in UTF-8
+// where a value goes, or the worksheets hold more than kWorkbookCellsRead
+// formulas.
+bool drop_cached_values(ZipArchive &zip, const WorkbookLayout &layout, const CellSet &changed, const CellSet &written,
+                        PartEdits &edits, std::string &error);
 
 }  // namespace engine

@@ -134,6 +134,9 @@ bool PackageWriter::written(std::string &error) const {
 bool copy_entry(ZipArchive &zip, std::size_t index, PackageWriter &out, std::string &error) {
     const PackageLibraries &lib = zip.libraries();
     const std::string &name = zip.entry_name(index);
+    // An entry is copied as it is stored only once it is known whole: a
+    // damaged package is refused rather than passed on.
+    if (!zip.check_entry(index, error)) return false;
     StoredEntry entry;
     if (!entry.read(zip, index, error)) return false;
     int method = 0, level = 0;

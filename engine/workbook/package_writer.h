@@ -62,7 +62,8 @@ struct PartEdit {
 using PartEdits = std::map<std::string, std::vector<PartEdit>>;
 
 // Copies the entry at this position of the archive into `out` as it is
-// stored.
+// stored, once it is checked whole (ZipArchive::check_entry): false, with
+// `error` naming the entry, for one that is damaged.
 bool copy_entry(ZipArchive &zip, std::size_t entry, PackageWriter &out, std::string &error);
 
 // Writes the part at this position with the edits made (ranges in order,

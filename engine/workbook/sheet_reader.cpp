@@ -90,7 +90,6 @@ void SheetReader::start(std::string_view name, const char **a) {
             break;
         case In::kValue:
             has_value_ = true;
-            value_begin_ = event.begin;
             break;
         case In::kFormula:
             start_formula(a);
@@ -118,9 +117,6 @@ void SheetReader::end(std::string_view) {
     const In in = path_.back();
     path_.pop_back();
     switch (in) {
-        case In::kValue:
-            value_place_ = ElementPlace{value_begin_, event.end()};
-            break;
         case In::kCell:
             finish_cell();
             break;
@@ -200,7 +196,6 @@ void SheetReader::start_cell(const char **a) {
     value_.clear();
     inline_.clear();
     formula_.clear();
-    value_place_.reset();
     has_value_ = false;
     has_formula_ = false;
 }
@@ -250,7 +245,6 @@ void SheetReader::finish_cell() {
         return;
     }
     --budget_.cells;
-    if (has_formula_ && value_place_) layout_.cached_values.push_back({row_, column_, *value_place_});
     if (row_ >= layout_.rows_read) return;
     if (!row_place_) {
         refuse("a cell lies outside a row");

@@ -1,7 +1,8 @@
 // The first worksheet's part read for an extension in place
-// (workbook_reader.h): the values and formulas of the cells of its rows
-// read, where its rows, cells, data, dimension and cached formula values
-// lie, its column styles and whether it is protected.
+// (workbook_reader.h), or another worksheet's where a table may stand
+// (WorkbookExtension::sheet_with_names): the values and formulas of the
+// cells of its rows read, where its rows, cells, data and dimension lie,
+// its column styles and whether it is protected.
 //
 // Only the sheet's own cells are read: rows, cells, values, formulas and
 // columns are taken inside <sheetData> and <cols> of the workbook's own
@@ -57,8 +58,7 @@ private:
     RowPlace *row_place_ = nullptr;
     std::size_t row_ = static_cast<std::size_t>(-1);
     std::size_t column_ = static_cast<std::size_t>(-1);
-    uint64_t cell_begin_ = 0, value_begin_ = 0;
-    std::optional<ElementPlace> value_place_;
+    uint64_t cell_begin_ = 0;
     std::string type_, style_, value_, inline_, formula_;
     bool has_reference_ = true;
     bool has_value_ = false, has_formula_ = false;

@@ -16,6 +16,7 @@
 
 #include "common/system_reason.h"
 #include "common/temporary_files.h"
+#include "common/text.h"
 #include "common/text_encoding.h"
 #include "workbook/workbook_libraries.h"
 
@@ -212,6 +213,10 @@ std::string WorkbookCell::as_text() const {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, number);
     return std::string(buffer, result.ptr);
+}
+
+bool shows_number(const std::string &text, double &number) {
+    return text_to_real(text, number) && std::isfinite(number) && WorkbookCell::of_number(number).as_text() == text;
 }
 
 const WorkbookCell &Worksheet::cell(std::size_t row, std::size_t column) const {

@@ -64,6 +64,11 @@ struct WorkbookCell {
     std::string as_text() const;
 };
 
+// The number a text shows exactly, as a spreadsheet program stores a text
+// typed in that reads as a number ("104", "-2.5"); false for a text that
+// would not come back as itself ("007", "1e3", " 5") or is no number.
+bool shows_number(const std::string &text, double &number);
+
 // One worksheet: rows[r][c] is the cell of row r + 1, column c + 1 as a
 // spreadsheet numbers them. Only cells that hold a value or a format are
 // stored, so a sheet of a few cells far out (column XFD, row 1048576) takes

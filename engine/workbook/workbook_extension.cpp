@@ -21,6 +21,8 @@
 #include "workbook/locked_cells.h"
 #include "workbook/number_styles.h"
 #include "workbook/package_writer.h"
+#include "workbook/read_budget.h"
+#include "workbook/sheet_reader.h"
 #include "workbook/workbook_layout.h"
 #include "workbook/workbook_lock.h"
 #include "workbook/workbook_reader.h"
@@ -48,7 +50,7 @@ bool same_value(const WorkbookCell &a, const WorkbookCell &b) {
 WorkbookCell kept_type(const WorkbookCell &cell, const WorkbookCell &old) {
     double number = 0;
     if (cell.kind != WorkbookCell::Kind::Text || old.kind != WorkbookCell::Kind::Number ||
-        !text_to_real(cell.text, number) || WorkbookCell::of_number(number).as_text() != cell.text)
+        !shows_number(cell.text, number))
         return cell;
     return WorkbookCell::of_number(number, cell.decimals);
 }
@@ -444,6 +446,31 @@ bool WorkbookExtension::open(const std::string &file_name, std::string &error, s
 
 bool WorkbookExtension::is_open() const { return layout_ != nullptr; }
 Worksheet &WorkbookExtension::sheet() { return layout_->cells; }
+
+bool WorkbookExtension::sheet_hidden() const {
+    for (const SheetEntry &s : layout_->sheets)
+        if (upper_ascii(s.worksheet_part) == upper_ascii(layout_->sheet.part)) return s.hidden;
+    return false;
+}
+
+std::string WorkbookExtension::sheet_with_names(const std::vector<std::string> &names) const {
+    for (const SheetEntry &s : layout_->sheets) {
+        if (s.worksheet_part.empty() || upper_ascii(s.worksheet_part) == upper_ascii(layout_->sheet.part)) continue;
+        SheetLayout place;
+        place.name = s.name;
+        place.part = s.worksheet_part;
+        place.rows_read = names.size() + 1;
+        Worksheet cells;
+        ReadBudget budget(kWorkbookCellsRead);
+        SheetReader reader(place, cells, layout_->shared_strings, budget);
+        std::string error;
+        if (parse_part(*layout_->zip, s.worksheet_part, reader, error) != Parsed::kRead) continue;
+        bool holds = !cells.cell(0, 0).as_text().empty();
+        for (std::size_t r = 0; holds && r < names.size(); ++r) holds = cells.cell(r + 1, 0).as_text() == names[r];
+        if (holds) return s.name;
+    }
+    return "";
+}
 const Worksheet &WorkbookExtension::sheet() const { return layout_->cells; }
 
 bool WorkbookExtension::write(std::FILE *stream, std::size_t table_rows, std::size_t table_columns,
@@ -471,10 +498,12 @@ bool WorkbookExtension::write(std::FILE *stream, std::size_t table_rows, std::si
     dimension_edit(layout, changes);
     if (!changes.edits.empty() && !written_in_utf8(sheet.utf8, sheet.part, error)) return false;
     edits[upper_ascii(sheet.part)] = std::move(changes.edits);
-    CellSet rewritten;
-    for (const Written &w : written)
+    CellSet changed, rewritten;
+    for (const Written &w : written) {
+        changed.emplace(w.row, w.column);
         if (w.place) rewritten.emplace(w.row, w.column);
-    if (!written.empty() && !drop_cached_values(zip, layout, rewritten, edits, error)) return false;
+    }
+    if (!written.empty() && !drop_cached_values(zip, layout, changed, rewritten, edits, error)) return false;
 
     const bool drop_chain = formula_written && !layout.calc_chain_part.empty() && zip.has_part(layout.calc_chain_part);
     if (drop_chain && !drop_calculation_chain(zip, layout, edits, error)) return false;

@@ -8,12 +8,14 @@
 //   every other byte (widths, heights, panes, merges, filters, validation,
 //   conditional formats, comments, drawings, controls, embedded objects,
 //   extensions, header and footer, outline) stays as it was;
-// - in another worksheet's part, the stored values of the formulas that
-//   could read the first sheet (sheet_references.h), and nothing else;
+// - in any worksheet's part, the stored values of the formulas that read
+//   a cell the table changed, directly or through other formulas, names or
+//   sheets (cached_values.h), and nothing else;
 // - in the workbook part, the request to calculate on opening;
 // - in the styles part, the cell formats that new numbers need;
 // - when a formula is written over, the calculation chain goes, with its
-//   relationship and its content type.
+//   relationship (in the workbook part's relationships) and its override
+//   in [Content_Types].xml.
 //
 //     WorkbookExtension book;
 //     if (!book.open(path, error, most_cells, rows)) report(error);
@@ -29,10 +31,11 @@
 // a text that shows a number exactly, written where a number stood, stays
 // a number. Writing over a formula removes the calculation chain (the
 // spreadsheet rebuilds it). When the table changes, every formula that
-// could read it loses its stored value and the spreadsheet is asked to
-// calculate the workbook anew when it opens it, so that every program
-// shows the figures of the new table (cached_values.h). A text is written
-// as valid UTF-8 whatever its bytes (workbook.h says why).
+// reads a cell it changed loses its stored value and the spreadsheet is
+// asked to calculate the workbook anew when it opens it, so that every
+// program shows the figures of the new table (cached_values.h); every
+// other formula keeps its stored value. A text is written as valid UTF-8
+// whatever its bytes (workbook.h says why).
 //
 // Neither routine touches the engine's pending error: the caller reports.
 #pragma once
@@ -41,6 +44,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "workbook/workbook.h"
 
@@ -75,6 +79,14 @@ public:
               std::size_t rows = kWorkbookRows);
     bool is_open() const;
 
+    // Whether the first worksheet is hidden (or very hidden).
+    bool sheet_hidden() const;
+    // The name of the first other worksheet whose first column holds these
+    // texts from its second row on, under a text in its first row: where a
+    // table of these names stands; "" for none. A worksheet that cannot be
+    // read, or holds more than kWorkbookCellsRead cells, counts as none.
+    std::string sheet_with_names(const std::vector<std::string> &names) const;
+
     // The first worksheet's cells as read, to be changed (only within the
     // rows read).
     Worksheet &sheet();
@@ -91,8 +103,9 @@ public:
     // write over a part of a formula shared with cells outside it, would
     // change a cell of an array formula or a data table, or would change a
     // locked cell of a protected sheet (as a spreadsheet program would
-    // refuse), and when a worksheet whose formulas' stored values go cannot
-    // be read.
+    // refuse), and when the table changes and a worksheet cannot be read
+    // (each is read for its formulas) or the worksheets hold more than
+    // kWorkbookCellsRead formulas.
     bool write(std::FILE *stream, std::size_t table_rows, std::size_t table_columns, std::string &error);
 
 private:

@@ -43,12 +43,6 @@ struct ColumnStyle {
     std::string style;
 };
 
-// The cached value (<v>) of a formula's cell.
-struct CachedValue {
-    std::size_t row = 0, column = 0;
-    ElementPlace place;
-};
-
 // A formula over several cells: shared (its cells hold the first's
 // formula, shifted), an array or a data table (their cells hold one
 // result, which a spreadsheet program changes only whole).
@@ -75,16 +69,16 @@ struct SheetLayout {
     std::vector<ColumnStyle> columns;
     // Formulas over several cells that start among the rows read.
     std::vector<FormulaRange> formula_ranges;
-    // The cached values of the sheet's formulas, every row's.
-    std::vector<CachedValue> cached_values;
     bool protected_cells = false;  // the sheet is protected: its locked cells may not change
     bool utf8 = true;
 };
 
-// A sheet of the workbook's list: its name, and its part when it is a
-// worksheet ("" for a chart sheet or a dialog sheet).
+// A sheet of the workbook's list: its name, its part when it is a
+// worksheet ("" for a chart sheet or a dialog sheet), and whether it is
+// hidden (or very hidden).
 struct SheetEntry {
     std::string name, worksheet_part;
+    bool hidden = false;
 };
 
 struct WorkbookLayout {
@@ -103,6 +97,7 @@ struct WorkbookLayout {
     bool workbook_utf8 = true;
     SheetLayout sheet;
     Worksheet cells, original;
+    std::vector<std::string> shared_strings;  // the workbook's shared texts
 };
 
 }  // namespace engine

@@ -51,7 +51,8 @@ const PackageLibraries *package_libraries(std::string &error) {
         const bool bound =
             BIND(zip, unzOpen2_64) && BIND(zip, unzClose) && BIND(zip, unzGetGlobalInfo64) &&
             BIND(zip, unzGetGlobalComment) && BIND(zip, unzGetCurrentFileInfo64) && BIND(zip, unzOpenCurrentFile) &&
-            BIND(zip, unzOpenCurrentFile2) && BIND(zip, unzGetLocalExtrafield) && BIND(zip, unzReadCurrentFile) &&
+            BIND(zip, unzOpenCurrentFile2) && BIND(zip, unzGetLocalExtrafield) &&
+            BIND(zip, unzGetCurrentFileZStreamPos64) && BIND(zip, unzReadCurrentFile) &&
             BIND(zip, unzCloseCurrentFile) && BIND(zip, unzGoToFirstFile) && BIND(zip, unzGoToNextFile) &&
             BIND(zip, unzGetFilePos64) && BIND(zip, unzGoToFilePos64) && BIND(zip, zipOpen2_64) &&
             BIND(zip, zipOpenNewFileInZip4_64) && BIND(zip, zipWriteInFileInZip) && BIND(zip, zipCloseFileInZip) &&

@@ -28,6 +28,7 @@ struct PackageLibraries {
     decltype(&::unzOpenCurrentFile) unzOpenCurrentFile;
     decltype(&::unzOpenCurrentFile2) unzOpenCurrentFile2;
     decltype(&::unzGetLocalExtrafield) unzGetLocalExtrafield;
+    decltype(&::unzGetCurrentFileZStreamPos64) unzGetCurrentFileZStreamPos64;
     decltype(&::unzReadCurrentFile) unzReadCurrentFile;
     decltype(&::unzCloseCurrentFile) unzCloseCurrentFile;
     decltype(&::unzGoToFirstFile) unzGoToFirstFile;

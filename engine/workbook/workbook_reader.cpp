@@ -99,14 +99,19 @@ const Relationship *of_kind(const Relationships &relationships, std::string_view
     return nullptr;
 }
 
+// A sheet as the workbook part lists it.
+struct ListedSheet {
+    std::string name, id;  // its name and its relationship's id
+    bool hidden = false;
+};
+
 // The workbook part: its sheets (name, relationship id), its defined
 // names, where its calculation settings lie or would go.
-bool read_workbook_part(ZipArchive &zip, WorkbookLayout &layout,
-                        std::vector<std::pair<std::string, std::string>> &sheets, ReadBudget &budget,
+bool read_workbook_part(ZipArchive &zip, WorkbookLayout &layout, std::vector<ListedSheet> &sheets, ReadBudget &budget,
                         std::string &error) {
     struct Handler : XmlHandler {
         WorkbookLayout *layout;
-        std::vector<std::pair<std::string, std::string>> *sheets;
+        std::vector<ListedSheet> *sheets;
         ReadBudget *budget;
         int depth = 0;
         bool in_name = false;
@@ -131,7 +136,9 @@ bool read_workbook_part(ZipArchive &zip, WorkbookLayout &layout,
                 return;
             }
             const char *sheet_name = attribute(a, "name"), *id = attribute(a, "id", true);
-            sheets->emplace_back(sheet_name ? sheet_name : "", id ? id : "");
+            const char *state = attribute(a, "state");
+            sheets->push_back(
+                {sheet_name ? sheet_name : "", id ? id : "", state && std::string_view(state) != "visible"});
         }
         void text(std::string_view t) override {
             if (!in_name) return;
@@ -235,7 +242,7 @@ std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std:
 
     Relationships relationships;
     if (!relationships_of(zip, layout->workbook_part, relationships, error)) return nullptr;
-    std::vector<std::pair<std::string, std::string>> sheets;
+    std::vector<ListedSheet> sheets;
     if (!read_workbook_part(zip, *layout, sheets, budget, error)) return nullptr;
     if (const Relationship *styles = of_kind(relationships, "/styles")) layout->styles_part = styles->target;
     if (const Relationship *chain = of_kind(relationships, "/calcChain")) {
@@ -244,7 +251,7 @@ std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std:
     }
     // The first worksheet: chart sheets and dialog sheets are no worksheets.
     SheetLayout &sheet = layout->sheet;
-    for (const auto &[name, id] : sheets) {
+    for (const auto &[name, id, hidden] : sheets) {
         const auto r = relationships.find(id);
         const bool found = r != relationships.end() && zip.has_part(r->second.target);
         if (!found && sheet.part.empty()) {
@@ -252,7 +259,7 @@ std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std:
             return nullptr;
         }
         const bool worksheet = found && r->second.type.ends_with("/worksheet");
-        layout->sheets.push_back({name, worksheet ? r->second.target : ""});
+        layout->sheets.push_back({name, worksheet ? r->second.target : "", hidden});
         if (worksheet && sheet.part.empty()) {
             sheet.name = name;
             sheet.part = r->second.target;
@@ -276,6 +283,7 @@ std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std:
     }
     sheet.utf8 = handler.utf8;
     layout->original = layout->cells;
+    layout->shared_strings = std::move(shared);
     return layout;
 }
 

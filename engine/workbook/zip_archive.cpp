@@ -203,25 +203,73 @@ ZipArchive::Read ZipArchive::read_entry(std::size_t entry, const Consume &consum
         error = part_failure(name, false);
         return Read::kDamaged;
     }
+    return read_open_entry(entry, &consume, kMaxPartBytes, error);
+}
+
+bool ZipArchive::check_entry(std::size_t entry, std::string &error) {
+    if (entry >= entries_.size()) {
+        error = "it has no entry " + std::to_string(entry + 1);
+        return false;
+    }
+    unz_file_info64 info{};
+    if (!go_to_entry(entry) ||
+        lib_.unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK) {
+        error = part_failure(entries_[entry].name, false);
+        return false;
+    }
+    // The library compares the local header's method, sizes and checksum
+    // with the directory's when it opens the entry.
+    if (lib_.unzOpenCurrentFile(zip_) != UNZ_OK) {
+        error = part_failure(entries_[entry].name, true);
+        return false;
+    }
+    return read_open_entry(entry, nullptr, info.uncompressed_size, error) == Read::kWhole;
+}
+
+ZipArchive::Read ZipArchive::read_open_entry(std::size_t entry, const Consume *consume, uint64_t most,
+                                             std::string &error) {
+    const std::string &name = entries_[entry].name;
+    unz_file_info64 info{};
+    const bool known = lib_.unzGetCurrentFileInfo64(zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK;
+    if (!known || !local_name_matches(entry)) {
+        lib_.unzCloseCurrentFile(zip_);
+        error = part_failure(name, true);
+        return Read::kDamaged;
+    }
     std::unique_ptr<char[]> piece(new char[kPieceBytes]);
     uint64_t total = 0;
     for (;;) {
         const int got = lib_.unzReadCurrentFile(zip_, piece.get(), kPieceBytes);
         total += got > 0 ? static_cast<uint64_t>(got) : 0;
-        if (got < 0 || total > kMaxPartBytes) break;
-        if (!consume(piece.get(), static_cast<std::size_t>(got), got == 0)) {
+        if (got < 0 || total > most) break;
+        if (consume && !(*consume)(piece.get(), static_cast<std::size_t>(got), got == 0)) {
             lib_.unzCloseCurrentFile(zip_);
             return Read::kStopped;
         }
         if (got == 0) {
-            // A CRC mismatch shows at the close.
-            if (lib_.unzCloseCurrentFile(zip_) != UNZ_OK) break;
+            // A checksum that does not match shows at the close.
+            if (lib_.unzCloseCurrentFile(zip_) != UNZ_OK || total != info.uncompressed_size) break;
             return Read::kWhole;
         }
     }
     lib_.unzCloseCurrentFile(zip_);
     error = part_failure(name, true);
     return Read::kDamaged;
+}
+
+bool ZipArchive::local_name_matches(std::size_t entry) {
+    const std::string &name = entries_[entry].name;
+    // The local header ends with the name and the extra field, right
+    // before the data.
+    const uint64_t data = lib_.unzGetCurrentFileZStreamPos64(zip_);
+    const int extra = lib_.unzGetLocalExtrafield(zip_, nullptr, 0);
+    if (extra < 0 || data < static_cast<uint64_t>(extra) + name.size()) return false;
+    std::string local(name.size(), '\0');
+    return read_at(stream_,
+                   data - static_cast<uint64_t>(extra) - name.size(),
+                   reinterpret_cast<unsigned char *>(local.data()),
+                   local.size()) &&
+           local == name;
 }
 
 std::string ZipArchive::part_failure(const std::string &name, bool damaged) const {

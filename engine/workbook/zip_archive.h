@@ -72,6 +72,13 @@ public:
     Read read_part(const std::string &name, const Consume &consume, std::string &error);
     // The same for the entry at that position.
     Read read_entry(std::size_t entry, const Consume &consume, std::string &error);
+    // Whether the entry at that position is whole, as a copy of its stored
+    // bytes needs it: its local header matches its entry of the directory
+    // (its name, its method, and its sizes and checksum where the header
+    // holds them), and its data unpack to its size with its checksum.
+    // False, with "its part ... is damaged" (or the system's reason) in
+    // `error`, when it is not.
+    bool check_entry(std::size_t entry, std::string &error);
 
     // Why a part cannot be used: "its part <name> cannot be read", or "...
     // is damaged" when `damaged`; once a read of the archive's file failed,
@@ -80,6 +87,12 @@ public:
 
 private:
     void walk_directory();
+    // Reads the current entry's data, opened, to its end; the bytes go to
+    // `consume` (null: nowhere), at most `most` of them. Closes it.
+    Read read_open_entry(std::size_t entry, const Consume *consume, uint64_t most, std::string &error);
+    // Whether the current entry, just opened, has the name of its entry
+    // of the directory in its local header.
+    bool local_name_matches(std::size_t entry);
     // The text followed by the system's reason once a read of the file
     // failed ("its zip directory cannot be read: Input/output error"); the
     // text alone otherwise.

@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "../engine/grid_image.h"
 #include "../engine/orb_bytes.h"
 #include "../engine/shape_bytes.h"
 #include "console_fixture.h"
+#include "workbook/workbook.h"
 
 namespace fs = std::filesystem;
 
@@ -499,4 +501,41 @@ TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
         EXPECT_EQ(read("t.img").substr(engine::orb_offset::TITLE, engine::kOrbTitleLength),
                   c.title + std::string(engine::kOrbTitleLength - c.title.size(), ' '));
     }
+}
+
+// What the engine tells of a command that succeeded is printed before the
+// command's ".....done.": a new table written into a workbook's first
+// worksheet while a sheet behind it holds the table of the map's names
+// says where it went. The next run extends the table it wrote, with
+// nothing to say.
+TEST_F(Mvp5dos, TheEnginesNoticesPrintBeforeDone) {
+    write_grid_image(path("a.img"), placed_header(10, 10, 0, 0), counting_pixels(10 * 10, 1));
+    write("one.lst", "a.img\r\n");
+    write("m.bna", "\"A\",\"x\",5\r\n1,-1\r\n3,-1\r\n3,-3\r\n1,-3\r\n1,-1\r\n");
+    engine::Workbook book;
+    book.sheets.resize(2);
+    book.sheets[0].name = "Data";
+    book.sheets[0].set(2, 3, engine::WorkbookCell::of_text("notes"));
+    engine::Worksheet &stats = book.sheets[1];
+    stats.name = "Stats";
+    const char *const labels[] = {"stats", "code", "1"};
+    for (std::size_t c = 0; c < 3; ++c) stats.set(0, c, engine::WorkbookCell::of_text(labels[c]));
+    stats.set(1, 0, engine::WorkbookCell::of_text("A"));
+    stats.set(1, 1, engine::WorkbookCell::of_text("x"));
+    stats.set(1, 2, engine::WorkbookCell::of_number(17));
+    std::string bytes, error;
+    ASSERT_TRUE(engine::workbook_bytes(book, bytes, error)) << error;
+    write("front.xlsx", bytes);
+
+    const std::string command = "P T X, \"one.lst, m.bna, front.xlsx, 1\"";
+    write("run.cmd", command + "\r\n" + command + "\r\n");
+    const ProgramResult r = run({"run.cmd"});
+    const std::string echo = "P T X,  \"one.lst, m.bna, front.xlsx, 1\"\n";
+    EXPECT_EQ(r.out,
+              echo +
+                  "Table written in the first worksheet, \"Data\"\n"
+                  "Sheet \"Stats\" holds a table of the map's names\n"
+                  ".....done.\n" +
+                  echo + ".....done.\ncmd file complete...\n");
+    EXPECT_EQ(r.exit_code, 0);
 }

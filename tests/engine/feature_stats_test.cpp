@@ -5,6 +5,8 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "child_as_user.h"
 #include "common/engine_error.h"
@@ -373,6 +375,197 @@ const char *const kDecimalStyles =
     R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0"/><xf numFmtId="164" fontId="0" fillId="0" borderId="0"/>)"
     R"(<xf numFmtId="1" fontId="0" fillId="0" borderId="0"/></cellXfs></styleSheet>)";
 
+// A feature's name that reads as a number exactly is written as a number,
+// as a spreadsheet program stores a name given to a cell as a text: in a
+// new table, and in a table whose column keeps its numeric names as
+// numbers (as LibreOffice saves codes typed in); where the column keeps
+// one as a text, new ones are texts too. A name that would not come back
+// as itself as a number ("007", "1e3") stays a text, and every name reads
+// back as it was written.
+TEST_F(StatsCommand, NamesThatReadAsNumbersKeepTheColumnsKind) {
+    write_bytes(path("codes.bna"),
+                "\"A\",\"101\",5\r\n1.2,-0.7\r\n3.2,-0.7\r\n3.2,-2.7\r\n1.2,-2.7\r\n1.2,-0.7\r\n"
+                "\"7\",\"104\",1,8,-5\r\n\"C\",\"007\",1,2,-2\r\n\"1e3\",\"x\",1,3,-3\r\n");
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    const auto inline_text = [](const std::string &ref, const std::string &t) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    };
+    const auto existing = [&](const std::string &code) {
+        return "<row r=\"1\">" + inline_text("A1", "stats") + inline_text("B1", "code") + inline_text("C1", "1") +
+               "</row><row r=\"2\">" + inline_text("A2", "A") + code + "<c r=\"C2\"><v>86</v></c></row>";
+    };
+    using Kind = engine::WorkbookCell::Kind;
+    const struct {
+        const char *what;
+        std::string sheet;  // "": a new workbook
+        Kind a, first_code, second_code;
+    } cases[] = {
+        {"a new table", "", Kind::Number, Kind::Number, Kind::Number},
+        {"codes kept as numbers", existing("<c r=\"B2\"><v>101</v></c>"), Kind::Number, Kind::Number, Kind::Number},
+        {"codes kept as texts", existing(inline_text("B2", "101")), Kind::Number, Kind::Text, Kind::Text},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove(path("codes.xlsx"));
+        if (!c.sheet.empty())
+            write_zip(path("codes.xlsx"), one_sheet_workbook(sheet_xml("", c.sheet), strings_xml({}), "<styleSheet/>"));
+        ASSERT_TRUE(run("P T X", "one.txt, codes.bna, codes.xlsx, 1")) << error();
+        const engine::Worksheet sheet = first_sheet(path("codes.xlsx"));
+        EXPECT_EQ(sheet.cell(1, 1).kind, c.first_code);
+        EXPECT_EQ(sheet.cell(2, 0).kind, c.a);
+        EXPECT_EQ(sheet.cell(2, 1).kind, c.second_code);
+        EXPECT_EQ(sheet.cell(3, 1).kind, Kind::Text);  // 007
+        EXPECT_EQ(sheet.cell(4, 0).kind, Kind::Text);  // 1e3
+        EXPECT_EQ(sheet.cell(0, 2).kind, Kind::Text);  // a label
+        const std::vector<std::string> names = {"101", "7", "104", "007", "1e3"};
+        const std::vector<std::string> read = {sheet.cell(1, 1).as_text(),
+                                               sheet.cell(2, 0).as_text(),
+                                               sheet.cell(2, 1).as_text(),
+                                               sheet.cell(3, 1).as_text(),
+                                               sheet.cell(4, 0).as_text()};
+        EXPECT_EQ(read, names);
+        // The table reads back: it is extended again.
+        EXPECT_TRUE(run("P T X", "one.txt, codes.bna, codes.xlsx, 1")) << error();
+    }
+}
+
+// A refusal of the table names the sheet it was read from (the first
+// worksheet, as the table is always read), and says when that sheet is
+// hidden or when another sheet holds a table of the map's names (a helper
+// sheet in front of the table); the workbook stays as it was.
+TEST_F(StatsCommand, ARefusalNamesTheSheetItRead) {
+    const auto text = [](const std::string &ref, const std::string &t) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    };
+    const std::string helper =
+        "<row r=\"1\">" + text("A1", "stats") + "</row><row r=\"2\">" + text("A2", "north") + "</row>";
+    const std::string other =
+        "<row r=\"1\">" + text("A1", "stats") + "</row><row r=\"2\">" + text("A2", "C") + "</row>";
+    const std::string mismatch =
+        ": Feature name [north] in stats file row 2 does not match feature name [A] in map file.";
+    const std::string elsewhere = "the first worksheet; the table of the map's names is in sheet \"Stats\"";
+    const struct {
+        const char *what;
+        bool hidden;
+        std::string second;  // the second sheet's rows
+        std::string message;
+    } cases[] = {
+        {"a hidden helper in front of the table", true, table_rows(), "Sheet \"Data\" (hidden; " + elsewhere + ")"},
+        {"a sheet dragged in front of the table", false, table_rows(), "Sheet \"Data\" (" + elsewhere + ")"},
+        {"a hidden sheet", true, other, "Sheet \"Data\" (hidden)"},
+        {"a sheet", false, other, "Sheet \"Data\""},
+    };
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        WorkbookParts parts = one_sheet_workbook(sheet_xml("", helper), strings_xml({}), kDecimalStyles);
+        if (c.hidden) {
+            std::string &book = parts[1].second;
+            book.replace(book.find("sheetId=\"1\""), 0, "state=\"hidden\" ");
+        }
+        add_sheet(parts, "Stats", "sheet2.xml", sheet_xml("", c.second));
+        write_zip(path("helper.xlsx"), parts);
+        const auto before = files();
+        EXPECT_FALSE(run("P T X", "one.txt, m.bna, helper.xlsx, 1"));
+        EXPECT_EQ(error(), c.message + mismatch);
+        EXPECT_EQ(routine(), "stats.init_statsXLS");
+        EXPECT_TRUE(files() == before) << "a file changed, came or went";
+    }
+}
+
+// What the engine shows its host in message boxes while it lives, through
+// a sink as the main program registers one.
+class ShownMessages {
+public:
+    ShownMessages() {
+        sink_.context = &shown_;
+        sink_.message = [](void *context, const char *title, const char *text) {
+            static_cast<std::vector<std::string> *>(context)->push_back(std::string(title) + "|" + text);
+        };
+        engine::run_away_setup(&sink_);
+    }
+    ~ShownMessages() { engine::run_away_setup(nullptr); }
+    ShownMessages(const ShownMessages &) = delete;
+    ShownMessages &operator=(const ShownMessages &) = delete;
+    // Each message as "title|text"; forgets them.
+    std::vector<std::string> take() { return std::exchange(shown_, {}); }
+
+private:
+    Mvp5ProgressSink sink_{};
+    std::vector<std::string> shown_;
+};
+
+// A new table written into the first worksheet while another worksheet
+// holds a table of the map's names (a sheet dragged or hidden in front of
+// it): once the workbook is written the host is told where the table went
+// and where the map's names are, in two messages of an empty title. Nothing
+// is said where the first worksheet holds the table, where no other sheet
+// holds the map's names, nor when the write fails.
+TEST_F(StatsCommand, ANewTableInFrontOfTheMapsTableSaysWhereItWent) {
+    const auto text = [](const std::string &ref, const std::string &t) {
+        return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + t + "</t></is></c>";
+    };
+    const std::string notes = "<row r=\"3\">" + text("D3", "notes") + "</row>";
+    const std::string other =
+        "<row r=\"1\">" + text("A1", "stats") + "</row><row r=\"2\">" + text("A2", "C") + "</row>";
+    const std::vector<std::string> written = {"|Table written in the first worksheet, \"Data\"",
+                                              "|Sheet \"Stats\" holds a table of the map's names"};
+    // Names as long as a spreadsheet program allows are said whole.
+    const std::string long_first(31, 'D'), long_second(31, 'S');
+    const struct {
+        const char *what;
+        std::string first, second;             // the two sheets' rows ("" second: no second sheet)
+        bool hidden = false, refused = false;  // refused: the first sheet protected, its cells locked
+        std::vector<std::string> shown = {};
+        std::string first_name = "Data", second_name = "Stats";
+    } cases[] = {
+        {"a sheet dragged in front of the table", notes, table_rows(), false, false, written},
+        {"an empty sheet in front of the table", "", table_rows(), false, false, written},
+        {"a hidden sheet in front of the table",
+         notes,
+         table_rows(),
+         true,
+         false,
+         {written[0] + " (hidden)", written[1]}},
+        {"sheets of the longest names",
+         notes,
+         table_rows(),
+         true,
+         false,
+         {"|Table written in the first worksheet, \"" + long_first + "\" (hidden)",
+          "|Sheet \"" + long_second + "\" holds a table of the map's names"},
+         long_first,
+         long_second},
+        {"the table in the first worksheet", table_rows(), table_rows()},
+        {"another map's table on the other sheet", notes, other},
+        {"no other sheet", notes, ""},
+        {"a write refused after the reading", notes, table_rows(), false, true},
+    };
+    write_bytes(path("one.txt"), "i1.img\r\n");
+    ShownMessages messages;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string protection = c.refused ? R"(<sheetProtection sheet="1"/>)" : "";
+        WorkbookParts parts = one_sheet_workbook(sheet_xml("", c.first, protection), strings_xml({}), kDecimalStyles);
+        std::string &book = parts[1].second;
+        if (c.hidden) book.replace(book.find("sheetId=\"1\""), 0, "state=\"hidden\" ");
+        book.replace(book.find("\"Data\""), 6, "\"" + c.first_name + "\"");
+        if (!c.second.empty()) add_sheet(parts, c.second_name, "sheet2.xml", sheet_xml("", c.second));
+        write_zip(path("front.xlsx"), parts);
+        EXPECT_EQ(run("P T X", "one.txt, m.bna, front.xlsx, 1"), !c.refused) << error();
+        EXPECT_EQ(messages.take(), c.shown);
+        if (c.refused) {
+            EXPECT_EQ(routine(), "stats.save_statsXLS");
+            continue;
+        }
+        // The table went into the first worksheet, below the labels.
+        const engine::Worksheet sheet = first_sheet(path("front.xlsx"));
+        EXPECT_EQ(sheet.cell(0, 0).as_text(), "stats");
+        EXPECT_EQ(sheet.cell(1, 0).as_text(), "A");
+        EXPECT_EQ(sheet.cell(2, 0).as_text(), "B");
+    }
+}
+
 // A workbook part that declares a document type is refused and the
 // workbook left as it was: its shared texts name an entity that the XML
 // reader would skip, leaving row 1 empty and the table to be written over
@@ -434,13 +627,16 @@ TEST_F(StatsCommand, AnExtendedWorkbookKeepsWhatItHolds) {
         {"grouped.xlsx", "", R"(<row r="9" outlineLevel="1"><c r="J9"><v>1</v></c></row>)", window},
         {"grid.xlsx", R"(<sheetViews><sheetView showGridLines="0" workbookViewId="0"/></sheetViews>)", "", window},
         {"tabs.xlsx", "", "", R"(<workbookView showSheetTabs="0"/>)"},
-        // A total under the table (column A empty) is no part of it and stays;
-        // its stored value goes, so that it is computed anew.
+        // Totals under the table (column A empty) are no part of it and stay;
+        // the stored value of one over the new column goes, so that it is
+        // computed anew; one over the old column keeps its value.
         {"totals.xlsx",
          "",
-         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f><v>194</v></c><c r="D4" t="d"><v>2026-05-01</v></c></row>)",
+         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f><v>194</v></c><c r="D4" t="d"><v>2026-05-01</v></c>)"
+         R"(<c r="E4"><f>SUM(C2:D3)</f><v>194</v></c></row>)",
          window,
-         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f></c><c r="D4" t="d"><v>2026-05-01</v></c></row>)"},
+         R"(<row r="4"><c r="C4"><f>SUM(C2:C3)</f><v>194</v></c><c r="D4" t="d"><v>2026-05-01</v></c>)"
+         R"(<c r="E4"><f>SUM(C2:D3)</f></c></row>)"},
         // A form control after the data, anchored by rows and columns of its own.
         {"control.xlsx", "", "", window, "", control},
     };
@@ -568,7 +764,8 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
     } cases[] = {
         {"encrypted.xlsx", "Unable to read workbook encrypted.xlsx: it is encrypted", "stats.init_statsXLS"},
         {"total.xlsx",
-         "Error reading in existing stats file: row 4 holds A4 = \"Total\", which is no feature of the map (the map's "
+         "Sheet \"Data\": Error reading in existing stats file: row 4 holds A4 = \"Total\", which is no feature of the "
+         "map (the map's "
          "2 features take rows 2 to 3); move it down, leaving a row empty under the table, or use the map the table "
          "was made with",
          "stats.init_statsXLS"},
@@ -594,7 +791,7 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
          "cells D2:D3 in sheet \"Data\", which a spreadsheet program changes only as a whole",
          "stats.save_statsXLS"},
         {"grows.xlsx",
-         "row 3 holds C3 = SUM(C2:C2) under the table; move it down to let the table grow",
+         "Sheet \"Data\": row 3 holds C3 = SUM(C2:C2) under the table; move it down to let the table grow",
          "stats.init_statsXLS"},
         {"short.xlsx",
          "Unable to read workbook short.xlsx: its zip directory holds more entries than the 6 its end record counts",

@@ -318,7 +318,8 @@ def check_workbooks(mvp5dos, work, series):
 
     def cells_match(rows, columns, first_column):
         for i, row in enumerate(rows[1:]):
-            check(row[0] == str(i + 1) and row[1] in (None, ""), "workbook names of row %d: %r" % (i + 2, row[:2]))
+            # A name that reads as a number is stored as one, as a spreadsheet program stores it.
+            check(row[0] == i + 1 and row[1] in (None, ""), "workbook names of row %d: %r" % (i + 2, row[:2]))
             for j, column in enumerate(columns):
                 expected = round(column[i], DECIMALS) if column[i] != MISSING else MISSING
                 check(abs(row[first_column + j] - expected) < 1e-9,

@@ -15,7 +15,8 @@
 
 #include "child_as_user.h"
 #include "orb_fixture.h"
-#include "workbook/sheet_references.h"
+#include "workbook/formula_dependencies.h"
+#include "workbook/formula_references.h"
 #include "workbook/workbook_extension.h"
 #include "workbook_fixture.h"
 
@@ -557,66 +558,180 @@ TEST_F(Workbooks, AProtectedSheetKeepsItsLockedCells) {
     }
 }
 
-// The formulas that could read a sheet: those that name it (quoted or not,
-// in any letter case, or in a range of sheets that spans it), that use a
-// defined name standing for its cells (through another name too), or that
-// build references from texts.
-TEST(SheetReferences, FormulasThatCouldReadTheSheet) {
-    const std::vector<engine::SheetEntry> sheets = {{"First", ""}, {"Data", ""}, {"Last", ""}, {"Far", ""}};
-    const std::vector<std::pair<std::string, std::string>> names = {
-        {"zones", "Data!$A$2:$A$3"}, {"twice", "zones*2"}, {"elsewhere", "Far!$A$1"}};
-    const engine::SheetReferences data("Data", sheets, names);
-    const struct {
-        const char *formula;
-        bool reads;
-    } cases[] = {
-        {"SUM(Data!C2:C9)", true},
-        {"data!C2", true},
-        {"'Data'!C2*2", true},
-        {"SUM(First:Last!C2)", true},
-        {"SUM('Last:First'!C2)", true},
-        {"SUM(Last:Far!C2)", false},
-        {"SUM(zones)", true},
-        {"twice+1", true},
-        {"INDIRECT(\"Da\"&\"ta!C2\")", true},
-        {"Far!A1+elsewhere", false},
-        {"MyData!C2", false},
-        {"'My Data'!C2", false},
-        {"'It''s Data'!C2", false},
-        {"[1]Data!C2", false},
-        {"C2*2", false},
-        {"1+1", false},
+// What a formula reads: cells, ranges, whole columns and rows, on its own
+// sheet or others (quoted, a quote doubled, a range of sheets), defined
+// names; texts in quotes and error values read nothing; what cannot be
+// followed (INDIRECT, OFFSET, another workbook, a table's columns, a range
+// operator that joins no two cells) makes it read anything ("?").
+TEST(FormulaReferences, WhatAFormulaReads) {
+    const auto described = [](const engine::FormulaReferences &r) {
+        std::string text;
+        for (const engine::ReferenceArea &a : r.areas) {
+            if (!text.empty()) text += " ";
+            if (!a.first_sheet.empty())
+                text += a.first_sheet + (a.last_sheet != a.first_sheet ? ":" + a.last_sheet : "") + "!";
+            text += a.cells.text();
+        }
+        for (const std::string &name : r.names) text += (text.empty() ? "" : " ") + name;
+        return r.unknown ? text + " ?" : text;
     };
-    for (const auto &c : cases) EXPECT_EQ(data.read_by(c.formula), c.reads) << c.formula;
-    const engine::SheetReferences quoted("It's Data", {{"It's Data", ""}}, {});
-    EXPECT_TRUE(quoted.read_by("SUM('It''s Data'!C2:C3)"));
-    EXPECT_FALSE(quoted.read_by("SUM('Data'!C2:C3)"));
+    const struct {
+        const char *formula, *reads;
+    } cases[] = {
+        {"SUM(Data!C2:C9)", "DATA!C2:C9"},
+        {"data!$c$2*2", "DATA!C2"},
+        {"'My Data'!B3+'It''s'!A1", "MY DATA!B3 IT'S!A1"},
+        {"SUM(First:Last!C2)", "FIRST:LAST!C2"},
+        {"SUM('First:Last'!C2:D3)", "FIRST:LAST!C2:D3"},
+        {"SUM(C:C)+SUM($2:$3)", "C1:C1048576 A2:XFD3"},
+        {"B5:A1", "A1:B5"},
+        {"SUM(zones)*Data!total", "ZONES TOTAL"},
+        {"IF(A1>0,\"B2 and Data!C3\",1.5E+3)", "A1"},
+        {"LOG10(100)+LOG10", "LOG10"},
+        {"TRUE+FALSE+#N/A+Data!#REF!", ""},
+        {"_xlfn.IFS(A1,B1)", "A1 B1"},
+        {"INDIRECT(\"Da\"&\"ta!C2\")", " ?"},
+        {"_xlfn.SINGLE(OFFSET(A1,1,1))", "A1 ?"},
+        {"[1]Data!C2", "DATA!C2 ?"},
+        {"'[1]Data'!C2", " ?"},
+        {"SUM(Table1[Total])", "TABLE1 TOTAL ?"},
+        {"SUM(A1:zones)", "ZONES ?"},
+        {"1+1", ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(described(engine::formula_references(c.formula)), c.reads) << c.formula;
 }
 
-// When the table changes, the formulas that could read it lose their stored
-// values, so that every program computes them anew when it opens the
-// workbook: every formula of the table's sheet but those written over (below
-// the rows read too), and the formulas of other sheets that read the
-// table's sheet (a shared formula's other cells with it). Every other
-// formula keeps its value, and a sheet none of whose formulas reads the
-// table stays as it is stored.
-TEST_F(Workbooks, StoredValuesOfFormulasThatReadTheTableAreDropped) {
+// A shared formula's other cells read its references moved as far as they
+// are from its first cell, the corners with "$" staying.
+TEST(FormulaReferences, MovedForASharedFormula) {
+    const engine::FormulaReferences r = engine::formula_references("A1+$B1+C$1+$D$1+SUM(E1:E3)");
+    std::string moved;
+    for (const engine::ReferenceArea &a : r.areas) moved += a.shifted(2, 1).cells.text() + " ";
+    EXPECT_EQ(moved, "B3 B3 D1 D1 F3:F5 ");
+    EXPECT_EQ(r.areas[0].shifted(-5, -5).cells.text(), "A1");  // kept within the sheet
+}
+
+// Which formulas read a changed cell: directly, through other formulas on
+// any sheet (in any order), through defined names (a name through
+// another), through a range of sheets that spans the cell's, through an
+// array formula's cells; whatever cannot be followed reads it. Every
+// other formula reads nothing that changed.
+TEST(FormulaDependencies, FormulasThatReadAChange) {
+    const std::vector<engine::SheetEntry> sheets = {{"First", ""}, {"Data", ""}, {"Last", ""}, {"Far", ""}};
+    const std::vector<std::pair<std::string, std::string>> names = {{"zones", "Data!$A$2:$A$3"},
+                                                                    {"twice", "zones*2"},
+                                                                    {"elsewhere", "Far!$A$9"},
+                                                                    {"fixed", "Data!$A$1"},
+                                                                    {"relative", "Data!B1"},
+                                                                    {"loop", "loop+1"}};
+    struct Formula {
+        std::size_t sheet;
+        const char *cell, *text;
+        bool reads;
+    };
+    const struct {
+        const char *what;
+        std::vector<Formula> formulas;
+    } cases[] = {
+        {"direct",
+         {{0, "A1", "SUM(Data!A2:C9)", true},
+          {1, "B1", "A2*2", true},
+          {1, "B2", "C2*2", false},
+          {0, "A2", "data!$A$3", false},
+          {0, "A3", "SUM(Data!A:A)", true},
+          {0, "A4", "SUM(Data!4:4)", false},
+          {1, "D1", "SUM(Far!A2)", false},
+          {0, "A5", "MyData!A2", false}}},
+        {"through formulas, names and sheets",
+         {{3, "A1", "First!B1+1", true},
+          {0, "B1", "Last!C1", true},
+          {2, "C1", "Data!E1", true},
+          {1, "E1", "twice", true},
+          {0, "B2", "elsewhere+zones", true},
+          {0, "B3", "elsewhere+Far!B1", false},
+          {0, "B4", "fixed", false},
+          {0, "B6", "relative", true},
+          {0, "B5", "SUM(First:Last!Z1)", false}}},
+        {"a range of sheets",
+         {{3, "A1", "SUM(First:Last!A2)", true},
+          {3, "A2", "SUM(Last:Far!A2)", false},
+          {3, "A3", "SUM('Far:First'!A2)", true}}},
+        {"running totals up and down a column",
+         {{3, "A3", "A2+1", true},
+          {3, "A2", "A1+1", true},
+          {3, "A1", "Data!A2", true},
+          {3, "B1", "Data!A2", true},
+          {3, "B2", "B1+1", true},
+          {3, "C1", "C2+1", false},
+          {3, "C2", "B9", false}}},
+        {"an array formula's cells",
+         {{1, "F1", "Data!A2:A3*2", true}, {0, "C1", "Data!F2", true}, {0, "C2", "Data!G2", false}}},
+        {"what cannot be followed",
+         {{0, "D1", "INDIRECT(\"B\"&1)", true},
+          {0, "D2", "OFFSET(Far!A1,0,0)", true},
+          {0, "D3", "[1]Far!A1", true},
+          {0, "D4", "loop", true},
+          {0, "D5", "nowhere+1", false}}},
+    };
+    for (const auto &c : cases) {
+        engine::FormulaDependencies graph(sheets, names);
+        for (const Formula &f : c.formulas) {
+            engine::FormulaCell cell;
+            cell.sheet = f.sheet;
+            ASSERT_TRUE(engine::parse_reference(f.cell, cell.row, cell.column));
+            cell.reads = engine::formula_references(f.text);
+            if (std::string_view(f.cell) == "F1") cell.fills = engine::CellRange{0, 5, 2, 5};  // F1:F3
+            graph.add(std::move(cell));
+        }
+        graph.change(1, 1, 0);  // Data!A2
+        const std::vector<bool> reads = graph.readers();
+        for (std::size_t i = 0; i < c.formulas.size(); ++i)
+            EXPECT_EQ(reads[i], c.formulas[i].reads) << c.what << ": " << c.formulas[i].text;
+    }
+    // A chain of names deeper than any workbook nests them counts as reading
+    // anything, rather than being followed name by name.
+    std::vector<std::pair<std::string, std::string>> chain;
+    for (int i = 0; i < 10000; ++i)
+        chain.emplace_back(std::string("n").append(std::to_string(i)), std::string("n").append(std::to_string(i + 1)));
+    engine::FormulaDependencies deep(sheets, chain);
+    deep.add({.sheet = 0, .row = 0, .column = 0, .reads = engine::formula_references("n0"), .fills = {}});
+    deep.add({.sheet = 0, .row = 1, .column = 0, .reads = engine::formula_references("n9999"), .fills = {}});
+    deep.change(1, 1, 0);
+    EXPECT_EQ(deep.readers(), (std::vector<bool>{true, false}));
+    engine::FormulaDependencies unchanged(sheets, names);
+    unchanged.add(
+        {.sheet = 0, .row = 0, .column = 0, .reads = engine::formula_references("INDIRECT(\"A2\")"), .fills = {}});
+    EXPECT_EQ(unchanged.readers(), std::vector<bool>{false});  // nothing changed, nothing read
+}
+
+// When the table changes, the formulas that read a cell it changed lose
+// their stored values, so that every program computes them anew when it
+// opens the workbook: on the table's sheet (below the rows read too) and
+// on other sheets, directly, through a defined name, through a shared
+// formula's other cells (its references moved), through other formulas on
+// any sheet. Every formula that reads nothing that changed keeps its value
+// (on the table's sheet too), and a sheet none of whose formulas reads a
+// change stays as it is stored.
+TEST_F(Workbooks, StoredValuesOfFormulasThatReadAChangeAreDropped) {
     const auto rows = [](const std::string &cells) { return "<row r=\"1\">" + cells + "</row>"; };
-    const std::string data = rows(R"(<c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c>)") +
+    const std::string data = rows(R"(<c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c>)"
+                                  R"(<c r="C1"><f>D1*2</f><v>0</v></c>)") +
                              R"(<row r="9"><c r="A9"><f>SUM(A1:B1)</f><v>3</v></c></row>)";
     const std::string reading =
         rows(R"(<c r="A1"><f>Data!A1</f><v>1</v></c><c r="B1"><f>Other!A1</f><v>5</v></c>)"
              R"(<c r="C1" t="str"><f>IF('Data'!A1&gt;0,"yes","no")</f><v>yes</v></c>)"
              R"(<c r="D1"><f>SUM(zones)</f><v>1</v></c><c r="E1"><f t="shared" ref="E1:F1" si="0">Data!A1+1</f>)"
-             R"(<v>2</v></c><c r="F1"><f t="shared" si="0"/><v>2</v></c><c r="G1"><f t="shared" ref="G1:H1" )"
-             R"(si="1">1+1</f><v>2</v></c><c r="H1"><f t="shared" si="1"/><v>2</v></c><c r="I1"><v>4</v></c>)");
+             R"(<v>2</v></c><c r="F1"><f t="shared" si="0"/><v>3</v></c><c r="G1"><f t="shared" ref="G1:H1" )"
+             R"(si="1">1+1</f><v>2</v></c><c r="H1"><f t="shared" si="1"/><v>2</v></c><c r="I1"><v>4</v></c>)"
+             R"(<c r="J1"><f>Data!C1</f><v>0</v></c><c><f>A1*3</f><v>3</v></c>)");
     const std::string read_after =
         rows(R"(<c r="A1"><f>Data!A1</f></c><c r="B1"><f>Other!A1</f><v>5</v></c>)"
              R"(<c r="C1" t="str"><f>IF('Data'!A1&gt;0,"yes","no")</f></c>)"
              R"(<c r="D1"><f>SUM(zones)</f></c><c r="E1"><f t="shared" ref="E1:F1" si="0">Data!A1+1</f>)"
              R"(</c><c r="F1"><f t="shared" si="0"/></c><c r="G1"><f t="shared" ref="G1:H1" )"
-             R"(si="1">1+1</f><v>2</v></c><c r="H1"><f t="shared" si="1"/><v>2</v></c><c r="I1"><v>4</v></c>)");
-    const std::string other = rows(R"(<c r="A1"><f>1+4</f><v>5</v></c>)");
+             R"(si="1">1+1</f><v>2</v></c><c r="H1"><f t="shared" si="1"/><v>2</v></c><c r="I1"><v>4</v></c>)"
+             R"(<c r="J1"><f>Data!C1</f><v>0</v></c><c><f>A1*3</f></c>)");
+    const std::string other = rows(R"(<c r="A1"><f>1+4</f><v>5</v></c><c r="B1"><f>Reading!K1</f><v>3</v></c>)");
     WorkbookParts parts = one_sheet_workbook(sheet_xml("", data), strings_xml({}), kPlainStyles);
     add_sheet(parts, "Reading", "sheet2.xml", sheet_xml("", reading));
     add_sheet(parts, "Other", "sheet3.xml", sheet_xml("", other));
@@ -641,15 +756,67 @@ TEST_F(Workbooks, StoredValuesOfFormulasThatReadTheTableAreDropped) {
     std::fclose(out);
     EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet1.xml"),
               sheet_xml("",
-                        rows(R"(<c r="A1"><v>7</v></c><c r="B1"><f>A1*2</f></c>)") +
+                        rows(R"(<c r="A1"><v>7</v></c><c r="B1"><f>A1*2</f></c><c r="C1"><f>D1*2</f><v>0</v></c>)") +
                             R"(<row r="9"><c r="A9"><f>SUM(A1:B1)</f></c></row>)"));
     EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", read_after));
+    EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet3.xml"),
+              sheet_xml("", rows(R"(<c r="A1"><f>1+4</f><v>5</v></c><c r="B1"><f>Reading!K1</f></c>)")));
     const WorkbookParts before = stored_entries(path("in.xlsx")), after = stored_entries(path("out.xlsx"));
     ASSERT_EQ(before.size(), after.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
         const std::string &name = before[i].first;
-        if (name != "xl/worksheets/sheet1.xml" && name != "xl/worksheets/sheet2.xml" && name != "xl/workbook.xml") {
+        if (!name.starts_with("xl/worksheets/sheet") && name != "xl/workbook.xml") {
             EXPECT_TRUE(after[i].second == before[i].second) << name;
+        }
+    }
+}
+
+// Every entry copied as it is stored is checked whole first: one whose
+// data do not match its checksum, whose compressed data are broken, or
+// whose local header does not match its entry of the directory (another
+// name, another method) makes the extension fail naming it, as a part the
+// extension reads would; the whole package is extended.
+TEST_F(Workbooks, AnEntryCopiedUnreadIsCheckedWhole) {
+    const std::string notes = "docProps/notes.xml";
+    WorkbookParts parts =
+        one_sheet_workbook(sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c></row>)"), strings_xml({}), kPlainStyles);
+    parts.emplace_back(notes, std::string(200, 'n'));
+    write_zip("whole.xlsx", parts);
+    const std::string whole = read_bytes(path("whole.xlsx"));
+    // The local header of the notes: the first one followed by its name.
+    std::size_t header = std::string::npos;
+    for (std::size_t at = whole.find("PK\x03\x04"); at != std::string::npos; at = whole.find("PK\x03\x04", at + 4))
+        if (whole.compare(at + 30, notes.size(), notes) == 0) header = at;
+    ASSERT_NE(header, std::string::npos);
+    const std::size_t data = header + 30 + notes.size() + little_endian_at(whole, header + 28, 2);
+    const struct {
+        const char *what;
+        std::function<void(std::string &)> damage;
+    } cases[] = {
+        {"whole", [](std::string &) {}},
+        {"its checksum", [&](std::string &zip) { zip = with_checksum_changed(zip, notes); }},
+        {"its compressed data", [&](std::string &zip) { zip[data] = '\xff'; }},
+        {"its local name", [&](std::string &zip) { zip[header + 30 + notes.size() - 5] = 'X'; }},
+        {"its local method", [&](std::string &zip) { zip[header + 8] = 0; }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string zip = whole;
+        c.damage(zip);
+        write_bytes(path("in.xlsx"), zip);
+        engine::WorkbookExtension extension;
+        std::string error;
+        ASSERT_TRUE(extension.open(path("in.xlsx"), error)) << error;
+        extension.sheet().set(0, 0, WorkbookCell::of_number(2));
+        std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+        const bool written = extension.write(out, 1, 1, error);
+        std::fclose(out);
+        if (std::string_view(c.what) == "whole") {
+            EXPECT_TRUE(written) << error;
+            EXPECT_EQ(unpacked_part(path("out.xlsx"), notes), std::string(200, 'n'));
+        } else {
+            EXPECT_FALSE(written);
+            EXPECT_EQ(error, "its part " + notes + " is damaged");
         }
     }
 }

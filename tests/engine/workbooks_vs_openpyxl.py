@@ -21,9 +21,10 @@ filters, validations, conditional formats, widths, heights, outline,
 header and footer, calculation settings and window stay; every entry of
 the package but the first sheet, the workbook part and the styles is
 byte for byte as it was (its stored, compressed bytes), but for another
-sheet whose formulas read the table: it differs only in their stored
-values, which are gone (and the formulas that read nothing of the table
-keep theirs).
+sheet whose formulas read a cell the extension changed (directly or
+through other formulas): it differs only in their stored values, which
+are gone; every formula that reads nothing that changed keeps its stored
+value, on the table's sheet too.
 
 More workbooks hold what an analyst leaves between two commands: a total
 or a number typed under the table, codes kept as numbers, a form control
@@ -445,32 +446,79 @@ def book_settings(book):
     }
 
 
-def reads_table(formula):
-    return "Data!" in formula or "'Data'!" in formula
+# A reference of a formula: an optional sheet (quoted or not), a cell, and
+# the other corner of a range. What these workbooks' formulas hold.
+REFERENCE = re.compile(r"(?:(?:'((?:[^']|'')+)'|([A-Za-z_][\w.]*))!)?\$?([A-Z]{1,3})\$?(\d+)(?::\$?([A-Z]{1,3})\$?(\d+))?")
 
 
-def values_dropped(old, new):
-    """Whether a worksheet part's XML `new` is `old` without the stored values of its formulas that read the table."""
+def column_number(letters):
+    number = 0
+    for letter in letters:
+        number = number * 26 + ord(letter) - ord("A") + 1
+    return number
+
+
+def areas_read(formula, own, names):
+    """The (sheet, rows, columns) a formula reads, its defined names followed once."""
+    formula = re.sub(r'"[^"]*"', "", formula)
+    for name, text in names.items():
+        if re.search(r"\b%s\b" % re.escape(name), formula, re.I):
+            formula += "," + text
+    for m in REFERENCE.finditer(formula):
+        sheet = m.group(1).replace("''", "'") if m.group(1) else (m.group(2) or own)
+        c1, r1 = column_number(m.group(3)), int(m.group(4))
+        c2, r2 = (column_number(m.group(5)), int(m.group(6))) if m.group(5) else (c1, r1)
+        yield sheet.upper(), range(min(r1, r2), max(r1, r2) + 1), range(min(c1, c2), max(c1, c2) + 1)
+
+
+def stale_cells(before_path, after_path):
+    """The formula cells, per sheet title, that read a cell the extension changed, through other formulas too."""
+    before, after = openpyxl.load_workbook(before_path), openpyxl.load_workbook(after_path)
+    first = before.worksheets[0]
+    rows = max(first.max_row, after.worksheets[0].max_row)
+    columns = max(first.max_column, after.worksheets[0].max_column)
+    changed = {(first.title.upper(), r, c) for r in range(1, rows + 1) for c in range(1, columns + 1)
+               if first.cell(r, c).value != after.worksheets[0].cell(r, c).value}
+    names = {d.name: d.attr_text for d in before.defined_names.definedName}
+    formulas = {(sheet.title.upper(), cell.row, cell.column): list(areas_read(cell.value[1:], sheet.title, names))
+                for sheet in before.worksheets for row in sheet.iter_rows() for cell in row
+                if isinstance(cell.value, str) and cell.value.startswith("=")}
+    stale = set()
+    grew = True
+    while grew:
+        grew = False
+        for cell, areas in formulas.items():
+            if cell in stale or cell in changed:
+                continue
+            if any((s, r, c) in changed for s, rows, cols in areas for r in rows for c in cols):
+                stale.add(cell)
+                changed.add(cell)
+                grew = True
+    return {title: {openpyxl.utils.get_column_letter(c) + str(r) for s, r, c in stale if s == title.upper()}
+            for title in before.sheetnames}
+
+
+def values_dropped(old, new, stale):
+    """Whether a worksheet part's XML `new` is `old` without the stored values of the `stale` cells' formulas."""
     def drop(cell):
-        formula = re.search(r"<f[^>]*>(.*?)</f>", cell.group(0), re.S)
-        if not formula or not reads_table(formula.group(1)):
+        reference = re.match(r'<c [^>]*?r="([A-Z]+[0-9]+)"', cell.group(0))
+        if not reference or reference.group(1) not in stale:
             return cell.group(0)
         return re.sub(r"<v>.*?</v>", "", cell.group(0), flags=re.S)
     return re.sub(r"<c [^>]*?(?:/>|>.*?</c>)", drop, old, flags=re.S) == new
 
 
-def stored_values_kept(name, before_path, after_path):
-    """The stored values of other sheets: gone where a formula reads the table, else as they were."""
+def stored_values_kept(name, before_path, after_path, stale):
+    """The stored values outside the table: gone where a formula reads a change, else as they were."""
     before = openpyxl.load_workbook(before_path, data_only=True)
     after = openpyxl.load_workbook(after_path, data_only=True)
-    formulas = openpyxl.load_workbook(before_path)
-    for old in before.worksheets[1:]:
-        new, text = after[old.title], formulas[old.title]
+    for index, old in enumerate(before.worksheets):
+        new = after[old.title]
         for row in old.iter_rows():
             for cell in row:
-                formula = text.cell(cell.row, cell.column).value
-                reads = isinstance(formula, str) and formula.startswith("=") and reads_table(formula)
-                wanted = None if reads else cell.value
+                if index == 0 and (cell.row, cell.column) in TABLE_CELLS:
+                    continue
+                wanted = None if cell.coordinate in stale[old.title] else cell.value
                 got = new.cell(cell.row, cell.column).value
                 check(got == wanted, "%s, sheet %s, cell %s: stored %r, not %r" % (name, old.title, cell.coordinate,
                                                                                 got, wanted))
@@ -505,12 +553,14 @@ def compare(name, before_path, after_path, plain_table):
     check([n for n, _ in old_entries] == [n for n, _ in new_entries],
           "%s: the entries %r, not %r" % (name, [n for n, _ in new_entries], [n for n, _ in old_entries]))
     changed = sorted(n for (n, a), (_, b) in zip(old_entries, new_entries) if a != b and n not in WRITTEN)
+    stale = stale_cells(before_path, after_path)
+    # The parts of the sheets, sheetN.xml for the Nth sheet, as these writers name them.
+    titles = {"xl/worksheets/sheet%d.xml" % (i + 1): title for i, title in enumerate(before.sheetnames)}
     with zipfile.ZipFile(before_path) as old_book, zipfile.ZipFile(after_path) as new_book:
-        dropped = [n for n in changed if n.startswith("xl/worksheets/") and values_dropped(
-            old_book.read(n).decode(), new_book.read(n).decode())]
+        dropped = [n for n in changed if n in titles and values_dropped(
+            old_book.read(n).decode(), new_book.read(n).decode(), stale[titles[n]])]
     check(len(changed) == len(dropped), "%s: entries changed: %r" % (name, sorted(set(changed) - set(dropped))))
-    if dropped:
-        stored_values_kept(name, before_path, after_path)
+    stored_values_kept(name, before_path, after_path, stale)
 
 
 def a_control_on_an_empty_sheet(mvp5dos, work):

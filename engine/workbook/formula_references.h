@@ -1,0 +1,48 @@
+// What a formula reads, as a workbook stores it (without its "="): the
+// cells and ranges it names (B2, $C$2:C9, C:C, 2:5), on its own sheet or
+// another ('My data'!C2, Data!A:A, a range of sheets First:Last!C2), the
+// defined names it uses, and whether it builds a reference the formula
+// alone cannot tell (INDIRECT or OFFSET, a reference to another workbook
+// [1]Data!C2, a table's structured reference, a range operator between
+// anything but two cells). Texts in double quotes are no references.
+//
+//     const FormulaReferences read = formula_references("SUM(Data!C2:C9)+zones");
+//     // read.areas: Data!C2:C9; read.names: ZONES; read.unknown: false
+//
+// The parser errs on the side of reading: what it cannot tell for sure
+// makes the formula one that could read anything (`unknown`).
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "workbook/cell_reference.h"
+
+namespace engine {
+
+// A rectangle of cells on one sheet or a range of sheets. A whole column
+// spans every row (and a whole row every column); a corner without its
+// "$" moves when the formula is copied to another cell (a shared formula).
+struct ReferenceArea {
+    // The sheets named, upper-cased, as written ("" for the formula's own
+    // sheet; last_sheet == first_sheet but for First:Last).
+    std::string first_sheet, last_sheet;
+    CellRange cells;
+    bool first_row_fixed = true, first_column_fixed = true, last_row_fixed = true, last_column_fixed = true;
+
+    // The area as the formula copied `rows` rows down and `columns`
+    // columns right reads it (its corners kept within the sheet).
+    ReferenceArea shifted(long rows, long columns) const;
+};
+
+struct FormulaReferences {
+    std::vector<ReferenceArea> areas;
+    std::vector<std::string> names;  // defined names used, upper-cased, without a sheet
+    bool unknown = false;            // it may read any cell of the workbook
+};
+
+FormulaReferences formula_references(std::string_view formula);
+
+}  // namespace engine
