@@ -9,6 +9,7 @@
 
 #include "common/byte_order.h"
 #include "common/companion.h"
+#include "common/file_set.h"
 #include "common/pending_error.h"
 #include "common/text_encoding.h"
 #include "vector/dbf.h"
@@ -342,6 +343,7 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length) {
 
 VectorMap read_shape_map(const std::string &file_name, const ReadStep &step) {
     VectorMap map;
+    settle_file_set(file_name);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
         map.error = unable_to_open(file_name, errno, false);

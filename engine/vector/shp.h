@@ -102,7 +102,8 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length);
 // None, a point or multipoint kind Point with one part per point, an arc
 // kind Line and a polygon kind Polygon with one part per part. The step is
 // told before each record (vector_map.h); a stopped read names nothing.
-// Never touches the engine's pending error.
+// A set of files left half-way by its export is put back first
+// (file_set.h). Never touches the engine's pending error.
 VectorMap read_shape_map(const std::string &file_name, const ReadStep &step = {});
 
 // The feature walk over the open main file (vector_formats.h), from its

@@ -30,6 +30,9 @@ struct VectorFormat {
     // none of the other endings (so a caller's own type word stands there).
     const char *ending;
     FileForm form;
+    // A map of several files replaced together (file_set.h): a set that a
+    // replacement left half-way is put back before the map is opened.
+    bool file_set = false;
     // Reads a whole map, telling the step (may be empty) before each
     // feature; touches no engine state (vector_map.h).
     VectorMap (*read)(const std::string &path, const ReadStep &step);
