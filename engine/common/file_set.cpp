@@ -22,7 +22,7 @@ namespace {
 constexpr const char *kRoutine = "Common.CloseFile";
 constexpr std::string_view kJournalMark = "veldra file set\n";
 constexpr std::string_view kJournalEnd = "end\n";
-constexpr char kHadOld = 'o';  // the member was there before: it is moved aside
+constexpr char kHadOld = 'o';   // the member was there before: it is moved aside
 constexpr char kNewOnly = 'n';  // the member is new: putting back removes it
 
 // Where a member's rename lands, as OutputFile resolves it: a symbolic link
@@ -111,7 +111,8 @@ std::string journal_text(const std::vector<Member> &members) {
 // The members a journal lists; false when it is not a whole journal (its
 // writer ended before it was written out, so no member was moved yet).
 bool parse_journal(const std::string &text, std::vector<Member> &members) {
-    if (text.size() < kJournalMark.size() + kJournalEnd.size() || text.compare(0, kJournalMark.size(), kJournalMark) != 0 ||
+    if (text.size() < kJournalMark.size() + kJournalEnd.size() ||
+        text.compare(0, kJournalMark.size(), kJournalMark) != 0 ||
         text.compare(text.size() - kJournalEnd.size(), kJournalEnd.size(), kJournalEnd) != 0)
         return false;
     const std::size_t end = text.size() - kJournalEnd.size();
@@ -154,7 +155,8 @@ bool write_all(int fd, const std::string &text) {
 // True when the name still leads to the open file: a process that settled
 // the set, or finished it, may have removed the name meanwhile.
 bool still_named(int fd, const std::string &name) {
-    struct stat open {}, named{};
+    struct stat open {
+    }, named{};
     return ::fstat(fd, &open) == 0 && ::stat(name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
 }
@@ -189,7 +191,12 @@ public:
             remove();
             return error;
         }
-        return sync_folder_of(path);
+        // On the disk before the first member moves, or not at all.
+        if (const int error = sync_folder_of(path); error != 0) {
+            remove();
+            return error;
+        }
+        return 0;
     }
     // From "replacing" to "done": 0 or the system's error number.
     int mark_done(const std::string &done) {
