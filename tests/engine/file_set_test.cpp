@@ -89,7 +89,8 @@ protected:
             const std::string name = entry.path().filename().string();
             if (name.rfind("o.", 0) == 0 || name.rfind(".o.", 0) == 0) fs::remove(entry.path());
         }
-        for (const char *ending : kEndings) fs::copy_file(path(std::string("old") + ending), path(std::string("o") + ending));
+        for (const char *ending : kEndings)
+            fs::copy_file(path(std::string("old") + ending), path(std::string("o") + ending));
     }
     // The hidden names of the set's replacement: its journals and the old
     // members moved aside.
