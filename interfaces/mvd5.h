@@ -114,8 +114,10 @@ int16_t DisplayWindowErdas(Mvd5Canvas *window, const char *file, int16_t red, in
  * placed over the image the window shows through the image's projection,
  * else by the bitmap georeference or map extent set last, else by its own
  * extent, and its features are kept in the window's feature store (dropped
- * by DisplayWindowDumpFeatures). A stop request ends the drawing after the
- * current feature. */
+ * by DisplayWindowDumpFeatures). The map's read shows progress and hands
+ * the sink's pump the host's events as the drawing does; a stop request
+ * during the read ends the call (1, no error) with nothing drawn or kept,
+ * and during the drawing after the current feature. */
 int16_t DisplayWindowLoadFeatures(const Mvd5Surface *picture, const Mvd5Surface *screen, const char *file,
                                   int32_t line_rgb, int16_t line_style, int32_t fill_rgb, int16_t fill_style,
                                   int16_t legend_width, const char *type);

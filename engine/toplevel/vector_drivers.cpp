@@ -5,6 +5,7 @@
 #include <string>
 
 #include "common/companion.h"
+#include "common/file_set.h"
 #include "common/files.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
@@ -21,6 +22,7 @@ namespace engine {
 void driver_import_shape(char) {
     std::string shp_name, map_name, name1_field, name2_field;
     if (!getstring(shp_name) || !getstring(map_name) || !getstring(name1_field) || !getstring(name2_field)) return;
+    settle_file_set(shp_name);
     BinaryFile shp;
     if (!OpenFile(shp, shp_name, kRead)) return;
     const std::string dbf_name = find_companion(replace_extension(shp_name, ".dbf"));
@@ -38,15 +40,18 @@ void driver_export_shape(char) {
     OpenMap map;
     if (!open_map_as(bna_map_format(), map_name, map)) return;
     // The dBase table's names are UTF-8, which its code page file declares.
+    // The four files are replaced as one set, after a set an earlier export
+    // left half-way is put back.
+    const std::string shp_name = replace_extension(shape_name, ".shp");
+    settle_file_set(shp_name);
     OutputFile shp, shx, dbf, cpg;
-    if (!shp.create(replace_extension(shape_name, ".shp"), {map_name}) ||
-        !shx.create(replace_extension(shape_name, ".shx"), {map_name}) ||
+    if (!shp.create(shp_name, {map_name}) || !shx.create(replace_extension(shape_name, ".shx"), {map_name}) ||
         !dbf.create(replace_extension(shape_name, ".dbf"), {map_name}) ||
         !cpg.create(replace_extension(shape_name, ".cpg"), {map_name}) || !WriteDbfCodePage(cpg.binary()))
         return;
     BnaToShp(map, shp.binary(), shx.binary(), dbf.binary());
     close_map(map);
-    OutputFile::commit_all({&shp, &shx, &dbf, &cpg});
+    commit_file_set({&shp, &shx, &dbf, &cpg});
 }
 
 void driver_export_vector(char) {

@@ -228,10 +228,11 @@ BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error
     return BnaRead::Feature;
 }
 
-VectorMap read_bna_map(const std::string &file_name) {
-    return read_text_map(file_name, [](TextFile &file, VectorMap &map) {
+VectorMap read_bna_map(const std::string &file_name, const ReadStep &step) {
+    return read_text_map(file_name, step, [](TextFile &file, VectorMap &map, const ReadOn &read_on) {
         MapFeature feature;
-        while (bna_read_feature(file, feature, map.error) == BnaRead::Feature) add_feature(map, std::move(feature));
+        while (read_on() && bna_read_feature(file, feature, map.error) == BnaRead::Feature)
+            add_feature(map, std::move(feature));
     });
 }
 

@@ -100,7 +100,7 @@ enum class BnaRead { Feature, End, Error };
 BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error, BnaHeader *header_read = nullptr);
 
 // Reads a whole BNA map file. Never touches the engine's pending error.
-VectorMap read_bna_map(const std::string &file_name);
+VectorMap read_bna_map(const std::string &file_name, const ReadStep &step = {});
 
 // The feature walk over the open text (vector_formats.h): each feature as
 // bna_read_feature reads it. A feature that cannot be read sets the

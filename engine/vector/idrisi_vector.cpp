@@ -110,12 +110,12 @@ MapFeature vec_feature(int32_t number, std::vector<MapPoint> &&points) {
 
 }  // namespace
 
-VectorMap read_vec_map(const std::string &file_name) {
-    return read_text_map(file_name, [](TextFile &file, VectorMap &map) {
+VectorMap read_vec_map(const std::string &file_name, const ReadStep &step) {
+    return read_text_map(file_name, step, [](TextFile &file, VectorMap &map, const ReadOn &read_on) {
         ValueReader values(file);
         int32_t number = 0;
         std::vector<MapPoint> points;
-        while (read_vec_feature(values, number, points, map.error) == VecRead::Feature)
+        while (read_on() && read_vec_feature(values, number, points, map.error) == VecRead::Feature)
             add_feature(map, vec_feature(number, std::move(points)));
     });
 }

@@ -49,7 +49,7 @@ VecRead read_vec_feature(ValueReader &values, int32_t &number, std::vector<MapPo
 // empty); a feature whose last point equals its first is a polygon (a
 // point when it has one point), any other a line. Never touches the
 // engine's pending error.
-VectorMap read_vec_map(const std::string &file_name);
+VectorMap read_vec_map(const std::string &file_name, const ReadStep &step = {});
 
 // The feature walk over the open text (vector_formats.h): the features as
 // read_vec_map makes them; a feature that cannot be read sets the pending

@@ -9,6 +9,7 @@
 
 #include "common/byte_order.h"
 #include "common/companion.h"
+#include "common/file_set.h"
 #include "common/pending_error.h"
 #include "common/text_encoding.h"
 #include "vector/dbf.h"
@@ -340,8 +341,9 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length) {
     return file_write_exactly(file, b, sizeof b, "Error writing index record to file", "shp.WriteIndex");
 }
 
-VectorMap read_shape_map(const std::string &file_name) {
+VectorMap read_shape_map(const std::string &file_name, const ReadStep &step) {
     VectorMap map;
+    settle_file_set(file_name);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
         map.error = unable_to_open(file_name, errno, false);
@@ -361,6 +363,10 @@ VectorMap read_shape_map(const std::string &file_name) {
         for (int64_t k = 1;; ++k) {
             const int64_t left = size < 0 ? -1 : size - at;
             if (left == 0) break;
+            if (step && !step(size < 0 ? 0 : at, size < 0 ? 0 : size)) {
+                map.stopped = true;
+                break;
+            }
             int32_t number = 0, content_length = 0;
             if (left < 0 || !read_record_header(f.get(), number, content_length)) {
                 map.error = "Error reading shape record header " + std::to_string(k) + " of " + file_name;
@@ -388,7 +394,7 @@ VectorMap read_shape_map(const std::string &file_name) {
             }
             add_feature(map, feature_of(record, k));
         }
-        if (map.error.empty()) name_by_table(map, file_name);
+        if (map.error.empty() && !map.stopped) name_by_table(map, file_name);
     } catch (const std::bad_alloc &) {
         map.error = "Not enough memory to read " + file_name;
     }

@@ -100,9 +100,11 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length);
 // (text_encoding.h), or by its record number
 // where that is blank or there is no such table (name2 empty): a null record has kind
 // None, a point or multipoint kind Point with one part per point, an arc
-// kind Line and a polygon kind Polygon with one part per part. Never
-// touches the engine's pending error.
-VectorMap read_shape_map(const std::string &file_name);
+// kind Line and a polygon kind Polygon with one part per part. The step is
+// told before each record (vector_map.h); a stopped read names nothing.
+// A set of files left half-way by its export is put back first
+// (file_set.h). Never touches the engine's pending error.
+VectorMap read_shape_map(const std::string &file_name, const ReadStep &step = {});
 
 // The feature walk over the open main file (vector_formats.h), from its
 // header on: each record a feature named by its position (1, 2, ...), as

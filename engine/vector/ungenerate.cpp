@@ -53,11 +53,12 @@ std::string id_text(std::string_view header) {
     return std::string(header.substr(0, end));
 }
 
-void read_features(TextFile &file, VectorMap &map) {
+void read_features(TextFile &file, VectorMap &map, const ReadOn &read_on) {
     std::string line;
     std::vector<double> numbers;
     std::optional<std::string> pending;  // a header line read ahead
     for (;;) {
+        if (!read_on()) return;
         if (!pending) {
             if (!next_line(file, line)) return;  // a missing closing END is forgiven
         } else {
@@ -141,11 +142,13 @@ bool ungenerate_numbers(std::string_view line, std::vector<double> &numbers) {
     return !numbers.empty() && !expect_value;
 }
 
-VectorMap read_ungenerate_map(const std::string &file_name) { return read_text_map(file_name, read_features); }
+VectorMap read_ungenerate_map(const std::string &file_name, const ReadStep &step) {
+    return read_text_map(file_name, step, read_features);
+}
 
 bool walk_ungenerate_map(OpenMap &map, const FeatureVisit &visit) {
     VectorMap whole;
-    read_features(map.text, whole);
+    read_features(map.text, whole, [] { return true; });
     for (const MapFeature &feature : whole.features)
         if (!visit(feature)) return false;
     if (whole.error.empty()) return true;

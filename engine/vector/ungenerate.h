@@ -33,7 +33,7 @@ bool ungenerate_numbers(std::string_view line, std::vector<double> &numbers);
 // header line with id, x and y followed by no coordinate line is a point.
 // An unreadable line, or a feature with a single coordinate line, is an
 // error naming the line. Never touches the engine's pending error.
-VectorMap read_ungenerate_map(const std::string &file_name);
+VectorMap read_ungenerate_map(const std::string &file_name, const ReadStep &step = {});
 
 // The feature walk over the open text (vector_formats.h): the features as
 // read_ungenerate_map makes them. The features before an unreadable line

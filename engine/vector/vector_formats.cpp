@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "common/file_set.h"
 #include "common/text.h"
 #include "vector/bna.h"
 #include "vector/idrisi_vector.h"
@@ -22,6 +23,7 @@ constexpr VectorFormat kFormats[] = {
     {.kind = "SHP",
      .ending = "SHP",
      .form = FileForm::Binary,
+     .file_set = true,
      .read = read_shape_map,
      .walk = walk_shape_map,
      .mask_status = "Creating mask for record # ",
@@ -75,6 +77,7 @@ bool open_map(const std::string &name, OpenMap &map) { return open_map_as(vector
 bool open_map_as(const VectorFormat &format, const std::string &name, OpenMap &map) {
     map.format = &format;
     map.routine = format.mask_routine;
+    if (format.file_set) settle_file_set(name);
     return format.form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kRead);
 }
 

@@ -30,8 +30,12 @@ struct VectorFormat {
     // none of the other endings (so a caller's own type word stands there).
     const char *ending;
     FileForm form;
-    // Reads a whole map; touches no engine state (vector_map.h).
-    VectorMap (*read)(const std::string &path);
+    // A map of several files replaced together (file_set.h): a set that a
+    // replacement left half-way is put back before the map is opened.
+    bool file_set = false;
+    // Reads a whole map, telling the step (may be empty) before each
+    // feature; touches no engine state (vector_map.h).
+    VectorMap (*read)(const std::string &path, const ReadStep &step);
     // Walks the features of an open map (open_map) from its current position
     // to its end, in file order, as the feature masks, the burning and the
     // conversions read them. False when the file cannot be read (the pending

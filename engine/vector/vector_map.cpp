@@ -1,5 +1,7 @@
 #include "vector/vector_map.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <new>
@@ -47,17 +49,29 @@ void add_feature(VectorMap &map, MapFeature feature) {
     map.features.push_back(std::move(feature));
 }
 
-VectorMap read_text_map(const std::string &file_name, const std::function<void(TextFile &, VectorMap &)> &read) {
+VectorMap read_text_map(const std::string &file_name, const ReadStep &step,
+                        const std::function<void(TextFile &, VectorMap &, const ReadOn &read_on)> &read) {
     VectorMap map;
     std::FILE *stream = open_regular_input(file_name);
     if (!stream) {
         map.error = "Unable to open file " + file_name + refusal_reason(file_name);
         return map;
     }
+    struct stat st {};
+    const int64_t size = ::fstat(::fileno(stream), &st) == 0 ? int64_t(st.st_size) : 0;
     TextFile file;
     AdoptText(file, stream, file_name);
+    // The stream's own position counts what the reader took through the
+    // file's buffer.
+    const ReadOn read_on = [&]() {
+        if (!step) return true;
+        const off_t at = ::ftello(stream);
+        if (step(size > 0 && at >= 0 ? int64_t(at) : 0, size)) return true;
+        map.stopped = true;
+        return false;
+    };
     try {
-        read(file, map);
+        read(file, map, read_on);
     } catch (const LineTooLong &e) {
         map.error = e.what();  // names the file and the line
     } catch (const IoError &e) {

@@ -9,6 +9,7 @@
 //         for (const std::vector<MapPoint> &part : f.parts) draw(f.kind, part);
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,7 +55,15 @@ struct VectorMap {
     std::vector<MapFeature> features;  // in file order
     MapBox box;                        // over every feature
     std::string error;                 // empty when the whole file was read
+    bool stopped = false;              // a read step stopped the read (ReadStep)
 };
+
+// Told by a whole-map reader before each feature with the bytes of the map
+// file read so far and the file's size (both 0 when the size is unknown),
+// so that a caller can show progress and take a stop while a large map is
+// read. Answering false ends the read there: the map holds the features
+// read before, `stopped`, and no error. An empty step reads the whole map.
+using ReadStep = std::function<bool(int64_t done, int64_t total)>;
 
 // Text of a feature kind for messages: "point", "line", "polygon" or
 // "feature without geometry".
@@ -80,10 +89,15 @@ struct OpenMap {
 // the walk.
 using FeatureVisit = std::function<bool(const MapFeature &)>;
 
+// What a text reader asks before each feature: false when the read step
+// stopped the read (the map's `stopped` is set then).
+using ReadOn = std::function<bool()>;
+
 // Opens a text map file for one of the readers and runs `read` over it,
-// which fills the map (and its error). An open or read failure of the
-// system and a shortage of memory become the map's error; the engine's
-// pending error is not touched.
-VectorMap read_text_map(const std::string &file_name, const std::function<void(TextFile &, VectorMap &)> &read);
+// which fills the map (and its error) and asks `read_on` before each
+// feature. An open or read failure of the system and a shortage of memory
+// become the map's error; the engine's pending error is not touched.
+VectorMap read_text_map(const std::string &file_name, const ReadStep &step,
+                        const std::function<void(TextFile &, VectorMap &, const ReadOn &read_on)> &read);
 
 }  // namespace engine

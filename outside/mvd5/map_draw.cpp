@@ -69,16 +69,36 @@ private:
     std::chrono::steady_clock::time_point last_;
 };
 
+// Progress of a map's read in bytes of its file, and the host's events,
+// at its start and every kReadStepBytes; the stop request before every
+// feature. A read step answers false to stop.
+class ReadProgress {
+public:
+    bool step(int64_t done, int64_t total) {
+        if (started_ && done - shown_ < kReadStepBytes) return !engine::run_away_requested();
+        started_ = true;
+        shown_ = done;
+        // The progress bar counts in 32 bits: a larger file is counted in
+        // coarser units.
+        const int64_t unit = total / INT32_MAX + 1;
+        return !engine::run_away_progress(int32_t(done / unit), int32_t(total / unit));
+    }
+
+private:
+    bool started_ = false;
+    int64_t shown_ = 0;
+};
+
 }  // namespace
 
-engine::VectorMap read_named_map(const std::string &file, const std::string &type) {
+engine::VectorMap read_named_map(const std::string &file, const std::string &type, const engine::ReadStep &step) {
     const engine::VectorFormat *format = engine::vector_format_of_kind(type);
     if (!format) {
         engine::VectorMap unknown;
         unknown.error = "Unknown map type " + type;
         return unknown;
     }
-    return format->read(file);
+    return format->read(file, step);
 }
 
 QPen line_pen(QRgb colour, int style) {
@@ -122,7 +142,10 @@ QRgb colour_of(int32_t number) { return qRgb(number & 0xFF, (number >> 8) & 0xFF
 
 bool load_features(EngineWindow &window, QImage &picture, const std::string &file, const std::string &type,
                    const MapStyle &style, int legend_width, std::string &error) {
-    engine::VectorMap map = read_named_map(file, type);
+    ReadProgress reading;
+    engine::VectorMap map =
+        read_named_map(file, type, [&reading](int64_t done, int64_t total) { return reading.step(done, total); });
+    if (map.stopped) return true;
     if (!map.error.empty()) {
         error = map.error;
         return false;

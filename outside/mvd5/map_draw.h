@@ -21,8 +21,9 @@ namespace mvd5 {
 // the names the store gives its features: BNA the first name; shapefiles
 // the first character field of the record in the .dbf table beside the
 // file, trimmed, else the record number; ungenerate and IDRISI vector the
-// feature id. The map's error says why a read failed.
-engine::VectorMap read_named_map(const std::string &file, const std::string &type);
+// feature id. The map's error says why a read failed. The step (may be
+// empty) is told before each feature and may stop the read (vector_map.h).
+engine::VectorMap read_named_map(const std::string &file, const std::string &type, const engine::ReadStep &step = {});
 
 // The pen of a line style: 0 to 4 draw solid, dash, dot, dash-dot and
 // dash-dot-dot at width 1; 5 and more draw solid at width style - 3.
@@ -43,11 +44,18 @@ struct MapStyle {
     int fill_style = -1;
 };
 
+// How much of a map file is read between two progress reports, each of
+// which lets the host handle its events.
+constexpr int64_t kReadStepBytes = 64 * 1024;
+
 // Reads `file` and draws its features into `picture`, adding them to the
 // window's store. A window that shows no image and has no placement takes
-// the extent of this map. A stop request ends the drawing quietly after the
-// current feature (true). False with `error` when the map cannot be read or
-// placed.
+// the extent of this map. The read shows its progress and handles the
+// host's events at its start and at every kReadStepBytes of the file; a
+// stop request during the read ends it quietly (true) with nothing drawn,
+// stored or placed. A stop request during the drawing ends it quietly
+// after the current feature (true). False with `error` when the map cannot
+// be read or placed.
 bool load_features(EngineWindow &window, QImage &picture, const std::string &file, const std::string &type,
                    const MapStyle &style, int legend_width, std::string &error);
 

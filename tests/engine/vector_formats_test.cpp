@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -164,7 +165,7 @@ TEST_F(EveryFormat, EachPlaceReadsEveryFormatAlike) {
         ASSERT_FALSE(name.empty());
 
         // The whole map, as the display engine reads it.
-        const engine::VectorMap map = f.read(path(name));
+        const engine::VectorMap map = f.read(path(name), {});
         ASSERT_EQ(map.error, "");
         ASSERT_EQ(map.features.size(), 2u);
         EXPECT_EQ(map.features[0].kind, engine::FeatureKind::Polygon);
@@ -200,6 +201,42 @@ TEST_F(EveryFormat, EachPlaceReadsEveryFormatAlike) {
         EXPECT_EQ(table, bna_table);
         EXPECT_EQ(burnt, bna_pixels);
         for (std::size_t i = 0; i < masks.size(); ++i) EXPECT_EQ(masks[i].runs, bna_masks[i].runs);
+    }
+}
+
+// A whole-map read tells its step where it stands before each feature, and
+// a step that answers false ends the read there, the features before it
+// kept and no error.
+TEST_F(EveryFormat, AReadStepSeesTheReadGoOnAndMayStopIt) {
+    for (const engine::VectorFormat &f : engine::vector_formats()) {
+        SCOPED_TRACE(f.kind);
+        const std::string name = write_map(f);
+        ASSERT_FALSE(name.empty());
+        const auto size = int64_t(std::filesystem::file_size(path(name)));
+        std::vector<int64_t> seen;
+        const engine::VectorMap whole = f.read(path(name), [&](int64_t done, int64_t total) {
+            EXPECT_EQ(total, size);
+            seen.push_back(done);
+            return true;
+        });
+        ASSERT_EQ(whole.error, "");
+        EXPECT_FALSE(whole.stopped);
+        EXPECT_EQ(whole.features.size(), 2u);
+        ASSERT_GE(seen.size(), 2u);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_LT(seen[0], seen[1]);  // the second feature starts past the first
+        EXPECT_LE(seen.back(), size);
+
+        for (const std::size_t stop_at : {std::size_t{0}, std::size_t{1}}) {
+            std::size_t calls = 0;
+            const engine::VectorMap cut = f.read(path(name), [&](int64_t, int64_t) { return calls++ < stop_at; });
+            EXPECT_EQ(cut.error, "");
+            EXPECT_TRUE(cut.stopped);
+            ASSERT_EQ(cut.features.size(), stop_at);
+            if (stop_at > 0) {
+                EXPECT_EQ(cut.features[0].name1, whole.features[0].name1);
+            }
+        }
     }
 }
 

@@ -862,8 +862,9 @@ TEST_F(Mvd5Maps, AStopRequestEndsTheDrawingAfterTheCurrentFeature) {
     Mvp5ProgressSink sink{};
     sink.context = &state;
     sink.pump = [](void *context) {
-        // The first pump comes with the set-up, the second as the map starts.
-        if (++static_cast<State *>(context)->pumps == 2) MVD5(DisplayRunAwayCancel)();
+        // The first pump comes with the set-up, the second as the map's read
+        // starts, the third as its drawing starts.
+        if (++static_cast<State *>(context)->pumps == 3) MVD5(DisplayRunAwayCancel)();
     };
     Canvas c;
     id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);
@@ -878,4 +879,99 @@ TEST_F(Mvd5Maps, AStopRequestEndsTheDrawingAfterTheCurrentFeature) {
     // Features after the stop were neither drawn nor stored.
     EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(30, 100, names, sizeof names), 0) << names;
     EXPECT_NE(MVD5(DisplayRunAwayCalled)(), 0);
+}
+
+// A map of many kReadStepBytes: 120 features of 300 points, about 600 KB.
+std::string many_steps_bna() {
+    std::ostringstream map;
+    for (int k = 0; k < 120; ++k) {
+        map << "\"F" << k << "\",\"\",301\r\n";
+        for (int i = 0; i <= 300; ++i)
+            map << 1 + k % 8 << '.' << 100000 + i << ',' << 1 + k / 8 << '.' << 500000 + i << "\r\n";
+    }
+    return map.str();
+}
+
+// The read of a large map hands the host its events and shows progress in
+// steps, as the drawing does: not once for the whole file.
+TEST_F(Mvd5Maps, TheReadOfALargeMapPumpsAndShowsProgressInSteps) {
+    struct State {
+        bool armed = false;
+        int pumps = 0;
+        std::vector<std::string> texts;
+    } state;
+    Mvp5ProgressSink sink{};
+    sink.context = &state;
+    sink.client = {0, 0, 100, 20};
+    sink.pump = [](void *context) {
+        auto *s = static_cast<State *>(context);
+        if (s->armed) ++s->pumps;
+    };
+    sink.progress = [](void *context, const Mvp5ProgressDraw *draw) {
+        static_cast<State *>(context)->texts.emplace_back(draw->text);
+    };
+    Canvas c;
+    id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);
+    ASSERT_EQ(MVD5(DisplayWindowSetMapExtent)(0, 0, 10, 10, 0), 1);
+    const std::string map = write_file("large.bna", many_steps_bna());
+    const auto steps = int(fs::file_size(map) / (64 * 1024));
+    ASSERT_GE(steps, 5);
+    MVD5(DisplayRunAwaySetup)(&sink);
+    state.armed = true;
+    state.texts.clear();
+    ASSERT_EQ(load(map, "BNA"), 1) << take_error().first;
+    EXPECT_EQ(MVD5(DisplayRunAwayCalled)(), 0);
+    EXPECT_GE(state.pumps, steps);
+    // The read's percentages rise from "  0%" before the drawing starts
+    // again at "  0%" and ends at "100%".
+    const auto drawing = std::find(state.texts.begin() + 1, state.texts.end(), std::string("  0%"));
+    ASSERT_NE(drawing, state.texts.end());
+    EXPECT_GE(drawing - state.texts.begin(), 4) << "the read showed too few steps";
+    EXPECT_EQ(state.texts.front(), "  0%");
+    EXPECT_EQ(state.texts.back(), "100%");
+    char names[80];
+    EXPECT_EQ(MVD5(DisplayWindowSelectFeature)(22, 170, names, sizeof names), 1);
+    EXPECT_EQ(std::string(names), "F0");
+}
+
+// A stop during the read ends the call as a stopped drawing ends: no
+// error, the stop standing for the host; and nothing of the map is drawn,
+// kept or placed.
+TEST_F(Mvd5Maps, AStopDuringTheReadEndsItWithNothingDrawn) {
+    struct State {
+        bool armed = false;
+        int pumps = 0;
+    } state;
+    Mvp5ProgressSink sink{};
+    sink.context = &state;
+    sink.pump = [](void *context) {
+        auto *s = static_cast<State *>(context);
+        if (s->armed && ++s->pumps == 1) MVD5(DisplayRunAwayCancel)();
+    };
+    const std::string map = write_file("large.bna", many_steps_bna());
+    // A map window of its own extent and one placed by a set extent.
+    for (const bool extent : {false, true}) {
+        SCOPED_TRACE(extent ? "set extent" : "own extent");
+        Canvas c;
+        id_ = MVD5(mvdWindowInit)(&c.canvas, 1, 0, 0, 0, 0);
+        if (extent) {
+            ASSERT_EQ(MVD5(DisplayWindowSetMapExtent)(0, 0, 10, 10, 0), 1);
+        }
+        const std::vector<uint32_t> before = c.picture;
+        MVD5(DisplayRunAwaySetup)(&sink);
+        state = {.armed = true, .pumps = 0};
+        ASSERT_EQ(load(map, "BNA"), 1);
+        EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
+        EXPECT_EQ(state.pumps, 1);
+        EXPECT_NE(MVD5(DisplayRunAwayCalled)(), 0);
+        EXPECT_TRUE(c.picture == before) << "the stopped read drew";
+        float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
+        EXPECT_EQ(MVD5(GetLatLongFeature)("F0", &lat1, &lon1, &lat2, &lon2), 0);
+        float latitude = 0, longitude = 0;
+        // Without a set extent the window stays unplaced.
+        EXPECT_EQ(MVD5(GetImageLatLong)(10, 10, &latitude, &longitude), extent ? 1 : 0);
+        MVD5(DisplayRunAwaySetup)(nullptr);
+        MVD5(DisplayWindowDump)(id_);
+        id_ = 0;
+    }
 }

@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -634,31 +635,28 @@ bool featureKept(int k) {
     return MVD5(GetFileFeatureCenter)("", QByteArray("F" + QByteArray::number(k)).constData(), &x, &y) != 0;
 }
 
-}  // namespace
+// Whether the selected engine window is placed: a map window without an
+// image is placed by its first map once that map is read.
+bool windowPlaced() {
+    float latitude = 0, longitude = 0;
+    return MVD5(GetImageLatLong)(0, 0, &latitude, &longitude) != 0;
+}
 
-TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString map = writeLargeMap(dir);
-    BoxRecorder boxes;
-    auto form = makeForm(QStringLiteral("x"));
-    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
-    form->resize(900, 700);
-    form->ProgressPanel()->clear();
-
-    // The user clicks the status bar while the map is being drawn: at the
-    // display engine's first look at the events once the drawing started
-    // (the picture is disabled while it draws). That moment does not depend
-    // on how fast the machine draws.
-    bool clicked = false;
+// Opens the map in a new window of the form while the user clicks the
+// status bar at the display engine's first look at the events (the picture
+// is disabled while the map loads) at which `now` holds. That moment does
+// not depend on how fast the machine reads or draws. `clicked` tells
+// whether the click came.
+FormSub *openMapClickingStop(FormMain &form, const QString &map, const std::function<bool()> &now, bool &clicked) {
+    clicked = false;
     QTimer click;
     click.setInterval(0);
     QObject::connect(&click, &QTimer::timeout, [&] {
         if (clicked) return;
-        FormSub *busy = form->windowMenu().activeFormSub();
-        if (busy == nullptr || busy->MapBox()->isEnabled()) return;
+        FormSub *busy = form.windowMenu().activeFormSub();
+        if (busy == nullptr || busy->MapBox()->isEnabled() || !now()) return;
         clicked = true;
-        QLabel *panel = form->StatusPanel(QStringLiteral("notify"));
+        QLabel *panel = form.StatusPanel(QStringLiteral("notify"));
         QMouseEvent press(QEvent::MouseButtonPress,
                           QPointF(2, 2),
                           panel->mapToGlobal(QPointF(2, 2)),
@@ -670,8 +668,50 @@ TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
     click.start();
     CurrentFunction = QStringLiteral("File Open Map");
     CurrentParameters = map + QStringLiteral(",12,0,12,0");  // outlined and filled in one colour
-    FormSub *sub = form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
+    FormSub *sub = form.OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
     click.stop();
+    return sub;
+}
+
+}  // namespace
+
+// A click while the map is read ends its loading with nothing of it drawn
+// or kept, as quietly as a stopped drawing.
+TEST_F(FormMainTest, AStatusBarClickDuringALargeMapsReadKeepsNothingOfIt) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString map = writeLargeMap(dir);
+    BoxRecorder boxes;
+    auto form = makeForm(QStringLiteral("x"));
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    bool clicked = false;
+    FormSub *sub = openMapClickingStop(
+        *form, map, [] { return true; }, clicked);
+    ASSERT_NE(sub, nullptr);
+    EXPECT_TRUE(clicked) << "no look at the events while the map was read";
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << qPrintable(boxes.boxes.value(0).text);
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
+    EXPECT_EQ(form->registry().SubWinCount, 1);
+    EXPECT_TRUE(sub->MapBox()->isEnabled());
+    EXPECT_FALSE(featureKept(0));
+    EXPECT_FALSE(windowPlaced());
+    form->close();
+}
+
+TEST_F(FormMainTest, AStatusBarClickStopsALargeMapAfterTheCurrentFeature) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString map = writeLargeMap(dir);
+    BoxRecorder boxes;
+    auto form = makeForm(QStringLiteral("x"));
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    form->resize(900, 700);
+    form->ProgressPanel()->clear();
+
+    // The user clicks the status bar while the map is being drawn: once it
+    // was read and has placed the window.
+    bool clicked = false;
+    FormSub *sub = openMapClickingStop(*form, map, windowPlaced, clicked);
 
     ASSERT_NE(sub, nullptr);
     EXPECT_TRUE(clicked) << "no look at the events while the map was drawn";
