@@ -254,8 +254,8 @@ void FormProcess::showWaiting(const QString &text) {
     // The note goes under the progress box and the button under the note;
     // the window grows by the note's height while it shows.
     const QRect box = picProgress->geometry();
-    const int noteHeight = text.isEmpty() ? 0 : lblWaiting->heightForWidth(box.width()) + kGap;
     lblWaiting->SetText(text);
+    const int noteHeight = text.isEmpty() ? 0 : lblWaiting->heightForWidth(box.width()) + kGap;
     lblWaiting->setGeometry(box.left(), box.bottom() + 1 + kGap, box.width(), std::max(0, noteHeight - kGap));
     lblWaiting->setVisible(!text.isEmpty());
     ButtonCancel->move(ButtonCancel->x(), box.bottom() + 1 + kGap + noteHeight);

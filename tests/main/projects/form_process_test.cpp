@@ -273,6 +273,9 @@ TEST_F(RunWindow, AWaitForAHeldFileShowsItsReasonAndCancelEndsIt) {
             if (!seen.isEmpty() || !form.lblWaiting->isVisible()) return;
             seen = form.lblWaiting->Text();
             lines = form.lblWaiting->Lines(form.lblWaiting->width());
+            // The note is as high as its lines.
+            EXPECT_EQ(form.lblWaiting->height(), form.lblWaiting->heightForWidth(form.lblWaiting->width()));
+            EXPECT_GE(form.lblWaiting->height(), int(lines.size()) * QFontMetrics(form.lblWaiting->font()).height());
             box = form.picProgress->ShownText();
             height = form.height();
             buttonBelow = form.ButtonCancel->geometry().top() > form.lblWaiting->geometry().bottom() &&
