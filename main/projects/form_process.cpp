@@ -32,11 +32,11 @@ constexpr qint16 kTextCancel = 7421;         // "&Cancel"
 constexpr qint16 kTextDone = 8840;           // "Done"
 constexpr qint16 kTextFailed = 8402;         // "ERROR"
 const char *const kFormName = "FormProcess";
+const char *const kActivateRoutine = "FormProcess.FormActivate";
 
 // The designed size of the window, and the room between its controls.
 constexpr QSize kWindowSize(303, 108);
 constexpr int kGap = 2;
-const char *const kActivateRoutine = "FormProcess.FormActivate";
 
 QColor colourOf(uint32_t value) {
     return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
