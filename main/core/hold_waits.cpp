@@ -2,13 +2,13 @@
 
 #include "core/batch_state.h"
 #include "core/preferences.h"
-#include "core/program_libraries.h"
 #include "core/status_panels.h"
-
-#include "common/runaway.h"
+#include "core/text_fallback.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFontMetrics>
+#include <QList>
 #include <QThread>
 
 #include <algorithm>
@@ -16,9 +16,13 @@
 
 namespace {
 
+constexpr qint16 kTextWaiting = 8851;  // "Waiting for %1, in use by another command"
+
 std::atomic<bool> underWay{false};
 std::atomic<bool> stopAsked{false};
 bool shown = false;
+QString toldText;
+QList<const std::function<void(const QString &)> *> watches;
 
 // The status line and the window belong to the program's own thread.
 bool onProgramThread() {
@@ -26,9 +30,25 @@ bool onProgramThread() {
     return application != nullptr && QThread::currentThread() == application->thread();
 }
 
-void showOnStatusLine(const QString &text) {
-    const StatusPanels &panels = *statusPanels;
-    if (panels.setText) panels.setText(kPanelNotify, text);
+// The status line's message and every window that watches waits.
+void showWaitingText(const QString &text) {
+    toldText = text;
+    SetStatusMessage(StatusMessage::Waiting, text);
+    for (const auto *watch : QList(watches)) (*watch)(text);
+}
+
+// The waiting text of the user's language around the name: the parts
+// before and after its "%1".
+struct WaitingFrame {
+    QString head;
+    QString tail;
+};
+
+WaitingFrame waitingFrame() {
+    const QString format = GetTextOr(kTextWaiting, "Waiting for %1, in use by another command");
+    const qsizetype at = format.indexOf(QLatin1String("%1"));
+    if (at < 0) return {format, QString()};
+    return {format.left(at), format.mid(at + 2)};
 }
 
 bool pumpWhileWaiting() {
@@ -39,8 +59,9 @@ bool pumpWhileWaiting() {
 
 void sayWaiting(const std::string &name) {
     if (!onProgramThread()) return;
-    const std::string text = engine::waiting_text(name, engine::kStatusTextShown);
-    showOnStatusLine(LibraryText(text.data(), text.size()));
+    // Built here from the name, in the user's language: the engine's own
+    // text is English and shortened to its status box.
+    showWaitingText(WaitingText(QFile::decodeName(QByteArray::fromStdString(name))));
     shown = true;
 }
 
@@ -49,7 +70,7 @@ void waitEnded(const std::string &, engine::HoldOutcome, bool) {
     stopAsked = false;
     if (shown && onProgramThread()) {
         shown = false;
-        showOnStatusLine(QString());
+        showWaitingText(QString());
     }
 }
 
@@ -74,16 +95,39 @@ std::chrono::milliseconds RequestHoldWait() {
     return std::chrono::seconds(std::max<qint16>(0, Preferences.ComHoldWait));
 }
 
+QString ShortenedInMiddle(const QString &name, qsizetype length) {
+    if (name.size() <= length) return name;
+    const qsizetype kept = std::max<qsizetype>(0, length - 1);
+    qsizetype head = kept - kept / 2;
+    qsizetype tail = name.size() - kept / 2;
+    // A character of two units stays whole on either side, or goes whole.
+    if (head > 0 && name.at(head - 1).isHighSurrogate()) --head;
+    if (tail < name.size() && name.at(tail).isLowSurrogate()) ++tail;
+    return name.left(head) + QChar(0x2026) + name.mid(tail);
+}
+
+QString WaitingText(const QString &name) {
+    const WaitingFrame frame = waitingFrame();
+    return frame.head + ShortenedInMiddle(name, kWaitingNameShown) + frame.tail;
+}
+
+QString HoldWaitText() { return toldText; }
+
+HoldWaitWatch::HoldWaitWatch(std::function<void(const QString &text)> shown) : shown_(std::move(shown)) {
+    watches.append(&shown_);
+}
+
+HoldWaitWatch::~HoldWaitWatch() { watches.removeOne(&shown_); }
+
 QString FittedStatusText(const QString &text, const QFontMetrics &metrics, int width) {
     if (metrics.horizontalAdvance(text) <= width) return text;
-    const QByteArray bytes = text.toUtf8();
-    const std::optional<std::string> name = engine::waiting_name(std::string_view(bytes.constData(), bytes.size()));
-    if (!name) return text;
-    const QString shownName = QString::fromStdString(*name);
-    const qsizetype at = text.indexOf(shownName);
-    if (at < 0) return text;
-    const QString head = text.left(at);
-    const QString tail = text.mid(at + shownName.size());
+    const WaitingFrame frame = waitingFrame();
+    if (text.size() <= frame.head.size() + frame.tail.size() || !text.startsWith(frame.head) ||
+        !text.endsWith(frame.tail))
+        return text;
+    const QString &head = frame.head;
+    const QString &tail = frame.tail;
+    const QString shownName = text.mid(head.size(), text.size() - head.size() - tail.size());
     const int room = std::max(0, width - metrics.horizontalAdvance(head + tail));
     QString shortened = metrics.elidedText(shownName, Qt::ElideMiddle, room);
     if (shortened.isEmpty()) shortened = QStringLiteral("\u2026");

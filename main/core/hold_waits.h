@@ -12,8 +12,11 @@
 //
 // While a wait lasts the window repaints and takes input; once it has
 // lasted about a second the status line says what for ("Waiting for
-// <name>, in use by another command"), and a click on the status line
-// (StopHoldWait) ends it, as a stop of the command.
+// <name>, in use by another command", in the user's language, the name
+// shortened in its middle to kWaitingNameShown characters), and so does
+// the window that shows the command's progress. A click on the status line
+// (StopHoldWait) ends the wait, as a stop of the command; while the
+// processing window shows (it is modal), its Cancel does.
 #pragma once
 
 #include "common/file_hold.h"
@@ -21,6 +24,7 @@
 #include <QString>
 
 #include <chrono>
+#include <functional>
 
 class QFontMetrics;
 
@@ -61,7 +65,39 @@ private:
 // negative value counts as 0: a held file is not waited for).
 std::chrono::milliseconds RequestHoldWait();
 
-// A status text as it fits `width` pixels: a waiting text whose name is too
-// long has its name shortened in the middle, never the reason; any other
-// text as it stands.
+// The longest name a waiting text shows whole; a longer one is shortened in
+// its middle to this many characters.
+constexpr qsizetype kWaitingNameShown = 80;
+
+// `name` as a waiting text shows it: at most `length` characters, a longer
+// one keeping its beginning and its end around "\u2026" (never inside a
+// character of two UTF-16 units).
+QString ShortenedInMiddle(const QString &name, qsizetype length);
+
+// The text of a wait for the file `name` in the user's language: "Waiting
+// for <name>, in use by another command", the name shortened in its middle
+// to kWaitingNameShown characters.
+QString WaitingText(const QString &name);
+
+// The waiting text of the wait under way once it has been told (after
+// about a second), empty otherwise.
+QString HoldWaitText();
+
+// For as long as it lives, `shown` is told the waiting text when a wait is
+// told, and an empty text when that wait ends: for a window that shows the
+// command's progress. Watches nest; each is told.
+class HoldWaitWatch {
+public:
+    explicit HoldWaitWatch(std::function<void(const QString &text)> shown);
+    ~HoldWaitWatch();
+    HoldWaitWatch(const HoldWaitWatch &) = delete;
+    HoldWaitWatch &operator=(const HoldWaitWatch &) = delete;
+
+private:
+    std::function<void(const QString &)> shown_;
+};
+
+// A status text as it fits `width` pixels: a waiting text (of the user's
+// language) whose name is too long has its name shortened in the middle,
+// never the reason; any other text as it stands.
 QString FittedStatusText(const QString &text, const QFontMetrics &metrics, int width);

@@ -50,6 +50,20 @@ QString LetterToYesNo(const QString &letter) {
     return GetText(kTextNo);
 }
 
+QString WithoutAccessKey(const QString &caption) {
+    QString shown;
+    shown.reserve(caption.size());
+    for (qsizetype k = 0; k < caption.size(); ++k) {
+        if (caption.at(k) != u'&') {
+            shown += caption.at(k);
+        } else if (k + 1 < caption.size() && caption.at(k + 1) == u'&') {
+            shown += u'&';
+            ++k;
+        }
+    }
+    return shown;
+}
+
 void ReportLanguageFailure(const QString &message, const QString &label) {
     if (languageFailureReporter)
         languageFailureReporter(message, label);

@@ -61,6 +61,11 @@ QString YesNoToLetter(const QString &answer);
 // character upper-cased is "Y", else text 8871. May throw LanguageError.
 QString LetterToYesNo(const QString &letter);
 
+// A menu caption as the user reads it in a sentence or a tooltip: without
+// the access-key marker ("&Image" reads "Image"); a doubled marker is one
+// "&".
+QString WithoutAccessKey(const QString &caption);
+
 // Where the routines of this module that trap their own failures (the
 // command-name lists and translations) report them: a message and the label
 // of the reporting routine ("Language.LoadFunctionNames"). The program points

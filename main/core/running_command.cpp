@@ -1,13 +1,18 @@
 #include "core/running_command.h"
 
 #include "core/command_names.h"
+#include "core/language.h"
 #include "core/status_panels.h"
+#include "core/text_fallback.h"
 
 #include <QList>
 
 #include <utility>
 
 namespace {
+
+constexpr qint16 kTextBusy = 8850;  // "Busy: wait for %1 to finish, or press %2"
+constexpr qint16 kTextStop = 1420;  // "&Stop", the Batch menu's item
 
 int depth = 0;
 QString outermost;
@@ -22,6 +27,8 @@ RunningCommand::RunningCommand(const QString &name) {
 RunningCommand::~RunningCommand() {
     if (--depth > 0) return;
     outermost.clear();
+    // The refusal's text told of this command; it is over.
+    if (!StatusMessageText(StatusMessage::Busy).isEmpty()) SetStatusMessage(StatusMessage::Busy, QString());
     // An action may run a command of its own, and ask for more afterwards.
     while (depth == 0 && !afterwards.isEmpty()) afterwards.takeFirst()();
 }
@@ -31,12 +38,14 @@ bool CommandRunning() { return depth > 0; }
 QString RunningCommandName() { return outermost; }
 
 QString BusyText(const QString &name) {
-    return QStringLiteral("Busy: wait for %1 to finish, or press Stop").arg(TranslateFunctionName(name));
+    // Stop is named as the user's Batch menu names it.
+    const QString stop = WithoutAccessKey(GetTextOr(kTextStop, "&Stop"));
+    return GetTextOr(kTextBusy, "Busy: wait for %1 to finish, or press %2").arg(TranslateFunctionName(name), stop);
 }
 
 bool MayStartCommand() {
     if (depth == 0) return true;
-    SetNotify(BusyText(outermost));
+    SetStatusMessage(StatusMessage::Busy, BusyText(outermost));
     return false;
 }
 

@@ -46,12 +46,14 @@ bool CommandRunning();
 QString RunningCommandName();
 
 // The status line's text while `name` runs: "Busy: wait for <name> to
-// finish, or press Stop", the name in the user's language.
+// finish, or press Stop" in the user's language, the name translated and
+// Stop named as the Batch menu names it.
 QString BusyText(const QString &name);
 
 // Asked before a command the user starts: true when none runs. Otherwise
-// the command is refused: the status line ("notify" panel) shows BusyText
-// of the outermost running command, and the answer is false.
+// the command is refused: the status line's message shows BusyText of the
+// outermost running command until that command ends, and the answer is
+// false.
 bool MayStartCommand();
 
 // Runs `action` once no command runs: at once when none runs, else when the

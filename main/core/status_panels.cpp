@@ -13,6 +13,9 @@ namespace {
 
 constexpr qint16 kTextNone = 8812;  // "(none)"
 
+QString busyMessage;
+QString waitingMessage;
+
 void setPanel(const QString &key, const QString &text) {
     const StatusPanels &panels = *statusPanels;
     if (panels.setText) panels.setText(key, text);
@@ -102,3 +105,15 @@ void ClearStatusPanels() {
     }
     setPanel(kPanelNotify, QString());
 }
+
+void SetStatusMessage(StatusMessage kind, const QString &text) {
+    QString &message = kind == StatusMessage::Busy ? busyMessage : waitingMessage;
+    const QString before = StatusMessageText();
+    message = text;
+    const QString shown = StatusMessageText();
+    if (shown != before) setPanel(kPanelMessage, shown);
+}
+
+QString StatusMessageText(StatusMessage kind) { return kind == StatusMessage::Busy ? busyMessage : waitingMessage; }
+
+QString StatusMessageText() { return waitingMessage.isEmpty() ? busyMessage : waitingMessage; }

@@ -1,7 +1,8 @@
 // What the main window's status-bar panels show: the mouse position and what
-// lies under it, the selected features with their values, and the prompts of
-// the mouse tools. The panels themselves belong to the main window, which
-// installs a StatusPanels sink; these routines only decide the texts.
+// lies under it, the selected features with their values, the prompts of
+// the mouse tools, and the status line's message. The panels themselves
+// belong to the main window, which installs a StatusPanels sink; these
+// routines only decide the texts.
 #pragma once
 
 #include "core/seam.h"
@@ -20,6 +21,9 @@ inline const QString kPanelImage = QStringLiteral("image");
 inline const QString kPanelValue = QStringLiteral("value");
 inline const QString kPanelBatch = QStringLiteral("batch");
 inline const QString kPanelNotify = QStringLiteral("notify");
+// The status line's message: while it has a text it stands in place of the
+// panels above, so that the whole bar holds it.
+inline const QString kPanelMessage = QStringLiteral("message");
 
 struct StatusPanels {
     std::function<void(const QString &key, const QString &text)> setText;
@@ -57,5 +61,22 @@ void SetNotify(const QString &text);
 void ClearNotify();
 
 // Empties "screen", "image", "geo", "value" and "notify"; hides "batch"
-// unless a batch is recording, playing or being debugged.
+// unless a batch is recording, playing or being debugged. The message stays.
 void ClearStatusPanels();
+
+// The status line's messages, each set and cleared by what it tells of:
+// why a command the user started is refused (set at the refusal, cleared
+// when the running command ends) and what a wait for a held file waits for
+// (for as long as the wait is told). A window that starts or the mouse over
+// the windows' area does not take them away, as it does the notify panel.
+// While both are set the waiting text shows: it is the one the user can
+// act on.
+enum class StatusMessage { Busy, Waiting };
+
+// Sets (or with an empty text clears) one message; "message" shows the one
+// in force, empty when there is none.
+void SetStatusMessage(StatusMessage kind, const QString &text);
+
+// The text of one message, and the one "message" shows.
+QString StatusMessageText(StatusMessage kind);
+QString StatusMessageText();

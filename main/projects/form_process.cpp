@@ -17,8 +17,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QTextLayout>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <exception>
 
@@ -30,6 +33,10 @@ constexpr qint16 kTextDone = 8840;           // "Done"
 constexpr qint16 kTextFailed = 8402;         // "ERROR"
 const char *const kFormName = "FormProcess";
 const char *const kActivateRoutine = "FormProcess.FormActivate";
+
+// The designed size of the window, and the room between its controls.
+constexpr QSize kWindowSize(303, 108);
+constexpr int kGap = 2;
 
 QColor colourOf(uint32_t value) {
     return QColor(int(value & 0xff), int((value >> 8) & 0xff), int((value >> 16) & 0xff));
@@ -124,11 +131,11 @@ void ProgressBox::DrawStatus(const Mvp5StatusDraw &draw) {
     p.setFont(font());
     p.fillRect(rectOf(draw.rect), colourOf(draw.fill));
     p.setPen(colourOf(draw.text_colour));
-    // A wait for a held file keeps its reason in sight: a long name is
-    // shortened in its middle to fit the box, and the tip shows it whole.
-    const QString whole = LibraryText(draw.text, sizeof draw.text);
-    const QString text = FittedStatusText(whole, QFontMetrics(font()), picture_.width() - draw.text_x);
-    setToolTip(text == whole ? QString() : whole);
+    QString text = LibraryText(draw.text, sizeof draw.text);
+    // The engine's text of a wait for a held file is English and cut to 80
+    // bytes: the window's note says it whole in the user's language.
+    const QByteArray bytes(draw.text, qsizetype(qstrnlen(draw.text, sizeof draw.text)));
+    if (engine::waiting_name(std::string_view(bytes.constData(), bytes.size()))) text.clear();
     p.drawText(QPoint(draw.text_x, draw.text_y + QFontMetrics(font()).ascent()), text);
     shownText_ = text;
     update();
@@ -145,6 +152,60 @@ void ProgressBox::ShowText(const QString &text, const QColor &background, const 
 }
 
 // ---------------------------------------------------------------------------
+// The note of a wait
+
+namespace {
+
+// Lays `layout` out in lines of at most `width` pixels, one under the
+// other, breaking at word boundaries, inside a word only where one word
+// alone is wider.
+void layOut(QTextLayout &layout, int width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    qreal y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+}
+
+}  // namespace
+
+WaitingNote::WaitingNote(QWidget *parent) : QWidget(parent) { setObjectName(QStringLiteral("lblWaiting")); }
+
+void WaitingNote::SetText(const QString &text) {
+    text_ = text;
+    update();
+}
+
+QStringList WaitingNote::Lines(int width) const {
+    QTextLayout layout(text_, font());
+    layOut(layout, width);
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i)
+        lines << text_.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength());
+    return lines;
+}
+
+int WaitingNote::heightForWidth(int width) const {
+    QTextLayout layout(text_, font());
+    layOut(layout, width);
+    return int(std::ceil(layout.boundingRect().height()));
+}
+
+void WaitingNote::paintEvent(QPaintEvent *) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    QTextLayout layout(text_, font());
+    layOut(layout, width());
+    layout.draw(&painter, QPointF(0, 0));
+}
+
+// ---------------------------------------------------------------------------
 // The window
 
 FormProcess::FormProcess(QWidget *mainWindow, CommandCall call)
@@ -155,7 +216,7 @@ FormProcess::FormProcess(QWidget *mainWindow, CommandCall call)
     setWindowTitle(QStringLiteral("Process"));
     setModal(true);
     // Sizes and places of the design, in pixels (15 twips each).
-    setFixedSize(303, 108);
+    setFixedSize(kWindowSize);
     txtParem = new QPlainTextEdit(this);
     txtParem->setObjectName(QStringLiteral("txtParem"));
     txtParem->setReadOnly(true);
@@ -167,11 +228,14 @@ FormProcess::FormProcess(QWidget *mainWindow, CommandCall call)
     picProgress = new ProgressBox(this);
     picProgress->setGeometry(2, 62, 298, 18);
     picProgress->Reset();
+    lblWaiting = new WaitingNote(this);
+    lblWaiting->hide();
     ButtonCancel = new QPushButton(QStringLiteral("Cancel"), this);
     ButtonCancel->setObjectName(QStringLiteral("ButtonCancel"));
     ButtonCancel->setGeometry(112, 82, 81, 23);
     ButtonCancel->setAutoDefault(false);
     connect(ButtonCancel, &QPushButton::clicked, this, &FormProcess::ButtonCancel_Click);
+    waitWatch_ = std::make_unique<HoldWaitWatch>([this](const QString &text) { showWaiting(text); });
 
     // Load: the stored place.
     try {
@@ -184,6 +248,19 @@ FormProcess::FormProcess(QWidget *mainWindow, CommandCall call)
 
 FormProcess::~FormProcess() {
     if (sinkWindow() == this) sinkWindow() = nullptr;
+}
+
+void FormProcess::showWaiting(const QString &text) {
+    // The note goes under the progress box and the button under the note;
+    // the window grows by the note's height while it shows.
+    const QRect box = picProgress->geometry();
+    lblWaiting->SetText(text);
+    const int noteHeight = text.isEmpty() ? 0 : lblWaiting->heightForWidth(box.width()) + kGap;
+    lblWaiting->setGeometry(box.left(), box.bottom() + 1 + kGap, box.width(), std::max(0, noteHeight - kGap));
+    lblWaiting->setVisible(!text.isEmpty());
+    ButtonCancel->move(ButtonCancel->x(), box.bottom() + 1 + kGap + noteHeight);
+    setFixedSize(kWindowSize + QSize(0, noteHeight));
+    repaint();
 }
 
 void FormProcess::showEvent(QShowEvent *event) {

@@ -18,10 +18,13 @@
 
 #include <QDialog>
 #include <QImage>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
+class HoldWaitWatch;
 class QPlainTextEdit;
 class QPushButton;
 
@@ -52,6 +55,30 @@ private:
     QString shownText_;
 };
 
+// The text of a wait for a held file, under the progress box while the wait
+// is told: wrapped over as many lines as it takes, at word boundaries and
+// inside a long file name where it must, so that it reads whole.
+class WaitingNote : public QWidget {
+    Q_OBJECT
+public:
+    explicit WaitingNote(QWidget *parent = nullptr);
+
+    void SetText(const QString &text);
+    const QString &Text() const { return text_; }
+
+    // The text's lines at `width` pixels, in order; together the whole text.
+    QStringList Lines(int width) const;
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QString text_;
+};
+
 class FormProcess : public QDialog {
     Q_OBJECT
 public:
@@ -71,6 +98,9 @@ public:
 
     QPlainTextEdit *txtParem = nullptr;
     ProgressBox *picProgress = nullptr;
+    // Shown while a wait for a held file is told; the window grows to hold
+    // it, the button below it.
+    WaitingNote *lblWaiting = nullptr;
     QPushButton *ButtonCancel = nullptr;
 
     // The button: during the run the engine's stop request, a playing or
@@ -92,6 +122,7 @@ protected:
 
 private:
     void run();
+    void showWaiting(const QString &text);
 
     QWidget *mainWindow_;
     CommandCall call_;
@@ -100,6 +131,7 @@ private:
     bool closing_ = false;
     bool succeeded_ = false;
     bool returned_ = false;  // ProcessFunction has returned
+    std::unique_ptr<HoldWaitWatch> waitWatch_;
 };
 
 // Shows the run window modally over `mainWindow` for the call and returns

@@ -26,6 +26,7 @@
 #include "shell/language_captions.h"
 #include "shell/menu_table.h"
 #include "shell/startup.h"
+#include "shell/status_bar.h"
 #include "shell/status_progress.h"
 #include "shell/stop_while_held.h"
 #include "shell/toolbar_icons.h"
@@ -56,23 +57,6 @@
 namespace {
 
 constexpr qint16 kTextHelpFile = 8860;
-
-// The status panels: key, initial text, tooltip, minimum width (pixels; 0
-// lets the panel take the rest of the bar).
-struct PanelDef {
-    const char *key;
-    const char *text;
-    const char *tooltip;
-    int width;
-};
-constexpr PanelDef kPanels[] = {
-    {"screen", "Screen", "Screen coordinates", 120},
-    {"image", "Image", "Image coordinates", 100},
-    {"geo", "Geo", "Geographic coordinates", 140},
-    {"value", "Values", "Image values", 80},
-    {"batch", "Recording", "Recording batch file", 90},
-    {"notify", "Notify", "Notify", 0},
-};
 
 bool firstLetterYes(const QString &text) { return text.left(1).toUpper() == QLatin1String("Y"); }
 
@@ -233,43 +217,9 @@ void FormMain::buildToolbars() {
 }
 
 void FormMain::buildStatusBar() {
-    QStatusBar *bar = statusBar();
-    bar->setObjectName(QStringLiteral("StatusBar1"));
-    bar->setSizeGripEnabled(true);
-    bar->installEventFilter(this);
-    for (const PanelDef &def : kPanels) {
-        auto *panel = new QLabel(QString::fromLatin1(def.text), bar);
-        panel->setObjectName(QString::fromLatin1(def.key));
-        // Feature names and values from data files are shown as they are.
-        panel->setTextFormat(Qt::PlainText);
-        panel->setToolTip(QString::fromLatin1(def.tooltip));
-        panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        panel->setContentsMargins(4, 0, 4, 0);
-        panel->installEventFilter(this);
-        if (def.width > 0) {
-            panel->setMinimumWidth(def.width);
-            bar->addPermanentWidget(panel);
-        } else {
-            bar->addWidget(panel, 1);
-        }
-        panels_.insert(QString::fromLatin1(def.key), panel);
-    }
-    progress_ = new StatusProgress(bar);
-    progress_->installEventFilter(this);
-    // The notify panel stands last: move the permanent panels before it.
-    if (QLabel *notify = panels_.value(QStringLiteral("notify"))) {
-        bar->removeWidget(notify);
-        for (const PanelDef &def : kPanels)
-            if (def.width > 0) bar->removeWidget(panels_.value(QString::fromLatin1(def.key)));
-        int index = 0;
-        for (const PanelDef &def : kPanels) {
-            QLabel *panel = panels_.value(QString::fromLatin1(def.key));
-            bar->insertWidget(index++, panel, def.width > 0 ? 0 : 1);
-            panel->show();
-        }
-        bar->insertWidget(index, progress_);
-        progress_->show();
-    }
+    StatusBarParts parts = BuildStatusBar(statusBar(), this);
+    panels_ = std::move(parts.panels);
+    progress_ = parts.progress;
 }
 
 // ---------------------------------------------------------------------------
@@ -618,7 +568,10 @@ void FormMain::SetToolbars() {
 }
 
 void FormMain::SetPanelText(const QString &key, const QString &text) {
-    if (QLabel *panel = panels_.value(key)) panel->setText(text);
+    if (auto *line = qobject_cast<StatusLine *>(panels_.value(key)))
+        line->SetMessage(text);
+    else if (QLabel *panel = panels_.value(key))
+        panel->setText(text);
 }
 
 void FormMain::SetPanelVisible(const QString &key, bool visible) {

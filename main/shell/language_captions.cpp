@@ -38,22 +38,6 @@ void setIfPresent(qint16 id, const std::function<void(const QString &)> &set) {
     } catch (const LanguageError &) {}
 }
 
-// A menu text as a tooltip shows it: without the access-key marker ("&Image"
-// reads "Image"); a doubled marker is one "&".
-QString withoutAccessKey(const QString &text) {
-    QString shown;
-    shown.reserve(text.size());
-    for (qsizetype k = 0; k < text.size(); ++k) {
-        if (text.at(k) != u'&') {
-            shown += text.at(k);
-        } else if (k + 1 < text.size() && text.at(k + 1) == u'&') {
-            shown += u'&';
-            ++k;
-        }
-    }
-    return shown;
-}
-
 }  // namespace
 
 void LoadFormMainMenu(FormMain &form) {
@@ -64,7 +48,7 @@ void LoadFormMainMenu(FormMain &form) {
         }
         for (const MainToolButtonDef &row : MainToolButtons())
             if (QAction *action = form.ToolButtonAction(QString::fromLatin1(row.key)))
-                action->setToolTip(withoutAccessKey(GetText(row.tooltipId)));
+                action->setToolTip(WithoutAccessKey(GetText(row.tooltipId)));
         for (const ProcessToolButtonDef &row : ProcessToolButtons()) {
             if (QToolButton *button = form.ProcessButton(QString::fromLatin1(row.key))) {
                 button->setText(GetText(row.captionId));

@@ -59,9 +59,7 @@ void StatusProgress::paintEvent(QPaintEvent *) {
     if (hasStatus_) {
         p.fillRect(rectOf(status_.rect), colourOf(status_.fill));
         p.setPen(colourOf(status_.text_colour));
-        // A wait for a held file keeps its reason in sight.
-        p.drawText(QPoint(status_.text_x, status_.text_y + fontMetrics().ascent()),
-                   FittedStatusText(QString::fromLatin1(status_.text), fontMetrics(), width() - status_.text_x));
+        p.drawText(QPoint(status_.text_x, status_.text_y + fontMetrics().ascent()), QString::fromLatin1(status_.text));
     }
     if (hasProgress_) {
         const QRect bar = rectOf(progress_.rect);
@@ -89,7 +87,9 @@ void StatusProgress::onStatus(void *context, const Mvp5StatusDraw *draw) {
     auto *self = static_cast<StatusProgress *>(context);
     self->status_ = *draw;
     self->status_.text[sizeof(self->status_.text) - 1] = '\0';
-    self->hasStatus_ = true;
+    // The engine's text of a wait for a held file is English and cut to its
+    // box: the status line's message says it whole, in the user's language.
+    self->hasStatus_ = !engine::waiting_name(self->status_.text).has_value();
     self->repaint();
 }
 

@@ -179,9 +179,9 @@ TEST_F(TorvaBatch, AGridThatAnotherProgramHoldsIsWaitedForUntilFreeOrStopped) {
         QObject::connect(&poll, &QTimer::timeout, [&] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 auto *form = qobject_cast<FormMain *>(top);
-                const QLabel *notify = form ? form->StatusPanel(QStringLiteral("notify")) : nullptr;
-                if (!notify || !notify->text().startsWith("Waiting for ") || said.contains(notify->text())) continue;
-                said << notify->text();
+                const QLabel *line = form ? form->StatusPanel(QStringLiteral("message")) : nullptr;
+                if (!line || !line->text().startsWith("Waiting for ") || said.contains(line->text())) continue;
+                said << line->text();
                 if (c.click) form->StatusBarClick();
             }
         });

@@ -6,6 +6,7 @@
 
 #include "../../engine/flock_holder.h"
 #include "core/batch_state.h"
+#include "core/language.h"
 #include "core/preferences.h"
 #include "core/save_file.h"
 #include "core/status_panels.h"
@@ -70,7 +71,7 @@ TEST(HoldWaits, ASaveSaysWhatItWaitsForAndStopEndsIt) {
     const SeamGuard panels = statusPanels.replace(StatusPanels{
         .setText =
             [&shown](const QString &key, const QString &text) {
-                if (key != kPanelNotify) return;
+                if (key != kPanelMessage) return;
                 shown << text;
                 // The user reads it and clicks the status line.
                 if (!text.isEmpty()) StopHoldWait();
@@ -95,6 +96,103 @@ TEST(HoldWaits, ASaveSaysWhatItWaitsForAndStopEndsIt) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old\r\n");
+}
+
+// A window that shows the command's progress is told the waiting text
+// when the status line is, and told when the wait has ended; one that has
+// gone is told nothing.
+TEST(HoldWaits, AWatchingWindowIsToldOfTheWaitAndItsEnd) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("b.lst"));
+    QStringList told;
+    QStringList toldBefore;
+    const SeamGuard panels = statusPanels.replace(StatusPanels{
+        .setText =
+            [](const QString &key, const QString &text) {
+                if (key == kPanelMessage && !text.isEmpty()) StopHoldWait();
+            },
+        .setVisible = nullptr,
+    });
+    const ProgramHoldWaits program;
+    FlockHolder holder(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(holder.held());
+    {
+        const HoldWaitWatch gone([&toldBefore](const QString &text) { toldBefore << text; });
+    }
+    const HoldWaitWatch watch([&told](const QString &text) {
+        told << text;
+        EXPECT_EQ(HoldWaitText(), text);
+    });
+    QString error;
+    EXPECT_FALSE(SaveFileWhole(path, "new\r\n", &error));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Waiting for ") + path + kReason, QString()}));
+    EXPECT_TRUE(toldBefore.isEmpty());
+    EXPECT_EQ(HoldWaitText(), QString());
+    EXPECT_EQ(StatusMessageText(), QString());
+}
+
+// A name longer than a waiting text shows is shortened in its middle to
+// that many characters, its beginning and end kept, a character of two
+// UTF-16 units never cut.
+TEST(HoldWaits, ALongNameIsShortenedInItsMiddle) {
+    const QString ellipsis(QChar(0x2026));
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // one character, two units
+    const struct {
+        QString name;
+        qsizetype length;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("/srv/a.img"), 80, QStringLiteral("/srv/a.img")},
+        {QStringLiteral("abcdefghij"), 10, QStringLiteral("abcdefghij")},
+        {QStringLiteral("abcdefghijk"), 10, QStringLiteral("abcde") + ellipsis + QStringLiteral("hijk")},
+        {QStringLiteral("abcdefghijkl"), 9, QStringLiteral("abcd") + ellipsis + QStringLiteral("ijkl")},
+        {QStringLiteral("abcdef"), 1, ellipsis},
+        {QStringLiteral("ab") + clef + QStringLiteral("defghij"),
+         6,
+         QStringLiteral("ab") + ellipsis + QStringLiteral("ij")},
+        {QStringLiteral("abcdefghi") + clef + QStringLiteral("j"),
+         6,
+         QStringLiteral("abc") + ellipsis + QStringLiteral("j")},
+    };
+    for (const auto &c : cases) {
+        const QString shown = ShortenedInMiddle(c.name, c.length);
+        EXPECT_EQ(shown, c.shown) << qPrintable(c.name) << " " << c.length;
+        EXPECT_LE(shown.size(), c.length) << qPrintable(c.name);
+    }
+    // The waiting text's name: 80 characters at most.
+    const QString longName = QStringLiteral("/srv/") + QString(100, u'd') + QStringLiteral("/ndvi_maximum_01.img");
+    const QString text = WaitingText(longName);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Waiting for /srv/ddd"))) << qPrintable(text);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("ddd/ndvi_maximum_01.img") + kReason)) << qPrintable(text);
+    EXPECT_EQ(text.size(), QStringLiteral("Waiting for ").size() + kWaitingNameShown + kReason.size());
+}
+
+// The waiting text in each language of the interface, and a narrow box
+// keeps its reason whole in each.
+TEST(HoldWaits, TheWaitingTextSpeaksTheUsersLanguage) {
+    const qint16 offset = LanguageOffset;
+    const struct {
+        const char *language;
+        const char *text;
+        const char *reason;
+    } cases[] = {
+        {"English", "Waiting for /srv/h.img, in use by another command", ", in use by another command"},
+        {"French", "En attente de /srv/h.img, utilisé par une autre commande", ", utilisé par une autre commande"},
+        {"Spanish", "Esperando /srv/h.img, en uso por otro comando", ", en uso por otro comando"},
+    };
+    const QFontMetrics metrics{QFont()};
+    for (const auto &c : cases) {
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        EXPECT_EQ(WaitingText(QStringLiteral("/srv/h.img")), QString::fromUtf8(c.text)) << c.language;
+        const QString waiting = WaitingText(QStringLiteral("/srv/seasons/2024/decade_one/ndvi_maximum_01.img"));
+        const int width = metrics.horizontalAdvance(waiting) / 2;
+        const QString fitted = FittedStatusText(waiting, metrics, width);
+        EXPECT_LE(metrics.horizontalAdvance(fitted), width) << c.language;
+        EXPECT_TRUE(fitted.endsWith(QString::fromUtf8(c.reason))) << qPrintable(fitted);
+        EXPECT_TRUE(fitted.contains(QChar(0x2026))) << qPrintable(fitted);
+    }
+    LanguageOffset = offset;
 }
 
 // A click on the status line while nothing waits leaves nothing behind for

@@ -1,5 +1,7 @@
 #include "core/running_command.h"
 
+#include "core/command_names.h"
+#include "core/language.h"
 #include "core/status_panels.h"
 
 #include <QMap>
@@ -27,7 +29,7 @@ TEST_F(OneCommandAtATime, WithNothingRunningTheUsersCommandStarts) {
     EXPECT_FALSE(CommandRunning());
     EXPECT_TRUE(MayStartCommand());
     EXPECT_TRUE(RunningCommandName().isEmpty());
-    EXPECT_FALSE(panels.contains(kPanelNotify));
+    EXPECT_FALSE(panels.contains(kPanelMessage));
 }
 
 // While a command runs, also inside a command that it runs, the user's
@@ -40,7 +42,8 @@ TEST_F(OneCommandAtATime, WhileOneRunsTheUsersCommandIsRefusedNamingTheOutermost
             const RunningCommand line(QStringLiteral("File Open Map"));
             EXPECT_TRUE(CommandRunning());
             EXPECT_FALSE(MayStartCommand());
-            EXPECT_EQ(panels.value(kPanelNotify), QStringLiteral("Busy: wait for Batch Play to finish, or press Stop"));
+            EXPECT_EQ(panels.value(kPanelMessage),
+                      QStringLiteral("Busy: wait for Batch Play to finish, or press Stop"));
         }
         EXPECT_EQ(RunningCommandName(), QStringLiteral("Batch Play"));
         EXPECT_FALSE(MayStartCommand());
@@ -50,7 +53,73 @@ TEST_F(OneCommandAtATime, WhileOneRunsTheUsersCommandIsRefusedNamingTheOutermost
     // A text that names no command (a menu item's caption) is shown as it is.
     const RunningCommand box(QStringLiteral("Image Info"));
     EXPECT_FALSE(MayStartCommand());
-    EXPECT_EQ(panels.value(kPanelNotify), QStringLiteral("Busy: wait for Image Info to finish, or press Stop"));
+    EXPECT_EQ(panels.value(kPanelMessage), QStringLiteral("Busy: wait for Image Info to finish, or press Stop"));
+}
+
+// The refusal's text stays on the status line for as long as the command
+// runs: what empties the other panels at a window's start or a mouse move
+// leaves it, and a wait told meanwhile shows over it and gives it back.
+// It goes when the command ends, and a refusal in the next command tells
+// of that one.
+TEST_F(OneCommandAtATime, TheBusyTextStaysWhileTheCommandRunsAndGoesWhenItEnds) {
+    const QString busy = QStringLiteral("Busy: wait for Batch Play to finish, or press Stop");
+    {
+        const RunningCommand play(QStringLiteral("Batch Play"));
+        EXPECT_FALSE(MayStartCommand());
+        EXPECT_EQ(panels.value(kPanelMessage), busy);
+        {
+            const RunningCommand line(QStringLiteral("File Open Map"));
+            ClearStatusPanels();
+            ClearNotify();
+            SetNotify(QStringLiteral("Click the first corner"));
+            EXPECT_EQ(panels.value(kPanelMessage), busy);
+            SetStatusMessage(StatusMessage::Waiting, QStringLiteral("Waiting for a.img, in use by another command"));
+            EXPECT_EQ(panels.value(kPanelMessage), QStringLiteral("Waiting for a.img, in use by another command"));
+            SetStatusMessage(StatusMessage::Waiting, QString());
+            EXPECT_EQ(panels.value(kPanelMessage), busy);
+        }
+        // The play's line ended; the play goes on.
+        EXPECT_EQ(panels.value(kPanelMessage), busy);
+        EXPECT_EQ(StatusMessageText(), busy);
+    }
+    EXPECT_EQ(panels.value(kPanelMessage), QString());
+    EXPECT_EQ(StatusMessageText(), QString());
+    // A command during which nothing was refused leaves the line alone.
+    panels.remove(kPanelMessage);
+    { const RunningCommand box(QStringLiteral("Image Info")); }
+    EXPECT_FALSE(panels.contains(kPanelMessage));
+}
+
+// The busy text in each language of the interface: the running command's
+// name and the Stop of the Batch menu as the user's menus say them.
+TEST_F(OneCommandAtATime, TheBusyTextSpeaksTheUsersLanguage) {
+    const qint16 offset = LanguageOffset;
+    const QList<FunctionNameEntry> english = FunctionNamesEnglish;
+    const QList<FunctionNameEntry> translated = FunctionNamesTranslated;
+    const struct {
+        const char *language;
+        const char *running;
+        const char *text;
+    } cases[] = {
+        {"English", "Batch Play", "Busy: wait for Batch Play to finish, or press Stop"},
+        {"French", "Batch Play", "Occupé : attendez la fin de Macro Exécuter, ou appuyez sur Arrêter"},
+        {"Spanish", "Batch Play", "Ocupado: espere a que termine Ejecutar Comandos, o pulse Detener"},
+        {"French", "File Open Map", "Occupé : attendez la fin de Fichier Ouvrir Carte, ou appuyez sur Arrêter"},
+        // No command of the tables: as it stands.
+        {"Spanish", "Image Info", "Ocupado: espere a que termine Image Info, o pulse Detener"},
+    };
+    for (const auto &c : cases) {
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        LoadFunctionNames();
+        const QString expected = QString::fromUtf8(c.text);
+        EXPECT_EQ(BusyText(QString::fromLatin1(c.running)), expected) << c.language << " " << c.running;
+        const RunningCommand running(QString::fromLatin1(c.running));
+        EXPECT_FALSE(MayStartCommand());
+        EXPECT_EQ(panels.value(kPanelMessage), expected) << c.language;
+    }
+    LanguageOffset = offset;
+    FunctionNamesEnglish = english;
+    FunctionNamesTranslated = translated;
 }
 
 // What must wait for the running command runs when the outermost one ends,

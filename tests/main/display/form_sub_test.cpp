@@ -11,9 +11,11 @@
 #include "commands/param_ref.h"
 #include "commands/running_call.h"
 
+#include "core/running_command.h"
 #include "core/status_panels.h"
 
 #include <QCoreApplication>
+#include <QMap>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -543,6 +545,33 @@ TEST_F(ChildWindow, ToolCommandsSetTheToolAndPromptAndAreNotKept) {
     // Only the Draw commands are kept.
     EXPECT_EQ(form->commandList().ListFunctions.size(), 4);
     EXPECT_TRUE(shown_.list.isEmpty());
+}
+
+// A window that starts while a command runs (the windows a played batch
+// opens) empties the status panels, not the busy text of a command refused
+// meanwhile: it stays until the running command ends.
+TEST_F(ChildWindow, AWindowsStartLeavesTheBusyText) {
+    QMap<QString, QString> panels;
+    seams_.replace(
+        statusPanels,
+        {[&panels](const QString &key, const QString &text) { panels[key] = text; }, [](const QString &, bool) {}});
+    FormSub *form = openImage();
+    const QString busy = BusyText(QStringLiteral("Batch Play"));
+    {
+        const RunningCommand play(QStringLiteral("Batch Play"));
+        EXPECT_FALSE(MayStartCommand());
+        EXPECT_EQ(panels.value(kPanelMessage), busy);
+        SetNotify(QStringLiteral("Click the first corner"));
+        form->InitWindow();
+        form->InitWindowStructure();
+        EXPECT_EQ(panels.value(kPanelNotify), QString());
+        EXPECT_EQ(panels.value(kPanelMessage), busy);
+        FormSub *another = openImage();
+        EXPECT_EQ(panels.value(kPanelMessage), busy);
+        another->close();
+        EXPECT_EQ(panels.value(kPanelMessage), busy);
+    }
+    EXPECT_EQ(panels.value(kPanelMessage), QString());
 }
 
 TEST_F(ChildWindow, ProjectInitEmptiesTheWindow) {

@@ -5,6 +5,7 @@
 #include "commands/current_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
+#include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/program_libraries.h"
 #include "export_stand_ins.h"
@@ -264,41 +265,69 @@ TEST_F(RunWindow, FrenchCaptionWhileTheEngineGetsTheEnglishName) {
     EXPECT_EQ(form.ButtonCancel->text(), "OK");
 }
 
-// A command that waits for a file another program holds says so in the
-// box, the file's name shortened in its middle so that the reason shows
-// whole (the box's tip shows the name too); the button stops the wait, and
-// the file stays as it was.
+// A command that waits for a file another program holds says so under the
+// box once the wait has lasted about a second, in the user's language: the
+// file's name, shortened in its middle to 80 characters, and the reason,
+// wrapped over lines that the window grows to hold, so that all of it
+// reads; the engine's own English text, cut to its box, is not drawn. The
+// button stops the wait, and the file stays as it was.
 TEST_F(RunWindow, AWaitForAHeldFileShowsItsReasonAndCancelEndsIt) {
     static constexpr CommandRecord kChangeValue{.name = "Process Header Change Value"};
-    series.image("held_by_another_program_for_a_while.img", {1, 2, 3});
-    const QString image = series.path("held_by_another_program_for_a_while.img");
-    const QByteArray before = series.bytes("held_by_another_program_for_a_while.img");
+    const QString name =
+        QStringLiteral("held_by_another_program_for_a_while_") + QString(60, u'n') + QStringLiteral(".img");
+    series.image(name, {1, 2, 3});
+    const QString image = series.path(name);
+    const QByteArray before = series.bytes(name);
     FlockHolder holder(QFile::encodeName(image).toStdString());
     ASSERT_TRUE(holder.held());
-    FormProcess form(nullptr, {.record = &kChangeValue, .parameters = image + QStringLiteral(", TITLE, Changed")});
-    QString seen;
-    QString tip;
-    QTimer poll;
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        const QString shown = form.picProgress->ShownText();
-        if (!seen.isEmpty() || !shown.endsWith(QStringLiteral(", in use by another command"))) return;
-        seen = shown;
-        tip = form.picProgress->toolTip();
-        form.ButtonCancel->click();
-    });
-    poll.start(5);
-    form.show();
-    form.FormActivate();
-    ASSERT_FALSE(seen.isEmpty());
-    EXPECT_TRUE(seen.startsWith(QStringLiteral("Waiting for /"))) << qPrintable(seen);
-    EXPECT_LE(QFontMetrics(form.picProgress->font()).horizontalAdvance(seen), form.picProgress->width());
-    EXPECT_TRUE(tip.startsWith(QStringLiteral("Waiting for /"))) << qPrintable(tip);
-    EXPECT_TRUE(tip.endsWith(QStringLiteral("while.img, in use by another command"))) << qPrintable(tip);
-    EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
-    EXPECT_EQ(series.bytes("held_by_another_program_for_a_while.img"), before);
-    EXPECT_TRUE(messages.messages.isEmpty());
-    // The stop stays asked for the batch loop's poll, which takes it back.
-    EXPECT_EQ(cancelFlagRaised(), -1);
+    const qint16 offset = LanguageOffset;
+    for (const char *language : {"English", "French"}) {
+        SCOPED_TRACE(language);
+        SetLanguageOffset(QString::fromLatin1(language));
+        const ProgramHoldWaits program;
+        FormProcess form(nullptr, {.record = &kChangeValue, .parameters = image + QStringLiteral(", TITLE, Changed")});
+        const QSize designed = form.size();
+        QString seen;
+        QStringList lines;
+        QString box;
+        int height = 0;
+        bool buttonBelow = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!seen.isEmpty() || !form.lblWaiting->isVisible()) return;
+            seen = form.lblWaiting->Text();
+            lines = form.lblWaiting->Lines(form.lblWaiting->width());
+            // The note is as high as its lines.
+            EXPECT_EQ(form.lblWaiting->height(), form.lblWaiting->heightForWidth(form.lblWaiting->width()));
+            EXPECT_GE(form.lblWaiting->height(), int(lines.size()) * QFontMetrics(form.lblWaiting->font()).height());
+            box = form.picProgress->ShownText();
+            height = form.height();
+            buttonBelow = form.ButtonCancel->geometry().top() > form.lblWaiting->geometry().bottom() &&
+                          form.ButtonCancel->geometry().bottom() < form.height();
+            for (const QString &line : lines)
+                EXPECT_LE(QFontMetrics(form.lblWaiting->font()).horizontalAdvance(line.trimmed()),
+                          form.lblWaiting->width())
+                    << qPrintable(line);
+            form.ButtonCancel->click();
+        });
+        poll.start(5);
+        form.show();
+        form.FormActivate();
+        ASSERT_FALSE(seen.isEmpty());
+        EXPECT_EQ(seen, WaitingText(image));
+        EXPECT_TRUE(seen.contains(QChar(0x2026)) && seen.contains(QStringLiteral("nnnn.img"))) << qPrintable(seen);
+        EXPECT_EQ(lines.join(QString()), seen);
+        EXPECT_GT(lines.size(), 1);
+        EXPECT_GT(height, designed.height());
+        EXPECT_TRUE(buttonBelow);
+        EXPECT_TRUE(box.isEmpty()) << qPrintable(box);
+        EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
+        EXPECT_EQ(series.bytes(name), before);
+        EXPECT_TRUE(messages.messages.isEmpty());
+        // The stop stays asked for the batch loop's poll, which takes it back.
+        EXPECT_EQ(cancelFlagRaised(), -1);
+    }
+    LanguageOffset = offset;
 }
 
 // The Cancel of a command ends that command only: a header saved after it
@@ -311,11 +340,11 @@ TEST_F(RunWindow, ACancelledCommandLeavesNoStopForTheNextHeaderSave) {
     {
         FlockHolder holder(QFile::encodeName(image).toStdString());
         ASSERT_TRUE(holder.held());
+        const ProgramHoldWaits program;
         FormProcess form(nullptr, {.record = &kChangeValue, .parameters = image + QStringLiteral(", TITLE, Changed")});
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (form.picProgress->ShownText().endsWith(QStringLiteral(", in use by another command")))
-                form.ButtonCancel->click();
+            if (form.lblWaiting->isVisible()) form.ButtonCancel->click();
         });
         poll.start(5);
         form.show();

@@ -124,11 +124,11 @@ protected:
                                           QStringLiteral(PROGRAM_DIRECTORY),
                                           QString());
         ConnectKeepingTestSinks(links, *form, kept);
-        // What the status line's "notify" panel is told, kept.
+        // What the status line's message is told, kept.
         const StatusPanels panels = *statusPanels;
         kept.replace(statusPanels,
                      StatusPanels{[this, panels](const QString &key, const QString &text) {
-                                      if (key == kPanelNotify && !text.isEmpty()) notices.push_back(text);
+                                      if (key == kPanelMessage && !text.isEmpty()) notices.push_back(text);
                                       if (panels.setText) panels.setText(key, text);
                                   },
                                   panels.setVisible});

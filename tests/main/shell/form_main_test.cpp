@@ -3,10 +3,12 @@
 // toolbars and the status bar.
 #include "shell/form_main.h"
 #include "commands/current_command.h"
+#include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
+#include "core/running_command.h"
 #include "core/settings_store.h"
 #include "core/status_panels.h"
 #include "display/form_sub.h"
@@ -15,6 +17,7 @@
 #include "shell/form_about.h"
 #include "shell/language_captions.h"
 #include "shell/startup.h"
+#include "shell/status_bar.h"
 #include "shell/status_progress.h"
 #include "shell/toolbar_table.h"
 
@@ -175,6 +178,86 @@ TEST_F(FormMainTest, MenusAndToolbarsInTheUsersLanguage) {
         } else {
             EXPECT_NE(form->MenuAction("MenuFile")->text(), QStringLiteral("&File")) << c.language;
         }
+        form->close();
+        DisplayLibrary().Release();
+        ProcessLibrary().Release();
+    }
+}
+
+// At the first-run size, in each language, a refused command's busy text
+// reads whole on the status line, in place of the panels (which give their
+// room to it), painted at once; a click there stops what runs, as on the
+// panels; once the command ends the panels are back. A waiting text too
+// long for the line keeps its reason whole.
+TEST_F(FormMainTest, TheBusyTextReadsWholeAtTheFirstRunSizeInEachLanguage) {
+    int &cancels = DisplayCalls::cancels;
+    const ExportStandIns engine(
+        DisplayLibrary(), libraries.path(), {{"DisplayRunAwayCancel", StandIn(&DisplayCalls::cancel)}});
+    const struct {
+        const char *language;
+        const char *busy;
+        const char *reason;
+    } cases[] = {
+        {"English", "Busy: wait for Batch Play to finish, or press Stop", ", in use by another command"},
+        {"French",
+         "Occupé : attendez la fin de Macro Exécuter, ou appuyez sur Arrêter",
+         ", utilisé par une autre commande"},
+        {"Spanish", "Ocupado: espere a que termine Ejecutar Comandos, o pulse Detener", ", en uso por otro comando"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        ClearSettingsStore();
+        SaveParameter(QStringLiteral("LangName"), QString::fromLatin1(c.language));
+        auto form = makeForm(QStringLiteral("no command"));
+        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+        ASSERT_EQ(form->size(), QSize(600, 420));
+        auto *line = qobject_cast<StatusLine *>(form->StatusPanel(kPanelMessage));
+        ASSERT_NE(line, nullptr);
+        QLabel *notify = form->StatusPanel(kPanelNotify);
+        EXPECT_FALSE(line->isVisible());
+        {
+            const RunningCommand play(QStringLiteral("Batch Play"));
+            EXPECT_FALSE(MayStartCommand());
+            const QString busy = QString::fromUtf8(c.busy);
+            EXPECT_EQ(line->text(), busy);
+            EXPECT_TRUE(line->isVisible());
+            EXPECT_FALSE(notify->isVisible());
+            EXPECT_EQ(line->ShownText(), busy);
+            EXPECT_LE(line->fontMetrics().horizontalAdvance(busy), line->contentsRect().width());
+            // The line lies inside the window, beside the progress display.
+            const QRect inWindow(line->mapTo(form.get(), QPoint(0, 0)), line->size());
+            EXPECT_TRUE(form->rect().contains(inWindow)) << inWindow.x() << "," << inWindow.width();
+            EXPECT_FALSE(inWindow.intersects(
+                QRect(form->ProgressPanel()->mapTo(form.get(), QPoint(0, 0)), form->ProgressPanel()->size())));
+            // A window's start empties the panels, not the line.
+            ClearStatusPanels();
+            EXPECT_EQ(line->text(), busy);
+            cancels = 0;
+            QMouseEvent press(QEvent::MouseButtonPress,
+                              QPointF(2, 2),
+                              line->mapToGlobal(QPointF(2, 2)),
+                              Qt::LeftButton,
+                              Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(line, &press);
+            EXPECT_EQ(cancels, 1);
+            // A wait told meanwhile: the file's name gives way, the reason
+            // stays.
+            const QString waiting = WaitingText(QStringLiteral("/srv/seasons/2024/") + QString(80, u'd') +
+                                                QStringLiteral("/ndvi_maximum_of_the_season_01.img"));
+            SetStatusMessage(StatusMessage::Waiting, waiting);
+            EXPECT_EQ(line->text(), waiting);
+            const QString fitted = line->ShownText();
+            EXPECT_TRUE(fitted.endsWith(QString::fromUtf8(c.reason))) << qPrintable(fitted);
+            const QString head = WaitingText(QStringLiteral("|")).section(u'|', 0, 0);
+            EXPECT_TRUE(fitted.startsWith(head + QStringLiteral("/srv/"))) << qPrintable(fitted);
+            EXPECT_LE(line->fontMetrics().horizontalAdvance(fitted), line->contentsRect().width());
+            SetStatusMessage(StatusMessage::Waiting, QString());
+            EXPECT_EQ(line->text(), busy);
+        }
+        EXPECT_FALSE(line->isVisible());
+        EXPECT_TRUE(notify->isVisible());
+        EXPECT_EQ(line->text(), QString());
         form->close();
         DisplayLibrary().Release();
         ProcessLibrary().Release();

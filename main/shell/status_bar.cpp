@@ -1,0 +1,103 @@
+#include "shell/status_bar.h"
+
+#include "core/hold_waits.h"
+#include "core/status_panels.h"
+#include "shell/status_progress.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QStackedLayout>
+#include <QStatusBar>
+
+namespace {
+
+// The panels: key, initial text, tooltip, minimum width (pixels; 0 lets the
+// panel take the rest of the row).
+struct PanelDef {
+    const char *key;
+    const char *text;
+    const char *tooltip;
+    int width;
+};
+constexpr PanelDef kPanels[] = {
+    {"screen", "Screen", "Screen coordinates", 120},
+    {"image", "Image", "Image coordinates", 100},
+    {"geo", "Geo", "Geographic coordinates", 140},
+    {"value", "Values", "Image values", 80},
+    {"batch", "Recording", "Recording batch file", 90},
+    {"notify", "Notify", "Notify", 0},
+};
+
+void framePanel(QLabel *panel) {
+    // Feature names and values from data files are shown as they are.
+    panel->setTextFormat(Qt::PlainText);
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    panel->setContentsMargins(4, 0, 4, 0);
+}
+
+}  // namespace
+
+StatusLine::StatusLine(QWidget *panels, QStackedLayout *stack)
+    : QLabel(panels->parentWidget()), panels_(panels), stack_(stack) {
+    setObjectName(kPanelMessage);
+    framePanel(this);
+}
+
+void StatusLine::SetMessage(const QString &text) {
+    if (text == this->text()) return;
+    setText(text);
+    setToolTip(ShownText() == text ? QString() : text);
+    stack_->setCurrentWidget(text.isEmpty() ? panels_ : static_cast<QWidget *>(this));
+    // Laid out and painted now, not when the events run next.
+    if (QWidget *row = parentWidget()) {
+        stack_->setGeometry(row->contentsRect());
+        row->repaint();
+    }
+}
+
+QString StatusLine::ShownText() const { return FittedStatusText(text(), fontMetrics(), contentsRect().width()); }
+
+QSize StatusLine::minimumSizeHint() const { return {0, QLabel::minimumSizeHint().height()}; }
+
+QSize StatusLine::sizeHint() const { return {0, QLabel::sizeHint().height()}; }
+
+void StatusLine::paintEvent(QPaintEvent *event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    painter.drawText(contentsRect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, ShownText());
+}
+
+StatusBarParts BuildStatusBar(QStatusBar *bar, QObject *clicks) {
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(true);
+    bar->installEventFilter(clicks);
+    StatusBarParts parts;
+    // The panels in a row, and the message over the row: one of the two
+    // shows.
+    auto *row = new QWidget(bar);
+    auto *stack = new QStackedLayout(row);
+    auto *panels = new QWidget(row);
+    auto *panelsLayout = new QHBoxLayout(panels);
+    panelsLayout->setContentsMargins(0, 0, 0, 0);
+    for (const PanelDef &def : kPanels) {
+        auto *panel = new QLabel(QString::fromLatin1(def.text), panels);
+        panel->setObjectName(QString::fromLatin1(def.key));
+        framePanel(panel);
+        panel->setToolTip(QString::fromLatin1(def.tooltip));
+        panel->installEventFilter(clicks);
+        if (def.width > 0) panel->setMinimumWidth(def.width);
+        panelsLayout->addWidget(panel, def.width > 0 ? 0 : 1);
+        parts.panels.insert(QString::fromLatin1(def.key), panel);
+    }
+    auto *line = new StatusLine(panels, stack);
+    line->installEventFilter(clicks);
+    parts.panels.insert(kPanelMessage, line);
+    stack->addWidget(panels);
+    stack->addWidget(line);
+    stack->setCurrentWidget(panels);
+    bar->addWidget(row, 1);
+    parts.progress = new StatusProgress(bar);
+    parts.progress->installEventFilter(clicks);
+    bar->addPermanentWidget(parts.progress);
+    return parts;
+}
