@@ -208,7 +208,7 @@ TEST_F(RunWindow, ShownModallyTheRunEndsWhenOKIsPressed) {
     QTimer::singleShot(0, [] {
         QTimer *poll = new QTimer;
         QObject::connect(poll, &QTimer::timeout, [poll] {
-            auto *form = qobject_cast<FormProcess *>(QApplication::activeModalWidget());
+            auto *form = FormProcess::Showing();
             if (form && form->RunCondition() == FormProcess::Condition::Finished) {
                 form->ButtonCancel->click();
                 poll->deleteLater();

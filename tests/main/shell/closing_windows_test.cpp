@@ -91,13 +91,18 @@ constexpr qint16 kHighestProbedId = 32;
 
 // What happens while the engine draws an image into a new window.
 enum class WhileDrawing {
-    CloseButton,  // the window's own close
-    FileClose,    // File Close
-    NewProject,   // File New Project
-    Maximise,     // the window is maximised
+    CloseButton,     // the window's own close
+    FileClose,       // File Close
+    NewProject,      // File New Project
+    Maximise,        // the window is maximised
+    Cascade,         // Window > Cascade
+    TileVertically,  // Window > Tile Vertically
     // File New Project as a step of the running command (as a played line
     // runs it): it runs, and the drawing's command, given before it, is not
-    // offered to the new project.
+    // offered to the new project. Its new window, made active while the
+    // engine draws, waits for the drawing before it selects its engine
+    // window, as a window the user makes active does: the status line says
+    // so.
     NewProjectStep,
 };
 
@@ -406,6 +411,12 @@ TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
             case WhileDrawing::Maximise:
                 drawn->showMaximized();
                 break;
+            case WhileDrawing::Cascade:
+                form->MenuAction(QStringLiteral("MenuWindowCascade"))->trigger();
+                break;
+            case WhileDrawing::TileVertically:
+                form->MenuAction(QStringLiteral("MenuWindowTileVertically"))->trigger();
+                break;
             case WhileDrawing::NewProjectStep:
                 typed.clear();
                 form->RunMenuCommand(DispatchedCall(QStringLiteral("File New Project")));
@@ -418,7 +429,7 @@ TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
     settle();
     EXPECT_EQ(acted, 1);
     // A menu command is refused while the play runs; closing the window
-    // (not a command) and maximising it are not.
+    // (not a command), maximising it and arranging the windows are not.
     EXPECT_EQ(refusedWhile(QStringLiteral("Batch Play")), GetParam().refused);
     EXPECT_EQ(windows().size(), GetParam().action == WhileDrawing::CloseButton ? 0u : 1u);
     EXPECT_EQ(offers, 0);
@@ -431,7 +442,9 @@ constexpr DrawingCase kDrawingCases[] = {
     {"FileClose", WhileDrawing::FileClose, true},
     {"NewProject", WhileDrawing::NewProject, true},
     {"Maximise", WhileDrawing::Maximise, false},
-    {"NewProjectStep", WhileDrawing::NewProjectStep, false},
+    {"Cascade", WhileDrawing::Cascade, false},
+    {"TileVertically", WhileDrawing::TileVertically, false},
+    {"NewProjectStep", WhileDrawing::NewProjectStep, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(WhileDrawing, ClosingWhileDrawing, ::testing::ValuesIn(kDrawingCases),
