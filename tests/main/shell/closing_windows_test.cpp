@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -451,6 +452,44 @@ INSTANTIATE_TEST_SUITE_P(WhileDrawing, ClosingWhileDrawing, ::testing::ValuesIn(
                          [](const ::testing::TestParamInfo<DrawingCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// A window made active while the engine draws into another (a click on it,
+// the project window's number): its engine window is not selected under the
+// drawing, which would go on into it; the activation waits, the status line
+// says so, and it is carried out once the drawing's command has ended.
+TEST_F(ClosingBench, AWindowMadeActiveWhileAnotherDrawsIsSelectedOnceTheDrawingEnds) {
+    writeImage(QStringLiteral("small.orb"), 20, 20);
+    writeImage(QStringLiteral("big.orb"), 250, 250);
+    int acted = 0;
+    QPointer<FormSub> first;
+    qint16 drawnId = 0;
+    qint16 selectedMeanwhile = 0;
+    QTimer inside;
+    inside.setInterval(0);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        auto *drawn = qobject_cast<FormSub *>(form->mdiArea()->activeSubWindow());
+        if (acted > 0 || windows().size() < 2 || drawn == nullptr || drawn->MapBox()->isEnabled()) return;
+        ++acted;
+        first = windows().front();
+        drawnId = drawn->DisplayId();
+        form->mdiArea()->setActiveSubWindow(first);
+        selectedMeanwhile = WindowCurrent;
+    });
+    inside.start();
+    ASSERT_TRUE(play(QStringLiteral("two.cmd"),
+                     openImageLine(QStringLiteral("small.orb")) + openImageLine(QStringLiteral("big.orb"))));
+    inside.stop();
+    settle();
+    ASSERT_EQ(acted, 1);
+    ASSERT_TRUE(first);
+    EXPECT_GT(drawnId, 0);
+    EXPECT_EQ(selectedMeanwhile, drawnId);
+    EXPECT_TRUE(refusedWhile(QStringLiteral("Batch Play")));
+    EXPECT_EQ(form->mdiArea()->activeSubWindow(), first.data());
+    EXPECT_EQ(WindowCurrent, first->DisplayId());
+    EXPECT_EQ(engineWindows(), heldEngineWindows());
+    clickIntoEveryWindow();
+}
 
 // The user's keys, delivered as the window system delivers them: queued,
 // and taken when the program next lets events through (while it draws, as

@@ -4,10 +4,10 @@
 // editor, the project window, the Window menu's list of windows) is refused
 // with the busy text on the status line, except the few that the written
 // list lets through; with nothing running they run.
+#include "commands/user_command.h"
 #include "colour/form_editor.h"
 #include "colour/form_legend.h"
 #include "colour/form_lut_editor.h"
-#include "commands/user_command.h"
 #include "core/batch_state.h"
 #include "core/running_command.h"
 #include "core/status_panels.h"
@@ -122,9 +122,9 @@ QList<Reached> walkWidgets() {
             // state, is what refuses it.
             action->setEnabled(true);
             reached.append({window + u'.' + action->objectName() + u' ' + action->text() + u' ' +
-                                 QString::fromLatin1(action->parent()->metaObject()->className()) + u' ' +
-                                 action->parent()->objectName(),
-                             [action] { action->trigger(); }});
+                                QString::fromLatin1(action->parent()->metaObject()->className()) + u' ' +
+                                action->parent()->objectName(),
+                            [action] { action->trigger(); }});
         }
         for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
             // Toolbar buttons are their actions; a button with a menu opens
@@ -134,7 +134,8 @@ QList<Reached> walkWidgets() {
             if (button->objectName().startsWith(QLatin1String("qt_"))) continue;
             if (tool != nullptr && (tool->defaultAction() != nullptr || tool->menu() != nullptr)) continue;
             button->setEnabled(true);
-            reached.append({window + u'.' + button->objectName() + u' ' + button->text(), [button] { button->click(); }});
+            reached.append(
+                {window + u'.' + button->objectName() + u' ' + button->text(), [button] { button->click(); }});
         }
     }
     return reached;
