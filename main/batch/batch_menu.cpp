@@ -10,6 +10,7 @@
 
 #include "commands/command_seams.h"
 #include "commands/option_sets.h"
+#include "commands/user_command.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -63,7 +64,8 @@ void controlCommand(const CommandCall &call, int recordedBlocks, qint16 *counter
 bool PlayBatchFile(const QString &file, qint16 mode) {
     // A play is one command from its first line to its last, also between
     // its lines, where it lets events through; a request's play too.
-    const RunningCommand play(mode == kBatchDebugging ? QStringLiteral("Batch Debug") : QStringLiteral("Batch Play"));
+    const RunningCommand play(CommandName(FindCommandByControl(
+        mode == kBatchDebugging ? QStringLiteral("MenuBatchDebug") : QStringLiteral("MenuBatchRun"))));
     const bool wasRecording = BatchMode == kBatchRecording;
     BatchStackSnapshot recording;
     if (wasRecording) recording = BatchTakeStack();

@@ -2,6 +2,7 @@
 
 #include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
+#include "commands/user_command.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/numbers.h"
@@ -29,6 +30,13 @@ constexpr int kHelpColourTableEditor = 7100;
 constexpr qint16 kTextHeaderFrom = 7600;
 
 bool isColourColumn(int column) { return column >= kColumnRed && column <= kColumnBlue; }
+
+// What the user starts in the editor goes through the gate as a command of
+// the editor's own record (commands/user_command.h): refused while another
+// command runs.
+bool startInEditor(const std::function<void()> &act) {
+    return StartUserCommand(CommandCall{.record = FindCommandByControl(QStringLiteral("OptionsEditColorTable"))}, act);
+}
 
 }  // namespace
 
@@ -133,7 +141,7 @@ void FormEditor::buildMenus() {
     file->addSeparator();
     QAction *exit = file->addAction(GetText(1085));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(exit, &QAction::triggered, this, [this] { startInEditor([this] { close(); }); });
 
     QMenu *rows = menu("mnuRows", 6100);
     hidesEditor(rows);
@@ -182,7 +190,9 @@ void FormEditor::buildMenus() {
     QAction *contents = help->addAction(GetText(6400));
     contents->setObjectName(QStringLiteral("mnuHelpContents"));
     connect(contents, &QAction::triggered, this, [] {
-        if (veldra::commands::optionsHelpHandler) veldra::commands::optionsHelpHandler(kHelpColourTableEditor);
+        startInEditor([] {
+            if (veldra::commands::optionsHelpHandler) veldra::commands::optionsHelpHandler(kHelpColourTableEditor);
+        });
     });
 }
 
@@ -208,14 +218,16 @@ void FormEditor::takeSelection() {
 }
 
 void FormEditor::run(const std::function<void()> &command) {
-    takeSelection();
-    TextBoxMove(0, 0);
-    {
-        BusyPointer busy;
-        command();
-    }
-    refresh();
-    takeFocus();
+    startInEditor([&] {
+        takeSelection();
+        TextBoxMove(0, 0);
+        {
+            BusyPointer busy;
+            command();
+        }
+        refresh();
+        takeFocus();
+    });
 }
 
 void FormEditor::takeFocus() {

@@ -2,6 +2,7 @@
 
 #include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
+#include "commands/user_command.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "dialogs/form_placement.h"
@@ -26,6 +27,14 @@ namespace {
 
 constexpr int kHelpLegendEditor = 7200;
 constexpr qint16 kTextLabelFirst = 7510;  // 7510 to 7518, in the order of lblLegend 0 to 8
+
+// What the user starts in the editor goes through the gate as a command of
+// the editor's own record (commands/user_command.h): refused while another
+// command runs.
+bool startInEditor(const std::function<void()> &act) {
+    return StartUserCommand(CommandCall{.record = FindCommandByControl(QStringLiteral("MenuOptionsEditLegendFile"))},
+                            act);
+}
 
 QComboBox *editableList(QWidget *parent, const char *name) {
     auto *combo = new QComboBox(parent);
@@ -187,14 +196,18 @@ void FormLegend::buildMenus() {
     QAction *exit = file->addAction(GetText(1085));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
     connect(exit, &QAction::triggered, this, [this] {
-        editor.boxes = boxTexts();
-        editor.compareBoxes();
-        close();
+        startInEditor([this] {
+            editor.boxes = boxTexts();
+            editor.compareBoxes();
+            close();
+        });
     });
     QAction *help = menuBar->addAction(GetText(1800));
     help->setObjectName(QStringLiteral("mnuHelp"));
     connect(help, &QAction::triggered, this, [] {
-        if (veldra::commands::optionsHelpHandler) veldra::commands::optionsHelpHandler(kHelpLegendEditor);
+        startInEditor([] {
+            if (veldra::commands::optionsHelpHandler) veldra::commands::optionsHelpHandler(kHelpLegendEditor);
+        });
     });
 }
 
@@ -260,13 +273,15 @@ void FormLegend::refresh() {
 }
 
 void FormLegend::run(const std::function<void()> &command) {
-    editor.boxes = boxTexts();
-    {
-        BusyPointer busy;
-        command();
-    }
-    refresh();
-    activateWindow();
+    startInEditor([&] {
+        editor.boxes = boxTexts();
+        {
+            BusyPointer busy;
+            command();
+        }
+        refresh();
+        activateWindow();
+    });
 }
 
 void FormLegend::LegendTypeCombo_Click(int index) {

@@ -3,6 +3,7 @@
 #include "colour/colour_bar.h"
 #include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
+#include "commands/user_command.h"
 #include "core/data_table.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -39,6 +40,13 @@ constexpr qint16 kTextHeaderFrom = 7600;
 constexpr qint16 kTextHeaderTo = 7601;
 constexpr qint16 kTextHeaderColour = 7605;
 constexpr qint16 kTextHeaderLegend = 7606;
+
+// What the user starts in the editor goes through the gate as a command of
+// the editor's own record (commands/user_command.h): refused while another
+// command runs.
+bool startInEditor(const std::function<void()> &act) {
+    return StartUserCommand(CommandCall{.record = FindCommandByControl(QStringLiteral("MenuToolsEditLUT"))}, act);
+}
 
 // The designed geometry, in twips.
 constexpr int kBodyWidth = 5730;
@@ -195,8 +203,8 @@ FormLUTeditor::FormLUTeditor(QWidget *parent) : QDialog(parent), editor(QLocale(
     cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdCancel->setGeometry(pixels(kCloseRect));
     cmdCancel->setAutoDefault(false);
-    connect(cmdHelp, &QPushButton::clicked, this, &FormLUTeditor::showHelp);
-    connect(cmdCancel, &QPushButton::clicked, this, &QWidget::close);
+    connect(cmdHelp, &QPushButton::clicked, this, [this] { startInEditor([this] { showHelp(); }); });
+    connect(cmdCancel, &QPushButton::clicked, this, [this] { startInEditor([this] { close(); }); });
 
     chkLUTentry->setChecked(LutEditor::rangeChecking());
     connect(chkLUTentry, &QCheckBox::toggled, this, [](bool on) { LutEditor::setRangeChecking(on); });
@@ -255,7 +263,7 @@ void FormLUTeditor::buildMenus() {
     file->addSeparator();
     QAction *exit = file->addAction(GetText(1085));
     exit->setObjectName(QStringLiteral("mnuFileExit"));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
+    connect(exit, &QAction::triggered, this, [this] { startInEditor([this] { close(); }); });
 
     QMenu *rows = menu("mnuRows", 6100);
     item(rows, "mnuRowsInsert", GetText(6105), [&e] { e.rowsInsert(); });
@@ -268,7 +276,7 @@ void FormLUTeditor::buildMenus() {
 
     QAction *help = menuBar->addAction(GetText(6400));
     help->setObjectName(QStringLiteral("mnuHelp"));
-    connect(help, &QAction::triggered, this, &FormLUTeditor::showHelp);
+    connect(help, &QAction::triggered, this, [this] { startInEditor([this] { showHelp(); }); });
 }
 
 void FormLUTeditor::showHelp() {
@@ -293,12 +301,14 @@ void FormLUTeditor::takeSelection() {
 }
 
 void FormLUTeditor::run(const std::function<void()> &command) {
-    takeSelection();
-    {
-        BusyPointer busy;
-        command();
-    }
-    afterCommand();
+    startInEditor([&] {
+        takeSelection();
+        {
+            BusyPointer busy;
+            command();
+        }
+        afterCommand();
+    });
 }
 
 void FormLUTeditor::afterCommand() {

@@ -90,10 +90,6 @@ struct CommandRecord {
     WindowRun window = nullptr;
     // What the project window does with it.
     ProjectRole project = ProjectRole::None;
-    // The user may start it while another command runs: Stop, which is
-    // there to end the running one. Every other command is refused then
-    // (core/running_command.h).
-    bool whileBusy = false;
 
     // Whether its handler runs: it has one and is no placeholder. A menu
     // item, a toolbar button or a line of a record that does not answers

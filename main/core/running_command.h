@@ -9,17 +9,16 @@
 //
 // Whatever runs a command holds a RunningCommand for as long as it runs;
 // commands run by a running one (the lines of a play, the items of a replay)
-// hold theirs inside it. Whatever takes a command from the user (a menu item,
-// a shortcut, a toolbar button, a click into a window's picture, the project
-// window's buttons) asks MayStartCommand() first; the running command's own
-// nested calls do not.
+// hold theirs inside it. Whatever the user starts (a menu item, a shortcut,
+// a toolbar button, an editor's item, a click into a window's picture, the
+// project window's buttons) goes through the one gate of the command layer
+// (commands/user_command.h), which asks MayStartCommand(); the running
+// command's own nested calls do not.
 //
-// Usage:
-//     void runMenuItem(const CommandCall &call) {
-//         if (!MayStartCommand()) return;  // refused, the status line says so
-//         const RunningCommand running(call.name());
-//         handler(call);
-//     }
+// Usage (the gate):
+//     if (!MayStartCommand()) return false;  // refused, the status line says so
+//     const RunningCommand running(name);
+//     run();
 #pragma once
 
 #include <QString>

@@ -21,11 +21,13 @@
 #include "commands/option_sets.h"
 #include "commands/running_call.h"
 #include "commands/split_params.h"
+#include "commands/user_command.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMdiArea>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -255,6 +257,26 @@ QPointer<FormSub> &FormSub::lastActivated() {
 }
 
 void FormSub::FormActivate() {
+    // Made active by the user while a drawing into another engine window
+    // lets events run: selecting this one's now would turn that drawing into
+    // it. The activation is the user's command, refused while the drawing's
+    // command runs, and carried out once that ends if this window is still
+    // the active one.
+    if (EngineWindowHeld()) {
+        const CommandCall select{.record = FindCommandByControl(QStringLiteral("MenuWindowSelect"))};
+        if (!StartUserCommand(select, [] {}))
+            AfterCommands([self = QPointer<FormSub>(this)] {
+                QMetaObject::invokeMethod(
+                    self,
+                    [self] {
+                        if (self && !self->unloaded_ && self->mdiArea() != nullptr &&
+                            self->mdiArea()->activeSubWindow() == self)
+                            self->FormActivate();
+                    },
+                    Qt::QueuedConnection);
+            });
+        return;
+    }
     try {
         if (identity_.DisplayId >= 1) {
             MVD5(DisplayWindowSelect)(identity_.DisplayId);
@@ -273,7 +295,8 @@ void FormSub::FormActivate() {
         } else if (BatchMode == kBatchRecording && changed) {
             veldra::commands::ParamSlots values = veldra::commands::dummySlots();
             values[0] = &WindowNumber;
-            veldra::commands::recordBatchCommand(QStringLiteral("Window Select"), 1, values);
+            veldra::commands::recordBatchCommand(
+                CommandName(FindCommandByControl(QStringLiteral("MenuWindowSelect"))), 1, values);
         }
         const qint16 number = static_cast<qint16>(leadingNumber(windowTitle()));
         if (number > 0 && ProjectOpen)
@@ -301,18 +324,22 @@ bool FormSub::eventFilter(QObject *watched, QEvent *event) {
 
 bool FormSub::pictureClick(QEvent *event) {
     // A tool's action (a zoom, a legend placed, a feature selected) is a
-    // command of the window's own: none starts inside another.
-    if (!MayStartCommand()) return true;
-    const WindowExecutor::Hold hold(executor_);
-    // Known by the command whose tool it completes, the last of the list; a
-    // click without one selects ("View Select").
+    // command of the window's own, which the user starts: none starts inside
+    // another (a refused click goes no further). Known by the command whose
+    // tool it completes, the last of the list; a click without one selects
+    // (View > Select).
     const QStringList &list = executor_.list().ListFunctions;
     QString name;
     QString parameters;
-    if (drawing_.MouseMode == 0 || list.isEmpty() || !SplitCommandListItem(list.last(), name, parameters))
-        name = QStringLiteral("View Select");
-    const RunningCommand command(name);
-    return mouse_.PictureEvent(event);
+    CommandCall call{.record = FindCommandByControl(QStringLiteral("MenuViewSelect"))};
+    if (drawing_.MouseMode != 0 && !list.isEmpty() && SplitCommandListItem(list.last(), name, parameters))
+        call = CommandCallOf(name, parameters);
+    bool handled = true;
+    StartUserCommand(call, [&] {
+        const WindowExecutor::Hold hold(executor_);
+        handled = mouse_.PictureEvent(event);
+    });
+    return handled;
 }
 
 bool FormSub::QueryUnload() {
@@ -325,8 +352,9 @@ bool FormSub::QueryUnload() {
                 // The batch file of "Batch Edit", which the list does not keep.
                 QString file = textFileOf(executor_.list().ListFunctions);
                 if (file.isEmpty()) file = files_.textFile();
-                CurrentFunction = QStringLiteral("File Save Text");
-                executor_.RunFunction(CommandCallOf(CurrentFunction, file));
+                const CommandRecord *saveText = FindCommandByControl(QStringLiteral("MenuFileSaveText"));
+                CurrentFunction = CommandName(saveText);
+                executor_.RunFunction(CommandCall{.record = saveText, .parameters = file});
                 // A text that was not saved keeps its window.
                 if (files_.textChanged()) return false;
             }
@@ -389,10 +417,8 @@ void FormSub::unload() {
     // The File Close command's own closing records nothing: that command
     // recorded itself. Asked of the call running, not of the name the last
     // command left current.
-    const CommandRecord *running = RunningRecord();
-    const bool byFileClose =
-        running != nullptr && running->name != nullptr && qstrcmp(running->name, "File Close") == 0;
-    if (BatchMode == kBatchRecording && !byFileClose)
-        veldra::commands::recordBatchCommand(QStringLiteral("File Close"), 0, veldra::commands::dummySlots());
+    const CommandRecord *fileClose = FindCommandByControl(QStringLiteral("MenuFileClose"));
+    if (BatchMode == kBatchRecording && fileClose != nullptr && RunningRecord() != fileClose)
+        veldra::commands::recordBatchCommand(CommandName(fileClose), 0, veldra::commands::dummySlots());
     if (host_ != nullptr) host_->SubWinKill(WindowNumber);
 }

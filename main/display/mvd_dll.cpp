@@ -106,9 +106,22 @@ void report(const std::exception &e, const char *routine) {
     fail(QString::fromUtf8(e.what()), QString::fromLatin1(routine));
 }
 
+// How many drawings into the engine's selected window let events run now.
+int enginesHeld = 0;
+
+// The engine's selected window is the one a drawing that lets events run
+// draws into, for as long as this lives (EngineWindowHeld).
+class HeldEngineWindow {
+public:
+    HeldEngineWindow() { ++enginesHeld; }
+    ~HeldEngineWindow() { --enginesHeld; }
+    HeldEngineWindow(const HeldEngineWindow &) = delete;
+    HeldEngineWindow &operator=(const HeldEngineWindow &) = delete;
+};
+
 // The picture held while an engine call that lets events run draws into it
 // (the rule in mvd_dll.h): disabled, its surfaces kept where the engine
-// draws, for as long as this lives.
+// draws, and the engine's window held, for as long as this lives.
 class HeldPicture {
 public:
     explicit HeldPicture(PictureBox &picture) : picture_(picture) {
@@ -125,6 +138,7 @@ public:
 
 private:
     PictureBox &picture_;
+    HeldEngineWindow engine_;
 };
 
 qint16 truncatedCoordinate(float value) {
@@ -137,6 +151,8 @@ qint16 truncatedCoordinate(float value) {
 }  // namespace
 
 qint32 DisplayFailures() { return failures; }
+
+bool EngineWindowHeld() { return enginesHeld > 0; }
 
 void NoteDisplayFailure() { ++failures; }
 
@@ -354,6 +370,9 @@ bool DataLoad(const QString &file, const QString &field, QStringList &names, QLi
 void DataMap(PictureBox &picture, const QStringList &names, const QList<float> &values, qint32 /*count*/,
              qint16 fillStyle) {
     const char *routine = "mvd_dll.DataMap";
+    // Its features are filled in the engine's selected window, between
+    // which events run.
+    const HeldEngineWindow held;
     try {
         const qint16 style = fillStyle == 1 ? qint16(0) : fillStyle;
         if (names.size() < values.size()) throw std::runtime_error("Subscript out of range");

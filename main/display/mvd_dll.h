@@ -64,6 +64,11 @@ constexpr float kMissingDataValue = -9999.0f;
 // those the engine flagged after a drawing call. A picture drawn while the
 // number grew is not what the command list stands for.
 qint32 DisplayFailures();
+// True while a drawing that lets events run draws into the engine's selected
+// window (an image or map load, a data map): selecting another engine window
+// then would turn the drawing into that one.
+bool EngineWindowHeld();
+
 // Counts a failure that a drawing routine outside the bridge reported (a
 // picture or text file that could not be read).
 void NoteDisplayFailure();

@@ -18,6 +18,7 @@
 
 #include "commands/current_command.h"
 #include "commands/split_params.h"
+#include "commands/user_command.h"
 
 #include <QCoreApplication>
 
@@ -45,7 +46,7 @@ void WindowExecutor::RedrawWindow() {
     // a command the user starts meanwhile is refused, and a window closed
     // meanwhile stays until it is done.
     const Hold hold(*this);
-    const RunningCommand command(QStringLiteral("View Redraw"));
+    const RunningCommand command(CommandName(FindCommandByControl(QStringLiteral("MenuViewRedraw"))));
     try {
         legend_.LegendAreaInit();
         if (replayFromSnapshot()) return;

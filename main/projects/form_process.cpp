@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -214,7 +215,6 @@ FormProcess::FormProcess(QWidget *mainWindow, CommandCall call)
       call_(std::move(call)) {
     setObjectName(QString::fromLatin1(kFormName));
     setWindowTitle(QStringLiteral("Process"));
-    setModal(true);
     // Sizes and places of the design, in pixels (15 twips each).
     setFixedSize(kWindowSize);
     txtParem = new QPlainTextEdit(this);
@@ -263,7 +263,26 @@ void FormProcess::showWaiting(const QString &text) {
     repaint();
 }
 
+namespace {
+
+QPointer<FormProcess> &showing() {
+    static QPointer<FormProcess> window;
+    return window;
+}
+
+}  // namespace
+
+FormProcess *FormProcess::Showing() { return showing().data(); }
+
+void FormProcess::EndWhenDone() {
+    if (condition_ == Condition::Finished)
+        CloseRunWindow();
+    else
+        endWhenDone_ = true;
+}
+
 void FormProcess::showEvent(QShowEvent *event) {
+    showing() = this;
     QDialog::showEvent(event);
     if (activated_) return;
     QTimer::singleShot(0, this, [this] { FormActivate(); });
@@ -341,8 +360,9 @@ void FormProcess::run() {
         if (!self || closing_) return;
 
         // In a play the window closes itself; while a request is served also
-        // after a failed run, whose report is already in the answer.
-        if (BatchMode == kBatchPlaying || ServingRequest()) {
+        // after a failed run, whose report is already in the answer; and
+        // when the main window's close waits for the command to end.
+        if (BatchMode == kBatchPlaying || ServingRequest() || endWhenDone_) {
             CloseRunWindow();
             return;
         }
@@ -387,6 +407,7 @@ void FormProcess::CloseRunWindow() {
 }
 
 void FormProcess::done(int result) {
+    if (showing() == this) showing() = nullptr;
     if (condition_ != Condition::Closed) {
         closing_ = true;
         // Unload: the box back to the window colour, the place stored.
@@ -424,6 +445,17 @@ void FormProcess::keyPressEvent(QKeyEvent *event) {
 bool RunProcessWindow(QWidget *mainWindow, const CommandCall &call) {
     if (*processWindowRunner) return processWindowRunner(mainWindow, call);
     FormProcess form(mainWindow, call);
-    form.exec();
+    const QPointer<QWidget> held(mainWindow);
+    const bool wasEnabled = held && held->isEnabled();
+    if (held) held->setEnabled(false);
+    form.setEnabled(true);
+    QEventLoop wait;
+    // The main window takes input again as the window closes.
+    QObject::connect(&form, &QDialog::finished, &wait, [&] {
+        if (held && wasEnabled) held->setEnabled(true);
+        wait.quit();
+    });
+    form.show();
+    wait.exec();
     return form.RunSucceeded();
 }

@@ -113,6 +113,14 @@ public:
     // its first showing).
     void FormActivate();
 
+    // The main window's close waits for the command to end: the window
+    // closes as soon as its run has returned (at once when it shows the
+    // outcome), without waiting for "OK".
+    void EndWhenDone();
+
+    // The run window that shows now; null when none does.
+    static FormProcess *Showing();
+
     void done(int result) override;
 
 protected:
@@ -132,10 +140,15 @@ private:
     bool succeeded_ = false;
     bool returned_ = false;  // ProcessFunction has returned
     std::unique_ptr<HoldWaitWatch> waitWatch_;
+    bool endWhenDone_ = false;
 };
 
-// Shows the run window modally over `mainWindow` for the call and returns
-// when it has closed; true when the engine reported success. While the
+// Shows the run window over `mainWindow` for the call and returns when it
+// has closed; true when the engine reported success. The main window takes
+// no input meanwhile: it is disabled rather than blocked by a modal window,
+// since the toolkit drops the window manager's close request to a window
+// that a modal one blocks, and that close must reach the main window (which
+// carries it out once the command has ended). While the
 // runner is empty the window shows; tests replace it.
 using ProcessWindowRunner = std::function<bool(QWidget *mainWindow, const CommandCall &call)>;
 inline Seam<ProcessWindowRunner> processWindowRunner{kCallersOwnPart};

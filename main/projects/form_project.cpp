@@ -5,13 +5,13 @@
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
 #include "commands/split_params.h"
+#include "commands/user_command.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
-#include "core/running_command.h"
 #include "core/status_panels.h"
 #include "projects/form_sel.h"
 #include "projects/project_file.h"
@@ -85,12 +85,6 @@ bool askOkCancel(const QString &question, const QString &title) {
                QApplication::activeWindow(), title, question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
-// The English name of the command of the project window's `role`.
-QString roleName(ProjectRole role) {
-    const CommandRecord *command = FindProjectCommand(role);
-    return command != nullptr && command->name != nullptr ? QString::fromLatin1(command->name) : QString();
-}
-
 // The parameter texts of every command of a function list, joined: the
 // placeholders of all of them make the chooser's rows.
 QString allParameters(const QString &functionList) {
@@ -146,16 +140,14 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
     setWidget(client);
 
     // The buttons, a double click and the Delete key on an item are the
-    // user's commands: none starts while another command runs.
+    // user's commands, through the gate: none starts while another command
+    // runs.
     connect(draw_, &QPushButton::clicked, this, [this] {
-        if (!MayStartCommand()) return;
-        const RunningCommand running(roleName(ProjectRole::Redraw));
-        cmdDraw_Click();
+        StartUserCommand(CommandCall{.record = FindProjectCommand(ProjectRole::Redraw)}, [this] { cmdDraw_Click(); });
     });
     connect(add_, &QPushButton::clicked, this, [this] {
-        if (!MayStartCommand()) return;
-        const RunningCommand running(roleName(ProjectRole::ChangeGrid));
-        cmdAdd_Click(CommandCall{.record = FindProjectCommand(ProjectRole::ChangeGrid)});
+        const CommandCall call{.record = FindProjectCommand(ProjectRole::ChangeGrid)};
+        StartUserCommand(call, [&] { cmdAdd_Click(call); });
     });
     connect(spinner_, &QScrollBar::valueChanged, this, [this](int value) {
         if (selecting_) return;
@@ -163,13 +155,16 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
         SelectWindow(static_cast<qint16>(spinner_->maximum() - value));
     });
     connect(panel_, &ProjectPanel::ItemClicked, this, &FormProject::ItemClicked);
+    // An item's change goes by the item's first command.
     connect(panel_, &ProjectPanel::ItemDoubleClicked, this, [this](int index) {
-        if (MayStartCommand()) ItemChange(index);
+        const QString first = index >= 0 && index < model_.ItemCount() ? model_.Item(index).HeadingText : QString();
+        StartUserCommand(CommandCallOf(first, QString()), [&] { ItemChange(index); });
     });
     connect(panel_, &ProjectPanel::ItemDeleteKey, this, [this](int index) {
-        if (!MayStartCommand()) return;
-        ProjectRemove(index);
-        ProjectChanged = true;
+        StartUserCommand(CommandCall{.record = FindProjectCommand(ProjectRole::DeleteItem)}, [&] {
+            ProjectRemove(index);
+            ProjectChanged = true;
+        });
     });
     connect(panel_, &ProjectPanel::ItemHovered, this, [](int index) {
         if (statusPanels->setText) statusPanels->setText(kPanelNotify, ItemCaptions.value(index));

@@ -471,8 +471,7 @@ constexpr CommandRecord kCommands[] = {
      .control = "MenuBatchClose",
      .run = Plain<MenuBatchClose>,
      .line = Plain<BatchCloseLine>,
-     .fields = &option_sets::batchClose,
-     .whileBusy = true},
+     .fields = &option_sets::batchClose},
     {.name = "Batch Edit",
      .control = "MenuBatchEdit",
      .run = MenuBatchEdit,
@@ -826,6 +825,16 @@ constexpr CommandRecord kCommands[] = {
      .help = 2027,
      .dispatched = false,
      .project = ProjectRole::ChangeGrid},
+    // The toolbar's own buttons, which act on the current window: Map
+    // (open a map, or retrieve one into the current window), Histogram and
+    // Color Table (of the current window's image); each goes by its
+    // button's tooltip
+    {.control = "ToolbarMap", .run = handlers::toolbarMap, .dispatched = false},
+    {.control = "ToolbarHistogram", .run = handlers::toolbarHistogram, .dispatched = false},
+    {.control = "ToolbarColorTable", .run = handlers::toolbarColourTable, .dispatched = false},
+    // A window picked from the Window menu's list: the pick itself brings
+    // it forward
+    {.control = "MenuWindowList", .run = Ignore, .dispatched = false},
     // Help and diagnostics
     {.name = "Help Contents (F1)", .control = "MenuHelpContents", .run = handlers::helpContents},
     {.name = "Help About...", .control = "MenuHelpAbout", .run = handlers::helpAbout},

@@ -1,11 +1,11 @@
 #include "shell/form_main.h"
 
 #include "batch/batch_menu.h"
-#include "colour/form_lut_editor.h"
 #include "commands/command_call.h"
 #include "commands/current_command.h"
 #include "commands/project_state.h"
 #include "commands/running_call.h"
+#include "commands/user_command.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
@@ -19,8 +19,8 @@
 #include "core/status_panels.h"
 #include "core/stored_threshold.h"
 #include "display/mvd5_calls.h"
+#include "projects/form_process.h"
 #include "projects/torva_runner.h"
-#include "shell/button_bar.h"
 #include "shell/form_about.h"
 #include "shell/form_toolbars.h"
 #include "shell/language_captions.h"
@@ -28,7 +28,6 @@
 #include "shell/startup.h"
 #include "shell/status_bar.h"
 #include "shell/status_progress.h"
-#include "shell/stop_while_held.h"
 #include "shell/toolbar_icons.h"
 #include "shell/toolbar_table.h"
 #include "shell/window_menu.h"
@@ -60,13 +59,6 @@ constexpr qint16 kTextHelpFile = 8860;
 
 bool firstLetterYes(const QString &text) { return text.left(1).toUpper() == QLatin1String("Y"); }
 
-// Whether the user may start the command of `command` now: when no command
-// runs, or when it is Stop. A refusal is on the status line.
-bool mayStart(const CommandRecord *command) {
-    if (command != nullptr && command->whileBusy) return true;
-    return MayStartCommand();
-}
-
 // The record of menu item (or procedure) `control`; null when none has it.
 const CommandRecord *record(const char *control) { return FindCommandByControl(QString::fromLatin1(control)); }
 
@@ -92,9 +84,11 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
     mdi_->viewport()->setMouseTracking(true);
     mdi_->viewport()->installEventFilter(this);
     setCentralWidget(mdi_);
-    windowMenu_ = new WindowMenu(mdi_, registry_, actions_, menus_, this);
-    buildMenus();
-    buildToolbars();
+    windowMenu_ = new WindowMenu(mdi_, registry_, bars_.actions, bars_.menus, this);
+    BuildMenus(*this, bars_);
+    if (QMenu *window = bars_.menus.value(QStringLiteral("MenuWindow")))
+        connect(window, &QMenu::aboutToShow, windowMenu_, &WindowMenu::MenuWindow_Click);
+    BuildToolbars(*this, bars_);
     buildStatusBar();
 }
 
@@ -121,105 +115,10 @@ FormMain::~FormMain() {
 // ---------------------------------------------------------------------------
 // Building the window
 
-void FormMain::buildMenus() {
-    for (const MenuItemDef &row : MainMenuItems()) {
-        const QString parentName = QString::fromLatin1(row.parent);
-        QMenu *parent = menus_.value(parentName);
-        if (row.flags & kMenuSeparator) {
-            if (parent != nullptr) parent->addSeparator();
-            continue;
-        }
-        const QString name = QString::fromLatin1(row.name);
-        const QString caption = QString::fromLatin1(row.caption);
-        bool holdsItems = false;
-        for (const MenuItemDef &other : MainMenuItems())
-            if (name == QLatin1String(other.parent)) {
-                holdsItems = true;
-                break;
-            }
-        QAction *action = nullptr;
-        if (holdsItems) {
-            QMenu *menu = parent != nullptr ? parent->addMenu(caption) : menuBar()->addMenu(caption);
-            menu->setObjectName(name);
-            menus_.insert(name, menu);
-            action = menu->menuAction();
-        } else {
-            // What a click runs is connected with its record (ConnectCommands).
-            action = parent->addAction(caption);
-            if (*row.shortcut != '\0') {
-                const QKeySequence key = QKeySequence::fromString(QString::fromLatin1(row.shortcut));
-                if (caption.contains(u'(' + key.toString() + u')')) {
-                    // The caption names its key itself ("&Contents (F1)"): the
-                    // key works from the whole window, and the menu does not
-                    // show it a second time beside the caption.
-                    auto *keyAction = new QAction(this);
-                    keyAction->setShortcut(key);
-                    keyAction->setObjectName(name + QStringLiteral("Key"));
-                    addAction(keyAction);
-                    // The key triggers its item while the item is enabled
-                    // (not while it is disabled or hidden).
-                    connect(keyAction, &QAction::triggered, action, [action] {
-                        if (action->isEnabled()) action->trigger();
-                    });
-                } else {
-                    action->setShortcut(key);
-                }
-            }
-        }
-        action->setObjectName(name);
-        if (row.flags & kMenuHidden) action->setVisible(false);
-        if (row.flags & kMenuDisabled) action->setEnabled(false);
-        actions_.insert(name, action);
-    }
-    if (QMenu *window = menus_.value(QStringLiteral("MenuWindow")))
-        connect(window, &QMenu::aboutToShow, windowMenu_, &WindowMenu::MenuWindow_Click);
-}
-
-void FormMain::buildToolbars() {
-    toolbar1_ = addToolBar(QStringLiteral("Main Tools"));
-    toolbar1_->setObjectName(QStringLiteral("Toolbar1"));
-    toolbar1_->setIconSize(QSize(24, 24));
-    toolbar1_->setMovable(false);
-    for (const MainToolButtonDef &row : MainToolButtons()) {
-        if (row.separatorBefore) toolbar1_->addSeparator();
-        const QString key = QString::fromLatin1(row.key);
-        QAction *action = toolbar1_->addAction(ToolbarIcon(key), QString::fromLatin1(row.tooltip));
-        action->setObjectName(key);
-        action->setToolTip(QString::fromLatin1(row.tooltip));
-        toolActions_.insert(key, action);
-    }
-    new StopWhileHeld(this, toolActions_.value(QStringLiteral("BatchStop")));
-
-    // The processing toolbar takes a row of its own below the main one.
-    addToolBarBreak();
-    toolbar2_ = addToolBar(QStringLiteral("Process Tools"));
-    toolbar2_->setObjectName(QStringLiteral("Toolbar2"));
-    toolbar2_->setMovable(false);
-    toolbar2_->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    for (const ProcessToolButtonDef &row : ProcessToolButtons()) {
-        const QString key = QString::fromLatin1(row.key);
-        auto *button = new QToolButton(toolbar2_);
-        button->setObjectName(key);
-        button->setText(key);
-        button->setPopupMode(QToolButton::InstantPopup);
-        button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        auto *menu = new QMenu(button);
-        for (const ProcessToolItemDef &item : row.items) {
-            const QString itemKey = QString::fromLatin1(item.key);
-            QAction *action = menu->addAction(QString::fromLatin1(item.text));
-            action->setObjectName(itemKey);
-            processItems_.insert(itemKey, action);
-        }
-        button->setMenu(menu);
-        toolbar2_->addWidget(button);
-        processButtons_.insert(key, button);
-    }
-}
-
 void FormMain::buildStatusBar() {
     StatusBarParts parts = BuildStatusBar(statusBar(), this);
-    panels_ = std::move(parts.panels);
-    progress_ = parts.progress;
+    bars_.panels = std::move(parts.panels);
+    bars_.progress = parts.progress;
 }
 
 // ---------------------------------------------------------------------------
@@ -261,7 +160,7 @@ FormMain::StartupResult FormMain::Startup() {
         }
         ApplyStoredThreshold();
         registry_.Reset();
-        if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(progress_->sink());
+        if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(bars_.progress->sink());
         SplashDone = false;
         if (ShowSplashAtStartup(commandLine_, Preferences.ShowSplashScreen)) showSplash();
         SplashDone = true;
@@ -369,6 +268,9 @@ void FormMain::closeEvent(QCloseEvent *event) {
     // Exit" is the running command's own and closes at once.
     if (CommandRunning() && !exiting_) {
         event->ignore();
+        // A run window that would wait for "OK" at the command's end closes
+        // once its run has returned.
+        if (FormProcess *run = FormProcess::Showing()) run->EndWhenDone();
         // Closed from the event loop, not from the end of the command, where
         // its callers still return through the libraries.
         if (!std::exchange(closeAfterCommand_, true))
@@ -434,65 +336,27 @@ void FormMain::Killmvp5() {
 // Menus, toolbars and status bar
 
 void FormMain::ConnectCommands() {
-    const auto connectTo = [this](QAction *action, std::function<void()> click) {
+    // What the user starts goes through the gate as the command of its
+    // record, refused while another command runs.
+    const auto connectTo = [this](QAction *action, const char *control) {
         if (action == nullptr) return;
         disconnect(action, &QAction::triggered, this, nullptr);
-        connect(action, &QAction::triggered, this, std::move(click));
+        connect(action, &QAction::triggered, this, [this, command = record(control)] {
+            const CommandCall call{.record = command};
+            StartUserCommand(call, [&] { RunHandler(call); });
+        });
     };
     for (const MenuItemDef &row : MainMenuItems()) {
-        QAction *action = actions_.value(QString::fromLatin1(row.name));
+        QAction *action = bars_.actions.value(QString::fromLatin1(row.name));
         // A menu that holds items runs nothing of its own when clicked.
         if (action == nullptr || action->menu() != nullptr) continue;
-        connectTo(action, [this, command = record(row.name)] { StartUserCommand(command); });
+        connectTo(action, row.name);
     }
     for (const ProcessToolButtonDef &button : ProcessToolButtons())
         for (const ProcessToolItemDef &item : button.items)
-            connectTo(processItems_.value(QString::fromLatin1(item.key)),
-                      [this, command = record(item.menuItem)] { StartUserCommand(command); });
+            connectTo(bars_.processItems.value(QString::fromLatin1(item.key)), item.menuItem);
     for (const MainToolButtonDef &row : MainToolButtons())
-        connectTo(toolActions_.value(QString::fromLatin1(row.key)), toolButtonAction(row));
-}
-
-std::function<void()> FormMain::toolButtonAction(const MainToolButtonDef &row) {
-    const QLatin1String key(row.key);
-    if (key == QLatin1String("Map"))
-        return
-            [this, tooltip = row.tooltip, open = record("MenuFileOpenMap"), retrieve = record("MenuFileRetrieveMap")] {
-                ownButtonClick(tooltip, [&] { RunHandler(CommandCall{.record = ExistFormSub() ? retrieve : open}); });
-            };
-    if (key == QLatin1String("ColorTable"))
-        return [this, tooltip = row.tooltip, editor = record("MenuToolsEditLUT")] {
-            ownButtonClick(tooltip, [&] {
-                // Over a display window the editor reads that window's image
-                // and colour table itself.
-                if (getWindowCurrent() <= 0)
-                    RunHandler(CommandCall{.record = editor});
-                else
-                    colour::MenuToolsEditLUT();
-            });
-        };
-    if (key == QLatin1String("Histogram"))
-        return [this, tooltip = row.tooltip, histogram = record("MenuViewGraphHistogram")] {
-            ownButtonClick(tooltip, [&] {
-                const qint16 n = getWindowCurrent();
-                if (n < 1) {
-                    RunHandler(CommandCall{.record = histogram});
-                    return;
-                }
-                // The histogram of the current window's image: the file is
-                // the command's value.
-                FormSub *window = registry_.SubWinList(n);
-                const QString file = window != nullptr ? window->executor().getWindowSubFilename() : QString();
-                OpenSub(CommandCall{.record = histogram, .parameters = file});
-            });
-        };
-    return [this, command = record(row.menuItem)] { StartUserCommand(command); };
-}
-
-void FormMain::ownButtonClick(const char *tooltip, const std::function<void()> &act) {
-    if (!MayStartCommand()) return;
-    const RunningCommand running(QString::fromLatin1(tooltip));
-    act();
+        connectTo(bars_.toolActions.value(QString::fromLatin1(row.key)), row.command);
 }
 
 void FormMain::RunHandler(const CommandCall &call) {
@@ -500,21 +364,8 @@ void FormMain::RunHandler(const CommandCall &call) {
         NotImplemented();
         return;
     }
-    const RunningCall running(call, commandName(*call.record));
+    const RunningCall running(call, CommandName(call.record));
     handlerRunner(*this, call);
-}
-
-QString FormMain::commandName(const CommandRecord &command) const {
-    if (command.name != nullptr) return QString::fromLatin1(command.name);
-    // A record without a name of its own (Tools > Image Info) is known by
-    // its menu item's caption.
-    const QAction *action = command.control != nullptr ? actions_.value(QString::fromLatin1(command.control)) : nullptr;
-    return action != nullptr ? action->text().remove(u'&') : QString();
-}
-
-void FormMain::StartUserCommand(const CommandRecord *command) {
-    if (!mayStart(command)) return;
-    RunHandler(CommandCall{.record = command});
 }
 
 bool FormMain::RunMenuCommand(const CommandCall &call) {
@@ -529,20 +380,11 @@ bool FormMain::RunMenuCommand(const CommandCall &call) {
 }
 
 void FormMain::EnableWindowMenus(const QString &state) {
-    const bool open = state.toUpper() == QLatin1String("OPEN");
-    for (const MenuItemDef &row : MainMenuItems())
-        if (row.flags & kMenuNeedsWindow)
-            if (QAction *action = actions_.value(QString::fromLatin1(row.name))) action->setEnabled(open);
+    EnableWindowItems(bars_, state.toUpper() == QLatin1String("OPEN"));
     QCoreApplication::processEvents();
 }
 
-void FormMain::ButtonBarUpdate(const QString &windowType) {
-    for (const MainToolButtonDef &row : MainToolButtons()) {
-        if (row.group == ButtonGroup::Always) continue;
-        if (QAction *action = toolActions_.value(QString::fromLatin1(row.key)))
-            action->setEnabled(ButtonEnabledFor(row.group, windowType));
-    }
-}
+void FormMain::ButtonBarUpdate(const QString &windowType) { EnableButtonsFor(bars_, windowType); }
 
 QList<QPointer<FormSub>> FormMain::SubWindows() const {
     QList<QPointer<FormSub>> windows;
@@ -551,31 +393,31 @@ QList<QPointer<FormSub>> FormMain::SubWindows() const {
 }
 
 void FormMain::SetDrawLegendEnabled(bool enabled) {
-    if (QAction *action = actions_.value(QStringLiteral("MenuDrawLegend"))) action->setEnabled(enabled);
+    if (QAction *action = bars_.actions.value(QStringLiteral("MenuDrawLegend"))) action->setEnabled(enabled);
 }
 
 void FormMain::ApplyVisualPreferences() {
     const bool bars = firstLetterYes(Preferences.ShowButtonBar);
-    toolbar1_->setVisible(bars);
-    toolbar2_->setVisible(bars);
+    bars_.toolbar1->setVisible(bars);
+    bars_.toolbar2->setVisible(bars);
     statusBar()->setVisible(firstLetterYes(Preferences.ShowStatusBar));
 }
 
 void FormMain::SetToolbars() {
     const bool bars = Preferences.ShowButtonBar == QLatin1String("Y");
-    toolbar1_->setVisible(bars && Preferences.ShowToolIcons == QLatin1String("Y"));
-    toolbar2_->setVisible(bars && Preferences.ShowToolProcess == QLatin1String("Y"));
+    bars_.toolbar1->setVisible(bars && Preferences.ShowToolIcons == QLatin1String("Y"));
+    bars_.toolbar2->setVisible(bars && Preferences.ShowToolProcess == QLatin1String("Y"));
 }
 
 void FormMain::SetPanelText(const QString &key, const QString &text) {
-    if (auto *line = qobject_cast<StatusLine *>(panels_.value(key)))
+    if (auto *line = qobject_cast<StatusLine *>(bars_.panels.value(key)))
         line->SetMessage(text);
-    else if (QLabel *panel = panels_.value(key))
+    else if (QLabel *panel = bars_.panels.value(key))
         panel->setText(text);
 }
 
 void FormMain::SetPanelVisible(const QString &key, bool visible) {
-    if (QLabel *panel = panels_.value(key)) panel->setVisible(visible);
+    if (QLabel *panel = bars_.panels.value(key)) panel->setVisible(visible);
 }
 
 void FormMain::StatusBarClick() {
@@ -586,8 +428,8 @@ void FormMain::StatusBarClick() {
 }
 
 bool FormMain::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::MouseButtonPress &&
-        (watched == statusBar() || watched == progress_ || panels_.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
+    if (event->type() == QEvent::MouseButtonPress && (watched == statusBar() || watched == bars_.progress ||
+                                                      bars_.panels.key(qobject_cast<QLabel *>(watched)).size() > 0)) {
         StatusBarClick();
         return true;  // one click, one cancel request: the press goes no further
     }

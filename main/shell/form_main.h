@@ -8,9 +8,10 @@
 //
 // Every menu item, shortcut and toolbar button runs the handler of its
 // record in the command table, found once when the program's links connect
-// it (ConnectCommands); an item whose record is a placeholder answers with
-// NotImplemented. The dispatcher RunMenuCommand runs the call of a batch
-// line, the command line or a request, whose record came with it. The
+// it (ConnectCommands), through the gate of what the user starts
+// (commands/user_command.h); an item whose record is a placeholder answers
+// with NotImplemented. The dispatcher RunMenuCommand runs the call of a
+// batch line, the command line or a request, whose record came with it. The
 // layers below are called directly; the handlers (menu_handlers.h), the
 // request mode, which the program's links keep, and the splash box are
 // reached through the three seams below.
@@ -20,6 +21,7 @@
 #include "core/status_panels.h"
 #include "display/form_sub.h"
 #include "projects/form_project.h"
+#include "shell/main_window_bars.h"
 #include "shell/subwin_registry.h"
 #include "shell/window_menu_actions.h"
 
@@ -38,7 +40,6 @@ class QMdiArea;
 class QMenu;
 class QToolBar;
 class QToolButton;
-struct MainToolButtonDef;
 
 class FormMain;
 
@@ -102,29 +103,31 @@ public:
 
     // The action of menu item (or menu) `name`, of main-toolbar button
     // `key`, of processing-toolbar entry `key`; the processing button `key`.
-    QAction *MenuAction(const QString &name) const { return actions_.value(name); }
-    QAction *ToolButtonAction(const QString &key) const { return toolActions_.value(key); }
-    QAction *ProcessItemAction(const QString &key) const { return processItems_.value(key); }
-    QToolButton *ProcessButton(const QString &key) const { return processButtons_.value(key); }
-    QToolBar *Toolbar1() const { return toolbar1_; }
-    QToolBar *Toolbar2() const { return toolbar2_; }
+    QAction *MenuAction(const QString &name) const { return bars_.actions.value(name); }
+    QAction *ToolButtonAction(const QString &key) const { return bars_.toolActions.value(key); }
+    QAction *ProcessItemAction(const QString &key) const { return bars_.processItems.value(key); }
+    QToolButton *ProcessButton(const QString &key) const { return bars_.processButtons.value(key); }
+    QToolBar *Toolbar1() const { return bars_.toolbar1; }
+    QToolBar *Toolbar2() const { return bars_.toolbar2; }
     QMdiArea *mdiArea() const { return mdi_; }
 
     // --- Running commands ----------------------------------------------------
-    // Three ways in, by who starts the command:
+    // One way in for the user, one for the program:
     //  - the user: a menu item, its shortcut, a processing-toolbar entry or a
     //    main-toolbar button runs the record it was given by ConnectCommands
-    //    (StartUserCommand); each is refused while another command runs;
-    //  - a played line (of a batch file or a request) or the command line:
-    //    RunMenuCommand, the dispatcher;
-    //  - the program itself (a step of a running command, a menu's enabling
-    //    as it opens): RunHandler, which asks nothing.
+    //    through the gate (StartUserCommand, commands/user_command.h), which
+    //    refuses it while another command runs;
+    //  - the program (a step of a running command, a menu's enabling as it
+    //    opens, and through the dispatcher RunMenuCommand a played line of a
+    //    batch file or a request, or the command line): RunHandler, which
+    //    asks nothing.
     //
     // Gives every menu item, shortcut, processing-toolbar entry and
     // main-toolbar button the record of the command it runs, found now in
-    // the command table (bound by then): a click runs that record. The
-    // program's links call it (InstallMenuHandlers); until then the menus
-    // and buttons run nothing. Called again, it connects them afresh.
+    // the command table (bound by then): a click runs that record through
+    // the gate. The program's links call it (InstallMenuHandlers); until then
+    // the menus and buttons run nothing. Called again, it connects them
+    // afresh.
     void ConnectCommands();
     // Runs the handler of the call's record with the call (handlerRunner),
     // or NotImplemented where the record is missing or not runnable (a
@@ -132,11 +135,6 @@ public:
     // a command the user starts meanwhile is refused. Asks nothing itself: a
     // running command's own calls come here too.
     void RunHandler(const CommandCall &call);
-    // What the user starts: the menu item of `command` clicked, or its
-    // shortcut, or a toolbar button or processing-toolbar entry naming it.
-    // While a command runs it is refused (the status line says so), Stop
-    // excepted; else RunHandler with an empty parameter text.
-    void StartUserCommand(const CommandRecord *command);
     // The dispatcher of a played line or the command line: clears
     // SaveParametersPressed and runs the call's record, whose parameter text
     // (and failure) the line gave: its line handler where it has one, else
@@ -153,9 +151,9 @@ public:
     StatusPanels Panels();
     void SetPanelText(const QString &key, const QString &text);
     void SetPanelVisible(const QString &key, bool visible);
-    QLabel *StatusPanel(const QString &key) const { return panels_.value(key); }
+    QLabel *StatusPanel(const QString &key) const { return bars_.panels.value(key); }
     // Where the display engine draws its progress.
-    StatusProgress *ProgressPanel() const { return progress_; }
+    StatusProgress *ProgressPanel() const { return bars_.progress; }
     // A click on any status panel: the display engine stops its operation,
     // and so does a running TORVA step.
     void StatusBarClick();
@@ -204,8 +202,6 @@ protected:
     FormSub *CreateSubWindow() override;
 
 private:
-    void buildMenus();
-    void buildToolbars();
     void buildStatusBar();
     void placeFromSettings();
     // Closes the window when a close request came during the start-up step
@@ -214,31 +210,13 @@ private:
     void runCommandLine();
     void showSplash();
     FormSub *printedWindow() const;
-    // What main-toolbar button `row` runs, its records found now: its menu
-    // item's record, or the action of one of the three buttons that act on
-    // the current window (Map, ColorTable, Histogram).
-    std::function<void()> toolButtonAction(const MainToolButtonDef &row);
-    // A click on one of those three: what the user starts, refused while a
-    // command runs; `act` runs as a command named by the button's tooltip.
-    void ownButtonClick(const char *tooltip, const std::function<void()> &act);
-    // The name a running command of `command` goes by: its English name, or
-    // its menu item's caption.
-    QString commandName(const CommandRecord &command) const;
 
     QString programFile_;
     QString programDirectory_;
     QString commandLine_;
     SubWinRegistry registry_;
     QMdiArea *mdi_ = nullptr;
-    QToolBar *toolbar1_ = nullptr;
-    QToolBar *toolbar2_ = nullptr;
-    QHash<QString, QAction *> actions_;
-    QHash<QString, QMenu *> menus_;
-    QHash<QString, QAction *> toolActions_;
-    QHash<QString, QAction *> processItems_;
-    QHash<QString, QToolButton *> processButtons_;
-    QHash<QString, QLabel *> panels_;
-    StatusProgress *progress_ = nullptr;
+    MainWindowBars bars_;
     WindowMenu *windowMenu_ = nullptr;
     QString helpFile_;
     std::unique_ptr<QPrinter> printer_;

@@ -2,6 +2,7 @@
 
 #include "batch/batch_header.h"
 #include "batch/request_mode.h"
+#include "colour/form_lut_editor.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/form_opts.h"
@@ -571,6 +572,46 @@ void optionsProject(const CommandCall &call) {
 }
 
 void checkMemory(const CommandCall &) { CheckMemory(); }
+
+// ---------------------------------------------------------------------------
+// The toolbar's own buttons
+
+namespace {
+
+// The record of menu item `control`.
+const CommandRecord *menuRecord(const char *control) { return FindCommandByControl(QString::fromLatin1(control)); }
+
+}  // namespace
+
+void toolbarMap(const CommandCall &) {
+    FormMain &form = mainWindow();
+    form.RunHandler(CommandCall{.record = menuRecord(form.ExistFormSub() ? "MenuFileRetrieveMap" : "MenuFileOpenMap")});
+}
+
+void toolbarHistogram(const CommandCall &) {
+    FormMain &form = mainWindow();
+    const CommandRecord *histogram = menuRecord("MenuViewGraphHistogram");
+    const qint16 n = form.getWindowCurrent();
+    if (n < 1) {
+        form.RunHandler(CommandCall{.record = histogram});
+        return;
+    }
+    // The histogram of the current window's image: the file is the
+    // command's value.
+    FormSub *window = form.registry().SubWinList(n);
+    const QString file = window != nullptr ? window->executor().getWindowSubFilename() : QString();
+    form.OpenSub(CommandCall{.record = histogram, .parameters = file});
+}
+
+void toolbarColourTable(const CommandCall &) {
+    FormMain &form = mainWindow();
+    // Over a display window the editor reads that window's image and colour
+    // table itself.
+    if (form.getWindowCurrent() <= 0)
+        form.RunHandler(CommandCall{.record = menuRecord("MenuToolsEditLUT")});
+    else
+        colour::MenuToolsEditLUT();
+}
 
 // ---------------------------------------------------------------------------
 // Parent menus

@@ -75,6 +75,13 @@ void optionsDisplay(const CommandCall &call);
 void optionsLanguage(const CommandCall &call);
 void optionsProject(const CommandCall &call);
 void checkMemory(const CommandCall &call);
+// The toolbar's own buttons, on the current window: Map retrieves a map
+// into it (opens one without it), Histogram graphs its image's histogram
+// and Color Table edits its colour table (each asks as its menu item does
+// without a window).
+void toolbarMap(const CommandCall &call);
+void toolbarHistogram(const CommandCall &call);
+void toolbarColourTable(const CommandCall &call);
 
 // The parent menus: which of their items are enabled when they open.
 void fileMenu(const CommandCall &call);

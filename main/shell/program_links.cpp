@@ -18,6 +18,7 @@
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
 #include "commands/project_state.h"
+#include "commands/user_command.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
 #include "core/hold_waits.h"
@@ -33,12 +34,14 @@
 #include "shell/side_programs.h"
 #include "shell/startup.h"
 #include "shell/status_progress.h"
+#include "shell/toolbar_table.h"
 
 #include "display/mvd5_calls.h"
 #include "projects/header_engine.h"
 #include "projects/header_export.h"
 #include "projects/torva_runner.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QColorDialog>
 #include <QInputDialog>
@@ -112,6 +115,18 @@ void ProgramLinks::BindSeams(FormMain &form) {
     });
     // A record's handler runs with the main window it is handed.
     bind.bindProgramPart(handlerRunner, RunRecordHandler);
+    // A record without a name of its own (Tools > Image Info, the toolbar's
+    // Map) goes by its menu item's caption or its button's tooltip, in the
+    // user's language.
+    bind.bindProgramPart(recordCaption, [f](const CommandRecord &command) {
+        if (!f || command.control == nullptr) return QString();
+        const QString control = QString::fromLatin1(command.control);
+        if (const QAction *item = f->MenuAction(control)) return item->text().remove(u'&');
+        for (const MainToolButtonDef &row : MainToolButtons())
+            if (control == QLatin1String(row.command))
+                if (const QAction *button = f->ToolButtonAction(QString::fromLatin1(row.key))) return button->toolTip();
+        return QString();
+    });
 
     // The command layer: the table of commands, the batch runtime's reading
     // and recording of lines, the active display window's list spread into

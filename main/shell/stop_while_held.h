@@ -1,8 +1,9 @@
-// The toolbar's Stop while a modal window (the processing run window, a
-// parameter dialog, a message box) holds the main window. The main window
-// takes no input then, so Stop could not be pressed: it shows disabled, and
-// is back as it was as soon as the main window takes input again. The
-// button's enabling by the active window's type is not touched.
+// The toolbar's Stop while a modal window (a parameter dialog, a message
+// box) holds the main window. The main window takes no input then, so Stop
+// could not be pressed: it shows disabled, and is back as it was as soon as
+// the main window takes input again. The button's enabling by the active
+// window's type is not touched. (While the processing run window shows, the
+// main window is disabled as a whole, Stop with it.)
 #pragma once
 
 #include <QObject>

@@ -2,7 +2,7 @@
 //
 // The main toolbar holds 25 buttons in six groups; each button has a key, a
 // default tooltip, the text id that replaces the tooltip in the user's
-// language, the menu item whose handler it runs, the group that decides when
+// language, the command record it runs, the group that decides when
 // it is enabled, and the name of its picture. The processing toolbar holds
 // five drop-down buttons whose entries each run one Process menu item.
 #pragma once
@@ -21,12 +21,13 @@ enum class ButtonGroup {
 };
 
 struct MainToolButtonDef {
-    const char *key;       // button key ("ZoomIn"), compared exactly
-    const char *tooltip;   // default tooltip
-    qint16 tooltipId;      // tooltip text id of the user's language
-    const char *menuItem;  // control name of the menu item it runs; empty:
-                           // the button has its own action (Map, ColorTable,
-                           // Histogram)
+    const char *key;      // button key ("ZoomIn"), compared exactly
+    const char *tooltip;  // default tooltip
+    qint16 tooltipId;     // tooltip text id of the user's language
+    const char *command;  // control of the command record it runs: its
+                          // menu item's, or the button's own record for
+                          // the three that act on the current window (Map,
+                          // Histogram, ColorTable: "Toolbar" and the key)
     ButtonGroup group;
     bool separatorBefore;  // a separator stands before this button
 };

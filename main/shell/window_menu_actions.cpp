@@ -4,6 +4,7 @@
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
+#include "commands/user_command.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -57,12 +58,17 @@ void WindowMenu::MenuWindow_Click() {
         const QString number = QString::number(n);
         if (n <= 9) text = text.startsWith(number + u' ') ? u'&' + text : u'&' + number + u' ' + text;
         QAction *action = menu->addAction(text);
+        action->setObjectName(QStringLiteral("MenuWindowList"));
         // Only the active window carries a check mark.
         action->setCheckable(form == active);
         action->setChecked(form == active);
         QPointer<FormSub> target(form);
+        // A pick is the user's, through the gate; a running command lets it
+        // through.
         connect(action, &QAction::triggered, this, [this, target] {
-            if (target) area_->setActiveSubWindow(target);
+            StartUserCommand(CommandCall{.record = WindowListPick()}, [&] {
+                if (target) area_->setActiveSubWindow(target);
+            });
         });
         windowListActions_.append(action);
     }

@@ -69,7 +69,7 @@ protected:
         watcher.stop();
         if (after) after(form);
     }
-    static FormProcess *runWindow() { return qobject_cast<FormProcess *>(QApplication::activeModalWidget()); }
+    static FormProcess *runWindow() { return FormProcess::Showing(); }
     // A click of the mouse on a widget, as a person gives it.
     static void click(QWidget *widget) {
         const QPointF at = QRectF(widget->rect()).center();
@@ -159,8 +159,8 @@ TEST_F(BatchCancel, StopShowsItCannotActWhileTheRunWindowHoldsTheMainWindow) {
     play(
         [&](FormMain &form) {
             if (held == 0 && free == 0) before = pressable(form);
-            if (QApplication::activeModalWidget() != nullptr) {
-                held += runWindow() != nullptr ? 1 : 0;
+            if (runWindow() != nullptr) {
+                ++held;
                 heldPressable += pressable(form) ? 1 : 0;
             } else {
                 ++free;

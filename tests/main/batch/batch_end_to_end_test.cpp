@@ -45,7 +45,7 @@ protected:
         QTimer runWindowButton;
         runWindowButton.setInterval(20);
         QObject::connect(&runWindowButton, &QTimer::timeout, [] {
-            if (auto *run = qobject_cast<FormProcess *>(QApplication::activeModalWidget()))
+            if (auto *run = FormProcess::Showing())
                 if (run->RunCondition() == FormProcess::Condition::Finished) run->ButtonCancel->click();
         });
         runWindowButton.start();

@@ -53,7 +53,7 @@ protected:
         // person would press it.
         runWindowButton.setInterval(20);
         QObject::connect(&runWindowButton, &QTimer::timeout, [] {
-            if (auto *run = qobject_cast<FormProcess *>(QApplication::activeModalWidget()))
+            if (auto *run = FormProcess::Showing())
                 if (run->RunCondition() == FormProcess::Condition::Finished) run->ButtonCancel->click();
         });
         runWindowButton.start();

@@ -229,20 +229,36 @@ TEST_F(RunWindow, EnterAndEscapeCloseTheFinishedWindowOnly) {
     }
 }
 
-TEST_F(RunWindow, ShownModallyTheRunEndsWhenOKIsPressed) {
-    QTimer::singleShot(0, [] {
+// Shown over the main window, the run window holds it: the main window is
+// disabled (not blocked by a modal window, whose hold would drop the window
+// system's close request to it) while the run window takes input, and is
+// enabled again once the run window has closed after OK.
+TEST_F(RunWindow, ShownOverTheMainWindowTheRunEndsWhenOKIsPressed) {
+    QWidget mainWindow;
+    mainWindow.show();
+    int mainDisabled = 0;
+    int runEnabled = 0;
+    QTimer::singleShot(0, [&] {
         QTimer *poll = new QTimer;
-        QObject::connect(poll, &QTimer::timeout, [poll] {
-            auto *form = qobject_cast<FormProcess *>(QApplication::activeModalWidget());
-            if (form && form->RunCondition() == FormProcess::Condition::Finished) {
+        QObject::connect(poll, &QTimer::timeout, [&, poll] {
+            auto *form = FormProcess::Showing();
+            if (form == nullptr) return;
+            mainDisabled += mainWindow.isEnabled() ? 0 : 1;
+            runEnabled += form->isEnabled() ? 1 : 0;
+            if (form->RunCondition() == FormProcess::Condition::Finished) {
                 form->ButtonCancel->click();
                 poll->deleteLater();
             }
         });
         poll->start(5);
     });
-    EXPECT_TRUE(RunProcessWindow(nullptr, call));
+    EXPECT_TRUE(RunProcessWindow(&mainWindow, call));
     EXPECT_EQ(series.bytes("max.img").size(), 516);
+    EXPECT_GT(mainDisabled, 0);
+    EXPECT_EQ(runEnabled, mainDisabled);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(mainWindow.isEnabled());
+    EXPECT_EQ(FormProcess::Showing(), nullptr);
 }
 
 TEST_F(RunWindow, FrenchCaptionWhileTheEngineGetsTheEnglishName) {

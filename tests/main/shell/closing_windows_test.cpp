@@ -43,6 +43,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -91,13 +92,18 @@ constexpr qint16 kHighestProbedId = 32;
 
 // What happens while the engine draws an image into a new window.
 enum class WhileDrawing {
-    CloseButton,  // the window's own close
-    FileClose,    // File Close
-    NewProject,   // File New Project
-    Maximise,     // the window is maximised
+    CloseButton,     // the window's own close
+    FileClose,       // File Close
+    NewProject,      // File New Project
+    Maximise,        // the window is maximised
+    Cascade,         // Window > Cascade
+    TileVertically,  // Window > Tile Vertically
     // File New Project as a step of the running command (as a played line
     // runs it): it runs, and the drawing's command, given before it, is not
-    // offered to the new project.
+    // offered to the new project. Its new window, made active while the
+    // engine draws, waits for the drawing before it selects its engine
+    // window, as a window the user makes active does: the status line says
+    // so.
     NewProjectStep,
 };
 
@@ -406,6 +412,12 @@ TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
             case WhileDrawing::Maximise:
                 drawn->showMaximized();
                 break;
+            case WhileDrawing::Cascade:
+                form->MenuAction(QStringLiteral("MenuWindowCascade"))->trigger();
+                break;
+            case WhileDrawing::TileVertically:
+                form->MenuAction(QStringLiteral("MenuWindowTileVertically"))->trigger();
+                break;
             case WhileDrawing::NewProjectStep:
                 typed.clear();
                 form->RunMenuCommand(DispatchedCall(QStringLiteral("File New Project")));
@@ -418,7 +430,7 @@ TEST_P(ClosingWhileDrawing, TheDrawingEndsIntoPixelsThatAreStillThere) {
     settle();
     EXPECT_EQ(acted, 1);
     // A menu command is refused while the play runs; closing the window
-    // (not a command) and maximising it are not.
+    // (not a command), maximising it and arranging the windows are not.
     EXPECT_EQ(refusedWhile(QStringLiteral("Batch Play")), GetParam().refused);
     EXPECT_EQ(windows().size(), GetParam().action == WhileDrawing::CloseButton ? 0u : 1u);
     EXPECT_EQ(offers, 0);
@@ -431,13 +443,53 @@ constexpr DrawingCase kDrawingCases[] = {
     {"FileClose", WhileDrawing::FileClose, true},
     {"NewProject", WhileDrawing::NewProject, true},
     {"Maximise", WhileDrawing::Maximise, false},
-    {"NewProjectStep", WhileDrawing::NewProjectStep, false},
+    {"Cascade", WhileDrawing::Cascade, false},
+    {"TileVertically", WhileDrawing::TileVertically, false},
+    {"NewProjectStep", WhileDrawing::NewProjectStep, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(WhileDrawing, ClosingWhileDrawing, ::testing::ValuesIn(kDrawingCases),
                          [](const ::testing::TestParamInfo<DrawingCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// A window made active while the engine draws into another (a click on it,
+// the project window's number): its engine window is not selected under the
+// drawing, which would go on into it; the activation waits, the status line
+// says so, and it is carried out once the drawing's command has ended.
+TEST_F(ClosingBench, AWindowMadeActiveWhileAnotherDrawsIsSelectedOnceTheDrawingEnds) {
+    writeImage(QStringLiteral("small.orb"), 20, 20);
+    writeImage(QStringLiteral("big.orb"), 250, 250);
+    int acted = 0;
+    QPointer<FormSub> first;
+    qint16 drawnId = 0;
+    qint16 selectedMeanwhile = 0;
+    QTimer inside;
+    inside.setInterval(0);
+    QObject::connect(&inside, &QTimer::timeout, [&] {
+        auto *drawn = qobject_cast<FormSub *>(form->mdiArea()->activeSubWindow());
+        if (acted > 0 || windows().size() < 2 || drawn == nullptr || drawn->MapBox()->isEnabled()) return;
+        ++acted;
+        first = windows().front();
+        drawnId = drawn->DisplayId();
+        form->mdiArea()->setActiveSubWindow(first);
+        selectedMeanwhile = WindowCurrent;
+    });
+    inside.start();
+    ASSERT_TRUE(play(QStringLiteral("two.cmd"),
+                     openImageLine(QStringLiteral("small.orb")) + openImageLine(QStringLiteral("big.orb"))));
+    inside.stop();
+    settle();
+    ASSERT_EQ(acted, 1);
+    ASSERT_TRUE(first);
+    EXPECT_GT(drawnId, 0);
+    EXPECT_EQ(selectedMeanwhile, drawnId);
+    EXPECT_TRUE(refusedWhile(QStringLiteral("Batch Play")));
+    EXPECT_EQ(form->mdiArea()->activeSubWindow(), first.data());
+    EXPECT_EQ(WindowCurrent, first->DisplayId());
+    EXPECT_EQ(engineWindows(), heldEngineWindows());
+    clickIntoEveryWindow();
+}
 
 // The user's keys, delivered as the window system delivers them: queued,
 // and taken when the program next lets events through (while it draws, as

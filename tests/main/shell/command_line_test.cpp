@@ -8,6 +8,7 @@
 #include "shell/form_main.h"
 #include "shell/program_links.h"
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,9 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -27,7 +31,7 @@ struct RunWindowWatcher {
     QTimer timer;
     RunWindowWatcher() {
         QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto *form = qobject_cast<FormProcess *>(QApplication::activeModalWidget());
+            auto *form = FormProcess::Showing();
             if (form == nullptr || form->RunCondition() != FormProcess::Condition::Finished) return;
             ++windows;
             shown = form->picProgress->ShownText();
@@ -93,3 +97,72 @@ TEST(CommandLine, AnUnknownCommandIsReported) {
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_TRUE(messages.messages[0].text.contains("Process Nothing")) << messages.messages[0].text.toStdString();
 }
+
+// When the window system's close request reaches the main window while the
+// command line's command runs in the run window.
+enum class CloseWhen {
+    Running,   // while the engine runs the command
+    Finished,  // while the window shows the outcome and waits for "OK"
+};
+
+struct CloseCase {
+    const char *name;
+    CloseWhen when;
+};
+
+void PrintTo(const CloseCase &c, std::ostream *out) { *out << c.name; }
+
+class CloseDuringTheRun : public ::testing::TestWithParam<CloseCase> {};
+
+// The close is put off while the command runs, and carried out once it has
+// ended: the run window closes itself as soon as its run has returned,
+// without waiting for "OK", and the main window then closes. The command
+// ran whole.
+TEST_P(CloseDuringTheRun, TheMainWindowClosesOnceTheCommandEnds) {
+    SeriesFolder series;
+    MessageRecorder messages;
+    SeamScope kept;
+    ProgramLinks links;
+    const QString line = QStringLiteral("Process Series Max, \"") + series.path("season.lst") + QStringLiteral(", ") +
+                         series.path("out.img") + QStringLiteral("\"");
+    FormMain form(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
+                  QStringLiteral(PROGRAM_DIRECTORY),
+                  line);
+    ConnectKeepingTestSinks(links, form, kept);
+    int asked = 0;
+    int okPressed = 0;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        FormProcess *run = FormProcess::Showing();
+        if (run == nullptr) return;
+        const bool finished = run->RunCondition() == FormProcess::Condition::Finished;
+        if (asked == 0 && (GetParam().when == CloseWhen::Finished) == finished &&
+            run->RunCondition() != FormProcess::Condition::Opening) {
+            ++asked;
+            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(form.windowHandle());
+        } else if (finished && asked > 0) {
+            // The close was lost: "OK" ends the command, so that the test
+            // fails instead of waiting.
+            ++okPressed;
+            run->ButtonCancel->click();
+        }
+    });
+    user.start(1);
+    EXPECT_EQ(form.Startup(), FormMain::StartupResult::Running);
+    QCoreApplication::processEvents();
+    user.stop();
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(okPressed, 0);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(FormProcess::Showing(), nullptr);
+    EXPECT_EQ(series.bytes("out.img").size(), 516);
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+constexpr CloseCase kCloseCases[] = {
+    {"WhileTheEngineRuns", CloseWhen::Running},
+    {"WhileTheOutcomeWaitsForOK", CloseWhen::Finished},
+};
+
+INSTANTIATE_TEST_SUITE_P(CommandLine, CloseDuringTheRun, ::testing::ValuesIn(kCloseCases),
+                         [](const ::testing::TestParamInfo<CloseCase> &info) { return std::string(info.param.name); });

@@ -5,6 +5,7 @@
 #include "commands/command_record.h"
 #include "commands/option_sets.h"
 #include "commands/process_options.h"
+#include "commands/user_command.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "handler_bench.h"
@@ -19,6 +20,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <set>
 
 namespace {
@@ -53,10 +55,16 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
         // SelectOptions, or in a display window that a project or a window's
         // command list hands it; a placeholder may be reached by nothing.
         const bool menuItem = command.control != nullptr && menuRowNamed(command.control) != nullptr;
+        // A toolbar button's own record, and the Window menu's list of windows.
+        const bool button = command.control != nullptr && std::ranges::any_of(MainToolButtons(), [&](const auto &row) {
+                                return qstrcmp(row.command, command.control) == 0;
+                            });
+        const bool windowList = &command == WindowListPick();
         const bool line = command.dispatched && command.name != nullptr && command.control != nullptr;
         const bool selected = command.name != nullptr && command.fields != nullptr && command.fields->selectable;
         const bool inWindow = command.name != nullptr && command.window != nullptr;
-        EXPECT_TRUE(menuItem || line || selected || inWindow || command.built == Built::Placeholder)
+        EXPECT_TRUE(menuItem || button || windowList || line || selected || inWindow ||
+                    command.built == Built::Placeholder)
             << label.toStdString() << " is reached by nothing";
         // A built command has something to run; a placeholder has nothing
         // and no line names it; a name that no line may carry has no line
@@ -76,8 +84,8 @@ TEST(CommandTable, EveryRowIsReachedAndNamedOnce) {
             EXPECT_NE(FindCommandByControl(text(item.name)), nullptr) << item.name;
         }
     for (const MainToolButtonDef &button : MainToolButtons())
-        if (*button.menuItem != '\0') {
-            EXPECT_NE(FindCommandByControl(text(button.menuItem)), nullptr) << button.key;
+        if (*button.command != '\0') {
+            EXPECT_NE(FindCommandByControl(text(button.command)), nullptr) << button.key;
         }
 }
 

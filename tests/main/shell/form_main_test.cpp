@@ -16,6 +16,7 @@
 #include "display/picture_box.h"
 #include "shell/form_about.h"
 #include "shell/language_captions.h"
+#include "shell/menu_handlers.h"
 #include "shell/startup.h"
 #include "shell/status_bar.h"
 #include "shell/status_progress.h"
@@ -587,8 +588,12 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
     auto form = makeForm(QStringLiteral("x"));
     form->Startup();
     QStringList ran;
-    const SeamGuard runner = handlerRunner.replace(
-        [&ran](FormMain &, const CommandCall &call) { ran << QString::fromLatin1(call.record->control); });
+    // The records run are noted; the toolbar's own buttons' records run
+    // their handlers, which hand on to the menu items' records.
+    const SeamGuard runner = handlerRunner.replace([&ran](FormMain &f, const CommandCall &call) {
+        ran << QString::fromLatin1(call.record->control);
+        if (QByteArray(call.record->control).startsWith("Toolbar")) RunRecordHandler(f, call);
+    });
     const auto click = [&](const char *key) { form->ToolButtonAction(QString::fromLatin1(key))->trigger(); };
     // Without a window the buttons that act on the current one run their
     // menu items (enabled here as over an image window).
@@ -598,16 +603,21 @@ TEST_F(FormMainTest, ButtonsAndItemsRunTheirMenuHandlers) {
     click("ColorTable");
     form->ProcessItemAction(QStringLiteral("TORVAStep3"))->trigger();
     form->MenuAction(QStringLiteral("MenuEditCut"))->trigger();
-    EXPECT_EQ(
-        ran,
-        (QStringList{
-            "MenuFileOpenMap", "MenuViewGraphHistogram", "MenuToolsEditLUT", "MenuProcessTorvaImage", "MenuEditCut"}));
+    EXPECT_EQ(ran,
+              (QStringList{"ToolbarMap",
+                           "MenuFileOpenMap",
+                           "ToolbarHistogram",
+                           "MenuViewGraphHistogram",
+                           "ToolbarColorTable",
+                           "MenuToolsEditLUT",
+                           "MenuProcessTorvaImage",
+                           "MenuEditCut"}));
     // With a child window the Map button adds the map to it.
     const SeamGuard executor = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &) { return true; });
     form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
     ran.clear();
     click("Map");
-    EXPECT_EQ(ran, QStringList{"MenuFileRetrieveMap"});
+    EXPECT_EQ(ran, (QStringList{"ToolbarMap", "MenuFileRetrieveMap"}));
     form->close();
 }
 
@@ -632,6 +642,8 @@ TEST_F(FormMainTest, HistogramButtonOpensAGraphOfTheCurrentImage) {
         parameters = call.parameters;
         return true;
     });
+    // The button's record runs its handler.
+    const SeamGuard runner = handlerRunner.replace(RunRecordHandler);
     FormSub *image = form->OpenSub(CommandCallOf(CurrentFunction, CurrentParameters));
     image->commandList().ListFunctions = {QStringLiteral("File Open Image\t/data/ndvi1.img,,grey.clr,0,0,0,0")};
     image->setDisplayId(5);

@@ -293,7 +293,7 @@ TEST_F(Handlers, StatisticsViewerStartsOnlyAfterARunThatWroteTheTable) {
     int pressed = 0;
     QTimer person;
     QObject::connect(&person, &QTimer::timeout, [&pressed] {
-        auto *run = qobject_cast<FormProcess *>(QApplication::activeModalWidget());
+        auto *run = FormProcess::Showing();
         if (run != nullptr && run->ButtonCancel->text() == QStringLiteral("OK")) {
             ++pressed;
             run->ButtonCancel->click();

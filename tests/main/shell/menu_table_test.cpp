@@ -97,7 +97,7 @@ bool itemOrMenuHas(const MenuItemDef &row, unsigned flag) {
 // an item that the windows do not switch.
 TEST(MenuTable, HiddenItemsAreReachedByBatchLinesAlone) {
     QSet<QString> onToolbars;
-    for (const MainToolButtonDef &button : MainToolButtons()) onToolbars.insert(QString::fromLatin1(button.menuItem));
+    for (const MainToolButtonDef &button : MainToolButtons()) onToolbars.insert(QString::fromLatin1(button.command));
     for (const ProcessToolButtonDef &button : ProcessToolButtons())
         for (const ProcessToolItemDef &item : button.items) onToolbars.insert(QString::fromLatin1(item.menuItem));
     int hidden = 0;
@@ -145,8 +145,10 @@ TEST(ToolbarTable, EveryButtonRunsAMenuItemOfTheTable) {
     for (const MainToolButtonDef &row : MainToolButtons()) {
         EXPECT_FALSE(keys.contains(QString::fromLatin1(row.key))) << row.key;
         keys.insert(QString::fromLatin1(row.key));
-        if (*row.menuItem != '\0') {
-            EXPECT_NE(menuRowNamed(row.menuItem), nullptr) << row.key;
+        // The three buttons that act on the current window run records of
+        // their own, which no menu item has.
+        if (!QByteArray(row.command).startsWith("Toolbar")) {
+            EXPECT_NE(menuRowNamed(row.command), nullptr) << row.key;
         }
     }
     for (const ProcessToolButtonDef &button : ProcessToolButtons())

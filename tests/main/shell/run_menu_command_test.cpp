@@ -135,8 +135,8 @@ TEST_F(Dispatcher, ToolbarsMapToTheMenuHandlers) {
         return command != nullptr && (command->runnable() || command->built == Built::Placeholder);
     };
     for (const MainToolButtonDef &button : MainToolButtons())
-        if (*button.menuItem != '\0') {
-            EXPECT_TRUE(known(button.menuItem)) << button.key << " " << button.menuItem;
+        if (*button.command != '\0') {
+            EXPECT_TRUE(known(button.command)) << button.key << " " << button.command;
         }
     for (const ProcessToolButtonDef &button : ProcessToolButtons())
         for (const ProcessToolItemDef &item : button.items) {

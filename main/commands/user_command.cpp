@@ -1,0 +1,55 @@
+#include "commands/user_command.h"
+
+#include "commands/running_call.h"
+#include "core/batch_state.h"
+#include "core/running_command.h"
+
+#include <QApplication>
+
+namespace {
+
+bool playRuns() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
+
+constexpr LetThroughDef kLetThrough[] = {
+    // Batch > Stop and the toolbar's Stop: they end the running play.
+    {"MenuBatchClose", playRuns},
+    // A window picked from the Window menu's list comes forward.
+    {"MenuWindowList", nullptr},
+    // Cascade and Tile move and size the windows, which a drawing survives
+    // (it draws on into the pixels it holds, and the window replays once it
+    // is done).
+    {"MenuWindowCascade", nullptr},
+    {"MenuWindowTileHorizontally", nullptr},
+    {"MenuWindowTileVertically", nullptr},
+};
+
+}  // namespace
+
+std::span<const LetThroughDef> LetThroughList() { return kLetThrough; }
+
+bool LetThrough(const CommandRecord *record) {
+    if (record == nullptr || record->control == nullptr) return false;
+    for (const LetThroughDef &row : kLetThrough)
+        if (qstrcmp(row.control, record->control) == 0) return row.when == nullptr || row.when();
+    return false;
+}
+
+const CommandRecord *WindowListPick() { return FindCommandByControl(QStringLiteral("MenuWindowList")); }
+
+QString CommandName(const CommandRecord *record) {
+    if (record == nullptr) return QString();
+    if (record->name != nullptr) return QString::fromLatin1(record->name);
+    return *recordCaption ? recordCaption(*record) : QString();
+}
+
+bool StartUserCommand(const CommandCall &call, const std::function<void()> &run) {
+    // While a modal window shows, only it takes input: it is a dialog that
+    // the running command waits for (or the colour-table editor that a
+    // parameter dialog's browse button opened), and what is started in it
+    // is that command's own.
+    const bool ownOfRunning = QApplication::activeModalWidget() != nullptr;
+    if (!ownOfRunning && !LetThrough(call.record) && !MayStartCommand()) return false;
+    const RunningCall running(call, CommandName(call.record));
+    run();
+    return true;
+}

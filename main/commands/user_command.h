@@ -1,0 +1,66 @@
+// The one way in for a command the user starts.
+//
+// Whatever the user starts (a menu item of the main window, its shortcut, a
+// toolbar button, an item or button of a modeless editor or of the project
+// window, a tool's click into a display window, a window made active that
+// would select another engine window while one draws) runs through
+// StartUserCommand with the record of its command. While no command runs it
+// runs, held as that command (commands/running_call.h) for as long as it
+// runs; while one runs it is refused and the status line says what runs,
+// unless the running command lets it through (LetThroughList) or it is
+// started in a modal window, which only the running command shows.
+//
+// What the program runs by itself (a step of a running command, a played
+// line, a menu's enabling as it opens) does not come here.
+//
+// Usage:
+//     connect(action, &QAction::triggered, [record] {
+//         StartUserCommand(CommandCall{.record = record}, [&] { work(); });
+//     });
+#pragma once
+
+#include "commands/command_call.h"
+#include "core/seam.h"
+
+#include <QString>
+
+#include <functional>
+#include <span>
+
+// What the user may start while another command runs: the menu item (or
+// procedure) of a record, and when.
+struct LetThroughDef {
+    const char *control;
+    // True when the item is let through now; null: always.
+    bool (*when)();
+};
+
+// The one written list of what a running command lets through: Stop (the
+// Batch menu's item and its toolbar button) while a play runs, which it
+// ends; a pick from the Window menu's list of windows, which only brings a
+// window forward; and the Window menu's Cascade and Tile, which only move
+// and size the windows. Everything else the user starts is refused while a
+// command runs.
+std::span<const LetThroughDef> LetThroughList();
+
+// Whether `record` is let through now while a command runs.
+bool LetThrough(const CommandRecord *record);
+
+// The record of a pick from the Window menu's list of open windows.
+const CommandRecord *WindowListPick();
+
+// The caption a record without a name of its own goes by (its menu item's
+// or toolbar button's, in the user's language), bound by the program's
+// links; while it is empty such a record goes by no name.
+inline Seam<std::function<QString(const CommandRecord &)>> recordCaption;
+
+// The name a running command of `record` goes by: its English name, or its
+// caption (recordCaption); "" without a record.
+QString CommandName(const CommandRecord *record);
+
+// Runs `run` as the command of `call` when the user may start it now: when
+// no command runs, when the running one lets it through, or when a modal
+// window shows (what the user starts then is started in it, and is the
+// running command's own). Otherwise it is refused: `run` does not run, the
+// status line says what runs, and the answer is false.
+bool StartUserCommand(const CommandCall &call, const std::function<void()> &run);
