@@ -9,6 +9,7 @@
 
 #include "common/file_hold.h"
 #include "common/files.h"
+#include "common/system_reason.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/temporary_files.h"
@@ -109,7 +110,8 @@ void ReadCmd(const std::string &file_name) {
         // another command file. A pipe or a device is refused at once, with
         // the reason, rather than waited on or read for ever.
         if (!engine::OpenText(file, file_name, engine::kRead))
-            CmdError("Unable to open cmd file: " + file_name + engine::refusal_reason(file_name), "mvp5dos.ReadCmd");
+            CmdError(engine::with_reason("Unable to open cmd file: " + file_name, engine::refusal_reason(file_name)),
+                     "mvp5dos.ReadCmd");
         std::string line;
         // Reading stops at the limit, so a file without line breaks (a
         // device, say) cannot fill the memory: a longer line stops the run,

@@ -196,7 +196,7 @@ std::string refusal_reason(const std::string &name) {
         std::fclose(f);
         return {};
     }
-    return ": " + open_reason(name, errno);
+    return open_reason(name, errno);
 }
 
 void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name) {

@@ -174,9 +174,10 @@ public:
 std::FILE *open_regular_input(const std::string &name);
 
 // Why a reading open refuses the named file, for a caller that reports the
-// failure in words of its own: ": it is not a regular file" for a device or
-// a pipe, else the system's reason (": No such file or directory", with
-// the working folder for a relative name); empty when the file opens.
+// failure in words of its own through with_reason (system_reason.h): "it is
+// not a regular file" for a device or a pipe, else the system's reason ("No
+// such file or directory", with the working folder for a relative name);
+// empty when the file opens.
 std::string refusal_reason(const std::string &name);
 
 // The message of a file that did not open, with why (system_reason.h):

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/engine_error.h"
+#include "common/system_reason.h"
 
 namespace engine {
 
@@ -54,7 +55,7 @@ VectorMap read_text_map(const std::string &file_name, const ReadStep &step,
     VectorMap map;
     std::FILE *stream = open_regular_input(file_name);
     if (!stream) {
-        map.error = "Unable to open file " + file_name + refusal_reason(file_name);
+        map.error = with_reason("Unable to open file " + file_name, refusal_reason(file_name));
         return map;
     }
     struct stat st {};

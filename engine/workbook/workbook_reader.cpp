@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/files.h"
+#include "common/system_reason.h"
 #include "common/text.h"
 #include "workbook/cell_text.h"
 #include "workbook/part_names.h"
@@ -212,7 +213,7 @@ bool read_shared_strings(ZipArchive &zip, const std::string &part, std::vector<s
 std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std::size_t max_cells, std::size_t rows,
                                               std::string &error) {
     if (const std::string why = refusal_reason(file_name); !why.empty()) {
-        error = "it cannot be opened" + why;
+        error = with_reason("it cannot be opened", why);
         return nullptr;
     }
     if (workbook_in_use(file_name, error)) return nullptr;

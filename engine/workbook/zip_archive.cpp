@@ -89,7 +89,7 @@ bool read_directory_end(ZipStream &stream, DirectoryEnd &end) {
 ZipArchive::ZipArchive(const PackageLibraries &lib, const std::string &path)
     : lib_(lib), file_(open_regular_input(path)) {
     if (!file_) {
-        refusal_ = "it cannot be opened" + refusal_reason(path);
+        refusal_ = with_reason("it cannot be opened", refusal_reason(path));
         return;
     }
     // The library reads the file opened here, so that the directory it

@@ -29,9 +29,11 @@ def run(mvp5dos, directory, lines, expect_error=None):
 
 def write_native(mvp5dos, directory, name, pixels, **fields):
     """An 8-bit native image of the pixels (rows x columns, uint8) with the
-    header fields given (the rest as a new header has them)."""
-    with open(os.path.join(directory, name), "wb") as f:
-        f.write(bytes(512) + pixels.astype(np.uint8).tobytes())
+    header fields given (the rest as a new header has them): a new image of
+    that size, its header edited, then its pixels written in place (a header
+    is written only into an image that holds the pixels it announces)."""
+    height, width = pixels.shape
+    run(mvp5dos, directory, ['PROCESS IMAGES NEW, "%s, %d, %d, 0"' % (name, width, height)])
     values = {"IMAGE_TYPE": 0, "PROJECTION": 0, "LOWER": 0, "UPPER": 255, "MISSING": 0, "M": 1, "B": 0,
               "DECIMALS": 0, "PARALLEL1": 0, "PARALLEL2": 0, "LAT_CENTER": 0, "LONG_CENTER": 0,
               "X_CENTER": 0, "Y_CENTER": 0, "DX": 0, "DY": 0}
@@ -39,6 +41,9 @@ def write_native(mvp5dos, directory, name, pixels, **fields):
     values["HEIGHT"], values["WIDTH"] = pixels.shape
     params = ", ".join([name, "check image"] + [repr(values[k]) for k in HEADER_FIELDS])
     run(mvp5dos, directory, ['PROCESS HEADER EDIT, "%s"' % params])
+    with open(os.path.join(directory, name), "r+b") as f:
+        f.seek(512)
+        f.write(pixels.astype(np.uint8).tobytes())
 
 
 def real6(b):

@@ -274,15 +274,15 @@ TEST_F(Files, TextReadingRefusesPipesAndDevicesWithoutWaiting) {
         EXPECT_FALSE(t.is_open());
         EXPECT_EQ(dll_error_message(), "Unable to open file " + path(name) + ": it is not a regular file");
         EXPECT_EQ(dll_error_routine(), "Common.OpenText");
-        EXPECT_EQ(refusal_reason(path(name)), ": it is not a regular file");
+        EXPECT_EQ(refusal_reason(path(name)), "it is not a regular file");
         // Nor does reading it again from its start open it.
         AdoptText(t, nullptr, path(name));
         EXPECT_FALSE(ResetText(t));
         EXPECT_FALSE(t.is_open());
     }
     EXPECT_EQ(refusal_reason(path("plain.txt")), "");
-    EXPECT_EQ(refusal_reason(path("folder")), ": Is a directory");
-    EXPECT_EQ(refusal_reason(path("missing")), ": No such file or directory");
+    EXPECT_EQ(refusal_reason(path("folder")), "Is a directory");
+    EXPECT_EQ(refusal_reason(path("missing")), "No such file or directory");
     ::close(held);
 }
 

@@ -41,12 +41,12 @@ class Gate : public HandlerBench {
 protected:
     void SetUp() override {
         HandlerBench::SetUp();
-        // What the status line is told: the notify panel and the status
-        // bar's message area.
+        // What the status line is told: its message line (where the busy
+        // text goes), the notify panel and the status bar's message area.
         const StatusPanels panels = *statusPanels;
         replaced.replace(statusPanels,
                          StatusPanels{[this, panels](const QString &key, const QString &text) {
-                                          if (key == kPanelNotify && !text.isEmpty()) ++told;
+                                          if ((key == kPanelMessage || key == kPanelNotify) && !text.isEmpty()) ++told;
                                           if (panels.setText) panels.setText(key, text);
                                       },
                                       panels.setVisible});
@@ -80,8 +80,10 @@ protected:
         HandlerBench::TearDown();
     }
 
-    // Whether `run` was refused: the status line was told so.
+    // Whether `run` was refused: the status line was told so. The busy text
+    // stays while the command runs, so it is taken away before each try.
     bool refused(const std::function<void()> &run) {
+        SetStatusMessage(StatusMessage::Busy, QString());
         const int before = told;
         run();
         QCoreApplication::processEvents();
