@@ -9,9 +9,9 @@
 
 #include "common/file_hold.h"
 #include "common/files.h"
-#include "common/system_reason.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/system_reason.h"
 #include "common/temporary_files.h"
 #include "common/text_encoding.h"
 #include "toplevel/interpreter.h"
