@@ -37,7 +37,7 @@ struct PreferencesRecord {
     QString ComInput;               // request input directory
     QString ComOutput;              // request output directory
     qint16 ComInterval = 0;         // polling interval (milliseconds)
-    qint16 ComHoldWait = 0;         // while a request is served, the longest wait for a held file (seconds)
+    qint16 ComHoldWait = 0;         // a request's longest wait for a held file or a busy program (seconds)
 
     bool operator==(const PreferencesRecord &) const = default;
 };
