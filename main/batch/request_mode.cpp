@@ -38,10 +38,7 @@ const QString kAnswerExtension = QStringLiteral(".ans");
 
 bool exitAsked = false;
 
-bool configured() {
-    return !Preferences.ComInput.isEmpty() && Preferences.ComPolling == QLatin1String("Y") &&
-           !Preferences.ComOutput.isEmpty();
-}
+bool configured() { return RequestModeSet(Preferences); }
 
 bool isDirectory(const QString &path) { return QFileInfo(path).isDir(); }
 
@@ -108,6 +105,18 @@ bool anyRequest() {
     return false;
 }
 
+// Our lock B.lck in the output folder, created only when no one else holds
+// it, holding the line B.
+bool takeLock(const QString &lockPath, const QString &base) {
+    QFile lock(lockPath);
+    if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+    const QByteArray lockLine = (base + NewLine()).toUtf8();
+    const bool locked = lock.write(lockLine) == lockLine.size();
+    lock.close();
+    if (!locked) lock.remove();
+    return locked;
+}
+
 }  // namespace
 
 void ExitAfterRequest() {
@@ -154,14 +163,90 @@ void RequestMode::CommunicationsInit() {
     }
 }
 
+void RequestMode::Stop() {
+    timer_.stop();
+    on_ = false;
+    waitingSince_.clear();
+}
+
 void RequestMode::TimerCom_Timer() {
-    // A user's play, recording, dialog or command goes first.
-    if (BatchMode != kBatchIdle) return;
-    if (host_.busy && host_.busy()) return;
-    if (!anyRequest()) return;
+    if (!anyRequest()) {
+        waitingSince_.clear();
+        return;
+    }
+    // A user's play, recording, dialog or command goes first; a request
+    // waits for it until its limit.
+    if (const QString task = busyWith(); !task.isEmpty()) {
+        refuseOverdue(task);
+        return;
+    }
+    waitingSince_.clear();
     timer_.stop();
     CommunicationsCheck();
     if (on_ && !timer_.isActive()) timer_.start();
+}
+
+QString RequestMode::busyWith() const {
+    if (host_.busyWith)
+        if (QString task = host_.busyWith(); !task.isEmpty()) return task;
+    switch (BatchMode) {
+        case kBatchIdle:
+            return QString();
+        case kBatchRecording:
+            return QStringLiteral("Batch Record");
+        case kBatchDebugging:
+            return QStringLiteral("Batch Debug");
+        default:
+            return QStringLiteral("Batch Play");
+    }
+}
+
+void RequestMode::refuseOverdue(const QString &task) {
+    // Missing folders are reported by the check, once the program is idle.
+    if (!configured() || !isDirectory(Preferences.ComInput) || !isDirectory(Preferences.ComOutput)) return;
+    const RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
+    const qint64 limit = RequestHoldWait().count();
+    // An answer may let events through (a wait for its file): no tick runs
+    // inside it.
+    timer_.stop();
+    renameUndecodableRequests(folders);
+    const QStringList files = listing(folders.input);
+    QHash<QString, QElapsedTimer> waiting;
+    for (const QString &file : files) {
+        if (!endsWithNoCase(file, kRequestExtension)) continue;
+        const QString base = file.left(file.size() - kRequestExtension.size());
+        // Not waiting for the program: still being written, being served
+        // or left unanswered, or waiting for its earlier answer to go.
+        if (lockedByRequester(files, base)) continue;
+        if (QFileInfo::exists(folders.output + base + kLockExtension)) continue;
+        if (QFileInfo::exists(folders.output + base + kAnswerExtension)) continue;
+        const QString path = folders.input + file;
+        QElapsedTimer since = waitingSince_.value(path);
+        if (!since.isValid()) since.start();
+        if (since.elapsed() < limit)
+            waiting.insert(path, since);
+        else
+            refuse(file, base, folders, task);
+    }
+    waitingSince_ = waiting;
+    if (on_ && !timer_.isActive()) timer_.start();
+}
+
+void RequestMode::refuse(const QString &fileName, const QString &base, const RequestFolders &folders,
+                         const QString &task) {
+    if (!takeLock(folders.output + base + kLockExtension, base)) return;
+    const QString request = folders.input + fileName;
+    const std::optional<FileIdentity> seen = identity(request);
+    const QString report =
+        ErrorReport(QStringLiteral("The program is busy with %1; the request was not played.").arg(task),
+                    QStringLiteral("FormMain.TimerCom_Timer"));
+    // Written as a request's answer is when the program is idle: the
+    // running command's own limit (as long as it takes, until the user
+    // stops it) is not the answer's.
+    const engine::HoldWaitLimitScope limit(kProgramHoldWait);
+    deliver(fileName, base, folders, QStringLiteral("1") + NewLine() + report + NewLine() + NewLine(), [&] {
+        return seen && identity(request) == seen;
+    });
 }
 
 void RequestMode::CommunicationsCheck() {
@@ -247,17 +332,7 @@ void RequestMode::renameUndecodableRequests(const RequestFolders &folders) {
 
 void RequestMode::serve(const QString &fileName, const QString &base, const RequestFolders &folders) {
     const QString request = folders.input + fileName;
-    const QString lockPath = folders.output + base + kLockExtension;
-    // Our lock, created only when no one else holds it.
-    QFile lock(lockPath);
-    if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return;
-    const QByteArray lockLine = (base + NewLine()).toUtf8();
-    const bool locked = lock.write(lockLine) == lockLine.size();
-    lock.close();
-    if (!locked) {
-        lock.remove();
-        return;
-    }
+    if (!takeLock(folders.output + base + kLockExtension, base)) return;
     caption(GetText(kTextServing));
     const std::optional<FileIdentity> played = identity(request);
 
@@ -283,6 +358,14 @@ void RequestMode::serve(const QString &fileName, const QString &base, const Requ
         AnswerText.clear();
     }
 
+    deliver(fileName, base, folders, answer, [&] { return played && identity(request) == played; });
+    caption(on_ ? GetText(kTextPolling) : QString());
+}
+
+void RequestMode::deliver(const QString &fileName, const QString &base, const RequestFolders &folders,
+                          const QString &answer, const std::function<bool()> &requestUnchanged) {
+    const QString request = folders.input + fileName;
+    const QString lockPath = folders.output + base + kLockExtension;
     const QString answerPath = folders.output + base + kAnswerExtension;
     if (!QFileInfo::exists(answerPath) && QFileInfo::exists(lockPath)) {
         // Written beside its final name and renamed when whole: a requester
@@ -293,8 +376,7 @@ void RequestMode::serve(const QString &fileName, const QString &base, const Requ
         if (SaveFileWhole(answerPath, answer.toUtf8(), &error)) {
             // A request of the same name dropped while this one was served
             // is another file: it stays for a later poll.
-            if (played && identity(request) == played && !lockedByRequester(listing(folders.input), base))
-                QFile::remove(request);
+            if (requestUnchanged() && !lockedByRequester(listing(folders.input), base)) QFile::remove(request);
             if (const auto raw = rawAnswerNames_.constFind(base); raw != rawAnswerNames_.cend()) {
                 const QByteArray rawAnswer = QFile::encodeName(folders.output) + *raw + kAnswerExtension.toLatin1();
                 ::rename(QFile::encodeName(answerPath).constData(), rawAnswer.constData());
@@ -306,5 +388,4 @@ void RequestMode::serve(const QString &fileName, const QString &base, const Requ
                                  << WithReason(QStringLiteral("Unable to write answer file ") + answerPath, error);
         }
     }
-    caption(on_ ? GetText(kTextPolling) : QString());
 }

@@ -27,11 +27,18 @@
 // A request is served only while the program is idle: no batch plays or
 // records, no modal dialog is open and no command runs; otherwise it waits
 // for a later tick, so a user's play, recording or dialog is never
-// disturbed. A request whose earlier answer of the same name is still there
-// waits, unplayed, until that answer is gone.
+// disturbed. It waits no longer than the request's limit (ComHoldWait
+// seconds from the tick that first found it waiting): it is then answered
+// "1" with the reason, "The program is busy with <command>; the request was
+// not played.", nothing of it played and the user's command going on, so
+// that a requester never waits on a person (a command that waits for a held
+// file until someone presses Cancel, a dialog left open). A request whose
+// earlier answer of the same name is still there waits, unplayed and
+// uncounted, until that answer is gone.
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -43,8 +50,9 @@ struct RequestModeHost {
     // The main window's caption: the application title followed by
     // `suffix` (empty: the title alone).
     std::function<void(const QString &suffix)> setCaption;
-    // True while a modal dialog is open or a command runs.
-    std::function<bool()> busy;
+    // What the program is busy with: the running command's name, or an open
+    // modal dialog's; empty while it is idle.
+    std::function<QString()> busyWith;
     // Ends the program ("File Exit" in a request, once it is answered).
     std::function<void()> exitProgram;
 };
@@ -65,8 +73,14 @@ public:
     void CommunicationsCheck();
 
     // The poll: when the program is idle and a request file is there, the
-    // timer stops, the requests are served and the timer starts again.
+    // timer stops, the requests are served and the timer starts again. When
+    // the program is busy, the requests that have waited for it longer than
+    // their limit are answered as refused.
     void TimerCom_Timer();
+
+    // Ends the polling for good (the main window's shutdown): a window that
+    // has closed serves no request.
+    void Stop();
 
     QTimer &TimerCom() { return timer_; }
     bool Polling() const { return timer_.isActive(); }
@@ -82,6 +96,16 @@ private:
     // there under that name is left as it is, and waits.
     void renameUndecodableRequests(const RequestFolders &folders);
     void serve(const QString &fileName, const QString &base, const RequestFolders &folders);
+    // What keeps the program from serving requests now; empty when idle.
+    QString busyWith() const;
+    // Answers the requests that have waited longer than their limit for the
+    // program, busy with `task`, as refused; the others go on waiting.
+    void refuseOverdue(const QString &task);
+    void refuse(const QString &fileName, const QString &base, const RequestFolders &folders, const QString &task);
+    // Writes a request's answer whole, then removes the request (unless it
+    // was replaced meanwhile) and our lock.
+    void deliver(const QString &fileName, const QString &base, const RequestFolders &folders, const QString &answer,
+                 const std::function<bool()> &requestUnchanged);
     void caption(const QString &suffix);
 
     // The mode is on: the timer runs between checks.
@@ -92,6 +116,8 @@ private:
     // Requests renamed for serving: their base name, and the base name their
     // requester gave them.
     QHash<QString, QByteArray> rawAnswerNames_;
+    // The requests that wait for a busy program, by path, and since when.
+    QHash<QString, QElapsedTimer> waitingSince_;
 };
 
 // "File Exit" asked while a request is served: the rest of the request is

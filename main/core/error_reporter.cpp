@@ -41,7 +41,7 @@ void ShowMessage(const QString &title, const QString &text, const QString &detai
 
 QString NewLine() { return QStringLiteral("\r\n"); }
 
-void ErrorMessage(const QString &message, const std::optional<QString> &routine, std::optional<qint64> number) {
+QString ErrorReport(const QString &message, const std::optional<QString> &routine, std::optional<qint64> number) {
     QString report = message;
     if (routine) {
         report = GetTextOr(kTextErrorIs, "Error = ") + u' ' + message + NewLine() +
@@ -51,6 +51,11 @@ void ErrorMessage(const QString &message, const std::optional<QString> &routine,
         const QString digits = *number < 0 ? QString::number(*number) : u' ' + QString::number(*number);
         report += NewLine() + GetTextOr(kTextNumberIs, "Number = ") + u' ' + digits;
     }
+    return report;
+}
+
+void ErrorMessage(const QString &message, const std::optional<QString> &routine, std::optional<qint64> number) {
+    const QString report = ErrorReport(message, routine, number);
     // A failure halts a batch that runs (playing, debugging, or at the end of
     // its file), so the play loop stops after the failing command. A
     // recording goes on: its lines are the user's work, Stop writes them,

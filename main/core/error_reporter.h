@@ -58,6 +58,11 @@ void ErrorMessage(const QString &message, const std::optional<QString> &routine 
 // nothing. Outside a request: false, and the caller shows its dialog.
 bool RefuseDialogWhileServing(const QString &dialog, const QString &routine);
 
+// The text of ErrorMessage's report, built alone: for an answer that is
+// written without a batch to halt.
+QString ErrorReport(const QString &message, const std::optional<QString> &routine = std::nullopt,
+                    std::optional<qint64> number = std::nullopt);
+
 // Carriage return and line feed.
 QString NewLine();
 

@@ -445,5 +445,6 @@ void LoadParameters() {
         }
     }
     GifOutput = true;
-    if (!unreadable.isEmpty()) ErrorMessage(unreadable.join(NewLine()), QStringLiteral("Params.LoadParameters"));
+    if (!unreadable.isEmpty())
+        ReportUnreadSettings(unreadable.join(NewLine()), QStringLiteral("Params.LoadParameters"));
 }

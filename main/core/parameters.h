@@ -230,5 +230,6 @@ void InitParameters();
 // Every key of the table from the settings store. A stored value that does
 // not convert to its variable's type leaves that variable at its value and
 // the others load; one report with "Params.LoadParameters" names every such
-// key. GifOutput becomes true.
+// key (ReportUnreadSettings: into the log while the request mode is set).
+// GifOutput becomes true.
 void LoadParameters();

@@ -5,7 +5,9 @@
 #include "core/settings_store.h"
 
 #include <QStringList>
+#include <QtDebug>
 
+#include <limits>
 #include <variant>
 
 PreferencesRecord Preferences;
@@ -26,6 +28,11 @@ struct PreferenceEntry {
     const char *key;
     Field field;
     const char *defaultValue;  // for whole numbers the decimal numeral
+    // A whole number below this is not read.
+    qint16 least = std::numeric_limits<qint16>::min();
+    // A stored value that is not read counts as the default, and the log
+    // says so; otherwise the field stays as it was, and a report says so.
+    bool defaultWhenUnread = false;
 };
 
 // In the order in which the preferences are read.
@@ -55,10 +62,12 @@ const PreferenceEntry kPreferenceTable[] = {
     {"ComInput", &PreferencesRecord::ComInput, ""},
     {"ComOutput", &PreferencesRecord::ComOutput, ""},
     {"ComInterval", &PreferencesRecord::ComInterval, "1000"},
-    // A request that waits for a file another program holds is answered
-    // "1" with the reason after this many seconds, so that the requests
-    // after it are served.
-    {"ComHoldWait", &PreferencesRecord::ComHoldWait, "60"},
+    // A request that waits for a file another program holds, or for a
+    // program busy with a user's command, is answered "1" with the reason
+    // after this many seconds, so that the requests after it are served.
+    // It is read while requests may be served: a value that cannot be read
+    // must not stop them with a box that waits for a person.
+    {"ComHoldWait", &PreferencesRecord::ComHoldWait, "60", 0, true},
     {"LangName", &PreferencesRecord::LangName, "English"},
 };
 
@@ -67,38 +76,67 @@ QString fieldText(const PreferencesRecord &record, const Field &field) {
     return QString::number(record.*std::get<qint16 PreferencesRecord::*>(field));
 }
 
-NumberError setField(PreferencesRecord &record, const Field &field, const QString &text) {
+NumberError setField(PreferencesRecord &record, const Field &field, const QString &text,
+                     qint16 least = std::numeric_limits<qint16>::min()) {
     if (const auto member = std::get_if<QString PreferencesRecord::*>(&field)) {
         record.**member = text;
         return NumberError::None;
     }
-    return textToInteger16(text, record.*std::get<qint16 PreferencesRecord::*>(field));
+    qint16 value = 0;
+    const NumberError error = textToInteger16(text, value);
+    if (error != NumberError::None) return error;
+    if (value < least) return NumberError::Overflow;
+    record.*std::get<qint16 PreferencesRecord::*>(field) = value;
+    return NumberError::None;
+}
+
+QString defaultText(const PreferenceEntry &entry) {
+    return entry.defaultValue ? QString::fromLatin1(entry.defaultValue) : QString::number(kProjectWidth);
 }
 
 }  // namespace
 
 void InitPreferences(PreferencesRecord &record) {
-    for (const PreferenceEntry &entry : kPreferenceTable) {
-        const QString value =
-            entry.defaultValue ? QString::fromLatin1(entry.defaultValue) : QString::number(kProjectWidth);
-        setField(record, entry.field, value);
-    }
+    for (const PreferenceEntry &entry : kPreferenceTable) setField(record, entry.field, defaultText(entry));
+}
+
+bool RequestModeSet(const PreferencesRecord &record) {
+    return !record.ComInput.isEmpty() && record.ComPolling == QLatin1String("Y") && !record.ComOutput.isEmpty();
+}
+
+void ReportUnreadSettings(const QString &report, const QString &routine) {
+    if (RequestModeSet(Preferences))
+        qWarning().noquote() << routine + u':' << report;
+    else
+        ErrorMessage(report, routine);
 }
 
 void LoadPreferences() {
+    const QString routine = QStringLiteral("Params.LoadPreferences");
     QStringList unreadable;
+    QStringList defaulted;
     {
         const auto store = OpenSettingsStore();
         for (const PreferenceEntry &entry : kPreferenceTable) {
             const QString key = QLatin1StringView(entry.key);
             const QString stored = ReadSetting(*store, kParametersSection, key, fieldText(Preferences, entry.field));
-            const NumberError error = setField(Preferences, entry.field, stored);
-            if (error != NumberError::None)
-                unreadable << numberErrorText(error) + QStringLiteral(": ") + key + QStringLiteral(" = '") + stored +
-                                  u'\'';
+            const NumberError error = setField(Preferences, entry.field, stored, entry.least);
+            if (error == NumberError::None) continue;
+            const QString reason =
+                numberErrorText(error) + QStringLiteral(": ") + key + QStringLiteral(" = '") + stored + u'\'';
+            if (!entry.defaultWhenUnread) {
+                unreadable << reason;
+                continue;
+            }
+            setField(Preferences, entry.field, defaultText(entry));
+            defaulted << reason + QStringLiteral(" is not a whole number from %1 to %2; its default %3 is used")
+                                      .arg(entry.least)
+                                      .arg(std::numeric_limits<qint16>::max())
+                                      .arg(defaultText(entry));
         }
     }
-    if (!unreadable.isEmpty()) ErrorMessage(unreadable.join(NewLine()), QStringLiteral("Params.LoadPreferences"));
+    for (const QString &line : defaulted) qWarning().noquote() << routine + u':' << line;
+    if (!unreadable.isEmpty()) ReportUnreadSettings(unreadable.join(NewLine()), routine);
 }
 
 void SavePreferences() {

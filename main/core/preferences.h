@@ -37,7 +37,7 @@ struct PreferencesRecord {
     QString ComInput;               // request input directory
     QString ComOutput;              // request output directory
     qint16 ComInterval = 0;         // polling interval (milliseconds)
-    qint16 ComHoldWait = 0;         // while a request is served, the longest wait for a held file (seconds)
+    qint16 ComHoldWait = 0;         // a request's longest wait for a held file or a busy program (seconds)
 
     bool operator==(const PreferencesRecord &) const = default;
 };
@@ -51,8 +51,21 @@ void InitPreferences(PreferencesRecord &record);
 // Reads every field from the store (a missing key keeps the field's value).
 // A stored value that is not a whole number in 16 bits leaves its field as
 // it was and the others load; one report with "Params.LoadPreferences" names
-// every such key.
+// every such key (ReportUnreadSettings). ComHoldWait is read while requests
+// may be served: a value of it that is not a whole number from 0 to 32767
+// counts as its default 60, and the log says so.
 void LoadPreferences();
+
+// True when `record` switches the request mode on: ComPolling "Y" and both
+// request folders given.
+bool RequestModeSet(const PreferencesRecord &record);
+
+// Reports settings that could not be read (`report`, with the label
+// `routine`): through ErrorMessage, or while the preferences switch the
+// request mode on, into the log, where the request mode writes its other
+// messages; a box would stop the serving of requests until someone closed
+// it.
+void ReportUnreadSettings(const QString &report, const QString &routine);
 
 // Writes every field, whole numbers as decimal numerals.
 void SavePreferences();

@@ -1,6 +1,7 @@
 #include "shell/form_main.h"
 
 #include "batch/batch_menu.h"
+#include "batch/request_mode.h"
 #include "commands/command_call.h"
 #include "commands/current_command.h"
 #include "commands/project_state.h"
@@ -167,6 +168,10 @@ FormMain::StartupResult FormMain::Startup() {
         // A close request that came while the splash was up ends the program
         // here, before the command line runs.
         if (closeAfterStartupStep()) return StartupResult::Running;
+        // Before the command line: a request that comes while its command
+        // runs (a played batch that waits for a held file) is answered
+        // within its limit, not once the command has ended.
+        CommunicationsInit();
         {
             // The command line's command closes the window as any command
             // does ("File Exit"); the start-up then ends with it.
@@ -176,7 +181,6 @@ FormMain::StartupResult FormMain::Startup() {
         // A close request kept while the command ran ends the start-up here.
         if (std::exchange(closeAfterCommand_, false)) closeAfterStartup_ = true;
         if (closeAfterStartupStep() || shutdownDone_) return StartupResult::Running;
-        CommunicationsInit();
         ClearStatusPanels();
         statusBar()->update();
     } catch (const std::exception &e) {
@@ -312,6 +316,8 @@ void FormMain::closeEvent(QCloseEvent *event) {
         ShowMessage(QStringLiteral("FormMain.MDIForm_Unload"), QString::fromUtf8(e.what()), MessageIcon::None);
     }
     shutdownDone_ = true;
+    // A window that has closed serves no request.
+    for (RequestMode *requests : findChildren<RequestMode *>()) requests->Stop();
     event->accept();
 }
 

@@ -76,14 +76,23 @@ void ProgramLinks::Connect(FormMain &form) {
     // status line.
     holdWaits_ = std::make_unique<ProgramHoldWaits>();
     // The request mode polls from the main window; it waits while a dialog
-    // is open or a command runs, and a request's "File Exit" ends the
-    // program once the request is answered.
+    // is open or a command runs (and names it when a request is refused for
+    // waiting too long), and a request's "File Exit" ends the program once
+    // the request is answered.
     const QPointer<FormMain> f(&form);
     RequestModeHost host;
     host.setCaption = [f](const QString &suffix) {
         if (f) f->setWindowTitle(QString::fromLatin1(kApplicationTitle) + suffix);
     };
-    host.busy = [] { return QApplication::activeModalWidget() != nullptr || CommandRunning(); };
+    host.busyWith = []() -> QString {
+        if (CommandRunning()) {
+            const QString name = RunningCommandName();
+            return name.isEmpty() ? QStringLiteral("a command") : name;
+        }
+        const QWidget *modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return QString();
+        return QStringLiteral("the dialog \"%1\"").arg(modal->windowTitle());
+    };
     host.exitProgram = [f] {
         if (f) f->ExitProgram();
     };

@@ -6,6 +6,7 @@
 #include "core/stored_threshold.h"
 #include "mvp5.h"
 
+#include "log_recorder.h"
 #include "message_recorder.h"
 #include "qt_print.h"
 #include "stored_parameter.h"
@@ -261,6 +262,80 @@ TEST_F(SettingsStore, PreferencesRoundTripAndBadValues) {
     PreferencesRecord copy;
     CopyPreferences(Preferences, copy);
     EXPECT_EQ(copy, Preferences);
+}
+
+// The request limit is read while requests may be served: a value that
+// cannot be read (text, a number beyond 0 to 32767, nothing) counts as the
+// default 60, and the log says so with the value; no box waits for a person.
+TEST_F(SettingsStore, AnUnreadableRequestLimitCountsAsItsDefaultWithoutABox) {
+    const struct {
+        const char *stored;
+        qint16 read;
+        bool logged;
+    } cases[] = {
+        {"abc", 60, true},
+        {"99999", 60, true},
+        {"0x5", 60, true},
+        {"", 60, true},
+        {"-1", 60, true},
+        {"0", 0, false},
+        {"5", 5, false},
+        {"32767", 32767, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        SaveParameter(text("ComHoldWait"), text(c.stored));
+        InitPreferences(Preferences);
+        Preferences.ComHoldWait = 9;  // an earlier value is not kept either
+        const LogRecorder log;
+        LoadPreferences();
+        EXPECT_EQ(Preferences.ComHoldWait, c.read);
+        EXPECT_TRUE(recorder.messages.isEmpty());
+        const QStringList said = LogRecorder::lines().filter(text("ComHoldWait"));
+        ASSERT_EQ(said.size(), c.logged ? 1 : 0);
+        if (!c.logged) continue;
+        EXPECT_TRUE(said[0].startsWith(text("Params.LoadPreferences:"))) << qPrintable(said[0]);
+        EXPECT_TRUE(said[0].contains(text("ComHoldWait = '") + text(c.stored) + u'\'')) << qPrintable(said[0]);
+        EXPECT_TRUE(said[0].contains(text("0 to 32767"))) << qPrintable(said[0]);
+        EXPECT_TRUE(said[0].contains(text("default 60"))) << qPrintable(said[0]);
+    }
+    InitPreferences(Preferences);
+}
+
+// Other settings keep their reading rules (the field stays as it was, one
+// report names them), but while the preferences switch the request mode on
+// the report goes to the log: a box at start would keep requests waiting
+// until someone closed it.
+TEST_F(SettingsStore, WhileTheRequestModeIsOnUnreadableSettingsAreLogged) {
+    for (const bool requestMode : {false, true}) {
+        SCOPED_TRACE(requestMode);
+        clearStore();
+        InitParameters();
+        recorder.messages.clear();
+        SaveParameter(text("SubWinHeight"), text("tall"));
+        SaveParameter(text("PointSize"), text("abc"));
+        SaveParameter(text("ComPolling"), text("Y"));
+        SaveParameter(text("ComInput"), text("/srv/requests/in"));
+        if (requestMode) SaveParameter(text("ComOutput"), text("/srv/requests/out"));
+        const LogRecorder log;
+        LoadPreferences();
+        LoadParameters();
+        EXPECT_EQ(Preferences.SubWinHeight, 250);
+        EXPECT_EQ(PointSize, 10);
+        const QStringList logged = LogRecorder::lines();
+        QStringList shown;
+        for (const auto &message : recorder.messages) shown << message.text;
+        for (const char *routine : {"Params.LoadPreferences", "Params.LoadParameters"}) {
+            SCOPED_TRACE(routine);
+            const QStringList where = requestMode ? logged : shown;
+            const QStringList other = requestMode ? shown : logged;
+            EXPECT_EQ(where.filter(text(routine)).size(), 1);
+            EXPECT_TRUE(other.filter(text(routine)).isEmpty());
+        }
+        EXPECT_EQ(logged.filter(text("SubWinHeight = 'tall'")).size(), requestMode ? 1 : 0);
+        EXPECT_EQ(logged.filter(text("PointSize = 'abc'")).size(), requestMode ? 1 : 0);
+    }
+    InitPreferences(Preferences);
 }
 
 TEST_F(SettingsStore, BatchVariablesAndParametersShareNoKeys) {

@@ -493,7 +493,7 @@ TEST_F(FormMainTest, StartupSplashHoldsTheMainWindowButNotItsCloseRequest) {
 }
 
 // Without the splash the main window shows while the start-up still goes
-// on (the libraries, the command line, the request mode). A close request
+// on (the libraries, the request mode, the command line). A close request
 // that reaches it then, in French as in English, closes it: one that comes
 // between two steps once the step it came in ends, one that comes while the
 // command line's command runs as any command's would. Its shutdown runs and
@@ -540,7 +540,10 @@ TEST_F(FormMainTest, ACloseRequestDuringTheStartupClosesTheWindow) {
         EXPECT_EQ(stored(QStringLiteral("MainWinMaximize")), QStringLiteral("N")) << qPrintable(label);
         EXPECT_FALSE(DisplayLibrary().IsLoaded()) << qPrintable(label);
         EXPECT_FALSE(ProcessLibrary().IsLoaded()) << qPrintable(label);
-        EXPECT_EQ(requestModeStarts, 0) << qPrintable(label);
+        // The request mode starts before the command line's command, so
+        // that requests are answered while it runs; without one, the close
+        // came first.
+        EXPECT_EQ(requestModeStarts, *c.commandLine == '\0' ? 0 : 1) << qPrintable(label);
         // Closed for good: a later request finds nothing left to refuse.
         EXPECT_TRUE(form->close()) << qPrintable(label);
     }

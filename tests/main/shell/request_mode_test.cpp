@@ -4,13 +4,17 @@
 #include "batch/request_mode.h"
 #include "../../engine/flock_holder.h"
 #include "../../engine/shape_bytes.h"
+#include "commands/command_call.h"
+#include "commands/current_command.h"
 #include "common/file_hold.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
+#include "core/running_command.h"
 #include "fifo_feeder.h"
 #include "file_size_limit.h"
+#include "log_recorder.h"
 #include "message_recorder.h"
 #include "mvp5.h"
 #include "orb_image.h"
@@ -34,6 +38,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 
@@ -65,26 +70,6 @@ public:
 
 private:
     QTimer timer_;
-};
-
-// The Qt log, recorded for as long as a LogRecorder lives.
-class LogRecorder {
-public:
-    LogRecorder() {
-        lines().clear();
-        old_ = qInstallMessageHandler(
-            [](QtMsgType, const QMessageLogContext &, const QString &text) { lines().append(text); });
-    }
-    ~LogRecorder() { qInstallMessageHandler(old_); }
-    LogRecorder(const LogRecorder &) = delete;
-    LogRecorder &operator=(const LogRecorder &) = delete;
-    static QStringList &lines() {
-        static QStringList recorded;
-        return recorded;
-    }
-
-private:
-    QtMessageHandler old_ = nullptr;
 };
 
 class Requests : public ::testing::Test {
@@ -267,6 +252,120 @@ TEST_F(Requests, NothingIsServedWhileTheProgramIsBusy) {
     BatchMode = kBatchIdle;
     tick();
     EXPECT_EQ(answer("wait"), "0\r\n\r\n");
+}
+
+// A request waits for a busy program no longer than its limit: it is then
+// answered "1" with what the program is busy with, nothing of it played,
+// and removed with our lock, while the user's recording, command or dialog
+// goes on. Once the program is idle the next request is served.
+TEST_F(Requests, ARequestBehindABusyProgramIsRefusedOnceItsLimitHasPassed) {
+    const auto refusal = [](const QString &task) {
+        return "1\r\nError =  The program is busy with " + task.toUtf8() +
+               "; the request was not played.\r\nRoutine =  FormMain.TimerCom_Timer\r\n\r\n";
+    };
+    Preferences.ComHoldWait = 0;
+    SavePreferences();
+    start();
+    const struct {
+        const char *label;
+        QString task;
+        std::function<void(const std::function<void()> &tick)> busy;
+    } cases[] = {
+        {"a recording",
+         "Batch Record",
+         [](const std::function<void()> &poll) {
+             BatchMode = kBatchRecording;
+             poll();
+             BatchMode = kBatchIdle;
+         }},
+        {"a command",
+         "File Open Image",
+         [](const std::function<void()> &poll) {
+             const RunningCommand running("File Open Image");
+             poll();
+         }},
+        {"a dialog",
+         "the dialog \"Choose\"",
+         [](const std::function<void()> &poll) {
+             QDialog dialog;
+             dialog.setWindowTitle("Choose");
+             QTimer::singleShot(0, &dialog, [&] {
+                 poll();
+                 dialog.reject();
+             });
+             dialog.exec();
+         }},
+    };
+    // Played, the request writes a list.
+    const QByteArray line =
+        ("Batch Build List, \"" + out.filePath("made.lst") + ", LIST, A, 1, " + out.filePath("a.img") + "\"\r\n")
+            .toUtf8();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        request("busy.req", line);
+        c.busy([this] { tick(); });
+        EXPECT_EQ(answer("busy"), refusal(c.task));
+        EXPECT_FALSE(inOutput("made.lst"));
+        EXPECT_FALSE(inInput("busy.req"));
+        EXPECT_FALSE(inOutput("busy.lck"));
+        QFile::remove(out.filePath("busy.ans"));
+    }
+    request("idle.req", line);
+    tick();
+    EXPECT_EQ(answer("idle"), "0\r\n\r\n");
+    EXPECT_TRUE(inOutput("made.lst"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// The user's play waits for a file that another program holds (until the
+// holder lets go, or someone presses Cancel): a request dropped meanwhile is
+// answered as refused once its limit has passed, while the play still
+// waits; the play then goes on and changes the file, and nothing is lost.
+TEST_F(Requests, AUsersPlayThatWaitsForAHeldFileKeepsNoRequestWaiting) {
+    SeriesFolder series;
+    series.image("h.img", {1, 2, 3});
+    const QByteArray before = series.bytes("h.img");
+    write(series.path("play.bat"),
+          ("Process Header Change Value, \"" + series.path("h.img") + ", TITLE, User\"\r\n").toUtf8());
+    Preferences.ComHoldWait = 1;
+    SavePreferences();
+    start();
+    FlockHolder holder(QFile::encodeName(series.path("h.img")).toStdString(), 20);
+    ASSERT_TRUE(holder.held());
+    request("r.req", "Batch Variable Set, \"x, 1\"\r\n");
+    // The holder lets go once the request is answered.
+    QTimer release;
+    bool answeredWhileHeld = false;
+    QObject::connect(&release, &QTimer::timeout, [&] {
+        if (!inOutput("r.ans")) return;
+        answeredWhileHeld = holder.held() && FlockHolder::locked(QFile::encodeName(series.path("h.img")).toStdString());
+        holder.release();
+        release.stop();
+    });
+    release.start(50);
+    // Started as the command line starts it: its parameter text is taken
+    // as it stands.
+    ParamsPreloaded = true;
+    EXPECT_TRUE(form->RunMenuCommand(DispatchedCall("Batch Play", series.path("play.bat"))));
+    ParamsPreloaded = false;
+    EXPECT_TRUE(answeredWhileHeld);
+    const QByteArray refused = answer("r");
+    EXPECT_TRUE(refused.startsWith("1\r\nError =  The program is busy with Batch Play; the request was not played."))
+        << refused.toStdString();
+    EXPECT_FALSE(inInput("r.req"));
+    EXPECT_FALSE(inOutput("r.lck"));
+    EXPECT_NE(series.bytes("h.img"), before);
+    EXPECT_TRUE(series.bytes("h.img").contains("User"));
+    EXPECT_EQ(BatchMode, kBatchIdle);
+    for (const auto &m : messages.messages) ADD_FAILURE() << m.text.toStdString();
+}
+
+// A window that has closed serves no request: its poll has stopped.
+TEST_F(Requests, NothingIsServedOnceTheWindowHasClosed) {
+    start();
+    ASSERT_TRUE(mode().Polling());
+    ASSERT_TRUE(form->close());
+    EXPECT_FALSE(mode().Polling());
 }
 
 TEST_F(Requests, FileExitEndsTheProgramOnceTheRequestIsAnswered) {
