@@ -14,6 +14,7 @@
 #include "shell/program_links.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -204,6 +205,44 @@ TEST_F(BatchEndToEnd, CommandFilesInEachEncodingDoTheSameInBothPrograms) {
             EXPECT_EQ(bytes(folder + "/c.img").size(), 512 + 4) << folder.toStdString();
         }
         EXPECT_EQ(bytes(program + "/c.img"), bytes(console + "/c.img"));
+    }
+}
+
+// A batch file whose lines end in CR alone, or in any mix of line ends,
+// plays every line in the program as the console program runs every line:
+// no output takes the next line into its name.
+TEST_F(BatchEndToEnd, EveryLineEndEndsALineInBothPrograms) {
+    const struct {
+        const char *ends;
+        const char *first, *second;  // the ends after the first and the second line
+    } cases[] = {
+        {"CR alone", "\r", "\r"},
+        {"mixed", "\r", "\n"},
+        {"mixed, with empty lines", "\n\r", "\r\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ends);
+        reports().clear();
+        const QString program = dir.filePath("program");
+        for (const QString &folder : {QStringLiteral("program"), QStringLiteral("console")})
+            ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+        const auto lines = [&c](const QString &folder) {
+            return (line("Process Images New", folder + "/a.img, 3, 3, 1") + c.first +
+                    line("Process Images New", folder + "/b.img, 3, 3, 2") + c.second)
+                .toUtf8();
+        };
+        writeBytes("main.cmd", lines(program) + "File Exit, \"\"" + c.second);
+        writeBytes("console.cmd", lines("console"));
+        play("main.cmd");
+        EXPECT_TRUE(reports().empty()) << messages().join(" | ").toStdString();
+        const QByteArray out = this->console("console.cmd");
+        EXPECT_TRUE(out.endsWith(".....done.\ncmd file complete...\n")) << out.toStdString();
+        for (const QString &folder : {QStringLiteral("program"), QStringLiteral("console")}) {
+            QDir made(dir.filePath(folder));
+            EXPECT_EQ(made.entryList(QDir::Files), QStringList({"a.img", "b.img"})) << folder.toStdString();
+            EXPECT_EQ(bytes(folder + "/b.img").size(), 512 + 9) << folder.toStdString();
+            ASSERT_TRUE(made.removeRecursively());
+        }
     }
 }
 
