@@ -116,6 +116,7 @@ bool TextFileIn::readLine(QString &line) {
         close();
         return false;
     }
+    lastLineLatin1_ = engine::line_is_latin1(bytes);
     line = decodeTextLine(QByteArray(bytes.data(), qsizetype(bytes.size())));
     return true;
 }

@@ -45,6 +45,8 @@ public:
     // errorString() names the file and the line.
     bool readLine(QString &line);
     bool lastLineEnded() const { return file_.line_ended(); }
+    // Whether the last line was read as Latin-1 (it was no valid UTF-8).
+    bool lastLineLatin1() const { return lastLineLatin1_; }
     bool atEnd();
     bool failed() const { return !error_.isEmpty(); }
 
@@ -52,6 +54,7 @@ private:
     engine::TextFile file_;
     QString path_;
     QString error_;
+    bool lastLineLatin1_ = false;
 };
 
 // Decodes one line's bytes as the engine and the console program read a

@@ -20,6 +20,10 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 namespace {
 
 class BatchEndToEnd : public BatchBench {
@@ -243,6 +247,58 @@ TEST_F(BatchEndToEnd, EveryLineEndEndsALineInBothPrograms) {
             EXPECT_EQ(bytes(folder + "/b.img").size(), 512 + 9) << folder.toStdString();
             ASSERT_TRUE(made.removeRecursively());
         }
+    }
+}
+
+// A Latin-1 batch file naming a list whose name on disk is in Latin-1
+// bytes (copied from an older system) finds it in the program as in the
+// console program; the output, a new file, takes the decoded name. A UTF-8
+// batch file names only what it says.
+TEST_F(BatchEndToEnd, ALatin1BatchFileFindsANameAsItIsOnDisk) {
+    engine::OrbHeader h;
+    h.WIDTH = h.HEIGHT = 2;
+    writeBytes("one.img", orbImageBytes(h, QByteArray(4, '\x03')));
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    std::ofstream(folder +
+                      "/d\xe9"
+                      "cade.lst",
+                  std::ios::binary)
+        << QFile::encodeName(dir.filePath("one.img")).toStdString() << "\r\n";
+    const QByteArray d = QFile::encodeName(dir.path());
+    const struct {
+        const char *encoding;
+        QByteArray list, output;  // as the batch file names them
+        bool found;
+    } cases[] = {
+        {"Latin-1",
+         "d\xe9"
+         "cade.lst",
+         "m\xe9.img",
+         true},
+        {"UTF-8",
+         "d\xc3\xa9"
+         "cade.lst",
+         "m\xc3\xa9.img",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        reports().clear();
+        writeBytes(
+            "main.cmd",
+            "Process Series Max, \"" + d + "/" + c.list + ", " + d + "/" + c.output + "\"\r\nFile Exit, \"\"\r\n");
+        play("main.cmd");
+        const QString made = dir.filePath(QStringLiteral("m\u00e9.img"));
+        if (c.found) {
+            EXPECT_TRUE(reports().empty()) << messages().join(" | ").toStdString();
+            EXPECT_EQ(bytes(QStringLiteral("m\u00e9.img")).mid(512), QByteArray(4, '\x03'));
+        } else {
+            EXPECT_TRUE(messages().join(" | ").contains(QStringLiteral("Unable to open file")))
+                << messages().join(" | ").toStdString();
+            EXPECT_FALSE(QFile::exists(made));
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder + "/m\xe9.img"));
+        QFile::remove(made);
     }
 }
 

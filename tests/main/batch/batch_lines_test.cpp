@@ -38,6 +38,16 @@ TEST(BatchFileFormat, LogicalLines) {
     for (const Case &c : cases) EXPECT_EQ(BatchLogicalLines(c.raw), c.expected) << c.title;
 }
 
+// A logical line was read as Latin-1 when any raw line it joins was.
+TEST(BatchFileFormat, LogicalLinesKeepWhetherTheyWereReadAsLatin1) {
+    QList<bool> latin1;
+    const QStringList lines = BatchLogicalLines({"A, \"1\"", "# c", "B, \"1,", "2\"", "C, \"3\"", "D, \"4,", "5\""},
+                                                {false, true, false, true, true, false, false},
+                                                latin1);
+    EXPECT_EQ(lines, QStringList({"A, \"1\"", "B, \"1,2\"", "C, \"3\"", "D, \"4,5\""}));
+    EXPECT_EQ(latin1, QList<bool>({false, true, true, false}));
+}
+
 TEST(BatchLineForm, NameAndParameterText) {
     struct Case {
         QString line, name, parameters;
