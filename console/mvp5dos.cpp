@@ -21,8 +21,10 @@ namespace {
 
 // Each line of a command file, and the joined command line, is read as the
 // main program reads a batch line: as UTF-8 where it is valid UTF-8, else as
-// Latin-1, so that a file written by an older tool names the same files and
-// gives the same titles and names in both programs.
+// Latin-1, so that a file written by an older tool gives the same titles and
+// names in both programs. A file name of a line read as Latin-1 that names
+// nothing decoded is looked for by the line's own bytes too (getfilename),
+// so that a file named on disk by an older system is found again.
 //
 // A line of a command file, and the joined command line, is read whole up
 // to a text's longest line: a line of several absolute paths is longer
@@ -34,6 +36,7 @@ constexpr std::size_t kLineLength = engine::kMaxTextLine;
 struct Command {
     std::string name;
     std::string parameters;
+    engine::ParamBytes bytes = engine::ParamBytes::kAsRead;
 };
 
 [[noreturn]] void finish(int code) {
@@ -77,11 +80,16 @@ void print_line(const std::string &text) {
     std::fputs("\n", stdout);
 }
 
-Command ParseCmd(const std::string &line) {
+// Splits a line as read (its bytes) into the command and its parameters,
+// decoded as text_encoding.h says.
+Command ParseCmd(const std::string &bytes) {
     try {
+        const std::string line = engine::line_to_utf8(bytes);
         auto comma = line.find(',');
         if (comma == std::string::npos) CmdError("Poorly formed command: " + line, "mvp5dos.ParseCmd");
-        Command command{line.substr(0, comma), line.substr(comma + 1)};
+        Command command{line.substr(0, comma),
+                        line.substr(comma + 1),
+                        engine::line_is_latin1(bytes) ? engine::ParamBytes::kLatin1 : engine::ParamBytes::kAsRead};
         print_line(command.name + ", " + command.parameters);
         for (int i = 0; i < 2; ++i) {
             auto quote = command.parameters.find('"');
@@ -95,7 +103,7 @@ Command ParseCmd(const std::string &line) {
 
 void ProcessCmd(const Command &command) {
     try {
-        engine::interpretfunction(command.name, command.parameters, engine::NameTrim::BlanksAndTabs);
+        engine::interpretfunction(command.name, command.parameters, engine::NameTrim::BlanksAndTabs, command.bytes);
         PrintError();
     } catch (...) {
         ExceptionError("mvp5dos.ProcessCmd");
@@ -116,10 +124,8 @@ void ReadCmd(const std::string &file_name) {
         // Reading stops at the limit, so a file without line breaks (a
         // device, say) cannot fill the memory: a longer line stops the run,
         // naming the file and the line.
-        while (file.read_line(line)) {
-            line = engine::line_to_utf8(line);
-            if (line.size() >= 3) ProcessCmd(ParseCmd(line));
-        }
+        while (file.read_line(line))
+            if (engine::line_to_utf8(line).size() >= 3) ProcessCmd(ParseCmd(line));
         engine::CloseText(file);
     } catch (...) {
         ExceptionError("mvp5dos.ReadCmd");
@@ -193,7 +199,7 @@ int main(int argc, char **argv) {
             // another file (a shorter output path, say), so it stops the run.
             if (line.size() > kLineLength)
                 CmdError("The command line is longer than " + std::to_string(kLineLength) + " bytes", "mvp5dos");
-            ProcessCmd(ParseCmd(engine::line_to_utf8(line)));
+            ProcessCmd(ParseCmd(line));
         }
     } catch (...) {
         ExceptionError("mvp5dos");

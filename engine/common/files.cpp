@@ -212,6 +212,7 @@ void AdoptText(TextFile &file, std::FILE *stream, const std::string &name) {
     file.file_ = stream;
     file.name_ = name;
     file.line_number_ = 0;
+    file.line_ended_ = true;
     file.limit_ = {};
 }
 
@@ -392,9 +393,21 @@ int TextFile::next_char() {
     return c;
 }
 
+void TextFile::take_line_feed() {
+    const int c = std::fgetc(file_);
+    if (c == EOF) {
+        if (std::ferror(file_)) throw IoError(system_reason(errno));
+        return;
+    }
+    if (c == '\n')
+        limit_.take('\n');
+    else
+        std::ungetc(c, file_);
+}
+
 void TextFile::end_line() {
     ++line_number_;
-    limit_ = {};
+    limit_.restart();
 }
 
 bool TextFile::read_line(std::string &line) {
@@ -404,33 +417,28 @@ bool TextFile::read_line(std::string &line) {
 
 TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) {
     line.clear();
-    int c = 0;
-    bool any = false;
-    while ((c = next_char()) != EOF) {
-        any = true;
-        if (c == '\n') break;
-        // One character more than the limit may be the CR of a CR LF.
-        if (line.size() > limit) {
+    int c = next_char();
+    if (c == EOF) return Line::kEnd;
+    for (; c != EOF && !LineEnds::ends_line(c); c = next_char()) {
+        if (line.size() == limit) {
+            // The rest stays unread.
             std::ungetc(c, file_);
             limit_.give_back();
             return Line::kTooLong;
         }
         line.push_back(static_cast<char>(c));
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.size() > limit) {
-        // The rest stays unread, be it only the line's end.
-        if (c == '\n') std::ungetc(c, file_);
-        return Line::kTooLong;
-    }
-    if (!any) return Line::kEnd;
+    if (c == '\r') take_line_feed();
+    line_ended_ = c != EOF;
     end_line();
     return Line::kRead;
 }
 
 void TextFile::pass_over_line() {
     int c = 0;
-    while ((c = next_char()) != EOF && c != '\n') {}
+    while ((c = next_char()) != EOF && !LineEnds::ends_line(c)) {}
+    if (c == '\r') take_line_feed();
+    line_ended_ = c != EOF;
     end_line();
 }
 
@@ -444,7 +452,7 @@ bool TextFile::read_line_cut(std::string &line, std::size_t limit) {
 
 int TextFile::read_char() {
     const int c = next_char();
-    if (c == '\n' || (c == EOF && limit_.length() > 0)) end_line();
+    if (c == EOF ? limit_.length() > 0 : limit_.ended_line()) end_line();
     return c;
 }
 
@@ -471,6 +479,7 @@ bool OpenText(TextFile &file, const std::string &name, int mode) {
     file.file_ = open_named(name, mode, kModes);
     if (!file.file_) return false;
     file.line_number_ = 0;
+    file.line_ended_ = true;
     file.limit_ = {};
     return true;
 }
@@ -490,6 +499,7 @@ bool ResetText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
     file.file_ = open_regular(file.name_);
     file.line_number_ = 0;
+    file.line_ended_ = true;
     file.limit_ = {};
     if (!file.file_) {
         set_io_error("Common.ResetText", errno, "open", file.name_);
@@ -502,6 +512,7 @@ bool RewriteText(TextFile &file) {
     if (file.file_) std::fclose(file.file_);
     file.file_ = open_buffered(file.name_, "wb");
     file.line_number_ = 0;
+    file.line_ended_ = true;
     file.limit_ = {};
     if (!file.file_) {
         set_io_error("Common.RewriteText", errno, "open", file.name_);

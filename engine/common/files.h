@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine_error.h"
+#include "line_ends.h"
 
 namespace engine {
 
@@ -38,10 +39,9 @@ constexpr std::size_t kMaxTextLine = std::size_t(1) << 20;
 
 // The one rule by which every reader of text (the engine's, the display
 // engine's and the main program's) measures a line against kMaxTextLine:
-// what the line holds counts, its end does not. A line ends at a line feed
-// or at the end of the text, and a CR right before that end belongs to the
-// end, so a line of kMaxTextLine bytes is read whether it ends in LF or in
-// CR LF. The bytes of a text are handed over one by one as they are read:
+// what the line holds counts, its end does not. A line ends where
+// line_ends.h says (LF, CR LF or CR alone) or at the end of the text. The
+// bytes of a text are handed over one by one as they are read:
 //
 //     LineLimit limit;
 //     while (read(byte))
@@ -49,23 +49,30 @@ constexpr std::size_t kMaxTextLine = std::size_t(1) << 20;
 class LineLimit {
 public:
     // Takes the next byte of the text; false when it shows the current line
-    // to be longer than kMaxTextLine. A CR just past the limit is taken on
-    // trust, since it may begin the line's CR LF: the byte after it decides.
+    // to be longer than kMaxTextLine.
     bool take(char byte) {
-        if (byte == '\n') {
+        last_ = ends_.take(byte);
+        if (last_ != LineEnds::Byte::kText) {
             length_ = 0;
             return true;
         }
         ++length_;
-        return length_ <= kMaxTextLine || (length_ == kMaxTextLine + 1 && byte == '\r');
+        return length_ <= kMaxTextLine;
     }
-    // Gives back the last byte taken, one that is read again later (not a
-    // line feed).
+    // Gives back the last byte taken, one of the line that is read again
+    // later (not a line end).
     void give_back() { --length_; }
+    // Starts a new line after a line that the end of the text ended.
+    void restart() { length_ = 0; }
     // The bytes of the current line taken so far.
     std::size_t length() const { return length_; }
+    // Whether the last byte taken ended a line (the LF of a CR LF does not:
+    // its CR did).
+    bool ended_line() const { return last_ == LineEnds::Byte::kEnd; }
 
 private:
+    LineEnds ends_;
+    LineEnds::Byte last_ = LineEnds::Byte::kText;
     std::size_t length_ = 0;
 };
 
@@ -111,18 +118,17 @@ public:
     // Every read below measures lines by LineLimit: a line longer than
     // kMaxTextLine raises LineTooLong, naming the file and the line.
 
-    // Reads the next line without its CR LF or LF; false at the end.
-    // Raises IoError when the read fails.
+    // Reads the next line without its end (line_ends.h: LF, CR LF or CR
+    // alone); false at the end. Raises IoError when the read fails.
     bool read_line(std::string &line);
-    // The same for a line of at most `limit` characters (its CR LF not
+    // The same for a line of at most `limit` characters (its end not
     // counted): reading stops at the limit, so a longer line (or a file
     // without line breaks) never takes more memory than that. A longer line
     // answers kTooLong with its first characters in `line` and the rest
     // unread.
     enum class Line { kRead, kEnd, kTooLong };
     Line read_line_within(std::string &line, std::size_t limit);
-    // Passes over the rest of the current line (after kTooLong) and its line
-    // feed.
+    // Passes over the rest of the current line (after kTooLong) and its end.
     void pass_over_line();
     // The next character, or EOF at the end; raises IoError when the read
     // fails.
@@ -133,6 +139,9 @@ public:
     // The number of whole lines read so far: after a read, the 1-based
     // number of the line just read.
     int64_t line_number() const { return line_number_; }
+    // Whether the last line read ended with a line end rather than with the
+    // end of the file.
+    bool line_ended() const { return line_ended_; }
     bool eof();
     // Writes the text and a CR LF; raises IoError on failure, whose message
     // names the file and the reason.
@@ -149,12 +158,16 @@ private:
     // The next character, measured by the line limit; raises LineTooLong
     // when it shows the line longer than kMaxTextLine.
     int next_char();
+    // After a CR that ended a line: reads the LF of a CR LF when one
+    // follows, so that the stream stands at the next line.
+    void take_line_feed();
     // Counts the current line as read.
     void end_line();
 
     std::FILE *file_ = nullptr;
     std::string name_;
     int64_t line_number_ = 0;
+    bool line_ended_ = true;
     LineLimit limit_;  // the current line read so far
 };
 

@@ -26,6 +26,14 @@ constexpr unsigned char kLeadBits[] = {0, 0, 0xC0, 0xE0, 0xF0};
 constexpr char32_t kSmallestCode[] = {0, 0, 0x80, 0x800, 0x10000};
 constexpr char32_t kLargestCode = 0x10FFFF;
 
+// The mark goes before a line is decoded: a line that is no valid UTF-8
+// after it would otherwise read the mark as three Latin-1 characters.
+std::string_view without_byte_order_mark(std::string_view bytes) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    return bytes;
+}
+
 bool is_surrogate(char32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
 
 std::string latin1_to_utf8(std::string_view bytes) {
@@ -70,11 +78,25 @@ void append_utf8(std::string &text, char32_t code) {
 
 std::string text_to_utf8(std::string_view bytes) { return is_utf8(bytes) ? std::string(bytes) : latin1_to_utf8(bytes); }
 
-std::string line_to_utf8(std::string_view bytes) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    std::string text = text_to_utf8(bytes);
-    if (std::string_view(text).starts_with(kByteOrderMark)) text.erase(0, kByteOrderMark.size());
-    return text;
+std::string line_to_utf8(std::string_view bytes) { return text_to_utf8(without_byte_order_mark(bytes)); }
+
+bool line_is_latin1(std::string_view bytes) { return !is_utf8(without_byte_order_mark(bytes)); }
+
+std::optional<std::string> utf8_to_latin1(std::string_view text) {
+    if (!is_utf8(text)) return std::nullopt;
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); i += character_length(text[i])) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        if (lead < 0x80) {
+            bytes += text[i];
+            continue;
+        }
+        // U+0080 to U+00FF are the two-byte characters of lead C2 and C3.
+        if (lead != 0xC2 && lead != 0xC3) return std::nullopt;
+        bytes += static_cast<char>((lead & 0x03) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+    }
+    return bytes;
 }
 
 std::string cut_text_to_utf8(std::string_view bytes) {

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -44,9 +45,19 @@ void append_utf8(std::string &text, char32_t code);
 std::string text_to_utf8(std::string_view bytes);
 
 // A line of a text file or a command line made UTF-8 as the main program
-// reads the lines of its batch files: text_to_utf8, less the byte-order mark
-// that some editors put at the start of a UTF-8 file.
+// reads the lines of its batch files: the byte-order mark that some editors
+// put at the start of a file is dropped, whatever follows it, and the rest
+// is text_to_utf8.
 std::string line_to_utf8(std::string_view bytes);
+
+// Whether line_to_utf8 reads the line's bytes as Latin-1: they are no
+// valid UTF-8 once a byte-order mark at their start is dropped.
+bool line_is_latin1(std::string_view bytes);
+
+// The bytes that a text decoded from Latin-1 was read from: the UTF-8 text
+// with every character at most U+00FF, each made the one byte of its code;
+// nullopt for a text with a larger character or no valid UTF-8.
+std::optional<std::string> utf8_to_latin1(std::string_view text);
 
 // The same for the first bytes of a longer text (a line read up to a
 // limit): a UTF-8 character that the cut split at the end of otherwise

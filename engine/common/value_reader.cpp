@@ -12,14 +12,16 @@ bool ValueReader::next(std::string &token) {
     for (;;) {
         const int c = text_.read_char();
         if (c == EOF) return !token.empty();
-        if (c == '\n') {
+        const LineEnds::Byte byte = ends_.take(static_cast<char>(c));
+        if (byte == LineEnds::Byte::kRestOfEnd) continue;
+        if (byte == LineEnds::Byte::kEnd) {
             mid_line_ = false;
             ++line_;
             if (token.empty()) continue;
             return true;
         }
         mid_line_ = true;
-        if (c == ' ' || c == '\t' || c == '\r') {
+        if (c == ' ' || c == '\t') {
             if (token.empty()) continue;
             return true;
         }
@@ -35,8 +37,12 @@ bool ValueReader::next(std::string &token) {
 void ValueReader::skip_line() {
     while (mid_line_) {
         const int c = text_.read_char();
-        if (c == EOF || c == '\n') mid_line_ = false;
-        if (c == '\n') ++line_;
+        if (c == EOF) {
+            mid_line_ = false;
+        } else if (ends_.take(static_cast<char>(c)) == LineEnds::Byte::kEnd) {
+            mid_line_ = false;
+            ++line_;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // Blank-separated values of a text file, line after line: the reading of
 // ASCII grids and IDRISI vector files, whose values are separated by blanks,
-// tabs or line breaks and whose readers pass over the rest of a line. The
+// tabs or line ends (line_ends.h) and whose readers pass over the rest of a
+// line. The
 // text is read character by character: however long a line is, only the
 // value being read is held, and no further than 256 characters (a longer one
 // is no number, whatever follows).
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "files.h"
+#include "line_ends.h"
 
 namespace engine {
 
@@ -35,6 +37,7 @@ public:
 
 private:
     TextFile &text_;
+    LineEnds ends_;
     bool mid_line_ = false;  // part of the current line has been read
     bool too_long_ = false;
     int64_t line_ = 1;  // the line being read

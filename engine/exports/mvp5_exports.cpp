@@ -3,9 +3,11 @@
 #include "mvp5.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/text_encoding.h"
 #include "exports/export_guard.h"
 #include "toplevel/interpreter.h"
 
@@ -33,9 +35,18 @@ void copy_out(char *buffer, size_t size, const std::string &text) {
 
 }  // namespace
 
+// The parameter text is read as a line of a command file is read: UTF-8
+// where valid, else Latin-1, whose bytes a file name may still be found by
+// (a host hands the Latin-1 bytes of a line it read as Latin-1).
 MVP5_EXPORT int32_t ProcessFunction(const char *name, const char *parameters) {
-    return engine::guarded_command("ProcessFunction",
-                                   [&] { engine::interpretfunction(name ? name : "", parameters ? parameters : ""); });
+    const std::string_view bytes = parameters ? parameters : "";
+    return engine::guarded_command("ProcessFunction", [&] {
+        engine::interpretfunction(
+            name ? name : "",
+            engine::line_to_utf8(bytes),
+            engine::NameTrim::Controls,
+            engine::line_is_latin1(bytes) ? engine::ParamBytes::kLatin1 : engine::ParamBytes::kAsRead);
+    });
 }
 
 MVP5_EXPORT int32_t ProcessRunAwaySetup(const Mvp5ProgressSink *sink) {

@@ -13,7 +13,7 @@ namespace engine {
 void driver_import_ascii(char) {
     std::string text_name, image_name;
     int32_t width = 0, height = 0;
-    if (!getstring(text_name) || !getstring(image_name) || !getinteger(width) || !getinteger(height)) return;
+    if (!getfilename(text_name) || !getfilename(image_name) || !getinteger(width) || !getinteger(height)) return;
     if (!check_image_side(width, ImageSide::Width, "ascii.import_ascii") ||
         !check_image_side(height, ImageSide::Height, "ascii.import_ascii"))
         return;

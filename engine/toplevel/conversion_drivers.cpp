@@ -67,7 +67,7 @@ void driver_convert(char letter) {
         return;
     }
     std::string input_name, output_name;
-    if (!getstring(input_name) || !getstring(output_name)) return;
+    if (!getfilename(input_name) || !getfilename(output_name)) return;
     ConversionInput input;
     const VectorFormat *map_format = row->map_kind ? vector_format_of_kind(row->map_kind) : nullptr;
     const bool opened = map_format                      ? open_map_as(*map_format, input_name, input)

@@ -14,7 +14,8 @@ namespace engine {
 void driver_import_erdas(char) {
     std::string erdas_name, image_name;
     int32_t red = 0, green = 0, blue = 0;
-    if (!getstring(erdas_name) || !getstring(image_name) || !getinteger(red) || !getinteger(green) || !getinteger(blue))
+    if (!getfilename(erdas_name) || !getfilename(image_name) || !getinteger(red) || !getinteger(green) ||
+        !getinteger(blue))
         return;
     BinaryFile erdas;
     if (!OpenFile(erdas, erdas_name, kRead)) return;

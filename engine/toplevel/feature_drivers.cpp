@@ -39,7 +39,8 @@ std::string workbook_file(const std::string &name) {
 void driver_stats(char letter) {
     std::string list_name, map_name, table_name;
     uint8_t window = 0;
-    if (!getstring(list_name) || !getstring(map_name) || !getstring(table_name) || !getbyte_checked(window)) return;
+    if (!getfilename(list_name) || !getfilename(map_name) || !getfilename(table_name) || !getbyte_checked(window))
+        return;
     file_list list;
     if (!read_list_file(list, list_name)) return;
     OpenMap map;
@@ -73,7 +74,7 @@ void driver_stats(char letter) {
 
 void driver_map(char) {
     std::string map_name, image_name;
-    if (!getstring(map_name) || !getstring(image_name)) return;
+    if (!getfilename(map_name) || !getfilename(image_name)) return;
     // Held from its reading to its replacement, so that another command
     // changing it meanwhile waits and is kept.
     FileHold hold;

@@ -75,7 +75,7 @@ void check_title(const std::string &title) {
 
 void proc_header(char) {
     std::string file_name, title;
-    if (!getstring(file_name)) return;
+    if (!getfilename(file_name)) return;
     getoptstring(title);  // an empty title writes a blank title
     OrbHeader header;
     hdr_init(header);
@@ -98,7 +98,7 @@ void proc_header(char) {
 
 void proc_header_change(char) {
     std::string file_name, name;
-    if (!getstring(file_name)) return;
+    if (!getfilename(file_name)) return;
     // Held from the reading of the header to the writing of the changed
     // one, so that another change meanwhile waits and is kept.
     FileHold hold;

@@ -14,7 +14,7 @@ namespace engine {
 
 void driver_import_idrisi(char) {
     std::string idrisi_name, image_name;
-    if (!getstring(idrisi_name) || !getstring(image_name)) return;
+    if (!getfilename(idrisi_name) || !getfilename(image_name)) return;
     BinaryFile idrisi;
     if (!OpenFile(idrisi, idrisi_name, kRead)) return;
     const std::string doc_name = find_idrisi_doc(idrisi_name);
@@ -30,7 +30,7 @@ void driver_import_idrisi(char) {
 
 void driver_export_idrisi(char) {
     std::string image_name, idrisi_name;
-    if (!getstring(image_name) || !getstring(idrisi_name)) return;
+    if (!getfilename(image_name) || !getfilename(idrisi_name)) return;
     const std::string doc_name = idrisi_doc_name(idrisi_name);
     if (doc_name == idrisi_name || same_file(doc_name, idrisi_name)) {
         set_dll_error("The IDRISI image \"" + idrisi_name + "\" cannot be its own documentation file.",

@@ -17,8 +17,8 @@ std::string normalise_command_name(std::string_view name, NameTrim trim) {
     return cut(std::string_view(upper).substr(b, e - b));
 }
 
-void interpretfunction(std::string_view name, std::string_view parameters, NameTrim trim) {
-    set_param_text(parameters);
+void interpretfunction(std::string_view name, std::string_view parameters, NameTrim trim, ParamBytes bytes) {
+    set_param_text(parameters, bytes);
     std::string normalised = normalise_command_name(name, trim);
     std::size_t count = 0;
     const CommandEntry *table = command_table(count);

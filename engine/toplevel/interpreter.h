@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "drivers.h"
+#include "readers.h"
 
 namespace engine {
 
@@ -30,6 +31,8 @@ enum class NameTrim {
 std::string normalise_command_name(std::string_view name, NameTrim trim);
 
 // Runs one command. Success or failure is read from the pending error.
-void interpretfunction(std::string_view name, std::string_view parameters, NameTrim trim = NameTrim::Controls);
+// `bytes` says how the parameters came from their line (readers.h).
+void interpretfunction(std::string_view name, std::string_view parameters, NameTrim trim = NameTrim::Controls,
+                       ParamBytes bytes = ParamBytes::kAsRead);
 
 }  // namespace engine

@@ -15,7 +15,7 @@ namespace engine {
 
 void driver_paste(char) {
     std::string source_name, destination_name;
-    if (!getstring(source_name) || !getstring(destination_name)) return;
+    if (!getfilename(source_name) || !getfilename(destination_name)) return;
     BinaryFile source;
     if (!OpenFile(source, source_name, kRead)) return;
     // The destination changes in place, whole or not at all.
@@ -28,7 +28,7 @@ void driver_paste(char) {
 
 void driver_mosaic(char) {
     std::string list_name, output_name;
-    if (!getstring(list_name) || !getstring(output_name)) return;
+    if (!getfilename(list_name) || !getfilename(output_name)) return;
     file_list list;
     if (!read_list_file(list, list_name)) return;
     OutputFile output;
@@ -39,7 +39,7 @@ void driver_mosaic(char) {
 
 void driver_reproject(char) {
     std::string input_name, reference_name, output_name;
-    if (!getstring(input_name) || !getstring(reference_name) || !getstring(output_name)) return;
+    if (!getfilename(input_name) || !getfilename(reference_name) || !getfilename(output_name)) return;
     BinaryFile input, reference;
     if (!OpenFile(input, input_name, kRead) || !OpenFile(reference, reference_name, kRead)) return;
     OutputFile output;

@@ -57,14 +57,14 @@ bool read_expression(std::string &expression) {
 void driver_algebra(char) {
     std::string expression, output_name;
     if (!read_expression(expression)) return;
-    if (!getstring(output_name)) return;
+    if (!getfilename(output_name)) return;
     file_list variables;
     variables.list_init();
     std::vector<std::string> inputs;
     for (;;) {
         std::string label, file_name;
         if (!getoptstring(label)) break;
-        if (!getstring(file_name)) return;
+        if (!getfilename(file_name)) return;
         variables.list_add(file_name, label);
         inputs.push_back(file_name);
     }
@@ -77,7 +77,7 @@ void driver_algebra(char) {
 void driver_compress(char) {
     std::string input_name, output_name;
     int32_t factor = 0;
-    if (!getstring(input_name) || !getstring(output_name) || !getinteger(factor)) return;
+    if (!getfilename(input_name) || !getfilename(output_name) || !getinteger(factor)) return;
     if (factor < 0 || factor > 255)
         throw RangeError("Range check error: compression factor " + std::to_string(factor) + " is outside 0 to 255");
     if (!check_compression_factor(static_cast<uint8_t>(factor))) return;
@@ -91,8 +91,8 @@ void driver_compress(char) {
 void driver_window(char) {
     std::string input_name, output_name;
     int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-    if (!getstring(input_name) || !getstring(output_name) || !getinteger(x1) || !getinteger(y1) || !getinteger(x2) ||
-        !getinteger(y2))
+    if (!getfilename(input_name) || !getfilename(output_name) || !getinteger(x1) || !getinteger(y1) ||
+        !getinteger(x2) || !getinteger(y2))
         return;
     BinaryFile input;
     OutputFile output;
@@ -105,7 +105,7 @@ void driver_new_image(char) {
     std::string output_name;
     int32_t width = 0, height = 0;
     uint8_t value = 0;
-    if (!getstring(output_name) || !getinteger(width) || !getinteger(height) || !getbyte_checked(value)) return;
+    if (!getfilename(output_name) || !getinteger(width) || !getinteger(height) || !getbyte_checked(value)) return;
     if (!check_image_side(width, ImageSide::Width, "pix_proc.process_new") ||
         !check_image_side(height, ImageSide::Height, "pix_proc.process_new"))
         return;
@@ -119,7 +119,7 @@ void driver_import_binary(char) {
     std::string raw_name, image_name, swap;
     int32_t width = 0, height = 0, header_size = 0;
     double scale = 0, offset = 0;
-    if (!getstring(raw_name) || !getstring(image_name) || !getinteger(width) || !getinteger(height) ||
+    if (!getfilename(raw_name) || !getfilename(image_name) || !getinteger(width) || !getinteger(height) ||
         !getinteger(header_size) || !getreal(scale) || !getreal(offset) || !getstring(swap))
         return;
     if (!check_image_side(width, ImageSide::Width, "pix_proc.import_binary") ||
@@ -135,7 +135,8 @@ void driver_import_binary(char) {
 void driver_filter(char) {
     std::string input_name, output_name;
     uint8_t width = 0, type = 0;
-    if (!getstring(input_name) || !getstring(output_name) || !getbyte_checked(width) || !getbyte_checked(type)) return;
+    if (!getfilename(input_name) || !getfilename(output_name) || !getbyte_checked(width) || !getbyte_checked(type))
+        return;
     BinaryFile input;
     OutputFile output;
     if (!open_pair(input, input_name, output, output_name)) return;

@@ -1,10 +1,15 @@
 #include "readers.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstring>
+#include <optional>
 
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 
 namespace engine {
 namespace {
@@ -12,6 +17,24 @@ namespace {
 std::string &text_state() {
     static std::string text;
     return text;
+}
+
+ParamBytes &bytes_state() {
+    static ParamBytes bytes = ParamBytes::kAsRead;
+    return bytes;
+}
+
+bool names_nothing(const std::string &name) {
+    struct stat st {};
+    return ::lstat(name.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR);
+}
+
+// The name that names the file on disk: the decoded name, unless it names
+// nothing while its bytes as read (each character one Latin-1 byte) do.
+std::string name_on_disk(const std::string &decoded) {
+    const std::optional<std::string> bytes = utf8_to_latin1(decoded);
+    if (!bytes || *bytes == decoded || !names_nothing(decoded) || names_nothing(*bytes)) return decoded;
+    return *bytes;
 }
 
 std::string next_param() {
@@ -34,7 +57,10 @@ bool too_long(const std::string &token, const char *routine) {
 
 }  // namespace
 
-void set_param_text(std::string_view text) { text_state() = std::string(text); }
+void set_param_text(std::string_view text, ParamBytes bytes) {
+    text_state() = std::string(text);
+    bytes_state() = bytes;
+}
 const std::string &param_text() { return text_state(); }
 
 bool getstring(std::string &value, std::size_t max_length) {
@@ -46,6 +72,12 @@ bool getstring(std::string &value, std::size_t max_length) {
         set_dll_error(kNoString, "toplevel.getstring");
         return false;
     }
+    return true;
+}
+
+bool getfilename(std::string &value) {
+    if (!getstring(value)) return false;
+    if (bytes_state() == ParamBytes::kLatin1) value = name_on_disk(value);
     return true;
 }
 

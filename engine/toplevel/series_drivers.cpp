@@ -34,7 +34,7 @@ bool check_factor(char letter, double factor) {
 void driver_series(char letter) {
     std::string list_name, output_name;
     double factor = 0;
-    if (!getstring(list_name) || !getstring(output_name)) return;
+    if (!getfilename(list_name) || !getfilename(output_name)) return;
     if (takes_factor(letter) && (!getreal(factor) || !check_factor(letter, factor))) return;
     file_list list;
     if (!read_list_file(list, list_name)) return;
@@ -46,7 +46,7 @@ void driver_series(char letter) {
 
 void driver_difference(char) {
     std::string first_name, second_name, output_name;
-    if (!getstring(first_name) || !getstring(second_name) || !getstring(output_name)) return;
+    if (!getfilename(first_name) || !getfilename(second_name) || !getfilename(output_name)) return;
     BinaryFile first, second;
     if (!OpenFile(first, first_name, kRead) || !OpenFile(second, second_name, kRead)) return;
     OutputFile output;
@@ -59,7 +59,7 @@ void driver_difference(char) {
 
 void driver_export_binary(char) {
     std::string image_name, raw_name;
-    if (!getstring(image_name) || !getstring(raw_name)) return;
+    if (!getfilename(image_name) || !getfilename(raw_name)) return;
     BinaryFile image;
     if (!OpenFile(image, image_name, kRead)) return;
     OutputFile raw;

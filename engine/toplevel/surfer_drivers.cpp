@@ -14,7 +14,7 @@ namespace engine {
 
 void driver_export_blank(char) {
     std::string map_name, blank_name, image_name;
-    if (!getstring(map_name) || !getstring(blank_name) || !getstring(image_name)) return;
+    if (!getfilename(map_name) || !getfilename(blank_name) || !getfilename(image_name)) return;
     TextFile map;
     if (!OpenText(map, map_name, kRead)) return;
     BinaryFile image;
@@ -31,7 +31,7 @@ void driver_export_blank(char) {
 void driver_import_plot(char) {
     std::string plot_name, map_name, image_name;
     double length = 0;
-    if (!getstring(plot_name) || !getstring(map_name) || !getstring(image_name) || !getreal(length)) return;
+    if (!getfilename(plot_name) || !getfilename(map_name) || !getfilename(image_name) || !getreal(length)) return;
     TextFile plot;
     if (!OpenText(plot, plot_name, kRead)) return;
     BinaryFile image;

@@ -21,7 +21,7 @@ namespace engine {
 
 void driver_import_shape(char) {
     std::string shp_name, map_name, name1_field, name2_field;
-    if (!getstring(shp_name) || !getstring(map_name) || !getstring(name1_field) || !getstring(name2_field)) return;
+    if (!getfilename(shp_name) || !getfilename(map_name) || !getstring(name1_field) || !getstring(name2_field)) return;
     settle_file_set(shp_name);
     BinaryFile shp;
     if (!OpenFile(shp, shp_name, kRead)) return;
@@ -36,7 +36,7 @@ void driver_import_shape(char) {
 
 void driver_export_shape(char) {
     std::string map_name, shape_name;
-    if (!getstring(map_name) || !getstring(shape_name)) return;
+    if (!getfilename(map_name) || !getfilename(shape_name)) return;
     OpenMap map;
     if (!open_map_as(bna_map_format(), map_name, map)) return;
     // The dBase table's names are UTF-8, which its code page file declares.
@@ -56,7 +56,7 @@ void driver_export_shape(char) {
 
 void driver_export_vector(char) {
     std::string map_name, vec_name;
-    if (!getstring(map_name) || !getstring(vec_name)) return;
+    if (!getfilename(map_name) || !getfilename(vec_name)) return;
     const std::string doc_name = vec_documentation_name(vec_name);
     if (doc_name == vec_name) {
         set_dll_error("The vector file " + vec_name + " cannot have the name of its documentation file",

@@ -27,16 +27,26 @@ bool endsWithQuote(const QString &line) { return line.endsWith(QLatin1Char('"'))
 }  // namespace
 
 QStringList BatchLogicalLines(const QStringList &rawLines) {
+    QList<bool> latin1;
+    return BatchLogicalLines(rawLines, {}, latin1);
+}
+
+QStringList BatchLogicalLines(const QStringList &rawLines, const QList<bool> &rawLatin1, QList<bool> &latin1) {
     QStringList result;
+    latin1.clear();
     QString open;  // a continuation being collected
+    bool openLatin1 = false;
     bool continuing = false;
-    for (const QString &raw : rawLines) {
-        const QString line = prepared(raw);
+    for (qsizetype i = 0; i < rawLines.size(); ++i) {
+        const QString line = prepared(rawLines[i]);
+        const bool lineLatin1 = rawLatin1.value(i, false);
         if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
         if (continuing) {
             open += line;
+            openLatin1 = openLatin1 || lineLatin1;
             if (endsWithQuote(line) || !line.contains(QLatin1Char(','))) {
                 result.append(open);
+                latin1.append(openLatin1);
                 continuing = false;
                 open.clear();
             }
@@ -44,9 +54,11 @@ QStringList BatchLogicalLines(const QStringList &rawLines) {
         }
         if (line.contains(QLatin1Char(',')) && !endsWithQuote(line)) {
             open = line;
+            openLatin1 = lineLatin1;
             continuing = true;
         } else {
             result.append(line);
+            latin1.append(lineLatin1);
         }
     }
     return result;  // a continuation still open at the end is dropped
@@ -70,20 +82,26 @@ bool BatchLoadFile(const QString &path) {
         return false;
     }
     QStringList raw;
+    QList<bool> rawLatin1;
     QString line;
-    while (file.readLine(line)) raw.append(line);
+    while (file.readLine(line)) {
+        raw.append(line);
+        rawLatin1.append(file.lastLineLatin1());
+    }
     if (file.failed()) {
         ErrorMessage(file.errorString());
         return false;
     }
     file.close();
-    const QStringList lines = BatchLogicalLines(raw);
+    QList<bool> latin1;
+    const QStringList lines = BatchLogicalLines(raw, rawLatin1, latin1);
     if (lines.size() > kMaxBatchLines) {
         ErrorMessage(QStringLiteral("Batch file has more than %1 command lines - ").arg(kMaxBatchLines) + path);
         return false;
     }
     BatchLevelRecord *level = BatchCurrentLevel();
     level->Lines = lines;
+    level->ReadAsLatin1 = latin1;
     level->LineCount = qint16(lines.size());
     level->NextLine = 1;
     return true;

@@ -10,6 +10,9 @@
 
 // The logical lines of a file's raw lines (line ends already removed).
 QStringList BatchLogicalLines(const QStringList &rawLines);
+// The same, with for each raw line whether it was read as Latin-1; gives in
+// `latin1` for each logical line whether a raw line of it was.
+QStringList BatchLogicalLines(const QStringList &rawLines, const QList<bool> &rawLatin1, QList<bool> &latin1);
 
 // Loads path when it names an existing file; otherwise (an empty path too)
 // reports text 8500 followed by the path (for a folder, a pipe or a device:

@@ -5,6 +5,7 @@
 #include "batch_seams.h"
 #include "batch_store.h"
 #include "batch_variables.h"
+#include "played_line_bytes.h"
 
 #include "commands/command_call.h"
 #include "commands/command_record.h"
@@ -106,7 +107,9 @@ bool BatchEndPlay() {
 
 QString BatchNextCommand(bool substitute) {
     QString line;
-    BatchReadLine(line);
+    const BatchLevelRecord *level = BatchCurrentLevel();
+    const qint16 at = level ? level->NextLine : 0;
+    BatchLineReadAsLatin1 = BatchReadLine(line) && level->ReadAsLatin1.value(at - 1, false);
     if (substitute) BatchSubstituteVariables(line);
     BatchLine = line;
     const QString name = BatchLineCommandName(line);

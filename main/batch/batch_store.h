@@ -20,6 +20,9 @@ struct BatchLoop {
 // One open batch file.
 struct BatchLevelRecord {
     QStringList Lines;  // Lines[i - 1] is line i
+    // ReadAsLatin1[i - 1]: line i was read from Latin-1 lines of its file
+    // (none for lines that no file gave).
+    QList<bool> ReadAsLatin1;
     qint16 LineCount = 0;
     qint16 NextLine = 0;  // outside 1..LineCount: the file is used up
     QList<BatchLoop> ForStack;

@@ -4,12 +4,16 @@
 #include "core/file_names.h"
 #include "core/reason_text.h"
 
+#include "common/engine_error.h"
 #include "common/files.h"
 #include "common/text_encoding.h"
 
-#include <algorithm>
+#include <QFile>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include <fcntl.h>
@@ -51,7 +55,7 @@ QString textFileRefusal(int fd, const QString &path) {
         if (got == 0) break;
         for (const char byte : QByteArrayView(block.constData(), got)) {
             if (!limit.take(byte)) return lineTooLong(lineNumber, path);
-            if (byte == '\n') ++lineNumber;
+            if (limit.ended_line()) ++lineNumber;
         }
     }
     if (::lseek(fd, 0, SEEK_SET) != 0) return SystemReason(errno);
@@ -72,8 +76,6 @@ bool TextFileIn::open(const QString &path) {
     close();
     path_ = LocalPath(path);
     error_.clear();
-    lineNumber_ = 0;
-    lastLineEnded_ = true;
     if (path_.isEmpty()) {
         error_ = QStringLiteral("No file name specified");
         return false;
@@ -83,50 +85,39 @@ bool TextFileIn::open(const QString &path) {
     error_ = textFileRefusal(fd, path_);
     // A regular file is read as usual from here on.
     if (error_.isEmpty() && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error_ = SystemReason(errno);
-    if (error_.isEmpty() && !file_.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        error_ = file_.errorString();
-    if (error_.isEmpty()) return true;
+    std::FILE *stream = error_.isEmpty() ? ::fdopen(fd, "rb") : nullptr;
+    if (error_.isEmpty() && stream == nullptr) error_ = SystemReason(errno);
+    if (stream != nullptr) {
+        engine::AdoptText(file_, stream, path_.toStdString());
+        return true;
+    }
     ::close(fd);
     return false;
 }
 
-void TextFileIn::close() {
-    if (file_.isOpen()) file_.close();
-}
+void TextFileIn::close() { engine::AdoptText(file_, nullptr, path_.toStdString()); }
 
-bool TextFileIn::isOpen() const { return file_.isOpen(); }
+bool TextFileIn::isOpen() const { return file_.is_open(); }
 
-QString TextFileIn::errorString() const { return error_.isEmpty() ? file_.errorString() : error_; }
+QString TextFileIn::errorString() const { return error_; }
 
-bool TextFileIn::atEnd() const { return !file_.isOpen() || file_.atEnd(); }
+bool TextFileIn::atEnd() { return !file_.is_open() || file_.eof(); }
 
 bool TextFileIn::readLine(QString &line) {
     line.clear();
-    if (atEnd()) return false;
-    // The line is read a piece at a time, so that a short line costs a short
-    // buffer: asking for room for the longest line at once would allocate
-    // (and map) a megabyte for every line. Reading stops once the line holds
-    // more than the longest line and its CR LF: one byte more shows it is
-    // longer.
-    QByteArray bytes;
-    char piece[4096];
-    while (bytes.size() <= kMaxTextLineBytes + 2) {
-        const qint64 read = file_.readLine(piece, sizeof piece);
-        if (read <= 0) break;
-        bytes.append(piece, read);
-        if (piece[read - 1] == '\n') break;
-    }
-    ++lineNumber_;
-    engine::LineLimit limit;
-    if (!std::all_of(bytes.cbegin(), bytes.cend(), [&limit](char byte) { return limit.take(byte); })) {
-        error_ = lineTooLong(lineNumber_, path_);
+    if (!file_.is_open()) return false;
+    // The engine's reader splits the lines (line_ends.h) and bounds them, so
+    // that the program and the engine read every text alike.
+    std::string bytes;
+    try {
+        if (!file_.read_line(bytes)) return false;
+    } catch (const engine::EngineError &e) {
+        error_ = QString::fromStdString(e.what());
         close();
         return false;
     }
-    lastLineEnded_ = bytes.endsWith('\n');
-    if (lastLineEnded_) bytes.chop(1);
-    if (bytes.endsWith('\r')) bytes.chop(1);
-    line = decodeTextLine(bytes);
+    lastLineLatin1_ = engine::line_is_latin1(bytes);
+    line = decodeTextLine(QByteArray(bytes.data(), qsizetype(bytes.size())));
     return true;
 }
 

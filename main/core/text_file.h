@@ -1,12 +1,12 @@
 // Reading a text file line by line, and FileOpen, which opens one for the
-// routines that read tables and lists. Lines may end in CR LF or LF (the CR
-// is dropped); each line is read as UTF-8 when it is valid UTF-8, else as
+// routines that read tables and lists. The lines are split and bounded by
+// the engine's text reader (engine::TextFile): a line ends at LF, CR LF or
+// CR alone; each line is read as UTF-8 when it is valid UTF-8, else as
 // Latin-1.
 #pragma once
 
 #include "common/files.h"
 
-#include <QFile>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -39,21 +39,22 @@ public:
     QString errorString() const;
 
     // Reads the next line into `line`; false at the end of the file. A last
-    // line without a line feed is still read; lastLineEnded() then says false.
+    // line without a line end is still read; lastLineEnded() then says false.
     // A line longer than kMaxTextLineBytes (one written after the opening)
     // ends the reading: readLine() gives false, failed() true and
     // errorString() names the file and the line.
     bool readLine(QString &line);
-    bool lastLineEnded() const { return lastLineEnded_; }
-    bool atEnd() const;
+    bool lastLineEnded() const { return file_.line_ended(); }
+    // Whether the last line was read as Latin-1 (it was no valid UTF-8).
+    bool lastLineLatin1() const { return lastLineLatin1_; }
+    bool atEnd();
     bool failed() const { return !error_.isEmpty(); }
 
 private:
-    QFile file_;
+    engine::TextFile file_;
     QString path_;
     QString error_;
-    qint64 lineNumber_ = 0;
-    bool lastLineEnded_ = true;
+    bool lastLineLatin1_ = false;
 };
 
 // Decodes one line's bytes as the engine and the console program read a

@@ -2,6 +2,8 @@
 
 #include "core/mvp5_calls.h"
 
+#include "batch/played_line_bytes.h"
+
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/error_reporter.h"
@@ -332,7 +334,7 @@ void FormProcess::run() {
         // The command, converted from its call just before the engine runs
         // it.
         const QByteArray name = LibraryBytes(call_.name());
-        const QByteArray parameters = LibraryBytes(call_.parameters);
+        const QByteArray parameters = PlayedParameterBytes(call_.parameters);
         int32_t result = 0;
         {
             // The button stops the command, so a file that another program

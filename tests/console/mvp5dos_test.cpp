@@ -471,6 +471,10 @@ TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
          {"\xef\xbb\xbfP H C, \"t.img, TITLE, C\xc3\xb4te\"\r\n"},
          nullptr,
          "C\xc3\xb4te"},
+        {"Latin-1 with a byte-order mark",
+         {"\xef\xbb\xbfP H C, \"t.img, TITLE, R\xe9gion\"\r\n"},
+         nullptr,
+         "R\xc3\xa9gion"},
         {"Latin-1 command line", {"P H C,", "t.img, TITLE, Z\xfcrich"}, nullptr, "Z\xc3\xbcrich"},
         {"UTF-8 path",
          {"P I C, \"d\xc3\xa9"
@@ -538,4 +542,108 @@ TEST_F(Mvp5dos, TheEnginesNoticesPrintBeforeDone) {
                   ".....done.\n" +
                   echo + ".....done.\ncmd file complete...\n");
     EXPECT_EQ(r.exit_code, 0);
+}
+
+// A line of a command file ends at LF, CR LF or CR alone, in any mix: each
+// command runs on its own, and no output takes the next line into its name.
+TEST_F(Mvp5dos, EveryLineEndEndsACommand) {
+    const std::string a = "P I N, \"a.img, 3, 3, 1\"", b = "P I N, \"b.img, 3, 3, 2\"", c = "P I N, \"c.img, 3, 3, 3\"";
+    const struct {
+        const char *ends;
+        std::string file;
+    } cases[] = {
+        {"LF", a + "\n" + b + "\n" + c + "\n"},
+        {"CR LF", a + "\r\n" + b + "\r\n" + c + "\r\n"},
+        {"CR alone", a + "\r" + b + "\r" + c + "\r"},
+        {"mixed, empty lines between", a + "\r\r\n" + b + "\n\r" + c},
+        {"CR alone, empty lines first and last", "\r\r" + a + "\r" + b + "\r" + c + "\r\r\r"},
+    };
+    for (const auto &k : cases) {
+        SCOPED_TRACE(k.ends);
+        const ProgramResult r = run_file(k.file);
+        EXPECT_EQ(r.out,
+                  "P I N,  \"a.img, 3, 3, 1\"\n.....done.\n"
+                  "P I N,  \"b.img, 3, 3, 2\"\n.....done.\n"
+                  "P I N,  \"c.img, 3, 3, 3\"\n.....done.\n"
+                  "cmd file complete...\n");
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"a.img", "b.img", "c.img"}));
+        EXPECT_EQ(pixels("c.img"), std::vector<uint8_t>(9, 3));
+        for (const char *name : {"a.img", "b.img", "c.img"}) fs::remove(path(name));
+    }
+}
+
+// A file whose name on disk is in Latin-1 bytes (copied from an older
+// system), named by a command file in Latin-1: the decoded name names
+// nothing, so the line's own bytes are tried and find it. The decoded name
+// comes first, a new output takes the decoded name, and a UTF-8 line names
+// only what it says.
+TEST_F(Mvp5dos, ALatin1LineFindsANameAsItIsOnDisk) {
+    write_image("one.img", 1, 1, 2, {3, 3});
+    write_image("two.img", 1, 1, 2, {7, 7});
+    const std::string latin1_list =
+        "d\xe9"
+        "cade.lst";
+    const std::string utf8_list =
+        "d\xc3\xa9"
+        "cade.lst";
+    const struct {
+        const char *what;
+        std::string line;
+        bool utf8_list_there;
+        std::vector<uint8_t> pixels;  // of the output, none when refused
+    } cases[] = {
+        {"Latin-1 line",
+         "P S X, \"d\xe9"
+         "cade.lst, m\xe9.img\"\r\n",
+         false,
+         {3, 3}},
+        {"Latin-1 line with a byte-order mark",
+         "\xef\xbb\xbfP S X, \"d\xe9"
+         "cade.lst, m\xe9.img\"\r\n",
+         false,
+         {3, 3}},
+        {"Latin-1 line, the decoded name there too",
+         "P S X, \"d\xe9"
+         "cade.lst, m\xe9.img\"\r\n",
+         true,
+         {7, 7}},
+        {"UTF-8 line",
+         "P S X, \"d\xc3\xa9"
+         "cade.lst, m\xc3\xa9.img\"\r\n",
+         false,
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write(latin1_list, "one.img\r\n");
+        if (c.utf8_list_there) write(utf8_list, "two.img\r\n");
+        const ProgramResult r = run_file(c.line);
+        const std::string output = "m\xc3\xa9.img";
+        if (c.pixels.empty()) {
+            EXPECT_EQ(r.exit_code, 1);
+            EXPECT_NE(error_of(r).find("Unable to open file " + utf8_list), std::string::npos) << r.out;
+            EXPECT_NE(error_of(r).find("No such file or directory"), std::string::npos) << r.out;
+        } else {
+            EXPECT_EQ(r.exit_code, 0) << r.out;
+            EXPECT_EQ(pixels(output), c.pixels);
+        }
+        EXPECT_FALSE(fs::exists(path("m\xe9.img")));
+        fs::remove(path(output));
+        fs::remove(path(utf8_list));
+    }
+}
+
+// A file changed in place keeps its name on disk: a header change named
+// by a Latin-1 line changes the file named in Latin-1 bytes and makes no
+// file under the decoded name.
+TEST_F(Mvp5dos, ALatin1LineChangesAFileNamedInLatin1) {
+    const std::string on_disk = "\xe9t\xe9.img";
+    engine::OrbHeader h;
+    h.WIDTH = h.HEIGHT = 2;
+    write(on_disk, orb_file_bytes(h, std::string(4, '\x05')));
+    const ProgramResult r = run_file("P H C, \"\xe9t\xe9.img, TITLE, Nord\"\r\n");
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(read(on_disk).substr(engine::orb_offset::TITLE, 4), "Nord");
+    EXPECT_EQ(entries(), std::vector<std::string>{on_disk});
 }

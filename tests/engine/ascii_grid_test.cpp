@@ -49,6 +49,8 @@ TEST_F(AsciiGrid, ImportReadsRowsLineByLine) {
     } cases[] = {
         {"1 2 3 4\n5 6 7 8\n", "3, 2", {1, 2, 3, 5, 6, 7}, ""},  // the fourth value is skipped
         {"1\t2\n3\r\n4 5 6\n", "3, 2", {1, 2, 3, 4, 5, 6}, ""},  // values run on over lines
+        {"1 2 3 4\r5 6 7 8\r", "3, 2", {1, 2, 3, 5, 6, 7}, ""},  // a CR alone ends a line too
+        {"1 2 3 4\r\n5 6 7 8\r\n", "3, 2", {1, 2, 3, 5, 6, 7}, ""},
         {"1 2 3 4 5 6\n", "3, 2", {}, "Unexpected end-of-file in ascii file"},
         {"1 2 3\n4 5\n", "3, 2", {}, "Unexpected end-of-file in ascii file"},
         {"1 x 3\n", "3, 1", {}, "Invalid numeric format: x"},

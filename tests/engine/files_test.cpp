@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "common/pending_error.h"
 
@@ -152,6 +154,60 @@ TEST_F(Files, TextLinesEndInCrLfAndReadBothEndings) {
     EXPECT_EQ(all, "a|b|c|");
 }
 
+// A line ends at LF, CR LF or CR alone, in any mix: each end is one end (a
+// CR LF is not two), an end at the end of the text adds no empty line, and
+// two ends in a row hold an empty line between them. Read whole, read a
+// character at a time (which counts the same lines) and passed over.
+TEST_F(Files, EveryLineEndEndsALine) {
+    const struct {
+        const char *what;
+        std::string text;
+        std::vector<std::string> lines;
+        bool last_ended;
+    } cases[] = {
+        {"LF", "a\nb\n", {"a", "b"}, true},
+        {"CR LF", "a\r\nb\r\n", {"a", "b"}, true},
+        {"CR alone", "a\rb\rc\r", {"a", "b", "c"}, true},
+        {"mixed", "a\rb\r\nc\nd", {"a", "b", "c", "d"}, false},
+        {"CR at the end", "a\nb\r", {"a", "b"}, true},
+        {"no end at the end", "a\rb", {"a", "b"}, false},
+        {"empty lines between CRs", "a\r\r\rb\r", {"a", "", "", "b"}, true},
+        {"empty lines between CR LFs", "a\r\n\r\nb\r\n", {"a", "", "b"}, true},
+        {"LF then CR is two ends", "a\n\rb", {"a", "", "b"}, false},
+        {"empty lines first", "\r\n\ra", {"", "", "a"}, false},
+        {"an end alone", "\r", {""}, true},
+        {"nothing", "", {}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write(path("t.txt"), c.text);
+        TextFile t;
+        ASSERT_TRUE(OpenText(t, path("t.txt"), kRead));
+        std::vector<std::string> lines;
+        for (std::string line; t.read_line(line);) {
+            lines.push_back(line);
+            // The stream stands past the whole end: the LF of a CR LF is
+            // not left to look like more text.
+            if (lines.size() == c.lines.size()) {
+                EXPECT_TRUE(t.eof());
+            }
+        }
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(t.line_number(), static_cast<int64_t>(c.lines.size()));
+        EXPECT_EQ(t.line_ended(), c.last_ended);
+
+        ASSERT_TRUE(ResetText(t));
+        std::string bytes;
+        for (int b; (b = t.read_char()) != EOF;) bytes += static_cast<char>(b);
+        EXPECT_EQ(bytes, c.text);
+        EXPECT_EQ(t.line_number(), static_cast<int64_t>(c.lines.size()));
+
+        ASSERT_TRUE(ResetText(t));
+        for (std::size_t k = 0; k < c.lines.size(); ++k) t.pass_over_line();
+        EXPECT_TRUE(t.eof());
+    }
+}
+
 TEST_F(Files, BoundedLinesAreReadNoFurtherThanTheLimit) {
     using Line = TextFile::Line;
     const struct {
@@ -162,9 +218,9 @@ TEST_F(Files, BoundedLinesAreReadNoFurtherThanTheLimit) {
         {"abc\r\nnext\n", Line::kRead, "abc"},  // at the limit, with or without CR
         {"abc\nnext\n", Line::kRead, "abc"},
         {"abc", Line::kRead, "abc"},
-        {"abcd\r\nnext\n", Line::kTooLong, "abcd"},
-        {"abc\rd\n", Line::kTooLong, "abc\r"},
-        {"abcd", Line::kTooLong, "abcd"},
+        {"abc\rnext\n", Line::kRead, "abc"},
+        {"abcd\r\nnext\n", Line::kTooLong, "abc"},
+        {"abcd", Line::kTooLong, "abc"},
         {"", Line::kEnd, ""},
     };
     for (const auto &c : cases) {
@@ -177,6 +233,11 @@ TEST_F(Files, BoundedLinesAreReadNoFurtherThanTheLimit) {
         EXPECT_EQ(line, c.line);
         if (c.first == Line::kRead && c.text.find("next") != std::string::npos) {
             EXPECT_EQ(f.read_line_within(line, 3), Line::kTooLong);  // "next" has 4
+        }
+        if (c.first == Line::kTooLong) {
+            // The rest of the line stays for pass_over_line, and its end.
+            f.pass_over_line();
+            EXPECT_EQ(f.read_line_within(line, 3) == Line::kEnd, c.text.find("next") == std::string::npos);
         }
     }
     // A file without line breaks: reading stops at the limit.
@@ -192,7 +253,7 @@ TEST_F(Files, BoundedLinesAreReadNoFurtherThanTheLimit) {
 // line passed over, character by character), no line is read beyond
 // kMaxTextLine bytes: a longer one is refused naming the file and the
 // line, and a line of exactly that length still reads, whether it ends in
-// LF or in CR LF (the end is no part of the line).
+// LF, CR LF or CR (the end is no part of the line).
 TEST_F(Files, EveryTextReadStopsAtTheLongestLine) {
     using Read = void (*)(TextFile &);
     const struct {
@@ -222,24 +283,30 @@ TEST_F(Files, EveryTextReadStopsAtTheLongestLine) {
          }},
     };
     const std::string longest(kMaxTextLine, 'x');
-    for (const std::string end : {"\n", "\r\n"}) {
+    for (const std::string end : {"\n", "\r\n", "\r"}) {
         write(path("longest.txt"), "ok" + end + longest + end + "z");
         write(path("over.txt"), "ok" + end + longest + "x" + end + "z" + end);
-        // A CR that ends no line is part of it.
-        write(path("return.txt"), "ok" + end + longest + "\rx" + end);
+        // Each line is measured on its own, whatever ends it.
+        write(path("two.txt"), "ok" + end + longest + "\r" + longest + "\n" + longest + end);
+        write(path("after.txt"), "ok" + end + longest + "\rz\n" + longest + "x" + end);
         for (const auto &r : reads) {
-            SCOPED_TRACE(r.how + (end == "\n" ? std::string(", LF") : std::string(", CR LF")));
+            SCOPED_TRACE(r.how + (end == "\n" ? std::string(", LF") : end == "\r" ? ", CR" : ", CR LF"));
             TextFile t;
             ASSERT_TRUE(OpenText(t, path("longest.txt"), kRead));
             r.read(t);
             EXPECT_EQ(t.line_number(), 3);
-            for (const char *name : {"over.txt", "return.txt"}) {
+            ASSERT_TRUE(OpenText(t, path("two.txt"), kRead));
+            r.read(t);
+            EXPECT_EQ(t.line_number(), 4);
+            for (const char *name : {"over.txt", "after.txt"}) {
                 ASSERT_TRUE(OpenText(t, path(name), kRead));
                 try {
                     r.read(t);
                     ADD_FAILURE() << "a line longer than the limit was read from " << name;
                 } catch (const LineTooLong &e) {
-                    EXPECT_EQ(std::string(e.what()), "Line 2 of " + path(name) + " is longer than 1048576 bytes");
+                    const int line = std::string(name) == "over.txt" ? 2 : 4;
+                    EXPECT_EQ(std::string(e.what()),
+                              "Line " + std::to_string(line) + " of " + path(name) + " is longer than 1048576 bytes");
                 }
             }
         }

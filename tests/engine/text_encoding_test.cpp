@@ -116,8 +116,7 @@ TEST(TextEncoding, CutsCountBytesOrCharacters) {
 }
 
 // A line as the main program reads one: a byte-order mark at its start is
-// dropped when the line is UTF-8; in a Latin-1 line those bytes are
-// characters like any other.
+// dropped before the line is decoded, whatever follows it.
 TEST(TextEncoding, LinesLoseTheirByteOrderMark) {
     const struct {
         const char *what;
@@ -130,10 +129,62 @@ TEST(TextEncoding, LinesLoseTheirByteOrderMark) {
          "abc"},
         {"a mark alone", "\xef\xbb\xbf", ""},
         {"a mark inside stays", "a\xef\xbb\xbf", "a\xef\xbb\xbf"},
-        {"Latin-1 whose first bytes look like a mark",
-         "\xef\xbb\xbfR\xe9gion",
-         "\xc3\xaf\xc2\xbb\xc2\xbfR\xc3\xa9gion"},
+        {"a mark before Latin-1", "\xef\xbb\xbfR\xe9gion", "R\xc3\xa9gion"},
+        {"a mark before a command of Latin-1",
+         "\xef\xbb\xbfP I N, \"b\xe9.img, 3, 3, 1\"",
+         "P I N, \"b\xc3\xa9.img, 3, 3, 1\""},
         {"Latin-1", "R\xe9gion", "R\xc3\xa9gion"},
     };
     for (const auto &c : cases) EXPECT_EQ(line_to_utf8(c.bytes), c.line) << c.what;
+}
+
+// A line read as Latin-1 gives its bytes back: the decoded text of every
+// byte string that is no UTF-8 turns into the same bytes again. A text
+// with a character beyond U+00FF, or that is no UTF-8, has no such bytes.
+TEST(TextEncoding, Latin1LinesGiveTheirBytesBack) {
+    const struct {
+        const char *what;
+        std::string bytes;
+        bool latin1;
+    } lines[] = {
+        {"ASCII", "P S M, \"a.lst, m.img\"", false},
+        {"UTF-8",
+         "d\xc3\xa9"
+         "cade.lst",
+         false},
+        {"Latin-1",
+         "d\xe9"
+         "cade.lst",
+         true},
+        {"every high byte",
+         [] {
+             std::string all;
+             for (int b = 0x80; b <= 0xff; ++b) all += static_cast<char>(b);
+             return all;
+         }(),
+         true},
+        {"a mark before UTF-8",
+         "\xef\xbb\xbf"
+         "d\xc3\xa9"
+         "cade",
+         false},
+        {"a mark before Latin-1",
+         "\xef\xbb\xbf"
+         "d\xe9"
+         "cade",
+         true},
+    };
+    for (const auto &c : lines) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(line_is_latin1(c.bytes), c.latin1);
+        if (!c.latin1) continue;
+        std::string bytes = c.bytes;
+        if (bytes.starts_with("\xef\xbb\xbf")) bytes.erase(0, 3);
+        EXPECT_EQ(utf8_to_latin1(line_to_utf8(c.bytes)), bytes);
+    }
+    EXPECT_EQ(utf8_to_latin1("plain"), "plain");
+    EXPECT_EQ(utf8_to_latin1("\xc3\xbf"), "\xff");
+    EXPECT_EQ(utf8_to_latin1("\xc4\x80"), std::nullopt);      // U+0100
+    EXPECT_EQ(utf8_to_latin1("\xe2\x82\xac"), std::nullopt);  // the euro sign
+    EXPECT_EQ(utf8_to_latin1("\xe9"), std::nullopt);          // no UTF-8
 }

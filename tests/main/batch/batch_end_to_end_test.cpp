@@ -15,10 +15,15 @@
 #include "shell/program_links.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QTimer>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -253,6 +258,96 @@ TEST_F(BatchEndToEnd, CommandFilesInEachEncodingDoTheSameInBothPrograms) {
             EXPECT_EQ(bytes(folder + "/c.img").size(), 512 + 4) << folder.toStdString();
         }
         EXPECT_EQ(bytes(program + "/c.img"), bytes(console + "/c.img"));
+    }
+}
+
+// A batch file whose lines end in CR alone, or in any mix of line ends,
+// plays every line in the program as the console program runs every line:
+// no output takes the next line into its name.
+TEST_F(BatchEndToEnd, EveryLineEndEndsALineInBothPrograms) {
+    const struct {
+        const char *ends;
+        const char *first, *second;  // the ends after the first and the second line
+    } cases[] = {
+        {"CR alone", "\r", "\r"},
+        {"mixed", "\r", "\n"},
+        {"mixed, with empty lines", "\n\r", "\r\r\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ends);
+        reports().clear();
+        const QString program = dir.filePath("program");
+        for (const QString &folder : {QStringLiteral("program"), QStringLiteral("console")})
+            ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+        const auto lines = [&c](const QString &folder) {
+            return (line("Process Images New", folder + "/a.img, 3, 3, 1") + c.first +
+                    line("Process Images New", folder + "/b.img, 3, 3, 2") + c.second)
+                .toUtf8();
+        };
+        writeBytes("main.cmd", lines(program) + "File Exit, \"\"" + c.second);
+        writeBytes("console.cmd", lines("console"));
+        play("main.cmd");
+        EXPECT_TRUE(reports().empty()) << messages().join(" | ").toStdString();
+        const QByteArray out = this->console("console.cmd");
+        EXPECT_TRUE(out.endsWith(".....done.\ncmd file complete...\n")) << out.toStdString();
+        for (const QString &folder : {QStringLiteral("program"), QStringLiteral("console")}) {
+            QDir made(dir.filePath(folder));
+            EXPECT_EQ(made.entryList(QDir::Files), QStringList({"a.img", "b.img"})) << folder.toStdString();
+            EXPECT_EQ(bytes(folder + "/b.img").size(), 512 + 9) << folder.toStdString();
+            ASSERT_TRUE(made.removeRecursively());
+        }
+    }
+}
+
+// A Latin-1 batch file naming a list whose name on disk is in Latin-1
+// bytes (copied from an older system) finds it in the program as in the
+// console program; the output, a new file, takes the decoded name. A UTF-8
+// batch file names only what it says.
+TEST_F(BatchEndToEnd, ALatin1BatchFileFindsANameAsItIsOnDisk) {
+    engine::OrbHeader h;
+    h.WIDTH = h.HEIGHT = 2;
+    writeBytes("one.img", orbImageBytes(h, QByteArray(4, '\x03')));
+    const std::string folder = QFile::encodeName(dir.path()).toStdString();
+    std::ofstream(folder +
+                      "/d\xe9"
+                      "cade.lst",
+                  std::ios::binary)
+        << QFile::encodeName(dir.filePath("one.img")).toStdString() << "\r\n";
+    const QByteArray d = QFile::encodeName(dir.path());
+    const struct {
+        const char *encoding;
+        QByteArray list, output;  // as the batch file names them
+        bool found;
+    } cases[] = {
+        {"Latin-1",
+         "d\xe9"
+         "cade.lst",
+         "m\xe9.img",
+         true},
+        {"UTF-8",
+         "d\xc3\xa9"
+         "cade.lst",
+         "m\xc3\xa9.img",
+         false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.encoding);
+        reports().clear();
+        writeBytes(
+            "main.cmd",
+            "Process Series Max, \"" + d + "/" + c.list + ", " + d + "/" + c.output + "\"\r\nFile Exit, \"\"\r\n");
+        play("main.cmd");
+        const QString made = dir.filePath(QStringLiteral("m\u00e9.img"));
+        if (c.found) {
+            EXPECT_TRUE(reports().empty()) << messages().join(" | ").toStdString();
+            EXPECT_EQ(bytes(QStringLiteral("m\u00e9.img")).mid(512), QByteArray(4, '\x03'));
+        } else {
+            EXPECT_TRUE(messages().join(" | ").contains(QStringLiteral("Unable to open file")))
+                << messages().join(" | ").toStdString();
+            EXPECT_FALSE(QFile::exists(made));
+        }
+        EXPECT_FALSE(std::filesystem::exists(folder + "/m\xe9.img"));
+        QFile::remove(made);
     }
 }
 

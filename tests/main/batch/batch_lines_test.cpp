@@ -38,6 +38,16 @@ TEST(BatchFileFormat, LogicalLines) {
     for (const Case &c : cases) EXPECT_EQ(BatchLogicalLines(c.raw), c.expected) << c.title;
 }
 
+// A logical line was read as Latin-1 when any raw line it joins was.
+TEST(BatchFileFormat, LogicalLinesKeepWhetherTheyWereReadAsLatin1) {
+    QList<bool> latin1;
+    const QStringList lines = BatchLogicalLines({"A, \"1\"", "# c", "B, \"1,", "2\"", "C, \"3\"", "D, \"4,", "5\""},
+                                                {false, true, false, true, true, false, false},
+                                                latin1);
+    EXPECT_EQ(lines, QStringList({"A, \"1\"", "B, \"1,2\"", "C, \"3\"", "D, \"4,5\""}));
+    EXPECT_EQ(latin1, QList<bool>({false, true, true, false}));
+}
+
 TEST(BatchLineForm, NameAndParameterText) {
     struct Case {
         QString line, name, parameters;
@@ -57,6 +67,39 @@ TEST(BatchLineForm, NameAndParameterText) {
 }
 
 class BatchStore : public BatchBench {};
+
+// A batch file's line ends at LF, CR LF or CR alone, in any mix; a
+// continuation joins lines whatever ends them, and a byte-order mark goes
+// before its line is decoded.
+TEST_F(BatchStore, EveryLineEndEndsABatchLine) {
+    const QStringList three = {"A, \"1\"", "B, \"2\"", "C, \"3\""};
+    const struct {
+        const char *ends;
+        QByteArray bytes;
+        QStringList lines;
+    } cases[] = {
+        {"LF", "A, \"1\"\nB, \"2\"\nC, \"3\"\n", three},
+        {"CR LF", "A, \"1\"\r\nB, \"2\"\r\nC, \"3\"\r\n", three},
+        {"CR alone", "A, \"1\"\rB, \"2\"\rC, \"3\"\r", three},
+        {"mixed, with empty lines", "\rA, \"1\"\r\r\nB, \"2\"\n\rC, \"3\"", three},
+        {"a continuation over CRs", "A, \"1,\r2\"\rB, \"2\"\r\nC, \"3\"\r\r", {"A, \"1,2\"", "B, \"2\"", "C, \"3\""}},
+        {"a byte-order mark before Latin-1",
+         "\xef\xbb\xbf"
+         "A, \"\xe9\"\rB, \"2\"",
+         {"A, \"\u00e9\"", "B, \"2\""}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ends);
+        QFile file(path("lines.bat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        ASSERT_TRUE(BatchLoadFile(path("lines.bat")));
+        EXPECT_EQ(BatchCurrentLevel()->Lines, c.lines);
+        EXPECT_EQ(BatchCurrentLevel()->LineCount, c.lines.size());
+        BatchPopLevel(false);
+    }
+}
 
 TEST_F(BatchStore, FindLineTakesTheLastEqualLineIgnoringCase) {
     BatchPushLevel();

@@ -26,6 +26,33 @@ protected:
     QTemporaryDir dir;
 };
 
+// Every line end ends a line, in any mix, and a last line without an end
+// is still read.
+TEST_F(TextFiles, LinesEndInLfCrLfOrCrAlone) {
+    const struct {
+        const char *what;
+        QByteArray bytes;
+        QStringList lines;
+        bool lastEnded;
+    } cases[] = {
+        {"CR alone", "a.img\rb.img\r", {"a.img", "b.img"}, true},
+        {"mixed", "a.img\r\nb.img\rc.img\nd.img", {"a.img", "b.img", "c.img", "d.img"}, false},
+        {"empty lines", "\ra\r\r\n\nb\r", {"", "a", "", "", "b"}, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        put(path("l.lst"), c.bytes);
+        TextFileIn in;
+        ASSERT_TRUE(in.open(path("l.lst"))) << qPrintable(in.errorString());
+        QStringList lines;
+        for (QString line; in.readLine(line);) lines.append(line);
+        EXPECT_FALSE(in.failed());
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(in.lastLineEnded(), c.lastEnded);
+        EXPECT_TRUE(in.atEnd());
+    }
+}
+
 TEST_F(TextFiles, LinesEndInCrLfOrLfAndTheLongestLineFits) {
     const QByteArray longest(kMaxTextLineBytes, 'a');
     put(path("a.txt"), "one\r\ntwo\n" + longest + "\r\n" + longest);
@@ -44,12 +71,13 @@ TEST_F(TextFiles, LinesEndInCrLfOrLfAndTheLongestLineFits) {
 }
 
 // A line is measured by the one rule of every reader: what it holds
-// counts, its LF or CR LF does not. Read through the opening's check, the
-// text windows' check, and the reading of a line written after the opening.
-TEST_F(TextFiles, ALineOfTheLimitIsReadWithEitherEnd) {
-    for (const char *end : {"\n", "\r\n"}) {
+// counts, its LF, CR LF or CR does not. Read through the opening's check,
+// the text windows' check, and the reading of a line written after the
+// opening.
+TEST_F(TextFiles, ALineOfTheLimitIsReadWithEveryEnd) {
+    for (const char *end : {"\n", "\r\n", "\r"}) {
         for (const qint64 length : {kMaxTextLineBytes, kMaxTextLineBytes + 1}) {
-            SCOPED_TRACE(std::string(end[0] == '\r' ? "CR LF, " : "LF, ") + std::to_string(length));
+            SCOPED_TRACE(std::string(end[0] == '\n' ? "LF, " : end[1] ? "CR LF, " : "CR, ") + std::to_string(length));
             const bool fits = length == kMaxTextLineBytes;
             const QByteArray text = "first" + QByteArray(end) + QByteArray(length, 'x') + end + "last" + end;
             const QString refusal = "Line 2 of " + path("t.txt") + " is longer than 1048576 bytes";
@@ -86,6 +114,7 @@ TEST_F(TextFiles, WhatIsNoTextIsRefusedAtTheOpening) {
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.txt"));
     put(path("endless.txt"), "first\r\n" + QByteArray(kMaxTextLineBytes + 1, '7'));
     put(path("long.txt"), "first\r\nsecond\n" + QByteArray(3 << 20, '7') + "\r\nlast\r\n");
+    put(path("long-cr.txt"), "first\rsecond\r" + QByteArray(3 << 20, '7') + "\rlast\r");
     const struct {
         const char *name;
         QString reason;
@@ -95,6 +124,7 @@ TEST_F(TextFiles, WhatIsNoTextIsRefusedAtTheOpening) {
         {"folder.txt", path("folder.txt") + " is a folder, not a file"},
         {"endless.txt", "Line 2 of " + path("endless.txt") + " is longer than 1048576 bytes"},
         {"long.txt", "Line 3 of " + path("long.txt") + " is longer than 1048576 bytes"},
+        {"long-cr.txt", "Line 3 of " + path("long-cr.txt") + " is longer than 1048576 bytes"},
         {"none.txt", "No such file or directory"},
         {"", "No file name specified"},
     };
