@@ -9,8 +9,12 @@
 #include <vector>
 
 // The stamp every module of this system carries, exported so that another
-// module of the process can read it (the libraries hide all else).
-extern "C" __attribute__((visibility("default"))) const char veldra_module_engine_stamp[] = VELDRA_ENGINE_STAMP;
+// module of the process can read it (the libraries hide all else). A
+// function, not a global: each module has its own, of one name, and a
+// global of one name in two modules is one object to the loader.
+extern "C" __attribute__((visibility("default"))) const char *veldra_module_engine_stamp(void) {
+    return VELDRA_ENGINE_STAMP;
+}
 
 namespace engine_stamp {
 namespace {
@@ -41,9 +45,9 @@ std::vector<std::string> loadedObjects() {
     return paths;
 }
 
-// The text `symbol` that the object at `path` defines itself (not one it
-// finds in a library it needs), or nullptr.
-const char *ownText(const std::string &path, const char *symbol, bool isFunction) {
+// The text that the function `symbol`, which the object at `path` defines
+// itself (not one it finds in a library it needs), answers; or nullptr.
+const char *ownText(const std::string &path, const char *symbol) {
     void *handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
     if (handle == nullptr) return nullptr;
     void *address = dlsym(handle, symbol);
@@ -51,7 +55,7 @@ const char *ownText(const std::string &path, const char *symbol, bool isFunction
     const char *text = nullptr;
     if (address != nullptr && dladdr(address, &where) != 0 && where.dli_fname != nullptr &&
         baseName(where.dli_fname) == baseName(path)) {
-        text = isFunction ? reinterpret_cast<const char *(*)()>(address)() : static_cast<const char *>(address);
+        text = reinterpret_cast<const char *(*)()>(address)();
     }
     dlclose(handle);
     return text;
@@ -71,11 +75,11 @@ const char *ownStamp() { return VELDRA_ENGINE_STAMP; }
 std::string buildFault(const std::string &module) {
     for (const std::string &path : loadedObjects()) {
         if (baseName(path) == kEngineLibrary) {
-            const char *found = ownText(path, "veldra_engine_shared_stamp", /*isFunction=*/true);
+            const char *found = ownText(path, "veldra_engine_shared_stamp");
             if (found == nullptr || std::strcmp(found, VELDRA_ENGINE_STAMP) != 0) return refusal(module, path, found);
             continue;
         }
-        const char *found = ownText(path, "veldra_module_engine_stamp", /*isFunction=*/false);
+        const char *found = ownText(path, "veldra_module_engine_stamp");
         if (found != nullptr && std::strcmp(found, VELDRA_ENGINE_STAMP) != 0) return refusal(module, path, found);
     }
     return {};
