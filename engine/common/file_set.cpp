@@ -131,9 +131,13 @@ bool parse_journal(const std::string &text, std::vector<Member> &members) {
     return true;
 }
 
+// A journal names a few members: far less than this.
+constexpr off_t kMaxJournalBytes = 1 << 20;
+
 bool read_all(int fd, std::string &text) {
     char buffer[4096];
     for (;;) {
+        if (text.size() > std::size_t(kMaxJournalBytes)) return false;
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) return false;
@@ -218,8 +222,15 @@ private:
 
 // Settles one journal of the set; `done` tells which of the two it is.
 void settle_journal(const std::string &path, bool done) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    // A pipe or a device of that name is not a journal: opened without
+    // waiting and left alone, as is a file too large to be one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxJournalBytes) {
+        ::close(fd);
+        return;
+    }
     // Locked: a replacement under way in another process.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !still_named(fd, path)) {
         ::close(fd);

@@ -11,6 +11,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -195,6 +196,23 @@ TEST_F(FileSets, OnlyAnUnlockedJournalIsSettled) {
     write_bytes(journal, "");
     engine::settle_file_set(path("o.shp"));
     EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(set_bytes("o"), old_set);
+}
+
+// What lies where a journal goes but is none (a pipe, a folder) is left
+// alone, and meeting it does not wait: the set beside it stays as it is.
+TEST_F(FileSets, WhatIsNoJournalIsLeftAlone) {
+    const std::vector<std::string> old_set = set_bytes("old");
+    start_from_old();
+    const std::string journal = engine::file_set_journal(path("o.shp"));
+    ASSERT_EQ(::mkfifo(journal.c_str(), 0600), 0);
+    engine::settle_file_set(path("o.shp"));
+    EXPECT_TRUE(fs::is_fifo(journal));
+    EXPECT_EQ(set_bytes("o"), old_set);
+    fs::remove(journal);
+    fs::create_directory(journal);
+    engine::settle_file_set(path("o.shp"));
+    EXPECT_TRUE(fs::is_directory(journal));
     EXPECT_EQ(set_bytes("o"), old_set);
 }
 
