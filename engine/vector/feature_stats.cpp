@@ -261,6 +261,9 @@ void write_table(const StatsTableFile &file, const StatsTable &table, StatsWorkb
             : !(file_exists(file.existing) && workbook_in_use(file.existing, error)) &&
                   workbook_bytes(workbook.book, bytes, error);
     const std::string unable = "Unable to write workbook " + file.output->name();
+    // A stop asked while the workbook was written ends the command as a
+    // stop does: no error, and the table stays as it was.
+    if (!written && error.empty() && run_away_requested()) return;
     if (!written) {
         set_dll_error(with_reason(unable, error), "stats.save_statsXLS");
         return;

@@ -1,10 +1,13 @@
 #include "workbook/cached_values.h"
 
+#include <climits>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "common/runaway.h"
 #include "common/text.h"
 #include "workbook/formula_dependencies.h"
 #include "workbook/read_budget.h"
@@ -166,7 +169,16 @@ bool drop_cached_values(ZipArchive &zip, const WorkbookLayout &layout, const Cel
     }
     if (!table) return true;
     for (const auto &[row, column] : changed) graph.change(*table, row, column);
-    const std::vector<bool> stale = graph.readers();
+    // The search shows its progress and stops at the engine's stop request.
+    const std::optional<std::vector<bool>> found = graph.readers([](std::size_t done, std::size_t total) {
+        while (total > static_cast<std::size_t>(INT32_MAX)) done /= 2, total /= 2;
+        return run_away_progress(static_cast<int32_t>(done), static_cast<int32_t>(total));
+    });
+    if (!found) {
+        error.clear();
+        return false;
+    }
+    const std::vector<bool> &stale = *found;
     std::map<std::size_t, std::vector<PartEdit>> dropped;  // by sheet
     for (std::size_t i = 0; i < stale.size(); ++i)
         if (stale[i] && values[i].place)

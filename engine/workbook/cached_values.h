@@ -28,7 +28,8 @@ using CellSet = std::set<std::pair<std::size_t, std::size_t>>;
 // over are the table's values now, and neither read nor dropped. False,
 // with `error`, when a worksheet cannot be read or is not written in UTF-8
 // where a value goes, or the worksheets hold more than kWorkbookCellsRead
-// formulas.
+// formulas; false with an empty `error` when the engine's stop request
+// ended the search for those formulas (it shows its progress meanwhile).
 bool drop_cached_values(ZipArchive &zip, const WorkbookLayout &layout, const CellSet &changed, const CellSet &written,
                         PartEdits &edits, std::string &error);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/text.h"
+#include "workbook/area_index.h"
 #include "workbook/workbook.h"
 
 namespace engine {
@@ -10,26 +11,48 @@ namespace {
 
 // Names followed within names at most.
 constexpr std::size_t kNameDepth = 64;
+// Work between two reports of progress.
+constexpr std::size_t kProgressEvery = std::size_t{1} << 14;
 
-bool overlaps(const CellRange &a, const CellRange &b) {
-    return a.first_row <= b.last_row && b.first_row <= a.last_row && a.first_column <= b.last_column &&
-           b.first_column <= a.last_column;
-}
+// A graph's nodes and, for each, the nodes it leads to: the pairs (from,
+// to) grouped by `from`.
+struct Edges {
+    std::vector<std::size_t> first;  // per node, where its targets begin; one more at the end
+    std::vector<std::uint32_t> targets;
+
+    Edges(std::size_t nodes, const std::vector<std::pair<std::uint32_t, std::uint32_t>> &pairs)
+        : first(nodes + 1, 0), targets(pairs.size()) {
+        for (const auto &[from, to] : pairs) ++first[from + 1];
+        for (std::size_t n = 0; n < nodes; ++n) first[n + 1] += first[n];
+        std::vector<std::size_t> at(first.begin(), first.end() - 1);
+        for (const auto &[from, to] : pairs) targets[at[from]++] = to;
+    }
+    std::size_t begin(std::size_t node) const { return first[node]; }
+    std::size_t end(std::size_t node) const { return first[node + 1]; }
+};
 
 }  // namespace
 
 FormulaDependencies::FormulaDependencies(const std::vector<SheetEntry> &sheets,
                                          const std::vector<std::pair<std::string, std::string>> &defined_names)
-    : sheet_count_(sheets.size()), changed_(sheets.size()) {
+    : sheet_count_(sheets.size()) {
     for (std::size_t i = 0; i < sheets.size(); ++i) sheet_index_.emplace(upper_ascii(sheets[i].name), i);
-    // A name defined for several sheets reads what any of them reads.
-    for (const auto &[name, text] : defined_names) definitions_[upper_ascii(name)].push_back(text);
+    // A name defined for several sheets is one node: it reads what any of
+    // its definitions reads.
+    for (const auto &[name, text] : defined_names)
+        name_index_.emplace(upper_ascii(name), static_cast<std::uint32_t>(name_index_.size()));
+    unknown_.assign(name_index_.size(), false);
+    for (const auto &[name, text] : defined_names)
+        resolve(formula_references(text), std::nullopt, name_index_.at(upper_ascii(name)));
+    unfollowed_names();
 }
 
-void FormulaDependencies::resolve(const FormulaReferences &references, std::optional<std::size_t> sheet, Reads &out) {
-    out.unknown |= references.unknown;
+void FormulaDependencies::resolve(const FormulaReferences &references, std::optional<std::size_t> sheet,
+                                  std::uint32_t node) {
+    if (references.unknown) unknown_[node] = true;
     for (const ReferenceArea &area : references.areas) {
-        Area resolved{0, sheet_count_ == 0 ? 0 : sheet_count_ - 1, area.cells};
+        if (sheet_count_ == 0) break;
+        Area resolved{0, sheet_count_ - 1, area.cells, node};
         if (!area.first_sheet.empty()) {
             const auto first = sheet_index_.find(area.first_sheet), last = sheet_index_.find(area.last_sheet);
             if (first == sheet_index_.end() || last == sheet_index_.end()) continue;  // no sheet of this workbook
@@ -45,84 +68,125 @@ void FormulaDependencies::resolve(const FormulaReferences &references, std::opti
             if (!area.first_column_fixed || !area.last_column_fixed)
                 c.first_column = 0, c.last_column = kWorkbookColumns - 1;
         }
-        out.areas.push_back(resolved);
+        areas_.push_back(resolved);
     }
-    for (const std::string &name : references.names) {
-        const Reads &named = name_reads(name);
-        out.unknown |= named.unknown;
-        out.areas.insert(out.areas.end(), named.areas.begin(), named.areas.end());
-    }
+    // A name the workbook does not define reads nothing: the formula shows
+    // an error.
+    for (const auto *names : {&references.names, &references.cell_like_names})
+        for (const std::string &name : *names)
+            if (const auto found = name_index_.find(name); found != name_index_.end())
+                uses_.push_back({found->second, node});
 }
 
-const FormulaDependencies::Reads &FormulaDependencies::name_reads(const std::string &name) {
-    static const Reads kNothing, kAnything{{}, true};
-    if (const auto found = names_.find(name); found != names_.end()) return found->second;
-    const auto definition = definitions_.find(name);
-    if (definition == definitions_.end()) return kNothing;  // no such name: the formula shows an error
-    // A name that stands for itself, through others, cannot be told; nor
-    // can one followed through more names than a workbook sensibly nests.
-    if (following_.size() >= kNameDepth || !following_.insert(name).second) return kAnything;
-    Reads reads;
-    for (const std::string &text : definition->second) resolve(formula_references(text), std::nullopt, reads);
-    following_.erase(name);
-    return names_[name] = std::move(reads);
+void FormulaDependencies::unfollowed_names() {
+    // The names each name uses, and the longest chain of names from each
+    // (itself counted), found depth first without recursion; a name met
+    // again while it is being followed stands for itself.
+    const std::size_t names = name_index_.size();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    for (const Use &use : uses_)
+        if (use.user < names) pairs.emplace_back(use.user, use.name);
+    const Edges uses(names, pairs);
+    enum class State : std::uint8_t { kNew, kOpen, kDone };
+    std::vector<State> state(names, State::kNew);
+    std::vector<std::size_t> depth(names, 1);
+    std::vector<std::pair<std::uint32_t, std::size_t>> path;  // a name and its next use to follow
+    for (std::uint32_t root = 0; root < names; ++root) {
+        if (state[root] != State::kNew) continue;
+        state[root] = State::kOpen;
+        path.push_back({root, uses.begin(root)});
+        while (!path.empty()) {
+            auto &[name, next] = path.back();
+            if (next < uses.end(name)) {
+                const std::uint32_t used = uses.targets[next++];
+                if (state[used] == State::kOpen) {
+                    unknown_[name] = true;
+                } else if (state[used] == State::kDone) {
+                    depth[name] = std::max(depth[name], std::min(depth[used], kNameDepth) + 1);
+                } else {
+                    state[used] = State::kOpen;
+                    path.push_back({used, uses.begin(used)});
+                }
+                continue;
+            }
+            state[name] = State::kDone;
+            if (depth[name] > kNameDepth) unknown_[name] = true;
+            const std::uint32_t done = name;
+            path.pop_back();
+            if (!path.empty())
+                depth[path.back().first] = std::max(depth[path.back().first], std::min(depth[done], kNameDepth) + 1);
+        }
+    }
 }
 
 void FormulaDependencies::add(FormulaCell formula) {
-    Formula f{std::move(formula), {}};
-    resolve(f.cell.reads, f.cell.sheet, f.reads);
-    // What the formula reads is followed now; its parsed form is no more needed.
-    f.cell.reads = {};
-    formulas_.push_back(std::move(f));
+    const auto node = static_cast<std::uint32_t>(name_index_.size() + formulas_.size());
+    unknown_.push_back(false);
+    resolve(formula.reads, formula.sheet, node);
+    formulas_.push_back({formula.sheet, formula.row, formula.column, formula.fills});
 }
 
 void FormulaDependencies::change(std::size_t sheet, std::size_t row, std::size_t column) {
-    if (sheet < changed_.size()) changed_[sheet].emplace(row, column);
+    if (sheet < sheet_count_) changes_.push_back({sheet, sheet, {row, column, row, column}, 0});
 }
 
-bool FormulaDependencies::reads_change(const Reads &reads) const {
-    if (reads.unknown) return true;
-    for (const Area &area : reads.areas) {
-        const CellRange &c = area.cells;
-        for (std::size_t s = area.first_sheet; s <= area.last_sheet && s < changed_.size(); ++s) {
-            const auto &cells = changed_[s];
-            // The changed cells of the area's rows, row by row from its first column.
-            auto at = cells.lower_bound({c.first_row, c.first_column});
-            while (at != cells.end() && at->first <= c.last_row) {
-                if (at->second >= c.first_column && at->second <= c.last_column) return true;
-                at = cells.lower_bound({at->second < c.first_column ? at->first : at->first + 1, c.first_column});
-            }
-        }
-        for (const Area &filled : changed_areas_)
-            if (filled.first_sheet >= area.first_sheet && filled.first_sheet <= area.last_sheet &&
-                overlaps(filled.cells, c))
-                return true;
-    }
-    return false;
-}
-
-void FormulaDependencies::mark(const Formula &formula) {
-    const FormulaCell &f = formula.cell;
-    change(f.sheet, f.row, f.column);
-    if (f.fills) changed_areas_.push_back({f.sheet, f.sheet, *f.fills});
-}
-
-std::vector<bool> FormulaDependencies::readers() {
+std::optional<std::vector<bool>> FormulaDependencies::readers(const SearchProgress &progress) {
+    work_ = 0;
     std::vector<bool> reads(formulas_.size(), false);
-    const bool any = std::any_of(changed_.begin(), changed_.end(), [](const auto &cells) { return !cells.empty(); });
-    if (!any) return reads;
-    // A formula that reads one found earlier in the same pass is found in
-    // that pass; the passes go down and up the formulas in turn, so that a
-    // column of running totals takes one pass whichever way it runs.
-    bool down = true;
-    for (bool grew = true; grew; down = !down) {
-        grew = false;
-        for (std::size_t k = 0; k < formulas_.size(); ++k) {
-            const std::size_t i = down ? k : formulas_.size() - 1 - k;
-            if (reads[i] || !reads_change(formulas_[i].reads)) continue;
-            reads[i] = true;
-            grew = true;
-            mark(formulas_[i]);
+    if (changes_.empty()) return reads;
+    const std::size_t names = name_index_.size(), nodes = names + formulas_.size();
+    const std::size_t total = areas_.size() + nodes;
+    std::size_t done = 0, reported = 0;
+    const auto stop = [&] {
+        if (!progress || (reported != 0 && work_ - reported < kProgressEvery)) return false;
+        reported = std::max<std::size_t>(work_, 1);
+        return progress(std::min(done, total), total);
+    };
+    if (stop()) return std::nullopt;
+
+    AreaIndex index(sheet_count_);
+    for (const Area &area : areas_) {
+        index.add(area.first_sheet, area.last_sheet, area.cells, area.reader);
+        ++work_;
+        ++done;
+        if (stop()) return std::nullopt;
+    }
+    index.build();
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
+    pairs.reserve(uses_.size());
+    for (const Use &use : uses_) pairs.emplace_back(use.name, use.user);
+    const Edges users(names, pairs);
+
+    // The worklist: nodes found reading a change, and the cells changed
+    // whose readers are still to be found.
+    std::vector<bool> marked(nodes, false);
+    std::vector<std::uint32_t> found;
+    std::vector<Area> changed(changes_.rbegin(), changes_.rend());
+    for (std::size_t n = 0; n < nodes; ++n)
+        if (unknown_[n]) found.push_back(static_cast<std::uint32_t>(n));
+    while (!found.empty() || !changed.empty()) {
+        while (!found.empty()) {
+            const std::uint32_t node = found.back();
+            found.pop_back();
+            ++work_;
+            if (marked[node]) continue;
+            marked[node] = true;
+            ++done;
+            if (node < names) {
+                for (std::size_t u = users.begin(node); u < users.end(node); ++u) found.push_back(users.targets[u]);
+                continue;
+            }
+            const Formula &f = formulas_[node - names];
+            reads[node - names] = true;
+            changed.push_back({f.sheet, f.sheet, {f.row, f.column, f.row, f.column}, 0});
+            if (f.fills) changed.push_back({f.sheet, f.sheet, *f.fills, 0});
+            if (stop()) return std::nullopt;
+        }
+        if (!changed.empty()) {
+            const Area area = changed.back();
+            changed.pop_back();
+            work_ += index.take(area.first_sheet, area.cells, found);
+            if (stop()) return std::nullopt;
         }
     }
     return reads;

@@ -1,23 +1,34 @@
 // Which formulas of a workbook read a cell that changed, directly or
-// through other formulas, defined names or sheets: the references are
-// followed until nothing more changes. A formula that could read anything
-// (formula_references.h: INDIRECT, OFFSET, another workbook) reads what
-// changed; a defined name reads what its definition reads (an unqualified
-// or relative reference in it on any sheet, in any row or column it could
-// move to); a reference to a sheet the workbook does not have reads
+// through other formulas, defined names or sheets. A formula that could
+// read anything (formula_references.h: INDIRECT, OFFSET, another workbook)
+// reads what changed; a defined name reads what its definition reads (an
+// unqualified or relative reference in it on any sheet, in any row or
+// column it could move to), and one that stands for itself, through
+// others, or is nested deeper than a workbook sensibly nests names, reads
+// anything; a word that reads as a cell and is also a defined name (tot2)
+// reads both; a reference to a sheet the workbook does not have reads
 // nothing. An array formula that reads a change changes every cell it
 // fills.
+//
+// The search is one pass over a worklist: what every formula and name
+// reads is indexed by sheet, rows and columns (area_index.h), and each
+// changed cell, and each formula found, takes its readers out of the
+// index; names are nodes of their own, which hand a change on to the
+// formulas and names that use them. Its work grows with the formulas and
+// references of the workbook (times the depth of the index), however the
+// formulas chain across sheets.
 //
 //     FormulaDependencies graph(layout.sheets, layout.defined_names);
 //     graph.add({.sheet = 1, .row = 0, .column = 1, .reads = formula_references("Data!C2*2")});
 //     graph.change(0, 1, 2);                 // Data!C2
-//     const std::vector<bool> stale = graph.readers();   // {true}
+//     const std::vector<bool> stale = *graph.readers();   // {true}
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,6 +47,10 @@ struct FormulaCell {
     std::optional<CellRange> fills;
 };
 
+// Told now and then how far a search is (done out of total); true asks it
+// to stop.
+using SearchProgress = std::function<bool(std::size_t done, std::size_t total)>;
+
 class FormulaDependencies {
 public:
     FormulaDependencies(const std::vector<SheetEntry> &sheets,
@@ -44,40 +59,47 @@ public:
     void add(FormulaCell formula);
     // A cell whose value changed.
     void change(std::size_t sheet, std::size_t row, std::size_t column);
-    // Whether each formula, in the order added, reads a changed cell.
-    std::vector<bool> readers();
+    // Whether each formula, in the order added, reads a changed cell; none
+    // when `progress` asked to stop.
+    std::optional<std::vector<bool>> readers(const SearchProgress &progress = {});
+    // The work of the last search: the references indexed, the nodes of
+    // the index visited, the readers found and the formulas and names
+    // marked.
+    std::size_t work() const { return work_; }
 
 private:
-    // A rectangle of cells on the sheets first to last of the list.
+    // A rectangle of cells on the sheets first to last of the list, read by
+    // a node (a name's number, or the names' count plus a formula's).
     struct Area {
         std::size_t first_sheet, last_sheet;
         CellRange cells;
-    };
-    struct Reads {
-        std::vector<Area> areas;
-        bool unknown = false;
+        std::uint32_t reader;
     };
     struct Formula {
-        FormulaCell cell;
-        Reads reads;
+        std::size_t sheet, row, column;
+        std::optional<CellRange> fills;
+    };
+    struct Use {
+        std::uint32_t name, user;
     };
 
-    // What the references read, from a formula of the sheet (none for a
-    // defined name, whose unqualified references may stand on any sheet).
-    void resolve(const FormulaReferences &references, std::optional<std::size_t> sheet, Reads &out);
-    // What a defined name reads, its own names followed.
-    const Reads &name_reads(const std::string &name);
-    bool reads_change(const Reads &reads) const;
-    void mark(const Formula &formula);
+    // Indexes what the references read, for `node`, from a formula of the
+    // sheet (none for a defined name, whose unqualified references may
+    // stand on any sheet).
+    void resolve(const FormulaReferences &references, std::optional<std::size_t> sheet, std::uint32_t node);
+    // Marks as reading anything the names that stand for themselves or
+    // nest deeper than kNameDepth.
+    void unfollowed_names();
 
     std::map<std::string, std::size_t> sheet_index_;  // by upper-cased name
     std::size_t sheet_count_ = 0;
-    std::map<std::string, std::vector<std::string>> definitions_;  // upper-cased name: its texts
-    std::map<std::string, Reads> names_;                           // followed, or being followed
-    std::set<std::string> following_;                              // names being followed
+    std::map<std::string, std::uint32_t> name_index_;  // upper-cased name: its node
+    std::vector<Area> areas_;
+    std::vector<Use> uses_;
+    std::vector<bool> unknown_;  // per node: reads anything
     std::vector<Formula> formulas_;
-    std::vector<std::set<std::pair<std::size_t, std::size_t>>> changed_;  // per sheet (row, column)
-    std::vector<Area> changed_areas_;                                     // cells filled by array formulas
+    std::vector<Area> changes_;
+    std::size_t work_ = 0;
 };
 
 }  // namespace engine

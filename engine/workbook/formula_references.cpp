@@ -223,21 +223,33 @@ private:
         at_ = end;
         if (end < s_.size() && s_[end] == ':' && a.kind != End::Kind::kNone) {
             const std::size_t second_end = word_end(s_, end + 1);
-            const End b = reference_end(s_.substr(end + 1, second_end - end - 1));
+            const std::string_view second = s_.substr(end + 1, second_end - end - 1);
+            const End b = reference_end(second);
             if (b.kind == a.kind) {
                 out_.areas.push_back(area_of(a, b, first, last));
                 at_ = second_end;
+                cell_like_name(a, w);
+                cell_like_name(b, second);
             }
             return;  // else the colon is read as an operator
         }
         if (a.kind == End::Kind::kCell) {
             out_.areas.push_back(area_of(a, a, first, last));
+            cell_like_name(a, w);
             return;
         }
         if (w.empty() || std::isdigit(static_cast<unsigned char>(w.front())) || w.front() == '$' || w.front() == '.')
             return;  // a number
         const std::string name = upper_ascii(w);
         if (name != "TRUE" && name != "FALSE") out_.names.push_back(name);
+    }
+
+    // A cell written without "$" (tot2, XFD1) may also be a defined name
+    // of that spelling: a workbook's writer may give a name the form of a
+    // cell, and a spreadsheet program keeps it.
+    void cell_like_name(const End &e, std::string_view w) {
+        if (e.kind == End::Kind::kCell && w.find('$') == std::string_view::npos)
+            out_.cell_like_names.push_back(upper_ascii(w));
     }
 
     std::string_view s_;

@@ -1,7 +1,8 @@
 // What a formula reads, as a workbook stores it (without its "="): the
 // cells and ranges it names (B2, $C$2:C9, C:C, 2:5), on its own sheet or
 // another ('My data'!C2, Data!A:A, a range of sheets First:Last!C2), the
-// defined names it uses, and whether it builds a reference the formula
+// defined names it uses (a word that reads as a cell, such as tot2, is
+// also kept as a name it may be), and whether it builds a reference the formula
 // alone cannot tell (INDIRECT or OFFSET, a reference to another workbook
 // [1]Data!C2, a table's structured reference, a range operator between
 // anything but two cells). Texts in double quotes are no references.
@@ -40,7 +41,10 @@ struct ReferenceArea {
 struct FormulaReferences {
     std::vector<ReferenceArea> areas;
     std::vector<std::string> names;  // defined names used, upper-cased, without a sheet
-    bool unknown = false;            // it may read any cell of the workbook
+    // The cells written without "$" among the areas (TOT2 of "tot2*2"),
+    // upper-cased: a defined name spelled like a cell is read as well.
+    std::vector<std::string> cell_like_names;
+    bool unknown = false;  // it may read any cell of the workbook
 };
 
 FormulaReferences formula_references(std::string_view formula);

@@ -105,7 +105,9 @@ public:
     // locked cell of a protected sheet (as a spreadsheet program would
     // refuse), and when the table changes and a worksheet cannot be read
     // (each is read for its formulas) or the worksheets hold more than
-    // kWorkbookCellsRead formulas.
+    // kWorkbookCellsRead formulas. False with an empty `error` when the
+    // engine's stop request ended the search for the formulas that read
+    // the table (cached_values.h).
     bool write(std::FILE *stream, std::size_t table_rows, std::size_t table_columns, std::string &error);
 
 private:

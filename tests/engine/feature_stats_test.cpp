@@ -937,6 +937,14 @@ TEST_F(StatsCommand, AStopWritesNoTable) {
         EXPECT_EQ(read_bytes(path("t.txt")), before);
         EXPECT_EQ(entries().size(), 6u);  // no temporary file left
     }
+    // A stop seen by the search for the formulas that read an extended
+    // workbook's table ends the command there, without an error.
+    ASSERT_TRUE(run("P T A", "list.txt, m.bna, t.xlsx, 3")) << error();
+    const std::string book = read_bytes(path("t.xlsx"));
+    StatusHost host;
+    host.stop_at = "i2.img - B";
+    EXPECT_TRUE(run("P T A", "list.txt, m.bna, t.xlsx, 3")) << error();
+    EXPECT_EQ(read_bytes(path("t.xlsx")), book);
 }
 
 // A write that fails, as on a full disk, is an error and keeps the table.

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +15,7 @@
 #include <optional>
 
 #include "child_as_user.h"
+#include "common/runaway.h"
 #include "orb_fixture.h"
 #include "workbook/formula_dependencies.h"
 #include "workbook/formula_references.h"
@@ -599,6 +601,9 @@ TEST(FormulaReferences, WhatAFormulaReads) {
         {"1+1", ""},
     };
     for (const auto &c : cases) EXPECT_EQ(described(engine::formula_references(c.formula)), c.reads) << c.formula;
+    // A cell written without "$" may also be a defined name of its spelling.
+    EXPECT_EQ(engine::formula_references("tot2+Data!$A$1+SUM(dek1:xfd1)+$B2+'My Data'!rng2").cell_like_names,
+              (std::vector<std::string>{"TOT2", "DEK1", "XFD1", "RNG2"}));
 }
 
 // A shared formula's other cells read its references moved as far as they
@@ -623,7 +628,8 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
                                                                     {"elsewhere", "Far!$A$9"},
                                                                     {"fixed", "Data!$A$1"},
                                                                     {"relative", "Data!B1"},
-                                                                    {"loop", "loop+1"}};
+                                                                    {"loop", "loop+1"},
+                                                                    {"tot2", "SUM(Data!$A$2:$A$3)"}};
     struct Formula {
         std::size_t sheet;
         const char *cell, *text;
@@ -652,6 +658,13 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
           {0, "B4", "fixed", false},
           {0, "B6", "relative", true},
           {0, "B5", "SUM(First:Last!Z1)", false}}},
+        {"a name spelled like a cell reads as both",
+         {{0, "C1", "tot2*2", true},
+          {2, "C1", "First!tot2", true},
+          {0, "C2", "rng2+Far!xfd1", false},
+          {3, "TOT2", "Data!A2", true},
+          {0, "C3", "Far!$TOT$2", true},
+          {0, "C4", "$TOT$2", false}}},
         {"a range of sheets",
          {{3, "A1", "SUM(First:Last!A2)", true},
           {3, "A2", "SUM(Last:Far!A2)", false},
@@ -684,7 +697,7 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
             graph.add(std::move(cell));
         }
         graph.change(1, 1, 0);  // Data!A2
-        const std::vector<bool> reads = graph.readers();
+        const std::vector<bool> reads = graph.readers().value();
         for (std::size_t i = 0; i < c.formulas.size(); ++i)
             EXPECT_EQ(reads[i], c.formulas[i].reads) << c.what << ": " << c.formulas[i].text;
     }
@@ -692,16 +705,77 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
     // anything, rather than being followed name by name.
     std::vector<std::pair<std::string, std::string>> chain;
     for (int i = 0; i < 10000; ++i)
-        chain.emplace_back(std::string("n").append(std::to_string(i)), std::string("n").append(std::to_string(i + 1)));
+        chain.emplace_back(std::string("n_").append(std::to_string(i)),
+                           std::string("n_").append(std::to_string(i + 1)));
     engine::FormulaDependencies deep(sheets, chain);
-    deep.add({.sheet = 0, .row = 0, .column = 0, .reads = engine::formula_references("n0"), .fills = {}});
-    deep.add({.sheet = 0, .row = 1, .column = 0, .reads = engine::formula_references("n9999"), .fills = {}});
+    deep.add({.sheet = 0, .row = 0, .column = 0, .reads = engine::formula_references("n_0"), .fills = {}});
+    deep.add({.sheet = 0, .row = 1, .column = 0, .reads = engine::formula_references("n_9999"), .fills = {}});
     deep.change(1, 1, 0);
-    EXPECT_EQ(deep.readers(), (std::vector<bool>{true, false}));
+    EXPECT_EQ(deep.readers().value(), (std::vector<bool>{true, false}));
     engine::FormulaDependencies unchanged(sheets, names);
     unchanged.add(
         {.sheet = 0, .row = 0, .column = 0, .reads = engine::formula_references("INDIRECT(\"A2\")"), .fills = {}});
-    EXPECT_EQ(unchanged.readers(), std::vector<bool>{false});  // nothing changed, nothing read
+    EXPECT_EQ(unchanged.readers().value(), std::vector<bool>{false});  // nothing changed, nothing read
+}
+
+// A chain that goes back and forth between two sheets (P!A1 reads the
+// table's Stats!E2, Q!Ak reads P!Ak, P!Ak+1 reads Q!Ak) is found whole in
+// one search, whose work grows with the formulas, not with their square:
+// the search that passed over every formula once per link took some
+// 20,000 passes here. A formula off the chain keeps its value.
+TEST(FormulaDependencies, AChainAcrossTwoSheetsIsFoundInOneSearch) {
+    const std::vector<engine::SheetEntry> sheets = {{"Stats", ""}, {"P", ""}, {"Q", ""}};
+    engine::FormulaDependencies graph(sheets, {});
+    constexpr std::size_t kLinks = 10000;
+    for (std::size_t k = 0; k < kLinks; ++k) {
+        const std::string before = std::string("Q!A").append(std::to_string(k)).append("+1");
+        const std::string beside = std::string("P!A").append(std::to_string(k + 1)).append("+1");
+        graph.add({.sheet = 1,
+                   .row = k,
+                   .column = 0,
+                   .reads = engine::formula_references(k == 0 ? "Stats!E2" : before),
+                   .fills = {}});
+        graph.add({.sheet = 2, .row = k, .column = 0, .reads = engine::formula_references(beside), .fills = {}});
+    }
+    graph.add({.sheet = 2, .row = 0, .column = 1, .reads = engine::formula_references("P!B1+Stats!E3"), .fills = {}});
+    graph.change(0, 1, 4);  // Stats!E2
+    const std::vector<bool> reads = graph.readers().value();
+    ASSERT_EQ(reads.size(), 2 * kLinks + 1);
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), true), static_cast<std::ptrdiff_t>(2 * kLinks));
+    EXPECT_FALSE(reads.back());
+    EXPECT_LT(graph.work(), 200 * reads.size());
+}
+
+// The search reports its progress, done never beyond the total, and ends
+// without an answer when the report asks it to stop.
+TEST(FormulaDependencies, AStopEndsTheSearch) {
+    const std::vector<engine::SheetEntry> sheets = {{"Stats", ""}, {"P", ""}};
+    engine::FormulaDependencies graph(sheets, {});
+    constexpr std::size_t kFormulas = 5000;
+    graph.add({.sheet = 1, .row = 0, .column = 0, .reads = engine::formula_references("Stats!E2"), .fills = {}});
+    for (std::size_t k = 1; k < kFormulas; ++k)
+        graph.add({.sheet = 1,
+                   .row = k,
+                   .column = 0,
+                   .reads = engine::formula_references(std::string("A").append(std::to_string(k)).append("*2")),
+                   .fills = {}});
+    graph.change(0, 1, 4);
+    std::vector<std::pair<std::size_t, std::size_t>> reports;
+    const auto report = [&](std::size_t done, std::size_t total) {
+        reports.emplace_back(done, total);
+        return false;
+    };
+    ASSERT_TRUE(graph.readers(report).has_value());
+    ASSERT_GE(reports.size(), 3u);
+    for (const auto &[done, total] : reports) EXPECT_LE(done, total);
+    reports.clear();
+    EXPECT_FALSE(graph
+                     .readers([&](std::size_t done, std::size_t total) {
+                         reports.emplace_back(done, total);
+                         return reports.size() == 2;
+                     })
+                     .has_value());
+    EXPECT_EQ(reports.size(), 2u);
 }
 
 // When the table changes, the formulas that read a cell it changed lose
@@ -711,7 +785,7 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
 // formula's other cells (its references moved), through other formulas on
 // any sheet. Every formula that reads nothing that changed keeps its value
 // (on the table's sheet too), and a sheet none of whose formulas reads a
-// change stays as it is stored.
+// change stays as it is stored. A stop ends the search without an error.
 TEST_F(Workbooks, StoredValuesOfFormulasThatReadAChangeAreDropped) {
     const auto rows = [](const std::string &cells) { return "<row r=\"1\">" + cells + "</row>"; };
     const std::string data = rows(R"(<c r="A1"><v>1</v></c><c r="B1"><f>A1*2</f><v>2</v></c>)"
@@ -751,6 +825,14 @@ TEST_F(Workbooks, StoredValuesOfFormulasThatReadAChangeAreDropped) {
     EXPECT_EQ(unpacked_part(path("same.xlsx"), "xl/worksheets/sheet1.xml"), sheet_xml("", data));
 
     extension.sheet().set(0, 0, WorkbookCell::of_number(7));
+    // The engine's stop request ends the search for those formulas: no
+    // workbook, and no error to report.
+    engine::run_away_cancel();
+    out = std::fopen(path("stopped.xlsx").c_str(), "wb");
+    EXPECT_FALSE(extension.write(out, 1, 1, error));
+    std::fclose(out);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(engine::run_away_called());
     out = std::fopen(path("out.xlsx").c_str(), "wb");
     ASSERT_TRUE(extension.write(out, 1, 1, error)) << error;
     std::fclose(out);
