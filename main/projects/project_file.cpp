@@ -1,12 +1,19 @@
 #include "projects/project_file.h"
 
+#include "commands/command_call.h"
 #include "commands/current_command.h"
+#include "commands/field_types.h"
+#include "commands/option_sets.h"
 #include "core/error_reporter.h"
+#include "core/file_names.h"
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/save_file.h"
 #include "core/text_file.h"
 #include "core/tokenizer.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
 #include <stdexcept>
@@ -121,7 +128,72 @@ void readSettings(const QStringList &lines, ProjectModel &model) {
     }
 }
 
+// Whether a row's field names one file.
+bool namesAFile(const veldra::commands::OptionRowDef &row) {
+    using namespace veldra::commands;
+    if (row.pairKeys[0] != nullptr || row.multiValue) return false;
+    switch (row.type) {
+        case FileType:
+        case AnyFileType:
+        case ExistFileType:
+        case NoExistFileType:
+        case NewFileType:
+        case ListFileType:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The field, its blanks kept, with a relative name made absolute.
+QString absoluteField(const QString &field, const QString &folder) {
+    const QString name = field.trimmed();
+    const bool drive = name.size() >= 2 && name[1] == u':';
+    if (name.isEmpty() || name.startsWith(u'/') || name.startsWith(u'\\') || drive || HasWildcards(name) ||
+        veldra::commands::holdsBatchVariable(name))
+        return field;
+    const qsizetype at = field.indexOf(name);
+    return field.left(at) + QDir(folder).filePath(name) + field.mid(at + name.size());
+}
+
+// A command's parameter text with its relative file names made absolute,
+// its fields counted as the window that replays it counts them.
+QString absoluteParameters(const QString &name, const QString &parameters, const QString &folder) {
+    const CommandRecord *record = CommandCallOf(name, parameters).record;
+    if (record == nullptr || record->fields == nullptr) return parameters;
+    const veldra::commands::OptionSetDef &set = *record->fields;
+    QStringList fields = parameters.split(u',');
+    for (std::size_t row = 0; row < set.rows.size(); ++row) {
+        const qsizetype field = veldra::commands::fieldOfRow(set, row) - 1;
+        if (namesAFile(set.rows[row]) && field < fields.size()) fields[field] = absoluteField(fields[field], folder);
+    }
+    return fields.join(u',');
+}
+
 }  // namespace
+
+QString AbsoluteFileNames(const QString &functionList, const QString &folder) {
+    // Each command's parameter text is the text between the next pair of
+    // quotes; it is changed in place, so that the rest of the list stays as
+    // it is written.
+    QString list = functionList;
+    QString result;
+    qsizetype copied = 0;
+    qsizetype from = 0;
+    while (!list.isEmpty()) {
+        const qsizetype open = functionList.indexOf(u'"', from);
+        const qsizetype close = open < 0 ? -1 : functionList.indexOf(u'"', open + 1);
+        QString name;
+        QString parameters;
+        if (close < 0 || !ParseFunctionAndParameters(list, name, parameters) ||
+            functionList.mid(open + 1, close - open - 1) != parameters)
+            return functionList;
+        result += functionList.mid(copied, open + 1 - copied) + absoluteParameters(name, parameters, folder);
+        copied = close;
+        from = close + 1;
+    }
+    return result + functionList.mid(copied);
+}
 
 bool ProjectReadLines(const QStringList &lines, ProjectModel &model) {
     ProjectChanged = false;
@@ -154,9 +226,12 @@ bool ProjectRead(const QString &path, ProjectModel &model) {
     return ProjectReadLines(lines, model);
 }
 
-QStringList ProjectLines(const ProjectModel &model, bool withSettings) {
+QStringList ProjectLines(const ProjectModel &model, bool withSettings, const QString &namesFrom) {
     QStringList lines{QStringLiteral("[Parameters]")};
-    for (const ProjectRow &row : model.Rows) lines.append(row.Descriptor + kComma + row.FunctionList);
+    for (const ProjectRow &row : model.Rows)
+        lines.append(
+            row.Descriptor + kComma +
+            (namesFrom.isEmpty() || !row.isItem() ? row.FunctionList : AbsoluteFileNames(row.FunctionList, namesFrom)));
     lines.append(QString());
     lines.append(QStringLiteral("[Variables]"));
     for (qsizetype v = 0; v < ProjectVariables.size(); ++v) {
@@ -190,8 +265,13 @@ QStringList ProjectLines(const ProjectModel &model, bool withSettings) {
 
 bool ProjectSave(const QString &path, const ProjectModel &model, bool withSettings) {
     try {
+        // Relative names are read against the current folder now, and
+        // against the project's folder when it is opened again.
+        const QString current = QDir::currentPath();
+        const bool elsewhere = QFileInfo(path).absoluteDir().canonicalPath() != QDir(current).canonicalPath();
         QByteArray bytes;
-        for (const QString &line : ProjectLines(model, withSettings)) bytes += (line + kCrLf).toUtf8();
+        for (const QString &line : ProjectLines(model, withSettings, elsewhere ? current : QString()))
+            bytes += (line + kCrLf).toUtf8();
         QString error;
         if (!SaveFileWhole(path, bytes, &error)) throw std::runtime_error(error.toStdString());
     } catch (const std::exception &e) {

@@ -31,11 +31,31 @@ bool ProjectReadLines(const QStringList &lines, ProjectModel &model);
 // The file's lines as ProjectSave writes them: every row (Junk and Blank
 // rows in their places) with English command names, the variables, with
 // `withSettings` the states and choices of every window, and the captions
-// when a "[Captions]" section was read.
-QStringList ProjectLines(const ProjectModel &model, bool withSettings);
+// when a "[Captions]" section was read. With `namesFrom`, the relative file
+// names of the items are written absolute against that folder
+// (AbsoluteFileNames).
+QStringList ProjectLines(const ProjectModel &model, bool withSettings, const QString &namesFrom = QString());
 
 // Writes the project to `path`, whole or not at all. On success the current
 // command becomes "File Save" with no parameters and ProjectChanged is
 // cleared; a failure is reported under "FormProject.ProjectSave" and keeps
 // the old file and ProjectChanged.
+//
+// A relative name in an item is read against the current folder, the one
+// it was typed in or, for a project opened from a file, the project's own
+// folder (opening a project makes it current). Written into the current
+// folder the project keeps such names as they are, so that it reopens
+// wherever it is moved with its files; written into another folder, it
+// holds them absolute against the current one, so that it finds them when
+// it reopens there.
 bool ProjectSave(const QString &path, const ProjectModel &model, bool withSettings);
+
+// A function list whose commands' file names (the fields that their option
+// sets give a file type: an image, a map, a colour table, a list, a file to
+// create) are made absolute against `folder` where they are relative. A
+// name that is empty, absolute ("/..." or "\..."), names a drive ("C:..."),
+// holds a wildcard or a placeholder ("%IMG%") stays as it is, as does every
+// other field, the blanks around a name and a command that no record
+// knows. A list whose commands do not each hold their parameter text in a
+// pair of double quotes is given back as it is.
+QString AbsoluteFileNames(const QString &functionList, const QString &folder);

@@ -148,9 +148,11 @@ FormMain::StartupResult FormMain::Startup() {
         EnableWindowMenus(QStringLiteral("NONE"));
         ButtonBarUpdate(QStringLiteral("NONE"));
         if (closeAfterStartupStep()) return StartupResult::Running;
-        // The working directory stays the one the program was started in:
-        // on this platform the program's own directory is an install folder,
-        // and relative paths on the command line mean what the user typed.
+        // The working directory stays the one the program was started in
+        // (until a project is opened, which makes its own folder the working
+        // one): on this platform the program's own directory is an install
+        // folder, and relative paths on the command line mean what the user
+        // typed.
         helpFile_ = QDir(programDirectory_).filePath(GetText(kTextHelpFile));
         Killmvd5();
         Killmvp5();

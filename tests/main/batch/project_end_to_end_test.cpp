@@ -10,9 +10,11 @@
 #include "display/form_sub.h"
 #include "orb_image.h"
 #include "projects/form_project.h"
+#include "projects/project_panel.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
 
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QMdiArea>
 
@@ -129,6 +131,52 @@ TEST_F(ProjectEndToEnd, BatchOpensTheGridReplaysAndSavesByteForByte) {
     play(d + "/exit.cmd");
     EXPECT_FALSE(form.isVisible());  // "File Exit" ended the program
     EXPECT_EQ(FormProject::Current(), nullptr);
+}
+
+// A project made in the folder of its image names the image as it was
+// typed, relatively; saved into another folder, it shows the image when it
+// is opened again from there (which makes that folder the working one).
+TEST_F(ProjectEndToEnd, AProjectSavedInAnotherFolderShowsItsImageWhenReopened) {
+    const QString d = dir.path();
+    writeImage("four.img");
+    write("two.clr", {"FROM\tTO\tRED\tGREEN\tBLUE\tLEGEND", "0\t4\t255\t0\t0\tlow", "5\t8\t0\t0\t255\thigh"});
+    ASSERT_TRUE(QDir(d).mkdir(QStringLiteral("projects")));
+    ASSERT_TRUE(QDir::setCurrent(d));
+    const QString images = QDir::currentPath();
+    const QString prj = images + "/projects/p.prj";
+    write("new.cmd", {line("Options Project", "150,Y"), line("File New Project", "")});
+    write("again.cmd", {line("File Save Project", prj), line("File Open Project", prj + ",1,1")});
+    replaced.replace(projectQuestions,
+                     ProjectQuestions{[](const QString &, const QString &) { return QStringLiteral("Image"); },
+                                      [](const QString &, const QString &) { return true; }});
+
+    ProgramLinks links;
+    const QString libraries = QFileInfo(QStringLiteral(MVP5_PATH)).absolutePath();
+    FormMain form(libraries + "/veldra51", libraries, "Batch Play, \"" + d + "/new.cmd\"");
+    replaced.replace(batchMenuOpened, *batchMenuOpened);
+    ConnectKeepingTestSinks(links, form, replaced);
+    form.resize(1000, 800);
+    form.show();
+    ASSERT_EQ(form.Startup(), FormMain::StartupResult::Running);
+    FormProject *project = FormProject::Current();
+    ASSERT_NE(project, nullptr);
+    // The window announces the image it opened; the item is shown in it.
+    project->LabelBox(CommandCallOf(QStringLiteral("File Open Image"), QStringLiteral("four.img,,two.clr")));
+    ASSERT_EQ(project->Model().ItemCount(), 1);
+    project->Panel()->chkLegend(0)->setChecked(true);
+    project->ItemClicked(0, true);
+
+    ASSERT_TRUE(play(d + "/again.cmd"));
+    EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(prj).absolutePath());
+    EXPECT_EQ(read(prj).split('\r').value(1).trimmed(),
+              ("Image,File Open Image,\"" + images + "/four.img,," + images + "/two.clr\"").toUtf8());
+    FormSub *first = form.registry().SubWinList(1);
+    ASSERT_NE(first, nullptr);
+    ASSERT_EQ(first->commandList().ListFunctions.size(), 1);
+    EXPECT_EQ(first->SubWinType(), QStringLiteral("Image"));
+    EXPECT_EQ(first->MapBox()->grab().toImage().pixel(2, 2) | 0xFF000000, 0xFFFF0000u);
+    CloseProject();
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -180,6 +181,59 @@ TEST_F(ProjectWindow, OpeningAProjectLaysOutItsGridAndReplaysItsItems) {
     for (const QString &line : lines(kProject)) expectedFile += line.toUtf8() + "\r\n";
     EXPECT_EQ(read(saved), expectedFile);
     EXPECT_EQ(PrjName, saved);
+}
+
+// Saved into another folder than the working one (here the folder of the
+// project it was opened from), a project writes the relative file names of
+// its items absolute against the working folder: reopened from its new
+// folder, which then becomes the working one, it hands its windows the
+// same files. Absolute names, names a placeholder fills, fields that name
+// no file and commands no record knows stay as they are; saved into the
+// working folder a project keeps its names (above, byte for byte).
+TEST_F(ProjectWindow, SavedInAnotherFolderItsRelativeNamesAreWrittenAbsolute) {
+    const QStringList project = {
+        "[Parameters]",
+        "Image,File Open Image,\"four.img, ,sub/two.clr\"",
+        "Rain,File Open Image,\"%IMG%,,/tables/two.clr\"",
+        "Roads,File Open Map,\"roads.bna,0,1\", Draw Text,\"10,20,Main road\"",
+        "Other,Nothing Known,\"roads.bna\"",
+        "",
+        "[Variables]",
+        "",
+        "[Settings]",
+        "[Window1]",
+        "Image, Y, ",
+        "Rain, N, ",
+        "Roads, Y, ",
+        "Other, N, ",
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a/b")));
+    const QString path = write(QStringLiteral("a/rain.prj"), project);
+    ASSERT_NE(open(path, QStringLiteral("1"), QStringLiteral("1")), nullptr);
+    const QString working = QDir::currentPath();
+    ASSERT_EQ(working, QFileInfo(path).absolutePath());
+
+    const QString saved = dir.filePath(QStringLiteral("a/b/saved.prj"));
+    typed = {saved};
+    ASSERT_TRUE(dispatch(QStringLiteral("File Save Project")));
+    const QStringList written = QString::fromUtf8(read(saved)).split(QStringLiteral("\r\n"));
+    EXPECT_EQ(written.mid(1, 4),
+              QStringList({"Image,File Open Image,\"" + working + "/four.img, ," + working + "/sub/two.clr\"",
+                           "Rain,File Open Image,\"%IMG%,,/tables/two.clr\"",
+                           "Roads,File Open Map,\"" + working + "/roads.bna,0,1\", Draw Text,\"10,20,Main road\"",
+                           "Other,Nothing Known,\"roads.bna\""}));
+
+    CloseProject();
+    handed.clear();
+    ASSERT_NE(open(saved, QStringLiteral("1"), QStringLiteral("1")), nullptr);
+    EXPECT_EQ(QDir::currentPath(), QFileInfo(saved).absolutePath());
+    const std::vector<QString> expected = {
+        "New:Project Init|",
+        "New:File Open Image|" + working + "/four.img, ," + working + "/sub/two.clr",
+        "New:File Open Map|" + working + "/roads.bna,0,1",
+        "New:Draw Text|10,20,Main road",
+    };
+    EXPECT_EQ(handed, expected);
 }
 
 TEST_F(ProjectWindow, NewProjectWindowNewAndThirteenWindowsRefused) {
