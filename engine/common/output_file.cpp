@@ -1,5 +1,6 @@
 #include "output_file.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -144,16 +145,29 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     temp_slot_ = slot;
     final_path_ = final_path;
     target_ = name;
-    // A replacement carries what the old file carried (its owner, access
-    // list and other attributes, its mode), or is not made.
-    if (exists) {
-        if (const std::string why = keep_file_attributes(final_path, existing, fd); !why.empty()) {
-            ::close(fd);
-            if (source) std::fclose(source);
-            discard();
-            set_dll_error(with_reason(unable, why), routine);
-            return false;
-        }
+    const auto give_up = [&](const std::string &why) {
+        ::close(fd);
+        if (source) std::fclose(source);
+        discard();
+        set_dll_error(with_reason(unable, why), routine);
+        return false;
+    };
+    if (exists && !keep_owner(fd, existing)) {
+        // A rename would hand the file to this process's user (a
+        // collaborator whom its access list lets write it, another member
+        // of its group folder): it is changed in place instead, keeping
+        // all it carries, and the temporary file only holds the new
+        // content.
+        if (const std::string why = in_place_.open(final_path, existing); !why.empty()) return give_up(why);
+        content_fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        if (content_fd_ < 0) return give_up(system_reason(errno));
+    } else if (exists) {
+        // A replacement carries what the old file carried (its access list
+        // and other attributes, its mode), or is not made where a lost
+        // attribute could widen who may use the file.
+        KeptAttributes kept = keep_file_attributes(final_path, existing, fd);
+        if (!kept.refusal.empty()) return give_up(kept.refusal);
+        dropped_ = std::move(kept.dropped);
     } else {
         ::fchmod(fd, creation_mode());
     }
@@ -201,14 +215,20 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
         return false;
     }
     bool renamed = true;
-    std::vector<std::string> folders;  // of the outputs renamed, one sync each
+    std::vector<std::string> folders;  // of the outputs replaced, one sync each
+    std::vector<std::string> notices;  // of what the replaced outputs dropped
     for (OutputFile *output : outputs) {
-        if (!output->rename_temporary()) {
+        if (!(output->in_place_.is_open() ? output->write_in_place() : output->rename_temporary())) {
             renamed = false;
             continue;
         }
         const std::string folder = parent_folder(output->final_path_);
         if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        // The file's own name: a message box shows 80 characters.
+        const std::string file_name = output->target_.substr(output->target_.find_last_of('/') + 1);
+        for (const DroppedAttribute &dropped : output->dropped_)
+            notices.push_back(file_name + ": attribute \"" + dropped.name + "\" dropped (" + dropped.reason + ")");
+        output->dropped_.clear();
     }
     // The renames reach the disk before the holds end, so that a command
     // that comes next builds on what a power cut keeps.
@@ -219,6 +239,9 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
         }
     }
     for (OutputFile *output : outputs) output->hold_.release();
+    // Said once the files are in place and free for others: a message may
+    // wait for someone to read it.
+    for (const std::string &notice : notices) show_message(notice);
     return renamed;
 }
 
@@ -239,6 +262,16 @@ bool OutputFile::close_temporary() {
     return closed;
 }
 
+bool OutputFile::write_in_place() {
+    if (const std::string why = in_place_.replace(content_fd_); !why.empty()) {
+        discard();
+        set_io_error(kCloseRoutine, why, "replace", target_);
+        return false;
+    }
+    remove_temporary();
+    return true;
+}
+
 bool OutputFile::rename_temporary() {
     if (std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
         int error = errno;
@@ -257,13 +290,21 @@ void OutputFile::discard() {
     AdoptFile(binary_, nullptr, {});
     AdoptText(text_, nullptr, {});
     text_handle_ = nullptr;
+    remove_temporary();
+    dropped_.clear();
+    hold_.release();
+}
+
+void OutputFile::remove_temporary() {
+    in_place_.close();
+    if (content_fd_ >= 0) ::close(content_fd_);
+    content_fd_ = -1;
     if (!temp_path_.empty()) {
         std::remove(temp_path_.c_str());
         temp_path_.clear();
     }
     release_temporary(temp_slot_);
     temp_slot_ = -1;
-    hold_.release();
 }
 
 }  // namespace engine

@@ -19,9 +19,15 @@
 // replaced or the output discarded: another command changing it meanwhile
 // waits, and so does another command writing it when it is new. Its
 // replacement carries what the old file carried (file_attributes.h): its
-// mode, its access list and other extended attributes, and its owner and
-// group where the process may set them; an attribute that cannot be kept
-// refuses the output with the reason before anything is written. An output
+// owner and group, its mode, its access list and other extended
+// attributes. An access list or a security label that cannot be kept
+// refuses the output with the reason before anything is written; another
+// attribute is dropped, and a message says so once the output is in place.
+// Where the process may not give the new file the old one's owner and
+// group (another user's file that its access list or its group lets this
+// one write), the output is not renamed into place but copied over the old
+// content in place (in_place_file.h), so that the file stays its owner's
+// with all it carries. An output
 // named through a symbolic link (a chain of links, one whose target is not
 // there yet) is the file the link leads to (link_target.h): its temporary
 // file and its claim lie beside that file, and the link stays.
@@ -48,8 +54,10 @@
 #include <string>
 #include <vector>
 
+#include "file_attributes.h"
 #include "file_hold.h"
 #include "files.h"
+#include "in_place_file.h"
 
 namespace engine {
 
@@ -90,9 +98,10 @@ public:
     // does not count.) The data reaches the disk before the rename, the
     // rename before the hold ends. True only when the output was replaced
     // and its folder synced. A failed flush, sync, close or rename sets the
-    // pending error and leaves the old output as it was; a failed sync of
-    // the folder after the rename sets it too (the output is then in place
-    // but may not outlast a power cut).
+    // pending error and leaves the old output as it was (a failed change in
+    // place: with its old content put back, or the error names the copy
+    // that holds it); a failed sync of the folder after the rename sets it
+    // too (the output is then in place but may not outlast a power cut).
     bool commit();
     // The first half of commit() for outputs put in place together (an
     // image and its documentation file): checks, syncs and closes the
@@ -115,6 +124,11 @@ private:
     // Renames the closed temporary file over the output (the hold stays
     // until the folder is synced).
     bool rename_temporary();
+    // Copies the closed temporary file's content over the output in place
+    // (in_place_file.h), then removes it.
+    bool write_in_place();
+    // Removes the temporary file and lets the output's file go.
+    void remove_temporary();
 
     BinaryFile binary_;
     TextFile text_;
@@ -125,6 +139,10 @@ private:
     int temp_slot_ = -1;                // its entry for the signal handler (temporary_files.h)
     uint64_t failures_ = 0;             // dll_failure_count() when the output was created
     FileHold hold_;                     // the output (or its claim), until it is replaced
+    InPlaceFile in_place_;              // open when the output is changed in place
+    int content_fd_ = -1;               // the temporary file's content, for that change
+    // What the replacement could not be given, said once it is in place.
+    std::vector<DroppedAttribute> dropped_;
 };
 
 // True when the two names are one file (same device and inode). False when

@@ -1,20 +1,26 @@
 #include "core/save_file.h"
 
+#include "core/error_reporter.h"
 #include "core/reason_text.h"
+#include "core/text_fallback.h"
 
 #include "common/file_attributes.h"
 #include "common/folder_sync.h"
 #include "common/link_target.h"
 #include "common/temporary_files.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <cerrno>
+#include <utility>
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr qint16 kTextAttributeDropped = 8872;  // "%1: attribute "%2" dropped (%3)"
 
 // Why an existing target may not be replaced, or empty when it may. The
 // rename would put a regular file in the place of a pipe, a device, a
@@ -72,11 +78,24 @@ bool WholeFile::open(QString *error) {
         if (error) *error = reason();
         return false;
     }
-    // The new file carries what the old one carried (the toolkit keeps the
-    // mode only), or the old file is kept.
     struct stat old {};
     if (::stat(landing.path.c_str(), &old) == 0 && file_.handle() >= 0) {
-        if (const std::string why = engine::keep_file_attributes(landing.path, old, file_.handle()); !why.empty()) {
+        std::string why;
+        if (!engine::keep_owner(file_.handle(), old)) {
+            // A rename would hand the file to this user (a collaborator
+            // whom its access list lets write it, another member of its
+            // group folder): it is changed in place instead, keeping all it
+            // carries, and the new file only holds the new content.
+            why = inPlace_.open(landing.path, old);
+        } else {
+            // The new file carries what the old one carried (the toolkit
+            // keeps the mode only), or the old file is kept where a lost
+            // attribute could widen who may use the file.
+            engine::KeptAttributes kept = engine::keep_file_attributes(landing.path, old, file_.handle());
+            why = kept.refusal;
+            dropped_ = std::move(kept.dropped);
+        }
+        if (!why.empty()) {
             cancel();
             if (error) *error = QString::fromLocal8Bit(why);
             return false;
@@ -141,8 +160,19 @@ bool WholeFile::commit(QString *error) {
         hold_.release();
         return false;
     }
-    const bool committed = file_.commit();
-    if (!committed) {
+    if (inPlace_.is_open()) {
+        // The new content goes over the old in place; the new file is
+        // then dropped.
+        const std::string why = inPlace_.replace(file_.handle());
+        inPlace_.close();
+        file_.cancelWriting();
+        file_.commit();
+        if (!why.empty()) {
+            hold_.release();
+            if (error) *error = QString::fromLocal8Bit(why);
+            return false;
+        }
+    } else if (!file_.commit()) {
         hold_.release();
         if (error) *error = reason();
         return false;
@@ -155,11 +185,20 @@ bool WholeFile::commit(QString *error) {
         if (error) *error = SystemReason(synced);
         return false;
     }
+    // Said once the file is in place and free for others.
+    for (const engine::DroppedAttribute &dropped : std::exchange(dropped_, {}))
+        ShowMessage(
+            QCoreApplication::applicationName(),
+            GetTextOr(kTextAttributeDropped, "%1: attribute \"%2\" dropped (%3)")
+                .arg(file_.fileName(), QString::fromLocal8Bit(dropped.name), QString::fromLocal8Bit(dropped.reason)),
+            MessageIcon::None);
     return true;
 }
 
 void WholeFile::cancel() {
     device_.close();
+    inPlace_.close();
+    dropped_.clear();
     if (file_.isOpen()) {
         file_.cancelWriting();
         file_.commit();

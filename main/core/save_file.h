@@ -22,10 +22,16 @@
 // A change of a file's content (reading it, changing, saving) holds it
 // with its own FileHold from before the reading; the save shares that hold.
 // The new file carries what the old one carried (engine/common/
-// file_attributes.h): its mode, its access list and other extended
-// attributes, and its owner and group where the program may set them (as
-// root, say); an attribute that cannot be kept fails the save with the
-// reason, the old file as it was. A target named through a symbolic link
+// file_attributes.h): its owner and group, its mode, its access list and
+// other extended attributes. An access list or a security label that
+// cannot be kept fails the save with the reason, the old file as it was;
+// another attribute is dropped, and a message says so after the save.
+// Where the program may not give the new file the old one's owner and
+// group (another user's file that its access list or its group lets this
+// user write), the new content is copied over the old in place instead
+// (engine/common/in_place_file.h), so that the file stays its owner's with
+// all it carries; a failure of that copy puts the old content back and
+// says so. A target named through a symbolic link
 // (a chain of links, one whose target is not there yet) is the file the
 // link leads to, written beside it; the link stays. A file-size limit
 // fails the write with its reason instead of ending the program.
@@ -51,7 +57,11 @@
 #include <QSaveFile>
 #include <QString>
 
+#include "common/file_attributes.h"
 #include "common/file_hold.h"
+#include "common/in_place_file.h"
+
+#include <vector>
 
 class WholeFile {
 public:
@@ -100,7 +110,10 @@ private:
     qint64 writeWhole(const char *data, qint64 size);
 
     QSaveFile file_;
-    engine::FileHold hold_;  // the existing target, until it is replaced
+    engine::FileHold hold_;        // the existing target, until it is replaced
+    engine::InPlaceFile inPlace_;  // open when the target is changed in place
+    // What the new file could not be given, said once it is in place.
+    std::vector<engine::DroppedAttribute> dropped_;
     Device device_{*this};
     bool failed_ = false;
     QString failure_;

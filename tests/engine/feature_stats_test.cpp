@@ -774,10 +774,9 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
              ": Permission denied.",
          "Common.OpenFile",
          true},
-        {"open/r.xlsx",
-         "Unable to read workbook open/r.xlsx: it cannot be opened: Permission denied",
-         "stats.init_statsXLS",
-         true},
+        // Another user's file, changed only in place, which needs its old
+        // content read.
+        {"open/r.xlsx", "Unable to open file \"open/r.xlsx\": Permission denied.", "Common.OpenFile", true},
         {"uncalculated.xlsx",
          "Cell C2 of sheet \"Data\" holds the formula 80+6 without its value; open the workbook in a spreadsheet "
          "program and save it, so that the value is stored",

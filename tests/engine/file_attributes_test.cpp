@@ -1,7 +1,9 @@
 // A replaced file carries what the old one carried: its access list, its
-// other extended attributes and its mode; where an attribute cannot be
-// kept the output is refused and the old file stays. Another hard link to
-// the old file keeps the old content.
+// other extended attributes and its mode; where an access list or a
+// security label cannot be kept the output is refused and the old file
+// stays, and another attribute is dropped with a message. Another user's
+// change leaves the file its owner's. Another hard link to the old file
+// keeps the old content.
 #include "common/file_attributes.h"
 
 #include <gtest/gtest.h>
@@ -11,19 +13,20 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
+#include "access_list.h"
 #include "child_as_user.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
+#include "common/runaway.h"
 #include "orb_fixture.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char *kAccessList = "system.posix_acl_access";
 
 std::optional<std::string> attribute(const std::string &path, const char *name) {
     char value[4096];
@@ -33,6 +36,15 @@ std::optional<std::string> attribute(const std::string &path, const char *name) 
 }
 
 bool run(const std::string &command) { return std::system((command + " 2>/dev/null").c_str()) == 0; }
+
+// Another user's file, for the user nobody whom child_as_user.h runs as.
+constexpr uid_t kOwner = 4321;
+constexpr uid_t kNobody = 65534;
+constexpr gid_t kNoGroup = 65534;
+
+// What the engine's messages said in this process.
+std::string said;
+void record_message(const char *, const char *text) { said += std::string(text) + "\n"; }
 
 class FileAttributes : public TempDirTest {
 protected:
@@ -98,14 +110,16 @@ TEST_F(FileAttributes, AFolderDefaultListDoesNotWidenAReplacedFile) {
 }
 
 // An attribute that the process may not set (a security attribute, for a
-// user who is not root) refuses the output with the reason before
-// anything is written; the old file stays and nothing is left beside it.
+// user who is not root, on the user's own file) refuses the output with
+// the reason before anything is written; the old file stays and nothing is
+// left beside it.
 TEST_F(FileAttributes, AnAttributeThatCannotBeKeptRefusesTheOutput) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may set the security attribute of the case";
     const std::string file = path("h.img");
     write_bytes(file, "old");
     if (::setxattr(file.c_str(), "security.veldra", "x", 1, 0) != 0)
         GTEST_SKIP() << "the file system here keeps no security attributes";
+    ASSERT_EQ(::chown(file.c_str(), kNobody, kNoGroup), 0);
     ::chmod(file.c_str(), 0666);
     ::chmod(dir_.c_str(), 0777);
     for (const bool update : {false, true}) {
@@ -121,6 +135,108 @@ TEST_F(FileAttributes, AnAttributeThatCannotBeKeptRefusesTheOutput) {
         EXPECT_EQ(read_bytes(file), "old");
         EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
     }
+}
+
+// An attribute that guards no access and that the new file cannot be
+// given (here a "user." attribute of a file that its owner may write but
+// not read, so not read its attributes either) is dropped: the output is
+// replaced, and a message says so.
+TEST_F(FileAttributes, AnAttributeThatGuardsNoAccessIsDroppedWithAWord) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
+    const std::string file = path("h.img");
+    write_bytes(file, "old");
+    if (::setxattr(file.c_str(), "user.project", "ndvi", 4, 0) != 0)
+        GTEST_SKIP() << "the file system here keeps no user attributes";
+    ASSERT_EQ(::chown(file.c_str(), kNobody, kNoGroup), 0);
+    ::chmod(file.c_str(), 0200);
+    ::chmod(dir_.c_str(), 0777);
+    const std::string told = answer_as_user([&] {
+        set_message_handler(record_message);
+        OutputFile out;
+        if (!out.create(file) || !file_write_exactly(out.binary(), "new", 3) || !out.commit())
+            return dll_error_message();
+        return said;
+    });
+    EXPECT_EQ(told, "h.img: attribute \"user.project\" dropped (Permission denied)\n");
+    EXPECT_EQ(read_bytes(file), "new");
+    EXPECT_FALSE(attribute(file, "user.project").has_value());
+}
+
+// Another user whom the file's access list or its group lets write it (a
+// collaborator; another member of a setgid group folder) changes it,
+// anew or in place: the file stays its owner's, with its group, mode,
+// access list and security label, and nothing is left beside it.
+TEST_F(FileAttributes, AnotherUsersChangeLeavesTheFileItsOwners) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
+    struct Case {
+        const char *name;
+        std::function<bool(const std::string &)> share;
+    };
+    const Case cases[] = {
+        {"an access list lets him write",
+         [&](const std::string &file) {
+             ::chmod(dir_.c_str(), 0777);
+             return ::chown(file.c_str(), kOwner, kOwner) == 0 && let_in(file, kNobody, 6);
+         }},
+        {"his group may write, in a group folder",
+         [&](const std::string &file) {
+             return ::chown(dir_.c_str(), 0, kNoGroup) == 0 && ::chmod(dir_.c_str(), 02775) == 0 &&
+                    ::chown(file.c_str(), kOwner, kNoGroup) == 0 && ::chmod(file.c_str(), 0664) == 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        for (const bool update : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (update ? ", update" : ", create"));
+            const std::string file = path("h.img");
+            write_bytes(file, "the old content");
+            if (!c.share(file)) GTEST_SKIP() << "the file system here keeps no access lists";
+            const bool labelled = ::setxattr(file.c_str(), "security.veldra", "x", 1, 0) == 0;
+            struct stat before {};
+            ASSERT_EQ(::stat(file.c_str(), &before), 0);
+            const std::optional<std::string> list = attribute(file, kAccessList);
+            const std::string told = answer_as_user([&] {
+                OutputFile out;
+                if (!(update ? out.update(file) : out.create(file)) || !file_write_exactly(out.binary(), "new", 3) ||
+                    !out.commit())
+                    return dll_error_message();
+                return std::string("done");
+            });
+            EXPECT_EQ(told, "done");
+            EXPECT_EQ(read_bytes(file), update ? "new old content" : "new");
+            struct stat after {};
+            ASSERT_EQ(::stat(file.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_uid, kOwner);
+            EXPECT_EQ(after.st_gid, before.st_gid);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(attribute(file, kAccessList), list);
+            if (labelled) {
+                EXPECT_EQ(attribute(file, "security.veldra"), std::optional<std::string>("x"));
+            }
+            EXPECT_EQ(entries(), std::vector<std::string>{"h.img"});
+            fs::remove(file);
+        }
+    }
+}
+
+// One whom the access list lets read the file but not write it is refused
+// before anything is written, as the system refuses him: a rename in a
+// folder he may write would have made the file his.
+TEST_F(FileAttributes, AnotherUserWhoMayNotWriteTheFileIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
+    const std::string file = path("h.img");
+    write_bytes(file, "old");
+    ::chmod(dir_.c_str(), 0777);
+    if (::chown(file.c_str(), kOwner, kOwner) != 0 || !let_in(file, kNobody, 4))
+        GTEST_SKIP() << "the file system here keeps no access lists";
+    const std::string told = answer_as_user([&] {
+        OutputFile out;
+        if (out.create(file)) return std::string("made");
+        return dll_error_message();
+    });
+    EXPECT_EQ(told, "Unable to open file \"" + file + "\": Permission denied.");
+    EXPECT_EQ(read_bytes(file), "old");
+    EXPECT_EQ(entries(), std::vector<std::string>{"h.img"});
 }
 
 // Another hard link to the file is another name of the old file, not the

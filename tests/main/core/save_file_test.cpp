@@ -2,12 +2,17 @@
 // disk, simulated by a file-size limit) leaves the old file as it was and no
 // temporary file beside it, and says so. A save waits for another command
 // that is changing the file, and a rewritten file keeps its owner, access
-// list and attributes; a save through a link writes the link's target.
+// list and attributes (another user's save too); an attribute that guards
+// no access and cannot be kept is dropped with a message; a save through a
+// link writes the link's target.
 #include "core/save_file.h"
 
 #include "common/folder_sync.h"
 
+#include "../../engine/access_list.h"
+#include "../../engine/child_as_user.h"
 #include "file_size_limit.h"
+#include "message_recorder.h"
 #include "other_command.h"
 #include "unwritable_targets.h"
 
@@ -357,6 +362,7 @@ TEST(SaveFile, AnAttributeThatCannotBeKeptFailsTheSave) {
     const QByteArray local = QFile::encodeName(old.path);
     if (::setxattr(local.constData(), "security.veldra", "x", 1, 0) != 0)
         GTEST_SKIP() << "the file system here keeps no security attributes";
+    ASSERT_EQ(::chown(local.constData(), 65534, 65534), 0);  // the saving user's own file
     ::chmod(local.constData(), 0666);
     ::chmod(QFile::encodeName(old.dir.path()).constData(), 0777);
     int answer[2];
@@ -376,6 +382,65 @@ TEST(SaveFile, AnAttributeThatCannotBeKeptFailsTheSave) {
     ::waitpid(child, nullptr, 0);
     EXPECT_EQ(told, "its extended attribute \"security.veldra\" cannot be kept: Operation not permitted");
     EXPECT_EQ(bytesOf(old.path), kOld);
+    EXPECT_EQ(old.files(), QStringList({"a.lst"}));
+}
+
+// An attribute that guards no access and that the new file cannot be
+// given (a "user." attribute of a file its owner may write but not read)
+// is dropped: the save is made, and a message says so.
+TEST(SaveFile, AnAttributeThatGuardsNoAccessIsDroppedWithAWord) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
+    const OldFile old("a.lst");
+    const QByteArray local = QFile::encodeName(old.path);
+    if (::setxattr(local.constData(), "user.project", "ndvi", 4, 0) != 0)
+        GTEST_SKIP() << "the file system here keeps no user attributes";
+    ASSERT_EQ(::chown(local.constData(), 65534, 65534), 0);
+    ::chmod(local.constData(), 0200);
+    ::chmod(QFile::encodeName(old.dir.path()).constData(), 0777);
+    const std::string told = answer_as_user([&] {
+        MessageRecorder recorder;
+        QString error;
+        if (!SaveFileWhole(old.path, "new\r\n", &error)) return error.toStdString();
+        QString said;
+        for (const RecordedMessage &message : recorder.messages) said += message.text + u'\n';
+        return said.toStdString();
+    });
+    EXPECT_EQ(told, local.toStdString() + ": attribute \"user.project\" dropped (Permission denied)\n");
+    EXPECT_EQ(bytesOf(old.path), "new\r\n");
+    EXPECT_LT(::getxattr(local.constData(), "user.project", nullptr, 0), 0);
+}
+
+// Another user whom the file's access list lets write it saves it: the
+// file stays its owner's, with its mode and access list, changed in place;
+// nothing is left beside it.
+TEST(SaveFile, ACollaboratorsSaveLeavesTheFileItsOwners) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
+    const OldFile old("a.lst");
+    const QByteArray local = QFile::encodeName(old.path);
+    ::chmod(QFile::encodeName(old.dir.path()).constData(), 0777);
+    if (::chown(local.constData(), 4321, 4321) != 0 || !let_in(local.toStdString(), 65534, 6))
+        GTEST_SKIP() << "the file system here keeps no access lists";
+    const auto list = [&] {
+        char stored[256];
+        const ssize_t size = ::getxattr(local.constData(), kAccessList, stored, sizeof stored);
+        return std::string(stored, size > 0 ? size : 0);
+    };
+    const std::string listBefore = list();
+    struct stat before {};
+    ASSERT_EQ(::stat(local.constData(), &before), 0);
+    const std::string told = answer_as_user([&] {
+        QString error;
+        return SaveFileWhole(old.path, "new\r\n", &error) ? std::string("saved") : error.toStdString();
+    });
+    EXPECT_EQ(told, "saved");
+    EXPECT_EQ(bytesOf(old.path), "new\r\n");
+    struct stat after {};
+    ASSERT_EQ(::stat(local.constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_uid, 4321u);
+    EXPECT_EQ(after.st_gid, 4321u);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(list(), listBefore);
     EXPECT_EQ(old.files(), QStringList({"a.lst"}));
 }
 

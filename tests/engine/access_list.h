@@ -1,0 +1,42 @@
+// A POSIX access list given to a file without the acl tools: the list of a
+// file of mode 600 that lets one more user in (as "setfacl -m
+// u:<user>:<rights>" makes it), written as the system stores it.
+#pragma once
+
+#include <sys/types.h>
+#include <sys/xattr.h>
+
+#include <cstdint>
+#include <string>
+
+constexpr const char *kAccessList = "system.posix_acl_access";
+
+// The stored form: version 2, then each entry's tag, rights and id,
+// little-endian; the mask is the user's rights, the group has none.
+inline std::string access_list_letting_in(uid_t user, uint16_t rights) {
+    constexpr uint32_t kNoId = 0xFFFFFFFF;
+    struct Entry {
+        uint16_t tag, rights;
+        uint32_t id;
+    };
+    const Entry entries[] = {
+        {0x01, 6, kNoId}, {0x02, rights, user}, {0x04, 0, kNoId}, {0x10, rights, kNoId}, {0x20, 0, kNoId}};
+    std::string bytes;
+    const auto put = [&](uint32_t value, int size) {
+        for (int i = 0; i < size; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+    };
+    put(2, 4);
+    for (const Entry &e : entries) {
+        put(e.tag, 2);
+        put(e.rights, 2);
+        put(e.id, 4);
+    }
+    return bytes;
+}
+
+// Gives the file that list, with `rights` 6 (read and write) or 4 (read).
+// False where the file system keeps no access lists.
+inline bool let_in(const std::string &file, uid_t user, uint16_t rights) {
+    const std::string list = access_list_letting_in(user, rights);
+    return ::setxattr(file.c_str(), kAccessList, list.data(), list.size(), 0) == 0;
+}
