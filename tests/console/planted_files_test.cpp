@@ -63,9 +63,8 @@ TEST_F(PlantedFiles, APlantedJournalDeletesNothing) {
         write(folder + "/report.txt", "my report");
         ASSERT_EQ(::chown(path(folder + "/report.txt").c_str(), kUser, kUser), 0);
         const std::string report = path(folder + "/report.txt");
-        for (const std::string &journal :
-             {std::string("veldra file set\nn") + thesis + '\0' + "end\n",
-              std::string("veldra file set\no") + report + '\0' + "end\n"}) {
+        for (const std::string &journal : {std::string("veldra file set\nn") + thesis + '\0' + "end\n",
+                                           std::string("veldra file set\no") + report + '\0' + "end\n"}) {
             plant(folder + "/.report.txt.veldra-old", "planted");
             plant(folder + "/.x.shp.veldra-set", journal);
             const ProgramResult r = run_in(folder, {"P M H,", "x.shp, back.bna, NAME, NAME"}, as_the_user);
