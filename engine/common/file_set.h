@@ -54,8 +54,10 @@
 
 namespace engine {
 
-// Puts the outputs in place as one set, the first naming it. Each must have
-// been created and written. As with OutputFile::commit_all, nothing is
+// Puts the outputs in place as one set, the first naming it; the others are
+// named beside it as it is, up to their extension (o.shp, o.shx, o.dbf), so
+// that a reader of the first finds the set's own names. Each must have been
+// created and written. As with OutputFile::commit_all, nothing is
 // replaced when an error was set since an output was created or a stop was
 // requested; the outputs are discarded then. True when the new set stands.
 // False with the pending error set when the set could not be replaced (the

@@ -414,6 +414,18 @@ TEST_F(FileSets, AReaderThatCannotReadTheSetSaysWhichJournalWasLeftAlone) {
     EXPECT_TRUE(fs::exists(journal));
 }
 
+// A journal of an earlier build names where each member lands only; one of
+// the set's own files is settled as before.
+TEST_F(FileSets, AJournalOfAnEarlierBuildIsSettled) {
+    const std::vector<std::string> old_set = set_bytes("old");
+    start_from_old();
+    fs::rename(path("o.shp"), engine::file_set_aside_name(path("o.shp")));
+    write_bytes(engine::file_set_journal(path("o.shp")), journal_of({{'o', "", path("o.shp")}}));
+    EXPECT_EQ(engine::settle_file_set(path("o.shp")), "");
+    EXPECT_EQ(set_bytes("o"), old_set);
+    EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
+}
+
 // A replacement that another user's process left half-way in a set that
 // user owns is put back by whoever reads it next: its journal is the set's
 // owner's.
