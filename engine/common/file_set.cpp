@@ -192,20 +192,25 @@ bool unfinished_journal(const std::string &text) {
 // each named as the first is up to its extension ("o.shp", "o.dbf"); each
 // member lands where its name leads now (by the rule of link_target.h).
 // What putting the set back removes, a new member, is the file that the
-// journal's writer made: a regular file of the journal's owner.
-std::string foreign_members(const std::vector<Member> &members, const std::string &first, uid_t writer) {
+// journal's writer made: a regular file of the journal's owner. The
+// members are then acted on where the set's names lead, not where the
+// journal's text says, so that a link on the way that changes meanwhile
+// leads nowhere else.
+std::string foreign_members(std::vector<Member> &members, const std::string &first, uid_t writer) {
     static const std::string kNotTheSets = "it names files that are not the set's";
     const std::string first_name = file_name_of(first);
     const std::size_t dot = first_name.find_last_of('.');
     const std::string stem = first_name.substr(0, dot) + ".";
     const std::string folder = first.substr(0, first.size() - first_name.size());
     if (members.empty() || members.front().name != first_name) return kNotTheSets;
-    for (const Member &m : members) {
+    for (Member &m : members) {
         if (m.name != first_name && (!m.name.starts_with(stem) || m.name.find('/') != std::string::npos))
             return kNotTheSets;
         bool followed = true;
         const std::string lands = landing_path(folder + m.name, &followed);
         if (!followed || !same_entry(lands, m.path)) return kNotTheSets;
+        m.path = lands;
+        m.aside = hidden_beside(lands, ".veldra-old");
         struct stat st {};
         if (!m.had_old && ::lstat(m.path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != writer))
             return "it names a file that its writer did not make";
