@@ -193,9 +193,9 @@ bool unfinished_journal(const std::string &text) {
 // member lands where its name leads now (by the rule of link_target.h).
 // What putting the set back removes, a new member, is the file that the
 // journal's writer made: a regular file of the journal's owner. The
-// members are then acted on where the set's names lead, not where the
-// journal's text says, so that a link on the way that changes meanwhile
-// leads nowhere else.
+// members are then acted on where the set's names lead, not by the paths
+// the journal spells (whose folders may pass through links that another
+// user can change meanwhile).
 std::string foreign_members(std::vector<Member> &members, const std::string &first, uid_t writer) {
     static const std::string kNotTheSets = "it names files that are not the set's";
     const std::string first_name = file_name_of(first);
