@@ -204,8 +204,12 @@ HoldOutcome FileHold::take(const std::string &name) {
     error_ = 0;
     obstacle_.clear();
     // A name that leads nowhere yet through a link is the link's target,
-    // which the output will be: its claim goes beside it.
-    const std::string path = link_target(name).path;
+    // which the output will be: its claim goes beside it. A link that is
+    // not followed (link_target.h) holds nothing: the output's own creation
+    // refuses it and says why.
+    const LinkTarget landing = link_target(name);
+    if (!landing.refused_link.empty()) return HoldOutcome::kHeld;
+    const std::string &path = landing.path;
     HoldWait wait(path);
     milliseconds pause = kFirstPause;
     for (;;) {

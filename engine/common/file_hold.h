@@ -86,8 +86,9 @@ public:
     // when that is not there yet: link_target.h), waiting while another
     // process holds it. A name that leads to something other than a regular file,
     // or to a file this process may neither read nor write, holds nothing
-    // and answers kHeld: the command then finds the file as it is. A hold
-    // taken before is released first.
+    // and answers kHeld: the command then finds the file as it is; so does
+    // a link that link_target.h does not follow. A hold taken before is
+    // released first.
     HoldOutcome take(const std::string &path);
     // Lets the file go; nothing when none is held.
     void release();

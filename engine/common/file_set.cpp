@@ -5,52 +5,75 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <climits>
-#include <cstdlib>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "files.h"
 #include "folder_sync.h"
+#include "hold_texts.h"
+#include "hold_wait.h"
+#include "link_target.h"
 #include "pending_error.h"
 #include "system_reason.h"
+#include "user_name.h"
 
 namespace engine {
 namespace {
 
 constexpr const char *kRoutine = "Common.CloseFile";
-constexpr std::string_view kJournalMark = "veldra file set\n";
+// A journal names each member twice: by the set's own name of it (its file
+// name beside the first member) and by where it lands. A journal of the
+// older form, left by an earlier build, names where each member lands only.
+constexpr std::string_view kJournalMark = "veldra file set 2\n";
+constexpr std::string_view kOlderJournalMark = "veldra file set\n";
 constexpr std::string_view kJournalEnd = "end\n";
 constexpr char kHadOld = 'o';   // the member was there before: it is moved aside
 constexpr char kNewOnly = 'n';  // the member is new: putting back removes it
 
-// Where a member's rename lands, as OutputFile resolves it: a symbolic link
-// is followed. Made absolute, so that a journal read by a process started
-// in another folder names the same files.
-std::string landing_path(const std::string &name) {
-    std::string path = name;
-    struct stat st {};
-    if (::lstat(name.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        char resolved[PATH_MAX];
-        if (::realpath(name.c_str(), resolved)) path = resolved;
-    }
-    if (!path.empty() && path[0] != '/') {
-        char folder[PATH_MAX];
-        if (::getcwd(folder, sizeof folder)) path = std::string(folder) + "/" + path;
-    }
-    return path;
+// A journal names a few members: far less than this.
+constexpr off_t kMaxJournalBytes = 1 << 20;
+
+// The pause between two looks at a journal that another command holds, as
+// a hold waits (file_hold.cpp).
+constexpr std::chrono::milliseconds kFirstPause{1};
+constexpr std::chrono::milliseconds kLongestPause{20};
+
+std::string file_name_of(const std::string &path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Made absolute, so that a journal read by a process started in another
+// folder names the same files.
+std::string absolute(const std::string &path) {
+    if (path.empty() || path[0] == '/') return path;
+    char folder[PATH_MAX];
+    return ::getcwd(folder, sizeof folder) ? std::string(folder) + "/" + path : path;
+}
+
+// Where a member's rename lands, as OutputFile puts it (link_target.h),
+// made absolute. `followed` is false when a link on the way is not
+// followed: the set is then not written, and not put back, there.
+std::string landing_path(const std::string &name, bool *followed = nullptr) {
+    const LinkTarget landing = link_target(name);
+    if (followed) *followed = landing.refused_link.empty();
+    return absolute(landing.path);
 }
 
 // A hidden name beside the file at `path`: ".<file name><ending>".
 std::string hidden_beside(const std::string &path, const char *ending) {
     const std::size_t slash = path.find_last_of('/');
     const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
-    return folder + "." + file + ending;
+    return folder + "." + file_name_of(path) + ending;
 }
 
 struct Member {
+    std::string name;   // the set's own name of it, beside the first member
     std::string path;   // where the new member lands
     std::string aside;  // where the old one waits meanwhile
     bool had_old = false;
@@ -61,13 +84,22 @@ bool exists(const std::string &path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
+// True when the two paths name one entry of one folder, the one spelled as
+// the other may be: the same file name in the same folder.
+bool same_entry(const std::string &a, const std::string &b) {
+    if (a == b) return true;
+    if (file_name_of(a) != file_name_of(b)) return false;
+    struct stat fa {
+    }, fb{};
+    return ::stat(parent_folder(a).c_str(), &fa) == 0 && ::stat(parent_folder(b).c_str(), &fb) == 0 &&
+           fa.st_dev == fb.st_dev && fa.st_ino == fb.st_ino;
+}
+
 void sync_folders(const std::vector<Member> &members) {
     std::vector<std::string> done;
     for (const Member &m : members) {
         const std::string folder = parent_folder(m.path);
-        bool seen = false;
-        for (const std::string &f : done) seen = seen || f == folder;
-        if (seen) continue;
+        if (std::find(done.begin(), done.end(), folder) != done.end()) continue;
         done.push_back(folder);
         sync_folder(folder);
     }
@@ -75,32 +107,36 @@ void sync_folders(const std::vector<Member> &members) {
 
 // The old set back in place: each old member moved aside returns to its
 // name (an old member never moved is still there), each member without an
-// old one goes. False when some member could not be put back.
-bool put_back(const std::vector<Member> &members) {
-    bool whole = true;
+// old one goes. 0, or the system's error number of a member that could not
+// be put back.
+int put_back(const std::vector<Member> &members) {
+    int failed = 0;
     for (const Member &m : members) {
         if (m.had_old) {
-            if (exists(m.aside) && ::rename(m.aside.c_str(), m.path.c_str()) != 0) whole = false;
+            if (exists(m.aside) && ::rename(m.aside.c_str(), m.path.c_str()) != 0) failed = errno;
         } else if (::unlink(m.path.c_str()) != 0 && errno != ENOENT) {
-            whole = false;
+            failed = errno;
         }
     }
     sync_folders(members);
-    return whole;
+    return failed;
 }
 
-// The new set kept: the old members moved aside go.
-bool drop_old(const std::vector<Member> &members) {
-    bool done = true;
+// The new set kept: the old members moved aside go. 0 or the system's error
+// number.
+int drop_old(const std::vector<Member> &members) {
+    int failed = 0;
     for (const Member &m : members)
-        if (m.had_old && ::unlink(m.aside.c_str()) != 0 && errno != ENOENT) done = false;
-    return done;
+        if (m.had_old && ::unlink(m.aside.c_str()) != 0 && errno != ENOENT) failed = errno;
+    return failed;
 }
 
 std::string journal_text(const std::vector<Member> &members) {
     std::string text(kJournalMark);
     for (const Member &m : members) {
         text += m.had_old ? kHadOld : kNewOnly;
+        text += m.name;
+        text += '\0';
         text += m.path;
         text += '\0';
     }
@@ -108,31 +144,80 @@ std::string journal_text(const std::vector<Member> &members) {
     return text;
 }
 
-// The members a journal lists; false when it is not a whole journal (its
-// writer ended before it was written out, so no member was moved yet).
-bool parse_journal(const std::string &text, std::vector<Member> &members) {
-    if (text.size() < kJournalMark.size() + kJournalEnd.size() ||
-        text.compare(0, kJournalMark.size(), kJournalMark) != 0 ||
-        text.compare(text.size() - kJournalEnd.size(), kJournalEnd.size(), kJournalEnd) != 0)
-        return false;
-    const std::size_t end = text.size() - kJournalEnd.size();
-    for (std::size_t at = kJournalMark.size(); at < end;) {
-        const std::size_t stop = text.find('\0', at);
-        if (stop == std::string::npos || stop >= end || stop == at + 1) return false;
-        const char kind = text[at];
-        if (kind != kHadOld && kind != kNewOnly) return false;
-        Member m;
-        m.path = text.substr(at + 1, stop - at - 1);
-        m.aside = hidden_beside(m.path, ".veldra-old");
-        m.had_old = kind == kHadOld;
-        members.push_back(std::move(m));
-        at = stop + 1;
-    }
+// One text of a journal up to its terminating zero byte at or after `at`;
+// false when there is none before `end` or the text is empty.
+bool next_text(const std::string &text, std::size_t &at, std::size_t end, std::string &out) {
+    const std::size_t stop = text.find('\0', at);
+    if (stop == std::string::npos || stop >= end || stop == at) return false;
+    out = text.substr(at, stop - at);
+    at = stop + 1;
     return true;
 }
 
-// A journal names a few members: far less than this.
-constexpr off_t kMaxJournalBytes = 1 << 20;
+// The members a journal lists; false when it is not a whole journal of
+// either form.
+bool parse_journal(const std::string &text, std::vector<Member> &members) {
+    const bool named = text.starts_with(kJournalMark);
+    const std::string_view mark = named ? kJournalMark : kOlderJournalMark;
+    if (text.size() < mark.size() + kJournalEnd.size() || !text.starts_with(mark) || !text.ends_with(kJournalEnd))
+        return false;
+    const std::size_t end = text.size() - kJournalEnd.size();
+    for (std::size_t at = mark.size(); at < end;) {
+        Member m;
+        const char kind = text[at++];
+        if (kind != kHadOld && kind != kNewOnly) return false;
+        if (named && !next_text(text, at, end, m.name)) return false;
+        if (!next_text(text, at, end, m.path)) return false;
+        if (!named) m.name = file_name_of(m.path);
+        m.aside = hidden_beside(m.path, ".veldra-old");
+        m.had_old = kind == kHadOld;
+        members.push_back(std::move(m));
+    }
+    return !members.empty();
+}
+
+// True for the start of a journal that its writer did not finish (it ended
+// before the journal was written out, so that no member was moved yet): a
+// beginning of either form that lacks the end.
+bool unfinished_journal(const std::string &text) {
+    if (text.ends_with(kJournalEnd)) return false;
+    for (const std::string_view mark : {kJournalMark, kOlderJournalMark})
+        if (text.size() < mark.size() ? mark.starts_with(text) : text.starts_with(mark)) return true;
+    return false;
+}
+
+// Why the members a journal lists are not the set's whose first member is
+// `first` (as the reader or writer names it); empty when they are. The
+// set's own names lie beside its first member, the first member first,
+// each named as the first is up to its extension ("o.shp", "o.dbf"); each
+// member lands where its name leads now (by the rule of link_target.h).
+// What putting the set back removes, a new member, is the file that the
+// journal's writer made: a regular file of the journal's owner. The
+// members are then acted on where the set's names lead, not by the paths
+// the journal spells (whose folders may pass through links that another
+// user can change meanwhile).
+std::string foreign_members(std::vector<Member> &members, const std::string &first, uid_t writer) {
+    static const std::string kNotTheSets = "it names files that are not the set's";
+    const std::string first_name = file_name_of(first);
+    const std::size_t dot = first_name.find_last_of('.');
+    const std::string stem = first_name.substr(0, dot) + ".";
+    const std::string folder = first.substr(0, first.size() - first_name.size());
+    if (members.empty() || members.front().name != first_name) return kNotTheSets;
+    for (Member &m : members) {
+        if (m.name != first_name && (!m.name.starts_with(stem) || m.name.find('/') != std::string::npos))
+            return kNotTheSets;
+        bool followed = true;
+        const std::string lands = landing_path(folder + m.name, &followed);
+        if (!followed || !same_entry(lands, m.path)) return kNotTheSets;
+        m.path = lands;
+        m.aside = hidden_beside(lands, ".veldra-old");
+        struct stat st {};
+        if (!m.had_old && ::lstat(m.path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != writer))
+            return "it names a file that its writer did not make";
+        if (m.had_old && ::lstat(m.aside.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kNotTheSets;
+    }
+    return {};
+}
 
 bool read_all(int fd, std::string &text) {
     char buffer[4096];
@@ -161,7 +246,7 @@ bool write_all(int fd, const std::string &text) {
 bool still_named(int fd, const std::string &name) {
     struct stat open {
     }, named{};
-    return ::fstat(fd, &open) == 0 && ::stat(name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+    return ::fstat(fd, &open) == 0 && ::lstat(name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
            open.st_ino == named.st_ino;
 }
 
@@ -176,14 +261,15 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
-    // 0 when written, else the system's error number.
+    // 0 when written, else the system's error number (EEXIST when a
+    // journal of that name is there).
     int write(const std::string &path, const std::string &text) {
         path_ = path;
         // A process settling the set may take a journal of this name in
         // the moment between its creation and its lock, find it empty and
         // remove it: then it is made again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
             if (fd_ < 0) return errno;
             if (::flock(fd_, LOCK_EX) == 0 && still_named(fd_, path)) break;
             ::close(fd_);
@@ -220,33 +306,157 @@ private:
     int fd_ = -1;
 };
 
-// Settles one journal of the set; `done` tells which of the two it is.
-void settle_journal(const std::string &path, bool done) {
-    // A pipe or a device of that name is not a journal: opened without
-    // waiting and left alone, as is a file too large to be one.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxJournalBytes) {
-        ::close(fd);
-        return;
+// What became of a journal met beside a set.
+struct Settling {
+    enum State {
+        kNone,       // there was none
+        kSettled,    // the set is whole as the journal said, the journal gone
+        kLive,       // another process's replacement under way holds it
+        kLeftAlone,  // not this set's journal: never acted on
+        kUnsettled,  // this set's, but the set could not be put back
+    } state = kNone;
+    std::string why{};  // for kLeftAlone and kUnsettled: what it is, or why it stays
+};
+
+// Opens the journal at `path` for a look without side effects: neither a
+// link followed nor a pipe waited for. -1 with errno set otherwise.
+int open_journal(const std::string &path) {
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+}
+
+// The owner of the set's files, as the first member's landing or the old
+// first member moved aside shows it; none when neither is there.
+bool set_owner(const std::string &first_landing, uid_t &owner) {
+    for (const std::string &path : {first_landing, hidden_beside(first_landing, ".veldra-old")}) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0) {
+            owner = st.st_uid;
+            return true;
+        }
     }
-    // Locked: a replacement under way in another process.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || !still_named(fd, path)) {
+    return false;
+}
+
+// Settles one journal of the set whose first member is `first` (lying at
+// `first_landing`); `done` tells which of the two journals it is. Only a
+// journal that this program wrote for this set is acted on: a regular
+// file, owned by the user running or by the owner of the set's files,
+// whose members are the set's own. Anything else is left as it is.
+Settling settle_journal(const std::string &path, bool done, const std::string &first,
+                        const std::string &first_landing) {
+    const int fd = open_journal(path);
+    if (fd < 0) {
+        if (errno == ENOENT) return {};
+        return {.state = Settling::kLeftAlone, .why = errno == ELOOP ? "it is a symbolic link" : system_reason(errno)};
+    }
+    const auto left = [fd](std::string why) {
         ::close(fd);
-        return;
+        return Settling{.state = Settling::kLeftAlone, .why = std::move(why)};
+    };
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return left(system_reason(errno));
+    if (S_ISDIR(st.st_mode)) return left("it is a folder");
+    if (!S_ISREG(st.st_mode)) return left("it is not a regular file");
+    if (st.st_size > kMaxJournalBytes) return left("it is not a journal of this program");
+    uid_t owner = 0;
+    if (st.st_uid != ::geteuid() && !(set_owner(first_landing, owner) && st.st_uid == owner))
+        return left("it is owned by another user (" + user_name(st.st_uid) + ")");
+    // Locked: a replacement under way in another process.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const int error = errno;
+        ::close(fd);
+        if (error == EWOULDBLOCK) return {.state = Settling::kLive};
+        return {.state = Settling::kUnsettled, .why = system_reason(error)};
+    }
+    if (!still_named(fd, path)) {
+        ::close(fd);
+        return {};
     }
     std::string text;
     std::vector<Member> members;
     if (!read_all(fd, text)) {
+        const int error = errno ? errno : EIO;
         ::close(fd);
-        return;
+        return {.state = Settling::kUnsettled, .why = system_reason(error)};
     }
-    bool settled = true;
-    if (parse_journal(text, members)) settled = done ? drop_old(members) : put_back(members);
-    // A journal its writer did not finish lists no member moved yet.
-    if (settled) ::unlink(path.c_str());
+    if (!parse_journal(text, members)) {
+        if (!unfinished_journal(text)) return left("it is not a journal of this program");
+        // Its writer ended before it was written out: nothing was moved.
+        ::unlink(path.c_str());
+        ::close(fd);
+        return {.state = Settling::kSettled};
+    }
+    if (std::string why = foreign_members(members, first, st.st_uid); !why.empty()) return left(std::move(why));
+    if (const int error = done ? drop_old(members) : put_back(members); error != 0) {
+        ::close(fd);
+        return {.state = Settling::kUnsettled, .why = "the set could not be put back: " + system_reason(error)};
+    }
+    ::unlink(path.c_str());
     ::close(fd);
+    return {.state = Settling::kSettled};
+}
+
+// What stands in the way of the set whose first member is `first`, after
+// both its journals were settled where they could be: the reason, to follow
+// the name of the first member; empty when nothing does. `live` is set when
+// another process's replacement holds a journal, `foreign` when what is in
+// the way is no journal of this set.
+std::string settle_journals(const std::string &first, bool *live = nullptr, bool *foreign = nullptr) {
+    bool followed = true;
+    const std::string first_landing = landing_path(first, &followed);
+    // A set reached through a link that is not followed is not put back
+    // there; a writer refuses it with its own reason.
+    if (!followed) return {};
+    if (live) *live = false;
+    if (foreign) *foreign = false;
+    std::string why;
+    for (const bool done : {false, true}) {
+        const std::string journal = hidden_beside(first_landing, done ? ".veldra-set-done" : ".veldra-set");
+        const Settling settling = settle_journal(journal, done, first, first_landing);
+        if (settling.state == Settling::kNone || settling.state == Settling::kSettled) continue;
+        if (settling.state == Settling::kLive && live) *live = true;
+        if (settling.state == Settling::kLeftAlone && foreign && why.empty()) *foreign = true;
+        if (!why.empty()) continue;
+        why.push_back('"');
+        why += file_name_of(journal);
+        why += "\" beside it";
+        switch (settling.state) {
+            case Settling::kLive:
+                why += ": another command is replacing the set";
+                break;
+            case Settling::kLeftAlone:
+                why += " is not this set's journal: " + settling.why;
+                break;
+            default:
+                why += ": " + settling.why;
+                break;
+        }
+    }
+    return why;
+}
+
+// Waits while another process's replacement of the set holds one of its
+// journals, as a hold waits for a file (hold_wait.h). kHeld once neither
+// is held any more.
+HoldOutcome wait_for_replacement(const std::string &first) {
+    const std::string first_landing = landing_path(first);
+    HoldWait wait(first);
+    std::chrono::milliseconds pause = kFirstPause;
+    for (;;) {
+        bool held = false;
+        for (const char *ending : {".veldra-set", ".veldra-set-done"}) {
+            const int fd = open_journal(hidden_beside(first_landing, ending));
+            if (fd < 0) continue;
+            struct stat st {};
+            held = held || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+                            errno == EWOULDBLOCK);
+            ::close(fd);
+        }
+        if (!held) return wait.end(HoldOutcome::kHeld);
+        if (const std::optional<HoldOutcome> ended = wait.busy()) return *ended;
+        std::this_thread::sleep_for(pause);
+        pause = std::min(pause * 2, kLongestPause);
+    }
 }
 
 }  // namespace
@@ -263,9 +473,19 @@ std::string file_set_aside_name(const std::string &member) {
     return hidden_beside(landing_path(member), ".veldra-old");
 }
 
-void settle_file_set(const std::string &first_member) {
-    settle_journal(file_set_journal(first_member), false);
-    settle_journal(file_set_done_journal(first_member), true);
+std::string settle_file_set(const std::string &first_member) { return settle_journals(first_member); }
+
+std::string with_file_set_note(std::string_view message, const std::string &note) {
+    if (note.empty()) return std::string(message);
+    std::string whole(message);
+    if (!whole.empty() && whole.back() == '.') whole.pop_back();
+    return whole + "; " + note + ".";
+}
+
+void add_file_set_note(const std::string &note) {
+    if (note.empty() || dll_status() == 1) return;
+    const std::string routine = dll_error_routine();
+    set_dll_error(with_file_set_note(dll_error_message(), note), routine);
 }
 
 bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
@@ -275,28 +495,63 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         for (OutputFile *output : outputs) output->discard();
         return false;
     };
-    settle_file_set(first);
-    std::vector<Member> members;
-    for (OutputFile *output : outputs) {
-        Member m;
-        m.path = landing_path(output->name());
-        m.aside = hidden_beside(m.path, ".veldra-old");
-        m.had_old = exists(m.path);
-        // Moving the old member aside would replace a file that is not ours.
-        if (m.had_old && exists(m.aside)) {
-            set_dll_error("Unable to replace file \"" + output->name() + "\": the name \"" + m.aside +
-                              "\" that its old content moves to meanwhile is taken.",
-                          kRoutine);
-            return discard_all();
-        }
-        members.push_back(std::move(m));
-    }
-
+    const auto refuse = [&](const std::string &why) {
+        set_dll_error(with_reason("Unable to replace file \"" + first + "\".", why), kRoutine);
+        return discard_all();
+    };
     Journal journal;
     const std::string journal_path = file_set_journal(first);
-    if (const int error = journal.write(journal_path, journal_text(members)); error != 0) {
-        set_io_error(kRoutine, error, "write", journal_path);
-        return discard_all();
+    std::vector<Member> members;
+    // A journal made by another replacement between the look at the set and
+    // the journal's creation sends this back to the look; a name that
+    // stays taken while the look finds nothing there ends it.
+    constexpr int kMostCreations = 8;
+    for (int creations = 0;;) {
+        // A replacement that ended half-way is put back first; one under
+        // way in another process (which found the set missing a member
+        // while it was moved aside, and so held it by its claim) is waited
+        // for and then settled.
+        bool live = false, foreign = false;
+        if (const std::string why = settle_journals(first, &live, &foreign); live) {
+            switch (wait_for_replacement(first)) {
+                case HoldOutcome::kHeld:
+                    continue;
+                case HoldOutcome::kStopped:
+                    return discard_all();
+                case HoldOutcome::kInUse:
+                case HoldOutcome::kFailed:
+                    set_dll_error(in_use_message(first), kRoutine);
+                    return discard_all();
+            }
+        } else if (!why.empty()) {
+            // Not ours (another user's, say): never removed or replaced.
+            return refuse(foreign ? why + "; remove or rename it" : why);
+        }
+        members.clear();
+        for (OutputFile *output : outputs) {
+            Member m;
+            m.name = file_name_of(output->name());
+            m.path = landing_path(output->name());
+            m.aside = hidden_beside(m.path, ".veldra-old");
+            m.had_old = exists(m.path);
+            // Moving the old member aside would replace a file that is not ours.
+            if (m.had_old && exists(m.aside)) {
+                set_dll_error("Unable to replace file \"" + output->name() + "\": the name \"" + m.aside +
+                                  "\" that its old content moves to meanwhile is taken.",
+                              kRoutine);
+                return discard_all();
+            }
+            members.push_back(std::move(m));
+        }
+        const int error = journal.write(journal_path, journal_text(members));
+        // Another replacement began since the look above: settled or
+        // waited for as well.
+        if (error == EEXIST && ++creations < kMostCreations) continue;
+        if (error != 0) {
+            set_io_error(kRoutine, error, "write", journal_path);
+            return discard_all();
+        }
+        break;
     }
     for (const Member &m : members) {
         if (!m.had_old || ::rename(m.path.c_str(), m.aside.c_str()) == 0) continue;

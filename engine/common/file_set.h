@@ -21,8 +21,20 @@
 // members go back to their names and new members that had no old one are
 // removed: the old set whole. From step 4 on, the old members still aside
 // are removed: the new set whole. A journal that is still locked belongs to
-// a replacement under way in another process and is left alone; a name of
-// the forms above that no journal lists is never touched.
+// a replacement under way in another process: a reader leaves it alone,
+// the next replacement waits for it (as a hold waits, hold_wait.h) and
+// then settles what it left. A name of the forms above that no journal
+// lists is never touched.
+//
+// Only a journal that this program wrote for this set is acted on: a
+// regular file (not followed when it is a link), owned by the user running
+// or by the owner of the set's files (its first member, or that member
+// moved aside), that lists members by the set's own names (beside the
+// first member, named as it is up to its extension: "o.shp", "o.dbf") and
+// where those names lead now. Anything else of a journal's name (a file
+// another user planted in a folder others may write, one that names files
+// elsewhere) is never removed, renamed or followed: a reader that then
+// cannot read the set says why, and a replacement is refused naming it.
 //
 //     OutputFile shp, shx, dbf;
 //     if (!shp.create("o.shp") || !shx.create("o.shx") || !dbf.create("o.dbf")) return;
@@ -30,31 +42,47 @@
 //     commit_file_set({&shp, &shx, &dbf});   // the old set stays when this fails
 //
 // A member named through a symbolic link is replaced where the link leads,
-// as OutputFile replaces it, and moved aside beside that file.
+// as OutputFile replaces it (link_target.h: the same rule of which links
+// are followed), and moved aside beside that file; the link stays.
 #pragma once
 
 #include <initializer_list>
 #include <string>
+#include <string_view>
 
 #include "output_file.h"
 
 namespace engine {
 
-// Puts the outputs in place as one set, the first naming it. Each must have
-// been created and written. As with OutputFile::commit_all, nothing is
+// Puts the outputs in place as one set, the first naming it; the others are
+// named beside it as it is, up to their extension (o.shp, o.shx, o.dbf), so
+// that a reader of the first finds the set's own names. Each must have been
+// created and written. As with OutputFile::commit_all, nothing is
 // replaced when an error was set since an output was created or a stop was
 // requested; the outputs are discarded then. True when the new set stands.
 // False with the pending error set when the set could not be replaced (the
 // journal cannot be written, an old member cannot be moved aside, a name
-// the set moves a member to is taken by a file of its own): the old set is
-// then whole, as it was.
+// the set moves a member to or its journal's name is taken by something
+// not this set's, a replacement under way elsewhere stays in use past the
+// wait's limit): the old set is then whole, as it was. False without one
+// when a stop was requested, also while it waited.
 bool commit_file_set(std::initializer_list<OutputFile *> outputs);
 
 // Puts back the set whose first member is `first_member` (the file a
 // reader opens: o.shp) when a replacement that ended half-way left it so.
-// Quiet: it sets no pending error, and a set it cannot put back (a folder
-// this process may not change) is left for a later call.
-void settle_file_set(const std::string &first_member);
+// Quiet: it sets no pending error. It answers why it left the set as it
+// stands, for a reader that then cannot read it: a journal beside it that
+// is not this set's ("".o.shp.veldra-set" beside it is not this set's
+// journal: it is owned by another user (mallory)"), one of a replacement
+// under way, one that could not be settled (a folder this process may not
+// change; it is left for a later call); empty otherwise.
+std::string settle_file_set(const std::string &first_member);
+
+// A reader's message with settle_file_set's note after it, when there is
+// one: "Unable to open file "o.shp": No such file or directory; <note>."
+std::string with_file_set_note(std::string_view message, const std::string &note);
+// The same for the pending error, when one is pending.
+void add_file_set_note(const std::string &note);
 
 // The journal of the set whose first member is `first_member`, as written
 // (step 1) and once the new set stands (step 4); and the name an old member

@@ -147,6 +147,9 @@ ClaimOpening open_claim(const std::string &claim) {
         // Neither followed nor opened: opening a device or a pipe may act
         // or wait.
         if (!S_ISREG(there.st_mode)) return {.result = ClaimOpening::kInTheWay, .obstacle = obstacle_of(there.st_mode)};
+        // A claim left by a process killed outright may have left the
+        // temporary file it was made through too.
+        remove_stale_temporaries(claim);
         int fd = ::open(claim.c_str(), O_RDWR | kOpenFlags);
         if (fd < 0 && errno == EACCES) fd = ::open(claim.c_str(), O_RDONLY | kOpenFlags);
         if (fd >= 0) return opened(fd, false);
@@ -187,6 +190,7 @@ void remove_stale_claim(const std::string &path) {
     const std::string claim = claim_name(path);
     struct stat there {};
     if (::lstat(claim.c_str(), &there) != 0 || !S_ISREG(there.st_mode)) return;
+    remove_stale_temporaries(claim);
     const int fd = ::open(claim.c_str(), O_RDONLY | kOpenFlags);
     if (fd < 0) return;
     struct stat st {};

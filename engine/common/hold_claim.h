@@ -78,7 +78,9 @@ void remove_claim(int fd, const std::string &claim, dev_t device, ino_t inode);
 
 // Removes the claim that a process killed outright left beside the file at
 // `path`, which is there now: only a claim (a regular file with the mark)
-// that no one holds.
+// that no one holds. The temporary file that such a claim was made through
+// goes too where it was left (temporary_files.h), here and wherever a claim
+// is met.
 void remove_stale_claim(const std::string &path);
 
 }  // namespace engine

@@ -107,7 +107,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     // Through a link (a chain of links, one whose target is not there
     // yet) the output is the file the link leads to, and the link stays.
     const LinkTarget landing = link_target(name);
-    if (landing.error != 0) return refuse(system_reason(landing.error));
+    if (landing.error != 0) return refuse(landing.reason());
     const std::string &final_path = landing.path;
     // Held from before it is read (for a change in place) until it is
     // replaced, so that another command changing it meanwhile waits.

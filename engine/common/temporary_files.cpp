@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -60,7 +61,7 @@ bool is_random_character(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' &&
 
 // The process id of a temporary file name's end ("<pid>.XXXXXX", the
 // prefix taken off), or 0 when the end is not of that form.
-pid_t owner_of(std::string_view end) {
+pid_t writer_of(std::string_view end) {
     const std::size_t dot = end.find('.');
     if (dot == 0 || dot == std::string_view::npos || dot > kProcessIdDigits) return 0;
     const std::string_view random = end.substr(dot + 1);
@@ -98,23 +99,29 @@ std::string temporary_pattern(const std::string &path) {
     return parent_folder(path) + "/" + name_prefix(path) + std::to_string(::getpid()) + "." + std::string(kRandomPart);
 }
 
-// Removes the temporary files of the output that processes which no longer
-// run left behind. Files of a running process (this one included) and every
-// other name are left alone; failures are passed over.
+}  // namespace
+
 void remove_stale_temporaries(const std::string &path) {
     const std::string prefix = name_prefix(path);
+    // The output's owner, whom a replacement gives its temporary file.
+    struct stat output {};
+    const bool output_there = ::lstat(path.c_str(), &output) == 0;
+    const uid_t user = ::geteuid();
     DIR *directory = ::opendir(parent_folder(path).c_str());
     if (!directory) return;
     while (const dirent *entry = ::readdir(directory)) {
         const std::string_view name = entry->d_name;
         if (!name.starts_with(prefix)) continue;
-        const pid_t owner = owner_of(name.substr(prefix.size()));
-        if (owner != 0 && !runs(owner)) ::unlinkat(::dirfd(directory), entry->d_name, 0);
+        const pid_t writer = writer_of(name.substr(prefix.size()));
+        if (writer == 0 || runs(writer)) continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(directory), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (st.st_uid != user && !(output_there && st.st_uid == output.st_uid)) continue;
+        ::unlinkat(::dirfd(directory), entry->d_name, 0);
     }
     ::closedir(directory);
 }
-
-}  // namespace
 
 int enter_temporary(const std::string &path) {
     std::string whole = path;

@@ -15,9 +15,16 @@
 // - a file-size limit does not end the process: the write that would pass
 //   it fails (EFBIG, "File too large") and is reported as a full disk is;
 // - a process killed outright (SIGKILL) removes nothing: the next write of
-//   the same output removes the temporary files of that output whose
-//   process no longer runs. Only names of this form are taken for ours:
-//   a user's own hidden file (".o.grd.12345.backup") is left alone.
+//   the same output removes the temporary files of that output left by a
+//   process that no longer runs. Only what is provably ours is taken for
+//   one: a regular file of a name of this form, owned by the user running
+//   (or by the output's owner, whom a replacement gives its temporary
+//   file), whose process no longer runs. A user's own hidden file
+//   (".o.grd.12345.backup"), a link or a folder of such a name, another
+//   user's file are left alone.
+// A hold's claim (hold_claim.h) is made through a temporary file of its
+// own, named so after the claim, which the next hold of the name removes
+// by the same rule.
 // The output itself is replaced only by a rename, so it stays whole either
 // way.
 #pragma once
@@ -35,6 +42,11 @@ namespace engine {
 // entry in `slot` (-1 when the table is full: the file is then left to the
 // clean-up of a later write); -1 with errno set when it cannot be made.
 int create_temporary(const std::string &path, std::string &temporary, int &slot);
+
+// Removes the temporary files of the output at `path` (links already
+// resolved) that were left by processes which no longer run, by the rule
+// above; failures are passed over.
+void remove_stale_temporaries(const std::string &path);
 
 // Enters another file of this process's own in the table, so that the
 // signal handler removes it too (a hold's claim, file_hold.h): its slot, or

@@ -22,12 +22,14 @@ namespace engine {
 void driver_import_shape(char) {
     std::string shp_name, map_name, name1_field, name2_field;
     if (!getfilename(shp_name) || !getfilename(map_name) || !getstring(name1_field) || !getstring(name2_field)) return;
-    settle_file_set(shp_name);
+    // A set that cannot be read because a journal beside it was left alone
+    // says why.
+    const std::string left_alone = settle_file_set(shp_name);
     BinaryFile shp;
-    if (!OpenFile(shp, shp_name, kRead)) return;
+    if (!OpenFile(shp, shp_name, kRead)) return add_file_set_note(left_alone);
     const std::string dbf_name = find_companion(replace_extension(shp_name, ".dbf"));
     BinaryFile dbf;
-    if (!OpenFile(dbf, dbf_name, kRead)) return;
+    if (!OpenFile(dbf, dbf_name, kRead)) return add_file_set_note(left_alone);
     OutputFile map;
     if (!map.create_text(map_name, {shp_name, dbf_name})) return;
     ShpToBna(shp, dbf, map.text(), name1_field, name2_field);

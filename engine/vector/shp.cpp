@@ -343,10 +343,10 @@ bool WriteIndex(BinaryFile &file, int32_t offset, int32_t content_length) {
 
 VectorMap read_shape_map(const std::string &file_name, const ReadStep &step) {
     VectorMap map;
-    settle_file_set(file_name);
+    const std::string left_alone = settle_file_set(file_name);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
-        map.error = unable_to_open(file_name, errno, false);
+        map.error = with_file_set_note(unable_to_open(file_name, errno, false), left_alone);
         return map;
     }
     uint8_t b[kShapeHeaderSize];

@@ -77,8 +77,11 @@ bool open_map(const std::string &name, OpenMap &map) { return open_map_as(vector
 bool open_map_as(const VectorFormat &format, const std::string &name, OpenMap &map) {
     map.format = &format;
     map.routine = format.mask_routine;
-    if (format.file_set) settle_file_set(name);
-    return format.form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kRead);
+    const std::string left_alone = format.file_set ? settle_file_set(name) : std::string();
+    if (format.form == FileForm::Binary ? OpenFile(map.binary, name, kRead) : OpenText(map.text, name, kRead))
+        return true;
+    add_file_set_note(left_alone);
+    return false;
 }
 
 void close_map(OpenMap &map) {

@@ -64,7 +64,7 @@ bool WholeFile::open(QString *error) {
     // the temporary file and the hold go beside that file.
     const engine::LinkTarget landing = engine::link_target(QFile::encodeName(file_.fileName()).toStdString());
     if (landing.error != 0) {
-        if (error) *error = SystemReason(landing.error);
+        if (error) *error = QString::fromLocal8Bit(landing.reason());
         return false;
     }
     file_.setFileName(QFile::decodeName(QByteArray::fromStdString(landing.path)));

@@ -5,6 +5,7 @@
 #include "display/palette16.h"
 #include "display/picture_box.h"
 
+#include "common/file_set.h"
 #include "core/data_table.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
@@ -250,17 +251,25 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
     bool busyPointer = false;
     try {
         picture.show();
+        // A file whose name ends as a map format's names end is sent as that
+        // format; any other as the caller's type.
+        const engine::VectorFormat *format = engine::vector_format_ending(file.toStdString());
+        const QString sent = format ? QString::fromLatin1(format->kind) : type;
+        // A shapefile set that a replacement left half-way is put back
+        // before its file is looked for; a journal beside it that is left
+        // alone says why the file may be missing.
+        const engine::VectorFormat *readAs = format ? format : engine::vector_format_of_kind(type.toStdString());
+        const std::string leftAlone =
+            readAs && readAs->file_set ? engine::settle_file_set(pathArgument(file).toStdString()) : std::string();
         if (!FileExists(file)) {
-            fail(MissingFileMessage(file, file + QStringLiteral(" map file does not exist")),
+            const QString missing = file + QStringLiteral(" map file does not exist");
+            fail(MissingFileMessage(
+                     file, QString::fromStdString(engine::with_file_set_note(missing.toStdString(), leftAlone))),
                  QString::fromLatin1(routine));
             return false;
         }
         QApplication::setOverrideCursor(Qt::WaitCursor);
         busyPointer = true;
-        // A file whose name ends as a map format's names end is sent as that
-        // format; any other as the caller's type.
-        const engine::VectorFormat *format = engine::vector_format_ending(file.toStdString());
-        const QString sent = format ? QString::fromLatin1(format->kind) : type;
         {
             HeldPicture held(picture);
             Mvd5Canvas *canvas = picture.Canvas();

@@ -1,6 +1,7 @@
 // The files of a shapefile replaced as one set: a process ended at any
 // moment of the replacement leaves a set that the next read or command
-// puts back whole, old or new.
+// puts back whole, old or new; a journal that is not the set's own touches
+// nothing.
 //
 // The kills are made in a child process at its n-th rename or unlink: this
 // binary stands in for the two system calls (the engine's library calls
@@ -18,6 +19,7 @@
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -25,6 +27,7 @@
 
 #include "common/runaway.h"
 #include "common/temporary_files.h"
+#include "hold_reporter_scope.h"
 #include "raster_fixture.h"
 #include "vector/shp.h"
 
@@ -85,19 +88,28 @@ protected:
         return bytes;
     }
     // The old set in place under the name "o", and nothing else of it.
-    void start_from_old() {
-        for (const auto &entry : fs::directory_iterator(dir_)) {
-            const std::string name = entry.path().filename().string();
-            if (name.rfind("o.", 0) == 0 || name.rfind(".o.", 0) == 0) fs::remove(entry.path());
+    // Through a link, its table is "target/o.dbf", which "o.dbf" leads to.
+    void start_from_old(bool table_through_link = false) {
+        for (const fs::path &folder : {dir_, dir_ / "target"}) {
+            if (!fs::exists(folder)) continue;
+            for (const auto &entry : fs::directory_iterator(folder)) {
+                const std::string name = entry.path().filename().string();
+                if (name.rfind("o.", 0) == 0 || name.rfind(".o.", 0) == 0) fs::remove(entry.path());
+            }
         }
         for (const char *ending : kEndings)
             fs::copy_file(path(std::string("old") + ending), path(std::string("o") + ending));
+        if (table_through_link) {
+            fs::create_directories(dir_ / "target");
+            fs::rename(path("o.dbf"), path("target/o.dbf"));
+            fs::create_symlink("target/o.dbf", path("o.dbf"));
+        }
     }
     // The hidden names of the set's replacement: its journals and the old
-    // members moved aside.
+    // members moved aside, in the test's folder and the folders under it.
     std::set<std::string> replacement_names() const {
         std::set<std::string> names;
-        for (const auto &entry : fs::directory_iterator(dir_)) {
+        for (const auto &entry : fs::recursive_directory_iterator(dir_)) {
             const std::string name = entry.path().filename().string();
             if (name.find(".veldra-set") != std::string::npos || name.find(".veldra-old") != std::string::npos)
                 names.insert(name);
@@ -122,7 +134,7 @@ protected:
         EXPECT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) << status;
         return WIFSIGNALED(status);
     }
-    void kill_at_every_step(int signal_number);
+    void kill_at_every_step(int signal_number, bool table_through_link = false);
 };
 
 // A replacement puts every member in place, a member the old set lacked
@@ -138,13 +150,13 @@ TEST_F(FileSets, TheNewSetReplacesTheOldWhole) {
 // Killed at every rename and unlink of its replacement, an export leaves
 // a set that the next read, or the next command, finds old or new and
 // whole; the first kills leave the old set, the last the new one.
-void FileSets::kill_at_every_step(int signal_number) {
+void FileSets::kill_at_every_step(int signal_number, bool table_through_link) {
     const std::vector<std::string> old_set = set_bytes("old"), new_set = set_bytes("new");
     bool saw_old = false, saw_new = false;
     int n = 1;
     for (;; ++n) {
         SCOPED_TRACE("signal " + std::to_string(signal_number) + " at call " + std::to_string(n));
-        start_from_old();
+        start_from_old(table_through_link);
         if (!export_killed_at(n, signal_number)) break;
         // The next to meet the set: a read of the map, or a command that
         // reads it.
@@ -159,6 +171,9 @@ void FileSets::kill_at_every_step(int signal_number) {
         saw_old = saw_old || found == old_set;
         saw_new = saw_new || found == new_set;
         EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
+        if (table_through_link) {
+            EXPECT_TRUE(fs::is_symlink(path("o.dbf")));
+        }
     }
     EXPECT_GT(n, 4) << "too few steps were met";
     EXPECT_TRUE(saw_old);
@@ -171,6 +186,25 @@ TEST_F(FileSets, AKillAtAnyStepLeavesTheOldOrTheNewSetWhole) { kill_at_every_ste
 
 // SIGTERM's handler removes the temporary files before the process ends.
 TEST_F(FileSets, AnEndBySigtermAtAnyStepLeavesTheOldOrTheNewSetWhole) { kill_at_every_step(SIGTERM); }
+
+// A member named through a link is replaced where the link leads, and its
+// journal is settled there: the link stays a link at every step.
+TEST_F(FileSets, AKillAtAnyStepOfASetThroughALinkLeavesItWhole) { kill_at_every_step(SIGKILL, true); }
+
+// Through a link whose target is not there yet, an export makes the target
+// and keeps the link, and the set reads back through it.
+TEST_F(FileSets, ASetThroughADanglingLinkMakesItsTargetAndKeepsTheLink) {
+    fs::create_directories(dir_ / "target");
+    fs::create_symlink("target/d.dbf", path("d.dbf"));
+    ASSERT_TRUE(run("PROCESS EXPORT SHAPE", path("new.bna") + ", " + path("d"))) << error();
+    EXPECT_TRUE(fs::is_symlink(path("d.dbf")));
+    EXPECT_EQ(read_bytes(path("target/d.dbf")), read_bytes(path("new.dbf")));
+    EXPECT_EQ(set_bytes("d"), set_bytes("new"));
+    EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
+    ASSERT_TRUE(run("PROCESS IMPORT SHAPE", path("d.shp") + ", " + path("back.bna") + ", PRIMARY, SECONDARY"))
+        << error();
+    EXPECT_TRUE(read_bytes(path("back.bna")).starts_with("\"1 ")) << read_bytes(path("back.bna"));
+}
 
 // A journal still locked belongs to a replacement under way: the set is
 // left as it stands until the lock goes. A journal its writer did not
@@ -218,7 +252,7 @@ TEST_F(FileSets, WhatIsNoJournalIsLeftAlone) {
 
 // A replacement that cannot go through leaves the old set whole and
 // nothing of itself: when the name an old member moves aside to is a
-// user's own file (which stays), when its journal cannot be written, and
+// user's own file (which stays), when its journal's name is taken, and
 // when a stop was asked.
 TEST_F(FileSets, AFailedReplacementKeepsTheOldSet) {
     const std::vector<std::string> old_set = set_bytes("old");
@@ -246,12 +280,210 @@ TEST_F(FileSets, AFailedReplacementKeepsTheOldSet) {
                 fs::remove(aside);
                 break;
             case Block::JournalFolder:
-                EXPECT_NE(error().find(journal), std::string::npos) << error();
+                EXPECT_NE(error().find("\".o.shp.veldra-set\" beside it is not this set's journal: it is a folder"),
+                          std::string::npos)
+                    << error();
                 fs::remove(journal);
                 break;
             case Block::Stop:
                 break;
         }
+        EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
+    }
+}
+
+// A journal as this program writes it: the mark, then for each member its
+// kind ('o' had an old file, 'n' is new), the set's name of it and where it
+// lands, each ended by a zero byte; an older build named where each member
+// lands only.
+struct JournalMember {
+    char kind;
+    std::string name;  // empty in the older form
+    std::string lands;
+};
+
+std::string journal_of(const std::vector<JournalMember> &members) {
+    const bool older = !members.empty() && members.front().name.empty();
+    std::string text = older ? "veldra file set\n" : "veldra file set 2\n";
+    for (const JournalMember &m : members) {
+        text += m.kind;
+        if (!older) text += m.name + '\0';
+        text += m.lands + '\0';
+    }
+    return text + "end\n";
+}
+
+constexpr uid_t kNobody = 65534;
+
+// Journals planted beside the set by someone else: naming files elsewhere,
+// in other folders, through links, or of another owner. Reading the set
+// (the display's open, the import of the console and the program) and
+// exporting over it touch nothing outside the set, and the journal stays.
+TEST_F(FileSets, APlantedJournalTouchesNothingOutsideTheSet) {
+    const bool root = ::geteuid() == 0;
+    fs::create_directories(dir_ / "home");
+    const std::string thesis = path("home/thesis.txt"), report = path("home/report.txt");
+    const std::string report_aside = path("home/.report.txt.veldra-old");
+    struct Planted {
+        const char *what;
+        std::vector<JournalMember> members;
+        bool needs_root = false;  // for the owners the case gives
+        // What the case sets up beside the set: a link of the set's names,
+        // files handed to another user.
+        std::function<void()> setup = [] {};
+    };
+    const std::string o_shp = path("o.shp");
+    const std::vector<Planted> cases = {
+        {"the older form naming files elsewhere", {{'n', "", thesis}, {'n', "", path("home/work.csv")}}},
+        {"the set's first member, then a file elsewhere", {{'o', "o.shp", o_shp}, {'n', "o.dbf", thesis}}},
+        {"a name in another folder", {{'o', "o.shp", o_shp}, {'n', "../home/thesis.txt", thesis}}},
+        {"a name not of the set, with an old file planted aside",
+         {{'o', "o.shp", o_shp}, {'o', "report.txt", report}},
+         false,
+         [&] { write_bytes(report_aside, "planted"); }},
+        {"the set's name through a link to a file its writer did not make",
+         {{'o', "o.shp", o_shp}, {'n', "o.cpg", thesis}},
+         true,
+         [&] {
+             fs::remove(path("o.cpg"));
+             fs::create_symlink(thesis, path("o.cpg"));
+             for (const char *name : {"o.shp", "o.shx", "o.dbf"})
+                 ASSERT_EQ(::lchown(path(name).c_str(), kNobody, kNobody), 0);
+             ASSERT_EQ(::lchown(path("o.cpg").c_str(), kNobody, kNobody), 0);
+         }},
+        {"another user's journal of the set", {{'o', "o.shp", o_shp}, {'n', "o.cpg", path("o.cpg")}}, true},
+    };
+    const std::vector<std::string> old_set = set_bytes("old");
+    for (const Planted &c : cases) {
+        if (c.needs_root && !root) continue;
+        for (const int reader : {0, 1, 2}) {
+            SCOPED_TRACE(std::string(c.what) + ", reader " + std::to_string(reader));
+            start_from_old();
+            write_bytes(thesis, "chapter 1");
+            write_bytes(report, "my report");
+            fs::remove(report_aside);
+            c.setup();
+            const std::string journal = engine::file_set_journal(o_shp);
+            write_bytes(journal, journal_of(c.members));
+            if (c.needs_root) {
+                ASSERT_EQ(::chown(journal.c_str(), kNobody, kNobody), 0);
+            }
+            switch (reader) {
+                case 0:
+                    EXPECT_EQ(engine::read_shape_map(o_shp).error, "");
+                    break;
+                case 1:
+                    EXPECT_TRUE(run("PROCESS IMPORT SHAPE", o_shp + ", " + path("back.bna") + ", X, X")) << error();
+                    break;
+                case 2:
+                    EXPECT_FALSE(run("PROCESS EXPORT SHAPE", path("new.bna") + ", " + path("o")));
+                    EXPECT_NE(error().find(".o.shp.veldra-set\" beside it is not this set's journal"),
+                              std::string::npos)
+                        << error();
+                    break;
+            }
+            EXPECT_EQ(read_bytes(thesis), "chapter 1");
+            EXPECT_EQ(read_bytes(report), "my report");
+            EXPECT_TRUE(fs::exists(journal));
+            if (fs::exists(report_aside)) {
+                EXPECT_EQ(read_bytes(report_aside), "planted");
+            }
+            if (!fs::is_symlink(path("o.cpg"))) {
+                EXPECT_EQ(set_bytes("o"), old_set);
+            }
+            fs::remove(journal);
+        }
+    }
+}
+
+// A reader that cannot read the set because a journal beside it was left
+// alone says why, in the display's open and in the import.
+TEST_F(FileSets, AReaderThatCannotReadTheSetSaysWhichJournalWasLeftAlone) {
+    start_from_old();
+    fs::rename(path("o.shp"), engine::file_set_aside_name(path("o.shp")));
+    const std::string journal = engine::file_set_journal(path("o.shp"));
+    write_bytes(journal, journal_of({{'o', "o.shp", path("o.shp")}, {'n', "o.dbf", path("home/thesis.txt")}}));
+    const std::string why =
+        "; \".o.shp.veldra-set\" beside it is not this set's journal: it names files that are "
+        "not the set's.";
+    EXPECT_EQ(engine::read_shape_map(path("o.shp")).error,
+              "Unable to open file " + path("o.shp") + ": No such file or directory" + why);
+    EXPECT_FALSE(run("PROCESS IMPORT SHAPE", path("o.shp") + ", " + path("back.bna") + ", X, X"));
+    EXPECT_EQ(error(), "Unable to open file \"" + path("o.shp") + "\": No such file or directory" + why);
+    EXPECT_TRUE(fs::exists(engine::file_set_aside_name(path("o.shp"))));
+    EXPECT_TRUE(fs::exists(journal));
+}
+
+// A journal of an earlier build names where each member lands only; one of
+// the set's own files is settled as before.
+TEST_F(FileSets, AJournalOfAnEarlierBuildIsSettled) {
+    const std::vector<std::string> old_set = set_bytes("old");
+    start_from_old();
+    fs::rename(path("o.shp"), engine::file_set_aside_name(path("o.shp")));
+    write_bytes(engine::file_set_journal(path("o.shp")), journal_of({{'o', "", path("o.shp")}}));
+    EXPECT_EQ(engine::settle_file_set(path("o.shp")), "");
+    EXPECT_EQ(set_bytes("o"), old_set);
+    EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
+}
+
+// A replacement that another user's process left half-way in a set that
+// user owns is put back by whoever reads it next: its journal is the set's
+// owner's.
+TEST_F(FileSets, TheJournalOfTheSetsOwnerIsSettled) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give the files to another user";
+    const std::vector<std::string> old_set = set_bytes("old");
+    start_from_old();
+    ASSERT_TRUE(export_killed_at(3, SIGKILL));
+    ASSERT_FALSE(replacement_names().empty());
+    for (const auto &entry : fs::directory_iterator(dir_))
+        ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
+    EXPECT_EQ(engine::settle_file_set(path("o.shp")), "");
+    EXPECT_EQ(set_bytes("o"), old_set);
+    EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
+}
+
+// The set's journal held by a replacement under way in another process
+// (which this one may meet when it found the first member moved aside and
+// held its name by a claim): the next replacement waits for it rather than
+// failing on the journal's name, then settles what that one left, ended or
+// killed, and puts its own set in place.
+TEST_F(FileSets, AReplacementWaitsForOneUnderWayAndSettlesWhatItLeft) {
+    static int holder = -1;        // the other replacement's journal, locked
+    static bool put_back = false;  // it ends by putting the old set back itself
+    static int looks = 0;
+    static std::string shp, aside, journal;
+    shp = path("o.shp");
+    aside = engine::file_set_aside_name(shp);
+    journal = engine::file_set_journal(shp);
+    const std::vector<std::string> new_set = set_bytes("new");
+    for (const bool ends_itself : {true, false}) {
+        SCOPED_TRACE(ends_itself ? "it ends" : "it is killed");
+        start_from_old();
+        ASSERT_TRUE(export_killed_at(2, SIGKILL));
+        ASSERT_TRUE(fs::exists(aside));
+        holder = ::open(journal.c_str(), O_RDONLY);
+        ASSERT_GE(holder, 0);
+        ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+        put_back = ends_itself;
+        looks = 0;
+        // Each look of the wait lets the other replacement end.
+        const HoldReporterScope reporter({.pump = [] {
+            ++looks;
+            if (put_back) {
+                ::rename(aside.c_str(), shp.c_str());
+                ::unlink(journal.c_str());
+            }
+            ::close(holder);
+            return false;
+        }});
+        engine::OutputFile outputs[4];
+        for (int k = 0; k < 4; ++k) {
+            ASSERT_TRUE(outputs[k].create(path(std::string("o") + kEndings[k]))) << error();
+            ASSERT_TRUE(engine::file_write_exactly(outputs[k].binary(), new_set[k].data(), new_set[k].size()));
+        }
+        EXPECT_TRUE(engine::commit_file_set({&outputs[0], &outputs[1], &outputs[2], &outputs[3]})) << error();
+        EXPECT_EQ(looks, 1);
+        EXPECT_EQ(set_bytes("o"), new_set);
         EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
     }
 }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -151,5 +152,56 @@ TEST_F(Claims, OnlyAClaimNoOneHoldsIsRemovedBesideAFile) {
         }
         other.reset();
         fs::remove(claim);
+    }
+}
+
+namespace {
+
+// A process id that no process has: that of a child which has ended.
+pid_t ended_process() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+}  // namespace
+
+// A command killed while it made a claim may leave the claim's own
+// temporary file beside it. The next hold of the name removes it, whether
+// the file is still to be made or there now, as output temporaries go:
+// only a regular file of the user's, of that name's form, whose process
+// no longer runs. Anything else that looks alike stays.
+TEST_F(Claims, AClaimsTemporaryLeftByAKillGoesWithTheNextHold) {
+    const std::string ended = std::to_string(ended_process());
+    const std::string prefix = "..new.img.veldra-hold.veldra-tmp.";
+    const std::string left = prefix + ended + ".Ab3dE9";
+    std::vector<std::string> kept = {
+        prefix + std::to_string(::getppid()) + ".Ab3dE9",  // a running process's
+        prefix + ended + ".folder",                        // a folder
+        prefix + ended + ".link00",                        // a link
+    };
+    const bool root = ::geteuid() == 0;
+    if (root) kept.push_back(prefix + ended + ".nobody");  // another user's
+    for (const bool file_there : {false, true}) {
+        SCOPED_TRACE(file_there ? "the file is there" : "the file is to be made");
+        for (const auto &e : fs::directory_iterator(dir_)) fs::remove_all(e.path());
+        if (file_there) write_bytes(path("new.img"), "old");
+        write_bytes(path(".new.img.veldra-hold"), std::string(kClaimMark));
+        write_bytes(path(left), std::string(kClaimMark));
+        write_bytes(path(kept[0]), std::string(kClaimMark));
+        fs::create_directory(path(kept[1]));
+        fs::create_symlink("new.img", path(kept[2]));
+        if (root) {
+            write_bytes(path(kept[3]), std::string(kClaimMark));
+            ASSERT_EQ(::chown(path(kept[3]).c_str(), 65534, 65534), 0);
+        }
+        {
+            FileHold hold;
+            ASSERT_EQ(hold.take(path("new.img")), HoldOutcome::kHeld);
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(path(left))));
+        for (const std::string &name : kept) EXPECT_TRUE(fs::exists(fs::symlink_status(path(name)))) << name;
+        EXPECT_FALSE(fs::exists(path(".new.img.veldra-hold")));
     }
 }

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "common/file_hold.h"
 #include "common/hold_claim.h"
@@ -131,4 +132,131 @@ TEST_F(LinkTargets, AnOutputThroughALoopIsRefused) {
               "Unable to open file \"" + path("run/a.img") + "\": Too many levels of symbolic links.");
     EXPECT_TRUE(fs::is_symlink(dir_ / "run" / "a.img"));
     EXPECT_EQ(entries(), (std::vector<std::string>{"run/a.img", "run/b.img"}));
+}
+
+namespace {
+
+constexpr uid_t kOther = 65534;  // nobody: another user than the test's
+
+// Links in folders of each kind, owned by the user or by another: which
+// are followed, as the system's protection of links follows them for this
+// user whatever it is set to here.
+class ProtectedLinks : public LinkTargets {
+protected:
+    void SetUp() override {
+        LinkTargets::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
+        write_bytes(path("results/thesis.txt"), "chapter 1");
+        fs::create_directories(dir_ / "box");
+    }
+    // A link at `name` (under the test's folder) to `target`, owned by `owner`.
+    void link(const std::string &name, const std::string &target, uid_t owner) {
+        fs::create_symlink(target, path(name));
+        ASSERT_EQ(::lchown(path(name).c_str(), owner, owner), 0);
+    }
+    // The folder "box" with this mode and owner.
+    void box(mode_t mode, uid_t owner) {
+        ASSERT_EQ(::chown(path("box").c_str(), owner, owner), 0);
+        ASSERT_EQ(::chmod(path("box").c_str(), mode), 0);
+    }
+};
+
+// Why the link is not followed, as link_target says it of the name itself.
+constexpr const char *kNotFollowed =
+    "it is a symbolic link of another user (nobody) in a sticky folder that others may write: not followed";
+
+struct FollowCase {
+    const char *what;
+    mode_t mode;  // of the folder "box"
+    uid_t box_owner;
+    uid_t link_owner;
+    bool followed;
+};
+
+}  // namespace
+
+// In a sticky folder that others may write, only a link of the user's or of
+// the folder's owner is followed; elsewhere any link is. Root is held to it.
+TEST_F(ProtectedLinks, AnotherUsersLinkInAStickyFolderOthersMayWriteIsNotFollowed) {
+    const FollowCase cases[] = {
+        {"another user's link in a sticky folder others may write", 01777, 0, kOther, false},
+        {"the user's own link there", 01777, 0, 0, true},
+        {"the folder owner's link there", 01777, kOther, kOther, true},
+        {"another user's link in a folder others may write, not sticky", 0777, 0, kOther, true},
+        {"another user's link in a sticky folder only its group may write", 01775, 0, kOther, true},
+    };
+    for (const FollowCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        box(c.mode, c.box_owner);
+        link("box/out.img", "../results/thesis.txt", c.link_owner);
+        const LinkTarget landing = link_target(path("box/out.img"));
+        if (c.followed) {
+            EXPECT_EQ(landing.error, 0);
+            EXPECT_EQ(fs::weakly_canonical(landing.path), fs::weakly_canonical(path("results/thesis.txt")));
+        } else {
+            EXPECT_EQ(landing.error, EACCES);
+            EXPECT_EQ(landing.path, path("box/out.img"));
+            EXPECT_EQ(landing.reason(), kNotFollowed);
+        }
+        fs::remove(path("box/out.img"));
+    }
+}
+
+// Every link on the way counts: one in the chain at the end, one in a
+// folder of the name, one in a folder of a link's target.
+TEST_F(ProtectedLinks, EveryLinkOnTheWayIsHeldToTheRule) {
+    box(01777, 0);
+    const fs::path was = fs::current_path();
+    const struct {
+        const char *what;
+        std::vector<std::tuple<const char *, const char *, uid_t>> links;  // name, target, owner
+        const char *name;
+        const char *refused;
+    } cases[] = {
+        {"the second link of a chain",
+         {{"run/a.img", "../box/b.img", 0}, {"box/b.img", "../results/thesis.txt", kOther}},
+         "run/a.img",
+         "box/b.img"},
+        {"a folder of the name", {{"box/sub", "../results", kOther}}, "box/sub/thesis.txt", "box/sub"},
+        {"a folder of a link's target",
+         {{"run/a.img", "../box/sub/thesis.txt", 0}, {"box/sub", "../results", kOther}},
+         "run/a.img",
+         "box/sub"},
+        {"a relative name through the working folder", {{"box/sub", "../results", kOther}}, "sub/x.img", "box/sub"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto &[name, target, owner] : c.links) link(name, target, owner);
+        const bool relative = std::string(c.name).starts_with("sub/");
+        if (relative) fs::current_path(dir_ / "box");
+        const LinkTarget landing = link_target(relative ? std::string(c.name) : path(c.name));
+        fs::current_path(was);
+        EXPECT_EQ(landing.error, EACCES);
+        EXPECT_EQ(landing.refused_link, path(c.refused));
+        EXPECT_EQ(landing.reason(),
+                  std::string(1, '"').append(path(c.refused)).append("\" ") + std::string(kNotFollowed).substr(3));
+        for (const auto &[name, target, owner] : c.links) fs::remove(path(name));
+    }
+}
+
+// A link planted by another user in a sticky folder replaces nothing: an
+// output through it to a file of the user's, or to a name not there yet,
+// is refused saying so; the file stays, nothing is made, no claim is left
+// anywhere, and the link stays.
+TEST_F(ProtectedLinks, AnOutputThroughAPlantedLinkReplacesNothing) {
+    box(01777, 0);
+    link("box/out.img", "../results/thesis.txt", kOther);
+    link("box/new.img", "../results/autostart.desktop", kOther);
+    for (const char *name : {"box/out.img", "box/new.img"}) {
+        SCOPED_TRACE(name);
+        OutputFile out;
+        EXPECT_FALSE(out.create(path(name)));
+        EXPECT_EQ(dll_error_message(), "Unable to open file \"" + path(name) + "\": " + kNotFollowed + ".");
+        FileHold hold;
+        EXPECT_EQ(hold.take(path(name)), HoldOutcome::kHeld);
+        EXPECT_FALSE(hold.holds());
+    }
+    EXPECT_EQ(read_bytes(path("results/thesis.txt")), "chapter 1");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"box/new.img", "box/out.img", "results/thesis.txt"}));
+    EXPECT_TRUE(fs::is_symlink(path("box/out.img")));
 }

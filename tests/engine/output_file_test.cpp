@@ -407,10 +407,21 @@ TEST_F(OutputFiles, OnlyTemporaryFilesOfEndedProcessesAreRemoved) {
     for (const std::string &name : kept) put(path(name.c_str()), "kept");
     put(path((ours + ended + ".Ab3dE9").c_str()), "left");
     put(path((ours + ended + ".zzzzzz").c_str()), "left");
+    // Names of the form that are no regular file of the user's: a link, a
+    // folder, another user's file.
+    std::vector<std::string> not_ours = {ours + ended + ".link00", ours + ended + ".fold00"};
+    fs::create_symlink("out.img", path(not_ours[0].c_str()));
+    fs::create_directory(path(not_ours[1].c_str()));
+    if (::geteuid() == 0) {
+        not_ours.push_back(ours + ended + ".nobody");
+        put(path(not_ours[2].c_str()), "kept");
+        ASSERT_EQ(::chown(path(not_ours[2].c_str()).c_str(), 65534, 65534), 0);
+    }
     OutputFile out;
     ASSERT_TRUE(out.create(path("out.img")));
     ASSERT_TRUE(out.commit());
     std::vector<std::string> expected = kept;
+    expected.insert(expected.end(), not_ours.begin(), not_ours.end());
     expected.push_back("out.img");
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(entries(), expected);

@@ -327,6 +327,37 @@ TEST(SaveFile, ALinkWhoseTargetIsMissingMakesTheTarget) {
     }
 }
 
+// A link that another user planted in a sticky folder others may write
+// (as /tmp) is not followed, to an existing file of the user's or to a
+// name not there yet: the save is refused saying so, the file stays,
+// nothing is made, and the link stays.
+TEST(SaveFile, ALinkOfAnotherUserInAStickyFolderIsNotFollowed) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath("box") && QDir(dir.path()).mkpath("home"));
+    const QByteArray box = QFile::encodeName(dir.filePath("box"));
+    ASSERT_EQ(::chmod(box.constData(), 01777), 0);
+    put(dir.filePath("home/thesis.txt"), kOld);
+    for (const char *target : {"../home/thesis.txt", "../home/autostart.desktop"}) {
+        SCOPED_TRACE(target);
+        const QString link = dir.filePath("box/out.lst");
+        const QByteArray local = QFile::encodeName(link);
+        ASSERT_EQ(::symlink(target, local.constData()), 0);
+        ASSERT_EQ(::lchown(local.constData(), 65534, 65534), 0);
+        QString error;
+        EXPECT_FALSE(SaveFileWhole(link, "new\r\n", &error));
+        EXPECT_EQ(error,
+                  QStringLiteral("it is a symbolic link of another user (nobody) in a sticky folder that others "
+                                 "may write: not followed"));
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+        EXPECT_EQ(QDir(dir.filePath("home")).entryList(QDir::Files | QDir::Hidden), QStringList({"thesis.txt"}));
+        EXPECT_EQ(QDir(dir.filePath("box")).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList({"out.lst"}));
+        ASSERT_EQ(::unlink(local.constData()), 0);
+    }
+    EXPECT_EQ(bytesOf(dir.filePath("home/thesis.txt")), kOld);
+}
+
 // A rewritten file keeps its access list and its other extended
 // attributes byte for byte, and its mode.
 TEST(SaveFile, ARewrittenFileKeepsItsAccessListAndAttributes) {

@@ -408,6 +408,39 @@ TEST_F(Bridge, MapLoadOfMissingFileIsReported) {
     EXPECT_TRUE(engine.record.types.isEmpty());
 }
 
+// A shapefile whose set a replacement left half-way (its main file moved
+// aside, the journal beside it) is put back before it is looked for, and
+// opened. A journal that is not the set's own is left alone, and the
+// report of the missing file says why.
+TEST_F(Bridge, MapLoadOfAShapefileSetLeftHalfWayPutsItBackOrSaysWhy) {
+    FakeEngine engine;
+    const auto journal = [](const QString &member, const QString &lands) {
+        QByteArray text = "veldra file set 2\no";
+        text += QFile::encodeName(member) + '\0' + QFile::encodeName(lands) + '\0';
+        return text + "end\n";
+    };
+    const QString set = path(QStringLiteral("set.shp"));
+    writeFile(QStringLiteral(".set.shp.veldra-old"), "x");
+    writeFile(QStringLiteral(".set.shp.veldra-set"), journal(QStringLiteral("set.shp"), set));
+    EXPECT_TRUE(MapLoad(picture, set, 0, 0, 0, 0, 0, QStringLiteral("BNA")));
+    EXPECT_TRUE(shown.list.isEmpty());
+    EXPECT_EQ(engine.record.types, QStringList{QStringLiteral("SHP")});
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral(".set.shp.veldra-set"))));
+
+    const QString other = path(QStringLiteral("other.shp"));
+    writeFile(QStringLiteral(".other.shp.veldra-old"), "x");
+    writeFile(QStringLiteral(".other.shp.veldra-set"),
+              journal(QStringLiteral("other.shp"), path(QStringLiteral("elsewhere/other.shp"))));
+    EXPECT_FALSE(MapLoad(picture, other, 0, 0, 0, 0, 0, QStringLiteral("BNA")));
+    ASSERT_EQ(shown.list.size(), 1);
+    EXPECT_EQ(shown.list[0].text,
+              errorBox(other + QStringLiteral(" map file does not exist; \".other.shp.veldra-set\" beside it is not "
+                                              "this set's journal: it names files that are not the set's."),
+                       QStringLiteral("mvd_dll.MapLoad")));
+    EXPECT_TRUE(QFile::exists(path(QStringLiteral(".other.shp.veldra-old"))));
+    EXPECT_EQ(engine.record.types.size(), 1);
+}
+
 // A pipe or a folder named as a map, an image, a colour table, an IDRISI or
 // an ERDAS image is there, but is no file to draw: the report says so rather
 // than that it does not exist, and nothing reaches the engine.
