@@ -1,23 +1,59 @@
-// The build stamp: which build of libengine_shared.so a module was made with.
+// The build stamp: which build a library of this system comes from, and the
+// programs' check of the libraries loaded with them.
 //
-// A program or library of this system runs only with the libengine_shared.so
-// of its own build: another one may lack a routine the module calls (the
+// A program runs only with the libraries of its own build: another build's
+// library may lack a routine the program or another library calls (the
 // process would end at that call with "symbol lookup error", its output
-// lost) or do another thing under the same name. The stamp is the version
-// and a digest of the library's sources, made by the build
-// (cmake/engine_stamp.cmake).
+// lost) or do another thing under the same name, up to a crash at the first
+// command. The stamp is the version and a digest of the sources of every
+// program and library of this system, made by the build
+// (cmake/build_stamp_digest.cmake), so two builds of different sources never
+// carry one stamp.
 //
-// The library answers its own stamp (veldra_engine_shared_stamp); every
-// module carries the stamp it was built with (engine_stamp_check.h), and
-// checks the library, and the other modules of this system loaded in its
-// process, against it. An older library, which has no stamp, fails the
-// check too.
+// Each library of kStampedLibraries carries the stamp as an exported text,
+// lib<name>.so as veldra_build_stamp_<name> (cmake/build_stamp.cmake). A
+// program reads it as data, through a lookup of that symbol in the loaded
+// library, and calls nothing of the library for it: a library of an older
+// build, without the symbol or with a symbol of that name that is not such a
+// text, carries no stamp, and is refused as one of another build is.
+//
+// Compiled into each program (the object library build_stamp_check), with the
+// stamp it was built with. Programs refuse to start when the check fails
+// (build_stamp_refusal.cpp); the main program checks again after loading each
+// of its libraries, and refuses the library then.
+//
+//     const std::string fault = build_stamp::buildFault("veldra51");
+//     if (!fault.empty()) { /* refuse, showing `fault` */ }
 #pragma once
 
-extern "C" {
+#include <optional>
+#include <string>
 
-// The stamp of this libengine_shared.so, a text that lives as long as the
-// library.
-const char *veldra_engine_shared_stamp(void);
+namespace build_stamp {
 
-}  // extern "C"
+// The libraries that carry the stamp, by name: lib<name>.so.
+inline constexpr const char *kStampedLibraries[] = {"engine_shared", "mvp5", "mvd5", "ucal32"};
+
+// The symbol of a library's stamp is this prefix and the library's name.
+inline constexpr const char *kStampSymbolPrefix = "veldra_build_stamp_";
+
+// The exit status of a program that refuses a library: the one the system's
+// loader gives for a library it cannot load.
+inline constexpr int kRefusalStatus = 127;
+
+// The stamp this program was built with.
+const char *ownStamp();
+
+// The stamp that the object loaded in this process from `path` carries under
+// `symbol` (its own, not one of a library it needs); nullopt when it carries
+// none: the object is not loaded, has no such symbol, or the symbol is not a
+// text of at most a few dozen bytes.
+std::optional<std::string> loadedStamp(const std::string &path, const char *symbol);
+
+// "" when every library of kStampedLibraries loaded in the process carries
+// this program's stamp. Otherwise one line naming the first library that does
+// not, with its folder, the stamps found and wanted, and what to do;
+// `program` is the name of the program asking ("veldra51", "mvp5dos").
+std::string buildFault(const std::string &program);
+
+}  // namespace build_stamp

@@ -3,7 +3,7 @@
 #include "core/language.h"
 #include "core/text_file.h"
 
-#include "common/engine_stamp_check.h"
+#include "common/build_stamp.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -35,11 +35,12 @@ bool ProgramLibrary::Load(const QString &directory, QString *errorText) {
         if (errorText != nullptr) *errorText = library_.errorString();
         return false;
     }
-    // A library of another build (or one that brought another build's
-    // engine library with it) is refused before anything of it runs.
-    const std::string fault = engine_stamp::buildFault(program_invocation_short_name);
+    // A library of another build or without a stamp (or one that brought
+    // such a library with it) is refused before any of its exports is
+    // called. It stays mapped, unused: unloading it would run its code
+    // again (its static destructors), which is of another build.
+    const std::string fault = build_stamp::buildFault(program_invocation_short_name);
     if (!fault.empty()) {
-        library_.unload();
         if (errorText != nullptr) *errorText = QString::fromStdString(fault);
         return false;
     }

@@ -84,7 +84,10 @@ public:
     const QString &fileName() const { return fileName_; }
 
     // Loads directory + "/" + fileName. True on success; on failure
-    // `errorText` receives the loader's own explanation.
+    // `errorText` receives the loader's own explanation, or, for a library
+    // that is not of the program's build (common/build_stamp.h), one line
+    // naming the library and its folder. A library refused so stays mapped
+    // but is never used.
     bool Load(const QString &directory, QString *errorText);
 
     // Releases the library when this object loaded it; otherwise nothing.

@@ -158,7 +158,7 @@ FormMain::StartupResult FormMain::Startup() {
         Killmvp5();
         const LibraryLoadResult loaded = LoadProgramLibraries(programDirectory_, DisplayLibrary(), ProcessLibrary());
         if (!loaded.ok) {
-            ErrorMessage(loaded.message);
+            ReportLibraryLoadFailure(loaded.message);
             return StartupResult::EndProgram;
         }
         ApplyStoredThreshold();

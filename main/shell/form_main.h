@@ -70,7 +70,8 @@ public:
 
     enum class StartupResult { Running, EndProgram };
     // The start-up, in its fixed order. EndProgram when a library could not
-    // be loaded: the message has been shown and the program must end now.
+    // be loaded (ReportLibraryLoadFailure has reported it): the program must
+    // end now, with kLibraryLoadFailedStatus.
     StartupResult Startup();
 
     // --- Child-window registry -------------------------------------------

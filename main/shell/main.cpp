@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
@@ -28,7 +30,13 @@ int main(int argc, char *argv[]) {
     ProgramLinks links;
     FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine);
     links.Connect(form);
-    if (form.Startup() == FormMain::StartupResult::EndProgram) return 1;
+    if (form.Startup() == FormMain::StartupResult::EndProgram) {
+        // At once and releasing nothing: a library refused as one of another
+        // build stays mapped, and no code of it (its static destructors
+        // among them) runs again.
+        std::fflush(nullptr);
+        std::_Exit(kLibraryLoadFailedStatus);
+    }
     // A command line that ended the program ("File Exit", also at the end of
     // a played batch file) closed the window before the event loop started.
     if (!form.isVisible()) return 0;

@@ -1,8 +1,12 @@
 #include "shell/startup.h"
 
+#include "core/error_reporter.h"
 #include "core/language.h"
+#include "core/preferences.h"
 
 #include <QFileInfo>
+
+#include <cstdio>
 
 bool SplashDone = true;
 
@@ -16,6 +20,17 @@ QString VersionCaption(const QString &programFile) {
     const QFileInfo info(programFile);
     if (programFile.isEmpty() || !info.exists()) return VersionCaption(std::optional<QDateTime>());
     return VersionCaption(std::optional<QDateTime>(info.lastModified()));
+}
+
+void ReportLibraryLoadFailure(const QString &message) {
+    if (!RequestModeSet(Preferences)) {
+        ErrorMessage(message);
+        return;
+    }
+    QString line = message;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    std::fflush(stderr);
 }
 
 std::optional<CommandLineCommand> SplitCommandLine(const QString &commandLine) {

@@ -1,7 +1,10 @@
 // Rules of the main program's start-up and shutdown that need no window:
-// the version caption, the splitting of the program's command line, the
-// splash decision and the place keys saved at shutdown.
+// the version caption, the report of a library that could not be loaded,
+// the splitting of the program's command line, the splash decision and the
+// place keys saved at shutdown.
 #pragma once
+
+#include "common/build_stamp.h"
 
 #include <QDateTime>
 #include <QList>
@@ -22,6 +25,10 @@ inline constexpr const char *kCompilingCommandLine = "compiling";
 // then on; the About box arms its closing timer only while it is false.
 extern bool SplashDone;
 
+// The exit status of a start-up that could not load a library (one that is
+// missing, or of another build): the one the system's loader gives.
+inline constexpr int kLibraryLoadFailedStatus = build_stamp::kRefusalStatus;
+
 // Text id of an unknown command on the command line ("Unable to execute
 // command-line function").
 constexpr qint16 kTextCommandLineUnknown = 8584;
@@ -31,6 +38,13 @@ constexpr qint16 kTextCommandLineUnknown = 8584;
 QString VersionCaption(const QString &programFile);
 // The same from a known date.
 QString VersionCaption(const std::optional<QDateTime> &programFileChanged);
+
+// Reports that a library could not be loaded at start-up (`message`, the
+// load failure's text). While the preferences switch the request mode on,
+// no one may be there to close a box, and the program that waits for the
+// answers must learn why there are none: the report is one line on the
+// standard error. Otherwise it goes to ErrorMessage, a box.
+void ReportLibraryLoadFailure(const QString &message);
 
 // The command of a command line: the English command name before the first
 // comma (trimmed) and the parameters after it (trimmed, then one leading and

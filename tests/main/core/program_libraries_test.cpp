@@ -3,9 +3,14 @@
 
 #include "shell_test_support.h"
 
-#include "common/engine_stamp_check.h"
+#include "common/build_stamp.h"
 
 #include <QFile>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -51,32 +56,88 @@ TEST(ProgramLibraries, LoadedLibrariesResolveAndReleaseOnce) {
     display.Release();
 }
 
-// A library of another build beside the program (its build stamp changed
-// in a copy) is refused at load, naming it and its folder, and none of it
-// is used.
-TEST(ProgramLibraries, LibraryOfAnotherBuildIsRefused) {
-    LanguageOffset = 0;
-    QFile original(QStringLiteral(MVD5_PATH));
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    QByteArray bytes = original.readAll();
-    const QByteArray stamp(engine_stamp::ownStamp());
-    const QByteArray other = QByteArray(stamp).replace(stamp.size() - 1, 1, stamp.endsWith('0') ? "1" : "0");
-    ASSERT_TRUE(bytes.contains(stamp + '\0'));
-    bytes.replace(stamp + '\0', other + '\0');
-    QTemporaryDir folder;
-    QFile copy(folder.filePath(QStringLiteral("libmvd5.so")));
-    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
-    ASSERT_EQ(copy.write(bytes), bytes.size());
-    copy.close();
+// The bytes of the file at `path`.
+QByteArray fileBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 
-    ProgramLibrary display(QStringLiteral("libmvd5.so"));
-    QString error;
-    EXPECT_FALSE(display.Load(folder.path(), &error));
-    EXPECT_FALSE(display.IsLoaded());
-    EXPECT_TRUE(
-        error.contains(QStringLiteral("libmvd5.so in ") + folder.path() + QStringLiteral(" is not of the build")))
-        << error.toStdString();
-    EXPECT_TRUE(error.contains(QString::fromLatin1(other))) << error.toStdString();
+// What loading libmvd5.so from `folder` gives: "loaded", or "refused: " and
+// the error text; "used" when a refused library answers a lookup. In a child
+// process: a refused library stays in the process, and the check of every
+// later load would find it there.
+std::string loadInChild(const QString &folder) {
+    int answer[2];
+    if (::pipe(answer) != 0) return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(answer[0]);
+        ProgramLibrary library(QStringLiteral("libmvd5.so"));
+        QString error;
+        const bool loaded = library.Load(folder, &error);
+        const std::string told = loaded ? "loaded"
+                                 : library.IsLoaded() || library.Resolve("mvdErrorOK") != nullptr
+                                     ? "used"
+                                     : "refused: " + error.toStdString();
+        ::_exit(::write(answer[1], told.data(), told.size()) == static_cast<ssize_t>(told.size()) ? 0 : 3);
+    }
+    ::close(answer[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n = 0; (n = ::read(answer[0], buffer, sizeof buffer)) > 0;) told.append(buffer, std::size_t(n));
+    ::close(answer[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!WIFEXITED(status)) return "the child ended by signal " + std::to_string(WTERMSIG(status));
+    return WEXITSTATUS(status) == 0 ? told : "the child failed";
+}
+
+// A display library beside the program that is not of its build is
+// refused at load, naming it and its folder on one line, and none of it is
+// used: one of another build (its stamp changed in a copy), one without a
+// stamp (the stamp's symbol renamed in a copy), and one whose symbol of the
+// stamp's name is code, which must not run (it would end the child).
+TEST(ProgramLibraries, LibraryNotOfTheBuildIsRefused) {
+    LanguageOffset = 0;
+    const QByteArray stamp(build_stamp::ownStamp());
+    const QByteArray other = QByteArray(stamp).replace(stamp.size() - 1, 1, stamp.endsWith('0') ? "1" : "0");
+    const QByteArray symbol = QByteArray(build_stamp::kStampSymbolPrefix) + "mvd5";
+    const QByteArray display = fileBytes(QStringLiteral(MVD5_PATH));
+    ASSERT_TRUE(display.contains(stamp + '\0'));
+    ASSERT_TRUE(display.contains(symbol + '\0'));
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"of this build", display, ""},
+        {"of another build",
+         QByteArray(display).replace(stamp + '\0', other + '\0'),
+         "(it has build " + other.toStdString() + ", "},
+        {"without a stamp",
+         QByteArray(display).replace(symbol + '\0', symbol.left(symbol.size() - 1) + "X" + '\0'),
+         "(it has no build stamp, "},
+        {"with a stamp that is code", fileBytes(QStringLiteral(FAKE_LIBRARY_PATH)), "(it has no build stamp, "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        QFile copy(folder.filePath(QStringLiteral("libmvd5.so")));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        ASSERT_EQ(copy.write(c.bytes), c.bytes.size());
+        copy.close();
+        const std::string told = loadInChild(folder.path());
+        if (c.found.empty()) {
+            EXPECT_EQ(told, "loaded");
+            continue;
+        }
+        EXPECT_EQ(told.rfind("refused: ", 0), 0u) << told;
+        EXPECT_NE(told.find("libmvd5.so in " + folder.path().toStdString() + " is not of the build"), std::string::npos)
+            << told;
+        EXPECT_NE(told.find(c.found), std::string::npos) << told;
+        EXPECT_EQ(told.find('\n'), std::string::npos) << told;
+    }
 }
 
 TEST(ProgramLibraries, FrenchMessage) {

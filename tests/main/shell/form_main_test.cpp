@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -344,18 +345,46 @@ TEST_F(FormMainTest, StoredPlaceIsRestored) {
     maximized->close();
 }
 
+// A library that cannot be loaded ends the start-up before the splash: its
+// message shows in a box, or, while the preferences switch the request mode
+// on (no one may be there to close a box), as one line on the standard error.
 TEST_F(FormMainTest, MissingDisplayLibraryEndsTheProgramWithTheMessage) {
-    BoxRecorder boxes;
-    LibraryDirectory noDisplay(/*withDisplay=*/false);
-    auto form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), noDisplay.path(), QString());
-    EXPECT_EQ(form->Startup(), FormMain::StartupResult::EndProgram);
-    ASSERT_EQ(boxes.boxes.size(), 1);
-    EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("ERROR"));
-    EXPECT_TRUE(boxes.boxes[0].text.startsWith(QStringLiteral("Unable to load libmvd5.so.  Error # ")));
-    EXPECT_FALSE(boxes.boxes[0].text.contains(QStringLiteral("Routine")));
-    EXPECT_EQ(splashes, 0);  // the start-up ended before the splash
-    EXPECT_FALSE(DisplayLibrary().IsLoaded());
-    EXPECT_FALSE(ProcessLibrary().IsLoaded());
+    const QString message = QStringLiteral("Unable to load libmvd5.so.  Error # ");
+    const QScopedValueRollback keepPreferences(Preferences);
+    for (const bool requestMode : {false, true}) {
+        SCOPED_TRACE(requestMode ? "request mode" : "no request mode");
+        ClearSettingsStore();
+        QTemporaryDir requests;
+        if (requestMode) {
+            SaveParameter(QStringLiteral("ComPolling"), QStringLiteral("Y"));
+            SaveParameter(QStringLiteral("ComInput"), requests.path());
+            SaveParameter(QStringLiteral("ComOutput"), requests.path());
+        }
+        BoxRecorder boxes;
+        LibraryDirectory noDisplay(/*withDisplay=*/false);
+        auto form = std::make_unique<FormMain>(QStringLiteral(MVP5_PATH), noDisplay.path(), QString());
+        testing::internal::CaptureStderr();
+        const FormMain::StartupResult result = form->Startup();
+        const QStringList lines = QString::fromLocal8Bit(testing::internal::GetCapturedStderr()).split(u'\n');
+        EXPECT_EQ(result, FormMain::StartupResult::EndProgram);
+        const QStringList reported = lines.filter(QStringLiteral("libmvd5.so"));
+        if (requestMode) {
+            EXPECT_TRUE(boxes.boxes.empty());
+            ASSERT_EQ(reported.size(), 1) << lines.join(u'\n').toStdString();
+            EXPECT_TRUE(reported[0].startsWith(message)) << reported[0].toStdString();
+        } else {
+            EXPECT_TRUE(reported.isEmpty()) << lines.join(u'\n').toStdString();
+            ASSERT_EQ(boxes.boxes.size(), 1);
+            EXPECT_EQ(boxes.boxes[0].title, QStringLiteral("ERROR"));
+            EXPECT_TRUE(boxes.boxes[0].text.startsWith(message));
+            // The loader's own explanation follows directly.
+            EXPECT_GT(boxes.boxes[0].text.size(), message.size());
+            EXPECT_FALSE(boxes.boxes[0].text.contains(QStringLiteral("Routine")));
+        }
+        EXPECT_EQ(splashes, 0);  // the start-up ended before the splash
+        EXPECT_FALSE(DisplayLibrary().IsLoaded());
+        EXPECT_FALSE(ProcessLibrary().IsLoaded());
+    }
 }
 
 TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
