@@ -3,6 +3,7 @@
 #include "batch_menu.h"
 
 #include "core/batch_state.h"
+#include "core/command_names.h"
 #include "core/error_reporter.h"
 #include "core/hold_waits.h"
 #include "core/language.h"
@@ -10,6 +11,7 @@
 #include "core/preferences.h"
 #include "core/reason_text.h"
 #include "core/save_file.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
 
 #include <QDir>
@@ -30,6 +32,7 @@ constexpr qint16 kTextNoInput = 8581;        // "Unable to locate communications
 constexpr qint16 kTextNoOutput = 8582;       // "Unable to locate communications output directory"
 constexpr qint16 kTextServing = 7417;        // " processing request files (TEssera)..."
 constexpr qint16 kTextPolling = 7418;        // " polling for request files (Tessera)..."
+constexpr qint16 kTextRefused = 8856;        // "The program is busy with %1; the request was not played."
 constexpr int kPollMilliseconds = 1000;
 
 const QString kRequestExtension = QStringLiteral(".req");
@@ -138,6 +141,8 @@ void RequestMode::caption(const QString &suffix) {
 void RequestMode::CommunicationsInit() {
     timer_.stop();
     on_ = false;
+    // A window that has closed serves no request.
+    if (stopped_) return;
     try {
         if (!configured()) {
             caption(QString());
@@ -166,21 +171,26 @@ void RequestMode::CommunicationsInit() {
 void RequestMode::Stop() {
     timer_.stop();
     on_ = false;
+    stopped_ = true;
     waitingSince_.clear();
 }
 
 void RequestMode::TimerCom_Timer() {
+    if (stopped_) return;
     if (!anyRequest()) {
         waitingSince_.clear();
         return;
     }
-    // A user's play, recording, dialog or command goes first; a request
-    // waits for it until its limit.
-    if (const QString task = busyWith(); !task.isEmpty()) {
+    // The user goes first: a request waits for a dialog, a recording or a
+    // wait that only the user ends, until its limit.
+    if (const QString task = waitingOnUser(); !task.isEmpty()) {
         refuseOverdue(task);
         return;
     }
+    // The program's own work goes first too, and ends by itself: a request
+    // waits for it, and its limit counts only behind the user.
     waitingSince_.clear();
+    if (!busyWith().isEmpty() || closing()) return;
     timer_.stop();
     CommunicationsCheck();
     if (on_ && !timer_.isActive()) timer_.start();
@@ -199,6 +209,16 @@ QString RequestMode::busyWith() const {
         default:
             return QStringLiteral("Batch Play");
     }
+}
+
+bool RequestMode::closing() const { return host_.closing && host_.closing(); }
+
+QString RequestMode::waitingOnUser() const {
+    if (host_.waitingOnUser)
+        if (QString task = host_.waitingOnUser(); !task.isEmpty()) return task;
+    // A batch recorded or debugged goes on as the user works it.
+    if (BatchMode == kBatchRecording || BatchMode == kBatchDebugging) return TranslateFunctionName(busyWith());
+    return QString();
 }
 
 void RequestMode::refuseOverdue(const QString &task) {
@@ -238,7 +258,7 @@ void RequestMode::refuse(const QString &fileName, const QString &base, const Req
     const QString request = folders.input + fileName;
     const std::optional<FileIdentity> seen = identity(request);
     const QString report =
-        ErrorReport(QStringLiteral("The program is busy with %1; the request was not played.").arg(task),
+        ErrorReport(GetTextOr(kTextRefused, "The program is busy with %1; the request was not played.").arg(task),
                     QStringLiteral("FormMain.TimerCom_Timer"));
     // Written as a request's answer is when the program is idle: the
     // running command's own limit (as long as it takes, until the user
@@ -287,6 +307,9 @@ void RequestMode::CommunicationsCheck() {
             // and this one is not played without being answered.
             if (QFileInfo::exists(Preferences.ComOutput + base + kAnswerExtension)) continue;
             serve(file, base, folders);
+            // The main window closes: the requests left wait for the
+            // program's next start.
+            if (stopped_ || closing()) return;
             if (exitAsked) {
                 exitAsked = false;
                 if (host_.exitProgram) host_.exitProgram();

@@ -25,16 +25,20 @@
 // request is then answered "1" with the reason, the file unchanged.
 //
 // A request is served only while the program is idle: no batch plays or
-// records, no modal dialog is open and no command runs; otherwise it waits
-// for a later tick, so a user's play, recording or dialog is never
-// disturbed. It waits no longer than the request's limit (ComHoldWait
-// seconds from the tick that first found it waiting): it is then answered
-// "1" with the reason, "The program is busy with <command>; the request was
-// not played.", nothing of it played and the user's command going on, so
-// that a requester never waits on a person (a command that waits for a held
-// file until someone presses Cancel, a dialog left open). A request whose
-// earlier answer of the same name is still there waits, unplayed and
-// uncounted, until that answer is gone.
+// records, no dialog is open and no command runs; otherwise it waits for a
+// later tick, and is never played inside the program's work. Behind the
+// program's own work (a play, a command, a drawing, the command line's
+// command) it waits as long as that work lasts, since that work ends by
+// itself. Behind the user it waits no longer than the request's limit
+// (ComHoldWait seconds from the tick that first found the program waiting
+// on the user): while a dialog or message box is open, a batch is recorded
+// or debugged, or a command waits for a held file until someone stops it,
+// the request is then answered "1" with the reason, "The program is busy
+// with <what>; the request was not played." in the user's language, and
+// removed, nothing of it played and the user's work going on; its
+// requester may send it again. A request whose earlier answer of the same
+// name is still there waits, unplayed and uncounted, until that answer is
+// gone.
 #pragma once
 
 #include <QByteArray>
@@ -50,11 +54,19 @@ struct RequestModeHost {
     // The main window's caption: the application title followed by
     // `suffix` (empty: the title alone).
     std::function<void(const QString &suffix)> setCaption;
-    // What the program is busy with: the running command's name, or an open
-    // modal dialog's; empty while it is idle.
+    // The English name of the command that runs (a menu item's, the
+    // command line's, a played batch, a drawing); empty while none runs.
     std::function<QString()> busyWith;
+    // What the program waits on the user for, as a refusal names it in the
+    // user's language: an open dialog or message box, a command's wait for
+    // a held file that only the user's stop ends; empty while it waits on
+    // no one.
+    std::function<QString()> waitingOnUser;
     // Ends the program ("File Exit" in a request, once it is answered).
     std::function<void()> exitProgram;
+    // True while the main window's close waits (for the running command,
+    // a dialog, a step of the start-up): no further request starts.
+    std::function<bool()> closing;
 };
 
 class RequestMode : public QObject {
@@ -74,12 +86,14 @@ public:
 
     // The poll: when the program is idle and a request file is there, the
     // timer stops, the requests are served and the timer starts again. When
-    // the program is busy, the requests that have waited for it longer than
-    // their limit are answered as refused.
+    // the program waits on the user, the requests that have waited for the
+    // user longer than their limit are answered as refused; behind the
+    // program's own work they wait.
     void TimerCom_Timer();
 
     // Ends the polling for good (the main window's shutdown): a window that
-    // has closed serves no request.
+    // has closed serves no request, and a check under way serves none after
+    // the one it serves.
     void Stop();
 
     QTimer &TimerCom() { return timer_; }
@@ -98,8 +112,14 @@ private:
     void serve(const QString &fileName, const QString &base, const RequestFolders &folders);
     // What keeps the program from serving requests now; empty when idle.
     QString busyWith() const;
+    // What the program waits on the user for, in the user's language; empty
+    // when it waits on no one.
+    QString waitingOnUser() const;
+    // The main window's close waits.
+    bool closing() const;
     // Answers the requests that have waited longer than their limit for the
-    // program, busy with `task`, as refused; the others go on waiting.
+    // user, whom the program waits on for `task` (in the user's language),
+    // as refused; the others go on waiting.
     void refuseOverdue(const QString &task);
     void refuse(const QString &fileName, const QString &base, const RequestFolders &folders, const QString &task);
     // Writes a request's answer whole, then removes the request (unless it
@@ -108,15 +128,16 @@ private:
                  const std::function<bool()> &requestUnchanged);
     void caption(const QString &suffix);
 
-    // The mode is on: the timer runs between checks.
-
     RequestModeHost host_;
     QTimer timer_;
+    // The mode is on: the timer runs between checks.
     bool on_ = false;
+    // Stopped for good: the main window has closed.
+    bool stopped_ = false;
     // Requests renamed for serving: their base name, and the base name their
     // requester gave them.
     QHash<QString, QByteArray> rawAnswerNames_;
-    // The requests that wait for a busy program, by path, and since when.
+    // The requests that wait for the user, by path, and since when.
     QHash<QString, QElapsedTimer> waitingSince_;
 };
 

@@ -20,6 +20,7 @@ constexpr qint16 kTextWaiting = 8851;  // "Waiting for %1, in use by another com
 
 std::atomic<bool> underWay{false};
 std::atomic<bool> stopAsked{false};
+std::atomic<bool> untilStopped{false};
 bool shown = false;
 QString toldText;
 QList<const std::function<void(const QString &)> *> watches;
@@ -53,6 +54,9 @@ WaitingFrame waitingFrame() {
 
 bool pumpWhileWaiting() {
     underWay = true;
+    // The limit of the wait under way: a wait inside this pump (a save)
+    // has ended, and put the limit of before back, when this one goes on.
+    untilStopped = !engine::hold_wait_limit().has_value();
     if (onProgramThread()) QCoreApplication::processEvents();
     return stopAsked;
 }
@@ -67,6 +71,7 @@ void sayWaiting(const std::string &name) {
 
 void waitEnded(const std::string &, engine::HoldOutcome, bool) {
     underWay = false;
+    untilStopped = false;
     stopAsked = false;
     if (shown && onProgramThread()) {
         shown = false;
@@ -87,6 +92,8 @@ void StopHoldWait() {
 }
 
 bool HoldWaitUnderWay() { return underWay; }
+
+bool HoldWaitUntilStopped() { return underWay && untilStopped; }
 
 StoppableCommandHoldWait::StoppableCommandHoldWait()
     : limit_(ServingRequest() ? engine::hold_wait_limit() : std::nullopt) {}

@@ -49,6 +49,12 @@ void StopHoldWait();
 // True while a hold of the program waits for another process.
 bool HoldWaitUnderWay();
 
+// True while a hold of the program waits for another process without a
+// limit of its own (a command that the user can stop: the processing
+// window, a TORVA step): it ends when the holder lets go or the user stops
+// it, and may last for ever.
+bool HoldWaitUntilStopped();
+
 // For as long as it lives, holds wait until the user stops the command;
 // while a request is served the request's limit stays.
 class StoppableCommandHoldWait {

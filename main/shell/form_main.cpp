@@ -22,6 +22,7 @@
 #include "display/mvd5_calls.h"
 #include "projects/form_process.h"
 #include "projects/torva_runner.h"
+#include "shell/blocked_close_watch.h"
 #include "shell/form_about.h"
 #include "shell/form_toolbars.h"
 #include "shell/language_captions.h"
@@ -91,6 +92,9 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
         connect(window, &QMenu::aboutToShow, windowMenu_, &WindowMenu::MenuWindow_Click);
     BuildToolbars(*this, bars_);
     buildStatusBar();
+    // The window manager's close while a box is up: the toolkit would drop
+    // it.
+    closeWatch_ = std::make_unique<BlockedCloseWatch>(this, [this] { closeAfterDialogs_ = true; });
 }
 
 StatusPanels FormMain::Panels() {
@@ -164,6 +168,9 @@ FormMain::StartupResult FormMain::Startup() {
         ApplyStoredThreshold();
         registry_.Reset();
         if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(bars_.progress->sink());
+        // A close request that came while the libraries loaded ends the
+        // program before the splash shows.
+        if (closeAfterStartupStep()) return StartupResult::Running;
         SplashDone = false;
         if (ShowSplashAtStartup(commandLine_, Preferences.ShowSplashScreen)) showSplash();
         SplashDone = true;
@@ -171,9 +178,11 @@ FormMain::StartupResult FormMain::Startup() {
         // here, before the command line runs.
         if (closeAfterStartupStep()) return StartupResult::Running;
         // Before the command line: a request that comes while its command
-        // runs (a played batch that waits for a held file) is answered
-        // within its limit, not once the command has ended.
+        // runs is served once it has ended, or refused within its limit
+        // while the command waits on the user (a held file that only Cancel
+        // ends, a box).
         CommunicationsInit();
+        if (closeAfterStartupStep()) return StartupResult::Running;
         {
             // The command line's command closes the window as any command
             // does ("File Exit"); the start-up then ends with it.
@@ -290,11 +299,19 @@ void FormMain::closeEvent(QCloseEvent *event) {
             });
         return;
     }
+    // This close answers a request that a box kept.
+    closeAfterDialogs_ = false;
     // The project window first: its display windows refuse to close while
     // it is open, and it may ask to save the project.
     CloseProject();
     mdi_->closeAllSubWindows();
     if (registry_.SubWinCount > 0 || !mdi_->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    // The editors that show beside the main window go with it; the program
+    // would otherwise run on without its main window.
+    if (!closeOtherWindows()) {
         event->ignore();
         return;
     }
@@ -321,6 +338,31 @@ void FormMain::closeEvent(QCloseEvent *event) {
     // A window that has closed serves no request.
     for (RequestMode *requests : findChildren<RequestMode *>()) requests->Stop();
     event->accept();
+}
+
+bool FormMain::closeOtherWindows() {
+    QList<QPointer<QWidget>> others;
+    for (QWidget *window : QApplication::topLevelWidgets())
+        if (window != this && window->isVisible() && qobject_cast<FormMain *>(window) == nullptr) others.append(window);
+    // Each asks what its own close asks (whether to save a changed table);
+    // one that stays keeps the program open.
+    for (const QPointer<QWidget> &window : others)
+        if (window && window->isVisible() && !window->close()) return false;
+    return true;
+}
+
+bool FormMain::event(QEvent *event) {
+    if (event->type() == QEvent::WindowUnblocked && closeAfterDialogs_)
+        // Once the box's own handling has returned.
+        QMetaObject::invokeMethod(this, &FormMain::closeKeptRequest, Qt::QueuedConnection);
+    return QMainWindow::event(event);
+}
+
+void FormMain::closeKeptRequest() {
+    // Another box came up meanwhile: its answer carries the close out.
+    if (!closeAfterDialogs_ || QApplication::activeModalWidget() != nullptr) return;
+    closeAfterDialogs_ = false;
+    close();
 }
 
 bool FormMain::BatchRun(const QString &file) { return PlayBatchFile(file, kBatchPlaying); }

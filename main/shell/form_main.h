@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 
+class BlockedCloseWatch;
 class QLabel;
 class QPrinter;
 class StatusProgress;
@@ -166,6 +167,10 @@ public:
     // final caption (communicationsInit).
     void CommunicationsInit();
 
+    // True while a close request waits: for the running command, for a
+    // dialog or message box to be answered, for a step of the start-up.
+    bool ClosePending() const { return closeAfterCommand_ || closeAfterDialogs_ || closeAfterStartup_; }
+
     // "File Exit": closes the main window the normal way (a child window may
     // refuse, and the program then goes on) and releases the libraries;
     // nothing is saved, neither the window's place nor the file filter.
@@ -197,7 +202,15 @@ public:
     const QString &programDirectory() const { return programDirectory_; }
 
 protected:
+    // Closing the main window ends the program: it waits for a command that
+    // runs and for the start-up step under way, closes the project, the
+    // child windows and the windows of their own beside it (the colour-table
+    // and legend editors, each asking what its own close asks), and then
+    // runs the shutdown. A window that stays open keeps the program.
     void closeEvent(QCloseEvent *event) override;
+    // A close request that a dialog or message box kept from the window is
+    // carried out once no modal window is left.
+    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Creates a child window in the MDI area, sized and placed.
     FormSub *CreateSubWindow() override;
@@ -208,6 +221,12 @@ private:
     // Closes the window when a close request came during the start-up step
     // that just ended; true when it closed.
     bool closeAfterStartupStep();
+    // Closes every other window of the program that shows beside this one;
+    // false when one stays open.
+    bool closeOtherWindows();
+    // Closes the window, when a close request is kept and no modal window is
+    // left.
+    void closeKeptRequest();
     void runCommandLine();
     void showSplash();
     FormSub *printedWindow() const;
@@ -229,4 +248,8 @@ private:
     bool exiting_ = false;
     // A close request that came while a command ran, kept until it ends.
     bool closeAfterCommand_ = false;
+    // A close request of the window system that a dialog or message box
+    // kept from the window, carried out once it is answered.
+    bool closeAfterDialogs_ = false;
+    std::unique_ptr<BlockedCloseWatch> closeWatch_;
 };

@@ -35,6 +35,7 @@
 #include "shell/startup.h"
 #include "shell/status_progress.h"
 #include "shell/toolbar_table.h"
+#include "shell/user_waits.h"
 
 #include "display/mvd5_calls.h"
 #include "projects/header_engine.h"
@@ -75,27 +76,22 @@ void ProgramLinks::Connect(FormMain &form) {
     // The engine's holds wait as this program says, and say so on its
     // status line.
     holdWaits_ = std::make_unique<ProgramHoldWaits>();
-    // The request mode polls from the main window; it waits while a dialog
-    // is open or a command runs (and names it when a request is refused for
-    // waiting too long), and a request's "File Exit" ends the program once
-    // the request is answered.
+    // The request mode polls from the main window; it waits while a command
+    // runs, and while a dialog is open or a wait lasts until the user ends
+    // it, no longer than its limit (naming what the user is asked for when
+    // it refuses a request); a request's "File Exit" ends the program once
+    // the request is answered, and none starts while the main window closes.
     const QPointer<FormMain> f(&form);
     RequestModeHost host;
     host.setCaption = [f](const QString &suffix) {
         if (f) f->setWindowTitle(QString::fromLatin1(kApplicationTitle) + suffix);
     };
-    host.busyWith = []() -> QString {
-        if (CommandRunning()) {
-            const QString name = RunningCommandName();
-            return name.isEmpty() ? QStringLiteral("a command") : name;
-        }
-        const QWidget *modal = QApplication::activeModalWidget();
-        if (modal == nullptr) return QString();
-        return QStringLiteral("the dialog \"%1\"").arg(modal->windowTitle());
-    };
+    host.busyWith = BusyWithCommand;
+    host.waitingOnUser = WaitingOnUser;
     host.exitProgram = [f] {
         if (f) f->ExitProgram();
     };
+    host.closing = [f] { return f && f->ClosePending(); };
     *requests_ = new RequestMode(std::move(host), &form);
 
     InstallMenuHandlers(form);

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -96,6 +98,35 @@ TEST(HoldWaits, ASaveSaysWhatItWaitsForAndStopEndsIt) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "old\r\n");
+}
+
+// A wait with a limit ends by itself (the program's own save); one without
+// (a command the user can stop) ends only when the holder lets go or the
+// user stops it: only that one waits on the user.
+TEST(HoldWaits, OnlyAWaitWithoutALimitWaitsOnTheUser) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("c.lst"));
+    const ProgramHoldWaits program;
+    FlockHolder holder(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(holder.held());
+    for (const bool stoppable : {false, true}) {
+        SCOPED_TRACE(stoppable ? "a command the user can stop" : "a save of the program");
+        std::optional<bool> untilStopped;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (!HoldWaitUnderWay()) return;
+            untilStopped = HoldWaitUntilStopped();
+            StopHoldWait();
+        });
+        timer.start(10);
+        std::optional<StoppableCommandHoldWait> command;
+        if (stoppable) command.emplace();
+        QString error;
+        EXPECT_FALSE(SaveFileWhole(path, "new\r\n", &error));
+        EXPECT_EQ(untilStopped, stoppable);
+        EXPECT_FALSE(HoldWaitUntilStopped());
+    }
 }
 
 // A window that shows the command's progress is told the waiting text

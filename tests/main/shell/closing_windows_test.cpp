@@ -15,14 +15,23 @@
 // Project twice in one burst of keys, New Project or Close All while a
 // played batch opens slow maps) is refused with a word on the status line,
 // and the windows stay as the running command leaves them.
+// Closing the main window by the window system ends the program with the
+// editors open and with a box up, once that is answered.
+#include "colour/form_editor.h"
+#include "colour/form_legend.h"
+#include "colour/form_lut_editor.h"
+#include "commands/command_seams.h"
 #include "commands/form_opts.h"
 #include "commands/options_form.h"
 #include "commands/project_state.h"
 #include "core/batch_state.h"
+#include "core/error_reporter.h"
+#include "core/file_dialog.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/running_command.h"
 #include "core/status_panels.h"
+#include "dialogs/dialog_seams.h"
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
 #include "display/mvd_dll.h"
@@ -46,6 +55,8 @@
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -594,5 +605,192 @@ constexpr PlayCase kPlayCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(WhilePlaying, UserCommandWhilePlaying, ::testing::ValuesIn(kPlayCases),
                          [](const ::testing::TestParamInfo<PlayCase> &info) { return std::string(info.param.name); });
+
+// The windows that show, the main window's among them.
+int shownWindows() {
+    int shown = 0;
+    for (const QWidget *window : QApplication::topLevelWidgets())
+        if (window->isVisible()) ++shown;
+    return shown;
+}
+
+// The main window's close, queued as the window system queues it.
+void closeAsTheWindowSystemDoes(FormMain &form) {
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(form.windowHandle());
+}
+
+// Which editors show beside the main window when it is closed, and what
+// their closing asks.
+struct EditorsCase {
+    const char *name;
+    bool colourTable;
+    bool legend;
+    bool changedTable;  // the colour table was changed: closing asks to save it
+    bool newTable;      // a table of a name that is no file yet: saving it asks its name
+    bool saveIt;        // the answer
+    bool ends;          // the program ends
+};
+
+void PrintTo(const EditorsCase &c, std::ostream *out) { *out << c.name; }
+
+class ClosingWithEditors : public ClosingBench, public ::testing::WithParamInterface<EditorsCase> {
+protected:
+    void TearDown() override {
+        // An editor left by a failure goes without asking.
+        if (colour::FormEditor *editor = colour::FormEditor::instance()) {
+            editor->editor.changed = false;
+            editor->close();
+        }
+        if (colour::FormLegend *legend = colour::FormLegend::instance()) legend->close();
+        ClrName = savedClrName;
+        ClosingBench::TearDown();
+    }
+    QString savedClrName = ClrName;
+};
+
+// Closing the main window closes the colour-table and legend editors with
+// it, each asking what its own close asks (whether to save a changed
+// table), and the program ends: no window is left. An editor that stays
+// (the name of its new table not given) keeps the program and its main
+// window, until a later close.
+TEST_P(ClosingWithEditors, TheProgramEndsOrKeepsItsMainWindow) {
+    const EditorsCase &c = GetParam();
+    ClrName = path(c.newTable ? QStringLiteral("new.clr") : QStringLiteral("a.clr"));
+    const QByteArray before = QFile::exists(ClrName) ? [] {
+        QFile file(ClrName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }() : QByteArray();
+    QStringList asked;
+    bool answer = c.saveIt;
+    kept.replace(veldra::commands::yesNoAsker, [&](const QString &text, const QString &) {
+        asked << text;
+        return answer;
+    });
+    int namesAsked = 0;
+    kept.replace(fileChooser, [&](const FileDialogRequest &) -> std::optional<QString> {
+        ++namesAsked;
+        return std::nullopt;
+    });
+    if (c.colourTable) form->RunMenuCommand(DispatchedCall(QStringLiteral("Options Edit Color Table")));
+    if (c.legend) form->MenuAction(QStringLiteral("MenuOptionsEditLegendFile"))->trigger();
+    settle();
+    if (c.changedTable) {
+        ASSERT_NE(colour::FormEditor::instance(), nullptr);
+        colour::FormEditor::instance()->editor.changed = true;
+    }
+    EXPECT_EQ(shownWindows(), 1 + int(c.colourTable) + int(c.legend));
+
+    closeAsTheWindowSystemDoes(*form);
+    settle();
+    EXPECT_EQ(asked.size(), c.changedTable ? 1 : 0);
+    EXPECT_EQ(namesAsked, c.changedTable && c.saveIt && c.newTable ? 1 : 0);
+    EXPECT_EQ(form->isVisible(), !c.ends);
+    QFile table(ClrName);
+    const QByteArray after = table.open(QIODevice::ReadOnly) ? table.readAll() : QByteArray();
+    EXPECT_EQ(after != before, c.changedTable && c.saveIt && !c.newTable);
+    if (c.ends) {
+        EXPECT_EQ(shownWindows(), 0);
+    } else {
+        // The editor stays, and so does the main window.
+        ASSERT_NE(colour::FormEditor::instance(), nullptr);
+        EXPECT_TRUE(colour::FormEditor::instance()->isVisible());
+        answer = false;
+        closeAsTheWindowSystemDoes(*form);
+        settle();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_EQ(shownWindows(), 0);
+    }
+    for (const RecordedMessage &message : messages.messages) ADD_FAILURE() << message.text.toStdString();
+}
+
+constexpr EditorsCase kEditorsCases[] = {
+    {"ColourTableEditor", true, false, false, false, false, true},
+    {"LegendEditor", false, true, false, false, false, true},
+    {"BothEditors", true, true, false, false, false, true},
+    {"AChangedTableSaved", true, true, true, false, true, true},
+    {"AChangedTableNotSaved", true, false, true, false, false, true},
+    {"AChangedNewTableWhoseNameIsNotGiven", true, true, true, true, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Editors, ClosingWithEditors, ::testing::ValuesIn(kEditorsCases),
+                         [](const ::testing::TestParamInfo<EditorsCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+// What is up when the main window is closed.
+enum class Modal {
+    PlayedLineBox,  // the error box of a played line, and then the play's halt
+    IdleBox,        // an error box while nothing runs
+    LutEditor,      // the calibrated colour-table editor, a dialog of Tools > Color Table
+};
+
+struct ModalCase {
+    const char *name;
+    Modal modal;
+};
+
+void PrintTo(const ModalCase &c, std::ostream *out) { *out << c.name; }
+
+class ClosingUnderADialog : public ClosingBench, public ::testing::WithParamInterface<ModalCase> {};
+
+// The window system's close of the main window while a box or dialog is up
+// is put off, not dropped: the main window stays while the box shows, and
+// closes once every box has been answered (and the command that showed it
+// has ended).
+TEST_P(ClosingUnderADialog, TheCloseIsCarriedOutOnceItIsAnswered) {
+    // The program's own boxes, modal over the main window.
+    kept.replace(messageSink, MessageBoxSink(form.get()));
+    writeImage(QStringLiteral("geo.orb"), 50, 40);
+    if (GetParam().modal == Modal::LutEditor) {
+        ASSERT_TRUE(play(QStringLiteral("image.cmd"), openImageLine(QStringLiteral("geo.orb"))));
+    }
+    bool sent = false;
+    bool stayedWhileUp = true;
+    QStringList answered;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        if (!sent) {
+            sent = true;
+            closeAsTheWindowSystemDoes(*form);
+            return;
+        }
+        if (!form->isVisible()) stayedWhileUp = false;
+        answered << modal->metaObject()->className();
+        modal->close();
+    });
+    user.start(10);
+    switch (GetParam().modal) {
+        case Modal::PlayedLineBox:
+            EXPECT_FALSE(play(QStringLiteral("missing.cmd"), openImageLine(QStringLiteral("missing.orb"))));
+            break;
+        case Modal::IdleBox:
+            ErrorMessage(QStringLiteral("Something to read"), QStringLiteral("Test.IdleBox"));
+            break;
+        case Modal::LutEditor:
+            form->MenuAction(QStringLiteral("MenuToolsEditLUT"))->trigger();
+            break;
+    }
+    user.stop();
+    EXPECT_TRUE(sent);
+    EXPECT_FALSE(answered.isEmpty());
+    EXPECT_TRUE(stayedWhileUp);
+    if (GetParam().modal == Modal::LutEditor) {
+        EXPECT_EQ(answered, QStringList{"colour::FormLUTeditor"});
+    }
+    settle();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(shownWindows(), 0);
+}
+
+constexpr ModalCase kModalCases[] = {
+    {"PlayedLineBox", Modal::PlayedLineBox},
+    {"IdleBox", Modal::IdleBox},
+    {"LutEditor", Modal::LutEditor},
+};
+
+INSTANTIATE_TEST_SUITE_P(Modals, ClosingUnderADialog, ::testing::ValuesIn(kModalCases),
+                         [](const ::testing::TestParamInfo<ModalCase> &info) { return std::string(info.param.name); });
 
 }  // namespace

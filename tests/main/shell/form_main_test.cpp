@@ -578,6 +578,67 @@ TEST_F(FormMainTest, ACloseRequestDuringTheStartupClosesTheWindow) {
     }
 }
 
+// The window system's close request may come at any pass of the start-up's
+// events: while the window menus are set, during the splash, as the request
+// mode starts, while the command line's command runs, or just as the
+// start-up ends. Queued as the window system queues it, it closes the
+// window every time, by the end of the start-up or at the event loop's
+// first pass; no later step of the start-up begins, and nothing the
+// start-up loads outlives the window.
+TEST_F(FormMainTest, ACloseRequestAtAnyPassOfTheStartupEndsTheProgram) {
+    // Each step lets events run, as the splash's wait and a command do.
+    const auto lettingEventsRun = [] {
+        for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+    };
+    // A step that starts while a close request waits: the start-up went
+    // further than the request let it.
+    QStringList startedAfterTheClose;
+    const auto step = [&](FormMain &form, const char *name) {
+        if (form.ClosePending()) startedAfterTheClose << QString::fromLatin1(name);
+        lettingEventsRun();
+    };
+    const SeamGuard splash = splashBox.replace([&](FormMain &form) { step(form, "splash"); });
+    const SeamGuard runner =
+        handlerRunner.replace([&](FormMain &form, const CommandCall &) { step(form, "command line"); });
+    FormMain *starting = nullptr;
+    const SeamGuard requestMode = communicationsInit.replace([&] { step(*starting, "request mode"); });
+    for (const char *commandLine : {"", "File Open Image, \"rain.img, , \""}) {
+        for (int at = 1;; ++at) {
+            const QString label = QStringLiteral("pass %1 of \"%2\"").arg(at).arg(QLatin1String(commandLine));
+            ClearSettingsStore();
+            auto form = makeForm(QString::fromLatin1(commandLine));
+            starting = form.get();
+            startedAfterTheClose.clear();
+            int passes = 0;
+            bool sent = false;
+            QTimer pass;
+            QObject::connect(&pass, &QTimer::timeout, &pass, [&] {
+                if (!form->isVisible() || ++passes != at) return;
+                sent = true;
+                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
+                    form->windowHandle());
+            });
+            pass.start(0);
+            ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running) << qPrintable(label);
+            pass.stop();
+            if (!sent) {
+                // The start-up let events run fewer times.
+                EXPECT_TRUE(form->isVisible()) << qPrintable(label);
+                EXPECT_TRUE(form->close()) << qPrintable(label);
+                EXPECT_GT(at, 2) << qPrintable(label);
+                break;
+            }
+            EXPECT_TRUE(startedAfterTheClose.isEmpty()) << qPrintable(label + u' ' + startedAfterTheClose.join(u','));
+            // The event loop's first pass, as the program's main() starts it.
+            QCoreApplication::processEvents();
+            EXPECT_FALSE(form->isVisible()) << qPrintable(label);
+            EXPECT_FALSE(form->ClosePending()) << qPrintable(label);
+            EXPECT_FALSE(DisplayLibrary().IsLoaded()) << qPrintable(label);
+            EXPECT_FALSE(ProcessLibrary().IsLoaded()) << qPrintable(label);
+        }
+    }
+}
+
 TEST_F(FormMainTest, ToolbarVisibilityRules) {
     SaveParameter(QStringLiteral("ShowButtonBar"), QStringLiteral("yes"));
     auto form = makeForm(QStringLiteral("x"));

@@ -19,6 +19,7 @@
 #include "mvp5.h"
 #include "orb_image.h"
 #include "program_wiring.h"
+#include "projects/form_process.h"
 #include "projects/form_project.h"
 #include "series_fixture.h"
 #include "shell/form_main.h"
@@ -26,6 +27,7 @@
 #include "shell/side_programs.h"
 #include "unwritable_targets.h"
 
+#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -254,15 +256,19 @@ TEST_F(Requests, NothingIsServedWhileTheProgramIsBusy) {
     EXPECT_EQ(answer("wait"), "0\r\n\r\n");
 }
 
-// A request waits for a busy program no longer than its limit: it is then
-// answered "1" with what the program is busy with, nothing of it played,
-// and removed with our lock, while the user's recording, command or dialog
-// goes on. Once the program is idle the next request is served.
-TEST_F(Requests, ARequestBehindABusyProgramIsRefusedOnceItsLimitHasPassed) {
+// A request waits for the user no longer than its limit: while a batch is
+// recorded or debugged, a dialog is open or the processing window waits
+// for "OK", it is answered "1" once the limit has passed, with what the
+// program waits on the user for, nothing of it played, and removed with our
+// lock, while the user's work goes on. Once the program is idle the next
+// request is served.
+TEST_F(Requests, ARequestBehindTheUserIsRefusedOnceItsLimitHasPassed) {
     const auto refusal = [](const QString &task) {
         return "1\r\nError =  The program is busy with " + task.toUtf8() +
                "; the request was not played.\r\nRoutine =  FormMain.TimerCom_Timer\r\n\r\n";
     };
+    SeriesFolder series;
+    series.image("h.img", {1, 2, 3});
     Preferences.ComHoldWait = 0;
     SavePreferences();
     start();
@@ -278,11 +284,13 @@ TEST_F(Requests, ARequestBehindABusyProgramIsRefusedOnceItsLimitHasPassed) {
              poll();
              BatchMode = kBatchIdle;
          }},
-        {"a command",
-         "File Open Image",
+        {"a debugged batch",
+         "Batch Debug",
          [](const std::function<void()> &poll) {
-             const RunningCommand running("File Open Image");
+             const RunningCommand running("Batch Debug");
+             BatchMode = kBatchDebugging;
              poll();
+             BatchMode = kBatchIdle;
          }},
         {"a dialog",
          "the dialog \"Choose\"",
@@ -294,6 +302,26 @@ TEST_F(Requests, ARequestBehindABusyProgramIsRefusedOnceItsLimitHasPassed) {
                  dialog.reject();
              });
              dialog.exec();
+         }},
+        {"the processing window's outcome",
+         "the dialog \"Process Header Change Value\"",
+         [&](const std::function<void()> &poll) {
+             // A command the user started: its window shows "Done" and
+             // waits for "OK".
+             QTimer answer;
+             QObject::connect(&answer, &QTimer::timeout, [&] {
+                 FormProcess *run = FormProcess::Showing();
+                 if (run == nullptr || run->RunCondition() != FormProcess::Condition::Finished) return;
+                 answer.stop();
+                 poll();
+                 run->ButtonCancel_Click();
+             });
+             answer.start(10);
+             ParamsPreloaded = true;
+             EXPECT_TRUE(form->RunMenuCommand(
+                 DispatchedCall("Process Header Change Value", series.path("h.img") + ", TITLE, User")));
+             ParamsPreloaded = false;
+             EXPECT_FALSE(answer.isActive());
          }},
     };
     // Played, the request writes a list.
@@ -314,6 +342,103 @@ TEST_F(Requests, ARequestBehindABusyProgramIsRefusedOnceItsLimitHasPassed) {
     tick();
     EXPECT_EQ(answer("idle"), "0\r\n\r\n");
     EXPECT_TRUE(inOutput("made.lst"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// The refusal speaks the user's language, as the program's other reports
+// do.
+TEST_F(Requests, TheRefusalSpeaksTheUsersLanguage) {
+    const struct {
+        const char *language;
+        qint16 offset;
+        QByteArray says;
+    } cases[] = {
+        {"English", 0, "The program is busy with the dialog \"Choose\"; the request was not played."},
+        {"French",
+         10000,
+         "Le programme est occupé par la boîte de dialogue \"Choose\" ; la requête n'a pas été exécutée."},
+        {"Spanish", 20000, "El programa está ocupado con el cuadro de diálogo \"Choose\"; la solicitud no se ejecutó."},
+    };
+    Preferences.ComHoldWait = 0;
+    SavePreferences();
+    start();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        LanguageOffset = c.offset;
+        request("busy.req", "Batch Variable Set, \"a, 1\"\r\n");
+        QDialog dialog;
+        dialog.setWindowTitle("Choose");
+        QTimer::singleShot(0, &dialog, [&] {
+            tick();
+            dialog.reject();
+        });
+        dialog.exec();
+        const QByteArray refused = answer("busy");
+        EXPECT_TRUE(refused.startsWith("1\r\n")) << refused.toStdString();
+        EXPECT_TRUE(refused.contains(c.says)) << refused.toStdString();
+        EXPECT_FALSE(inInput("busy.req"));
+        QFile::remove(out.filePath("busy.ans"));
+    }
+    LanguageOffset = 0;
+}
+
+// The program's own work ends by itself: a request that comes while a play
+// or a command runs waits for it, however many polls that takes and
+// whatever its limit, and is played once it has ended.
+TEST_F(Requests, ARequestWaitsForTheProgramsOwnWorkAndIsPlayedAfterIt) {
+    SeriesFolder series;
+    series.image("h.img", {1, 2, 3});
+    write(series.path("play.bat"),
+          ("Process Header Change Value, \"" + series.path("h.img") + ", TITLE, Played\"\r\n").toUtf8());
+    Preferences.ComHoldWait = 0;
+    SavePreferences();
+    start();
+    const QByteArray line =
+        ("Batch Build List, \"" + out.filePath("made.lst") + ", LIST, A, 1, " + out.filePath("a.img") + "\"\r\n")
+            .toUtf8();
+    const struct {
+        const char *label;
+        std::function<void(const std::function<void()> &poll)> work;
+    } cases[] = {
+        {"a play",
+         [&](const std::function<void()> &poll) {
+             // Polled whenever the play lets events run.
+             QTimer polls;
+             QObject::connect(&polls, &QTimer::timeout, [&] {
+                 if (CommandRunning()) poll();
+             });
+             polls.start(0);
+             ParamsPreloaded = true;
+             EXPECT_TRUE(form->RunMenuCommand(DispatchedCall("Batch Play", series.path("play.bat"))));
+             ParamsPreloaded = false;
+         }},
+        {"a command",
+         [](const std::function<void()> &poll) {
+             const RunningCommand running("File Open Image");
+             poll();
+             poll();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        request("later.req", line);
+        int polls = 0;
+        c.work([&] {
+            tick();
+            ++polls;
+            EXPECT_TRUE(inInput("later.req"));
+            EXPECT_FALSE(inOutput("later.ans"));
+        });
+        EXPECT_GE(polls, 1);
+        EXPECT_FALSE(inOutput("made.lst"));
+        tick();
+        EXPECT_EQ(answer("later"), "0\r\n\r\n");
+        EXPECT_TRUE(inOutput("made.lst"));
+        EXPECT_FALSE(inInput("later.req"));
+        QFile::remove(out.filePath("later.ans"));
+        QFile::remove(out.filePath("made.lst"));
+    }
+    EXPECT_TRUE(series.bytes("h.img").contains("Played"));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
@@ -366,6 +491,40 @@ TEST_F(Requests, NothingIsServedOnceTheWindowHasClosed) {
     ASSERT_TRUE(mode().Polling());
     ASSERT_TRUE(form->close());
     EXPECT_FALSE(mode().Polling());
+}
+
+// The main window's close that comes while a request is served waits for
+// that request, which is answered; no further request starts, and the poll
+// stops with the window.
+TEST_F(Requests, AWindowClosedWhileARequestIsServedStartsNoFurtherRequest) {
+    SeriesFolder series;
+    series.image("h.img", {1, 2, 3});
+    start();
+    request("a.req", ("Process Header Change Value, \"" + series.path("h.img") + ", TITLE, Served\"\r\n").toUtf8());
+    request("b.req", "Batch Variable Set, \"a, 1\"\r\n");
+    bool sent = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (sent || !ServingRequest()) return;
+        sent = true;
+        // As the window system sends it.
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(form->windowHandle());
+        EXPECT_TRUE(form->isVisible());
+    });
+    closer.start(0);
+    tick();
+    closer.stop();
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(answer("a"), "0\r\n\r\n");
+    EXPECT_TRUE(series.bytes("h.img").contains("Served"));
+    EXPECT_TRUE(inInput("b.req"));
+    EXPECT_FALSE(inOutput("b.ans"));
+    for (int pass = 0; pass < 3; ++pass) QCoreApplication::processEvents();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(mode().Polling());
+    tick();
+    EXPECT_TRUE(inInput("b.req"));
+    EXPECT_FALSE(inOutput("b.ans"));
 }
 
 TEST_F(Requests, FileExitEndsTheProgramOnceTheRequestIsAnswered) {
