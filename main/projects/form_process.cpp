@@ -428,9 +428,10 @@ void FormProcess::ButtonCancel_Click() {
         QCoreApplication::processEvents();
     }
     // In a play the button is Cancel for as long as the window shows: pressed
-    // before the command began, while it ran or after it returned, it ends
-    // the play after this command. (Once the run is finished outside a play
-    // the button is OK and only closes the window.)
+    // before the command began (which then does not run), while it ran or
+    // after it returned, it ends the play after this command. (Once the run
+    // is finished outside a play the button is OK and only closes the
+    // window.)
     if (condition_ != Condition::Finished && (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging))
         BatchMode = kBatchHalted;
     CloseRunWindow();
