@@ -222,8 +222,11 @@ int16_t DisplayRunAwaySetup(const Mvp5ProgressSink *sink);
 /* Requests a stop of the running drawing. */
 int16_t DisplayRunAwayCancel(void);
 /* Nonzero while a stop request is raised; reading does not clear it. The
- * next drawing that starts clears it. */
+ * next drawing that starts clears it, and so does DisplayRunAwayClear. */
 int32_t DisplayRunAwayCalled(void);
+/* Withdraws the stop request, as the host's command that it was asked of
+ * has ended; nothing else changes. */
+int16_t DisplayRunAwayClear(void);
 /* 0 while an error is set, else 1. */
 int16_t mvdErrorOK(void);
 /* Copies the error's message and routine into the buffers and clears it. */

@@ -8,11 +8,10 @@
 
 namespace {
 
-bool playRuns() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
-
 constexpr LetThroughDef kLetThrough[] = {
-    // Batch > Stop and the toolbar's Stop: they end the running play.
-    {"MenuBatchClose", playRuns},
+    // Batch > Stop and the toolbar's Stop: they stop the running command
+    // (and end a running play), whatever runs.
+    {"MenuBatchClose", nullptr},
     // A window picked from the Window menu's list comes forward.
     {"MenuWindowList", nullptr},
     // Cascade and Tile move and size the windows, which a drawing survives

@@ -36,11 +36,11 @@ struct LetThroughDef {
 };
 
 // The one written list of what a running command lets through: Stop (the
-// Batch menu's item and its toolbar button) while a play runs, which it
-// ends; a pick from the Window menu's list of windows, which only brings a
-// window forward; and the Window menu's Cascade and Tile, which only move
-// and size the windows. Everything else the user starts is refused while a
-// command runs.
+// Batch menu's item and its toolbar button), which stops the running
+// command whatever it is (a play ends with it); a pick from the Window
+// menu's list of windows, which only brings a window forward; and the
+// Window menu's Cascade and Tile, which only move and size the windows.
+// Everything else the user starts is refused while a command runs.
 std::span<const LetThroughDef> LetThroughList();
 
 // Whether `record` is let through now while a command runs.

@@ -29,6 +29,8 @@ RunningCommand::~RunningCommand() {
     outermost.clear();
     // The refusal's text told of this command; it is over.
     if (!StatusMessageText(StatusMessage::Busy).isEmpty()) SetStatusMessage(StatusMessage::Busy, QString());
+    // A stop asked of this command ends with it.
+    if (*withdrawStops) withdrawStops();
     // An action may run a command of its own, and ask for more afterwards.
     while (depth == 0 && !afterwards.isEmpty()) afterwards.takeFirst()();
 }

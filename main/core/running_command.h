@@ -21,6 +21,8 @@
 //     run();
 #pragma once
 
+#include "core/seam.h"
+
 #include <QString>
 
 #include <functional>
@@ -54,6 +56,16 @@ QString BusyText(const QString &name);
 // outermost running command until that command ends, and the answer is
 // false.
 bool MayStartCommand();
+
+// A stop that the user asks of what runs (a click on the status line, the
+// Batch menu's or the toolbar's Stop, the processing window's Cancel) is
+// meant for the command that runs then and lives as long as it: once the
+// outermost command has ended, this withdraws whatever is left of a stop
+// (the display engine keeps its request until its next drawing, the
+// processing library until it is asked about it), before the actions of
+// AfterCommands run, so that the next command, play or request starts
+// without it. Bound by the program; it must not throw.
+inline Seam<std::function<void()>> withdrawStops;
 
 // Runs `action` once no command runs: at once when none runs, else when the
 // outermost running command ends (actions in the order given). For what

@@ -34,6 +34,7 @@ constexpr qint16 kTextWindowCaption = 7408;  // "Process"
 constexpr qint16 kTextCancel = 7421;         // "&Cancel"
 constexpr qint16 kTextDone = 8840;           // "Done"
 constexpr qint16 kTextFailed = 8402;         // "ERROR"
+constexpr qint16 kTextStopped = 8920;        // "Process has been aborted by user"
 const char *const kFormName = "FormProcess";
 const char *const kActivateRoutine = "FormProcess.FormActivate";
 
@@ -297,11 +298,34 @@ void FormProcess::FormActivate() {
     run();
 }
 
+bool FormProcess::takeStop() {
+    // Asking clears the request: the stop ends with the command it stopped.
+    const auto called = MVP5(ProcessRunAwayCalled);
+    return called && (called() & 0xffff) != 0;
+}
+
+void FormProcess::endStopped(bool played) {
+    if (played) ErrorMessage(GetText(kTextStopped), call_.name());
+}
+
 void FormProcess::run() {
     QPointer<FormProcess> self(this);
+    // A play or a request runs the command: a stop halts it, with the reason.
+    const bool played = BatchMode == kBatchPlaying || BatchMode == kBatchDebugging || ServingRequest();
+    // Whether the run goes on after the events ran: the window is there, and
+    // the button did not close it (the command then does not run: the stop
+    // it asked goes, and a play halts with the reason).
+    const auto goesOn = [&] {
+        if (!self) return false;
+        if (!closing_) return true;
+        if (mainWindow_) mainWindow_->unsetCursor();
+        takeStop();
+        endStopped(played);
+        return false;
+    };
     try {
         QCoreApplication::processEvents();
-        if (!self || closing_) return;
+        if (!goesOn()) return;
         // Captions in the interface language; the window shows the command's
         // translated name, the engine gets the English one.
         setWindowTitle(GetText(kTextWindowCaption));
@@ -309,7 +333,7 @@ void FormProcess::run() {
         setWindowTitle(TranslateFunctionName(call_.name()));
         txtParem->setPlainText(call_.parameters);
         QCoreApplication::processEvents();
-        if (!self) return;
+        if (!goesOn()) return;
 
         Mvp5ProgressSink &sink = progressSink();
         sinkWindow() = this;
@@ -320,14 +344,14 @@ void FormProcess::run() {
         sink.inactive_caption = valueOf(palette().color(QPalette::Inactive, QPalette::Highlight));
         sink.window_text = valueOf(palette().color(QPalette::WindowText));
         MVP5(ProcessRunAwaySetup)(&sink);
-        if (!self) return;
+        if (!goesOn()) return;
         QCoreApplication::processEvents();
-        if (!self) return;
+        if (!goesOn()) return;
 
         if (mainWindow_) mainWindow_->setCursor(Qt::WaitCursor);
         setCursor(Qt::ArrowCursor);
         QCoreApplication::processEvents();
-        if (!self) return;
+        if (!goesOn()) return;
         activateWindow();
         setFocus();
 
@@ -344,8 +368,14 @@ void FormProcess::run() {
         }
         const bool ok = (result & 0xffff) != 0;
         if (!self) return;
-        succeeded_ = ok;
+        // Whatever stopped the command (the button, a stop that ended its
+        // wait for a held file), it ended as stopped, having written
+        // nothing: never "Done". The stop ends with it.
+        const bool stopped = takeStop();
+        succeeded_ = ok && !stopped;
         if (!ok) ReportProcessDllError();
+        if (!self) return;
+        if (stopped) endStopped(played);
         if (!self) return;
 
         returned_ = true;
@@ -369,9 +399,12 @@ void FormProcess::run() {
             return;
         }
         // The box tells how the run ended: green "Done" only when the engine
-        // succeeded, red "ERROR" after a failure it has just reported.
+        // succeeded, red "ERROR" after a failure it has just reported, and
+        // red with the reason when the command was stopped.
         picProgress->setVisible(true);
-        if (ok)
+        if (stopped)
+            picProgress->ShowText(GetText(kTextStopped), QColor(255, 0, 0), Qt::white);
+        else if (ok)
             picProgress->ShowText(GetText(kTextDone), QColor(0, 255, 0), Qt::black);
         else
             picProgress->ShowText(GetText(kTextFailed), QColor(255, 0, 0), Qt::white);
@@ -395,9 +428,10 @@ void FormProcess::ButtonCancel_Click() {
         QCoreApplication::processEvents();
     }
     // In a play the button is Cancel for as long as the window shows: pressed
-    // before the command began, while it ran or after it returned, it ends
-    // the play after this command. (Once the run is finished outside a play
-    // the button is OK and only closes the window.)
+    // before the command began (which then does not run), while it ran or
+    // after it returned, it ends the play after this command. (Once the run
+    // is finished outside a play the button is OK and only closes the
+    // window.)
     if (condition_ != Condition::Finished && (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging))
         BatchMode = kBatchHalted;
     CloseRunWindow();

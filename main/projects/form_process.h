@@ -6,10 +6,13 @@
 // parameter text) and reads nothing else of it. On its first activation it shows the command, hands its
 // progress box to the engine, runs the command once, reports a failure, and
 // then closes itself (batch play) or shows how the run ended ("Done" on
-// green, or "ERROR" on red after a failure) and waits for "OK". Its one
-// button cancels the run while it goes (the engine's stop request; a playing
-// or debugged batch is halted) and only closes the window afterwards, as
-// Enter and Escape then do too.
+// green, "ERROR" on red after a failure, or on red that the command was
+// stopped) and waits for "OK". Its one button cancels the run while it goes
+// (the engine's stop request; a playing or debugged batch is halted) and
+// only closes the window afterwards, as Enter and Escape then do too. A
+// command that a stop ended (the button, or a stop that ended its wait for
+// a held file) never shows "Done"; a play or request that ran it halts
+// with the reason, "Process has been aborted by user".
 #pragma once
 
 #include "commands/command_call.h"
@@ -131,6 +134,12 @@ protected:
 private:
     void run();
     void showWaiting(const QString &text);
+    // True when a stop ended the command; takes the engine's request, so
+    // that it ends with the command.
+    bool takeStop();
+    // A stopped command: a play or request that ran it (`played`) halts,
+    // the reason reported.
+    void endStopped(bool played);
 
     QWidget *mainWindow_;
     CommandCall call_;

@@ -8,6 +8,7 @@
 
 #include "core/batch_state.h"
 #include "core/mvp5_calls.h"
+#include "core/running_command.h"
 #include "display/mvd5_calls.h"
 #include "shell/form_main.h"
 
@@ -82,7 +83,12 @@ void InstallBatchLinks(FormMain &form) {
         if (QMenu *menu = action->menu())
             QObject::connect(
                 menu, &QMenu::aboutToShow, &form, [f, command = FindCommandByControl(QStringLiteral("MenuBatch"))] {
+                    // Stop stops whatever runs (the busy text names it), so
+                    // it is offered while a command runs, whatever the
+                    // batch state.
+                    const bool commandRuns = CommandRunning();
                     f->RunHandler(CommandCall{.record = command});
+                    if (commandRuns) enable(*f, {"MenuBatchClose"}, true);
                 });
     applyMenuItems(form, BatchMenuEnabling());
 }

@@ -64,6 +64,9 @@ bool firstLetterYes(const QString &text) { return text.left(1).toUpper() == QLat
 // The record of menu item (or procedure) `control`; null when none has it.
 const CommandRecord *record(const char *control) { return FindCommandByControl(QString::fromLatin1(control)); }
 
+// Whether `command` is the Batch menu's Stop.
+bool isStop(const CommandRecord *command) { return command != nullptr && command->run == &Plain<MenuBatchClose>; }
+
 // Takes the progress sink of the status bar back from the display engine.
 void releaseProgressSink() {
     if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(nullptr);
@@ -393,7 +396,17 @@ void FormMain::ConnectCommands() {
         disconnect(action, &QAction::triggered, this, nullptr);
         connect(action, &QAction::triggered, this, [this, command = record(control)] {
             const CommandCall call{.record = command};
-            StartUserCommand(call, [&] { RunHandler(call); });
+            // Stop (the Batch menu's and the toolbar's) is what the busy
+            // text names: while a command runs it stops that command at
+            // once, as a click on the status line does; otherwise it is
+            // the Batch menu's Stop of a recording.
+            const bool stopsRunning = isStop(command) && CommandRunning();
+            StartUserCommand(call, [&] {
+                if (stopsRunning)
+                    StopRunningCommand();
+                else
+                    RunHandler(call);
+            });
         });
     };
     for (const MenuItemDef &row : MainMenuItems()) {
@@ -471,10 +484,21 @@ void FormMain::SetPanelVisible(const QString &key, bool visible) {
 }
 
 void FormMain::StatusBarClick() {
+    // The processing window holds the main window: its Cancel is the way.
+    if (!isEnabled()) return;
+    StopRunningCommand();
+}
+
+bool FormMain::StopRunningCommand() {
+    if (!CommandRunning()) return false;
     if (const auto cancel = MVD5(DisplayRunAwayCancel)) cancel();
     CancelTorvaRun();
     StopHoldWait();
+    if (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging) BatchMode = kBatchHalted;
+    // A running engine operation notices the request as it looks at the
+    // events.
     QCoreApplication::processEvents();
+    return true;
 }
 
 bool FormMain::eventFilter(QObject *watched, QEvent *event) {

@@ -156,9 +156,18 @@ public:
     QLabel *StatusPanel(const QString &key) const { return bars_.panels.value(key); }
     // Where the display engine draws its progress.
     StatusProgress *ProgressPanel() const { return bars_.progress; }
-    // A click on any status panel: the display engine stops its operation,
-    // and so does a running TORVA step.
+    // A click on any status panel: the user's stop of what runs
+    // (StopRunningCommand). While the processing window shows, the main
+    // window is disabled and the click does nothing: that window's Cancel
+    // stops its command.
     void StatusBarClick();
+    // The user's stop (a click on the status line, the Batch menu's or the
+    // toolbar's Stop while a command runs): the display engine's drawing
+    // stops at once, and so do a running TORVA step and a wait for a held
+    // file; a play or debug halts once its command has returned. While no
+    // command runs it asks nothing and answers false. What is left of the
+    // stop goes when the outermost command ends (withdrawStops).
+    bool StopRunningCommand();
 
     // --- Window menu -------------------------------------------------------
     WindowMenu &windowMenu() { return *windowMenu_; }

@@ -23,6 +23,7 @@
 #include "core/file_dialog.h"
 #include "core/hold_waits.h"
 #include "core/language.h"
+#include "core/mvp5_calls.h"
 #include "core/running_command.h"
 #include "core/status_panels.h"
 #include "dialogs/dialog_seams.h"
@@ -178,6 +179,15 @@ void ProgramLinks::BindSeams(FormMain &form) {
         return ShowListBuilder(listFile, QApplication::activeWindow());
     };
     bind.bindProgramPart(rowPickers, std::move(pickers));
+
+    // A stop lives as long as the command it was asked of: once no command
+    // runs, the display engine's request (which it keeps until its next
+    // drawing) and the processing library's (kept until it is asked about)
+    // go, so that the next command, play or request starts without them.
+    bind.bindProgramPart(withdrawStops, [] {
+        if (const auto clear = MVD5(DisplayRunAwayClear)) clear();
+        if (const auto called = MVP5(ProcessRunAwayCalled)) called();
+    });
 
     // The display layer: the engine's progress bar lasts while it draws, so
     // the repaint after a drawing call leaves the status bar without it.

@@ -664,6 +664,12 @@ MVD5_EXPORT int32_t DisplayRunAwayCalled(void) {
     return raised ? 1 : 0;
 }
 
+MVD5_EXPORT int16_t DisplayRunAwayClear(void) {
+    const engine::LibraryCall call(display_state());
+    engine::run_away_called();
+    return 1;
+}
+
 MVD5_EXPORT int16_t mvdErrorOK(void) { return error_ok() ? 1 : 0; }
 
 MVD5_EXPORT void mvdGetError(char *message, size_t message_size, char *routine, size_t routine_size) {

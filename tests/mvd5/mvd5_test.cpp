@@ -456,6 +456,15 @@ TEST_F(Mvd5, ACancelRaisedThroughTheSinkStopsTheDrawing) {
     ASSERT_EQ(draw(c, window), 1);  // a new drawing starts afresh
     EXPECT_EQ(c.at(25, 25), kRed);
     EXPECT_EQ(MVD5(DisplayRunAwayCalled)(), 0);
+
+    // A stop that no drawing took stands until the host withdraws it, as
+    // the command it was asked of ends.
+    state.armed = false;
+    MVD5(DisplayRunAwayCancel)();
+    EXPECT_NE(MVD5(DisplayRunAwayCalled)(), 0);
+    EXPECT_EQ(MVD5(DisplayRunAwayClear)(), 1);
+    EXPECT_EQ(MVD5(DisplayRunAwayCalled)(), 0);
+    EXPECT_EQ(MVD5(mvdErrorOK)(), 1);
 }
 
 TEST(Mvd5Expressions, EvaluatesArithmeticAndComparisons) {

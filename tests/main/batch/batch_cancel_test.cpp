@@ -1,7 +1,8 @@
 // Stopping a played batch of processing lines through the main window,
 // offscreen, against the processing library of the build: the run window's
 // Cancel and the toolbar's Stop end the play after the command under way,
-// which is reported once, and no later line writes its output.
+// which is reported once (after the reason when the command itself was
+// stopped), and no later line writes its output.
 #include "batch_bench.h"
 #include "program_wiring.h"
 
@@ -100,10 +101,11 @@ TEST_F(BatchCancel, CancelOrStopEndsThePlayAfterTheCommandWithOneReport) {
         When when;
         bool stopButton;  // the toolbar's Stop, else the run window's Cancel
         int whole;        // outputs written, all whole
+        bool stopped;     // the command was stopped: its reason is reported first
     } cases[] = {
-        {"Cancel as the second run window shows", When::WindowShows, false, 1},
-        {"Cancel once the second command has written its output", When::CommandReturned, false, 2},
-        {"Stop between the second and the third command", When::BetweenCommands, true, 2},
+        {"Cancel as the second run window shows", When::WindowShows, false, 1, true},
+        {"Cancel once the second command has written its output", When::CommandReturned, false, 2, false},
+        {"Stop between the second and the third command", When::BetweenCommands, true, 2, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,8 +138,11 @@ TEST_F(BatchCancel, CancelOrStopEndsThePlayAfterTheCommandWithOneReport) {
         EXPECT_EQ(written(), c.whole);
         const QByteArray first = bytes(output(1));
         for (int k = 1; k <= c.whole; ++k) EXPECT_EQ(bytes(output(k)), first) << k;
-        ASSERT_EQ(reports().size(), 1u);
-        EXPECT_TRUE(reports()[0].message.startsWith(GetText(8598))) << reports()[0].message.toStdString();
+        ASSERT_EQ(reports().size(), c.stopped ? 2u : 1u);
+        if (c.stopped) {
+            EXPECT_EQ(reports()[0].message, GetText(8920)) << reports()[0].message.toStdString();
+        }
+        EXPECT_TRUE(reports().back().message.startsWith(GetText(8598))) << reports().back().message.toStdString();
         EXPECT_EQ(BatchMode, kBatchIdle);
     }
 }

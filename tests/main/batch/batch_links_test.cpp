@@ -8,6 +8,8 @@
 
 #include "shell/form_main.h"
 
+#include "core/running_command.h"
+
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -91,6 +93,28 @@ TEST_F(BatchMenuOnWindow, ChildWindowBatchPlayReachesThePlayLoop) {
 TEST_F(BatchMenuOnWindow, StopWithNothingToStopIsReported) {
     click("BatchStop");
     EXPECT_EQ(messages(), QStringList({"Don't have batch file to close"}));
+}
+
+// While a command runs (a map the user opened), Stop is offered whatever
+// the batch state, and stops that command without a report; the batch
+// state stays as it was.
+TEST_F(BatchMenuOnWindow, WhileACommandRunsStopIsOfferedAndStopsIt) {
+    for (const qint16 mode : {kBatchIdle, kBatchRecording}) {
+        SCOPED_TRACE(mode);
+        BatchMode = mode;
+        {
+            const RunningCommand running(QStringLiteral("File Open Map"));
+            openMenu();
+            EXPECT_TRUE(enabled("MenuBatchClose"));
+            form->MenuAction("MenuBatchClose")->trigger();
+            click("BatchStop");
+            EXPECT_EQ(BatchMode, mode);
+        }
+        EXPECT_TRUE(messages().isEmpty()) << messages().join(u'|').toStdString();
+        openMenu();
+        EXPECT_EQ(enabled("MenuBatchClose"), mode == kBatchRecording);
+    }
+    BatchMode = kBatchIdle;
 }
 
 }  // namespace

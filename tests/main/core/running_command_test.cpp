@@ -144,4 +144,22 @@ TEST_F(OneCommandAtATime, WhatWaitsRunsWhenTheOutermostCommandEnds) {
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
 }
 
+// What is left of a stop is withdrawn once the outermost command has ended,
+// not when a command inside it ends (the play reads the stop after its
+// line), and before what waits for the command runs.
+TEST_F(OneCommandAtATime, AStopIsWithdrawnWhenTheOutermostCommandEnds) {
+    std::vector<QString> events;
+    seams.replace(withdrawStops, [&] {
+        EXPECT_FALSE(CommandRunning());
+        events.push_back(QStringLiteral("withdrawn"));
+    });
+    {
+        const RunningCommand play(QStringLiteral("Batch Play"));
+        { const RunningCommand line(QStringLiteral("File Open Map")); }
+        EXPECT_TRUE(events.empty());
+        AfterCommands([&] { events.push_back(QStringLiteral("after")); });
+    }
+    EXPECT_EQ(events, (std::vector<QString>{"withdrawn", "after"}));
+}
+
 }  // namespace

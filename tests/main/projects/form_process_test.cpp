@@ -23,6 +23,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -197,12 +198,15 @@ TEST_F(RunWindow, CancelDuringTheRunStopsItAndClosesTheWindow) {
     form.FormActivate();
     EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(messages.messages.isEmpty())
-        << (messages.messages.isEmpty() ? std::string() : messages.messages[0].text.toStdString());
+    // The play halts with the reason.
+    ASSERT_EQ(messages.messages.size(), 1u);
+    EXPECT_EQ(messages.messages[0].text, "Error =  Process has been aborted by user\r\nRoutine =  Process Series Max")
+        << messages.messages[0].text.toStdString();
     EXPECT_EQ(BatchMode, kBatchHalted);
     // The engine stopped before it wrote a pixel: no output is left.
     EXPECT_FALSE(QFile::exists(series.path("max.img")));
-    EXPECT_TRUE(messages.messages.isEmpty());
+    // The stop ended with the command.
+    EXPECT_EQ(cancelFlagRaised(), 0);
 }
 
 // Once the outcome shows, Enter and Escape close the window as "OK" does;
@@ -340,9 +344,82 @@ TEST_F(RunWindow, AWaitForAHeldFileShowsItsReasonAndCancelEndsIt) {
         EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
         EXPECT_EQ(series.bytes(name), before);
         EXPECT_TRUE(messages.messages.isEmpty());
-        // The stop stays asked for the batch loop's poll, which takes it back.
-        EXPECT_EQ(cancelFlagRaised(), -1);
+        // The stop ended with the command: nothing of it is left.
+        EXPECT_EQ(cancelFlagRaised(), 0);
     }
+    LanguageOffset = offset;
+}
+
+// However a wait for a held file is stopped (here as a click on the status
+// line stops it, where the main window takes input), the command ends as
+// stopped: the window says so in the user's language, never "Done", the
+// file keeps its content byte for byte, and a play or request that ran it
+// halts with the reason. The stop ends with the command.
+TEST_F(RunWindow, ACommandWhoseWaitIsStoppedEndsAsStopped) {
+    static constexpr CommandRecord kChangeValue{.name = "Process Header Change Value"};
+    series.image("held.img", {1, 2, 3});
+    const QString image = series.path("held.img");
+    const QByteArray before = series.bytes("held.img");
+    FlockHolder holder(QFile::encodeName(image).toStdString());
+    ASSERT_TRUE(holder.held());
+    const qint16 offset = LanguageOffset;
+    enum class By { User, Play, Request };
+    const struct {
+        const char *language;
+        By by;
+        const char *reason;
+    } cases[] = {
+        {"English", By::User, "Process has been aborted by user"},
+        {"French", By::User, "Traitement interrompu par l'utilisateur"},
+        {"Spanish", By::User, "Proceso interrumpido por el usuario"},
+        {"English", By::Play, "Process has been aborted by user"},
+        {"English", By::Request, "Process has been aborted by user"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.by == By::User ? " user" : c.by == By::Play ? " play" : " request"));
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        messages.messages.clear();
+        AnswerText.clear();
+        BatchMode = c.by == By::User ? kBatchIdle : kBatchPlaying;
+        std::optional<RequestServingScope> serving;
+        if (c.by == By::Request) serving.emplace();
+        const ProgramHoldWaits program;
+        FormProcess form(nullptr, {.record = &kChangeValue, .parameters = image + QStringLiteral(", TITLE, Changed")});
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (HoldWaitUnderWay()) StopHoldWait();
+        });
+        poll.start(5);
+        form.show();
+        form.FormActivate();
+        poll.stop();
+        const QString reason = QString::fromUtf8(c.reason);
+        EXPECT_FALSE(form.RunSucceeded());
+        EXPECT_EQ(series.bytes("held.img"), before);
+        EXPECT_EQ(cancelFlagRaised(), 0);
+        if (c.by == By::User) {
+            // Said in the window, in full, in place of "Done"; nothing else.
+            EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Finished);
+            EXPECT_EQ(form.picProgress->ShownText(), reason);
+            EXPECT_LE(QFontMetrics(form.picProgress->font()).horizontalAdvance(reason), form.picProgress->width());
+            EXPECT_EQ(form.ButtonCancel->text(), "OK");
+            EXPECT_TRUE(messages.messages.isEmpty());
+            EXPECT_EQ(BatchMode, kBatchIdle);
+        } else if (c.by == By::Play) {
+            // The play halts with the reason; the window waits for "OK".
+            ASSERT_EQ(messages.messages.size(), 1u);
+            EXPECT_TRUE(messages.messages[0].text.contains(reason)) << messages.messages[0].text.toStdString();
+            EXPECT_EQ(BatchMode, kBatchHalted);
+            EXPECT_EQ(form.picProgress->ShownText(), reason);
+        } else {
+            // The reason goes into the answer; the window closes itself.
+            EXPECT_TRUE(messages.messages.isEmpty());
+            EXPECT_TRUE(AnswerText.contains(reason)) << AnswerText.toStdString();
+            EXPECT_EQ(BatchMode, kBatchHalted);
+            EXPECT_EQ(form.RunCondition(), FormProcess::Condition::Closed);
+        }
+    }
+    AnswerText.clear();
     LanguageOffset = offset;
 }
 

@@ -598,6 +598,107 @@ TEST_P(UserCommandWhilePlaying, IsRefusedAndThePlayOpensEveryWindow) {
     clickIntoEveryWindow();
 }
 
+// How the user stops what runs: the Stop that the busy text names (the
+// Batch menu's, the toolbar's) or a click on the status line.
+enum class StopBy { StatusLine, BatchMenu, Toolbar };
+
+struct StopCase {
+    const char *name;
+    StopBy by;
+    bool played;  // the map is a played line's, not opened by the user
+};
+
+void PrintTo(const StopCase &c, std::ostream *out) { *out << c.name; }
+
+class StopWhileAMapLoads : public ClosingBench, public ::testing::WithParamInterface<StopCase> {
+protected:
+    void stop(StopBy by) {
+        switch (by) {
+            case StopBy::StatusLine: {
+                QLabel *panel = form->StatusPanel(QStringLiteral("geo"));
+                QMouseEvent press(QEvent::MouseButtonPress,
+                                  QPointF(2, 2),
+                                  panel->mapToGlobal(QPointF(2, 2)),
+                                  Qt::LeftButton,
+                                  Qt::LeftButton,
+                                  Qt::NoModifier);
+                QApplication::sendEvent(panel, &press);
+                break;
+            }
+            case StopBy::BatchMenu: {
+                // The menu opens first: it offers Stop while a command runs.
+                emit form->MenuAction(QStringLiteral("MenuBatch"))->menu()->aboutToShow();
+                QAction *item = form->MenuAction(QStringLiteral("MenuBatchClose"));
+                EXPECT_TRUE(item->isEnabled());
+                item->trigger();
+                break;
+            }
+            case StopBy::Toolbar:
+                form->ToolButtonAction(QStringLiteral("BatchStop"))->trigger();
+                break;
+        }
+    }
+};
+
+// The Stop that the busy text names ends a map's read and drawing at once,
+// as a click on the status line does, whether the user opened the map (File
+// > Open > Map) or a play did; a play halts there, its later lines unrun.
+// Nothing else is reported, and no stop is left for the next command.
+TEST_P(StopWhileAMapLoads, EndsTheMapAtOnce) {
+    const StopCase &c = GetParam();
+    const QString map = writeSlowMap(QStringLiteral("slow.bna"), 250, 400);
+    writeImage(QStringLiteral("geo.orb"), 50, 40);
+    bool stopped = false;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (stopped || !CommandRunning() || windows().empty()) return;
+        // The picture is disabled while its map loads.
+        if (windows().back()->MapBox()->isEnabled()) return;
+        stopped = true;
+        stop(c.by);
+    });
+    user.start();
+    bool played = true;
+    if (c.played) {
+        played = play(QStringLiteral("two.cmd"),
+                      openMapLine(QStringLiteral("slow.bna")) + openImageLine(QStringLiteral("geo.orb")));
+    } else {
+        const QString zero = QStringLiteral("0");
+        typed = {map, zero, zero, zero, zero, QString(), QString(), QString()};
+        form->MenuAction(QStringLiteral("MenuFileOpenMap"))->trigger();
+    }
+    user.stop();
+    ASSERT_TRUE(stopped) << "no look at the events while the map loaded";
+    // The map's last feature was neither drawn nor kept.
+    qint16 x = 0, y = 0;
+    EXPECT_EQ(MVD5(GetFileFeatureCenter)("", "p249", &x, &y), 0);
+    EXPECT_EQ(MVD5(DisplayRunAwayCalled)(), 0);
+    EXPECT_EQ(windows().size(), 1u);
+    if (c.played) {
+        EXPECT_FALSE(played);
+        ASSERT_EQ(messages.messages.size(), 1u);
+        EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("Batch file execution halted")));
+    } else {
+        for (const RecordedMessage &message : messages.messages) ADD_FAILURE() << message.text.toStdString();
+    }
+    EXPECT_EQ(BatchMode, kBatchIdle);
+    messages.messages.clear();
+    settle();
+}
+
+constexpr StopCase kStopCases[] = {
+    {"UsersMapStatusLine", StopBy::StatusLine, false},
+    {"UsersMapBatchMenu", StopBy::BatchMenu, false},
+    {"UsersMapToolbar", StopBy::Toolbar, false},
+    {"PlayedMapStatusLine", StopBy::StatusLine, true},
+    {"PlayedMapBatchMenu", StopBy::BatchMenu, true},
+    {"PlayedMapToolbar", StopBy::Toolbar, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Stop, StopWhileAMapLoads, ::testing::ValuesIn(kStopCases),
+                         [](const ::testing::TestParamInfo<StopCase> &info) { return std::string(info.param.name); });
+
 constexpr PlayCase kPlayCases[] = {
     {"NewProject", UserCommand::NewProject},
     {"CloseAll", UserCommand::CloseAll},

@@ -14,6 +14,7 @@
 #include "display/form_sub.h"
 #include "display/mvd5_calls.h"
 #include "display/picture_box.h"
+#include "projects/form_process.h"
 #include "shell/form_about.h"
 #include "shell/language_captions.h"
 #include "shell/menu_handlers.h"
@@ -24,7 +25,9 @@
 
 #include "mvd5.h"
 
+#include "../../engine/flock_holder.h"
 #include "export_stand_ins.h"
+#include "series_fixture.h"
 #include "shell_test_support.h"
 #include "stored_parameter.h"
 
@@ -33,6 +36,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QScopedValueRollback>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -46,6 +50,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -759,17 +764,22 @@ TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
         DisplayLibrary(), libraries.path(), {{"DisplayRunAwayCancel", StandIn(&DisplayCalls::cancel)}});
     auto form = makeForm(QStringLiteral("x"));
     form->Startup();
-    for (const char *key : {"screen", "notify"}) {
-        QLabel *panel = form->StatusPanel(QString::fromLatin1(key));
-        QMouseEvent press(QEvent::MouseButtonPress,
-                          QPointF(2, 2),
-                          panel->mapToGlobal(QPointF(2, 2)),
-                          Qt::LeftButton,
-                          Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(panel, &press);
+    for (const bool runs : {false, true}) {
+        std::optional<RunningCommand> running;
+        if (runs) running.emplace(QStringLiteral("File Open Map"));
+        for (const char *key : {"screen", "notify"}) {
+            QLabel *panel = form->StatusPanel(QString::fromLatin1(key));
+            QMouseEvent press(QEvent::MouseButtonPress,
+                              QPointF(2, 2),
+                              panel->mapToGlobal(QPointF(2, 2)),
+                              Qt::LeftButton,
+                              Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(panel, &press);
+        }
+        // Nothing runs: nothing is asked to stop.
+        EXPECT_EQ(cancels, runs ? 2 : 0);
     }
-    EXPECT_EQ(cancels, 2);
     form->close();
 }
 
@@ -972,14 +982,93 @@ TEST_F(FormMainTest, PanelsShowFeatureNamesAsTheyRead) {
     form->close();
 }
 
+// While the processing window shows, the main window takes no input: a
+// click on its status line during a wait for a held file stops nothing, and
+// the window goes on saying what it waits for. The window's Cancel ends the
+// wait; the command never says "Done", and the file keeps its content byte
+// for byte.
+TEST_F(FormMainTest, DuringAWaitInTheProcessingWindowTheStatusLineStopsNothing) {
+    static constexpr CommandRecord kChangeValue{.name = "Process Header Change Value"};
+    SeriesFolder series;
+    series.image("held.img", {1, 2, 3});
+    const QString image = series.path("held.img");
+    const QByteArray before = series.bytes("held.img");
+    FlockHolder holder(QFile::encodeName(image).toStdString());
+    ASSERT_TRUE(holder.held());
+    BoxRecorder boxes;
+    auto form = makeForm(QStringLiteral("x"));
+    ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
+    const ProgramHoldWaits program;
+    bool clicked = false;
+    bool waitedOn = false;
+    QString reason;
+    QStringList shown;
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        FormProcess *run = FormProcess::Showing();
+        if (run == nullptr) return;
+        shown << run->picProgress->ShownText();
+        if (run->RunCondition() == FormProcess::Condition::Finished) {
+            run->ButtonCancel->click();
+        } else if (HoldWaitUnderWay() && !clicked) {
+            clicked = true;
+            EXPECT_FALSE(form->isEnabled());
+            QLabel *panel = form->StatusPanel(QStringLiteral("geo"));
+            QMouseEvent press(QEvent::MouseButtonPress,
+                              QPointF(2, 2),
+                              panel->mapToGlobal(QPointF(2, 2)),
+                              Qt::LeftButton,
+                              Qt::LeftButton,
+                              Qt::NoModifier);
+            QApplication::sendEvent(panel, &press);
+        } else if (clicked && run->lblWaiting->isVisible()) {
+            // The wait went on after the click, long enough to say what
+            // for (about a second), and the window says it.
+            waitedOn = true;
+            reason = run->lblWaiting->Text();
+            run->ButtonCancel->click();
+        }
+    });
+    user.start();
+    bool done = false;
+    {
+        // The command runs as its handler runs it.
+        const RunningCommand running(QStringLiteral("Process Header Change Value"));
+        done = RunProcessWindow(form.get(),
+                                {.record = &kChangeValue, .parameters = image + QStringLiteral(", TITLE, Changed")});
+    }
+    user.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(waitedOn);
+    EXPECT_EQ(reason, WaitingText(image));
+    EXPECT_FALSE(done);
+    EXPECT_FALSE(shown.contains(QStringLiteral("Done"))) << shown.join(u'|').toStdString();
+    EXPECT_EQ(series.bytes("held.img"), before);
+    EXPECT_TRUE(boxes.boxes.isEmpty()) << qPrintable(boxes.boxes.value(0).text);
+    EXPECT_TRUE(form->isEnabled());
+    form->close();
+}
+
+// A click while a command runs reaches the loaded display engine; one
+// while nothing runs asks nothing of it.
 TEST_F(FormMainTest, StatusBarClickReachesTheLoadedDisplayEngine) {
     auto form = makeForm(QStringLiteral("x"));
     ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
     auto called = reinterpret_cast<decltype(&::DisplayRunAwayCalled)>(DisplayLibrary().Resolve("DisplayRunAwayCalled"));
+    auto clear = reinterpret_cast<decltype(&::DisplayRunAwayClear)>(DisplayLibrary().Resolve("DisplayRunAwayClear"));
     ASSERT_NE(called, nullptr);
+    ASSERT_NE(clear, nullptr);
     EXPECT_EQ(called(), 0);
     form->StatusBarClick();
-    EXPECT_NE(called(), 0);
+    EXPECT_EQ(called(), 0);
+    {
+        const RunningCommand running(QStringLiteral("File Open Map"));
+        form->StatusBarClick();
+        EXPECT_NE(called(), 0);
+    }
+    clear();
+    EXPECT_EQ(called(), 0);
     form->close();
 }
 

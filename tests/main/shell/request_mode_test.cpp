@@ -8,6 +8,7 @@
 #include "commands/current_command.h"
 #include "common/file_hold.h"
 #include "core/batch_state.h"
+#include "core/command_names.h"
 #include "core/language.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
@@ -34,6 +35,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -1294,3 +1297,49 @@ TEST_F(Requests, AWaitForAHeldFileEndsAfterTheRequestsLimit) {
     }
     EXPECT_TRUE(messages.messages.isEmpty());
 }
+
+// The language of the interface, for the tests that hold in each.
+class RequestsInEachLanguage : public Requests, public ::testing::WithParamInterface<const char *> {
+protected:
+    void TearDown() override {
+        Requests::TearDown();
+        SetLanguageOffset(QStringLiteral("English"));
+        LoadFunctionNames();
+    }
+};
+
+// A click on the status line while nothing runs stops nothing: a play of
+// two lines and then a request of two lines each run both.
+TEST_P(RequestsInEachLanguage, AClickOnTheStatusLineWhileNothingRunsStopsNothingLater) {
+    QTemporaryDir images;
+    ASSERT_TRUE(images.isValid());
+    Preferences.LangName = QString::fromLatin1(GetParam());
+    SavePreferences();
+    start();
+    ASSERT_FALSE(CommandRunning());
+    QLabel *panel = form->StatusPanel(QStringLiteral("geo"));
+    ASSERT_NE(panel, nullptr);
+    QMouseEvent press(QEvent::MouseButtonPress,
+                      QPointF(2, 2),
+                      panel->mapToGlobal(QPointF(2, 2)),
+                      Qt::LeftButton,
+                      Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(panel, &press);
+    const auto newImage = [&](const char *name) {
+        return "Process Images New, \"" + QFile::encodeName(images.filePath(QString::fromLatin1(name))) +
+               ", 10, 10, 9\"\r\n";
+    };
+    write(images.filePath(QStringLiteral("two.cmd")), newImage("p1.img") + newImage("p2.img"));
+    EXPECT_TRUE(form->BatchRun(images.filePath(QStringLiteral("two.cmd"))));
+    EXPECT_TRUE(QFile::exists(images.filePath(QStringLiteral("p1.img"))));
+    EXPECT_TRUE(QFile::exists(images.filePath(QStringLiteral("p2.img"))));
+    request("two.req", newImage("r1.img") + newImage("r2.img"));
+    tick();
+    EXPECT_EQ(answer("two"), "0\r\n\r\n");
+    EXPECT_TRUE(QFile::exists(images.filePath(QStringLiteral("r1.img"))));
+    EXPECT_TRUE(QFile::exists(images.filePath(QStringLiteral("r2.img"))));
+    for (const RecordedMessage &message : messages.messages) ADD_FAILURE() << message.text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, RequestsInEachLanguage, ::testing::Values("English", "French", "Spanish"));

@@ -253,7 +253,7 @@ constexpr GateCase kGateCases[] = {
     {"APlayRunsAMenuItemIsRefused", "MenuFileOpenMap", true, kBatchPlaying, false, false},
     {"APlayRunsStopRuns", "MenuBatchClose", true, kBatchPlaying, false, true},
     {"ADebuggedPlayRunsStopRuns", "MenuBatchClose", true, kBatchDebugging, false, true},
-    {"ADrawingRunsStopIsRefused", "MenuBatchClose", true, kBatchIdle, false, false},
+    {"ADrawingRunsStopRuns", "MenuBatchClose", true, kBatchIdle, false, true},
     {"ADrawingRunsAWindowPickRuns", "MenuWindowList", true, kBatchIdle, false, true},
     {"ADrawingRunsCascadeRuns", "MenuWindowCascade", true, kBatchIdle, false, true},
     {"ADrawingRunsWindowSelectIsRefused", "MenuWindowSelect", true, kBatchIdle, false, false},
