@@ -35,7 +35,7 @@ bool isColourColumn(int column) { return column >= kColumnRed && column <= kColu
 // the editor's own record (commands/user_command.h): refused while another
 // command runs.
 bool startInEditor(const std::function<void()> &act) {
-    return StartUserCommand(CommandCall{.record = FindCommandByControl(QStringLiteral("OptionsEditColorTable"))}, act);
+    return StartUserCommand(CommandCall{.record = FindCommand(CommandId::OptionsEditColorTable)}, act);
 }
 
 }  // namespace

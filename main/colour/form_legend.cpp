@@ -32,8 +32,7 @@ constexpr qint16 kTextLabelFirst = 7510;  // 7510 to 7518, in the order of lblLe
 // the editor's own record (commands/user_command.h): refused while another
 // command runs.
 bool startInEditor(const std::function<void()> &act) {
-    return StartUserCommand(CommandCall{.record = FindCommandByControl(QStringLiteral("MenuOptionsEditLegendFile"))},
-                            act);
+    return StartUserCommand(CommandCall{.record = FindCommand(CommandId::OptionsEditLegendFile)}, act);
 }
 
 QComboBox *editableList(QWidget *parent, const char *name) {

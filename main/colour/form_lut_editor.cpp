@@ -45,7 +45,7 @@ constexpr qint16 kTextHeaderLegend = 7606;
 // the editor's own record (commands/user_command.h): refused while another
 // command runs.
 bool startInEditor(const std::function<void()> &act) {
-    return StartUserCommand(CommandCall{.record = FindCommandByControl(QStringLiteral("MenuToolsEditLUT"))}, act);
+    return StartUserCommand(CommandCall{.record = FindCommand(CommandId::ToolsEditLUT)}, act);
 }
 
 // The designed geometry, in twips.

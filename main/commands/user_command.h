@@ -27,20 +27,23 @@
 #include <functional>
 #include <span>
 
-// What the user may start while another command runs: the menu item (or
-// procedure) of a record, and when.
+// What the user may start while another command runs: the command, and
+// when.
 struct LetThroughDef {
-    const char *control;
-    // True when the item is let through now; null: always.
+    CommandId command;
+    // True when the command is let through now; null: always.
     bool (*when)();
 };
 
 // The one written list of what a running command lets through: Stop (the
 // Batch menu's item and its toolbar button) while a play runs, which it
-// ends; a pick from the Window menu's list of windows, which only brings a
-// window forward; and the Window menu's Cascade and Tile, which only move
-// and size the windows. Everything else the user starts is refused while a
-// command runs.
+// ends; a pick from the Window menu's list of windows, which brings a
+// window forward at once and makes it the active one once the running
+// command has ended; and the Window menu's Cascade and Tile, which only
+// move and size the windows. Everything else the user starts (an item, a
+// button, a click, a key or a choice in any window that takes input) is
+// refused while a command runs. The gate's one source of exceptions: every
+// way in asks LetThrough, which reads this list.
 std::span<const LetThroughDef> LetThroughList();
 
 // Whether `record` is let through now while a command runs.
@@ -58,9 +61,15 @@ inline Seam<std::function<QString(const CommandRecord &)>> recordCaption;
 // caption (recordCaption); "" without a record.
 QString CommandName(const CommandRecord *record);
 
-// Runs `run` as the command of `call` when the user may start it now: when
-// no command runs, when the running one lets it through, or when a modal
+// Whether the user may start the command of `record` now: when no command
+// runs, when the running one lets it through (LetThrough), or when a modal
 // window shows (what the user starts then is started in it, and is the
-// running command's own). Otherwise it is refused: `run` does not run, the
-// status line says what runs, and the answer is false.
+// running command's own). Otherwise the answer is false and the status line
+// says what runs.
+bool UserMayStart(const CommandRecord *record);
+
+// Runs `run` as the command of `call` when the user may start it now
+// (UserMayStart), held as that command for as long as it runs. Otherwise it
+// is refused: `run` does not run, the status line says what runs, and the
+// answer is false.
 bool StartUserCommand(const CommandCall &call, const std::function<void()> &run);

@@ -263,7 +263,7 @@ void FormSub::FormActivate() {
     // command runs, and carried out once that ends if this window is still
     // the active one.
     if (EngineWindowHeld()) {
-        const CommandCall select{.record = FindCommandByControl(QStringLiteral("MenuWindowSelect"))};
+        const CommandCall select{.record = FindCommand(CommandId::WindowSelect)};
         if (!StartUserCommand(select, [] {}))
             AfterCommands([self = QPointer<FormSub>(this)] {
                 QMetaObject::invokeMethod(
@@ -295,8 +295,7 @@ void FormSub::FormActivate() {
         } else if (BatchMode == kBatchRecording && changed) {
             veldra::commands::ParamSlots values = veldra::commands::dummySlots();
             values[0] = &WindowNumber;
-            veldra::commands::recordBatchCommand(
-                CommandName(FindCommandByControl(QStringLiteral("MenuWindowSelect"))), 1, values);
+            veldra::commands::recordBatchCommand(CommandName(FindCommand(CommandId::WindowSelect)), 1, values);
         }
         const qint16 number = static_cast<qint16>(leadingNumber(windowTitle()));
         if (number > 0 && ProjectOpen)
@@ -331,7 +330,7 @@ bool FormSub::pictureClick(QEvent *event) {
     const QStringList &list = executor_.list().ListFunctions;
     QString name;
     QString parameters;
-    CommandCall call{.record = FindCommandByControl(QStringLiteral("MenuViewSelect"))};
+    CommandCall call{.record = FindCommand(CommandId::ViewSelect)};
     if (drawing_.MouseMode != 0 && !list.isEmpty() && SplitCommandListItem(list.last(), name, parameters))
         call = CommandCallOf(name, parameters);
     bool handled = true;
@@ -352,7 +351,7 @@ bool FormSub::QueryUnload() {
                 // The batch file of "Batch Edit", which the list does not keep.
                 QString file = textFileOf(executor_.list().ListFunctions);
                 if (file.isEmpty()) file = files_.textFile();
-                const CommandRecord *saveText = FindCommandByControl(QStringLiteral("MenuFileSaveText"));
+                const CommandRecord *saveText = FindCommand(CommandId::FileSaveText);
                 CurrentFunction = CommandName(saveText);
                 executor_.RunFunction(CommandCall{.record = saveText, .parameters = file});
                 // A text that was not saved keeps its window.
@@ -417,7 +416,7 @@ void FormSub::unload() {
     // The File Close command's own closing records nothing: that command
     // recorded itself. Asked of the call running, not of the name the last
     // command left current.
-    const CommandRecord *fileClose = FindCommandByControl(QStringLiteral("MenuFileClose"));
+    const CommandRecord *fileClose = FindCommand(CommandId::FileClose);
     if (BatchMode == kBatchRecording && fileClose != nullptr && RunningRecord() != fileClose)
         veldra::commands::recordBatchCommand(CommandName(fileClose), 0, veldra::commands::dummySlots());
     if (host_ != nullptr) host_->SubWinKill(WindowNumber);

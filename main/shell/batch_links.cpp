@@ -78,11 +78,10 @@ void InstallBatchLinks(FormMain &form) {
     const QPointer<FormMain> f(&form);
     for (const char *never : {"MenuBatchVariableList", "MenuBatchForEach"})
         if (QAction *action = form.MenuAction(QString::fromLatin1(never))) action->setEnabled(false);
-    if (QAction *action = form.MenuAction(QStringLiteral("MenuBatch")))
+    const CommandRecord *batch = FindCommand(CommandId::BatchMenu);
+    if (QAction *action = batch != nullptr ? form.MenuAction(QString::fromLatin1(batch->control)) : nullptr)
         if (QMenu *menu = action->menu())
             QObject::connect(
-                menu, &QMenu::aboutToShow, &form, [f, command = FindCommandByControl(QStringLiteral("MenuBatch"))] {
-                    f->RunHandler(CommandCall{.record = command});
-                });
+                menu, &QMenu::aboutToShow, &form, [f, batch] { f->RunHandler(CommandCall{.record = batch}); });
     applyMenuItems(form, BatchMenuEnabling());
 }
