@@ -2,13 +2,16 @@
 //
 // Whatever the user starts (a menu item of the main window, its shortcut, a
 // toolbar button, an item or button of a modeless editor or of the project
-// window, a tool's click into a display window, a window made active that
-// would select another engine window while one draws) runs through
-// StartUserCommand with the record of its command. While no command runs it
-// runs, held as that command (commands/running_call.h) for as long as it
-// runs; while one runs it is refused and the status line says what runs,
-// unless the running command lets it through (LetThroughList) or it is
-// started in a modal window, which only the running command shows.
+// window, a tool's click into a display window, a cell, check box or list
+// that acts) runs through StartUserCommand with the record of its command.
+// While no command runs it runs, held as that command (commands/
+// running_call.h) for as long as it runs; while one runs it is refused and
+// the status line says what runs, unless the running command lets it
+// through (LetThroughList) or it is started in a modal window, which only
+// the running command shows. Every click, key and choice into the windows
+// that take input (the display windows, the project window, the editors)
+// passes the same gate before any widget sees it (commands/input_gate.h),
+// so that a refused one changes nothing, not even a check box's mark.
 //
 // What the program runs by itself (a step of a running command, a played
 // line, a menu's enabling as it opens) does not come here.
@@ -43,7 +46,8 @@ struct LetThroughDef {
 // move and size the windows. Everything else the user starts (an item, a
 // button, a click, a key or a choice in any window that takes input) is
 // refused while a command runs. The gate's one source of exceptions: every
-// way in asks LetThrough, which reads this list.
+// way in (StartUserCommand, the input of the windows, commands/
+// input_gate.h) asks LetThrough, which reads this list.
 std::span<const LetThroughDef> LetThroughList();
 
 // Whether `record` is let through now while a command runs.
