@@ -39,6 +39,10 @@
 
 namespace {
 
+// The program itself closes the project window (CloseProject), not the
+// user.
+bool programCloses = false;
+
 constexpr qint16 kTextDisplay = 7425;      // "Display"
 constexpr qint16 kTextNew = 7426;          // "New"
 constexpr qint16 kTextSelect = 7500;       // "Select"
@@ -675,6 +679,14 @@ void FormProject::Unload() {
 }
 
 void FormProject::closeEvent(QCloseEvent *event) {
+    // The user's own close (its title bar's button, its menu, its key)
+    // closes the project with its display windows, as File Close does:
+    // through the gate as that command. The program closes it through
+    // CloseProject.
+    if (!unloaded_ && !programCloses && !UserMayStart(FindCommand(CommandId::FileClose))) {
+        event->ignore();
+        return;
+    }
     if (!unloaded_) {
         QueryUnload();
         Unload();
@@ -689,6 +701,9 @@ void FormProject::closeEvent(QCloseEvent *event) {
 }
 
 bool CloseProject() {
-    if (FormProject *project = FormProject::Current()) project->close();
+    if (FormProject *project = FormProject::Current()) {
+        const QScopedValueRollback<bool> program(programCloses, true);
+        project->close();
+    }
     return FormProject::Current() == nullptr;
 }

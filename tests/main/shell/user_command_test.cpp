@@ -557,6 +557,26 @@ TEST_F(Gate, WithNothingRunningTheInputGetsThrough) {
     EXPECT_EQ(told, 0);
 }
 
+// The project window's own close (its title bar's menu, its key) closes the
+// project with its display windows, as File Close does: refused while
+// another command runs, carried out once none does.
+TEST_F(Gate, TheProjectWindowsOwnCloseIsRefusedWhileAPlayRuns) {
+    openEveryWindow();
+    const QPointer<FormProject> project(FormProject::Current());
+    ASSERT_TRUE(project);
+    {
+        BatchMode = kBatchPlaying;
+        const RunningCommand play(CommandName(FindCommand(CommandId::BatchPlay)));
+        EXPECT_TRUE(refused([&] { project->close(); }));
+        EXPECT_EQ(FormProject::Current(), project.data());
+        EXPECT_TRUE(ProjectOpen);
+        BatchMode = kBatchIdle;
+    }
+    project->close();
+    EXPECT_EQ(FormProject::Current(), nullptr);
+    EXPECT_FALSE(ProjectOpen);
+}
+
 // The gate by case: whether `run` runs, by what runs and what is started.
 struct GateCase {
     const char *name;
