@@ -64,8 +64,8 @@ void controlCommand(const CommandCall &call, int recordedBlocks, qint16 *counter
 bool PlayBatchFile(const QString &file, qint16 mode) {
     // A play is one command from its first line to its last, also between
     // its lines, where it lets events through; a request's play too.
-    const RunningCommand play(CommandName(FindCommandByControl(
-        mode == kBatchDebugging ? QStringLiteral("MenuBatchDebug") : QStringLiteral("MenuBatchRun"))));
+    const RunningCommand play(
+        CommandName(FindCommand(mode == kBatchDebugging ? CommandId::BatchDebug : CommandId::BatchPlay)));
     const bool wasRecording = BatchMode == kBatchRecording;
     BatchStackSnapshot recording;
     if (wasRecording) recording = BatchTakeStack();

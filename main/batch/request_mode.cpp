@@ -1,6 +1,7 @@
 #include "request_mode.h"
 
 #include "batch_menu.h"
+#include "commands/user_command.h"
 
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -203,11 +204,11 @@ QString RequestMode::busyWith() const {
         case kBatchIdle:
             return QString();
         case kBatchRecording:
-            return QStringLiteral("Batch Record");
+            return CommandName(FindCommand(CommandId::BatchRecord));
         case kBatchDebugging:
-            return QStringLiteral("Batch Debug");
+            return CommandName(FindCommand(CommandId::BatchDebug));
         default:
-            return QStringLiteral("Batch Play");
+            return CommandName(FindCommand(CommandId::BatchPlay));
     }
 }
 

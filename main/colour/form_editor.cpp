@@ -2,6 +2,7 @@
 
 #include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
+#include "commands/input_gate.h"
 #include "commands/user_command.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -35,7 +36,7 @@ bool isColourColumn(int column) { return column >= kColumnRed && column <= kColu
 // the editor's own record (commands/user_command.h): refused while another
 // command runs.
 bool startInEditor(const std::function<void()> &act) {
-    return StartUserCommand(CommandCall{.record = FindCommandByControl(QStringLiteral("OptionsEditColorTable"))}, act);
+    return StartUserCommand(CommandCall{.record = FindCommand(CommandId::OptionsEditColorTable)}, act);
 }
 
 }  // namespace
@@ -81,6 +82,10 @@ FormEditor::FormEditor(QWidget *parent) : QDialog(parent) {
     vscrEdit->setFocusPolicy(Qt::NoFocus);
     vscrEdit->hide();
 
+    // Every click, key and choice into the window, and its closing (as its
+    // Exit), is the user's, through the gate: none while another command
+    // runs.
+    GateInput(*this, CommandId::OptionsEditColorTable, CommandId::OptionsEditColorTable);
     connect(GridMain, &QTableWidget::cellClicked, this, &FormEditor::cellClicked);
     connect(txtEdit, &QLineEdit::textChanged, this, &FormEditor::editorTextChanged);
     connect(txtEdit, &QLineEdit::textEdited, this, [this] { editor.changed = true; });
@@ -302,6 +307,12 @@ void FormEditor::TextBoxMove(int row, int column) {
 }
 
 void FormEditor::cellClicked(int tableRow, int tableColumn) {
+    // A cell's editor or the colour picker of its swatch is the user's
+    // command, held as the editor's while the picker shows.
+    startInEditor([&] { cellChosen(tableRow, tableColumn); });
+}
+
+void FormEditor::cellChosen(int tableRow, int tableColumn) {
     ColourGrid &grid = editor.grid;
     const int row = tableRow + 1;
     if (row < 1 || row >= grid.rows()) return;

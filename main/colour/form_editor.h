@@ -55,7 +55,10 @@ private:
     void run(const std::function<void()> &command);
     void takeSelection();
     void takeFocus();
+    // A click on a cell, through the gate: its editor opens, or for a
+    // swatch the colour picker (cellChosen).
     void cellClicked(int tableRow, int tableColumn);
+    void cellChosen(int tableRow, int tableColumn);
     void editorTextChanged(const QString &text);
     void scrollBarChanged(int value);
     void moveTo(int row, int column);

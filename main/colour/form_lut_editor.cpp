@@ -3,6 +3,7 @@
 #include "colour/colour_bar.h"
 #include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
+#include "commands/input_gate.h"
 #include "commands/user_command.h"
 #include "core/data_table.h"
 #include "core/error_reporter.h"
@@ -45,7 +46,7 @@ constexpr qint16 kTextHeaderLegend = 7606;
 // the editor's own record (commands/user_command.h): refused while another
 // command runs.
 bool startInEditor(const std::function<void()> &act) {
-    return StartUserCommand(CommandCall{.record = FindCommandByControl(QStringLiteral("MenuToolsEditLUT"))}, act);
+    return StartUserCommand(CommandCall{.record = FindCommand(CommandId::ToolsEditLUT)}, act);
 }
 
 // The designed geometry, in twips.
@@ -164,6 +165,10 @@ FormLUTeditor::FormLUTeditor(QWidget *parent) : QDialog(parent), editor(QLocale(
     GridMain->setSelectionMode(QAbstractItemView::ContiguousSelection);
     GridMain->setItemDelegateForColumn(kSwatchColumn, new SwatchDelegate(GridMain));
     GridMain->installEventFilter(this);
+    // Every click, key and choice into the window, and its closing (as its
+    // Exit), is the user's, through the gate: none while another command
+    // runs.
+    GateInput(*this, CommandId::ToolsEditLUT, CommandId::ToolsEditLUT);
     connect(GridMain, &QTableWidget::cellDoubleClicked, this, &FormLUTeditor::editCell);
 
     lblFunction = new QLabel(body);
@@ -398,6 +403,14 @@ void FormLUTeditor::clearReadout() { txtCurrentV->setText(QLatin1String(kNoReado
 
 void FormLUTeditor::barReleased(double x) {
     clearReadout();
+    // A drag refused by the gate leaves the bar as the table has it.
+    if (!startInEditor([&] { barMoved(x); })) {
+        GridSel->widths.assign(GridSel->lastWidths.begin(), GridSel->lastWidths.end());
+        GridSel->update();
+    }
+}
+
+void FormLUTeditor::barMoved(double x) {
     try {
         editor.barReleased(GridSel->downX, x, GridSel->lastWidths, GridSel->widths, kBarRect.width());
     } catch (const std::exception &e) {
@@ -408,16 +421,20 @@ void FormLUTeditor::barReleased(double x) {
 }
 
 void FormLUTeditor::barDoubleClicked() {
-    const std::optional<int> r = ClassAtPosition(GridSel->downX, GridSel->lastWidths);
-    if (r && editor.editClass(*r)) afterCommand();
+    startInEditor([this] {
+        const std::optional<int> r = ClassAtPosition(GridSel->downX, GridSel->lastWidths);
+        if (r && editor.editClass(*r)) afterCommand();
+    });
 }
 
 void FormLUTeditor::editCell(int tableRow, int tableColumn) {
-    try {
-        if (editor.editRow(tableRow + 1, tableColumn)) afterCommand();
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormLutEditor.GridMain_DblClick"));
-    }
+    startInEditor([&] {
+        try {
+            if (editor.editRow(tableRow + 1, tableColumn)) afterCommand();
+        } catch (const std::exception &e) {
+            ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormLutEditor.GridMain_DblClick"));
+        }
+    });
 }
 
 bool FormLUTeditor::eventFilter(QObject *watched, QEvent *event) {

@@ -102,6 +102,8 @@ private:
     void run(const std::function<void()> &command);
     void takeSelection();
     void editCell(int tableRow, int tableColumn);
+    // The bar's borders as the user left them, taken into the table.
+    void barMoved(double x);
     void showHelp();
     void afterCommand();
 };

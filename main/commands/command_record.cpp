@@ -11,6 +11,13 @@ bool equalsUpper(const QString &upper, const char *name) {
 
 }  // namespace
 
+const CommandRecord *FindCommand(CommandId id) {
+    if (id == CommandId::None) return nullptr;
+    for (const CommandRecord &command : *commandTable)
+        if (command.id == id) return &command;
+    return nullptr;
+}
+
 const CommandRecord *FindCommand(const QString &name) {
     for (const CommandRecord &command : *commandTable)
         if (equals(name, command.name)) return &command;

@@ -14,6 +14,8 @@
 
 #include "core/seam.h"
 
+#include <QtGlobal>
+
 #include <QString>
 
 #include <span>
@@ -60,7 +62,45 @@ enum class ProjectRole {
 // topic of its own.
 constexpr int kOptionsDialogHelp = 1110;
 
+// The commands that the program's code names one by one, each the handle of
+// one row of the table (its `id`); the rest are reached through the tables
+// (menus, toolbars, a line's name, an option set, a project role). A name
+// spelt wrong is no handle and does not compile; the table's own check
+// fails to compile when a handle names no row or two.
+enum class CommandId : quint8 {
+    None,  // the rows that the code does not name
+    FileMenu,
+    FileOpenMap,
+    FileOpenText,
+    FileRetrieveMap,
+    FileClose,
+    FileSaveText,
+    EditMenu,
+    ViewMenu,
+    ViewSelect,
+    ViewGraphHistogram,
+    ViewRedraw,
+    DrawMenu,
+    BatchMenu,
+    BatchRecord,
+    BatchPlay,
+    BatchDebug,
+    BatchStop,
+    ToolsEditLUT,
+    OptionsEditLegendFile,
+    OptionsEditColorTable,
+    WindowCascade,
+    WindowTileVertically,
+    WindowTileHorizontally,
+    WindowSelect,
+    WindowListPick,
+    End  // no command: one past the last handle
+};
+
 struct CommandRecord {
+    // The handle by which the code names the command; None for the rows
+    // that only the tables reach.
+    CommandId id = CommandId::None;
     // The English name, exactly as a recording writes it ("File Open
     // Image") and a stored command names it; null for a menu item that is
     // no command of its own (Image Info, Toolbars). The dispatcher compares
@@ -109,12 +149,17 @@ inline void Ignore(const CommandCall &) {}
 // The program's table, bound at start-up.
 inline Seam<std::span<const CommandRecord>> commandTable;
 
+// The record of a handle (not None); null only while no table is bound.
+const CommandRecord *FindCommand(CommandId id);
+
 // The record of an English name, compared exactly (the name a stored
 // command gives: a window's command list, a project item); null when none
 // has it.
 const CommandRecord *FindCommand(const QString &name);
 
-// The record of a menu item or procedure name; null when none has it.
+// The record of a menu item or procedure name, for the tables that name
+// their rows' commands by their menu items (menus, toolbars); null when none
+// has it. Code that names one command uses its handle (FindCommand).
 const CommandRecord *FindCommandByControl(const QString &control);
 
 // The first record whose option set is `fields` (a command that runs the

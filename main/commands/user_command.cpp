@@ -11,15 +11,15 @@ namespace {
 constexpr LetThroughDef kLetThrough[] = {
     // Batch > Stop and the toolbar's Stop: they stop the running command
     // (and end a running play), whatever runs.
-    {"MenuBatchClose", nullptr},
+    {CommandId::BatchStop, nullptr},
     // A window picked from the Window menu's list comes forward.
-    {"MenuWindowList", nullptr},
+    {CommandId::WindowListPick, nullptr},
     // Cascade and Tile move and size the windows, which a drawing survives
     // (it draws on into the pixels it holds, and the window replays once it
     // is done).
-    {"MenuWindowCascade", nullptr},
-    {"MenuWindowTileHorizontally", nullptr},
-    {"MenuWindowTileVertically", nullptr},
+    {CommandId::WindowCascade, nullptr},
+    {CommandId::WindowTileHorizontally, nullptr},
+    {CommandId::WindowTileVertically, nullptr},
 };
 
 }  // namespace
@@ -27,13 +27,13 @@ constexpr LetThroughDef kLetThrough[] = {
 std::span<const LetThroughDef> LetThroughList() { return kLetThrough; }
 
 bool LetThrough(const CommandRecord *record) {
-    if (record == nullptr || record->control == nullptr) return false;
-    for (const LetThroughDef &row : kLetThrough)
-        if (qstrcmp(row.control, record->control) == 0) return row.when == nullptr || row.when();
+    if (record == nullptr || record->id == CommandId::None) return false;
+    for (const LetThroughDef &row : LetThroughList())
+        if (row.command == record->id) return row.when == nullptr || row.when();
     return false;
 }
 
-const CommandRecord *WindowListPick() { return FindCommandByControl(QStringLiteral("MenuWindowList")); }
+const CommandRecord *WindowListPick() { return FindCommand(CommandId::WindowListPick); }
 
 QString CommandName(const CommandRecord *record) {
     if (record == nullptr) return QString();
@@ -41,13 +41,17 @@ QString CommandName(const CommandRecord *record) {
     return *recordCaption ? recordCaption(*record) : QString();
 }
 
-bool StartUserCommand(const CommandCall &call, const std::function<void()> &run) {
+bool UserMayStart(const CommandRecord *record) {
     // While a modal window shows, only it takes input: it is a dialog that
     // the running command waits for (or the colour-table editor that a
     // parameter dialog's browse button opened), and what is started in it
     // is that command's own.
-    const bool ownOfRunning = QApplication::activeModalWidget() != nullptr;
-    if (!ownOfRunning && !LetThrough(call.record) && !MayStartCommand()) return false;
+    if (QApplication::activeModalWidget() != nullptr) return true;
+    return LetThrough(record) || MayStartCommand();
+}
+
+bool StartUserCommand(const CommandCall &call, const std::function<void()> &run) {
+    if (!UserMayStart(call.record)) return false;
     const RunningCall running(call, CommandName(call.record));
     run();
     return true;

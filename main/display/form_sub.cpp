@@ -18,6 +18,7 @@
 
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
+#include "commands/input_gate.h"
 #include "commands/option_sets.h"
 #include "commands/running_call.h"
 #include "commands/split_params.h"
@@ -103,6 +104,9 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     mapBox_->setFocusPolicy(Qt::StrongFocus);
     mapBox_->installEventFilter(this);
     setWidget(client_);
+    // Every click, key and choice into the window is the user's, through
+    // the gate: none while another command runs.
+    GateInput(*this);
     mouse_.Init(mouseTarget_);
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
@@ -257,24 +261,16 @@ QPointer<FormSub> &FormSub::lastActivated() {
 }
 
 void FormSub::FormActivate() {
-    // Made active by the user while a drawing into another engine window
-    // lets events run: selecting this one's now would turn that drawing into
-    // it. The activation is the user's command, refused while the drawing's
-    // command runs, and carried out once that ends if this window is still
-    // the active one.
+    // Made active while a drawing into another engine window lets events
+    // run (that window closed, say): selecting this one's now would turn
+    // that drawing into it. The activation is put off, never dropped: it is
+    // carried out once the drawing's command has ended, if this window is
+    // still the active one. The user's own activations (a click on the
+    // window, a pick from the Window menu's list) wait at the gate while a
+    // command runs (commands/input_gate.h, shell/window_menu_actions.cpp).
     if (EngineWindowHeld()) {
-        const CommandCall select{.record = FindCommandByControl(QStringLiteral("MenuWindowSelect"))};
-        if (!StartUserCommand(select, [] {}))
-            AfterCommands([self = QPointer<FormSub>(this)] {
-                QMetaObject::invokeMethod(
-                    self,
-                    [self] {
-                        if (self && !self->unloaded_ && self->mdiArea() != nullptr &&
-                            self->mdiArea()->activeSubWindow() == self)
-                            self->FormActivate();
-                    },
-                    Qt::QueuedConnection);
-            });
+        MayStartCommand();  // not now: the status line says what runs
+        putOffActivation();
         return;
     }
     try {
@@ -295,8 +291,7 @@ void FormSub::FormActivate() {
         } else if (BatchMode == kBatchRecording && changed) {
             veldra::commands::ParamSlots values = veldra::commands::dummySlots();
             values[0] = &WindowNumber;
-            veldra::commands::recordBatchCommand(
-                CommandName(FindCommandByControl(QStringLiteral("MenuWindowSelect"))), 1, values);
+            veldra::commands::recordBatchCommand(CommandName(FindCommand(CommandId::WindowSelect)), 1, values);
         }
         const qint16 number = static_cast<qint16>(leadingNumber(windowTitle()));
         if (number > 0 && ProjectOpen)
@@ -308,6 +303,20 @@ void FormSub::FormActivate() {
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormSub.FormActivate"));
     }
+}
+
+void FormSub::putOffActivation() {
+    AfterCommands([self = QPointer<FormSub>(this)] {
+        if (!self) return;
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self] {
+                if (self && !self->unloaded_ && self->mdiArea() != nullptr &&
+                    self->mdiArea()->activeSubWindow() == self)
+                    self->FormActivate();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 bool FormSub::eventFilter(QObject *watched, QEvent *event) {
@@ -331,7 +340,7 @@ bool FormSub::pictureClick(QEvent *event) {
     const QStringList &list = executor_.list().ListFunctions;
     QString name;
     QString parameters;
-    CommandCall call{.record = FindCommandByControl(QStringLiteral("MenuViewSelect"))};
+    CommandCall call{.record = FindCommand(CommandId::ViewSelect)};
     if (drawing_.MouseMode != 0 && !list.isEmpty() && SplitCommandListItem(list.last(), name, parameters))
         call = CommandCallOf(name, parameters);
     bool handled = true;
@@ -352,7 +361,7 @@ bool FormSub::QueryUnload() {
                 // The batch file of "Batch Edit", which the list does not keep.
                 QString file = textFileOf(executor_.list().ListFunctions);
                 if (file.isEmpty()) file = files_.textFile();
-                const CommandRecord *saveText = FindCommandByControl(QStringLiteral("MenuFileSaveText"));
+                const CommandRecord *saveText = FindCommand(CommandId::FileSaveText);
                 CurrentFunction = CommandName(saveText);
                 executor_.RunFunction(CommandCall{.record = saveText, .parameters = file});
                 // A text that was not saved keeps its window.
@@ -417,7 +426,7 @@ void FormSub::unload() {
     // The File Close command's own closing records nothing: that command
     // recorded itself. Asked of the call running, not of the name the last
     // command left current.
-    const CommandRecord *fileClose = FindCommandByControl(QStringLiteral("MenuFileClose"));
+    const CommandRecord *fileClose = FindCommand(CommandId::FileClose);
     if (BatchMode == kBatchRecording && fileClose != nullptr && RunningRecord() != fileClose)
         veldra::commands::recordBatchCommand(CommandName(fileClose), 0, veldra::commands::dummySlots());
     if (host_ != nullptr) host_->SubWinKill(WindowNumber);

@@ -162,7 +162,8 @@ public:
     void SetClientSize(const QSize &size) override;
 
     // Activation: the window's engine window becomes the current one and
-    // the main toolbar follows the window type.
+    // the main toolbar follows the window type. While a drawing holds the
+    // engine's window it is put off until the drawing's command has ended.
     void FormActivate();
 
     // --- What the window routines prepare the window with ----------------
@@ -217,6 +218,9 @@ private:
     // A click into the picture, which runs a tool's action: refused while a
     // command runs, else carried out with the window held.
     bool pictureClick(QEvent *event);
+    // Carries out the activation once no command runs, if the window is
+    // still the active one then.
+    void putOffActivation();
     void CommandsDone() override;
     void rebuildCaption();
     // The child window activated last (null once it has closed).

@@ -46,7 +46,7 @@ void WindowExecutor::RedrawWindow() {
     // a command the user starts meanwhile is refused, and a window closed
     // meanwhile stays until it is done.
     const Hold hold(*this);
-    const RunningCommand command(CommandName(FindCommandByControl(QStringLiteral("MenuViewRedraw"))));
+    const RunningCommand command(CommandName(FindCommand(CommandId::ViewRedraw)));
     try {
         legend_.LegendAreaInit();
         if (replayFromSnapshot()) return;

@@ -2,6 +2,7 @@
 
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
+#include "commands/input_gate.h"
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
 #include "commands/split_params.h"
@@ -37,6 +38,10 @@
 #include <exception>
 
 namespace {
+
+// The program itself closes the project window (CloseProject), not the
+// user.
+bool programCloses = false;
 
 constexpr qint16 kTextDisplay = 7425;      // "Display"
 constexpr qint16 kTextNew = 7426;          // "New"
@@ -138,6 +143,12 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
     panel_ = new ProjectPanel(client);
     layout->addWidget(panel_, 1);
     setWidget(client);
+    // Every click, key and choice into the window is the user's, through
+    // the gate: none while another command runs (the window number, which
+    // makes another display window the active one, among them). Its close
+    // button closes the project with its display windows, as File Close
+    // does: through the gate as that command.
+    GateInput(*this, CommandId::None, CommandId::FileClose);
 
     // The buttons, a double click and the Delete key on an item are the
     // user's commands, through the gate: none starts while another command
@@ -154,11 +165,15 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
         value = std::clamp(value, 1, std::max<int>(WindowCount, 1));
         SelectWindow(static_cast<qint16>(spinner_->maximum() - value));
     });
-    connect(panel_, &ProjectPanel::ItemClicked, this, &FormProject::ItemClicked);
-    // An item's change goes by the item's first command.
+    // An item's box and its change go by the item's first command. A box
+    // the gate refuses keeps its mark (the window's input gate refuses the
+    // click before the box sees it; a key that reached it is undone here).
+    connect(panel_, &ProjectPanel::ItemClicked, this, [this](int index, bool checked) {
+        if (!StartUserCommand(itemCall(index), [&] { ItemClicked(index, checked); }))
+            if (QCheckBox *box = panel_->chkLegend(index)) box->setChecked(!checked);
+    });
     connect(panel_, &ProjectPanel::ItemDoubleClicked, this, [this](int index) {
-        const QString first = index >= 0 && index < model_.ItemCount() ? model_.Item(index).HeadingText : QString();
-        StartUserCommand(CommandCallOf(first, QString()), [&] { ItemChange(index); });
+        StartUserCommand(itemCall(index), [&] { ItemChange(index); });
     });
     connect(panel_, &ProjectPanel::ItemDeleteKey, this, [this](int index) {
         StartUserCommand(CommandCall{.record = FindProjectCommand(ProjectRole::DeleteItem)}, [&] {
@@ -173,6 +188,11 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
 
 FormProject::~FormProject() {
     if (!unloaded_) Unload();
+}
+
+CommandCall FormProject::itemCall(int index) const {
+    const QString first = index >= 0 && index < model_.ItemCount() ? model_.Item(index).HeadingText : QString();
+    return CommandCallOf(first, QString());
 }
 
 FormProject *FormProject::Current() { return dynamic_cast<FormProject *>(*projectWindowHook); }
@@ -659,6 +679,14 @@ void FormProject::Unload() {
 }
 
 void FormProject::closeEvent(QCloseEvent *event) {
+    // The user's own close (its title bar's button, its menu, its key)
+    // closes the project with its display windows, as File Close does:
+    // through the gate as that command. The program closes it through
+    // CloseProject.
+    if (!unloaded_ && !programCloses && !UserMayStart(FindCommand(CommandId::FileClose))) {
+        event->ignore();
+        return;
+    }
     if (!unloaded_) {
         QueryUnload();
         Unload();
@@ -673,6 +701,9 @@ void FormProject::closeEvent(QCloseEvent *event) {
 }
 
 bool CloseProject() {
-    if (FormProject *project = FormProject::Current()) project->close();
+    if (FormProject *project = FormProject::Current()) {
+        const QScopedValueRollback<bool> program(programCloses, true);
+        project->close();
+    }
     return FormProject::Current() == nullptr;
 }

@@ -135,6 +135,9 @@ private:
     bool QueryUnload();
     void Unload();
     void SelectWindow(qint16 number);
+    // The call the user starts on item `index` (its box, its change): that
+    // of the item's first command.
+    CommandCall itemCall(int index) const;
     void Tile();
     void RebuildPanel();
     void OfferItem();

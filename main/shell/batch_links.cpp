@@ -79,16 +79,17 @@ void InstallBatchLinks(FormMain &form) {
     const QPointer<FormMain> f(&form);
     for (const char *never : {"MenuBatchVariableList", "MenuBatchForEach"})
         if (QAction *action = form.MenuAction(QString::fromLatin1(never))) action->setEnabled(false);
-    if (QAction *action = form.MenuAction(QStringLiteral("MenuBatch")))
+    const CommandRecord *batch = FindCommand(CommandId::BatchMenu);
+    if (QAction *action = batch != nullptr ? form.MenuAction(QString::fromLatin1(batch->control)) : nullptr)
         if (QMenu *menu = action->menu())
             QObject::connect(
-                menu, &QMenu::aboutToShow, &form, [f, command = FindCommandByControl(QStringLiteral("MenuBatch"))] {
+                menu, &QMenu::aboutToShow, &form, [f, batch] {
                     // Stop stops whatever runs (the busy text names it), so
                     // it is offered while a command runs, whatever the
                     // batch state.
                     const bool commandRuns = CommandRunning();
-                    f->RunHandler(CommandCall{.record = command});
-                    if (commandRuns) enable(*f, {"MenuBatchClose"}, true);
+                    f->RunHandler(CommandCall{.record = batch});
+                    if (commandRuns) enable(*f, {FindCommand(CommandId::BatchStop)->control}, true);
                 });
     applyMenuItems(form, BatchMenuEnabling());
 }

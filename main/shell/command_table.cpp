@@ -1,5 +1,6 @@
 // The table of the main program's commands, one row per command, in the
-// order of the menus: its English name (and a second name a line may
+// order of the menus: the handle by which the code names it (for the few
+// that the code names one by one), its English name (and a second name a line may
 // carry), the menu item (or procedure) that runs it, its handlers, its
 // option set (the rows of its parameter dialog and of its parameter text),
 // the help context of its parameter dialog, its state, whether a line may
@@ -29,14 +30,15 @@ namespace {
 
 constexpr CommandRecord kCommands[] = {
     // File
-    {.name = "File", .control = "MenuFile", .run = handlers::fileMenu},
+    {.id = CommandId::FileMenu, .name = "File", .control = "MenuFile", .run = handlers::fileMenu},
     {.name = "File Open Image",
      .control = "MenuFileOpenImage",
      .run = handlers::newWindow,
      .fields = &option_sets::fileOpenImage,
      .help = 2004,
      .window = window_commands::fileOpenImage},
-    {.name = "File Open Map",
+    {.id = CommandId::FileOpenMap,
+     .name = "File Open Map",
      .control = "MenuFileOpenMap",
      .run = handlers::newWindow,
      .fields = &option_sets::fileOpenMap,
@@ -48,7 +50,8 @@ constexpr CommandRecord kCommands[] = {
      .fields = &option_sets::fileOpenBitmap,
      .help = 2002,
      .window = window_commands::fileOpenBitmap},
-    {.name = "File Open Text",
+    {.id = CommandId::FileOpenText,
+     .name = "File Open Text",
      .control = "MenuFileOpenText",
      .run = handlers::newWindow,
      .fields = &option_sets::fileOpenText,
@@ -113,7 +116,8 @@ constexpr CommandRecord kCommands[] = {
      .fields = &option_sets::fileRetrieveBitmap,
      .help = 2003,
      .window = window_commands::fileRetrieveBitmap},
-    {.name = "File Retrieve Map",
+    {.id = CommandId::FileRetrieveMap,
+     .name = "File Retrieve Map",
      .control = "MenuFileRetrieveMap",
      .run = handlers::windowCommandEvents,
      .fields = &option_sets::fileOpenMap,
@@ -176,7 +180,8 @@ constexpr CommandRecord kCommands[] = {
      .fields = &option_sets::latLongBox,
      .help = 2019,
      .window = window_commands::fileNewMap},
-    {.name = "File Close",
+    {.id = CommandId::FileClose,
+     .name = "File Close",
      .control = "MenuFileClose",
      .run = handlers::fileClose,
      .fields = &option_sets::fileRecordedOnly,
@@ -199,7 +204,8 @@ constexpr CommandRecord kCommands[] = {
      .fields = &option_sets::fileSaveBitmap,
      .help = 2021,
      .window = window_commands::fileSaveBitmap},
-    {.name = "File Save Text",
+    {.id = CommandId::FileSaveText,
+     .name = "File Save Text",
      .control = "MenuFileSaveText",
      .run = handlers::windowSaveCommand,
      .fields = &option_sets::fileSaveText,
@@ -231,7 +237,7 @@ constexpr CommandRecord kCommands[] = {
      .fields = &option_sets::fileExit,
      .window = window_commands::fileExit},
     // Edit
-    {.name = "Edit", .control = "MenuEdit", .run = handlers::editMenu},
+    {.id = CommandId::EditMenu, .name = "Edit", .control = "MenuEdit", .run = handlers::editMenu},
     {.name = "Edit Undo",
      .control = "MenuEditUndo",
      .run = handlers::windowCommand,
@@ -259,8 +265,8 @@ constexpr CommandRecord kCommands[] = {
      .window = window_commands::editDelete,
      .project = ProjectRole::DeleteItem},
     // View
-    {.name = "View", .control = "MenuView", .run = handlers::viewMenu},
-    {.control = "MenuViewSelect", .run = handlers::viewSelect, .dispatched = false},
+    {.id = CommandId::ViewMenu, .name = "View", .control = "MenuView", .run = handlers::viewMenu},
+    {.id = CommandId::ViewSelect, .control = "MenuViewSelect", .run = handlers::viewSelect, .dispatched = false},
     {.name = "View Zoom In",
      .control = "MenuViewZoomIn",
      .run = handlers::windowCommand,
@@ -336,19 +342,21 @@ constexpr CommandRecord kCommands[] = {
      .run = handlers::newGraphWindow,
      .fields = &option_sets::viewGraphDataColumn,
      .window = window_commands::viewGraphDataColumn},
-    {.name = "View Graph Histogram",
+    {.id = CommandId::ViewGraphHistogram,
+     .name = "View Graph Histogram",
      .control = "MenuViewGraphHistogram",
      .run = handlers::newGraphWindow,
      .fields = &option_sets::viewGraphHistogram,
      .window = window_commands::viewGraphHistogram},
-    {.name = "View Redraw",
+    {.id = CommandId::ViewRedraw,
+     .name = "View Redraw",
      .control = "MenuViewRedraw",
      .run = handlers::windowCommandEvents,
      .fields = &option_sets::viewRedraw,
      .window = window_commands::viewRedraw,
      .project = ProjectRole::Redraw},
     // Draw
-    {.name = "Draw", .control = "MenuDraw", .run = handlers::drawMenu},
+    {.id = CommandId::DrawMenu, .name = "Draw", .control = "MenuDraw", .run = handlers::drawMenu},
     {.name = "Draw Point",
      .control = "MenuDrawPoint",
      .run = handlers::windowTool,
@@ -459,15 +467,25 @@ constexpr CommandRecord kCommands[] = {
      .help = 3016,
      .window = window_commands::drawMapRegion},
     // Batch
-    {.name = "Batch", .control = "MenuBatch", .run = Plain<MenuBatch>},
-    {.name = "Batch Record", .control = "MenuBatchNew", .run = MenuBatchNew, .fields = &option_sets::batchRecord},
-    {.name = "Batch Play",
+    {.id = CommandId::BatchMenu, .name = "Batch", .control = "MenuBatch", .run = Plain<MenuBatch>},
+    {.id = CommandId::BatchRecord,
+     .name = "Batch Record",
+     .control = "MenuBatchNew",
+     .run = MenuBatchNew,
+     .fields = &option_sets::batchRecord},
+    {.id = CommandId::BatchPlay,
+     .name = "Batch Play",
      .control = "MenuBatchRun",
      .run = MenuBatchRun,
      .fields = &option_sets::batchFile,
      .window = window_commands::batchPlay},
-    {.name = "Batch Debug", .control = "MenuBatchDebug", .run = MenuBatchDebug, .fields = &option_sets::batchDebug},
-    {.name = "Batch Close",
+    {.id = CommandId::BatchDebug,
+     .name = "Batch Debug",
+     .control = "MenuBatchDebug",
+     .run = MenuBatchDebug,
+     .fields = &option_sets::batchDebug},
+    {.id = CommandId::BatchStop,
+     .name = "Batch Close",
      .control = "MenuBatchClose",
      .run = Plain<MenuBatchClose>,
      .line = Plain<BatchCloseLine>,
@@ -535,8 +553,14 @@ constexpr CommandRecord kCommands[] = {
     {.name = "Batch Add", .fields = &option_sets::batchAdd, .built = Built::Placeholder, .dispatched = false},
     // Tools and options
     {.control = "MenuToolsImageInfo", .run = handlers::toolsImageInfo, .dispatched = false},
-    {.control = "MenuToolsEditLUT", .run = Plain<colour::MenuToolsEditLUT>, .dispatched = false},
-    {.control = "MenuOptionsEditLegendFile", .run = Plain<colour::OptionsEditLegendFile>, .dispatched = false},
+    {.id = CommandId::ToolsEditLUT,
+     .control = "MenuToolsEditLUT",
+     .run = Plain<colour::MenuToolsEditLUT>,
+     .dispatched = false},
+    {.id = CommandId::OptionsEditLegendFile,
+     .control = "MenuOptionsEditLegendFile",
+     .run = Plain<colour::OptionsEditLegendFile>,
+     .dispatched = false},
     {.control = "MenuToolsToolbars", .run = handlers::toolsToolbars, .dispatched = false},
     {.control = "MenuToolsOptions", .run = handlers::toolsOptions, .dispatched = false},
     {.name = "Options Display",
@@ -547,7 +571,8 @@ constexpr CommandRecord kCommands[] = {
      .control = "OptionsProject",
      .run = handlers::optionsProject,
      .fields = &option_sets::optionsProject},
-    {.name = "Options Edit Color Table",
+    {.id = CommandId::OptionsEditColorTable,
+     .name = "Options Edit Color Table",
      .control = "OptionsEditColorTable",
      .run = Plain<colour::OptionsEditColorTable>},
     {.name = "Options Define Window Size",
@@ -800,16 +825,24 @@ constexpr CommandRecord kCommands[] = {
      .fields = &option_sets::processReproject},
     // Window
     {.name = "Window", .control = "MenuWindow", .run = handlers::windowMenu},
-    {.name = "Window Cascade", .control = "MenuWindowCascade", .run = handlers::windowCascade},
-    {.name = "Window Tile Vertically", .control = "MenuWindowTileVertically", .run = handlers::windowTileVertically},
-    {.name = "Window Tile Horizontally",
+    {.id = CommandId::WindowCascade,
+     .name = "Window Cascade",
+     .control = "MenuWindowCascade",
+     .run = handlers::windowCascade},
+    {.id = CommandId::WindowTileVertically,
+     .name = "Window Tile Vertically",
+     .control = "MenuWindowTileVertically",
+     .run = handlers::windowTileVertically},
+    {.id = CommandId::WindowTileHorizontally,
+     .name = "Window Tile Horizontally",
      .control = "MenuWindowTileHorizontally",
      .run = handlers::windowTileHorizontally},
     {.name = "Window Arrange",
      .alias = "Window Arrange Icons",
      .control = "MenuWindowArrange",
      .run = handlers::windowArrange},
-    {.name = "Window Select",
+    {.id = CommandId::WindowSelect,
+     .name = "Window Select",
      .control = "MenuWindowSelect",
      .run = handlers::windowSelect,
      .fields = &option_sets::windowSelect,
@@ -834,7 +867,7 @@ constexpr CommandRecord kCommands[] = {
     {.control = "ToolbarColorTable", .run = handlers::toolbarColourTable, .dispatched = false},
     // A window picked from the Window menu's list: the pick itself brings
     // it forward
-    {.control = "MenuWindowList", .run = Ignore, .dispatched = false},
+    {.id = CommandId::WindowListPick, .control = "MenuWindowList", .run = Ignore, .dispatched = false},
     // Help and diagnostics
     {.name = "Help Contents (F1)", .control = "MenuHelpContents", .run = handlers::helpContents},
     {.name = "Help About...", .control = "MenuHelpAbout", .run = handlers::helpAbout},
@@ -870,6 +903,19 @@ constexpr CommandRecord kCommands[] = {
     {.name = "Catalog Edit", .fields = &option_sets::catalogCommand, .built = Built::Placeholder, .dispatched = false},
     {.name = "Catalog Run", .fields = &option_sets::catalogCommand, .built = Built::Placeholder, .dispatched = false},
 };
+
+// Each handle names exactly one row: a handle without its row, or a second
+// row with the same handle, does not compile.
+constexpr bool eachHandleNamesOneRow() {
+    for (int id = int(CommandId::None) + 1; id < int(CommandId::End); ++id) {
+        int rows = 0;
+        for (const CommandRecord &command : kCommands)
+            if (int(command.id) == id) ++rows;
+        if (rows != 1) return false;
+    }
+    return true;
+}
+static_assert(eachHandleNamesOneRow(), "every CommandId names exactly one row of the command table");
 
 }  // namespace
 

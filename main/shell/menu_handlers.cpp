@@ -576,21 +576,17 @@ void checkMemory(const CommandCall &) { CheckMemory(); }
 // ---------------------------------------------------------------------------
 // The toolbar's own buttons
 
-namespace {
-
-// The record of menu item `control`.
-const CommandRecord *menuRecord(const char *control) { return FindCommandByControl(QString::fromLatin1(control)); }
-
-}  // namespace
+namespace {}  // namespace
 
 void toolbarMap(const CommandCall &) {
     FormMain &form = mainWindow();
-    form.RunHandler(CommandCall{.record = menuRecord(form.ExistFormSub() ? "MenuFileRetrieveMap" : "MenuFileOpenMap")});
+    form.RunHandler(
+        CommandCall{.record = FindCommand(form.ExistFormSub() ? CommandId::FileRetrieveMap : CommandId::FileOpenMap)});
 }
 
 void toolbarHistogram(const CommandCall &) {
     FormMain &form = mainWindow();
-    const CommandRecord *histogram = menuRecord("MenuViewGraphHistogram");
+    const CommandRecord *histogram = FindCommand(CommandId::ViewGraphHistogram);
     const qint16 n = form.getWindowCurrent();
     if (n < 1) {
         form.RunHandler(CommandCall{.record = histogram});
@@ -608,7 +604,7 @@ void toolbarColourTable(const CommandCall &) {
     // Over a display window the editor reads that window's image and colour
     // table itself.
     if (form.getWindowCurrent() <= 0)
-        form.RunHandler(CommandCall{.record = menuRecord("MenuToolsEditLUT")});
+        form.RunHandler(CommandCall{.record = FindCommand(CommandId::ToolsEditLUT)});
     else
         colour::MenuToolsEditLUT();
 }
@@ -648,11 +644,11 @@ void InstallMenuHandlers(FormMain &form) {
     // Parent menus: the enabling rules, run when the menu opens and by the
     // dispatcher's "FILE", "EDIT", "VIEW", "DRAW".
     FormMain *f = &form;
-    for (const char *name : {"MenuFile", "MenuEdit", "MenuView", "MenuDraw"})
-        if (QAction *action = form.MenuAction(QString::fromLatin1(name)))
+    for (const CommandId id : {CommandId::FileMenu, CommandId::EditMenu, CommandId::ViewMenu, CommandId::DrawMenu}) {
+        const CommandRecord *command = FindCommand(id);
+        if (QAction *action = command != nullptr ? form.MenuAction(QString::fromLatin1(command->control)) : nullptr)
             if (QMenu *menu = action->menu())
                 QObject::connect(
-                    menu, &QMenu::aboutToShow, &form, [f, command = FindCommandByControl(QString::fromLatin1(name))] {
-                        f->RunHandler(CommandCall{.record = command});
-                    });
+                    menu, &QMenu::aboutToShow, &form, [f, command] { f->RunHandler(CommandCall{.record = command}); });
+    }
 }

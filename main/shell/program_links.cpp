@@ -238,7 +238,7 @@ void ProgramLinks::BindSeams(FormMain &form) {
                               StatusProgress *progress = f ? f->ProgressPanel() : nullptr;
                               return progress != nullptr ? progress->sink() : nullptr;
                           },
-                          [f, openText = FindCommandByControl(QStringLiteral("MenuFileOpenText"))] {
+                          [f, openText = FindCommand(CommandId::FileOpenText)] {
                               if (f) f->RunHandler(CommandCall{.record = openText});
                           }});
 }

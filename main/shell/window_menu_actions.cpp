@@ -9,6 +9,7 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "core/running_command.h"
 #include "display/form_sub.h"
 #include "shell/window_menu.h"
 
@@ -64,10 +65,27 @@ void WindowMenu::MenuWindow_Click() {
         action->setChecked(form == active);
         QPointer<FormSub> target(form);
         // A pick is the user's, through the gate; a running command lets it
-        // through.
+        // through. The window comes forward at once; it becomes the active
+        // one (whose engine window is selected, and on which a play's next
+        // line acts) once the running command has ended.
         connect(action, &QAction::triggered, this, [this, target] {
+            const bool commandRuns = CommandRunning();
             StartUserCommand(CommandCall{.record = WindowListPick()}, [&] {
-                if (target) area_->setActiveSubWindow(target);
+                if (!target) return;
+                if (!commandRuns) {
+                    area_->setActiveSubWindow(target);
+                    return;
+                }
+                target->raise();
+                AfterCommands([area = QPointer<QMdiArea>(area_), target] {
+                    if (!area) return;
+                    QMetaObject::invokeMethod(
+                        area.data(),
+                        [area, target] {
+                            if (area && target) area->setActiveSubWindow(target);
+                        },
+                        Qt::QueuedConnection);
+                });
             });
         });
         windowListActions_.append(action);

@@ -13,17 +13,23 @@
 // engine window that no window holds.
 // One command at a time: a command the user starts while another runs (New
 // Project twice in one burst of keys, New Project or Close All while a
-// played batch opens slow maps) is refused with a word on the status line,
-// and the windows stay as the running command leaves them.
+// played batch opens slow maps, a click on the colour-table editor's Color
+// cell or on the project window's item box, a click on another window's
+// title bar) is refused with a word on the status line, and the windows
+// stay as the running command leaves them; the next played line acts on
+// the window it would have acted on.
 // Closing the main window by the window system ends the program with the
 // editors open and with a box up, once that is answered.
+#include "colour/colour_grid.h"
 #include "colour/form_editor.h"
 #include "colour/form_legend.h"
 #include "colour/form_lut_editor.h"
 #include "commands/command_seams.h"
 #include "commands/form_opts.h"
 #include "commands/options_form.h"
+#include "commands/picker_choices.h"
 #include "commands/project_state.h"
+#include "commands/user_command.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
@@ -39,12 +45,15 @@
 #include "orb_image.h"
 #include "program_wiring.h"
 #include "projects/form_project.h"
+#include "projects/project_panel.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
+#include "window_input.h"
 
 #include <qpa/qwindowsysteminterface.h>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -53,6 +62,9 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -893,5 +905,220 @@ constexpr ModalCase kModalCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Modals, ClosingUnderADialog, ::testing::ValuesIn(kModalCases),
                          [](const ::testing::TestParamInfo<ModalCase> &info) { return std::string(info.param.name); });
+
+// What the user does while a played batch opens slow maps, with the
+// colour-table editor and a project of one item open: a click on the
+// editor's Color cell (which opens the colour picker when nothing runs) and
+// on the item's box (which opens the variable chooser for its placeholder).
+class InputWhilePlaying : public OneCommandAtATime {
+protected:
+    void SetUp() override {
+        OneCommandAtATime::SetUp();
+        // A window that opens is closed at once, and named: the test fails
+        // instead of waiting for a person.
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (QWidget *modal = QApplication::activeModalWidget()) {
+                opened << modal->windowTitle() + u' ' + QString::fromLatin1(modal->metaObject()->className());
+                modal->close();
+            }
+        });
+        watch.start(20);
+        savedClrName = ClrName;
+    }
+    void TearDown() override {
+        watch.stop();
+        delete colour::FormEditor::instance();
+        ClrName = savedClrName;
+        OneCommandAtATime::TearDown();
+    }
+
+    QTimer watch;
+    QStringList opened;
+    QString savedClrName;
+};
+
+TEST_F(InputWhilePlaying, TheColourCellAndTheItemBoxOpenNothingAndThePlayEnds) {
+    writeSlowMap(QStringLiteral("slow.bna"), 250, 3000);
+    typed = {write(QStringLiteral("one.prj"),
+                   "[Parameters]\r\nRain,File Open Image,\"%IMG%,,a.clr\"\r\n\r\n"
+                   "[Variables]\r\n[IMG]\r\nrain,rain.img\r\n\r\n[Settings]\r\n[Window1]\r\nRain, N, \r\n"),
+             QStringLiteral("1"),
+             QStringLiteral("1")};
+    form->RunMenuCommand(DispatchedCall(QStringLiteral("File Open Project")));
+    FormProject *project = FormProject::Current();
+    ASSERT_NE(project, nullptr);
+    QCheckBox *box = project->Panel()->chkLegend(0);
+    ASSERT_NE(box, nullptr);
+    ClrName = write(QStringLiteral("one.clr"), "Colours\r\n0\t0\t255\t0\t0\tred\r\n");
+    colour::OptionsEditColorTable();
+    colour::FormEditor *editor = colour::FormEditor::instance();
+    ASSERT_NE(editor, nullptr);
+    settle();
+    const QTableWidget &grid = *editor->GridMain;
+    const QPoint colourCell = grid.visualRect(grid.model()->index(0, colour::kColumnSwatch)).center();
+    ColorChoice = 3;
+    EGACancelled = false;
+    ProjectChanged = false;
+    notices.clear();
+
+    int clicks = 0;
+    QTimer user;
+    user.setInterval(100);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!CommandRunning() || box == nullptr) return;
+        ++clicks;
+        window_input::click(*editor->GridMain->viewport(), colourCell);
+        window_input::click(*box, window_input::checkMark(*box));
+    });
+    user.start();
+    const bool played = play(QStringLiteral("slow.cmd"),
+                             openMapLine(QStringLiteral("slow.bna")) + openMapLine(QStringLiteral("slow.bna")));
+    user.stop();
+    settle();
+    EXPECT_TRUE(played);
+    EXPECT_GE(clicks, 2);
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
+    EXPECT_TRUE(refusedWhile(QStringLiteral("Batch Play")));
+    // The play reached its last line: both maps have their windows, beside
+    // the project's own.
+    EXPECT_EQ(windows().size(), 3u);
+    // Nothing changed: the picker's choices, the cell, the box, the item's
+    // choice and the project.
+    EXPECT_EQ(ColorChoice, 3);
+    EXPECT_FALSE(EGACancelled);
+    EXPECT_EQ(grid.item(0, colour::kColumnRed)->text(), QStringLiteral("255"));
+    EXPECT_FALSE(box->isChecked());
+    EXPECT_TRUE(project->Model().Choice(1, 0).isEmpty());
+    EXPECT_FALSE(ProjectChanged);
+    EXPECT_FALSE(CommandRunning());
+}
+
+// What the user does to the first of two windows while a played batch's
+// second line draws into the second, before a third line that acts on the
+// active window (it draws a map into it).
+enum class OtherWindow {
+    TitleBar,     // a click on its title bar: refused
+    ListPick,     // picked from the Window menu's list: comes forward, and
+                  // becomes the active window once the play has ended
+    CloseButton,  // its title bar's close button: it closes
+};
+
+struct OtherWindowCase {
+    const char *name;
+    OtherWindow act;
+};
+
+void PrintTo(const OtherWindowCase &c, std::ostream *out) { *out << c.name; }
+
+class ActivationWhilePlaying : public OneCommandAtATime, public ::testing::WithParamInterface<OtherWindowCase> {
+protected:
+    // Where the close button of `window`'s title bar is, in its own
+    // coordinates, as its style lays the title bar out.
+    static QPoint closeButtonOf(const QMdiSubWindow &window) {
+        QStyleOptionTitleBar option;
+        option.initFrom(&window);
+        option.subControls = QStyle::SC_All;
+        option.titleBarFlags = window.windowFlags();
+        option.titleBarState = int(window.windowState());
+        option.text = window.windowTitle();
+        option.rect =
+            QRect(0, 0, window.width(), window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window));
+        return window.style()
+            ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &window)
+            .center();
+    }
+    // The Window menu's list entry of `window`, as the menu lists it.
+    QAction *listEntryOf(const FormSub &window) {
+        QMenu *menu = form->MenuAction(QStringLiteral("MenuWindow"))->menu();
+        emit menu->aboutToShow();
+        for (QAction *action : menu->actions())
+            if (action->objectName() == QLatin1String("MenuWindowList") &&
+                action->text().remove(u'&').endsWith(window.windowTitle()))
+                return action;
+        return nullptr;
+    }
+    static bool holds(FormSub &window, const QString &command) {
+        for (const QString &item : window.executor().list().ListFunctions)
+            if (item.startsWith(command)) return true;
+        return false;
+    }
+};
+
+TEST_P(ActivationWhilePlaying, TheNextLineActsOnTheWindowThePlayMadeActive) {
+    writeSlowMap(QStringLiteral("slow.bna"), 250, 3000);
+    writeSlowMap(QStringLiteral("small.bna"), 2, 10);
+    QPointer<FormSub> first;
+    QPointer<FormSub> second;
+    int acted = 0;
+    QTimer user;
+    user.setInterval(50);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (acted > 0 || !CommandRunning() || windows().size() < 2) return;
+        first = windows()[0];
+        second = windows()[1];
+        if (form->mdiArea()->activeSubWindow() != second) return;
+        ++acted;
+        switch (GetParam().act) {
+            case OtherWindow::TitleBar:
+                window_input::click(
+                    *first, QPoint(first->width() / 2, first->style()->pixelMetric(QStyle::PM_TitleBarHeight) / 2));
+                break;
+            case OtherWindow::ListPick:
+                if (QAction *entry = listEntryOf(*first)) entry->trigger();
+                break;
+            case OtherWindow::CloseButton:
+                window_input::click(*first, closeButtonOf(*first));
+                break;
+        }
+        // The first window did not become the active one.
+        EXPECT_EQ(form->mdiArea()->activeSubWindow(), second.data());
+    });
+    user.start();
+    QByteArray retrieve = openMapLine(QStringLiteral("small.bna"));
+    retrieve.replace("File Open Map", "File Retrieve Map");
+    const bool played =
+        play(QStringLiteral("three.cmd"),
+             openMapLine(QStringLiteral("small.bna")) + openMapLine(QStringLiteral("slow.bna")) + retrieve);
+    user.stop();
+    EXPECT_TRUE(played);
+    ASSERT_EQ(acted, 1);
+    ASSERT_TRUE(second);
+    // The third line drew into the window the play had made active.
+    EXPECT_TRUE(holds(*second, QStringLiteral("File Retrieve Map")));
+    settle();
+    switch (GetParam().act) {
+        case OtherWindow::TitleBar:
+            ASSERT_TRUE(first);
+            EXPECT_FALSE(holds(*first, QStringLiteral("File Retrieve Map")));
+            EXPECT_TRUE(refusedWhile(QStringLiteral("Batch Play")));
+            EXPECT_EQ(form->mdiArea()->activeSubWindow(), second.data());
+            break;
+        case OtherWindow::ListPick:
+            // Carried out once the play has ended, not dropped.
+            ASSERT_TRUE(first);
+            EXPECT_FALSE(holds(*first, QStringLiteral("File Retrieve Map")));
+            EXPECT_EQ(form->mdiArea()->activeSubWindow(), first.data());
+            EXPECT_EQ(WindowCurrent, first->DisplayId());
+            break;
+        case OtherWindow::CloseButton:
+            EXPECT_FALSE(first);
+            EXPECT_EQ(windows().size(), 1u);
+            EXPECT_EQ(form->mdiArea()->activeSubWindow(), second.data());
+            break;
+    }
+    EXPECT_EQ(engineWindows(), heldEngineWindows());
+    clickIntoEveryWindow();
+}
+
+constexpr OtherWindowCase kOtherWindowCases[] = {
+    {"TitleBar", OtherWindow::TitleBar},
+    {"ListPick", OtherWindow::ListPick},
+    {"CloseButton", OtherWindow::CloseButton},
+};
+
+INSTANTIATE_TEST_SUITE_P(OtherWindow, ActivationWhilePlaying, ::testing::ValuesIn(kOtherWindowCases),
+                         [](const ::testing::TestParamInfo<OtherWindowCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace

@@ -1,29 +1,51 @@
 // The one gate of what the user starts: while a command runs, every action
 // and button of the program that a person can reach (the main window's
 // menus, shortcuts and toolbars, the colour-table editors, the legend
-// editor, the project window, the Window menu's list of windows) is refused
-// with the busy text on the status line, except the few that the written
-// list lets through; with nothing running they run.
+// editor, the project window, the Window menu's list of windows) and every
+// click, key and choice into a window that takes input is refused with the
+// busy text on the status line and changes nothing, except the few that the
+// written list lets through; with nothing running they run.
 #include "commands/user_command.h"
+#include "colour/colour_grid.h"
 #include "colour/form_editor.h"
 #include "colour/form_legend.h"
 #include "colour/form_lut_editor.h"
+#include "commands/picker_choices.h"
+#include "commands/project_state.h"
 #include "core/batch_state.h"
+#include "core/parameters.h"
 #include "core/running_command.h"
 #include "core/status_panels.h"
+#include "display/form_sub.h"
 #include "handler_bench.h"
 #include "projects/form_project.h"
+#include "projects/project_panel.h"
 #include "shell/toolbar_table.h"
+#include "window_input.h"
 
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionTitleBar>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -69,6 +91,8 @@ protected:
     }
     void TearDown() override {
         watch.stop();
+        ClrName = savedClrName;
+        QDir::setCurrent(savedDirectory);
         // The editors go; deleting one may take others with it.
         QList<QPointer<QWidget>> editors;
         for (QWidget *top : QApplication::topLevelWidgets())
@@ -90,19 +114,266 @@ protected:
         return told > before;
     }
 
+    // Every window that takes input, open: the main window with the Window
+    // menu's list, a project of one item (its box unchecked, its command
+    // holding a placeholder, so that checking it opens the variable
+    // chooser) over two display windows, the colour-table editor with one
+    // row, the legend editor and the calibrated colour-table editor.
+    void openEveryWindow() {
+        form->resize(1100, 800);
+        form->show();
+        ASSERT_TRUE(dir.isValid());
+        const QString project = write(QStringLiteral("one.prj"),
+                                      "[Parameters]\r\nRain,File Open Image,\"%IMG%,,grey.clr\"\r\n\r\n"
+                                      "[Variables]\r\n[IMG]\r\nrain,rain.img\r\n\r\n"
+                                      "[Settings]\r\n[Window1]\r\nRain, N, \r\n[Window2]\r\nRain, N, \r\n");
+        typed = {project, QStringLiteral("2"), QStringLiteral("1")};
+        ASSERT_TRUE(dispatch(QStringLiteral("File Open Project")));
+        FormProject *projectWindow = FormProject::Current();
+        ASSERT_NE(projectWindow, nullptr);
+        ASSERT_EQ(projectWindow->ProjectWindows().size(), 2);
+        ASSERT_NE(projectWindow->Panel()->chkLegend(0), nullptr);
+        ClrName = write(QStringLiteral("one.clr"), "Colours\r\n0\t0\t255\t0\t0\tred\r\n");
+        colour::OptionsEditColorTable();
+        ASSERT_NE(colour::FormEditor::instance(), nullptr);
+        ASSERT_EQ(colour::FormEditor::instance()->GridMain->rowCount(), 1);
+        colour::OptionsEditLegendFile();
+        auto *lut = new colour::FormLUTeditor(nullptr);
+        lut->show();
+        // The Window menu lists the windows as it opens.
+        QMenu *windowMenu = form->MenuAction(QStringLiteral("MenuWindow"))->menu();
+        ASSERT_NE(windowMenu, nullptr);
+        emit windowMenu->aboutToShow();
+        QCoreApplication::processEvents();
+        opened.clear();
+    }
+
+    QString write(const QString &name, const QByteArray &bytes) const {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // The widget inside a window that takes input whose input the gate
+    // sees: a display window, the project window or an editor; null for
+    // what lies outside them.
+    static QWidget *gatedWindowOf(QWidget *widget) {
+        for (QWidget *w = widget; w != nullptr; w = w->parentWidget())
+            if (qobject_cast<FormSub *>(w) != nullptr || qobject_cast<FormProject *>(w) != nullptr ||
+                qobject_cast<colour::FormEditor *>(w) != nullptr || qobject_cast<colour::FormLegend *>(w) != nullptr ||
+                qobject_cast<colour::FormLUTeditor *>(w) != nullptr)
+                return w;
+        return nullptr;
+    }
+    // A widget's name: its window's and its own, with the kinds between.
+    static QString nameOf(const QWidget *widget) {
+        QStringList parts;
+        for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
+            parts.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
+                                                    : w->objectName());
+            if (gatedWindowOf(const_cast<QWidget *>(w)) == w) break;
+        }
+        return parts.join(u'/');
+    }
+
+    // What a person could see changed, in the windows that take input and
+    // in the shared state behind them.
+    QStringList stateOf() const {
+        QStringList state;
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            state << QStringLiteral("window %1 %2").arg(top->objectName(), top->windowTitle());
+            for (QWidget *w : top->findChildren<QWidget *>()) {
+                if (gatedWindowOf(w) == nullptr) continue;
+                const QString name =
+                    nameOf(w) + (w->isVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
+                if (auto *button = qobject_cast<QAbstractButton *>(w))
+                    state << name +
+                                 QStringLiteral(" checked %1 down %2").arg(button->isChecked()).arg(button->isDown());
+                if (auto *combo = qobject_cast<QComboBox *>(w))
+                    state << name +
+                                 QStringLiteral(" choice %1 %2").arg(combo->currentIndex()).arg(combo->currentText());
+                if (auto *line = qobject_cast<QLineEdit *>(w)) state << name + u' ' + line->text();
+                if (auto *text = qobject_cast<QPlainTextEdit *>(w)) state << name + u' ' + text->toPlainText();
+                if (auto *label = qobject_cast<QLabel *>(w)) state << name + u' ' + label->text();
+                if (auto *slider = qobject_cast<QAbstractSlider *>(w))
+                    state << name + QStringLiteral(" value %1").arg(slider->value());
+                if (auto *table = qobject_cast<QTableWidget *>(w))
+                    for (int row = 0; row < table->rowCount(); ++row)
+                        for (int column = 0; column < table->columnCount(); ++column)
+                            if (const QTableWidgetItem *item = table->item(row, column))
+                                state << name + QStringLiteral(" cell %1,%2 %3").arg(row).arg(column).arg(item->text());
+                if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+                    state << name + QStringLiteral(" %1 at %2,%3").arg(sub->windowTitle()).arg(sub->x()).arg(sub->y());
+            }
+        }
+        const QMdiSubWindow *active = form->mdiArea()->activeSubWindow();
+        state << QStringLiteral("active %1").arg(active != nullptr ? active->windowTitle() : QString());
+        state << QStringLiteral("engine window %1").arg(WindowCurrent);
+        state << QStringLiteral("colour %1 cancelled %2").arg(ColorChoice).arg(EGACancelled);
+        state << QStringLiteral("project changed %1").arg(ProjectChanged);
+        if (FormProject *project = FormProject::Current())
+            for (qint16 n = 1; n <= project->WindowCount; ++n)
+                state << QStringLiteral("choice %1 %2").arg(n).arg(project->Model().Choice(n, 0));
+        state << QStringLiteral("current %1 %2").arg(CurrentFunction, CurrentParameters);
+        return state;
+    }
+
+    // What differs between two states, one line each: "-" before, "+" after.
+    static QString changed(const QStringList &before, const QStringList &after) {
+        QStringList lines;
+        for (const QString &line : before)
+            if (!after.contains(line)) lines << u'-' + line;
+        for (const QString &line : after)
+            if (!before.contains(line)) lines << u'+' + line;
+        return lines.join(u'\n');
+    }
+
+    // Where the close button of `window`'s title bar is, in its own
+    // coordinates, as its style lays the title bar out.
+    static QPoint closeButtonOf(const QMdiSubWindow &window) {
+        QStyleOptionTitleBar option;
+        option.initFrom(&window);
+        option.subControls = QStyle::SC_All;
+        option.titleBarFlags = window.windowFlags();
+        option.titleBarState = int(window.windowState());
+        option.text = window.windowTitle();
+        option.rect =
+            QRect(0, 0, window.width(), window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window));
+        return window.style()
+            ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &window)
+            .center();
+    }
+
+    // The middle of cell (`row`, `column`) of `table`, in its viewport.
+    static QPoint cellCentre(const QTableWidget &table, int row, int column) {
+        return table.visualRect(table.model()->index(row, column)).center();
+    }
+
+    // What a person gives a window, named by the widget and the kind, and
+    // what the program does first (the keyboard to the widget, by itself).
+    struct Given {
+        QString name;
+        std::function<void()> give;
+        std::function<void()> prepare = [] {};
+    };
+
+    // The inputs of every widget of the windows that take input: a click
+    // on the title bar of every window that is not the active one, and a
+    // double click; a click and a double click on every widget that a click
+    // at its middle reaches (what another covers gets its input where it
+    // shows) and on every cell of a table; the wheel over a list, a number
+    // or a value; and last keys to every widget that takes the keyboard,
+    // given the keyboard by the program first (which may make its window
+    // the active one).
+    QList<Given> walkInputs() const {
+        QList<Given> titleBars;
+        QList<Given> inputs;
+        QList<Given> keys;
+        const QMdiSubWindow *active = form->mdiArea()->activeSubWindow();
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            if (!top->isVisible()) continue;
+            for (QWidget *w : top->findChildren<QWidget *>()) {
+                QWidget *gated = gatedWindowOf(w);
+                if (gated == nullptr || !w->isVisible() || w == gated) continue;
+                const QPointer<QWidget> target(w);
+                const QString name = nameOf(w);
+                if (top->childAt(w->mapTo(top, w->rect().center())) == w) {
+                    inputs.append({name + QStringLiteral(" click"), [target] {
+                                       if (target) window_input::click(*target);
+                                   }});
+                    inputs.append({name + QStringLiteral(" double-click"), [target] {
+                                       if (target) window_input::doubleClick(*target);
+                                   }});
+                }
+                if (w->focusPolicy() & Qt::ClickFocus)
+                    for (const auto &[code, text] : {std::pair{int(Qt::Key_Space), QStringLiteral(" ")},
+                                                     std::pair{int(Qt::Key_Down), QString()},
+                                                     std::pair{int(Qt::Key_Return), QStringLiteral("\r")},
+                                                     std::pair{int(Qt::Key_X), QStringLiteral("x")}})
+                        keys.append({name + QStringLiteral(" key"),
+                                     [target, code, text] {
+                                         if (target) window_input::key(*target, code, text);
+                                     },
+                                     [target] {
+                                         if (target) target->setFocus();
+                                     }});
+                auto *slider = qobject_cast<QAbstractSlider *>(w);
+                if (qobject_cast<QComboBox *>(w) != nullptr || qobject_cast<QAbstractSpinBox *>(w) != nullptr ||
+                    (slider != nullptr && gatedWindowOf(slider->parentWidget()) != nullptr &&
+                     qobject_cast<QAbstractScrollArea *>(slider->parentWidget()->parentWidget()) == nullptr))
+                    inputs.append({name + QStringLiteral(" wheel"), [target] {
+                                       if (target) window_input::wheel(*target);
+                                   }});
+                if (auto *box = qobject_cast<QCheckBox *>(w))
+                    inputs.append({name + QStringLiteral(" mark click"), [target, at = window_input::checkMark(*box)] {
+                                       if (target) window_input::click(*target, at);
+                                   }});
+                if (auto *table = qobject_cast<QTableWidget *>(w))
+                    for (int row = 0; row < table->rowCount(); ++row)
+                        for (int column = 0; column < table->columnCount(); ++column) {
+                            const QPointer<QTableWidget> view(table);
+                            const QString cell = name + QStringLiteral(" cell %1,%2").arg(row).arg(column);
+                            inputs.append({cell + QStringLiteral(" click"), [view, row, column] {
+                                               if (view)
+                                                   window_input::click(*view->viewport(),
+                                                                       cellCentre(*view, row, column));
+                                           }});
+                            inputs.append({cell + QStringLiteral(" double-click"), [view, row, column] {
+                                               if (view)
+                                                   window_input::doubleClick(*view->viewport(),
+                                                                             cellCentre(*view, row, column));
+                                           }});
+                        }
+            }
+            // An editor closed by the window system, as its Exit.
+            if (gatedWindowOf(top) == top) {
+                const QPointer<QWidget> window(top);
+                inputs.append({nameOf(top) + QStringLiteral(" close"), [window] {
+                                   if (window) window_input::close(*window);
+                               }});
+            }
+            // The project window's close button, which closes the project.
+            for (FormProject *project : top->findChildren<FormProject *>()) {
+                const QPointer<FormProject> window(project);
+                inputs.append({nameOf(project) + QStringLiteral(" close"), [window] {
+                                   if (window) window_input::click(*window, closeButtonOf(*window));
+                               }});
+            }
+            for (QMdiSubWindow *sub : top->findChildren<QMdiSubWindow *>()) {
+                if (sub == active || !sub->isVisible()) continue;
+                const QPointer<QMdiSubWindow> window(sub);
+                const QPoint title(sub->width() / 2, sub->style()->pixelMetric(QStyle::PM_TitleBarHeight) / 2);
+                const QString name = nameOf(sub) + QStringLiteral(" title-bar");
+                titleBars.append({name, [window, title] {
+                                      if (window) window_input::click(*window, title);
+                                  }});
+                titleBars.append({name + QStringLiteral(" double-click title-bar"), [window, title] {
+                                      if (window) window_input::doubleClick(*window, title);
+                                  }});
+            }
+        }
+        return titleBars + inputs + keys;
+    }
+
     int told = 0;
     QStringList opened;
     QTimer watch;
+    QTemporaryDir dir;
+    QString savedClrName = ClrName;
+    QString savedDirectory = QDir::currentPath();
 };
 
 // The actions and buttons of the program that a person reaches, each named
 // by its window's and its own object name.
 struct Reached {
     QString name;
+    QAction *action = nullptr;
     std::function<void()> start;
 };
 
-QList<Reached> walkWidgets() {
+QList<Reached> walkActionsAndButtons() {
     QList<Reached> reached;
     for (QWidget *top : QApplication::topLevelWidgets()) {
         if (!top->isVisible()) continue;
@@ -126,6 +397,7 @@ QList<Reached> walkWidgets() {
             reached.append({window + u'.' + action->objectName() + u' ' + action->text() + u' ' +
                                 QString::fromLatin1(action->parent()->metaObject()->className()) + u' ' +
                                 action->parent()->objectName(),
+                            action,
                             [action] { action->trigger(); }});
         }
         for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
@@ -137,69 +409,172 @@ QList<Reached> walkWidgets() {
             if (tool != nullptr && (tool->defaultAction() != nullptr || tool->menu() != nullptr)) continue;
             button->setEnabled(true);
             reached.append(
-                {window + u'.' + button->objectName() + u' ' + button->text(), [button] { button->click(); }});
+                {window + u'.' + button->objectName() + u' ' + button->text(), nullptr, [button] { button->click(); }});
         }
     }
     return reached;
 }
 
-// What the written list lets through while a play runs, by object name: Stop
-// (the Batch menu's item and the toolbar's button), the Window menu's list
-// of windows, its Cascade and its Tile.
-bool onTheList(const QString &name) {
-    for (const char *let : {".MenuBatchClose ",
-                            ".BatchStop ",
-                            ".MenuWindowList ",
-                            ".MenuWindowCascade ",
-                            ".MenuWindowTileHorizontally ",
-                            ".MenuWindowTileVertically "})
-        if (name.contains(QLatin1String(let))) return true;
-    return false;
+// The record an action of the main window runs, as the program's tables
+// connect it: a menu item's by its name, a toolbar button's and a processing
+// entry's by their rows, a key of its own by its item's. Null for an
+// action of no record (the editors' items run their editor's).
+const CommandRecord *recordOf(const QAction &action) {
+    const QString name = action.objectName();
+    for (const MainToolButtonDef &row : MainToolButtons())
+        if (name == QLatin1String(row.key)) return FindCommandByControl(QString::fromLatin1(row.command));
+    for (const ProcessToolButtonDef &button : ProcessToolButtons())
+        for (const ProcessToolItemDef &item : button.items)
+            if (name == QLatin1String(item.key)) return FindCommandByControl(QString::fromLatin1(item.menuItem));
+    if (const CommandRecord *record = FindCommandByControl(name)) return record;
+    if (name.endsWith(QLatin1String("Key"))) return FindCommandByControl(name.chopped(3));
+    return nullptr;
+}
+
+// The row of the written list that lets `record` through now; null when
+// none does.
+const LetThroughDef *letThroughRow(const CommandRecord *record) {
+    for (const LetThroughDef &row : LetThroughList())
+        if (record != nullptr && FindCommand(row.command) == record && (row.when == nullptr || row.when())) return &row;
+    return nullptr;
 }
 
 TEST_F(Gate, EveryActionAndButtonIsRefusedWhileAPlayRunsExceptTheWrittenList) {
-    // A display window (for the Window menu's list), the project window with
-    // its own, and the editors.
-    form->show();
-    window(QStringLiteral("Image"));
-    ASSERT_TRUE(dispatch(QStringLiteral("File New Project")));
-    ASSERT_NE(FormProject::Current(), nullptr);
-    colour::OptionsEditColorTable();
-    colour::OptionsEditLegendFile();
-    auto *lut = new colour::FormLUTeditor(nullptr);
-    lut->show();
-    // The Window menu lists the windows as it opens.
-    QMenu *windowMenu = form->MenuAction(QStringLiteral("MenuWindow"))->menu();
-    ASSERT_NE(windowMenu, nullptr);
-    emit windowMenu->aboutToShow();
-    QCoreApplication::processEvents();
-    opened.clear();
-
+    openEveryWindow();
     BatchMode = kBatchPlaying;
-    const RunningCommand play(CommandName(FindCommandByControl(QStringLiteral("MenuBatchRun"))));
+    const RunningCommand play(CommandName(FindCommand(CommandId::BatchPlay)));
     QSet<QString> windows;
-    QStringList letThrough;
-    const QList<Reached> reached = walkWidgets();
+    QSet<const LetThroughDef *> letThrough;
+    const QList<Reached> reached = walkActionsAndButtons();
     for (const Reached &r : reached) {
         windows.insert(r.name.section(u'.', 0, 0));
-        if (onTheList(r.name)) {
-            letThrough << r.name.section(u' ', 0, 0).section(u'.', 1);
+        // What the list lets through is not started here: Stop would end
+        // the play.
+        if (const LetThroughDef *row = r.action != nullptr ? letThroughRow(recordOf(*r.action)) : nullptr) {
+            letThrough.insert(row);
             continue;
         }
         EXPECT_TRUE(refused(r.start)) << r.name.toStdString() << " was not refused";
     }
     BatchMode = kBatchIdle;
     EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
-    // The walk reached every window, and found what the list names.
+    // The walk reached every window, and every row of the list.
     for (const char *window : {"FormMain", "FormEditor", "FormLegend", "FormLUTeditor"})
         EXPECT_TRUE(windows.contains(QLatin1String(window))) << window;
-    EXPECT_TRUE(letThrough.contains(QStringLiteral("MenuBatchClose")));
-    EXPECT_TRUE(letThrough.contains(QStringLiteral("BatchStop")));
-    EXPECT_TRUE(letThrough.contains(QStringLiteral("MenuWindowList")));
+    for (const LetThroughDef &row : LetThroughList())
+        EXPECT_TRUE(letThrough.contains(&row)) << CommandName(FindCommand(row.command)).toStdString();
     // The project window's buttons were among them.
     bool projectButtons = false;
     for (const Reached &r : reached) projectButtons |= r.name.contains(QLatin1String("cmdDraw"));
     EXPECT_TRUE(projectButtons);
+}
+
+// Every widget of the windows that take input (the display windows with
+// their pictures, the project window with its item's box, the editors with
+// their grids, cells, lists and boxes), given what a person gives it as the
+// window system delivers it: a click, a double click, keys, the wheel, a
+// click on each cell, a click on another window's title bar. None of it is
+// a command the written list lets through: each is refused, with the busy
+// text, and changes nothing at all.
+TEST_F(Gate, EveryInputIntoAWindowIsRefusedWhileAPlayRunsAndChangesNothing) {
+    openEveryWindow();
+    // The Color cell's editor opens where the user clicked into the From
+    // cell before the play: its text box and scroll bar take input too.
+    colour::FormEditor *editor = colour::FormEditor::instance();
+    ASSERT_NE(editor, nullptr);
+    window_input::click(*editor->GridMain->viewport(), cellCentre(*editor->GridMain, 0, colour::kColumnFrom));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor->txtEdit->isVisible());
+    // None of the walk's windows lets anything through.
+    for (const CommandId id : {CommandId::None,
+                               CommandId::OptionsEditColorTable,
+                               CommandId::OptionsEditLegendFile,
+                               CommandId::ToolsEditLUT,
+                               CommandId::WindowSelect})
+        ASSERT_EQ(letThroughRow(FindCommand(id)), nullptr);
+
+    BatchMode = kBatchPlaying;
+    const RunningCommand play(CommandName(FindCommand(CommandId::BatchPlay)));
+    const QList<Given> inputs = walkInputs();
+    QSet<QString> kinds;
+    for (const Given &given : inputs) {
+        kinds.insert(given.name.section(u' ', -1));
+        given.prepare();
+        QCoreApplication::processEvents();
+        const QStringList before = stateOf();
+        EXPECT_TRUE(refused(given.give)) << given.name.toStdString() << " was not refused";
+        const QString change = changed(before, stateOf());
+        EXPECT_TRUE(change.isEmpty()) << given.name.toStdString() << " changed:\n" << change.toStdString();
+    }
+    BatchMode = kBatchIdle;
+    EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
+    // The walk gave every kind of input, and reached the item's box, the
+    // Color cell, a display window's picture and another window's title bar.
+    for (const char *kind : {"click", "double-click", "key", "wheel", "title-bar", "close"})
+        EXPECT_TRUE(kinds.contains(QLatin1String(kind))) << kind;
+    for (const char *reachedHere : {"chkLegend0 mark",
+                                    "GridMain cell 0,6",
+                                    "MapBox",
+                                    "FormSub title-bar",
+                                    "txtEdit",
+                                    "vscrWindowNumber",
+                                    "LegendTypeCombo",
+                                    "FormProject close",
+                                    "FormLegend close"}) {
+        bool found = false;
+        for (const Given &given : inputs) found |= given.name.contains(QLatin1String(reachedHere));
+        EXPECT_TRUE(found) << reachedHere;
+    }
+}
+
+// With nothing running the same input gets through: the Color cell opens
+// the colour picker, the item's box the variable chooser, a click on
+// another window's title bar makes it the active one, and the window
+// system's close closes an editor.
+TEST_F(Gate, WithNothingRunningTheInputGetsThrough) {
+    openEveryWindow();
+    colour::FormEditor *editor = colour::FormEditor::instance();
+    FormProject *project = FormProject::Current();
+    window_input::click(*editor->GridMain->viewport(), cellCentre(*editor->GridMain, 0, colour::kColumnSwatch));
+    QCheckBox &box = *project->Panel()->chkLegend(0);
+    window_input::click(box, window_input::checkMark(box));
+    // The pickers opened, and were closed again by the watch.
+    EXPECT_EQ(opened.size(), 2) << opened.join(u',').toStdString();
+    QMdiSubWindow *other = nullptr;
+    for (QMdiSubWindow *sub : form->mdiArea()->subWindowList())
+        if (sub != form->mdiArea()->activeSubWindow() && qobject_cast<FormSub *>(sub) != nullptr) other = sub;
+    ASSERT_NE(other, nullptr);
+    // The main window is the active one, as a click on it makes it.
+    form->activateWindow();
+    QCoreApplication::processEvents();
+    window_input::click(*other, QPoint(other->width() / 2, other->style()->pixelMetric(QStyle::PM_TitleBarHeight) / 2));
+    EXPECT_EQ(form->mdiArea()->activeSubWindow(), other);
+    const QPointer<colour::FormLegend> legend(colour::FormLegend::instance());
+    ASSERT_TRUE(legend);
+    window_input::close(*legend);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(legend);
+    EXPECT_EQ(told, 0);
+}
+
+// The project window's own close (its title bar's menu, its key) closes the
+// project with its display windows, as File Close does: refused while
+// another command runs, carried out once none does.
+TEST_F(Gate, TheProjectWindowsOwnCloseIsRefusedWhileAPlayRuns) {
+    openEveryWindow();
+    const QPointer<FormProject> project(FormProject::Current());
+    ASSERT_TRUE(project);
+    {
+        BatchMode = kBatchPlaying;
+        const RunningCommand play(CommandName(FindCommand(CommandId::BatchPlay)));
+        EXPECT_TRUE(refused([&] { project->close(); }));
+        EXPECT_EQ(FormProject::Current(), project.data());
+        EXPECT_TRUE(ProjectOpen);
+        BatchMode = kBatchIdle;
+    }
+    project->close();
+    EXPECT_EQ(FormProject::Current(), nullptr);
+    EXPECT_FALSE(ProjectOpen);
 }
 
 // The gate by case: whether `run` runs, by what runs and what is started.

@@ -1,0 +1,85 @@
+// The user's input, delivered as the window system delivers it: to the
+// top-level window, which hands it to the widget under the pointer or with
+// the keyboard (and gives the focus on a press), at once. Needs
+// Qt6::GuiPrivate.
+#pragma once
+
+#include <qpa/qwindowsysteminterface.h>
+#include <QCheckBox>
+#include <QPoint>
+#include <QString>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QWidget>
+#include <QWindow>
+
+namespace window_input {
+
+using Delivery = QWindowSystemInterface::SynchronousDelivery;
+
+// The top-level window of `widget` and where `at` (in the widget's own
+// coordinates) lies in it.
+inline QWindow *windowOf(const QWidget &widget) { return widget.window()->windowHandle(); }
+inline QPointF inWindow(const QWidget &widget, QPoint at) { return QPointF(widget.mapTo(widget.window(), at)); }
+
+inline void press(const QWidget &widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QWindowSystemInterface::handleMouseEvent<Delivery>(windowOf(widget),
+                                                       inWindow(widget, at),
+                                                       QPointF(widget.mapToGlobal(at)),
+                                                       button,
+                                                       button,
+                                                       QEvent::MouseButtonPress);
+}
+
+inline void release(const QWidget &widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
+    QWindowSystemInterface::handleMouseEvent<Delivery>(windowOf(widget),
+                                                       inWindow(widget, at),
+                                                       QPointF(widget.mapToGlobal(at)),
+                                                       Qt::NoButton,
+                                                       button,
+                                                       QEvent::MouseButtonRelease);
+}
+
+// A click at `at` in `widget` (its middle without one).
+inline void click(const QWidget &widget, QPoint at = QPoint(-1, -1)) {
+    if (at == QPoint(-1, -1)) at = widget.rect().center();
+    press(widget, at);
+    release(widget, at);
+}
+
+// Two clicks in quick succession at one place: the window system makes the
+// second a double click.
+inline void doubleClick(const QWidget &widget, QPoint at = QPoint(-1, -1)) {
+    if (at == QPoint(-1, -1)) at = widget.rect().center();
+    click(widget, at);
+    click(widget, at);
+}
+
+// Where a person clicks a check box: on its mark (the box takes no click
+// beyond its mark and its text).
+inline QPoint checkMark(const QCheckBox &box) {
+    QStyleOptionButton option;
+    option.initFrom(&box);
+    return box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center();
+}
+
+// A key pressed and released in the top-level window of `widget`, which
+// hands it to the widget that has its keyboard.
+inline void key(const QWidget &widget, int code, const QString &text = QString()) {
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QWindowSystemInterface::handleKeyEvent<Delivery>(windowOf(widget), type, code, Qt::NoModifier, text);
+}
+
+// One notch of the wheel over the middle of `widget`.
+inline void wheel(const QWidget &widget) {
+    const QPoint at = widget.rect().center();
+    QWindowSystemInterface::handleWheelEvent(
+        windowOf(widget), inWindow(widget, at), QPointF(widget.mapToGlobal(at)), QPoint(), QPoint(0, -120));
+    QWindowSystemInterface::flushWindowSystemEvents();
+}
+
+// The window system's close of the top-level window of `widget` (its
+// title bar's close button, drawn by the window manager).
+inline void close(const QWidget &widget) { QWindowSystemInterface::handleCloseEvent<Delivery>(windowOf(widget)); }
+
+}  // namespace window_input
