@@ -191,12 +191,17 @@ TEST_F(ConcurrentChanges, BothChangesLandWhateverTheOrder) {
 
 // A command that waits for a file that another process holds says so once
 // the wait has lasted about a second, and again when it goes on: in a log
-// as on a terminal (here the output is a pipe).
+// as on a terminal (here the output is a pipe). The holder lets go once
+// the command has said that it waits, however long the command took to
+// get there.
 TEST_F(ConcurrentChanges, AWaitForAHeldFileIsSaidOnceAndWhenItGoesOn) {
     fs::copy_file(path("a.img"), path("h.img"));
-    FlockHolder holder(path("h.img"), 2);
+    FlockHolder holder(path("h.img"), 120);
     ASSERT_TRUE(holder.held());
-    const ProgramResult r = run({"P H C,", "h.img, TITLE, Waited"});
+    const ProgramResult r = run_program(
+        MVP5DOS_PATH, {"P H C,", "h.img, TITLE, Waited"}, dir_.string(), nullptr, [&](const std::string &out) {
+            if (out.find("Waiting for") != std::string::npos) holder.release();
+        });
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out,
               "P H C,  h.img, TITLE, Waited\n"

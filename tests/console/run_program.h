@@ -3,7 +3,9 @@
 // code; `start_program` starts it with its output discarded and
 // `exit_code` waits for its end. Standard input is /dev/null, standard
 // error the test's own. `setup`, when given, runs in the child just before
-// the program starts (to set limits or signal actions, say).
+// the program starts (to set limits or signal actions, say); `heard`, when
+// given, is called with all the output so far each time more of it comes,
+// so that a test can answer what the program says when it says it.
 #pragma once
 
 #include <sys/wait.h>
@@ -11,6 +13,7 @@
 
 #include <fcntl.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,7 +66,8 @@ inline pid_t start_program(const std::string &program, const std::vector<std::st
 }
 
 inline ProgramResult run_program(const std::string &program, const std::vector<std::string> &args,
-                                 const std::string &directory = "", ChildSetup setup = nullptr) {
+                                 const std::string &directory = "", ChildSetup setup = nullptr,
+                                 const std::function<void(const std::string &)> &heard = nullptr) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) return {};
     const pid_t pid = ::fork();
@@ -79,7 +83,10 @@ inline ProgramResult run_program(const std::string &program, const std::vector<s
     ProgramResult result;
     char buffer[4096];
     ssize_t n;
-    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) result.out.append(buffer, n);
+    while ((n = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0) {
+        result.out.append(buffer, n);
+        if (heard) heard(result.out);
+    }
     ::close(pipe_fds[0]);
     result.exit_code = exit_code(pid);
     return result;

@@ -1,4 +1,5 @@
 #include "vector/feature_stats.h"
+#include "image/orb_header.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +25,7 @@ using engine::ClassCounters;
 using engine::OrbHeader;
 using engine::ValidClasses;
 
-constexpr double kMissing = -9999;
+using engine::kMissingValue;
 
 OrbHeader calibrated(double m = 1, double b = 0, uint8_t lower = 0, uint8_t upper = 255) {
     OrbHeader h;
@@ -64,19 +65,24 @@ TEST(FeatureStatistic, EachStatisticFromTheClassCounters) {
         {"median of three", 'I', {10, 20, 30}, 20},
         {"median of one", 'I', {7}, 7},
         {"standard deviation", 'D', {2, 4}, std::sqrt(2.0)},
-        {"standard deviation of one pixel", 'D', {7}, kMissing},
+        {"standard deviation of one pixel", 'D', {7}, kMissingValue},
         {"standard deviation of equal values", 'D', {7, 7, 7}, 0},
         {"range with M 0.5", 'T', {5, 6, 7, 8, 9}, 2, {0, 255, 50}, calibrated(0.5)},
         {"count", 'N', {5, 50, 60, 250}, 2, {10, 200, 50}},
         {"a class outside the thresholds is counted but not valid", 'X', {5, 50, 60, 5}, 60, {10, 200, 50}},
-        {"3 valid of 7 is below the share", 'X', {20, 20, 20, 5, 5, 5, 5}, kMissing, {10, 200, 50}},
+        {"3 valid of 7 is below the share", 'X', {20, 20, 20, 5, 5, 5, 5}, kMissingValue, {10, 200, 50}},
         {"4 valid of 8 is the share", 'X', {20, 20, 20, 20, 5, 5, 5, 5}, 20, {10, 200, 50}},
         {"with a share of 0 one valid pixel suffices", 'M', {20, 5, 5, 5, 5, 5, 5}, 20, {10, 200, 0}},
-        {"no valid pixel", 'A', {5, 5}, kMissing, {10, 200, 0}},
+        {"no valid pixel", 'A', {5, 5}, kMissingValue, {10, 200, 0}},
         {"no valid pixel counts 0", 'N', {5, 5}, 0, {10, 200, 0}},
-        {"upper below lower leaves no class valid", 'X', {5, 7}, kMissing, {10, 5, 0}},
+        {"upper below lower leaves no class valid", 'X', {5, 7}, kMissingValue, {10, 5, 0}},
         {"calibrated value", 'X', {3, 9}, 9 * 0.25 - 1, {0, 255, 50}, calibrated(0.25, -1)},
-        {"a class outside LOWER to UPPER has no value", 'X', {3, 9}, kMissing, {0, 255, 50}, calibrated(1, 0, 0, 8)},
+        {"a class outside LOWER to UPPER has no value",
+         'X',
+         {3, 9},
+         kMissingValue,
+         {0, 255, 50},
+         calibrated(1, 0, 0, 8)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +92,7 @@ TEST(FeatureStatistic, EachStatisticFromTheClassCounters) {
 
 // An empty mask: every statistic is missing, the count is 0.
 TEST(FeatureStatistic, AnEmptyMask) {
-    for (char letter : std::string("XMAIDT")) EXPECT_EQ(statistic(letter, {}), kMissing) << letter;
+    for (char letter : std::string("XMAIDT")) EXPECT_EQ(statistic(letter, {}), kMissingValue) << letter;
     EXPECT_EQ(statistic('N', {}), 0);
 }
 

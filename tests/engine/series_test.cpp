@@ -28,7 +28,7 @@ struct KernelCase {
     int expected;
 };
 
-constexpr int kMissing = 7;
+constexpr int kMissingClass = 7;
 
 int run_one(const KernelCase &c) {
     std::vector<uint8_t> pixels(c.values.begin(), c.values.end());
@@ -40,7 +40,7 @@ int run_one(const KernelCase &c) {
     in.pixels = 1;
     in.valid_lower = c.lower;
     in.valid_upper = c.upper;
-    in.missing_class = kMissing;
+    in.missing_class = kMissingClass;
     in.flag_types = c.flag_types;
     in.factor = c.factor;
     SeriesKernel kernel;
@@ -55,16 +55,16 @@ int run_one(const KernelCase &c) {
 TEST(SeriesKernels, Statistics) {
     const KernelCase cases[] = {
         {"max", 'X', {10, 0, 30}, 2, 255, false, 0, 30},
-        {"max without valid value", 'X', {0, 1, 1}, 2, 255, false, 0, kMissing},
+        {"max without valid value", 'X', {0, 1, 1}, 2, 255, false, 0, kMissingClass},
         {"max of 255 when valid", 'X', {255, 3}, 0, 255, false, 0, 255},
         {"min", 'M', {10, 0, 30}, 2, 255, false, 0, 10},
         {"min of 0 when valid", 'M', {10, 0, 30}, 0, 255, false, 0, 0},
-        {"min without valid value", 'M', {0}, 2, 255, false, 0, kMissing},
+        {"min without valid value", 'M', {0}, 2, 255, false, 0, kMissingClass},
         {"range", 'R', {10, 0, 30}, 2, 255, false, 0, 20},
         {"avg 2.5 to 2", 'A', {2, 3}, 0, 255, false, 0, 2},
         {"avg 3.5 to 4", 'A', {3, 4}, 0, 255, false, 0, 4},
         {"avg of many", 'A', {255, 255, 255, 254}, 0, 255, false, 0, 255},
-        {"avg without valid value", 'A', {0, 1}, 2, 255, false, 0, kMissing},
+        {"avg without valid value", 'A', {0, 1}, 2, 255, false, 0, kMissingClass},
         {"median of two is the lower", 'I', {5, 9}, 0, 255, false, 0, 5},
         {"median of four", 'I', {9, 1, 7, 5}, 0, 255, false, 0, 5},
         {"median of three", 'I', {9, 1, 7}, 0, 255, false, 0, 7},
@@ -72,29 +72,29 @@ TEST(SeriesKernels, Statistics) {
         {"median 255", 'I', {255, 255, 1}, 0, 255, false, 0, 255},
         {"median 0", 'I', {0, 0, 5}, 0, 255, false, 0, 0},
         {"median 254 beside invalid 255", 'I', {254, 255, 255}, 0, 254, false, 0, 254},
-        {"median without valid value", 'I', {0, 1}, 2, 255, false, 0, kMissing},
+        {"median without valid value", 'I', {0, 1}, 2, 255, false, 0, kMissingClass},
         {"sum 100.5 to 100", 'S', {100, 101}, 0, 255, false, 0.5, 100},
         {"sum 101.5 to 102", 'S', {101, 102}, 0, 255, false, 0.5, 102},
         {"sum above upper", 'S', {200, 200, 200}, 0, 255, false, 1, 255},
         {"sum above a lower upper", 'S', {100, 100}, 0, 150, false, 1, 150},
-        {"sum without valid value", 'S', {0}, 2, 255, false, 1, kMissing},
+        {"sum without valid value", 'S', {0}, 2, 255, false, 1, kMissingClass},
         {"count all", 'C', {1, 2, 3, 4, 5, 6}, 0, 255, false, 0, 6},
         {"count stops at upper", 'C', {1, 2, 3, 1, 2, 3}, 0, 3, false, 0, 3},
         {"count none is 0", 'C', {9, 9}, 0, 3, false, 0, 0},
         {"stddev sqrt 2 to 1", 'V', {2, 4}, 0, 255, false, 0, 1},
         {"stddev", 'V', {10, 20, 30, 40}, 0, 255, false, 0, 13},
-        {"stddev of one value", 'V', {2, 0}, 1, 255, false, 0, kMissing},
+        {"stddev of one value", 'V', {2, 0}, 1, 255, false, 0, kMissingClass},
         {"slope 10 per image", 'L', {10, 20, 30}, 0, 255, false, 1, 110},
         {"slope times 10 clamps to upper", 'L', {10, 20, 30}, 0, 180, false, 10, 180},
         {"falling slope clamps to lower", 'L', {30, 20, 10}, 5, 255, false, 10, 5},
         {"slope over the valid positions", 'L', {10, 0, 30}, 1, 255, false, 1, 110},
         {"slope 0 is 100", 'L', {40, 40}, 0, 255, false, 1, 100},
         {"slope 2.5 to 102", 'L', {10, 15}, 0, 255, false, 0.5, 102},
-        {"slope of one value", 'L', {10, 0}, 1, 255, false, 1, kMissing},
+        {"slope of one value", 'L', {10, 0}, 1, 255, false, 1, kMissingClass},
         {"maxdate first of equals", 'W', {7, 9, 9}, 0, 255, false, 0, 2},
         {"mindate first of equals", 'H', {7, 3, 3}, 0, 255, false, 0, 2},
         {"maxdate skips invalid", 'W', {7, 250, 9}, 0, 200, false, 0, 3},
-        {"maxdate without valid value", 'W', {0, 0}, 1, 255, false, 0, kMissing},
+        {"maxdate without valid value", 'W', {0, 0}, 1, 255, false, 0, kMissingClass},
         {"decloud 3 fills a drop", 'Z', {100, 50, 100}, 0, 255, false, 20, 100},
         {"decloud 3 keeps a small drop", 'Z', {100, 50, 100}, 0, 255, false, 50, 50},
         {"decloud 3 ignores the valid range", 'Z', {100, 0, 90}, 200, 255, false, 0, 95},
@@ -112,7 +112,7 @@ TEST(SeriesKernels, FlagClassOfFlagTypes) {
         std::vector<int> values = {40, 255, 60};
         if (selector == 'Z') values = {40, 255, 60, 20, 30};
         KernelCase c{"flag", selector, values, 0, 253, true, 1, 0};
-        int expected = (selector == 'W' || selector == 'H') ? kMissing : 255;
+        int expected = (selector == 'W' || selector == 'H') ? kMissingClass : 255;
         EXPECT_EQ(run_one(c), expected) << selector;
         c.flag_types = false;
         EXPECT_NE(run_one(c), 255) << selector;
@@ -152,14 +152,14 @@ TEST(SeriesKernels, Difference) {
         {50, 50, 0, 255, false, 128},
         {0, 255, 0, 255, false, 0},
         {255, 0, 0, 255, false, 255},
-        {1, 50, 2, 255, false, kMissing},
+        {1, 50, 2, 255, false, kMissingClass},
         {255, 10, 0, 253, true, 255},
         {10, 255, 0, 253, true, 255},
-        {10, 254, 0, 253, true, kMissing},
+        {10, 254, 0, 253, true, kMissingClass},
     };
     for (const Case &c : cases) {
         uint8_t a = static_cast<uint8_t>(c.a), b = static_cast<uint8_t>(c.b), out = 0;
-        difference_kernel(&a, &b, 1, c.lower, c.upper, kMissing, c.flags, &out);
+        difference_kernel(&a, &b, 1, c.lower, c.upper, kMissingClass, c.flags, &out);
         EXPECT_EQ(out, c.expected) << c.a << " - " << c.b;
     }
 }
@@ -300,7 +300,9 @@ TEST_F(Series, ChunksAndTilesDoNotChangeTheResult) {
                 std::string out = path(std::string("out_") + selector + ".img");
                 std::string name =
                     std::string("P S ") + std::string(1, "XMAIRSCVLTE"[std::string("XMAIRSCVLWH").find(selector)]);
-                run(name, list + "," + out + (factor ? "," + std::to_string(factor) : ""));
+                std::string parameters = list + "," + out;
+                if (factor) parameters.append(",").append(std::to_string(factor));
+                run(name, parameters);
                 ASSERT_EQ(dll_status(), 1) << selector << ": " << dll_error_message();
                 outputs[pass] = pixels_of(out);
             }

@@ -1,4 +1,5 @@
 #include "vector/stats_table.h"
+#include "image/orb_header.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@ namespace {
 
 using engine::StatsTable;
 
-constexpr double kMissing = -9999;
+using engine::kMissingValue;
 
 class StatsTables : public TempDirTest {
 protected:
@@ -27,7 +28,7 @@ protected:
         t.set_value(0, c1, 3);
         t.set_value(0, c2, 12);
         t.set_value(1, c1, 7);
-        t.set_value(1, c2, kMissing);
+        t.set_value(1, c2, kMissingValue);
     }
     std::string saved(const StatsTable &t, int decimals) {
         engine::TextFile f;
@@ -147,18 +148,18 @@ TEST_F(StatsTables, ReadingAnExistingTable) {
          "\"stats\", \"code\", \"1\", \"2\"\r\n\"A\", \"x\", 1, 2\r\n",
          "",
          {1, 2},
-         {kMissing, kMissing}},
+         {kMissingValue, kMissingValue}},
         {"n/a and short lines",
          "\"stats\", \"code\", \"1\", \"2\"\r\n\"A\", \"x\", n/a, 2\r\n\"B\", \"y\", 4\r\n",
          "",
-         {kMissing, 2},
-         {4, kMissing}},
+         {kMissingValue, 2},
+         {4, kMissingValue}},
         {"blank lines and indents, LF ends",
          "\n  \"stats\", \"code\", \"1\"\n\n\t\"A\", \"x\", 1.5e1\n\"B\", \"y\", -3\n",
          "",
          {15},
          {-3}},
-        {"only a header", "\"stats\", \"code\", \"1\"\r\n", "", {kMissing}, {kMissing}},
+        {"only a header", "\"stats\", \"code\", \"1\"\r\n", "", {kMissingValue}, {kMissingValue}},
         {"a quoted empty first field is a name",
          "\"stats\", \"code\", \"1\"\r\n\"\", \"x\", 1\r\n",
          "Feature name [] in stats file row 2 does not match feature name [A] in map file.",
@@ -264,7 +265,7 @@ engine::WorkbookCell formula_cell(std::string text, std::optional<double> value 
 TEST(StatsSheets, WrittenAndReadBack) {
     StatsTable t = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
     t.set_value(0, t.add_column("1", "test"), 3.14159);
-    t.set_value(1, t.add_column("2", "test"), kMissing);
+    t.set_value(1, t.add_column("2", "test"), kMissingValue);
     engine::Worksheet sheet;
     sheet.set(10, 10, engine::WorkbookCell::of_text("a note"));
     engine::save_statsXLS(sheet, t, 2);
@@ -272,15 +273,15 @@ TEST(StatsSheets, WrittenAndReadBack) {
     EXPECT_EQ(sheet.cell(1, 0).text, "A");
     EXPECT_EQ(sheet.cell(1, 2).number, 3.14);
     EXPECT_EQ(sheet.cell(1, 2).decimals, 2);
-    EXPECT_EQ(sheet.cell(1, 3).number, kMissing);
+    EXPECT_EQ(sheet.cell(1, 3).number, kMissingValue);
     EXPECT_EQ(sheet.cell(1, 3).decimals, 0);
     EXPECT_EQ(sheet.cell(10, 10).text, "a note");
 
     StatsTable again = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
     ASSERT_TRUE(engine::init_statsXLS(sheet, again));
     EXPECT_EQ(again.labels, (std::vector<std::string>{"stats", "code", "1", "2"}));
-    EXPECT_EQ(again.rows[0].values, (std::vector<double>{3.14, kMissing}));
-    EXPECT_EQ(again.rows[1].values, (std::vector<double>{kMissing, kMissing}));
+    EXPECT_EQ(again.rows[0].values, (std::vector<double>{3.14, kMissingValue}));
+    EXPECT_EQ(again.rows[1].values, (std::vector<double>{kMissingValue, kMissingValue}));
 }
 
 // Numbers as names (a shapefile's positions), texts with blanks and
@@ -301,9 +302,9 @@ TEST(StatsSheets, CellsOfOtherWriters) {
     StatsTable t = engine::new_stats_table({{"1", ""}, {"2", ""}, {"3", ""}});
     ASSERT_TRUE(engine::init_statsXLS(sheet, t));
     EXPECT_EQ(t.labels, (std::vector<std::string>{"zone", "name", "jan", "feb"}));
-    EXPECT_EQ(t.rows[0].values, (std::vector<double>{2.5, kMissing}));
-    EXPECT_EQ(t.rows[1].values, (std::vector<double>{7, kMissing}));
-    EXPECT_EQ(t.rows[2].values, (std::vector<double>{kMissing, kMissing}));
+    EXPECT_EQ(t.rows[0].values, (std::vector<double>{2.5, kMissingValue}));
+    EXPECT_EQ(t.rows[1].values, (std::vector<double>{7, kMissingValue}));
+    EXPECT_EQ(t.rows[2].values, (std::vector<double>{kMissingValue, kMissingValue}));
 
     StatsTable other = engine::new_stats_table({{"1", ""}, {"3", ""}});
     EXPECT_FALSE(engine::init_statsXLS(sheet, other));
@@ -318,7 +319,7 @@ TEST(StatsSheets, CellsOfOtherWriters) {
     StatsTable h = engine::new_stats_table({{"1", ""}});
     ASSERT_TRUE(engine::init_statsXLS(header_only, h));
     EXPECT_EQ(h.columns_read, 2u);
-    EXPECT_EQ(h.rows[0].values, (std::vector<double>{kMissing, kMissing}));
+    EXPECT_EQ(h.rows[0].values, (std::vector<double>{kMissingValue, kMissingValue}));
 }
 
 // The row of a feature without a first name has no cell in column 1: it
@@ -346,11 +347,15 @@ TEST(StatsSheets, ARowWithoutAFirstNameBelongsToTheTable) {
     };
     const Case cases[] = {
         {"the map of the table", {{"A", "x"}, {"", "y"}, {"C", "z"}}, {{1}, {2}, {3}}, "", 4},
-        {"a longer map", {{"A", "x"}, {"", "y"}, {"C", "z"}, {"D", "w"}}, {{1}, {2}, {3}, {kMissing}}, "", 4},
-        {"the feature has a name now", {{"A", "x"}, {"B", "y"}, {"C", "z"}}, {{1}, {kMissing}, {kMissing}}, "", 2},
+        {"a longer map", {{"A", "x"}, {"", "y"}, {"C", "z"}, {"D", "w"}}, {{1}, {2}, {3}, {kMissingValue}}, "", 4},
+        {"the feature has a name now",
+         {{"A", "x"}, {"B", "y"}, {"C", "z"}},
+         {{1}, {kMissingValue}, {kMissingValue}},
+         "",
+         2},
         {"the feature has another second name",
          {{"A", "x"}, {"", "v"}, {"C", "z"}},
-         {{1}, {kMissing}, {kMissing}},
+         {{1}, {kMissingValue}, {kMissingValue}},
          "",
          2},
         {"a shorter map",
@@ -420,7 +425,7 @@ TEST(StatsSheets, TheTableEndsWhereItsFirstColumnDoes) {
         StatsTable t = engine::new_stats_table({{"A", "x"}, {"B", "y"}});
         ASSERT_TRUE(engine::init_statsXLS(sheet, t)) << engine::dll_error_message();
         EXPECT_EQ(t.sheet_rows, 3u);
-        EXPECT_EQ(t.rows[1].values, (std::vector<double>{23, kMissing}));
+        EXPECT_EQ(t.rows[1].values, (std::vector<double>{23, kMissingValue}));
         EXPECT_TRUE(engine::check_sheet_room(sheet, t, 6));
         // Three more features need rows 4 to 6.
         StatsTable longer = engine::new_stats_table({{"A", "x"}, {"B", "y"}, {"C", "z"}, {"D", "w"}, {"E", "v"}});

@@ -3,6 +3,8 @@
 // whose sheet is xl/worksheets/sheet1.xml.
 #pragma once
 
+#include "workbook/xml_part.h"
+
 #include <gtest/gtest.h>
 #include <unzip.h>
 #include <zip.h>
@@ -137,18 +139,17 @@ inline std::string with_zip64_end(std::string zip) {
     return zip;
 }
 
-inline const char *const kSpreadsheetNamespace = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
-
 // A worksheet part: what comes before its data, its rows, what follows.
 inline std::string sheet_xml(const std::string &before_data, const std::string &rows,
                              const std::string &after_data = "") {
-    return std::string(R"(<?xml version="1.0"?><worksheet xmlns=")") + kSpreadsheetNamespace + "\">" + before_data +
-           "<sheetData>" + rows + "</sheetData>" + after_data + "</worksheet>";
+    return std::string(R"(<?xml version="1.0"?><worksheet xmlns=")") + std::string(engine::kSpreadsheetNamespace) +
+           "\">" + before_data + "<sheetData>" + rows + "</sheetData>" + after_data + "</worksheet>";
 }
 
 // A shared strings part of these texts.
 inline std::string strings_xml(const std::vector<std::string> &texts, const std::string &prolog = "") {
-    std::string xml = R"(<?xml version="1.0"?>)" + prolog + "<sst xmlns=\"" + kSpreadsheetNamespace + "\">";
+    std::string xml =
+        R"(<?xml version="1.0"?>)" + prolog + "<sst xmlns=\"" + std::string(engine::kSpreadsheetNamespace) + "\">";
     for (const std::string &t : texts) xml += "<si><t>" + t + "</t></si>";
     return xml + "</sst>";
 }
@@ -161,8 +162,9 @@ inline WorkbookParts one_sheet_workbook(const std::string &sheet, const std::str
     return {
         {"[Content_Types].xml", "<Types/>"},
         {"xl/workbook.xml",
-         std::string(R"(<?xml version="1.0"?><workbook xmlns=")") + kSpreadsheetNamespace + "\" xmlns:r=\"" +
-             relationships + R"("><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+         std::string(R"(<?xml version="1.0"?><workbook xmlns=")") + std::string(engine::kSpreadsheetNamespace) +
+             "\" xmlns:r=\"" + relationships +
+             R"("><sheets><sheet name="Data" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
         {"xl/_rels/workbook.xml.rels",
          R"(<?xml version="1.0"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
          "<Relationship Id=\"rId1\" Type=\"" +

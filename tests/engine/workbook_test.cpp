@@ -189,7 +189,7 @@ const char *const kPlainStyles =
 // decimals, xf 1) and gives the sheet's data and dimension afterwards.
 TEST_F(Workbooks, ExtendedInPlace) {
     using Change = std::function<void(Worksheet &)>;
-    const std::string ns = kSpreadsheetNamespace;
+    const std::string ns = std::string(engine::kSpreadsheetNamespace);
     const struct {
         const char *what;
         std::string before;  // what comes before the data: the dimension, columns
@@ -453,8 +453,8 @@ TEST_F(Workbooks, OnlyTheSheetsOwnCellsAreRead) {
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string head =
-            std::string(R"(<?xml version="1.0"?><worksheet xmlns=")") + kSpreadsheetNamespace + "\">";
+        const std::string head = std::string(R"(<?xml version="1.0"?><worksheet xmlns=")") +
+                                 std::string(engine::kSpreadsheetNamespace) + "\">";
         write_zip("in.xlsx",
                   one_sheet_workbook(head + c.data + control + "</worksheet>", strings_xml({}), kPlainStyles));
         engine::WorkbookExtension book;
@@ -514,7 +514,7 @@ TEST_F(Workbooks, FormulasAreReadWithTheirCells) {
 // one that changes only unlocked cells, or none, is written.
 TEST_F(Workbooks, AProtectedSheetKeepsItsLockedCells) {
     const std::string styles =
-        std::string(R"(<?xml version="1.0"?><styleSheet xmlns=")") + kSpreadsheetNamespace +
+        std::string(R"(<?xml version="1.0"?><styleSheet xmlns=")") + std::string(engine::kSpreadsheetNamespace) +
         R"("><cellXfs count="2"><xf numFmtId="0" fontId="0" fillId="0" borderId="0"/>)"
         R"(<xf numFmtId="0" fontId="0" fillId="0" borderId="0" applyProtection="1"><protection locked="0"/></xf>)"
         R"(</cellXfs></styleSheet>)";

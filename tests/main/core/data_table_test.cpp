@@ -2,6 +2,7 @@
 
 #include "message_recorder.h"
 #include "qt_print.h"
+#include "text_literals.h"
 
 #include <QFile>
 #include <QImage>
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 TEST(DataTable, IsRowHeaderTellsNamesFromNumbers) {
     const struct {

@@ -4,12 +4,11 @@
 
 #include "message_recorder.h"
 #include "qt_print.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 class ErrorReporter : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 
 #include "message_recorder.h"
 #include "qt_print.h"
+#include "text_literals.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -10,8 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 class FileDialog : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 
 #include "message_recorder.h"
 #include "qt_print.h"
+#include "text_literals.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,8 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 void writeFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);

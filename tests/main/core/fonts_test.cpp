@@ -1,6 +1,7 @@
 #include "core/fonts.h"
 
 #include "qt_print.h"
+#include "text_literals.h"
 
 #include <QFontDatabase>
 
@@ -8,12 +9,10 @@
 
 namespace {
 
-QString text(const char *latin1) { return QString::fromLatin1(latin1); }
-
-const QStringList kFamilies = {text("DejaVu Sans"), text("Courier New"), text("Arial")};
+const QStringList kFamilies = {latin1("DejaVu Sans"), latin1("Courier New"), latin1("Arial")};
 
 struct Font {
-    QString name = text("unset");
+    QString name = latin1("unset");
     qint16 size = -1;
     bool strikeThru = false, underline = false, italic = false, bold = false;
 };
@@ -26,25 +25,25 @@ TEST(Fonts, FontFromTextReadsTheDescription) {
     } cases[] = {
         {"Courier New/12/NoStrikeThru/NoUnderline/Italic/Bold/",
          {},
-         {text("Courier New"), 12, false, false, true, true}},
-        {"Arial/8/StrikeThru/Underline/NoItalic/NoBold/", {}, {text("Arial"), 8, true, true, false, false}},
-        {"Wingdings/10/Bold/", {}, {text("DejaVu Sans"), 10, false, false, false, true}},
-        {"arial/10/", {}, {text("DejaVu Sans"), 10, false, false, false, false}},
-        {"", {text("x"), 3, true, true, true, true}, {text("DejaVu Sans"), 8, true, true, true, true}},
-        {"Arial", {}, {text("DejaVu Sans"), 8, false, false, false, false}},
-        {"/12/Bold/", {}, {text("DejaVu Sans"), 8, false, false, false, true}},
-        {"Arial//Bold/", {}, {text("Arial"), 8, false, false, false, true}},
-        {"Arial/12.5/", {}, {text("Arial"), 12, false, false, false, false}},
-        {"Arial/13.5/", {}, {text("Arial"), 14, false, false, false, false}},
-        {"Arial/big/", {}, {text("Arial"), 0, false, false, false, false}},
-        {"Arial/12/Bold", {}, {text("Arial"), 12, false, false, false, false}},
-        {"Arial/12/bold/Heavy/Italic/", {}, {text("Arial"), 12, false, false, true, false}},
-        {"Arial/12/NoBold/", {text("x"), 3, true, true, true, true}, {text("Arial"), 12, true, true, true, false}},
-        {"Arial/99999/Bold/", {}, {text("DejaVu Sans"), 8, false, false, false, false}},
+         {latin1("Courier New"), 12, false, false, true, true}},
+        {"Arial/8/StrikeThru/Underline/NoItalic/NoBold/", {}, {latin1("Arial"), 8, true, true, false, false}},
+        {"Wingdings/10/Bold/", {}, {latin1("DejaVu Sans"), 10, false, false, false, true}},
+        {"arial/10/", {}, {latin1("DejaVu Sans"), 10, false, false, false, false}},
+        {"", {latin1("x"), 3, true, true, true, true}, {latin1("DejaVu Sans"), 8, true, true, true, true}},
+        {"Arial", {}, {latin1("DejaVu Sans"), 8, false, false, false, false}},
+        {"/12/Bold/", {}, {latin1("DejaVu Sans"), 8, false, false, false, true}},
+        {"Arial//Bold/", {}, {latin1("Arial"), 8, false, false, false, true}},
+        {"Arial/12.5/", {}, {latin1("Arial"), 12, false, false, false, false}},
+        {"Arial/13.5/", {}, {latin1("Arial"), 14, false, false, false, false}},
+        {"Arial/big/", {}, {latin1("Arial"), 0, false, false, false, false}},
+        {"Arial/12/Bold", {}, {latin1("Arial"), 12, false, false, false, false}},
+        {"Arial/12/bold/Heavy/Italic/", {}, {latin1("Arial"), 12, false, false, true, false}},
+        {"Arial/12/NoBold/", {latin1("x"), 3, true, true, true, true}, {latin1("Arial"), 12, true, true, true, false}},
+        {"Arial/99999/Bold/", {}, {latin1("DejaVu Sans"), 8, false, false, false, false}},
     };
     for (const auto &c : cases) {
         Font f = c.start;
-        FontFromText(text(c.description), f.name, f.size, f.strikeThru, f.underline, f.italic, f.bold, kFamilies);
+        FontFromText(latin1(c.description), f.name, f.size, f.strikeThru, f.underline, f.italic, f.bold, kFamilies);
         EXPECT_EQ(f.name, c.expected.name) << c.description;
         EXPECT_EQ(f.size, c.expected.size) << c.description;
         EXPECT_EQ(f.strikeThru, c.expected.strikeThru) << c.description;
@@ -55,14 +54,14 @@ TEST(Fonts, FontFromTextReadsTheDescription) {
 }
 
 TEST(Fonts, FontToTextWritesAllSixParts) {
-    EXPECT_EQ(FontToText(text("Arial"), 8, false, false, false, false),
-              text("Arial/8/NoStrikeThru/NoUnderline/NoItalic/NoBold/"));
-    EXPECT_EQ(FontToText(text("Courier New"), 12, true, true, true, true),
-              text("Courier New/12/StrikeThru/Underline/Italic/Bold/"));
+    EXPECT_EQ(FontToText(latin1("Arial"), 8, false, false, false, false),
+              latin1("Arial/8/NoStrikeThru/NoUnderline/NoItalic/NoBold/"));
+    EXPECT_EQ(FontToText(latin1("Courier New"), 12, true, true, true, true),
+              latin1("Courier New/12/StrikeThru/Underline/Italic/Bold/"));
 }
 
 TEST(Fonts, DescriptionsSurviveARoundTrip) {
-    const QString description = text("Courier New/14/StrikeThru/NoUnderline/Italic/NoBold/");
+    const QString description = latin1("Courier New/14/StrikeThru/NoUnderline/Italic/NoBold/");
     Font f;
     FontFromText(description, f.name, f.size, f.strikeThru, f.underline, f.italic, f.bold, kFamilies);
     EXPECT_EQ(FontToText(f.name, f.size, f.strikeThru, f.underline, f.italic, f.bold), description);

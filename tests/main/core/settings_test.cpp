@@ -10,6 +10,7 @@
 #include "message_recorder.h"
 #include "qt_print.h"
 #include "stored_parameter.h"
+#include "text_literals.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,8 +22,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString text(const char *utf8) { return QString::fromUtf8(utf8); }
 
 // Stores the variable of a key of the parameter table under its key, as its
 // table row writes it.

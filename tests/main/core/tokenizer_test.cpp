@@ -2,14 +2,13 @@
 
 #include "message_recorder.h"
 #include "qt_print.h"
+#include "text_literals.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kTab = QStringLiteral("\t");
-
-QString text(const char *latin1) { return QString::fromLatin1(latin1); }
 
 TEST(Tokenizer, ParseStringTakesTheFirstTokenAndLeavesTheRest) {
     const struct {
@@ -18,26 +17,26 @@ TEST(Tokenizer, ParseStringTakesTheFirstTokenAndLeavesTheRest) {
         QString token;
         QString rest;
     } cases[] = {
-        {text("  a , b"), text(","), text("a "), text("b")},
-        {text("a,,b"), text(","), text("a"), text(",b")},
-        {text(",b"), text(","), QString(), text("b")},
-        {text(",a"), text(","), QString(), text("a")},
-        {text("a  b"), text(" "), text("a"), text("b")},
-        {kTab + kTab + text("x y"), text(" "), text("x"), text("y")},
-        {kTab + text(" x,y"), text(","), text(" x"), text("y")},
-        {text("x=5"), QString(), text("x"), text("5")},
-        {text(",a,b"), QString(), text(",a,b"), QString()},
-        {text("a b,c"), QString(), text("a"), text("b,c")},
-        {text("a,b c"), QString(), text("a"), text("b c")},
-        {text("a") + kTab + text("b"), QString(), text("a"), text("b")},
-        {text("a") + kTab + text("b"), kTab, text("a"), text("b")},
-        {text("k=v=w"), text("="), text("k"), text("v=w")},
-        {text("abc") + QChar(u'\0') + text("def"), text(","), text("abc"), QString()},
-        {text("a,b") + QChar(u'\0') + text(",c"), text(","), text("a"), text("b")},
-        {text("single"), text(","), text("single"), QString()},
-        {QString(), text(","), QString(), QString()},
-        {text("   "), text(","), QString(), QString()},
-        {text("a,b"), text("xy"), text("a"), text("b")},
+        {latin1("  a , b"), latin1(","), latin1("a "), latin1("b")},
+        {latin1("a,,b"), latin1(","), latin1("a"), latin1(",b")},
+        {latin1(",b"), latin1(","), QString(), latin1("b")},
+        {latin1(",a"), latin1(","), QString(), latin1("a")},
+        {latin1("a  b"), latin1(" "), latin1("a"), latin1("b")},
+        {kTab + kTab + latin1("x y"), latin1(" "), latin1("x"), latin1("y")},
+        {kTab + latin1(" x,y"), latin1(","), latin1(" x"), latin1("y")},
+        {latin1("x=5"), QString(), latin1("x"), latin1("5")},
+        {latin1(",a,b"), QString(), latin1(",a,b"), QString()},
+        {latin1("a b,c"), QString(), latin1("a"), latin1("b,c")},
+        {latin1("a,b c"), QString(), latin1("a"), latin1("b c")},
+        {latin1("a") + kTab + latin1("b"), QString(), latin1("a"), latin1("b")},
+        {latin1("a") + kTab + latin1("b"), kTab, latin1("a"), latin1("b")},
+        {latin1("k=v=w"), latin1("="), latin1("k"), latin1("v=w")},
+        {latin1("abc") + QChar(u'\0') + latin1("def"), latin1(","), latin1("abc"), QString()},
+        {latin1("a,b") + QChar(u'\0') + latin1(",c"), latin1(","), latin1("a"), latin1("b")},
+        {latin1("single"), latin1(","), latin1("single"), QString()},
+        {QString(), latin1(","), QString(), QString()},
+        {latin1("   "), latin1(","), QString(), QString()},
+        {latin1("a,b"), latin1("xy"), latin1("a"), latin1("b")},
     };
     for (const auto &c : cases) {
         QString rest = c.input;
@@ -47,10 +46,10 @@ TEST(Tokenizer, ParseStringTakesTheFirstTokenAndLeavesTheRest) {
 }
 
 TEST(Tokenizer, ConsecutiveCommasGiveEmptyTokens) {
-    QString rest = text("a,,b");
-    EXPECT_EQ(ParseString(rest, text(",")), text("a"));
-    EXPECT_EQ(ParseString(rest, text(",")), QString());
-    EXPECT_EQ(ParseString(rest, text(",")), text("b"));
+    QString rest = latin1("a,,b");
+    EXPECT_EQ(ParseString(rest, latin1(",")), latin1("a"));
+    EXPECT_EQ(ParseString(rest, latin1(",")), QString());
+    EXPECT_EQ(ParseString(rest, latin1(",")), latin1("b"));
     EXPECT_EQ(rest, QString());
 }
 
@@ -60,20 +59,20 @@ TEST(Tokenizer, ParseStringCountCountsTokens) {
         QString delimiter;
         qint16 count;
     } cases[] = {
-        {text("a,b,c"), text(","), 3},
-        {text(",a"), text(","), 1},
-        {text("a,"), text(","), 2},
-        {text("a,,b"), text(","), 3},
-        {text("a  b"), QString(), 2},
-        {QString(), text(","), 0},
+        {latin1("a,b,c"), latin1(","), 3},
+        {latin1(",a"), latin1(","), 1},
+        {latin1("a,"), latin1(","), 2},
+        {latin1("a,,b"), latin1(","), 3},
+        {latin1("a  b"), QString(), 2},
+        {QString(), latin1(","), 0},
         {QString(), QString(), 0},
-        {text("abc"), QString(), 1},
-        {text("a, b=c"), QString(), 3},
-        {text(" a"), QString(), 1},
-        {text("a  b"), text(" "), 3},
-        {text("a--b--c"), text("--"), 3},
-        {text(",a,b"), QString(), 2},
-        {text("  "), text(","), 1},
+        {latin1("abc"), QString(), 1},
+        {latin1("a, b=c"), QString(), 3},
+        {latin1(" a"), QString(), 1},
+        {latin1("a  b"), latin1(" "), 3},
+        {latin1("a--b--c"), latin1("--"), 3},
+        {latin1(",a,b"), QString(), 2},
+        {latin1("  "), latin1(","), 1},
     };
     for (const auto &c : cases)
         EXPECT_EQ(ParseStringCount(c.input, c.delimiter), c.count)
@@ -81,68 +80,68 @@ TEST(Tokenizer, ParseStringCountCountsTokens) {
 }
 
 TEST(Tokenizer, GetTokenGivesTheNthTokenOfACopy) {
-    const QString line = text("NAME, 12.5 ,,x");
+    const QString line = latin1("NAME, 12.5 ,,x");
     const struct {
         int n;
         QString token;
     } cases[] = {{0, QString()},
                  {-1, QString()},
-                 {1, text("NAME")},
-                 {2, text("12.5 ")},
+                 {1, latin1("NAME")},
+                 {2, latin1("12.5 ")},
                  {3, QString()},
-                 {4, text("x")},
+                 {4, latin1("x")},
                  {5, QString()},
                  {9, QString()}};
-    for (const auto &c : cases) EXPECT_EQ(GetToken(line, text(","), c.n), c.token) << c.n;
-    EXPECT_EQ(line, text("NAME, 12.5 ,,x"));
+    for (const auto &c : cases) EXPECT_EQ(GetToken(line, latin1(","), c.n), c.token) << c.n;
+    EXPECT_EQ(line, latin1("NAME, 12.5 ,,x"));
 }
 
 TEST(Tokenizer, GetDelimiterPosSkipsADelimiterInFirstPlaceOnlyForTheEmptyDelimiter) {
-    EXPECT_EQ(GetDelimiterPos(1, text(",a,b"), QString()), 0);
-    EXPECT_EQ(GetDelimiterPos(1, text(",a,b"), text(",")), 1);
-    EXPECT_EQ(GetDelimiterPos(1, text("ab=c d"), QString()), 3);
-    EXPECT_EQ(GetDelimiterPos(4, text("ab=c d"), QString()), 5);
-    EXPECT_EQ(GetDelimiterPos(1, text("abc"), text(",")), 0);
+    EXPECT_EQ(GetDelimiterPos(1, latin1(",a,b"), QString()), 0);
+    EXPECT_EQ(GetDelimiterPos(1, latin1(",a,b"), latin1(",")), 1);
+    EXPECT_EQ(GetDelimiterPos(1, latin1("ab=c d"), QString()), 3);
+    EXPECT_EQ(GetDelimiterPos(4, latin1("ab=c d"), QString()), 5);
+    EXPECT_EQ(GetDelimiterPos(1, latin1("abc"), latin1(",")), 0);
 }
 
 TEST(Tokenizer, ADelimiterAtAnyPositionEndsTheToken) {
     // Long tokens, with their delimiter at position 9998, 9999 and 10000.
     for (const int length : {9997, 9998, 9999}) {
         const QString token(length, u'x');
-        for (const QString &delimiter : {text(","), QString()}) {
-            EXPECT_EQ(GetDelimiterPos(1, token + text(",y"), delimiter), length + 1) << length;
-            QString rest = token + text(",y");
+        for (const QString &delimiter : {latin1(","), QString()}) {
+            EXPECT_EQ(GetDelimiterPos(1, token + latin1(",y"), delimiter), length + 1) << length;
+            QString rest = token + latin1(",y");
             EXPECT_EQ(ParseString(rest, delimiter), token) << length;
-            EXPECT_EQ(rest, text("y")) << length;
-            EXPECT_EQ(GetToken(token + text(",y"), delimiter, 2), text("y")) << length;
+            EXPECT_EQ(rest, latin1("y")) << length;
+            EXPECT_EQ(GetToken(token + latin1(",y"), delimiter, 2), latin1("y")) << length;
         }
     }
 }
 
 TEST(Tokenizer, PositionsBeyondSixteenBitsAreReportedNotWrapped) {
     MessageRecorder recorder;
-    const QString longText = QString(40000, u'x') + text(",y");
-    EXPECT_EQ(GetDelimiterPos(1, longText, text(",")), 0);
+    const QString longText = QString(40000, u'x') + latin1(",y");
+    EXPECT_EQ(GetDelimiterPos(1, longText, latin1(",")), 0);
     ASSERT_EQ(recorder.messages.size(), 1);
-    EXPECT_TRUE(recorder.messages[0].text.contains(text("Routines.GetDelimiterPos")));
+    EXPECT_TRUE(recorder.messages[0].text.contains(latin1("Routines.GetDelimiterPos")));
 
     QString manyCommas = QString(40000, u',');
-    EXPECT_EQ(ParseStringCount(text("a") + manyCommas, text(",")), 0);
+    EXPECT_EQ(ParseStringCount(latin1("a") + manyCommas, latin1(",")), 0);
     ASSERT_EQ(recorder.messages.size(), 2);
-    EXPECT_TRUE(recorder.messages[1].text.contains(text("Routines.ParseStringCount")));
+    EXPECT_TRUE(recorder.messages[1].text.contains(latin1("Routines.ParseStringCount")));
 }
 
 TEST(Tokenizer, SmallTextRoutines) {
-    EXPECT_EQ(CountChar(text("a,b,,c"), text(",x")), 3);
-    EXPECT_EQ(CountChar(text("aAa"), text("a")), 2);
-    EXPECT_EQ(CountChar(text("abc"), QString()), 0);
+    EXPECT_EQ(CountChar(latin1("a,b,,c"), latin1(",x")), 3);
+    EXPECT_EQ(CountChar(latin1("aAa"), latin1("a")), 2);
+    EXPECT_EQ(CountChar(latin1("abc"), QString()), 0);
 
-    QString withNul = text("abc") + QChar(u'\0') + text("def");
+    QString withNul = latin1("abc") + QChar(u'\0') + latin1("def");
     TrimAtNul(withNul);
-    EXPECT_EQ(withNul, text("abc"));
-    QString plain = text("abc");
+    EXPECT_EQ(withNul, latin1("abc"));
+    QString plain = latin1("abc");
     TrimAtNul(plain);
-    EXPECT_EQ(plain, text("abc"));
+    EXPECT_EQ(plain, latin1("abc"));
 
     const struct {
         const char *input;
@@ -158,7 +157,7 @@ TEST(Tokenizer, SmallTextRoutines) {
     };
     for (const auto &c : pairs) {
         int second = -1;
-        EXPECT_EQ(FindPercentPair(text(c.input), c.start, second), c.first) << c.input;
+        EXPECT_EQ(FindPercentPair(latin1(c.input), c.start, second), c.first) << c.input;
         EXPECT_EQ(second, c.second) << c.input;
     }
 }

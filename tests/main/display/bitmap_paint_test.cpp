@@ -3,6 +3,7 @@
 // placement with the last column and row, clipping at both pictures'
 // edges, and the files that cannot be read.
 #include "display/bitmap_paint.h"
+#include "pixel_colours.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,21 +15,11 @@
 
 namespace {
 
-// A picture whose every pixel tells where it is: red x, green y.
-QImage positions(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, 7));
-    return picture;
-}
-
 QImage whiteTarget(int width, int height) {
     QImage target(width, height, QImage::Format_ARGB32_Premultiplied);
     target.fill(Qt::white);
     return target;
 }
-
-const QRgb kWhite = qRgb(255, 255, 255);
 
 }  // namespace
 

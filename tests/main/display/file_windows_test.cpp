@@ -10,6 +10,7 @@
 #include "display_fixture.h"
 
 #include "core/status_panels.h"
+#include "pixel_colours.h"
 
 #include <QCoreApplication>
 #include <QHeaderView>
@@ -21,16 +22,6 @@
 #include <memory>
 
 namespace {
-
-constexpr QRgb kWhite = 0xFFFFFFFF;
-
-// A picture whose every pixel tells where it is: red x, green y.
-QImage positions(int width, int height) {
-    QImage picture(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, 7));
-    return picture;
-}
 
 QByteArray bytesOf(const QString &file) {
     QFile in(file);

@@ -7,6 +7,7 @@
 #include "display_fixture.h"
 
 #include "core/status_panels.h"
+#include "pixel_colours.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -17,9 +18,7 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFFF0000;
 constexpr QRgb kGreen = 0xFF00FF00;
-constexpr QRgb kBlue = 0xFF0000FF;
 
 class FilmWindow : public DisplayFixture {
 protected:

@@ -8,6 +8,7 @@
 
 #include "core/parameters.h"
 #include "core/status_panels.h"
+#include "pixel_colours.h"
 
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -16,10 +17,7 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kDarkRed = 0xFF800000;    // palette colour 4
-constexpr QRgb kBlue = 0xFF0000FF;       // palette colour 9
 constexpr QRgb kDarkGreen = 0xFF008000;  // palette colour 2
 
 // Pixels of `colour` in the rectangle from (x1, y1) to (x2, y2), both included.

@@ -14,6 +14,7 @@
 
 #include "core/parameters.h"
 #include "core/status_panels.h"
+#include "pixel_colours.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
 
 class Legends : public DataMaps {

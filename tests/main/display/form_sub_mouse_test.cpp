@@ -12,6 +12,7 @@
 #include "core/parameters.h"
 #include "core/status_panels.h"
 
+#include "pixel_colours.h"
 #include "vector/bna.h"
 
 #include <QCoreApplication>
@@ -27,8 +28,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-constexpr QRgb kDarkRed = 0xFF800000;  // palette colour 4
 
 // The picture as the box paints it on the screen: the overlay over the
 // picture.

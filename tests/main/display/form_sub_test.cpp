@@ -13,6 +13,7 @@
 
 #include "core/running_command.h"
 #include "core/status_panels.h"
+#include "pixel_colours.h"
 
 #include <QCoreApplication>
 #include <QMap>
@@ -27,10 +28,6 @@
 #include <optional>
 
 namespace {
-
-constexpr QRgb kRed = 0xFFFF0000;
-constexpr QRgb kBlue = 0xFF0000FF;
-constexpr QRgb kWhite = 0xFFFFFFFF;
 
 class ProjectRecorder : public ProjectWindowHook {
 public:

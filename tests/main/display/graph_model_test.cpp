@@ -5,6 +5,7 @@
 #include "display_fixture.h"
 
 #include "core/data_table.h"
+#include "pixel_colours.h"
 
 #include <QFontMetrics>
 #include <QImage>
@@ -13,8 +14,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr QRgb kWhite = 0xFFFFFFFF;
 
 class GraphModelTest : public DisplayFixture {
 protected:

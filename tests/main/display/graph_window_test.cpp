@@ -11,6 +11,7 @@
 #include "core/data_table.h"
 #include "core/file_dialog.h"
 #include "list_builder_typing.h"
+#include "pixel_colours.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -21,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-constexpr QRgb kRed = 0xFFFF0000;
 
 class GraphWindow : public DisplayFixture {
 protected:

@@ -3,6 +3,7 @@
 #include "core/draw_styles.h"
 #include "display/flood_fill.h"
 #include "display/picture_box.h"
+#include "pixel_colours.h"
 
 #include <QFont>
 #include <QPainter>
@@ -14,10 +15,7 @@
 
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 constexpr QRgb kBlack = 0xFF000000;
-constexpr QRgb kDarkRed = 0xFF800000;
-constexpr QRgb kBlue = 0xFF0000FF;
 
 QRgb at(const QImage &image, int x, int y) { return image.pixel(x, y); }
 

@@ -5,6 +5,7 @@
 #include "core/program_libraries.h"
 #include "core/status_panels.h"
 #include "display_fixture.h"
+#include "pixel_colours.h"
 #include "program_wiring.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
@@ -19,8 +20,6 @@
 #include <QMouseEvent>
 
 namespace {
-
-constexpr QRgb kRed = 0xFFFF0000;
 
 class ProgramWindow : public DisplayFixture {
 protected:

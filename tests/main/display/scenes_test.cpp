@@ -10,6 +10,7 @@
 #include "core/status_panels.h"
 #include "display/mvd5_calls.h"
 
+#include "pixel_colours.h"
 #include "vector/bna.h"
 
 #include <QMouseEvent>
@@ -18,9 +19,6 @@
 
 namespace {
 
-constexpr QRgb kRed = 0xFFFF0000;       // class 0 of the colour table
-constexpr QRgb kBlue = 0xFF0000FF;      // class 5 of the colour table
-constexpr QRgb kDarkRed = 0xFF800000;   // palette colour 4
 constexpr QRgb kDarkCyan = 0xFF008080;  // palette colour 3
 
 class Scenes : public ChildWindow {

@@ -4,12 +4,11 @@
 
 #include "display/command_list.h"
 #include "display/window_executor.h"
+#include "pixel_colours.h"
 
 #include <QCoreApplication>
 
 namespace {
-
-constexpr QRgb kWhite = 0xFFFFFFFF;
 
 // What the stand-in saw of one command.
 struct Seen {
