@@ -82,14 +82,13 @@ void InstallBatchLinks(FormMain &form) {
     const CommandRecord *batch = FindCommand(CommandId::BatchMenu);
     if (QAction *action = batch != nullptr ? form.MenuAction(QString::fromLatin1(batch->control)) : nullptr)
         if (QMenu *menu = action->menu())
-            QObject::connect(
-                menu, &QMenu::aboutToShow, &form, [f, batch] {
-                    // Stop stops whatever runs (the busy text names it), so
-                    // it is offered while a command runs, whatever the
-                    // batch state.
-                    const bool commandRuns = CommandRunning();
-                    f->RunHandler(CommandCall{.record = batch});
-                    if (commandRuns) enable(*f, {FindCommand(CommandId::BatchStop)->control}, true);
-                });
+            QObject::connect(menu, &QMenu::aboutToShow, &form, [f, batch] {
+                // Stop stops whatever runs (the busy text names it), so
+                // it is offered while a command runs, whatever the
+                // batch state.
+                const bool commandRuns = CommandRunning();
+                f->RunHandler(CommandCall{.record = batch});
+                if (commandRuns) enable(*f, {FindCommand(CommandId::BatchStop)->control}, true);
+            });
     applyMenuItems(form, BatchMenuEnabling());
 }
