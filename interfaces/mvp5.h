@@ -46,8 +46,17 @@ typedef struct ImageHeader {
     char Title[MVP5_TITLE_SIZE];
 } ImageHeader;
 
-/* Runs one engine command (long or short name) with its parameter text. */
+/* Runs one engine command (long or short name) with its parameter text.
+ * A text that is no valid UTF-8 is read as Latin-1: its titles and labels
+ * are decoded, and a file name that names no file as decoded is the bytes
+ * given, so that a new output is made under the caller's own bytes. */
 int32_t ProcessFunction(const char *name, const char *parameters);
+
+/* The same for a line of a batch file that the host read as Latin-1, as
+ * mvp5dos runs a line of its command file: a file name is its Latin-1
+ * bytes only where they name a file that the decoded name does not, and a
+ * new output takes the decoded (UTF-8) name. */
+int32_t ProcessBatchLine(const char *name, const char *parameters);
 
 /* Registers the progress sink (null for none), forgets the last drawn text,
  * clears the stop request and handles the host's waiting events. */
