@@ -46,8 +46,17 @@ typedef struct ImageHeader {
     char Title[MVP5_TITLE_SIZE];
 } ImageHeader;
 
-/* Runs one engine command (long or short name) with its parameter text. */
+/* Runs one engine command (long or short name) with its parameter text.
+ * A text that is no valid UTF-8 is read as Latin-1: its titles and labels
+ * are decoded, and a file name that names no file as decoded is the bytes
+ * given, so that a new output is made under the caller's own bytes. */
 int32_t ProcessFunction(const char *name, const char *parameters);
+
+/* The same for a line of a batch file that the host read as Latin-1, as
+ * mvp5dos runs a line of its command file: a file name is its Latin-1
+ * bytes only where they name a file that the decoded name does not, and a
+ * new output takes the decoded (UTF-8) name. */
+int32_t ProcessBatchLine(const char *name, const char *parameters);
 
 /* Registers the progress sink (null for none), forgets the last drawn text,
  * clears the stop request and handles the host's waiting events. */
@@ -70,13 +79,17 @@ int16_t ExtractRGB(int32_t colour, int16_t *red, int16_t *green, int16_t *blue);
 int32_t ProcessHeaderLoad(ImageHeader *header, const char *file_name);
 
 /* Writes the record as the native header at the start of the file, creating
- * the file when it does not exist. */
+ * the file when it does not exist. An existing file takes it when it is
+ * empty, holds a header alone (512 bytes), or holds after its first 512
+ * bytes at least the pixels the record announces; a file of another kind
+ * (a text, a workbook, an image of another format) is refused. */
 int32_t ProcessHeaderSave(const ImageHeader *header, const char *file_name);
 
-/* 1 when the file is an image of this system, whose header may be edited:
- * its header announces at least one column and one row, and the file holds
- * the pixels it announces. 0 otherwise, with the reason pending ("Image
- * notes.txt holds fewer pixels than its header announces."). */
+/* 1 when the file holds a header of this system, which may be edited: its
+ * header announces at least one column and one row, and the file holds the
+ * pixels it announces or is that header alone (512 bytes, as
+ * ProcessHeaderSave makes for a missing name). 0 otherwise, with the reason
+ * pending ("notes.txt is a text file, not an ORB image."). */
 int32_t ProcessImageCheck(const char *file_name);
 
 #ifdef __cplusplus

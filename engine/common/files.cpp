@@ -393,14 +393,14 @@ int TextFile::next_char() {
     return c;
 }
 
-void TextFile::take_line_feed() {
+void TextFile::take_rest_of_end() {
     const int c = std::fgetc(file_);
     if (c == EOF) {
         if (std::ferror(file_)) throw IoError(system_reason(errno));
         return;
     }
-    if (c == '\n')
-        limit_.take('\n');
+    if (limit_.continues_end(static_cast<char>(c)))
+        limit_.take(static_cast<char>(c));
     else
         std::ungetc(c, file_);
 }
@@ -419,7 +419,7 @@ TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) 
     line.clear();
     int c = next_char();
     if (c == EOF) return Line::kEnd;
-    for (; c != EOF && !LineEnds::ends_line(c); c = next_char()) {
+    for (; c != EOF && limit_.in_line(); c = next_char()) {
         if (line.size() == limit) {
             // The rest stays unread.
             std::ungetc(c, file_);
@@ -428,7 +428,7 @@ TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) 
         }
         line.push_back(static_cast<char>(c));
     }
-    if (c == '\r') take_line_feed();
+    if (c != EOF) take_rest_of_end();
     line_ended_ = c != EOF;
     end_line();
     return Line::kRead;
@@ -436,8 +436,8 @@ TextFile::Line TextFile::read_line_within(std::string &line, std::size_t limit) 
 
 void TextFile::pass_over_line() {
     int c = 0;
-    while ((c = next_char()) != EOF && !LineEnds::ends_line(c)) {}
-    if (c == '\r') take_line_feed();
+    while ((c = next_char()) != EOF && limit_.in_line()) {}
+    if (c != EOF) take_rest_of_end();
     line_ended_ = c != EOF;
     end_line();
 }

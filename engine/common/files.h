@@ -69,6 +69,15 @@ public:
     // Whether the last byte taken ended a line (the LF of a CR LF does not:
     // its CR did).
     bool ended_line() const { return last_ == LineEnds::Byte::kEnd; }
+    // Whether the last byte taken belongs to the text of a line rather than
+    // to a line's end.
+    bool in_line() const { return last_ == LineEnds::Byte::kText; }
+    // Whether `byte`, taken next, would belong to the end of the line that
+    // the last byte ended (the LF of a CR LF); nothing is taken.
+    bool continues_end(char byte) const {
+        LineEnds probe = ends_;
+        return probe.take(byte) == LineEnds::Byte::kRestOfEnd;
+    }
 
 private:
     LineEnds ends_;
@@ -158,9 +167,10 @@ private:
     // The next character, measured by the line limit; raises LineTooLong
     // when it shows the line longer than kMaxTextLine.
     int next_char();
-    // After a CR that ended a line: reads the LF of a CR LF when one
-    // follows, so that the stream stands at the next line.
-    void take_line_feed();
+    // After a line's end: reads the byte that follows when it belongs to
+    // that end (line_ends.h: the LF of a CR LF), so that the stream stands
+    // at the next line.
+    void take_rest_of_end();
     // Counts the current line as read.
     void end_line();
 

@@ -39,9 +39,6 @@ public:
         return Byte::kText;
     }
 
-    // Whether a byte ends a line when it does not follow a CR.
-    static constexpr bool ends_line(int byte) { return byte == '\n' || byte == '\r'; }
-
 private:
     bool after_return_ = false;
 };

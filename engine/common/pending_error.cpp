@@ -39,6 +39,19 @@ void clear_dll_error() {
     pending().status = 1;
 }
 
+PendingErrorKept::PendingErrorKept()
+    : message_(pending().message),
+      routine_(pending().routine),
+      status_(pending().status),
+      failures_(pending().failures) {}
+
+PendingErrorKept::~PendingErrorKept() {
+    pending().message = std::move(message_);
+    pending().routine = std::move(routine_);
+    pending().status = status_;
+    pending().failures = failures_;
+}
+
 void error_from_exception(std::string_view routine) {
     // The message says what failed and why; the kind of the exception and
     // the address it was raised at say nothing to the user.

@@ -37,6 +37,23 @@ void error_from_exception(std::string_view routine);
 // Hands the pending error out: empties both texts and sets the status to 1.
 void clear_dll_error();
 
+// Keeps the pending error as it stands while the guard lives: what a trial
+// sets meanwhile (a file read only to tell what it is, whose failure is no
+// failure of the command) is undone when the guard ends, the count of
+// errors included.
+class PendingErrorKept {
+public:
+    PendingErrorKept();
+    ~PendingErrorKept();
+    PendingErrorKept(const PendingErrorKept &) = delete;
+    PendingErrorKept &operator=(const PendingErrorKept &) = delete;
+
+private:
+    std::string message_, routine_;
+    int32_t status_;
+    uint64_t failures_;
+};
+
 // Cuts a text to at most n bytes; a UTF-8 text (names in messages and
 // status texts are UTF-8) is cut without splitting a character.
 std::string cut(std::string_view text, std::size_t n = kMaxShortText);

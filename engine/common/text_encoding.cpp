@@ -26,14 +26,6 @@ constexpr unsigned char kLeadBits[] = {0, 0, 0xC0, 0xE0, 0xF0};
 constexpr char32_t kSmallestCode[] = {0, 0, 0x80, 0x800, 0x10000};
 constexpr char32_t kLargestCode = 0x10FFFF;
 
-// The mark goes before a line is decoded: a line that is no valid UTF-8
-// after it would otherwise read the mark as three Latin-1 characters.
-std::string_view without_byte_order_mark(std::string_view bytes) {
-    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    return bytes;
-}
-
 bool is_surrogate(char32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
 
 std::string latin1_to_utf8(std::string_view bytes) {
@@ -78,6 +70,13 @@ void append_utf8(std::string &text, char32_t code) {
 
 std::string text_to_utf8(std::string_view bytes) { return is_utf8(bytes) ? std::string(bytes) : latin1_to_utf8(bytes); }
 
+std::string_view without_byte_order_mark(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    return bytes;
+}
+
+// The mark goes before a line is decoded: a line that is no valid UTF-8
+// after it would otherwise read the mark as three Latin-1 characters.
 std::string line_to_utf8(std::string_view bytes) { return text_to_utf8(without_byte_order_mark(bytes)); }
 
 bool line_is_latin1(std::string_view bytes) { return !is_utf8(without_byte_order_mark(bytes)); }

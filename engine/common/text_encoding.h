@@ -44,6 +44,13 @@ void append_utf8(std::string &text, char32_t code);
 // (is_utf8), else each byte read as the Latin-1 character of its code.
 std::string text_to_utf8(std::string_view bytes);
 
+// The byte-order mark that some editors put at the start of a UTF-8 text
+// file, and the bytes without it when they begin with it (the bytes as
+// they are otherwise). A file name read from a text's first line is the
+// bytes that follow the mark.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+std::string_view without_byte_order_mark(std::string_view bytes);
+
 // A line of a text file or a command line made UTF-8 as the main program
 // reads the lines of its batch files: the byte-order mark that some editors
 // put at the start of a file is dropped, whatever follows it, and the rest

@@ -1,6 +1,6 @@
 // ProcessHeaderLoad and ProcessHeaderSave: the native header of an image
 // file copied into and out of the host's ImageHeader record; and
-// ProcessImageCheck, whether a file is an image that takes a header.
+// ProcessImageCheck, whether a file holds a header of this system to edit.
 #include <cstring>
 
 #include "common/engine_error.h"
@@ -8,8 +8,8 @@
 #include "common/output_file.h"
 #include "common/pending_error.h"
 #include "exports/export_guard.h"
+#include "formats/orb_image_check.h"
 #include "image/orb_header.h"
-#include "image/orb_image_check.h"
 #include "mvp5.h"
 
 #define MVP5_EXPORT extern "C" __attribute__((visibility("default")))
@@ -105,10 +105,11 @@ bool save(const ImageHeader *record, const char *file_name) {
         return false;
     // The header is laid over the file's first bytes (a missing file is
     // created), whole or not at all; an existing file takes it only when it
-    // is an image of this system, as any other would lose its first bytes.
+    // has room for it (orb_image_check.h), as any other would lose its
+    // first bytes or be left announcing pixels it does not hold.
     OutputFile file;
     if (!file.update(whole_name(file_name))) return false;
-    if (!check_header_target(file.binary(), "ProcessHeaderSave")) return false;
+    if (!check_header_fits(file.binary(), h, "ProcessHeaderSave")) return false;
     if (!hdr_write(file.binary(), h)) return false;
     return file.commit();
 }
@@ -117,7 +118,7 @@ void check_image(const char *file_name) {
     BinaryFile file;
     if (!OpenFile(file, whole_name(file_name), kRead)) return;
     OrbHeader h;
-    read_image_header(file, h, kHeaderNeedsPixels, "ProcessImageCheck");
+    read_header_to_change(file, h, "ProcessImageCheck");
     CloseFile(file);
 }
 

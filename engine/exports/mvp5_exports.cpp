@@ -33,20 +33,32 @@ void copy_out(char *buffer, size_t size, const std::string &text) {
     buffer[n] = '\0';
 }
 
-}  // namespace
-
-// The parameter text is read as a line of a command file is read: UTF-8
-// where valid, else Latin-1, whose bytes a file name may still be found by
-// (a host hands the Latin-1 bytes of a line it read as Latin-1).
-MVP5_EXPORT int32_t ProcessFunction(const char *name, const char *parameters) {
+// Runs the command with its parameter text read as UTF-8 where valid, else
+// as Latin-1 (`latin1`: how a file name is then found, readers.h). A
+// failure that escapes the command is the pending error of
+// "ProcessFunction", whichever export ran it.
+int32_t run_command(const char *name, const char *parameters, engine::ParamBytes latin1) {
     const std::string_view bytes = parameters ? parameters : "";
     return engine::guarded_command("ProcessFunction", [&] {
-        engine::interpretfunction(
-            name ? name : "",
-            engine::line_to_utf8(bytes),
-            engine::NameTrim::Controls,
-            engine::line_is_latin1(bytes) ? engine::ParamBytes::kLatin1 : engine::ParamBytes::kAsRead);
+        engine::interpretfunction(name ? name : "",
+                                  engine::line_to_utf8(bytes),
+                                  engine::NameTrim::Controls,
+                                  engine::line_is_latin1(bytes) ? latin1 : engine::ParamBytes::kAsRead);
     });
+}
+
+}  // namespace
+
+// A caller's single-byte names are the names it will look for: a new output
+// is made under its bytes.
+MVP5_EXPORT int32_t ProcessFunction(const char *name, const char *parameters) {
+    return run_command(name, parameters, engine::ParamBytes::kCallersLatin1);
+}
+
+// A Latin-1 line of a batch file is read as mvp5dos reads a line of its
+// command file.
+MVP5_EXPORT int32_t ProcessBatchLine(const char *name, const char *parameters) {
+    return run_command(name, parameters, engine::ParamBytes::kLatin1);
 }
 
 MVP5_EXPORT int32_t ProcessRunAwaySetup(const Mvp5ProgressSink *sink) {

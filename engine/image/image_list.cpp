@@ -17,15 +17,25 @@ namespace {
 
 // Reads the next line of the list file; counts the lines read. A line
 // longer than 255 characters is passed over to its end and answers
-// kTooLong with its first 255 characters.
+// kTooLong with its first 255 characters. The byte-order mark that some
+// editors put before the file's first line is no part of that line (nor of
+// its length), so the first name is found as it is on disk.
 TextFile::Line next_line(TextFile &file, std::size_t &lines_read, std::string &line) {
     if (file.eof()) return TextFile::Line::kEnd;
-    const TextFile::Line read = file.read_line_within(line, kMaxShortText);
+    const bool first = file.line_number() == 0;
+    TextFile::Line read = file.read_line_within(line, kMaxShortText + (first ? kByteOrderMark.size() : 0));
     if (read == TextFile::Line::kEnd) return read;
+    if (first) {
+        const std::size_t mark = line.size() - without_byte_order_mark(line).size();
+        // A mark alone is an empty file.
+        if (mark > 0 && mark == line.size() && !file.line_ended()) return TextFile::Line::kEnd;
+        line.erase(0, mark);
+    }
     ++lines_read;
-    if (read == TextFile::Line::kTooLong) {
+    if (read == TextFile::Line::kTooLong || line.size() > kMaxShortText) {
         line.resize(kMaxShortText);
-        file.pass_over_line();
+        if (read == TextFile::Line::kTooLong) file.pass_over_line();
+        read = TextFile::Line::kTooLong;
     }
     return read;
 }

@@ -7,6 +7,8 @@
 // that is not the only line is a header and is skipped, and the line after
 // it is always split so. A line without a comma is a file name as it
 // stands, labelled with its entry number (1, 2, ...; the header has none).
+// A byte-order mark before the first line (as some editors save a UTF-8
+// file) is dropped.
 #pragma once
 
 #include <cstdint>

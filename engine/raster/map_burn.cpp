@@ -8,8 +8,8 @@
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/text.h"
+#include "formats/orb_image_check.h"
 #include "image/orb_header.h"
-#include "image/orb_image_check.h"
 
 namespace engine {
 namespace {

@@ -11,8 +11,8 @@
 #include "common/pending_error.h"
 #include "common/system_reason.h"
 #include "common/text.h"
+#include "formats/orb_image_check.h"
 #include "image/orb_header.h"
-#include "image/orb_image_check.h"
 #include "toplevel/checked_readers.h"
 #include "toplevel/drivers.h"
 #include "toplevel/readers.h"
@@ -85,10 +85,11 @@ void proc_header(char) {
     check_title(title);
     hdr_set_title(header, title);
     // The header is laid over the file's first bytes (a missing file is
-    // created), whole or not at all.
+    // created), whole or not at all, where the file has room for it
+    // (orb_image_check.h).
     OutputFile file;
     if (!file.update(file_name)) return;
-    if (!check_header_target(file.binary(), "toplevel.proc_header")) return;
+    if (!check_header_fits(file.binary(), header, "toplevel.proc_header")) return;
     if (!hdr_write(file.binary(), header)) {
         set_dll_error(with_reason("Unable to write image header", errno), "toplevel.proc_header");
         return;
@@ -103,12 +104,12 @@ void proc_header_change(char) {
     // one, so that another change meanwhile waits and is kept.
     FileHold hold;
     if (!hold_file(hold, file_name, "Common.OpenFile")) return;
-    // Only an image of this system takes a header (orb_image_check.h).
+    // Only a header of this system is changed (orb_image_check.h).
     OrbHeader header;
     {
         BinaryFile file;
         if (!OpenFile(file, file_name, kRead)) return;
-        const bool read = read_image_header(file, header, kHeaderNeedsPixels, kChangeRoutine);
+        const bool read = read_header_to_change(file, header, kChangeRoutine);
         CloseFile(file);
         if (!read) return;
     }
@@ -140,8 +141,11 @@ void proc_header_change(char) {
         return;
     }
     if (!check_sides(header, kChangeRoutine)) return;
+    // A changed header that announces more pixels than the file holds is
+    // refused before the file is touched.
     OutputFile file;
     if (!file.update(file_name)) return;
+    if (!check_header_fits(file.binary(), header, kChangeRoutine)) return;
     if (!hdr_write(file.binary(), header)) return;
     // A replacement that failed has said why (the file cannot be replaced,
     // the disk is full); that reason is kept. Only a commit that gave none

@@ -30,11 +30,12 @@ bool names_nothing(const std::string &name) {
 }
 
 // The name that names the file on disk: the decoded name, unless it names
-// nothing while its bytes as read (each character one Latin-1 byte) do.
-std::string name_on_disk(const std::string &decoded) {
+// nothing while its bytes as read (each character one Latin-1 byte) do, or
+// the bytes are the caller's own (`callers`).
+std::string name_on_disk(const std::string &decoded, bool callers) {
     const std::optional<std::string> bytes = utf8_to_latin1(decoded);
-    if (!bytes || *bytes == decoded || !names_nothing(decoded) || names_nothing(*bytes)) return decoded;
-    return *bytes;
+    if (!bytes || *bytes == decoded || !names_nothing(decoded)) return decoded;
+    return callers || !names_nothing(*bytes) ? *bytes : decoded;
 }
 
 std::string next_param() {
@@ -77,7 +78,7 @@ bool getstring(std::string &value, std::size_t max_length) {
 
 bool getfilename(std::string &value) {
     if (!getstring(value)) return false;
-    if (bytes_state() == ParamBytes::kLatin1) value = name_on_disk(value);
+    if (bytes_state() != ParamBytes::kAsRead) value = name_on_disk(value, bytes_state() == ParamBytes::kCallersLatin1);
     return true;
 }
 

@@ -85,6 +85,15 @@ DbfField decode_dbf_descriptor(const uint8_t *bytes) {
 
 int dbf_field_count(int16_t header_size) { return (header_size - 33) / 32; }
 
+bool is_dbf_table(const uint8_t *header_bytes, int64_t file_size) {
+    const DbfFileHeader h = decode_dbf_header(header_bytes);
+    if (h.header_size < static_cast<int16_t>(kDbfHeaderSize + kDbfDescriptorSize + 1) || h.record_size < 1 ||
+        h.records < 0)
+        return false;
+    const int64_t table = int64_t{h.header_size} + int64_t{h.records} * h.record_size;
+    return file_size == table || file_size == table + 1;
+}
+
 bool ReadDbfFileHeader(BinaryFile &file, DbfFileHeader &header, int &fields) {
     static const char *kRoutine = "Dbf.ReadDbfFileHeader";
     uint8_t b[kDbfHeaderSize];

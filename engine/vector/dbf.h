@@ -74,6 +74,14 @@ DbfField decode_dbf_descriptor(const uint8_t *bytes);
 // toward zero.
 int dbf_field_count(int16_t header_size);
 
+// Whether the first 32 bytes of a file of `file_size` bytes are the header
+// of a dBase table that the file is: a header of at least one field
+// descriptor and its terminator, records of at least one byte, and those
+// records ending the file (with or without the file terminator). Used to
+// tell a table from a file of another kind that only happens to be as
+// long; it reads nothing and touches no engine state.
+bool is_dbf_table(const uint8_t *header_bytes, int64_t file_size);
+
 // Reads the 32-byte header and the number of fields its size gives (0 to
 // 255; a header size that gives another number is an error).
 bool ReadDbfFileHeader(BinaryFile &file, DbfFileHeader &header, int &fields);

@@ -7,9 +7,11 @@
 
 bool BatchLineReadAsLatin1 = false;
 
+bool PlayedLineIsLatin1(const QString &parameters) {
+    return BatchMode == kBatchPlaying && BatchLineReadAsLatin1 &&
+           std::all_of(parameters.cbegin(), parameters.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
+}
+
 QByteArray PlayedParameterBytes(const QString &parameters) {
-    const bool latin1 =
-        BatchMode == kBatchPlaying && BatchLineReadAsLatin1 &&
-        std::all_of(parameters.cbegin(), parameters.cend(), [](QChar c) { return c.unicode() <= 0xFF; });
-    return latin1 ? parameters.toLatin1() : LibraryBytes(parameters);
+    return PlayedLineIsLatin1(parameters) ? parameters.toLatin1() : LibraryBytes(parameters);
 }

@@ -13,7 +13,13 @@
 // its batch file; set with BatchLine.
 extern bool BatchLineReadAsLatin1;
 
-// The parameter text as the library gets it: its Latin-1 bytes while a play
-// runs a line read as Latin-1 and every character of the text has one; else
-// its UTF-8 bytes (LibraryBytes).
+// Whether the parameter text goes to the library as Latin-1 bytes: a play
+// runs a line read as Latin-1 and every character of the text has one. The
+// library then runs it as a batch line (ProcessBatchLine), as the console
+// program runs a Latin-1 line: a new output takes the decoded name, as the
+// program's display windows will look for it.
+bool PlayedLineIsLatin1(const QString &parameters);
+
+// The parameter text as the library gets it: its Latin-1 bytes when
+// PlayedLineIsLatin1, else its UTF-8 bytes (LibraryBytes).
 QByteArray PlayedParameterBytes(const QString &parameters);

@@ -364,7 +364,10 @@ void FormProcess::run() {
             // The button stops the command, so a file that another program
             // holds is waited for until it is free or the button is pressed.
             const StoppableCommandHoldWait stoppable;
-            result = MVP5(ProcessFunction)(name.constData(), parameters.constData());
+            // A line of a batch file read as Latin-1 names its outputs as
+            // the console program does (played_line_bytes.h).
+            const auto run = PlayedLineIsLatin1(call_.parameters) ? MVP5(ProcessBatchLine) : MVP5(ProcessFunction);
+            result = run(name.constData(), parameters.constData());
         }
         const bool ok = (result & 0xffff) != 0;
         if (!self) return;

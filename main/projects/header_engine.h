@@ -10,11 +10,12 @@
 
 #include <QString>
 
-// True when the file `path` is an image of this system, whose header the
+// True when the file `path` holds a header of this system (an image, or
+// the header alone that a save makes of a missing name), whose header the
 // editor shows and writes (ProcessImageCheck); any other file is refused
-// before it is read as one. False after reporting why ("Image notes.txt
-// holds fewer pixels than its header announces."); `routine` names the
-// caller when the library is not loaded.
+// before it is read as one. False after reporting why ("notes.txt is a
+// text file, not an ORB image."); `routine` names the caller when the
+// library is not loaded.
 bool CheckImageFile(const QString &path, const QString &routine);
 
 // Reads the header of the image `path` into `header` (its title room filled

@@ -58,20 +58,29 @@ TEST_F(HeaderCommands, OnlyAnImageTakesAHeader) {
     write("table.xlsx", not_images::workbook());
     ASSERT_FALSE(read("table.xlsx").empty());
 
-    const std::string fewer = " holds fewer pixels than its header announces.";
-    const char *const refused[] = {"g.asc", "g.rst", "notes.txt", "map.bna", "grey.clr", "table.xlsx"};
-    for (const char *file : refused) {
+    const struct {
+        const char *file, *what;
+    } refused[] = {
+        {"g.asc", "a text file"},
+        {"g.rst", "an IDRISI image (its documentation file is g.doc)"},
+        {"notes.txt", "a text file"},
+        {"map.bna", "a text file"},
+        {"grey.clr", "a text file"},
+        {"table.xlsx", "a zip package (a workbook)"},
+    };
+    for (const auto &r : refused) {
+        const std::string file = r.file;
         SCOPED_TRACE(file);
+        const std::string message = file + " is " + r.what + ", not an ORB image.";
         const std::string before = read(file);
-        const ProgramResult change = run({"P H C,", std::string(file) + ", TITLE, oops"});
+        const ProgramResult change = run({"P H C,", file + ", TITLE, oops"});
         EXPECT_EQ(change.exit_code, 1);
-        EXPECT_EQ(error_of(change), error_lines("Image " + std::string(file) + fewer, "toplevel.proc_header_change"));
+        EXPECT_EQ(error_of(change), error_lines(message, "toplevel.proc_header_change"));
         EXPECT_EQ(read(file), before);
-        const ProgramResult edit = run_file("P H E, \"" + std::string(file) +
-                                            ", oops, 0, 3, 30, 40, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0\"\r\n");
+        const ProgramResult edit =
+            run_file("P H E, \"" + file + ", oops, 0, 3, 3, 4, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0\"\r\n");
         EXPECT_EQ(edit.exit_code, 1);
-        const std::string edit_error = error_lines("Image " + std::string(file) + fewer, "toplevel.proc_header");
-        EXPECT_EQ(error_of(edit).substr(0, edit_error.size()), edit_error);
+        EXPECT_EQ(error_of(edit), error_lines(message, "toplevel.proc_header"));
         EXPECT_EQ(read(file), before);
     }
     const std::string pixels = pixel_bytes("i.img");
@@ -82,6 +91,44 @@ TEST_F(HeaderCommands, OnlyAnImageTakesAHeader) {
         0);
     EXPECT_EQ(hdr_title(header_of(path("i.img"))).substr(0, 7), "edited ");
     EXPECT_EQ(pixel_bytes("i.img"), pixels);
+}
+
+// The header commands as a user runs them one after another: the header
+// edit of a missing name makes the header alone, which the change and the
+// edit take again; a HEIGHT typed wrong is refused with the image kept, so
+// the next change is done; raw pixels behind a preamble of their own take
+// a header.
+TEST_F(HeaderCommands, HeadersMadeChangedAndPutRight) {
+    const std::string edit = "P H E, \"h.img, made, 200, 3, 10, 12, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0\"\r\n";
+    EXPECT_EQ(run_file(edit).exit_code, 0);
+    EXPECT_EQ(read("h.img").size(), 512u);
+    const ProgramResult change = run({"P H C,", "h.img, TITLE, changed"});
+    EXPECT_EQ(change.exit_code, 0) << change.out;
+    EXPECT_EQ(hdr_title(header_of(path("h.img"))).substr(0, 8), "changed ");
+    EXPECT_EQ(run_file(edit).exit_code, 0);
+    EXPECT_EQ(hdr_title(header_of(path("h.img"))).substr(0, 5), "made ");
+
+    write_grid_image(path("i.img"), placed_header(10, 12, 0, 0), counting_pixels(120));
+    const std::string before = read("i.img");
+    const ProgramResult typo = run({"P H C,", "i.img, HEIGHT, 60"});
+    EXPECT_EQ(typo.exit_code, 1);
+    EXPECT_EQ(error_of(typo),
+              error_lines("Header not written: it would announce 60 rows of 12 pixels of 8 bits (720 bytes), and i.img "
+                          "holds 120 after its first 512.",
+                          "toplevel.proc_header_change"));
+    EXPECT_EQ(read("i.img"), before);
+    EXPECT_EQ(run({"P H C,", "i.img, HEIGHT, 10"}).exit_code, 0);
+    EXPECT_EQ(run({"P H C,", "i.img, TITLE, fine"}).exit_code, 0);
+    EXPECT_EQ(read("i.img").substr(512), before.substr(512));
+
+    std::string raw;
+    for (int i = 0; i < 512 + 120; ++i) raw += static_cast<char>(i * 7 % 256);
+    write("raw.img", raw);
+    const ProgramResult onto_raw =
+        run_file("P H E, \"raw.img, made, 200, 3, 10, 12, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0\"\r\n");
+    EXPECT_EQ(onto_raw.exit_code, 0) << onto_raw.out;
+    EXPECT_EQ(read("raw.img").substr(512), raw.substr(512));
+    EXPECT_EQ(header_of(path("raw.img")).HEIGHT, 10);
 }
 
 // An image that cannot be replaced (its folder takes new files but lets

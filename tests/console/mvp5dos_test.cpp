@@ -634,6 +634,15 @@ TEST_F(Mvp5dos, ALatin1LineFindsANameAsItIsOnDisk) {
     }
 }
 
+// The console's own rule for a new output named in Latin-1 on its command
+// line, as in its command files: the decoded (UTF-8) name, not the bytes
+// (a caller of the processing library gets its bytes).
+TEST_F(Mvp5dos, ALatin1CommandLineNamesANewOutputDecoded) {
+    const ProgramResult r = run({"P I N,", "n\xe9w.img, 3, 3, 1"});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(entries(), std::vector<std::string>{"n\xc3\xa9w.img"});
+}
+
 // A file changed in place keeps its name on disk: a header change named
 // by a Latin-1 line changes the file named in Latin-1 bytes and makes no
 // file under the decoded name.

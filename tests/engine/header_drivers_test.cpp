@@ -6,6 +6,7 @@
 #include "common/folder_sync.h"
 #include "common/system_reason.h"
 #include "grid_image.h"
+#include "image/foreign_images.h"
 #include "not_images.h"
 #include "raster_fixture.h"
 
@@ -15,6 +16,15 @@ namespace {
 
 class HeaderCommands : public RasterCommandTest {
 protected:
+    // A short folder, so that messages that name a file are read whole.
+    std::string folder_name() const override { return "headers"; }
+    // The bytes after the header of image(): its 2 rows of 3 pixels and
+    // more, room for every header that the tests below write into it.
+    static std::string pixels() {
+        std::string bytes;
+        for (int i = 0; i < 1200; ++i) bytes += static_cast<char>('a' + i % 26);
+        return bytes;
+    }
     std::string image() {
         OrbHeader h;
         h.IMAGE_TYPE = 200;
@@ -23,7 +33,7 @@ protected:
         h.LOWER = 4;
         h.UPPER = 250;
         hdr_set_title(h, "old title");
-        write_bytes(path("h.img"), orb_file_bytes(h, "pixels"));
+        write_bytes(path("h.img"), orb_file_bytes(h, pixels()));
         return path("h.img");
     }
     static std::string edit_values() {
@@ -62,7 +72,7 @@ TEST_F(HeaderCommands, ChangeEachField) {
         const std::string p = image();
         ASSERT_TRUE(run("P H C", p + ", " + c.field + ", " + c.value)) << c.field << ": " << error();
         EXPECT_TRUE(c.check(header_of(p))) << c.field;
-        EXPECT_EQ(read_bytes(p).substr(512), "pixels") << c.field;
+        EXPECT_EQ(read_bytes(p).substr(512), pixels()) << c.field;
     }
 }
 
@@ -127,7 +137,7 @@ TEST_F(HeaderCommands, EditWritesTheWholeHeader) {
     // An existing file keeps its pixels.
     const std::string img = image();
     ASSERT_TRUE(run("P H E", img + ", T, " + edit_values())) << error();
-    EXPECT_EQ(read_bytes(img).substr(512), "pixels");
+    EXPECT_EQ(read_bytes(img).substr(512), pixels());
 }
 
 TEST_F(HeaderCommands, EditWithAnEmptyTitleWritesABlankTitle) {
@@ -167,52 +177,118 @@ TEST_F(HeaderCommands, EditRefusesValuesThatDoNotFit) {
     EXPECT_EQ(hdr_title(header_of(path("e.img"))), std::string(80, 't'));
 }
 
-// A header is written only into an image of this system: any other file
-// (this program's own exports among them) is refused by the header change
-// and the header edit alike, with the reason, and kept byte for byte.
-TEST_F(HeaderCommands, OnlyAnImageTakesAHeader) {
-    const std::vector<uint8_t> pixels = counting_pixels(30 * 40);
-    write_grid_image(path("i.img"), placed_header(30, 40, 0, 0), pixels);
+// A header is written only where it is this system's: any other kind of
+// file (this program's own exports of every format among them) is refused
+// by the header change and the header edit alike, saying what it is, and
+// kept byte for byte.
+TEST_F(HeaderCommands, FilesOfOtherKindsTakeNoHeader) {
+    write_grid_image(path("i.img"), placed_header(30, 40, 0, 0), counting_pixels(30 * 40));
+    std::string map;
+    for (int i = 1; i <= 60; ++i) {
+        map += '"';
+        map += std::to_string(i);
+        map += "\",\"\",2\r\n10.5,-20.25\r\n11.5,-21.25\r\n";
+    }
+    write_bytes(path("lines.bna"), map);
     ASSERT_TRUE(run("P E A", path("i.img") + ", " + path("g.asc"))) << error();
     ASSERT_TRUE(run("P E I", path("i.img") + ", " + path("g.rst"))) << error();
+    ASSERT_TRUE(run("P E S", path("i.img") + ", " + path("g.grd"))) << error();
+    ASSERT_TRUE(run("P E E", path("i.img") + ", " + path("g.lan"))) << error();
+    ASSERT_TRUE(run("P E H", path("lines.bna") + ", " + path("o"))) << error();
     write_bytes(path("notes.txt"), not_images::text_lines());
+    write_bytes(path("accents.txt"), std::string(600, 'a') + "caf\xe9 \xc3\xa9t\xc3\xa9\r\n");
     write_bytes(path("map.bna"), not_images::vector_map());
     write_bytes(path("grey.clr"), not_images::colour_table());
     const std::string workbook = not_images::workbook();
     ASSERT_FALSE(workbook.empty());
     write_bytes(path("table.xlsx"), workbook);
+    write_bytes(path("g.trl"), "TRAIL74" + std::string(2041, '\0'));
+
+    const auto is = [this](const char *file, const std::string &what) {
+        return path(file) + " is " + what + ", not an ORB image.";
+    };
+    const struct {
+        const char *file;
+        std::string message;
+        bool header_reader;  // refused by the header reader itself
+    } cases[] = {
+        {"g.asc", is("g.asc", "a text file"), false},
+        {"g.rst", is("g.rst", "an IDRISI image (its documentation file is " + path("g.doc") + ")"), false},
+        {"g.grd", is("g.grd", "a Surfer 6 binary grid"), false},
+        {"g.lan", not_an_orb_image(path("g.lan"), "ERDAS 7.4"), true},
+        {"g.trl", is("g.trl", "an ERDAS 7.4 trailer or statistics file"), false},
+        {"o.shp", is("o.shp", "a shapefile"), false},
+        {"o.shx", is("o.shx", "a shapefile"), false},
+        {"o.dbf", is("o.dbf", "a dBase table"), false},
+        {"notes.txt", is("notes.txt", "a text file"), false},
+        {"accents.txt", is("accents.txt", "a text file"), false},
+        {"map.bna", is("map.bna", "a text file"), false},
+        {"grey.clr", is("grey.clr", "a text file"), false},
+        {"table.xlsx", is("table.xlsx", "a zip package (a workbook)"), false},
+    };
+    const struct {
+        const char *command, *values, *routine;
+    } commands[] = {
+        {"P H C", ", TITLE, changed", "toplevel.proc_header_change"},
+        {"P H E", ", changed, 0, 3, 3, 4, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0", "toplevel.proc_header"},
+    };
+    for (const auto &command : commands) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(command.command) + " " + c.file);
+            const std::string before = read_bytes(path(c.file));
+            ASSERT_GE(before.size(), 512u);
+            const auto names = entries();
+            EXPECT_FALSE(run(command.command, path(c.file) + command.values));
+            EXPECT_EQ(error(), c.message);
+            EXPECT_EQ(routine(), c.header_reader ? "img_hdr.hdr_read" : command.routine);
+            EXPECT_EQ(read_bytes(path(c.file)), before);
+            EXPECT_EQ(entries(), names);
+        }
+    }
+}
+
+// What each command asks of a file that reads as a header: the change, an
+// image that holds its pixels; the edit, room after the first 512 bytes for
+// the pixels of the header it writes. Either writes only a header that the
+// file holds the pixels of; a file that does not take it is kept.
+TEST_F(HeaderCommands, AHeaderIsWrittenOnlyWhereTheFileHoldsItsPixels) {
+    const std::vector<uint8_t> pixels = counting_pixels(30 * 40);
+    write_grid_image(path("i.img"), placed_header(30, 40, 0, 0), pixels);
     write_grid_image(path("short.img"), placed_header(30, 40, 0, 0), counting_pixels(30 * 40 - 1));
     write_grid_image(path("deep.img"), placed_header(30, 40, 0, 0, 216), pixels);  // 16 bits: half its pixels
     write_grid_image(path("narrow.img"), placed_header(30, 0, 0, 0), pixels);
-    write_bytes(path("small.bna"), "\"a\",\"\",1\r\n1,2\r\n");
     write_grid_image(path("longer.img"), placed_header(30, 40, 0, 0), counting_pixels(30 * 40 + 7));
     // 4 bits a pixel, two pixels a byte.
     write_grid_image(path("nibble.img"), placed_header(30, 40, 0, 0, 204), counting_pixels(30 * 40 / 2));
     write_grid_image(path("nibble_short.img"), placed_header(30, 40, 0, 0, 204), counting_pixels(30 * 40 / 2 - 1));
+    write_bytes(path("small.bin"), std::string("\0\1\2", 3));
 
     const std::string fewer = " holds fewer pixels than its header announces.";
+    // The refusal of the edit's header, 30 rows of 40 pixels of 8 bits, by
+    // an image, or a file that holds no image of its own (`raw`), that
+    // holds `held` bytes after its header.
+    const auto no_room = [this](const char *file, int held, bool raw) {
+        return "Header not written: it would announce 30 rows of 40 pixels of 8 bits (1200 bytes), and " + path(file) +
+               (raw ? ", no image of this system," : "") + " holds " + std::to_string(held) + " after its first 512" +
+               (raw ? ", not exactly that." : ".");
+    };
     const struct {
         const char *file;
-        std::string message;  // empty: the header is written
-        bool header_reader;   // refused by the header reader itself
+        std::string change, edit;  // the messages; empty: the header is written
     } cases[] = {
-        {"g.asc", "Image " + path("g.asc") + fewer, false},
-        {"g.rst", "Image " + path("g.rst") + fewer, false},
-        {"notes.txt", "Image " + path("notes.txt") + fewer, false},
-        {"map.bna", "Image " + path("map.bna") + fewer, false},
-        {"grey.clr", "Image " + path("grey.clr") + fewer, false},
-        {"table.xlsx", "Image " + path("table.xlsx") + fewer, false},
-        {"short.img", "Image " + path("short.img") + fewer, false},
-        {"deep.img", "Image " + path("deep.img") + fewer, false},
+        {"i.img", "", ""},
+        {"longer.img", "", ""},
+        {"nibble.img", "", no_room("nibble.img", 600, false)},
+        {"short.img", "Image " + path("short.img") + fewer, no_room("short.img", 1199, true)},
+        {"deep.img", "Image " + path("deep.img") + fewer, ""},
         {"narrow.img",
          "Image " + path("narrow.img") +
              " has 0 columns and 30 rows; a header is written only into an image with at least one of each",
-         false},
-        {"small.bna", "Unable to read file \"" + path("small.bna") + "\": Read beyond end of file.", true},
-        {"nibble_short.img", "Image " + path("nibble_short.img") + fewer, false},
-        {"i.img", "", false},
-        {"longer.img", "", false},
-        {"nibble.img", "", false},
+         ""},
+        {"nibble_short.img", "Image " + path("nibble_short.img") + fewer, no_room("nibble_short.img", 599, true)},
+        {"small.bin",
+         "Unable to read file \"" + path("small.bin") + "\": Read beyond end of file.",
+         "Unable to read file \"" + path("small.bin") + "\": Read beyond end of file."},
     };
     const struct {
         const char *command, *values, *routine;
@@ -221,13 +297,15 @@ TEST_F(HeaderCommands, OnlyAnImageTakesAHeader) {
         {"P H E", ", changed, 0, 3, 30, 40, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0", "toplevel.proc_header"},
     };
     for (const auto &command : commands) {
+        const bool edit = std::string(command.command) == "P H E";
         for (const auto &c : cases) {
             SCOPED_TRACE(std::string(command.command) + " " + c.file);
+            const std::string &message = edit ? c.edit : c.change;
             const std::string before = read_bytes(path(c.file));
             const auto names = entries();
             const bool written = run(command.command, path(c.file) + command.values);
             EXPECT_EQ(entries(), names);
-            if (c.message.empty()) {
+            if (message.empty()) {
                 ASSERT_TRUE(written) << error();
                 EXPECT_EQ(hdr_title(header_of(path(c.file))).substr(0, 8), "changed ");
                 EXPECT_EQ(read_bytes(path(c.file)).substr(512), before.substr(512));
@@ -235,8 +313,8 @@ TEST_F(HeaderCommands, OnlyAnImageTakesAHeader) {
                 continue;
             }
             EXPECT_FALSE(written);
-            EXPECT_EQ(error(), c.message);
-            EXPECT_EQ(routine(), c.header_reader ? "img_hdr.hdr_read" : command.routine);
+            EXPECT_EQ(error(), message);
+            EXPECT_EQ(routine(), std::string(c.file) == "small.bin" ? "img_hdr.hdr_read" : command.routine);
             EXPECT_EQ(read_bytes(path(c.file)), before);
         }
     }
@@ -248,6 +326,109 @@ TEST_F(HeaderCommands, OnlyAnImageTakesAHeader) {
     EXPECT_EQ(read_bytes(path("empty.img")), "");
     ASSERT_TRUE(run("P H E", path("empty.img") + commands[1].values)) << error();
     EXPECT_EQ(read_bytes(path("empty.img")).size(), 512u);
+}
+
+// A change that would announce more pixels than the image holds (a HEIGHT
+// typed wrong, a depth of 16 bits for an 8-bit image) is refused before
+// anything is written, so the image stays as it was and takes the next
+// change; one that announces no more is written.
+TEST_F(HeaderCommands, AChangeThatWouldAnnounceMorePixelsIsRefused) {
+    const struct {
+        const char *field, *value;
+        std::string announced;  // empty: written
+    } cases[] = {
+        {"HEIGHT", "60", "60 rows of 12 pixels of 8 bits (720 bytes)"},
+        {"HEIGHT", "11", "11 rows of 12 pixels of 8 bits (132 bytes)"},
+        {"WIDTH", "13", "10 rows of 13 pixels of 8 bits (130 bytes)"},
+        {"IMAGE_TYPE", "216", "10 rows of 12 pixels of 16 bits (240 bytes)"},
+        {"HEIGHT", "10", ""},
+        {"HEIGHT", "9", ""},
+        {"WIDTH", "6", ""},
+        {"IMAGE_TYPE", "204", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value);
+        write_grid_image(path("i.img"), placed_header(10, 12, 0, 0), counting_pixels(120));
+        const std::string before = read_bytes(path("i.img"));
+        const bool written = run("P H C", path("i.img") + ", " + c.field + ", " + c.value);
+        if (c.announced.empty()) {
+            ASSERT_TRUE(written) << error();
+            EXPECT_EQ(read_bytes(path("i.img")).substr(512), before.substr(512));
+            continue;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(error(),
+                  "Header not written: it would announce " + c.announced + ", and " + path("i.img") +
+                      " holds 120 after its first 512.");
+        EXPECT_EQ(routine(), "toplevel.proc_header_change");
+        EXPECT_EQ(read_bytes(path("i.img")), before);
+        ASSERT_TRUE(run("P H C", path("i.img") + ", TITLE, next")) << error();
+    }
+}
+
+// The header edit of a missing name makes the header alone, 512 bytes:
+// the header change and the edit take it again (it holds no pixels by
+// design), and the map burn, which needs pixels, refuses it. A file of 512
+// bytes that was not written so is no header alone.
+TEST_F(HeaderCommands, TheHeaderAloneTakesChangesAndEdits) {
+    const std::string h = path("h.img");
+    const std::string edit = ", made, 200, 3, 10, 12, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0";
+    ASSERT_TRUE(run("P H E", h + edit)) << error();
+    ASSERT_TRUE(run("P H C", h + ", TITLE, changed")) << error();
+    EXPECT_EQ(hdr_title(header_of(h)).substr(0, 8), "changed ");
+    ASSERT_TRUE(run("P H C", h + ", HEIGHT, 60")) << error();
+    EXPECT_EQ(header_of(h).HEIGHT, 60);
+    ASSERT_TRUE(run("P H E", h + edit)) << error();
+    EXPECT_EQ(header_of(h).HEIGHT, 10);
+    EXPECT_EQ(read_bytes(h).size(), 512u);
+    write_bytes(path("m.bna"), "\"17\",\"\",1\r\n0.5,-0.5\r\n");
+    EXPECT_FALSE(run("P I M", path("m.bna") + ", " + h));
+    EXPECT_EQ(error(), "Image " + h + " holds fewer pixels than its header announces.");
+
+    // 512 bytes whose first bytes are not those of a header of this system.
+    std::string preamble = read_bytes(h);
+    preamble[0] = '\x7f';
+    write_bytes(path("p.bin"), preamble);
+    EXPECT_FALSE(run("P H C", path("p.bin") + ", TITLE, changed"));
+    EXPECT_EQ(error(), "Image " + path("p.bin") + " holds fewer pixels than its header announces.");
+    EXPECT_FALSE(run("P H E", path("p.bin") + edit));
+    EXPECT_EQ(error(),
+              "Header not written: it would announce 10 rows of 12 pixels of 8 bits (120 bytes), and " + path("p.bin") +
+                  ", no image of this system, holds 0 after its first 512, not exactly that.");
+    EXPECT_EQ(read_bytes(path("p.bin")), preamble);
+}
+
+// The header edit keeps an existing file's bytes beyond the header: raw
+// pixels behind a preamble of 512 bytes of their own take the header whose
+// pixels fill the rest of the file (no other, so that data of a kind not
+// told takes no header by chance), and so does an image whose header
+// announces more than it holds (written wrong by another program), which
+// the header change refuses.
+TEST_F(HeaderCommands, TheEditGivesARawFileAHeader) {
+    std::string preamble;
+    for (int i = 0; i < 512; ++i) preamble += static_cast<char>(i % 256);
+    const std::vector<uint8_t> pixels = counting_pixels(120);
+    const std::string raw = preamble + std::string(pixels.begin(), pixels.end());
+    write_bytes(path("raw.img"), raw);
+    const std::string edit = ", made, 200, 3, 10, 12, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0";
+    for (const char *sides : {"11, 12", "10, 11"}) {
+        SCOPED_TRACE(sides);
+        EXPECT_FALSE(run(
+            "P H E", path("raw.img") + ", made, 200, 3, " + sides + ", 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0"));
+        EXPECT_NE(error().find("holds 120 after its first 512, not exactly that."), std::string::npos) << error();
+        EXPECT_EQ(read_bytes(path("raw.img")), raw);
+    }
+    ASSERT_TRUE(run("P H E", path("raw.img") + edit)) << error();
+    EXPECT_EQ(read_bytes(path("raw.img")).substr(512), raw.substr(512));
+    EXPECT_EQ(hdr_title(header_of(path("raw.img"))).substr(0, 5), "made ");
+
+    write_grid_image(path("tall.img"), placed_header(60, 12, 0, 0), pixels);
+    const std::string tall = read_bytes(path("tall.img"));
+    EXPECT_FALSE(run("P H C", path("tall.img") + ", HEIGHT, 10"));
+    EXPECT_EQ(read_bytes(path("tall.img")), tall);
+    ASSERT_TRUE(run("P H E", path("tall.img") + edit)) << error();
+    EXPECT_EQ(header_of(path("tall.img")).HEIGHT, 10);
+    EXPECT_EQ(read_bytes(path("tall.img")).substr(512), tall.substr(512));
 }
 
 // A changed header that cannot replace the old file says why, as every

@@ -278,7 +278,7 @@ TEST_F(HeaderExports, AStopEndsItsOwnCommandAndNoSaveIsReportedDoneWithoutItsFil
 
     const std::string saved = bytes_of(image);
     ImageHeader other = sample();
-    other.Width = 7;
+    other.Width = 2;
     cancel();
     EXPECT_EQ(save_(&other, image.c_str()), 0) << "a stop asked between two commands stands for the next";
     const auto [message, routine] = error();
@@ -289,11 +289,14 @@ TEST_F(HeaderExports, AStopEndsItsOwnCommandAndNoSaveIsReportedDoneWithoutItsFil
     ASSERT_EQ(setup(nullptr), 1);
 }
 
-// The header editor opens only an image of this system (ProcessImageCheck)
-// and its save writes into no other existing file: the reason is pending
-// and the file kept byte for byte. A missing or empty file takes the saved
-// header; neither is an image to open.
-TEST_F(HeaderExports, OnlyAnImageIsOpenedAndSaved) {
+// The header editor opens only a header of this system (ProcessImageCheck)
+// and its save writes only where the file has room for the header's
+// pixels: the reason is pending and the file kept byte for byte. A missing
+// or empty file takes the saved header (neither is an image to open), and
+// the header alone that such a save makes is opened and saved again. Raw
+// pixels behind a preamble of their own take the header they fit, though
+// they hold no header to open.
+TEST_F(HeaderExports, OnlyAHeaderOfThisSystemIsOpenedAndSaved) {
     std::string lines;
     for (int i = 1; i <= 300; ++i) lines += std::to_string(i) + "\n";
     std::ofstream(path("notes.txt"), std::ios::binary) << lines;
@@ -301,14 +304,24 @@ TEST_F(HeaderExports, OnlyAnImageIsOpenedAndSaved) {
     std::ofstream(path("short.img"), std::ios::binary) << bytes_of(path("i.img")).substr(0, 517);
     std::ofstream(path("tiny.img"), std::ios::binary) << "tiny";
     std::ofstream(path("empty.img"), std::ios::binary) << "";
+    std::ofstream(path("raw.img"), std::ios::binary) << std::string(512, '\0') << "pixels";
+    const ImageHeader sampled = sample();
+    ASSERT_EQ(save_(&sampled, path("alone.img").c_str()), 1) << error().first;
     const std::string fewer = " holds fewer pixels than its header announces.";
     const struct {
         const char *file;
         std::string check, save;  // the messages; empty: done
         const char *routine;
     } cases[] = {
-        {"notes.txt", "Image " + path("notes.txt") + fewer, "Image " + path("notes.txt") + fewer, nullptr},
-        {"short.img", "Image " + path("short.img") + fewer, "Image " + path("short.img") + fewer, nullptr},
+        {"notes.txt",
+         path("notes.txt") + " is a text file, not an ORB image.",
+         path("notes.txt") + " is a text file, not an ORB image.",
+         nullptr},
+        {"short.img",
+         "Image " + path("short.img") + fewer,
+         "Header not written: it would announce 2 rows of 3 pixels of 8 bits (6 bytes), and " + path("short.img") +
+             ", no image of this system, holds 5 after its first 512, not exactly that.",
+         nullptr},
         {"tiny.img",
          "Unable to read file \"" + path("tiny.img") + "\": Read beyond end of file.",
          "Unable to read file \"" + path("tiny.img") + "\": Read beyond end of file.",
@@ -321,6 +334,12 @@ TEST_F(HeaderExports, OnlyAnImageIsOpenedAndSaved) {
          "Unable to read file \"" + path("empty.img") + "\": Read beyond end of file.",
          "",
          "img_hdr.hdr_read"},
+        {"raw.img",
+         "Image " + path("raw.img") +
+             " has 0 columns and 0 rows; a header is written only into an image with at least one of each",
+         "",
+         nullptr},
+        {"alone.img", "", "", nullptr},
         {"i.img", "", "", nullptr},
     };
     for (const auto &c : cases) {
@@ -340,6 +359,9 @@ TEST_F(HeaderExports, OnlyAnImageIsOpenedAndSaved) {
             ImageHeader out{};
             ASSERT_EQ(load_(&out, p.c_str()), 1) << error().first;
             EXPECT_STREQ(out.Title, "title");
+            if (before.size() > 512) {
+                EXPECT_EQ(bytes_of(p).substr(512), before.substr(512));
+            }
             continue;
         }
         EXPECT_EQ(error(), (std::pair<std::string, std::string>{c.save, c.routine ? c.routine : "ProcessHeaderSave"}));

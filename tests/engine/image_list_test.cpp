@@ -35,6 +35,7 @@ struct ListCase {
 }  // namespace
 
 TEST_F(ImageList, LinesBecomeEntries) {
+    const std::string mark = "\xef\xbb\xbf";
     const ListCase cases[] = {
         {"single line with a comma", "A,img1.img", {{"A", "img1.img"}}},
         {"header of the list builder", "Files, A\r\n1, a.img\r\n2, b.img\r\n", {{"1", "a.img"}, {"2", "b.img"}}},
@@ -49,6 +50,14 @@ TEST_F(ImageList, LinesBecomeEntries) {
         {"name kept untrimmed without comma", " a.img \n", {{"1", " a.img "}}},
         {"long label cut to 80", std::string(100, 'L') + ",x.img", {{std::string(80, 'L'), "x.img"}}},
         {"empty file", "", {}},
+        // A byte-order mark before the first line is no part of it; inside
+        // a line or before a later one it is as it stands.
+        {"a mark before names", mark + "geo.orb\r\nb.img\r\n", {{"1", "geo.orb"}, {"2", "b.img"}}},
+        {"a mark before a Latin-1 name", mark + "d\xe9.img\r\n", {{"1", "d\xe9.img"}}},
+        {"a mark before a header", mark + "Files, A\r\n1, a.img\r\n", {{"1", "a.img"}}},
+        {"a mark before a label", mark + "A,img1.img", {{"A", "img1.img"}}},
+        {"a mark before a later line", "a.img\n" + mark + "b.img\n", {{"1", "a.img"}, {"2", mark + "b.img"}}},
+        {"a mark alone", mark, {}},
     };
     for (const ListCase &c : cases) EXPECT_EQ(read(c.content), c.expected) << c.what;
 }
@@ -120,6 +129,11 @@ TEST_F(ImageList, LinesLongerThan255AreRefusedNamingTheListAndTheLine) {
          std::string(255, 'x') + "\r\nb.img\n",
          0,
          {{"1", std::string(255, 'x')}, {"2", "b.img"}}},
+        {"a name of 255 characters after a byte-order mark",
+         "\xef\xbb\xbf" + std::string(255, 'x') + "\r\n",
+         0,
+         {{"1", std::string(255, 'x')}}},
+        {"a name of 256 characters after a byte-order mark", "\xef\xbb\xbf" + std::string(256, 'x') + "\r\n", 1, {}},
         {"a name of 256 characters whose cut names another file",
          "a.img\n" + std::string(250, '.') + "/a.imgX\n",
          2,

@@ -183,7 +183,11 @@ TEST_F(BatchEndToEnd, HeaderLinesWriteOnlyIntoImages) {
         {"Process Header Edit", edit, "ProcessHeaderSave"},
     };
     for (const auto &command : commands) {
-        for (const char *file : {"map.bna", "grey.clr", "table.xlsx"}) {
+        const struct {
+            const char *file, *what;
+        } files[] = {
+            {"map.bna", "a text file"}, {"grey.clr", "a text file"}, {"table.xlsx", "a zip package (a workbook)"}};
+        for (const auto &[file, what] : files) {
             SCOPED_TRACE(std::string(command.command) + " " + file);
             reports().clear();
             const QByteArray before = bytes(file);
@@ -191,7 +195,7 @@ TEST_F(BatchEndToEnd, HeaderLinesWriteOnlyIntoImages) {
             play("main.cmd");
             ASSERT_EQ(reports().size(), 2u) << messages().join(" | ").toStdString();
             EXPECT_EQ(reports()[0].message,
-                      "Image " + d + "/" + file + " holds fewer pixels than its header announces.");
+                      d + "/" + file + " is " + QString::fromLatin1(what) + ", not an ORB image.");
             EXPECT_EQ(reports()[0].routine, command.routine);
             EXPECT_TRUE(reports()[1].message.startsWith("Batch file execution halted"));
             EXPECT_EQ(bytes(file), before);

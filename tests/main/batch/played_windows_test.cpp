@@ -254,7 +254,9 @@ TEST_F(PlayedWindows, OpeningAFileThatIsNoProjectKeepsTheOpenWindows) {
 // line's first value alone, and OK opens the header editor on the line's
 // values.
 TEST_F(PlayedWindows, DebuggingAHeaderEditShowsTheImageNameAndTheLinesValues) {
-    const QString image = writeImage("h.img", 4, 3, 10, 20, 1);
+    // Eight rows, more than the line's seven: the line's header fits the
+    // image when the closing editor saves it.
+    const QString image = writeImage("h.img", 4, 8, 10, 20, 1);
     const QString recorded = write(
         "edit.cmd",
         {line("Process Header Edit", image + ", rain, 200, 3, 7, 4, 10, 20, 0, 0, 1, 1, 0, 0, 0, 250, 255, 1, 0, 0")});

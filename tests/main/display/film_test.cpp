@@ -208,6 +208,19 @@ TEST_F(FilmWindow, FrenchKeys) {
     EXPECT_FALSE(film->FilmTimer()->isActive());
 }
 
+// A list saved with a byte-order mark before its first line (as some
+// editors save UTF-8) shows its first frame: the mark is no part of the
+// name.
+TEST_F(FilmWindow, AByteOrderMarkBeforeTheListIsNoPartOfTheFirstFrame) {
+    ShownMessages messages;
+    FilmPlayer *film = play("\xef\xbb\xbf" + oneColumn());
+    ASSERT_NE(film, nullptr);
+    EXPECT_EQ(film->State().FrameCount, 3);
+    tick(film);
+    EXPECT_EQ(shown(), kRed);
+    EXPECT_TRUE(messages.list.isEmpty());
+}
+
 TEST_F(FilmWindow, TwoColumnListCaptionsItsFramesAndSkipsEmptyLines) {
     ShownMessages messages;
     FilmPlayer *film = play(

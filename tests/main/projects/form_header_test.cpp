@@ -246,9 +246,12 @@ TEST_F(HeaderEditor, WholeNumbersRoundHalvesToEvenAndOverflowIsReported) {
         const char *typed;
         qint16 height;  // 0: the conversion fails
     } cases[] = {{"12.5", 12}, {"13.5", 14}, {"2.5", 2}, {" 7 ", 7}, {"32767.4", 32767}, {"40000", 0}};
+    // An image that holds the pixels of every height typed.
+    ImageHeader tall = TestHeader(1, 3);
+    tall.Height = 32767;
     for (const auto &c : cases) {
         messages.messages.clear();
-        const QString path = images.image("round.img", TestHeader(1, 3));
+        const QString path = images.image("round.img", tall);
         auto form = open(path);
         type(form->Heightbox, QString::fromLatin1(c.typed));
         form->ButtonOK->click();
@@ -260,7 +263,7 @@ TEST_F(HeaderEditor, WholeNumbersRoundHalvesToEvenAndOverflowIsReported) {
         EXPECT_FALSE(form->Closed());
         ASSERT_EQ(messages.messages.size(), 1);
         EXPECT_EQ(messages.messages[0].text, "Error =  Overflow\r\nRoutine =  FormHeader.ButtonOK_Click");
-        EXPECT_EQ(HeaderImages::read(path).Height, 2);
+        EXPECT_EQ(HeaderImages::read(path).Height, 32767);
     }
 }
 
@@ -400,11 +403,12 @@ TEST_F(HeaderEditor, AnUnreadableHeaderIsReportedWithTheEnginesMessage) {
     EXPECT_TRUE(LoadImageHeader(images.image("good.img", TestHeader(1, 3)), h, QString()));
 }
 
-// The editor opens only an image of this system: a text, a vector map, a
+// The editor opens only a header of this system: a text, a vector map, a
 // colour table, a workbook or a file that holds a header without its
 // pixels is refused with the engine's reason, shown as an unreadable
-// header is, and Save writes nothing into it.
-TEST_F(HeaderEditor, OnlyAnImageIsOpened) {
+// header is, and Save writes nothing into it. The header alone, as the
+// editor's own save makes it for a missing name, opens and is saved.
+TEST_F(HeaderEditor, OnlyAHeaderOfThisSystemIsOpened) {
     const QByteArray lines = QByteArray::fromStdString(not_images::text_lines());
     images.write("notes.txt", lines);
     images.write("map.bna", QByteArray::fromStdString(not_images::vector_map()));
@@ -412,28 +416,49 @@ TEST_F(HeaderEditor, OnlyAnImageIsOpened) {
     images.write("table.xlsx", QByteArray::fromStdString(not_images::workbook()));
     ASSERT_FALSE(images.bytes("table.xlsx").isEmpty());
     const QString whole = images.image("whole.img", TestHeader(1, 3));
-    images.write("header_only.img", images.bytes("whole.img").left(512));
+    images.write("short.img", images.bytes("whole.img").chopped(1));
 
-    for (const char *file : {"notes.txt", "map.bna", "grey.clr", "table.xlsx", "header_only.img"}) {
-        SCOPED_TRACE(file);
+    const struct {
+        const char *file, *refusal;  // the refusal after the file's path
+    } cases[] = {
+        {"notes.txt", " is a text file, not an ORB image."},
+        {"map.bna", " is a text file, not an ORB image."},
+        {"grey.clr", " is a text file, not an ORB image."},
+        {"table.xlsx", " is a zip package (a workbook), not an ORB image."},
+        {"short.img", " holds fewer pixels than its header announces."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
         messages.messages.clear();
         questions.clear();
-        const QString path = images.path(QString::fromLatin1(file));
-        const QByteArray before = images.bytes(QString::fromLatin1(file));
+        const QString path = images.path(QString::fromLatin1(c.file));
+        const QByteArray before = images.bytes(QString::fromLatin1(c.file));
         auto form = open(path);
         ASSERT_EQ(messages.messages.size(), 1);
+        const QString image = QString::fromLatin1(c.file) == "short.img" ? QStringLiteral("Image ") : QString();
         EXPECT_EQ(messages.messages[0].text,
-                  "Error =  Image " + path +
-                      " holds fewer pixels than its header announces.\r\nRoutine =  "
-                      "ProcessImageCheck");
+                  "Error =  " + image + path + QString::fromLatin1(c.refusal) + "\r\nRoutine =  ProcessImageCheck");
         EXPECT_EQ(form->ImageTypeCombo->currentIndex(), -1);
         EXPECT_TRUE(form->Heightbox->text().isEmpty());
         form->ButtonOK->click();
         EXPECT_EQ(messages.messages.back().text, GetText(8242));
         form->ButtonCancel->click();  // asks; No closes
         EXPECT_TRUE(form->Closed());
-        EXPECT_EQ(images.bytes(QString::fromLatin1(file)), before);
+        EXPECT_EQ(images.bytes(QString::fromLatin1(c.file)), before);
     }
+    // The header alone.
+    messages.messages.clear();
+    const QString alone = images.path("alone.img");
+    ASSERT_TRUE(SaveImageHeader(alone, TestHeader(1, 3), QString()));
+    auto opened = open(alone);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(opened->Heightbox->text(), "2");
+    type(opened->TitleBox, "Alone");
+    opened->ButtonOK->click();
+    ASSERT_TRUE(opened->Closed());
+    EXPECT_EQ(HeaderTitle(HeaderImages::read(alone)), "Alone");
+    EXPECT_EQ(images.bytes("alone.img").size(), 512);
+
     // While a batch is debugged the header comes from the line, and the save
     // refuses the file the line names.
     messages.messages.clear();
@@ -446,9 +471,7 @@ TEST_F(HeaderEditor, OnlyAnImageIsOpened) {
     form->ButtonOK->click();
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].text,
-              "Error =  Image " + notes +
-                  " holds fewer pixels than its header announces.\r\nRoutine =  "
-                  "ProcessHeaderSave");
+              "Error =  " + notes + " is a text file, not an ORB image.\r\nRoutine =  ProcessHeaderSave");
     EXPECT_EQ(images.bytes("notes.txt"), lines);
 }
 

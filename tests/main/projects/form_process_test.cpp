@@ -160,9 +160,7 @@ TEST_F(RunWindow, AHeaderChangeOfAFileThatIsNoImageIsRefused) {
     EXPECT_FALSE(form.RunSucceeded());
     ASSERT_EQ(messages.messages.size(), 1);
     EXPECT_EQ(messages.messages[0].text,
-              "Error =  Image " + table +
-                  " holds fewer pixels than its header announces.\r\nRoutine =  "
-                  "toplevel.proc_header_change");
+              "Error =  " + table + " is a text file, not an ORB image.\r\nRoutine =  toplevel.proc_header_change");
     EXPECT_EQ(series.bytes("grey.clr"), colours);
 }
 
