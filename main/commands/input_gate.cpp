@@ -78,15 +78,7 @@ bool wheelScrolls(QWidget *target) {
 // Whether `at` (in the window's own coordinates) lies on the close button
 // of its title bar.
 bool onCloseButton(const QMdiSubWindow &window, QPoint at) {
-    QStyleOptionTitleBar option;
-    option.initFrom(&window);
-    option.subControls = QStyle::SC_All;
-    option.titleBarFlags = window.windowFlags();
-    option.titleBarState = int(window.windowState());
-    option.text = window.windowTitle();
-    option.icon = window.windowIcon();
-    const int height = window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window);
-    option.rect = QRect(0, 0, window.width(), height);
+    const QStyleOptionTitleBar option = TitleBarOption(window);
     return window.style()->hitTestComplexControl(QStyle::CC_TitleBar, &option, at, &window) ==
            QStyle::SC_TitleBarCloseButton;
 }
@@ -252,4 +244,16 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event) {
 
 void GateInput(QWidget &root, CommandId command, CommandId closing) {
     InputGate::instance().add(root, Gated{command, closing});
+}
+
+QStyleOptionTitleBar TitleBarOption(const QMdiSubWindow &window) {
+    QStyleOptionTitleBar option;
+    option.initFrom(&window);
+    option.subControls = QStyle::SC_All;
+    option.titleBarFlags = window.windowFlags();
+    option.titleBarState = int(window.windowState());
+    option.text = window.windowTitle();
+    option.icon = window.windowIcon();
+    option.rect = QRect(0, 0, window.width(), window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window));
+    return option;
 }

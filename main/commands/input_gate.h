@@ -31,6 +31,9 @@
 
 #include "commands/command_record.h"
 
+#include <QStyleOptionTitleBar>
+
+class QMdiSubWindow;
 class QWidget;
 
 // Puts every input aimed at `root` or a widget inside it through the gate
@@ -39,3 +42,7 @@ class QWidget;
 // runs), and its closing as the command `closing` (None: closing it is no
 // command). For as long as `root` lives.
 void GateInput(QWidget &root, CommandId command = CommandId::None, CommandId closing = CommandId::None);
+
+// The title bar of `window` as its style lays it out, in the window's own
+// coordinates: where its buttons are, for a hit test or a click.
+QStyleOptionTitleBar TitleBarOption(const QMdiSubWindow &window);

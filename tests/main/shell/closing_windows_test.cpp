@@ -43,6 +43,7 @@
 #include "display/mvd_dll.h"
 #include "message_recorder.h"
 #include "orb_image.h"
+#include "panel_press.h"
 #include "program_wiring.h"
 #include "projects/form_project.h"
 #include "projects/project_panel.h"
@@ -628,13 +629,7 @@ protected:
         switch (by) {
             case StopBy::StatusLine: {
                 QLabel *panel = form->StatusPanel(QStringLiteral("geo"));
-                QMouseEvent press(QEvent::MouseButtonPress,
-                                  QPointF(2, 2),
-                                  panel->mapToGlobal(QPointF(2, 2)),
-                                  Qt::LeftButton,
-                                  Qt::LeftButton,
-                                  Qt::NoModifier);
-                QApplication::sendEvent(panel, &press);
+                PressOn(panel);
                 break;
             }
             case StopBy::BatchMenu: {
@@ -1012,21 +1007,6 @@ void PrintTo(const OtherWindowCase &c, std::ostream *out) { *out << c.name; }
 
 class ActivationWhilePlaying : public OneCommandAtATime, public ::testing::WithParamInterface<OtherWindowCase> {
 protected:
-    // Where the close button of `window`'s title bar is, in its own
-    // coordinates, as its style lays the title bar out.
-    static QPoint closeButtonOf(const QMdiSubWindow &window) {
-        QStyleOptionTitleBar option;
-        option.initFrom(&window);
-        option.subControls = QStyle::SC_All;
-        option.titleBarFlags = window.windowFlags();
-        option.titleBarState = int(window.windowState());
-        option.text = window.windowTitle();
-        option.rect =
-            QRect(0, 0, window.width(), window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window));
-        return window.style()
-            ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &window)
-            .center();
-    }
     // The Window menu's list entry of `window`, as the menu lists it.
     QAction *listEntryOf(const FormSub &window) {
         QMenu *menu = form->MenuAction(QStringLiteral("MenuWindow"))->menu();
@@ -1067,7 +1047,7 @@ TEST_P(ActivationWhilePlaying, TheNextLineActsOnTheWindowThePlayMadeActive) {
                 if (QAction *entry = listEntryOf(*first)) entry->trigger();
                 break;
             case OtherWindow::CloseButton:
-                window_input::click(*first, closeButtonOf(*first));
+                window_input::click(*first, window_input::closeButtonOf(*first));
                 break;
         }
         // The first window did not become the active one.

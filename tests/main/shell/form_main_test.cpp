@@ -27,6 +27,7 @@
 
 #include "../../engine/flock_holder.h"
 #include "export_stand_ins.h"
+#include "panel_press.h"
 #include "series_fixture.h"
 #include "shell_test_support.h"
 #include "stored_parameter.h"
@@ -240,13 +241,7 @@ TEST_F(FormMainTest, TheBusyTextReadsWholeAtTheFirstRunSizeInEachLanguage) {
             ClearStatusPanels();
             EXPECT_EQ(line->text(), busy);
             cancels = 0;
-            QMouseEvent press(QEvent::MouseButtonPress,
-                              QPointF(2, 2),
-                              line->mapToGlobal(QPointF(2, 2)),
-                              Qt::LeftButton,
-                              Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(line, &press);
+            PressOn(line);
             EXPECT_EQ(cancels, 1);
             // A wait told meanwhile: the file's name gives way, the reason
             // stays.
@@ -769,13 +764,7 @@ TEST_F(FormMainTest, StatusBarClickCancelsTheDisplayEngine) {
         if (runs) running.emplace(QStringLiteral("File Open Map"));
         for (const char *key : {"screen", "notify"}) {
             QLabel *panel = form->StatusPanel(QString::fromLatin1(key));
-            QMouseEvent press(QEvent::MouseButtonPress,
-                              QPointF(2, 2),
-                              panel->mapToGlobal(QPointF(2, 2)),
-                              Qt::LeftButton,
-                              Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(panel, &press);
+            PressOn(panel);
         }
         // Nothing runs: nothing is asked to stop.
         EXPECT_EQ(cancels, runs ? 2 : 0);
@@ -855,13 +844,7 @@ FormSub *openMapClickingStop(FormMain &form, const QString &map, const std::func
         if (busy == nullptr || busy->MapBox()->isEnabled() || !now()) return;
         clicked = true;
         QLabel *panel = form.StatusPanel(QStringLiteral("notify"));
-        QMouseEvent press(QEvent::MouseButtonPress,
-                          QPointF(2, 2),
-                          panel->mapToGlobal(QPointF(2, 2)),
-                          Qt::LeftButton,
-                          Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(panel, &press);
+        PressOn(panel);
     });
     click.start();
     CurrentFunction = QStringLiteral("File Open Map");
@@ -1015,13 +998,7 @@ TEST_F(FormMainTest, DuringAWaitInTheProcessingWindowTheStatusLineStopsNothing) 
             clicked = true;
             EXPECT_FALSE(form->isEnabled());
             QLabel *panel = form->StatusPanel(QStringLiteral("geo"));
-            QMouseEvent press(QEvent::MouseButtonPress,
-                              QPointF(2, 2),
-                              panel->mapToGlobal(QPointF(2, 2)),
-                              Qt::LeftButton,
-                              Qt::LeftButton,
-                              Qt::NoModifier);
-            QApplication::sendEvent(panel, &press);
+            PressOn(panel);
         } else if (clicked && run->lblWaiting->isVisible()) {
             // The wait went on after the click, long enough to say what
             // for (about a second), and the window says it.

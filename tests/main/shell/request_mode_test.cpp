@@ -19,6 +19,7 @@
 #include "message_recorder.h"
 #include "mvp5.h"
 #include "orb_image.h"
+#include "panel_press.h"
 #include "program_wiring.h"
 #include "projects/form_process.h"
 #include "projects/form_project.h"
@@ -1319,13 +1320,7 @@ TEST_P(RequestsInEachLanguage, AClickOnTheStatusLineWhileNothingRunsStopsNothing
     ASSERT_FALSE(CommandRunning());
     QLabel *panel = form->StatusPanel(QStringLiteral("geo"));
     ASSERT_NE(panel, nullptr);
-    QMouseEvent press(QEvent::MouseButtonPress,
-                      QPointF(2, 2),
-                      panel->mapToGlobal(QPointF(2, 2)),
-                      Qt::LeftButton,
-                      Qt::LeftButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(panel, &press);
+    PressOn(panel);
     const auto newImage = [&](const char *name) {
         return "Process Images New, \"" + QFile::encodeName(images.filePath(QString::fromLatin1(name))) +
                ", 10, 10, 9\"\r\n";

@@ -230,22 +230,6 @@ protected:
         return lines.join(u'\n');
     }
 
-    // Where the close button of `window`'s title bar is, in its own
-    // coordinates, as its style lays the title bar out.
-    static QPoint closeButtonOf(const QMdiSubWindow &window) {
-        QStyleOptionTitleBar option;
-        option.initFrom(&window);
-        option.subControls = QStyle::SC_All;
-        option.titleBarFlags = window.windowFlags();
-        option.titleBarState = int(window.windowState());
-        option.text = window.windowTitle();
-        option.rect =
-            QRect(0, 0, window.width(), window.style()->pixelMetric(QStyle::PM_TitleBarHeight, &option, &window));
-        return window.style()
-            ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &window)
-            .center();
-    }
-
     // The middle of cell (`row`, `column`) of `table`, in its viewport.
     static QPoint cellCentre(const QTableWidget &table, int row, int column) {
         return table.visualRect(table.model()->index(row, column)).center();
@@ -338,7 +322,7 @@ protected:
             for (FormProject *project : top->findChildren<FormProject *>()) {
                 const QPointer<FormProject> window(project);
                 inputs.append({nameOf(project) + QStringLiteral(" close"), [window] {
-                                   if (window) window_input::click(*window, closeButtonOf(*window));
+                                   if (window) window_input::click(*window, window_input::closeButtonOf(*window));
                                }});
             }
             for (QMdiSubWindow *sub : top->findChildren<QMdiSubWindow *>()) {

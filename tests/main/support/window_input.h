@@ -4,8 +4,11 @@
 // Qt6::GuiPrivate.
 #pragma once
 
+#include "commands/input_gate.h"
+
 #include <qpa/qwindowsysteminterface.h>
 #include <QCheckBox>
+#include <QMdiSubWindow>
 #include <QPoint>
 #include <QString>
 #include <QStyle>
@@ -21,6 +24,15 @@ using Delivery = QWindowSystemInterface::SynchronousDelivery;
 // coordinates) lies in it.
 inline QWindow *windowOf(const QWidget &widget) { return widget.window()->windowHandle(); }
 inline QPointF inWindow(const QWidget &widget, QPoint at) { return QPointF(widget.mapTo(widget.window(), at)); }
+
+// Where the close button of `window`'s title bar is, in its own
+// coordinates, as its style lays the title bar out.
+inline QPoint closeButtonOf(const QMdiSubWindow &window) {
+    const QStyleOptionTitleBar option = TitleBarOption(window);
+    return window.style()
+        ->subControlRect(QStyle::CC_TitleBar, &option, QStyle::SC_TitleBarCloseButton, &window)
+        .center();
+}
 
 inline void press(const QWidget &widget, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
     QWindowSystemInterface::handleMouseEvent<Delivery>(windowOf(widget),
