@@ -17,6 +17,7 @@
 #include "common/file_hold.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
+#include "ended_process.h"
 #include "flock_holder.h"
 #include "orb_fixture.h"
 
@@ -154,18 +155,6 @@ TEST_F(Claims, OnlyAClaimNoOneHoldsIsRemovedBesideAFile) {
         fs::remove(claim);
     }
 }
-
-namespace {
-
-// A process id that no process has: that of a child which has ended.
-pid_t ended_process() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
-}
-
-}  // namespace
 
 // A command killed while it made a claim may leave the claim's own
 // temporary file beside it. The next hold of the name removes it, whether

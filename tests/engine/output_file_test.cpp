@@ -19,6 +19,7 @@
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/temporary_files.h"
+#include "ended_process.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -300,14 +301,6 @@ void host_handles_sigterm() {
 void host_ignores_sighup() {
     ::signal(SIGHUP, SIG_IGN);
     remove_temporaries_on_signals();
-}
-
-// A process id that no process has: that of a child which has ended.
-pid_t ended_process() {
-    const pid_t pid = ::fork();
-    if (pid == 0) ::_exit(0);
-    ::waitpid(pid, nullptr, 0);
-    return pid;
 }
 
 }  // namespace
