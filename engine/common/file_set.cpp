@@ -529,6 +529,19 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         }
         members.clear();
         for (OutputFile *output : outputs) {
+            // The members of a set are replaced by renaming (so that the set
+            // is old or new whole), which would hand another user's file to
+            // this process's user: refused before anything moves.
+            if (output->changes_in_place()) {
+                struct stat old {};
+                const std::string owner =
+                    ::stat(landing_path(output->name()).c_str(), &old) == 0 ? user_name(old.st_uid) : "another user";
+                set_dll_error("Unable to replace file \"" + output->name() + "\": it is " + owner +
+                                  "'s, and the files of a shapefile are replaced whole by renaming, which would "
+                                  "make them yours; export under another name, or ask its owner.",
+                              kRoutine);
+                return discard_all();
+            }
             Member m;
             m.name = file_name_of(output->name());
             m.path = landing_path(output->name());

@@ -91,6 +91,10 @@ public:
     TextFile &text() { return text_; }
     bool is_open() const { return binary_.is_open() || text_.is_open(); }
     const std::string &name() const { return target_; }
+    // True when the output is another user's file that this process could
+    // not hand back to its owner after a rename: it is then changed in
+    // place (in_place_file.h) rather than replaced.
+    bool changes_in_place() const { return in_place_.is_open(); }
 
     // Replaces the output with what was written, when no error was set
     // since the output was created and no stop was requested; otherwise

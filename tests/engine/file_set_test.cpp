@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "child_as_user.h"
 #include "common/runaway.h"
 #include "common/temporary_files.h"
 #include "hold_reporter_scope.h"
@@ -439,6 +440,31 @@ TEST_F(FileSets, TheJournalOfTheSetsOwnerIsSettled) {
         ASSERT_EQ(::lchown(entry.path().c_str(), kNobody, kNobody), 0);
     EXPECT_EQ(engine::settle_file_set(path("o.shp")), "");
     EXPECT_EQ(set_bytes("o"), old_set);
+    EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
+}
+
+// Another user whose rights let him write the set's files (a group folder,
+// an access list) would take them from their owner by the renames of a
+// replacement: the export is refused before anything moves, saying whose
+// the set is, and the set stays as it was, its owner's.
+TEST_F(FileSets, AnotherUsersSetIsRefusedBeforeAnythingMoves) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a set that another user may write";
+    const std::vector<std::string> old_set = set_bytes("old");
+    start_from_old();
+    ASSERT_EQ(::chmod(dir_.c_str(), 0777), 0);
+    for (const char *ending : kEndings) ASSERT_EQ(::chmod(path(std::string("o") + ending).c_str(), 0666), 0);
+    const std::string told = answer_as_user([&] {
+        engine::clear_dll_error();
+        engine::interpretfunction("PROCESS EXPORT SHAPE", path("new.bna") + ", " + path("o"));
+        return engine::dll_status() == 1 ? std::string("done") : engine::dll_error_message();
+    });
+    EXPECT_NE(told.find("it is root's"), std::string::npos) << told;
+    EXPECT_EQ(set_bytes("o"), old_set);
+    for (const char *ending : kEndings) {
+        struct stat st {};
+        ASSERT_EQ(::stat(path(std::string("o") + ending).c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, 0u) << ending;
+    }
     EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
 }
 
