@@ -1,6 +1,11 @@
 // Another process that holds a file as a running command of another
-// program does: flock(1) keeps an exclusive lock on it until the holder is
-// released (or its time is up, when it lets go by itself).
+// program does: a child process keeps an exclusive lock on it until the
+// holder is released (or its time is up, when it lets go by itself).
+//
+// The child holds the lock itself, alone: once it has been waited for, the
+// file is free. (Through flock(1) the lock was shared for a moment with the
+// command it starts, which could outlive flock by a moment when both were
+// killed, so that the next holder saw the old lock and took it for its own.)
 #pragma once
 
 #include <fcntl.h>
@@ -16,18 +21,29 @@
 
 class FlockHolder {
 public:
-    // Holds `path` (an existing file) for at most `seconds`.
+    // Holds `path` for at most `seconds`; a missing file is made, empty.
     explicit FlockHolder(const std::string &path, int seconds = 600) {
+        const char *name = path.c_str();
         pid_ = ::fork();
         if (pid_ == 0) {
-            ::setpgid(0, 0);
-            const std::string time = std::to_string(seconds);
-            // -o: the lock stays with flock itself, not with the sleep.
-            ::execlp("flock", "flock", "-x", "-o", path.c_str(), "sleep", time.c_str(), static_cast<char *>(nullptr));
-            ::_exit(127);
+            // Only what may be called between fork and exec. The test's own
+            // signal handlers (which remove its temporary files) are not
+            // the child's, and neither are its open files: a lock the test
+            // holds would otherwise last until the child ends.
+            ::signal(SIGTERM, SIG_DFL);
+            ::signal(SIGINT, SIG_DFL);
+            ::signal(SIGHUP, SIG_DFL);
+            if (::close_range(3, ~0U, 0) != 0)
+                for (int open_fd = 3; open_fd < 65536; ++open_fd) ::close(open_fd);
+            int fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_CREAT, 0666);
+            if (fd < 0) fd = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            if (fd < 0) ::_exit(127);
+            while (::flock(fd, LOCK_EX) != 0)
+                if (errno != EINTR) ::_exit(127);
+            for (unsigned left = static_cast<unsigned>(seconds); left > 0;) left = ::sleep(left);
+            ::_exit(0);
         }
         if (pid_ < 0) return;
-        ::setpgid(pid_, pid_);
         const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (!(held_ = locked(path)) && std::chrono::steady_clock::now() < give_up)
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -42,8 +58,8 @@ public:
     // Lets go at once.
     void release() {
         if (pid_ <= 0) return;
-        ::kill(-pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+        ::kill(pid_, SIGKILL);
+        while (::waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) continue;
         pid_ = -1;
     }
 
