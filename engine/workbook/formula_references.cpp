@@ -22,7 +22,7 @@ bool word_character(char c) {
     return std::isalnum(u) || c == '_' || c == '.' || c == '\\' || c == '$' || c == '?' || u >= 0x80;
 }
 
-// A blank a formula may hold between its parts: a space or a line end.
+// A blank a formula may hold between its parts: a space, a tab, a line end.
 bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 std::size_t word_end(std::string_view s, std::size_t at) {
@@ -179,17 +179,23 @@ private:
         const std::size_t end = word_end(s_, at_);
         const std::string_view w = s_.substr(at_, end - at_);
         // A function's name, before its "(" or blanks and then "(" (as a
-        // spreadsheet program reads "SUM (A1)"). Were the blanks an
-        // intersection of a cell or a name with what the parentheses hold,
-        // that would read nothing the parentheses do not.
+        // spreadsheet program reads "SUM (A1)").
         std::size_t after = end;
         while (after < s_.size() && is_blank(s_[after])) ++after;
         if (after < s_.size() && s_[after] == '(') {
             std::string name = upper_ascii(w);
+            bool prefixed = false;
             for (const std::string_view prefix : kFunctionPrefixes)
-                if (name.starts_with(prefix)) name.erase(0, prefix.size());
-            if (std::find(std::begin(kUnfollowed), std::end(kUnfollowed), name) != std::end(kUnfollowed))
-                out_.unknown = true;
+                if (name.starts_with(prefix)) name.erase(0, prefix.size()), prefixed = true;
+            const bool unfollowed =
+                std::find(std::begin(kUnfollowed), std::end(kUnfollowed), name) != std::end(kUnfollowed);
+            if (unfollowed) out_.unknown = true;
+            // Were the blanks an intersection with what the parentheses
+            // hold, it would read no cell they do not; but a defined name
+            // may move its cells (OFFSET) by what it reads, so the word is
+            // kept as a name it may be.
+            if (!unfollowed && after != end && !prefixed && !std::isdigit(static_cast<unsigned char>(w.front())))
+                out_.names.push_back(case_folded(w));
             at_ = after;
             return;
         }

@@ -613,9 +613,9 @@ TEST(FormulaReferences, WhatAFormulaReads) {
         {"OFFSET (Stats!A1,1,4)*1", "stats!A1 ?"},
         {"SUM(_xlfn.SINGLE\n(OFFSET  (A1,1,4,12,1)))", "A1 ?"},
         {"indirect\r\n(\"A1\")", " ?"},
-        {"SUM (Stats!E2:E13)+LOG10 (A1)", "stats!E2:E13 A1"},
-        {"tot2 (A1:B3)", "A1:B3"},
-        {"INDIRECT_X (A1)+OFFSETS(A2)", "A1 A2"},
+        {"SUM (Stats!E2:E13)+LOG10 (A1)", "stats!E2:E13 A1 sum log10"},
+        {"tot2 (A1:B3)+Data!zones (A2)", "A1:B3 A2 tot2 zones"},
+        {"INDIRECT_X (A1)+OFFSETS(A2)", "A1 A2 indirect_x"},
     };
     for (const auto &c : cases) EXPECT_EQ(described(engine::formula_references(c.formula)), c.reads) << c.formula;
     // A cell written without "$" may also be a defined name of its spelling.
@@ -973,8 +973,9 @@ TEST_F(Workbooks, StoredValuesOfFormulasThatReadAChangeAreDropped) {
 // The formulas that read the table lose their stored values however they
 // spell its sheet and the names over it (in other letter cases, accents
 // too), through every cell of a shared formula over a name spelled like a
-// cell, and through INDIRECT or OFFSET written with blanks before "(";
-// the others keep theirs.
+// cell, and through INDIRECT or OFFSET written with blanks before "(" (or
+// a name before blanks and "(", which may be an intersection); the others
+// keep theirs.
 TEST_F(Workbooks, StoredValuesDroppedWhateverTheSpelling) {
     const struct {
         const char *formula;  // the <f> element of a cell of column A, a row each
@@ -999,6 +1000,8 @@ TEST_F(Workbooks, StoredValuesDroppedWhateverTheSpelling) {
         {R"(<f t="shared" ref="A17:A18" si="2">'ÉTÉ 2026'!E1*1</f>)", false},
         {R"(<f t="shared" si="2"/>)", true},
         {"<f>A10+A11</f>", true},
+        {"<f>SUM(reach (B1:B9))</f>", true},  // an intersection with a name that moves its cells
+        {"<f>SUM(LOG10 (B1:B9))</f>", false},
     };
     std::string reading;
     for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -1017,6 +1020,7 @@ TEST_F(Workbooks, StoredValuesDroppedWhateverTheSpelling) {
                 R"(<definedNames><definedName name="Débit">SUM('Été 2026'!$E$2:$E$13)</definedName>)"
                 R"(<definedName name="tot2">'ÉTÉ 2026'!$E$2</definedName>)"
                 R"(<definedName name="dyn">SUM(INDIRECT (&quot;'Été 2026'!E2&quot;))</definedName>)"
+                R"(<definedName name="reach">OFFSET(Reading!$B$1,0,0,'Été 2026'!$E$2,1)</definedName>)"
                 R"(</definedNames>)");
     write_zip("in.xlsx", parts);
 
