@@ -113,11 +113,15 @@ private:
             if (shared_ && masters_.size() < kMaxListEntries) masters_[*shared_] = {row_, column_, f.reads};
         } else if (const auto master = masters_.find(*shared_); master != masters_.end()) {
             // A cell that shares the formula of another reads what that
-            // formula reads, moved as far as the cell is from it.
+            // formula reads, its cells moved as far as the cell is from it,
+            // its names where they are: a name spelled like a cell (tot2)
+            // too, which a spreadsheet program that reads it as the name
+            // does not move.
             const Master &m = master->second;
             const long rows = static_cast<long>(row_) - static_cast<long>(m.row);
             const long columns = static_cast<long>(column_) - static_cast<long>(m.column);
             f.reads.names = m.reads.names;
+            f.reads.cell_like_names = m.reads.cell_like_names;
             f.reads.unknown = m.reads.unknown;
             for (const ReferenceArea &area : m.reads.areas) f.reads.areas.push_back(area.shifted(rows, columns));
         } else {

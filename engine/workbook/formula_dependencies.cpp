@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "common/text.h"
+#include "common/case_folding.h"
 #include "workbook/area_index.h"
 #include "workbook/workbook.h"
 
@@ -36,14 +36,14 @@ struct Edges {
 FormulaDependencies::FormulaDependencies(const std::vector<SheetEntry> &sheets,
                                          const std::vector<std::pair<std::string, std::string>> &defined_names)
     : sheet_count_(sheets.size()) {
-    for (std::size_t i = 0; i < sheets.size(); ++i) sheet_index_.emplace(upper_ascii(sheets[i].name), i);
+    for (std::size_t i = 0; i < sheets.size(); ++i) sheet_index_.emplace(case_folded(sheets[i].name), i);
     // A name defined for several sheets is one node: it reads what any of
     // its definitions reads.
     for (const auto &[name, text] : defined_names)
-        name_index_.emplace(upper_ascii(name), static_cast<std::uint32_t>(name_index_.size()));
+        name_index_.emplace(case_folded(name), static_cast<std::uint32_t>(name_index_.size()));
     unknown_.assign(name_index_.size(), false);
     for (const auto &[name, text] : defined_names)
-        resolve(formula_references(text), std::nullopt, name_index_.at(upper_ascii(name)));
+        resolve(formula_references(text), std::nullopt, name_index_.at(case_folded(name)));
     unfollowed_names();
 }
 

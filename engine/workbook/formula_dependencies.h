@@ -91,9 +91,11 @@ private:
     // nest deeper than kNameDepth.
     void unfollowed_names();
 
-    std::map<std::string, std::size_t> sheet_index_;  // by upper-cased name
+    // Sheet names and defined names case-folded (common/case_folding.h), as
+    // a spreadsheet program compares them.
+    std::map<std::string, std::size_t> sheet_index_;  // by name
     std::size_t sheet_count_ = 0;
-    std::map<std::string, std::uint32_t> name_index_;  // upper-cased name: its node
+    std::map<std::string, std::uint32_t> name_index_;  // a name: its node
     std::vector<Area> areas_;
     std::vector<Use> uses_;
     std::vector<bool> unknown_;  // per node: reads anything

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/case_folding.h"
 #include "common/text.h"
 #include "workbook/workbook.h"
 
@@ -20,6 +21,9 @@ bool word_character(char c) {
     const auto u = static_cast<unsigned char>(c);
     return std::isalnum(u) || c == '_' || c == '.' || c == '\\' || c == '$' || c == '?' || u >= 0x80;
 }
+
+// A blank a formula may hold between its parts: a space, a tab, a line end.
+bool is_blank(char c) { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
 std::size_t word_end(std::string_view s, std::size_t at) {
     while (at < s.size() && word_character(s[at])) ++at;
@@ -166,33 +170,45 @@ private:
         }
         const std::size_t colon = name.find(':');
         if (colon == std::string::npos)
-            qualified(upper_ascii(name), upper_ascii(name));
+            qualified(case_folded(name), case_folded(name));
         else
-            qualified(upper_ascii(name.substr(0, colon)), upper_ascii(name.substr(colon + 1)));
+            qualified(case_folded(name.substr(0, colon)), case_folded(name.substr(colon + 1)));
     }
 
     void word() {
         const std::size_t end = word_end(s_, at_);
         const std::string_view w = s_.substr(at_, end - at_);
-        if (end < s_.size() && s_[end] == '(') {
+        // A function's name, before its "(" or blanks and then "(" (as a
+        // spreadsheet program reads "SUM (A1)").
+        std::size_t after = end;
+        while (after < s_.size() && is_blank(s_[after])) ++after;
+        if (after < s_.size() && s_[after] == '(') {
             std::string name = upper_ascii(w);
+            bool prefixed = false;
             for (const std::string_view prefix : kFunctionPrefixes)
-                if (name.starts_with(prefix)) name.erase(0, prefix.size());
-            if (std::find(std::begin(kUnfollowed), std::end(kUnfollowed), name) != std::end(kUnfollowed))
-                out_.unknown = true;
-            at_ = end;
+                if (name.starts_with(prefix)) name.erase(0, prefix.size()), prefixed = true;
+            const bool unfollowed =
+                std::find(std::begin(kUnfollowed), std::end(kUnfollowed), name) != std::end(kUnfollowed);
+            if (unfollowed) out_.unknown = true;
+            // Were the blanks an intersection with what the parentheses
+            // hold, it would read no cell they do not; but a defined name
+            // may move its cells (OFFSET) by what it reads, so the word is
+            // kept as a name it may be.
+            if (!unfollowed && after != end && !prefixed && !std::isdigit(static_cast<unsigned char>(w.front())))
+                out_.names.push_back(case_folded(w));
+            at_ = after;
             return;
         }
         if (end < s_.size() && s_[end] == '!') {
             at_ = end + 1;
-            qualified(upper_ascii(w), upper_ascii(w));
+            qualified(case_folded(w), case_folded(w));
             return;
         }
         if (end < s_.size() && s_[end] == ':') {
             // First:Last!C2, a range of sheets.
             const std::size_t last_end = word_end(s_, end + 1);
             if (last_end > end + 1 && last_end < s_.size() && s_[last_end] == '!') {
-                const std::string first = upper_ascii(w), last = upper_ascii(s_.substr(end + 1, last_end - end - 1));
+                const std::string first = case_folded(w), last = case_folded(s_.substr(end + 1, last_end - end - 1));
                 at_ = last_end + 1;
                 qualified(first, last);
                 return;
@@ -240,8 +256,8 @@ private:
         }
         if (w.empty() || std::isdigit(static_cast<unsigned char>(w.front())) || w.front() == '$' || w.front() == '.')
             return;  // a number
-        const std::string name = upper_ascii(w);
-        if (name != "TRUE" && name != "FALSE") out_.names.push_back(name);
+        std::string name = case_folded(w);
+        if (name != "true" && name != "false") out_.names.push_back(std::move(name));
     }
 
     // A cell written without "$" (tot2, XFD1) may also be a defined name
@@ -249,7 +265,7 @@ private:
     // cell, and a spreadsheet program keeps it.
     void cell_like_name(const End &e, std::string_view w) {
         if (e.kind == End::Kind::kCell && w.find('$') == std::string_view::npos)
-            out_.cell_like_names.push_back(upper_ascii(w));
+            out_.cell_like_names.push_back(case_folded(w));
     }
 
     std::string_view s_;

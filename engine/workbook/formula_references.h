@@ -5,10 +5,13 @@
 // also kept as a name it may be), and whether it builds a reference the formula
 // alone cannot tell (INDIRECT or OFFSET, a reference to another workbook
 // [1]Data!C2, a table's structured reference, a range operator between
-// anything but two cells). Texts in double quotes are no references.
+// anything but two cells). Texts in double quotes are no references. A
+// function's name may stand apart from its "(" by blanks (INDIRECT (A1)).
+// Sheet names and defined names come with their letter case folded
+// (common/case_folding.h), as a spreadsheet program compares them.
 //
-//     const FormulaReferences read = formula_references("SUM(Data!C2:C9)+zones");
-//     // read.areas: Data!C2:C9; read.names: ZONES; read.unknown: false
+//     const FormulaReferences read = formula_references("SUM(Data!C2:C9)+Zones");
+//     // read.areas: data!C2:C9; read.names: zones; read.unknown: false
 //
 // The parser errs on the side of reading: what it cannot tell for sure
 // makes the formula one that could read anything (`unknown`).
@@ -27,7 +30,7 @@ namespace engine {
 // spans every row (and a whole row every column); a corner without its
 // "$" moves when the formula is copied to another cell (a shared formula).
 struct ReferenceArea {
-    // The sheets named, upper-cased, as written ("" for the formula's own
+    // The sheets named, case-folded, as written ("" for the formula's own
     // sheet; last_sheet == first_sheet but for First:Last).
     std::string first_sheet, last_sheet;
     CellRange cells;
@@ -40,9 +43,9 @@ struct ReferenceArea {
 
 struct FormulaReferences {
     std::vector<ReferenceArea> areas;
-    std::vector<std::string> names;  // defined names used, upper-cased, without a sheet
-    // The cells written without "$" among the areas (TOT2 of "tot2*2"),
-    // upper-cased: a defined name spelled like a cell is read as well.
+    std::vector<std::string> names;  // defined names used, case-folded, without a sheet
+    // The cells written without "$" among the areas (tot2 of "TOT2*2"),
+    // case-folded: a defined name spelled like a cell is read as well.
     std::vector<std::string> cell_like_names;
     bool unknown = false;  // it may read any cell of the workbook
 };

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "child_as_user.h"
+#include "common/case_folding.h"
 #include "common/runaway.h"
 #include "orb_fixture.h"
 #include "workbook/formula_dependencies.h"
@@ -562,9 +563,12 @@ TEST_F(Workbooks, AProtectedSheetKeepsItsLockedCells) {
 
 // What a formula reads: cells, ranges, whole columns and rows, on its own
 // sheet or others (quoted, a quote doubled, a range of sheets), defined
-// names; texts in quotes and error values read nothing; what cannot be
-// followed (INDIRECT, OFFSET, another workbook, a table's columns, a range
-// operator that joins no two cells) makes it read anything ("?").
+// names, the names of sheets and defined names with the case of every
+// letter folded; texts in quotes and error values read nothing; what
+// cannot be followed (INDIRECT, OFFSET, another workbook, a table's
+// columns, a range operator that joins no two cells) makes it read
+// anything ("?"), its function's name written before "(" or blanks and
+// then "(".
 TEST(FormulaReferences, WhatAFormulaReads) {
     const auto described = [](const engine::FormulaReferences &r) {
         std::string text;
@@ -580,30 +584,43 @@ TEST(FormulaReferences, WhatAFormulaReads) {
     const struct {
         const char *formula, *reads;
     } cases[] = {
-        {"SUM(Data!C2:C9)", "DATA!C2:C9"},
-        {"data!$c$2*2", "DATA!C2"},
-        {"'My Data'!B3+'It''s'!A1", "MY DATA!B3 IT'S!A1"},
-        {"SUM(First:Last!C2)", "FIRST:LAST!C2"},
-        {"SUM('First:Last'!C2:D3)", "FIRST:LAST!C2:D3"},
+        {"SUM(Data!C2:C9)", "data!C2:C9"},
+        {"data!$c$2*2", "data!C2"},
+        {"'My Data'!B3+'It''s'!A1", "my data!B3 it's!A1"},
+        {"SUM(First:Last!C2)", "first:last!C2"},
+        {"SUM('First:Last'!C2:D3)", "first:last!C2:D3"},
         {"SUM(C:C)+SUM($2:$3)", "C1:C1048576 A2:XFD3"},
         {"B5:A1", "A1:B5"},
-        {"SUM(zones)*Data!total", "ZONES TOTAL"},
+        {"SUM(zones)*Data!total", "zones total"},
         {"IF(A1>0,\"B2 and Data!C3\",1.5E+3)", "A1"},
         {"LOG10(100)+LOG10", "LOG10"},
-        {"TRUE+FALSE+#N/A+Data!#REF!", ""},
+        {"TRUE+FALSE+true+#N/A+Data!#REF!", ""},
         {"_xlfn.IFS(A1,B1)", "A1 B1"},
         {"INDIRECT(\"Da\"&\"ta!C2\")", " ?"},
         {"_xlfn.SINGLE(OFFSET(A1,1,1))", "A1 ?"},
-        {"[1]Data!C2", "DATA!C2 ?"},
+        {"[1]Data!C2", "data!C2 ?"},
         {"'[1]Data'!C2", " ?"},
-        {"SUM(Table1[Total])", "TABLE1 TOTAL ?"},
-        {"SUM(A1:zones)", "ZONES ?"},
+        {"SUM(Table1[Total])", "table1 total ?"},
+        {"SUM(A1:zones)", "zones ?"},
         {"1+1", ""},
+        // Sheet names and defined names in other letter cases.
+        {"SUM('ÉTÉ 2026'!E2:E13)+'été 2026'!A1", "été 2026!E2:E13 été 2026!A1"},
+        {"ZONÉS!E3+Zonés:ÉTÉ!B1", "zonés!E3 zonés:été!B1"},
+        {"DÉBIT*1+Débit+ΣΎΝΟΛΟ+Итог", "débit débit σύνολο итог"},
+        {"'ΣΕΛΊΔΑ'!A1+'Straße'!A2+'STRAẞE'!A3", "σελίδα!A1 straße!A2 straße!A3"},
+        // A function's name, blanks, then its "(".
+        {"INDIRECT (\"Stats!E2\")*1", " ?"},
+        {"OFFSET (Stats!A1,1,4)*1", "stats!A1 ?"},
+        {"SUM(_xlfn.SINGLE\n(OFFSET  (A1,1,4,12,1)))", "A1 ?"},
+        {"indirect\r\n(\"A1\")", " ?"},
+        {"SUM (Stats!E2:E13)+LOG10 (A1)", "stats!E2:E13 A1 sum log10"},
+        {"tot2 (A1:B3)+Data!zones (A2)", "A1:B3 A2 tot2 zones"},
+        {"INDIRECT_X (A1)+OFFSETS(A2)", "A1 A2 indirect_x"},
     };
     for (const auto &c : cases) EXPECT_EQ(described(engine::formula_references(c.formula)), c.reads) << c.formula;
     // A cell written without "$" may also be a defined name of its spelling.
-    EXPECT_EQ(engine::formula_references("tot2+Data!$A$1+SUM(dek1:xfd1)+$B2+'My Data'!rng2").cell_like_names,
-              (std::vector<std::string>{"TOT2", "DEK1", "XFD1", "RNG2"}));
+    EXPECT_EQ(engine::formula_references("tot2+Data!$A$1+SUM(dek1:xfd1)+$B2+'My Data'!RNG2").cell_like_names,
+              (std::vector<std::string>{"tot2", "dek1", "xfd1", "rng2"}));
 }
 
 // A shared formula's other cells read its references moved as far as they
@@ -614,6 +631,52 @@ TEST(FormulaReferences, MovedForASharedFormula) {
     for (const engine::ReferenceArea &a : r.areas) moved += a.shifted(2, 1).cells.text() + " ";
     EXPECT_EQ(moved, "B3 B3 D1 D1 F3:F5 ");
     EXPECT_EQ(r.areas[0].shifted(-5, -5).cells.text(), "A1");  // kept within the sheet
+}
+
+// Letter case folded as sheet names and defined names are compared: every
+// letter of every script, one character to one (ß and ẞ fold to ß, not to
+// "ss"; İ, whose folding is two characters, stays), characters of 1 to 4
+// bytes folding to characters of other lengths; a byte that begins no
+// well-formed character is kept as it is.
+TEST(CaseFolding, EveryLetterFoldsToOneCharacter) {
+    const struct {
+        const char *text, *folded;
+    } cases[] = {
+        {"Été 2026", "été 2026"},
+        {"ÉTÉ 2026", "été 2026"},
+        {"DÉBIT", "débit"},
+        {"ZONéS", "zonés"},
+        {"ÀÖØÞ", "àöøþ"},
+        {"×÷", "×÷"},
+        {"ĀĮĲŶŸŹŽ", "āįĳŷÿźž"},
+        {"ſ", "s"},
+        {"ΣΎΝΟΛΟ ΣΕΛΊΔΑ σελίδας", "σύνολο σελίδα σελίδασ"},
+        {"ИТОГ Ёж", "итог ёж"},
+        {"ԱՐԵՎ", "արեվ"},
+        {"ႠႡ", "ⴀⴁ"},
+        {"ᲐᲑ", "აბ"},
+        {"Straße STRAẞE", "straße straße"},
+        {"İı", "İı"},
+        {"K Å Ω \u212A\u212B\u2126", "k å ω kåω"},  // the Kelvin, Ångström and Ohm signs too
+        {"ＡＢＣ", "ａｂｃ"},
+        {"Ⓐ Ⅻ", "ⓐ ⅻ"},
+        {"𐐀𐐧 𞤀", "𐐨𐑏 𞤢"},
+        {"数据 データ", "数据 データ"},
+        {"A\xC3", "a\xC3"},
+        {"\xC3(B", "\xC3(b"},
+        {"\xC0\x81\xE0\x80\x80", "\xC0\x81\xE0\x80\x80"},
+        {"\xED\xA0\x80\xF4\x90\x80\x80\xFF", "\xED\xA0\x80\xF4\x90\x80\x80\xFF"},
+        {"", ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(engine::case_folded(std::string_view(c.text)), c.folded) << c.text;
+    // Folding twice folds no further, and a code point beyond the table's
+    // letters folds to itself.
+    for (std::uint32_t code = 0; code < 0x110000; ++code) {
+        const std::uint32_t once = engine::case_folded(code);
+        ASSERT_EQ(engine::case_folded(once), once) << code;
+    }
+    EXPECT_EQ(engine::case_folded(std::uint32_t{0x1E9E}), 0xDFu);
+    EXPECT_EQ(engine::case_folded(std::uint32_t{0x10FFFF}), 0x10FFFFu);
 }
 
 // Which formulas read a changed cell: directly, through other formulas on
@@ -716,6 +779,60 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
     unchanged.add(
         {.sheet = 0, .row = 0, .column = 0, .reads = engine::formula_references("INDIRECT(\"A2\")"), .fills = {}});
     EXPECT_EQ(unchanged.readers().value(), std::vector<bool>{false});  // nothing changed, nothing read
+}
+
+// A sheet or a defined name spelled in other letter cases, of any script,
+// is that sheet or name: its formulas read the change; a spelling that
+// differs by more than letter case (an accent left out, "ss" for ß) names
+// no sheet or name of the workbook and reads nothing.
+TEST(FormulaDependencies, SheetsAndNamesInOtherLetterCases) {
+    const std::vector<engine::SheetEntry> sheets = {{"Été 2026", ""}, {"Σύνολα", ""}, {"Straße", ""}, {"Итог", ""}};
+    const std::vector<std::pair<std::string, std::string>> names = {{"Débit", "SUM('ÉTÉ 2026'!$E$2:$E$13)"},
+                                                                    {"Ἀρχή", "ΣΎΝΟΛΑ!$A$1"},
+                                                                    {"Tot2", "итог!$B$1"},
+                                                                    {"Zéro", "'été 2026'!$A$1"}};
+    // Formulas that read the change, or not, whatever is tested: Σύνολα!A1,
+    // Straße!A1 and Итог!B1 read it, Итог!A2 does not.
+    const struct {
+        std::size_t sheet;
+        const char *cell, *text;
+    } fixed[] = {{1, "A1", "'été 2026'!E2"}, {2, "A1", "DÉBIT"}, {3, "B1", "SUM('ÉTÉ 2026'!E2:E3)"}, {3, "A2", "zéro"}};
+    const struct {
+        const char *text;
+        bool reads;
+    } cases[] = {
+        {"SUM('ÉTÉ 2026'!E2:E13)", true},
+        {"SUM('été 2026'!E2:E13)", true},
+        {"'Été 2026'!E2", true},
+        {"'ÉTÉ 2026'!C2", false},
+        {"'Ete 2026'!E2", false},
+        {"DÉBIT*1", true},
+        {"débit+1", true},
+        {"DEBIT*1", false},
+        {"ΣΎΝΟΛΑ!A1+1", true},
+        {"'σύνολα'!A1", true},
+        {"'Συνολα'!A1", false},
+        {"ἀρχή+0", true},
+        {"ἈΡΧΉ+0", true},
+        {"'STRAẞE'!A1", true},
+        {"'STRASSE'!A1", false},
+        {"ИТОГ!B1", true},
+        {"итог!A2", false},
+        {"TOT2*1", true},
+        {"ZÉRO", false},
+    };
+    for (const auto &c : cases) {
+        engine::FormulaDependencies graph(sheets, names);
+        for (const auto &f : fixed) {
+            engine::FormulaCell cell{
+                .sheet = f.sheet, .row = 0, .column = 0, .reads = engine::formula_references(f.text), .fills = {}};
+            ASSERT_TRUE(engine::parse_reference(f.cell, cell.row, cell.column));
+            graph.add(std::move(cell));
+        }
+        graph.add({.sheet = 2, .row = 8, .column = 1, .reads = engine::formula_references(c.text), .fills = {}});
+        graph.change(0, 1, 4);  // 'Été 2026'!E2
+        EXPECT_EQ(graph.readers().value(), (std::vector<bool>{true, true, true, false, c.reads})) << c.text;
+    }
 }
 
 // A chain that goes back and forth between two sheets (P!A1 reads the
@@ -850,6 +967,76 @@ TEST_F(Workbooks, StoredValuesOfFormulasThatReadAChangeAreDropped) {
         if (!name.starts_with("xl/worksheets/sheet") && name != "xl/workbook.xml") {
             EXPECT_TRUE(after[i].second == before[i].second) << name;
         }
+    }
+}
+
+// The formulas that read the table lose their stored values however they
+// spell its sheet and the names over it (in other letter cases, accents
+// too), through every cell of a shared formula over a name spelled like a
+// cell, and through INDIRECT or OFFSET written with blanks before "(" (or
+// a name before blanks and "(", which may be an intersection); the others
+// keep theirs.
+TEST_F(Workbooks, StoredValuesDroppedWhateverTheSpelling) {
+    const struct {
+        const char *formula;  // the <f> element of a cell of column A, a row each
+        bool dropped;
+    } cases[] = {
+        {"<f>SUM('ÉTÉ 2026'!E2:E13)</f>", true},
+        {"<f>SUM('été 2026'!E2:E13)</f>", true},
+        {"<f>SUM('Été 2026'!E2:E13)</f>", true},
+        {"<f>SUM('ÉTÉ 2026'!C2:C13)</f>", false},
+        {"<f>DÉBIT*1</f>", true},
+        {"<f>DEBIT*1</f>", false},
+        {"<f>INDIRECT (\"B1\")*1</f>", true},
+        {"<f>OFFSET (A4,0,0)*1</f>", true},
+        {"<f>SUM(OFFSET&#10;(A4,0,0))</f>", true},
+        {"<f>SUM (A4)</f>", false},
+        {"<f>dyn*1</f>", true},
+        {R"(<f t="shared" ref="A12:A14" si="0">tot2*1</f>)", true},
+        {R"(<f t="shared" si="0"/>)", true},
+        {R"(<f t="shared" si="0"/>)", true},
+        {R"(<f t="shared" ref="A15:A16" si="1">rng9*1</f>)", false},
+        {R"(<f t="shared" si="1"/>)", false},
+        {R"(<f t="shared" ref="A17:A18" si="2">'ÉTÉ 2026'!E1*1</f>)", false},
+        {R"(<f t="shared" si="2"/>)", true},
+        {"<f>A10+A11</f>", true},
+        {"<f>SUM(reach (B1:B9))</f>", true},  // an intersection with a name that moves its cells
+        {"<f>SUM(LOG10 (B1:B9))</f>", false},
+    };
+    std::string reading;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::string row = std::to_string(i + 1);
+        reading += "<row r=\"" + row + "\"><c r=\"A" + row + "\">" + cases[i].formula + "<v>0</v></c></row>";
+    }
+    WorkbookParts parts = one_sheet_workbook(sheet_xml("",
+                                                       R"(<row r="1"><c r="A1"><v>1</v></c></row>)"
+                                                       R"(<row r="2"><c r="E2"><v>5</v></c></row>)"),
+                                             strings_xml({}),
+                                             kPlainStyles);
+    add_sheet(parts, "Reading", "sheet2.xml", sheet_xml("", reading));
+    std::string &book = parts[1].second;
+    book.replace(book.find("name=\"Data\""), 11, "name=\"Été 2026\"");
+    book.insert(book.find("</workbook>"),
+                R"(<definedNames><definedName name="Débit">SUM('Été 2026'!$E$2:$E$13)</definedName>)"
+                R"(<definedName name="tot2">'ÉTÉ 2026'!$E$2</definedName>)"
+                R"(<definedName name="dyn">SUM(INDIRECT (&quot;'Été 2026'!E2&quot;))</definedName>)"
+                R"(<definedName name="reach">OFFSET(Reading!$B$1,0,0,'Été 2026'!$E$2,1)</definedName>)"
+                R"(</definedNames>)");
+    write_zip("in.xlsx", parts);
+
+    engine::WorkbookExtension extension;
+    std::string error;
+    ASSERT_TRUE(extension.open(path("in.xlsx"), error, engine::kWorkbookCellsRead, 2)) << error;
+    extension.sheet().set(1, 4, WorkbookCell::of_number(7));  // E2
+    std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+    ASSERT_TRUE(extension.write(out, 2, 5, error)) << error;
+    std::fclose(out);
+    const std::string after = unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const std::size_t cell = after.find("<c r=\"A" + std::to_string(i + 1) + "\">");
+        ASSERT_NE(cell, std::string::npos) << cases[i].formula;
+        const std::string element = after.substr(cell, after.find("</c>", cell) - cell);
+        EXPECT_EQ(element.find("<v>") == std::string::npos, cases[i].dropped) << cases[i].formula;
     }
 }
 
