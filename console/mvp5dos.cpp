@@ -84,12 +84,12 @@ void print_line(const std::string &text) {
 // decoded as text_encoding.h says.
 Command ParseCmd(const std::string &bytes) {
     try {
-        const std::string line = engine::line_to_utf8(bytes);
+        const std::string line = engine::text_to_utf8(bytes);
         auto comma = line.find(',');
         if (comma == std::string::npos) CmdError("Poorly formed command: " + line, "mvp5dos.ParseCmd");
         Command command{line.substr(0, comma),
                         line.substr(comma + 1),
-                        engine::line_is_latin1(bytes) ? engine::ParamBytes::kLatin1 : engine::ParamBytes::kAsRead};
+                        engine::is_utf8(bytes) ? engine::ParamBytes::kAsRead : engine::ParamBytes::kLatin1};
         print_line(command.name + ", " + command.parameters);
         for (int i = 0; i < 2; ++i) {
             auto quote = command.parameters.find('"');
@@ -124,8 +124,12 @@ void ReadCmd(const std::string &file_name) {
         // Reading stops at the limit, so a file without line breaks (a
         // device, say) cannot fill the memory: a longer line stops the run,
         // naming the file and the line.
-        while (file.read_line(line))
-            if (engine::line_to_utf8(line).size() >= 3) ProcessCmd(ParseCmd(line));
+        while (file.read_line(line)) {
+            // The byte-order mark that an editor put before the first line
+            // is no part of its command (text_encoding.h).
+            const std::string bytes(engine::without_byte_order_mark(line, file.line_number()));
+            if (engine::text_to_utf8(bytes).size() >= 3) ProcessCmd(ParseCmd(bytes));
+        }
         engine::CloseText(file);
     } catch (...) {
         ExceptionError("mvp5dos.ReadCmd");

@@ -70,16 +70,10 @@ void append_utf8(std::string &text, char32_t code) {
 
 std::string text_to_utf8(std::string_view bytes) { return is_utf8(bytes) ? std::string(bytes) : latin1_to_utf8(bytes); }
 
-std::string_view without_byte_order_mark(std::string_view bytes) {
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    return bytes;
+std::string_view without_byte_order_mark(std::string_view line, int64_t line_number) {
+    if (line_number == 1 && line.starts_with(kByteOrderMark)) line.remove_prefix(kByteOrderMark.size());
+    return line;
 }
-
-// The mark goes before a line is decoded: a line that is no valid UTF-8
-// after it would otherwise read the mark as three Latin-1 characters.
-std::string line_to_utf8(std::string_view bytes) { return text_to_utf8(without_byte_order_mark(bytes)); }
-
-bool line_is_latin1(std::string_view bytes) { return !is_utf8(without_byte_order_mark(bytes)); }
 
 std::optional<std::string> utf8_to_latin1(std::string_view text) {
     if (!is_utf8(text)) return std::nullopt;

@@ -21,6 +21,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -45,21 +46,17 @@ void append_utf8(std::string &text, char32_t code);
 std::string text_to_utf8(std::string_view bytes);
 
 // The byte-order mark that some editors put at the start of a UTF-8 text
-// file, and the bytes without it when they begin with it (the bytes as
-// they are otherwise). A file name read from a text's first line is the
-// bytes that follow the mark.
+// file. It is no part of the text, and this is its one rule, which every
+// reader of a text's lines applies (the image lists, the console's command
+// files, the main program's text files, the statistics tables): the mark
+// is dropped from the start of the text's first line (`line_number` 1:
+// lines count from 1, as TextFile::line_number() gives the number of a
+// whole line just read), before the line is decoded or measured, so that
+// a line that is no valid UTF-8 after it does not read it as three Latin-1
+// characters and a file name on that line is the bytes that follow it. On
+// any other line the same bytes are part of the line and are kept.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-std::string_view without_byte_order_mark(std::string_view bytes);
-
-// A line of a text file or a command line made UTF-8 as the main program
-// reads the lines of its batch files: the byte-order mark that some editors
-// put at the start of a file is dropped, whatever follows it, and the rest
-// is text_to_utf8.
-std::string line_to_utf8(std::string_view bytes);
-
-// Whether line_to_utf8 reads the line's bytes as Latin-1: they are no
-// valid UTF-8 once a byte-order mark at their start is dropped.
-bool line_is_latin1(std::string_view bytes);
+std::string_view without_byte_order_mark(std::string_view line, int64_t line_number);
 
 // The bytes that a text decoded from Latin-1 was read from: the UTF-8 text
 // with every character at most U+00FF, each made the one byte of its code;

@@ -41,9 +41,9 @@ int32_t run_command(const char *name, const char *parameters, engine::ParamBytes
     const std::string_view bytes = parameters ? parameters : "";
     return engine::guarded_command("ProcessFunction", [&] {
         engine::interpretfunction(name ? name : "",
-                                  engine::line_to_utf8(bytes),
+                                  engine::text_to_utf8(bytes),
                                   engine::NameTrim::Controls,
-                                  engine::line_is_latin1(bytes) ? latin1 : engine::ParamBytes::kAsRead);
+                                  engine::is_utf8(bytes) ? engine::ParamBytes::kAsRead : latin1);
     });
 }
 

@@ -19,7 +19,8 @@ enum class Holding {
     kNothing,     // an empty file
     kHeaderOnly,  // the header alone
     kImage,       // a header and the pixels it announces
-    kRaw,         // 512 bytes or more that are neither
+    kShortImage,  // a header of this system on fewer pixels than it announces
+    kRaw,         // 512 bytes or more that are none of these
 };
 
 // A kind of file told by its first bytes.
@@ -114,6 +115,8 @@ bool judge(BinaryFile &file, OrbHeader &header, Holding &holding, bool empty_tak
         set_dll_error(file.name() + " is an IDRISI image (its documentation file is " + doc + "), not an ORB image.",
                       routine);
         return false;
+    } else if (has_sides(header) && reserved_lead_is_zero(header.raw)) {
+        holding = Holding::kShortImage;
     } else {
         holding = Holding::kRaw;
     }
@@ -145,7 +148,9 @@ bool read_image_header(BinaryFile &file, OrbHeader &header, std::string_view why
 bool read_header_to_change(BinaryFile &file, OrbHeader &header, const char *routine) {
     Holding holding = Holding::kNothing;
     if (!judge(file, header, holding, false, routine)) return false;
-    if (holding == Holding::kImage || holding == Holding::kHeaderOnly) return true;
+    // A short image is taken too: the change that makes it fit its pixels
+    // is written, any other is refused by check_header_fits.
+    if (holding == Holding::kImage || holding == Holding::kHeaderOnly || holding == Holding::kShortImage) return true;
     refuse_without_pixels(file, header, kHeaderNeedsPixels, routine);
     return false;
 }
@@ -156,18 +161,17 @@ bool check_header_fits(BinaryFile &file, const OrbHeader &written, const char *r
     if (!judge(file, existing, holding, true, routine)) return false;
     if (holding == Holding::kNothing || holding == Holding::kHeaderOnly) return true;
     // The header as it will be read back: its image type decides its depth.
+    // An image, a short one or raw pixels behind a preamble of their own
+    // take it alike when the file holds its pixels after the first 512
+    // bytes; whatever lies beyond them is kept.
     const OrbHeader read_back = hdr_parse(hdr_encode(written));
     const int64_t held = file.size() - kOrbHeaderSize;
     const int64_t announced = least_pixel_bytes(read_back);
-    // An image may hold more than its header announces; other data takes a
-    // header only as the preamble of the pixels that fill the rest of it.
-    const bool raw = holding == Holding::kRaw;
-    if (raw ? held == announced : held >= announced) return true;
+    if (held >= announced) return true;
     set_dll_error("Header not written: it would announce " + std::to_string(read_back.HEIGHT) + " rows of " +
                       std::to_string(read_back.WIDTH) + " pixels of " + std::to_string(read_back.BITS_PER_PIXEL) +
-                      " bits (" + std::to_string(announced) + " bytes), and " + file.name() +
-                      (raw ? ", no image of this system," : "") + " holds " + std::to_string(held) +
-                      " after its first " + std::to_string(kOrbHeaderSize) + (raw ? ", not exactly that." : "."),
+                      " bits (" + std::to_string(announced) + " bytes), and " + file.name() + " holds " +
+                      std::to_string(held) + " after its first " + std::to_string(kOrbHeaderSize) + ".",
                   routine);
     return false;
 }

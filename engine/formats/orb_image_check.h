@@ -18,8 +18,12 @@
 //   0, as every header this system writes: what the header edit (and
 //   ProcessHeaderSave) makes of a missing name. It holds no pixels by
 //   design;
-// - raw: a file of 512 bytes or more that reads as neither, such as pixel
-//   data behind a preamble of 512 bytes of its own;
+// - a short image: a file of more than 512 bytes whose header reads as one
+//   of this system (at least one column and one row, the reserved first 22
+//   bytes 0) but announces more pixels than the file holds, as a cut copy,
+//   another tool or a HEIGHT typed wrong leaves it;
+// - raw: a file of 512 bytes or more that reads as none of these, such as
+//   pixel data behind a preamble of 512 bytes of its own;
 // - of another kind, refused by every use: shorter than a header, of
 //   another raster format (the header reader's refusal, foreign_images.h),
 //   a text (every one of its first 512 bytes a byte of text), a zip package
@@ -30,19 +34,17 @@
 // What each use needs:
 // - the burn, pixels: an image (read_image_header);
 // - the header change, and the header editor before it shows a header, a
-//   header that is this system's: an image or the header alone
-//   (read_header_to_change);
+//   header that is this system's: an image, a short image or the header
+//   alone (read_header_to_change);
 // - every header written (the header change after its field is changed,
 //   the header edit, ProcessHeaderSave), a file with room for the header
 //   being written (check_header_fits): a missing or empty file, the header
-//   alone, an image that holds at least the pixels the new header
-//   announces, or a raw file whose bytes after the first 512 are exactly
-//   those pixels (so that no file of a kind not told above takes a header
-//   by chance, only raw pixels behind a 512-byte preamble). So a change
+//   alone, or a file of any other kind told above that holds at least the
+//   pixels the new header announces after its first 512 bytes. So a change
 //   that would announce more pixels than the file holds (a HEIGHT typed
-//   wrong) is refused before anything is written, and a whole header
-//   written over a raw file, or over an image whose header announces too
-//   much, keeps the file's bytes beyond the header.
+//   wrong) is refused before anything is written, a change that makes a
+//   short image fit its pixels is written, and a whole header written over
+//   raw pixels or an image keeps the file's bytes beyond the header.
 #pragma once
 
 #include <cstdint>
@@ -75,22 +77,21 @@ int64_t least_pixel_bytes(const OrbHeader &header);
 bool read_image_header(BinaryFile &file, OrbHeader &header, std::string_view why, const char *routine);
 
 // The same for a header that is to be changed, or shown to be changed: an
-// image of this system, or the header alone, which is taken as it stands.
-// A header of no column or no row is refused with the `why` "a header is
+// image of this system, a short image or the header alone, each taken as it
+// stands (whether the changed header fits is check_header_fits's to say). A
+// header of no column or no row is refused with the `why` "a header is
 // written only into an image with at least one of each".
 bool read_header_to_change(BinaryFile &file, OrbHeader &header, const char *routine);
 
 // Before `written` is laid over the first 512 bytes of the file open at
 // its start (the copy that OutputFile::update made): true when the file is
-// empty, the header alone, an image with room after its first 512 bytes
-// for the pixels `written` announces (as it will be read back: its image
-// type decides its depth), or a raw file that those pixels fill. Otherwise
-// false with the pending error under `routine`: the refusal of a file of
-// another kind (as read_image_header words it), or "Header not written:
-// it would announce 60 rows of 12 pixels of 8 bits (720 bytes), and i.img
-// holds 120 after its first 512." (for a raw file: "..., and raw.img, no
-// image of this system, holds 130 after its first 512, not exactly
-// that."). The file is left at its start.
+// empty, the header alone, or an image, a short image or a raw file with
+// room after its first 512 bytes for the pixels `written` announces (as it
+// will be read back: its image type decides its depth). Otherwise false
+// with the pending error under `routine`: the refusal of a file of another
+// kind (as read_image_header words it), or "Header not written: it would
+// announce 60 rows of 12 pixels of 8 bits (720 bytes), and i.img holds 120
+// after its first 512.". The file is left at its start.
 bool check_header_fits(BinaryFile &file, const OrbHeader &written, const char *routine);
 
 }  // namespace engine

@@ -22,15 +22,15 @@ namespace {
 // its length), so the first name is found as it is on disk.
 TextFile::Line next_line(TextFile &file, std::size_t &lines_read, std::string &line) {
     if (file.eof()) return TextFile::Line::kEnd;
-    const bool first = file.line_number() == 0;
-    TextFile::Line read = file.read_line_within(line, kMaxShortText + (first ? kByteOrderMark.size() : 0));
+    // The number of the line about to be read: a line cut at the limit is
+    // not counted by the file until it is passed over.
+    const int64_t number = file.line_number() + 1;
+    TextFile::Line read = file.read_line_within(line, kMaxShortText + (number == 1 ? kByteOrderMark.size() : 0));
     if (read == TextFile::Line::kEnd) return read;
-    if (first) {
-        const std::size_t mark = line.size() - without_byte_order_mark(line).size();
-        // A mark alone is an empty file.
-        if (mark > 0 && mark == line.size() && !file.line_ended()) return TextFile::Line::kEnd;
-        line.erase(0, mark);
-    }
+    const std::size_t mark = line.size() - without_byte_order_mark(line, number).size();
+    // A mark alone is an empty file.
+    if (mark > 0 && mark == line.size() && !file.line_ended()) return TextFile::Line::kEnd;
+    line.erase(0, mark);
     ++lines_read;
     if (read == TextFile::Line::kTooLong || line.size() > kMaxShortText) {
         line.resize(kMaxShortText);

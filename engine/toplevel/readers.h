@@ -13,7 +13,7 @@ namespace engine {
 
 // How the parameter text came from the bytes it was read from: as they
 // stand (UTF-8), or decoded from bytes that are no valid UTF-8, read as
-// Latin-1 (line_to_utf8), whose bytes may still name a file as an older
+// Latin-1 (text_to_utf8), whose bytes may still name a file as an older
 // system named it on disk. Decoded from a line of a command file or the
 // console's command line (kLatin1), a name is the bytes only where they
 // name a file that the decoded name does not; decoded from a caller's

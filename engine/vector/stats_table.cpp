@@ -205,8 +205,10 @@ bool read_text_table(TextFile &file, StatsTable &table) {
     while (file.read_line(line)) {
         line = line.substr(0, line.find('\r'));  // a line ends at a carriage return
         // Names and labels in any encoding become UTF-8, each line decided on
-        // its own (text_encoding.h), so that they match the map's names.
-        line = text_to_utf8(line);
+        // its own (text_encoding.h), so that they match the map's names; the
+        // byte-order mark that an editor put before the first line is none
+        // of its first label.
+        line = text_to_utf8(without_byte_order_mark(line, file.line_number()));
         const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos) continue;  // blank lines are passed over
         std::size_t quotes = 0;

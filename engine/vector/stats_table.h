@@ -67,11 +67,12 @@ struct StatsTable {
 StatsTable new_stats_table(const std::vector<std::pair<std::string, std::string>> &names);
 
 // Reads an existing text table, open for reading at its start, into the
-// table's rows (labels and columns_read too). Each line is read as UTF-8
-// where valid, else as Latin-1 (text_encoding.h), so a table written from
-// a Latin-1 map, in either encoding, matches that map's names (which are
-// read the same way); labels keep 20 characters, names 255. A file of nothing but
-// blanks, tabs and line ends holds no table. A first line with more than
+// table's rows (labels and columns_read too). A byte-order mark before the
+// first line is dropped; each line is read as UTF-8 where valid, else as
+// Latin-1 (text_encoding.h), so a table written from a Latin-1 map, in
+// either encoding, matches that map's names (which are read the same way);
+// labels keep 20 characters, names 255. A file of nothing but blanks, tabs
+// and line ends holds no table. A first line with more than
 // two double quotes is the header; otherwise the first line is already
 // data and the labels are "stats", "1", "2", ... Each data line belongs to
 // the next feature and must begin with its first name (quoted names may

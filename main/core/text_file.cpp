@@ -21,7 +21,7 @@
 #include <unistd.h>
 
 QString decodeTextLine(const QByteArray &bytes) {
-    return QString::fromStdString(engine::line_to_utf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    return QString::fromStdString(engine::text_to_utf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
 }
 
 QString decodeTextBuffer(const char *text, std::size_t size) {
@@ -116,8 +116,11 @@ bool TextFileIn::readLine(QString &line) {
         close();
         return false;
     }
-    lastLineLatin1_ = engine::line_is_latin1(bytes);
-    line = decodeTextLine(QByteArray(bytes.data(), qsizetype(bytes.size())));
+    // The byte-order mark that an editor put before the first line is no
+    // part of it (text_encoding.h).
+    const std::string_view lineBytes = engine::without_byte_order_mark(bytes, file_.line_number());
+    lastLineLatin1_ = !engine::is_utf8(lineBytes);
+    line = decodeTextLine(QByteArray(lineBytes.data(), qsizetype(lineBytes.size())));
     return true;
 }
 

@@ -58,9 +58,10 @@ private:
 };
 
 // Decodes one line's bytes as the engine and the console program read a
-// line (engine::line_to_utf8): UTF-8 when valid, less a byte-order mark at
-// its start, else Latin-1. So a line of a batch file, a list or a table
-// reads the same here as in the engine and the console program.
+// line (engine::text_to_utf8): UTF-8 when valid, else Latin-1. So a line of
+// a batch file, a list or a table reads the same here as in the engine and
+// the console program. readLine drops the byte-order mark before the first
+// line of a file first (engine::without_byte_order_mark).
 QString decodeTextLine(const QByteArray &bytes);
 
 // Decodes a text that a library wrote into a buffer of `size` bytes, as a

@@ -505,7 +505,7 @@ void FormProject::ProjectRedraw() {
                     LegTitle = ProjectLegendTitle(row.Descriptor, choices);
                 form = WindowOf(n);
                 if (form == nullptr || unloaded_) return;
-                form->LabelBox(CommandCallOf(name, parameters));
+                form->LabelBox(CommandCallOf(name, ItemParameterFields(parameters)));
             }
         }
     } catch (const std::exception &e) {

@@ -62,6 +62,12 @@ bool ParseFunctionAndParameters(QString &list, QString &name, QString &params) {
     }
 }
 
+QString ItemParameterFields(const QString &params) {
+    QStringList fields = params.split(u',');
+    for (QString &field : fields) field = field.trimmed();
+    return fields.join(u',');
+}
+
 bool FillVariables(const QString &choices, QString &parameters) {
     QString rest = choices;
     while (!rest.isEmpty()) {

@@ -54,6 +54,12 @@ inline constexpr int kItemCaptionCount = 16;
 // none). False for an empty list or an empty name, nothing taken then.
 bool ParseFunctionAndParameters(QString &list, QString &name, QString &params);
 
+// A command's parameter text as a project hands it to a window: each field
+// (the text between two commas) without the blanks around it, as a played
+// line's or a request's values are read, so that " ramp.clr" after a comma
+// names the file ramp.clr. The commas stay where they are.
+QString ItemParameterFields(const QString &params);
+
 // Puts the substitutions of a variable-choice text in place of their
 // placeholders in `parameters`. An entry without a name or a substitution
 // ends the work. A placeholder that occurs more often than its substitution

@@ -146,3 +146,46 @@ TEST_F(HeaderCommands, AnImageThatCannotBeReplacedSaysWhy) {
     EXPECT_EQ(change.exit_code, 1);
     EXPECT_EQ(read("kept/h.img"), before);
 }
+
+// Files that hold more or fewer pixels than a header announces, as a user
+// meets them: raw pixels behind a 512-byte preamble take the edit's header
+// when they hold its pixels, a trailer beyond them kept; an image whose
+// header announces more rows than it holds is put right by the change of
+// HEIGHT that makes it fit; a header that announces more than the file
+// holds is refused either way, the file kept.
+TEST_F(HeaderCommands, HeadersFitThePixelsTheFileHolds) {
+    const std::string edit = "P H E, \"f.img, made, 200, 3, 10, 12, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0\"\r\n";
+    const std::string tall_header = orb_file_bytes(placed_header(60, 12, 0, 0));
+    const struct {
+        const char *what;
+        std::string before;  // the file's bytes
+        std::string command;
+        int height;  // the rows announced afterwards, 0: refused, the file kept
+    } cases[] = {
+        {"raw, 119 bytes", std::string(512, '\0') + std::string(119, '\x05'), edit, 0},
+        {"raw, 120 bytes", std::string(512, '\0') + std::string(120, '\x05'), edit, 10},
+        {"raw, 121 bytes", std::string(512, '\0') + std::string(121, '\x05'), edit, 10},
+        {"raw, 130 bytes", std::string(512, '\0') + std::string(130, '\x05'), edit, 10},
+        {"short image, its title", tall_header + std::string(120, '\x05'), "P H C, \"f.img, TITLE, x\"\r\n", 0},
+        {"short image, HEIGHT 11", tall_header + std::string(120, '\x05'), "P H C, \"f.img, HEIGHT, 11\"\r\n", 0},
+        {"short image, HEIGHT 10", tall_header + std::string(120, '\x05'), "P H C, \"f.img, HEIGHT, 10\"\r\n", 10},
+        {"short image, the edit", tall_header + std::string(120, '\x05'), edit, 10},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write("f.img", c.before);
+        const ProgramResult result = run_file(c.command);
+        if (c.height == 0) {
+            EXPECT_EQ(result.exit_code, 1);
+            EXPECT_NE(
+                error_of(result).find("f.img holds " + std::to_string(c.before.size() - 512) + " after its first 512."),
+                std::string::npos)
+                << result.out;
+            EXPECT_EQ(read("f.img"), c.before);
+            continue;
+        }
+        EXPECT_EQ(result.exit_code, 0) << result.out;
+        EXPECT_EQ(header_of(path("f.img")).HEIGHT, c.height);
+        EXPECT_EQ(read("f.img").substr(512), c.before.substr(512));
+    }
+}

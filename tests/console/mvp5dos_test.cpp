@@ -444,9 +444,9 @@ TEST_F(Mvp5dos, OutputsWithoutPixelsAreRefusedAndTheOldFileKept) {
 
 // Each line of a command file, and the command line, is read as the main
 // program reads a batch line: UTF-8 where it is valid UTF-8, else Latin-1
-// (a byte-order mark at its start dropped). A Latin-1 file written by an
-// older tool then names the same files as its UTF-8 copy, and a title
-// reaches the header as UTF-8 whichever encoding gave it.
+// (a byte-order mark before the file's first line dropped). A Latin-1 file
+// written by an older tool then names the same files as its UTF-8 copy, and
+// a title reaches the header as UTF-8 whichever encoding gave it.
 TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
     engine::OrbHeader h;
     h.WIDTH = h.HEIGHT = 2;
@@ -505,6 +505,22 @@ TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
         EXPECT_EQ(read("t.img").substr(engine::orb_offset::TITLE, engine::kOrbTitleLength),
                   c.title + std::string(engine::kOrbTitleLength - c.title.size(), ' '));
     }
+}
+
+// The byte-order mark belongs before a file's first line only: on a later
+// line (two files joined, say) its bytes are the line's, so its command is
+// no command, the run stops there and the line before it is done.
+TEST_F(Mvp5dos, AByteOrderMarkOnALaterLineIsTheLines) {
+    engine::OrbHeader h;
+    h.WIDTH = h.HEIGHT = 2;
+    write("t.img", orb_file_bytes(h, std::string(4, '\x05')));
+    write("run.cmd",
+          "\xef\xbb\xbfP H C, \"t.img, TITLE, first\"\r\n"
+          "\xef\xbb\xbfP H C, \"t.img, TITLE, second\"\r\n");
+    const ProgramResult r = run({"run.cmd"});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_NE(r.out.find("\xef\xbb\xbfP H C"), std::string::npos) << r.out;
+    EXPECT_EQ(read("t.img").substr(engine::orb_offset::TITLE, 6), "first ");
 }
 
 // What the engine tells of a command that succeeded is printed before the

@@ -247,10 +247,10 @@ TEST_F(HeaderCommands, FilesOfOtherKindsTakeNoHeader) {
     }
 }
 
-// What each command asks of a file that reads as a header: the change, an
-// image that holds its pixels; the edit, room after the first 512 bytes for
-// the pixels of the header it writes. Either writes only a header that the
-// file holds the pixels of; a file that does not take it is kept.
+// What each command asks of a file that reads as a header: the change, a
+// header of this system; the edit, any file but of another kind. Either
+// writes only a header whose pixels the file holds after its first 512
+// bytes; a file that does not take it is kept.
 TEST_F(HeaderCommands, AHeaderIsWrittenOnlyWhereTheFileHoldsItsPixels) {
     const std::vector<uint8_t> pixels = counting_pixels(30 * 40);
     write_grid_image(path("i.img"), placed_header(30, 40, 0, 0), pixels);
@@ -263,14 +263,12 @@ TEST_F(HeaderCommands, AHeaderIsWrittenOnlyWhereTheFileHoldsItsPixels) {
     write_grid_image(path("nibble_short.img"), placed_header(30, 40, 0, 0, 204), counting_pixels(30 * 40 / 2 - 1));
     write_bytes(path("small.bin"), std::string("\0\1\2", 3));
 
-    const std::string fewer = " holds fewer pixels than its header announces.";
-    // The refusal of the edit's header, 30 rows of 40 pixels of 8 bits, by
-    // an image, or a file that holds no image of its own (`raw`), that
-    // holds `held` bytes after its header.
-    const auto no_room = [this](const char *file, int held, bool raw) {
-        return "Header not written: it would announce 30 rows of 40 pixels of 8 bits (1200 bytes), and " + path(file) +
-               (raw ? ", no image of this system," : "") + " holds " + std::to_string(held) + " after its first 512" +
-               (raw ? ", not exactly that." : ".");
+    // The refusal of a header of 30 rows of 40 pixels of `bits` bits by a
+    // file that holds `held` bytes after its first 512.
+    const auto no_room = [this](const char *file, int bits, int held) {
+        return "Header not written: it would announce 30 rows of 40 pixels of " + std::to_string(bits) + " bits (" +
+               std::to_string(30 * 40 * bits / 8) + " bytes), and " + path(file) + " holds " + std::to_string(held) +
+               " after its first 512.";
     };
     const struct {
         const char *file;
@@ -278,14 +276,14 @@ TEST_F(HeaderCommands, AHeaderIsWrittenOnlyWhereTheFileHoldsItsPixels) {
     } cases[] = {
         {"i.img", "", ""},
         {"longer.img", "", ""},
-        {"nibble.img", "", no_room("nibble.img", 600, false)},
-        {"short.img", "Image " + path("short.img") + fewer, no_room("short.img", 1199, true)},
-        {"deep.img", "Image " + path("deep.img") + fewer, ""},
+        {"nibble.img", "", no_room("nibble.img", 8, 600)},
+        {"short.img", no_room("short.img", 8, 1199), no_room("short.img", 8, 1199)},
+        {"deep.img", no_room("deep.img", 16, 1200), ""},
         {"narrow.img",
          "Image " + path("narrow.img") +
              " has 0 columns and 30 rows; a header is written only into an image with at least one of each",
          ""},
-        {"nibble_short.img", "Image " + path("nibble_short.img") + fewer, no_room("nibble_short.img", 599, true)},
+        {"nibble_short.img", no_room("nibble_short.img", 4, 599), no_room("nibble_short.img", 8, 599)},
         {"small.bin",
          "Unable to read file \"" + path("small.bin") + "\": Read beyond end of file.",
          "Unable to read file \"" + path("small.bin") + "\": Read beyond end of file."},
@@ -394,41 +392,95 @@ TEST_F(HeaderCommands, TheHeaderAloneTakesChangesAndEdits) {
     EXPECT_FALSE(run("P H E", path("p.bin") + edit));
     EXPECT_EQ(error(),
               "Header not written: it would announce 10 rows of 12 pixels of 8 bits (120 bytes), and " + path("p.bin") +
-                  ", no image of this system, holds 0 after its first 512, not exactly that.");
+                  " holds 0 after its first 512.");
     EXPECT_EQ(read_bytes(path("p.bin")), preamble);
 }
 
 // The header edit keeps an existing file's bytes beyond the header: raw
-// pixels behind a preamble of 512 bytes of their own take the header whose
-// pixels fill the rest of the file (no other, so that data of a kind not
-// told takes no header by chance), and so does an image whose header
-// announces more than it holds (written wrong by another program), which
-// the header change refuses.
+// pixels behind a preamble of 512 bytes of their own take a header whose
+// pixels they hold, as an image does, whatever lies beyond those pixels
+// (a trailer, more rows); a header that announces more is refused.
 TEST_F(HeaderCommands, TheEditGivesARawFileAHeader) {
     std::string preamble;
     for (int i = 0; i < 512; ++i) preamble += static_cast<char>(i % 256);
-    const std::vector<uint8_t> pixels = counting_pixels(120);
-    const std::string raw = preamble + std::string(pixels.begin(), pixels.end());
-    write_bytes(path("raw.img"), raw);
-    const std::string edit = ", made, 200, 3, 10, 12, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0";
-    for (const char *sides : {"11, 12", "10, 11"}) {
-        SCOPED_TRACE(sides);
-        EXPECT_FALSE(run(
-            "P H E", path("raw.img") + ", made, 200, 3, " + sides + ", 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0"));
-        EXPECT_NE(error().find("holds 120 after its first 512, not exactly that."), std::string::npos) << error();
-        EXPECT_EQ(read_bytes(path("raw.img")), raw);
+    const struct {
+        int held;           // bytes after the preamble
+        const char *sides;  // the edit's rows and columns
+        bool written;
+    } cases[] = {
+        {120, "10, 12", true},
+        {121, "10, 12", true},
+        {130, "10, 12", true},
+        {220, "10, 12", true},
+        {120, "10, 11", true},
+        {120, "1, 1", true},
+        {119, "10, 12", false},
+        {120, "11, 12", false},
+        {120, "10, 13", false},
+        {0, "10, 12", false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.held) + " bytes, " + c.sides);
+        const std::vector<uint8_t> pixels = counting_pixels(c.held, 7);
+        const std::string raw = preamble + std::string(pixels.begin(), pixels.end());
+        write_bytes(path("raw.img"), raw);
+        const bool written = run(
+            "P H E", path("raw.img") + ", made, 200, 3, " + c.sides + ", 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0");
+        if (!c.written) {
+            EXPECT_FALSE(written);
+            EXPECT_NE(
+                error().find(", and " + path("raw.img") + " holds " + std::to_string(c.held) + " after its first 512."),
+                std::string::npos)
+                << error();
+            EXPECT_EQ(read_bytes(path("raw.img")), raw);
+            continue;
+        }
+        ASSERT_TRUE(written) << error();
+        EXPECT_EQ(read_bytes(path("raw.img")).substr(512), raw.substr(512));
+        EXPECT_EQ(hdr_title(header_of(path("raw.img"))).substr(0, 5), "made ");
     }
-    ASSERT_TRUE(run("P H E", path("raw.img") + edit)) << error();
-    EXPECT_EQ(read_bytes(path("raw.img")).substr(512), raw.substr(512));
-    EXPECT_EQ(hdr_title(header_of(path("raw.img"))).substr(0, 5), "made ");
+}
 
-    write_grid_image(path("tall.img"), placed_header(60, 12, 0, 0), pixels);
-    const std::string tall = read_bytes(path("tall.img"));
-    EXPECT_FALSE(run("P H C", path("tall.img") + ", HEIGHT, 10"));
-    EXPECT_EQ(read_bytes(path("tall.img")), tall);
-    ASSERT_TRUE(run("P H E", path("tall.img") + edit)) << error();
-    EXPECT_EQ(header_of(path("tall.img")).HEIGHT, 10);
-    EXPECT_EQ(read_bytes(path("tall.img")).substr(512), tall.substr(512));
+// An image whose header announces more rows than the file holds (a cut
+// copy, another program's, or a HEIGHT typed wrong before such a change was
+// refused) is put right by the change that makes it fit its pixels, as by
+// a whole header edit; a change that leaves it announcing more is refused,
+// the file kept.
+TEST_F(HeaderCommands, AShortImageIsPutRightByTheChangeThatMakesItFit) {
+    const struct {
+        const char *command, *values;
+        int height;  // the rows announced afterwards; 60: refused
+    } cases[] = {
+        {"P H C", "TITLE, x", 60},
+        {"P H C", "HEIGHT, 11", 60},
+        {"P H C", "WIDTH, 6", 60},         // 60 rows of 6 pixels: 360 bytes
+        {"P H C", "IMAGE_TYPE, 204", 60},  // 60 rows of 12 pixels of 4 bits: 360 bytes
+        {"P H C", "HEIGHT, 10", 10},
+        {"P H C", "HEIGHT, 5", 5},
+        {"P H E", "made, 200, 3, 10, 12, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0", 10},
+        {"P H E", "made, 200, 3, 11, 12, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0", 60},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " " + c.values);
+        write_grid_image(path("tall.img"), placed_header(60, 12, 0, 0), counting_pixels(120));
+        const std::string tall = read_bytes(path("tall.img"));
+        const bool written = run(c.command, path("tall.img") + ", " + c.values);
+        EXPECT_EQ(read_bytes(path("tall.img")).substr(512), tall.substr(512));
+        EXPECT_EQ(header_of(path("tall.img")).HEIGHT, c.height);
+        if (c.height != 60) {
+            EXPECT_TRUE(written) << error();
+            continue;
+        }
+        EXPECT_FALSE(written);
+        EXPECT_NE(error().find(", and " + path("tall.img") + " holds 120 after its first 512."), std::string::npos)
+            << error();
+        EXPECT_EQ(read_bytes(path("tall.img")), tall);
+    }
+    // A map burn needs pixels: a short image stays refused there.
+    write_grid_image(path("tall.img"), placed_header(60, 12, 0, 0), counting_pixels(120));
+    write_bytes(path("m.bna"), "\"17\",\"\",1\r\n0.5,-0.5\r\n");
+    EXPECT_FALSE(run("P I M", path("m.bna") + ", " + path("tall.img")));
+    EXPECT_EQ(error(), "Image " + path("tall.img") + " holds fewer pixels than its header announces.");
 }
 
 // A changed header that cannot replace the old file says why, as every

@@ -307,7 +307,12 @@ TEST_F(HeaderExports, OnlyAHeaderOfThisSystemIsOpenedAndSaved) {
     std::ofstream(path("raw.img"), std::ios::binary) << std::string(512, '\0') << "pixels";
     const ImageHeader sampled = sample();
     ASSERT_EQ(save_(&sampled, path("alone.img").c_str()), 1) << error().first;
+    // write_image's reserved bytes are not those of a header of this
+    // system: cut short, it is no image to open.
     const std::string fewer = " holds fewer pixels than its header announces.";
+    // A header of this system on fewer pixels than it announces opens, so
+    // that it can be put right; a save that still announces more is refused.
+    std::ofstream(path("cut.img"), std::ios::binary) << bytes_of(path("alone.img")) << "pixel";
     const struct {
         const char *file;
         std::string check, save;  // the messages; empty: done
@@ -320,7 +325,12 @@ TEST_F(HeaderExports, OnlyAHeaderOfThisSystemIsOpenedAndSaved) {
         {"short.img",
          "Image " + path("short.img") + fewer,
          "Header not written: it would announce 2 rows of 3 pixels of 8 bits (6 bytes), and " + path("short.img") +
-             ", no image of this system, holds 5 after its first 512, not exactly that.",
+             " holds 5 after its first 512.",
+         nullptr},
+        {"cut.img",
+         "",
+         "Header not written: it would announce 2 rows of 3 pixels of 8 bits (6 bytes), and " + path("cut.img") +
+             " holds 5 after its first 512.",
          nullptr},
         {"tiny.img",
          "Unable to read file \"" + path("tiny.img") + "\": Read beyond end of file.",

@@ -187,6 +187,38 @@ TEST_F(StatsTables, ReadingAnExistingTable) {
     }
 }
 
+// A byte-order mark that an editor put before the table is no part of its
+// first label or name: the table is read and extended as without it, and
+// written anew without it. Elsewhere the same bytes are part of a line.
+TEST_F(StatsTables, AByteOrderMarkBeforeTheTableIsNoPartOfIt) {
+    const std::string mark = "\xef\xbb\xbf";
+    const struct {
+        const char *what;
+        std::string text;
+        std::string first_line;  // the first line written back, one column added
+    } cases[] = {
+        {"before the header", mark + kNewTable, "\"stats\", \"code\", \"1\", \"2\", \"new\""},
+        {"before a Latin-1 header",
+         mark + "\"r\xe9gion\", \"code\", \"1\"\r\n\"A\", \"x\", 3\r\n\"B\", \"y\", 7\r\n",
+         "\"r\xc3\xa9gion\", \"code\", \"1\", \"new\""},
+        {"before a first data line", mark + "A, x, 3, 12\r\nB, y, 4, 5\r\n", "\"stats\", \"1\", \"2\", \"3\", \"new\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        StatsTable t = features();
+        ASSERT_TRUE(read(c.text, t)) << engine::dll_error_message();
+        EXPECT_EQ(t.rows[0].values.front(), 3);
+        t.set_value(0, t.add_column("new", "test"), 1);
+        const std::string written = saved(t, 0);
+        EXPECT_EQ(written.substr(0, written.find("\r\n")), c.first_line);
+    }
+    // On a later line the bytes are the line's: a name that is no feature.
+    StatsTable t = features();
+    EXPECT_FALSE(read("\"stats\", \"code\", \"1\"\r\n" + mark + "A, x, 1\r\n", t));
+    EXPECT_EQ(engine::dll_error_message(),
+              "Feature name [" + mark + "A] in stats file row 2 does not match feature name [A] in map file.");
+}
+
 TEST_F(StatsTables, AnEmptyFileHoldsNoTable) {
     StatsTable t = features();
     ASSERT_TRUE(read(" \t\r\n\r\n", t));

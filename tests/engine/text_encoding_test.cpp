@@ -115,27 +115,42 @@ TEST(TextEncoding, CutsCountBytesOrCharacters) {
     EXPECT_EQ(utf8_prefix_bytes("abc\xe9\xe9", 4), "abc\xe9");
 }
 
-// A line as the main program reads one: a byte-order mark at its start is
-// dropped before the line is decoded, whatever follows it.
-TEST(TextEncoding, LinesLoseTheirByteOrderMark) {
+// A line as every reader of a text takes it: a byte-order mark at the
+// start of the text's first line is dropped before the line is decoded,
+// whatever follows it; on any later line the same bytes are the line's.
+TEST(TextEncoding, OnlyTheFirstLineLosesItsByteOrderMark) {
     const struct {
         const char *what;
-        std::string bytes, line;
+        std::string bytes;
+        int64_t line_number;
+        std::string line;
     } cases[] = {
-        {"UTF-8 with a mark", "\xef\xbb\xbfP H C, \"R\xc3\xa9gion\"", "P H C, \"R\xc3\xa9gion\""},
+        {"UTF-8 with a mark", "\xef\xbb\xbfP H C, \"R\xc3\xa9gion\"", 1, "P H C, \"R\xc3\xa9gion\""},
         {"ASCII with a mark",
          "\xef\xbb\xbf"
          "abc",
+         1,
          "abc"},
-        {"a mark alone", "\xef\xbb\xbf", ""},
-        {"a mark inside stays", "a\xef\xbb\xbf", "a\xef\xbb\xbf"},
-        {"a mark before Latin-1", "\xef\xbb\xbfR\xe9gion", "R\xc3\xa9gion"},
+        {"a mark alone", "\xef\xbb\xbf", 1, ""},
+        {"a mark inside stays", "a\xef\xbb\xbf", 1, "a\xef\xbb\xbf"},
+        {"two marks, one dropped", "\xef\xbb\xbf\xef\xbb\xbf", 1, "\xef\xbb\xbf"},
+        {"a mark before Latin-1", "\xef\xbb\xbfR\xe9gion", 1, "R\xc3\xa9gion"},
         {"a mark before a command of Latin-1",
          "\xef\xbb\xbfP I N, \"b\xe9.img, 3, 3, 1\"",
+         1,
          "P I N, \"b\xc3\xa9.img, 3, 3, 1\""},
-        {"Latin-1", "R\xe9gion", "R\xc3\xa9gion"},
+        {"Latin-1", "R\xe9gion", 1, "R\xc3\xa9gion"},
+        {"a mark on the second line stays",
+         "\xef\xbb\xbf"
+         "abc",
+         2,
+         "\xef\xbb\xbf"
+         "abc"},
+        {"a mark on a later line before Latin-1", "\xef\xbb\xbfR\xe9gion", 7, "\xc3\xaf\xc2\xbb\xc2\xbfR\xc3\xa9gion"},
+        {"no line read yet", "\xef\xbb\xbf", 0, "\xef\xbb\xbf"},
     };
-    for (const auto &c : cases) EXPECT_EQ(line_to_utf8(c.bytes), c.line) << c.what;
+    for (const auto &c : cases)
+        EXPECT_EQ(text_to_utf8(without_byte_order_mark(c.bytes, c.line_number)), c.line) << c.what;
 }
 
 // A line read as Latin-1 gives its bytes back: the decoded text of every
@@ -176,11 +191,12 @@ TEST(TextEncoding, Latin1LinesGiveTheirBytesBack) {
     };
     for (const auto &c : lines) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(line_is_latin1(c.bytes), c.latin1);
+        const std::string_view first_line = without_byte_order_mark(c.bytes, 1);
+        EXPECT_EQ(!is_utf8(first_line), c.latin1);
         if (!c.latin1) continue;
         std::string bytes = c.bytes;
         if (bytes.starts_with("\xef\xbb\xbf")) bytes.erase(0, 3);
-        EXPECT_EQ(utf8_to_latin1(line_to_utf8(c.bytes)), bytes);
+        EXPECT_EQ(utf8_to_latin1(text_to_utf8(first_line)), bytes);
     }
     EXPECT_EQ(utf8_to_latin1("plain"), "plain");
     EXPECT_EQ(utf8_to_latin1("\xc3\xbf"), "\xff");

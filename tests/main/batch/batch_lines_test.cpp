@@ -69,8 +69,8 @@ TEST(BatchLineForm, NameAndParameterText) {
 class BatchStore : public BatchBench {};
 
 // A batch file's line ends at LF, CR LF or CR alone, in any mix; a
-// continuation joins lines whatever ends them, and a byte-order mark goes
-// before its line is decoded.
+// continuation joins lines whatever ends them, and a byte-order mark before
+// the first line goes before that line is decoded.
 TEST_F(BatchStore, EveryLineEndEndsABatchLine) {
     const QStringList three = {"A, \"1\"", "B, \"2\"", "C, \"3\""};
     const struct {
@@ -87,6 +87,10 @@ TEST_F(BatchStore, EveryLineEndEndsABatchLine) {
          "\xef\xbb\xbf"
          "A, \"\xe9\"\rB, \"2\"",
          {"A, \"\u00e9\"", "B, \"2\""}},
+        {"a byte-order mark before a later line is the line's",
+         "A, \"1\"\r\n\xef\xbb\xbf"
+         "B, \"2\"",
+         {"A, \"1\"", "\ufeffB, \"2\""}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ends);

@@ -404,10 +404,11 @@ TEST_F(HeaderEditor, AnUnreadableHeaderIsReportedWithTheEnginesMessage) {
 }
 
 // The editor opens only a header of this system: a text, a vector map, a
-// colour table, a workbook or a file that holds a header without its
-// pixels is refused with the engine's reason, shown as an unreadable
-// header is, and Save writes nothing into it. The header alone, as the
-// editor's own save makes it for a missing name, opens and is saved.
+// colour table or a workbook is refused with the engine's reason, shown as
+// an unreadable header is, and Save writes nothing into it. The header
+// alone, as the editor's own save makes it for a missing name, opens and
+// is saved; so does an image whose header announces more pixels than it
+// holds, once its height is made to fit them.
 TEST_F(HeaderEditor, OnlyAHeaderOfThisSystemIsOpened) {
     const QByteArray lines = QByteArray::fromStdString(not_images::text_lines());
     images.write("notes.txt", lines);
@@ -425,7 +426,6 @@ TEST_F(HeaderEditor, OnlyAHeaderOfThisSystemIsOpened) {
         {"map.bna", " is a text file, not an ORB image."},
         {"grey.clr", " is a text file, not an ORB image."},
         {"table.xlsx", " is a zip package (a workbook), not an ORB image."},
-        {"short.img", " holds fewer pixels than its header announces."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.file);
@@ -435,9 +435,8 @@ TEST_F(HeaderEditor, OnlyAHeaderOfThisSystemIsOpened) {
         const QByteArray before = images.bytes(QString::fromLatin1(c.file));
         auto form = open(path);
         ASSERT_EQ(messages.messages.size(), 1);
-        const QString image = QString::fromLatin1(c.file) == "short.img" ? QStringLiteral("Image ") : QString();
         EXPECT_EQ(messages.messages[0].text,
-                  "Error =  " + image + path + QString::fromLatin1(c.refusal) + "\r\nRoutine =  ProcessImageCheck");
+                  "Error =  " + path + QString::fromLatin1(c.refusal) + "\r\nRoutine =  ProcessImageCheck");
         EXPECT_EQ(form->ImageTypeCombo->currentIndex(), -1);
         EXPECT_TRUE(form->Heightbox->text().isEmpty());
         form->ButtonOK->click();
@@ -458,6 +457,29 @@ TEST_F(HeaderEditor, OnlyAHeaderOfThisSystemIsOpened) {
     ASSERT_TRUE(opened->Closed());
     EXPECT_EQ(HeaderTitle(HeaderImages::read(alone)), "Alone");
     EXPECT_EQ(images.bytes("alone.img").size(), 512);
+
+    // An image one byte short of its second row: opened; saved as it stands
+    // it is refused, kept byte for byte; with one row it is saved.
+    messages.messages.clear();
+    const QString shortImage = images.path("short.img");
+    const QByteArray shortBytes = images.bytes("short.img");
+    auto mended = open(shortImage);
+    EXPECT_TRUE(messages.messages.isEmpty());
+    EXPECT_EQ(mended->Heightbox->text(), "2");
+    type(mended->TitleBox, "Mended");
+    mended->ButtonOK->click();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text,
+              "Error =  Header not written: it would announce 2 rows of 3 pixels of 8 bits (6 bytes), and " +
+                  shortImage + " holds 5 after its first 512.\r\nRoutine =  ProcessHeaderSave");
+    EXPECT_FALSE(mended->Closed());
+    EXPECT_EQ(images.bytes("short.img"), shortBytes);
+    type(mended->Heightbox, "1");
+    mended->ButtonOK->click();
+    ASSERT_TRUE(mended->Closed());
+    EXPECT_EQ(HeaderImages::read(shortImage).Height, 1);
+    EXPECT_EQ(HeaderTitle(HeaderImages::read(shortImage)), "Mended");
+    EXPECT_EQ(images.bytes("short.img").mid(512), shortBytes.mid(512));
 
     // While a batch is debugged the header comes from the line, and the save
     // refuses the file the line names.

@@ -105,6 +105,23 @@ TEST(ParseFunctionAndParameters, EmptyListOrNameGivesFalse) {
     EXPECT_EQ(params, QStringLiteral("p"));
 }
 
+// A window is handed each field of an item without the blanks around it,
+// the commas where they stand.
+TEST(ItemParameterFields, DropTheBlanksAroundEachField) {
+    const struct {
+        const char *params, *handed;
+    } cases[] = {
+        {"i1.img, , ramp.clr", "i1.img,,ramp.clr"},
+        {" a.img ,0,0,0,0,\tx.clr\t", "a.img,0,0,0,0,x.clr"},
+        {"10, 20, Main road ", "10,20,Main road"},
+        {"a b.img,c  d.clr", "a b.img,c  d.clr"},
+        {"", ""},
+        {" , ", ","},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ItemParameterFields(QString::fromUtf8(c.params)), QString::fromUtf8(c.handed)) << c.params;
+}
+
 // ---------------------------------------------------------------------------
 // Placeholders
 

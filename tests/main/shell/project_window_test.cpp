@@ -229,9 +229,35 @@ TEST_F(ProjectWindow, SavedInAnotherFolderItsRelativeNamesAreWrittenAbsolute) {
     EXPECT_EQ(QDir::currentPath(), QFileInfo(saved).absolutePath());
     const std::vector<QString> expected = {
         "New:Project Init|",
-        "New:File Open Image|" + working + "/four.img, ," + working + "/sub/two.clr",
+        "New:File Open Image|" + working + "/four.img,," + working + "/sub/two.clr",
         "New:File Open Map|" + working + "/roads.bna,0,1",
         "New:Draw Text|10,20,Main road",
+    };
+    EXPECT_EQ(handed, expected);
+}
+
+// An item's fields reach its window without the blanks around them, as a
+// request's do: a relative colour table written after a blank names the
+// file beside the project, and so does a value a placeholder puts there.
+TEST_F(ProjectWindow, AnItemsFieldsReachTheWindowWithoutTheirBlanks) {
+    const QString path = write(QStringLiteral("blanks.prj"),
+                               {"[Parameters]",
+                                "Image,File Open Image,\"i1.img, , ramp.clr\"",
+                                "Rain,File Open Image,\" %IMG% ,,%CLR% \"",
+                                "[Variables]",
+                                "[IMG]",
+                                "rain, rain2001.img ",
+                                "[CLR]",
+                                "ramp, ramp.clr",
+                                "[Settings]",
+                                "[Window1]",
+                                "Image, Y, ",
+                                "Rain, Y, IMG=rain=rain2001.img,CLR=ramp= ramp.clr"});
+    ASSERT_NE(open(path, QStringLiteral("1"), QStringLiteral("1")), nullptr);
+    const std::vector<QString> expected = {
+        "New:Project Init|",
+        "New:File Open Image|i1.img,,ramp.clr",
+        "New:File Open Image|rain2001.img,,ramp.clr",
     };
     EXPECT_EQ(handed, expected);
 }
