@@ -146,6 +146,9 @@ void RequestMode::caption(const QString &suffix) {
 
 void RequestMode::CommunicationsInit() {
     timer_.stop();
+    // The requests found waiting are counted again by the new folders' poll.
+    deadline_.stop();
+    waitingOnUser_.clear();
     on_ = false;
     // A window that has closed serves no request.
     if (stopped_) return;

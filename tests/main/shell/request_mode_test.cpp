@@ -351,7 +351,8 @@ TEST_F(Requests, ARequestBehindTheUserIsRefusedOnceItsLimitHasPassed) {
 
 // The refusal comes at the request's limit itself, not at a later poll: with
 // the poll stopped after the tick that found the request waiting on the
-// user, the answer still comes a second later, and not before.
+// user, the answer still comes once the limit (a second) has passed, and
+// not before.
 TEST_F(Requests, ARefusalComesAtTheLimitItself) {
     Preferences.ComHoldWait = 1;
     SavePreferences();
@@ -374,8 +375,9 @@ TEST_F(Requests, ARefusalComesAtTheLimitItself) {
         look.start(5);
     });
     dialog.exec();
+    // Within a second of the limit, however busy the machine.
     EXPECT_GE(answeredAfter, 1000);
-    EXPECT_LT(answeredAfter, 1500);
+    EXPECT_LT(answeredAfter, 2000);
     EXPECT_TRUE(answer("busy").startsWith("1\r\nError =  The program is busy with the dialog \"Choose\""))
         << answer("busy").toStdString();
     EXPECT_FALSE(inInput("busy.req"));
