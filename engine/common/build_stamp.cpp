@@ -70,42 +70,79 @@ std::string refusal(const std::string &program, const std::string &path, const s
 
 const char *ownStamp() { return VELDRA_BUILD_STAMP; }
 
-std::optional<std::string> loadedStamp(const std::string &path, const char *symbol) {
-    // A handle on the object only when it is loaded already: nothing of it
-    // runs for the lookup.
-    void *handle = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD);
-    if (handle == nullptr) return std::nullopt;
+namespace {
+
+// What one loaded object carries under a stamp's symbol.
+struct OwnSymbol {
+    // The object itself defines the symbol (a lookup through a handle also
+    // finds the libraries the object needs; theirs is not its own).
+    bool defined = false;
+    // The text it holds: data of a size, not code or a symbol of another
+    // kind, read as a text of at most that size.
     std::optional<std::string> stamp;
+};
+
+OwnSymbol ownSymbol(void *handle, const char *symbol) {
+    OwnSymbol own;
     void *object = nullptr;
     void *address = dlsym(handle, symbol);
     Dl_info where{};
     void *owner = nullptr;
     void *entry = nullptr;
-    // The object's own symbol (a lookup through a handle also finds the
-    // libraries the object needs), and a text: data of a size, not code or a
-    // symbol of another kind, read as a text of at most that size.
-    if (address != nullptr && dlinfo(handle, RTLD_DI_LINKMAP, &object) == 0 &&
-        dladdr1(address, &where, &owner, RTLD_DL_LINKMAP) != 0 && owner == object &&
-        dladdr1(address, &where, &entry, RTLD_DL_SYMENT) != 0 && entry != nullptr && where.dli_saddr == address) {
+    if (address == nullptr || dlinfo(handle, RTLD_DI_LINKMAP, &object) != 0 ||
+        dladdr1(address, &where, &owner, RTLD_DL_LINKMAP) == 0 || owner != object)
+        return own;
+    own.defined = true;
+    if (dladdr1(address, &where, &entry, RTLD_DL_SYMENT) != 0 && entry != nullptr && where.dli_saddr == address) {
         const auto *found = static_cast<const ElfW(Sym) *>(entry);
         if (ELF64_ST_TYPE(found->st_info) == STT_OBJECT && found->st_size > 0 && found->st_size <= kLongestStamp) {
             const char *text = static_cast<const char *>(address);
-            stamp.emplace(text, strnlen(text, found->st_size));
+            own.stamp.emplace(text, strnlen(text, found->st_size));
         }
     }
+    return own;
+}
+
+// A handle on the object loaded from `path` only when it is loaded
+// already, found by the loader's name for it: nothing of it runs for the
+// lookup, and nothing is loaded.
+void *loadedHandle(const std::string &path) { return dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD); }
+
+}  // namespace
+
+std::optional<std::string> loadedStamp(const std::string &path, const char *symbol) {
+    void *handle = loadedHandle(path);
+    if (handle == nullptr) return std::nullopt;
+    std::optional<std::string> stamp = ownSymbol(handle, symbol).stamp;
     dlclose(handle);
     return stamp;
 }
 
-std::string buildFault(const std::string &program) {
+std::string buildFault(const std::string &program) { return buildFault(program, kStampedLibraries); }
+
+std::string buildFault(const std::string &program, std::span<const char *const> libraries) {
+    // Every loaded object, whatever its file name: a library of this system
+    // may come under another one (preloaded, or copied under a new name
+    // that a needed library's name is found by), and then stands in for
+    // the library of its stamp's name. An object is one of this system's
+    // libraries when it is named as one or defines one of their stamps'
+    // symbols; either way it must carry this program's stamp under each
+    // symbol it is known by.
     for (const std::string &path : loadedObjects()) {
         const std::string name = baseName(path);
-        for (const char *library : kStampedLibraries) {
-            if (name != "lib" + std::string(library) + ".so") continue;
-            const std::optional<std::string> found =
-                loadedStamp(path, (std::string(kStampSymbolPrefix) + library).c_str());
-            if (found != VELDRA_BUILD_STAMP) return refusal(program, path, found);
+        void *handle = loadedHandle(path);
+        std::string fault;
+        for (const char *library : libraries) {
+            const std::string symbol = std::string(kStampSymbolPrefix) + library;
+            const OwnSymbol own = handle != nullptr ? ownSymbol(handle, symbol.c_str()) : OwnSymbol{};
+            const bool named = name == "lib" + std::string(library) + ".so";
+            if ((named || own.defined) && own.stamp != VELDRA_BUILD_STAMP) {
+                fault = refusal(program, path, own.stamp);
+                break;
+            }
         }
+        if (handle != nullptr) dlclose(handle);
+        if (!fault.empty()) return fault;
     }
     return {};
 }

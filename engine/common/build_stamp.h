@@ -20,13 +20,17 @@
 // Compiled into each program (the object library build_stamp_check), with the
 // stamp it was built with. Programs refuse to start when the check fails
 // (build_stamp_refusal.cpp); the main program checks again after loading each
-// of its libraries, and refuses the library then.
+// of its libraries, and refuses the library then. Before its first command
+// the main program refuses only a shared library that its own start-up
+// needs; the others are refused with its libraries, where a request that
+// already waits is answered with the refusal.
 //
 //     const std::string fault = build_stamp::buildFault("veldra51");
 //     if (!fault.empty()) { /* refuse, showing `fault` */ }
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 
 namespace build_stamp {
@@ -51,9 +55,17 @@ const char *ownStamp();
 std::optional<std::string> loadedStamp(const std::string &path, const char *symbol);
 
 // "" when every library of kStampedLibraries loaded in the process carries
-// this program's stamp. Otherwise one line naming the first library that does
-// not, with its folder, the stamps found and wanted, and what to do;
+// this program's stamp. A loaded object is such a library when its file is
+// named lib<name>.so or when it defines one of their stamps' symbols,
+// whatever its file name (one preloaded, or a copy under another name):
+// it must carry this program's stamp under each symbol it is known by.
+// Otherwise one line naming the first object that does not, by its own file
+// name, with its folder, the stamps found and wanted, and what to do;
 // `program` is the name of the program asking ("veldra51", "mvp5dos").
 std::string buildFault(const std::string &program);
+
+// As buildFault, for the libraries named in `libraries` only (names of
+// kStampedLibraries).
+std::string buildFault(const std::string &program, std::span<const char *const> libraries);
 
 }  // namespace build_stamp

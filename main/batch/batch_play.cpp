@@ -15,6 +15,7 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "core/running_command.h"
 #include "core/status_panels.h"
 
 #include <QCoreApplication>
@@ -34,7 +35,10 @@ bool nestedPlayHalted = false;  // a play inside the outermost one ended halted
 
 bool playing() { return BatchMode == kBatchPlaying || BatchMode == kBatchDebugging; }
 
+// The user stopped the command that runs (this play, or the command it
+// runs inside), or a library reports a stop of the line's command.
 bool cancelRequested() {
+    if (StopAsked()) return true;
     const BatchSeams &seams = *Batchwrk;
     const bool display = seams.displayCancelled && seams.displayCancelled();
     const bool process = seams.processCancelled && seams.processCancelled();
@@ -143,6 +147,9 @@ bool BatchRun(const QString &file) {
         while (playing()) {
             if (!outermost && BatchLevel < ownLevel) return true;
             name = BatchNextCommand(true);
+            // Stopped while the line was read (a substitution may let
+            // events through): its command does not run.
+            if (playing() && StopAsked()) BatchMode = kBatchHalted;
             if (!playing()) break;  // a substitution that failed or was cancelled halts here
             if (name.isEmpty()) {
                 if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;

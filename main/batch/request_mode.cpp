@@ -20,7 +20,9 @@
 #include <QFileInfo>
 #include <QtDebug>
 
+#include <algorithm>
 #include <exception>
+#include <limits>
 #include <optional>
 
 #include <dirent.h>
@@ -133,6 +135,9 @@ void ExitAfterRequest() {
 RequestMode::RequestMode(RequestModeHost host, QObject *parent) : QObject(parent), host_(std::move(host)) {
     timer_.setInterval(kPollMilliseconds);
     connect(&timer_, &QTimer::timeout, this, &RequestMode::TimerCom_Timer);
+    deadline_.setSingleShot(true);
+    deadline_.setTimerType(Qt::PreciseTimer);
+    connect(&deadline_, &QTimer::timeout, this, &RequestMode::TimerCom_Timer);
 }
 
 void RequestMode::caption(const QString &suffix) {
@@ -141,6 +146,9 @@ void RequestMode::caption(const QString &suffix) {
 
 void RequestMode::CommunicationsInit() {
     timer_.stop();
+    // The requests found waiting are counted again by the new folders' poll.
+    deadline_.stop();
+    waitingOnUser_.clear();
     on_ = false;
     // A window that has closed serves no request.
     if (stopped_) return;
@@ -171,26 +179,28 @@ void RequestMode::CommunicationsInit() {
 
 void RequestMode::Stop() {
     timer_.stop();
+    deadline_.stop();
     on_ = false;
     stopped_ = true;
-    waitingSince_.clear();
+    waitingOnUser_.clear();
 }
 
 void RequestMode::TimerCom_Timer() {
     if (stopped_) return;
     if (!anyRequest()) {
-        waitingSince_.clear();
+        waitingOnUser_.clear();
+        deadline_.stop();
         return;
     }
     // The user goes first: a request waits for a dialog, a recording or a
     // wait that only the user ends, until its limit.
-    if (const QString task = waitingOnUser(); !task.isEmpty()) {
-        refuseOverdue(task);
-        return;
-    }
+    const QString task = host_.waitingOnUser ? host_.waitingOnUser() : QString();
+    // Once the user's wait is over, a request whose limit ran out behind it
+    // (this tick came late) is refused all the same, never played.
+    refuseOverdue(task);
+    if (!task.isEmpty()) return;
     // The program's own work goes first too, and ends by itself: a request
     // waits for it, and its limit counts only behind the user.
-    waitingSince_.clear();
     if (!busyWith().isEmpty() || closing()) return;
     timer_.stop();
     CommunicationsCheck();
@@ -214,17 +224,20 @@ QString RequestMode::busyWith() const {
 
 bool RequestMode::closing() const { return host_.closing && host_.closing(); }
 
-QString RequestMode::waitingOnUser() const {
-    if (host_.waitingOnUser)
-        if (QString task = host_.waitingOnUser(); !task.isEmpty()) return task;
-    // A batch recorded or debugged goes on as the user works it.
-    if (BatchMode == kBatchRecording || BatchMode == kBatchDebugging) return TranslateFunctionName(busyWith());
-    return QString();
+QString RequestMode::refusedReport(const QString &task) {
+    return ErrorReport(GetTextOr(kTextRefused, "The program is busy with %1; the request was not played.").arg(task),
+                       QStringLiteral("FormMain.TimerCom_Timer"));
 }
 
 void RequestMode::refuseOverdue(const QString &task) {
+    deadline_.stop();
+    // Nothing waited on the user, and nothing does now.
+    if (task.isEmpty() && waitingOnUser_.isEmpty()) return;
     // Missing folders are reported by the check, once the program is idle.
-    if (!configured() || !isDirectory(Preferences.ComInput) || !isDirectory(Preferences.ComOutput)) return;
+    if (!configured() || !isDirectory(Preferences.ComInput) || !isDirectory(Preferences.ComOutput)) {
+        waitingOnUser_.clear();
+        return;
+    }
     const RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
     const qint64 limit = RequestHoldWait().count();
     // An answer may let events through (a wait for its file): no tick runs
@@ -232,7 +245,8 @@ void RequestMode::refuseOverdue(const QString &task) {
     timer_.stop();
     renameUndecodableRequests(folders);
     const QStringList files = listing(folders.input);
-    QHash<QString, QElapsedTimer> waiting;
+    QHash<QString, UserWait> waiting;
+    qint64 firstLimit = -1;
     for (const QString &file : files) {
         if (!endsWithNoCase(file, kRequestExtension)) continue;
         const QString base = file.left(file.size() - kRequestExtension.size());
@@ -242,25 +256,51 @@ void RequestMode::refuseOverdue(const QString &task) {
         if (QFileInfo::exists(folders.output + base + kLockExtension)) continue;
         if (QFileInfo::exists(folders.output + base + kAnswerExtension)) continue;
         const QString path = folders.input + file;
-        QElapsedTimer since = waitingSince_.value(path);
-        if (!since.isValid()) since.start();
-        if (since.elapsed() < limit)
-            waiting.insert(path, since);
-        else
-            refuse(file, base, folders, task);
+        UserWait wait = waitingOnUser_.value(path);
+        // A request found only now, when the user's wait is over, never
+        // waited on the user.
+        if (!wait.since.isValid() && task.isEmpty()) continue;
+        if (!wait.since.isValid()) wait.since.start();
+        if (!task.isEmpty()) wait.task = task;
+        const qint64 left = limit - wait.since.elapsed();
+        if (left <= 0) {
+            refuse(file, base, folders, refusedReport(wait.task));
+        } else if (!task.isEmpty()) {
+            waiting.insert(path, wait);
+            if (firstLimit < 0 || left < firstLimit) firstLimit = left;
+        }
     }
-    waitingSince_ = waiting;
+    waitingOnUser_ = waiting;
     if (on_ && !timer_.isActive()) timer_.start();
+    if (on_ && firstLimit >= 0) deadline_.start(int(std::min<qint64>(firstLimit, std::numeric_limits<int>::max())));
+}
+
+void RequestMode::RefuseAll(const QString &report) {
+    if (!configured() || !isDirectory(Preferences.ComInput) || !isDirectory(Preferences.ComOutput)) return;
+    // The folders as the preferences hold them: the mode has not started,
+    // which would end each with a "/".
+    RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
+    for (QString *directory : {&folders.input, &folders.output})
+        if (!directory->endsWith(u'/')) *directory += u'/';
+    renameUndecodableRequests(folders);
+    const QStringList files = listing(folders.input);
+    for (const QString &file : files) {
+        if (!endsWithNoCase(file, kRequestExtension)) continue;
+        const QString base = file.left(file.size() - kRequestExtension.size());
+        // Still being written, served by another run of the program, or
+        // waiting for its earlier answer to go: not ours to answer.
+        if (lockedByRequester(files, base)) continue;
+        if (QFileInfo::exists(folders.output + base + kLockExtension)) continue;
+        if (QFileInfo::exists(folders.output + base + kAnswerExtension)) continue;
+        refuse(file, base, folders, report);
+    }
 }
 
 void RequestMode::refuse(const QString &fileName, const QString &base, const RequestFolders &folders,
-                         const QString &task) {
+                         const QString &report) {
     if (!takeLock(folders.output + base + kLockExtension, base)) return;
     const QString request = folders.input + fileName;
     const std::optional<FileIdentity> seen = identity(request);
-    const QString report =
-        ErrorReport(GetTextOr(kTextRefused, "The program is busy with %1; the request was not played.").arg(task),
-                    QStringLiteral("FormMain.TimerCom_Timer"));
     // Written as a request's answer is when the program is idle: the
     // running command's own limit (as long as it takes, until the user
     // stops it) is not the answer's.
@@ -268,6 +308,11 @@ void RequestMode::refuse(const QString &fileName, const QString &base, const Req
     deliver(fileName, base, folders, QStringLiteral("1") + NewLine() + report + NewLine() + NewLine(), [&] {
         return seen && identity(request) == seen;
     });
+}
+
+void RefuseWaitingRequests(const QString &reason) {
+    RequestMode refusing(RequestModeHost{});
+    refusing.RefuseAll(ErrorReport(reason, QStringLiteral("FormMain.Startup")));
 }
 
 void RequestMode::CommunicationsCheck() {

@@ -32,13 +32,21 @@
 // itself. Behind the user it waits no longer than the request's limit
 // (ComHoldWait seconds from the tick that first found the program waiting
 // on the user): while a dialog or message box is open, a batch is recorded
-// or debugged, or a command waits for a held file until someone stops it,
-// the request is then answered "1" with the reason, "The program is busy
-// with <what>; the request was not played." in the user's language, and
+// or debugged, or a command waits for a held file until someone stops it
+// (shell/user_waits.h tells what the program waits on the user for), the
+// request is then answered "1" with the reason, "The program is busy with
+// <what>; the request was not played." in the user's language, and
 // removed, nothing of it played and the user's work going on; its
-// requester may send it again. A request whose earlier answer of the same
+// requester may send it again. The refusal comes at the limit itself, not
+// at the next poll; and a request whose limit ran out while it waited on
+// the user is refused, never played, even when the poll that finds the
+// user's wait over comes late. A request whose earlier answer of the same
 // name is still there waits, unplayed and uncounted, until that answer is
 // gone.
+//
+// The main program that refuses to start (a library that cannot be loaded,
+// or one of another build) answers each request already waiting "1" with
+// the refusal (RefuseWaitingRequests), so that its requester learns why.
 #pragma once
 
 #include <QByteArray>
@@ -58,9 +66,8 @@ struct RequestModeHost {
     // command line's, a played batch, a drawing); empty while none runs.
     std::function<QString()> busyWith;
     // What the program waits on the user for, as a refusal names it in the
-    // user's language: an open dialog or message box, a command's wait for
-    // a held file that only the user's stop ends; empty while it waits on
-    // no one.
+    // user's language (shell/user_waits.h: WaitingOnUser); empty while it
+    // waits on no one, and always without it.
     std::function<QString()> waitingOnUser;
     // Ends the program ("File Exit" in a request, once it is answered).
     std::function<void()> exitProgram;
@@ -88,8 +95,15 @@ public:
     // timer stops, the requests are served and the timer starts again. When
     // the program waits on the user, the requests that have waited for the
     // user longer than their limit are answered as refused; behind the
-    // program's own work they wait.
+    // program's own work they wait. A request whose limit ran out while it
+    // waited on the user is refused whatever the program does now. Also
+    // run at the limit of the first request that waits on the user.
     void TimerCom_Timer();
+
+    // Answers every request waiting in the input folder of the preferences
+    // "1" with `report` (an ErrorReport), and removes it, as a refused
+    // request is answered: the program will serve none.
+    void RefuseAll(const QString &report);
 
     // Ends the polling for good (the main window's shutdown): a window that
     // has closed serves no request, and a check under way serves none after
@@ -112,16 +126,20 @@ private:
     void serve(const QString &fileName, const QString &base, const RequestFolders &folders);
     // What keeps the program from serving requests now; empty when idle.
     QString busyWith() const;
-    // What the program waits on the user for, in the user's language; empty
-    // when it waits on no one.
-    QString waitingOnUser() const;
     // The main window's close waits.
     bool closing() const;
     // Answers the requests that have waited longer than their limit for the
-    // user, whom the program waits on for `task` (in the user's language),
-    // as refused; the others go on waiting.
+    // user as refused. While the program waits on the user for `task` (in
+    // the user's language; empty: it no longer does) the others go on
+    // waiting, counted from the first tick that found them waiting, and
+    // the deadline timer is set for the first of them; otherwise they are
+    // forgotten.
     void refuseOverdue(const QString &task);
-    void refuse(const QString &fileName, const QString &base, const RequestFolders &folders, const QString &task);
+    // Answers the request "1" with `report` and removes it.
+    void refuse(const QString &fileName, const QString &base, const RequestFolders &folders, const QString &report);
+    // The report of a request refused because the program waits on the
+    // user for `task`.
+    static QString refusedReport(const QString &task);
     // Writes a request's answer whole, then removes the request (unless it
     // was replaced meanwhile) and our lock.
     void deliver(const QString &fileName, const QString &base, const RequestFolders &folders, const QString &answer,
@@ -137,9 +155,24 @@ private:
     // Requests renamed for serving: their base name, and the base name their
     // requester gave them.
     QHash<QString, QByteArray> rawAnswerNames_;
-    // The requests that wait for the user, by path, and since when.
-    QHash<QString, QElapsedTimer> waitingSince_;
+    // A request that waits for the user: since when, and for what.
+    struct UserWait {
+        QElapsedTimer since;
+        QString task;
+    };
+    // The requests that wait for the user, by path.
+    QHash<QString, UserWait> waitingOnUser_;
+    // Runs the poll at the limit of the first request that waits for the
+    // user, to the millisecond: the poll's own ticks come about once a
+    // second, and may come early or late.
+    QTimer deadline_;
 };
+
+// The main program refuses to start, for `reason` (one line): while the
+// preferences switch the request mode on, each request already waiting in
+// their input folder is answered "1" with the reason and removed, as a
+// refused request is; otherwise nothing happens.
+void RefuseWaitingRequests(const QString &reason);
 
 // "File Exit" asked while a request is served: the rest of the request is
 // not played, and the program ends once the request is answered and

@@ -2,6 +2,7 @@
 
 #include "core/batch_state.h"
 #include "core/preferences.h"
+#include "core/running_command.h"
 #include "core/status_panels.h"
 #include "core/text_fallback.h"
 
@@ -19,7 +20,6 @@ namespace {
 constexpr qint16 kTextWaiting = 8851;  // "Waiting for %1, in use by another command"
 
 std::atomic<bool> underWay{false};
-std::atomic<bool> stopAsked{false};
 std::atomic<bool> untilStopped{false};
 bool shown = false;
 QString toldText;
@@ -58,7 +58,9 @@ bool pumpWhileWaiting() {
     // has ended, and put the limit of before back, when this one goes on.
     untilStopped = !engine::hold_wait_limit().has_value();
     if (onProgramThread()) QCoreApplication::processEvents();
-    return stopAsked;
+    // The user's stop of the command ends its waits, this one and any after
+    // it, for as long as the command runs.
+    return StopAsked();
 }
 
 void sayWaiting(const std::string &name) {
@@ -72,7 +74,6 @@ void sayWaiting(const std::string &name) {
 void waitEnded(const std::string &, engine::HoldOutcome, bool) {
     underWay = false;
     untilStopped = false;
-    stopAsked = false;
     if (shown && onProgramThread()) {
         shown = false;
         showWaitingText(QString());
@@ -86,10 +87,6 @@ ProgramHoldWaits::ProgramHoldWaits() : limit_(kProgramHoldWait) {
 }
 
 ProgramHoldWaits::~ProgramHoldWaits() { engine::set_hold_wait_reporter({}); }
-
-void StopHoldWait() {
-    if (underWay) stopAsked = true;
-}
 
 bool HoldWaitUnderWay() { return underWay; }
 

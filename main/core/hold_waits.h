@@ -14,8 +14,9 @@
 // lasted about a second the status line says what for ("Waiting for
 // <name>, in use by another command", in the user's language, the name
 // shortened in its middle to kWaitingNameShown characters), and so does
-// the window that shows the command's progress. A click on the status line
-// (StopHoldWait) ends the wait, as a stop of the command; while the
+// the window that shows the command's progress. The user's stop of the
+// command (core/running_command.h: StopRunningCommand, a click on the
+// status line) ends the wait, and any later wait of that command; while the
 // processing window shows (it is modal), its Cancel does.
 #pragma once
 
@@ -42,9 +43,6 @@ public:
 private:
     engine::HoldWaitLimitScope limit_;
 };
-
-// Ends the wait under way, if any (a click on the status line).
-void StopHoldWait();
 
 // True while a hold of the program waits for another process.
 bool HoldWaitUnderWay();

@@ -5,8 +5,10 @@
 #include "core/status_panels.h"
 #include "core/text_fallback.h"
 
+#include <QCoreApplication>
 #include <QList>
 
+#include <atomic>
 #include <utility>
 
 namespace {
@@ -17,6 +19,9 @@ constexpr qint16 kTextStop = 1420;  // "&Stop", the Batch menu's item
 int depth = 0;
 QString outermost;
 QList<std::function<void()>> afterwards;
+// The running command was stopped. Read by a wait for a held file, which
+// may ask from another thread.
+std::atomic<bool> stopped{false};
 
 }  // namespace
 
@@ -30,12 +35,28 @@ RunningCommand::~RunningCommand() {
     // The refusal's text told of this command; it is over.
     if (!StatusMessageText(StatusMessage::Busy).isEmpty()) SetStatusMessage(StatusMessage::Busy, QString());
     // A stop asked of this command ends with it.
-    if (*withdrawStops) withdrawStops();
+    stopped = false;
+    const std::vector<StopTarget> targets = *stopTargets;
+    for (const StopTarget &target : targets)
+        if (target.withdraw) target.withdraw();
     // An action may run a command of its own, and ask for more afterwards.
     while (depth == 0 && !afterwards.isEmpty()) afterwards.takeFirst()();
 }
 
 bool CommandRunning() { return depth > 0; }
+
+bool StopRunningCommand() {
+    if (depth == 0) return false;
+    stopped = true;
+    // A copy: an ask may let events through, which may bind or replace.
+    const std::vector<StopTarget> targets = *stopTargets;
+    for (const StopTarget &target : targets)
+        if (target.ask) target.ask();
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool StopAsked() { return stopped; }
 
 QString RunningCommandName() { return outermost; }
 

@@ -26,6 +26,7 @@
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 class RunningCommand {
 public:
@@ -57,15 +58,38 @@ QString BusyText(const QString &name);
 // false.
 bool MayStartCommand();
 
-// A stop that the user asks of what runs (a click on the status line, the
-// Batch menu's or the toolbar's Stop, the processing window's Cancel) is
-// meant for the command that runs then and lives as long as it: once the
-// outermost command has ended, this withdraws whatever is left of a stop
-// (the display engine keeps its request until its next drawing, the
-// processing library until it is asked about it), before the actions of
-// AfterCommands run, so that the next command, play or request starts
-// without it. Bound by the program; it must not throw.
-inline Seam<std::function<void()>> withdrawStops;
+// The user's stop of what runs (a click on the status line, the Batch
+// menu's or the toolbar's Stop) is meant for the command that runs then,
+// and lasts exactly as long as it: one rule for whatever it stops.
+// StopRunningCommand marks the running command as stopped (StopAsked) and
+// asks every target of stopTargets; once the outermost command has ended,
+// the mark goes and every target's `withdraw` runs, before the actions of
+// AfterCommands, so that the next command, play or request starts without
+// it. Nothing withdraws a stop sooner or keeps one longer: what reads the
+// mark (a play, which halts after its line; a wait for a held file, which
+// ends; a TORVA step, stopped also when it begins after the stop) reads it
+// for as long as the stopped command runs.
+struct StopTarget {
+    // Stops the target at once, or at its next look (a library's request).
+    std::function<void()> ask;
+    // Takes back what is left of the stop (a library keeps its request
+    // until it next runs or is asked about it). Must not throw.
+    std::function<void()> withdraw;
+};
+
+// What keeps a stop of its own besides the mark (the display engine's
+// drawing, the processing library's run, a TORVA step), bound by the
+// program.
+inline Seam<std::vector<StopTarget>> stopTargets;
+
+// The user's stop: while a command runs, marks it as stopped, asks every
+// target and lets events through (a running engine operation notices the
+// request as it looks at them); answers true. While no command runs it asks
+// nothing and answers false.
+bool StopRunningCommand();
+
+// True from StopRunningCommand until the outermost command has ended.
+bool StopAsked();
 
 // Runs `action` once no command runs: at once when none runs, else when the
 // outermost running command ends (actions in the order given). For what

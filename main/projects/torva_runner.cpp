@@ -9,6 +9,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/running_command.h"
 #include "core/string_table.h"
 #include "projects/ucal32_calls.h"
 
@@ -85,6 +86,9 @@ public:
     ProgressLent() {
         UCAL32(CalRunAwaySetup)(torvaHost->progressSink ? torvaHost->progressSink() : nullptr);
         running() = true;
+        // The setup cleared the library's stop; a stop of the command asked
+        // before this step began stops it all the same.
+        if (StopAsked()) UCAL32(CalRunAwayCancel)();
     }
     ~ProgressLent() {
         running() = false;

@@ -489,17 +489,9 @@ void FormMain::StatusBarClick() {
     StopRunningCommand();
 }
 
-bool FormMain::StopRunningCommand() {
-    if (!CommandRunning()) return false;
-    if (const auto cancel = MVD5(DisplayRunAwayCancel)) cancel();
-    CancelTorvaRun();
-    StopHoldWait();
-    if (BatchMode == kBatchPlaying || BatchMode == kBatchDebugging) BatchMode = kBatchHalted;
-    // A running engine operation notices the request as it looks at the
-    // events.
-    QCoreApplication::processEvents();
-    return true;
-}
+// The one stop of the command that runs, and how long it lasts:
+// core/running_command.h.
+bool FormMain::StopRunningCommand() { return ::StopRunningCommand(); }
 
 bool FormMain::eventFilter(QObject *watched, QEvent *event) {
     if (event->type() == QEvent::MouseButtonPress && (watched == statusBar() || watched == bars_.progress ||

@@ -165,8 +165,8 @@ public:
     // toolbar's Stop while a command runs): the display engine's drawing
     // stops at once, and so do a running TORVA step and a wait for a held
     // file; a play or debug halts once its command has returned. While no
-    // command runs it asks nothing and answers false. What is left of the
-    // stop goes when the outermost command ends (withdrawStops).
+    // command runs it asks nothing and answers false. The stop lasts until
+    // the outermost command ends (core/running_command.h).
     bool StopRunningCommand();
 
     // --- Window menu -------------------------------------------------------

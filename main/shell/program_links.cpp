@@ -72,6 +72,21 @@ ProgramLinks::ProgramLinks()
 
 ProgramLinks::~ProgramLinks() = default;
 
+std::vector<StopTarget> ProgramStopTargets() {
+    const auto drawingStops = [] {
+        if (const auto cancel = MVD5(DisplayRunAwayCancel)) cancel();
+    };
+    const auto drawingStopWithdrawn = [] {
+        if (const auto clear = MVD5(DisplayRunAwayClear)) clear();
+    };
+    const auto processStopWithdrawn = [] {
+        if (const auto called = MVP5(ProcessRunAwayCalled)) called();
+    };
+    return {{.ask = drawingStops, .withdraw = drawingStopWithdrawn},
+            {.ask = nullptr, .withdraw = processStopWithdrawn},
+            {.ask = CancelTorvaRun, .withdraw = nullptr}};
+}
+
 void ProgramLinks::Connect(FormMain &form) {
     BindSeams(form);
     // The engine's holds wait as this program says, and say so on its
@@ -180,14 +195,7 @@ void ProgramLinks::BindSeams(FormMain &form) {
     };
     bind.bindProgramPart(rowPickers, std::move(pickers));
 
-    // A stop lives as long as the command it was asked of: once no command
-    // runs, the display engine's request (which it keeps until its next
-    // drawing) and the processing library's (kept until it is asked about)
-    // go, so that the next command, play or request starts without them.
-    bind.bindProgramPart(withdrawStops, [] {
-        if (const auto clear = MVD5(DisplayRunAwayClear)) clear();
-        if (const auto called = MVP5(ProcessRunAwayCalled)) called();
-    });
+    bind.bindProgramPart(stopTargets, ProgramStopTargets());
 
     // The display layer: the engine's progress bar lasts while it draws, so
     // the repaint after a drawing call leaves the status bar without it.

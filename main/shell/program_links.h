@@ -9,6 +9,7 @@
 // before or after Connect: a replacement in force keeps answering.
 #pragma once
 
+#include "core/running_command.h"
 #include "core/seam.h"
 #include "shell/form_main.h"
 
@@ -18,6 +19,15 @@ class ProgramHoldWaits;
 class RequestMode;
 
 #include <memory>
+#include <vector>
+
+// What the user's stop asks and withdraws besides the running command's
+// mark (core/running_command.h), bound to stopTargets: the display
+// engine's drawing stops at once, its request kept until its next drawing;
+// the processing library's request (its window's Cancel asks it) is kept
+// until it is asked about; a running TORVA step stops. Once no command
+// runs, what is left of them goes.
+std::vector<StopTarget> ProgramStopTargets();
 
 class ProgramLinks {
 public:

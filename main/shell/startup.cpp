@@ -1,5 +1,6 @@
 #include "shell/startup.h"
 
+#include "batch/request_mode.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/preferences.h"
@@ -31,6 +32,9 @@ void ReportLibraryLoadFailure(const QString &message) {
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
+    // The requests already waiting get their answer: the program ends
+    // without serving any.
+    RefuseWaitingRequests(line);
 }
 
 std::optional<CommandLineCommand> SplitCommandLine(const QString &commandLine) {

@@ -43,7 +43,8 @@ QString VersionCaption(const std::optional<QDateTime> &programFileChanged);
 // load failure's text). While the preferences switch the request mode on,
 // no one may be there to close a box, and the program that waits for the
 // answers must learn why there are none: the report is one line on the
-// standard error. Otherwise it goes to ErrorMessage, a box.
+// standard error, and each request already waiting is answered "1" with it
+// (RefuseWaitingRequests). Otherwise it goes to ErrorMessage, a box.
 void ReportLibraryLoadFailure(const QString &message);
 
 // The command of a command line: the English command name before the first

@@ -1,5 +1,8 @@
 #include "shell/user_waits.h"
 
+#include "commands/command_record.h"
+#include "commands/user_command.h"
+#include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/hold_waits.h"
 #include "core/running_command.h"
@@ -32,5 +35,8 @@ QString WaitingOnUser() {
         run != nullptr && run->RunCondition() == FormProcess::Condition::Finished)
         return dialogText(run->windowTitle());
     if (HoldWaitUntilStopped()) return TranslateFunctionName(BusyWithCommand());
+    // A batch recorded or debugged goes on as the user works it.
+    if (BatchMode == kBatchRecording) return TranslateFunctionName(CommandName(FindCommand(CommandId::BatchRecord)));
+    if (BatchMode == kBatchDebugging) return TranslateFunctionName(CommandName(FindCommand(CommandId::BatchDebug)));
     return QString();
 }

@@ -18,6 +18,7 @@ QString BusyWithCommand();
 // user's language: an open dialog or message box ("the dialog "<title>""),
 // the processing window that shows how its run ended and waits for "OK",
 // a command's wait for a file that another program holds and that only
-// the user's stop ends (the command's name). Empty while it waits on no
-// one.
+// the user's stop ends (the command's name), a batch that the user records
+// or debugs ("Batch Record", "Batch Debug"). Empty while it waits on no
+// one. The one place that tells: the request mode asks nothing else.
 QString WaitingOnUser();

@@ -1,9 +1,8 @@
 // A small library for the binder's tests: two exports of the display
-// engine's interface, with behaviour the tests can see; and, for the build
-// check's, a display engine of an older build.
+// engine's interface, with behaviour the tests can see. It carries no stamp
+// and is named as no library of the system, so the build check lets it be.
 #include "mvd5.h"
 
-#include <cstdlib>
 #include <cstring>
 
 // Copies the expression into `name` (cut to the room), so a text makes the
@@ -16,8 +15,3 @@ extern "C" int32_t ParseStringForVariable(const char *expression, int32_t *posit
 }
 
 extern "C" int16_t mvdErrorOK(void) { return 7; }
-
-// A symbol of the display engine's stamp name that is code, not the text a
-// library of this system carries: as a library of an older build may have.
-// The programs' check reads a stamp and never calls one.
-extern "C" void veldra_build_stamp_mvd5(void) { std::abort(); }

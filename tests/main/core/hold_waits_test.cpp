@@ -8,6 +8,7 @@
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/preferences.h"
+#include "core/running_command.h"
 #include "core/save_file.h"
 #include "core/status_panels.h"
 
@@ -76,7 +77,7 @@ TEST(HoldWaits, ASaveSaysWhatItWaitsForAndStopEndsIt) {
                 if (key != kPanelMessage) return;
                 shown << text;
                 // The user reads it and clicks the status line.
-                if (!text.isEmpty()) StopHoldWait();
+                if (!text.isEmpty()) StopRunningCommand();
             },
         .setVisible = nullptr,
     });
@@ -87,6 +88,7 @@ TEST(HoldWaits, ASaveSaysWhatItWaitsForAndStopEndsIt) {
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&ticks] { ++ticks; });
     timer.start(10);
+    const RunningCommand command(QStringLiteral("File Save"));
     QString error;
     EXPECT_FALSE(SaveFileWhole(path, "new\r\n", &error));
     EXPECT_EQ(error, QStringLiteral("it is in use by another command (the wait for it was stopped)"));
@@ -117,9 +119,10 @@ TEST(HoldWaits, OnlyAWaitWithoutALimitWaitsOnTheUser) {
         QObject::connect(&timer, &QTimer::timeout, [&] {
             if (!HoldWaitUnderWay()) return;
             untilStopped = HoldWaitUntilStopped();
-            StopHoldWait();
+            StopRunningCommand();
         });
         timer.start(10);
+        const RunningCommand running(QStringLiteral("File Save"));
         std::optional<StoppableCommandHoldWait> command;
         if (stoppable) command.emplace();
         QString error;
@@ -141,7 +144,7 @@ TEST(HoldWaits, AWatchingWindowIsToldOfTheWaitAndItsEnd) {
     const SeamGuard panels = statusPanels.replace(StatusPanels{
         .setText =
             [](const QString &key, const QString &text) {
-                if (key == kPanelMessage && !text.isEmpty()) StopHoldWait();
+                if (key == kPanelMessage && !text.isEmpty()) StopRunningCommand();
             },
         .setVisible = nullptr,
     });
@@ -155,6 +158,7 @@ TEST(HoldWaits, AWatchingWindowIsToldOfTheWaitAndItsEnd) {
         told << text;
         EXPECT_EQ(HoldWaitText(), text);
     });
+    const RunningCommand command(QStringLiteral("File Save"));
     QString error;
     EXPECT_FALSE(SaveFileWhole(path, "new\r\n", &error));
     EXPECT_EQ(told, (QStringList{QStringLiteral("Waiting for ") + path + kReason, QString()}));
@@ -226,19 +230,34 @@ TEST(HoldWaits, TheWaitingTextSpeaksTheUsersLanguage) {
     LanguageOffset = offset;
 }
 
-// A click on the status line while nothing waits leaves nothing behind for
-// the next wait.
-TEST(HoldWaits, AStopWhileNothingWaitsIsForgotten) {
+// A stop lasts as long as the command it was asked of: asked while nothing
+// waits, it ends a wait that begins later in that command at once; once
+// the command has ended it is gone, and the next command's wait lasts until
+// the holder lets go. A stop while no command runs asks nothing.
+TEST(HoldWaits, AStopLastsAsLongAsItsCommand) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("a.lst"));
-    StopHoldWait();
     const ProgramHoldWaits program;
     QString error;
     ASSERT_TRUE(SaveFileWhole(path, "old\r\n", &error)) << qPrintable(error);
+    EXPECT_FALSE(StopRunningCommand());
+    EXPECT_FALSE(StopAsked());
     FlockHolder holder(QFile::encodeName(path).toStdString(), 1);
     ASSERT_TRUE(holder.held());
+    {
+        const RunningCommand stopped(QStringLiteral("File Save"));
+        EXPECT_TRUE(StopRunningCommand());
+        EXPECT_FALSE(HoldWaitUnderWay());
+        EXPECT_FALSE(SaveFileWhole(path, "stopped\r\n", &error));
+        EXPECT_EQ(error, QStringLiteral("it is in use by another command (the wait for it was stopped)"));
+    }
+    EXPECT_FALSE(StopAsked());
+    const RunningCommand next(QStringLiteral("File Save"));
     EXPECT_TRUE(SaveFileWhole(path, "new\r\n", &error)) << qPrintable(error);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "new\r\n");
 }
 
 // A status text that is wider than its box: a waiting text keeps its

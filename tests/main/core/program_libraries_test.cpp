@@ -62,17 +62,17 @@ QByteArray fileBytes(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// What loading libmvd5.so from `folder` gives: "loaded", or "refused: " and
-// the error text; "used" when a refused library answers a lookup. In a child
-// process: a refused library stays in the process, and the check of every
-// later load would find it there.
-std::string loadInChild(const QString &folder) {
+// What loading `fileName` (libmvd5.so unless told) from `folder` gives:
+// "loaded", or "refused: " and the error text; "used" when a refused library
+// answers a lookup. In a child process: a refused library stays in the
+// process, and the check of every later load would find it there.
+std::string loadInChild(const QString &folder, const QString &fileName = QStringLiteral("libmvd5.so")) {
     int answer[2];
     if (::pipe(answer) != 0) return "no pipe";
     const pid_t child = ::fork();
     if (child == 0) {
         ::close(answer[0]);
-        ProgramLibrary library(QStringLiteral("libmvd5.so"));
+        ProgramLibrary library(fileName);
         QString error;
         const bool loaded = library.Load(folder, &error);
         const std::string told = loaded ? "loaded"
@@ -118,7 +118,7 @@ TEST(ProgramLibraries, LibraryNotOfTheBuildIsRefused) {
         {"without a stamp",
          QByteArray(display).replace(symbol + '\0', symbol.left(symbol.size() - 1) + "X" + '\0'),
          "(it has no build stamp, "},
-        {"with a stamp that is code", fileBytes(QStringLiteral(FAKE_LIBRARY_PATH)), "(it has no build stamp, "},
+        {"with a stamp that is code", fileBytes(QStringLiteral(FAKE_OLD_DISPLAY_PATH)), "(it has no build stamp, "},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -137,6 +137,48 @@ TEST(ProgramLibraries, LibraryNotOfTheBuildIsRefused) {
             << told;
         EXPECT_NE(told.find(c.found), std::string::npos) << told;
         EXPECT_EQ(told.find('\n'), std::string::npos) << told;
+    }
+}
+
+// A library of the system under another file name is still one of its
+// libraries, known by the stamp symbol it defines: one of another build or
+// whose stamp is code is refused, naming the file as it is called; one of
+// this build loads.
+TEST(ProgramLibraries, LibraryUnderAnotherNameIsCheckedByItsStampSymbol) {
+    LanguageOffset = 0;
+    const QByteArray stamp(build_stamp::ownStamp());
+    const QByteArray other = QByteArray(stamp).replace(stamp.size() - 1, 1, stamp.endsWith('0') ? "1" : "0");
+    const QByteArray display = fileBytes(QStringLiteral(MVD5_PATH));
+    ASSERT_TRUE(display.contains(stamp + '\0'));
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        std::string found;
+    };
+    const Case cases[] = {
+        {"of this build", display, ""},
+        {"of another build",
+         QByteArray(display).replace(stamp + '\0', other + '\0'),
+         "(it has build " + other.toStdString() + ", "},
+        {"with a stamp that is code", fileBytes(QStringLiteral(FAKE_OLD_DISPLAY_PATH)), "(it has no build stamp, "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir folder;
+        QFile copy(folder.filePath(QStringLiteral("libold_display.so")));
+        ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+        ASSERT_EQ(copy.write(c.bytes), c.bytes.size());
+        copy.close();
+        const std::string told = loadInChild(folder.path(), QStringLiteral("libold_display.so"));
+        if (c.found.empty()) {
+            EXPECT_EQ(told, "loaded");
+            continue;
+        }
+        EXPECT_EQ(told.rfind("refused: ", 0), 0u) << told;
+        EXPECT_NE(told.find("libold_display.so in " + folder.path().toStdString() + " is not of the build"),
+                  std::string::npos)
+            << told;
+        EXPECT_NE(told.find(c.found), std::string::npos) << told;
     }
 }
 

@@ -144,22 +144,44 @@ TEST_F(OneCommandAtATime, WhatWaitsRunsWhenTheOutermostCommandEnds) {
     EXPECT_EQ(ran, (std::vector<int>{0, 1, 2}));
 }
 
-// What is left of a stop is withdrawn once the outermost command has ended,
-// not when a command inside it ends (the play reads the stop after its
-// line), and before what waits for the command runs.
-TEST_F(OneCommandAtATime, AStopIsWithdrawnWhenTheOutermostCommandEnds) {
+// A stop lasts as long as the command it was asked of: every target is
+// asked once, the mark stays while a command inside it ends (the play reads
+// the stop after its line), and once the outermost command has ended the
+// mark goes and every target's rest is withdrawn, before what waits for the
+// command runs. While no command runs a stop asks nothing.
+TEST_F(OneCommandAtATime, AStopLastsUntilTheOutermostCommandEnds) {
     std::vector<QString> events;
-    seams.replace(withdrawStops, [&] {
-        EXPECT_FALSE(CommandRunning());
-        events.push_back(QStringLiteral("withdrawn"));
-    });
+    const auto target = [&events](const QString &name) {
+        return StopTarget{.ask = [&events, name] { events.push_back(name + " asked"); },
+                          .withdraw =
+                              [&events, name] {
+                                  EXPECT_FALSE(CommandRunning());
+                                  EXPECT_FALSE(StopAsked());
+                                  events.push_back(name + " withdrawn");
+                              }};
+    };
+    seams.replace(stopTargets, {target(QStringLiteral("display")), target(QStringLiteral("library"))});
+    EXPECT_FALSE(StopRunningCommand());
+    EXPECT_FALSE(StopAsked());
+    EXPECT_TRUE(events.empty());
     {
         const RunningCommand play(QStringLiteral("Batch Play"));
-        { const RunningCommand line(QStringLiteral("File Open Map")); }
-        EXPECT_TRUE(events.empty());
+        {
+            const RunningCommand line(QStringLiteral("File Open Map"));
+            EXPECT_TRUE(StopRunningCommand());
+            EXPECT_TRUE(StopAsked());
+        }
+        EXPECT_TRUE(StopAsked());
+        EXPECT_EQ(events, (std::vector<QString>{"display asked", "library asked"}));
         AfterCommands([&] { events.push_back(QStringLiteral("after")); });
     }
-    EXPECT_EQ(events, (std::vector<QString>{"withdrawn", "after"}));
+    EXPECT_FALSE(StopAsked());
+    EXPECT_EQ(
+        events,
+        (std::vector<QString>{"display asked", "library asked", "display withdrawn", "library withdrawn", "after"}));
+    // The next command starts without it.
+    const RunningCommand next(QStringLiteral("File Open Map"));
+    EXPECT_FALSE(StopAsked());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "core/hold_waits.h"
 #include "core/language.h"
 #include "core/program_libraries.h"
+#include "core/running_command.h"
 #include "export_stand_ins.h"
 #include "message_recorder.h"
 #include "projects/header_engine.h"
@@ -385,11 +386,15 @@ TEST_F(RunWindow, ACommandWhoseWaitIsStoppedEndsAsStopped) {
         FormProcess form(nullptr, {.record = &kChangeValue, .parameters = image + QStringLiteral(", TITLE, Changed")});
         QTimer poll;
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (HoldWaitUnderWay()) StopHoldWait();
+            if (HoldWaitUnderWay()) StopRunningCommand();
         });
         poll.start(5);
-        form.show();
-        form.FormActivate();
+        {
+            // The stop is the user's stop of the command that runs.
+            const RunningCommand running(QStringLiteral("Process Header Change Value"));
+            form.show();
+            form.FormActivate();
+        }
         poll.stop();
         const QString reason = QString::fromUtf8(c.reason);
         EXPECT_FALSE(form.RunSucceeded());

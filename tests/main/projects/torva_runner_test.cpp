@@ -9,6 +9,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/running_command.h"
 #include "message_recorder.h"
 #include "ucal32_recorder.h"
 
@@ -298,6 +299,30 @@ TEST_F(TorvaRunner, TheStatusBarShowsProgressAndStopsTheStep) {
     library.calls.clear();
     CancelTorvaRun();
     EXPECT_TRUE(library.calls.empty());
+}
+
+// A stop lasts as long as the command it was asked of: a step that begins
+// after the command's stop (a later line of a stopped play) is stopped as
+// soon as its setup has cleared the library's request; once the command
+// has ended, the next one's step runs unstopped.
+TEST_F(TorvaRunner, AStepThatBeginsAfterTheCommandsStopIsStopped) {
+    {
+        const RunningCommand play(QStringLiteral("Batch Play"));
+        ASSERT_TRUE(StopRunningCommand());
+        RunTORVA(torvaCall("Process TORVA Grid"));
+    }
+    ASSERT_EQ(library.calls.size(), 4u);
+    EXPECT_EQ(library.calls[0].function, "CalRunAwaySetup");
+    EXPECT_EQ(library.calls[1].function, "CalRunAwayCancel");
+    EXPECT_EQ(library.calls[2].function, "CalGrid");
+    EXPECT_EQ(library.calls[3].function, "CalRunAwaySetup");
+    library.calls.clear();
+    {
+        const RunningCommand next(QStringLiteral("Process TORVA Grid"));
+        RunTORVA(torvaCall("Process TORVA Grid"));
+    }
+    ASSERT_EQ(library.calls.size(), 3u);
+    EXPECT_EQ(library.calls[1].function, "CalGrid");
 }
 
 TEST_F(TorvaRunner, AMissingLibraryIsARunTimeFailure) {

@@ -18,6 +18,7 @@
 #include "shell/form_about.h"
 #include "shell/language_captions.h"
 #include "shell/menu_handlers.h"
+#include "shell/program_links.h"
 #include "shell/startup.h"
 #include "shell/status_bar.h"
 #include "shell/status_progress.h"
@@ -90,6 +91,8 @@ protected:
         // The core's status texts go to its panels, and its menus and
         // buttons run their records, as the program's links connect them.
         panels.replace(statusPanels, form->Panels());
+        // The user's stop reaches the libraries, as the links bind it.
+        panels.replace(stopTargets, ProgramStopTargets());
         form->ConnectCommands();
         return form;
     }

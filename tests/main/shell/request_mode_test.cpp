@@ -349,6 +349,103 @@ TEST_F(Requests, ARequestBehindTheUserIsRefusedOnceItsLimitHasPassed) {
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// The refusal comes at the request's limit itself, not at a later poll: with
+// the poll stopped after the tick that found the request waiting on the
+// user, the answer still comes once the limit (a second) has passed, and
+// not before.
+TEST_F(Requests, ARefusalComesAtTheLimitItself) {
+    Preferences.ComHoldWait = 1;
+    SavePreferences();
+    start();
+    request("busy.req", "Batch Variable Set, \"a, 1\"\r\n");
+    QDialog dialog;
+    dialog.setWindowTitle("Choose");
+    QElapsedTimer since;
+    qint64 answeredAfter = -1;
+    QTimer look;
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (inOutput("busy.ans")) answeredAfter = since.elapsed();
+        if (answeredAfter >= 0 || since.elapsed() > 4000) dialog.reject();
+    });
+    QTimer::singleShot(0, &dialog, [&] {
+        since.start();
+        tick();
+        // No poll after this one.
+        mode().TimerCom().stop();
+        look.start(5);
+    });
+    dialog.exec();
+    // Within a second of the limit, however busy the machine.
+    EXPECT_GE(answeredAfter, 1000);
+    EXPECT_LT(answeredAfter, 2000);
+    EXPECT_TRUE(answer("busy").startsWith("1\r\nError =  The program is busy with the dialog \"Choose\""))
+        << answer("busy").toStdString();
+    EXPECT_FALSE(inInput("busy.req"));
+}
+
+// A request whose limit ran out while it waited on the user is refused,
+// never played, also when the poll that finds the user's wait over comes
+// late (the program was too busy to look in time).
+TEST_F(Requests, ARequestWhoseLimitRanOutBehindTheUserIsNeverPlayed) {
+    Preferences.ComHoldWait = 1;
+    SavePreferences();
+    start();
+    const QByteArray line =
+        ("Batch Build List, \"" + out.filePath("made.lst") + ", LIST, A, 1, " + out.filePath("a.img") + "\"\r\n")
+            .toUtf8();
+    request("late.req", line);
+    QDialog dialog;
+    dialog.setWindowTitle("Choose");
+    QTimer::singleShot(0, &dialog, [&] {
+        tick();
+        // The events wait past the limit; the user then closes the dialog.
+        ::usleep(1200 * 1000);
+        dialog.reject();
+    });
+    dialog.exec();
+    tick();
+    EXPECT_TRUE(answer("late").startsWith("1\r\nError =  The program is busy with the dialog \"Choose\""))
+        << answer("late").toStdString();
+    EXPECT_FALSE(inOutput("made.lst"));
+    EXPECT_FALSE(inInput("late.req"));
+    EXPECT_FALSE(inOutput("late.lck"));
+    // A request within its limit when the user's wait ends is played.
+    QFile::remove(out.filePath("late.ans"));
+    request("soon.req", line);
+    QDialog other;
+    QTimer::singleShot(0, &other, [&] {
+        tick();
+        other.reject();
+    });
+    other.exec();
+    tick();
+    EXPECT_EQ(answer("soon"), "0\r\n\r\n");
+    EXPECT_TRUE(inOutput("made.lst"));
+}
+
+// The program that cannot start (here a library missing beside it) answers
+// each request already waiting "1" with the reason, removes it and leaves
+// no lock: its requester learns why no other answer comes.
+TEST_F(Requests, ARequestWaitingWhenALibraryIsRefusedIsAnswered) {
+    request("early.req", "Batch Variable Set, \"a, 1\"\r\n");
+    request("locked.req", "Batch Variable Set, \"a, 1\"\r\n");
+    write(in.filePath("locked.lck"), "");
+    QTemporaryDir empty;
+    kept.replace(splashBox, [](FormMain &) {});
+    form = std::make_unique<FormMain>(QDir(empty.path()).filePath(QStringLiteral("veldra51")), empty.path(), QString());
+    ConnectKeepingTestSinks(links, *form, kept);
+    EXPECT_EQ(form->Startup(), FormMain::StartupResult::EndProgram);
+    const QByteArray refused = answer("early");
+    EXPECT_TRUE(refused.startsWith("1\r\nError =  Unable to load libmvd5.so.")) << refused.toStdString();
+    EXPECT_TRUE(refused.endsWith("\r\nRoutine =  FormMain.Startup\r\n\r\n")) << refused.toStdString();
+    EXPECT_FALSE(inInput("early.req"));
+    EXPECT_FALSE(inOutput("early.lck"));
+    // Still being written by its requester: not answered.
+    EXPECT_TRUE(inInput("locked.req"));
+    EXPECT_FALSE(inOutput("locked.ans"));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 // The refusal speaks the user's language, as the program's other reports
 // do.
 TEST_F(Requests, TheRefusalSpeaksTheUsersLanguage) {
