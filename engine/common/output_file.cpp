@@ -10,9 +10,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "creation_mode.h"
 #include "file_attributes.h"
 #include "file_hold.h"
 #include "folder_sync.h"
+#include "left_behind.h"
 #include "link_target.h"
 #include "pending_error.h"
 #include "runaway.h"
@@ -33,12 +35,6 @@ std::string folder_of(const std::string &path) {
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     char resolved[PATH_MAX];
     return ::realpath(folder.c_str(), resolved) ? resolved : folder;
-}
-
-mode_t creation_mode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 bool copy_stream(std::FILE *from, std::FILE *to) {
@@ -144,6 +140,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     temp_path_ = temporary;
     temp_slot_ = slot;
     final_path_ = final_path;
+    left_behind_ = left_behind_by_others(final_path);
     target_ = name;
     const auto give_up = [&](const std::string &why) {
         ::close(fd);
@@ -229,6 +226,8 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
         for (const DroppedAttribute &dropped : output->dropped_)
             notices.push_back(file_name + ": attribute \"" + dropped.name + "\" dropped (" + dropped.reason + ")");
         output->dropped_.clear();
+        if (!output->left_behind_.empty()) notices.push_back(std::move(output->left_behind_));
+        output->left_behind_.clear();
     }
     // The renames reach the disk before the holds end, so that a command
     // that comes next builds on what a power cut keeps.
@@ -292,6 +291,7 @@ void OutputFile::discard() {
     text_handle_ = nullptr;
     remove_temporary();
     dropped_.clear();
+    left_behind_.clear();
     hold_.release();
 }
 

@@ -147,6 +147,9 @@ private:
     int content_fd_ = -1;               // the temporary file's content, for that change
     // What the replacement could not be given, said once it is in place.
     std::vector<DroppedAttribute> dropped_;
+    // What another user's stopped command left beside the output
+    // (left_behind.h), said once it is in place too.
+    std::string left_behind_;
 };
 
 // True when the two names are one file (same device and inode). False when
