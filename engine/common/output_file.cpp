@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "creation_mode.h"
 #include "file_attributes.h"
@@ -291,8 +292,10 @@ void OutputFile::discard() {
     text_handle_ = nullptr;
     remove_temporary();
     dropped_.clear();
-    left_behind_.clear();
     hold_.release();
+    // Said whether or not the command succeeded: on a file left torn by
+    // another user's stopped change, it may fail.
+    if (!left_behind_.empty()) show_message(std::exchange(left_behind_, {}));
 }
 
 void OutputFile::remove_temporary() {

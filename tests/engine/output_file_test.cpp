@@ -719,7 +719,8 @@ void record_output_file_message(const char *, const char *text) { output_file_me
 // The owner's command that writes her file says in one line what another
 // user's stopped command left beside it: the copy of its old content that a
 // change in place keeps, its temporary files and its claim's, of processes
-// that no longer run. It removes none of them. Her own files, another
+// that no longer run, whether the command succeeds or fails. It removes
+// none of them. Her own files, another
 // user's files of a running process, a link, names that only look alike
 // are not counted.
 TEST_F(OutputFiles, AnotherUsersLeftoversAreToldInOneLine) {
@@ -741,17 +742,22 @@ TEST_F(OutputFiles, AnotherUsersLeftoversAreToldInOneLine) {
     struct Case {
         const char *name;
         std::vector<std::string> others;
+        bool commits;  // or the command fails, and discards its output
         std::string told;
     };
+    const std::string copy_told = "h.img: nobody's stopped command left a copy of its old content beside it\n";
     const Case cases[] = {
-        {"a copy", {counted[0]}, "h.img: nobody's stopped command left a copy of its old content beside it\n"},
+        {"a copy", {counted[0]}, true, copy_told},
+        {"a copy, the command failing", {counted[0]}, false, copy_told},
         {"a copy and temporary files",
          counted,
+         true,
          "h.img: nobody's stopped command left 3 files beside it, 1 with its old content\n"},
         {"temporary files",
          {counted[1], counted[2]},
+         true,
          "h.img: nobody's stopped command left 2 hidden files beside it\n"},
-        {"none", {}, ""},
+        {"none", {}, true, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -775,10 +781,13 @@ TEST_F(OutputFiles, AnotherUsersLeftoversAreToldInOneLine) {
         OutputFile out;
         ASSERT_TRUE(out.create(path("h.img"))) << dll_error_message();
         ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
-        EXPECT_TRUE(out.commit());
+        if (c.commits)
+            EXPECT_TRUE(out.commit());
+        else
+            out.discard();
         set_message_handler(nullptr);
         EXPECT_EQ(output_file_messages, c.told);
-        EXPECT_EQ(get(path("h.img")), "new");
+        EXPECT_EQ(get(path("h.img")), c.commits ? "new" : "old");
         EXPECT_EQ(entries(), expected);
     }
 }
