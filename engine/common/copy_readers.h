@@ -13,8 +13,8 @@
 // - where the file system keeps no access lists, it takes the file's mode
 //   without its write bits: the owner may then read it only where others
 //   may, or its group may and she is in it.
-// So nobody reads the copy who could not read the file, and nobody may
-// write it but through the folder (remove it, rename it).
+// So nobody reads the copy who could not read the file, and it gives
+// nobody the right to write it.
 #pragma once
 
 #include <sys/stat.h>
