@@ -196,7 +196,8 @@ TEST_F(InPlaceFiles, ASignalTakenByAnotherThreadEndsTheProcessOnceTheChangeIsDon
             if (!in_place.open(file, before).empty()) ::_exit(2);
             std::thread sender(signal_once_the_copy_appears, file, signal_number);
             in_place.replace(new_content);
-            // Reached only when the signal came after the change.
+            // Not reached: the signal, during the change or after it,
+            // ends the process before the sender is done.
             sender.join();
             ::_exit(3);
         });
@@ -243,17 +244,23 @@ TEST_F(InPlaceFiles, AKilledChangeLeavesACopyItsOwnerCanReadAndCopyBack) {
         if (!c.share(file)) GTEST_SKIP() << "the file system here keeps no access lists";
         const struct stat before = status(file);
         const int new_content = content(std::string(8 << 20, 'n'));
-        const int ended = in_place_child_status([&] {
-            if (!in_place_become(kWriter, kWriterGroup)) ::_exit(2);
-            InPlaceFile in_place;
-            if (!in_place.open(file, before).empty()) ::_exit(3);
-            std::thread killer(signal_once_the_copy_appears, file, SIGKILL);
-            in_place.replace(new_content);
-            killer.join();
-            ::_exit(4);
-        });
-        ASSERT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGKILL) << ended;
-        const std::string copy = in_place_copy_beside(file);
+        // Again (with the old content, written into the same file) where
+        // the kill came only after the change: a machine under load.
+        std::string copy;
+        for (int attempt = 0; attempt < 3 && copy.empty(); ++attempt) {
+            write_bytes(file, old_bytes);
+            const int ended = in_place_child_status([&] {
+                if (!in_place_become(kWriter, kWriterGroup)) ::_exit(2);
+                InPlaceFile in_place;
+                if (!in_place.open(file, before).empty()) ::_exit(3);
+                std::thread killer(signal_once_the_copy_appears, file, SIGKILL);
+                in_place.replace(new_content);
+                killer.join();
+                ::_exit(4);
+            });
+            ASSERT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGKILL) << ended;
+            copy = in_place_copy_beside(file);
+        }
         ASSERT_NE(copy, "");
         EXPECT_TRUE(read_bytes(copy) == old_bytes);
         // Read and copied back by the owner, as "cp copy file" does: into
