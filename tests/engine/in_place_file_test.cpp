@@ -161,7 +161,7 @@ bool in_place_become(uid_t user, gid_t group) {
 
 // A file whose data is `data` at its start and at its end, `size` bytes
 // long, with a hole in between.
-void write_sparse_file(const std::string &p, const std::string &data, off_t size) {
+void write_in_place_sparse_file(const std::string &p, const std::string &data, off_t size) {
     const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 0), static_cast<ssize_t>(data.size()));
@@ -302,7 +302,7 @@ TEST_F(InPlaceFiles, TheHolesOfASparseFileStayHoles) {
     const std::string file = path("h.img");
     write_bytes(file, "old");
     const std::string sparse = path("sparse");
-    write_sparse_file(sparse, std::string(4096, 'd'), 16 << 20);
+    write_in_place_sparse_file(sparse, std::string(4096, 'd'), 16 << 20);
     const std::string bytes = read_bytes(sparse);
     const int new_content = ::open(sparse.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(new_content, 0);
@@ -330,7 +330,7 @@ TEST_F(InPlaceFiles, ASparseFileIsPutBackOnAFullDisk) {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
             ::_exit(77);
-        write_sparse_file(file, std::string(512, 'h'), 600 << 10);
+        write_in_place_sparse_file(file, std::string(512, 'h'), 600 << 10);
         const std::string old_bytes = read_bytes(file);
         InPlaceFile in_place;
         std::string answer = in_place.open(file, status(file));
