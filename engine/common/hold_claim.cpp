@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <climits>
 
+#include "creation_mode.h"
 #include "temporary_files.h"
 
 namespace engine {
@@ -33,12 +34,6 @@ bool write_mark(int fd) {
         rest.remove_prefix(static_cast<std::size_t>(n));
     }
     return true;
-}
-
-mode_t creation_mode() {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 // Link errors of a file system that has no hard links.

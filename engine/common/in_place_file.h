@@ -10,25 +10,31 @@
 // the file is changed in place:
 //
 // 1. its old content is copied whole into a hidden temporary file beside
-//    it (temporary_files.h), which is synced and then named
+//    it (temporary_files.h), which is synced, opened for reading to those
+//    who may read the file, its owner first (copy_readers.h: the writer
+//    cannot give it to her), and then named
 //        <name>.veldra-before.XXXXXX
-//    (made by the writer, readable by the writer alone), and the folder
-//    synced;
-// 2. the new content is copied over the old, the file cut to its length
-//    and synced;
+//    and the folder synced;
+// 2. the file is cut to the new content's length, the new content copied
+//    over the old and the file synced;
 // 3. the copy of the old content is removed.
+// The holes of a sparse file stay holes in each copy: only data is written.
 //
 // A failure up to step 1 leaves the file as it was; one in step 2 copies
 // the old content back, and the reason says so (or, when that fails too,
-// names the copy that holds it). The signals that end a process are held
-// back during steps 1 to 3, so that a process told to end finishes the
-// change first. A process killed outright or a power cut during step 2
-// leaves the file part new, part old, and its old content whole in the
-// copy beside it, to be put back by the user (the README says how); one
-// during step 1 leaves a hidden temporary file that the next write of the
-// file removes (or, just as the copy is named, the copy beside a file
-// that did not change). The program never reads such a copy again and
-// never removes one that it did not make for the change at hand.
+// names the copy that holds it and who can read it). The signals that end
+// a process are held back during steps 1 to 3 in every thread of the
+// process (temporary_files.h: EndingSignalsDeferred), so that a process
+// told to end finishes the change first. A process killed outright or a
+// power cut during step 2 leaves the file part new, part old, and its old
+// content whole in the copy beside it, to be copied back by its owner (the
+// README says how); one during step 1 leaves a hidden temporary file that
+// the next write of the file removes when it is the writer's or the file
+// owner's (or, just as the copy is named, the copy beside a file that did
+// not change). The program never reads such a copy again and never
+// removes one that it did not make for the change at hand; a later
+// command's output says what another user's command left
+// (left_behind.h).
 //
 // Other programs that read the file during step 2 may find it half
 // changed, as they would with any program that writes a file in place.
@@ -37,6 +43,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -68,5 +75,9 @@ private:
     int fd_ = -1;
     std::string path_;
 };
+
+// Whether `name`, a file name in the folder of the file at `path`, is that
+// of a copy of the file's old content (<name>.veldra-before.XXXXXX).
+bool names_old_content_copy(const std::string &path, std::string_view name);
 
 }  // namespace engine

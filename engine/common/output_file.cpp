@@ -9,10 +9,13 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
+#include "creation_mode.h"
 #include "file_attributes.h"
 #include "file_hold.h"
 #include "folder_sync.h"
+#include "left_behind.h"
 #include "link_target.h"
 #include "pending_error.h"
 #include "runaway.h"
@@ -33,12 +36,6 @@ std::string folder_of(const std::string &path) {
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     char resolved[PATH_MAX];
     return ::realpath(folder.c_str(), resolved) ? resolved : folder;
-}
-
-mode_t creation_mode() {
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
 }
 
 bool copy_stream(std::FILE *from, std::FILE *to) {
@@ -144,6 +141,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     temp_path_ = temporary;
     temp_slot_ = slot;
     final_path_ = final_path;
+    left_behind_ = left_behind_by_others(final_path);
     target_ = name;
     const auto give_up = [&](const std::string &why) {
         ::close(fd);
@@ -229,6 +227,8 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
         for (const DroppedAttribute &dropped : output->dropped_)
             notices.push_back(file_name + ": attribute \"" + dropped.name + "\" dropped (" + dropped.reason + ")");
         output->dropped_.clear();
+        if (!output->left_behind_.empty()) notices.push_back(std::move(output->left_behind_));
+        output->left_behind_.clear();
     }
     // The renames reach the disk before the holds end, so that a command
     // that comes next builds on what a power cut keeps.
@@ -293,6 +293,9 @@ void OutputFile::discard() {
     remove_temporary();
     dropped_.clear();
     hold_.release();
+    // Said whether or not the command succeeded: on a file left torn by
+    // another user's stopped change, it may fail.
+    if (!left_behind_.empty()) show_message(std::exchange(left_behind_, {}));
 }
 
 void OutputFile::remove_temporary() {

@@ -22,7 +22,9 @@
 // owner and group, its mode, its access list and other extended
 // attributes. An access list or a security label that cannot be kept
 // refuses the output with the reason before anything is written; another
-// attribute is dropped, and a message says so once the output is in place.
+// attribute is dropped, and a message says so once the output is in place;
+// so does a line about what another user's stopped command left beside
+// the output (left_behind.h), also when the output is discarded.
 // Where the process may not give the new file the old one's owner and
 // group (another user's file that its access list or its group lets this
 // one write), the output is not renamed into place but copied over the old
@@ -147,6 +149,9 @@ private:
     int content_fd_ = -1;               // the temporary file's content, for that change
     // What the replacement could not be given, said once it is in place.
     std::vector<DroppedAttribute> dropped_;
+    // What another user's stopped command left beside the output
+    // (left_behind.h), said once it is in place too.
+    std::string left_behind_;
 };
 
 // True when the two names are one file (same device and inode). False when

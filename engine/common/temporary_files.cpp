@@ -81,15 +81,34 @@ bool runs(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno 
 // Removes the files of the table, then ends the process by the signal with
 // its default action. Only async-signal-safe calls.
 void remove_temporaries_and_end(int signal_number) {
-    const int saved = errno;
     for (Slot &slot : slots)
         if (slot.state.load() == kHeld) ::unlink(slot.path);
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
     ::sigaction(signal_number, &action, nullptr);
-    // Blocked while the handler runs: delivered as it returns.
+    // In the handler, or where the thread holds it back: delivered as the
+    // handler returns or the thread lets it in.
     ::raise(signal_number);
+}
+
+// How many changes that a signal must not cut short are under way
+// (EndingSignalsDeferred), and the signal that came meanwhile (0: none).
+// The handler notes the signal before it looks at the count, and the end
+// of the last change lowers the count before it looks for a signal, so
+// that one of the two always sees the other.
+std::atomic<int> changes_under_way{0};
+std::atomic<int> deferred_signal{0};
+
+void end_by_deferred_signal() {
+    if (const int signal_number = deferred_signal.exchange(0); signal_number != 0)
+        remove_temporaries_and_end(signal_number);
+}
+
+void on_ending_signal(int signal_number) {
+    const int saved = errno;
+    deferred_signal.store(signal_number);
+    if (changes_under_way.load() == 0) end_by_deferred_signal();
     errno = saved;
 }
 
@@ -121,6 +140,13 @@ void remove_stale_temporaries(const std::string &path) {
         ::unlinkat(::dirfd(directory), entry->d_name, 0);
     }
     ::closedir(directory);
+}
+
+bool names_stale_temporary(const std::string &path, std::string_view name) {
+    const std::string prefix = name_prefix(path);
+    if (!name.starts_with(prefix)) return false;
+    const pid_t writer = writer_of(name.substr(prefix.size()));
+    return writer != 0 && !runs(writer);
 }
 
 int enter_temporary(const std::string &path) {
@@ -161,6 +187,12 @@ void release_temporary(int slot) {
     if (slot >= 0) slots[slot].state.store(kFree);
 }
 
+EndingSignalsDeferred::EndingSignalsDeferred() { changes_under_way.fetch_add(1); }
+
+EndingSignalsDeferred::~EndingSignalsDeferred() {
+    if (changes_under_way.fetch_sub(1) == 1) end_by_deferred_signal();
+}
+
 void fail_writes_past_size_limit() {
     struct sigaction current {};
     if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
@@ -178,7 +210,9 @@ void remove_temporaries_on_signals() {
         if (::sigaction(signal_number, nullptr, &current) != 0) continue;
         if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
         struct sigaction action {};
-        action.sa_handler = remove_temporaries_and_end;
+        action.sa_handler = on_ending_signal;
+        // A signal noted during a change returns to the call it interrupted.
+        action.sa_flags = SA_RESTART;
         sigemptyset(&action.sa_mask);
         for (int other : kSignals) sigaddset(&action.sa_mask, other);
         ::sigaction(signal_number, &action, nullptr);

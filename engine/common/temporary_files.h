@@ -11,7 +11,8 @@
 //   SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU) the
 //   handler of remove_temporaries_on_signals removes every file of the
 //   table, then lets the signal end the process as it would have ended
-//   without the handler;
+//   without the handler (once a change that must not be cut short is
+//   done, when one is under way: EndingSignalsDeferred);
 // - a file-size limit does not end the process: the write that would pass
 //   it fails (EFBIG, "File too large") and is reported as a full disk is;
 // - a process killed outright (SIGKILL) removes nothing: the next write of
@@ -30,6 +31,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace engine {
 
@@ -48,6 +50,11 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
 // above; failures are passed over.
 void remove_stale_temporaries(const std::string &path);
 
+// Whether `name`, a file name in the folder of the output at `path` (links
+// already resolved), is that of a temporary file of that output left by a
+// process which no longer runs, whoever's file it is.
+bool names_stale_temporary(const std::string &path, std::string_view name);
+
 // Enters another file of this process's own in the table, so that the
 // signal handler removes it too (a hold's claim, file_hold.h): its slot, or
 // -1 when the table is full. A relative name is made whole first.
@@ -60,10 +67,26 @@ void release_temporary(int slot);
 // Installs the handler for the signals above, each only where the signal
 // has its default action: a signal that the host ignores or handles itself
 // keeps that action (the temporary files are then removed by a later
-// write). Called where the console program and the library start work; a
+// write). Called where the console program, the main program and the
+// library start work (in the programs before any other thread runs); a
 // signal that already has the handler keeps it. Calls
 // fail_writes_past_size_limit too.
 void remove_temporaries_on_signals();
+
+// While one lives, in any thread, the signals above that the handler takes
+// do not end the process at once, whichever thread the system gives them
+// to: the handler notes the signal and returns (the call it interrupted
+// goes on), and when the last one ends, the files of the table are removed
+// and the signal ends the process as it would have. For a change that a
+// signal must not cut in two (a file changed in place, in_place_file.h).
+// A signal that the host ignores or handles itself is left to the host.
+class EndingSignalsDeferred {
+public:
+    EndingSignalsDeferred();
+    ~EndingSignalsDeferred();
+    EndingSignalsDeferred(const EndingSignalsDeferred &) = delete;
+    EndingSignalsDeferred &operator=(const EndingSignalsDeferred &) = delete;
+};
 
 // Ignores SIGXFSZ where it has its default action, so that a write past
 // the file-size limit fails with EFBIG rather than ending the process

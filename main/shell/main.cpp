@@ -4,6 +4,8 @@
 #include "shell/program_links.h"
 #include "shell/startup.h"
 
+#include "common/temporary_files.h"
+
 #include <QApplication>
 #include <QStringList>
 
@@ -12,6 +14,11 @@
 #include <cstdlib>
 
 int main(int argc, char *argv[]) {
+    // A signal that ends the program (kill, Ctrl+C, a closed session)
+    // removes the temporary files of the outputs and saves under way, and
+    // waits for a file being changed in place, whichever thread the system
+    // gives it to: the engine's handler, in place before any thread starts.
+    engine::remove_temporaries_on_signals();
     QApplication app(argc, argv);
     // Qt takes the user's locale for the C library too; numbers in files,
     // parameter texts and the libraries' conversions always use ".", so the

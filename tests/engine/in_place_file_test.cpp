@@ -1,18 +1,31 @@
 // A file changed in place stays the file it is (its other hard links
 // follow the change), leaves nothing beside it, puts its old content back
-// when the change fails, and is not written once its name leads elsewhere.
+// when the change fails (a sparse one too, on a full disk), and is not
+// written once its name leads elsewhere. A signal that ends the process,
+// whichever thread takes it, ends it once the change is done; a copy of the
+// old content left by a process killed outright is its owner's to read and
+// copy back.
 #include "common/in_place_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 
+#include "access_list.h"
+#include "common/temporary_files.h"
 #include "orb_fixture.h"
 
 using namespace engine;
@@ -106,6 +119,234 @@ TEST_F(InPlaceFiles, ANameThatLeadsElsewhereIsNotWritten) {
     write_bytes(file, "old");
     EXPECT_EQ(in_place.open(file, status(path("other.img"))), "another file took its name while it was opened");
     EXPECT_FALSE(in_place.is_open());
+}
+
+// The name of the copy of the old content of `file` in its folder, or ""
+// when there is none.
+std::string in_place_copy_beside(const std::string &file) {
+    const std::string folder = fs::path(file).parent_path().string();
+    std::string found;
+    if (DIR *directory = ::opendir(folder.c_str())) {
+        while (const dirent *entry = ::readdir(directory))
+            if (names_old_content_copy(file, entry->d_name)) found = folder + "/" + entry->d_name;
+        ::closedir(directory);
+    }
+    return found;
+}
+
+// Waits (10 s at most) for the copy of the old content of `file` to
+// appear, the change being then under way, and sends the process
+// `signal_number` from the calling thread.
+void signal_once_the_copy_appears(const std::string &file, int signal_number) {
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (in_place_copy_beside(file).empty() && std::chrono::steady_clock::now() < limit) {}
+    ::kill(::getpid(), signal_number);
+}
+
+// How a child process that ran `work` ended: its wait status, or -1.
+int in_place_child_status(const std::function<void()> &work) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        work();
+        ::_exit(0);
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child ? status : -1;
+}
+
+// Becomes the user (and group) in a child; false when it may not.
+bool in_place_become(uid_t user, gid_t group) {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
+}
+
+// A file whose data is `data` at its start and at its end, `size` bytes
+// long, with a hole in between.
+void write_in_place_sparse_file(const std::string &p, const std::string &data, off_t size) {
+    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 0), static_cast<ssize_t>(data.size()));
+    ASSERT_EQ(::pwrite(fd, data.data(), data.size(), size - static_cast<off_t>(data.size())),
+              static_cast<ssize_t>(data.size()));
+    ::close(fd);
+}
+
+// The room a file takes on its disk, in bytes.
+off_t in_place_room(const std::string &p) {
+    struct stat st {};
+    return ::stat(p.c_str(), &st) == 0 ? st.st_blocks * 512 : -1;
+}
+
+// A signal that ends the process (kill, Ctrl+C, a closed session) sent to
+// the process during the change, and taken by another of its threads than
+// the one that changes the file, ends it only once the change is done: the
+// file holds the new content whole, and nothing is left beside it. The
+// process is ended by that signal, before the change returns.
+TEST_F(InPlaceFiles, ASignalTakenByAnotherThreadEndsTheProcessOnceTheChangeIsDone) {
+    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(signal_number);
+        const std::string file = path("h.img");
+        write_bytes(file, std::string(8 << 20, 'o'));
+        const std::string bytes(8 << 20, 'n');
+        const int new_content = content(bytes);
+        const struct stat before = status(file);
+        const int ended = in_place_child_status([&] {
+            ::signal(signal_number, SIG_DFL);
+            remove_temporaries_on_signals();
+            InPlaceFile in_place;
+            if (!in_place.open(file, before).empty()) ::_exit(2);
+            std::thread sender(signal_once_the_copy_appears, file, signal_number);
+            in_place.replace(new_content);
+            // Not reached: the signal, during the change or after it,
+            // ends the process before the sender is done.
+            sender.join();
+            ::_exit(3);
+        });
+        EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == signal_number) << ended;
+        EXPECT_TRUE(read_bytes(file) == bytes);
+        EXPECT_EQ(entries(), std::vector<std::string>{"h.img"});
+        fs::remove(file);
+    }
+}
+
+// Another user's change killed outright once the copy of the old content is
+// named leaves that copy whole beside the file. The copy is the writer's,
+// but the file's owner may read it (and nobody may write it, nor read it
+// who could not read the file), and copying it back over the file, as the
+// README says, gives her file its old content while it stays hers.
+TEST_F(InPlaceFiles, AKilledChangeLeavesACopyItsOwnerCanReadAndCopyBack) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
+    constexpr uid_t kFileOwner = 4321;
+    constexpr uid_t kStranger = 4444;
+    constexpr uid_t kWriter = 65534;
+    constexpr gid_t kWriterGroup = 65534;
+    struct Case {
+        const char *name;
+        std::function<bool(const std::string &)> share;
+    };
+    const Case cases[] = {
+        {"an access list lets him write",
+         [&](const std::string &file) {
+             ::chmod(dir_.c_str(), 0777);
+             return ::chown(file.c_str(), kFileOwner, kFileOwner) == 0 && ::chmod(file.c_str(), 0600) == 0 &&
+                    let_in(file, kWriter, 6);
+         }},
+        {"his group may write, in a group folder",
+         [&](const std::string &file) {
+             return ::chown(dir_.c_str(), 0, kWriterGroup) == 0 && ::chmod(dir_.c_str(), 02775) == 0 &&
+                    ::chown(file.c_str(), kFileOwner, kWriterGroup) == 0 && ::chmod(file.c_str(), 0660) == 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("h.img");
+        const std::string old_bytes(4 << 20, 'o');
+        write_bytes(file, old_bytes);
+        if (!c.share(file)) GTEST_SKIP() << "the file system here keeps no access lists";
+        const struct stat before = status(file);
+        const int new_content = content(std::string(8 << 20, 'n'));
+        // Again (with the old content, written into the same file) where
+        // the kill came only after the change: a machine under load.
+        std::string copy;
+        for (int attempt = 0; attempt < 3 && copy.empty(); ++attempt) {
+            write_bytes(file, old_bytes);
+            const int ended = in_place_child_status([&] {
+                if (!in_place_become(kWriter, kWriterGroup)) ::_exit(2);
+                InPlaceFile in_place;
+                if (!in_place.open(file, before).empty()) ::_exit(3);
+                std::thread killer(signal_once_the_copy_appears, file, SIGKILL);
+                in_place.replace(new_content);
+                killer.join();
+                ::_exit(4);
+            });
+            ASSERT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == SIGKILL) << ended;
+            copy = in_place_copy_beside(file);
+        }
+        ASSERT_NE(copy, "");
+        EXPECT_TRUE(read_bytes(copy) == old_bytes);
+        // Read and copied back by the owner, as "cp copy file" does: into
+        // the file itself.
+        const auto as_user = [&](uid_t user, const std::function<int()> &work) {
+            return in_place_child_status([&] {
+                if (!in_place_become(user, user)) ::_exit(2);
+                ::_exit(work());
+            });
+        };
+        EXPECT_EQ(as_user(kFileOwner, [&] { return ::open(copy.c_str(), O_WRONLY) < 0 && errno == EACCES ? 0 : 1; }),
+                  0);
+        EXPECT_EQ(as_user(kStranger, [&] { return ::open(copy.c_str(), O_RDONLY) < 0 && errno == EACCES ? 0 : 1; }), 0);
+        EXPECT_EQ(as_user(kFileOwner,
+                          [&] {
+                              const std::string bytes = read_bytes(copy);
+                              if (bytes != old_bytes) return 1;
+                              const int fd = ::open(file.c_str(), O_WRONLY | O_TRUNC);
+                              if (fd < 0) return 2;
+                              const bool written =
+                                  ::write(fd, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+                              return ::close(fd) == 0 && written ? 0 : 3;
+                          }),
+                  0);
+        EXPECT_TRUE(read_bytes(file) == old_bytes);
+        const struct stat after = status(file);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_uid, kFileOwner);
+        EXPECT_EQ(after.st_gid, before.st_gid);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        fs::remove(copy);
+        fs::remove(file);
+    }
+}
+
+// The holes of a sparse file stay holes: the new content's (and those of
+// the copy of the old content, which the file takes back below).
+TEST_F(InPlaceFiles, TheHolesOfASparseFileStayHoles) {
+    const std::string file = path("h.img");
+    write_bytes(file, "old");
+    const std::string sparse = path("sparse");
+    write_in_place_sparse_file(sparse, std::string(4096, 'd'), 16 << 20);
+    const std::string bytes = read_bytes(sparse);
+    const int new_content = ::open(sparse.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(new_content, 0);
+    InPlaceFile in_place;
+    ASSERT_EQ(in_place.open(file, status(file)), "");
+    EXPECT_EQ(in_place.replace(new_content), "");
+    ::close(new_content);
+    EXPECT_TRUE(read_bytes(file) == bytes);
+    EXPECT_LT(in_place_room(file), 1 << 20);
+}
+
+// On a disk that fills up during the change, a sparse file is put back
+// whole and sparse, and the reason says so; no copy is left. (Its holes
+// written as zeros would not fit the disk.) A small disk of its own, in a
+// child with a mount namespace of its own.
+TEST_F(InPlaceFiles, ASparseFileIsPutBackOnAFullDisk) {
+    const std::string disk = path("disk");
+    fs::create_directory(disk);
+    const std::string file = disk + "/h.img";
+    const int new_content = content(std::string(2 << 20, 'n'));
+    int told[2];
+    ASSERT_EQ(::pipe(told), 0);
+    const int ended = in_place_child_status([&] {
+        ::close(told[0]);
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
+            ::_exit(77);
+        write_in_place_sparse_file(file, std::string(512, 'h'), 600 << 10);
+        const std::string old_bytes = read_bytes(file);
+        InPlaceFile in_place;
+        std::string answer = in_place.open(file, status(file));
+        if (answer.empty()) answer = in_place.replace(new_content);
+        answer += read_bytes(file) == old_bytes ? "\nold" : "\nchanged";
+        answer += in_place_copy_beside(file).empty() ? "\nno copy" : "\na copy";
+        answer += in_place_room(file) < (64 << 10) ? "\nsparse" : "\nfilled";
+        ::_exit(::write(told[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size()) ? 0 : 1);
+    });
+    ::close(told[1]);
+    std::string answer;
+    char buffer[512];
+    for (ssize_t n = 0; (n = ::read(told[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, n);
+    ::close(told[0]);
+    if (WIFEXITED(ended) && WEXITSTATUS(ended) == 77) GTEST_SKIP() << "no small disk may be mounted here";
+    EXPECT_EQ(answer, "No space left on device, and its old content was put back\nold\nno copy\nsparse");
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <thread>
 
+#include "common/creation_mode.h"
 #include "common/file_hold.h"
 #include "common/folder_sync.h"
 #include "common/pending_error.h"
@@ -706,3 +709,123 @@ TEST_F(OutputFiles, AFileHeldByTheProcessIsNotWaitedFor) {
     Holder other(path("t.txt"), "");
     EXPECT_TRUE(other.held());
 }
+
+namespace {
+
+// What the engine's messages said in this process, for the tests below.
+std::string output_file_messages;
+void record_output_file_message(const char *, const char *text) { output_file_messages += std::string(text) + "\n"; }
+
+// The owner's command that writes her file says in one line what another
+// user's stopped command left beside it: the copy of its old content that a
+// change in place keeps, its temporary files and its claim's, of processes
+// that no longer run, whether the command succeeds or fails. It removes
+// none of them. Her own files, another
+// user's files of a running process, a link, names that only look alike
+// are not counted.
+TEST_F(OutputFiles, AnotherUsersLeftoversAreToldInOneLine) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
+    constexpr uid_t kOtherUser = 65534;
+    const std::string ended = std::to_string(ended_process());
+    const std::string running = std::to_string(::getppid());
+    const std::vector<std::string> counted = {
+        "h.img.veldra-before.Ab12Cd",                          // a copy of the old content
+        ".h.img.veldra-tmp." + ended + ".Xy12Zw",              // a temporary file
+        "..h.img.veldra-hold.veldra-tmp." + ended + ".Qw34Er"  // the claim's
+    };
+    const std::vector<std::string> not_counted = {
+        ".h.img.veldra-tmp." + running + ".Zx56Cv",  // of a running process
+        "h.img.veldra-before.Ab12C",                 // too short a random part
+        "h.img.veldra-before.Ab12Cd.old",
+        "o.img.veldra-before.Ab12Cd",  // of another file
+    };
+    struct Case {
+        const char *name;
+        std::vector<std::string> others;
+        bool commits;  // or the command fails, and discards its output
+        std::string told;
+    };
+    const std::string copy_told = "h.img: nobody's stopped command left a copy of its old content beside it\n";
+    const Case cases[] = {
+        {"a copy", {counted[0]}, true, copy_told},
+        {"a copy, the command failing", {counted[0]}, false, copy_told},
+        {"a copy and temporary files",
+         counted,
+         true,
+         "h.img: nobody's stopped command left 3 files beside it, 1 with its old content\n"},
+        {"temporary files",
+         {counted[1], counted[2]},
+         true,
+         "h.img: nobody's stopped command left 2 hidden files beside it\n"},
+        {"none", {}, true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        put(path("h.img"), "old");
+        std::vector<std::string> expected = {"h.img", "h.img.veldra-before.Mine12", "h.img.veldra-before.Link12"};
+        put(path("h.img.veldra-before.Mine12"), "mine");
+        fs::create_symlink("h.img", path("h.img.veldra-before.Link12"));
+        ASSERT_EQ(::lchown(path("h.img.veldra-before.Link12").c_str(), kOtherUser, kOtherUser), 0);
+        for (const std::vector<std::string> *names : {&c.others, &not_counted}) {
+            for (const std::string &name : *names) {
+                put(path(name.c_str()), "left");
+                ASSERT_EQ(::chown(path(name.c_str()).c_str(), kOtherUser, kOtherUser), 0);
+                expected.push_back(name);
+            }
+        }
+        std::sort(expected.begin(), expected.end());
+        output_file_messages.clear();
+        set_message_handler(record_output_file_message);
+        OutputFile out;
+        ASSERT_TRUE(out.create(path("h.img"))) << dll_error_message();
+        ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
+        if (c.commits)
+            EXPECT_TRUE(out.commit());
+        else
+            out.discard();
+        set_message_handler(nullptr);
+        EXPECT_EQ(output_file_messages, c.told);
+        EXPECT_EQ(get(path("h.img")), c.commits ? "new" : "old");
+        EXPECT_EQ(entries(), expected);
+    }
+}
+
+// A new output takes the mode that the umask leaves of 666, and reading the
+// umask does not change it: a file that another thread creates meanwhile
+// is masked as always.
+TEST_F(OutputFiles, ANewOutputTakesTheUmaskWhichStaysAsItIs) {
+    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{002}, mode_t{077}}) {
+        SCOPED_TRACE(mask);
+        const mode_t before = ::umask(mask);
+        EXPECT_EQ(creation_mode(), 0666 & ~mask);
+        OutputFile out;
+        ASSERT_TRUE(out.create(path("new.img"))) << dll_error_message();
+        ASSERT_TRUE(out.commit());
+        struct stat st {};
+        ASSERT_EQ(::stat(path("new.img").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
+        fs::remove(path("new.img"));
+
+        std::atomic<bool> done{false};
+        std::thread reader([&] {
+            while (!done.load()) (void)creation_mode();
+        });
+        bool unmasked = false;
+        for (int i = 0; i < 2000 && !unmasked; ++i) {
+            const int fd = ::open(path("other").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            ASSERT_GE(fd, 0);
+            struct stat made {};
+            unmasked = ::fstat(fd, &made) != 0 || (made.st_mode & 0777) != (0666 & ~mask);
+            ::close(fd);
+            ::unlink(path("other").c_str());
+        }
+        done = true;
+        reader.join();
+        ::umask(before);
+        EXPECT_FALSE(unmasked);
+    }
+}
+
+}  // namespace
