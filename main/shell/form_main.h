@@ -213,11 +213,14 @@ public:
     const QString &programDirectory() const { return programDirectory_; }
 
 protected:
-    // Closing the main window ends the program: it waits for a command that
-    // runs and for the start-up step under way, closes the project, the
-    // child windows and the windows of their own beside it (the colour-table
-    // and legend editors, each asking what its own close asks), and then
-    // runs the shutdown. A window that stays open keeps the program.
+    // Closing the main window ends the program. The close is asked of the
+    // window's close state (shell/main_close.h), which puts it off while a
+    // step of the start-up, a command or a box holds it (the splash then
+    // ends at once, a run window closes once its run returns) and carries
+    // it out when that ends: the project, the child windows and the windows
+    // of their own beside it (the colour-table and legend editors, each
+    // asking what its own close asks) close, then the shutdown runs. A
+    // window that stays open keeps the program.
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Creates a child window in the MDI area, sized and placed.
