@@ -413,11 +413,12 @@ void RequestMode::serve(const QString &fileName, const QString &base, const Requ
         // with the reason, so that the requests after it are served.
         const engine::HoldWaitLimitScope limit(RequestHoldWait());
         AnswerText.clear();
-        BatName = request;
+        // Played by its own name: the user's last batch file (BatName,
+        // which Batch > Play offers) stays the user's.
         exitAsked = false;
         bool ok = false;
         try {
-            ok = PlayBatchFile(BatName, kBatchPlaying);
+            ok = PlayBatchFile(request, kBatchPlaying);
         } catch (const std::exception &failure) {
             ErrorMessage(QString::fromUtf8(failure.what()), QStringLiteral("FormMain.CommunicationsCheck"));
             ok = false;

@@ -22,7 +22,6 @@
 #include "display/mvd5_calls.h"
 #include "projects/form_process.h"
 #include "projects/torva_runner.h"
-#include "shell/blocked_close_watch.h"
 #include "shell/form_about.h"
 #include "shell/form_toolbars.h"
 #include "shell/language_captions.h"
@@ -44,7 +43,6 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPrinter>
-#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -95,9 +93,6 @@ FormMain::FormMain(QString programFile, QString programDirectory, QString comman
         connect(window, &QMenu::aboutToShow, windowMenu_, &WindowMenu::MenuWindow_Click);
     BuildToolbars(*this, bars_);
     buildStatusBar();
-    // The window manager's close while a box is up: the toolkit would drop
-    // it.
-    closeWatch_ = std::make_unique<BlockedCloseWatch>(this, [this] { closeAfterDialogs_ = true; });
 }
 
 StatusPanels FormMain::Panels() {
@@ -149,12 +144,11 @@ FormMain::StartupResult FormMain::Startup() {
         // comes while a step of the start-up runs is kept until that step
         // ends, and the start-up goes no further. Whatever ends the start-up
         // ends this too.
-        const QScopedValueRollback starting(startingUp_);
         show();
-        startingUp_ = true;
+        const MainClose::Steps steps(close_, true);
         EnableWindowMenus(QStringLiteral("NONE"));
         ButtonBarUpdate(QStringLiteral("NONE"));
-        if (closeAfterStartupStep()) return StartupResult::Running;
+        if (close_.StepEnded()) return StartupResult::Running;
         // The working directory stays the one the program was started in
         // (until a project is opened, which makes its own folder the working
         // one): on this platform the program's own directory is an install
@@ -173,28 +167,27 @@ FormMain::StartupResult FormMain::Startup() {
         if (const auto setup = MVD5(DisplayRunAwaySetup)) setup(bars_.progress->sink());
         // A close request that came while the libraries loaded ends the
         // program before the splash shows.
-        if (closeAfterStartupStep()) return StartupResult::Running;
+        if (close_.StepEnded()) return StartupResult::Running;
         SplashDone = false;
         if (ShowSplashAtStartup(commandLine_, Preferences.ShowSplashScreen)) showSplash();
         SplashDone = true;
         // A close request that came while the splash was up ends the program
         // here, before the command line runs.
-        if (closeAfterStartupStep()) return StartupResult::Running;
+        if (close_.StepEnded()) return StartupResult::Running;
         // Before the command line: a request that comes while its command
         // runs is served once it has ended, or refused within its limit
         // while the command waits on the user (a held file that only Cancel
         // ends, a box).
         CommunicationsInit();
-        if (closeAfterStartupStep()) return StartupResult::Running;
+        if (close_.StepEnded()) return StartupResult::Running;
         {
             // The command line's command closes the window as any command
             // does ("File Exit"); the start-up then ends with it.
-            const QScopedValueRollback command(startingUp_, false);
+            const MainClose::Steps command(close_, false);
             runCommandLine();
         }
         // A close request kept while the command ran ends the start-up here.
-        if (std::exchange(closeAfterCommand_, false)) closeAfterStartup_ = true;
-        if (closeAfterStartupStep() || shutdownDone_) return StartupResult::Running;
+        if (close_.StepEnded() || close_.Done()) return StartupResult::Running;
         ClearStatusPanels();
         statusBar()->update();
     } catch (const std::exception &e) {
@@ -202,15 +195,8 @@ FormMain::StartupResult FormMain::Startup() {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MDIForm.Load"));
     }
     // A request that came during the last steps (or their report).
-    closeAfterStartupStep();
+    close_.StepEnded();
     return StartupResult::Running;
-}
-
-bool FormMain::closeAfterStartupStep() {
-    if (!closeAfterStartup_) return false;
-    closeAfterStartup_ = false;
-    startingUp_ = false;
-    return close();
 }
 
 void FormMain::placeFromSettings() {
@@ -268,55 +254,34 @@ void FormMain::CommunicationsInit() {
 }
 
 void FormMain::closeEvent(QCloseEvent *event) {
-    if (shutdownDone_) {
-        event->accept();
-        return;
+    switch (close_.Ask()) {
+        case MainClose::Hold::StartupStep:
+            // The splash, when it is up, ends at once.
+            for (FormAbout *about : findChildren<FormAbout *>(Qt::FindDirectChildrenOnly)) about->reject();
+            break;
+        case MainClose::Hold::Command:
+            // A run window that would wait for "OK" at the command's end
+            // closes once its run has returned.
+            if (FormProcess *run = FormProcess::Showing()) run->EndWhenDone();
+            break;
+        default:
+            event->setAccepted(close_.Done() || shutDown());
+            return;
     }
-    // A step of the start-up still runs: the request waits until it ends;
-    // the splash, when it is up, ends at once.
-    if (startingUp_) {
-        closeAfterStartup_ = true;
-        for (FormAbout *about : findChildren<FormAbout *>(Qt::FindDirectChildrenOnly)) about->reject();
-        event->ignore();
-        return;
-    }
-    // A command still runs (the window system's close came while it let
-    // events through): the shutdown would close its windows and release the
-    // libraries it is inside of. The window closes once it has ended. "File
-    // Exit" is the running command's own and closes at once.
-    if (CommandRunning() && !exiting_) {
-        event->ignore();
-        // A run window that would wait for "OK" at the command's end closes
-        // once its run has returned.
-        if (FormProcess *run = FormProcess::Showing()) run->EndWhenDone();
-        // Closed from the event loop, not from the end of the command, where
-        // its callers still return through the libraries.
-        if (!std::exchange(closeAfterCommand_, true))
-            AfterCommands([self = QPointer<FormMain>(this)] {
-                QMetaObject::invokeMethod(
-                    self,
-                    [self] {
-                        if (self && std::exchange(self->closeAfterCommand_, false)) self->close();
-                    },
-                    Qt::QueuedConnection);
-            });
-        return;
-    }
-    // This close answers a request that a box kept.
-    closeAfterDialogs_ = false;
+    event->ignore();
+}
+
+bool FormMain::shutDown() {
     // The project window first: its display windows refuse to close while
-    // it is open, and it may ask to save the project.
+    // it is open, and it may ask to save the project. The editors that show
+    // beside the main window go with it; the program would otherwise run on
+    // without its main window. Each asks what its own close asks; one that
+    // stays keeps the program.
     CloseProject();
     mdi_->closeAllSubWindows();
-    if (registry_.SubWinCount > 0 || !mdi_->subWindowList().isEmpty()) {
-        event->ignore();
-        return;
-    }
-    // The editors that show beside the main window go with it; the program
-    // would otherwise run on without its main window.
-    if (!closeOtherWindows()) {
-        event->ignore();
-        return;
+    if (registry_.SubWinCount > 0 || !mdi_->subWindowList().isEmpty() || !CloseOtherWindows(this)) {
+        close_.Refused();
+        return false;
     }
     try {
         MainWindowState state = MainWindowState::Normal;
@@ -325,7 +290,7 @@ void FormMain::closeEvent(QCloseEvent *event) {
         else if (isMaximized())
             state = MainWindowState::Maximized;
         // "File Exit" ends the program without saving anything.
-        if (!exiting_) {
+        if (!close_.Exiting()) {
             for (const auto &[key, value] : PlaceKeysToSave(state, QRect(pos(), size()))) SaveParameter(key, value);
             SaveParameter(QStringLiteral("FileTypeFilter"), FileTypeFilter);
         }
@@ -337,43 +302,15 @@ void FormMain::closeEvent(QCloseEvent *event) {
     } catch (const std::exception &e) {
         ShowMessage(QStringLiteral("FormMain.MDIForm_Unload"), QString::fromUtf8(e.what()), MessageIcon::None);
     }
-    shutdownDone_ = true;
     // A window that has closed serves no request.
     for (RequestMode *requests : findChildren<RequestMode *>()) requests->Stop();
-    event->accept();
-}
-
-bool FormMain::closeOtherWindows() {
-    QList<QPointer<QWidget>> others;
-    for (QWidget *window : QApplication::topLevelWidgets())
-        if (window != this && window->isVisible() && qobject_cast<FormMain *>(window) == nullptr) others.append(window);
-    // Each asks what its own close asks (whether to save a changed table);
-    // one that stays keeps the program open.
-    for (const QPointer<QWidget> &window : others)
-        if (window && window->isVisible() && !window->close()) return false;
+    close_.CarriedOut();
     return true;
-}
-
-bool FormMain::event(QEvent *event) {
-    if (event->type() == QEvent::WindowUnblocked && closeAfterDialogs_)
-        // Once the box's own handling has returned.
-        QMetaObject::invokeMethod(this, &FormMain::closeKeptRequest, Qt::QueuedConnection);
-    return QMainWindow::event(event);
-}
-
-void FormMain::closeKeptRequest() {
-    // Another box came up meanwhile: its answer carries the close out.
-    if (!closeAfterDialogs_ || QApplication::activeModalWidget() != nullptr) return;
-    closeAfterDialogs_ = false;
-    close();
 }
 
 bool FormMain::BatchRun(const QString &file) { return PlayBatchFile(file, kBatchPlaying); }
 
-void FormMain::ExitProgram() {
-    exiting_ = true;
-    if (!close()) exiting_ = false;
-}
+void FormMain::ExitProgram() { close_.Exit(); }
 
 void FormMain::Killmvd5() {
     if (!MayReleaseLibraries(commandLine_)) return;

@@ -21,6 +21,7 @@
 #include "core/status_panels.h"
 #include "display/form_sub.h"
 #include "projects/form_project.h"
+#include "shell/main_close.h"
 #include "shell/main_window_bars.h"
 #include "shell/subwin_registry.h"
 #include "shell/window_menu_actions.h"
@@ -33,7 +34,6 @@
 #include <memory>
 #include <optional>
 
-class BlockedCloseWatch;
 class QLabel;
 class QPrinter;
 class StatusProgress;
@@ -178,7 +178,9 @@ public:
 
     // True while a close request waits: for the running command, for a
     // dialog or message box to be answered, for a step of the start-up.
-    bool ClosePending() const { return closeAfterCommand_ || closeAfterDialogs_ || closeAfterStartup_; }
+    bool ClosePending() const { return close_.Pending(); }
+    // The main window's close (shell/main_close.h).
+    MainClose &mainClose() { return close_; }
 
     // "File Exit": closes the main window the normal way (a child window may
     // refuse, and the program then goes on) and releases the libraries;
@@ -211,15 +213,15 @@ public:
     const QString &programDirectory() const { return programDirectory_; }
 
 protected:
-    // Closing the main window ends the program: it waits for a command that
-    // runs and for the start-up step under way, closes the project, the
-    // child windows and the windows of their own beside it (the colour-table
-    // and legend editors, each asking what its own close asks), and then
-    // runs the shutdown. A window that stays open keeps the program.
+    // Closing the main window ends the program. The close is asked of the
+    // window's close state (shell/main_close.h), which puts it off while a
+    // step of the start-up, a command or a box holds it (the splash then
+    // ends at once, a run window closes once its run returns) and carries
+    // it out when that ends: the project, the child windows and the windows
+    // of their own beside it (the colour-table and legend editors, each
+    // asking what its own close asks) close, then the shutdown runs. A
+    // window that stays open keeps the program.
     void closeEvent(QCloseEvent *event) override;
-    // A close request that a dialog or message box kept from the window is
-    // carried out once no modal window is left.
-    bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     // Creates a child window in the MDI area, sized and placed.
     FormSub *CreateSubWindow() override;
@@ -227,15 +229,10 @@ protected:
 private:
     void buildStatusBar();
     void placeFromSettings();
-    // Closes the window when a close request came during the start-up step
-    // that just ended; true when it closed.
-    bool closeAfterStartupStep();
-    // Closes every other window of the program that shows beside this one;
-    // false when one stays open.
-    bool closeOtherWindows();
-    // Closes the window, when a close request is kept and no modal window is
-    // left.
-    void closeKeptRequest();
+    // Carries the close out: closes the project, the child windows and the
+    // other windows of the program, then runs the shutdown; false when a
+    // window stays open.
+    bool shutDown();
     void runCommandLine();
     void showSplash();
     FormSub *printedWindow() const;
@@ -249,16 +246,6 @@ private:
     WindowMenu *windowMenu_ = nullptr;
     QString helpFile_;
     std::unique_ptr<QPrinter> printer_;
-    bool shutdownDone_ = false;
-    // From the window's show to the end of the start-up (not while the
-    // command line's command runs), and a close request that came meanwhile.
-    bool startingUp_ = false;
-    bool closeAfterStartup_ = false;
-    bool exiting_ = false;
-    // A close request that came while a command ran, kept until it ends.
-    bool closeAfterCommand_ = false;
-    // A close request of the window system that a dialog or message box
-    // kept from the window, carried out once it is answered.
-    bool closeAfterDialogs_ = false;
-    std::unique_ptr<BlockedCloseWatch> closeWatch_;
+    // Declared last: it watches the window, and goes first.
+    MainClose close_{this};
 };

@@ -37,6 +37,9 @@ int main(int argc, char *argv[]) {
     ProgramLinks links;
     FormMain form(QApplication::applicationFilePath(), QApplication::applicationDirPath(), commandLine);
     links.Connect(form);
+    // The main window's close, once carried out, ends the program, whatever
+    // other window the toolkit still counts.
+    form.mainClose().carriedOut = [] { QCoreApplication::exit(0); };
     if (form.Startup() == FormMain::StartupResult::EndProgram) {
         // At once and releasing nothing: a library refused as one of another
         // build stays mapped, and no code of it (its static destructors
@@ -46,6 +49,6 @@ int main(int argc, char *argv[]) {
     }
     // A command line that ended the program ("File Exit", also at the end of
     // a played batch file) closed the window before the event loop started.
-    if (!form.isVisible()) return 0;
+    if (form.mainClose().Done() || !form.isVisible()) return 0;
     return app.exec();
 }

@@ -56,6 +56,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QMdiArea>
@@ -67,6 +68,7 @@
 #include <QStyleOptionTitleBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <optional>
@@ -76,6 +78,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <ostream>
@@ -1098,6 +1101,171 @@ constexpr OtherWindowCase kOtherWindowCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(OtherWindow, ActivationWhilePlaying, ::testing::ValuesIn(kOtherWindowCases),
                          [](const ::testing::TestParamInfo<OtherWindowCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
+
+namespace {
+
+// When the window system's close of the main window comes.
+enum class CloseMoment {
+    StartUp,  // at the first event pass after the window shows
+    DuringTheCommandLinesPlay,
+    RightAfterTheCommandLinesPlay,  // the start-up has just ended with the play
+    Idle,
+    DuringAPlay,
+    DuringABox,        // an error box while nothing runs
+    WithAnEditorOpen,  // the colour-table editor beside the main window
+};
+
+struct CloseMomentCase {
+    const char *name;
+    CloseMoment moment;
+    bool seenWaiting;  // the close is seen put off, the window staying, until what held it ends
+};
+
+void PrintTo(const CloseMomentCase &c, std::ostream *out) { *out << c.name; }
+
+class ClosingAtEachMoment : public ClosingBench, public ::testing::WithParamInterface<CloseMomentCase> {
+protected:
+    void TearDown() override {
+        own.reset();
+        ClrName = savedClrName;
+        if (colour::FormEditor *editor = colour::FormEditor::instance()) {
+            editor->editor.changed = false;
+            editor->close();
+        }
+        ClosingBench::TearDown();
+    }
+
+    // A main window of its own, started with `commandLine`, as main() does.
+    FormMain &startOwn(const QString &commandLine) {
+        form.reset();
+        own = std::make_unique<FormMain>(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
+                                         QStringLiteral(PROGRAM_DIRECTORY),
+                                         commandLine);
+        ConnectKeepingTestSinks(ownLinks, *own, kept);
+        return *own;
+    }
+
+    // Lets events run until the window has closed, at most `ms`.
+    static bool closedWithin(const FormMain &main, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (main.isVisible() && clock.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(5);
+        }
+        return !main.isVisible();
+    }
+
+    ProgramLinks ownLinks;
+    std::unique_ptr<FormMain> own;
+    QString savedClrName = ClrName;
+};
+
+// The window system's close of the main window, at each moment: carried
+// out at once when nothing puts it off, else put off (the window stays)
+// and carried out within a second of what held it ending: a step of the
+// start-up, the command line's play, a play, a box. The close is then done
+// for good, and no window of the program is left.
+TEST_P(ClosingAtEachMoment, TheCloseIsCarriedOutOnceWhatHeldItEnds) {
+    const CloseMomentCase &c = GetParam();
+    writeImage(QStringLiteral("geo.orb"), 50, 40);
+    writeSlowMap(QStringLiteral("slow.bna"), 120, 2000);
+    const QString slowPlay = write(QStringLiteral("slow.cmd"),
+                                   openMapLine(QStringLiteral("slow.bna")) + openImageLine(QStringLiteral("geo.orb")));
+    FormMain *closing = form.get();
+    bool sent = false;
+    bool stayedWhileHeld = true;
+    bool sawWaiting = false;
+    QTimer when;
+    const auto sendWhen = [&](const std::function<bool()> &now) {
+        QObject::connect(&when, &QTimer::timeout, [&, now] {
+            if (sent) {
+                if (closing->ClosePending()) sawWaiting = true;
+                if (closing->ClosePending() && !closing->isVisible()) stayedWhileHeld = false;
+                return;
+            }
+            if (!closing->isVisible() || !now()) return;
+            sent = true;
+            closeAsTheWindowSystemDoes(*closing);
+        });
+        when.start(10);
+    };
+    switch (c.moment) {
+        case CloseMoment::StartUp:
+        case CloseMoment::DuringTheCommandLinesPlay: {
+            const bool byPlay = c.moment == CloseMoment::DuringTheCommandLinesPlay;
+            closing = &startOwn(byPlay ? QStringLiteral("Batch Play, \"%1\"").arg(slowPlay) : QString());
+            sendWhen([byPlay] { return !byPlay || CommandRunning(); });
+            ASSERT_EQ(closing->Startup(), FormMain::StartupResult::Running);
+            when.stop();
+            break;
+        }
+        case CloseMoment::RightAfterTheCommandLinesPlay:
+            closing = &startOwn(QStringLiteral("Batch Play, \"%1\"").arg(slowPlay));
+            ASSERT_EQ(closing->Startup(), FormMain::StartupResult::Running);
+            ASSERT_TRUE(closing->isVisible());
+            sent = true;
+            closeAsTheWindowSystemDoes(*closing);
+            break;
+        case CloseMoment::Idle:
+            sent = true;
+            closeAsTheWindowSystemDoes(*closing);
+            break;
+        case CloseMoment::DuringAPlay:
+            sendWhen([] { return CommandRunning(); });
+            EXPECT_TRUE(form->BatchRun(slowPlay));
+            when.stop();
+            // Put off until the play has ended, and not carried out inside it.
+            EXPECT_TRUE(form->isVisible());
+            break;
+        case CloseMoment::DuringABox:
+            kept.replace(messageSink, MessageBoxSink(form.get()));
+            sendWhen([] { return QApplication::activeModalWidget() != nullptr; });
+            // The box is answered once the close is seen waiting for it (or,
+            // should it never be, half a second later, to fail the test).
+            QObject::connect(&when, &QTimer::timeout, [&, ticks = 0]() mutable {
+                QWidget *box = QApplication::activeModalWidget();
+                if (box != nullptr && sent && (closing->ClosePending() || ++ticks > 50)) box->close();
+            });
+            ErrorMessage(QStringLiteral("Something to read"), QStringLiteral("Test.CloseMoment"));
+            when.stop();
+            break;
+        case CloseMoment::WithAnEditorOpen:
+            ClrName = path(QStringLiteral("a.clr"));
+            form->RunMenuCommand(DispatchedCall(QStringLiteral("Options Edit Color Table")));
+            settle();
+            ASSERT_NE(colour::FormEditor::instance(), nullptr);
+            sent = true;
+            closeAsTheWindowSystemDoes(*form);
+            break;
+    }
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(stayedWhileHeld);
+    EXPECT_EQ(sawWaiting, c.seenWaiting);
+    EXPECT_TRUE(closedWithin(*closing, 1000));
+    EXPECT_TRUE(closing->mainClose().Done());
+    EXPECT_FALSE(closing->ClosePending());
+    EXPECT_EQ(shownWindows(), 0);
+    for (const RecordedMessage &message : messages.messages)
+        if (c.moment != CloseMoment::DuringABox) ADD_FAILURE() << message.text.toStdString();
+}
+
+constexpr CloseMomentCase kCloseMomentCases[] = {
+    {"StartUp", CloseMoment::StartUp, false},
+    {"DuringTheCommandLinesPlay", CloseMoment::DuringTheCommandLinesPlay, true},
+    {"RightAfterTheCommandLinesPlay", CloseMoment::RightAfterTheCommandLinesPlay, false},
+    {"Idle", CloseMoment::Idle, false},
+    {"DuringAPlay", CloseMoment::DuringAPlay, true},
+    {"DuringABox", CloseMoment::DuringABox, true},
+    {"WithAnEditorOpen", CloseMoment::WithAnEditorOpen, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Moments, ClosingAtEachMoment, ::testing::ValuesIn(kCloseMomentCases),
+                         [](const ::testing::TestParamInfo<CloseMomentCase> &info) {
                              return std::string(info.param.name);
                          });
 

@@ -10,6 +10,7 @@
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/language.h"
+#include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/program_libraries.h"
 #include "core/running_command.h"
@@ -151,6 +152,25 @@ TEST_F(Requests, ControlLinesAnswerZeroAndLeaveNoRequestNorLock) {
     request("two.req", "Batch Variable Set, \"a, 1\"\r\n");
     tick();
     EXPECT_EQ(answer("two"), "0\r\n\r\n");
+}
+
+// A request is played by its own name, and removed once answered: Batch >
+// Play goes on offering the user's own last batch file (or none), never the
+// request's, which is gone.
+TEST_F(Requests, BatchPlayOffersTheUsersOwnFileAfterARequest) {
+    const QString savedBatName = BatName;
+    for (const char *users : {"*.cmd", "mine.cmd"}) {
+        SCOPED_TRACE(users);
+        if (!form) start();
+        BatName = QString::fromLatin1(users);
+        request("m1.req", "Batch Variable Set, \"a, 1\"\r\n");
+        tick();
+        EXPECT_EQ(answer("m1"), "0\r\n\r\n");
+        EXPECT_FALSE(inInput("m1.req"));
+        EXPECT_EQ(BatName.toStdString(), std::string(users));
+        QFile::remove(out.filePath("m1.ans"));
+    }
+    BatName = savedBatName;
 }
 
 TEST_F(Requests, SeriesMaxOverATableList) {
