@@ -2,7 +2,6 @@
 
 #include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
-#include "commands/input_gate.h"
 #include "commands/user_command.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -82,10 +81,6 @@ FormEditor::FormEditor(QWidget *parent) : QDialog(parent) {
     vscrEdit->setFocusPolicy(Qt::NoFocus);
     vscrEdit->hide();
 
-    // Every click, key and choice into the window, and its closing (as its
-    // Exit), is the user's, through the gate: none while another command
-    // runs.
-    GateInput(*this, CommandId::OptionsEditColorTable, CommandId::OptionsEditColorTable);
     connect(GridMain, &QTableWidget::cellClicked, this, &FormEditor::cellClicked);
     connect(txtEdit, &QLineEdit::textChanged, this, &FormEditor::editorTextChanged);
     connect(txtEdit, &QLineEdit::textEdited, this, [this] { editor.changed = true; });

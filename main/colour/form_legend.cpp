@@ -2,7 +2,6 @@
 
 #include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
-#include "commands/input_gate.h"
 #include "commands/user_command.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -152,10 +151,6 @@ FormLegend::FormLegend(QWidget *parent) : QDialog(parent) {
                               BrowseFont};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
 
-    // Every click, key and choice into the window, and its closing (as its
-    // Exit), is the user's, through the gate: none while another command
-    // runs.
-    GateInput(*this, CommandId::OptionsEditLegendFile, CommandId::OptionsEditLegendFile);
     connect(LegendTypeCombo, &QComboBox::activated, this, &FormLegend::LegendTypeCombo_Click);
     connect(BrowseText, &QPushButton::clicked, this, [this] { run([this] { editor.browseText(); }); });
     connect(BrowseFont, &QPushButton::clicked, this, [this] { run([this] { editor.browseFont(); }); });

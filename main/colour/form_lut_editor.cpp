@@ -3,7 +3,6 @@
 #include "colour/colour_bar.h"
 #include "colour/editor_widgets.h"
 #include "commands/form_opts.h"
-#include "commands/input_gate.h"
 #include "commands/user_command.h"
 #include "core/data_table.h"
 #include "core/error_reporter.h"
@@ -165,10 +164,6 @@ FormLUTeditor::FormLUTeditor(QWidget *parent) : QDialog(parent), editor(QLocale(
     GridMain->setSelectionMode(QAbstractItemView::ContiguousSelection);
     GridMain->setItemDelegateForColumn(kSwatchColumn, new SwatchDelegate(GridMain));
     GridMain->installEventFilter(this);
-    // Every click, key and choice into the window, and its closing (as its
-    // Exit), is the user's, through the gate: none while another command
-    // runs.
-    GateInput(*this, CommandId::ToolsEditLUT, CommandId::ToolsEditLUT);
     connect(GridMain, &QTableWidget::cellDoubleClicked, this, &FormLUTeditor::editCell);
 
     lblFunction = new QLabel(body);

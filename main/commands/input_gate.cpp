@@ -7,36 +7,47 @@
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QHash>
 #include <QKeyEvent>
+#include <QKeySequence>
+#include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QWheelEvent>
 #include <QWindow>
 
+#include <private/qwindow_p.h>
+
+#include <optional>
+
 namespace {
+
+// The property that holds the command a control stands for (GateAsCommand).
+constexpr char kCommandProperty[] = "gateCommand";
 
 // What an input would do, as the gate sees it.
 enum class Input {
-    Command,       // acts: through the gate as its root's command
-    Closing,       // closes the root: through the gate as its closing's command
-    Activation,    // makes another window the active one: Window Select
-    CloseAnother,  // the close button of another window, whose closing is no command
-    NoCommand,     // scrolls, moves the pointer, arranges the active window
+    Command,       // acts: through the gate as the command of what it lands on
+    Closing,       // the window system's close of a window
+    Activation,    // makes another display window the active one: Window Select
+    CloseAnother,  // the close button of another display window
+    NoCommand,     // scrolls, moves the pointer, opens a menu, arranges the active window
 };
 
-// What a root's input and its closing stand for.
-struct Gated {
+struct Decided {
+    Input input = Input::Command;
     CommandId command = CommandId::None;
-    CommandId closing = CommandId::None;
 };
 
 // A key that changes nothing by itself.
@@ -53,6 +64,19 @@ bool isModifier(int key) {
         default:
             return false;
     }
+}
+
+bool isKey(const QEvent *event) { return event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease; }
+
+// The command that `control` or the nearest widget holding it stands for;
+// None when nothing does.
+CommandId commandOf(const QObject *control) {
+    for (const QObject *o = control; o != nullptr; o = o->isWidgetType() ? o->parent() : nullptr) {
+        const QVariant command = o->property(kCommandProperty);
+        if (command.isValid()) return CommandId(command.toInt());
+        if (o->isWidgetType() && static_cast<const QWidget *>(o)->isWindow()) break;
+    }
+    return CommandId::None;
 }
 
 // The scroll bar of a view, which only scrolls it (not a scroll bar that
@@ -83,20 +107,114 @@ bool onCloseButton(const QMdiSubWindow &window, QPoint at) {
            QStyle::SC_TitleBarCloseButton;
 }
 
+// The item of a menu or menu bar that `key` runs: the highlighted one for
+// Enter or Space, the one whose access key it is for a letter; null for a
+// key that only moves between the items or closes the menu.
+QAction *keyedAction(const QList<QAction *> &actions, QAction *highlighted, const QKeyEvent &key) {
+    switch (key.key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+        case Qt::Key_Select:
+            return highlighted;
+        default:
+            break;
+    }
+    if (key.text().isEmpty() || !key.text().at(0).isPrint()) return nullptr;
+    for (QAction *action : actions) {
+        const QKeySequence access = QKeySequence::mnemonic(action->text());
+        if (!access.isEmpty() && int(access[0].key()) == key.key()) return action;
+    }
+    return nullptr;
+}
+
+// An input onto a menu, the menu bar or a toolbar's button: what the item
+// or button runs stands for (a separator, an item or button that opens a
+// menu, a key that moves between items: no command). None when `target` is
+// none of these.
+std::optional<Decided> actionInputOf(QWidget *target, QPoint at, const QEvent *event) {
+    QAction *action = nullptr;
+    const auto *key = isKey(event) ? static_cast<const QKeyEvent *>(event) : nullptr;
+    if (auto *menu = qobject_cast<QMenu *>(target))
+        action = key != nullptr ? keyedAction(menu->actions(), menu->activeAction(), *key) : menu->actionAt(at);
+    else if (auto *bar = qobject_cast<QMenuBar *>(target))
+        action = key != nullptr ? keyedAction(bar->actions(), bar->activeAction(), *key) : bar->actionAt(at);
+    else if (auto *button = qobject_cast<QToolButton *>(target);
+             button != nullptr && (button->defaultAction() != nullptr || button->menu() != nullptr))
+        action = button->popupMode() == QToolButton::InstantPopup && button->menu() != nullptr
+                     ? nullptr
+                     : button->defaultAction();
+    else
+        return std::nullopt;
+    if (action == nullptr || action->isSeparator() || action->menu() != nullptr) return Decided{Input::NoCommand};
+    return Decided{Input::Command, commandOf(action)};
+}
+
+// The display window (a window inside the main window's area) that holds
+// `target`; null when none does.
+QMdiSubWindow *displayWindowOf(QWidget *target) {
+    for (QWidget *w = target; w != nullptr && !w->isWindow(); w = w->parentWidget())
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(w); sub != nullptr && sub->mdiArea() != nullptr) return sub;
+    return nullptr;
+}
+
+// A press (or key, wheel) on `target` inside the display window `window`, at
+// `at` in the target's own coordinates.
+Decided displayInputOf(QMdiSubWindow &window, QWidget *target, QPoint at, const QEvent *event) {
+    const bool active = window.mdiArea()->activeSubWindow() == &window;
+    if (target != &window) return active ? Decided{Input::Command, commandOf(target)} : Decided{Input::Activation};
+    // The window's frame and title bar: the active window's arrange it;
+    // another's make it the active one. Its close button closes it, as the
+    // window's own close decides.
+    if (event->type() == QEvent::MouseButtonPress && onCloseButton(window, at))
+        return Decided{active ? Input::NoCommand : Input::CloseAnother};
+    return Decided{active ? Input::NoCommand : Input::Activation};
+}
+
+// Whether the close of `window` is the program's own (its QWidget::close,
+// which the toolkit carries out as the window system's close): no input.
+bool programCloses(const QWidget &window) {
+    QWindow *handle = window.windowHandle();
+    return handle != nullptr && QWindowPrivate::get(handle)->inClose;
+}
+
+// What a press, key, wheel or close on `target` at `at` (its own
+// coordinates) would do.
+Decided inputOf(QWidget *target, QPoint at, const QEvent *event) {
+    if (event->type() == QEvent::Close) {
+        // The main window's close ends the program: the main window keeps
+        // it until the running command has ended.
+        if (programCloses(*target) || qobject_cast<QMainWindow *>(target) != nullptr) return Decided{Input::NoCommand};
+        return Decided{Input::Closing};
+    }
+    if (std::optional<Decided> onAction = actionInputOf(target, at, event)) return *onAction;
+    if (event->type() == QEvent::Wheel && wheelScrolls(target)) return Decided{Input::NoCommand};
+    if (event->type() != QEvent::Wheel && !isKey(event))
+        if (auto *slider = qobject_cast<QAbstractSlider *>(target); slider != nullptr && isViewScrollBar(slider))
+            return Decided{Input::NoCommand};
+    if (QMdiSubWindow *window = displayWindowOf(target); window != nullptr && !isKey(event))
+        return displayInputOf(*window, target, at, event);
+    return Decided{Input::Command, commandOf(target)};
+}
+
+// Whether `top` is a window that a running command shows for itself and
+// that holds the window it belongs to by disabling it (the processing
+// window): what is done in it is that command's own. A popup (a list's
+// drop-down, a menu) is of the window it opens from. A modal window is the
+// running command's too (UserMayStart).
+bool holdsItsWindow(const QWidget *top) {
+    if (top->windowType() == Qt::Popup && top->parentWidget() != nullptr) top = top->parentWidget()->window();
+    const QWidget *parent = top->parentWidget();
+    return parent != nullptr && !parent->window()->isEnabled() && top->isEnabled();
+}
+
 class InputGate : public QObject {
 public:
-    static InputGate &instance() {
+    static void install() {
         static QPointer<InputGate> gate;
-        if (!gate) {
-            gate = new InputGate(qApp);
-            qApp->installEventFilter(gate);
-        }
-        return *gate;
-    }
-
-    void add(QWidget &root, Gated gated) {
-        roots_.insert(&root, gated);
-        connect(&root, &QObject::destroyed, this, [this](QObject *gone) { roots_.remove(gone); });
+        if (gate || QCoreApplication::instance() == nullptr) return;
+        gate = new InputGate(QCoreApplication::instance());
+        QCoreApplication::instance()->installEventFilter(gate);
     }
 
 protected:
@@ -105,146 +223,141 @@ protected:
 private:
     explicit InputGate(QObject *parent) : QObject(parent) {}
 
-    // The root widget that holds `target` and what it stands for; null when
-    // none.
-    QWidget *rootOf(QWidget *target, Gated &gated) const {
-        for (QWidget *w = target; w != nullptr; w = w->parentWidget()) {
-            const auto found = roots_.constFind(w);
-            if (found != roots_.constEnd()) {
-                gated = found.value();
-                return w;
-            }
-        }
+    // The top-level widget of `window`.
+    static QWidget *widgetOf(const QWindow *window) {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (widget->windowHandle() == window) return widget;
         return nullptr;
     }
 
-    // The widget an event of the window system is for: under the pointer,
-    // or the one with the keyboard.
-    static QWidget *targetOf(QWindow *window, QEvent *event) {
-        QWidget *top = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (widget->windowHandle() == window) {
-                top = widget;
-                break;
-            }
-        if (top == nullptr) return nullptr;
-        switch (event->type()) {
-            case QEvent::Close:
-                return top;
-            case QEvent::KeyPress:
-            case QEvent::KeyRelease: {
-                QWidget *focus = QApplication::focusWidget();
-                if (focus == nullptr || focus->window() != top) focus = top->focusWidget();
-                return focus != nullptr ? focus : top;
-            }
-            case QEvent::Wheel: {
-                QWidget *under = top->childAt(static_cast<QWheelEvent *>(event)->position().toPoint());
-                return under != nullptr ? under : top;
-            }
-            default: {
-                if (QWidget *grabber = QWidget::mouseGrabber(); grabber != nullptr && grabber->window() == top)
-                    return grabber;
-                QWidget *under = top->childAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-                return under != nullptr ? under : top;
-            }
-        }
-    }
+    // The widget an event is for, and where (in its own coordinates): for
+    // an event of the window system to a window, the widget under the
+    // pointer or the one with the keyboard, as the toolkit will pick it
+    // (an open popup takes them all).
+    static QWidget *targetOf(QObject *watched, QEvent *event, QPoint &at);
 
-    // What a press (or key, wheel or close) on `target` inside `root` would
-    // do.
-    static Input inputOf(QWidget *root, QWidget *target, QEvent *event, QObject *watched, const Gated &gated) {
-        if (event->type() == QEvent::Close) return target == root ? Input::Closing : Input::NoCommand;
-        if (event->type() == QEvent::Wheel) return wheelScrolls(target) ? Input::NoCommand : Input::Command;
-        if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) return Input::Command;
-        if (auto *slider = qobject_cast<QAbstractSlider *>(target); slider != nullptr && isViewScrollBar(slider))
-            return Input::NoCommand;
-        auto *window = qobject_cast<QMdiSubWindow *>(root);
-        if (window == nullptr || window->mdiArea() == nullptr) return Input::Command;
-        const bool active = window->mdiArea()->activeSubWindow() == window;
-        if (target != window) return active ? Input::Command : Input::Activation;
-        // The window's frame and title bar: the active window's arrange it;
-        // another's make it the active one. Its close button closes it.
-        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-        const QPoint inWindow = watched->isWidgetType() ? window->mapFrom(static_cast<QWidget *>(watched), at)
-                                                        : window->mapFrom(window->window(), at);
-        if (event->type() == QEvent::MouseButtonPress && onCloseButton(*window, inWindow)) {
-            if (gated.closing != CommandId::None) return Input::Closing;
-            return active ? Input::NoCommand : Input::CloseAnother;
-        }
-        return active ? Input::NoCommand : Input::Activation;
-    }
+    // Whether `event`, for `target` at `at`, gets through now; `closeFirst`
+    // is set for a close button's press that closes its window instead.
+    static bool allowedNow(QWidget *target, QPoint at, QEvent *event, bool &closeFirst);
 
-    QHash<const QObject *, Gated> roots_;
     // The press (or key) under way was refused: so are its release and what
-    // follows it, also once the command that refused it has ended.
+    // follows it, also once the command that refused it has ended, until
+    // the last button is up (or the key is released).
     bool pressRefused_ = false;
     bool keyRefused_ = false;
 };
+
+QWidget *InputGate::targetOf(QObject *watched, QEvent *event, QPoint &at) {
+    const bool pointer = event->type() != QEvent::Close && !isKey(event);
+    const QPointF position = pointer ? static_cast<QSinglePointEvent *>(event)->position() : QPointF();
+    if (watched->isWidgetType()) {
+        at = position.toPoint();
+        return static_cast<QWidget *>(watched);
+    }
+    auto *window = qobject_cast<QWindow *>(watched);
+    QWidget *top = window != nullptr ? widgetOf(window) : nullptr;
+    if (top == nullptr) return nullptr;
+    QWidget *popup = QApplication::activePopupWidget();
+    if (event->type() == QEvent::Close) return top;
+    if (isKey(event)) {
+        if (QWidget *grabber = QWidget::keyboardGrabber()) return grabber;
+        if (popup != nullptr) return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+        QWidget *focus = QApplication::focusWidget();
+        if (focus == nullptr || focus->window() != top) focus = top->focusWidget();
+        return focus != nullptr ? focus : top;
+    }
+    QPoint inTop = position.toPoint();
+    if (popup != nullptr && popup != top) {
+        top = popup;
+        inTop = popup->mapFromGlobal(static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint());
+    }
+    QWidget *target = top;
+    if (QWidget *grabber = QWidget::mouseGrabber(); grabber != nullptr && grabber->window() == top)
+        target = grabber;
+    else if (QWidget *under = top->childAt(inTop))
+        target = under;
+    at = target->mapFrom(top, inTop);
+    return target;
+}
+
+bool InputGate::allowedNow(QWidget *target, QPoint at, QEvent *event, bool &closeFirst) {
+    QWidget *top = target->window();
+    // A press outside an open popup closes the popup.
+    if (top->windowType() == Qt::Popup && !isKey(event) && event->type() != QEvent::Close &&
+        !top->rect().contains(top->mapFrom(target, at)))
+        return true;
+    // A disabled window takes no input.
+    if (event->type() != QEvent::Close && !top->isEnabled()) return true;
+    if (holdsItsWindow(top)) return true;
+    const Decided decided = inputOf(target, at, event);
+    switch (decided.input) {
+        case Input::NoCommand:
+            return true;
+        case Input::Command:
+            return UserMayStart(FindCommand(decided.command));
+        case Input::Closing:
+            return UserMayStart(nullptr);
+        case Input::Activation:
+            return UserMayStart(FindCommand(CommandId::WindowSelect));
+        case Input::CloseAnother:
+            // Closing a display window is no command: while one runs, the
+            // window closes as its close button would close it, without
+            // becoming the active one first.
+            closeFirst = CommandRunning();
+            return !closeFirst;
+    }
+    return true;
+}
 
 bool InputGate::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool release = type == QEvent::MouseButtonRelease;
-    const bool key = type == QEvent::KeyPress || type == QEvent::KeyRelease;
-    if (!press && !release && !key && type != QEvent::Wheel && type != QEvent::Close) return false;
+    if (!press && !release && !isKey(event) && type != QEvent::Wheel && type != QEvent::Close) return false;
     // The program's own events (a key sent to open help, say) are no input;
     // a bare modifier key is none either.
     if (!event->spontaneous()) return false;
-    if (key && isModifier(static_cast<QKeyEvent *>(event)->key())) return false;
-    QWidget *target = nullptr;
-    if (auto *window = qobject_cast<QWindow *>(watched))
-        target = targetOf(window, event);
-    else if (watched->isWidgetType())
-        target = static_cast<QWidget *>(watched);
-    Gated gated;
-    QWidget *root = target != nullptr ? rootOf(target, gated) : nullptr;
-    if (root == nullptr) return false;
+    if (isKey(event) && isModifier(static_cast<QKeyEvent *>(event)->key())) return false;
+    QPoint at;
+    QWidget *target = targetOf(watched, event, at);
+    if (target == nullptr) return false;
 
-    // What follows a refused press or key goes with it.
-    if (release && pressRefused_) return true;
+    // What follows a refused press or key goes with it; the press ends with
+    // its last button.
+    if (release && pressRefused_) {
+        if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) pressRefused_ = false;
+        return true;
+    }
     if (type == QEvent::KeyRelease && keyRefused_) {
         keyRefused_ = false;
         return true;
     }
 
-    const Input input = inputOf(root, target, event, watched, gated);
-    bool allowed = true;
-    switch (input) {
-        case Input::NoCommand:
-            break;
-        case Input::Command:
-            allowed = UserMayStart(FindCommand(gated.command));
-            break;
-        case Input::Closing:
-            // The window system's close of a window of its own also comes of
-            // the window's own Exit (which runs as the closing's command):
-            // that one is the command's own.
-            allowed = gated.closing == CommandId::None ||
-                      (type == QEvent::Close && RunningRecord() == FindCommand(gated.closing)) ||
-                      UserMayStart(FindCommand(gated.closing));
-            break;
-        case Input::Activation:
-            allowed = UserMayStart(FindCommand(CommandId::WindowSelect));
-            break;
-        case Input::CloseAnother:
-            if (!CommandRunning()) break;
-            // Closing is no command: while one runs, the window closes as its
-            // close button would close it, without becoming the active one
-            // first.
-            QTimer::singleShot(0, root, &QWidget::close);
-            pressRefused_ = true;
-            return true;
+    bool closeFirst = false;
+    const bool allowed = allowedNow(target, at, event, closeFirst);
+    if (closeFirst) {
+        QTimer::singleShot(0, displayWindowOf(target), &QWidget::close);
+        pressRefused_ = true;
+        return true;
     }
     if (press) pressRefused_ = !allowed;
     if (type == QEvent::KeyPress) keyRefused_ = !allowed;
     return !allowed;
 }
 
+// Every window goes through the gate from the start of the application.
+void installInputGate() { InputGate::install(); }
+
 }  // namespace
 
-void GateInput(QWidget &root, CommandId command, CommandId closing) {
-    InputGate::instance().add(root, Gated{command, closing});
+Q_COREAPP_STARTUP_FUNCTION(installInputGate)
+
+void GateAsCommand(QObject &control, CommandId command) {
+    InputGate::install();
+    control.setProperty(kCommandProperty, int(command));
 }
+
+CommandId GateCommandOf(const QObject &control) { return commandOf(&control); }
 
 QStyleOptionTitleBar TitleBarOption(const QMdiSubWindow &window) {
     QStyleOptionTitleBar option;

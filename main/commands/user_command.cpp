@@ -11,15 +11,15 @@ namespace {
 constexpr LetThroughDef kLetThrough[] = {
     // Batch > Stop and the toolbar's Stop: they stop the running command
     // (and end a running play), whatever runs.
-    {CommandId::BatchStop, nullptr},
+    {CommandId::BatchStop},
     // A window picked from the Window menu's list comes forward.
-    {CommandId::WindowListPick, nullptr},
+    {CommandId::WindowListPick},
     // Cascade and Tile move and size the windows, which a drawing survives
     // (it draws on into the pixels it holds, and the window replays once it
     // is done).
-    {CommandId::WindowCascade, nullptr},
-    {CommandId::WindowTileHorizontally, nullptr},
-    {CommandId::WindowTileVertically, nullptr},
+    {CommandId::WindowCascade},
+    {CommandId::WindowTileHorizontally},
+    {CommandId::WindowTileVertically},
 };
 
 }  // namespace
@@ -29,7 +29,7 @@ std::span<const LetThroughDef> LetThroughList() { return kLetThrough; }
 bool LetThrough(const CommandRecord *record) {
     if (record == nullptr || record->id == CommandId::None) return false;
     for (const LetThroughDef &row : LetThroughList())
-        if (row.command == record->id) return row.when == nullptr || row.when();
+        if (row.command == record->id) return true;
     return false;
 }
 

@@ -8,10 +8,10 @@
 // running_call.h) for as long as it runs; while one runs it is refused and
 // the status line says what runs, unless the running command lets it
 // through (LetThroughList) or it is started in a modal window, which only
-// the running command shows. Every click, key and choice into the windows
-// that take input (the display windows, the project window, the editors)
-// passes the same gate before any widget sees it (commands/input_gate.h),
-// so that a refused one changes nothing, not even a check box's mark.
+// the running command shows. Every click, key and choice into any window of
+// the program passes the same gate before any widget sees it
+// (commands/input_gate.h), so that a refused one changes nothing, not even
+// a check box's mark.
 //
 // What the program runs by itself (a step of a running command, a played
 // line, a menu's enabling as it opens) does not come here.
@@ -30,28 +30,26 @@
 #include <functional>
 #include <span>
 
-// What the user may start while another command runs: the command, and
-// when.
+// What the user may start while another command runs.
 struct LetThroughDef {
     CommandId command;
-    // True when the command is let through now; null: always.
-    bool (*when)();
 };
 
 // The one written list of what a running command lets through: Stop (the
-// Batch menu's item and its toolbar button), which stops the running
+// Batch menu's item, its toolbar button, a click on the status line), which
+// stops the running
 // command whatever it is (a play ends with it); a pick from the Window
 // menu's list of windows, which brings a window forward at once and makes
 // it the active one once the running command has ended; and the Window
 // menu's Cascade and Tile, which only move and size the windows.
 // Everything else the user starts (an item, a button, a click, a key or a
-// choice in any window that takes input) is refused while a command runs.
+// choice in any window of the program) is refused while a command runs.
 // The gate's one source of exceptions: every way in (StartUserCommand, the
 // input of the windows, commands/input_gate.h) asks LetThrough, which reads
 // this list.
 std::span<const LetThroughDef> LetThroughList();
 
-// Whether `record` is let through now while a command runs.
+// Whether `record` is let through while a command runs.
 bool LetThrough(const CommandRecord *record);
 
 // The record of a pick from the Window menu's list of open windows.

@@ -18,7 +18,6 @@
 
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
-#include "commands/input_gate.h"
 #include "commands/option_sets.h"
 #include "commands/running_call.h"
 #include "commands/split_params.h"
@@ -104,9 +103,6 @@ FormSub::FormSub(FormSubHost *host, QWidget *parent) : QMdiSubWindow(parent), ho
     mapBox_->setFocusPolicy(Qt::StrongFocus);
     mapBox_->installEventFilter(this);
     setWidget(client_);
-    // Every click, key and choice into the window is the user's, through
-    // the gate: none while another command runs.
-    GateInput(*this);
     mouse_.Init(mouseTarget_);
     connect(this, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive)) FormActivate();
@@ -269,7 +265,8 @@ void FormSub::FormActivate() {
     // window, a pick from the Window menu's list) wait at the gate while a
     // command runs (commands/input_gate.h, shell/window_menu_actions.cpp).
     if (EngineWindowHeld()) {
-        MayStartCommand();  // not now: the status line says what runs
+        // Not now: the status line says what runs.
+        if (CommandRunning()) SetStatusMessage(StatusMessage::Busy, BusyText(RunningCommandName()));
         putOffActivation();
         return;
     }

@@ -2,7 +2,6 @@
 
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
-#include "commands/input_gate.h"
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
 #include "commands/split_params.h"
@@ -143,12 +142,6 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
     panel_ = new ProjectPanel(client);
     layout->addWidget(panel_, 1);
     setWidget(client);
-    // Every click, key and choice into the window is the user's, through
-    // the gate: none while another command runs (the window number, which
-    // makes another display window the active one, among them). Its close
-    // button closes the project with its display windows, as File Close
-    // does: through the gate as that command.
-    GateInput(*this, CommandId::None, CommandId::FileClose);
 
     // The buttons, a double click and the Delete key on an item are the
     // user's commands, through the gate: none starts while another command

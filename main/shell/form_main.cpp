@@ -4,6 +4,7 @@
 #include "batch/request_mode.h"
 #include "commands/command_call.h"
 #include "commands/current_command.h"
+#include "commands/input_gate.h"
 #include "commands/project_state.h"
 #include "commands/running_call.h"
 #include "commands/user_command.h"
@@ -331,7 +332,11 @@ void FormMain::ConnectCommands() {
     const auto connectTo = [this](QAction *action, const char *control) {
         if (action == nullptr) return;
         disconnect(action, &QAction::triggered, this, nullptr);
-        connect(action, &QAction::triggered, this, [this, command = record(control)] {
+        // A click or key on its item or button passes the input gate as
+        // the command too (Stop, say, while a play runs).
+        const CommandRecord *command = record(control);
+        GateAsCommand(*action, command != nullptr ? command->id : CommandId::None);
+        connect(action, &QAction::triggered, this, [this, command] {
             const CommandCall call{.record = command};
             // Stop (the Batch menu's and the toolbar's) is what the busy
             // text names: while a command runs it stops that command at

@@ -1,5 +1,6 @@
 #include "shell/status_bar.h"
 
+#include "commands/input_gate.h"
 #include "core/hold_waits.h"
 #include "core/status_panels.h"
 #include "shell/status_progress.h"
@@ -71,6 +72,9 @@ StatusBarParts BuildStatusBar(QStatusBar *bar, QObject *clicks) {
     bar->setObjectName(QStringLiteral("StatusBar1"));
     bar->setSizeGripEnabled(true);
     bar->installEventFilter(clicks);
+    // A click on it stops the running command, as Stop does: it passes the
+    // input gate as Stop.
+    GateAsCommand(*bar, CommandId::BatchStop);
     StatusBarParts parts;
     // The panels in a row, and the message over the row: one of the two
     // shows.

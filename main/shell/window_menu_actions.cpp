@@ -2,6 +2,7 @@
 
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
+#include "commands/input_gate.h"
 #include "commands/option_sets.h"
 #include "commands/project_state.h"
 #include "commands/user_command.h"
@@ -60,6 +61,7 @@ void WindowMenu::MenuWindow_Click() {
         if (n <= 9) text = text.startsWith(number + u' ') ? u'&' + text : u'&' + number + u' ' + text;
         QAction *action = menu->addAction(text);
         action->setObjectName(QStringLiteral("MenuWindowList"));
+        GateAsCommand(*action, CommandId::WindowListPick);
         // Only the active window carries a check mark.
         action->setCheckable(form == active);
         action->setChecked(form == active);

@@ -1,15 +1,15 @@
 // The one gate of what the user starts: while a command runs, every action
 // and button of the program that a person can reach (the main window's
-// menus, shortcuts and toolbars, the colour-table editors, the legend
-// editor, the project window, the Window menu's list of windows) and every
-// click, key and choice into a window that takes input is refused with the
-// busy text on the status line and changes nothing, except the few that the
-// written list lets through; with nothing running they run.
+// menus, shortcuts and toolbars, the windows that the program's commands
+// open, the Window menu's list of windows) and every click, key and choice
+// into any window of the program is refused with the busy text on the
+// status line and changes nothing, except the few that the written list
+// lets through; with nothing running they run.
 #include "commands/user_command.h"
 #include "colour/colour_grid.h"
 #include "colour/form_editor.h"
 #include "colour/form_legend.h"
-#include "colour/form_lut_editor.h"
+#include "commands/input_gate.h"
 #include "commands/picker_choices.h"
 #include "commands/project_state.h"
 #include "core/batch_state.h"
@@ -24,6 +24,7 @@
 #include "window_input.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -32,9 +33,12 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
+#include <QMap>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -59,6 +63,26 @@
 
 namespace {
 
+// Keeps the window system's close from the window it watches: the main
+// window stays while every command of the table runs, File Exit's among
+// them.
+class GateTestCloseKeeper : public QObject {
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+        event->ignore();
+        return true;
+    }
+};
+
+QString gateTestClassOf(const QObject *object) { return QString::fromLatin1(object->metaObject()->className()); }
+
+// A window of the toolkit's own that takes no input of a person's (a tip)
+// or that opens from another (a menu, a list's drop-down).
+bool gateTestIsPopup(const QWidget *window) {
+    return window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip;
+}
+
 class Gate : public HandlerBench {
 protected:
     void SetUp() override {
@@ -81,8 +105,10 @@ protected:
             if (QWidget *modal = QApplication::activeModalWidget()) {
                 opened << (modal->windowTitle().isEmpty() ? QString::fromLatin1(modal->metaObject()->className())
                                                           : modal->windowTitle());
+                // Done as rejected, whatever the window's own Esc does (the
+                // calibrated colour-table editor's shows its help).
                 if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
+                    dialog->done(QDialog::Rejected);
                 else
                     modal->close();
             }
@@ -93,12 +119,11 @@ protected:
         watch.stop();
         ClrName = savedClrName;
         QDir::setCurrent(savedDirectory);
-        // The editors go; deleting one may take others with it.
+        // The windows beside the main one go; deleting one may take others
+        // with it.
         QList<QPointer<QWidget>> editors;
         for (QWidget *top : QApplication::topLevelWidgets())
-            if (qobject_cast<colour::FormEditor *>(top) || qobject_cast<colour::FormLegend *>(top) ||
-                qobject_cast<colour::FormLUTeditor *>(top))
-                editors.append(top);
+            if (top != form.get() && top->parentWidget() == nullptr) editors.append(top);
         for (const QPointer<QWidget> &editor : editors) delete editor.data();
         CloseProject();
         HandlerBench::TearDown();
@@ -114,15 +139,52 @@ protected:
         return told > before;
     }
 
-    // Every window that takes input, open: the main window with the Window
-    // menu's list, a project of one item (its box unchecked, its command
-    // holding a placeholder, so that checking it opens the variable
-    // chooser) over two display windows, the colour-table editor with one
-    // row, the legend editor and the calibrated colour-table editor.
+    // The classes of the windows that show beside the main one: the
+    // top-level windows and the windows inside its area.
+    QSet<QString> showingClasses() const {
+        QSet<QString> classes;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (top->isVisible() && top != form.get() && !gateTestIsPopup(top)) classes.insert(gateTestClassOf(top));
+        for (QMdiSubWindow *sub : form->mdiArea()->subWindowList())
+            if (sub->isVisible()) classes.insert(gateTestClassOf(sub));
+        return classes;
+    }
+
+    // Every window the program can show beside its main window, found by
+    // running the handler of every command of the program's table with
+    // nothing running (its parameter dialog cancelled, a modal window closed
+    // by the watch): the windows left showing. For each class of window,
+    // the record that opened it first.
+    QMap<QString, const CommandRecord *> windowOpeners() {
+        QMap<QString, const CommandRecord *> openers;
+        pressOk = false;
+        GateTestCloseKeeper keeper;
+        form->installEventFilter(&keeper);
+        for (const CommandRecord &record : *commandTable) {
+            if (!record.runnable()) continue;
+            const QSet<QString> before = showingClasses();
+            form->RunHandler(CommandCall{.record = &record});
+            QCoreApplication::processEvents();
+            for (const QString &opened : showingClasses() - before)
+                if (!openers.contains(opened)) openers.insert(opened, &record);
+        }
+        form->removeEventFilter(&keeper);
+        pressOk = true;
+        return openers;
+    }
+
+    // Every window the program can show, open: the main window with the
+    // Window menu's list, a project of one item (its box unchecked, its
+    // command holding a placeholder, so that checking it opens the variable
+    // chooser) over two display windows, and every window that a command of
+    // the program's table opens (the colour-table editor with one row among
+    // them).
     void openEveryWindow() {
         form->resize(1100, 800);
         form->show();
         ASSERT_TRUE(dir.isValid());
+        ClrName = write(QStringLiteral("one.clr"), "Colours\r\n0\t0\t255\t0\t0\tred\r\n");
+        openers = windowOpeners();
         const QString project = write(QStringLiteral("one.prj"),
                                       "[Parameters]\r\nRain,File Open Image,\"%IMG%,,grey.clr\"\r\n\r\n"
                                       "[Variables]\r\n[IMG]\r\nrain,rain.img\r\n\r\n"
@@ -133,13 +195,14 @@ protected:
         ASSERT_NE(projectWindow, nullptr);
         ASSERT_EQ(projectWindow->ProjectWindows().size(), 2);
         ASSERT_NE(projectWindow->Panel()->chkLegend(0), nullptr);
-        ClrName = write(QStringLiteral("one.clr"), "Colours\r\n0\t0\t255\t0\t0\tred\r\n");
-        colour::OptionsEditColorTable();
+        // Each window once more that a later command closed.
+        for (auto opener = openers.cbegin(); opener != openers.cend(); ++opener)
+            if (!showingClasses().contains(opener.key())) form->RunHandler(CommandCall{.record = opener.value()});
+        QCoreApplication::processEvents();
+        for (auto opener = openers.cbegin(); opener != openers.cend(); ++opener)
+            ASSERT_TRUE(showingClasses().contains(opener.key())) << opener.key().toStdString();
         ASSERT_NE(colour::FormEditor::instance(), nullptr);
         ASSERT_EQ(colour::FormEditor::instance()->GridMain->rowCount(), 1);
-        colour::OptionsEditLegendFile();
-        auto *lut = new colour::FormLUTeditor(nullptr);
-        lut->show();
         // The Window menu lists the windows as it opens.
         QMenu *windowMenu = form->MenuAction(QStringLiteral("MenuWindow"))->menu();
         ASSERT_NE(windowMenu, nullptr);
@@ -155,37 +218,60 @@ protected:
         return file.fileName();
     }
 
-    // The widget inside a window that takes input whose input the gate
-    // sees: a display window, the project window or an editor; null for
-    // what lies outside them.
-    static QWidget *gatedWindowOf(QWidget *widget) {
-        for (QWidget *w = widget; w != nullptr; w = w->parentWidget())
-            if (qobject_cast<FormSub *>(w) != nullptr || qobject_cast<FormProject *>(w) != nullptr ||
-                qobject_cast<colour::FormEditor *>(w) != nullptr || qobject_cast<colour::FormLegend *>(w) != nullptr ||
-                qobject_cast<colour::FormLUTeditor *>(w) != nullptr)
-                return w;
+    // The window that `widget` lies in: its top-level window, or the
+    // display window inside the main window's area.
+    static const QWidget *windowOf(const QWidget *widget) {
+        for (const QWidget *w = widget; w != nullptr; w = w->parentWidget())
+            if (w->isWindow() || qobject_cast<const QMdiSubWindow *>(w) != nullptr) return w;
         return nullptr;
     }
     // A widget's name: its window's and its own, with the kinds between.
     static QString nameOf(const QWidget *widget) {
         QStringList parts;
         for (const QWidget *w = widget; w != nullptr; w = w->parentWidget()) {
-            parts.prepend(w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className())
-                                                    : w->objectName());
-            if (gatedWindowOf(const_cast<QWidget *>(w)) == w) break;
+            parts.prepend(w->objectName().isEmpty() ? gateTestClassOf(w) : w->objectName());
+            if (windowOf(w) == w) break;
         }
         return parts.join(u'/');
     }
+    // A scroll bar of a view, which only scrolls it.
+    static bool isViewScrollBar(const QWidget *widget) {
+        return qobject_cast<const QScrollBar *>(widget) != nullptr && widget->parentWidget() != nullptr &&
+               qobject_cast<const QAbstractScrollArea *>(widget->parentWidget()->parentWidget()) != nullptr;
+    }
+    // The status line and what lies in it: it tells of the refusal, and a
+    // click on it is Stop.
+    static bool inStatusLine(const QWidget *widget) {
+        for (const QWidget *w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget())
+            if (qobject_cast<const QStatusBar *>(w) != nullptr) return true;
+        return false;
+    }
+    // What the walk gives no input to: what the written list lets through
+    // (Stop would end the play), what only opens a menu (the way to Stop)
+    // or only scrolls a view, and a display window's frame (its title bar
+    // is walked by itself).
+    static bool notWalked(const QWidget *widget) {
+        if (LetThrough(FindCommand(GateCommandOf(*widget)))) return true;
+        if (auto *tool = qobject_cast<const QToolButton *>(widget)) {
+            if (tool->defaultAction() != nullptr && LetThrough(FindCommand(GateCommandOf(*tool->defaultAction()))))
+                return true;
+            if (tool->menu() != nullptr && tool->popupMode() == QToolButton::InstantPopup) return true;
+        }
+        for (const QWidget *w = widget; w != nullptr && !w->isWindow(); w = w->parentWidget())
+            if (qobject_cast<const QMenuBar *>(w) != nullptr) return true;
+        return isViewScrollBar(widget) || qobject_cast<const QMdiSubWindow *>(widget) != nullptr;
+    }
 
-    // What a person could see changed, in the windows that take input and
-    // in the shared state behind them.
+    // What a person could see changed, in every window of the program (but
+    // the status line, which tells of the refusal) and in the shared state
+    // behind them.
     QStringList stateOf() const {
         QStringList state;
         for (QWidget *top : QApplication::topLevelWidgets()) {
             if (!top->isVisible()) continue;
             state << QStringLiteral("window %1 %2").arg(top->objectName(), top->windowTitle());
             for (QWidget *w : top->findChildren<QWidget *>()) {
-                if (gatedWindowOf(w) == nullptr) continue;
+                if (inStatusLine(w)) continue;
                 const QString name =
                     nameOf(w) + (w->isVisible() ? QStringLiteral(" shown") : QStringLiteral(" hidden"));
                 if (auto *button = qobject_cast<QAbstractButton *>(w))
@@ -243,7 +329,8 @@ protected:
         std::function<void()> prepare = [] {};
     };
 
-    // The inputs of every widget of the windows that take input: a click
+    // The inputs of every widget of every window of the program, found as
+    // it shows (but what notWalked leaves out): a click
     // on the title bar of every window that is not the active one, and a
     // double click; a click and a double click on every widget that a click
     // at its middle reaches (what another covers gets its input where it
@@ -257,10 +344,9 @@ protected:
         QList<Given> keys;
         const QMdiSubWindow *active = form->mdiArea()->activeSubWindow();
         for (QWidget *top : QApplication::topLevelWidgets()) {
-            if (!top->isVisible()) continue;
+            if (!top->isVisible() || gateTestIsPopup(top)) continue;
             for (QWidget *w : top->findChildren<QWidget *>()) {
-                QWidget *gated = gatedWindowOf(w);
-                if (gated == nullptr || !w->isVisible() || w == gated) continue;
+                if (!w->isVisible() || notWalked(w)) continue;
                 const QPointer<QWidget> target(w);
                 const QString name = nameOf(w);
                 if (top->childAt(w->mapTo(top, w->rect().center())) == w) {
@@ -285,8 +371,7 @@ protected:
                                      }});
                 auto *slider = qobject_cast<QAbstractSlider *>(w);
                 if (qobject_cast<QComboBox *>(w) != nullptr || qobject_cast<QAbstractSpinBox *>(w) != nullptr ||
-                    (slider != nullptr && gatedWindowOf(slider->parentWidget()) != nullptr &&
-                     qobject_cast<QAbstractScrollArea *>(slider->parentWidget()->parentWidget()) == nullptr))
+                    (slider != nullptr && !isViewScrollBar(slider)))
                     inputs.append({name + QStringLiteral(" wheel"), [target] {
                                        if (target) window_input::wheel(*target);
                                    }});
@@ -311,8 +396,9 @@ protected:
                                            }});
                         }
             }
-            // An editor closed by the window system, as its Exit.
-            if (gatedWindowOf(top) == top) {
+            // A window closed by the window system, as its Exit (the main
+            // window's close ends the program once the play is done).
+            if (qobject_cast<QMainWindow *>(top) == nullptr) {
                 const QPointer<QWidget> window(top);
                 inputs.append({nameOf(top) + QStringLiteral(" close"), [window] {
                                    if (window) window_input::close(*window);
@@ -343,6 +429,8 @@ protected:
 
     int told = 0;
     QStringList opened;
+    // The windows that the commands of the program's table open, by class.
+    QMap<QString, const CommandRecord *> openers;
     QTimer watch;
     QTemporaryDir dir;
     QString savedClrName = ClrName;
@@ -419,7 +507,7 @@ const CommandRecord *recordOf(const QAction &action) {
 // none does.
 const LetThroughDef *letThroughRow(const CommandRecord *record) {
     for (const LetThroughDef &row : LetThroughList())
-        if (record != nullptr && FindCommand(row.command) == record && (row.when == nullptr || row.when())) return &row;
+        if (record != nullptr && FindCommand(row.command) == record) return &row;
     return nullptr;
 }
 
@@ -442,8 +530,16 @@ TEST_F(Gate, EveryActionAndButtonIsRefusedWhileAPlayRunsExceptTheWrittenList) {
     }
     BatchMode = kBatchIdle;
     EXPECT_TRUE(opened.isEmpty()) << opened.join(u',').toStdString();
-    // The walk reached every window, and every row of the list.
-    for (const char *window : {"FormMain", "FormEditor", "FormLegend", "FormLUTeditor"})
+    // The walk reached every window that holds an action or a button (the
+    // main window and the editors that the table's commands open among
+    // them), and every row of the list.
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->isVisible() && !gateTestIsPopup(top) &&
+            (!top->findChildren<QAction *>().isEmpty() || !top->findChildren<QAbstractButton *>().isEmpty())) {
+            EXPECT_TRUE(windows.contains(top->objectName())) << gateTestClassOf(top).toStdString();
+        }
+    }
+    for (const char *window : {"FormMain", "FormEditor", "FormLegend"})
         EXPECT_TRUE(windows.contains(QLatin1String(window))) << window;
     for (const LetThroughDef &row : LetThroughList())
         EXPECT_TRUE(letThrough.contains(&row)) << CommandName(FindCommand(row.command)).toStdString();
@@ -453,9 +549,11 @@ TEST_F(Gate, EveryActionAndButtonIsRefusedWhileAPlayRunsExceptTheWrittenList) {
     EXPECT_TRUE(projectButtons);
 }
 
-// Every widget of the windows that take input (the display windows with
-// their pictures, the project window with its item's box, the editors with
-// their grids, cells, lists and boxes), given what a person gives it as the
+// Every widget of every window the program shows while a play runs (the
+// main window's toolbars and area, the display windows with their pictures,
+// the project window with its item's box, the editors with their grids,
+// cells, lists and boxes, and whatever else a command of the table opens),
+// found as it shows, given what a person gives it as the
 // window system delivers it: a click, a double click, keys, the wheel, a
 // click on each cell, a click on another window's title bar. None of it is
 // a command the written list lets through: each is refused, with the busy
@@ -559,6 +657,157 @@ TEST_F(Gate, TheProjectWindowsOwnCloseIsRefusedWhileAPlayRuns) {
     project->close();
     EXPECT_EQ(FormProject::Current(), nullptr);
     EXPECT_FALSE(ProjectOpen);
+}
+
+// A window of a kind the gate was never told of: a button, a text box and a
+// check box, which count what reaches them.
+class GateTestUntoldWindow : public QWidget {
+public:
+    explicit GateTestUntoldWindow(QWidget *parent = nullptr) : QWidget(parent, Qt::Window) {
+        setObjectName(QStringLiteral("GateTestUntoldWindow"));
+        button = new QPushButton(QStringLiteral("Act"), this);
+        button->setGeometry(10, 10, 80, 30);
+        text = new QLineEdit(this);
+        text->setGeometry(10, 50, 120, 30);
+        box = new QCheckBox(QStringLiteral("Mark"), this);
+        box->setGeometry(10, 90, 120, 30);
+        QObject::connect(button, &QPushButton::clicked, this, [this] { ++clicks; });
+        resize(200, 140);
+    }
+    QPushButton *button;
+    QLineEdit *text;
+    QCheckBox *box;
+    int clicks = 0;
+};
+
+// A modeless window that no one told the gate of takes nothing while a play
+// runs: not a click, a key, a mark, nor the window system's close; with
+// nothing running it takes them all.
+TEST_F(Gate, AWindowTheGateWasNeverToldOfIsRefusedWhileAPlayRuns) {
+    form->show();
+    GateTestUntoldWindow window;
+    window.show();
+    {
+        BatchMode = kBatchPlaying;
+        const RunningCommand play(CommandName(FindCommand(CommandId::BatchPlay)));
+        EXPECT_TRUE(refused([&] { window_input::click(*window.button); }));
+        EXPECT_TRUE(refused([&] { window_input::click(*window.box, window_input::checkMark(*window.box)); }));
+        window.text->setFocus();
+        EXPECT_TRUE(refused([&] { window_input::key(*window.text, Qt::Key_X, QStringLiteral("x")); }));
+        EXPECT_TRUE(refused([&] { window_input::close(window); }));
+        EXPECT_EQ(window.clicks, 0);
+        EXPECT_FALSE(window.box->isChecked());
+        EXPECT_TRUE(window.text->text().isEmpty());
+        EXPECT_TRUE(window.isVisible());
+        BatchMode = kBatchIdle;
+    }
+    told = 0;
+    window_input::click(*window.button);
+    window_input::click(*window.box, window_input::checkMark(*window.box));
+    window.text->setFocus();
+    window_input::key(*window.text, Qt::Key_X, QStringLiteral("x"));
+    EXPECT_EQ(window.clicks, 1);
+    EXPECT_TRUE(window.box->isChecked());
+    EXPECT_EQ(window.text->text(), QStringLiteral("x"));
+    window_input::close(window);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(told, 0);
+}
+
+// What the running command shows for itself takes input while it runs: a
+// modal window it waits for, and a window that holds the window it belongs
+// to by disabling it (as the processing window holds the main window, its
+// Cancel the way to stop the run). The program's own close of a window is
+// no input either.
+TEST_F(Gate, WhatTheRunningCommandShowsTakesInputWhileItRuns) {
+    watch.stop();
+    form->show();
+    const RunningCommand running(QStringLiteral("File Open Map"));
+    {
+        GateTestUntoldWindow modal;
+        modal.setWindowModality(Qt::ApplicationModal);
+        modal.show();
+        EXPECT_FALSE(refused([&] { window_input::click(*modal.button); }));
+        EXPECT_EQ(modal.clicks, 1);
+    }
+    {
+        QWidget held;
+        held.show();
+        GateTestUntoldWindow holding(&held);
+        held.setEnabled(false);
+        holding.setEnabled(true);
+        holding.show();
+        EXPECT_FALSE(refused([&] { window_input::click(*holding.button); }));
+        EXPECT_EQ(holding.clicks, 1);
+    }
+    GateTestUntoldWindow closed;
+    closed.show();
+    EXPECT_TRUE(closed.close());
+    EXPECT_FALSE(closed.isVisible());
+}
+
+// Counts the releases that reach a widget.
+class GateTestReleaseCounter : public QObject {
+public:
+    int releases = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::MouseButtonRelease) ++releases;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// A refused press takes its own release with it, and no more: once the
+// press has ended, the next release reaches its window.
+TEST_F(Gate, ARefusedPressEndsWithItsRelease) {
+    form->show();
+    GateTestUntoldWindow window;
+    window.show();
+    // Counted where the window system hands them to the window, past the
+    // gate.
+    GateTestReleaseCounter counter;
+    window.windowHandle()->installEventFilter(&counter);
+    const QPoint middle = window.button->rect().center();
+    {
+        const RunningCommand running(QStringLiteral("File Open Map"));
+        EXPECT_TRUE(refused([&] {
+            window_input::press(*window.button, middle);
+            window_input::release(*window.button, middle);
+        }));
+    }
+    EXPECT_EQ(counter.releases, 0);
+    // A release whose press the program never saw (it came before the
+    // window showed, say) goes to its window.
+    window_input::release(*window.button, middle);
+    EXPECT_EQ(counter.releases, 1);
+}
+
+// While a play runs, the Batch menu opens, and its Stop is clicked: Stop
+// gets through and ends the play; any other item of the menu is refused.
+TEST_F(Gate, TheBatchMenusStopGetsThroughAPlayAndNothingElseInTheMenu) {
+    form->show();
+    QMenu *batch = form->MenuAction(QStringLiteral("MenuBatch"))->menu();
+    QAction *stop = form->MenuAction(QStringLiteral("MenuBatchClose"));
+    QAction *play = form->MenuAction(QStringLiteral("MenuBatchRun"));
+    ASSERT_NE(batch, nullptr);
+    ASSERT_NE(stop, nullptr);
+    ASSERT_NE(play, nullptr);
+    stop->setEnabled(true);
+    play->setEnabled(true);
+    BatchMode = kBatchPlaying;
+    const RunningCommand running(CommandName(FindCommand(CommandId::BatchPlay)));
+    watch.stop();
+    batch->popup(form->mapToGlobal(QPoint(10, 10)));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(batch->isVisible());
+    EXPECT_TRUE(refused([&] { window_input::click(*batch, batch->actionGeometry(play).center()); }));
+    EXPECT_EQ(BatchMode, kBatchPlaying);
+    EXPECT_TRUE(batch->isVisible());
+    EXPECT_FALSE(refused([&] { window_input::click(*batch, batch->actionGeometry(stop).center()); }));
+    EXPECT_EQ(BatchMode, kBatchHalted);
+    EXPECT_FALSE(batch->isVisible());
+    BatchMode = kBatchIdle;
 }
 
 // The gate by case: whether `run` runs, by what runs and what is started.
