@@ -94,6 +94,34 @@ FormLegend::FormLegend(QWidget *parent) : QDialog(parent) {
     FontBox->setMinimumWidth(FontBox->fontMetrics().horizontalAdvance(QStringLiteral("Arial/8/NoStrikeThru/NoUnder")));
     BrowseFont = browseButton(this, "BrowseFont");
 
+    const std::array<QLabel *, 9> labels = arrangeControls();
+
+    connect(LegendTypeCombo, &QComboBox::activated, this, &FormLegend::LegendTypeCombo_Click);
+    connect(BrowseText, &QPushButton::clicked, this, [this] { run([this] { editor.browseText(); }); });
+    connect(BrowseFont, &QPushButton::clicked, this, [this] { run([this] { editor.browseFont(); }); });
+
+    {
+        BusyPointer busy;
+        try {
+            // Captions, place, the three lists; then the file LegName names.
+            for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->setText(GetText(qint16(kTextLabelFirst + i)));
+            buildMenus();
+            LoadFormSettings(*this);
+            LegendTypeCombo->addItems(LegendTypeChoices());
+            ColorSchemeCombo->addItems(ColorSchemeChoices().split(u','));
+            LegendRangeCombo->addItems(LegendRangeChoices().split(u','));
+        } catch (const std::exception &e) {
+            ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormLegend.FormLoad"));
+        }
+        editor.load();
+    }
+    refresh();
+    LegendTypeCombo->setFocus();
+}
+
+FormLegend::~FormLegend() = default;
+
+std::array<QLabel *, 9> FormLegend::arrangeControls() {
     auto *grid = new QGridLayout(this);
     grid->setMenuBar(menuBar);
     grid->setSizeConstraint(QLayout::SetFixedSize);
@@ -150,31 +178,8 @@ FormLegend::FormLegend(QWidget *parent) : QDialog(parent) {
                               FontBox,
                               BrowseFont};
     for (std::size_t i = 1; i < std::size(order); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-
-    connect(LegendTypeCombo, &QComboBox::activated, this, &FormLegend::LegendTypeCombo_Click);
-    connect(BrowseText, &QPushButton::clicked, this, [this] { run([this] { editor.browseText(); }); });
-    connect(BrowseFont, &QPushButton::clicked, this, [this] { run([this] { editor.browseFont(); }); });
-
-    {
-        BusyPointer busy;
-        try {
-            // Captions, place, the three lists; then the file LegName names.
-            for (std::size_t i = 0; i < labels.size(); ++i) labels[i]->setText(GetText(qint16(kTextLabelFirst + i)));
-            buildMenus();
-            LoadFormSettings(*this);
-            LegendTypeCombo->addItems(LegendTypeChoices());
-            ColorSchemeCombo->addItems(ColorSchemeChoices().split(u','));
-            LegendRangeCombo->addItems(LegendRangeChoices().split(u','));
-        } catch (const std::exception &e) {
-            ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormLegend.FormLoad"));
-        }
-        editor.load();
-    }
-    refresh();
-    LegendTypeCombo->setFocus();
+    return labels;
 }
-
-FormLegend::~FormLegend() = default;
 
 void FormLegend::buildMenus() {
     auto item = [this](QMenu *menu, const char *name, qint16 caption, std::function<void()> command) {

@@ -57,6 +57,9 @@ protected:
     void reject() override;
 
 private:
+    // The controls in their grid, with their captions' labels (made here, returned
+    // for their texts), buddies and tab order.
+    std::array<QLabel *, 9> arrangeControls();
     void buildMenus();
     // Runs a command on the editor: takes the boxes, runs with the hourglass,
     // shows the result.

@@ -308,6 +308,48 @@ void FormProcess::endStopped(bool played) {
     if (played) ErrorMessage(GetText(kTextStopped), call_.name());
 }
 
+// The engine's progress is drawn into the box of this window.
+void FormProcess::bindProgress() {
+    Mvp5ProgressSink &sink = progressSink();
+    sinkWindow() = this;
+    const QRect box = picProgress->rect();
+    sink.client = {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
+    sink.active_caption = valueOf(palette().color(QPalette::Highlight));
+    sink.caption_text = valueOf(palette().color(QPalette::HighlightedText));
+    sink.inactive_caption = valueOf(palette().color(QPalette::Inactive, QPalette::Highlight));
+    sink.window_text = valueOf(palette().color(QPalette::WindowText));
+    MVP5(ProcessRunAwaySetup)(&sink);
+}
+
+int32_t FormProcess::runCommand() {
+    // The command, converted from its call just before the engine runs it.
+    const QByteArray name = LibraryBytes(call_.name());
+    const QByteArray parameters = PlayedParameterBytes(call_.parameters);
+    // The button stops the command, so a file that another program holds
+    // is waited for until it is free or the button is pressed.
+    const StoppableCommandHoldWait stoppable;
+    // A line of a batch file read as Latin-1 names its outputs as the
+    // console program does (played_line_bytes.h).
+    const auto run = PlayedLineIsLatin1(call_.parameters) ? MVP5(ProcessBatchLine) : MVP5(ProcessFunction);
+    return run(name.constData(), parameters.constData());
+}
+
+void FormProcess::showOutcome(bool stopped, bool ok) {
+    // The box tells how the run ended: green "Done" only when the engine
+    // succeeded, red "ERROR" after a failure it has just reported, and red
+    // with the reason when the command was stopped.
+    picProgress->setVisible(true);
+    if (stopped)
+        picProgress->ShowText(GetText(kTextStopped), QColor(255, 0, 0), Qt::white);
+    else if (ok)
+        picProgress->ShowText(GetText(kTextDone), QColor(0, 255, 0), Qt::black);
+    else
+        picProgress->ShowText(GetText(kTextFailed), QColor(255, 0, 0), Qt::white);
+    ButtonCancel->setText(QStringLiteral("OK"));
+    ButtonCancel->setFocus();
+    condition_ = Condition::Finished;
+}
+
 void FormProcess::run() {
     QPointer<FormProcess> self(this);
     // A play or a request runs the command: a stop halts it, with the reason.
@@ -335,15 +377,7 @@ void FormProcess::run() {
         QCoreApplication::processEvents();
         if (!goesOn()) return;
 
-        Mvp5ProgressSink &sink = progressSink();
-        sinkWindow() = this;
-        const QRect box = picProgress->rect();
-        sink.client = {box.left(), box.top(), box.right() + 1, box.bottom() + 1};
-        sink.active_caption = valueOf(palette().color(QPalette::Highlight));
-        sink.caption_text = valueOf(palette().color(QPalette::HighlightedText));
-        sink.inactive_caption = valueOf(palette().color(QPalette::Inactive, QPalette::Highlight));
-        sink.window_text = valueOf(palette().color(QPalette::WindowText));
-        MVP5(ProcessRunAwaySetup)(&sink);
+        bindProgress();
         if (!goesOn()) return;
         QCoreApplication::processEvents();
         if (!goesOn()) return;
@@ -355,21 +389,7 @@ void FormProcess::run() {
         activateWindow();
         setFocus();
 
-        // The command, converted from its call just before the engine runs
-        // it.
-        const QByteArray name = LibraryBytes(call_.name());
-        const QByteArray parameters = PlayedParameterBytes(call_.parameters);
-        int32_t result = 0;
-        {
-            // The button stops the command, so a file that another program
-            // holds is waited for until it is free or the button is pressed.
-            const StoppableCommandHoldWait stoppable;
-            // A line of a batch file read as Latin-1 names its outputs as
-            // the console program does (played_line_bytes.h).
-            const auto run = PlayedLineIsLatin1(call_.parameters) ? MVP5(ProcessBatchLine) : MVP5(ProcessFunction);
-            result = run(name.constData(), parameters.constData());
-        }
-        const bool ok = (result & 0xffff) != 0;
+        const bool ok = (runCommand() & 0xffff) != 0;
         if (!self) return;
         // Whatever stopped the command (the button, a stop that ended its
         // wait for a held file), it ended as stopped, having written
@@ -401,19 +421,7 @@ void FormProcess::run() {
             CloseRunWindow();
             return;
         }
-        // The box tells how the run ended: green "Done" only when the engine
-        // succeeded, red "ERROR" after a failure it has just reported, and
-        // red with the reason when the command was stopped.
-        picProgress->setVisible(true);
-        if (stopped)
-            picProgress->ShowText(GetText(kTextStopped), QColor(255, 0, 0), Qt::white);
-        else if (ok)
-            picProgress->ShowText(GetText(kTextDone), QColor(0, 255, 0), Qt::black);
-        else
-            picProgress->ShowText(GetText(kTextFailed), QColor(255, 0, 0), Qt::white);
-        ButtonCancel->setText(QStringLiteral("OK"));
-        ButtonCancel->setFocus();
-        condition_ = Condition::Finished;
+        showOutcome(stopped, ok);
     } catch (const std::exception &e) {
         if (mainWindow_) mainWindow_->unsetCursor();
         if (self) returned_ = true;

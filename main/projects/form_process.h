@@ -133,6 +133,11 @@ protected:
 
 private:
     void run();
+    // The steps of a run: the engine's progress drawn here, the command
+    // run (the engine's result), how it ended shown in the box.
+    void bindProgress();
+    int32_t runCommand();
+    void showOutcome(bool stopped, bool ok);
     void showWaiting(const QString &text);
     // True when a stop ended the command; takes the engine's request, so
     // that it ends with the command.

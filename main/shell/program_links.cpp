@@ -114,6 +114,38 @@ void ProgramLinks::Connect(FormMain &form) {
     InstallBatchLinks(form);
 }
 
+namespace {
+
+// The colour-table editors: their input box, the image header's
+// calibration, the entry dialog and the colour dialog.
+void BindColourEditorSeams(SeamScope &bind) {
+    bind.bindProgramPart(
+        colour::inputAsker,
+        [](const QString &prompt, const QString &title, const QString &proposed) -> std::optional<QString> {
+            bool ok = false;
+            const QString answer =
+                QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, proposed, &ok);
+            if (!ok) return std::nullopt;
+            return answer;
+        });
+    bind.bindProgramPart(colour::calibrationReader, [](const QString &image) -> std::optional<colour::Calibration> {
+        ImageHeader header{};
+        if (!LoadImageHeader(image, header, QStringLiteral("FormLutEditor.LoadImageCalibration"))) return std::nullopt;
+        return colour::Calibration{header.Slope, header.Intercept};
+    });
+    bind.bindProgramPart(colour::lutChangeDialog, colour::ChangeLutEntry);
+    bind.bindProgramPart(colour::colourChooser, [](qint32 colour, const QString &title) -> std::optional<qint32> {
+        const QColor chosen =
+            QColorDialog::getColor(QColor(colour::RedOf(colour), colour::GreenOf(colour), colour::BlueOf(colour)),
+                                   QApplication::activeWindow(),
+                                   title);
+        if (!chosen.isValid()) return std::nullopt;
+        return colour::ColourOf(chosen.red(), chosen.green(), chosen.blue());
+    });
+}
+
+}  // namespace
+
 void ProgramLinks::BindSeams(FormMain &form) {
     // Every seam of the program that its declaration leaves empty, bound
     // here while the links live. The parts reach the window while it lives;
@@ -205,31 +237,7 @@ void ProgramLinks::BindSeams(FormMain &form) {
         f->statusBar()->repaint();
     });
 
-    // The colour-table editors: their input box, the image header's
-    // calibration, the entry dialog and the colour dialog.
-    bind.bindProgramPart(
-        colour::inputAsker,
-        [](const QString &prompt, const QString &title, const QString &proposed) -> std::optional<QString> {
-            bool ok = false;
-            const QString answer =
-                QInputDialog::getText(QApplication::activeWindow(), title, prompt, QLineEdit::Normal, proposed, &ok);
-            if (!ok) return std::nullopt;
-            return answer;
-        });
-    bind.bindProgramPart(colour::calibrationReader, [](const QString &image) -> std::optional<colour::Calibration> {
-        ImageHeader header{};
-        if (!LoadImageHeader(image, header, QStringLiteral("FormLutEditor.LoadImageCalibration"))) return std::nullopt;
-        return colour::Calibration{header.Slope, header.Intercept};
-    });
-    bind.bindProgramPart(colour::lutChangeDialog, colour::ChangeLutEntry);
-    bind.bindProgramPart(colour::colourChooser, [](qint32 colour, const QString &title) -> std::optional<qint32> {
-        const QColor chosen =
-            QColorDialog::getColor(QColor(colour::RedOf(colour), colour::GreenOf(colour), colour::BlueOf(colour)),
-                                   QApplication::activeWindow(),
-                                   title);
-        if (!chosen.isValid()) return std::nullopt;
-        return colour::ColourOf(chosen.red(), chosen.green(), chosen.blue());
-    });
+    BindColourEditorSeams(bind);
 
     // The batch runtime: the program's dispatcher, its two libraries and its
     // text windows; the Batch menu's enabling when it opens.
