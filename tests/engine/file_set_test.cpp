@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
@@ -44,15 +46,19 @@ void count_call() {
 
 }  // namespace
 
-extern "C" int rename(const char *from, const char *to) {
+extern "C" int renameat(int from_folder, const char *from, int to_folder, const char *to) {
     count_call();
-    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    return static_cast<int>(::syscall(SYS_renameat2, from_folder, from, to_folder, to, 0));
 }
 
-extern "C" int unlink(const char *path) {
+extern "C" int unlinkat(int folder, const char *path, int flags) {
     count_call();
-    return ::unlinkat(AT_FDCWD, path, 0);
+    return static_cast<int>(::syscall(SYS_unlinkat, folder, path, flags));
 }
+
+extern "C" int rename(const char *from, const char *to) { return renameat(AT_FDCWD, from, AT_FDCWD, to); }
+
+extern "C" int unlink(const char *path) { return unlinkat(AT_FDCWD, path, 0); }
 
 namespace {
 
@@ -229,6 +235,7 @@ TEST_F(FileSets, OnlyAnUnlockedJournalIsSettled) {
     EXPECT_TRUE(replacement_names().empty());
 
     write_bytes(journal, "");
+    ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
     engine::settle_file_set(path("o.shp"));
     EXPECT_FALSE(fs::exists(journal));
     EXPECT_EQ(set_bytes("o"), old_set);
@@ -316,6 +323,13 @@ std::string journal_of(const std::vector<JournalMember> &members) {
 
 constexpr uid_t kNobody = 65534;
 
+// Writes a journal as this program makes it: readable and writable by its
+// owner alone, of one link.
+void write_set_journal(const std::string &journal, const std::string &text) {
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
+}
+
 // Journals planted beside the set by someone else: naming files elsewhere,
 // in other folders, through links, or of another owner. Reading the set
 // (the display's open, the import of the console and the program) and
@@ -365,7 +379,7 @@ TEST_F(FileSets, APlantedJournalTouchesNothingOutsideTheSet) {
             fs::remove(report_aside);
             c.setup();
             const std::string journal = engine::file_set_journal(o_shp);
-            write_bytes(journal, journal_of(c.members));
+            write_set_journal(journal, journal_of(c.members));
             if (c.needs_root) {
                 ASSERT_EQ(::chown(journal.c_str(), kNobody, kNobody), 0);
             }
@@ -403,7 +417,7 @@ TEST_F(FileSets, AReaderThatCannotReadTheSetSaysWhichJournalWasLeftAlone) {
     start_from_old();
     fs::rename(path("o.shp"), engine::file_set_aside_name(path("o.shp")));
     const std::string journal = engine::file_set_journal(path("o.shp"));
-    write_bytes(journal, journal_of({{'o', "o.shp", path("o.shp")}, {'n', "o.dbf", path("home/thesis.txt")}}));
+    write_set_journal(journal, journal_of({{'o', "o.shp", path("o.shp")}, {'n', "o.dbf", path("home/thesis.txt")}}));
     const std::string why =
         "; \".o.shp.veldra-set\" beside it is not this set's journal: it names files that are "
         "not the set's.";
@@ -421,7 +435,7 @@ TEST_F(FileSets, AJournalOfAnEarlierBuildIsSettled) {
     const std::vector<std::string> old_set = set_bytes("old");
     start_from_old();
     fs::rename(path("o.shp"), engine::file_set_aside_name(path("o.shp")));
-    write_bytes(engine::file_set_journal(path("o.shp")), journal_of({{'o', "", path("o.shp")}}));
+    write_set_journal(engine::file_set_journal(path("o.shp")), journal_of({{'o', "", path("o.shp")}}));
     EXPECT_EQ(engine::settle_file_set(path("o.shp")), "");
     EXPECT_EQ(set_bytes("o"), old_set);
     EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
