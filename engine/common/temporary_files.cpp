@@ -202,7 +202,7 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
     return fd;
 }
 
-int create_temporary_at(int folder, const std::string &leaf, std::string &temporary, int &slot) {
+int create_temporary_at(int folder, const std::string &leaf, std::string &temporary, int &slot, mode_t mode) {
     remove_stale_temporaries_at(folder, leaf);
     const std::string start = name_prefix(leaf) + std::to_string(::getpid()) + ".";
     sigset_t held, before;
@@ -213,7 +213,7 @@ int create_temporary_at(int folder, const std::string &leaf, std::string &tempor
     ::pthread_sigmask(SIG_BLOCK, &held, &before);
     for (int attempt = 0; attempt < 100 && fd < 0 && error == EEXIST; ++attempt) {
         temporary = start + random_part();
-        fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         error = errno;
     }
     slot = fd >= 0 ? enter_temporary_at(folder, temporary) : -1;

@@ -29,6 +29,8 @@
 // way.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 
 namespace engine {
@@ -47,8 +49,9 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
 // name, resolved_name.h): the file is made there with a name that no link
 // can take (O_EXCL, O_NOFOLLOW), readable and writable by this user alone,
 // and the signal handler removes it through a copy of the folder's
-// descriptor. `temporary` is its name in the folder.
-int create_temporary_at(int folder, const std::string &leaf, std::string &temporary, int &slot);
+// descriptor. `temporary` is its name in the folder. `mode` is given to
+// the creation, which the umask then narrows.
+int create_temporary_at(int folder, const std::string &leaf, std::string &temporary, int &slot, mode_t mode = 0600);
 
 // Removes the temporary files of the output at `path` (links already
 // resolved) that were left by processes which no longer run, by the rule
