@@ -556,6 +556,46 @@ HoldOutcome wait_for_replacement(const OutputFile &first) {
     }
 }
 
+// The members of the set the outputs make, each where its output's name
+// was walked to, once. False with the pending error set when one may not
+// be replaced by renaming or the name its old content moves to is taken.
+bool collect_members(std::initializer_list<OutputFile *> outputs, std::vector<Member> &members) {
+    for (OutputFile *output : outputs) {
+        // The members of a set are replaced by renaming (so that the set
+        // is old or new whole), which would hand another user's file to
+        // this process's user: refused before anything moves.
+        if (output->changes_in_place()) {
+            struct stat old {};
+            const std::string owner =
+                ::fstatat(output->folder(), output->leaf().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
+                    ? user_name(old.st_uid)
+                    : "another user";
+            set_dll_error("Unable to replace file \"" + output->name() + "\": it is " + owner +
+                              "'s, and the files of a shapefile are replaced whole by renaming, which would "
+                              "make them yours; export under another name, or ask its owner.",
+                          kRoutine);
+            return false;
+        }
+        Member m;
+        m.name = file_name_of(output->name());
+        m.path = absolute(output->landing());
+        m.folder = FolderFd(copy_folder(output->folder()));
+        m.leaf = output->leaf();
+        m.aside = hidden_leaf(m.leaf, ".veldra-old");
+        m.had_old = exists_at(m.folder.get(), m.leaf);
+        // Moving the old member aside would replace a file that is not ours.
+        if (m.had_old && exists_at(m.folder.get(), m.aside)) {
+            set_dll_error("Unable to replace file \"" + output->name() + "\": the name \"" +
+                              hidden_beside(m.path, ".veldra-old") +
+                              "\" that its old content moves to meanwhile is taken.",
+                          kRoutine);
+            return false;
+        }
+        members.push_back(std::move(m));
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string file_set_journal(const std::string &first_member) {
@@ -625,40 +665,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
             return refuse(foreign ? why + "; remove or rename it" : why);
         }
         members.clear();
-        for (OutputFile *output : outputs) {
-            // The members of a set are replaced by renaming (so that the set
-            // is old or new whole), which would hand another user's file to
-            // this process's user: refused before anything moves.
-            if (output->changes_in_place()) {
-                struct stat old {};
-                const std::string owner =
-                    ::fstatat(output->folder(), output->leaf().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
-                        ? user_name(old.st_uid)
-                        : "another user";
-                set_dll_error("Unable to replace file \"" + output->name() + "\": it is " + owner +
-                                  "'s, and the files of a shapefile are replaced whole by renaming, which would "
-                                  "make them yours; export under another name, or ask its owner.",
-                              kRoutine);
-                return discard_all();
-            }
-            // Each member where its output's name was walked to, once.
-            Member m;
-            m.name = file_name_of(output->name());
-            m.path = absolute(output->landing());
-            m.folder = FolderFd(copy_folder(output->folder()));
-            m.leaf = output->leaf();
-            m.aside = hidden_leaf(m.leaf, ".veldra-old");
-            m.had_old = exists_at(m.folder.get(), m.leaf);
-            // Moving the old member aside would replace a file that is not ours.
-            if (m.had_old && exists_at(m.folder.get(), m.aside)) {
-                set_dll_error("Unable to replace file \"" + output->name() + "\": the name \"" +
-                                  hidden_beside(m.path, ".veldra-old") +
-                                  "\" that its old content moves to meanwhile is taken.",
-                              kRoutine);
-                return discard_all();
-            }
-            members.push_back(std::move(m));
-        }
+        if (!collect_members(outputs, members)) return discard_all();
         const OutputFile &first_output = **outputs.begin();
         const int error = journal.write(first_output.folder(),
                                         hidden_leaf(first_output.leaf(), ".veldra-set"),

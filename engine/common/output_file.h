@@ -30,7 +30,12 @@
 // with all it carries. An output
 // named through a symbolic link (a chain of links, one whose target is not
 // there yet) is the file the link leads to (link_target.h): its temporary
-// file and its claim lie beside that file, and the link stays.
+// file and its claim lie beside that file, and the link stays. The name is
+// walked once (resolved_name.h), and every later step (the hold, the old
+// file's status and attributes, the temporary file, the rename) is made in
+// the folder reached, on the file's name there, with calls that never
+// follow a link: a link put in the name's place after the walk is replaced
+// by the rename, never followed.
 //
 // Durable as well as whole: the temporary file is synced before the rename,
 // and the output's folder after it (folder_sync.h), so that after a power

@@ -33,8 +33,11 @@
 // all it carries; a failure of that copy puts the old content back and
 // says so. A target named through a symbolic link
 // (a chain of links, one whose target is not there yet) is the file the
-// link leads to, written beside it; the link stays. A file-size limit
-// fails the write with its reason instead of ending the program.
+// link leads to, written beside it; the link stays. The name is walked once
+// (engine/common/resolved_name.h) and every later step is made in the
+// folder reached, on the file's name there, never through a link. A
+// file-size limit fails the write with its reason instead of ending the
+// program.
 //
 // Every file the main program writes goes through here: lists, projects,
 // texts, pictures, legend files, digitized maps, header exports, request
