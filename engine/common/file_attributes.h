@@ -59,5 +59,9 @@ struct KeptAttributes {
 // Gives the open new file `fd` the extended attributes and the mode of the
 // file at `old_path` (whose status is `old`), after keep_owner.
 KeptAttributes keep_file_attributes(const std::string &old_path, const struct stat &old, int fd);
+// The same for the old file `leaf` in the open folder `folder` (a walked
+// name, resolved_name.h), read through its own descriptor, never through a
+// link; refused when the name leads to another file than `old` by now.
+KeptAttributes keep_file_attributes_at(int folder, const std::string &leaf, const struct stat &old, int fd);
 
 }  // namespace engine

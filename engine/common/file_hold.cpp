@@ -13,8 +13,8 @@
 #include <utility>
 
 #include "hold_claim.h"
-#include "link_target.h"
 #include "pending_error.h"
+#include "resolved_name.h"
 #include "system_reason.h"
 #include "temporary_files.h"
 
@@ -36,7 +36,8 @@ using FileKey = std::pair<dev_t, ino_t>;
 struct Held {
     int fd = -1;
     int holds = 0;
-    std::string claim;
+    std::string claim{};
+    int folder = -1;  // a copy of the claim's folder, for its removal
     int slot = -1;
 };
 
@@ -70,17 +71,19 @@ bool same_key(const struct stat &st, const FileKey &key) { return st.st_dev == k
 
 FileKey key_of(const struct stat &st) { return {st.st_dev, st.st_ino}; }
 
-// Opens an existing regular file for the lock without side effects
-// (the caller has seen that the name leads to one: opening a device or a
-// pipe may act or wait), without becoming its terminal, and not passed on
-// to programs started later; `key` is the file opened. For reading and
-// writing where it may (a lock emulated over the network needs a file open
-// for writing), else for reading, else for writing. -1 when it cannot be
-// opened or is no regular file after all (replaced meanwhile).
-int open_for_lock(const std::string &path, FileKey &key) {
-    int fd = ::open(path.c_str(), O_RDWR | kOpenFlags);
-    if (fd < 0) fd = ::open(path.c_str(), O_RDONLY | kOpenFlags);
-    if (fd < 0 && errno == EACCES) fd = ::open(path.c_str(), O_WRONLY | kOpenFlags);
+// Opens an existing regular file `leaf` of the open folder for the lock
+// without side effects (the caller has seen that the name leads to one:
+// opening a device or a pipe may act or wait), never through a link,
+// without becoming its terminal, and not passed on to programs started
+// later; `key` is the file opened. For reading and writing where it may (a
+// lock emulated over the network needs a file open for writing), else for
+// reading, else for writing. -1 when it cannot be opened or is no regular
+// file after all (replaced meanwhile).
+int open_for_lock(int folder, const std::string &leaf, FileKey &key) {
+    const char *name = leaf.c_str();
+    int fd = ::openat(folder, name, O_RDWR | O_NOFOLLOW | kOpenFlags);
+    if (fd < 0) fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | kOpenFlags);
+    if (fd < 0 && errno == EACCES) fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | kOpenFlags);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -102,10 +105,11 @@ int lock_exclusively(int fd) {
 }
 
 // Shares this process's hold of the open file `fd` (the file `key`) or
-// locks it, and checks that `name` still leads to it (lstat for a claim,
-// which is never a link). The descriptor is kept when the file is held,
-// closed otherwise. With the table locked.
-Try hold_open(int fd, const FileKey &key, const std::string &name, const std::string &claim) {
+// locks it, and checks that `name` in the open folder still leads to it
+// (never through a link). The descriptor is kept when the file is held,
+// closed otherwise; for a claim (`claim` true), a copy of the folder is
+// kept with it. With the table locked.
+Try hold_open(int fd, const FileKey &key, int folder, const std::string &name, bool claim) {
     LockTable &t = table();
     if (auto it = t.files.find(key); it != t.files.end()) {
         ++it->second.holds;
@@ -119,22 +123,35 @@ Try hold_open(int fd, const FileKey &key, const std::string &name, const std::st
     // The holder before may have put a new file in the name's place, or
     // removed the claim.
     struct stat now {};
-    const int found = claim.empty() ? ::stat(name.c_str(), &now) : ::lstat(name.c_str(), &now);
-    if (found != 0 || !same_key(now, key)) {
+    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_key(now, key)) {
         ::close(fd);
         return {.attempt = Attempt::kMoved};
     }
-    t.files[key] = {.fd = fd, .holds = 1, .claim = claim};
+    Held held{.fd = fd, .holds = 1};
+    if (claim) {
+        held.claim = name;
+        held.folder = copy_folder(folder);
+    }
+    t.files[key] = std::move(held);
     return {.attempt = Attempt::kHeld, .key = key};
 }
 
-// One try at a file that is not there: its claim held, or nothing to hold
-// (hold_claim.h), something else in the claim's place, or busy, moved or
-// failed as for a file. A claim taken while the file came back is let go
-// again, so that the file is held in its place.
-Try try_claim(const std::string &path) {
-    const std::string claim = claim_name(path);
-    const ClaimOpening opening = open_claim(claim);
+// Lets the held claim go: out of the signal handler's table first (once
+// the claim is removed, its name may be another process's claim), then
+// removed, its lock going with its descriptor.
+void drop_claim(Held &held, const FileKey &key) {
+    release_temporary(held.slot);
+    remove_claim_at(held.fd, held.folder, held.claim, key.first, key.second);
+    if (held.folder >= 0) ::close(held.folder);
+}
+
+// One try at a file `leaf` of the open folder that is not there: its claim
+// held, or nothing to hold (hold_claim.h), something else in the claim's
+// place, or busy, moved or failed as for a file. A claim taken while the
+// file came back is let go again, so that the file is held in its place.
+Try try_claim(int folder, const std::string &leaf) {
+    const std::string claim = claim_leaf(leaf);
+    const ClaimOpening opening = open_claim_at(folder, claim);
     switch (opening.result) {
         case ClaimOpening::kOpened:
             break;
@@ -150,11 +167,12 @@ Try try_claim(const std::string &path) {
     const FileKey key{opening.device, opening.inode};
     LockTable &t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    Try result = hold_open(opening.fd, key, claim, claim);
+    Try result = hold_open(opening.fd, key, folder, claim, true);
     if (result.attempt == Attempt::kFailed && opening.made) {
         // Made by this try and never held: nothing is left of it.
         struct stat now {};
-        if (::lstat(claim.c_str(), &now) == 0 && same_key(now, key)) ::unlink(claim.c_str());
+        if (::fstatat(folder, claim.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_key(now, key))
+            ::unlinkat(folder, claim.c_str(), 0);
     }
     if (result.attempt != Attempt::kHeld) return result;
     Held &held = t.files[key];
@@ -163,35 +181,39 @@ Try try_claim(const std::string &path) {
     // (a user's own file) and stays as it is.
     if (!opening.made && !carries_claim_mark(held.fd)) {
         ::close(held.fd);
+        if (held.folder >= 0) ::close(held.folder);
         t.files.erase(key);
         return {.attempt = Attempt::kInTheWay, .obstacle = claim_obstacle_reason(claim, ClaimObstacle::kForeign)};
     }
     struct stat file {};
-    if (::stat(path.c_str(), &file) == 0 || errno != ENOENT) {
-        remove_claim(held.fd, claim, key.first, key.second);
+    if (::fstatat(folder, leaf.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
+        drop_claim(held, key);
         t.files.erase(key);
         return {.attempt = Attempt::kMoved};
     }
-    held.slot = enter_temporary(claim);
+    held.slot = enter_temporary_at(folder, claim);
     return result;
 }
 
 // One try: the file (or its claim) held, or shared with a hold of this
 // process; nothing to hold; held by another process; replaced while it was
-// locked; a lock that failed; or something in the claim's place.
-Try try_hold(const std::string &path) {
+// locked; a lock that failed; or something in the claim's place. A link
+// put in the file's place after the walk is not followed: nothing is held,
+// and the output's rename replaces the link.
+Try try_hold(int folder, const std::string &leaf) {
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) return errno == ENOENT ? try_claim(path) : Try{};
+    if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? try_claim(folder, leaf) : Try{};
     if (!S_ISREG(st.st_mode)) return {};
     FileKey key{};
-    const int fd = open_for_lock(path, key);
+    const int fd = open_for_lock(folder, leaf, key);
     if (fd < 0) return {};
     Try result;
     {
         std::lock_guard<std::mutex> lock(table().mutex);
-        result = hold_open(fd, key, path, "");
+        result = hold_open(fd, key, folder, leaf, false);
     }
-    if (result.attempt == Attempt::kHeld) remove_stale_claim(path);
+    if (result.attempt == Attempt::kHeld) remove_stale_claim_at(folder, leaf);
     return result;
 }
 
@@ -200,20 +222,25 @@ Try try_hold(const std::string &path) {
 FileHold::~FileHold() { release(); }
 
 HoldOutcome FileHold::take(const std::string &name) {
-    release();
-    error_ = 0;
-    obstacle_.clear();
     // A name that leads nowhere yet through a link is the link's target,
     // which the output will be: its claim goes beside it. A link that is
     // not followed (link_target.h) holds nothing: the output's own creation
     // refuses it and says why.
-    const LinkTarget landing = link_target(name);
-    if (!landing.refused_link.empty()) return HoldOutcome::kHeld;
-    const std::string &path = landing.path;
+    const ResolvedName resolved = resolve_name(name);
+    return take_at(resolved.folder(), resolved.leaf(), resolved.path());
+}
+
+HoldOutcome FileHold::take_at(int folder, const std::string &leaf, const std::string &path) {
+    release();
+    error_ = 0;
+    obstacle_.clear();
+    // Nothing to hold where the walk did not reach the folder (or refused
+    // a link): the output's own creation says why it fails.
+    if (folder < 0 || leaf == ".") return HoldOutcome::kHeld;
     HoldWait wait(path);
     milliseconds pause = kFirstPause;
     for (;;) {
-        Try attempt = try_hold(path);
+        Try attempt = try_hold(folder, leaf);
         switch (attempt.attempt) {
             case Attempt::kHeld:
                 held_ = true;
@@ -255,14 +282,10 @@ void FileHold::release() {
     const auto it = t.files.find({device_, inode_});
     if (it == t.files.end() || --it->second.holds > 0) return;
     Held &held = it->second;
-    if (held.claim.empty()) {
+    if (held.claim.empty())
         ::close(held.fd);  // the lock goes with it
-    } else {
-        // Out of the signal handler's table first: once the claim is
-        // removed, its name may be another process's claim.
-        release_temporary(held.slot);
-        remove_claim(held.fd, held.claim, it->first.first, it->first.second);
-    }
+    else
+        drop_claim(held, it->first);
     t.files.erase(it);
 }
 

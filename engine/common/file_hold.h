@@ -90,6 +90,11 @@ public:
     // a link that link_target.h does not follow. A hold taken before is
     // released first.
     HoldOutcome take(const std::string &path);
+    // The same for the file `leaf` in the open folder `folder` of a name
+    // walked once (resolved_name.h; `path` names it in the wait's texts):
+    // every step on the file and its claim is made there, never through a
+    // link. Nothing is held when `folder` is -1.
+    HoldOutcome take_at(int folder, const std::string &leaf, const std::string &path);
     // Lets the file go; nothing when none is held.
     void release();
     // True while a file (or a claim) is held.

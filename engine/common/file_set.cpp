@@ -9,8 +9,10 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "files.h"
@@ -19,6 +21,7 @@
 #include "hold_wait.h"
 #include "link_target.h"
 #include "pending_error.h"
+#include "resolved_name.h"
 #include "system_reason.h"
 #include "user_name.h"
 
@@ -72,27 +75,46 @@ std::string hidden_beside(const std::string &path, const char *ending) {
     return folder + "." + file_name_of(path) + ending;
 }
 
+// A descriptor of a member's folder, owned.
+class FolderFd {
+public:
+    explicit FolderFd(int fd = -1) : fd_(fd) {}
+    FolderFd(FolderFd &&other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FolderFd &operator=(FolderFd &&other) noexcept {
+        if (this != &other) {
+            reset();
+            fd_ = std::exchange(other.fd_, -1);
+        }
+        return *this;
+    }
+    FolderFd(const FolderFd &) = delete;
+    FolderFd &operator=(const FolderFd &) = delete;
+    ~FolderFd() { reset(); }
+    int get() const { return fd_; }
+    void reset() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+};
+
 struct Member {
     std::string name;   // the set's own name of it, beside the first member
-    std::string path;   // where the new member lands
-    std::string aside;  // where the old one waits meanwhile
+    std::string path;   // where the new member lands, as text (in the journal, for messages)
+    FolderFd folder{};  // the folder it lands in, walked once
+    std::string leaf;   // its name there
+    std::string aside;  // where the old one waits meanwhile, in that folder
     bool had_old = false;
 };
 
-bool exists(const std::string &path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0;
-}
+// The hidden name of a file's own name: ".<name><ending>".
+std::string hidden_leaf(const std::string &leaf, const char *ending) { return "." + leaf + ending; }
 
-// True when the two paths name one entry of one folder, the one spelled as
-// the other may be: the same file name in the same folder.
-bool same_entry(const std::string &a, const std::string &b) {
-    if (a == b) return true;
-    if (file_name_of(a) != file_name_of(b)) return false;
-    struct stat fa {
-    }, fb{};
-    return ::stat(parent_folder(a).c_str(), &fa) == 0 && ::stat(parent_folder(b).c_str(), &fb) == 0 &&
-           fa.st_dev == fb.st_dev && fa.st_ino == fb.st_ino;
+bool exists_at(int folder, const std::string &leaf) {
+    struct stat st {};
+    return ::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void sync_folders(const std::vector<Member> &members) {
@@ -101,20 +123,22 @@ void sync_folders(const std::vector<Member> &members) {
         const std::string folder = parent_folder(m.path);
         if (std::find(done.begin(), done.end(), folder) != done.end()) continue;
         done.push_back(folder);
-        sync_folder(folder);
+        sync_folder_at(m.folder.get(), folder);
     }
 }
 
 // The old set back in place: each old member moved aside returns to its
 // name (an old member never moved is still there), each member without an
-// old one goes. 0, or the system's error number of a member that could not
-// be put back.
+// old one goes; each in its own folder, never through a link. 0, or the
+// system's error number of a member that could not be put back.
 int put_back(const std::vector<Member> &members) {
     int failed = 0;
     for (const Member &m : members) {
+        const int folder = m.folder.get();
         if (m.had_old) {
-            if (exists(m.aside) && ::rename(m.aside.c_str(), m.path.c_str()) != 0) failed = errno;
-        } else if (::unlink(m.path.c_str()) != 0 && errno != ENOENT) {
+            if (exists_at(folder, m.aside) && ::renameat(folder, m.aside.c_str(), folder, m.leaf.c_str()) != 0)
+                failed = errno;
+        } else if (::unlinkat(folder, m.leaf.c_str(), 0) != 0 && errno != ENOENT) {
             failed = errno;
         }
     }
@@ -127,7 +151,7 @@ int put_back(const std::vector<Member> &members) {
 int drop_old(const std::vector<Member> &members) {
     int failed = 0;
     for (const Member &m : members)
-        if (m.had_old && ::unlink(m.aside.c_str()) != 0 && errno != ENOENT) failed = errno;
+        if (m.had_old && ::unlinkat(m.folder.get(), m.aside.c_str(), 0) != 0 && errno != ENOENT) failed = errno;
     return failed;
 }
 
@@ -169,7 +193,6 @@ bool parse_journal(const std::string &text, std::vector<Member> &members) {
         if (named && !next_text(text, at, end, m.name)) return false;
         if (!next_text(text, at, end, m.path)) return false;
         if (!named) m.name = file_name_of(m.path);
-        m.aside = hidden_beside(m.path, ".veldra-old");
         m.had_old = kind == kHadOld;
         members.push_back(std::move(m));
     }
@@ -186,35 +209,59 @@ bool unfinished_journal(const std::string &text) {
     return false;
 }
 
+// The endings of the files of a set: a journal names no other.
+constexpr std::string_view kSetEndings[] = {".shp", ".shx", ".dbf", ".cpg", ".prj"};
+
+// True when `name` is the set's own name of one of its files: the first
+// member's name up to its extension, and an ending of a set's file.
+bool set_file_name(const std::string &name, const std::string &stem) {
+    if (!name.starts_with(stem) || name.find('/') != std::string::npos) return false;
+    std::string ending = name.substr(stem.size() - 1);
+    for (char &c : ending) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    return std::find(std::begin(kSetEndings), std::end(kSetEndings), ending) != std::end(kSetEndings);
+}
+
+// True when `path` (as a journal spells it) names the entry `leaf` of the
+// open folder: the same file name in the same folder.
+bool names_entry(const std::string &path, int folder, const std::string &leaf) {
+    if (file_name_of(path) != leaf) return false;
+    struct stat spelled {
+    }, open{};
+    return ::stat(parent_folder(path).c_str(), &spelled) == 0 && ::fstat(folder, &open) == 0 &&
+           spelled.st_dev == open.st_dev && spelled.st_ino == open.st_ino;
+}
+
 // Why the members a journal lists are not the set's whose first member is
-// `first` (as the reader or writer names it); empty when they are. The
-// set's own names lie beside its first member, the first member first,
-// each named as the first is up to its extension ("o.shp", "o.dbf"); each
-// member lands where its name leads now (by the rule of link_target.h).
+// `first_name` in the open folder `folder` (whose text is `folder_text`);
+// empty when they are. The set's own names lie beside its first member, the
+// first member first, each named as the first is up to its extension and
+// ending as a set's file does ("o.shp", "o.dbf"), never a path; each
+// member lands where its name leads now, walked once from that folder (by
+// the rule of link_target.h), and is acted on there, never through a link.
 // What putting the set back removes, a new member, is the file that the
-// journal's writer made: a regular file of the journal's owner. The
-// members are then acted on where the set's names lead, not by the paths
-// the journal spells (whose folders may pass through links that another
-// user can change meanwhile).
-std::string foreign_members(std::vector<Member> &members, const std::string &first, uid_t writer) {
+// journal's writer made: a regular file of the journal's owner; an old
+// member moved aside is a regular file too.
+std::string foreign_members(std::vector<Member> &members, int folder, const std::string &folder_text,
+                            const std::string &first_name, uid_t writer) {
     static const std::string kNotTheSets = "it names files that are not the set's";
-    const std::string first_name = file_name_of(first);
     const std::size_t dot = first_name.find_last_of('.');
     const std::string stem = first_name.substr(0, dot) + ".";
-    const std::string folder = first.substr(0, first.size() - first_name.size());
     if (members.empty() || members.front().name != first_name) return kNotTheSets;
     for (Member &m : members) {
-        if (m.name != first_name && (!m.name.starts_with(stem) || m.name.find('/') != std::string::npos))
+        if (m.name != first_name && !set_file_name(m.name, stem)) return kNotTheSets;
+        ResolvedName lands = resolve_name_at(folder, folder_text, m.name);
+        if (lands.error != 0 || lands.folder() < 0 || !names_entry(m.path, lands.folder(), lands.leaf()))
             return kNotTheSets;
-        bool followed = true;
-        const std::string lands = landing_path(folder + m.name, &followed);
-        if (!followed || !same_entry(lands, m.path)) return kNotTheSets;
-        m.path = lands;
-        m.aside = hidden_beside(lands, ".veldra-old");
+        m.folder = FolderFd(copy_folder(lands.folder()));
+        m.leaf = lands.leaf();
+        m.aside = hidden_leaf(m.leaf, ".veldra-old");
         struct stat st {};
-        if (!m.had_old && ::lstat(m.path.c_str(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_uid != writer))
+        const int at = m.folder.get();
+        if (!m.had_old && ::fstatat(at, m.leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            (!S_ISREG(st.st_mode) || st.st_uid != writer))
             return "it names a file that its writer did not make";
-        if (m.had_old && ::lstat(m.aside.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kNotTheSets;
+        if (m.had_old && ::fstatat(at, m.aside.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(st.st_mode))
+            return kNotTheSets;
     }
     return {};
 }
@@ -241,17 +288,23 @@ bool write_all(int fd, const std::string &text) {
     return true;
 }
 
-// True when the name still leads to the open file: a process that settled
-// the set, or finished it, may have removed the name meanwhile.
-bool still_named(int fd, const std::string &name) {
+// True when the name `leaf` in the open folder still leads to the open
+// file: a process that settled the set, or finished it, may have removed
+// the name meanwhile.
+bool still_named(int fd, int folder, const std::string &leaf) {
     struct stat open {
     }, named{};
-    return ::fstat(fd, &open) == 0 && ::lstat(name.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-           open.st_ino == named.st_ino;
+    return ::fstat(fd, &open) == 0 && ::fstatat(folder, leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
+// The mode of every journal this program writes, whatever the umask: no
+// other user may write it, so that one who can (or who made it) is not
+// this program.
+constexpr mode_t kJournalMode = 0600;
+
 // The journal of a replacement under way in this process: written, synced
-// and locked until the replacement ends.
+// and locked until the replacement ends, in the first member's folder.
 class Journal {
 public:
     Journal() = default;
@@ -261,17 +314,21 @@ public:
         if (fd_ >= 0) ::close(fd_);
     }
 
-    // 0 when written, else the system's error number (EEXIST when a
-    // journal of that name is there).
-    int write(const std::string &path, const std::string &text) {
-        path_ = path;
+    // 0 when written as `leaf` in the open folder (whose text is `shown`),
+    // else the system's error number (EEXIST when a journal of that name
+    // is there).
+    int write(int folder, const std::string &leaf, const std::string &shown, const std::string &text) {
+        folder_ = FolderFd(copy_folder(folder));
+        leaf_ = leaf;
+        shown_ = shown;
         // A process settling the set may take a journal of this name in
         // the moment between its creation and its lock, find it empty and
         // remove it: then it is made again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
+            fd_ = ::openat(folder, leaf.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, kJournalMode);
             if (fd_ < 0) return errno;
-            if (::flock(fd_, LOCK_EX) == 0 && still_named(fd_, path)) break;
+            ::fchmod(fd_, kJournalMode);
+            if (::flock(fd_, LOCK_EX) == 0 && still_named(fd_, folder, leaf)) break;
             ::close(fd_);
             fd_ = -1;
         }
@@ -282,7 +339,7 @@ public:
             return error;
         }
         // On the disk before the first member moves, or not at all.
-        if (const int error = sync_folder_of(path); error != 0) {
+        if (const int error = sync_folder_at(folder_.get(), parent_folder(shown_)); error != 0) {
             remove();
             return error;
         }
@@ -290,19 +347,21 @@ public:
     }
     // From "replacing" to "done": 0 or the system's error number.
     int mark_done(const std::string &done) {
-        if (::rename(path_.c_str(), done.c_str()) != 0) return errno;
-        path_ = done;
-        return sync_folder_of(done);
+        if (::renameat(folder_.get(), leaf_.c_str(), folder_.get(), done.c_str()) != 0) return errno;
+        leaf_ = done;
+        return sync_folder_at(folder_.get(), parent_folder(shown_));
     }
     void remove() {
         if (fd_ < 0) return;
-        ::unlink(path_.c_str());
+        ::unlinkat(folder_.get(), leaf_.c_str(), 0);
         ::close(fd_);
         fd_ = -1;
     }
 
 private:
-    std::string path_;
+    FolderFd folder_{};
+    std::string leaf_;
+    std::string shown_;
     int fd_ = -1;
 };
 
@@ -318,18 +377,19 @@ struct Settling {
     std::string why{};  // for kLeftAlone and kUnsettled: what it is, or why it stays
 };
 
-// Opens the journal at `path` for a look without side effects: neither a
-// link followed nor a pipe waited for. -1 with errno set otherwise.
-int open_journal(const std::string &path) {
-    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
+// Opens the journal `leaf` of the open folder for a look without side
+// effects: neither a link followed nor a pipe waited for. -1 with errno
+// set otherwise.
+int open_journal(int folder, const std::string &leaf) {
+    return ::openat(folder, leaf.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY);
 }
 
-// The owner of the set's files, as the first member's landing or the old
-// first member moved aside shows it; none when neither is there.
-bool set_owner(const std::string &first_landing, uid_t &owner) {
-    for (const std::string &path : {first_landing, hidden_beside(first_landing, ".veldra-old")}) {
+// The owner of the set's files, as the first member or the old first
+// member moved aside shows it; none when neither is there.
+bool set_owner(int folder, const std::string &first_leaf, uid_t &owner) {
+    for (const std::string &leaf : {first_leaf, hidden_leaf(first_leaf, ".veldra-old")}) {
         struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0) {
+        if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             owner = st.st_uid;
             return true;
         }
@@ -337,14 +397,44 @@ bool set_owner(const std::string &first_landing, uid_t &owner) {
     return false;
 }
 
-// Settles one journal of the set whose first member is `first` (lying at
-// `first_landing`); `done` tells which of the two journals it is. Only a
-// journal that this program wrote for this set is acted on: a regular
-// file, owned by the user running or by the owner of the set's files,
-// whose members are the set's own. Anything else is left as it is.
-Settling settle_journal(const std::string &path, bool done, const std::string &first,
-                        const std::string &first_landing) {
-    const int fd = open_journal(path);
+// Why the open journal (status `st`) is not one this program wrote for the
+// set whose first member is `first_leaf` in the open folder; empty when it
+// may be. Only what another user cannot forge counts: a regular file made
+// with the journal's own mode, of one link (not a file of another name
+// linked to the journal's), owned by the user running or by the owner of
+// the set's files.
+std::string not_our_journal(const struct stat &st, int folder, const std::string &first_leaf) {
+    if (S_ISDIR(st.st_mode)) return "it is a folder";
+    if (!S_ISREG(st.st_mode)) return "it is not a regular file";
+    if (st.st_size > kMaxJournalBytes) return "it is not a journal of this program";
+    uid_t owner = 0;
+    if (st.st_uid != ::geteuid() && !(set_owner(folder, first_leaf, owner) && st.st_uid == owner))
+        return "it is owned by another user (" + user_name(st.st_uid) + ")";
+    if ((st.st_mode & 07777) != kJournalMode) {
+        char mode[8];
+        std::snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 07777));
+        return std::string("it is not a journal of this program (its mode is ") + mode + ", not 600)";
+    }
+    if (st.st_nlink != 1) return "it is not a journal of this program (it has another name)";
+    return {};
+}
+
+// The set whose journals are settled: the folder its first member's name
+// was walked to, the text of that folder and the first member's names.
+struct SetPlace {
+    int folder = -1;         // where the first member lands: its journals lie there
+    std::string first_leaf;  // the first member's name there
+    int names_folder = -1;   // the folder the first member is named in: its members' names are walked from it
+    std::string names_text;  // that folder as text
+    std::string first_name;  // the first member's name in it
+};
+
+// Settles one journal `leaf` of the set at `place`; `done` tells which of
+// the two journals it is. Only a journal that this program wrote for this
+// set is acted on (not_our_journal, foreign_members); anything else is
+// left as it is.
+Settling settle_journal(const SetPlace &place, const std::string &leaf, bool done) {
+    const int fd = open_journal(place.folder, leaf);
     if (fd < 0) {
         if (errno == ENOENT) return {};
         return {.state = Settling::kLeftAlone, .why = errno == ELOOP ? "it is a symbolic link" : system_reason(errno)};
@@ -355,12 +445,7 @@ Settling settle_journal(const std::string &path, bool done, const std::string &f
     };
     struct stat st {};
     if (::fstat(fd, &st) != 0) return left(system_reason(errno));
-    if (S_ISDIR(st.st_mode)) return left("it is a folder");
-    if (!S_ISREG(st.st_mode)) return left("it is not a regular file");
-    if (st.st_size > kMaxJournalBytes) return left("it is not a journal of this program");
-    uid_t owner = 0;
-    if (st.st_uid != ::geteuid() && !(set_owner(first_landing, owner) && st.st_uid == owner))
-        return left("it is owned by another user (" + user_name(st.st_uid) + ")");
+    if (std::string why = not_our_journal(st, place.folder, place.first_leaf); !why.empty()) return left(why);
     // Locked: a replacement under way in another process.
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         const int error = errno;
@@ -368,7 +453,7 @@ Settling settle_journal(const std::string &path, bool done, const std::string &f
         if (error == EWOULDBLOCK) return {.state = Settling::kLive};
         return {.state = Settling::kUnsettled, .why = system_reason(error)};
     }
-    if (!still_named(fd, path)) {
+    if (!still_named(fd, place.folder, leaf)) {
         ::close(fd);
         return {};
     }
@@ -382,16 +467,18 @@ Settling settle_journal(const std::string &path, bool done, const std::string &f
     if (!parse_journal(text, members)) {
         if (!unfinished_journal(text)) return left("it is not a journal of this program");
         // Its writer ended before it was written out: nothing was moved.
-        ::unlink(path.c_str());
+        ::unlinkat(place.folder, leaf.c_str(), 0);
         ::close(fd);
         return {.state = Settling::kSettled};
     }
-    if (std::string why = foreign_members(members, first, st.st_uid); !why.empty()) return left(std::move(why));
+    if (std::string why = foreign_members(members, place.names_folder, place.names_text, place.first_name, st.st_uid);
+        !why.empty())
+        return left(std::move(why));
     if (const int error = done ? drop_old(members) : put_back(members); error != 0) {
         ::close(fd);
         return {.state = Settling::kUnsettled, .why = "the set could not be put back: " + system_reason(error)};
     }
-    ::unlink(path.c_str());
+    ::unlinkat(place.folder, leaf.c_str(), 0);
     ::close(fd);
     return {.state = Settling::kSettled};
 }
@@ -402,23 +489,34 @@ Settling settle_journal(const std::string &path, bool done, const std::string &f
 // another process's replacement holds a journal, `foreign` when what is in
 // the way is no journal of this set.
 std::string settle_journals(const std::string &first, bool *live = nullptr, bool *foreign = nullptr) {
-    bool followed = true;
-    const std::string first_landing = landing_path(first, &followed);
-    // A set reached through a link that is not followed is not put back
-    // there; a writer refuses it with its own reason.
-    if (!followed) return {};
     if (live) *live = false;
     if (foreign) *foreign = false;
+    // A set reached through a link that is not followed is not put back
+    // there; a writer refuses it with its own reason. Nor is one whose
+    // folder cannot be reached.
+    const ResolvedName landing = resolve_name(first);
+    if (landing.error != 0 || landing.folder() < 0) return {};
+    // The members' names are the set's names beside the first member as
+    // it is named, walked from the folder it is named in.
+    const std::size_t slash = first.find_last_of('/');
+    const std::string named_folder = slash == std::string::npos ? "." : slash == 0 ? "/" : first.substr(0, slash);
+    const ResolvedName named = resolve_name(named_folder + "/.");
+    if (named.error != 0 || named.folder() < 0) return {};
+    const SetPlace place{.folder = landing.folder(),
+                         .first_leaf = landing.leaf(),
+                         .names_folder = named.folder(),
+                         .names_text = named_folder,
+                         .first_name = file_name_of(first)};
     std::string why;
     for (const bool done : {false, true}) {
-        const std::string journal = hidden_beside(first_landing, done ? ".veldra-set-done" : ".veldra-set");
-        const Settling settling = settle_journal(journal, done, first, first_landing);
+        const std::string journal = hidden_leaf(landing.leaf(), done ? ".veldra-set-done" : ".veldra-set");
+        const Settling settling = settle_journal(place, journal, done);
         if (settling.state == Settling::kNone || settling.state == Settling::kSettled) continue;
         if (settling.state == Settling::kLive && live) *live = true;
         if (settling.state == Settling::kLeftAlone && foreign && why.empty()) *foreign = true;
         if (!why.empty()) continue;
         why.push_back('"');
-        why += file_name_of(journal);
+        why += journal;
         why += "\" beside it";
         switch (settling.state) {
             case Settling::kLive:
@@ -438,14 +536,13 @@ std::string settle_journals(const std::string &first, bool *live = nullptr, bool
 // Waits while another process's replacement of the set holds one of its
 // journals, as a hold waits for a file (hold_wait.h). kHeld once neither
 // is held any more.
-HoldOutcome wait_for_replacement(const std::string &first) {
-    const std::string first_landing = landing_path(first);
-    HoldWait wait(first);
+HoldOutcome wait_for_replacement(const OutputFile &first) {
+    HoldWait wait(first.name());
     std::chrono::milliseconds pause = kFirstPause;
     for (;;) {
         bool held = false;
         for (const char *ending : {".veldra-set", ".veldra-set-done"}) {
-            const int fd = open_journal(hidden_beside(first_landing, ending));
+            const int fd = open_journal(first.folder(), hidden_leaf(first.leaf(), ending));
             if (fd < 0) continue;
             struct stat st {};
             held = held || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
@@ -457,6 +554,46 @@ HoldOutcome wait_for_replacement(const std::string &first) {
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, kLongestPause);
     }
+}
+
+// The members of the set the outputs make, each where its output's name
+// was walked to, once. False with the pending error set when one may not
+// be replaced by renaming or the name its old content moves to is taken.
+bool collect_members(std::initializer_list<OutputFile *> outputs, std::vector<Member> &members) {
+    for (OutputFile *output : outputs) {
+        // The members of a set are replaced by renaming (so that the set
+        // is old or new whole), which would hand another user's file to
+        // this process's user: refused before anything moves.
+        if (output->changes_in_place()) {
+            struct stat old {};
+            const std::string owner =
+                ::fstatat(output->folder(), output->leaf().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
+                    ? user_name(old.st_uid)
+                    : "another user";
+            set_dll_error("Unable to replace file \"" + output->name() + "\": it is " + owner +
+                              "'s, and the files of a shapefile are replaced whole by renaming, which would "
+                              "make them yours; export under another name, or ask its owner.",
+                          kRoutine);
+            return false;
+        }
+        Member m;
+        m.name = file_name_of(output->name());
+        m.path = absolute(output->landing());
+        m.folder = FolderFd(copy_folder(output->folder()));
+        m.leaf = output->leaf();
+        m.aside = hidden_leaf(m.leaf, ".veldra-old");
+        m.had_old = exists_at(m.folder.get(), m.leaf);
+        // Moving the old member aside would replace a file that is not ours.
+        if (m.had_old && exists_at(m.folder.get(), m.aside)) {
+            set_dll_error("Unable to replace file \"" + output->name() + "\": the name \"" +
+                              hidden_beside(m.path, ".veldra-old") +
+                              "\" that its old content moves to meanwhile is taken.",
+                          kRoutine);
+            return false;
+        }
+        members.push_back(std::move(m));
+    }
+    return true;
 }
 
 }  // namespace
@@ -513,7 +650,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         // for and then settled.
         bool live = false, foreign = false;
         if (const std::string why = settle_journals(first, &live, &foreign); live) {
-            switch (wait_for_replacement(first)) {
+            switch (wait_for_replacement(**outputs.begin())) {
                 case HoldOutcome::kHeld:
                     continue;
                 case HoldOutcome::kStopped:
@@ -528,35 +665,12 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
             return refuse(foreign ? why + "; remove or rename it" : why);
         }
         members.clear();
-        for (OutputFile *output : outputs) {
-            // The members of a set are replaced by renaming (so that the set
-            // is old or new whole), which would hand another user's file to
-            // this process's user: refused before anything moves.
-            if (output->changes_in_place()) {
-                struct stat old {};
-                const std::string owner =
-                    ::stat(landing_path(output->name()).c_str(), &old) == 0 ? user_name(old.st_uid) : "another user";
-                set_dll_error("Unable to replace file \"" + output->name() + "\": it is " + owner +
-                                  "'s, and the files of a shapefile are replaced whole by renaming, which would "
-                                  "make them yours; export under another name, or ask its owner.",
-                              kRoutine);
-                return discard_all();
-            }
-            Member m;
-            m.name = file_name_of(output->name());
-            m.path = landing_path(output->name());
-            m.aside = hidden_beside(m.path, ".veldra-old");
-            m.had_old = exists(m.path);
-            // Moving the old member aside would replace a file that is not ours.
-            if (m.had_old && exists(m.aside)) {
-                set_dll_error("Unable to replace file \"" + output->name() + "\": the name \"" + m.aside +
-                                  "\" that its old content moves to meanwhile is taken.",
-                              kRoutine);
-                return discard_all();
-            }
-            members.push_back(std::move(m));
-        }
-        const int error = journal.write(journal_path, journal_text(members));
+        if (!collect_members(outputs, members)) return discard_all();
+        const OutputFile &first_output = **outputs.begin();
+        const int error = journal.write(first_output.folder(),
+                                        hidden_leaf(first_output.leaf(), ".veldra-set"),
+                                        journal_path,
+                                        journal_text(members));
         // Another replacement began since the look above: settled or
         // waited for as well.
         if (error == EEXIST && ++creations < kMostCreations) continue;
@@ -567,7 +681,8 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         break;
     }
     for (const Member &m : members) {
-        if (!m.had_old || ::rename(m.path.c_str(), m.aside.c_str()) == 0) continue;
+        const int folder = m.folder.get();
+        if (!m.had_old || ::renameat(folder, m.leaf.c_str(), folder, m.aside.c_str()) == 0) continue;
         const int error = errno;
         put_back(members);
         journal.remove();
@@ -580,7 +695,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         journal.remove();
         return false;
     }
-    if (const int error = journal.mark_done(file_set_done_journal(first)); error != 0) {
+    if (const int error = journal.mark_done(hidden_leaf((*outputs.begin())->leaf(), ".veldra-set-done")); error != 0) {
         put_back(members);
         journal.remove();
         set_io_error(kRoutine, error, "replace", first);

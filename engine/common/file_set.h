@@ -26,15 +26,24 @@
 // then settles what it left. A name of the forms above that no journal
 // lists is never touched.
 //
-// Only a journal that this program wrote for this set is acted on: a
-// regular file (not followed when it is a link), owned by the user running
-// or by the owner of the set's files (its first member, or that member
-// moved aside), that lists members by the set's own names (beside the
-// first member, named as it is up to its extension: "o.shp", "o.dbf") and
-// where those names lead now. Anything else of a journal's name (a file
-// another user planted in a folder others may write, one that names files
+// Only a journal that this program wrote for this set is acted on, told by
+// what another user cannot forge, never by its content: a regular file of
+// mode 0600 (so made whatever the umask), of one link, not followed when
+// it is a link, owned by the user running or by the owner of the set's
+// files (its first member, or that member moved aside), lying where the
+// set's first member lands. Its members are named by the set's own file
+// names only (the first member's name up to its extension, and the ending
+// of a shapefile's file: "o.shp", "o.dbf"), never by a path; each is
+// walked once from the set's folder (resolved_name.h) and must land where
+// the journal says, and every step on it is made through its folder's
+// descriptor with calls that never follow a link; a member that putting
+// the set back removes is a regular file of the journal's owner. Anything
+// else of a journal's name (a file another user planted or made of the
+// user's own files in a folder others may write, one that names files
 // elsewhere) is never removed, renamed or followed: a reader that then
-// cannot read the set says why, and a replacement is refused naming it.
+// cannot read the set says why in one line, and a replacement is refused
+// naming it. Another user who may write the folder can then do nothing
+// through a journal that he could not do by hand.
 //
 //     OutputFile shp, shx, dbf;
 //     if (!shp.create("o.shp") || !shx.create("o.shx") || !dbf.create("o.dbf")) return;
@@ -43,7 +52,10 @@
 //
 // A member named through a symbolic link is replaced where the link leads,
 // as OutputFile replaces it (link_target.h: the same rule of which links
-// are followed), and moved aside beside that file; the link stays.
+// are followed), and moved aside beside that file; the link stays. Each
+// member is moved and replaced in the folder its output's name was walked
+// to (resolved_name.h): a link put in a member's place meanwhile is moved
+// aside or replaced, never followed.
 #pragma once
 
 #include <initializer_list>

@@ -19,12 +19,15 @@ std::string parent_folder(const std::string &path) {
     return path.substr(0, slash);
 }
 
-int sync_folder(const std::string &folder) {
+int sync_folder(const std::string &folder) { return sync_folder_at(-1, folder); }
+
+int sync_folder_at(int folder, const std::string &shown) {
     if (seam) {
-        seam->folders_.push_back(folder);
+        seam->folders_.push_back(shown);
         return seam->fail_with_;
     }
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = folder < 0 ? ::open(shown.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                              : ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return 0;
     int error = 0;
     while (::fsync(fd) != 0) {

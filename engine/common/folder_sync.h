@@ -26,6 +26,9 @@ std::string parent_folder(const std::string &path);
 // Otherwise the system's error number (EIO, say): a rename in it is then
 // in place but may not outlast a power cut.
 int sync_folder(const std::string &folder);
+// The same for the open folder `folder` (resolved_name.h), which the test
+// seam records as `shown`; by its name `shown` when it is -1.
+int sync_folder_at(int folder, const std::string &shown);
 // The same for the folder that holds the file at `path`.
 inline int sync_folder_of(const std::string &path) { return sync_folder(parent_folder(path)); }
 
@@ -44,6 +47,7 @@ public:
 
 private:
     friend int sync_folder(const std::string &folder);
+    friend int sync_folder_at(int folder, const std::string &shown);
     int fail_with_;
     std::vector<std::string> folders_;
 };

@@ -41,21 +41,22 @@ bool links_unsupported(int error) {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
 }
 
-// Makes the claim with its mark in it: its descriptor, or -1 with errno
-// set (EEXIST when something of that name is there).
-int make_claim(const std::string &claim) {
+// Makes the claim `claim` in the open folder with its mark in it: its
+// descriptor, or -1 with errno set (EEXIST when something of that name is
+// there).
+int make_claim(int folder, const std::string &claim) {
     std::string temporary;
     int slot = -1;
-    int fd = create_temporary(claim, temporary, slot);
+    int fd = create_temporary_at(folder, claim, temporary, slot);
     if (fd < 0) return -1;
     // Other users' commands open a claim for its lock as they open a file.
     ::fchmod(fd, creation_mode());
     int error = 0;
     if (!write_mark(fd))
         error = errno ? errno : EIO;
-    else if (::link(temporary.c_str(), claim.c_str()) != 0)
+    else if (::linkat(folder, temporary.c_str(), folder, claim.c_str(), 0) != 0)
         error = errno;
-    ::unlink(temporary.c_str());
+    ::unlinkat(folder, temporary.c_str(), 0);
     release_temporary(slot);
     if (error == 0) return fd;
     ::close(fd);
@@ -63,16 +64,24 @@ int make_claim(const std::string &claim) {
         errno = error;
         return -1;
     }
-    fd = ::open(claim.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+    fd = ::openat(folder, claim.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
     if (fd < 0) return -1;
     if (!write_mark(fd)) {
         error = errno ? errno : EIO;
         ::close(fd);
-        ::unlink(claim.c_str());
+        ::unlinkat(folder, claim.c_str(), 0);
         errno = error;
         return -1;
     }
     return fd;
+}
+
+// The folder of a whole name, opened as a place, and the name's last part.
+int folder_of_name(const std::string &path, std::string &leaf) {
+    const std::size_t slash = path.find_last_of('/');
+    leaf = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
 ClaimOpening opened(int fd, bool made) {
@@ -90,6 +99,13 @@ ClaimOpening opened(int fd, bool made) {
 }
 
 }  // namespace
+
+std::string claim_leaf(const std::string &leaf) {
+    std::string claim(1, '.');
+    claim.append(leaf, 0, NAME_MAX - 1 - kClaimEnding.size());
+    claim.append(kClaimEnding);
+    return claim;
+}
 
 std::string claim_name(const std::string &path) {
     std::string whole = path;
@@ -128,13 +144,22 @@ std::string claim_obstacle_reason(const std::string &claim, ClaimObstacle obstac
 }
 
 ClaimOpening open_claim(const std::string &claim) {
+    std::string leaf;
+    const int folder = folder_of_name(claim, leaf);
+    if (folder < 0) return {.result = ClaimOpening::kNothing};
+    ClaimOpening opening = open_claim_at(folder, leaf);
+    ::close(folder);
+    return opening;
+}
+
+ClaimOpening open_claim_at(int folder, const std::string &claim) {
     for (;;) {
         struct stat there {};
-        if (::lstat(claim.c_str(), &there) != 0) {
+        if (::fstatat(folder, claim.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0) {
             // Nothing there: made here with its mark. A folder that is
             // missing or may not be written takes none.
             if (errno != ENOENT) return {.result = ClaimOpening::kNothing};
-            const int fd = make_claim(claim);
+            const int fd = make_claim(folder, claim);
             if (fd >= 0) return opened(fd, true);
             if (errno == EEXIST) continue;  // another command made it meanwhile
             return {.result = ClaimOpening::kNothing};
@@ -144,9 +169,9 @@ ClaimOpening open_claim(const std::string &claim) {
         if (!S_ISREG(there.st_mode)) return {.result = ClaimOpening::kInTheWay, .obstacle = obstacle_of(there.st_mode)};
         // A claim left by a process killed outright may have left the
         // temporary file it was made through too.
-        remove_stale_temporaries(claim);
-        int fd = ::open(claim.c_str(), O_RDWR | kOpenFlags);
-        if (fd < 0 && errno == EACCES) fd = ::open(claim.c_str(), O_RDONLY | kOpenFlags);
+        remove_stale_temporaries_at(folder, claim);
+        int fd = ::openat(folder, claim.c_str(), O_RDWR | kOpenFlags);
+        if (fd < 0 && errno == EACCES) fd = ::openat(folder, claim.c_str(), O_RDONLY | kOpenFlags);
         if (fd >= 0) return opened(fd, false);
         switch (errno) {
             case EACCES:
@@ -176,21 +201,38 @@ bool carries_claim_mark(int fd) {
 }
 
 void remove_claim(int fd, const std::string &claim, dev_t device, ino_t inode) {
+    std::string leaf;
+    const int folder = folder_of_name(claim, leaf);
+    remove_claim_at(fd, folder, leaf, device, inode);
+    if (folder >= 0) ::close(folder);
+}
+
+void remove_claim_at(int fd, int folder, const std::string &claim, dev_t device, ino_t inode) {
     struct stat now {};
-    if (::lstat(claim.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode) ::unlink(claim.c_str());
+    if (folder >= 0 && ::fstatat(folder, claim.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == device &&
+        now.st_ino == inode)
+        ::unlinkat(folder, claim.c_str(), 0);
     ::close(fd);
 }
 
 void remove_stale_claim(const std::string &path) {
-    const std::string claim = claim_name(path);
+    std::string leaf;
+    const int folder = folder_of_name(path, leaf);
+    if (folder < 0) return;
+    remove_stale_claim_at(folder, leaf);
+    ::close(folder);
+}
+
+void remove_stale_claim_at(int folder, const std::string &leaf) {
+    const std::string claim = claim_leaf(leaf);
     struct stat there {};
-    if (::lstat(claim.c_str(), &there) != 0 || !S_ISREG(there.st_mode)) return;
-    remove_stale_temporaries(claim);
-    const int fd = ::open(claim.c_str(), O_RDONLY | kOpenFlags);
+    if (::fstatat(folder, claim.c_str(), &there, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(there.st_mode)) return;
+    remove_stale_temporaries_at(folder, claim);
+    const int fd = ::openat(folder, claim.c_str(), O_RDONLY | kOpenFlags);
     if (fd < 0) return;
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && carries_claim_mark(fd)) {
-        remove_claim(fd, claim, st.st_dev, st.st_ino);
+        remove_claim_at(fd, folder, claim, st.st_dev, st.st_ino);
         return;
     }
     ::close(fd);

@@ -33,6 +33,8 @@ constexpr std::string_view kClaimMark = "veldra-hold: claim of a command that ma
 // cut so that the whole stays a valid file name); a relative path is made
 // whole, so that the claim is found again after the working folder changed.
 std::string claim_name(const std::string &path);
+// The claim's name in the folder of the file named `leaf` there.
+std::string claim_leaf(const std::string &leaf);
 
 // What lies where a claim goes when it is not a claim.
 enum class ClaimObstacle { kNone, kLink, kFolder, kPipe, kOtherKind, kForeign };
@@ -67,6 +69,10 @@ struct ClaimOpening {
 // existing regular file is a claim is seen once it is locked
 // (carries_claim_mark), since until then its maker may still hold it.
 ClaimOpening open_claim(const std::string &claim);
+// The same for the claim named `claim` in the open folder `folder` (a
+// walked name, resolved_name.h): made, opened and examined there, never
+// through a link.
+ClaimOpening open_claim_at(int folder, const std::string &claim);
 
 // True when the open file holds the claim's mark and nothing else.
 bool carries_claim_mark(int fd);
@@ -75,6 +81,7 @@ bool carries_claim_mark(int fd);
 // closes `fd`. Only its holder calls this, before its lock goes with `fd`:
 // a waiter then finds the name gone.
 void remove_claim(int fd, const std::string &claim, dev_t device, ino_t inode);
+void remove_claim_at(int fd, int folder, const std::string &claim, dev_t device, ino_t inode);
 
 // Removes the claim that a process killed outright left beside the file at
 // `path`, which is there now: only a claim (a regular file with the mark)
@@ -82,5 +89,6 @@ void remove_claim(int fd, const std::string &claim, dev_t device, ino_t inode);
 // goes too where it was left (temporary_files.h), here and wherever a claim
 // is met.
 void remove_stale_claim(const std::string &path);
+void remove_stale_claim_at(int folder, const std::string &leaf);
 
 }  // namespace engine

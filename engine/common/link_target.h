@@ -3,7 +3,9 @@
 // a link. A link that leads nowhere yet (its target not made) leads to the
 // file that the write makes. The temporary file of an output, its claim and
 // its rename all go beside that file (output_file.h, file_hold.h,
-// file_set.h, and the main program's saves).
+// file_set.h, and the main program's saves). A write walks its name once
+// by the same rule (resolved_name.h) and keeps the folder it reached;
+// link_target gives where a name leads as text, for messages and names.
 //
 // A link is followed only where the system's protection of links would
 // follow it for this user, whatever that protection is set to on this

@@ -15,9 +15,10 @@
 #include "file_attributes.h"
 #include "file_hold.h"
 #include "folder_sync.h"
+#include "hold_texts.h"
 #include "left_behind.h"
-#include "link_target.h"
 #include "pending_error.h"
+#include "resolved_name.h"
 #include "runaway.h"
 #include "system_reason.h"
 #include "temporary_files.h"
@@ -94,82 +95,129 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         set_dll_error("File \"" + name + "\" is read-only.", routine);
         return false;
     }
-    // Every refusal from here on names the file and says why.
     const std::string unable = text ? "Unable to open file " + name : "Unable to open file \"" + name + "\".";
     const auto refuse = [&](const std::string &why) {
         hold_.release();
+        resolved_.close();
         set_dll_error(with_reason(unable, why), routine);
         return false;
     };
-    // Through a link (a chain of links, one whose target is not there
-    // yet) the output is the file the link leads to, and the link stays.
-    const LinkTarget landing = link_target(name);
-    if (landing.error != 0) return refuse(landing.reason());
-    const std::string &final_path = landing.path;
+    // The name is walked once: through a link (a chain of links, one whose
+    // target is not there yet) the output is the file the link leads to,
+    // and the link stays. Every later step is made on the folder reached
+    // and the file's name in it.
+    resolved_ = resolve_name(name);
+    if (resolved_.error != 0) return refuse(resolved_.reason());
+    between_write_steps();
     // Held from before it is read (for a change in place) until it is
     // replaced, so that another command changing it meanwhile waits.
-    if (!hold_file(hold_, final_path, routine)) return false;
-    struct stat existing {};
-    const bool exists = ::stat(final_path.c_str(), &existing) == 0;
-    if (!exists && errno != ENOENT) {
-        // The name is there but leads nowhere: a loop of links, say. A
-        // rename would put a regular file in the place of the link.
-        const int error = errno;
-        struct stat link {};
-        if (::lstat(name.c_str(), &link) == 0) return refuse(system_reason(error));
+    if (resolved_.folder() >= 0) {
+        switch (hold_.take_at(resolved_.folder(), resolved_.leaf(), resolved_.path())) {
+            case HoldOutcome::kHeld:
+                break;
+            case HoldOutcome::kStopped:
+                resolved_.close();
+                return false;
+            case HoldOutcome::kInUse:
+                resolved_.close();
+                set_dll_error(in_use_message(resolved_.path()), routine);
+                return false;
+            case HoldOutcome::kFailed:
+                resolved_.close();
+                set_dll_error(lock_failed_message(resolved_.path(), hold_.reason()), routine);
+                return false;
+        }
     }
-    if (exists && !S_ISREG(existing.st_mode))
-        return refuse(S_ISDIR(existing.st_mode) ? system_reason(EISDIR) : "it is not a regular file");
-
+    struct stat existing {};
+    std::string why;
+    const bool exists = examine_existing(existing, why);
+    if (!why.empty()) return refuse(why);
     std::FILE *source = nullptr;
     if (copy && exists) {
-        source = std::fopen(final_path.c_str(), "rb");
-        if (!source) return refuse(system_reason(errno));
+        const int old_fd =
+            ::openat(resolved_.folder(), resolved_.leaf().c_str(), O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+        source = old_fd >= 0 ? ::fdopen(old_fd, "rb") : nullptr;
+        if (!source) {
+            const int error = errno;
+            if (old_fd >= 0) ::close(old_fd);
+            return refuse(system_reason(error));
+        }
     }
-
-    std::string temporary;
-    int slot = -1;
-    int fd = create_temporary(final_path, temporary, slot);
-    if (fd < 0) {
-        // The output is written beside itself and renamed into place, so
-        // its folder must take a new file (a read-only folder does not).
-        const int error = errno;
-        if (source) std::fclose(source);
-        return refuse("the temporary file beside it cannot be made in the folder " + folder_of(final_path) + ": " +
-                      system_reason(error));
-    }
-    temp_path_ = temporary;
-    temp_slot_ = slot;
-    final_path_ = final_path;
-    left_behind_ = left_behind_by_others(final_path);
     target_ = name;
-    const auto give_up = [&](const std::string &why) {
-        ::close(fd);
+    const int fd = make_temporary(exists ? &existing : nullptr, why);
+    if (fd < 0) {
         if (source) std::fclose(source);
+        if (temp_path_.empty()) return refuse(why);
         discard();
         set_dll_error(with_reason(unable, why), routine);
         return false;
+    }
+    return adopt_temporary(fd, source, text, routine, unable);
+}
+
+bool OutputFile::examine_existing(struct stat &existing, std::string &why) {
+    if (resolved_.folder() < 0) return false;
+    // Never through a link: one put in the name's place since the walk is
+    // no file of the output's, and the rename replaces it.
+    if (::fstatat(resolved_.folder(), resolved_.leaf().c_str(), &existing, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT) why = system_reason(errno);
+        return false;
+    }
+    if (S_ISLNK(existing.st_mode)) return false;
+    if (!S_ISREG(existing.st_mode))
+        why = S_ISDIR(existing.st_mode) ? system_reason(EISDIR) : "it is not a regular file";
+    return true;
+}
+
+int OutputFile::make_temporary(const struct stat *existing, std::string &why) {
+    final_path_ = resolved_.path();
+    if (resolved_.folder() < 0) {
+        why = "the temporary file beside it cannot be made in the folder " + folder_of(final_path_) + ": " +
+              system_reason(resolved_.folder_error());
+        return -1;
+    }
+    between_write_steps();
+    std::string temporary;
+    int slot = -1;
+    const int fd = create_temporary_at(resolved_.folder(), resolved_.leaf(), temporary, slot);
+    if (fd < 0) {
+        // The output is written beside itself and renamed into place, so
+        // its folder must take a new file (a read-only folder does not).
+        why = "the temporary file beside it cannot be made in the folder " + folder_of(final_path_) + ": " +
+              system_reason(errno);
+        return -1;
+    }
+    temp_path_ = temporary;
+    temp_slot_ = slot;
+    left_behind_ = left_behind_by_others(final_path_);
+    const auto failed = [&](std::string reason) {
+        ::close(fd);
+        why = std::move(reason);
+        return -1;
     };
-    if (exists && !keep_owner(fd, existing)) {
+    if (existing && !keep_owner(fd, *existing)) {
         // A rename would hand the file to this process's user (a
         // collaborator whom its access list lets write it, another member
         // of its group folder): it is changed in place instead, keeping
         // all it carries, and the temporary file only holds the new
         // content.
-        if (const std::string why = in_place_.open(final_path, existing); !why.empty()) return give_up(why);
+        if (std::string reason = in_place_.open(final_path_, *existing); !reason.empty()) return failed(reason);
         content_fd_ = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        if (content_fd_ < 0) return give_up(system_reason(errno));
-    } else if (exists) {
+        if (content_fd_ < 0) return failed(system_reason(errno));
+    } else if (existing) {
         // A replacement carries what the old file carried (its access list
         // and other attributes, its mode), or is not made where a lost
         // attribute could widen who may use the file.
-        KeptAttributes kept = keep_file_attributes(final_path, existing, fd);
-        if (!kept.refusal.empty()) return give_up(kept.refusal);
+        KeptAttributes kept = keep_file_attributes_at(resolved_.folder(), resolved_.leaf(), *existing, fd);
+        if (!kept.refusal.empty()) return failed(kept.refusal);
         dropped_ = std::move(kept.dropped);
     } else {
         ::fchmod(fd, creation_mode());
     }
+    return fd;
+}
 
+bool OutputFile::adopt_temporary(int fd, std::FILE *source, bool text, const char *routine, const std::string &unable) {
     std::FILE *stream = ::fdopen(fd, "w+b");
     if (!stream) {
         const int error = errno;
@@ -186,15 +234,15 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
             int error = errno ? errno : EIO;
             std::fclose(stream);
             discard();
-            set_io_error(routine, error, "write", name);
+            set_io_error(routine, error, "write", target_);
             return false;
         }
     }
     if (text) {
-        AdoptText(text_, stream, name);
+        AdoptText(text_, stream, target_);
         text_handle_ = stream;
     } else {
-        AdoptFile(binary_, stream, name);
+        AdoptFile(binary_, stream, target_);
     }
     failures_ = dll_failure_count();
     return true;
@@ -213,15 +261,16 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
         return false;
     }
     bool renamed = true;
-    std::vector<std::string> folders;  // of the outputs replaced, one sync each
-    std::vector<std::string> notices;  // of what the replaced outputs dropped
+    std::vector<std::pair<std::string, int>> folders;  // of the outputs replaced, one sync each
+    std::vector<std::string> notices;                  // of what the replaced outputs dropped
     for (OutputFile *output : outputs) {
         if (!(output->in_place_.is_open() ? output->write_in_place() : output->rename_temporary())) {
             renamed = false;
             continue;
         }
         const std::string folder = parent_folder(output->final_path_);
-        if (std::find(folders.begin(), folders.end(), folder) == folders.end()) folders.push_back(folder);
+        if (std::none_of(folders.begin(), folders.end(), [&](const auto &f) { return f.first == folder; }))
+            folders.push_back({folder, copy_folder(output->resolved_.folder())});
         // The file's own name: a message box shows 80 characters.
         const std::string file_name = output->target_.substr(output->target_.find_last_of('/') + 1);
         for (const DroppedAttribute &dropped : output->dropped_)
@@ -232,11 +281,12 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
     }
     // The renames reach the disk before the holds end, so that a command
     // that comes next builds on what a power cut keeps.
-    for (const std::string &folder : folders) {
-        if (const int error = sync_folder(folder); error != 0) {
+    for (const auto &[folder, fd] : folders) {
+        if (const int error = sync_folder_at(fd, folder); error != 0) {
             set_io_error(kCloseRoutine, error);
             renamed = false;
         }
+        if (fd >= 0) ::close(fd);
     }
     for (OutputFile *output : outputs) output->hold_.release();
     // Said once the files are in place and free for others: a message may
@@ -273,7 +323,11 @@ bool OutputFile::write_in_place() {
 }
 
 bool OutputFile::rename_temporary() {
-    if (std::rename(temp_path_.c_str(), final_path_.c_str()) != 0) {
+    between_write_steps();
+    // In the folder the walk reached, by the file's own name there: a link
+    // put in that name's place since the walk is replaced, never followed.
+    const int folder = resolved_.folder();
+    if (::renameat(folder, temp_path_.c_str(), folder, resolved_.leaf().c_str()) != 0) {
         int error = errno;
         discard();
         set_io_error(kCloseRoutine, error, "replace", target_);
@@ -293,6 +347,7 @@ void OutputFile::discard() {
     remove_temporary();
     dropped_.clear();
     hold_.release();
+    resolved_.close();
     // Said whether or not the command succeeded: on a file left torn by
     // another user's stopped change, it may fail.
     if (!left_behind_.empty()) show_message(std::exchange(left_behind_, {}));
@@ -303,7 +358,7 @@ void OutputFile::remove_temporary() {
     if (content_fd_ >= 0) ::close(content_fd_);
     content_fd_ = -1;
     if (!temp_path_.empty()) {
-        std::remove(temp_path_.c_str());
+        ::unlinkat(resolved_.folder(), temp_path_.c_str(), 0);
         temp_path_.clear();
     }
     release_temporary(temp_slot_);

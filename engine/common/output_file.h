@@ -32,7 +32,12 @@
 // with all it carries. An output
 // named through a symbolic link (a chain of links, one whose target is not
 // there yet) is the file the link leads to (link_target.h): its temporary
-// file and its claim lie beside that file, and the link stays.
+// file and its claim lie beside that file, and the link stays. The name is
+// walked once (resolved_name.h), and every later step (the hold, the old
+// file's status and attributes, the temporary file, the rename) is made in
+// the folder reached, on the file's name there, with calls that never
+// follow a link: a link put in the name's place after the walk is replaced
+// by the rename, never followed.
 //
 // Durable as well as whole: the temporary file is synced before the rename,
 // and the output's folder after it (folder_sync.h), so that after a power
@@ -50,6 +55,8 @@
 // change whole.
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
@@ -60,6 +67,7 @@
 #include "file_hold.h"
 #include "files.h"
 #include "in_place_file.h"
+#include "resolved_name.h"
 
 namespace engine {
 
@@ -93,6 +101,12 @@ public:
     TextFile &text() { return text_; }
     bool is_open() const { return binary_.is_open() || text_.is_open(); }
     const std::string &name() const { return target_; }
+    // The folder the output's name was walked to, open, and the file's
+    // name in it (resolved_name.h); -1 once it is replaced or discarded.
+    int folder() const { return resolved_.folder(); }
+    const std::string &leaf() const { return resolved_.leaf(); }
+    // Where the output lands, as text.
+    const std::string &landing() const { return final_path_; }
     // True when the output is another user's file that this process could
     // not hand back to its owner after a rename: it is then changed in
     // place (in_place_file.h) rather than replaced.
@@ -125,6 +139,16 @@ public:
 
 private:
     bool begin(const std::string &name, const std::vector<std::string> &inputs, bool text, bool copy);
+    // The status of the file the walk reached, never through a link: true
+    // when it is there; `why` is set when it may not be replaced.
+    bool examine_existing(struct stat &existing, std::string &why);
+    // Makes the temporary file in the output's folder and gives it what the
+    // old file (`existing`, or none) carries, or opens the old file for a
+    // change in place: its descriptor, or -1 with the reason in `why`.
+    int make_temporary(const struct stat *existing, std::string &why);
+    // Opens the temporary file as the output's stream, with a copy of the
+    // old content (`source`) for a change in place.
+    bool adopt_temporary(int fd, std::FILE *source, bool text, const char *routine, const std::string &unable);
     // Closes the temporary file, or discards it when the close fails.
     bool close_temporary();
     // Renames the closed temporary file over the output (the hold stays
@@ -140,8 +164,9 @@ private:
     TextFile text_;
     std::FILE *text_handle_ = nullptr;  // the stream text_ holds, for the flush
     std::string target_;                // the output as the user named it
-    std::string final_path_;            // where the rename lands (links resolved)
-    std::string temp_path_;             // empty when nothing is to be removed
+    ResolvedName resolved_;             // the output's folder and its name there, walked once
+    std::string final_path_;            // where the rename lands (links resolved), for messages
+    std::string temp_path_;             // the temporary file's name in that folder; empty when none
     int temp_slot_ = -1;                // its entry for the signal handler (temporary_files.h)
     uint64_t failures_ = 0;             // dll_failure_count() when the output was created
     FileHold hold_;                     // the output (or its claim), until it is replaced

@@ -9,7 +9,9 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <string_view>
 
 #include "folder_sync.h"
@@ -41,6 +43,7 @@ static_assert(std::atomic<int>::is_always_lock_free);
 constexpr std::size_t kSlots = 64;
 struct Slot {
     std::atomic<int> state{kFree};
+    int folder = AT_FDCWD;  // a copy of the folder's descriptor, or AT_FDCWD for a whole name
     char path[PATH_MAX];
 };
 Slot slots[kSlots];
@@ -82,7 +85,7 @@ bool runs(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno 
 // its default action. Only async-signal-safe calls.
 void remove_temporaries_and_end(int signal_number) {
     for (Slot &slot : slots)
-        if (slot.state.load() == kHeld) ::unlink(slot.path);
+        if (slot.state.load() == kHeld) ::unlinkat(slot.folder, slot.path, 0);
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
@@ -118,26 +121,66 @@ std::string temporary_pattern(const std::string &path) {
     return parent_folder(path) + "/" + name_prefix(path) + std::to_string(::getpid()) + "." + std::string(kRandomPart);
 }
 
+// Takes a free slot for the file `name` in `folder` (AT_FDCWD for a whole
+// name): its number, or -1 when the table is full.
+int take_slot(int folder, const std::string &name) {
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        int expected = kFree;
+        if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
+        slots[i].folder = folder;
+        std::memcpy(slots[i].path, name.c_str(), name.size() + 1);
+        slots[i].state.store(kHeld);
+        return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Random characters for a temporary file's name, as mkstemp makes them.
+std::string random_part() {
+    static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::string part;
+    std::uint64_t bits = 0;
+    if (::getentropy(&bits, sizeof bits) != 0)
+        bits = std::uint64_t(::getpid()) * 2654435761u ^ std::uint64_t(::time(nullptr));
+    for (std::size_t k = 0; k < kRandomPart.size(); ++k) {
+        part.push_back(kCharacters[bits % (sizeof kCharacters - 1)]);
+        bits /= sizeof kCharacters - 1;
+    }
+    return part;
+}
+
 }  // namespace
 
 void remove_stale_temporaries(const std::string &path) {
-    const std::string prefix = name_prefix(path);
+    const int folder = ::open(parent_folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    const std::size_t slash = path.find_last_of('/');
+    remove_stale_temporaries_at(folder, slash == std::string::npos ? path : path.substr(slash + 1));
+    ::close(folder);
+}
+
+void remove_stale_temporaries_at(int folder, const std::string &leaf) {
+    const std::string prefix = name_prefix(leaf);
     // The output's owner, whom a replacement gives its temporary file.
     struct stat output {};
-    const bool output_there = ::lstat(path.c_str(), &output) == 0;
+    const bool output_there = ::fstatat(folder, leaf.c_str(), &output, AT_SYMLINK_NOFOLLOW) == 0;
     const uid_t user = ::geteuid();
-    DIR *directory = ::opendir(parent_folder(path).c_str());
-    if (!directory) return;
+    const int listed = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;
+    DIR *directory = ::fdopendir(listed);
+    if (!directory) {
+        ::close(listed);
+        return;
+    }
     while (const dirent *entry = ::readdir(directory)) {
         const std::string_view name = entry->d_name;
         if (!name.starts_with(prefix)) continue;
         const pid_t writer = writer_of(name.substr(prefix.size()));
         if (writer == 0 || runs(writer)) continue;
         struct stat st {};
-        if (::fstatat(::dirfd(directory), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
-            continue;
+        if (::fstatat(folder, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
         if (st.st_uid != user && !(output_there && st.st_uid == output.st_uid)) continue;
-        ::unlinkat(::dirfd(directory), entry->d_name, 0);
+        ::unlinkat(folder, entry->d_name, 0);
     }
     ::closedir(directory);
 }
@@ -158,14 +201,16 @@ int enter_temporary(const std::string &path) {
         whole = std::string(folder) + "/" + whole;
     }
     if (whole.size() >= PATH_MAX) return -1;
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        int expected = kFree;
-        if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-        std::memcpy(slots[i].path, whole.c_str(), whole.size() + 1);
-        slots[i].state.store(kHeld);
-        return static_cast<int>(i);
-    }
-    return -1;
+    return take_slot(AT_FDCWD, whole);
+}
+
+int enter_temporary_at(int folder, const std::string &name) {
+    if (name.size() >= PATH_MAX) return -1;
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return -1;
+    const int slot = take_slot(copy, name);
+    if (slot < 0) ::close(copy);
+    return slot;
 }
 
 int create_temporary(const std::string &path, std::string &temporary, int &slot) {
@@ -183,8 +228,31 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
     return fd;
 }
 
+int create_temporary_at(int folder, const std::string &leaf, std::string &temporary, int &slot, mode_t mode) {
+    remove_stale_temporaries_at(folder, leaf);
+    const std::string start = name_prefix(leaf) + std::to_string(::getpid()) + ".";
+    sigset_t held, before;
+    sigemptyset(&held);
+    for (int signal_number : kSignals) sigaddset(&held, signal_number);
+    int fd = -1;
+    int error = EEXIST;
+    ::pthread_sigmask(SIG_BLOCK, &held, &before);
+    for (int attempt = 0; attempt < 100 && fd < 0 && error == EEXIST; ++attempt) {
+        temporary = start + random_part();
+        fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        error = errno;
+    }
+    slot = fd >= 0 ? enter_temporary_at(folder, temporary) : -1;
+    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return fd;
+}
+
 void release_temporary(int slot) {
-    if (slot >= 0) slots[slot].state.store(kFree);
+    if (slot < 0) return;
+    const int folder = slots[slot].folder;
+    slots[slot].state.store(kFree);
+    if (folder != AT_FDCWD) ::close(folder);
 }
 
 EndingSignalsDeferred::EndingSignalsDeferred() { changes_under_way.fetch_add(1); }

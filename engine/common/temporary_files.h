@@ -30,6 +30,8 @@
 // way.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <string_view>
 
@@ -45,10 +47,19 @@ namespace engine {
 // clean-up of a later write); -1 with errno set when it cannot be made.
 int create_temporary(const std::string &path, std::string &temporary, int &slot);
 
+// The same for the output `leaf` in the open folder `folder` (a walked
+// name, resolved_name.h): the file is made there with a name that no link
+// can take (O_EXCL, O_NOFOLLOW), readable and writable by this user alone,
+// and the signal handler removes it through a copy of the folder's
+// descriptor. `temporary` is its name in the folder. `mode` is given to
+// the creation, which the umask then narrows.
+int create_temporary_at(int folder, const std::string &leaf, std::string &temporary, int &slot, mode_t mode = 0600);
+
 // Removes the temporary files of the output at `path` (links already
 // resolved) that were left by processes which no longer run, by the rule
 // above; failures are passed over.
 void remove_stale_temporaries(const std::string &path);
+void remove_stale_temporaries_at(int folder, const std::string &leaf);
 
 // Whether `name`, a file name in the folder of the output at `path` (links
 // already resolved), is that of a temporary file of that output left by a
@@ -59,6 +70,9 @@ bool names_stale_temporary(const std::string &path, std::string_view name);
 // signal handler removes it too (a hold's claim, file_hold.h): its slot, or
 // -1 when the table is full. A relative name is made whole first.
 int enter_temporary(const std::string &path);
+// The same for the file `name` in the open folder `folder`, which the
+// table keeps a copy of until the slot is released.
+int enter_temporary_at(int folder, const std::string &name);
 
 // Takes the file out of the table (after it was renamed or removed); does
 // nothing for -1.

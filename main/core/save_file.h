@@ -33,8 +33,11 @@
 // all it carries; a failure of that copy puts the old content back and
 // says so. A target named through a symbolic link
 // (a chain of links, one whose target is not there yet) is the file the
-// link leads to, written beside it; the link stays. A file-size limit
-// fails the write with its reason instead of ending the program.
+// link leads to, written beside it; the link stays. The name is walked once
+// (engine/common/resolved_name.h) and every later step is made in the
+// folder reached, on the file's name there, never through a link. A
+// file-size limit fails the write with its reason instead of ending the
+// program.
 //
 // Every file the main program writes goes through here: lists, projects,
 // texts, pictures, legend files, digitized maps, header exports, request
@@ -53,13 +56,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QString>
 
 #include "common/file_attributes.h"
 #include "common/file_hold.h"
 #include "common/in_place_file.h"
+#include "common/resolved_name.h"
 
 #include <vector>
 
@@ -108,10 +112,23 @@ private:
 
     QString reason() const;
     qint64 writeWhole(const char *data, qint64 size);
+    // Why the file the walk reached may not be replaced, or empty; `old`
+    // and `exists` say what is there (never through a link).
+    QString examine(struct stat &old, bool &exists);
+    // Gives the temporary file what the old one carries, or opens the old
+    // one for a change in place: empty, or why not.
+    QString keepWhatItCarries(const struct stat &old);
+    // Removes the temporary file, when there is one.
+    void removeTemporary();
 
-    QSaveFile file_;
-    engine::FileHold hold_;        // the existing target, until it is replaced
-    engine::InPlaceFile inPlace_;  // open when the target is changed in place
+    const QString path_;             // the target as the caller named it
+    engine::ResolvedName resolved_;  // its folder and its name there, walked once
+    std::string temporary_;          // the temporary file's name in that folder
+    int temporarySlot_ = -1;         // its entry for the signal handler
+    int fd_ = -1;                    // the temporary file
+    QFile file_;                     // writes to fd_
+    engine::FileHold hold_;          // the existing target, until it is replaced
+    engine::InPlaceFile inPlace_;    // open when the target is changed in place
     // What the new file could not be given, said once it is in place.
     std::vector<engine::DroppedAttribute> dropped_;
     Device device_{*this};

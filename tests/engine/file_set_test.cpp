@@ -13,19 +13,23 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "child_as_user.h"
+#include "common/resolved_name.h"
 #include "common/runaway.h"
 #include "common/temporary_files.h"
 #include "hold_reporter_scope.h"
@@ -44,15 +48,19 @@ void count_call() {
 
 }  // namespace
 
-extern "C" int rename(const char *from, const char *to) {
+extern "C" int renameat(int from_folder, const char *from, int to_folder, const char *to) {
     count_call();
-    return ::renameat(AT_FDCWD, from, AT_FDCWD, to);
+    return static_cast<int>(::syscall(SYS_renameat2, from_folder, from, to_folder, to, 0));
 }
 
-extern "C" int unlink(const char *path) {
+extern "C" int unlinkat(int folder, const char *path, int flags) {
     count_call();
-    return ::unlinkat(AT_FDCWD, path, 0);
+    return static_cast<int>(::syscall(SYS_unlinkat, folder, path, flags));
 }
+
+extern "C" int rename(const char *from, const char *to) { return renameat(AT_FDCWD, from, AT_FDCWD, to); }
+
+extern "C" int unlink(const char *path) { return unlinkat(AT_FDCWD, path, 0); }
 
 namespace {
 
@@ -229,6 +237,7 @@ TEST_F(FileSets, OnlyAnUnlockedJournalIsSettled) {
     EXPECT_TRUE(replacement_names().empty());
 
     write_bytes(journal, "");
+    ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
     engine::settle_file_set(path("o.shp"));
     EXPECT_FALSE(fs::exists(journal));
     EXPECT_EQ(set_bytes("o"), old_set);
@@ -316,6 +325,13 @@ std::string journal_of(const std::vector<JournalMember> &members) {
 
 constexpr uid_t kNobody = 65534;
 
+// Writes a journal as this program makes it: readable and writable by its
+// owner alone, of one link.
+void write_set_journal(const std::string &journal, const std::string &text) {
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << text;
+    ASSERT_EQ(::chmod(journal.c_str(), 0600), 0);
+}
+
 // Journals planted beside the set by someone else: naming files elsewhere,
 // in other folders, through links, or of another owner. Reading the set
 // (the display's open, the import of the console and the program) and
@@ -365,7 +381,7 @@ TEST_F(FileSets, APlantedJournalTouchesNothingOutsideTheSet) {
             fs::remove(report_aside);
             c.setup();
             const std::string journal = engine::file_set_journal(o_shp);
-            write_bytes(journal, journal_of(c.members));
+            write_set_journal(journal, journal_of(c.members));
             if (c.needs_root) {
                 ASSERT_EQ(::chown(journal.c_str(), kNobody, kNobody), 0);
             }
@@ -397,13 +413,137 @@ TEST_F(FileSets, APlantedJournalTouchesNothingOutsideTheSet) {
     }
 }
 
+// Journals that another user who may write the folder could make of the
+// user's own files: a group-writable file of hers rewritten and renamed to
+// the journal's name, hard-linked to it, one that others may write, one
+// that names a member by a path, one whose member is a link to a file of
+// hers. Each would remove her file if acted on; each is left alone, named
+// in one line by the reader that meets it, and her files keep their bytes.
+TEST_F(FileSets, AJournalThisProgramDidNotWriteIsLeftAlone) {
+    fs::create_directories(dir_ / "home");
+    const std::string thesis = path("home/thesis.txt"), notes = path("notes.txt");
+    const std::string o_shp = path("o.shp");
+    struct Forged {
+        const char *what;
+        std::vector<JournalMember> members;
+        // Makes the journal at the given name from the given text.
+        std::function<void(const std::string &, const std::string &)> make;
+        const char *why;  // what the reader says of it
+    };
+    const auto as_program_writes = [](const std::string &journal, const std::string &text) {
+        write_set_journal(journal, text);
+    };
+    const std::vector<JournalMember> her_table = {{'o', "o.shp", o_shp}, {'n', "o.cpg", path("o.cpg")}};
+    const std::vector<Forged> cases = {
+        {"her group-writable file rewritten and renamed",
+         her_table,
+         [&](const std::string &journal, const std::string &text) {
+             write_bytes(notes, text);
+             ASSERT_EQ(::chmod(notes.c_str(), 0664), 0);
+             fs::rename(notes, journal);
+         },
+         "it is not a journal of this program (its mode is 664, not 600)"},
+        {"her file hard-linked to the journal's name",
+         her_table,
+         [&](const std::string &journal, const std::string &text) {
+             write_set_journal(notes, text);
+             fs::create_hard_link(notes, journal);
+         },
+         "it is not a journal of this program (it has another name)"},
+        {"one that others may write",
+         her_table,
+         [&](const std::string &journal, const std::string &text) {
+             write_set_journal(journal, text);
+             ASSERT_EQ(::chmod(journal.c_str(), 0622), 0);
+         },
+         "it is not a journal of this program (its mode is 622, not 600)"},
+        {"a member named by a path",
+         {{'o', "o.shp", o_shp}, {'n', "../home/thesis.txt", thesis}},
+         as_program_writes,
+         "it names files that are not the set's"},
+        {"a member not of the set's files",
+         {{'o', "o.shp", o_shp}, {'n', "o.txt", path("o.txt")}},
+         as_program_writes,
+         "it names files that are not the set's"},
+        {"a member through a link to her file", her_table, as_program_writes, "it names files that are not the set's"},
+    };
+    const std::vector<std::string> old_set = set_bytes("old");
+    for (const Forged &c : cases) {
+        SCOPED_TRACE(c.what);
+        start_from_old();
+        write_bytes(thesis, "chapter 1");
+        write_bytes(path("o.txt"), "my text");
+        // The set's first member is missing, so that the reader says why.
+        fs::rename(o_shp, engine::file_set_aside_name(o_shp));
+        if (std::string_view(c.what).find("link") != std::string_view::npos) {
+            fs::remove(path("o.cpg"));
+            fs::create_symlink(thesis, path("o.cpg"));
+        }
+        const std::string journal = engine::file_set_journal(o_shp);
+        c.make(journal, journal_of(c.members));
+        EXPECT_EQ(engine::settle_file_set(o_shp),
+                  "\".o.shp.veldra-set\" beside it is not this set's journal: " + std::string(c.why));
+        EXPECT_FALSE(run("PROCESS IMPORT SHAPE", o_shp + ", " + path("back.bna") + ", X, X"));
+        EXPECT_NE(error().find(c.why), std::string::npos) << error();
+        EXPECT_EQ(read_bytes(thesis), "chapter 1");
+        EXPECT_EQ(read_bytes(path("o.txt")), "my text");
+        EXPECT_TRUE(fs::exists(journal));
+        EXPECT_TRUE(fs::exists(engine::file_set_aside_name(o_shp)));
+        if (!fs::is_symlink(path("o.cpg"))) {
+            EXPECT_EQ(read_bytes(path("o.cpg")), old_set[3]);
+        }
+        fs::remove(journal);
+        fs::remove(notes);
+    }
+}
+
+// A member of a set swapped for a link to another file of the user's
+// between the steps of an export, once its name was walked, is replaced
+// by the rename, never followed; or, where the old member's attributes
+// were about to be read from it, the export is refused before anything
+// moves. The file the link leads to keeps its bytes either way. The
+// steps: the walk of each of the four files and the making of its
+// temporary file (1 to 8, the table's walk being the fifth), then their
+// renames (9 to 12, the table's being the eleventh).
+TEST_F(FileSets, AMemberSwappedForALinkDuringAnExportIsReplacedNotFollowed) {
+    fs::create_directories(dir_ / "home");
+    const std::string thesis = path("home/thesis.txt");
+    const std::vector<std::string> old_set = set_bytes("old"), new_set = set_bytes("new");
+    constexpr int kTablesWalk = 5, kTablesRename = 11;
+    for (int step = kTablesWalk + 1; step <= kTablesRename; ++step) {
+        SCOPED_TRACE("swapped in before step " + std::to_string(step));
+        start_from_old();
+        write_bytes(thesis, "chapter 1");
+        int calls = 0;
+        bool done = false;
+        {
+            const engine::WriteStepSeam seam([&] {
+                if (++calls != step) return;
+                fs::remove(path("o.dbf"));
+                fs::create_symlink(thesis, path("o.dbf"));
+            });
+            done = run("PROCESS EXPORT SHAPE", path("new.bna") + ", " + path("o"));
+        }
+        EXPECT_GE(calls, step);
+        EXPECT_EQ(read_bytes(thesis), "chapter 1");
+        if (done) {
+            EXPECT_FALSE(fs::is_symlink(path("o.dbf")));
+            EXPECT_EQ(set_bytes("o"), new_set);
+        } else {
+            EXPECT_NE(error().find("it was replaced by another file meanwhile"), std::string::npos) << error();
+            EXPECT_EQ(read_bytes(path("o.shp")), old_set[0]);
+        }
+        EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
+    }
+}
+
 // A reader that cannot read the set because a journal beside it was left
 // alone says why, in the display's open and in the import.
 TEST_F(FileSets, AReaderThatCannotReadTheSetSaysWhichJournalWasLeftAlone) {
     start_from_old();
     fs::rename(path("o.shp"), engine::file_set_aside_name(path("o.shp")));
     const std::string journal = engine::file_set_journal(path("o.shp"));
-    write_bytes(journal, journal_of({{'o', "o.shp", path("o.shp")}, {'n', "o.dbf", path("home/thesis.txt")}}));
+    write_set_journal(journal, journal_of({{'o', "o.shp", path("o.shp")}, {'n', "o.dbf", path("home/thesis.txt")}}));
     const std::string why =
         "; \".o.shp.veldra-set\" beside it is not this set's journal: it names files that are "
         "not the set's.";
@@ -421,7 +561,7 @@ TEST_F(FileSets, AJournalOfAnEarlierBuildIsSettled) {
     const std::vector<std::string> old_set = set_bytes("old");
     start_from_old();
     fs::rename(path("o.shp"), engine::file_set_aside_name(path("o.shp")));
-    write_bytes(engine::file_set_journal(path("o.shp")), journal_of({{'o', "", path("o.shp")}}));
+    write_set_journal(engine::file_set_journal(path("o.shp")), journal_of({{'o', "", path("o.shp")}}));
     EXPECT_EQ(engine::settle_file_set(path("o.shp")), "");
     EXPECT_EQ(set_bytes("o"), old_set);
     EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();

@@ -7,12 +7,15 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
 #include <tuple>
+#include <utility>
 
 #include "common/file_hold.h"
 #include "common/hold_claim.h"
 #include "common/output_file.h"
 #include "common/pending_error.h"
+#include "common/resolved_name.h"
 #include "orb_fixture.h"
 
 using namespace engine;
@@ -259,4 +262,74 @@ TEST_F(ProtectedLinks, AnOutputThroughAPlantedLinkReplacesNothing) {
     EXPECT_EQ(read_bytes(path("results/thesis.txt")), "chapter 1");
     EXPECT_EQ(entries(), (std::vector<std::string>{"box/new.img", "box/out.img", "results/thesis.txt"}));
     EXPECT_TRUE(fs::is_symlink(path("box/out.img")));
+}
+
+namespace {
+
+// The steps of a write between which the seam of resolved_name.h lets
+// another user change what the output's name is: after the walk, before
+// the temporary file is made, before the rename.
+constexpr int kWriteSteps = 3;
+
+}  // namespace
+
+// A link put in the output's name after the name was walked (as another
+// user toggling a link in a folder others may write puts it) is replaced
+// by the rename, never followed; where it came while the old output's
+// attributes were to be read, the output is refused instead. The file it
+// leads to keeps its bytes, whichever step it came before and whether or
+// not the output was there.
+TEST_F(LinkTargets, ALinkSwappedInAfterTheWalkIsReplacedNotFollowed) {
+    const std::string victim = path("results/victim.img"), out_name = path("run/out.img");
+    for (int step = 1; step <= kWriteSteps; ++step) {
+        for (const bool there : {false, true}) {
+            SCOPED_TRACE("swapped in before step " + std::to_string(step) + (there ? ", output there" : ""));
+            write_bytes(victim, "the victim's");
+            fs::remove(out_name);
+            if (there) write_bytes(out_name, "old");
+            int calls = 0;
+            {
+                const WriteStepSeam seam([&] {
+                    if (++calls != step) return;
+                    fs::remove(out_name);
+                    fs::create_symlink(victim, out_name);
+                });
+                OutputFile out;
+                if (out.create(out_name)) {
+                    ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
+                    EXPECT_TRUE(out.commit()) << dll_error_message();
+                    EXPECT_FALSE(fs::is_symlink(out_name));
+                    EXPECT_EQ(read_bytes(out_name), "new");
+                } else {
+                    EXPECT_TRUE(there);
+                    EXPECT_EQ(dll_error_message(),
+                              "Unable to open file \"" + out_name + "\": it was replaced by another file meanwhile.");
+                }
+            }
+            EXPECT_GE(calls, step);
+            EXPECT_EQ(read_bytes(victim), "the victim's");
+            EXPECT_EQ(entries(), (std::vector<std::string>{"results/victim.img", "run/out.img"}));
+        }
+    }
+}
+
+// A folder of the name swapped for a link after the walk changes nothing:
+// the output lands in the folder the walk reached.
+TEST_F(LinkTargets, AFolderSwappedForALinkAfterTheWalkIsNotFollowed) {
+    fs::create_directories(dir_ / "run" / "sub");
+    const std::string out_name = path("run/sub/out.img");
+    bool swapped = false;
+    {
+        const WriteStepSeam seam([&] {
+            if (std::exchange(swapped, true)) return;
+            fs::rename(dir_ / "run" / "sub", dir_ / "run" / "moved");
+            fs::create_symlink(dir_ / "results", dir_ / "run" / "sub");
+        });
+        OutputFile out;
+        ASSERT_TRUE(out.create(out_name)) << dll_error_message();
+        ASSERT_TRUE(file_write_exactly(out.binary(), "new", 3));
+        EXPECT_TRUE(out.commit()) << dll_error_message();
+    }
+    EXPECT_EQ(read_bytes(path("run/moved/out.img")), "new");
+    EXPECT_FALSE(fs::exists(path("results/out.img")));
 }

@@ -8,6 +8,7 @@
 #include "core/save_file.h"
 
 #include "common/folder_sync.h"
+#include "common/resolved_name.h"
 
 #include "../../engine/access_list.h"
 #include "../../engine/child_as_user.h"
@@ -296,6 +297,47 @@ TEST(SaveFile, ALinkToARegularFileWritesThatFile) {
     EXPECT_TRUE(SaveFileWhole(old.dir.filePath("link.lst"), "new\r\n", &error)) << qPrintable(error);
     EXPECT_EQ(bytesOf(old.path), "new\r\n");
     EXPECT_TRUE(QFileInfo(old.dir.filePath("link.lst")).isSymLink());
+}
+
+// A link put in the target's name after the save walked it (as another
+// user toggling a link in a folder others may write puts it), before the
+// hold, the temporary file or the rename, is replaced by the rename, never
+// followed; where it came after the old file was examined, the save may be
+// refused instead. The file the link leads to keeps its bytes.
+TEST(SaveFile, ALinkSwappedInAfterTheWalkIsReplacedNotFollowed) {
+    constexpr int kSaveSteps = 3;  // after the walk, before the temporary file, before the rename
+    for (int step = 1; step <= kSaveSteps; ++step) {
+        for (const bool there : {false, true}) {
+            SCOPED_TRACE(step);
+            SCOPED_TRACE(there);
+            QTemporaryDir dir;
+            const QString victim = dir.filePath("victim.lst"), target = dir.filePath("out.lst");
+            put(victim, "the victim's");
+            if (there) put(target, kOld);
+            int calls = 0;
+            QString error;
+            bool saved = false;
+            {
+                const engine::WriteStepSeam seam([&] {
+                    if (++calls != step) return;
+                    QFile::remove(target);
+                    ASSERT_TRUE(QFile::link(victim, target));
+                });
+                saved = SaveFileWhole(target, "new\r\n", &error);
+            }
+            EXPECT_GE(calls, step);
+            EXPECT_EQ(bytesOf(victim), "the victim's");
+            if (saved) {
+                EXPECT_FALSE(QFileInfo(target).isSymLink());
+                EXPECT_EQ(bytesOf(target), "new\r\n");
+            } else {
+                EXPECT_TRUE(there);
+                EXPECT_EQ(error, QStringLiteral("it was replaced by another file meanwhile"));
+            }
+            EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                      QStringList({"out.lst", "victim.lst"}));
+        }
+    }
 }
 
 // A link whose target is not there yet, alone or at the end of a chain,

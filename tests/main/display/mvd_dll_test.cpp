@@ -422,6 +422,11 @@ TEST_F(Bridge, MapLoadOfAShapefileSetLeftHalfWayPutsItBackOrSaysWhy) {
     const QString set = path(QStringLiteral("set.shp"));
     writeFile(QStringLiteral(".set.shp.veldra-old"), "x");
     writeFile(QStringLiteral(".set.shp.veldra-set"), journal(QStringLiteral("set.shp"), set));
+    // Made as this program makes a journal: its owner's alone.
+    const auto ownersAlone = [&](const char *name) {
+        ASSERT_TRUE(QFile::setPermissions(path(QString::fromLatin1(name)), QFile::ReadOwner | QFile::WriteOwner));
+    };
+    ownersAlone(".set.shp.veldra-set");
     EXPECT_TRUE(MapLoad(picture, set, 0, 0, 0, 0, 0, QStringLiteral("BNA")));
     EXPECT_TRUE(shown.list.isEmpty());
     EXPECT_EQ(engine.record.types, QStringList{QStringLiteral("SHP")});
@@ -431,6 +436,7 @@ TEST_F(Bridge, MapLoadOfAShapefileSetLeftHalfWayPutsItBackOrSaysWhy) {
     writeFile(QStringLiteral(".other.shp.veldra-old"), "x");
     writeFile(QStringLiteral(".other.shp.veldra-set"),
               journal(QStringLiteral("other.shp"), path(QStringLiteral("elsewhere/other.shp"))));
+    ownersAlone(".other.shp.veldra-set");
     EXPECT_FALSE(MapLoad(picture, other, 0, 0, 0, 0, 0, QStringLiteral("BNA")));
     ASSERT_EQ(shown.list.size(), 1);
     EXPECT_EQ(shown.list[0].text,

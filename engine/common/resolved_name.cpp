@@ -1,0 +1,228 @@
+#include "resolved_name.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <utility>
+#include <vector>
+
+#include "link_target.h"
+
+namespace engine {
+namespace {
+
+// As many links as the system itself follows in one name.
+constexpr int kMostLinks = 40;
+
+std::function<void()> *write_step = nullptr;
+
+// The parts of a name between its slashes, last first, so that the next
+// one to walk is at the back.
+void push_parts(const std::string &name, std::vector<std::string> &parts) {
+    std::size_t end = name.size();
+    while (end > 0) {
+        const std::size_t slash = name.rfind('/', end - 1);
+        const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+        if (end > start) parts.push_back(name.substr(start, end - start));
+        if (slash == std::string::npos) break;
+        end = slash;
+    }
+}
+
+// The rule of protected links: in a folder that is sticky and that others
+// may write, a link is followed only when the follower or the folder's
+// owner owns it.
+bool followed(const struct stat &link, const struct stat &folder) {
+    if ((folder.st_mode & S_ISVTX) == 0 || (folder.st_mode & S_IWOTH) == 0) return true;
+    return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
+}
+
+// The target of the open link itself (opened as a place, not followed).
+int read_open_link(int link, std::string &target) {
+    char text[PATH_MAX];
+    const ssize_t size = ::readlinkat(link, "", text, sizeof text);
+    if (size < 0) return errno;
+    if (static_cast<std::size_t>(size) >= sizeof text) return ENAMETOOLONG;
+    target.assign(text, static_cast<std::size_t>(size));
+    return 0;
+}
+
+int open_place(int at, const char *name) { return ::openat(at, name, O_PATH | O_NOFOLLOW | O_CLOEXEC); }
+
+// The folder open for reading (a listing, a sync) where the process may,
+// else the place itself; the place is taken over.
+int readable_folder(int place) {
+    const int readable = ::openat(place, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (readable < 0) return place;
+    ::close(place);
+    return readable;
+}
+
+// The text of the folder walked so far, one part more or less.
+void step_into(std::string &walked, const std::string &part) {
+    if (part == ".") return;
+    if (part == "..") {
+        const std::size_t slash = walked.find_last_of('/');
+        walked.erase(slash == std::string::npos ? 0 : slash);
+        return;
+    }
+    walked += "/" + part;
+}
+
+// Follows the open link `place` met in the folder `at` (whose text is
+// `walked`): checked against the rule and read from the link itself, its
+// target's parts pushed to be walked next. 0, or the error set in `r`.
+int follow_link(ResolvedName &r, int &at, int place, const struct stat &link, const std::string &link_name, int links,
+                std::vector<std::string> &parts, std::string &walked) {
+    struct stat folder {};
+    if (::fstat(at, &folder) != 0 || !followed(link, folder)) {
+        r.error = EACCES;
+        r.refused_link = link_name;
+        r.refused_owner = link.st_uid;
+        return r.error;
+    }
+    if (links > kMostLinks) return r.error = ELOOP;
+    std::string target;
+    if ((r.error = read_open_link(place, target)) != 0) return r.error;
+    if (!target.empty() && target.front() == '/') {
+        const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (root < 0) return r.error = errno;
+        ::close(at);
+        at = root;
+        walked.clear();
+    }
+    push_parts(target, parts);
+    if (parts.empty()) parts.push_back(".");
+    return 0;
+}
+
+}  // namespace
+
+ResolvedName::ResolvedName(ResolvedName &&other) noexcept { *this = std::move(other); }
+
+ResolvedName &ResolvedName::operator=(ResolvedName &&other) noexcept {
+    if (this == &other) return *this;
+    close();
+    folder_ = std::exchange(other.folder_, -1);
+    leaf_ = std::move(other.leaf_);
+    path_ = std::move(other.path_);
+    folder_error_ = other.folder_error_;
+    through_link_ = other.through_link_;
+    error = other.error;
+    refused_link = std::move(other.refused_link);
+    refused_owner = other.refused_owner;
+    return *this;
+}
+
+ResolvedName::~ResolvedName() { close(); }
+
+void ResolvedName::close() {
+    if (folder_ >= 0) ::close(folder_);
+    folder_ = -1;
+}
+
+std::string ResolvedName::reason() const {
+    LinkTarget said;
+    said.path = path_;
+    said.error = error;
+    said.refused_link = refused_link;
+    said.refused_owner = refused_owner;
+    return said.reason();
+}
+
+ResolvedName resolve_name(const std::string &name) {
+    const bool absolute = !name.empty() && name.front() == '/';
+    std::string here_text;
+    if (!absolute) {
+        char here[PATH_MAX];
+        if (::getcwd(here, sizeof here)) here_text = here;
+    }
+    return resolve_name_at(AT_FDCWD, here_text, name);
+}
+
+ResolvedName resolve_name_at(int start, const std::string &start_text, const std::string &name) {
+    ResolvedName r;
+    const bool absolute = !name.empty() && name.front() == '/';
+    r.path_ = absolute || start == AT_FDCWD ? name : start_text + "/" + name;
+    // The folders walked so far as text ("" is the root), for messages.
+    std::string walked = absolute || start_text == "/" ? std::string() : start_text;
+    int at = absolute ? ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC)
+                      : ::openat(start, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) {
+        r.folder_error_ = errno;
+        return r;
+    }
+    std::vector<std::string> parts;
+    push_parts(name, parts);
+    if (parts.empty()) parts.push_back(".");
+    for (int links = 0;;) {
+        const std::string part = std::move(parts.back());
+        parts.pop_back();
+        const bool last = parts.empty();
+        const int place = open_place(at, part.c_str());
+        struct stat st {};
+        if (place < 0 || ::fstat(place, &st) != 0) {
+            const int error = errno;
+            if (place >= 0) ::close(place);
+            if (last) {
+                // A file to make, or one whose own opening says why not.
+                r.folder_ = readable_folder(at);
+                r.leaf_ = part;
+                break;
+            }
+            ::close(at);
+            r.folder_error_ = error;
+            r.leaf_ = part;
+            return r;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            const bool itself = last && links == 0;
+            if (follow_link(r, at, place, st, itself ? name : walked + "/" + part, ++links, parts, walked) != 0) {
+                ::close(place);
+                ::close(at);
+                return r;
+            }
+            ::close(place);
+            r.through_link_ = true;
+            continue;
+        }
+        const bool dots = part == "." || part == "..";
+        if (last && !dots) {
+            // The file itself (or a folder, which its own opening refuses).
+            ::close(place);
+            r.folder_ = readable_folder(at);
+            r.leaf_ = part;
+            break;
+        }
+        ::close(at);
+        at = place;
+        step_into(walked, part);
+        if (last) {
+            // A name that ends in a folder: the folder, named ".".
+            r.folder_ = readable_folder(at);
+            r.leaf_ = ".";
+            if (r.through_link_) r.path_ = walked.empty() ? "/" : walked;
+            return r;
+        }
+    }
+    if (r.through_link_) r.path_ = walked + "/" + r.leaf_;
+    return r;
+}
+
+int copy_folder(int folder) { return folder < 0 ? -1 : ::fcntl(folder, F_DUPFD_CLOEXEC, 0); }
+
+WriteStepSeam::WriteStepSeam(std::function<void()> step) { write_step = new std::function<void()>(std::move(step)); }
+
+WriteStepSeam::~WriteStepSeam() {
+    delete write_step;
+    write_step = nullptr;
+}
+
+void between_write_steps() {
+    if (write_step) (*write_step)();
+}
+
+}  // namespace engine
