@@ -16,6 +16,8 @@
 #include "console_fixture.h"
 #include "workbook/workbook_extension.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -209,3 +211,5 @@ TEST_F(ConcurrentChanges, AWaitForAHeldFileIsSaidOnceAndWhenItGoesOn) {
               "Going on: h.img is free\n"
               ".....done.\n");
 }
+
+}  // namespace VELDRA_TEST_FILE

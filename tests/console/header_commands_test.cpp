@@ -11,6 +11,8 @@
 #include "../engine/not_images.h"
 #include "console_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -189,3 +191,5 @@ TEST_F(HeaderCommands, HeadersFitThePixelsTheFileHolds) {
         EXPECT_EQ(read("f.img").substr(512), c.before.substr(512));
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

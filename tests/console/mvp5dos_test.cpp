@@ -16,6 +16,8 @@
 #include "console_fixture.h"
 #include "workbook/workbook.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -672,3 +674,5 @@ TEST_F(Mvp5dos, ALatin1LineChangesAFileNamedInLatin1) {
     EXPECT_EQ(read(on_disk).substr(engine::orb_offset::TITLE, 4), "Nord");
     EXPECT_EQ(entries(), std::vector<std::string>{on_disk});
 }
+
+}  // namespace VELDRA_TEST_FILE

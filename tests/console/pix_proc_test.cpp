@@ -7,6 +7,8 @@
 #include "console_fixture.h"
 #include "image/orb_header.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using ConsolePixProc = ConsoleTest;
@@ -68,3 +70,5 @@ TEST_F(ConsolePixProc, MosaicOfTwoImages) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

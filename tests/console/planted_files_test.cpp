@@ -13,6 +13,8 @@
 
 #include "console_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -106,3 +108,5 @@ TEST_F(PlantedFiles, APlantedLinkInAStickyFolderReplacesNothing) {
         fs::remove(path("sticky/out.img"));
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

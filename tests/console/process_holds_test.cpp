@@ -14,6 +14,8 @@
 #include "common/file_hold.h"
 #include "mvp5.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // The processing library with a host whose events try to hold `file` while
@@ -78,3 +80,5 @@ TEST_F(ProcessHolds, TheProgramAndTheLibraryShareTheirHolds) {
     EXPECT_EQ(host.held_in_events, host.events);
     EXPECT_NE(read_bytes(image), before) << "the piece is pasted";
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include "console_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -116,3 +118,5 @@ TEST_F(RasterCommands, MendedResults) {
     EXPECT_EQ(pixel_bytes("w16.img"), std::string("\xff\x05", 2));
     EXPECT_EQ(read("blank.img").substr(38, 80), std::string(80, ' '));
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -16,6 +16,8 @@
 #include "../engine/grid_image.h"
 #include "console_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -153,3 +155,5 @@ TEST_F(Reasons, EveryRefusalSaysWhyAndWritesNothing) {
         EXPECT_EQ(contents(), before);
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -10,6 +10,8 @@
 #include "console_fixture.h"
 #include "image/orb_header.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -103,3 +105,5 @@ TEST_F(SeriesConsole, ListNamesWithBackslashesOpenInEveryListCommand) {
     EXPECT_EQ(pixels("max.img"), (std::vector<uint8_t>{7, 8}));
     EXPECT_EQ(pixels("avg.img"), (std::vector<uint8_t>{6, 7}));
 }
+
+}  // namespace VELDRA_TEST_FILE

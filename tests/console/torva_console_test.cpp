@@ -10,6 +10,8 @@
 #include "../engine/flock_holder.h"
 #include "console_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -218,3 +220,5 @@ TEST_F(TorvaCommands, AGridWaitsForItsHolderAndThenLands) {
     // Twice as many nodes each way: the new grid is in place.
     EXPECT_GT(read("grid.grd").size(), before.size());
 }
+
+}  // namespace VELDRA_TEST_FILE

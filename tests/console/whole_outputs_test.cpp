@@ -27,6 +27,8 @@
 #include "console_fixture.h"
 #include "mvp5.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -602,3 +604,5 @@ TEST_F(WholeOutputs, ARunStoppedHalfWayLeavesNoTemporaryFile) {
         EXPECT_EQ(names_beginning(dir_, "."), std::vector<std::string>{});
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

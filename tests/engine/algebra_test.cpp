@@ -8,6 +8,8 @@
 #include "image/image_types.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(Algebra, ManyBlocksMatchAPixelByPixelReference) {
     ASSERT_TRUE(run("P I A", params("@IF(A>B,A-B,0)", "A, " + path("a.img") + ", B, " + path("b.img")))) << error();
     EXPECT_EQ(pixels_of(path("out.img")), expected);
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -108,3 +110,5 @@ TEST_F(AsciiGrid, LinesOfAnyLengthAreReadButNotValuesOfAnyLength) {
         << error();
     EXPECT_FALSE(std::filesystem::exists(path("o.img")));
 }
+
+}  // namespace VELDRA_TEST_FILE

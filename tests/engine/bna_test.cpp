@@ -4,6 +4,8 @@
 
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -308,3 +310,5 @@ TEST(BnaShortForm, HeaderKeepsLongNamesWhole) {
     const std::string long_name = "A name much longer than eighteen characters";
     EXPECT_EQ(bna_header_text(long_name, "", -5), "\"" + long_name + "\",\"\",-5");
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -6,6 +6,8 @@
 #include "common/pending_error.h"
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -246,3 +248,5 @@ TEST_F(ColourTable, ColourOfAValue) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(ColourNumber({0, 0, 1, 2, 3, ""}), 1 + 2 * 256 + 3 * 65536);
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 TEST(CompanionNames, ReplaceOnlyTheFileNamesExtension) {
@@ -44,3 +46,5 @@ TEST_F(Companion, ExactNameFirstThenAnyLetterCase) {
     EXPECT_EQ(find_companion(path("other.dbf")), path("other.dbf"));
     EXPECT_EQ(find_companion(path("nodir/x.dbf")), path("nodir/x.dbf"));
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -9,6 +9,8 @@
 #include "toplevel/interpreter.h"
 #include "vector/vector_formats.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Every command run by the conversion driver finds its row by its letter,
@@ -42,3 +44,5 @@ TEST(Conversions, EveryRowIsACommandAndEveryConversionCommandARow) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

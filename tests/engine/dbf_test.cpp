@@ -5,6 +5,8 @@
 #include "orb_fixture.h"
 #include "scoped_dbf_clock.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -173,3 +175,5 @@ TEST_F(Dbf, TableReaderNamesWhatIsWrong) {
               "Unable to open file " + path("none.dbf") + ": No such file or directory");
     EXPECT_EQ(dll_status(), 1);
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -122,3 +124,5 @@ TEST_F(EmptyOutputs, AreRefusedWithTheReasonAndNothingIsWritten) {
         EXPECT_EQ(entries(), listed);  // no temporary file, no companion left
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -9,6 +9,8 @@
 #include "image/projections.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -383,3 +385,5 @@ TEST_F(Erdas, TrailerBecomesColourTableText) {
     EXPECT_EQ(error(), "READ_ERDAS_TRL: Error reading in ERDAS trailer file");
     EXPECT_FALSE(std::filesystem::exists(path("b.clr")));
 }
+
+}  // namespace VELDRA_TEST_FILE

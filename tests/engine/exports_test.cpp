@@ -11,6 +11,8 @@
 
 #include "mvp5.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 struct Mvp5 {
@@ -127,3 +129,5 @@ TEST(Exports, ACallersLatin1BytesNameItsNewOutputs) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2);
     fs::remove_all(dir);
 }
+
+}  // namespace VELDRA_TEST_FILE

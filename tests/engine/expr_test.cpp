@@ -12,6 +12,8 @@
 #include "common/real6.h"
 #include "raster/expr_program.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -262,3 +264,5 @@ TEST(Expr, IntermediateRoundingMatchesTheSixByteReal) {
                              255 + std::ldexp(255.0, -40)};
     for (double v : values) EXPECT_EQ(round_to_real6_precision(v), round_real6(v)) << v;
 }
+
+}  // namespace VELDRA_TEST_FILE

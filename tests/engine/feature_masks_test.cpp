@@ -10,6 +10,8 @@
 #include "orb_fixture.h"
 #include "shape_bytes.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using engine::MaskVertex;
@@ -335,3 +337,5 @@ TEST(IsShapefileName, ByTheLastThreeLettersInAnyCase) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -19,6 +19,8 @@
 #include "workbook/workbook_extension.h"
 #include "workbook_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using engine::ClassCounters;
@@ -1020,3 +1022,5 @@ TEST_F(StatsCommand, NamesInAnyEncodingAreWrittenAsUtf8AndMatchAgain) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -23,6 +23,8 @@
 #include "common/runaway.h"
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -257,3 +259,5 @@ TEST_F(FileAttributes, AHardLinkKeepsTheOldContent) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -15,6 +15,8 @@
 #include "flock_holder.h"
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -199,3 +201,5 @@ TEST(HoldWaitLimits, AScopePutsTheLimitBefore) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

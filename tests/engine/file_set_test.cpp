@@ -36,6 +36,8 @@
 #include "raster_fixture.h"
 #include "vector/shp.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 int kill_at = 0;  // the call that raises the signal; 0: none
@@ -655,3 +657,5 @@ TEST_F(FileSets, AReplacementWaitsForOneUnderWayAndSettlesWhatItLeft) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -14,6 +14,8 @@
 
 #include "common/pending_error.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -409,3 +411,5 @@ TEST_F(Files, BoundedLinesKeepTheirStartAndCountLines) {
     ASSERT_TRUE(ResetText(t));
     EXPECT_EQ(t.line_number(), 0);
 }
+
+}  // namespace VELDRA_TEST_FILE

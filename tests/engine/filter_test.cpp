@@ -4,6 +4,8 @@
 
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -131,3 +133,5 @@ TEST_F(Filter, WidthsTheKernelCannotUseAreErrors) {
     EXPECT_EQ(routine(), "filters.filter_image");
     EXPECT_TRUE(run("P I F", path("in.img") + ", " + path("out.img") + ", 15, 4")) << error();
 }
+
+}  // namespace VELDRA_TEST_FILE

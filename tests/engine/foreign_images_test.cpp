@@ -9,6 +9,8 @@
 
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -58,3 +60,5 @@ TEST_F(ForeignImages, TheHeaderReaderRefusesThemNamingTheFile) {
         clear_dll_error();
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -10,6 +10,8 @@
 #include "not_images.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -491,3 +493,5 @@ TEST_F(HeaderCommands, AFailedReplacementKeepsItsReason) {
     EXPECT_FALSE(run("P H C", p + ", TITLE, changed"));
     EXPECT_EQ(error(), system_reason(EIO) + ".");
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -12,6 +12,8 @@
 
 #include "mvp5.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -378,3 +380,5 @@ TEST_F(HeaderExports, OnlyAHeaderOfThisSystemIsOpenedAndSaved) {
         EXPECT_EQ(bytes_of(p), before);
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

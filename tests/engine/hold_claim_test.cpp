@@ -21,6 +21,8 @@
 #include "flock_holder.h"
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -194,3 +196,5 @@ TEST_F(Claims, AClaimsTemporaryLeftByAKillGoesWithTheNextHold) {
         EXPECT_FALSE(fs::exists(path(".new.img.veldra-hold")));
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

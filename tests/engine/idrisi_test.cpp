@@ -5,6 +5,8 @@
 #include "grid_image.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -308,3 +310,5 @@ TEST_F(Idrisi, ExportRefusals) {
     EXPECT_FALSE(run("P E I", path("short.img") + ", " + path("s.rst")));
     EXPECT_EQ(entries(), (std::vector<std::string>{"map.doc", "none.img", "rain.img", "short.img", "w.img"}));
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -153,3 +155,5 @@ TEST_F(IdrisiVector, MapReaderGivesKindsByClosure) {
     EXPECT_EQ(read_vec_map(path("none.vec")).error,
               "Unable to open file " + path("none.vec") + ": No such file or directory");
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -5,6 +5,8 @@
 #include "common/engine_error.h"
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -193,3 +195,5 @@ TEST_F(ImageList, BackslashesInNamesReadAsSlashesWhenOnlyThatFileExists) {
               (Entries{{"1", dir + "sub/a.img"}, {"2", dir + "sub\\b.img"}, {"3", dir + "sub\\none.img"}}));
     EXPECT_EQ(read("Files, A\n1, " + dir + "sub\\a.img\n"), (Entries{{"1", dir + "sub/a.img"}}));
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -28,6 +28,8 @@
 #include "common/temporary_files.h"
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -350,3 +352,5 @@ TEST_F(InPlaceFiles, ASparseFileIsPutBackOnAFullDisk) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

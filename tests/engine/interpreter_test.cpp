@@ -7,6 +7,8 @@
 #include "common/pending_error.h"
 #include "toplevel/thresholds.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 class Interpreter : public ::testing::Test {
@@ -114,3 +116,5 @@ TEST_F(Interpreter, ValidRangePrefersThresholdsThenHeaderLimits) {
         EXPECT_EQ(r.upper, c.upper);
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -18,6 +18,8 @@
 #include "flock_holder.h"
 #include "hold_reporter_scope.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(LibraryStates, EachThreadHasItsOwnCalls) {
     EXPECT_FALSE(other_in_call);
     EXPECT_TRUE(in_library_call());
 }
+
+}  // namespace VELDRA_TEST_FILE

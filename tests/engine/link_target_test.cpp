@@ -18,6 +18,8 @@
 #include "common/resolved_name.h"
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -333,3 +335,5 @@ TEST_F(LinkTargets, AFolderSwappedForALinkAfterTheWalkIsNotFollowed) {
     EXPECT_EQ(read_bytes(path("run/moved/out.img")), "new");
     EXPECT_FALSE(fs::exists(path("results/out.img")));
 }
+
+}  // namespace VELDRA_TEST_FILE

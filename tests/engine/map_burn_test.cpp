@@ -9,6 +9,8 @@
 #include "raster_fixture.h"
 #include "shape_bytes.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(BurnClass, TheFirstNameAsANumber) {
@@ -157,3 +159,5 @@ TEST_F(MapBurn, TheImageChangesWholeOrNotAtAll) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -9,6 +9,8 @@
 #include "orb_fixture.h"
 #include "toplevel/interpreter.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using engine::OrbHeader;
@@ -97,3 +99,5 @@ TEST_F(Mosaic, TooLargeIsARangeError) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

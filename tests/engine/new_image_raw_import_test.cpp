@@ -3,6 +3,8 @@
 #include "common/real6.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -108,3 +110,5 @@ TEST_F(NewAndRawImport, HeaderSizeCountsInTheDepthTest) {
     EXPECT_FALSE(run("P M B", path("r.raw") + ", " + path("i.img") + ", 1, 1, 30000, 1, 0, N"));
     EXPECT_EQ(routine(), "pix_proc.import_binary");
 }
+
+}  // namespace VELDRA_TEST_FILE

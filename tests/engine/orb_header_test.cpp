@@ -9,6 +9,8 @@
 #include "image/image_types.h"
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -444,3 +446,5 @@ TEST(ImageTypes, DifferenceType) {
 TEST(ImageTypes, FlagTypes) {
     for (int t = 0; t < 256; ++t) EXPECT_EQ(is_flag_type(t), (t >= 10 && t <= 14) || (t >= 110 && t <= 114)) << t;
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -24,6 +24,8 @@
 #include "common/temporary_files.h"
 #include "ended_process.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -829,3 +831,5 @@ TEST_F(OutputFiles, ANewOutputTakesTheUmaskWhichStaysAsItIs) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -8,6 +8,8 @@
 #include "orb_fixture.h"
 #include "toplevel/interpreter.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using engine::OrbHeader;
@@ -145,3 +147,5 @@ TEST_F(Paste, CommandRunsThroughTheInterpreter) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

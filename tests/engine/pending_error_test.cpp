@@ -7,6 +7,8 @@
 
 #include "common/engine_error.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 TEST(PendingError, LastFailureWinsAndClearingResets) {
@@ -52,3 +54,5 @@ TEST(PendingError, AnExceptionGivesItsOwnMessage) {
         clear_dll_error();
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

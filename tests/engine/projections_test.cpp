@@ -7,6 +7,8 @@
 
 #include "common/real6.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using engine::MapGrid;
@@ -270,3 +272,5 @@ TEST(Projections, TableHoldsEachCodeOnce) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

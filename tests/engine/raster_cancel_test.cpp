@@ -7,6 +7,8 @@
 #include "grid_image.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -59,3 +61,5 @@ TEST_F(RasterCancel, StopRequestEndsWithoutAnErrorAndWithoutOutput) {
     }
     EXPECT_EQ(read_bytes(path("d.img")), destination);
 }
+
+}  // namespace VELDRA_TEST_FILE

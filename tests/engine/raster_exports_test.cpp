@@ -11,6 +11,8 @@
 
 #include "mvp5.h"
 
+namespace VELDRA_TEST_FILE {
+
 TEST(RasterExports, RangeErrorsBecomeThePendingErrorOfProcessFunction) {
     void *handle = dlopen(MVP5_PATH, RTLD_NOW | RTLD_LOCAL);
     ASSERT_NE(handle, nullptr) << dlerror();
@@ -50,3 +52,5 @@ TEST(RasterExports, RangeErrorsBecomeThePendingErrorOfProcessFunction) {
     fs::remove_all(dir);
     dlclose(handle);
 }
+
+}  // namespace VELDRA_TEST_FILE

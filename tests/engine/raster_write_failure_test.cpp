@@ -7,6 +7,8 @@
 #include "grid_image.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -88,3 +90,5 @@ TEST_F(RasterWriteFailure, AChangeInPlaceThatFailsLeavesTheFileAsItWas) {
         }
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

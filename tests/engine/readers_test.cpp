@@ -4,6 +4,8 @@
 
 #include "common/pending_error.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 class Readers : public ::testing::Test {
@@ -117,3 +119,5 @@ TEST_F(Readers, RequiredTextsLongerThan255AreRefusedNotCut) {
         }
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include "common/engine_error.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 TEST(Real6, KnownBytes) {
@@ -104,3 +106,5 @@ TEST(Real6, BitRoundingMatchesTheConversionOverAllExponents) {
         compare(v);
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

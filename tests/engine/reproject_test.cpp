@@ -12,6 +12,8 @@
 #include "orb_fixture.h"
 #include "toplevel/interpreter.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using engine::OrbHeader;
@@ -217,3 +219,5 @@ TEST_F(Reproject, CommandRunsThroughTheInterpreter) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

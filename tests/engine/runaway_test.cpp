@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -124,3 +126,5 @@ TEST_F(RunAway, NoSinkDrawsNothing) {
     EXPECT_FALSE(run_away_progress(1, 2));
     EXPECT_FALSE(run_away_status("x"));
 }
+
+}  // namespace VELDRA_TEST_FILE

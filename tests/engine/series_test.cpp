@@ -14,6 +14,8 @@
 #include "toplevel/interpreter.h"
 #include "toplevel/thresholds.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -628,3 +630,5 @@ TEST_F(Series, ExportBinaryWritesThePixelsWithoutHeader) {
     EXPECT_EQ(dll_error_routine(), "img_hdr.hdr_read");
     EXPECT_FALSE(std::filesystem::exists(path("b.raw")));
 }
+
+}  // namespace VELDRA_TEST_FILE

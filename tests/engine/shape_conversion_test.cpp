@@ -11,6 +11,8 @@
 #include "shape_bytes.h"
 #include "vector/shp.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 using namespace shape_bytes;
 namespace fs = std::filesystem;
@@ -429,3 +431,5 @@ TEST_F(ShapeConversion, ALatin1MapComesBackInUtf8) {
               "\"C\xc3\xb4te" + std::string(11, ' ') + "\",\"\xc3\x89st" + std::string(12, ' ') +
                   "\",-2\r\n0.00000,0.00000\r\n1.00000,1.00000\r\n");
 }
+
+}  // namespace VELDRA_TEST_FILE

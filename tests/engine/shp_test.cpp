@@ -7,6 +7,8 @@
 #include "orb_fixture.h"
 #include "shape_bytes.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 using namespace shape_bytes;
 
@@ -260,3 +262,5 @@ TEST_F(Shp, MapReaderNamesWhatItCannotRead) {
         EXPECT_EQ(dll_status(), 1);
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -10,6 +10,8 @@
 #include "orb_fixture.h"
 #include "workbook/cell_reference.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using engine::StatsTable;
@@ -591,3 +593,5 @@ TEST(StatsSheets, AFormulaWithoutItsValueIsRefusedWhereTheTableReadsIt) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -7,6 +7,8 @@
 #include "common/byte_order.h"
 #include "orb_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -170,3 +172,5 @@ TEST_F(SurferGridFile, ZRangeLeavesBlanksOut) {
     EXPECT_EQ(g.zlo, 0.0);
     EXPECT_EQ(g.zhi, 0.0);
 }
+
+}  // namespace VELDRA_TEST_FILE

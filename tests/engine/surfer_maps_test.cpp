@@ -6,6 +6,8 @@
 
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -128,3 +130,5 @@ TEST_F(SurferMaps, APlotNeedsALengthAboveZero) {
     EXPECT_NE(error().find("must be above 0 inches"), std::string::npos) << error();
     EXPECT_FALSE(std::filesystem::exists(path("p.bna")));
 }
+
+}  // namespace VELDRA_TEST_FILE

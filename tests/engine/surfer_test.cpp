@@ -7,6 +7,8 @@
 
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -182,3 +184,5 @@ TEST_F(Surfer, ExportThenImportKeepsTheClasses) {
         if (p > 250) p = 0;  // blanks come back as class 0
     EXPECT_EQ(pixels_of(path("back.img")), px);
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -15,6 +15,8 @@
 #include "common/files.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 TEST(SystemReason, TheReasonFollowsTheMessageBeforeItsFullStop) {
@@ -142,3 +144,5 @@ TEST_F(CommandReasons, EachFailureSaysWhyAndWritesNothing) {
         EXPECT_EQ(contents(), before);
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

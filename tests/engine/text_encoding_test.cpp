@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 TEST(TextEncoding, TextsBecomeUtf8) {
@@ -204,3 +206,5 @@ TEST(TextEncoding, Latin1LinesGiveTheirBytesBack) {
     EXPECT_EQ(utf8_to_latin1("\xe2\x82\xac"), std::nullopt);  // the euro sign
     EXPECT_EQ(utf8_to_latin1("\xe9"), std::nullopt);          // no UTF-8
 }
+
+}  // namespace VELDRA_TEST_FILE

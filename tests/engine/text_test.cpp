@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 TEST(Text, NextLongTokenSplitsAtCommas) {
@@ -193,3 +195,5 @@ TEST(Text, NumbersUseAFullStopWhateverTheHostsLocale) {
     std::snprintf(shown, sizeof shown, "%.1f", 0.5);
     EXPECT_STREQ(shown, "0,5");
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -192,3 +194,5 @@ TEST(ThreadPool, NoBlocksAndFewerBlocksThanThreads) {
         3, block_slots(), [&](int64_t, int) { ++work; }, [](int64_t, int) { return true; }));
     EXPECT_EQ(work, 3);
 }
+
+}  // namespace VELDRA_TEST_FILE

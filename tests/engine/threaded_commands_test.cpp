@@ -17,6 +17,8 @@
 #include "raster/reproject.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -300,3 +302,5 @@ TEST_F(ThreadedCommands, CancelStopsAtTheNextBlockAndLeavesNoOutput) {
         EXPECT_EQ(entries(), before);  // no output, no temporary file
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

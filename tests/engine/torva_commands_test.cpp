@@ -7,6 +7,8 @@
 #include "raster_fixture.h"
 #include "toplevel/torva_report.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class TorvaCommandTest : public RasterCommandTest {
@@ -144,3 +146,5 @@ TEST(TorvaReport, EveryCodeHasItsTextAndZeroReportsNothing) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include "mvp5.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -104,3 +106,5 @@ TEST_F(TorvaExports, TheHostSeesProgressAndItsCancelStopsTheLibrary) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

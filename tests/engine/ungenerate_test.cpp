@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -83,3 +85,5 @@ TEST(Ungenerate, SplitsNumbersAtCommasAndBlanks) {
     EXPECT_EQ(n, (std::vector<double>{4, 5}));
     for (const char *bad : {"", ",1", "1,", "1x", "END"}) EXPECT_FALSE(ungenerate_numbers(bad, n)) << bad;
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -16,6 +16,8 @@
 #include "shape_bytes.h"
 #include "vector/feature_masks.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using engine::MapPoint;
@@ -320,3 +322,5 @@ TEST_F(EveryFormat, ImportReadsItsMapAsVecWhateverItsName) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

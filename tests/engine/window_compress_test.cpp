@@ -5,6 +5,8 @@
 #include "grid_image.h"
 #include "raster_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace engine;
 
 namespace {
@@ -157,3 +159,5 @@ TEST_F(WindowCompress, OblongWindowOfAnOblongImage) {
     EXPECT_FALSE(run("P I W", in + ", " + path("w.img") + ", 9, 0, 9, 0"));
     EXPECT_FALSE(run("P I W", in + ", " + path("w.img") + ", 0, 12, 0, 12"));
 }
+
+}  // namespace VELDRA_TEST_FILE

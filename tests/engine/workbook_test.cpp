@@ -23,6 +23,8 @@
 #include "workbook/workbook_extension.h"
 #include "workbook_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using engine::Workbook;
@@ -1466,3 +1468,5 @@ TEST_F(Workbooks, TheWritersScratchFileIsLeftByNoWrite) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

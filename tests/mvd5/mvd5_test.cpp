@@ -19,6 +19,8 @@
 #include "mvd5_library.h"
 #include "vector/vector_formats.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -984,3 +986,5 @@ TEST_F(Mvd5Maps, AStopDuringTheReadEndsItWithNothingDrawn) {
         id_ = 0;
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -4,6 +4,8 @@
 
 #include <cstdlib>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using ucal32::join_path;
@@ -72,3 +74,5 @@ TEST(Numbers, ReadAndWriteWithAPointOnly) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

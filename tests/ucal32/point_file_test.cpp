@@ -5,6 +5,8 @@
 #include "orb_fixture.h"
 #include "ucal32.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using ucal32::kRatioFileCodes;
@@ -81,3 +83,5 @@ TEST_F(PointFileTest, RatioFileLinesWithoutCommasHaveTheirOwnCode) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

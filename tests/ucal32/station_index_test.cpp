@@ -6,6 +6,8 @@
 #include <cmath>
 #include <random>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using ucal32::StationIndex;
@@ -57,3 +59,5 @@ TEST(StationIndex, AnEmptyIndexFindsNothing) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -15,6 +15,8 @@
 #include "ratio_step.h"
 #include "ucal32_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 std::vector<std::string> lines_of(const std::string &text) {
@@ -481,3 +483,5 @@ TEST_F(Ucal32Test, AHeldOutputIsInUseAfterTheLimitOrStopped) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

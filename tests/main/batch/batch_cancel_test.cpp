@@ -26,6 +26,8 @@
 
 #include <functional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 constexpr int kLines = 8;
@@ -181,3 +183,5 @@ TEST_F(BatchCancel, StopShowsItCannotActWhileTheRunWindowHoldsTheMainWindow) {
     EXPECT_EQ(freeNotPressable, 0);
     EXPECT_TRUE(after);
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -25,6 +25,8 @@
 #include <fstream>
 #include <string>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class BatchEndToEnd : public BatchBench {
@@ -356,3 +358,5 @@ TEST_F(BatchEndToEnd, ALatin1BatchFileFindsANameAsItIsOnDisk) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(BatchFileFormat, LogicalLines) {
@@ -407,3 +409,5 @@ TEST_F(BatchStore, SubstitutionStopsBeforeARunawayLine) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QMenu>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class BatchMenuOnWindow : public BatchBench {
@@ -118,3 +120,5 @@ TEST_F(BatchMenuOnWindow, WhileACommandRunsStopIsOfferedAndStopsIt) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

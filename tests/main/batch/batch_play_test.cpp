@@ -18,6 +18,8 @@
 
 #include <optional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 struct PlayCase {
@@ -507,3 +509,5 @@ TEST_F(BatchBench, AFileThatPlaysItselfWithoutEndIsStopped) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

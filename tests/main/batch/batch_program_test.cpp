@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 void writeLines(const QString &path, const QStringList &lines) {
@@ -68,3 +70,5 @@ TEST(BatchProgram, CommandLinePlaysAFileAndExits) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -26,6 +26,8 @@
 #include <memory>
 #include <optional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class BatchRecording : public BatchBench {
@@ -438,3 +440,5 @@ TEST_F(BatchRecording, PreloadedCommandLineValuesAreRead) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -26,6 +26,8 @@
 
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class CommandTexts : public BatchBench {
@@ -215,3 +217,5 @@ TEST_F(CommandTexts, ARequestsAnswerStaysByteForByte) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

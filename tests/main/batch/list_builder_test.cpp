@@ -31,6 +31,8 @@
 #include <cerrno>
 #include <deque>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using Rows = std::vector<QStringList>;
@@ -616,3 +618,5 @@ TEST_F(ListBuilderShown, TheChoosersStartBesideTheListAndOfferListFiles) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

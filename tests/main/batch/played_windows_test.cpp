@@ -30,6 +30,8 @@
 
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 constexpr qint16 kTextHalted = 8598;  // "Batch file execution halted"
@@ -372,3 +374,5 @@ TEST_F(PlayedWindows, EnterOnTheOverwriteQuestionKeepsTheFile) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QMdiArea>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class ProjectEndToEnd : public BatchBench {
@@ -180,3 +182,5 @@ TEST_F(ProjectEndToEnd, AProjectSavedInAnotherFolderShowsItsImageWhenReopened) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

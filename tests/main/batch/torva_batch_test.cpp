@@ -22,6 +22,8 @@
 
 #include <sys/stat.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Stations over a geographic background of 100 x 80 pixels (longitude 15 to
@@ -205,3 +207,5 @@ TEST_F(TorvaBatch, AGridThatAnotherProgramHoldsIsWaitedForUntilFreeOrStopped) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 // From, To and Legend of each class row from `first` on.
@@ -235,4 +238,5 @@ TEST(ClassRanges, ClearKeepsColours) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 constexpr int kBar = 5556;
@@ -85,4 +88,5 @@ TEST(ColourBar, HistogramChecksAndBars) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

@@ -25,7 +25,10 @@
 
 #include <optional>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 using veldra::commands::OptionsForm;
@@ -417,4 +420,5 @@ TEST_F(Editor, ColoursOfFewerThanTwoRowsAsk) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

@@ -5,7 +5,10 @@
 
 #include <vector>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 using Colours = std::vector<SchemeColour>;
@@ -116,4 +119,5 @@ TEST(ColourRamps, ClearBlackensEveryClassRowWhateverTheSelection) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

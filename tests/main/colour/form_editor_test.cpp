@@ -19,7 +19,10 @@
 
 #include <gtest/gtest.h>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 // A key pressed and released on a widget, as the keyboard sends it.
@@ -125,4 +128,5 @@ TEST_F(Window, MovingThroughCellsLeavesTheTableUnchangedAndClosingAsksNothing) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

@@ -21,7 +21,10 @@
 
 #include <gtest/gtest.h>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 class LegendWindow : public ::testing::Test {
@@ -139,4 +142,5 @@ TEST_F(LegendWindow, FileNewEmptiesTheBoxes) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

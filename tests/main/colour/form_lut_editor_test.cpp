@@ -26,7 +26,10 @@
 
 #include <gtest/gtest.h>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 class LutWindow : public ::testing::Test {
@@ -207,4 +210,5 @@ TEST_F(LutWindow, TheHistogramIsReadOnceAndTheBarTakesNoMouseFrom25Classes) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

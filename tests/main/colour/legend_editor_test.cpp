@@ -24,7 +24,10 @@
 
 #include <optional>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 using veldra::commands::OptionsForm;
@@ -382,4 +385,5 @@ TEST_F(Legend, TheFontButtonRewritesTheBoxFromTheDialogsFont) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

@@ -8,7 +8,10 @@
 #include <cmath>
 #include <limits>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 TEST(LutCalibration, DisplayStepNeverCoarserThanTheSlope) {
@@ -82,4 +85,5 @@ TEST(LutCalibration, ClassesRoundHalvesToEvenAndAreNotClamped) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

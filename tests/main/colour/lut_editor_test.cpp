@@ -27,7 +27,10 @@
 #include <cmath>
 #include <optional>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 using veldra::commands::OptionsForm;
@@ -563,4 +566,5 @@ TEST_F(LutEditorTest, TheHistogramIsReadOncePerOpening) {
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

@@ -25,7 +25,10 @@
 #include <cmath>
 #include <limits>
 
-namespace colour {
+namespace VELDRA_TEST_FILE {
+
+using namespace ::colour;
+
 namespace {
 
 // The exchange values as a caller leaves them, put back after each test.
@@ -337,4 +340,5 @@ TEST_F(ExchangeValues, TheRowDialogHandsTheEntryOverAndTakesItBackWhenConfirmed)
 }
 
 }  // namespace
-}  // namespace colour
+
+}  // namespace VELDRA_TEST_FILE

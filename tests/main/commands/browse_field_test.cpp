@@ -5,6 +5,8 @@
 
 #include "core/parameters.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -177,3 +179,5 @@ TEST_F(Browse, OtherAreasPickersAndTheFontDialog) {
     EXPECT_EQ(minimum.text, "-2.5");
     EXPECT_EQ(maximum.text, "40");
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(EditorSets, OpenColorTableFirstLetsTheActiveWindowFillTheVariables) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

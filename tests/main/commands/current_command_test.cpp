@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 TEST(ParameterText, ValueKIsBetweenTheCommas) {
@@ -26,3 +28,5 @@ TEST(ParameterText, ValueKIsBetweenTheCommas) {
         EXPECT_EQ(GetOptionValue(c.k), QString::fromLatin1(c.value)) << c.text << " k=" << c.k;
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

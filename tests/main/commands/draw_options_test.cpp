@@ -13,6 +13,8 @@
 
 #include <QStringList>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -311,3 +313,5 @@ TEST_F(DrawSets, OtherNamesAreReported) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

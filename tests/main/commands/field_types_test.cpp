@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -160,3 +162,5 @@ TEST(FieldTypes, BrowseAndDropDownByType) {
     EXPECT_FALSE(hasDropDown(StringType));
     EXPECT_EQ(fieldColourRgb(FieldColour::Green), QColor(0, 127, 0));
 }
+
+}  // namespace VELDRA_TEST_FILE

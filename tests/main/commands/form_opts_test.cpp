@@ -24,6 +24,8 @@
 #include <optional>
 #include <utility>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -363,3 +365,5 @@ TEST_F(Window, TorvaDefaultsPassTheirOwnDialog) {
     EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
     EXPECT_EQ(TorvaDelimiter, GetText(4926));
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -2,6 +2,8 @@
 
 #include "command_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -262,3 +264,5 @@ TEST_F(Gather, ListAndYesNoRowsOfferTheirItems) {
     SetupOptionField(1, "Append", &choice, YesNoType, "");
     EXPECT_EQ(FormOpts().rows[1].listItems, QStringList({"Y", "N"}));
 }
+
+}  // namespace VELDRA_TEST_FILE

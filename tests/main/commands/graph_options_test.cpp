@@ -13,6 +13,8 @@
 
 #include <optional>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -86,3 +88,5 @@ TEST_F(GraphSets, HistogramShowsTheActiveWindowsImageAndSavesIt) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -5,6 +5,8 @@
 #include <QMap>
 #include <QStringList>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -141,3 +143,5 @@ TEST(MenuEnabling, ViewAndDrawMenusByWindowType) {
         EXPECT_FALSE(draw.contains("MenuDrawLegendFromColorTable"));
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

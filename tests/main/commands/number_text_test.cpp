@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 TEST(FieldLeadingNumber, ReadsUpToTheFirstCharacterThatCannotContinue) {
@@ -104,3 +106,5 @@ TEST(StandardText, PlainDigitsWithPointAndAtMostSevenDigits) {
     EXPECT_EQ(standardText(123456.78f), "123456.8");
     EXPECT_EQ(standardText(1.0f / 3.0f), "0.3333333");
 }
+
+}  // namespace VELDRA_TEST_FILE

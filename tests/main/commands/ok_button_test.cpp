@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -205,3 +207,5 @@ TEST_F(OkButton, CancelHaltsAPlayingOrDebuggedBatch) {
         EXPECT_EQ(BatchMode, c.after);
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include "command_fixture.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -194,3 +196,5 @@ TEST_F(SplitLayouts, EveryVariableTheSplitWritesExists) {
         for (const char *key : record.fields->splitClears) EXPECT_TRUE(parameterVariable(key).has_value()) << key;
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -16,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -187,3 +189,5 @@ TEST_F(FieldPicker, NothingOpensWithoutATable) {
     EXPECT_EQ(reports()[0].message, GetText(8710) + missing + GetText(8711));
     EXPECT_EQ(reports()[0].routine, "FormCrop.Form_Load");
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -12,6 +12,8 @@
 #include "named_command.h"
 #include "stored_parameter.h"
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -397,3 +399,5 @@ TEST_F(ProcessSets, ThresholdIsCheckedBeforeItIsSavedOrRecorded) {
         }
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

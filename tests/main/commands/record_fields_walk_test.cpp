@@ -21,6 +21,8 @@
 
 #include <map>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -157,3 +159,5 @@ TEST_F(RecordWalk, DialogRecordingPlayAndWindowReadTheSameFields) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

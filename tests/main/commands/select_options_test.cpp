@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <map>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -474,3 +476,5 @@ TEST(FileSets, EveryRowAndSavedKeyHasAVariableAndEveryPromptAText) {
         EXPECT_NE(command->help, kOptionsDialogHelp) << record.name;
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace veldra::commands;
 
 namespace {
@@ -214,3 +216,5 @@ TEST_F(Split, CoordinateFieldNumbersStayWithin16Bits) {
     EXPECT_EQ(reports()[0].message, "Overflow");
     EXPECT_EQ(DrawCoords, "");
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // One command of the vocabulary as the user sees it, from the fixture
@@ -252,3 +254,5 @@ TEST_F(CommandNamesTest, AddFunctionNameKeepsListsInStep) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

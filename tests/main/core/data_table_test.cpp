@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(DataTable, IsRowHeaderTellsNamesFromNumbers) {
@@ -201,3 +203,5 @@ TEST(DataGraph, CurveColours) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class ErrorReporter : public ::testing::Test {
@@ -162,3 +164,5 @@ TEST_F(ErrorReporter, LanguageFailuresCanBeRoutedHere) {
 TEST_F(ErrorReporter, NewLineIsCarriageReturnLineFeed) { EXPECT_EQ(NewLine(), text("\r\n")); }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class FileDialog : public ::testing::Test {
@@ -88,3 +90,5 @@ TEST_F(FileDialog, MissingChooserIsReported) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes) {
@@ -141,3 +143,5 @@ TEST_F(FilesOnDisk, FileOpenReadsLinesOfEitherEndingAndReportsFailures) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 const QStringList kFamilies = {latin1("DejaVu Sans"), latin1("Courier New"), latin1("Arial")};
@@ -76,3 +78,5 @@ TEST(Fonts, TheScreenFontsServeAsTheList) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

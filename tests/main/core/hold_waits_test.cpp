@@ -22,6 +22,8 @@
 
 #include <optional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using std::chrono::milliseconds;
@@ -285,3 +287,5 @@ TEST(HoldWaits, AWaitingTextFitsItsBoxWithItsReasonWhole) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

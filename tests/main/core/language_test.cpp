@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class LanguageTest : public ::testing::Test {
@@ -257,3 +259,5 @@ TEST_F(LanguageTest, FailureReporterCanBeReplaced) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

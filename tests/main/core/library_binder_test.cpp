@@ -12,6 +12,8 @@
 #include <cstring>
 #include <string>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 QString fakeDirectory() { return QFileInfo(QStringLiteral(FAKE_LIBRARY_PATH)).absolutePath(); }
@@ -151,3 +153,5 @@ TEST(LibraryBinder, OneTextCodecBothWays) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(NumberFormat, PatternsByValue) {
@@ -104,3 +106,5 @@ TEST(NumberFormat, FormatNumberAppliesDigitPatterns) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(Numbers, WholeNumbersRoundHalvesToEvenAndRefuseOverflow) {
@@ -118,3 +120,5 @@ TEST(Numbers, LeadingNumberReadsWhatStandsFirst) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

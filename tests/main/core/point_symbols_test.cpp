@@ -8,6 +8,8 @@
 #include <set>
 #include <utility>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using Pixels = std::set<std::pair<int, int>>;
@@ -104,3 +106,5 @@ TEST(PointSymbols, PainterStateIsLeftAsItWas) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

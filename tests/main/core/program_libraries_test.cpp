@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(ProgramLibraries, MissingDisplayLibraryStopsBeforeTheProcessingLibrary) {
@@ -193,3 +195,5 @@ TEST(ProgramLibraries, FrenchMessage) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

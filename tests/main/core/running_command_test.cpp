@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class OneCommandAtATime : public ::testing::Test {
@@ -185,3 +187,5 @@ TEST_F(OneCommandAtATime, AStopLastsUntilTheOutermostCommandEnds) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -39,6 +39,8 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 const QByteArray kOld = "the old content of the file\r\n";
@@ -533,3 +535,5 @@ TEST(SaveFile, WhatIsNoClaimStopsTheSaveNamingIt) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(Seam, AReplacementLastsAsLongAsItsGuard) {
@@ -122,3 +124,5 @@ TEST(Seam, AnOlderReplacementEndingDuringACallLeavesTheCallRunning) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

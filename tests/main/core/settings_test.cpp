@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Stores the variable of a key of the parameter table under its key, as its
@@ -506,3 +508,5 @@ TEST_F(StoredThreshold, StoredValuesReachTheEngineAfterLoading) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class StatusBar : public ::testing::Test {
@@ -138,3 +140,5 @@ TEST_F(StatusBar, ClearingKeepsTheBatchPanelWhileABatchGoesOn) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

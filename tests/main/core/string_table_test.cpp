@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using string_table::parse;
@@ -144,3 +146,5 @@ TEST(BuiltInStringTable, HoldsEveryIdUsedInCode) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 void put(const QString &path, const QByteArray &bytes) {
@@ -185,3 +187,5 @@ TEST_F(TextFiles, FileReadLinesReportsUnderFileOpen) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 const QString kTab = QStringLiteral("\t");
@@ -163,3 +165,5 @@ TEST(Tokenizer, SmallTextRoutines) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

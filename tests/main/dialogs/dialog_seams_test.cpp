@@ -19,6 +19,8 @@
 
 #include <functional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 QString text(const char *utf8) { return QString::fromUtf8(utf8); }
@@ -153,6 +155,8 @@ TEST(FormPlacement, WindowsComeBackToTheirStoredPlace) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE
 
 int main(int argc, char **argv) {
     QTemporaryDir configHome;

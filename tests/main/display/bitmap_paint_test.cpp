@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 QImage whiteTarget(int width, int height) {
@@ -157,3 +159,5 @@ TEST(BitmapPaintTest, APipeOrAFolderIsNamedAsNoFile) {
         EXPECT_EQ(error, c.error);
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(ColourSchemes, NamesStandInChoiceOrderWithSevenAndEightCrossed) {
@@ -94,3 +96,5 @@ TEST(ColourSchemes, ClampingKeepsComponentsWithin0To255) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 TEST(CommandList, KeepsOnlyDrawFileAndGraphCommands) {
     const struct {
         const char *name;
@@ -46,3 +48,5 @@ TEST(CommandList, LegendMenuFollowsItemsHoldingMap) {
     EXPECT_FALSE(ListHoldsMap({QStringLiteral("File Open Image\tmap.img,,b")}));
     EXPECT_TRUE(ListHoldsMap({QStringLiteral("File Open Image\tMap.img,,b")}));
 }
+
+}  // namespace VELDRA_TEST_FILE

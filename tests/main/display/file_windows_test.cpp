@@ -21,6 +21,8 @@
 
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 QByteArray bytesOf(const QString &file) {
@@ -495,3 +497,5 @@ TEST_F(FileWindows, AMissingTableIsReported) {
     EXPECT_TRUE(shown_.list[0].text.contains(QStringLiteral("Routines.FileOpen"))) << qPrintable(errors());
     EXPECT_EQ(form->GridBox()->rowCount(), 0);
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -16,6 +16,8 @@
 
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 constexpr QRgb kGreen = 0xFF00FF00;
@@ -303,3 +305,5 @@ TEST_F(FilmWindow, BuilderListOfImagesThatAreNoPicturesStopsWithOneReport) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -9,6 +9,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class ImageInfo : public DisplayFixture {
@@ -136,3 +138,5 @@ TEST_F(ImageInfo, InFrenchAndSpanishOneReportThenTheDesignedTextsAndTheValues) {
     }
     delete form;
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -15,6 +15,8 @@
 
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 constexpr QRgb kBlack = 0xFF000000;
@@ -361,3 +363,5 @@ TEST_F(Drawing, LabelsWriteValuesAtTheirFeatures) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -20,6 +20,8 @@
 #include <cmath>
 #include <vector>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 constexpr QRgb kBlack = 0xFF000000;
@@ -526,3 +528,5 @@ TEST_F(Legends, TheShippedTablesLabelsStandClearOfEachOtherOnAColourBar) {
             }
         }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -27,6 +27,8 @@
 
 #include <sys/stat.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // The picture as the box paints it on the screen: the overlay over the
@@ -364,3 +366,5 @@ TEST(DigitizedText, PickedPixelsInPairs) {
     EXPECT_TRUE(digitizing::PickedPixels("").isEmpty());
     EXPECT_EQ(digitizing::KindOf("Draw Map Region"), digitizing::Kind::Region);
 }
+
+}  // namespace VELDRA_TEST_FILE

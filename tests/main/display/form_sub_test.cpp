@@ -27,6 +27,8 @@
 #include <memory>
 #include <optional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class ProjectRecorder : public ProjectWindowHook {
@@ -841,3 +843,5 @@ TEST_F(DataMaps, ALegendFileClassifiesAndTheMissingEntryPaintsTheEmptyCell) {
     EXPECT_EQ(square(unpainted, 1), kWhite);
     EXPECT_FALSE(shown_.list.isEmpty());
 }
+
+}  // namespace VELDRA_TEST_FILE

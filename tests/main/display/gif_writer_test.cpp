@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // The picture Qt's own GIF reader makes of the bytes, as 32-bit colours.
@@ -192,3 +194,5 @@ TEST(GifWriter, WidestPictureIsAccepted) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

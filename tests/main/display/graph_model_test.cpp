@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class GraphModelTest : public DisplayFixture {
@@ -227,3 +229,5 @@ TEST_F(GraphModelTest, MissingValueInterruptsTheCurve) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

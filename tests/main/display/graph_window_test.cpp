@@ -21,6 +21,8 @@
 #include <cmath>
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class GraphWindow : public DisplayFixture {
@@ -419,3 +421,5 @@ TEST_F(GraphWindow, DataRowAndColumnWindowsStayEmpty) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

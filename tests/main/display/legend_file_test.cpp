@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class LegendFile : public ::testing::Test {
@@ -176,3 +178,5 @@ TEST_F(LegendFile, FontAndTextColourStayWhenTheFileNamesNeither) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Six pixels a character: widths are easy to follow in the cases.
@@ -230,3 +232,5 @@ TEST(ColourBarLayout, BoundsOutsideTheClassRangeAreErrors) {
     engine::ClassTable t = table({{0, 100}, {0, 999}});
     EXPECT_NO_THROW(LayOutColourBar(t, 1, {10, 40, 266, 60}));
 }
+
+}  // namespace VELDRA_TEST_FILE

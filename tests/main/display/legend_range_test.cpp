@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(LegendMaxMinOK, AppliesOrRefusesTheLimits) {
@@ -64,3 +66,5 @@ TEST(LegendMaxMinOK, AFailureInsideIsReportedUnderItsLabel) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -15,6 +15,8 @@
 
 #include <vector>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 using Rgb = std::array<int, 3>;
@@ -284,3 +286,5 @@ TEST_F(Legend, LegendFilesAreRecognisedAndRead) {
     EXPECT_FALSE(ThisIsALegendFile(empty));
     EXPECT_TRUE(shown_.list.constLast().text.contains(QStringLiteral("Legend.ThisIsALegendFile")));
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 using namespace mouse;
 
 namespace {
@@ -310,3 +312,5 @@ TEST(ArrowKeys, MoveThePointerByOneOrTenPixels) {
     EXPECT_EQ(ArrowStep(39, false), QPoint(1, 0));
     EXPECT_EQ(ArrowStep(65, true), QPoint(0, 0));
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -23,6 +23,8 @@
 
 #include <sys/stat.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Stand-ins for single engine exports, bound by a resolver of the test.
@@ -571,3 +573,5 @@ TEST_F(Bridge, SelectCurrentFeatureMovesTheMarks) {
     EXPECT_EQ(SelectCurrentFeature(picture, 1, 1, {}, {}, 0), QString());
     EXPECT_TRUE(engine.record.marks.isEmpty());
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <numeric>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 constexpr QRgb kBlack = 0xFF000000;
@@ -264,3 +266,5 @@ TEST(FloodFill, FillsALargeWindingAreaWithoutDeepRecursion) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

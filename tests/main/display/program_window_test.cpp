@@ -19,6 +19,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class ProgramWindow : public DisplayFixture {
@@ -251,3 +253,5 @@ TEST_F(ProgramWindow, WhileABatchRecordsItsPanelStaysAndEachChangeOfWindowIsOneL
     BatchMode = kBatchIdle;
     form.close();
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -17,6 +17,8 @@
 
 #include <cmath>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 constexpr QRgb kDarkCyan = 0xFF008080;  // palette colour 3
@@ -198,3 +200,5 @@ TEST_F(Scenes, AMapLineDigitizedByClicksIsWrittenKeptAndRecorded) {
     EXPECT_EQ(form->drawing().MouseMode, 0);
     EXPECT_EQ(engine::read_bna_map(map.toStdString()).features.size(), 1u);
 }
+
+}  // namespace VELDRA_TEST_FILE

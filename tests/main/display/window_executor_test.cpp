@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // What the stand-in saw of one command.
@@ -163,3 +165,5 @@ TEST_F(Executor, AReplayAndAZoomOfRealCommandsLeaveTheCurrentCommandAsItWas) {
     EXPECT_EQ(CurrentParameters, QStringLiteral("kept"));
     EXPECT_TRUE(shown_.list.isEmpty());
 }
+
+}  // namespace VELDRA_TEST_FILE

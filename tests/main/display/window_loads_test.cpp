@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 QString latin1(const char *text) { return QString::fromLatin1(text); }
@@ -84,3 +86,5 @@ TEST(WindowLoads, ABitmapLoadNamesItsFileAndOtherCommandsNone) {
     EXPECT_EQ(LoadedFileOf(CommandCallOf(QStringLiteral("File Open Map"), QStringLiteral("a.bna"))), QString());
     EXPECT_EQ(LoadedFileOf(CommandCall{}), QString());
 }
+
+}  // namespace VELDRA_TEST_FILE

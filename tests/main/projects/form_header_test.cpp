@@ -25,6 +25,8 @@
 #include <cerrno>
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // The fields of a header as "name=value" texts, for whole comparisons.
@@ -559,3 +561,5 @@ TEST_F(HeaderEditor, OpensWhereItLastClosed) {
     FormHeader again(HeaderEditCall());
     EXPECT_EQ(again.pos(), closedAt);
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -26,6 +26,8 @@
 #include <cstring>
 #include <optional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class RunWindow : public ::testing::Test {
@@ -456,3 +458,5 @@ TEST_F(RunWindow, ACancelledCommandLeavesNoStopForTheNextHeaderSave) {
     EXPECT_STREQ(saved.Title, "After the cancel");
     EXPECT_TRUE(messages.messages.isEmpty());
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -28,6 +28,8 @@
 #include <cmath>
 #include <optional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 QByteArray lines(const QStringList &rows) {
@@ -296,3 +298,5 @@ TEST_F(HeaderExport, OnlyASavedWorkbookOpensInTheStatisticsViewer) {
     EXPECT_EQ(viewed.size(), 1);
     EXPECT_FALSE(QFile::exists(images.path("missing.xlsx")));
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -19,6 +19,8 @@
 #include <functional>
 #include <string>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 int32_t standInProcessCalled() { return 11; }
@@ -130,3 +132,5 @@ TEST(LibraryBinders, TheStoredThresholdFollowsTheOneRule) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Clears the project's globals around a test.
@@ -456,3 +458,5 @@ TEST_F(ProjectModelTest, AFrenchFileReadsUnderEnglish) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -21,6 +21,8 @@
 
 #include <optional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // The TORVA commands as the runner sees them: their names and option sets.
@@ -336,3 +338,5 @@ TEST_F(TorvaRunner, AMissingLibraryIsARunTimeFailure) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class ChooserTest : public ::testing::Test {
@@ -154,3 +156,5 @@ TEST_F(ChooserTest, WindowDeleteThenOkAsksToSaveAndCancelReturnsNothing) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(ButtonBar, GroupsEnabledByWindowType) {
@@ -32,3 +34,5 @@ TEST(ButtonBar, GroupsEnabledByWindowType) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

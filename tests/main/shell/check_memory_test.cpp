@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(CheckMemory, FiguresFromTheSystemTexts) {
@@ -62,3 +64,5 @@ TEST(CheckMemory, AFullDiskIsReported) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

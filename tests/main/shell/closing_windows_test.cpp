@@ -85,6 +85,8 @@
 #include <string>
 #include <vector>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // How the windows go.
@@ -1270,3 +1272,5 @@ INSTANTIATE_TEST_SUITE_P(Moments, ClosingAtEachMoment, ::testing::ValuesIn(kClos
                          });
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -20,6 +20,8 @@
 #include <ostream>
 #include <string>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Presses the run window's button once it has finished, noting what the
@@ -166,3 +168,5 @@ constexpr CloseCase kCloseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(CommandLine, CloseDuringTheRun, ::testing::ValuesIn(kCloseCases),
                          [](const ::testing::TestParamInfo<CloseCase> &info) { return std::string(info.param.name); });
+
+}  // namespace VELDRA_TEST_FILE

@@ -23,6 +23,8 @@
 #include <algorithm>
 #include <set>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class CommandRecords : public HandlerBench {};
@@ -229,3 +231,5 @@ TEST_F(CommandRecords, ThreeCommandsFromTheirRecords) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class FormAboutTest : public ::testing::Test {
@@ -82,3 +84,5 @@ TEST_F(FormAboutTest, LanguagePictures) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

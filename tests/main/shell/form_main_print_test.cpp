@@ -28,6 +28,8 @@
 
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Runs a poppler tool; its standard output, or a null array when it failed.
@@ -322,3 +324,5 @@ TEST_F(PrintTest, SetupCancelledChangesNothing) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -54,6 +54,8 @@
 #include <memory>
 #include <optional>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Stand-ins of the display engine's progress calls, counting.
@@ -1053,3 +1055,5 @@ TEST_F(FormMainTest, StatusBarClickReachesTheLoadedDisplayEngine) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

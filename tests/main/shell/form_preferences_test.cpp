@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class FormPreferencesTest : public ::testing::Test {
@@ -291,3 +293,5 @@ TEST_F(FormPreferencesTest, InFrenchAndSpanishTheDialogShowsItsEnglishCaptions) 
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

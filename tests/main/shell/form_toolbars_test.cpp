@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class FormToolbarsTest : public ::testing::Test {
@@ -78,3 +80,5 @@ TEST_F(FormToolbarsTest, OpensInFrenchWithItsDesignedTexts) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -6,6 +6,8 @@
 
 #include <QMdiArea>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class GraphHandlers : public HandlerBench {};
@@ -63,3 +65,5 @@ TEST_F(GraphHandlers, LinkedGraphNeedsAWindowTheOthersDoNot) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Leaves the library's error pending: the input of a compression that is not
@@ -67,3 +69,5 @@ TEST(LibraryTexts, APendingErrorReadsTheSameOnEveryPath) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

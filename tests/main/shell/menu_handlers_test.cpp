@@ -38,6 +38,8 @@
 
 #include <deque>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class Handlers : public HandlerBench {};
@@ -829,3 +831,5 @@ TEST_F(Handlers, MapDrawingRefusesAnExistingMapUnlessAppending) {
         }
     }
 }
+
+}  // namespace VELDRA_TEST_FILE

@@ -14,6 +14,8 @@
 #include <cstring>
 #include <set>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(MenuTable, NamesAreUniqueAndEveryParentIsAMenuOfTheTable) {
@@ -161,3 +163,5 @@ TEST(ToolbarTable, EveryButtonRunsAMenuItemOfTheTable) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

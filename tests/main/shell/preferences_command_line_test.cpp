@@ -23,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class PreferencesCommandLine : public ::testing::Test {
@@ -100,3 +102,5 @@ TEST_F(PreferencesCommandLine, WindowSizeAndLanguageAreStoredAndTheNextStartIsIn
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // A Letter page at `dpi` with quarter-inch margins: 8 x 10.5 inches printable.
@@ -95,3 +97,5 @@ TEST(PrintGeometry, AllWindowsKeepTheirPlacesInTheMainArea) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -14,6 +14,8 @@
 #include <filesystem>
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // "layer/file.h:line" of a seam's declaration (the headers are reached
@@ -55,3 +57,5 @@ TEST(ProgramSeams, TheProgramsWiringBindsEverySeam) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

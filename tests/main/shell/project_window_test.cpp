@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class ProjectWindow : public HandlerBench {
@@ -519,3 +521,5 @@ TEST_F(ProjectWindow, OptionsProjectSetsTheWidth) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

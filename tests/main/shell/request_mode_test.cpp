@@ -52,6 +52,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 const QByteArray kHalted = "Error =  Batch file execution halted\r\n";
@@ -1455,3 +1457,5 @@ TEST_P(RequestsInEachLanguage, AClickOnTheStatusLineWhileNothingRunsStopsNothing
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RequestsInEachLanguage, ::testing::Values("English", "French", "Spanish"));
+
+}  // namespace VELDRA_TEST_FILE

@@ -14,6 +14,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 class Dispatcher : public HandlerBench {};
@@ -203,3 +205,5 @@ TEST_F(Dispatcher, EachPlayedLineReachesItsRecordsHandlerOnce) {
     EXPECT_EQ(reached, expected);
     EXPECT_TRUE(messages.messages.isEmpty());
 }
+
+}  // namespace VELDRA_TEST_FILE

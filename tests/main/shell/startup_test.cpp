@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(Startup, VersionCaptionFromTheProgramFileDate) {
@@ -92,3 +94,5 @@ TEST(Startup, PlaceKeysByWindowState) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 struct PanelRecorder {
@@ -127,3 +129,5 @@ TEST_F(StatusTest, ClearingHidesTheBatchPanel) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

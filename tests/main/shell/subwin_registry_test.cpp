@@ -25,6 +25,8 @@
 #include <array>
 #include <memory>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // A main window whose child windows can be made to fail after a number of
@@ -419,3 +421,5 @@ TEST_F(RegistryTest, ArrangedWindowsAreDrawnAgainWhole) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

@@ -61,6 +61,8 @@
 #include <memory>
 #include <string>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 // Keeps the window system's close from the window it watches: the main
@@ -784,7 +786,7 @@ TEST_F(Gate, ARefusedPressEndsWithItsRelease) {
 }
 
 // While a play runs, the Batch menu opens, and its Stop is clicked: Stop
-// gets through and ends the play; any other item of the menu is refused.
+// gets through and stops the play; any other item of the menu is refused.
 TEST_F(Gate, TheBatchMenusStopGetsThroughAPlayAndNothingElseInTheMenu) {
     form->show();
     QMenu *batch = form->MenuAction(QStringLiteral("MenuBatch"))->menu();
@@ -805,7 +807,8 @@ TEST_F(Gate, TheBatchMenusStopGetsThroughAPlayAndNothingElseInTheMenu) {
     EXPECT_EQ(BatchMode, kBatchPlaying);
     EXPECT_TRUE(batch->isVisible());
     EXPECT_FALSE(refused([&] { window_input::click(*batch, batch->actionGeometry(stop).center()); }));
-    EXPECT_EQ(BatchMode, kBatchHalted);
+    // The play reads the stop after its line and halts.
+    EXPECT_TRUE(StopAsked());
     EXPECT_FALSE(batch->isVisible());
     BatchMode = kBatchIdle;
 }
@@ -887,3 +890,5 @@ TEST_F(Gate, ARunningCommandGoesByItsRecordsName) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE

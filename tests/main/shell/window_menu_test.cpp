@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace VELDRA_TEST_FILE {
+
 namespace {
 
 TEST(WindowMenu, ItemStatesWhenTheMenuOpens) {
@@ -59,3 +61,5 @@ TEST(WindowMenu, DefineGridRowByRow) {
 }
 
 }  // namespace
+
+}  // namespace VELDRA_TEST_FILE
