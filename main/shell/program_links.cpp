@@ -144,6 +144,31 @@ void BindColourEditorSeams(SeamScope &bind) {
     });
 }
 
+// The pickers of the parameter dialog's rows: the program's own, with the
+// colour-table editor, the data range of a table's field and the list
+// builder.
+RowPickers ParameterRowPickers() {
+    RowPickers pickers = ProgramRowPickers();
+    // The browse button of a colour-table field opens the colour-table
+    // editor modally.
+    pickers.colourTableEditor = colour::EditColourTableModal;
+    // The minimum and maximum rows take the range of the data field from
+    // the display windows' table loader, which reports a missing table or
+    // field itself.
+    pickers.dataRange = [](const QString &table, const QString &field) {
+        QStringList names;
+        QList<float> values;
+        qint32 count = 0;
+        DataLoad(table, field, names, values, count);
+        return std::optional<std::pair<float, float>>({DataValueMin, DataValueMax});
+    };
+    // The Browse button of a list-file row opens the list builder.
+    pickers.listBuilder = [](const QString &listFile) {
+        return ShowListBuilder(listFile, QApplication::activeWindow());
+    };
+    return pickers;
+}
+
 }  // namespace
 
 void ProgramLinks::BindSeams(FormMain &form) {
@@ -207,25 +232,7 @@ void ProgramLinks::BindSeams(FormMain &form) {
     bind.bindProgramPart(optionsHelpHandler, [f](int) {
         if (f) OpenHelpFile(f->HelpFile());
     });
-    RowPickers pickers = ProgramRowPickers();
-    // The browse button of a colour-table field opens the colour-table
-    // editor modally.
-    pickers.colourTableEditor = colour::EditColourTableModal;
-    // The minimum and maximum rows take the range of the data field from
-    // the display windows' table loader, which reports a missing table or
-    // field itself.
-    pickers.dataRange = [](const QString &table, const QString &field) {
-        QStringList names;
-        QList<float> values;
-        qint32 count = 0;
-        DataLoad(table, field, names, values, count);
-        return std::optional<std::pair<float, float>>({DataValueMin, DataValueMax});
-    };
-    // The Browse button of a list-file row opens the list builder.
-    pickers.listBuilder = [](const QString &listFile) {
-        return ShowListBuilder(listFile, QApplication::activeWindow());
-    };
-    bind.bindProgramPart(rowPickers, std::move(pickers));
+    bind.bindProgramPart(rowPickers, ParameterRowPickers());
 
     bind.bindProgramPart(stopTargets, ProgramStopTargets());
 
