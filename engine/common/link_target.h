@@ -16,6 +16,10 @@
 // link met on the way (in the folders of the name, in the chain at its end
 // and in the folders of each link's target), and for root too, as the
 // system holds root to it.
+//
+// link_target() tells where a name lands by the same walk that a write
+// makes (resolved_name.h), for messages and the names of files beside it;
+// a write itself keeps the walk's open folder.
 #pragma once
 
 #include <sys/types.h>

@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "link_target.h"
+#include "system_reason.h"
+#include "user_name.h"
 
 namespace engine {
 namespace {
@@ -124,14 +125,17 @@ void ResolvedName::close() {
     folder_ = -1;
 }
 
-std::string ResolvedName::reason() const {
-    LinkTarget said;
-    said.path = path_;
-    said.error = error;
-    said.refused_link = refused_link;
-    said.refused_owner = refused_owner;
-    return said.reason();
+std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner) {
+    if (error == 0) return {};
+    if (refused_link.empty()) return system_reason(error);
+    // The name itself needs no naming again.
+    std::string which =
+        refused_link == path ? std::string("it") : std::string(1, '"').append(refused_link).append("\"");
+    return which + " is a symbolic link of another user (" + user_name(owner) +
+           ") in a sticky folder that others may write: not followed";
 }
+
+std::string ResolvedName::reason() const { return refusal_reason(error, refused_link, path_, refused_owner); }
 
 ResolvedName resolve_name(const std::string &name) {
     const bool absolute = !name.empty() && name.front() == '/';

@@ -3,7 +3,7 @@
 //
 // An output's name is walked part by part through the descriptors of its
 // folders, as the system walks it, and each symbolic link met is read from
-// the very link that the walk checked against the rule of link_target.h
+// the very link that the walk checked against the rule of protected links
 // (in a folder that is sticky and that others may write, only the user's
 // own link or the folder owner's is followed, for root too). The walk ends
 // at the last name of the chain, which is no link: an existing file or the
@@ -55,7 +55,7 @@ public:
     int error = 0;
     std::string refused_link{};
     uid_t refused_owner = 0;
-    // Why the chain is not followed, as link_target.h says it.
+    // Why the chain is not followed (refusal_reason).
     std::string reason() const;
 
     // Closes the folder.
@@ -69,6 +69,13 @@ private:
     int folder_error_ = 0;
     bool through_link_ = false;
 };
+
+// Why a walk did not follow a name (`error`, 0 for none): the system's
+// reason, or, for the link `refused_link` of `owner` that the rule refused,
+// "it is a symbolic link of another user (mallory) in a sticky folder that
+// others may write: not followed" (the link named when it is another than
+// `path`).
+std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner);
 
 // Walks `name` once (a relative name from the working folder).
 ResolvedName resolve_name(const std::string &name);

@@ -81,7 +81,7 @@ TEST_F(LinkTargets, AWriteLandsAtTheEndOfTheChain) {
     fs::current_path(dir_ / "run");
     const LinkTarget landing = link_target("link.img");
     fs::current_path(was);
-    EXPECT_EQ(landing.path, "../results/n.img");
+    EXPECT_EQ(fs::weakly_canonical(landing.path), fs::weakly_canonical(dir_ / "results" / "n.img"));
 }
 
 TEST_F(LinkTargets, ALoopOfLinksIsTold) {
