@@ -1183,7 +1183,9 @@ TEST_P(ClosingAtEachMoment, TheCloseIsCarriedOutOnceWhatHeldItEnds) {
     bool stayedWhileHeld = true;
     bool sawWaiting = false;
     QTimer when;
-    const auto sendWhen = [&](const std::function<bool()> &now) {
+    // `interval` 0 looks at every pass of the event loop: the start-up lets
+    // events run only now and then, however slow the machine.
+    const auto sendWhen = [&](const std::function<bool()> &now, int interval = 10) {
         QObject::connect(&when, &QTimer::timeout, [&, now] {
             if (sent) {
                 if (closing->ClosePending()) sawWaiting = true;
@@ -1194,14 +1196,14 @@ TEST_P(ClosingAtEachMoment, TheCloseIsCarriedOutOnceWhatHeldItEnds) {
             sent = true;
             closeAsTheWindowSystemDoes(*closing);
         });
-        when.start(10);
+        when.start(interval);
     };
     switch (c.moment) {
         case CloseMoment::StartUp:
         case CloseMoment::DuringTheCommandLinesPlay: {
             const bool byPlay = c.moment == CloseMoment::DuringTheCommandLinesPlay;
             closing = &startOwn(byPlay ? QStringLiteral("Batch Play, \"%1\"").arg(slowPlay) : QString());
-            sendWhen([byPlay] { return !byPlay || CommandRunning(); });
+            sendWhen([byPlay] { return !byPlay || CommandRunning(); }, byPlay ? 10 : 0);
             ASSERT_EQ(closing->Startup(), FormMain::StartupResult::Running);
             when.stop();
             break;
