@@ -103,6 +103,14 @@ bool lockedByRequester(const QStringList &files, const QString &base) {
     return false;
 }
 
+// Whether the request B waits for the program: not still being written
+// (its requester's lock), nor being served or left unanswered (our lock in
+// the output folder), nor waiting for its earlier answer to go.
+bool waitsForTheProgram(const QStringList &files, const QString &base, const QString &output) {
+    return !lockedByRequester(files, base) && !QFileInfo::exists(output + base + kLockExtension) &&
+           !QFileInfo::exists(output + base + kAnswerExtension);
+}
+
 // Raw names: the toolkit's listing leaves out a name that is not valid
 // UTF-8, and such a request is served too.
 bool anyRequest() {
@@ -250,11 +258,7 @@ void RequestMode::refuseOverdue(const QString &task) {
     for (const QString &file : files) {
         if (!endsWithNoCase(file, kRequestExtension)) continue;
         const QString base = file.left(file.size() - kRequestExtension.size());
-        // Not waiting for the program: still being written, being served
-        // or left unanswered, or waiting for its earlier answer to go.
-        if (lockedByRequester(files, base)) continue;
-        if (QFileInfo::exists(folders.output + base + kLockExtension)) continue;
-        if (QFileInfo::exists(folders.output + base + kAnswerExtension)) continue;
+        if (!waitsForTheProgram(files, base, folders.output)) continue;
         const QString path = folders.input + file;
         UserWait wait = waitingOnUser_.value(path);
         // A request found only now, when the user's wait is over, never
@@ -287,11 +291,7 @@ void RequestMode::RefuseAll(const QString &report) {
     for (const QString &file : files) {
         if (!endsWithNoCase(file, kRequestExtension)) continue;
         const QString base = file.left(file.size() - kRequestExtension.size());
-        // Still being written, served by another run of the program, or
-        // waiting for its earlier answer to go: not ours to answer.
-        if (lockedByRequester(files, base)) continue;
-        if (QFileInfo::exists(folders.output + base + kLockExtension)) continue;
-        if (QFileInfo::exists(folders.output + base + kAnswerExtension)) continue;
+        if (!waitsForTheProgram(files, base, folders.output)) continue;
         refuse(file, base, folders, report);
     }
 }
