@@ -7,13 +7,13 @@
 #include <cstdlib>
 #include <string>
 
-#include "common/file_hold.h"
 #include "common/files.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/system_reason.h"
-#include "common/temporary_files.h"
 #include "common/text_encoding.h"
+#include "file_safety/file_hold.h"
+#include "file_safety/temporary_files.h"
 #include "toplevel/interpreter.h"
 #include "toplevel/torva_report.h"
 

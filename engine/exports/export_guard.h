@@ -14,7 +14,7 @@
 #include "common/library_state.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
-#include "common/temporary_files.h"
+#include "file_safety/temporary_files.h"
 
 namespace engine {
 

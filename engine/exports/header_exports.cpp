@@ -5,9 +5,9 @@
 
 #include "common/engine_error.h"
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "exports/export_guard.h"
+#include "file_safety/output_file.h"
 #include "formats/orb_image_check.h"
 #include "image/orb_header.h"
 #include "mvp5.h"

@@ -6,10 +6,10 @@
 
 #include "common/engine_error.h"
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/text.h"
 #include "common/text_encoding.h"
+#include "file_safety/output_file.h"
 
 namespace engine {
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "common/files.h"
-#include "common/output_file.h"
+#include "file_safety/output_file.h"
 #include "formats/ascii_grid.h"
 #include "image/orb_header.h"
 #include "toplevel/drivers.h"

@@ -2,8 +2,8 @@
 #include <string>
 
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
+#include "file_safety/output_file.h"
 #include "formats/ascii_grid.h"
 #include "formats/erdas.h"
 #include "formats/idrisi_vector_conversion.h"

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "common/files.h"
-#include "common/output_file.h"
+#include "file_safety/output_file.h"
 #include "vector/vector_map.h"
 
 namespace engine {

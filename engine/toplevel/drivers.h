@@ -1,6 +1,6 @@
 // Drivers of the engine commands. A driver reads and checks its parameters
 // with the readers, opens its inputs, creates its output through an
-// OutputFile (common/output_file.h) naming every input, runs one worker,
+// OutputFile (file_safety/output_file.h) naming every input, runs one worker,
 // closes the inputs and commits the output, which is put in place only
 // when the worker succeeded; the outcome is the pending error. The series
 // and statistics drivers take the letter of the statistic.

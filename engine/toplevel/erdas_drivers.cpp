@@ -4,7 +4,7 @@
 
 #include "common/companion.h"
 #include "common/files.h"
-#include "common/output_file.h"
+#include "file_safety/output_file.h"
 #include "formats/erdas.h"
 #include "toplevel/drivers.h"
 #include "toplevel/readers.h"

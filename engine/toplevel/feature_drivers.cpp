@@ -4,11 +4,11 @@
 #include <vector>
 
 #include "common/companion.h"
-#include "common/file_hold.h"
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/runaway.h"
 #include "common/text.h"
+#include "file_safety/file_hold.h"
+#include "file_safety/output_file.h"
 #include "image/image_list.h"
 #include "raster/map_burn.h"
 #include "toplevel/checked_readers.h"

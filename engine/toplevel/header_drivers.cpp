@@ -5,12 +5,12 @@
 #include <string>
 
 #include "common/engine_error.h"
-#include "common/file_hold.h"
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/system_reason.h"
 #include "common/text.h"
+#include "file_safety/file_hold.h"
+#include "file_safety/output_file.h"
 #include "formats/orb_image_check.h"
 #include "image/orb_header.h"
 #include "toplevel/checked_readers.h"

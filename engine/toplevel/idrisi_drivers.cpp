@@ -3,8 +3,8 @@
 
 #include "common/companion.h"
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
+#include "file_safety/output_file.h"
 #include "formats/idrisi.h"
 #include "formats/idrisi_doc.h"
 #include "toplevel/drivers.h"

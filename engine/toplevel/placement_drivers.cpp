@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/files.h"
-#include "common/output_file.h"
+#include "file_safety/output_file.h"
 #include "image/image_list.h"
 #include "raster/mosaic.h"
 #include "raster/paste.h"

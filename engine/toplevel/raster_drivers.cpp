@@ -6,8 +6,8 @@
 
 #include "common/engine_error.h"
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
+#include "file_safety/output_file.h"
 #include "image/orb_header.h"
 #include "raster/algebra.h"
 #include "raster/compress.h"

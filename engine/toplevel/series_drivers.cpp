@@ -3,9 +3,9 @@
 #include <string>
 
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "drivers.h"
+#include "file_safety/output_file.h"
 #include "image/image_list.h"
 #include "image/orb_header.h"
 #include "raster/series.h"

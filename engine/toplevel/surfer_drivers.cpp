@@ -3,7 +3,7 @@
 #include <string>
 
 #include "common/files.h"
-#include "common/output_file.h"
+#include "file_safety/output_file.h"
 #include "formats/surfer.h"
 #include "formats/surfer_maps.h"
 #include "image/orb_header.h"

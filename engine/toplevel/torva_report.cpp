@@ -1,7 +1,7 @@
 #include "toplevel/torva_report.h"
 
-#include "common/file_hold.h"
 #include "common/pending_error.h"
+#include "file_safety/file_hold.h"
 #include "ucal32.h"
 
 #include <sys/stat.h>

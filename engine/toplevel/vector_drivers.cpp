@@ -5,10 +5,10 @@
 #include <string>
 
 #include "common/companion.h"
-#include "common/file_set.h"
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
+#include "file_safety/file_set.h"
+#include "file_safety/output_file.h"
 #include "formats/idrisi_vector_conversion.h"
 #include "formats/shape_conversion.h"
 #include "toplevel/drivers.h"

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "common/output_file.h"
+#include "file_safety/output_file.h"
 #include "image/image_list.h"
 #include "image/orb_header.h"
 #include "vector/feature_masks.h"

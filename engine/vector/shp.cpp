@@ -9,9 +9,9 @@
 
 #include "common/byte_order.h"
 #include "common/companion.h"
-#include "common/file_set.h"
 #include "common/pending_error.h"
 #include "common/text_encoding.h"
+#include "file_safety/file_set.h"
 #include "vector/dbf.h"
 
 namespace engine {

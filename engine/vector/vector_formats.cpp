@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "common/file_set.h"
 #include "common/text.h"
+#include "file_safety/file_set.h"
 #include "vector/bna.h"
 #include "vector/idrisi_vector.h"
 #include "vector/shp.h"

@@ -15,9 +15,9 @@
 #include <span>
 
 #include "common/system_reason.h"
-#include "common/temporary_files.h"
 #include "common/text.h"
 #include "common/text_encoding.h"
+#include "file_safety/temporary_files.h"
 #include "workbook/workbook_libraries.h"
 
 namespace engine {

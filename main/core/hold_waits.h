@@ -1,5 +1,5 @@
 // The program's part in waits for a file that another process holds
-// (engine/common/file_hold.h): how long a hold waits, and what the program
+// (engine/file_safety/file_hold.h): how long a hold waits, and what the program
 // does meanwhile. The engine's holds follow one limit and one reporter per
 // process, which the program sets as their host.
 //
@@ -20,7 +20,7 @@
 // processing window shows (it is modal), its Cancel does.
 #pragma once
 
-#include "common/file_hold.h"
+#include "file_safety/file_hold.h"
 
 #include <QString>
 

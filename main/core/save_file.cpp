@@ -4,10 +4,10 @@
 #include "core/reason_text.h"
 #include "core/text_fallback.h"
 
-#include "common/file_attributes.h"
-#include "common/folder_sync.h"
-#include "common/resolved_name.h"
-#include "common/temporary_files.h"
+#include "file_safety/file_attributes.h"
+#include "file_safety/folder_sync.h"
+#include "file_safety/resolved_name.h"
+#include "file_safety/temporary_files.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -8,7 +8,7 @@
 // folder, a loop of links) or has no write bits is refused before anything
 // is written: "it is not a regular file", "it is read-only".
 //
-// The target is held while it is written (engine/common/file_hold.h, the
+// The target is held while it is written (engine/file_safety/file_hold.h, the
 // hold the engine's commands take; a new one through its claim), so that a
 // save waits for a command that is changing or creating the file and comes
 // after it. The wait ends by itself (core/hold_waits.h: a few seconds, or a
@@ -29,12 +29,12 @@
 // Where the program may not give the new file the old one's owner and
 // group (another user's file that its access list or its group lets this
 // user write), the new content is copied over the old in place instead
-// (engine/common/in_place_file.h), so that the file stays its owner's with
+// (engine/file_safety/in_place_file.h), so that the file stays its owner's with
 // all it carries; a failure of that copy puts the old content back and
 // says so. A target named through a symbolic link
 // (a chain of links, one whose target is not there yet) is the file the
 // link leads to, written beside it; the link stays. The name is walked once
-// (engine/common/resolved_name.h) and every later step is made in the
+// (engine/file_safety/resolved_name.h) and every later step is made in the
 // folder reached, on the file's name there, never through a link. A
 // file-size limit fails the write with its reason instead of ending the
 // program.
@@ -60,10 +60,10 @@
 #include <QIODevice>
 #include <QString>
 
-#include "common/file_attributes.h"
-#include "common/file_hold.h"
-#include "common/in_place_file.h"
-#include "common/resolved_name.h"
+#include "file_safety/file_attributes.h"
+#include "file_safety/file_hold.h"
+#include "file_safety/in_place_file.h"
+#include "file_safety/resolved_name.h"
 
 #include <vector>
 
@@ -141,7 +141,7 @@ private:
 // is then as it was.
 bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error);
 
-// The main program's form of the engine's hold_file (common/file_hold.h):
+// The main program's form of the engine's hold_file (file_safety/file_hold.h):
 // holds the file at `path` for a change of its content, from before it is
 // read until it is saved again (the save shares the hold), and gives the
 // reason of a refusal to the caller for its own message instead of setting

@@ -5,7 +5,6 @@
 #include "display/palette16.h"
 #include "display/picture_box.h"
 
-#include "common/file_set.h"
 #include "core/data_table.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
@@ -14,6 +13,7 @@
 #include "core/parameters.h"
 #include "core/status_panels.h"
 #include "core/text_file.h"
+#include "file_safety/file_set.h"
 #include "vector/vector_formats.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "shell/program_links.h"
 #include "shell/startup.h"
 
-#include "common/temporary_files.h"
+#include "file_safety/temporary_files.h"
 
 #include <QApplication>
 #include <QStringList>

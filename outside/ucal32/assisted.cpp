@@ -8,8 +8,8 @@
 
 #include "background.h"
 #include "common/files.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
+#include "file_safety/output_file.h"
 #include "point_file.h"
 #include "refused_output.h"
 #include "station_index.h"

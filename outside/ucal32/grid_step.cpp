@@ -6,10 +6,10 @@
 #include <numbers>
 #include <vector>
 
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/thread_pool.h"
+#include "file_safety/output_file.h"
 #include "point_file.h"
 #include "refused_output.h"
 #include "station_index.h"

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "background.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
 #include "common/thread_pool.h"
+#include "file_safety/output_file.h"
 #include "formats/surfer_grid.h"
 #include "image/image_types.h"
 #include "refused_output.h"

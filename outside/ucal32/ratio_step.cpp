@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "background.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "common/text.h"
 #include "common/thread_pool.h"
+#include "file_safety/output_file.h"
 #include "point_file.h"
 #include "refused_output.h"
 #include "ucal32.h"

@@ -1,8 +1,8 @@
 #include "refused_output.h"
 
-#include "common/file_hold.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "file_safety/file_hold.h"
 #include "ucal32.h"
 
 namespace ucal32 {

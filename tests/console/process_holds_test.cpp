@@ -11,7 +11,7 @@
 
 #include "../engine/grid_image.h"
 #include "../engine/orb_fixture.h"
-#include "common/file_hold.h"
+#include "file_safety/file_hold.h"
 #include "mvp5.h"
 
 namespace VELDRA_TEST_FILE {

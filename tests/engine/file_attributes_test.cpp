@@ -4,7 +4,7 @@
 // stays, and another attribute is dropped with a message. Another user's
 // change leaves the file its owner's. Another hard link to the old file
 // keeps the old content.
-#include "common/file_attributes.h"
+#include "file_safety/file_attributes.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -18,9 +18,9 @@
 
 #include "access_list.h"
 #include "child_as_user.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "file_safety/output_file.h"
 #include "orb_fixture.h"
 
 namespace VELDRA_TEST_FILE {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "common/file_hold.h"
 #include "common/runaway.h"
 #include "common/text_encoding.h"
+#include "file_safety/file_hold.h"
 #include "flock_holder.h"
 #include "orb_fixture.h"
 

@@ -7,7 +7,7 @@
 // binary stands in for the two system calls (the engine's library calls
 // them through the binary's definitions), counts them in the child and
 // raises the signal before the counted one is made.
-#include "common/file_set.h"
+#include "file_safety/file_set.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -29,9 +29,9 @@
 #include <vector>
 
 #include "child_as_user.h"
-#include "common/resolved_name.h"
 #include "common/runaway.h"
-#include "common/temporary_files.h"
+#include "file_safety/resolved_name.h"
+#include "file_safety/temporary_files.h"
 #include "hold_reporter_scope.h"
 #include "raster_fixture.h"
 #include "vector/shp.h"

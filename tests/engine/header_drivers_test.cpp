@@ -3,8 +3,8 @@
 #include <cerrno>
 
 #include "common/engine_error.h"
-#include "common/folder_sync.h"
 #include "common/system_reason.h"
+#include "file_safety/folder_sync.h"
 #include "grid_image.h"
 #include "image/foreign_images.h"
 #include "not_images.h"

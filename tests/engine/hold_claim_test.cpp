@@ -1,7 +1,7 @@
 // The claim beside a new file: made with its mark, removed by its holder,
 // and told apart from anything else of its name, which is never followed,
 // opened for its side effects or removed.
-#include "common/hold_claim.h"
+#include "file_safety/hold_claim.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -14,10 +14,10 @@
 #include <functional>
 #include <optional>
 
-#include "common/file_hold.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
 #include "ended_process.h"
+#include "file_safety/file_hold.h"
+#include "file_safety/output_file.h"
 #include "flock_holder.h"
 #include "orb_fixture.h"
 

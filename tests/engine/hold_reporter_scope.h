@@ -1,8 +1,8 @@
-// The process's hold wait reporter (common/file_hold.h) for as long as an
+// The process's hold wait reporter (file_safety/file_hold.h) for as long as an
 // object lives; a reporter without parts after it.
 #pragma once
 
-#include "common/file_hold.h"
+#include "file_safety/file_hold.h"
 
 class HoldReporterScope {
 public:

@@ -5,7 +5,7 @@
 // whichever thread takes it, ends it once the change is done; a copy of the
 // old content left by a process killed outright is its owner's to read and
 // copy back.
-#include "common/in_place_file.h"
+#include "file_safety/in_place_file.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,7 +25,7 @@
 #include <thread>
 
 #include "access_list.h"
-#include "common/temporary_files.h"
+#include "file_safety/temporary_files.h"
 #include "orb_fixture.h"
 
 namespace VELDRA_TEST_FILE {

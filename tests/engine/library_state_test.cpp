@@ -12,9 +12,9 @@
 #include <functional>
 #include <thread>
 
-#include "common/file_hold.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "file_safety/file_hold.h"
 #include "flock_holder.h"
 #include "hold_reporter_scope.h"
 

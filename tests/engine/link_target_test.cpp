@@ -1,6 +1,6 @@
 // Where a write through a symbolic link lands, and that an output written
 // through one makes or replaces the link's target while the link stays.
-#include "common/link_target.h"
+#include "file_safety/link_target.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,11 +11,11 @@
 #include <tuple>
 #include <utility>
 
-#include "common/file_hold.h"
-#include "common/hold_claim.h"
-#include "common/output_file.h"
 #include "common/pending_error.h"
-#include "common/resolved_name.h"
+#include "file_safety/file_hold.h"
+#include "file_safety/hold_claim.h"
+#include "file_safety/output_file.h"
+#include "file_safety/resolved_name.h"
 #include "orb_fixture.h"
 
 namespace VELDRA_TEST_FILE {

@@ -1,4 +1,4 @@
-#include "common/output_file.h"
+#include "file_safety/output_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,13 +16,13 @@
 #include <sstream>
 #include <thread>
 
-#include "common/creation_mode.h"
-#include "common/file_hold.h"
-#include "common/folder_sync.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
-#include "common/temporary_files.h"
 #include "ended_process.h"
+#include "file_safety/creation_mode.h"
+#include "file_safety/file_hold.h"
+#include "file_safety/folder_sync.h"
+#include "file_safety/temporary_files.h"
 
 namespace VELDRA_TEST_FILE {
 

@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "cal_text.h"
-#include "common/file_hold.h"
 #include "common/library_state.h"
 #include "common/runaway.h"
+#include "file_safety/file_hold.h"
 #include "flock_holder.h"
 #include "grid_step.h"
 #include "hold_reporter_scope.h"

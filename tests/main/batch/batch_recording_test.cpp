@@ -14,9 +14,9 @@
 #include "named_command.h"
 #include "qt_print.h"
 
-#include "common/file_hold.h"
 #include "common/system_reason.h"
 #include "core/file_dialog.h"
+#include "file_safety/file_hold.h"
 #include "other_command.h"
 
 #include <QMap>

@@ -7,8 +7,8 @@
 // link writes the link's target.
 #include "core/save_file.h"
 
-#include "common/folder_sync.h"
-#include "common/resolved_name.h"
+#include "file_safety/folder_sync.h"
+#include "file_safety/resolved_name.h"
 
 #include "../../engine/access_list.h"
 #include "../../engine/child_as_user.h"

@@ -1,12 +1,12 @@
 // Another process's command that changes or creates a file, for the tests
 // of what the program does meanwhile: from its start it holds the file (or
 // the claim of a new one) as the engine's commands do
-// (engine/common/file_hold.h), works a moment, puts its result in place and
+// (engine/file_safety/file_hold.h), works a moment, puts its result in place and
 // lets go.
 #pragma once
 
-#include "common/file_hold.h"
-#include "common/output_file.h"
+#include "file_safety/file_hold.h"
+#include "file_safety/output_file.h"
 
 #include <QByteArray>
 #include <QFile>

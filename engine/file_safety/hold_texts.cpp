@@ -1,7 +1,7 @@
 #include "hold_texts.h"
 
-#include "system_reason.h"
-#include "text_encoding.h"
+#include "common/system_reason.h"
+#include "common/text_encoding.h"
 
 namespace engine {
 namespace {

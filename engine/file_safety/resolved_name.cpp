@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "system_reason.h"
-#include "user_name.h"
+#include "common/system_reason.h"
+#include "common/user_name.h"
 
 namespace engine {
 namespace {

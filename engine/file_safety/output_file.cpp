@@ -11,16 +11,16 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/pending_error.h"
+#include "common/runaway.h"
+#include "common/system_reason.h"
 #include "creation_mode.h"
 #include "file_attributes.h"
 #include "file_hold.h"
 #include "folder_sync.h"
 #include "hold_texts.h"
 #include "left_behind.h"
-#include "pending_error.h"
 #include "resolved_name.h"
-#include "runaway.h"
-#include "system_reason.h"
 #include "temporary_files.h"
 
 namespace engine {

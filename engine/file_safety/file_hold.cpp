@@ -12,10 +12,10 @@
 #include <thread>
 #include <utility>
 
+#include "common/pending_error.h"
+#include "common/system_reason.h"
 #include "hold_claim.h"
-#include "pending_error.h"
 #include "resolved_name.h"
-#include "system_reason.h"
 #include "temporary_files.h"
 
 namespace engine {

@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "common/library_state.h"
+#include "common/runaway.h"
 #include "hold_texts.h"
-#include "library_state.h"
-#include "runaway.h"
 
 namespace engine {
 namespace {

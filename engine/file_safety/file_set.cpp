@@ -15,15 +15,15 @@
 #include <utility>
 #include <vector>
 
-#include "files.h"
+#include "common/files.h"
+#include "common/pending_error.h"
+#include "common/system_reason.h"
+#include "common/user_name.h"
 #include "folder_sync.h"
 #include "hold_texts.h"
 #include "hold_wait.h"
 #include "link_target.h"
-#include "pending_error.h"
 #include "resolved_name.h"
-#include "system_reason.h"
-#include "user_name.h"
 
 namespace engine {
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "system_reason.h"
+#include "common/system_reason.h"
 
 namespace engine {
 namespace {

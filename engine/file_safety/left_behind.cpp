@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "common/user_name.h"
 #include "folder_sync.h"
 #include "hold_claim.h"
 #include "in_place_file.h"
 #include "temporary_files.h"
-#include "user_name.h"
 
 namespace engine {
 

@@ -63,9 +63,9 @@
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "file_attributes.h"
 #include "file_hold.h"
-#include "files.h"
 #include "in_place_file.h"
 #include "resolved_name.h"
 

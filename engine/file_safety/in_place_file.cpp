@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <string_view>
 
+#include "common/system_reason.h"
+#include "common/user_name.h"
 #include "copy_readers.h"
 #include "folder_sync.h"
-#include "system_reason.h"
 #include "temporary_files.h"
-#include "user_name.h"
 
 namespace engine {
 namespace {
