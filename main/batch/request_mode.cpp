@@ -218,15 +218,15 @@ void RequestMode::TimerCom_Timer() {
 QString RequestMode::busyWith() const {
     if (host_.busyWith)
         if (QString task = host_.busyWith(); !task.isEmpty()) return task;
+    // A play under way: its lines, its halt or its end. (A batch that the
+    // user records or debugs is a wait on the user: host_.waitingOnUser.)
     switch (BatchMode) {
-        case kBatchIdle:
-            return QString();
-        case kBatchRecording:
-            return CommandName(FindCommand(CommandId::BatchRecord));
-        case kBatchDebugging:
-            return CommandName(FindCommand(CommandId::BatchDebug));
-        default:
+        case kBatchPlaying:
+        case kBatchHalted:
+        case kBatchEndOfFile:
             return CommandName(FindCommand(CommandId::BatchPlay));
+        default:
+            return QString();
     }
 }
 

@@ -124,7 +124,9 @@ private:
     // there under that name is left as it is, and waits.
     void renameUndecodableRequests(const RequestFolders &folders);
     void serve(const QString &fileName, const QString &base, const RequestFolders &folders);
-    // What keeps the program from serving requests now; empty when idle.
+    // The program's own work that a request waits for now (the command
+    // that runs, a play under way), which ends by itself; empty when there
+    // is none. What the program waits on the user for is waitingOnUser's.
     QString busyWith() const;
     // The main window's close waits.
     bool closing() const;

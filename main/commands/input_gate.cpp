@@ -27,8 +27,6 @@
 #include <QWheelEvent>
 #include <QWindow>
 
-#include <private/qwindow_p.h>
-
 #include <optional>
 
 namespace {
@@ -171,20 +169,13 @@ Decided displayInputOf(QMdiSubWindow &window, QWidget *target, QPoint at, const 
     return Decided{active ? Input::NoCommand : Input::Activation};
 }
 
-// Whether the close of `window` is the program's own (its QWidget::close,
-// which the toolkit carries out as the window system's close): no input.
-bool programCloses(const QWidget &window) {
-    QWindow *handle = window.windowHandle();
-    return handle != nullptr && QWindowPrivate::get(handle)->inClose;
-}
-
 // What a press, key, wheel or close on `target` at `at` (its own
 // coordinates) would do.
 Decided inputOf(QWidget *target, QPoint at, const QEvent *event) {
     if (event->type() == QEvent::Close) {
         // The main window's close ends the program: the main window keeps
         // it until the running command has ended.
-        if (programCloses(*target) || qobject_cast<QMainWindow *>(target) != nullptr) return Decided{Input::NoCommand};
+        if (qobject_cast<QMainWindow *>(target) != nullptr) return Decided{Input::NoCommand};
         return Decided{Input::Closing};
     }
     if (std::optional<Decided> onAction = actionInputOf(target, at, event)) return *onAction;
@@ -258,7 +249,6 @@ QWidget *InputGate::targetOf(QObject *watched, QEvent *event, QPoint &at) {
     QWidget *top = window != nullptr ? widgetOf(window) : nullptr;
     if (top == nullptr) return nullptr;
     QWidget *popup = QApplication::activePopupWidget();
-    if (event->type() == QEvent::Close) return top;
     if (isKey(event)) {
         if (QWidget *grabber = QWidget::keyboardGrabber()) return grabber;
         if (popup != nullptr) return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
@@ -314,8 +304,15 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event) {
     const bool press = type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick;
     const bool release = type == QEvent::MouseButtonRelease;
     if (!press && !release && !isKey(event) && type != QEvent::Wheel && type != QEvent::Close) return false;
-    // The program's own events (a key sent to open help, say) are no input;
-    // a bare modifier key is none either.
+    // A close is judged where it reaches the window's widget: the toolkit
+    // hands every close to the top-level window as the window system's
+    // (QWidget::close() of a top-level window goes through QWindow::close()),
+    // and the window hands it on to its widget as the window system's only
+    // when it is (a QWidget::close() reaches the widget as the program's own
+    // event).
+    if (type == QEvent::Close && !watched->isWidgetType()) return false;
+    // The program's own events (a key sent to open help, the program's own
+    // close of a window) are no input; a bare modifier key is none either.
     if (!event->spontaneous()) return false;
     if (isKey(event) && isModifier(static_cast<QKeyEvent *>(event)->key())) return false;
     QPoint at;
@@ -342,6 +339,9 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event) {
     }
     if (press) pressRefused_ = !allowed;
     if (type == QEvent::KeyPress) keyRefused_ = !allowed;
+    // A refused close leaves the window open: the widget's close takes an
+    // event that no one answered for accepted.
+    if (type == QEvent::Close && !allowed) event->ignore();
     return !allowed;
 }
 

@@ -66,9 +66,13 @@ QString BusyText(const QString &name) {
     return GetTextOr(kTextBusy, "Busy: wait for %1 to finish, or press %2").arg(TranslateFunctionName(name), stop);
 }
 
+void ShowBusyText() {
+    if (depth > 0) SetStatusMessage(StatusMessage::Busy, BusyText(outermost));
+}
+
 bool MayStartCommand() {
     if (depth == 0) return true;
-    SetStatusMessage(StatusMessage::Busy, BusyText(outermost));
+    ShowBusyText();
     return false;
 }
 

@@ -11,14 +11,19 @@
 // commands run by a running one (the lines of a play, the items of a replay)
 // hold theirs inside it. Whatever the user starts (a menu item, a shortcut,
 // a toolbar button, an editor's item, a click into a window's picture, the
-// project window's buttons) goes through the one gate of the command layer
-// (commands/user_command.h), which asks MayStartCommand(); the running
-// command's own nested calls do not.
+// project window's buttons) goes through the one gate of the command layer:
+// StartUserCommand (commands/user_command.h), which holds the command while
+// it runs and refuses it while another runs unless the running command lets
+// it through; every input into a window of the program passes the same
+// rule first (commands/input_gate.h). Both ask UserMayStart there, which
+// asks MayStartCommand() here; the running command's own nested calls do
+// not.
 //
-// Usage (the gate):
-//     if (!MayStartCommand()) return false;  // refused, the status line says so
+// Usage, where the program runs a command of its own (a play, a replay):
 //     const RunningCommand running(name);
 //     run();
+// and where the user starts one (commands/user_command.h):
+//     StartUserCommand(CommandCall{.record = record}, [&] { run(); });
 #pragma once
 
 #include "core/seam.h"
@@ -52,10 +57,14 @@ QString RunningCommandName();
 // Stop named as the Batch menu names it.
 QString BusyText(const QString &name);
 
+// Says on the status line that what was asked waits for the running
+// command: its message shows BusyText of the outermost running command
+// until that command ends. Nothing while no command runs.
+void ShowBusyText();
+
 // Asked before a command the user starts: true when none runs. Otherwise
-// the command is refused: the status line's message shows BusyText of the
-// outermost running command until that command ends, and the answer is
-// false.
+// the command is refused: the status line says so (ShowBusyText), and the
+// answer is false.
 bool MayStartCommand();
 
 // The user's stop of what runs (a click on the status line, the Batch

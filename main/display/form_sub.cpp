@@ -266,7 +266,7 @@ void FormSub::FormActivate() {
     // command runs (commands/input_gate.h, shell/window_menu_actions.cpp).
     if (EngineWindowHeld()) {
         // Not now: the status line says what runs.
-        if (CommandRunning()) SetStatusMessage(StatusMessage::Busy, BusyText(RunningCommandName()));
+        ShowBusyText();
         putOffActivation();
         return;
     }

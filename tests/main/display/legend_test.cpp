@@ -74,7 +74,7 @@ protected:
 
 }  // namespace
 
-TEST(ColourSchemes, ColourTheClassesAsTheWorkedExamples) {
+TEST(LegendColours, ColourTheClassesAsTheWorkedExamples) {
     struct Case {
         ColourScheme scheme;
         int N;

@@ -729,7 +729,7 @@ int shownWindows() {
 
 // The main window's close, queued as the window system queues it.
 void closeAsTheWindowSystemDoes(FormMain &form) {
-    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(form.windowHandle());
+    window_input::close<QWindowSystemInterface::AsynchronousDelivery>(form);
 }
 
 // Which editors show beside the main window when it is closed, and what
@@ -1231,9 +1231,13 @@ TEST_P(ClosingAtEachMoment, TheCloseIsCarriedOutOnceWhatHeldItEnds) {
             sendWhen([] { return QApplication::activeModalWidget() != nullptr; });
             // The box is answered once the close is seen waiting for it (or,
             // should it never be, half a second later, to fail the test).
+            // The window manager's message is taken as it comes, so the
+            // close may wait from the tick that sends it.
             QObject::connect(&when, &QTimer::timeout, [&, ticks = 0]() mutable {
                 QWidget *box = QApplication::activeModalWidget();
-                if (box != nullptr && sent && (closing->ClosePending() || ++ticks > 50)) box->close();
+                if (box == nullptr || !sent) return;
+                if (closing->ClosePending()) sawWaiting = true;
+                if (closing->ClosePending() || ++ticks > 50) box->close();
             });
             ErrorMessage(QStringLiteral("Something to read"), QStringLiteral("Test.CloseMoment"));
             when.stop();

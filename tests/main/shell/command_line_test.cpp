@@ -7,8 +7,8 @@
 #include "series_fixture.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
+#include "window_input.h"
 
-#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -141,7 +141,7 @@ TEST_P(CloseDuringTheRun, TheMainWindowClosesOnceTheCommandEnds) {
         if (asked == 0 && (GetParam().when == CloseWhen::Finished) == finished &&
             run->RunCondition() != FormProcess::Condition::Opening) {
             ++asked;
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(form.windowHandle());
+            window_input::close(form);
         } else if (finished && asked > 0) {
             // The close was lost: "OK" ends the command, so that the test
             // fails instead of waiting.

@@ -32,6 +32,7 @@
 #include "series_fixture.h"
 #include "shell_test_support.h"
 #include "stored_parameter.h"
+#include "window_input.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,8 +46,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-
-#include <qpa/qwindowsysteminterface.h>
 
 #include <gtest/gtest.h>
 
@@ -497,8 +496,7 @@ TEST_F(FormMainTest, StartupSplashHoldsTheMainWindowButNotItsCloseRequest) {
             mainTookInput = form.isEnabled();
             if (act == Act::CloseRequest) {
                 // Sent as the window system sends it, not through QWindow::close().
-                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(
-                    form.windowHandle());
+                window_input::close(form);
             } else {
                 QMouseEvent press(QEvent::MouseButtonPress,
                                   QPointF(10, 10),
@@ -554,7 +552,7 @@ TEST_F(FormMainTest, ACloseRequestDuringTheStartupClosesTheWindow) {
         const auto closeRequest = [&] {
             sent = true;
             // Sent as the window system sends it.
-            QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(form->windowHandle());
+            window_input::close(*form);
         };
         // The command line's command sends it; without one, the start-up.
         const SeamGuard runner = handlerRunner.replace([&](FormMain &, const CommandCall &) { closeRequest(); });
@@ -620,8 +618,7 @@ TEST_F(FormMainTest, ACloseRequestAtAnyPassOfTheStartupEndsTheProgram) {
             QObject::connect(&pass, &QTimer::timeout, &pass, [&] {
                 if (!form->isVisible() || ++passes != at) return;
                 sent = true;
-                QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(
-                    form->windowHandle());
+                window_input::close<QWindowSystemInterface::AsynchronousDelivery>(*form);
             });
             pass.start(0);
             ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running) << qPrintable(label);

@@ -29,8 +29,8 @@
 #include "shell/program_links.h"
 #include "shell/side_programs.h"
 #include "unwritable_targets.h"
+#include "window_input.h"
 
-#include <qpa/qwindowsysteminterface.h>
 #include <QApplication>
 #include <QDialog>
 #include <QDir>
@@ -631,7 +631,7 @@ TEST_F(Requests, AWindowClosedWhileARequestIsServedStartsNoFurtherRequest) {
         if (sent || !ServingRequest()) return;
         sent = true;
         // As the window system sends it.
-        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(form->windowHandle());
+        window_input::close(*form);
         EXPECT_TRUE(form->isVisible());
     });
     closer.start(0);

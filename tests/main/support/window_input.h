@@ -5,8 +5,11 @@
 #pragma once
 
 #include "commands/input_gate.h"
+#include "shell/blocked_close_watch.h"
 
 #include <qpa/qwindowsysteminterface.h>
+#include <xcb/xcb.h>
+#include <QAbstractEventDispatcher>
 #include <QCheckBox>
 #include <QMdiSubWindow>
 #include <QPoint>
@@ -91,7 +94,26 @@ inline void wheel(const QWidget &widget) {
 }
 
 // The window system's close of the top-level window of `widget` (its
-// title bar's close button, drawn by the window manager).
-inline void close(const QWidget &widget) { QWindowSystemInterface::handleCloseEvent<Delivery>(windowOf(widget)); }
+// title bar's close button, drawn by the window manager), as the X window
+// system delivers it: the window manager's message WM_DELETE_WINDOW goes
+// through the program's filters of native events, and when none takes it
+// the toolkit hands it to the window as its close request: at once, or
+// (AsynchronousDelivery) queued to a later pass of the event loop. Where
+// there is no X display the message names atoms of its own.
+template <class Delivering = Delivery>
+void close(const QWidget &widget) {
+    const X11CloseAtoms atoms{.protocols = 0x7001, .deleteWindow = 0x7002};
+    const SeamGuard ours = x11CloseAtoms.replace([atoms] { return atoms; });
+    xcb_client_message_event_t message{};
+    // The high bit: sent by another client, the window manager.
+    message.response_type = XCB_CLIENT_MESSAGE | 0x80;
+    message.format = 32;
+    message.window = xcb_window_t(windowOf(widget)->winId());
+    message.type = atoms.protocols;
+    message.data.data32[0] = atoms.deleteWindow;
+    qintptr result = 0;
+    if (QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &message, &result)) return;
+    QWindowSystemInterface::handleCloseEvent<Delivering>(windowOf(widget));
+}
 
 }  // namespace window_input
