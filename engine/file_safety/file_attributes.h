@@ -12,7 +12,7 @@
 // collaborator whom the access list lets write, another member of a group
 // folder), a rename would hand the file to the writer, and with it the
 // access list's entry for the owner: the caller then writes the old file
-// in place instead (replace_in_place.h), which keeps all it carries.
+// in place instead (in_place_file.h), which keeps all it carries.
 //
 // Otherwise the attributes follow (keep_file_attributes). One that cannot
 // be given to the new file refuses the replacement with the reason where

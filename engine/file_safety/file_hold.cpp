@@ -227,7 +227,7 @@ HoldOutcome FileHold::take(const std::string &name) {
     // not followed (link_target.h) holds nothing: the output's own creation
     // refuses it and says why.
     const ResolvedName resolved = resolve_name(name);
-    return take_at(resolved.folder(), resolved.leaf(), resolved.path());
+    return take_at(resolved.error == 0 ? resolved.folder() : -1, resolved.leaf(), resolved.path());
 }
 
 HoldOutcome FileHold::take_at(int folder, const std::string &leaf, const std::string &path) {

@@ -487,8 +487,9 @@ Settling settle_journal(const SetPlace &place, const std::string &leaf, bool don
 // both its journals were settled where they could be: the reason, to follow
 // the name of the first member; empty when nothing does. `live` is set when
 // another process's replacement holds a journal, `foreign` when what is in
-// the way is no journal of this set.
-std::string settle_journals(const std::string &first, bool *live = nullptr, bool *foreign = nullptr) {
+// the way is no journal of this set (`foreign_leaf` then names it).
+std::string settle_journals(const std::string &first, bool *live = nullptr, bool *foreign = nullptr,
+                            std::string *foreign_leaf = nullptr) {
     if (live) *live = false;
     if (foreign) *foreign = false;
     // A set reached through a link that is not followed is not put back
@@ -513,7 +514,10 @@ std::string settle_journals(const std::string &first, bool *live = nullptr, bool
         const Settling settling = settle_journal(place, journal, done);
         if (settling.state == Settling::kNone || settling.state == Settling::kSettled) continue;
         if (settling.state == Settling::kLive && live) *live = true;
-        if (settling.state == Settling::kLeftAlone && foreign && why.empty()) *foreign = true;
+        if (settling.state == Settling::kLeftAlone && foreign && why.empty()) {
+            *foreign = true;
+            if (foreign_leaf) *foreign_leaf = journal;
+        }
         if (!why.empty()) continue;
         why.push_back('"');
         why += journal;
@@ -554,6 +558,22 @@ HoldOutcome wait_for_replacement(const OutputFile &first) {
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, kLongestPause);
     }
+}
+
+// What the user can do about `leaf` of the open folder, which lies in the
+// way of a set's journal: remove or rename it; but in a sticky folder,
+// where another user's file is hers neither to remove nor to rename (the
+// folder not being hers either), export under another name or ask its
+// owner to remove it.
+std::string way_past(int folder, const std::string &leaf) {
+    const uid_t user = ::geteuid();
+    struct stat in_the_way {};
+    struct stat place {};
+    if (user != 0 && ::fstatat(folder, leaf.c_str(), &in_the_way, AT_SYMLINK_NOFOLLOW) == 0 &&
+        ::fstat(folder, &place) == 0 && (place.st_mode & S_ISVTX) != 0 && in_the_way.st_uid != user &&
+        place.st_uid != user)
+        return "; export under another name, or ask its owner (" + user_name(in_the_way.st_uid) + ") to remove it";
+    return "; remove or rename it";
 }
 
 // The members of the set the outputs make, each where its output's name
@@ -649,7 +669,8 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         // while it was moved aside, and so held it by its claim) is waited
         // for and then settled.
         bool live = false, foreign = false;
-        if (const std::string why = settle_journals(first, &live, &foreign); live) {
+        std::string foreign_leaf;
+        if (const std::string why = settle_journals(first, &live, &foreign, &foreign_leaf); live) {
             switch (wait_for_replacement(**outputs.begin())) {
                 case HoldOutcome::kHeld:
                     continue;
@@ -662,7 +683,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
             }
         } else if (!why.empty()) {
             // Not ours (another user's, say): never removed or replaced.
-            return refuse(foreign ? why + "; remove or rename it" : why);
+            return refuse(foreign ? why + way_past((*outputs.begin())->folder(), foreign_leaf) : why);
         }
         members.clear();
         if (!collect_members(outputs, members)) return discard_all();

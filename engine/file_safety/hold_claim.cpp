@@ -8,7 +8,6 @@
 #include <cerrno>
 #include <climits>
 
-#include "creation_mode.h"
 #include "temporary_files.h"
 
 namespace engine {
@@ -47,10 +46,11 @@ bool links_unsupported(int error) {
 int make_claim(int folder, const std::string &claim) {
     std::string temporary;
     int slot = -1;
-    int fd = create_temporary_at(folder, claim, temporary, slot);
+    // Other users' commands open a claim for its lock as they open a file:
+    // it takes the mode the system gives any new file there (the umask, or
+    // the folder's default access list).
+    int fd = create_temporary_at(folder, claim, temporary, slot, 0666);
     if (fd < 0) return -1;
-    // Other users' commands open a claim for its lock as they open a file.
-    ::fchmod(fd, creation_mode());
     int error = 0;
     if (!write_mark(fd))
         error = errno ? errno : EIO;

@@ -26,9 +26,9 @@ std::string lock_failed_head(const std::string &name) {
     return "Unable to lock file \"" + name + "\" against other commands.";
 }
 
-// `name` shortened in its middle to at most `room` bytes, cut between
-// characters.
-std::string shortened(const std::string &name, std::size_t room) {
+}  // namespace
+
+std::string shortened_name(const std::string &name, std::size_t room) {
     constexpr std::string_view kGap = "...";
     if (name.size() <= room) return name;
     const std::size_t kept = room > kGap.size() ? room - kGap.size() : 0;
@@ -38,8 +38,6 @@ std::string shortened(const std::string &name, std::size_t room) {
     while (tail < name.size() && is_utf8_continuation(name[tail])) ++tail;
     return name.substr(0, head) + std::string(kGap) + name.substr(tail);
 }
-
-}  // namespace
 
 std::string in_use_message(const std::string &name) { return std::string(kInUseHead) + name + in_use_tail(); }
 
@@ -59,7 +57,7 @@ std::string lock_failed_message(const std::string &name, const std::string &reas
 std::string waiting_text(const std::string &name, std::size_t width) {
     const std::size_t fixed = kWaitingFor.size() + waiting_tail().size();
     const std::size_t room = width > fixed ? width - fixed : 0;
-    return std::string(kWaitingFor) + shortened(name, room) + waiting_tail();
+    return std::string(kWaitingFor) + shortened_name(name, room) + waiting_tail();
 }
 
 std::optional<std::string> waiting_name(std::string_view text) {

@@ -36,6 +36,11 @@ std::string lock_failed_message(const std::string &name, const std::string &reas
 // most `width` bytes where it can, and the reason always stays whole.
 std::string waiting_text(const std::string &name, std::size_t width = std::string::npos);
 
+// `name` shortened in its middle ("...", never inside a UTF-8 character)
+// to at most `room` bytes where it can: a file's name in a line that keeps
+// what matters before it (a waiting text, the line of left_behind.h).
+std::string shortened_name(const std::string &name, std::size_t room);
+
 // The name in a waiting text; none for any other text. A host that draws
 // the text in less room shortens this name, not the reason.
 std::optional<std::string> waiting_name(std::string_view text);

@@ -9,6 +9,15 @@
 // temporary file then only holds the new content, whole and synced, and
 // the file is changed in place:
 //
+// Every step is made in the folder that the file's name was walked to
+// (resolved_name.h), on the file's own name there, with calls that never
+// follow a link: the file is opened there, the temporary file and the
+// copy are made, linked, synced and removed there. So a folder renamed or
+// swapped for a link meanwhile (by another user who may write the folder
+// above) takes nothing of the change elsewhere: all of it lands beside the
+// file. The file open is checked to be the one at its name in that folder
+// before the change and after it.
+//
 // 1. its old content is copied whole into a hidden temporary file beside
 //    it (temporary_files.h), which is synced, opened for reading to those
 //    who may read the file, its owner first (copy_readers.h: the writer
@@ -18,11 +27,13 @@
 // 2. the file is cut to the new content's length, the new content copied
 //    over the old and the file synced;
 // 3. the copy of the old content is removed.
-// The holes of a sparse file stay holes in each copy: only data is written.
+// The holes of a sparse file stay holes in each copy: only data is written
+// (sparse_copy.h).
 //
 // A failure up to step 1 leaves the file as it was; one in step 2 copies
 // the old content back, and the reason says so (or, when that fails too,
-// names the copy that holds it and who can read it). The signals that end
+// names the copy that holds it and who can read it); so does a file whose
+// name leads elsewhere once it is changed. The signals that end
 // a process are held back during steps 1 to 3 in every thread of the
 // process (temporary_files.h: EndingSignalsDeferred), so that a process
 // told to end finishes the change first. A process killed outright or a
@@ -33,8 +44,8 @@
 // owner's (or, just as the copy is named, the copy beside a file that did
 // not change). The program never reads such a copy again and never
 // removes one that it did not make for the change at hand; a later
-// command's output says what another user's command left
-// (left_behind.h).
+// command's output says what files named so lie beside the file, and
+// whose they are (left_behind.h).
 //
 // Other programs that read the file during step 2 may find it half
 // changed, as they would with any program that writes a file in place.
@@ -54,30 +65,37 @@ public:
     InPlaceFile &operator=(const InPlaceFile &) = delete;
     ~InPlaceFile() { close(); }
 
-    // Opens the file at `path` (no link: links are resolved by the
-    // caller), whose status was `old`, for reading and writing: the kernel
-    // says whether the process may. Empty when it is open; otherwise why
-    // not ("Permission denied", or that the name leads to another file by
-    // now).
-    std::string open(const std::string &path, const struct stat &old);
+    // Opens the file `leaf` of the open folder `folder` (a walked name,
+    // resolved_name.h; `path` names it in messages), whose status was
+    // `old`, for reading and writing, never through a link: the kernel says
+    // whether the process may. Empty when it is open; otherwise why not
+    // ("Permission denied", or that the name leads to another file by now).
+    std::string open(int folder, const std::string &leaf, const std::string &path, const struct stat &old);
     bool is_open() const { return fd_ >= 0; }
 
     // Steps 1 to 3 with the new content read from the start of `content`.
     // Empty when the file holds the new content and it reached the disk;
     // otherwise the reason, which ends by saying where the old content is:
     // "No space left on device, and its old content was put back". The
-    // name must still lead to the file opened.
+    // leaf of the folder must still be the file opened, before the change
+    // and after it; otherwise the file is left, or put back, as it was.
     std::string replace(int content);
 
     void close();
 
 private:
+    // True when the file open is the one at the leaf of the folder.
+    bool still_named(const struct stat &opened) const;
+
     int fd_ = -1;
+    int folder_ = -1;  // a copy of the folder's descriptor
+    std::string leaf_;
     std::string path_;
 };
 
-// Whether `name`, a file name in the folder of the file at `path`, is that
-// of a copy of the file's old content (<name>.veldra-before.XXXXXX).
-bool names_old_content_copy(const std::string &path, std::string_view name);
+// Whether `name`, a file name in the folder of the file `file` (a path, or
+// its own name), is that of a copy of the file's old content
+// (<name>.veldra-before.XXXXXX).
+bool names_old_content_copy(const std::string &file, std::string_view name);
 
 }  // namespace engine

@@ -1,28 +1,36 @@
-// What another user's command left beside a file when it was killed
-// outright while it wrote the file: a copy of the file's old content from a
-// change in place (in_place_file.h), or a hidden temporary file of the file
-// or of its claim (temporary_files.h, hold_claim.h) whose process no longer
-// runs. The next write of the file removes only the temporary files of the
-// user running and of the file's owner; another user's are not provably
-// ours, and a copy of old content may be the only whole one. So they stay,
-// and the command that meets them says so once, in one line, for the user
-// to look at the file and then remove them.
+// What lies beside a file that looks like another user's leftovers: a file
+// named as a copy of the file's old content from a change in place
+// (in_place_file.h), or as a hidden temporary file of the file or of its
+// claim (temporary_files.h, hold_claim.h) whose process no longer runs.
+// Such names are no proof of anything: anyone who may write the folder can
+// give a file such a name, or link a file of a third user under it. So the
+// line says only what was seen, the names and whose files they are, never
+// that someone's command left them or that one holds the file's old
+// content; the README tells the file's owner how to check a copy before
+// she copies it back. The next write of the file removes only the
+// temporary files of the user running and of the file's owner, and never
+// a copy of old content; the others stay, and the command that meets them
+// says so once, in one line.
 #pragma once
 
 #include <string>
 
 namespace engine {
 
-// The line for the file at `path` (links already resolved), for the files
-// of users other than the one running, short enough for a message box
-// (which shows 80 characters):
+// The line for the file `leaf` of the open folder `folder` (a walked name,
+// resolved_name.h), looked up through the folder's descriptor, for the
+// regular files of users other than the one running; empty when there are
+// none. The count and the owner come first and the file's name last,
+// shortened in its middle, so that the line holds within 80 characters (a
+// message box shows as many) for any file name:
 //
-//     h.img: mallory's stopped command left a copy of its old content beside it
-//     h.img: mallory's stopped command left 3 files beside it, 1 with its old content
-//     h.img: mallory's stopped command left 2 hidden files beside it
+//     1 file of mallory's named as a copy of old content lies beside h.img
+//     2 files of mallory's named as copies of old content lie beside h.img
+//     2 hidden files of mallory's named as temporaries lie beside h.img
+//     3 files of 2 users, 1 named as a copy of old content, lie beside h.img
 //
-// empty when there are none. What the files are called and how the old
-// content is put back, the README says.
-std::string left_behind_by_others(const std::string &path);
+// What the files are called, and how the owner checks a copy and puts it
+// back, the README says.
+std::string left_behind_at(int folder, const std::string &leaf);
 
 }  // namespace engine

@@ -73,11 +73,27 @@ void step_into(std::string &walked, const std::string &part) {
     walked += "/" + part;
 }
 
+// True when the name ends in a slash (the root alone aside): it names a
+// folder.
+bool ends_in_slash(const std::string &name) { return name.size() > 1 && name.back() == '/'; }
+
+// The folder that a walk stopped at `part` (after `walked`) would have put
+// the file in, as text: that part and the folders still to walk, the last
+// part (the file's own name) left out.
+std::string unreached_folder(const std::string &walked, const std::string &part,
+                             const std::vector<std::string> &parts) {
+    std::string folder = walked + "/" + part;
+    for (std::size_t i = parts.size(); i > 1; --i) folder += "/" + parts[i - 1];
+    return folder;
+}
+
 // Follows the open link `place` met in the folder `at` (whose text is
 // `walked`): checked against the rule and read from the link itself, its
-// target's parts pushed to be walked next. 0, or the error set in `r`.
+// target's parts pushed to be walked next. `to_folder` is set when the
+// link is the name's last part and its target ends in a slash. 0, or the
+// error set in `r`.
 int follow_link(ResolvedName &r, int &at, int place, const struct stat &link, const std::string &link_name, int links,
-                std::vector<std::string> &parts, std::string &walked) {
+                std::vector<std::string> &parts, std::string &walked, bool &to_folder) {
     struct stat folder {};
     if (::fstat(at, &folder) != 0 || !followed(link, folder)) {
         r.error = EACCES;
@@ -88,6 +104,7 @@ int follow_link(ResolvedName &r, int &at, int place, const struct stat &link, co
     if (links > kMostLinks) return r.error = ELOOP;
     std::string target;
     if ((r.error = read_open_link(place, target)) != 0) return r.error;
+    if (parts.empty() && ends_in_slash(target)) to_folder = true;
     if (!target.empty() && target.front() == '/') {
         const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
         if (root < 0) return r.error = errno;
@@ -110,6 +127,7 @@ ResolvedName &ResolvedName::operator=(ResolvedName &&other) noexcept {
     folder_ = std::exchange(other.folder_, -1);
     leaf_ = std::move(other.leaf_);
     path_ = std::move(other.path_);
+    unreached_ = std::move(other.unreached_);
     folder_error_ = other.folder_error_;
     through_link_ = other.through_link_;
     error = other.error;
@@ -157,11 +175,14 @@ ResolvedName resolve_name_at(int start, const std::string &start_text, const std
                       : ::openat(start, ".", O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (at < 0) {
         r.folder_error_ = errno;
+        r.unreached_ = absolute || start_text.empty() ? "/" : start_text;
         return r;
     }
     std::vector<std::string> parts;
     push_parts(name, parts);
     if (parts.empty()) parts.push_back(".");
+    // A slash after the last part names a folder: no file is made there.
+    bool to_folder = ends_in_slash(name);
     for (int links = 0;;) {
         const std::string part = std::move(parts.back());
         parts.pop_back();
@@ -175,16 +196,19 @@ ResolvedName resolve_name_at(int start, const std::string &start_text, const std
                 // A file to make, or one whose own opening says why not.
                 r.folder_ = readable_folder(at);
                 r.leaf_ = part;
+                if (to_folder) r.error = EISDIR;
                 break;
             }
             ::close(at);
             r.folder_error_ = error;
+            r.unreached_ = unreached_folder(walked, part, parts);
             r.leaf_ = part;
             return r;
         }
         if (S_ISLNK(st.st_mode)) {
             const bool itself = last && links == 0;
-            if (follow_link(r, at, place, st, itself ? name : walked + "/" + part, ++links, parts, walked) != 0) {
+            if (follow_link(r, at, place, st, itself ? name : walked + "/" + part, ++links, parts, walked, to_folder) !=
+                0) {
                 ::close(place);
                 ::close(at);
                 return r;
@@ -199,6 +223,7 @@ ResolvedName resolve_name_at(int start, const std::string &start_text, const std
             ::close(place);
             r.folder_ = readable_folder(at);
             r.leaf_ = part;
+            if (to_folder && !S_ISDIR(st.st_mode)) r.error = ENOTDIR;
             break;
         }
         ::close(at);

@@ -43,15 +43,21 @@ public:
     // files beside it: the name itself when no link was followed, else the
     // folder walked to and the leaf.
     const std::string &path() const { return path_; }
-    // The system's error number of the folder that could not be reached.
+    // The system's error number of the folder that could not be reached,
+    // and that folder as text: the one the file would lie in (for
+    // "/nonexistent/o.img" through a link, "/nonexistent"), for messages.
     int folder_error() const { return folder_error_; }
+    const std::string &unreached() const { return unreached_; }
     // True when a link was followed on the way.
     bool through_link() const { return through_link_; }
 
     // 0, or the system's error number when the chain cannot be followed:
     // ELOOP, why a link could not be read, or EACCES for a link that the
     // rule does not follow (refused_link names it and refused_owner owns
-    // it: the name itself when it is that link).
+    // it: the name itself when it is that link). A name that ends in a
+    // slash (or leads through a link whose target does) names a folder, as
+    // the system reads it: where its last part is no folder, EISDIR when
+    // nothing is there and ENOTDIR when a file is.
     int error = 0;
     std::string refused_link{};
     uid_t refused_owner = 0;
@@ -66,6 +72,7 @@ private:
     int folder_ = -1;
     std::string leaf_;
     std::string path_;
+    std::string unreached_;
     int folder_error_ = 0;
     bool through_link_ = false;
 };
@@ -89,7 +96,8 @@ int copy_folder(int folder);
 
 // For tests: while an object lives, `step` is called between the steps of
 // a write (after the walk of a name, before a temporary file is made, and
-// before a rename), where another user may change what the name leads to.
+// before a rename; in a change in place, before the change and after it),
+// where another user may change what the name leads to.
 class WriteStepSeam {
 public:
     explicit WriteStepSeam(std::function<void()> step);

@@ -807,8 +807,8 @@ TEST_F(StatsCommand, RefusedWorkbooksAreLeftAsTheyWere) {
          "Unable to read workbook damaged.xlsx: its part xl/worksheets/sheet1.xml is damaged",
          "stats.init_statsXLS"},
         {"none/t.xlsx",
-         "Unable to open file \"none/t.xlsx\": the temporary file beside it cannot be made in the folder none: No "
-         "such file or directory.",
+         "Unable to open file \"none/t.xlsx\": the temporary file beside it cannot be made in the folder " +
+             fs::canonical(dir_).string() + "/none: No such file or directory.",
          "Common.OpenFile"},
         {"twice.xlsx",
          "Unable to read workbook twice.xlsx: its entries xl/media/a.bin and xl/media/A.bin name one part (letter "

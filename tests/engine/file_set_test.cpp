@@ -610,6 +610,59 @@ TEST_F(FileSets, AnotherUsersSetIsRefusedBeforeAnythingMoves) {
     EXPECT_TRUE(replacement_names().empty()) << *replacement_names().begin();
 }
 
+// Something at the journal's name of a new set that is no journal of the
+// set refuses the export, naming it and saying what the user can do: remove
+// or rename it where she may; in a sticky folder, where another user's file
+// is hers neither to remove nor to rename, export under another name or
+// ask its owner, named, to remove it. Nothing is written either way. (A
+// folder of a short name, so that the whole message shows.)
+class FileSetRefusals : public FileSets {
+protected:
+    std::string folder_name() const override { return "refusal"; }
+};
+
+TEST_F(FileSetRefusals, TheRefusalAtAJournalsNameSaysWhatTheUserCanDo) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
+    const struct {
+        const char *label;
+        mode_t folder;
+        uid_t owner;  // of the file at the journal's name
+        std::string told;
+    } cases[] = {
+        {"another user's, in a sticky folder",
+         01777,
+         0,
+         "it is owned by another user (root); export under another name, or ask its owner (root) to remove it."},
+        {"another user's, in a folder she may change",
+         0777,
+         0,
+         "it is owned by another user (root); remove or rename it."},
+        {"her own, in a sticky folder",
+         01777,
+         kNobody,
+         "it is not a journal of this program (its mode is 644, not 600); remove or rename it."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string journal = path(".n.shp.veldra-set");
+        write_bytes(journal, "not a journal");
+        ASSERT_EQ(::chmod(journal.c_str(), 0644), 0);
+        ASSERT_EQ(::chown(journal.c_str(), c.owner, c.owner), 0);
+        ASSERT_EQ(::chmod(dir_.c_str(), c.folder), 0);
+        const std::string told = answer_as_user([&] {
+            engine::clear_dll_error();
+            engine::interpretfunction("PROCESS EXPORT SHAPE", path("new.bna") + ", " + path("n"));
+            return engine::dll_status() == 1 ? std::string("done") : engine::dll_error_message();
+        });
+        EXPECT_EQ(told,
+                  "Unable to replace file \"" + path("n.shp") +
+                      "\": \".n.shp.veldra-set\" beside it is not this set's journal: " + c.told);
+        for (const char *ending : kEndings) EXPECT_FALSE(fs::exists(path(std::string("n") + ending))) << ending;
+        EXPECT_EQ(read_bytes(journal), "not a journal");
+        fs::remove(journal);
+    }
+}
+
 // The set's journal held by a replacement under way in another process
 // (which this one may meet when it found the first member moved aside and
 // held its name by a claim): the next replacement waits for it rather than

@@ -18,15 +18,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "access_list.h"
+#include "file_safety/resolved_name.h"
 #include "file_safety/temporary_files.h"
 #include "orb_fixture.h"
+#include "sparse_file.h"
 
 namespace VELDRA_TEST_FILE {
 
@@ -34,6 +38,15 @@ using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
+
+// Opens the file at `p` to be changed in place through its folder, as a
+// write does (the folder walked to, the file's name there).
+std::string open_in_place(InPlaceFile &in_place, const std::string &p, const struct stat &old) {
+    const int folder = ::open(fs::path(p).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string why = in_place.open(folder, fs::path(p).filename().string(), p, old);
+    if (folder >= 0) ::close(folder);
+    return why;
+}
 
 class InPlaceFiles : public TempDirTest {
 protected:
@@ -71,7 +84,7 @@ TEST_F(InPlaceFiles, TheFileTakesTheNewContentAndStaysItself) {
         fs::create_hard_link(file, path("hard.img"));
         const struct stat before = status(file);
         InPlaceFile in_place;
-        ASSERT_EQ(in_place.open(file, before), "");
+        ASSERT_EQ(open_in_place(in_place, file, before), "");
         EXPECT_EQ(in_place.replace(content(bytes)), "");
         EXPECT_EQ(read_bytes(file), bytes);
         EXPECT_EQ(read_bytes(path("hard.img")), bytes);
@@ -88,7 +101,7 @@ TEST_F(InPlaceFiles, AFailedChangePutsTheOldContentBack) {
     const std::string file = path("h.img");
     write_bytes(file, "the old content");
     InPlaceFile in_place;
-    ASSERT_EQ(in_place.open(file, status(file)), "");
+    ASSERT_EQ(open_in_place(in_place, file, status(file)), "");
     const int bytes = content(std::string(300000, 'n'));
     struct rlimit before {};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
@@ -110,7 +123,7 @@ TEST_F(InPlaceFiles, ANameThatLeadsElsewhereIsNotWritten) {
     const std::string file = path("h.img");
     write_bytes(file, "old");
     InPlaceFile in_place;
-    ASSERT_EQ(in_place.open(file, status(file)), "");
+    ASSERT_EQ(open_in_place(in_place, file, status(file)), "");
     fs::rename(file, path(".h.img.aside"));
     EXPECT_EQ(in_place.replace(content("new")),
               "it stays its owner's only when changed in place, and its name no longer leads to it");
@@ -119,8 +132,94 @@ TEST_F(InPlaceFiles, ANameThatLeadsElsewhereIsNotWritten) {
 
     write_bytes(path("other.img"), "other");
     write_bytes(file, "old");
-    EXPECT_EQ(in_place.open(file, status(path("other.img"))), "another file took its name while it was opened");
+    EXPECT_EQ(open_in_place(in_place, file, status(path("other.img"))),
+              "another file took its name while it was opened");
     EXPECT_FALSE(in_place.is_open());
+}
+
+// Another user who may write the folder above swaps the file's folder for
+// his link to a folder of the writer's own (as `renameat2` exchanges them),
+// moves the file away in its folder, or puts another file or a link at its
+// name: before the change, once the copy of the old content is named, or
+// once the change is made. Nothing of the change lands anywhere but beside
+// the file: the folder reached keeps it whole, the other folder gets
+// nothing. A file whose name no longer leads to it is left, or put back,
+// as it was.
+TEST_F(InPlaceFiles, NothingOfTheChangeLandsElsewhereThanBesideTheFile) {
+    const std::string moved = "it stays its owner's only when changed in place, and its name no longer leads to it";
+    const std::string put_back = "its name no longer leads to it, and its old content was put back";
+    const struct {
+        const char *label;
+        std::function<void(const std::string &)> does;  // given the folder m
+        std::vector<std::string> in_m;                  // what the folder reached holds after
+        const char *file_afterwards;                    // the file opened, by its name then
+        bool changed;
+    } cases[] = {
+        {"the folder swapped for a link to another",
+         [&](const std::string &m) {
+             fs::rename(m, path("m.real"));
+             fs::create_symlink(path("inbox"), m);
+         },
+         {"h.img"},
+         "m.real/h.img",
+         true},
+        {"the file moved away in its folder",
+         [&](const std::string &m) { fs::rename(m + "/h.img", m + "/h.moved"); },
+         {"h.moved"},
+         "m/h.moved",
+         false},
+        {"another file at its name",
+         [&](const std::string &m) {
+             fs::rename(m + "/h.img", m + "/h.moved");
+             write_bytes(m + "/h.img", "his");
+         },
+         {"h.img", "h.moved"},
+         "m/h.moved",
+         false},
+        {"a link at its name",
+         [&](const std::string &m) {
+             fs::rename(m + "/h.img", m + "/h.moved");
+             fs::create_symlink(path("inbox/x.img"), m + "/h.img");
+         },
+         {"h.img", "h.moved"},
+         "m/h.moved",
+         false},
+    };
+    constexpr int kSteps = 3;  // before the change is asked, before it is made, once made
+    for (const auto &c : cases) {
+        for (int step = 0; step < kSteps; ++step) {
+            SCOPED_TRACE(std::string(c.label) + ", step " + std::to_string(step));
+            for (const char *folder : {"m", "m.real", "inbox"}) fs::remove_all(path(folder));
+            fs::create_directories(path("m"));
+            fs::create_directories(path("inbox"));
+            const std::string file = path("m/h.img");
+            write_bytes(file, std::string(5000, 'o'));
+            InPlaceFile in_place;
+            ASSERT_EQ(open_in_place(in_place, file, status(file)), "");
+            const int new_content = content(std::string(7000, 'n'));
+            if (step == 0) c.does(path("m"));
+            int calls = 0;
+            std::string why;
+            {
+                const WriteStepSeam seam([&] {
+                    if (++calls == step) c.does(path("m"));
+                });
+                why = in_place.replace(new_content);
+            }
+            if (c.changed) {
+                EXPECT_EQ(why, "");
+            } else {
+                EXPECT_EQ(why, step < 2 ? moved : put_back);
+            }
+            EXPECT_EQ(read_bytes(path(c.file_afterwards)), c.changed ? std::string(7000, 'n') : std::string(5000, 'o'));
+            const fs::path reached = fs::is_symlink(path("m")) ? path("m.real") : path("m");
+            std::vector<std::string> in_m;
+            for (const auto &e : fs::directory_iterator(reached)) in_m.push_back(e.path().filename());
+            std::sort(in_m.begin(), in_m.end());
+            EXPECT_EQ(in_m, c.in_m);
+            EXPECT_TRUE(fs::is_empty(path("inbox")));
+        }
+    }
 }
 
 // The name of the copy of the old content of `file` in its folder, or ""
@@ -161,23 +260,6 @@ bool in_place_become(uid_t user, gid_t group) {
     return ::setgroups(0, nullptr) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
 }
 
-// A file whose data is `data` at its start and at its end, `size` bytes
-// long, with a hole in between.
-void write_in_place_sparse_file(const std::string &p, const std::string &data, off_t size) {
-    const int fd = ::open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(::pwrite(fd, data.data(), data.size(), 0), static_cast<ssize_t>(data.size()));
-    ASSERT_EQ(::pwrite(fd, data.data(), data.size(), size - static_cast<off_t>(data.size())),
-              static_cast<ssize_t>(data.size()));
-    ::close(fd);
-}
-
-// The room a file takes on its disk, in bytes.
-off_t in_place_room(const std::string &p) {
-    struct stat st {};
-    return ::stat(p.c_str(), &st) == 0 ? st.st_blocks * 512 : -1;
-}
-
 // A signal that ends the process (kill, Ctrl+C, a closed session) sent to
 // the process during the change, and taken by another of its threads than
 // the one that changes the file, ends it only once the change is done: the
@@ -195,7 +277,7 @@ TEST_F(InPlaceFiles, ASignalTakenByAnotherThreadEndsTheProcessOnceTheChangeIsDon
             ::signal(signal_number, SIG_DFL);
             remove_temporaries_on_signals();
             InPlaceFile in_place;
-            if (!in_place.open(file, before).empty()) ::_exit(2);
+            if (!open_in_place(in_place, file, before).empty()) ::_exit(2);
             std::thread sender(signal_once_the_copy_appears, file, signal_number);
             in_place.replace(new_content);
             // Not reached: the signal, during the change or after it,
@@ -254,7 +336,7 @@ TEST_F(InPlaceFiles, AKilledChangeLeavesACopyItsOwnerCanReadAndCopyBack) {
             const int ended = in_place_child_status([&] {
                 if (!in_place_become(kWriter, kWriterGroup)) ::_exit(2);
                 InPlaceFile in_place;
-                if (!in_place.open(file, before).empty()) ::_exit(3);
+                if (!open_in_place(in_place, file, before).empty()) ::_exit(3);
                 std::thread killer(signal_once_the_copy_appears, file, SIGKILL);
                 in_place.replace(new_content);
                 killer.join();
@@ -304,16 +386,16 @@ TEST_F(InPlaceFiles, TheHolesOfASparseFileStayHoles) {
     const std::string file = path("h.img");
     write_bytes(file, "old");
     const std::string sparse = path("sparse");
-    write_in_place_sparse_file(sparse, std::string(4096, 'd'), 16 << 20);
+    write_sparse_file(sparse, std::string(4096, 'd'), 16 << 20);
     const std::string bytes = read_bytes(sparse);
     const int new_content = ::open(sparse.c_str(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(new_content, 0);
     InPlaceFile in_place;
-    ASSERT_EQ(in_place.open(file, status(file)), "");
+    ASSERT_EQ(open_in_place(in_place, file, status(file)), "");
     EXPECT_EQ(in_place.replace(new_content), "");
     ::close(new_content);
     EXPECT_TRUE(read_bytes(file) == bytes);
-    EXPECT_LT(in_place_room(file), 1 << 20);
+    EXPECT_LT(room_on_disk(file), 1 << 20);
 }
 
 // On a disk that fills up during the change, a sparse file is put back
@@ -332,14 +414,14 @@ TEST_F(InPlaceFiles, ASparseFileIsPutBackOnAFullDisk) {
         if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             ::mount("tmpfs", disk.c_str(), "tmpfs", 0, "size=1m") != 0)
             ::_exit(77);
-        write_in_place_sparse_file(file, std::string(512, 'h'), 600 << 10);
+        write_sparse_file(file, std::string(512, 'h'), 600 << 10);
         const std::string old_bytes = read_bytes(file);
         InPlaceFile in_place;
-        std::string answer = in_place.open(file, status(file));
+        std::string answer = open_in_place(in_place, file, status(file));
         if (answer.empty()) answer = in_place.replace(new_content);
         answer += read_bytes(file) == old_bytes ? "\nold" : "\nchanged";
         answer += in_place_copy_beside(file).empty() ? "\nno copy" : "\na copy";
-        answer += in_place_room(file) < (64 << 10) ? "\nsparse" : "\nfilled";
+        answer += room_on_disk(file) < (64 << 10) ? "\nsparse" : "\nfilled";
         ::_exit(::write(told[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size()) ? 0 : 1);
     });
     ::close(told[1]);

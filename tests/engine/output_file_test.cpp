@@ -16,10 +16,10 @@
 #include <sstream>
 #include <thread>
 
+#include "access_list.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "ended_process.h"
-#include "file_safety/creation_mode.h"
 #include "file_safety/file_hold.h"
 #include "file_safety/folder_sync.h"
 #include "file_safety/temporary_files.h"
@@ -162,10 +162,16 @@ TEST_F(OutputFiles, TextOutputsAreWrittenWholeToo) {
     EXPECT_EQ(get(path("t.txt")), "a\r\nb\r\n");
 }
 
+// A name that ends in a slash names a folder, as the system reads it: no
+// file is made of it. A link of one's own to a folder that is not there
+// names that folder, not the working folder.
 TEST_F(OutputFiles, RefusedNamesSayWhy) {
     put(path("ro.img"), "keep");
+    put(path("file.img"), "keep");
     ::chmod(path("ro.img").c_str(), 0444);
     fs::create_directories(path("folder"));
+    const std::string missing = "/nonexistent-" + std::to_string(::getpid());
+    fs::create_symlink(missing + "/o.img", path("x.img"));
     struct Case {
         std::string name;
         std::string message;
@@ -178,6 +184,11 @@ TEST_F(OutputFiles, RefusedNamesSayWhy) {
          "Unable to open file \"" + path("missing/dir/out.img") +
              "\": the temporary file beside it cannot be made in the folder " + path("missing/dir") +
              ": No such file or directory."},
+        {path("o.img/"), "Unable to open file \"" + path("o.img/") + "\": Is a directory."},
+        {path("file.img/"), "Unable to open file \"" + path("file.img/") + "\": Not a directory."},
+        {path("x.img"),
+         "Unable to open file \"" + path("x.img") + "\": the temporary file beside it cannot be made in the folder " +
+             missing + ": No such file or directory."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -188,6 +199,8 @@ TEST_F(OutputFiles, RefusedNamesSayWhy) {
         clear_dll_error();
     }
     EXPECT_EQ(get(path("ro.img")), "keep");
+    EXPECT_EQ(get(path("file.img")), "keep");
+    EXPECT_EQ(entries(), (std::vector<std::string>{"file.img", "folder", "ro.img", "x.img"}));
 }
 
 TEST_F(OutputFiles, AFailedRenameSetsTheErrorAndLeavesNoTemporaryFile) {
@@ -718,13 +731,12 @@ namespace {
 std::string output_file_messages;
 void record_output_file_message(const char *, const char *text) { output_file_messages += std::string(text) + "\n"; }
 
-// The owner's command that writes her file says in one line what another
-// user's stopped command left beside it: the copy of its old content that a
-// change in place keeps, its temporary files and its claim's, of processes
-// that no longer run, whether the command succeeds or fails. It removes
-// none of them. Her own files, another
-// user's files of a running process, a link, names that only look alike
-// are not counted.
+// The owner's command that writes her file says in one line what files of
+// other users lie beside it named as a copy of its old content (which a
+// change in place keeps) or as its temporary files and its claim's, of
+// processes that no longer run, whether the command succeeds or fails. It
+// removes none of them. Her own files, another user's files of a running
+// process, a link, names that only look alike are not counted.
 TEST_F(OutputFiles, AnotherUsersLeftoversAreToldInOneLine) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
     constexpr uid_t kOtherUser = 65534;
@@ -747,18 +759,18 @@ TEST_F(OutputFiles, AnotherUsersLeftoversAreToldInOneLine) {
         bool commits;  // or the command fails, and discards its output
         std::string told;
     };
-    const std::string copy_told = "h.img: nobody's stopped command left a copy of its old content beside it\n";
+    const std::string copy_told = "1 file of nobody's named as a copy of old content lies beside h.img\n";
     const Case cases[] = {
         {"a copy", {counted[0]}, true, copy_told},
         {"a copy, the command failing", {counted[0]}, false, copy_told},
         {"a copy and temporary files",
          counted,
          true,
-         "h.img: nobody's stopped command left 3 files beside it, 1 with its old content\n"},
+         "3 files of nobody's, 1 named as a copy of old content, lie beside h.img\n"},
         {"temporary files",
          {counted[1], counted[2]},
          true,
-         "h.img: nobody's stopped command left 2 hidden files beside it\n"},
+         "2 hidden files of nobody's named as temporaries lie beside h.img\n"},
         {"none", {}, true, ""},
     };
     for (const Case &c : cases) {
@@ -794,39 +806,47 @@ TEST_F(OutputFiles, AnotherUsersLeftoversAreToldInOneLine) {
     }
 }
 
-// A new output takes the mode that the umask leaves of 666, and reading the
-// umask does not change it: a file that another thread creates meanwhile
-// is masked as always.
-TEST_F(OutputFiles, ANewOutputTakesTheUmaskWhichStaysAsItIs) {
-    for (const mode_t mask : {mode_t{022}, mode_t{027}, mode_t{002}, mode_t{077}}) {
-        SCOPED_TRACE(mask);
-        const mode_t before = ::umask(mask);
-        EXPECT_EQ(creation_mode(), 0666 & ~mask);
+// A new output takes the mode that the system gives any new file in its
+// folder, as `touch` makes one: 666 less the umask, or what the folder's
+// default access list lets (which the umask does not narrow). So the group
+// of a shared folder whose default list lets it write may write the
+// engine's outputs there too.
+TEST_F(OutputFiles, ANewOutputTakesTheModeTheSystemGivesANewFile) {
+    const struct {
+        const char *label;
+        mode_t mask;
+        int group_rights;  // of the folder's default list; -1 for none
+        mode_t mode;
+    } cases[] = {
+        {"umask 022", 022, -1, 0644},
+        {"umask 027", 027, -1, 0640},
+        {"umask 002", 002, -1, 0664},
+        {"umask 077", 077, -1, 0600},
+        {"a default list letting the group write, umask 022", 022, 7, 0664},
+        {"a default list letting the group read, umask 002", 002, 5, 0644},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path folder = dir_ / "shared";
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        if (c.group_rights >= 0 && !give_default_list(folder.string(), 7, c.group_rights, 5))
+            GTEST_SKIP() << "the file system here keeps no access lists";
+        const mode_t before = ::umask(c.mask);
         OutputFile out;
-        ASSERT_TRUE(out.create(path("new.img"))) << dll_error_message();
-        ASSERT_TRUE(out.commit());
-        struct stat st {};
-        ASSERT_EQ(::stat(path("new.img").c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, 0666 & ~mask);
-        fs::remove(path("new.img"));
-
-        std::atomic<bool> done{false};
-        std::thread reader([&] {
-            while (!done.load()) (void)creation_mode();
-        });
-        bool unmasked = false;
-        for (int i = 0; i < 2000 && !unmasked; ++i) {
-            const int fd = ::open(path("other").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            ASSERT_GE(fd, 0);
-            struct stat made {};
-            unmasked = ::fstat(fd, &made) != 0 || (made.st_mode & 0777) != (0666 & ~mask);
-            ::close(fd);
-            ::unlink(path("other").c_str());
-        }
-        done = true;
-        reader.join();
+        const bool created = out.create((folder / "new.img").string());
+        const bool committed = created && out.commit();
+        const int touched = ::open((folder / "touched").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         ::umask(before);
-        EXPECT_FALSE(unmasked);
+        ASSERT_TRUE(committed) << dll_error_message();
+        ASSERT_GE(touched, 0);
+        struct stat made {};
+        struct stat by_touch {};
+        ASSERT_EQ(::stat((folder / "new.img").c_str(), &made), 0);
+        ASSERT_EQ(::fstat(touched, &by_touch), 0);
+        ::close(touched);
+        EXPECT_EQ(made.st_mode & 07777, c.mode);
+        EXPECT_EQ(made.st_mode & 07777, by_touch.st_mode & 07777);
     }
 }
 

@@ -2,6 +2,8 @@
 // error, never with a silent success, and leaves no output behind: neither
 // a partial file nor a temporary one.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
 
 #include "common/files.h"
 #include "grid_image.h"
@@ -69,7 +71,8 @@ TEST_F(RasterWriteFailure, AChangeInPlaceThatFailsLeavesTheFileAsItWas) {
         EXPECT_FALSE(run("P H E", path("new.img") + ", T, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0"));
     }
     EXPECT_EQ(entries(), (std::vector<std::string>{"d.img", "s.img"}));
-    // The copy of the file takes two writes, the change a third.
+    // The change's writes (the copy of the file it starts from is made
+    // beside it by the write itself, apart from the file's stream).
     const struct {
         const char *command;
         std::string params;
@@ -78,16 +81,33 @@ TEST_F(RasterWriteFailure, AChangeInPlaceThatFailsLeavesTheFileAsItWas) {
         {"P H C", path("d.img") + ", LOWER, 3"},
         {"P H E", path("d.img") + ", T, 0, 0, 1, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 255, 0, 1, 0, 0"},
     };
-    for (long n : {1L, 2L, 3L}) {
-        for (const auto &c : cases) {
-            SCOPED_TRACE(std::string(c.command) + " failing write " + std::to_string(n));
-            {
-                FailWritesFrom seam(n);
-                EXPECT_FALSE(run(c.command, c.params));
-            }
-            EXPECT_EQ(read_bytes(path("d.img")), kept);
-            EXPECT_EQ(entries(), (std::vector<std::string>{"d.img", "s.img"}));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " failing its first write");
+        {
+            FailWritesFrom seam(1);
+            EXPECT_FALSE(run(c.command, c.params));
         }
+        EXPECT_EQ(read_bytes(path("d.img")), kept);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"d.img", "s.img"}));
+    }
+    // The copy of the file that the change starts from cut short, here by a
+    // file-size limit below the file's size (which the write meets as it
+    // meets a full disk).
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.command) + " failing its copy of the file");
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit limited = before;
+        limited.rlim_cur = 50000;
+        const auto signal_before = ::signal(SIGXFSZ, SIG_IGN);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+        const bool ran = run(c.command, c.params);
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        ::signal(SIGXFSZ, signal_before);
+        EXPECT_FALSE(ran);
+        EXPECT_NE(error().find("File too large"), std::string::npos) << error();
+        EXPECT_EQ(read_bytes(path("d.img")), kept);
+        EXPECT_EQ(entries(), (std::vector<std::string>{"d.img", "s.img"}));
     }
 }
 

@@ -7,7 +7,9 @@
 // link writes the link's target.
 #include "core/save_file.h"
 
+#include "common/pending_error.h"
 #include "file_safety/folder_sync.h"
+#include "file_safety/output_file.h"
 #include "file_safety/resolved_name.h"
 
 #include "../../engine/access_list.h"
@@ -33,6 +35,7 @@
 #include <utility>
 #include <vector>
 
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -532,6 +535,55 @@ TEST(SaveFile, WhatIsNoClaimStopsTheSaveNamingIt) {
                              "it is a folder, not this program's claim: remove or rename it"));
     EXPECT_TRUE(QFileInfo(claim).isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("new.lst")));
+}
+
+// A new file takes one mode whoever makes it: a save of the main program,
+// an output of the engine and `touch` alike, the mode that the system
+// gives any new file in the folder (666 less the umask, or what the
+// folder's default access list lets, which the umask does not narrow).
+TEST(SaveFile, ANewFileTakesOneModeWhoeverMakesIt) {
+    const struct {
+        const char *label;
+        mode_t mask;
+        int groupRights;  // of the folder's default list; -1 for none
+        mode_t mode;
+    } cases[] = {
+        {"umask 022", 022, -1, 0644},
+        {"umask 002", 002, -1, 0664},
+        {"umask 077", 077, -1, 0600},
+        {"a default list letting the group write, umask 022", 022, 7, 0664},
+        {"a default list letting the group read, umask 002", 002, 5, 0644},
+        {"a default list letting the group nothing, umask 000", 000, 0, 0604},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath("shared");
+        ASSERT_TRUE(QDir().mkdir(folder));
+        if (c.groupRights >= 0 &&
+            !give_default_list(QFile::encodeName(folder).toStdString(), 7, static_cast<uint16_t>(c.groupRights), 5))
+            GTEST_SKIP() << "the file system here keeps no access lists";
+        const QByteArray output = QFile::encodeName(folder + "/output.img");
+        const QByteArray touched = QFile::encodeName(folder + "/touched");
+        const mode_t before = ::umask(c.mask);
+        QString error;
+        const bool saved = SaveFileWhole(folder + "/saved.lst", "new\r\n", &error);
+        engine::OutputFile out;
+        const bool written = out.create(output.toStdString()) && out.commit();
+        const int byTouch = ::open(touched.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        ::umask(before);
+        ASSERT_TRUE(saved) << qPrintable(error);
+        ASSERT_TRUE(written) << engine::dll_error_message();
+        ASSERT_GE(byTouch, 0);
+        ::close(byTouch);
+        const auto modeOf = [](const QByteArray &local) {
+            struct stat st {};
+            return ::stat(local.constData(), &st) == 0 ? st.st_mode & 07777 : mode_t(07777);
+        };
+        EXPECT_EQ(modeOf(QFile::encodeName(folder + "/saved.lst")), c.mode);
+        EXPECT_EQ(modeOf(output), c.mode);
+        EXPECT_EQ(modeOf(touched), c.mode);
+    }
 }
 
 }  // namespace

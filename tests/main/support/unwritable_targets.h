@@ -54,7 +54,7 @@ public:
         static const Target kTargets[] = {
             {"pipe.lst", "it is not a regular file"},
             {"null.lst", "it is not a regular file"},
-            {"folder.lst", "it is not a regular file"},
+            {"folder.lst", "Is a directory"},
             {"loop.lst", "symbolic links"},
             {"locked.lst", "it is read-only"},
         };
