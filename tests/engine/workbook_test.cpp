@@ -1098,6 +1098,66 @@ TEST_F(Workbooks, StoredValuesDroppedWhateverTheSpelling) {
     }
 }
 
+// Every cell of an array formula or a data table that reads a change
+// loses its stored value, as its first cell does (which holds the formula
+// and the range it fills; every other cell holds its part of the result
+// alone, of any type), and what reads one of its cells too; every cell of
+// one that reads nothing that changed keeps its own, and so does a value
+// beside or under a range. Ranges side by side, a range under others in
+// their columns, and cells without their reference are followed.
+TEST_F(Workbooks, EveryCellOfAnArrayFormulaOrADataTable) {
+    const struct {
+        int row;
+        const char *cell;  // the <c> element as stored
+        bool dropped;
+    } cases[] = {
+        {1, R"(<c r="B1"><f t="array" ref="B1:B3">Data!A1:A3*2</f><v>2</v></c>)", true},
+        {1, R"(<c r="C1"><f t="array" ref="C1:C3">Data!C1:C3*2</f><v>0</v></c>)", false},
+        {1, R"(<c r="D1"><f t="dataTable" ref="D1:D2" dt2D="0" dtr="0" r1="A1"/><v>1</v></c>)", true},
+        {1, R"(<c r="E1"><v>5</v></c>)", false},
+        {1, R"(<c r="F1"><f>B3+1</f><v>5</v></c>)", true},
+        {2, R"(<c r="B2"><v>4</v></c>)", true},
+        {2, R"(<c r="C2"><v>0</v></c>)", false},
+        {2, R"(<c r="D2" t="str"><v>x</v></c>)", true},
+        {2, R"(<c r="E2"><v>5</v></c>)", false},
+        {2, R"(<c r="F2"><f>C2+1</f><v>1</v></c>)", false},
+        {3, R"(<c r="B3" t="e"><v>#N/A</v></c>)", true},
+        {3, R"(<c><v>0</v></c>)", false},  // C3
+        {3, R"(<c r="D3"><v>9</v></c>)", false},
+        {5, R"(<c r="B5"><f t="array" ref="B5:C6">Data!A2*{1,2}</f><v>14</v></c>)", true},
+        {5, R"(<c><v>28</v></c>)", true},  // C5
+        {6, R"(<c r="B6" t="b"><v>1</v></c>)", true},
+        {6, R"(<c r="C6"><v>2</v></c>)", true},
+        {7, R"(<c r="B7"><v>3</v></c>)", false},
+    };
+    std::string before, after;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const bool opens = i == 0 || cases[i - 1].row != cases[i].row;
+        const bool closes = i + 1 == std::size(cases) || cases[i + 1].row != cases[i].row;
+        const std::string open = opens ? "<row r=\"" + std::to_string(cases[i].row) + "\">" : "";
+        const std::string close = closes ? "</row>" : "";
+        std::string cell = cases[i].cell;
+        before += open + cell + close;
+        if (cases[i].dropped) cell.erase(cell.find("<v>"), cell.find("</v>") + 4 - cell.find("<v>"));
+        after += open + cell + close;
+    }
+    WorkbookParts parts = one_sheet_workbook(
+        sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)"),
+        strings_xml({}),
+        kPlainStyles);
+    add_sheet(parts, "Reading", "sheet2.xml", sheet_xml("", before));
+    write_zip("in.xlsx", parts);
+
+    engine::WorkbookExtension extension;
+    std::string error;
+    ASSERT_TRUE(extension.open(path("in.xlsx"), error)) << error;
+    extension.sheet().set(1, 0, WorkbookCell::of_number(7));  // A2
+    std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+    ASSERT_TRUE(extension.write(out, 2, 1, error)) << error;
+    std::fclose(out);
+    EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", after));
+}
+
 // The sheets and the names the formulas of a workbook spell are found as
 // a spreadsheet program finds them: the sheet Kelvin of the letter K by
 // its spellings, the one of the Kelvin sign by its own; a name of a
