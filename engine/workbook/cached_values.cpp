@@ -21,22 +21,28 @@ namespace {
 constexpr std::size_t kLongestFormula = 1u << 16;
 
 // A formula of a worksheet: its cell, what it reads, the cells it fills
-// (an array formula's, a data table's), and its stored value.
+// (an array formula's, a data table's), and its stored value with those of
+// the other cells it fills.
 struct FoundFormula {
     std::size_t row = 0, column = 0;
     FormulaReferences reads;
     std::optional<CellRange> fills;
     std::optional<ElementPlace> value;
+    std::vector<ElementPlace> filled_values;
 };
 
 // The formulas of a worksheet: its own cells only (worksheet, sheetData,
 // row, c, then f and v, of the workbook's namespace), as the first sheet is
 // read. A cell without its reference follows the cell before it, a row
-// without its number the row before it.
+// without its number the row before it. An array formula or a data table
+// stands in its first cell, with the range it fills; each other cell of
+// the range holds its part of the result as a value alone (<c><v>), which
+// goes with the formula.
 class SheetFormulas : public XmlHandler {
 public:
-    // `left`: how many more formulas may be read; the formulas of the
-    // `skipped` cells are not read.
+    // `left`: how many more formulas, and values of the cells they fill,
+    // may be read; the formulas and values of the `skipped` cells are not
+    // read.
     SheetFormulas(const CellSet *skipped, std::size_t &left, std::vector<FoundFormula> &found)
         : skipped_(skipped), left_(left), found_(found) {}
 
@@ -82,6 +88,7 @@ public:
         if (name == "v" && value_) value_->end = event.end();
         if (name == "f") in_formula_ = false;
         if (name == "c" && formula_) finish_cell();
+        if (name == "c" && !formula_ && value_) filled_cell();
     }
 
     void text(std::string_view t) override {
@@ -93,15 +100,46 @@ private:
         std::size_t row, column;
         FormulaReferences reads;
     };
+    // A range an array formula or a data table fills, and its formula's
+    // place in found_.
+    struct Filled {
+        CellRange cells;
+        std::size_t formula;
+    };
 
-    void finish_cell() {
-        if (skipped_ && skipped_->contains({row_, column_})) return;
+    bool counted() {
         if (left_ == 0) {
             refusal = "its sheets hold more than " + std::to_string(kWorkbookCellsRead) + " formulas";
-            return;
+            return false;
         }
         --left_;
-        FoundFormula f{row_, column_, {}, fills_, value_};
+        return true;
+    }
+
+    // Ranges filled are kept by first column while the rows run through
+    // them; ranges do not overlap, so a new one ends those whose columns
+    // it shares (which lie above it).
+    void fill_from(const CellRange &cells, std::size_t formula) {
+        auto at = filled_.upper_bound(cells.first_column);
+        if (at != filled_.begin() && std::prev(at)->second.cells.last_column >= cells.first_column) --at;
+        while (at != filled_.end() && at->first <= cells.last_column) at = filled_.erase(at);
+        filled_.emplace(cells.first_column, Filled{cells, formula});
+    }
+
+    // A cell with a value and no formula: the value of a range filled goes
+    // with its formula.
+    void filled_cell() {
+        auto at = filled_.upper_bound(column_);
+        if (at == filled_.begin()) return;
+        const Filled &filled = std::prev(at)->second;
+        if (!filled.cells.holds(row_, column_) || (skipped_ && skipped_->contains({row_, column_})) || !counted())
+            return;
+        found_[filled.formula].filled_values.push_back(*value_);
+    }
+
+    void finish_cell() {
+        if ((skipped_ && skipped_->contains({row_, column_})) || !counted()) return;
+        FoundFormula f{row_, column_, {}, fills_, value_, {}};
         if (type_ == "dataTable") {
             // A data table reads its input cells and whatever its formulas read.
             f.reads.unknown = true;
@@ -127,6 +165,7 @@ private:
         } else {
             f.reads.unknown = true;  // its formula is not known
         }
+        if (fills_) fill_from(*fills_, found_.size());
         found_.push_back(std::move(f));
     }
 
@@ -141,6 +180,7 @@ private:
     std::optional<CellRange> fills_;         // an array formula's or a data table's cells
     std::optional<ElementPlace> value_;      // the cell's <v>
     std::map<std::string, Master> masters_;  // each shared formula's first cell
+    std::map<std::size_t, Filled> filled_;   // by first column
 };
 
 }  // namespace
@@ -152,6 +192,7 @@ bool drop_cached_values(ZipArchive &zip, const WorkbookLayout &layout, const Cel
     struct Value {
         std::size_t sheet;
         std::optional<ElementPlace> place;
+        std::vector<ElementPlace> filled;
     };
     std::vector<Value> values;  // of the formulas, in the order added
     std::vector<bool> utf8(layout.sheets.size(), true);
@@ -167,7 +208,7 @@ bool drop_cached_values(ZipArchive &zip, const WorkbookLayout &layout, const Cel
         if (parse_part(zip, part, handler, error) != Parsed::kRead) return false;
         utf8[s] = handler.utf8;
         for (FoundFormula &f : found) {
-            values.push_back({s, f.value});
+            values.push_back({s, f.value, std::move(f.filled_values)});
             graph.add({s, f.row, f.column, std::move(f.reads), f.fills});
         }
     }
@@ -184,9 +225,12 @@ bool drop_cached_values(ZipArchive &zip, const WorkbookLayout &layout, const Cel
     }
     const std::vector<bool> &stale = *found;
     std::map<std::size_t, std::vector<PartEdit>> dropped;  // by sheet
-    for (std::size_t i = 0; i < stale.size(); ++i)
-        if (stale[i] && values[i].place)
-            dropped[values[i].sheet].push_back({values[i].place->begin, values[i].place->end, ""});
+    for (std::size_t i = 0; i < stale.size(); ++i) {
+        if (!stale[i]) continue;
+        std::vector<ElementPlace> places = values[i].filled;
+        if (values[i].place) places.push_back(*values[i].place);
+        for (const ElementPlace &place : places) dropped[values[i].sheet].push_back({place.begin, place.end, ""});
+    }
     for (auto &[s, found] : dropped) {
         const std::string &part = layout.sheets[s].worksheet_part;
         if (!written_in_utf8(utf8[s], part, error)) return false;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "common/case_folding.h"
 #include "workbook/area_index.h"
+#include "workbook/spreadsheet_names.h"
 #include "workbook/workbook.h"
 
 namespace engine {
@@ -34,55 +34,90 @@ struct Edges {
 }  // namespace
 
 FormulaDependencies::FormulaDependencies(const std::vector<SheetEntry> &sheets,
-                                         const std::vector<std::pair<std::string, std::string>> &defined_names)
+                                         const std::vector<DefinedName> &defined_names)
     : sheet_count_(sheets.size()) {
-    for (std::size_t i = 0; i < sheets.size(); ++i) sheet_index_.emplace(case_folded(sheets[i].name), i);
-    // A name defined for several sheets is one node: it reads what any of
-    // its definitions reads.
-    for (const auto &[name, text] : defined_names)
-        name_index_.emplace(case_folded(name), static_cast<std::uint32_t>(name_index_.size()));
-    unknown_.assign(name_index_.size(), false);
-    for (const auto &[name, text] : defined_names)
-        resolve(formula_references(text), std::nullopt, name_index_.at(case_folded(name)));
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+        const auto [at, first] = sheet_index_.try_emplace(spreadsheet_name_key(sheets[i].name), SheetSpan{i, i});
+        at->second.last = i;
+        scope_of_.push_back(at->second.first);
+    }
+    // One node a name of a scope (a name of a sheet the workbook does not
+    // have counts as the workbook's), which reads what each of its
+    // definitions reads.
+    std::vector<std::uint32_t> nodes;
+    std::vector<std::optional<std::size_t>> scopes;
+    for (const DefinedName &name : defined_names) {
+        const std::optional<std::size_t> scope =
+            name.sheet && *name.sheet < sheet_count_ ? std::optional(scope_of_[*name.sheet]) : std::nullopt;
+        const auto [at, added] =
+            name_index_.try_emplace({scope.value_or(kWorkbookScope), spreadsheet_name_key(name.name)},
+                                    static_cast<std::uint32_t>(name_index_.size()));
+        nodes.push_back(at->second);
+        scopes.push_back(scope);
+    }
+    name_count_ = name_index_.size();
+    unknown_.assign(name_count_, false);
+    for (std::size_t n = 0; n < defined_names.size(); ++n)
+        resolve(formula_references(defined_names[n].text), std::nullopt, scopes[n], nodes[n]);
     unfollowed_names();
 }
 
+const FormulaDependencies::SheetSpan *FormulaDependencies::sheets_named(const std::string &name) const {
+    const auto found = sheet_index_.find(spreadsheet_name_key(name));
+    return found == sheet_index_.end() ? nullptr : &found->second;
+}
+
+void FormulaDependencies::use_names(const NameReference &reference, std::optional<std::size_t> scope,
+                                    std::uint32_t user) {
+    const std::string key = spreadsheet_name_key(reference.name);
+    const auto use = [&](std::size_t in) {
+        const auto found = name_index_.find({in, key});
+        if (found != name_index_.end()) uses_.push_back({found->second, user});
+        return found != name_index_.end();
+    };
+    if (reference.first_sheet.empty()) {
+        if (!scope || !use(*scope)) use(kWorkbookScope);
+        return;
+    }
+    const SheetSpan *first = sheets_named(reference.first_sheet);
+    const SheetSpan *last = reference.last_sheet == reference.first_sheet ? first : sheets_named(reference.last_sheet);
+    if (first) use(scope_of_[first->first]);
+    if (last && last != first) use(scope_of_[last->first]);
+}
+
 void FormulaDependencies::resolve(const FormulaReferences &references, std::optional<std::size_t> sheet,
-                                  std::uint32_t node) {
+                                  std::optional<std::size_t> scope, std::uint32_t node) {
     if (references.unknown) unknown_[node] = true;
     for (const ReferenceArea &area : references.areas) {
         if (sheet_count_ == 0) break;
-        Area resolved{0, sheet_count_ - 1, area.cells, node};
-        if (!area.first_sheet.empty()) {
-            const auto first = sheet_index_.find(area.first_sheet), last = sheet_index_.find(area.last_sheet);
-            if (first == sheet_index_.end() || last == sheet_index_.end()) continue;  // no sheet of this workbook
-            resolved.first_sheet = std::min(first->second, last->second);
-            resolved.last_sheet = std::max(first->second, last->second);
-        } else if (sheet) {
-            resolved.first_sheet = resolved.last_sheet = *sheet;
-        }
+        CellRange cells = area.cells;
         if (!sheet) {
             // A name's relative reference moves with the cell that uses it.
-            CellRange &c = resolved.cells;
-            if (!area.first_row_fixed || !area.last_row_fixed) c.first_row = 0, c.last_row = kWorkbookRows - 1;
+            if (!area.first_row_fixed || !area.last_row_fixed) cells.first_row = 0, cells.last_row = kWorkbookRows - 1;
             if (!area.first_column_fixed || !area.last_column_fixed)
-                c.first_column = 0, c.last_column = kWorkbookColumns - 1;
+                cells.first_column = 0, cells.last_column = kWorkbookColumns - 1;
         }
-        areas_.push_back(resolved);
+        if (area.first_sheet.empty()) {
+            // On the formula's sheet, or on any sheet that uses the name.
+            areas_.push_back({sheet.value_or(0), sheet.value_or(sheet_count_ - 1), cells, node});
+            continue;
+        }
+        const SheetSpan *first = sheets_named(area.first_sheet);
+        const SheetSpan *last = area.last_sheet == area.first_sheet ? first : sheets_named(area.last_sheet);
+        if (!first || !last) continue;  // no sheet of this workbook
+        areas_.push_back({std::min(first->first, last->first), std::max(first->last, last->last), cells, node});
     }
     // A name the workbook does not define reads nothing: the formula shows
     // an error.
     for (const auto *names : {&references.names, &references.cell_like_names})
-        for (const std::string &name : *names)
-            if (const auto found = name_index_.find(name); found != name_index_.end())
-                uses_.push_back({found->second, node});
+        for (const NameReference &name : *names) use_names(name, scope, node);
 }
 
 void FormulaDependencies::unfollowed_names() {
     // The names each name uses, and the longest chain of names from each
     // (itself counted), found depth first without recursion; a name met
     // again while it is being followed stands for itself.
-    const std::size_t names = name_index_.size();
+    const std::size_t names = name_count_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
     for (const Use &use : uses_)
         if (use.user < names) pairs.emplace_back(use.user, use.name);
@@ -120,9 +155,12 @@ void FormulaDependencies::unfollowed_names() {
 }
 
 void FormulaDependencies::add(FormulaCell formula) {
-    const auto node = static_cast<std::uint32_t>(name_index_.size() + formulas_.size());
+    const auto node = static_cast<std::uint32_t>(name_count_ + formulas_.size());
     unknown_.push_back(false);
-    resolve(formula.reads, formula.sheet, node);
+    resolve(formula.reads,
+            formula.sheet,
+            formula.sheet < sheet_count_ ? std::optional(scope_of_[formula.sheet]) : std::nullopt,
+            node);
     formulas_.push_back({formula.sheet, formula.row, formula.column, formula.fills});
 }
 
@@ -134,7 +172,7 @@ std::optional<std::vector<bool>> FormulaDependencies::readers(const SearchProgre
     work_ = 0;
     std::vector<bool> reads(formulas_.size(), false);
     if (changes_.empty()) return reads;
-    const std::size_t names = name_index_.size(), nodes = names + formulas_.size();
+    const std::size_t names = name_count_, nodes = names + formulas_.size();
     const std::size_t total = areas_.size() + nodes;
     std::size_t done = 0, reported = 0;
     const auto stop = [&] {

@@ -10,6 +10,20 @@
 // nothing. An array formula that reads a change changes every cell it
 // fills.
 //
+// Sheets and names are found as a spreadsheet program finds them
+// (spreadsheet_names.h), each by its own spelling: two sheets that the
+// program keeps apart (Kelvin with the letter K and with the Kelvin sign)
+// stay apart. A name is looked up in a scope: a name that a formula uses
+// unqualified is that of its sheet's scope, or else the workbook's; one
+// used in a name's definition that of the name's own scope (a sheet's,
+// or else the workbook's; the workbook's alone for a name of the
+// workbook's); Data!zones is the name of the sheet Data's scope alone.
+// Where the program would take two names as one, so does the search,
+// reading both: two sheets of one name in capitals (a workbook may hold
+// them, as another writer made it) are read as a range of sheets from the
+// first to the last, their scopes are one, and the definitions of one
+// name in one scope are one name, which reads what any of them reads.
+//
 // The search is one pass over a worklist: what every formula and name
 // reads is indexed by sheet, rows and columns (area_index.h), and each
 // changed cell, and each formula found, takes its readers out of the
@@ -53,8 +67,7 @@ using SearchProgress = std::function<bool(std::size_t done, std::size_t total)>;
 
 class FormulaDependencies {
 public:
-    FormulaDependencies(const std::vector<SheetEntry> &sheets,
-                        const std::vector<std::pair<std::string, std::string>> &defined_names);
+    FormulaDependencies(const std::vector<SheetEntry> &sheets, const std::vector<DefinedName> &defined_names);
 
     void add(FormulaCell formula);
     // A cell whose value changed.
@@ -82,20 +95,36 @@ private:
     struct Use {
         std::uint32_t name, user;
     };
+    // The sheets of one key (spreadsheet_names.h): the first and the last
+    // of them in the list of sheets.
+    struct SheetSpan {
+        std::size_t first, last;
+    };
 
     // Indexes what the references read, for `node`, from a formula of the
     // sheet (none for a defined name, whose unqualified references may
-    // stand on any sheet).
-    void resolve(const FormulaReferences &references, std::optional<std::size_t> sheet, std::uint32_t node);
+    // stand on any sheet), its unqualified names looked up in the scope of
+    // the sheet `scope` (none: the workbook's).
+    void resolve(const FormulaReferences &references, std::optional<std::size_t> sheet,
+                 std::optional<std::size_t> scope, std::uint32_t node);
+    // The sheets a sheet's name names (none when the workbook has none of
+    // that name).
+    const SheetSpan *sheets_named(const std::string &name) const;
+    // Adds to the uses the names that `user` reaches by `reference`,
+    // written in the scope of the sheet `scope` (none: the workbook's).
+    void use_names(const NameReference &reference, std::optional<std::size_t> scope, std::uint32_t user);
     // Marks as reading anything the names that stand for themselves or
     // nest deeper than kNameDepth.
     void unfollowed_names();
 
-    // Sheet names and defined names case-folded (common/case_folding.h), as
-    // a spreadsheet program compares them.
-    std::map<std::string, std::size_t> sheet_index_;  // by name
-    std::size_t sheet_count_ = 0;
-    std::map<std::string, std::uint32_t> name_index_;  // a name: its node
+    // Sheets by their keys, and each sheet's scope: the first sheet of its
+    // key (or kWorkbookScope for the workbook's).
+    static constexpr std::size_t kWorkbookScope = SIZE_MAX;
+    std::map<std::string, SheetSpan> sheet_index_;
+    std::vector<std::size_t> scope_of_;
+    // The defined names by scope and key: a node each, the first nodes.
+    std::size_t sheet_count_ = 0, name_count_ = 0;
+    std::map<std::pair<std::size_t, std::string>, std::uint32_t> name_index_;
     std::vector<Area> areas_;
     std::vector<Use> uses_;
     std::vector<bool> unknown_;  // per node: reads anything

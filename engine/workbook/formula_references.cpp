@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cctype>
 
-#include "common/case_folding.h"
 #include "common/text.h"
 #include "workbook/workbook.h"
 
@@ -170,9 +169,9 @@ private:
         }
         const std::size_t colon = name.find(':');
         if (colon == std::string::npos)
-            qualified(case_folded(name), case_folded(name));
+            qualified(name, name);
         else
-            qualified(case_folded(name.substr(0, colon)), case_folded(name.substr(colon + 1)));
+            qualified(name.substr(0, colon), name.substr(colon + 1));
     }
 
     void word() {
@@ -195,20 +194,20 @@ private:
             // may move its cells (OFFSET) by what it reads, so the word is
             // kept as a name it may be.
             if (!unfollowed && after != end && !prefixed && !std::isdigit(static_cast<unsigned char>(w.front())))
-                out_.names.push_back(case_folded(w));
+                out_.names.push_back({"", "", std::string(w)});
             at_ = after;
             return;
         }
         if (end < s_.size() && s_[end] == '!') {
             at_ = end + 1;
-            qualified(case_folded(w), case_folded(w));
+            qualified(std::string(w), std::string(w));
             return;
         }
         if (end < s_.size() && s_[end] == ':') {
             // First:Last!C2, a range of sheets.
             const std::size_t last_end = word_end(s_, end + 1);
             if (last_end > end + 1 && last_end < s_.size() && s_[last_end] == '!') {
-                const std::string first = case_folded(w), last = case_folded(s_.substr(end + 1, last_end - end - 1));
+                const std::string first(w), last(s_.substr(end + 1, last_end - end - 1));
                 at_ = last_end + 1;
                 qualified(first, last);
                 return;
@@ -244,28 +243,28 @@ private:
             if (b.kind == a.kind) {
                 out_.areas.push_back(area_of(a, b, first, last));
                 at_ = second_end;
-                cell_like_name(a, w);
-                cell_like_name(b, second);
+                cell_like_name(a, w, first, last);
+                cell_like_name(b, second, first, last);
             }
             return;  // else the colon is read as an operator
         }
         if (a.kind == End::Kind::kCell) {
             out_.areas.push_back(area_of(a, a, first, last));
-            cell_like_name(a, w);
+            cell_like_name(a, w, first, last);
             return;
         }
         if (w.empty() || std::isdigit(static_cast<unsigned char>(w.front())) || w.front() == '$' || w.front() == '.')
             return;  // a number
-        std::string name = case_folded(w);
-        if (name != "true" && name != "false") out_.names.push_back(std::move(name));
+        const std::string upper = upper_ascii(w);
+        if (upper != "TRUE" && upper != "FALSE") out_.names.push_back({first, last, std::string(w)});
     }
 
     // A cell written without "$" (tot2, XFD1) may also be a defined name
     // of that spelling: a workbook's writer may give a name the form of a
     // cell, and a spreadsheet program keeps it.
-    void cell_like_name(const End &e, std::string_view w) {
+    void cell_like_name(const End &e, std::string_view w, const std::string &first, const std::string &last) {
         if (e.kind == End::Kind::kCell && w.find('$') == std::string_view::npos)
-            out_.cell_like_names.push_back(case_folded(w));
+            out_.cell_like_names.push_back({first, last, std::string(w)});
     }
 
     std::string_view s_;

@@ -81,13 +81,19 @@ struct SheetEntry {
     bool hidden = false;
 };
 
+// A defined name of the workbook part: its name, what it stands for
+// ("Data!$A$2:$A$3"), and the sheet whose scope it belongs to (its place in
+// the workbook's list of sheets; none for the workbook's own names).
+struct DefinedName {
+    std::string name, text;
+    std::optional<std::size_t> sheet = std::nullopt;
+};
+
 struct WorkbookLayout {
     std::string path;  // the workbook's file, as the caller named it
     std::unique_ptr<ZipArchive> zip;
-    std::vector<SheetEntry> sheets;  // in the workbook's order
-    // The defined names of the workbook part: each name and what it stands
-    // for ("Data!$A$2:$A$3").
-    std::vector<std::pair<std::string, std::string>> defined_names;
+    std::vector<SheetEntry> sheets;          // in the workbook's order
+    std::vector<DefinedName> defined_names;  // in the workbook part's order
     std::string workbook_part, workbook_rels, styles_part, calc_chain_part;
     std::optional<ElementPlace> calc_chain_relationship;  // in workbook_rels
     std::string workbook_prefix;

@@ -128,7 +128,9 @@ bool read_workbook_part(ZipArchive &zip, WorkbookLayout &layout, std::vector<Lis
                     return;
                 }
                 const char *defined = attribute(a, "name");
-                layout->defined_names.push_back({defined ? defined : "", ""});
+                std::size_t sheet = 0;
+                layout->defined_names.push_back({defined ? defined : "", "", std::nullopt});
+                if (read_count(attribute(a, "localSheetId"), sheet)) layout->defined_names.back().sheet = sheet;
                 in_name = true;
             }
             if (name != "sheet") return;
@@ -147,7 +149,7 @@ bool read_workbook_part(ZipArchive &zip, WorkbookLayout &layout, std::vector<Lis
                 refusal = budget->texts_passed() + " (its part " + layout->workbook_part + ")";
                 return;
             }
-            layout->defined_names.back().second += t;
+            layout->defined_names.back().text += t;
         }
         void end(std::string_view name) override {
             in_name = false;

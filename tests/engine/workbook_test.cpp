@@ -15,7 +15,6 @@
 #include <optional>
 
 #include "child_as_user.h"
-#include "common/case_folding.h"
 #include "common/runaway.h"
 #include "orb_fixture.h"
 #include "workbook/formula_dependencies.h"
@@ -565,64 +564,70 @@ TEST_F(Workbooks, AProtectedSheetKeepsItsLockedCells) {
 
 // What a formula reads: cells, ranges, whole columns and rows, on its own
 // sheet or others (quoted, a quote doubled, a range of sheets), defined
-// names, the names of sheets and defined names with the case of every
-// letter folded; texts in quotes and error values read nothing; what
+// names (of a sheet's scope after its name), the names of sheets and
+// defined names as written, of any script; texts in quotes and error
+// values read nothing; what
 // cannot be followed (INDIRECT, OFFSET, another workbook, a table's
 // columns, a range operator that joins no two cells) makes it read
 // anything ("?"), its function's name written before "(" or blanks and
 // then "(".
 TEST(FormulaReferences, WhatAFormulaReads) {
-    const auto described = [](const engine::FormulaReferences &r) {
+    const auto sheets = [](const std::string &first, const std::string &last) {
+        return first.empty() ? "" : first + (last != first ? ":" + last : "") + "!";
+    };
+    const auto described = [&](const engine::FormulaReferences &r) {
         std::string text;
-        for (const engine::ReferenceArea &a : r.areas) {
-            if (!text.empty()) text += " ";
-            if (!a.first_sheet.empty())
-                text += a.first_sheet + (a.last_sheet != a.first_sheet ? ":" + a.last_sheet : "") + "!";
-            text += a.cells.text();
-        }
-        for (const std::string &name : r.names) text += (text.empty() ? "" : " ") + name;
+        for (const engine::ReferenceArea &a : r.areas)
+            text += (text.empty() ? "" : " ") + sheets(a.first_sheet, a.last_sheet) + a.cells.text();
+        for (const engine::NameReference &name : r.names)
+            text += (text.empty() ? "" : " ") + sheets(name.first_sheet, name.last_sheet) + name.name;
         return r.unknown ? text + " ?" : text;
     };
     const struct {
         const char *formula, *reads;
     } cases[] = {
-        {"SUM(Data!C2:C9)", "data!C2:C9"},
+        {"SUM(Data!C2:C9)", "Data!C2:C9"},
         {"data!$c$2*2", "data!C2"},
-        {"'My Data'!B3+'It''s'!A1", "my data!B3 it's!A1"},
-        {"SUM(First:Last!C2)", "first:last!C2"},
-        {"SUM('First:Last'!C2:D3)", "first:last!C2:D3"},
+        {"'My Data'!B3+'It''s'!A1", "My Data!B3 It's!A1"},
+        {"SUM(First:Last!C2)", "First:Last!C2"},
+        {"SUM('First:Last'!C2:D3)", "First:Last!C2:D3"},
         {"SUM(C:C)+SUM($2:$3)", "C1:C1048576 A2:XFD3"},
         {"B5:A1", "A1:B5"},
-        {"SUM(zones)*Data!total", "zones total"},
+        {"SUM(zones)*Data!total+'My Data'!Zones", "zones Data!total My Data!Zones"},
         {"IF(A1>0,\"B2 and Data!C3\",1.5E+3)", "A1"},
         {"LOG10(100)+LOG10", "LOG10"},
         {"TRUE+FALSE+true+#N/A+Data!#REF!", ""},
         {"_xlfn.IFS(A1,B1)", "A1 B1"},
         {"INDIRECT(\"Da\"&\"ta!C2\")", " ?"},
         {"_xlfn.SINGLE(OFFSET(A1,1,1))", "A1 ?"},
-        {"[1]Data!C2", "data!C2 ?"},
+        {"[1]Data!C2", "Data!C2 ?"},
         {"'[1]Data'!C2", " ?"},
-        {"SUM(Table1[Total])", "table1 total ?"},
+        {"SUM(Table1[Total])", "Table1 Total ?"},
         {"SUM(A1:zones)", "zones ?"},
         {"1+1", ""},
-        // Sheet names and defined names in other letter cases.
-        {"SUM('ÉTÉ 2026'!E2:E13)+'été 2026'!A1", "été 2026!E2:E13 été 2026!A1"},
-        {"ZONÉS!E3+Zonés:ÉTÉ!B1", "zonés!E3 zonés:été!B1"},
-        {"DÉBIT*1+Débit+ΣΎΝΟΛΟ+Итог", "débit débit σύνολο итог"},
-        {"'ΣΕΛΊΔΑ'!A1+'Straße'!A2+'STRAẞE'!A3", "σελίδα!A1 straße!A2 straße!A3"},
+        // Sheet names and defined names of other scripts, in other letter
+        // cases.
+        {"SUM('ÉTÉ 2026'!E2:E13)+'été 2026'!A1", "ÉTÉ 2026!E2:E13 été 2026!A1"},
+        {"ZONÉS!E3+Zonés:ÉTÉ!B1", "ZONÉS!E3 Zonés:ÉTÉ!B1"},
+        {"DÉBIT*1+Débit+ΣΎΝΟΛΟ+Итог+sıcaklık", "DÉBIT Débit ΣΎΝΟΛΟ Итог sıcaklık"},
+        {"'ΣΕΛΊΔΑ'!A1+'Straße'!A2+'STRAẞE'!A3+'Işık'!A4", "ΣΕΛΊΔΑ!A1 Straße!A2 STRAẞE!A3 Işık!A4"},
         // A function's name, blanks, then its "(".
         {"INDIRECT (\"Stats!E2\")*1", " ?"},
-        {"OFFSET (Stats!A1,1,4)*1", "stats!A1 ?"},
+        {"OFFSET (Stats!A1,1,4)*1", "Stats!A1 ?"},
         {"SUM(_xlfn.SINGLE\n(OFFSET  (A1,1,4,12,1)))", "A1 ?"},
         {"indirect\r\n(\"A1\")", " ?"},
-        {"SUM (Stats!E2:E13)+LOG10 (A1)", "stats!E2:E13 A1 sum log10"},
-        {"tot2 (A1:B3)+Data!zones (A2)", "A1:B3 A2 tot2 zones"},
-        {"INDIRECT_X (A1)+OFFSETS(A2)", "A1 A2 indirect_x"},
+        {"SUM (Stats!E2:E13)+LOG10 (A1)", "Stats!E2:E13 A1 SUM LOG10"},
+        {"tot2 (A1:B3)+Data!zones (A2)", "A1:B3 A2 tot2 Data!zones"},
+        {"INDIRECT_X (A1)+OFFSETS(A2)", "A1 A2 INDIRECT_X"},
     };
     for (const auto &c : cases) EXPECT_EQ(described(engine::formula_references(c.formula)), c.reads) << c.formula;
-    // A cell written without "$" may also be a defined name of its spelling.
-    EXPECT_EQ(engine::formula_references("tot2+Data!$A$1+SUM(dek1:xfd1)+$B2+'My Data'!RNG2").cell_like_names,
-              (std::vector<std::string>{"tot2", "dek1", "xfd1", "rng2"}));
+    // A cell written without "$" may also be a defined name of its
+    // spelling, of the scope of the sheet written before it.
+    std::string cell_like;
+    for (const engine::NameReference &name :
+         engine::formula_references("tot2+Data!$A$1+SUM(dek1:xfd1)+$B2+'My Data'!RNG2").cell_like_names)
+        cell_like += sheets(name.first_sheet, name.last_sheet) + name.name + " ";
+    EXPECT_EQ(cell_like, "tot2 dek1 xfd1 My Data!RNG2 ");
 }
 
 // A shared formula's other cells read its references moved as far as they
@@ -635,52 +640,6 @@ TEST(FormulaReferences, MovedForASharedFormula) {
     EXPECT_EQ(r.areas[0].shifted(-5, -5).cells.text(), "A1");  // kept within the sheet
 }
 
-// Letter case folded as sheet names and defined names are compared: every
-// letter of every script, one character to one (ß and ẞ fold to ß, not to
-// "ss"; İ, whose folding is two characters, stays), characters of 1 to 4
-// bytes folding to characters of other lengths; a byte that begins no
-// well-formed character is kept as it is.
-TEST(CaseFolding, EveryLetterFoldsToOneCharacter) {
-    const struct {
-        const char *text, *folded;
-    } cases[] = {
-        {"Été 2026", "été 2026"},
-        {"ÉTÉ 2026", "été 2026"},
-        {"DÉBIT", "débit"},
-        {"ZONéS", "zonés"},
-        {"ÀÖØÞ", "àöøþ"},
-        {"×÷", "×÷"},
-        {"ĀĮĲŶŸŹŽ", "āįĳŷÿźž"},
-        {"ſ", "s"},
-        {"ΣΎΝΟΛΟ ΣΕΛΊΔΑ σελίδας", "σύνολο σελίδα σελίδασ"},
-        {"ИТОГ Ёж", "итог ёж"},
-        {"ԱՐԵՎ", "արեվ"},
-        {"ႠႡ", "ⴀⴁ"},
-        {"ᲐᲑ", "აბ"},
-        {"Straße STRAẞE", "straße straße"},
-        {"İı", "İı"},
-        {"K Å Ω \u212A\u212B\u2126", "k å ω kåω"},  // the Kelvin, Ångström and Ohm signs too
-        {"ＡＢＣ", "ａｂｃ"},
-        {"Ⓐ Ⅻ", "ⓐ ⅻ"},
-        {"𐐀𐐧 𞤀", "𐐨𐑏 𞤢"},
-        {"数据 データ", "数据 データ"},
-        {"A\xC3", "a\xC3"},
-        {"\xC3(B", "\xC3(b"},
-        {"\xC0\x81\xE0\x80\x80", "\xC0\x81\xE0\x80\x80"},
-        {"\xED\xA0\x80\xF4\x90\x80\x80\xFF", "\xED\xA0\x80\xF4\x90\x80\x80\xFF"},
-        {"", ""},
-    };
-    for (const auto &c : cases) EXPECT_EQ(engine::case_folded(std::string_view(c.text)), c.folded) << c.text;
-    // Folding twice folds no further, and a code point beyond the table's
-    // letters folds to itself.
-    for (std::uint32_t code = 0; code < 0x110000; ++code) {
-        const std::uint32_t once = engine::case_folded(code);
-        ASSERT_EQ(engine::case_folded(once), once) << code;
-    }
-    EXPECT_EQ(engine::case_folded(std::uint32_t{0x1E9E}), 0xDFu);
-    EXPECT_EQ(engine::case_folded(std::uint32_t{0x10FFFF}), 0x10FFFFu);
-}
-
 // Which formulas read a changed cell: directly, through other formulas on
 // any sheet (in any order), through defined names (a name through
 // another), through a range of sheets that spans the cell's, through an
@@ -688,13 +647,14 @@ TEST(CaseFolding, EveryLetterFoldsToOneCharacter) {
 // other formula reads nothing that changed.
 TEST(FormulaDependencies, FormulasThatReadAChange) {
     const std::vector<engine::SheetEntry> sheets = {{"First", ""}, {"Data", ""}, {"Last", ""}, {"Far", ""}};
-    const std::vector<std::pair<std::string, std::string>> names = {{"zones", "Data!$A$2:$A$3"},
-                                                                    {"twice", "zones*2"},
-                                                                    {"elsewhere", "Far!$A$9"},
-                                                                    {"fixed", "Data!$A$1"},
-                                                                    {"relative", "Data!B1"},
-                                                                    {"loop", "loop+1"},
-                                                                    {"tot2", "SUM(Data!$A$2:$A$3)"}};
+    const std::vector<engine::DefinedName> names = {{"zones", "Data!$A$2:$A$3"},
+                                                    {"twice", "zones*2"},
+                                                    {"elsewhere", "Far!$A$9"},
+                                                    {"fixed", "Data!$A$1"},
+                                                    {"relative", "Data!B1"},
+                                                    {"loop", "loop+1"},
+                                                    {"tot2", "SUM(Data!$A$2:$A$3)"},
+                                                    {"rng9", "Data!$A$2", 3}};
     struct Formula {
         std::size_t sheet;
         const char *cell, *text;
@@ -725,11 +685,13 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
           {0, "B5", "SUM(First:Last!Z1)", false}}},
         {"a name spelled like a cell reads as both",
          {{0, "C1", "tot2*2", true},
-          {2, "C1", "First!tot2", true},
+          {2, "C1", "First!tot2", false},  // the cell, or a name of First's scope: neither there
           {0, "C2", "rng2+Far!xfd1", false},
           {3, "TOT2", "Data!A2", true},
           {0, "C3", "Far!$TOT$2", true},
-          {0, "C4", "$TOT$2", false}}},
+          {0, "C4", "$TOT$2", false},
+          {2, "C5", "Far!rng9*1", true},
+          {2, "C6", "rng9*1", false}}},
         {"a range of sheets",
          {{3, "A1", "SUM(First:Last!A2)", true},
           {3, "A2", "SUM(Last:Far!A2)", false},
@@ -768,10 +730,9 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
     }
     // A chain of names deeper than any workbook nests them counts as reading
     // anything, rather than being followed name by name.
-    std::vector<std::pair<std::string, std::string>> chain;
+    std::vector<engine::DefinedName> chain;
     for (int i = 0; i < 10000; ++i)
-        chain.emplace_back(std::string("n_").append(std::to_string(i)),
-                           std::string("n_").append(std::to_string(i + 1)));
+        chain.push_back({std::string("n_").append(std::to_string(i)), std::string("n_").append(std::to_string(i + 1))});
     engine::FormulaDependencies deep(sheets, chain);
     deep.add({.sheet = 0, .row = 0, .column = 0, .reads = engine::formula_references("n_0"), .fills = {}});
     deep.add({.sheet = 0, .row = 1, .column = 0, .reads = engine::formula_references("n_9999"), .fills = {}});
@@ -789,10 +750,10 @@ TEST(FormulaDependencies, FormulasThatReadAChange) {
 // no sheet or name of the workbook and reads nothing.
 TEST(FormulaDependencies, SheetsAndNamesInOtherLetterCases) {
     const std::vector<engine::SheetEntry> sheets = {{"Été 2026", ""}, {"Σύνολα", ""}, {"Straße", ""}, {"Итог", ""}};
-    const std::vector<std::pair<std::string, std::string>> names = {{"Débit", "SUM('ÉTÉ 2026'!$E$2:$E$13)"},
-                                                                    {"Ἀρχή", "ΣΎΝΟΛΑ!$A$1"},
-                                                                    {"Tot2", "итог!$B$1"},
-                                                                    {"Zéro", "'été 2026'!$A$1"}};
+    const std::vector<engine::DefinedName> names = {{"Débit", "SUM('ÉTÉ 2026'!$E$2:$E$13)"},
+                                                    {"Ἀρχή", "ΣΎΝΟΛΑ!$A$1"},
+                                                    {"Tot2", "итог!$B$1"},
+                                                    {"Zéro", "'été 2026'!$A$1"}};
     // Formulas that read the change, or not, whatever is tested: Σύνολα!A1,
     // Straße!A1 and Итог!B1 read it, Итог!A2 does not.
     const struct {
@@ -835,6 +796,101 @@ TEST(FormulaDependencies, SheetsAndNamesInOtherLetterCases) {
         graph.change(0, 1, 4);  // 'Été 2026'!E2
         EXPECT_EQ(graph.readers().value(), (std::vector<bool>{true, true, true, false, c.reads})) << c.text;
     }
+}
+
+// Sheets and names found as a spreadsheet program finds them: each sheet
+// by its own spelling (Kelvin with the letter K and with the Kelvin sign
+// are two sheets), every sheet that a spelling names (a workbook may hold
+// two that the program takes as one, Straße and STRAẞE: both are read); a
+// name in its scope (as LibreOffice finds it): unqualified in a formula,
+// that of the formula's sheet or else the workbook's; in a name's
+// definition, that of the name's scope (the workbook's alone for a name of
+// the workbook's); after a sheet's name, that of the sheet's scope alone.
+// A name of a sheet the workbook does not have (which LibreOffice refuses
+// to open) counts as the workbook's.
+TEST(FormulaDependencies, SheetsAndNamesOfEachSpellingAndScope) {
+    const std::vector<engine::SheetEntry> sheets = {
+        {"Stats", ""}, {"Kelvin", ""}, {"\u212Aelvin", ""}, {"Straße", ""}, {"STRAẞE", ""}, {"A", ""}, {"B", ""}};
+    constexpr std::size_t kA = 5, kB = 6;
+    // Stats!A1 changes; Stats!B1 and Stats!C1 do not.
+    const std::vector<engine::DefinedName> names = {{"N", "Stats!$A$1"},
+                                                    {"n", "Stats!$B$1", kA},
+                                                    {"N", "Stats!$C$1", kB},
+                                                    {"G", "N*10"},
+                                                    {"LA", "N*100", kA},
+                                                    {"LB", "A!N*100", kB},
+                                                    {"OnlyA", "Stats!$A$1", kA},
+                                                    {"Far", "Stats!$A$1", 99}};  // of a sheet not there
+    // Formulas that read the change, or not, whatever is tested.
+    const struct {
+        std::size_t sheet;
+        const char *text;
+    } fixed[] = {{1, "Stats!A1"}, {2, "Stats!B1"}, {3, "Stats!B1"}, {4, "Stats!A1"}};
+    const struct {
+        std::size_t sheet;
+        const char *text;
+        bool reads;
+    } cases[] = {
+        {0, "'Kelvin'!A1*1", true},
+        {0, "'kelvin'!A1+'KELVIN'!A1", true},
+        {0, "'\u212Aelvin'!A1*1", false},
+        {0, "'\u212AELVIN'!A1*1", false},
+        {0, "'straße'!A1*1", true},
+        {0, "'STRASSE'!A1*1", false},
+        {0, "SUM('\u212Aelvin:Straße'!A1)", true},  // up to both sheets Straße
+        {0, "SUM('\u212Aelvin:Straße'!B1)", false},
+        {0, "N*1", true},
+        {kA, "N*1", false},
+        {kA, "a!n+b!N", false},
+        {kB, "n*1", false},
+        {0, "A!N*1", false},
+        {0, "Stats!N*1", false},
+        {kA, "G*1", true},
+        {kA, "LA*1", false},
+        {kB, "LA*1", false},
+        {kB, "LB+A!LA", false},
+        {kA, "OnlyA*1", true},
+        {kB, "OnlyA*1", false},
+        {kB, "A!OnlyA*1", true},
+        {0, "Far*1", true},  // read as the workbook's
+    };
+    for (const auto &c : cases) {
+        engine::FormulaDependencies graph(sheets, names);
+        for (const auto &f : fixed)
+            graph.add(
+                {.sheet = f.sheet, .row = 0, .column = 0, .reads = engine::formula_references(f.text), .fills = {}});
+        graph.add({.sheet = c.sheet, .row = 8, .column = 25, .reads = engine::formula_references(c.text), .fills = {}});
+        graph.change(0, 0, 0);  // Stats!A1
+        EXPECT_EQ(graph.readers().value(), (std::vector<bool>{true, false, false, true, c.reads}))
+            << c.sheet << ": " << c.text;
+    }
+}
+
+// Sheets and names that the program takes as one are searched as one: in
+// a workbook of 2,000 sheets of one name in capitals, each of which, like
+// the workbook, defines one name 2,000 times over, what 2,000 formulas
+// that name those sheets and names read is found with work that grows with
+// the formulas, not with the formulas times the sheets or the definitions.
+TEST(FormulaDependencies, SheetsAndNamesTakenAsOneAreSearchedAsOne) {
+    constexpr std::size_t kMany = 2000;
+    std::vector<engine::SheetEntry> sheets = {{"Stats", ""}};
+    std::vector<engine::DefinedName> names;
+    for (std::size_t i = 0; i < kMany; ++i) {
+        sheets.push_back({i % 2 ? "STRAẞE" : "Straße", ""});
+        names.push_back({i % 2 ? "total" : "TOTAL", "Stats!$A$1"});
+        names.push_back({"Total", "Stats!$B$1", i + 1});
+    }
+    engine::FormulaDependencies graph(sheets, names);
+    for (std::size_t i = 0; i < kMany; ++i)
+        graph.add({.sheet = i + 1,
+                   .row = 0,
+                   .column = 0,
+                   .reads = engine::formula_references("'straße'!A2+Straße!Total+Stats!Total+Total"),
+                   .fills = {}});
+    graph.change(0, 0, 1);  // Stats!B1
+    const std::vector<bool> reads = graph.readers().value();
+    EXPECT_EQ(std::count(reads.begin(), reads.end(), true), static_cast<std::ptrdiff_t>(kMany));
+    EXPECT_LT(graph.work(), 50 * kMany);
 }
 
 // A chain that goes back and forth between two sheets (P!A1 reads the
@@ -1039,6 +1095,124 @@ TEST_F(Workbooks, StoredValuesDroppedWhateverTheSpelling) {
         ASSERT_NE(cell, std::string::npos) << cases[i].formula;
         const std::string element = after.substr(cell, after.find("</c>", cell) - cell);
         EXPECT_EQ(element.find("<v>") == std::string::npos, cases[i].dropped) << cases[i].formula;
+    }
+}
+
+// Every cell of an array formula or a data table that reads a change
+// loses its stored value, as its first cell does (which holds the formula
+// and the range it fills; every other cell holds its part of the result
+// alone, of any type), and what reads one of its cells too; every cell of
+// one that reads nothing that changed keeps its own, and so does a value
+// beside or under a range. Ranges side by side, a range under others in
+// their columns, and cells without their reference are followed.
+TEST_F(Workbooks, EveryCellOfAnArrayFormulaOrADataTable) {
+    const struct {
+        int row;
+        const char *cell;  // the <c> element as stored
+        bool dropped;
+    } cases[] = {
+        {1, R"(<c r="B1"><f t="array" ref="B1:B3">Data!A1:A3*2</f><v>2</v></c>)", true},
+        {1, R"(<c r="C1"><f t="array" ref="C1:C3">Data!C1:C3*2</f><v>0</v></c>)", false},
+        {1, R"(<c r="D1"><f t="dataTable" ref="D1:D2" dt2D="0" dtr="0" r1="A1"/><v>1</v></c>)", true},
+        {1, R"(<c r="E1"><v>5</v></c>)", false},
+        {1, R"(<c r="F1"><f>B3+1</f><v>5</v></c>)", true},
+        {2, R"(<c r="B2"><v>4</v></c>)", true},
+        {2, R"(<c r="C2"><v>0</v></c>)", false},
+        {2, R"(<c r="D2" t="str"><v>x</v></c>)", true},
+        {2, R"(<c r="E2"><v>5</v></c>)", false},
+        {2, R"(<c r="F2"><f>C2+1</f><v>1</v></c>)", false},
+        {3, R"(<c r="B3" t="e"><v>#N/A</v></c>)", true},
+        {3, R"(<c><v>0</v></c>)", false},  // C3
+        {3, R"(<c r="D3"><v>9</v></c>)", false},
+        {5, R"(<c r="B5"><f t="array" ref="B5:C6">Data!A2*{1,2}</f><v>14</v></c>)", true},
+        {5, R"(<c><v>28</v></c>)", true},  // C5
+        {6, R"(<c r="B6" t="b"><v>1</v></c>)", true},
+        {6, R"(<c r="C6"><v>2</v></c>)", true},
+        {7, R"(<c r="B7"><v>3</v></c>)", false},
+    };
+    std::string before, after;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const bool opens = i == 0 || cases[i - 1].row != cases[i].row;
+        const bool closes = i + 1 == std::size(cases) || cases[i + 1].row != cases[i].row;
+        const std::string open = opens ? "<row r=\"" + std::to_string(cases[i].row) + "\">" : "";
+        const std::string close = closes ? "</row>" : "";
+        std::string cell = cases[i].cell;
+        before += open + cell + close;
+        if (cases[i].dropped) cell.erase(cell.find("<v>"), cell.find("</v>") + 4 - cell.find("<v>"));
+        after += open + cell + close;
+    }
+    WorkbookParts parts = one_sheet_workbook(
+        sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c></row><row r="2"><c r="A2"><v>2</v></c></row>)"),
+        strings_xml({}),
+        kPlainStyles);
+    add_sheet(parts, "Reading", "sheet2.xml", sheet_xml("", before));
+    write_zip("in.xlsx", parts);
+
+    engine::WorkbookExtension extension;
+    std::string error;
+    ASSERT_TRUE(extension.open(path("in.xlsx"), error)) << error;
+    extension.sheet().set(1, 0, WorkbookCell::of_number(7));  // A2
+    std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+    ASSERT_TRUE(extension.write(out, 2, 1, error)) << error;
+    std::fclose(out);
+    EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", after));
+}
+
+// The sheets and the names the formulas of a workbook spell are found as
+// a spreadsheet program finds them: the sheet Kelvin of the letter K by
+// its spellings, the one of the Kelvin sign by its own; a name of a
+// sheet's scope (localSheetId) on that sheet, the workbook's of that name
+// elsewhere; ı as I.
+TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
+    const struct {
+        const char *sheet, *cell, *formula;
+        bool dropped;
+    } cases[] = {
+        {"Kelvin", "A1", "Data!A1*1", true},
+        {"Kelvin", "A2", "Total*1", true},
+        {"\u212Aelvin", "A1", "Data!B1*1", false},
+        {"Reading", "A1", "'KELVIN'!A1*1", true},
+        {"Reading", "A2", "'\u212Aelvin'!A1*1", false},
+        {"Reading", "A3", "Total*1", false},
+        {"Reading", "A4", "SICAKLIK*1+'IŞIK'!A1", true},
+        {"Reading", "A5", "Kelvin!Total*1", false},
+        {"Işık", "A1", "Data!A1*1", true},
+    };
+    const std::vector<std::string> names = {"Kelvin", "\u212Aelvin", "Reading", "Işık"};
+    WorkbookParts parts =
+        one_sheet_workbook(sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)"),
+                           strings_xml({}),
+                           kPlainStyles);
+    for (std::size_t s = 0; s < names.size(); ++s) {
+        std::string rows;
+        for (const auto &c : cases)
+            if (c.sheet == names[s])
+                rows += std::string("<row r=\"") + (c.cell + 1) + "\"><c r=\"" + c.cell + "\"><f>" + c.formula +
+                        "</f><v>0</v></c></row>";
+        add_sheet(parts, names[s], "sheet" + std::to_string(s + 2) + ".xml", sheet_xml("", rows));
+    }
+    std::string &book = parts[1].second;
+    book.insert(book.find("</workbook>"),
+                R"(<definedNames><definedName name="Total">Data!$A$1</definedName>)"
+                R"(<definedName name="Total" localSheetId="3">Data!$B$1</definedName>)"
+                R"(<definedName name="sıcaklık">Data!$A$1</definedName></definedNames>)");
+    write_zip("in.xlsx", parts);
+
+    engine::WorkbookExtension extension;
+    std::string error;
+    ASSERT_TRUE(extension.open(path("in.xlsx"), error)) << error;
+    extension.sheet().set(0, 0, WorkbookCell::of_number(7));  // A1
+    std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+    ASSERT_TRUE(extension.write(out, 1, 1, error)) << error;
+    std::fclose(out);
+    for (const auto &c : cases) {
+        const std::size_t s = std::find(names.begin(), names.end(), c.sheet) - names.begin();
+        const std::string sheet =
+            unpacked_part(path("out.xlsx"), "xl/worksheets/sheet" + std::to_string(s + 2) + ".xml");
+        const std::size_t at = sheet.find(std::string("<c r=\"") + c.cell + "\">");
+        ASSERT_NE(at, std::string::npos) << c.sheet << "!" << c.cell;
+        const std::string element = sheet.substr(at, sheet.find("</c>", at) - at);
+        EXPECT_EQ(element.find("<v>") == std::string::npos, c.dropped) << c.sheet << "!" << c.cell << ": " << c.formula;
     }
 }
 

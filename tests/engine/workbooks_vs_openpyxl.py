@@ -593,7 +593,7 @@ def main():
         path = os.path.join(work, "xlsxwriter.xlsx")
         xlsxwriter_workbook(path)
         cases.append(("xlsxwriter, every touch", path, "m.bna"))
-        for fixture in sorted(os.listdir(FIXTURES)):
+        for fixture in sorted(f for f in os.listdir(FIXTURES) if f.endswith(".xlsx")):
             cases.append(("LibreOffice, " + fixture, os.path.join(FIXTURES, fixture), "m.bna"))
         cases += analysts_workbooks(work)
 

@@ -1,10 +1,10 @@
-#include "common/case_folding.h"
+#include "workbook/spreadsheet_names.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <iterator>
 
-#include "common/case_folding_table.h"
+#include "common/text_encoding.h"
+#include "workbook/spreadsheet_names_table.h"
 
 namespace engine {
 namespace {
@@ -38,46 +38,42 @@ std::size_t decoded(std::string_view s, std::size_t at, std::uint32_t &code) {
     return length;
 }
 
-void append_utf8(std::string &out, std::uint32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | code >> 6);
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else if (code < 0x10000) {
-        out += static_cast<char>(0xE0 | code >> 12);
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | code >> 18);
-        out += static_cast<char>(0x80 | (code >> 12 & 0x3F));
-        out += static_cast<char>(0x80 | (code >> 6 & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
 }  // namespace
 
-std::uint32_t case_folded(std::uint32_t code_point) {
-    using case_folding::kRuns;
+std::size_t spreadsheet_capitals(std::uint32_t code_point, std::uint32_t (&capitals)[3]) {
+    using spreadsheet_names::kExpansions;
+    using spreadsheet_names::kRuns;
+    const auto expansion =
+        std::lower_bound(std::begin(kExpansions),
+                         std::end(kExpansions),
+                         code_point,
+                         [](const spreadsheet_names::Expansion &e, std::uint32_t code) { return e.code < code; });
+    if (expansion != std::end(kExpansions) && expansion->code == code_point) {
+        std::size_t count = 0;
+        for (const std::uint32_t capital : expansion->capitals)
+            if (capital != 0) capitals[count++] = capital;
+        return count;
+    }
+    capitals[0] = code_point;
     // The last run that begins at or before the code point.
     const auto after = std::upper_bound(
-        std::begin(kRuns), std::end(kRuns), code_point, [](std::uint32_t code, const case_folding::Run &run) {
+        std::begin(kRuns), std::end(kRuns), code_point, [](std::uint32_t code, const spreadsheet_names::Run &run) {
             return code < run.first;
         });
-    if (after == std::begin(kRuns)) return code_point;
-    const case_folding::Run &run = *std::prev(after);
-    if (code_point > run.last || (code_point - run.first) % run.step != 0) return code_point;
-    return static_cast<std::uint32_t>(static_cast<std::int64_t>(code_point) + run.offset);
+    if (after == std::begin(kRuns)) return 1;
+    const spreadsheet_names::Run &run = *std::prev(after);
+    if (code_point <= run.last && (code_point - run.first) % run.step == 0)
+        capitals[0] = static_cast<std::uint32_t>(static_cast<std::int64_t>(code_point) + run.offset);
+    return 1;
 }
 
-std::string case_folded(std::string_view utf8) {
+std::string spreadsheet_name_key(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
     for (std::size_t at = 0; at < utf8.size();) {
         const char c = utf8[at];
         if (static_cast<unsigned char>(c) < 0x80) {
-            out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
             ++at;
             continue;
         }
@@ -88,7 +84,9 @@ std::string case_folded(std::string_view utf8) {
             ++at;
             continue;
         }
-        append_utf8(out, case_folded(code));
+        std::uint32_t capitals[3];
+        const std::size_t count = spreadsheet_capitals(code, capitals);
+        for (std::size_t i = 0; i < count; ++i) append_utf8(out, capitals[i]);
         at += length;
     }
     return out;
