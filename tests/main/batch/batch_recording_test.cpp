@@ -128,7 +128,8 @@ TEST_F(BatchRecording, ARecordingThatCannotBeSavedIsKept) {
     const Row rows[] = {
         {"its folder is gone",
          [&] { QDir(dir.path()).rename("rec-folder", "gone"); },
-         QString::fromLocal8Bit(engine::system_reason(ENOENT)),
+         "the temporary file beside it cannot be made in the folder " + path("rec-folder") + ": " +
+             QString::fromLocal8Bit(engine::system_reason(ENOENT)),
          [&] { QDir(dir.path()).rename("gone", "rec-folder"); }},
         {"another command holds it",
          [&] {
