@@ -12,8 +12,8 @@
 #include "common/runaway.h"
 #include "common/system_reason.h"
 #include "common/text_encoding.h"
+#include "file_safety/ending_signals.h"
 #include "file_safety/file_hold.h"
-#include "file_safety/temporary_files.h"
 #include "toplevel/interpreter.h"
 #include "toplevel/torva_report.h"
 
@@ -177,8 +177,10 @@ void print_wait_ended(const std::string &name, engine::HoldOutcome outcome, bool
 }  // namespace
 
 int main(int argc, char **argv) {
-    // A run stopped by a signal leaves no temporary file, and a file-size
-    // limit fails the write with a message.
+    // A run stopped by a signal leaves no temporary file and ends only once
+    // a change in place is done, whichever thread takes the signal: the
+    // handler is in place before any thread starts. A file-size limit fails
+    // the write with a message.
     engine::remove_temporaries_on_signals();
     // A command waits for a file that another command changes as long as
     // that takes, and says so; the run can be interrupted.

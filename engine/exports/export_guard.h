@@ -2,7 +2,7 @@
 // becomes the pending error under the export's own name and the export
 // returns `on_exception`; otherwise it returns the engine status. Before
 // the work, the removal of temporary files on a signal is installed for the
-// signals whose default action the host left (temporary_files.h). How long
+// signals whose default action the host left (ending_signals.h). How long
 // a command waits for a file that another command changes is the host's
 // to say (file_hold.h): by default until the host stops it. Every export
 // runs as a call of the library, with the library's own pending error,
@@ -14,7 +14,7 @@
 #include "common/library_state.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
-#include "file_safety/temporary_files.h"
+#include "file_safety/ending_signals.h"
 
 namespace engine {
 

@@ -25,28 +25,10 @@ constexpr std::string_view kBeforeMark = ".veldra-before.";
 constexpr std::size_t kRandomPart = 6;
 
 // While it lives, the signals that end a process are held back in the
-// calling thread and come when it ends; those of a fault (a bad address,
-// an illegal instruction) and an abort are not. Those that the engine's
-// handler takes are deferred in every other thread too
-// (temporary_files.h: EndingSignalsDeferred).
-class EndingSignalsHeld {
-public:
-    EndingSignalsHeld() {
-        sigset_t held;
-        ::sigfillset(&held);
-        for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) ::sigdelset(&held, fault);
-        ::pthread_sigmask(SIG_BLOCK, &held, &before_);
-    }
-    ~EndingSignalsHeld() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
-    EndingSignalsHeld(const EndingSignalsHeld &) = delete;
-    EndingSignalsHeld &operator=(const EndingSignalsHeld &) = delete;
-
-private:
-    sigset_t before_;
-    // Declared after the mask, so ended before it: a signal it lets end
-    // the process is held back in this thread until the mask goes.
-    EndingSignalsDeferred deferred_;
-};
+// calling thread and come when it ends, and those that another thread
+// takes end the process only then; a fault of the process's own still
+// ends it at once (ending_signals.h).
+using EndingSignalsHeld = EndingSignalsDeferred;
 
 // Copies the whole of `from` over `to` and syncs it: 0, or the system's
 // error number.

@@ -33,19 +33,22 @@
 // A failure up to step 1 leaves the file as it was; one in step 2 copies
 // the old content back, and the reason says so (or, when that fails too,
 // names the copy that holds it and who can read it); so does a file whose
-// name leads elsewhere once it is changed. The signals that end
-// a process are held back during steps 1 to 3 in every thread of the
-// process (temporary_files.h: EndingSignalsDeferred), so that a process
-// told to end finishes the change first. A process killed outright or a
-// power cut during step 2 leaves the file part new, part old, and its old
-// content whole in the copy beside it, to be copied back by its owner (the
-// README says how); one during step 1 leaves a hidden temporary file that
-// the next write of the file removes when it is the writer's or the file
-// owner's (or, just as the copy is named, the copy beside a file that did
-// not change). The program never reads such a copy again and never
-// removes one that it did not make for the change at hand; a later
-// command's output says what files named so lie beside the file, and
-// whose they are (left_behind.h).
+// name leads elsewhere once it is changed. Every signal whose default
+// action ends a process (ending_signals.h: SIGTERM, SIGQUIT, SIGPWR,
+// SIGIO, the real-time ones, a fault's sent by another process, ...) is
+// held back during steps 1 to 3 in every thread of the process
+// (EndingSignalsDeferred), so that a process told to end finishes the
+// change first, then removes its temporary files and ends by that signal;
+// only a fault of the process's own ends it at once. A process killed
+// outright (SIGKILL) or a power cut during step 2 leaves the file part new,
+// part old, and its old content whole in the copy beside it, to be copied
+// back by its owner (the README says how); one during step 1 leaves a
+// hidden temporary file that the next write of the file removes when it is
+// the writer's or the file owner's (or, just as the copy is named, the copy
+// beside a file that did not change). The program never reads such a copy
+// again and never removes one that it did not make for the change at hand;
+// a later command's output says what files named so lie beside the file,
+// and whose they are (left_behind.h).
 //
 // Other programs that read the file during step 2 may find it half
 // changed, as they would with any program that writes a file in place.

@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,10 +17,6 @@
 
 namespace engine {
 namespace {
-
-// The signals whose default action ends the process, and which a program
-// may be sent while it writes (by a user, a script, a timer or a limit).
-constexpr int kSignals[] = {SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 
 // The mark that only our temporary files carry, between the output's name
 // and the process id.
@@ -80,40 +75,6 @@ pid_t writer_of(std::string_view end) {
 }
 
 bool runs(pid_t pid) { return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH; }
-
-// Removes the files of the table, then ends the process by the signal with
-// its default action. Only async-signal-safe calls.
-void remove_temporaries_and_end(int signal_number) {
-    for (Slot &slot : slots)
-        if (slot.state.load() == kHeld) ::unlinkat(slot.folder, slot.path, 0);
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    ::sigaction(signal_number, &action, nullptr);
-    // In the handler, or where the thread holds it back: delivered as the
-    // handler returns or the thread lets it in.
-    ::raise(signal_number);
-}
-
-// How many changes that a signal must not cut short are under way
-// (EndingSignalsDeferred), and the signal that came meanwhile (0: none).
-// The handler notes the signal before it looks at the count, and the end
-// of the last change lowers the count before it looks for a signal, so
-// that one of the two always sees the other.
-std::atomic<int> changes_under_way{0};
-std::atomic<int> deferred_signal{0};
-
-void end_by_deferred_signal() {
-    if (const int signal_number = deferred_signal.exchange(0); signal_number != 0)
-        remove_temporaries_and_end(signal_number);
-}
-
-void on_ending_signal(int signal_number) {
-    const int saved = errno;
-    deferred_signal.store(signal_number);
-    if (changes_under_way.load() == 0) end_by_deferred_signal();
-    errno = saved;
-}
 
 // The mkstemp pattern of a temporary file of the output, written by this
 // process.
@@ -216,14 +177,14 @@ int enter_temporary_at(int folder, const std::string &name) {
 int create_temporary(const std::string &path, std::string &temporary, int &slot) {
     remove_stale_temporaries(path);
     temporary = temporary_pattern(path);
-    sigset_t held, before;
-    sigemptyset(&held);
-    for (int signal_number : kSignals) sigaddset(&held, signal_number);
-    ::pthread_sigmask(SIG_BLOCK, &held, &before);
-    const int fd = ::mkstemp(temporary.data());
-    const int error = errno;
-    slot = fd >= 0 ? enter_temporary(temporary) : -1;
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    int fd = -1;
+    int error = 0;
+    {
+        const EndingSignalsHeldHere held;
+        fd = ::mkstemp(temporary.data());
+        error = errno;
+        slot = fd >= 0 ? enter_temporary(temporary) : -1;
+    }
     errno = error;
     return fd;
 }
@@ -231,21 +192,24 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
 int create_temporary_at(int folder, const std::string &leaf, std::string &temporary, int &slot, mode_t mode) {
     remove_stale_temporaries_at(folder, leaf);
     const std::string start = name_prefix(leaf) + std::to_string(::getpid()) + ".";
-    sigset_t held, before;
-    sigemptyset(&held);
-    for (int signal_number : kSignals) sigaddset(&held, signal_number);
     int fd = -1;
     int error = EEXIST;
-    ::pthread_sigmask(SIG_BLOCK, &held, &before);
-    for (int attempt = 0; attempt < 100 && fd < 0 && error == EEXIST; ++attempt) {
-        temporary = start + random_part();
-        fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        error = errno;
+    {
+        const EndingSignalsHeldHere held;
+        for (int attempt = 0; attempt < 100 && fd < 0 && error == EEXIST; ++attempt) {
+            temporary = start + random_part();
+            fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+            error = errno;
+        }
+        slot = fd >= 0 ? enter_temporary_at(folder, temporary) : -1;
     }
-    slot = fd >= 0 ? enter_temporary_at(folder, temporary) : -1;
-    ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     errno = error;
     return fd;
+}
+
+void remove_entered_temporaries() {
+    for (Slot &slot : slots)
+        if (slot.state.load() == kHeld) ::unlinkat(slot.folder, slot.path, 0);
 }
 
 void release_temporary(int slot) {
@@ -253,38 +217,6 @@ void release_temporary(int slot) {
     const int folder = slots[slot].folder;
     slots[slot].state.store(kFree);
     if (folder != AT_FDCWD) ::close(folder);
-}
-
-EndingSignalsDeferred::EndingSignalsDeferred() { changes_under_way.fetch_add(1); }
-
-EndingSignalsDeferred::~EndingSignalsDeferred() {
-    if (changes_under_way.fetch_sub(1) == 1) end_by_deferred_signal();
-}
-
-void fail_writes_past_size_limit() {
-    struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) != 0) return;
-    if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
-}
-
-void remove_temporaries_on_signals() {
-    fail_writes_past_size_limit();
-    for (int signal_number : kSignals) {
-        struct sigaction current {};
-        if (::sigaction(signal_number, nullptr, &current) != 0) continue;
-        if ((current.sa_flags & SA_SIGINFO) != 0 || current.sa_handler != SIG_DFL) continue;
-        struct sigaction action {};
-        action.sa_handler = on_ending_signal;
-        // A signal noted during a change returns to the call it interrupted.
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        for (int other : kSignals) sigaddset(&action.sa_mask, other);
-        ::sigaction(signal_number, &action, nullptr);
-    }
 }
 
 }  // namespace engine

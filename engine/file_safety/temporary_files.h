@@ -6,16 +6,17 @@
 //     .<output's file name>.veldra-tmp.<process id>.XXXXXX
 //
 // so that a process ended half-way leaves none behind for good:
-// - while it is written, the file is held in a fixed table; on a signal
-//   whose default action ends the process (SIGTERM, SIGINT, SIGHUP,
-//   SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU) the
-//   handler of remove_temporaries_on_signals removes every file of the
+// - while it is written, the file is held in a fixed table; a signal whose
+//   default action ends the process (every one but SIGKILL: the table of
+//   ending_signals.h) is taken by a handler that removes every file of the
 //   table, then lets the signal end the process as it would have ended
 //   without the handler (once a change that must not be cut short is
-//   done, when one is under way: EndingSignalsDeferred);
+//   done, when one is under way: EndingSignalsDeferred, in whichever
+//   thread the signal came);
 // - a file-size limit does not end the process: the write that would pass
 //   it fails (EFBIG, "File too large") and is reported as a full disk is;
-// - a process killed outright (SIGKILL) removes nothing: the next write of
+// - a process killed outright (SIGKILL), or ended at once by a fault of
+//   its own (a bad address, an abort), removes nothing: the next write of
 //   the same output removes the temporary files of that output left by a
 //   process that no longer runs. Only what is provably ours is taken for
 //   one: a regular file of a name of this form, owned by the user running
@@ -34,6 +35,8 @@
 
 #include <string>
 #include <string_view>
+
+#include "ending_signals.h"
 
 namespace engine {
 
@@ -78,33 +81,8 @@ int enter_temporary_at(int folder, const std::string &name);
 // nothing for -1.
 void release_temporary(int slot);
 
-// Installs the handler for the signals above, each only where the signal
-// has its default action: a signal that the host ignores or handles itself
-// keeps that action (the temporary files are then removed by a later
-// write). Called where the console program, the main program and the
-// library start work (in the programs before any other thread runs); a
-// signal that already has the handler keeps it. Calls
-// fail_writes_past_size_limit too.
-void remove_temporaries_on_signals();
-
-// While one lives, in any thread, the signals above that the handler takes
-// do not end the process at once, whichever thread the system gives them
-// to: the handler notes the signal and returns (the call it interrupted
-// goes on), and when the last one ends, the files of the table are removed
-// and the signal ends the process as it would have. For a change that a
-// signal must not cut in two (a file changed in place, in_place_file.h).
-// A signal that the host ignores or handles itself is left to the host.
-class EndingSignalsDeferred {
-public:
-    EndingSignalsDeferred();
-    ~EndingSignalsDeferred();
-    EndingSignalsDeferred(const EndingSignalsDeferred &) = delete;
-    EndingSignalsDeferred &operator=(const EndingSignalsDeferred &) = delete;
-};
-
-// Ignores SIGXFSZ where it has its default action, so that a write past
-// the file-size limit fails with EFBIG rather than ending the process
-// without a word. A host's own handling of the signal is kept.
-void fail_writes_past_size_limit();
+// Removes every file of the table: for the signal handler
+// (ending_signals.h), which then ends the process. Async-signal-safe.
+void remove_entered_temporaries();
 
 }  // namespace engine

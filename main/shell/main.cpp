@@ -4,7 +4,7 @@
 #include "shell/program_links.h"
 #include "shell/startup.h"
 
-#include "file_safety/temporary_files.h"
+#include "file_safety/ending_signals.h"
 
 #include <QApplication>
 #include <QStringList>

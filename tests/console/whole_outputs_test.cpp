@@ -25,6 +25,7 @@
 #include "../engine/grid_image.h"
 #include "../engine/shape_bytes.h"
 #include "console_fixture.h"
+#include "file_safety/ending_signals.h"
 #include "mvp5.h"
 
 namespace VELDRA_TEST_FILE {
@@ -546,14 +547,27 @@ TEST_F(WholeOutputs, ACancelLeavesAnExistingTableAsItWas) {
 
 namespace {
 
-// The signals whose default action ends a process.
-constexpr int kEndingSignals[] = {
+// Signals whose default action ends a process, sent by another process:
+// the ten that the program took first, and one of each other kind (one
+// that dumps core, SIGPWR, SIGIO, a fault's, the file-size limit's and a
+// real-time one).
+constexpr int kFirstEndingSignals[] = {
     SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+constexpr int kOtherEndingSignals[] = {SIGQUIT, SIGPWR, SIGIO, SIGSEGV, SIGXFSZ};
+
+std::vector<int> ending_signals_sent() {
+    std::vector<int> sent(std::begin(kFirstEndingSignals), std::end(kFirstEndingSignals));
+    sent.insert(sent.end(), std::begin(kOtherEndingSignals), std::end(kOtherEndingSignals));
+    sent.push_back(SIGRTMIN + 1);
+    return sent;
+}
 
 // In the child: the default action for every signal the run may be
-// stopped by.
+// stopped by, and no core file.
 void default_signal_actions() {
-    for (int s : kEndingSignals) ::signal(s, SIG_DFL);
+    for (const engine::EndingSignal &s : engine::ending_signals()) ::signal(s.number, SIG_DFL);
+    struct rlimit none {};
+    ::setrlimit(RLIMIT_CORE, &none);
 }
 
 // The names in the folder that begin with `start`.
@@ -575,7 +589,7 @@ std::vector<std::string> names_beginning(const fs::path &dir, const std::string 
 TEST_F(WholeOutputs, ARunStoppedHalfWayLeavesNoTemporaryFile) {
     ASSERT_EQ(run({"P I N,", "big.img, 3000, 3000, 7"}).exit_code, 0);
     const std::vector<std::string> grid = {"P E S,", "big.img, out.grd"};
-    std::vector<int> signals(std::begin(kEndingSignals), std::end(kEndingSignals));
+    std::vector<int> signals = ending_signals_sent();
     signals.push_back(SIGKILL);
     for (int signal_number : signals) {
         SCOPED_TRACE(signal_number);

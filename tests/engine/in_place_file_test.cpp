@@ -1,10 +1,9 @@
 // A file changed in place stays the file it is (its other hard links
 // follow the change), leaves nothing beside it, puts its old content back
 // when the change fails (a sparse one too, on a full disk), and is not
-// written once its name leads elsewhere. A signal that ends the process,
-// whichever thread takes it, ends it once the change is done; a copy of the
-// old content left by a process killed outright is its owner's to read and
-// copy back.
+// written once its name leads elsewhere. A copy of the old content left by
+// a process killed outright is its owner's to read and copy back (a signal
+// that ends the process waits for the change: ending_signals_test.cpp).
 #include "file_safety/in_place_file.h"
 
 #include <dirent.h>
@@ -258,38 +257,6 @@ int in_place_child_status(const std::function<void()> &work) {
 // Becomes the user (and group) in a child; false when it may not.
 bool in_place_become(uid_t user, gid_t group) {
     return ::setgroups(0, nullptr) == 0 && ::setgid(group) == 0 && ::setuid(user) == 0;
-}
-
-// A signal that ends the process (kill, Ctrl+C, a closed session) sent to
-// the process during the change, and taken by another of its threads than
-// the one that changes the file, ends it only once the change is done: the
-// file holds the new content whole, and nothing is left beside it. The
-// process is ended by that signal, before the change returns.
-TEST_F(InPlaceFiles, ASignalTakenByAnotherThreadEndsTheProcessOnceTheChangeIsDone) {
-    for (const int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
-        SCOPED_TRACE(signal_number);
-        const std::string file = path("h.img");
-        write_bytes(file, std::string(8 << 20, 'o'));
-        const std::string bytes(8 << 20, 'n');
-        const int new_content = content(bytes);
-        const struct stat before = status(file);
-        const int ended = in_place_child_status([&] {
-            ::signal(signal_number, SIG_DFL);
-            remove_temporaries_on_signals();
-            InPlaceFile in_place;
-            if (!open_in_place(in_place, file, before).empty()) ::_exit(2);
-            std::thread sender(signal_once_the_copy_appears, file, signal_number);
-            in_place.replace(new_content);
-            // Not reached: the signal, during the change or after it,
-            // ends the process before the sender is done.
-            sender.join();
-            ::_exit(3);
-        });
-        EXPECT_TRUE(WIFSIGNALED(ended) && WTERMSIG(ended) == signal_number) << ended;
-        EXPECT_TRUE(read_bytes(file) == bytes);
-        EXPECT_EQ(entries(), std::vector<std::string>{"h.img"});
-        fs::remove(file);
-    }
 }
 
 // Another user's change killed outright once the copy of the old content is

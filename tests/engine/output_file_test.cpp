@@ -20,6 +20,7 @@
 #include "common/pending_error.h"
 #include "common/runaway.h"
 #include "ended_process.h"
+#include "file_safety/ending_signals.h"
 #include "file_safety/file_hold.h"
 #include "file_safety/folder_sync.h"
 #include "file_safety/temporary_files.h"
@@ -302,12 +303,18 @@ ChildEnd write_and_stop(const std::string &output, int signal_number, void (*set
     return {false, WIFEXITED(status) ? WEXITSTATUS(status) : -1};
 }
 
-// The signals whose default action ends a process.
-constexpr int kEndingSignals[] = {
-    SIGTERM, SIGINT, SIGHUP, SIGPIPE, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+// The signals whose default action ends a process, that the process may
+// raise itself and still be taken as sent (not those of a fault or the
+// file-size limit, which it raises for its own reasons).
+std::vector<int> ending_signal_numbers() {
+    std::vector<int> numbers;
+    for (const EndingSignal &s : ending_signals())
+        if (s.kind == EndingKind::kEnds) numbers.push_back(s.number);
+    return numbers;
+}
 
 void default_actions() {
-    for (int s : kEndingSignals) ::signal(s, SIG_DFL);
+    for (const EndingSignal &s : ending_signals()) ::signal(s.number, SIG_DFL);
     remove_temporaries_on_signals();
 }
 
@@ -342,7 +349,7 @@ TEST_F(OutputFiles, TheTemporaryFileNamesItsOutputAndItsProcess) {
 // would have; an old output stays whole, a new one is not there.
 TEST_F(OutputFiles, AProcessEndedByASignalLeavesNoTemporaryFile) {
     for (const bool old : {true, false}) {
-        for (int signal_number : kEndingSignals) {
+        for (int signal_number : ending_signal_numbers()) {
             SCOPED_TRACE(std::string(old ? "old output, signal " : "new output, signal ") +
                          std::to_string(signal_number));
             fs::remove(path("out.img"));
@@ -359,9 +366,12 @@ TEST_F(OutputFiles, AProcessEndedByASignalLeavesNoTemporaryFile) {
 }
 
 // A host's own handling of a signal is kept: a handler of its own runs in
-// place of the removal, an ignored signal stays ignored. A process killed
-// outright removes nothing. What such a process left, the next write of
-// the same output removes, since that process no longer runs.
+// place of the removal, an ignored signal stays ignored. The file-size
+// limit's signal, raised as the kernel raises it for a write past the
+// limit, ends nothing. A process killed outright, or ended at once by a
+// fault of its own (an abort), removes nothing. What such a process left,
+// the next write of the same output removes, since that process no longer
+// runs.
 TEST_F(OutputFiles, TheNextWriteRemovesWhatAnEndedProcessLeft) {
     const struct {
         int signal_number;
@@ -370,7 +380,9 @@ TEST_F(OutputFiles, TheNextWriteRemovesWhatAnEndedProcessLeft) {
     } cases[] = {
         {SIGTERM, host_handles_sigterm, {false, 3}},
         {SIGHUP, host_ignores_sighup, {false, 0}},
+        {SIGXFSZ, default_actions, {false, 0}},
         {SIGKILL, default_actions, {true, SIGKILL}},
+        {SIGABRT, default_actions, {true, SIGABRT}},
     };
     for (const bool old : {true, false}) {
         for (const auto &c : cases) {
