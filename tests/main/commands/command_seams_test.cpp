@@ -50,6 +50,19 @@ void whenTheBoxShows(std::function<void(QMessageBox &)> act) {
     timer->start();
 }
 
+// A button as the test names it: Yes and No by their role, any other by
+// its text.
+QString nameOf(const QMessageBox &box, QAbstractButton &button) {
+    switch (box.standardButton(&button)) {
+        case QMessageBox::Yes:
+            return QStringLiteral("Yes");
+        case QMessageBox::No:
+            return QStringLiteral("No");
+        default:
+            return button.text();
+    }
+}
+
 void press(QMessageBox &box, int key) {
     QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier);
     QApplication::sendEvent(&box, &down);
@@ -63,10 +76,7 @@ TEST_P(CloseQuestion, EscapeAndTheBoxsCloseBackOut) {
     whenTheBoxShows([&](QMessageBox &box) {
         shown = box.text();
         for (QAbstractButton *button : box.buttons())
-            if (button->isVisible())
-                buttons << (box.standardButton(button) == QMessageBox::Yes ? QStringLiteral("Yes")
-                            : box.standardButton(button) == QMessageBox::No ? QStringLiteral("No")
-                                                                             : button->text());
+            if (button->isVisible()) buttons << nameOf(box, *button);
         switch (GetParam().act) {
             case Act::ClickYes:
                 box.button(QMessageBox::Yes)->click();
@@ -103,9 +113,7 @@ constexpr AnswerCase kAnswerCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestion, ::testing::ValuesIn(kAnswerCases),
-                         [](const ::testing::TestParamInfo<AnswerCase> &info) {
-                             return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
 // While a request is served no one answers: No, without a box, and the
 // question goes into the answer; a plain asker that a test binds answers
