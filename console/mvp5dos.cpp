@@ -5,7 +5,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "common/files.h"
 #include "common/pending_error.h"
@@ -80,6 +82,13 @@ void print_line(const std::string &text) {
     std::fputs("\n", stdout);
 }
 
+// A command that holds a byte-order mark (after the one a text may begin
+// with was dropped) is refused as every program refuses it, and the run
+// stops.
+void RefuseByteOrderMark(std::string_view bytes, const std::string &routine) {
+    if (const std::optional<std::string> refusal = engine::byte_order_mark_refusal(bytes)) CmdError(*refusal, routine);
+}
+
 // Splits a line as read (its bytes) into the command and its parameters,
 // decoded as text_encoding.h says.
 Command ParseCmd(const std::string &bytes) {
@@ -126,8 +135,10 @@ void ReadCmd(const std::string &file_name) {
         // naming the file and the line.
         while (file.read_line(line)) {
             // The byte-order mark that an editor put before the first line
-            // is no part of its command (text_encoding.h).
+            // is no part of its command; one anywhere else stops the run
+            // (text_encoding.h).
             const std::string bytes(engine::without_byte_order_mark(line, file.line_number()));
+            RefuseByteOrderMark(bytes, "mvp5dos.ReadCmd");
             if (engine::text_to_utf8(bytes).size() >= 3) ProcessCmd(ParseCmd(bytes));
         }
         engine::CloseText(file);
@@ -205,7 +216,10 @@ int main(int argc, char **argv) {
             // another file (a shorter output path, say), so it stops the run.
             if (line.size() > kLineLength)
                 CmdError("The command line is longer than " + std::to_string(kLineLength) + " bytes", "mvp5dos");
-            ProcessCmd(ParseCmd(line));
+            // The command line is a text of one line: a mark may begin it.
+            const std::string bytes(engine::without_byte_order_mark(line, 1));
+            RefuseByteOrderMark(bytes, "mvp5dos");
+            ProcessCmd(ParseCmd(bytes));
         }
     } catch (...) {
         ExceptionError("mvp5dos");

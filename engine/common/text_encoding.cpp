@@ -75,6 +75,27 @@ std::string_view without_byte_order_mark(std::string_view line, int64_t line_num
     return line;
 }
 
+std::string byte_order_marks_named(std::string_view bytes) {
+    std::string named;
+    for (std::size_t at = 0;;) {
+        const std::size_t mark = bytes.find(kByteOrderMark, at);
+        if (mark == std::string_view::npos) {
+            named += bytes.substr(at);
+            break;
+        }
+        named += bytes.substr(at, mark - at);
+        named += "<byte-order mark>";
+        at = mark + kByteOrderMark.size();
+    }
+    return text_to_utf8(named);
+}
+
+std::optional<std::string> byte_order_mark_refusal(std::string_view command) {
+    if (command.find(kByteOrderMark) == std::string_view::npos) return std::nullopt;
+    return "A byte-order mark stands inside a command (a mark may only stand before a text's first line): " +
+           byte_order_marks_named(command);
+}
+
 std::optional<std::string> utf8_to_latin1(std::string_view text) {
     if (!is_utf8(text)) return std::nullopt;
     std::string bytes;

@@ -58,6 +58,23 @@ std::string text_to_utf8(std::string_view bytes);
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 std::string_view without_byte_order_mark(std::string_view line, int64_t line_number);
 
+// A mark anywhere else in a command (a line of a command file, of a batch
+// file or a request, a project's line, the console program's command line,
+// a command's name or parameters as the interpreter is handed them) is
+// refused, by every program alike, before anything of the command runs:
+// this is the refusal's text, which names the mark instead of showing its
+// bytes (a terminal shows none, a Latin-1 reading three letters), then the
+// command with each mark named. Nothing when `command` (its bytes, after
+// the first line's mark was dropped) holds no mark.
+//
+//     "A byte-order mark stands inside a command (a mark may only stand
+//      before a text's first line): <byte-order mark>P S M, "a.lst, m.img""
+std::optional<std::string> byte_order_mark_refusal(std::string_view command);
+
+// The text with each byte-order mark shown as "<byte-order mark>", read as
+// text_to_utf8 reads the rest.
+std::string byte_order_marks_named(std::string_view bytes);
+
 // The bytes that a text decoded from Latin-1 was read from: the UTF-8 text
 // with every character at most U+00FF, each made the one byte of its code;
 // nullopt for a text with a larger character or no valid UTF-8.

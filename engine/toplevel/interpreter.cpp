@@ -2,6 +2,7 @@
 
 #include "common/pending_error.h"
 #include "common/text.h"
+#include "common/text_encoding.h"
 #include "readers.h"
 
 namespace engine {
@@ -18,6 +19,13 @@ std::string normalise_command_name(std::string_view name, NameTrim trim) {
 }
 
 void interpretfunction(std::string_view name, std::string_view parameters, NameTrim trim, ParamBytes bytes) {
+    // A byte-order mark is no part of a command: refused as every reader of
+    // a command refuses it, naming it, before anything runs.
+    for (const std::string_view text : {name, parameters})
+        if (const std::optional<std::string> refusal = byte_order_mark_refusal(text)) {
+            set_dll_error(*refusal, "toplevel.interpretfunction");
+            return;
+        }
     set_param_text(parameters, bytes);
     std::string normalised = normalise_command_name(name, trim);
     std::size_t count = 0;

@@ -31,7 +31,9 @@ enum class NameTrim {
 std::string normalise_command_name(std::string_view name, NameTrim trim);
 
 // Runs one command. Success or failure is read from the pending error.
-// `bytes` says how the parameters came from their line (readers.h).
+// `bytes` says how the parameters came from their line (readers.h). A name
+// or parameter text that holds a byte-order mark is refused
+// (byte_order_mark_refusal, text_encoding.h) and nothing runs.
 void interpretfunction(std::string_view name, std::string_view parameters, NameTrim trim = NameTrim::Controls,
                        ParamBytes bytes = ParamBytes::kAsRead);
 

@@ -17,6 +17,7 @@
 #include "core/parameters.h"
 #include "core/running_command.h"
 #include "core/status_panels.h"
+#include "core/text_file.h"
 
 #include <QCoreApplication>
 
@@ -151,6 +152,15 @@ bool BatchRun(const QString &file) {
             // events through): its command does not run.
             if (playing() && StopAsked()) BatchMode = kBatchHalted;
             if (!playing()) break;  // a substitution that failed or was cancelled halts here
+            // A byte-order mark inside the line (one before the file's first
+            // line was dropped as it was read) is refused as every program
+            // refuses it, and the play halts on the line.
+            if (const QString refusal = ByteOrderMarkRefusal(BatchLine, BatchLineReadAsLatin1); !refusal.isEmpty()) {
+                ErrorMessage(refusal, kRunRoutine);
+                name = ByteOrderMarksNamed(name, BatchLineReadAsLatin1);
+                BatchMode = kBatchHalted;
+                break;
+            }
             if (name.isEmpty()) {
                 if (!BatchPopLevel(true)) BatchMode = kBatchEndOfFile;
             } else if (dispatch(name, BatchLine)) {

@@ -364,10 +364,19 @@ bool FormList::saveWithDialog(const QString &title) {
     return ListSave(fileName_);
 }
 
-void FormList::EditCheck() {
-    if (changed_ && veldra::commands::askYesNo(GetText(kTextSaveChanges), GetText(kTextChanged)))
-        saveWithDialog(QStringLiteral("SAVE LIST FILE"));
+bool FormList::EditCheck() {
+    if (!changed_) return true;
+    switch (veldra::commands::askBeforeClosing(GetText(kTextSaveChanges), GetText(kTextChanged))) {
+        case veldra::commands::CloseAnswer::StayOpen:
+            return false;
+        case veldra::commands::CloseAnswer::Yes:
+            saveWithDialog(QStringLiteral("SAVE LIST FILE"));
+            break;
+        case veldra::commands::CloseAnswer::No:
+            break;
+    }
     changed_ = false;
+    return true;
 }
 
 void FormList::mnuFileNew() {
@@ -386,7 +395,7 @@ void FormList::mnuFileNew() {
 }
 
 void FormList::mnuFileOpen() {
-    EditCheck();
+    if (!EditCheck()) return;
     QString name = fileName_;
     if (!chooseListFile(name, kFileDialogOpen, GetText(kTextOpenList))) return;
     fileName_ = name;
@@ -502,8 +511,9 @@ void FormList::ClearSelectedCells() {
 
 void FormList::done(int result) {
     if (!closed_) {
+        // Escape at the question keeps the list builder open as edited.
+        if (!EditCheck()) return;
         closed_ = true;
-        EditCheck();
         ListChoice = fileName_;
         try {
             SaveFormSettings(*this);

@@ -81,8 +81,9 @@ public:
     QLineEdit *txtEdit() const { return txtEdit_; }
     QTableWidget *GridList() const { return table_; }
 
-    // Asks to save unsaved changes (Yes: Save As dialog, then save).
-    void EditCheck();
+    // Asks to save unsaved changes (Yes: Save As dialog, then save); false
+    // when Escape backed out of the question: the changes stay, unsaved.
+    bool EditCheck();
 
 protected:
     void done(int result) override;

@@ -449,7 +449,14 @@ void ColourTableEditor::swatchClicked() {
 bool ColourTableEditor::queryClose() {
     try {
         if (!changed) return true;
-        if (!AskSaveChanges(NewLine())) return true;
+        switch (AskSaveChanges(NewLine())) {
+            case veldra::commands::CloseAnswer::StayOpen:
+                return false;
+            case veldra::commands::CloseAnswer::No:
+                return true;
+            case veldra::commands::CloseAnswer::Yes:
+                break;
+        }
         if (needsName() && !askName()) return false;
         return SaveColorTable();
     } catch (const std::exception &e) {

@@ -90,7 +90,8 @@ public:
 
     // The closing check: true when the window may close. With unsaved
     // changes the person is asked; Yes saves, and a cancelled name dialog or
-    // a failed write keeps the window open.
+    // a failed write keeps the window open; Escape keeps it open with the
+    // table as edited.
     bool queryClose();
 
     // The values loaded by the last map method.

@@ -56,9 +56,9 @@ bool AskTableName(QString &name) {
     return true;
 }
 
-bool AskSaveChanges(const QString &between) {
-    return veldra::commands::askYesNo(GetText(kTextChanged) + between + GetText(kTextWishToSave),
-                                      GetText(kTextExitTitle));
+veldra::commands::CloseAnswer AskSaveChanges(const QString &between) {
+    return veldra::commands::askBeforeClosing(GetText(kTextChanged) + between + GetText(kTextWishToSave),
+                                              GetText(kTextExitTitle));
 }
 
 }  // namespace colour

@@ -5,6 +5,8 @@
 // dialog, yes/no box).
 #pragma once
 
+#include "commands/command_seams.h"
+
 #include <QString>
 #include <QtGlobal>
 
@@ -36,7 +38,8 @@ bool AskRowCount(qint16 prompt, qint16 title, const QString &proposed, const QSt
 bool AskTableName(QString &name);
 
 // "Color table has changed. ", `between`, "Do you wish to save?" in a yes/no
-// box titled "Color Table Exit"; true for Yes.
-bool AskSaveChanges(const QString &between);
+// box titled "Color Table Exit", as a close asks it: Escape backs out of
+// the close.
+veldra::commands::CloseAnswer AskSaveChanges(const QString &between);
 
 }  // namespace colour

@@ -168,7 +168,14 @@ bool LegendEditor::queryClose() {
         compareBoxes();
         if (!changed) return true;
         const QString question = GetText(kTextChanged) + NewLine() + GetText(kTextWishToSave);
-        if (!veldra::commands::askYesNo(question, GetText(kTextExitTitle))) return true;
+        switch (veldra::commands::askBeforeClosing(question, GetText(kTextExitTitle))) {
+            case veldra::commands::CloseAnswer::StayOpen:
+                return false;
+            case veldra::commands::CloseAnswer::No:
+                return true;
+            case veldra::commands::CloseAnswer::Yes:
+                break;
+        }
         if (needsName() && !askName()) return false;
         return SaveLegendFile();
     } catch (const std::exception &e) {

@@ -80,7 +80,8 @@ public:
     // The closing check, however the window closes: the boxes are compared
     // first; with changes the person is asked. No closes without saving;
     // Yes saves, and a cancelled name dialog or a failed write keeps the
-    // window open. True when the window may close.
+    // window open; Escape keeps it open as edited. True when the window may
+    // close.
     bool queryClose();
 
     // The text colour button: the 16-colour picker at its current choice;

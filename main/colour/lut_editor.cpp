@@ -438,7 +438,14 @@ void LutEditor::loadHistogram() {
 bool LutEditor::queryClose() {
     try {
         if (!changed) return true;
-        if (!AskSaveChanges(QString())) return true;
+        switch (AskSaveChanges(QString())) {
+            case veldra::commands::CloseAnswer::StayOpen:
+                return false;
+            case veldra::commands::CloseAnswer::No:
+                return true;
+            case veldra::commands::CloseAnswer::Yes:
+                break;
+        }
         if (needsName() && !askName()) return false;
         return SaveColorTable();
     } catch (const std::exception &e) {

@@ -154,7 +154,8 @@ public:
 
     // The closing check: true when the window may close. With unsaved
     // changes the person is asked; Yes saves, and a cancelled name dialog
-    // or a failed write keeps the window open.
+    // or a failed write keeps the window open; Escape keeps it open with
+    // the table as edited.
     bool queryClose();
 
     // Set when a row command has made the rows differ from what the colour

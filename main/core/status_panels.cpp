@@ -15,6 +15,19 @@ constexpr qint16 kTextNone = 8812;  // "(none)"
 
 QString busyMessage;
 QString waitingMessage;
+QString closingMessage;
+
+QString &messageOf(StatusMessage kind) {
+    switch (kind) {
+        case StatusMessage::Busy:
+            return busyMessage;
+        case StatusMessage::Waiting:
+            return waitingMessage;
+        case StatusMessage::Closing:
+            break;
+    }
+    return closingMessage;
+}
 
 void setPanel(const QString &key, const QString &text) {
     const StatusPanels &panels = *statusPanels;
@@ -107,13 +120,16 @@ void ClearStatusPanels() {
 }
 
 void SetStatusMessage(StatusMessage kind, const QString &text) {
-    QString &message = kind == StatusMessage::Busy ? busyMessage : waitingMessage;
     const QString before = StatusMessageText();
-    message = text;
+    messageOf(kind) = text;
     const QString shown = StatusMessageText();
     if (shown != before) setPanel(kPanelMessage, shown);
 }
 
-QString StatusMessageText(StatusMessage kind) { return kind == StatusMessage::Busy ? busyMessage : waitingMessage; }
+QString StatusMessageText(StatusMessage kind) { return messageOf(kind); }
 
-QString StatusMessageText() { return waitingMessage.isEmpty() ? busyMessage : waitingMessage; }
+QString StatusMessageText() {
+    for (const StatusMessage kind : {StatusMessage::Closing, StatusMessage::Waiting, StatusMessage::Busy})
+        if (!messageOf(kind).isEmpty()) return messageOf(kind);
+    return QString();
+}

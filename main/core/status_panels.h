@@ -66,12 +66,14 @@ void ClearStatusPanels();
 
 // The status line's messages, each set and cleared by what it tells of:
 // why a command the user started is refused (set at the refusal, cleared
-// when the running command ends) and what a wait for a held file waits for
-// (for as long as the wait is told). A window that starts or the mouse over
-// the windows' area does not take them away, as it does the notify panel.
-// While both are set the waiting text shows: it is the one the user can
-// act on.
-enum class StatusMessage { Busy, Waiting };
+// when the running command ends), what a wait for a held file waits for
+// (for as long as the wait is told) and that the main window's close waits
+// (from the moment it is put off until it is carried out or refused). A
+// window that starts or the mouse over the windows' area does not take them
+// away, as it does the notify panel. Of several set, the closing text
+// shows (the program is about to end, and it says what it waits for), then
+// the waiting text (the one the user can act on), then the busy text.
+enum class StatusMessage { Busy, Waiting, Closing };
 
 // Sets (or with an empty text clears) one message; "message" shows the one
 // in force, empty when there is none.

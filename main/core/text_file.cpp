@@ -9,10 +9,12 @@
 #include "common/text_encoding.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,7 +23,34 @@
 #include <unistd.h>
 
 QString decodeTextLine(const QByteArray &bytes) {
-    return QString::fromStdString(engine::text_to_utf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    // The toolkit's plain UTF-8 decoding drops a byte-order mark at the start
+    // of what it decodes, which would take one off every line; the one rule
+    // drops it before a text's first line only (readLine).
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return utf8(engine::text_to_utf8(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+}
+
+namespace {
+
+// The bytes a command was read from: its Latin-1 bytes for a line read as
+// Latin-1, else its UTF-8.
+QByteArray commandBytes(const QString &command, bool readAsLatin1) {
+    return readAsLatin1 ? command.toLatin1() : command.toUtf8();
+}
+
+}  // namespace
+
+QString ByteOrderMarkRefusal(const QString &command, bool readAsLatin1) {
+    const QByteArray bytes = commandBytes(command, readAsLatin1);
+    const std::optional<std::string> refusal =
+        engine::byte_order_mark_refusal(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+    return refusal ? QString::fromStdString(*refusal) : QString();
+}
+
+QString ByteOrderMarksNamed(const QString &command, bool readAsLatin1) {
+    const QByteArray bytes = commandBytes(command, readAsLatin1);
+    return QString::fromStdString(
+        engine::byte_order_marks_named(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
 }
 
 QString decodeTextBuffer(const char *text, std::size_t size) {
@@ -151,5 +180,22 @@ bool FileReadLines(const QString &path, QStringList &lines) {
     if (!file.failed()) return true;
     lines.clear();
     ErrorMessage(file.errorString(), QStringLiteral("Routines.FileOpen"));
+    return false;
+}
+
+bool FileReadCommandLines(const QString &path, QStringList &lines) {
+    lines.clear();
+    TextFileIn file;
+    if (!FileOpen(path, file)) return false;
+    QString line;
+    QString refusal;
+    while (refusal.isEmpty() && file.readLine(line)) {
+        refusal = ByteOrderMarkRefusal(line, file.lastLineLatin1());
+        lines.append(line);
+    }
+    if (file.failed()) refusal = file.errorString();
+    if (refusal.isEmpty()) return true;
+    lines.clear();
+    ErrorMessage(refusal, QStringLiteral("Routines.FileOpen"));
     return false;
 }

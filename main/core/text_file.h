@@ -61,8 +61,18 @@ private:
 // line (engine::text_to_utf8): UTF-8 when valid, else Latin-1. So a line of
 // a batch file, a list or a table reads the same here as in the engine and
 // the console program. readLine drops the byte-order mark before the first
-// line of a file first (engine::without_byte_order_mark).
+// line of a file first (engine::without_byte_order_mark); a mark anywhere
+// else is kept as the character it is (U+FEFF), never dropped.
 QString decodeTextLine(const QByteArray &bytes);
+
+// A command (a line of a batch file, a request or a project) that holds a
+// byte-order mark is refused as every program refuses it: the refusal's
+// text (engine::byte_order_mark_refusal), naming the mark; empty when the
+// command holds none. `readAsLatin1`: the line was read from Latin-1 bytes
+// (TextFileIn::lastLineLatin1), whose bytes are then looked at.
+QString ByteOrderMarkRefusal(const QString &command, bool readAsLatin1 = false);
+// The command with each mark shown as "<byte-order mark>".
+QString ByteOrderMarksNamed(const QString &command, bool readAsLatin1 = false);
 
 // Decodes a text that a library wrote into a buffer of `size` bytes, as a
 // line: up to its first NUL, or the whole buffer without one.
@@ -82,3 +92,7 @@ bool FileOpen(const QString &path, TextFileIn &file);
 // whose reading fails (a line too long), is reported as FileOpen reports it
 // and gives false; `lines` then holds nothing.
 bool FileReadLines(const QString &path, QStringList &lines);
+// The same for a file of commands (a project): a line that holds a
+// byte-order mark anywhere but before the file's first line is refused
+// (ByteOrderMarkRefusal), reported under the same label, and gives false.
+bool FileReadCommandLines(const QString &path, QStringList &lines);

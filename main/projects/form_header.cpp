@@ -368,10 +368,17 @@ bool FormHeader::save() {
 void FormHeader::ButtonCancel_Click() {
     try {
         if (ButtonOK->isEnabled()) {
-            if (veldra::commands::askYesNo(GetText(kTextSaveChanges), GetText(kTextHeaderExit)))
-                save();  // closes when it writes
-            else
-                closeDialog();
+            switch (veldra::commands::askBeforeClosing(GetText(kTextSaveChanges), GetText(kTextHeaderExit))) {
+                case veldra::commands::CloseAnswer::Yes:
+                    save();  // closes when it writes
+                    break;
+                case veldra::commands::CloseAnswer::No:
+                    closeDialog();
+                    break;
+                case veldra::commands::CloseAnswer::StayOpen:
+                    // Escape: the dialog stays with its changes.
+                    break;
+            }
             return;
         }
         closeDialog();

@@ -10,7 +10,8 @@
 // checks the shown boxes, writes the header, records one "Process Header
 // Edit" line while a batch is recorded and closes; a failed write keeps the
 // dialog open with the edits and records nothing. Exit asks "Save changes?"
-// when something changed.
+// when something changed; Escape at that question keeps the dialog open
+// with the edits.
 #pragma once
 
 #include "commands/command_call.h"

@@ -641,9 +641,16 @@ void FormProject::ItemClicked(int index, bool checked) {
 bool FormProject::QueryUnload() {
     try {
         if (!ProjectChanged) return true;
-        if (!veldra::commands::askYesNo(GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges),
-                                        GetText(kTextCloseTitle)))
-            return true;
+        // Escape backs out of the close: the project stays as it is.
+        switch (veldra::commands::askBeforeClosing(GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges),
+                                                   GetText(kTextCloseTitle))) {
+            case veldra::commands::CloseAnswer::StayOpen:
+                return false;
+            case veldra::commands::CloseAnswer::No:
+                return true;
+            case veldra::commands::CloseAnswer::Yes:
+                break;
+        }
         if (const std::optional<CommandCall> gathered =
                 SelectOptions(CommandCall{.record = FindProjectCommand(ProjectRole::Save)}))
             LabelBox(*gathered);
@@ -681,7 +688,10 @@ void FormProject::closeEvent(QCloseEvent *event) {
         return;
     }
     if (!unloaded_) {
-        QueryUnload();
+        if (!QueryUnload()) {
+            event->ignore();
+            return;
+        }
         Unload();
     }
     // Work of its own still runs (its load, a replay): the window goes once

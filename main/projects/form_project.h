@@ -159,5 +159,6 @@ private:
 };
 
 // Closes the open project window, asking to save a changed project first;
-// true when none is open afterwards.
+// true when none is open afterwards (false when the question was backed
+// out of: the project stays as it is).
 bool CloseProject();

@@ -210,7 +210,7 @@ bool ProjectReadLines(const QStringList &lines, ProjectModel &model) {
 
 bool ProjectFileCheck(const QString &path) {
     QStringList lines;
-    if (!FileReadLines(path, lines)) return false;
+    if (!FileReadCommandLines(path, lines)) return false;
     if (findHeader(lines, QStringLiteral("[Parameters]")) >= 0) return true;
     ErrorMessage(GetText(kTextNoParameters));
     return false;
@@ -218,7 +218,7 @@ bool ProjectFileCheck(const QString &path) {
 
 bool ProjectRead(const QString &path, ProjectModel &model) {
     QStringList lines;
-    if (!FileReadLines(path, lines)) {
+    if (!FileReadCommandLines(path, lines)) {
         ProjectChanged = false;
         model.Clear();
         return false;

@@ -278,7 +278,10 @@ bool FormMain::shutDown() {
     // beside the main window go with it; the program would otherwise run on
     // without its main window. Each asks what its own close asks; one that
     // stays keeps the program.
-    CloseProject();
+    if (!CloseProject()) {
+        close_.Refused();
+        return false;
+    }
     mdi_->closeAllSubWindows();
     if (registry_.SubWinCount > 0 || !mdi_->subWindowList().isEmpty() || !CloseOtherWindows(this)) {
         close_.Refused();

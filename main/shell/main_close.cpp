@@ -1,6 +1,10 @@
 #include "shell/main_close.h"
 
+#include "core/command_names.h"
+#include "core/language.h"
 #include "core/running_command.h"
+#include "core/status_panels.h"
+#include "core/text_fallback.h"
 #include "shell/blocked_close_watch.h"
 
 #include <QApplication>
@@ -13,7 +17,29 @@ namespace {
 // How often a waiting close looks again at what puts it off.
 constexpr int kRecheckMs = 200;
 
+constexpr qint16 kTextAfterCommand = 8852;  // "Closing: the program ends once %1 has finished, or press %2"
+constexpr qint16 kTextAfterBox = 8853;      // "Closing: the program ends once the open dialog box is answered"
+constexpr qint16 kTextAfterStep = 8854;     // "Closing: ... once this step of its start-up has ended"
+constexpr qint16 kTextStop = 1420;          // "&Stop", the Batch menu's item
+
 }  // namespace
+
+QString MainClose::WaitingText(Hold hold) {
+    switch (hold) {
+        case Hold::None:
+            break;
+        case Hold::StartupStep:
+            return GetTextOr(kTextAfterStep, "Closing: the program ends once this step of its start-up has ended");
+        case Hold::Command:
+            // The command and Stop named as the status line's busy text
+            // names them.
+            return GetTextOr(kTextAfterCommand, "Closing: the program ends once %1 has finished, or press %2")
+                .arg(TranslateFunctionName(RunningCommandName()), WithoutAccessKey(GetTextOr(kTextStop, "&Stop")));
+        case Hold::Modal:
+            return GetTextOr(kTextAfterBox, "Closing: the program ends once the open dialog box is answered");
+    }
+    return QString();
+}
 
 MainClose::MainClose(QWidget *window) : window_(window) {
     recheck_.setInterval(kRecheckMs);
@@ -21,13 +47,17 @@ MainClose::MainClose(QWidget *window) : window_(window) {
     // The window manager's close while a box is up: the toolkit would drop
     // it; it waits here for the boxes to go.
     watch_ = std::make_unique<BlockedCloseWatch>(window, [this] {
-        if (stage_ != Stage::CarriedOut) stage_ = Stage::Asked;
+        if (stage_ == Stage::CarriedOut) return;
+        stage_ = Stage::Asked;
+        showWaiting(Hold::Modal);
         recheck_.start();
     });
     if (window != nullptr) window->installEventFilter(this);
 }
 
-MainClose::~MainClose() = default;
+MainClose::~MainClose() {
+    if (Pending()) showWaiting(Hold::None);
+}
 
 MainClose::Hold MainClose::HoldNow() const {
     if (steps_) return Hold::StartupStep;
@@ -51,6 +81,7 @@ MainClose::Hold MainClose::Ask() {
         AfterCommands([self = QPointer<MainClose>(this)] {
             if (self) self->retryLater();
         });
+    showWaiting(hold);
     recheck_.start();
     return hold;
 }
@@ -64,12 +95,19 @@ bool MainClose::Exit() {
 void MainClose::CarriedOut() {
     stage_ = Stage::CarriedOut;
     recheck_.stop();
+    showWaiting(Hold::None);
     if (carriedOut) carriedOut();
 }
 
 void MainClose::Refused() {
     stage_ = Stage::Open;
     recheck_.stop();
+    showWaiting(Hold::None);
+}
+
+void MainClose::showWaiting(Hold hold) {
+    const QString text = WaitingText(hold);
+    if (text != StatusMessageText(StatusMessage::Closing)) SetStatusMessage(StatusMessage::Closing, text);
 }
 
 MainClose::Steps::Steps(MainClose &close, bool running) : close_(close), before_(close.steps_) {
@@ -104,8 +142,12 @@ void MainClose::retry() {
         return;
     }
     // Another box came up meanwhile, or a command or step still runs: its
-    // end carries the close out.
-    if (HoldNow() != Hold::None) return;
+    // end carries the close out. The status line says what it waits for
+    // now.
+    if (const Hold hold = HoldNow(); hold != Hold::None) {
+        showWaiting(hold);
+        return;
+    }
     recheck_.stop();
     window_->close();
 }

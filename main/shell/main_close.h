@@ -14,12 +14,16 @@
 // Every place that can put the close off goes through this one state; a
 // close that is asked is carried out within a fraction of a second of what
 // put it off ending, whichever way that ends, since a close that waits is
-// also looked at again on a short timer. Once carried out, the program
-// ends (`carriedOut`, bound by main()).
+// also looked at again on a short timer. From the moment the close is put
+// off until it is carried out or refused, the status line says that the
+// program will close and what it waits for (WaitingText), in the user's
+// language. Once carried out, the program ends (`carriedOut`, bound by
+// main()).
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 
@@ -76,6 +80,11 @@ public:
     bool Exiting() const { return exiting_; }
     // What would put a close off now: a step, a command, a box up.
     Hold HoldNow() const;
+    // The status line's text while a close waits for `hold`: "Closing: the
+    // program ends once <the running command> has finished, or press Stop",
+    // "... once the open dialog box is answered", "... once this step of
+    // its start-up has ended"; empty for None.
+    static QString WaitingText(Hold hold);
 
     // Called once the close has been carried out (main() ends the event
     // loop with it).
@@ -89,6 +98,8 @@ private:
     // Carries a waiting close out when nothing puts it off any more.
     void retry();
     void retryLater();
+    // Shows WaitingText(hold) on the status line (None takes it away).
+    void showWaiting(Hold hold);
 
     QPointer<QWidget> window_;
     Stage stage_ = Stage::Open;

@@ -134,7 +134,8 @@ qint16 gridSide(const QString &value) {
 // window.
 void startProject(const ProjectRequest &request, const CommandCall &call) {
     FormMain &form = mainWindow();
-    CloseProject();
+    // The open project stays when its question was backed out of.
+    if (!CloseProject()) return;
     closeAllDisplayWindows(form);
     CurrentFunction = call.name();
     FormProject::Load(form, request);
@@ -329,8 +330,8 @@ void fileCloseAll(const CommandCall &call) {
     const QScopedValueRollback<qint16> idle(BatchMode, kBatchIdle);
     try {
         // The project with its windows first, then the active window until
-        // none is left.
-        CloseProject();
+        // none is left; nothing closes when the project stays.
+        if (!CloseProject()) return;
         closeAllDisplayWindows(form);
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormMain.MenuFileCloseAll"));

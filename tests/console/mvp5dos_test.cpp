@@ -509,20 +509,67 @@ TEST_F(Mvp5dos, LinesAreReadAsUtf8WhereValidElseAsLatin1) {
     }
 }
 
-// The byte-order mark belongs before a file's first line only: on a later
-// line (two files joined, say) its bytes are the line's, so its command is
-// no command, the run stops there and the line before it is done.
-TEST_F(Mvp5dos, AByteOrderMarkOnALaterLineIsTheLines) {
+// The byte-order mark belongs before a text's first line only (a command
+// file's, the command line's): there it is dropped and the command runs.
+// Anywhere else (two files joined, a mark pasted into a line) the command
+// is refused as every program refuses it, naming the mark, not showing its
+// bytes; the run stops there with exit code 1, and the lines before it are
+// done.
+TEST_F(Mvp5dos, AByteOrderMarkOnlyBeginsAText) {
     engine::OrbHeader h;
     h.WIDTH = h.HEIGHT = 2;
-    write("t.img", orb_file_bytes(h, std::string(4, '\x05')));
-    write("run.cmd",
-          "\xef\xbb\xbfP H C, \"t.img, TITLE, first\"\r\n"
-          "\xef\xbb\xbfP H C, \"t.img, TITLE, second\"\r\n");
-    const ProgramResult r = run({"run.cmd"});
-    EXPECT_EQ(r.exit_code, 1) << r.out;
-    EXPECT_NE(r.out.find("\xef\xbb\xbfP H C"), std::string::npos) << r.out;
-    EXPECT_EQ(read("t.img").substr(engine::orb_offset::TITLE, 6), "first ");
+    const std::string refusal =
+        "ERROR: A byte-order mark stands inside a command (a mark may only stand before a text's first line): ";
+    const struct {
+        const char *where;
+        std::vector<std::string> arguments;  // a command line, or the bytes of a command file
+        const char *title;                   // the title t.img ends with, or none: t.img unchanged
+        std::string refused;                 // the line that refuses it, or none
+    } cases[] = {
+        {"before the file's first line",
+         {"\xef\xbb\xbfP H C, \"t.img, TITLE, first\"\r\nP H C, \"t.img, TITLE, second\"\r\n"},
+         "second",
+         ""},
+        {"before a later line",
+         {"P H C, \"t.img, TITLE, first\"\r\n\xef\xbb\xbfP H C, \"t.img, TITLE, second\"\r\n"},
+         "first",
+         refusal + "<byte-order mark>P H C, \"t.img, TITLE, second\"\n"},
+        {"before a later line of Latin-1",
+         {"P H C, \"t.img, TITLE, first\"\r\n\xef\xbb\xbfP H C, \"t.img, TITLE, R\xe9gion\"\r\n"},
+         "first",
+         refusal + "<byte-order mark>P H C, \"t.img, TITLE, R\xc3\xa9gion\"\n"},
+        {"in the middle of a line",
+         {"P H C, \"t.img, TITLE, fi\xef\xbb\xbfrst\"\r\n"},
+         "",
+         refusal + "P H C, \"t.img, TITLE, fi<byte-order mark>rst\"\n"},
+        {"before the command line", {"\xef\xbb\xbfP H C,", "t.img, TITLE, first"}, "first", ""},
+        {"in the middle of the command line",
+         {"P H C,",
+          "t.img, TITLE, \xef\xbb\xbf"
+          "first"},
+         "",
+         refusal + "P H C, t.img, TITLE, <byte-order mark>first\n"},
+    };
+    const std::string fresh = orb_file_bytes(h, std::string(4, '\x05'));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        write("t.img", fresh);
+        const bool one_line = c.arguments.size() == 1;
+        if (one_line) write("run.cmd", c.arguments.front());
+        const ProgramResult r = run(one_line ? std::vector<std::string>{"run.cmd"} : c.arguments);
+        EXPECT_EQ(r.exit_code, c.refused.empty() ? 0 : 1) << r.out;
+        if (!c.refused.empty()) {
+            EXPECT_NE(r.out.find(c.refused), std::string::npos) << r.out;
+        }
+        // The mark's bytes are never shown.
+        EXPECT_EQ(r.out.find("\xef\xbb\xbf"), std::string::npos) << r.out;
+        const std::string title(c.title);
+        if (title.empty()) {
+            EXPECT_EQ(read("t.img"), fresh);
+        } else {
+            EXPECT_EQ(read("t.img").substr(engine::orb_offset::TITLE, title.size() + 1), title + ' ');
+        }
+    }
 }
 
 // What the engine tells of a command that succeeded is printed before the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <string>
 
 #include "common/pending_error.h"
 #include "toplevel/thresholds.h"
@@ -48,6 +49,37 @@ TEST_F(Interpreter, UnknownCommandsAreReportedWithTheNormalisedName) {
         EXPECT_EQ(dll_error_message(),
                   "Unable to interpret OptionFunction : " + normalise_command_name(name, NameTrim::Controls));
         EXPECT_EQ(dll_error_routine(), "toplevel.interpretfunction");
+    }
+}
+
+// A byte-order mark is no part of a command, wherever a caller hands it
+// in: the command is refused as every reader refuses a line that holds
+// one, naming the mark, and nothing runs (the thresholds stay).
+TEST_F(Interpreter, AByteOrderMarkInTheNameOrParametersIsRefused) {
+    const std::string refusal =
+        "A byte-order mark stands inside a command (a mark may only stand before a text's first line): ";
+    const struct {
+        const char *where;
+        std::string name;
+        std::string parameters;
+        std::string message;
+    } cases[] = {
+        {"before the name", "\xef\xbb\xbfp t", "20, 30, 40", refusal + "<byte-order mark>p t"},
+        {"in the middle of the name", "p\xef\xbb\xbf t", "20, 30, 40", refusal + "p<byte-order mark> t"},
+        {"in the parameters",
+         "p t",
+         "20, \xef\xbb\xbf"
+         "30, 40",
+         refusal + "20, <byte-order mark>30, 40"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        clear_dll_error();
+        interpretfunction(c.name, c.parameters);
+        EXPECT_EQ(dll_status(), 0);
+        EXPECT_EQ(dll_error_message(), c.message);
+        EXPECT_EQ(dll_error_routine(), "toplevel.interpretfunction");
+        EXPECT_EQ(thresholds().lower, Thresholds{}.lower);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace VELDRA_TEST_FILE {
@@ -153,6 +154,28 @@ TEST(TextEncoding, OnlyTheFirstLineLosesItsByteOrderMark) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(text_to_utf8(without_byte_order_mark(c.bytes, c.line_number)), c.line) << c.what;
+}
+
+// A mark that is left in a command (not the one before a text's first
+// line) refuses it, by one text for every program: the mark named, the
+// rest of the command read as any line is.
+TEST(TextEncoding, AByteOrderMarkLeftInACommandRefusesIt) {
+    const std::string refusal =
+        "A byte-order mark stands inside a command (a mark may only stand before a text's first line): ";
+    const struct {
+        const char *what;
+        std::string command;
+        std::optional<std::string> refused;
+    } cases[] = {
+        {"none", "P S M, \"a.lst, m.img\"", std::nullopt},
+        {"before the command", "\xef\xbb\xbfP S M, \"a.lst\"", refusal + "<byte-order mark>P S M, \"a.lst\""},
+        {"in its middle", "P S M, \"a\xef\xbb\xbf.lst\"", refusal + "P S M, \"a<byte-order mark>.lst\""},
+        {"at its end", "P S M, \"a.lst\"\xef\xbb\xbf", refusal + "P S M, \"a.lst\"<byte-order mark>"},
+        {"two", "\xef\xbb\xbf\xef\xbb\xbfP", refusal + "<byte-order mark><byte-order mark>P"},
+        {"before Latin-1", "\xef\xbb\xbfR\xe9gion", refusal + "<byte-order mark>R\xc3\xa9gion"},
+        {"part of one only", "\xef\xbbP", std::nullopt},
+    };
+    for (const auto &c : cases) EXPECT_EQ(byte_order_mark_refusal(c.command), c.refused) << c.what;
 }
 
 // A line read as Latin-1 gives its bytes back: the decoded text of every

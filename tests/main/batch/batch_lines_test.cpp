@@ -92,7 +92,7 @@ TEST_F(BatchStore, EveryLineEndEndsABatchLine) {
         {"a byte-order mark before a later line is the line's",
          "A, \"1\"\r\n\xef\xbb\xbf"
          "B, \"2\"",
-         {"A, \"1\"", "\ufeffB, \"2\""}},
+         {"A, \"1\"", QString(QChar(0xfeff)) + "B, \"2\""}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.ends);

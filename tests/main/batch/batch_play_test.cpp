@@ -390,6 +390,79 @@ TEST_F(BatchBench, UnknownCommandWhileServingARequestHaltsWithoutAsking) {
     EXPECT_TRUE(AnswerText.contains("Batch file execution halted\r\nCommand = Frobnicate")) << AnswerText.toStdString();
 }
 
+// The byte-order mark before a batch file's first line is dropped, and the
+// line plays. A line that holds one anywhere else (before a later line, in
+// the middle of a line, in a line of Latin-1) is refused as every program
+// refuses it, naming the mark: the play halts on it, the lines before it
+// played; a request's answer tells the same, and nothing asks.
+TEST_F(BatchBench, AByteOrderMarkOnlyBeginsABatchFile) {
+    const QByteArray mark = "\xef\xbb\xbf";
+    const QString refusal = QStringLiteral(
+        "A byte-order mark stands inside a command (a mark may only stand before a text's first line): ");
+    const struct {
+        const char *where;
+        QByteArray bytes;
+        bool request;  // served as a request
+        QStringList played;
+        QString refused;  // the refusal reported, or none
+    } cases[] = {
+        {"before the first line",
+         mark + t("one").toUtf8() + "\r\n" + t("two").toUtf8(),
+         false,
+         {t("one"), t("two")},
+         {}},
+        {"before a later line",
+         t("one").toUtf8() + "\r\n" + mark + t("two").toUtf8() + "\r\n" + t("three").toUtf8(),
+         false,
+         {t("one")},
+         refusal + "<byte-order mark>" + t("two")},
+        {"in the middle of a line",
+         "File Open Text, \"o" + mark + "ne\"",
+         false,
+         {},
+         refusal + "File Open Text, \"o<byte-order mark>ne\""},
+        {"before a later line of Latin-1",
+         t("one").toUtf8() + "\r\n" + mark + "File Open Text, \"R\xe9gion\"",
+         false,
+         {t("one")},
+         refusal + QStringLiteral("<byte-order mark>File Open Text, \"R\u00e9gion\"")},
+        {"before a later line of a request",
+         t("one").toUtf8() + "\r\n" + mark + t("two").toUtf8(),
+         true,
+         {t("one")},
+         refusal + "<byte-order mark>" + t("two")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        played.clear();
+        questions.clear();
+        reports().clear();
+        AnswerText.clear();
+        QFile file(path("marked.cmd"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        std::optional<RequestServingScope> serving;
+        if (c.request) serving.emplace();
+        EXPECT_EQ(play(path("marked.cmd")), c.refused.isEmpty());
+        serving.reset();
+        EXPECT_EQ(played, c.played);
+        EXPECT_TRUE(questions.isEmpty());
+        EXPECT_EQ(BatchMode, kBatchIdle);
+        const QString told = c.request ? AnswerText : messages().join(u'|');
+        if (c.refused.isEmpty()) {
+            EXPECT_TRUE(told.isEmpty()) << qPrintable(told);
+            continue;
+        }
+        EXPECT_TRUE(told.contains(c.refused)) << qPrintable(told);
+        // The halt names the command as the refusal does.
+        EXPECT_TRUE(told.contains(QStringLiteral("Command = <byte-order mark>")) ||
+                    told.contains(QStringLiteral("Command = File Open Text")))
+            << qPrintable(told);
+        EXPECT_FALSE(told.contains(QChar(0xfeff))) << qPrintable(told);
+    }
+}
+
 TEST_F(BatchBench, MissingFileIsReportedAndLeavesTheStateIdle) {
     EXPECT_FALSE(play(path("none.cmd")));
     EXPECT_EQ(messages(), QStringList({"Batch file does not exist - " + path("none.cmd")}));

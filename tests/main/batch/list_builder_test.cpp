@@ -382,6 +382,30 @@ TEST_F(ListBuilder, ClosingAfterEditsAsksToSave) {
     EXPECT_EQ(readAll(path("keep.lst")), ", A\r\n1, /d/a.img\r\n");
 }
 
+// Escape at the closing question backs out of the close: the list builder
+// stays open with its edits, unsaved, and the next close asks again.
+TEST_F(ListBuilder, EscapeAtTheClosingQuestionKeepsTheListAsEdited) {
+    ListChoice = path("kept.lst");
+    FormList form;
+    form.show();
+    form.Select({1, 1, 1, 1});
+    typeInCell(form, "/d/a.img");
+    bool escape = true;
+    const SeamGuard asker = veldra::commands::closeAsker.replace([&](const QString &text, const QString &) {
+        questions << text;
+        return escape ? veldra::commands::CloseAnswer::StayOpen : veldra::commands::CloseAnswer::No;
+    });
+    form.reject();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.GridList()->item(1, 1)->text(), "/d/a.img");
+    EXPECT_FALSE(QFileInfo::exists(path("kept.lst")));
+    escape = false;
+    form.reject();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_FALSE(QFileInfo::exists(path("kept.lst")));
+}
+
 // Save without a usable name asks for one; a failed save keeps the grid
 // changed, so closing still asks.
 // A list that cannot be read or written says what was tried, then why.

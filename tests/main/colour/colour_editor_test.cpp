@@ -240,6 +240,26 @@ TEST_F(Editor, ClosingAsksOnlyAfterEditsAndStaysOpenWhenTheNameIsCancelled) {
     EXPECT_EQ(readAll(path("closing.clr")), "From\tTo\tRed\tGreen\tBlue\tLegend\r\n0\t1\t2\t3\t4\t\r\n");
 }
 
+// Escape at the closing question backs out of the close: the editor stays
+// with its edits, nothing is written, and the next close asks again.
+TEST_F(Editor, EscapeAtTheClosingQuestionKeepsTheTableAsEdited) {
+    writeFile(path("kept.clr"), kEditorForm);
+    ClrName = path("kept.clr");
+    ColourTableEditor editor;
+    editor.grid.GridSetRow(1, "0", "1", "2", "3", "4", "");
+    editor.changed = true;
+    escapeAtClose = true;
+    EXPECT_FALSE(editor.queryClose());
+    EXPECT_TRUE(editor.changed);
+    EXPECT_EQ(editor.grid.text(1, kColumnRed), "2");
+    EXPECT_EQ(readAll(path("kept.clr")), kEditorForm);
+    escapeAtClose = false;
+    answerYes = true;
+    EXPECT_TRUE(editor.queryClose());
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(readAll(path("kept.clr")).contains("0\t1\t2\t3\t4\t\r\n"));
+}
+
 TEST_F(Editor, FileNewHoldsTheCountTo1To256AndKeepsTheNameForLater) {
     writeFile(path("old.clr"), kEditorForm);
     ClrName = path("old.clr");

@@ -1,6 +1,7 @@
 // What the tests of the editors without their windows share: a folder of
 // their own, the reports recorded instead of shown, and the person's answers
-// to the save-name chooser and to the yes/no questions, scripted by the test.
+// to the save-name chooser, to the yes/no questions and to the closing
+// question (Escape too), scripted by the test.
 #pragma once
 
 #include "commands/command_seams.h"
@@ -46,6 +47,12 @@ protected:
             questions << title + u'|' + text;
             return answerYes;
         });
+        // The closing question: Yes or No as answerYes says, or Escape.
+        seams.replace(veldra::commands::closeAsker, [this](const QString &text, const QString &title) {
+            questions << title + u'|' + text;
+            if (escapeAtClose) return veldra::commands::CloseAnswer::StayOpen;
+            return answerYes ? veldra::commands::CloseAnswer::Yes : veldra::commands::CloseAnswer::No;
+        });
     }
     QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
     // Every report, as "routine:message" or the message alone.
@@ -61,7 +68,8 @@ protected:
     std::optional<QString> saveTitle;   // the title every save chooser must have; none: not checked
     int nameAsked = 0;
     bool answerYes = true;
-    QStringList questions;  // "title|text" of every yes/no question
+    bool escapeAtClose = false;  // Escape is pressed at the closing question
+    QStringList questions;       // "title|text" of every yes/no question
 };
 
 }  // namespace colour

@@ -278,6 +278,26 @@ TEST_F(Legend, ClosingWithAChangedBoxAsksHoweverTheWindowCloses) {
     }
 }
 
+// Escape at the closing question backs out of the close: the boxes stay as
+// edited, nothing is written, and the next close asks again.
+TEST_F(Legend, EscapeAtTheClosingQuestionKeepsTheBoxesAsEdited) {
+    write("rain.leg", kHandMade);
+    LegName = path("rain.leg");
+    LegendEditor editor;
+    editor.load();
+    editor.boxes[kLegendTitle] = QStringLiteral("Snow");
+    escapeAtClose = true;
+    EXPECT_FALSE(editor.queryClose());
+    EXPECT_TRUE(editor.changed);
+    EXPECT_EQ(editor.boxes[kLegendTitle], "Snow");
+    EXPECT_EQ(readAll(path("rain.leg")), kHandMade);
+    escapeAtClose = false;
+    answerYes = false;
+    EXPECT_TRUE(editor.queryClose());
+    EXPECT_EQ(questions, QStringList({kQuestion, kQuestion}));
+    EXPECT_EQ(readAll(path("rain.leg")), kHandMade);
+}
+
 TEST_F(Legend, YesOnClosingWithAFailedWriteKeepsTheWindowOpen) {
     LegendEditor editor;
     editor.load();

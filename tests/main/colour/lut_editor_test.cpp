@@ -461,6 +461,25 @@ TEST_F(LutEditorTest, ClosingAsksOnlyAfterChanges) {
     EXPECT_EQ(readAll(ClrName), kTwoClasses);
 }
 
+// Escape at the closing question backs out of the close: the rows stay as
+// edited, nothing is written, and the next close asks again.
+TEST_F(LutEditorTest, EscapeAtTheClosingQuestionKeepsTheRowsAsEdited) {
+    LutEditor editor;
+    openOver(editor, kTwoClasses);
+    editor.rows[1].legend = QStringLiteral("very high");
+    editor.changed = true;
+    escapeAtClose = true;
+    EXPECT_FALSE(editor.queryClose());
+    EXPECT_TRUE(editor.changed);
+    EXPECT_EQ(editor.row(2).legend, "very high");
+    EXPECT_EQ(readAll(ClrName), kTwoClasses);
+    escapeAtClose = false;
+    answerYes = true;
+    EXPECT_TRUE(editor.queryClose());
+    EXPECT_EQ(questions.size(), 2);
+    EXPECT_TRUE(readAll(ClrName).contains("very high"));
+}
+
 TEST_F(LutEditorTest, ACancelledNameOrAFailedWriteKeepsTheWindowOpen) {
     LutEditor editor;
     openOver(editor, kTwoClasses);

@@ -139,6 +139,35 @@ TEST_F(StatusBar, ClearingKeepsTheBatchPanelWhileABatchGoesOn) {
     }
 }
 
+// The status line's messages, set and cleared each by what it tells of:
+// the closing text stands over the waiting text, which stands over the
+// busy text; clearing one gives the line back to the next one set.
+TEST_F(StatusBar, TheClosingTextStandsOverTheWaitingAndBusyTexts) {
+    const QString busy = text("Busy: wait for Batch Play to finish, or press Stop");
+    const QString waiting = text("Waiting for a.img, in use by another command");
+    const QString closing = text("Closing: the program ends once Batch Play has finished, or press Stop");
+    const struct {
+        StatusMessage kind;
+        QString text;
+        QString shown;
+    } steps[] = {
+        {StatusMessage::Busy, busy, busy},
+        {StatusMessage::Closing, closing, closing},
+        {StatusMessage::Waiting, waiting, closing},
+        {StatusMessage::Closing, QString(), waiting},
+        {StatusMessage::Closing, closing, closing},
+        {StatusMessage::Waiting, QString(), closing},
+        {StatusMessage::Busy, QString(), closing},
+        {StatusMessage::Closing, QString(), QString()},
+    };
+    for (const auto &step : steps) {
+        SetStatusMessage(step.kind, step.text);
+        EXPECT_EQ(StatusMessageText(), step.shown);
+        EXPECT_EQ(panels[kPanelMessage], step.shown);
+        EXPECT_EQ(StatusMessageText(step.kind), step.text);
+    }
+}
+
 }  // namespace
 
 }  // namespace VELDRA_TEST_FILE

@@ -5,6 +5,7 @@
 
 #include "fifo_feeder.h"
 #include "message_recorder.h"
+#include "qt_print.h"
 
 #include <QDir>
 #include <QFile>
@@ -184,6 +185,52 @@ TEST_F(TextFiles, FileReadLinesReportsUnderFileOpen) {
     EXPECT_TRUE(recorder.messages[0].text.contains("Line 2 of " + path("long.lst") + " is longer than 1048576 bytes"))
         << qPrintable(recorder.messages[0].text);
     EXPECT_TRUE(recorder.messages[0].text.contains("Routines.FileOpen"));
+}
+
+// The byte-order mark before a text's first line is dropped; anywhere else
+// it is kept as what it is (U+FEFF, or in a line of Latin-1 the bytes of
+// its letters), never dropped unseen, and a file of commands (a project)
+// that holds one is refused as every program refuses it, naming the mark.
+TEST_F(TextFiles, AByteOrderMarkOnlyBeginsAText) {
+    const QString refusal = QStringLiteral(
+        "A byte-order mark stands inside a command (a mark may only stand before a text's first line): ");
+    const struct {
+        const char *where;
+        QByteArray bytes;
+        QStringList lines;
+        QString refused;  // what FileReadCommandLines reports, or nothing
+    } cases[] = {
+        {"before the first line", "\xef\xbb\xbf[Parameters]\r\nx", {"[Parameters]", "x"}, {}},
+        {"before a later line",
+         "[Parameters]\r\n\xef\xbb\xbfx",
+         {"[Parameters]", QStringLiteral("\ufeffx")},
+         refusal + "<byte-order mark>x"},
+        {"in the middle of a line",
+         "[Para\xef\xbb\xbfmeters]",
+         {QStringLiteral("[Para\ufeffmeters]")},
+         refusal + "[Para<byte-order mark>meters]"},
+        {"before a later line of Latin-1",
+         "[Parameters]\r\n\xef\xbb\xbfR\xe9gion",
+         {"[Parameters]", QStringLiteral("\u00ef\u00bb\u00bfR\u00e9gion")},
+         refusal + QStringLiteral("<byte-order mark>R\u00e9gion")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        put(path("p.prj"), c.bytes);
+        MessageRecorder recorder;
+        QStringList lines;
+        EXPECT_TRUE(FileReadLines(path("p.prj"), lines));
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(FileReadCommandLines(path("p.prj"), lines), c.refused.isEmpty());
+        if (c.refused.isEmpty()) {
+            EXPECT_EQ(lines, c.lines);
+            EXPECT_TRUE(recorder.messages.isEmpty());
+        } else {
+            EXPECT_TRUE(lines.isEmpty());
+            ASSERT_EQ(recorder.messages.size(), 1);
+            EXPECT_TRUE(recorder.messages[0].text.contains(c.refused)) << qPrintable(recorder.messages[0].text);
+        }
+    }
 }
 
 }  // namespace

@@ -313,6 +313,30 @@ TEST_F(HeaderEditor, ExitsYesSavesAndAFailedCheckKeepsTheDialogOpen) {
     EXPECT_EQ(saved.DX, 250);
 }
 
+// Escape at Exit's question ("Save changes?") backs out: the dialog stays
+// open with its edits, the file is left as it was, and the next Exit asks
+// again.
+TEST_F(HeaderEditor, EscapeAtExitsQuestionKeepsTheDialogWithItsEdits) {
+    const QString path = images.image("escaped.img", TestHeader(1, 3));
+    const QByteArray before = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    auto form = open(path);
+    type(form->TitleBox, "Not yet saved");
+    const SeamGuard escape = veldra::commands::closeAsker.replace([this](const QString &text, const QString &title) {
+        questions << title + QLatin1Char('|') + text;
+        return veldra::commands::CloseAnswer::StayOpen;
+    });
+    form->reject();  // the Escape key: Exit
+    EXPECT_FALSE(form->Closed());
+    EXPECT_EQ(form->TitleBox->text(), "Not yet saved");
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(questions.size(), 1);
+}
+
 TEST_F(HeaderEditor, DebuggingShowsTheBatchLineReadsNoFileAndRecordsNothing) {
     const QString path = images.path("debugged.img");
     BatchLine = "Process Header Edit, \"" + path +

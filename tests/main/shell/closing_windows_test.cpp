@@ -33,9 +33,11 @@
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
+#include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/running_command.h"
+#include "core/settings_store.h"
 #include "core/status_panels.h"
 #include "dialogs/dialog_seams.h"
 #include "display/form_sub.h"
@@ -47,11 +49,15 @@
 #include "program_wiring.h"
 #include "projects/form_project.h"
 #include "projects/project_panel.h"
+#include "qt_print.h"
+#include "shell/form_about.h"
 #include "shell/form_main.h"
+#include "shell/main_close.h"
 #include "shell/program_links.h"
 #include "window_input.h"
 
 #include <qpa/qwindowsysteminterface.h>
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -77,12 +83,15 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <numbers>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace VELDRA_TEST_FILE {
@@ -830,6 +839,176 @@ INSTANTIATE_TEST_SUITE_P(Editors, ClosingWithEditors, ::testing::ValuesIn(kEdito
                              return std::string(info.param.name);
                          });
 
+// The window whose close question the main window's close asks, and the
+// answer the user gives.
+enum class AskedBy {
+    ColourTableEditor,  // "Color table has changed. Do you wish to save?"
+    LegendEditor,       // "Legend File has changed. Do you wish to save?"
+    ProjectWindow,      // "Project has changed. Save changes?"
+};
+enum class Answer { Yes, No, Escape };
+
+struct QuestionCase {
+    const char *name;
+    AskedBy askedBy;
+    Answer answer;
+    bool staysOpen;  // the program stays open, with the window that asked and its changes
+    bool saved;      // what changed was saved
+};
+
+void PrintTo(const QuestionCase &c, std::ostream *out) { *out << c.name; }
+
+class AnsweringTheClosesQuestion : public ClosingBench, public ::testing::WithParamInterface<QuestionCase> {
+protected:
+    void TearDown() override {
+        if (colour::FormEditor *editor = colour::FormEditor::instance()) {
+            editor->editor.changed = false;
+            editor->close();
+        }
+        if (colour::FormLegend *legend = colour::FormLegend::instance()) {
+            legend->editor.changed = false;
+            legend->close();
+        }
+        ProjectChanged = false;
+        ClrName = savedClrName;
+        LegName = savedLegName;
+        ClosingBench::TearDown();
+    }
+
+    // The window that asks, opened and changed.
+    void openChanged(AskedBy askedBy) {
+        switch (askedBy) {
+            case AskedBy::ColourTableEditor: {
+                ClrName = path(QStringLiteral("a.clr"));
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("Options Edit Color Table")));
+                settle();
+                colour::FormEditor *editor = colour::FormEditor::instance();
+                ASSERT_NE(editor, nullptr);
+                // The first class's red from 255 to 7.
+                editor->editor.grid.setCellText(1, colour::kColumnRed, QStringLiteral("7"));
+                editor->editor.changed = true;
+                editor->refresh();
+                break;
+            }
+            case AskedBy::LegendEditor:
+                // A new legend: saving it asks its name.
+                LegName.clear();
+                form->MenuAction(QStringLiteral("MenuOptionsEditLegendFile"))->trigger();
+                settle();
+                ASSERT_NE(colour::FormLegend::instance(), nullptr);
+                colour::FormLegend::instance()->editor.changed = true;
+                break;
+            case AskedBy::ProjectWindow:
+                typed.clear();
+                form->RunMenuCommand(DispatchedCall(QStringLiteral("File New Project")));
+                settle();
+                ASSERT_NE(FormProject::Current(), nullptr);
+                ProjectChanged = true;
+                // The project's save asks its name.
+                typed = {saveTo()};
+                break;
+        }
+    }
+    // Where a Yes saves.
+    QString saveTo() const {
+        switch (GetParam().askedBy) {
+            case AskedBy::ColourTableEditor:
+                return path(QStringLiteral("a.clr"));
+            case AskedBy::LegendEditor:
+                return path(QStringLiteral("new.leg"));
+            case AskedBy::ProjectWindow:
+                break;
+        }
+        return path(QStringLiteral("new.prj"));
+    }
+    bool saved() const {
+        QFile file(saveTo());
+        if (!file.open(QIODevice::ReadOnly)) return false;
+        const QByteArray bytes = file.readAll();
+        // The colour table is there from the start, without a 7: saved, its
+        // first class is red 7.
+        if (GetParam().askedBy == AskedBy::ColourTableEditor) return bytes.contains('7');
+        return !bytes.isEmpty();
+    }
+    // The window that asked is still open, with its changes.
+    bool askerOpenAndChanged() const {
+        switch (GetParam().askedBy) {
+            case AskedBy::ColourTableEditor: {
+                const colour::FormEditor *editor = colour::FormEditor::instance();
+                return editor != nullptr && editor->isVisible() && editor->editor.changed &&
+                       editor->editor.grid.text(1, colour::kColumnRed) == QStringLiteral("7");
+            }
+            case AskedBy::LegendEditor:
+                return colour::FormLegend::instance() != nullptr && colour::FormLegend::instance()->isVisible() &&
+                       colour::FormLegend::instance()->editor.changed;
+            case AskedBy::ProjectWindow:
+                return FormProject::Current() != nullptr && ProjectChanged;
+        }
+        return false;
+    }
+
+    QString savedClrName = ClrName;
+    QString savedLegName = LegName;
+};
+
+// The main window's close asks each window's close question: Yes saves and
+// the program ends, No ends it without saving, and Escape (or the box's own
+// close button) backs out of the close: nothing is saved or lost, the
+// program stays open with the window that asked and its changes, and the
+// next close asks again.
+TEST_P(AnsweringTheClosesQuestion, EscapeBacksOutOfTheClose) {
+    const QuestionCase &c = GetParam();
+    openChanged(c.askedBy);
+    if (HasFatalFailure()) return;
+    QStringList asked;
+    veldra::commands::CloseAnswer answer = veldra::commands::CloseAnswer::StayOpen;
+    if (c.answer == Answer::Yes) answer = veldra::commands::CloseAnswer::Yes;
+    if (c.answer == Answer::No) answer = veldra::commands::CloseAnswer::No;
+    kept.replace(veldra::commands::closeAsker, [&](const QString &text, const QString &) {
+        asked << text;
+        return answer;
+    });
+    kept.replace(fileChooser, [this](const FileDialogRequest &) -> std::optional<QString> { return saveTo(); });
+
+    closeAsTheWindowSystemDoes(*form);
+    settle();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_EQ(form->isVisible(), c.staysOpen);
+    EXPECT_EQ(saved(), c.saved);
+    if (c.staysOpen) {
+        EXPECT_TRUE(askerOpenAndChanged());
+        // The close is over, not waiting: nothing says it will close.
+        EXPECT_FALSE(form->ClosePending());
+        EXPECT_TRUE(StatusMessageText(StatusMessage::Closing).isEmpty());
+        // The next close asks again; No ends the program.
+        answer = veldra::commands::CloseAnswer::No;
+        closeAsTheWindowSystemDoes(*form);
+        settle();
+        EXPECT_EQ(asked.size(), 2);
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_FALSE(saved());
+    }
+    EXPECT_EQ(shownWindows(), 0);
+    for (const RecordedMessage &message : messages.messages) ADD_FAILURE() << message.text.toStdString();
+}
+
+constexpr QuestionCase kQuestionCases[] = {
+    {"ColourTableYes", AskedBy::ColourTableEditor, Answer::Yes, false, true},
+    {"ColourTableNo", AskedBy::ColourTableEditor, Answer::No, false, false},
+    {"ColourTableEscape", AskedBy::ColourTableEditor, Answer::Escape, true, false},
+    {"LegendYes", AskedBy::LegendEditor, Answer::Yes, false, true},
+    {"LegendNo", AskedBy::LegendEditor, Answer::No, false, false},
+    {"LegendEscape", AskedBy::LegendEditor, Answer::Escape, true, false},
+    {"ProjectYes", AskedBy::ProjectWindow, Answer::Yes, false, true},
+    {"ProjectNo", AskedBy::ProjectWindow, Answer::No, false, false},
+    {"ProjectEscape", AskedBy::ProjectWindow, Answer::Escape, true, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Questions, AnsweringTheClosesQuestion, ::testing::ValuesIn(kQuestionCases),
+                         [](const ::testing::TestParamInfo<QuestionCase> &info) {
+                             return std::string(info.param.name);
+                         });
+
 // What is up when the main window is closed.
 enum class Modal {
     PlayedLineBox,  // the error box of a played line, and then the play's halt
@@ -1125,11 +1304,15 @@ struct CloseMomentCase {
     const char *name;
     CloseMoment moment;
     bool seenWaiting;  // the close is seen put off, the window staying, until what held it ends
+    // What the status line says the close waits for, all the while it waits.
+    MainClose::Hold waitsFor;
 };
 
 void PrintTo(const CloseMomentCase &c, std::ostream *out) { *out << c.name; }
 
-class ClosingAtEachMoment : public ClosingBench, public ::testing::WithParamInterface<CloseMomentCase> {
+// A bench whose main window may be one of the test's own, started as
+// main() starts it.
+class OwnMainWindow : public ClosingBench {
 protected:
     void TearDown() override {
         own.reset();
@@ -1167,6 +1350,8 @@ protected:
     QString savedClrName = ClrName;
 };
 
+class ClosingAtEachMoment : public OwnMainWindow, public ::testing::WithParamInterface<CloseMomentCase> {};
+
 // The window system's close of the main window, at each moment: carried
 // out at once when nothing puts it off, else put off (the window stays)
 // and carried out within a second of what held it ending: a step of the
@@ -1182,6 +1367,10 @@ TEST_P(ClosingAtEachMoment, TheCloseIsCarriedOutOnceWhatHeldItEnds) {
     bool sent = false;
     bool stayedWhileHeld = true;
     bool sawWaiting = false;
+    // Each time the close is seen waiting for what holds it, the status
+    // line's message says so; anything else it said meanwhile.
+    bool said = false;
+    QStringList saidOtherwise;
     QTimer when;
     // `interval` 0 looks at every pass of the event loop: the start-up lets
     // events run only now and then, however slow the machine.
@@ -1189,6 +1378,17 @@ TEST_P(ClosingAtEachMoment, TheCloseIsCarriedOutOnceWhatHeldItEnds) {
         QObject::connect(&when, &QTimer::timeout, [&, now] {
             if (sent) {
                 if (closing->ClosePending()) sawWaiting = true;
+                // Looked at while what holds the close is in force (not in
+                // the pass between its end and the close).
+                if (c.waitsFor != MainClose::Hold::None && closing->ClosePending() &&
+                    closing->mainClose().HoldNow() == c.waitsFor) {
+                    const QLabel *line = closing->findChild<QLabel *>(kPanelMessage);
+                    const QString text = line != nullptr ? line->text() : QString();
+                    if (!text.isEmpty() && text == MainClose::WaitingText(c.waitsFor))
+                        said = true;
+                    else
+                        saidOtherwise << text;
+                }
                 if (closing->ClosePending() && !closing->isVisible()) stayedWhileHeld = false;
                 return;
             }
@@ -1254,27 +1454,175 @@ TEST_P(ClosingAtEachMoment, TheCloseIsCarriedOutOnceWhatHeldItEnds) {
     ASSERT_TRUE(sent);
     EXPECT_TRUE(stayedWhileHeld);
     EXPECT_EQ(sawWaiting, c.seenWaiting);
+    EXPECT_EQ(said, c.seenWaiting);
+    EXPECT_EQ(saidOtherwise, QStringList());
     EXPECT_TRUE(closedWithin(*closing, 1000));
     EXPECT_TRUE(closing->mainClose().Done());
     EXPECT_FALSE(closing->ClosePending());
+    // Carried out: nothing says any more that the program will close.
+    EXPECT_TRUE(StatusMessageText(StatusMessage::Closing).isEmpty());
     EXPECT_EQ(shownWindows(), 0);
     for (const RecordedMessage &message : messages.messages)
         if (c.moment != CloseMoment::DuringABox) ADD_FAILURE() << message.text.toStdString();
 }
 
 constexpr CloseMomentCase kCloseMomentCases[] = {
-    {"StartUp", CloseMoment::StartUp, false},
-    {"DuringTheCommandLinesPlay", CloseMoment::DuringTheCommandLinesPlay, true},
-    {"RightAfterTheCommandLinesPlay", CloseMoment::RightAfterTheCommandLinesPlay, false},
-    {"Idle", CloseMoment::Idle, false},
-    {"DuringAPlay", CloseMoment::DuringAPlay, true},
-    {"DuringABox", CloseMoment::DuringABox, true},
-    {"WithAnEditorOpen", CloseMoment::WithAnEditorOpen, false},
+    {"StartUp", CloseMoment::StartUp, false, MainClose::Hold::None},
+    {"DuringTheCommandLinesPlay", CloseMoment::DuringTheCommandLinesPlay, true, MainClose::Hold::Command},
+    {"RightAfterTheCommandLinesPlay", CloseMoment::RightAfterTheCommandLinesPlay, false, MainClose::Hold::None},
+    {"Idle", CloseMoment::Idle, false, MainClose::Hold::None},
+    {"DuringAPlay", CloseMoment::DuringAPlay, true, MainClose::Hold::Command},
+    {"DuringABox", CloseMoment::DuringABox, true, MainClose::Hold::Modal},
+    {"WithAnEditorOpen", CloseMoment::WithAnEditorOpen, false, MainClose::Hold::None},
 };
 
 INSTANTIATE_TEST_SUITE_P(Moments, ClosingAtEachMoment, ::testing::ValuesIn(kCloseMomentCases),
                          [](const ::testing::TestParamInfo<CloseMomentCase> &info) {
                              return std::string(info.param.name);
+                         });
+
+// Threads that keep cores busy for as long as they live, as other work on
+// the machine does.
+class BusyThreads {
+public:
+    explicit BusyThreads(int count) {
+        for (int k = 0; k < count; ++k)
+            threads_.emplace_back([this] {
+                while (!stop_.load(std::memory_order_relaxed)) spins_.fetch_add(1, std::memory_order_relaxed);
+            });
+    }
+    ~BusyThreads() {
+        stop_ = true;
+        for (std::thread &thread : threads_) thread.join();
+    }
+    BusyThreads(const BusyThreads &) = delete;
+    BusyThreads &operator=(const BusyThreads &) = delete;
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<std::uint64_t> spins_{0};
+    std::vector<std::thread> threads_;
+};
+
+class ClosingAtStartUp : public OwnMainWindow {};
+
+// The real start-up, with its splash box, its libraries and the program's
+// wiring, two threads keeping cores busy beside it: the window system's
+// close comes at one pass of the event loop after the window shows, each
+// pass in turn (the event loop's own passes, counted as it wakes), without
+// a command line and with one that plays a batch file of one line. Every close ends
+// the program: the window closes by the end of the start-up or at the
+// event loop's first passes after it, the close is carried out for good,
+// nothing is reported and no window is left.
+TEST_F(ClosingAtStartUp, ACloseAtEveryPassEndsTheProgram) {
+    // The program's own splash box.
+    kept.replace(splashBox, {});
+    const QString withPlay =
+        QStringLiteral("Batch Play, \"%1\"")
+            .arg(write(QStringLiteral("one.cmd"),
+                       "Process Images New, \"" + path(QStringLiteral("a.img")).toUtf8() + ", 3, 3, 1\"\r\n"));
+    form.reset();
+    const BusyThreads busy(2);
+    for (const QString &commandLine : {QString(), withPlay}) {
+        int sentAt = 0;
+        for (int at = 1;; ++at) {
+            const QString label = QStringLiteral("pass %1 of \"%2\"").arg(at).arg(commandLine);
+            SeamScope scope;
+            ProgramLinks links;
+            FormMain main(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
+                          QStringLiteral(PROGRAM_DIRECTORY),
+                          commandLine);
+            ConnectKeepingTestSinks(links, main, scope);
+            int passes = 0;
+            bool sent = false;
+            const QMetaObject::Connection counting =
+                QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::awake, [&] {
+                    if (sent || !main.isVisible()) return;
+                    // The splash ends sooner than its 5 s, so that the passes
+                    // run out soon.
+                    for (QWidget *window : QApplication::topLevelWidgets())
+                        if (auto *about = qobject_cast<FormAbout *>(window);
+                            about != nullptr && about->Timer1->isActive() && about->Timer1->interval() > 200)
+                            about->Timer1->start(200);
+                    if (++passes != at) return;
+                    sent = true;
+                    closeAsTheWindowSystemDoes(main);
+                });
+            const FormMain::StartupResult started = main.Startup();
+            QObject::disconnect(counting);
+            ASSERT_EQ(started, FormMain::StartupResult::Running) << qPrintable(label);
+            if (!sent) {
+                // The start-up let events run fewer times.
+                EXPECT_TRUE(main.close()) << qPrintable(label);
+                break;
+            }
+            sentAt = at;
+            // The event loop, as the program's main() starts it.
+            EXPECT_TRUE(closedWithin(main, 2000)) << qPrintable(label);
+            EXPECT_TRUE(main.mainClose().Done()) << qPrintable(label);
+            EXPECT_EQ(shownWindows(), 0) << qPrintable(label);
+        }
+        EXPECT_GT(sentAt, 2) << qPrintable(commandLine);
+    }
+    for (const RecordedMessage &message : messages.messages) ADD_FAILURE() << message.text.toStdString();
+}
+
+struct WaitingTextCase {
+    const char *language;
+    const char *said;  // what the status line says while the close waits for a play
+};
+
+void PrintTo(const WaitingTextCase &c, std::ostream *out) { *out << c.language; }
+
+class ClosingDuringAPlay : public OwnMainWindow, public ::testing::WithParamInterface<WaitingTextCase> {
+protected:
+    void TearDown() override {
+        OwnMainWindow::TearDown();
+        SetLanguageOffset(QStringLiteral("English"));
+    }
+};
+
+// A close that waits for a play says so on the status line, in the user's
+// language, from the moment it is put off until it is carried out: the
+// play named as the Batch menu names it, and Stop, which ends it sooner.
+TEST_P(ClosingDuringAPlay, SaysSoInTheUsersLanguageUntilItIsCarriedOut) {
+    writeSlowMap(QStringLiteral("slow.bna"), 120, 2000);
+    const QString slowPlay = write(QStringLiteral("slow.cmd"), openMapLine(QStringLiteral("slow.bna")));
+    SaveParameter(QStringLiteral("LangName"), QString::fromLatin1(GetParam().language));
+    FormMain &closing = startOwn(QString());
+    ASSERT_EQ(closing.Startup(), FormMain::StartupResult::Running);
+    const QLabel *line = closing.findChild<QLabel *>(kPanelMessage);
+    ASSERT_NE(line, nullptr);
+    bool sent = false;
+    QStringList said;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (!sent && CommandRunning()) {
+            sent = true;
+            closeAsTheWindowSystemDoes(closing);
+            return;
+        }
+        if (sent && closing.ClosePending()) said << line->text();
+    });
+    user.start(10);
+    EXPECT_TRUE(closing.BatchRun(slowPlay));
+    user.stop();
+    ASSERT_TRUE(sent);
+    said.removeDuplicates();
+    EXPECT_EQ(said, QStringList{QString::fromUtf8(GetParam().said)});
+    EXPECT_TRUE(closedWithin(closing, 1000));
+    EXPECT_TRUE(StatusMessageText().isEmpty());
+}
+
+constexpr WaitingTextCase kWaitingTextCases[] = {
+    {"English", "Closing: the program ends once Batch Play has finished, or press Stop"},
+    {"French", "Fermeture : le programme se fermera à la fin de Macro Exécuter, ou appuyez sur Arrêter"},
+    {"Spanish", "Cerrando: el programa se cerrará cuando termine Ejecutar Comandos, o pulse Detener"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Languages, ClosingDuringAPlay, ::testing::ValuesIn(kWaitingTextCases),
+                         [](const ::testing::TestParamInfo<WaitingTextCase> &info) {
+                             return std::string(info.param.language);
                          });
 
 }  // namespace
