@@ -14,6 +14,7 @@ namespace {
 // The signals of the table that have a name; the real-time ones follow
 // them, from SIGRTMIN() to SIGRTMAX(), which the C library tells only as
 // the program runs.
+// clang-format off
 constexpr EndingSignal kNamedSignals[] = {
     {SIGHUP, EndingKind::kEnds},
     {SIGINT, EndingKind::kEnds},
@@ -42,6 +43,7 @@ constexpr EndingSignal kNamedSignals[] = {
     {SIGTRAP, EndingKind::kFault},
     {SIGSYS, EndingKind::kFault},
 };
+// clang-format on
 
 // What the handler reads, by signal number, without a lock: the kind of a
 // signal it takes, and the action that was there before it (which a fault
