@@ -1429,15 +1429,17 @@ TEST_P(ClosingAtEachMoment, TheCloseIsCarriedOutOnceWhatHeldItEnds) {
         case CloseMoment::DuringABox:
             kept.replace(messageSink, MessageBoxSink(form.get()));
             sendWhen([] { return QApplication::activeModalWidget() != nullptr; });
-            // The box is answered once the close is seen waiting for it (or,
-            // should it never be, half a second later, to fail the test).
-            // The window manager's message is taken as it comes, so the
-            // close may wait from the tick that sends it.
+            // The box is answered once the close is seen waiting for it and
+            // the status line was looked at meanwhile (or, should it never
+            // be, half a second later, to fail the test). The window
+            // manager's message is taken as it comes, so the close may wait
+            // from the tick that sends it: the line is looked at from the
+            // next tick on.
             QObject::connect(&when, &QTimer::timeout, [&, ticks = 0]() mutable {
                 QWidget *box = QApplication::activeModalWidget();
                 if (box == nullptr || !sent) return;
                 if (closing->ClosePending()) sawWaiting = true;
-                if (closing->ClosePending() || ++ticks > 50) box->close();
+                if ((closing->ClosePending() && said) || ++ticks > 50) box->close();
             });
             ErrorMessage(QStringLiteral("Something to read"), QStringLiteral("Test.CloseMoment"));
             when.stop();
