@@ -168,14 +168,10 @@ bool LegendEditor::queryClose() {
         compareBoxes();
         if (!changed) return true;
         const QString question = GetText(kTextChanged) + NewLine() + GetText(kTextWishToSave);
-        switch (veldra::commands::askBeforeClosing(question, GetText(kTextExitTitle))) {
-            case veldra::commands::CloseAnswer::StayOpen:
-                return false;
-            case veldra::commands::CloseAnswer::No:
-                return true;
-            case veldra::commands::CloseAnswer::Yes:
-                break;
-        }
+        const veldra::commands::CloseAnswer answer =
+            veldra::commands::askBeforeClosing(question, GetText(kTextExitTitle));
+        // Escape stays open, No closes without saving, Yes saves first.
+        if (answer != veldra::commands::CloseAnswer::Yes) return answer == veldra::commands::CloseAnswer::No;
         if (needsName() && !askName()) return false;
         return SaveLegendFile();
     } catch (const std::exception &e) {

@@ -438,14 +438,9 @@ void LutEditor::loadHistogram() {
 bool LutEditor::queryClose() {
     try {
         if (!changed) return true;
-        switch (AskSaveChanges(QString())) {
-            case veldra::commands::CloseAnswer::StayOpen:
-                return false;
-            case veldra::commands::CloseAnswer::No:
-                return true;
-            case veldra::commands::CloseAnswer::Yes:
-                break;
-        }
+        const veldra::commands::CloseAnswer answer = AskSaveChanges(QString());
+        // Escape stays open, No closes without saving, Yes saves first.
+        if (answer != veldra::commands::CloseAnswer::Yes) return answer == veldra::commands::CloseAnswer::No;
         if (needsName() && !askName()) return false;
         return SaveColorTable();
     } catch (const std::exception &e) {

@@ -641,16 +641,11 @@ void FormProject::ItemClicked(int index, bool checked) {
 bool FormProject::QueryUnload() {
     try {
         if (!ProjectChanged) return true;
-        // Escape backs out of the close: the project stays as it is.
-        switch (veldra::commands::askBeforeClosing(GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges),
-                                                   GetText(kTextCloseTitle))) {
-            case veldra::commands::CloseAnswer::StayOpen:
-                return false;
-            case veldra::commands::CloseAnswer::No:
-                return true;
-            case veldra::commands::CloseAnswer::Yes:
-                break;
-        }
+        const veldra::commands::CloseAnswer answer = veldra::commands::askBeforeClosing(
+            GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges), GetText(kTextCloseTitle));
+        // Escape backs out of the close (the project stays as it is), No
+        // closes without saving, Yes saves first.
+        if (answer != veldra::commands::CloseAnswer::Yes) return answer == veldra::commands::CloseAnswer::No;
         if (const std::optional<CommandCall> gathered =
                 SelectOptions(CommandCall{.record = FindProjectCommand(ProjectRole::Save)}))
             LabelBox(*gathered);
