@@ -193,26 +193,22 @@ void remove_temporaries_on_signals() {
     for (const EndingSignal &s : all) take(s, held_in_handler);
 }
 
-EndingSignalsDeferred::EndingSignalsDeferred() {
+EndingSignalsDeferredStep::EndingSignalsDeferredStep() {
     const sigset_t held = holdable_signals();
     ::pthread_sigmask(SIG_BLOCK, &held, &before_);
     changes_under_way.fetch_add(1);
-    if (change_step) (*change_step)();
 }
 
-EndingSignalsDeferred::~EndingSignalsDeferred() {
+EndingSignalsDeferredStep::~EndingSignalsDeferredStep() {
     // A signal noted meanwhile ends the process here, before the thread
     // lets in what it held back.
     if (changes_under_way.fetch_sub(1) == 1) end_by_deferred_signal();
     ::pthread_sigmask(SIG_SETMASK, &before_, nullptr);
 }
 
-EndingSignalsHeldHere::EndingSignalsHeldHere() {
-    const sigset_t held = holdable_signals();
-    ::pthread_sigmask(SIG_BLOCK, &held, &before_);
+EndingSignalsDeferred::EndingSignalsDeferred() {
+    if (change_step) (*change_step)();
 }
-
-EndingSignalsHeldHere::~EndingSignalsHeldHere() { ::pthread_sigmask(SIG_SETMASK, &before_, nullptr); }
 
 void fail_writes_past_size_limit() {
     struct sigaction current {};

@@ -70,33 +70,32 @@ void remove_temporaries_on_signals();
 // and in every other thread the handler notes an ending signal and
 // returns (the call it interrupted goes on). When the last one ends, the
 // files of the table are removed and the signal ends the process, by its
-// default action. For a change that a signal must not cut in two (a file
-// changed in place, in_place_file.h). A signal that the host ignores or
-// handles itself is left to the host.
-class EndingSignalsDeferred {
+// default action. For the few steps that make a temporary file and enter
+// it in the table, so that no signal, whichever thread takes it, finds the
+// file made but not entered. A signal that the host ignores or handles
+// itself is left to the host.
+class EndingSignalsDeferredStep {
 public:
-    EndingSignalsDeferred();
-    ~EndingSignalsDeferred();
-    EndingSignalsDeferred(const EndingSignalsDeferred &) = delete;
-    EndingSignalsDeferred &operator=(const EndingSignalsDeferred &) = delete;
+    EndingSignalsDeferredStep();
+    ~EndingSignalsDeferredStep();
+    EndingSignalsDeferredStep(const EndingSignalsDeferredStep &) = delete;
+    EndingSignalsDeferredStep &operator=(const EndingSignalsDeferredStep &) = delete;
 
 private:
     sigset_t before_;
 };
 
-// While one lives, the calling thread holds back every signal of the
-// table but those of a fault: for the few steps that make a temporary
-// file and enter it in the table, so that no signal finds it made but not
-// entered.
-class EndingSignalsHeldHere {
+// The same for a change that a signal must not cut in two (a file changed
+// in place, in_place_file.h), where a test may hold the change at its
+// start (DeferredChangeSeam).
+class EndingSignalsDeferred {
 public:
-    EndingSignalsHeldHere();
-    ~EndingSignalsHeldHere();
-    EndingSignalsHeldHere(const EndingSignalsHeldHere &) = delete;
-    EndingSignalsHeldHere &operator=(const EndingSignalsHeldHere &) = delete;
+    EndingSignalsDeferred();
+    EndingSignalsDeferred(const EndingSignalsDeferred &) = delete;
+    EndingSignalsDeferred &operator=(const EndingSignalsDeferred &) = delete;
 
 private:
-    sigset_t before_;
+    EndingSignalsDeferredStep step_;
 };
 
 // Ignores SIGXFSZ where it has its default action, so that a write past

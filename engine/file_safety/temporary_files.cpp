@@ -180,7 +180,7 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
     int fd = -1;
     int error = 0;
     {
-        const EndingSignalsHeldHere held;
+        const EndingSignalsDeferredStep deferred;
         fd = ::mkstemp(temporary.data());
         error = errno;
         slot = fd >= 0 ? enter_temporary(temporary) : -1;
@@ -195,7 +195,7 @@ int create_temporary_at(int folder, const std::string &leaf, std::string &tempor
     int fd = -1;
     int error = EEXIST;
     {
-        const EndingSignalsHeldHere held;
+        const EndingSignalsDeferredStep deferred;
         for (int attempt = 0; attempt < 100 && fd < 0 && error == EEXIST; ++attempt) {
             temporary = start + random_part();
             fd = ::openat(folder, temporary.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
