@@ -370,7 +370,9 @@ bool FormList::EditCheck() {
         case veldra::commands::CloseAnswer::StayOpen:
             return false;
         case veldra::commands::CloseAnswer::Yes:
-            saveWithDialog(QStringLiteral("SAVE LIST FILE"));
+            // A save not made (its dialog cancelled, or the write failed)
+            // keeps the list builder open as edited.
+            if (!saveWithDialog(QStringLiteral("SAVE LIST FILE"))) return false;
             break;
         case veldra::commands::CloseAnswer::No:
             break;

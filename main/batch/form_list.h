@@ -82,7 +82,8 @@ public:
     QTableWidget *GridList() const { return table_; }
 
     // Asks to save unsaved changes (Yes: Save As dialog, then save); false
-    // when Escape backed out of the question: the changes stay, unsaved.
+    // when Escape backed out of the question, or the save was not made:
+    // the changes stay, unsaved.
     bool EditCheck();
 
 protected:

@@ -644,11 +644,14 @@ bool FormProject::QueryUnload() {
         const veldra::commands::CloseAnswer answer = veldra::commands::askBeforeClosing(
             GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges), GetText(kTextCloseTitle));
         // Escape backs out of the close (the project stays as it is), No
-        // closes without saving, Yes saves first.
+        // closes without saving, Yes saves first: a save not made (its
+        // name not given, or the write failed) keeps the project open.
         if (answer != veldra::commands::CloseAnswer::Yes) return answer == veldra::commands::CloseAnswer::No;
-        if (const std::optional<CommandCall> gathered =
-                SelectOptions(CommandCall{.record = FindProjectCommand(ProjectRole::Save)}))
-            LabelBox(*gathered);
+        const std::optional<CommandCall> gathered =
+            SelectOptions(CommandCall{.record = FindProjectCommand(ProjectRole::Save)});
+        if (!gathered) return false;
+        LabelBox(*gathered);
+        return !ProjectChanged;
     } catch (const std::exception &e) {
         ErrorMessage(text(e), QStringLiteral("FormProject.Unload"));
     }

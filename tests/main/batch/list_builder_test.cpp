@@ -383,26 +383,34 @@ TEST_F(ListBuilder, ClosingAfterEditsAsksToSave) {
 }
 
 // Escape at the closing question backs out of the close: the list builder
-// stays open with its edits, unsaved, and the next close asks again.
+// stays open with its edits, unsaved, and the next close asks again. So
+// does a Yes whose save dialog is then cancelled.
 TEST_F(ListBuilder, EscapeAtTheClosingQuestionKeepsTheListAsEdited) {
+    using veldra::commands::CloseAnswer;
     ListChoice = path("kept.lst");
     FormList form;
     form.show();
     form.Select({1, 1, 1, 1});
     typeInCell(form, "/d/a.img");
-    bool escape = true;
+    std::deque<CloseAnswer> answers = {CloseAnswer::StayOpen, CloseAnswer::Yes, CloseAnswer::No};
     const SeamGuard asker = veldra::commands::closeAsker.replace([&](const QString &text, const QString &) {
         questions << text;
-        return escape ? veldra::commands::CloseAnswer::StayOpen : veldra::commands::CloseAnswer::No;
+        const CloseAnswer answer = answers.front();
+        answers.pop_front();
+        return answer;
     });
-    form.reject();
-    EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(form.GridList()->item(1, 1)->text(), "/d/a.img");
-    EXPECT_FALSE(QFileInfo::exists(path("kept.lst")));
-    escape = false;
+    chosenFile.reset();  // the save dialog's Cancel
+    for (const char *label : {"Escape", "Yes, then Cancel"}) {
+        SCOPED_TRACE(label);
+        form.reject();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_EQ(form.GridList()->item(1, 1)->text(), "/d/a.img");
+        EXPECT_FALSE(QFileInfo::exists(path("kept.lst")));
+    }
+    EXPECT_EQ(fileDialogs, 1);
     form.reject();
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(questions.size(), 2);
+    EXPECT_EQ(questions.size(), 3);
     EXPECT_FALSE(QFileInfo::exists(path("kept.lst")));
 }
 

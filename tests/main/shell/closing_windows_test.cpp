@@ -178,7 +178,7 @@ protected:
                                   panels.setVisible});
         kept.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
             for (std::size_t k = 0; k < typed.size(); ++k) dialog.rows[k].text = typed[k];
-            return true;
+            return !optionsCancelled;
         });
         // An offered project item is declined (and counted).
         kept.replace(projectQuestions,
@@ -326,6 +326,7 @@ protected:
     ProgramLinks links;
     std::unique_ptr<FormMain> form;
     std::vector<QString> typed;
+    bool optionsCancelled = false;  // the options dialog's Cancel
     std::vector<QString> notices;
     int offers = 0;
     QString savedMapName;
@@ -846,7 +847,9 @@ enum class AskedBy {
     LegendEditor,       // "Legend File has changed. Do you wish to save?"
     ProjectWindow,      // "Project has changed. Save changes?"
 };
-enum class Answer { Yes, No, Escape };
+// YesThenCancel: Yes, then the dialog that asks the name to save under is
+// cancelled.
+enum class Answer { Yes, No, Escape, YesThenCancel };
 
 struct QuestionCase {
     const char *name;
@@ -953,7 +956,8 @@ protected:
 
 // The main window's close asks each window's close question: Yes saves and
 // the program ends, No ends it without saving, and Escape (or the box's own
-// close button) backs out of the close: nothing is saved or lost, the
+// close button), or a Yes whose name is then not given, backs out of the
+// close: nothing is saved or lost, the
 // program stays open with the window that asked and its changes, and the
 // next close asks again.
 TEST_P(AnsweringTheClosesQuestion, EscapeBacksOutOfTheClose) {
@@ -962,13 +966,18 @@ TEST_P(AnsweringTheClosesQuestion, EscapeBacksOutOfTheClose) {
     if (HasFatalFailure()) return;
     QStringList asked;
     veldra::commands::CloseAnswer answer = veldra::commands::CloseAnswer::StayOpen;
-    if (c.answer == Answer::Yes) answer = veldra::commands::CloseAnswer::Yes;
+    if (c.answer == Answer::Yes || c.answer == Answer::YesThenCancel) answer = veldra::commands::CloseAnswer::Yes;
     if (c.answer == Answer::No) answer = veldra::commands::CloseAnswer::No;
+    const bool cancel = c.answer == Answer::YesThenCancel;
+    optionsCancelled = cancel;
     kept.replace(veldra::commands::closeAsker, [&](const QString &text, const QString &) {
         asked << text;
         return answer;
     });
-    kept.replace(fileChooser, [this](const FileDialogRequest &) -> std::optional<QString> { return saveTo(); });
+    kept.replace(fileChooser, [this, cancel](const FileDialogRequest &) -> std::optional<QString> {
+        if (cancel) return std::nullopt;
+        return saveTo();
+    });
 
     closeAsTheWindowSystemDoes(*form);
     settle();
@@ -1002,6 +1011,8 @@ constexpr QuestionCase kQuestionCases[] = {
     {"ProjectYes", AskedBy::ProjectWindow, Answer::Yes, false, true},
     {"ProjectNo", AskedBy::ProjectWindow, Answer::No, false, false},
     {"ProjectEscape", AskedBy::ProjectWindow, Answer::Escape, true, false},
+    {"LegendYesNameCancelled", AskedBy::LegendEditor, Answer::YesThenCancel, true, false},
+    {"ProjectYesNameCancelled", AskedBy::ProjectWindow, Answer::YesThenCancel, true, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Questions, AnsweringTheClosesQuestion, ::testing::ValuesIn(kQuestionCases),
