@@ -1,8 +1,9 @@
 // The places where the command layer meets a person or the batch runtime:
 // the yes/no question box, the question a close asks, and the batch
-// runtime's recording of command
-// lines (a played line hands its values on as a CommandCall instead). The program uses the real question box and the
-// batch runtime binds its own routines; tests put recorders in their place.
+// runtime's recording of command lines (a played line hands its values on
+// as a CommandCall instead). The program uses the real question box and
+// the batch runtime binds its own routines; tests put recorders in their
+// place.
 #pragma once
 
 #include "commands/param_ref.h"

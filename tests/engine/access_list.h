@@ -62,3 +62,22 @@ inline bool give_default_list(const std::string &folder, uint16_t owner, uint16_
     }
     return ::setxattr(folder.c_str(), kDefaultAccessList, bytes.data(), bytes.size(), 0) == 0;
 }
+
+// The mode the system gives a new file, as `touch` makes one: 666 less the
+// umask, or what the folder's default access list lets (which the umask
+// does not narrow).
+struct NewFileModeCase {
+    const char *label;
+    mode_t mask;
+    int group_rights;  // of the folder's default list (owner 7, others 5); -1 for none
+    mode_t mode;
+};
+inline constexpr NewFileModeCase kNewFileModes[] = {
+    {"umask 022", 022, -1, 0644},
+    {"umask 027", 027, -1, 0640},
+    {"umask 002", 002, -1, 0664},
+    {"umask 077", 077, -1, 0600},
+    {"a default list letting the group write, umask 022", 022, 7, 0664},
+    {"a default list letting the group read, umask 002", 002, 5, 0644},
+    {"a default list letting the group nothing, umask 000", 000, 0, 0604},
+};

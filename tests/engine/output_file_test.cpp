@@ -824,20 +824,7 @@ TEST_F(OutputFiles, AnotherUsersLeftoversAreToldInOneLine) {
 // of a shared folder whose default list lets it write may write the
 // engine's outputs there too.
 TEST_F(OutputFiles, ANewOutputTakesTheModeTheSystemGivesANewFile) {
-    const struct {
-        const char *label;
-        mode_t mask;
-        int group_rights;  // of the folder's default list; -1 for none
-        mode_t mode;
-    } cases[] = {
-        {"umask 022", 022, -1, 0644},
-        {"umask 027", 027, -1, 0640},
-        {"umask 002", 002, -1, 0664},
-        {"umask 077", 077, -1, 0600},
-        {"a default list letting the group write, umask 022", 022, 7, 0664},
-        {"a default list letting the group read, umask 002", 002, 5, 0644},
-    };
-    for (const auto &c : cases) {
+    for (const NewFileModeCase &c : kNewFileModes) {
         SCOPED_TRACE(c.label);
         const fs::path folder = dir_ / "shared";
         fs::remove_all(folder);

@@ -542,26 +542,13 @@ TEST(SaveFile, WhatIsNoClaimStopsTheSaveNamingIt) {
 // gives any new file in the folder (666 less the umask, or what the
 // folder's default access list lets, which the umask does not narrow).
 TEST(SaveFile, ANewFileTakesOneModeWhoeverMakesIt) {
-    const struct {
-        const char *label;
-        mode_t mask;
-        int groupRights;  // of the folder's default list; -1 for none
-        mode_t mode;
-    } cases[] = {
-        {"umask 022", 022, -1, 0644},
-        {"umask 002", 002, -1, 0664},
-        {"umask 077", 077, -1, 0600},
-        {"a default list letting the group write, umask 022", 022, 7, 0664},
-        {"a default list letting the group read, umask 002", 002, 5, 0644},
-        {"a default list letting the group nothing, umask 000", 000, 0, 0604},
-    };
-    for (const auto &c : cases) {
+    for (const NewFileModeCase &c : kNewFileModes) {
         SCOPED_TRACE(c.label);
         QTemporaryDir dir;
         const QString folder = dir.filePath("shared");
         ASSERT_TRUE(QDir().mkdir(folder));
-        if (c.groupRights >= 0 &&
-            !give_default_list(QFile::encodeName(folder).toStdString(), 7, static_cast<uint16_t>(c.groupRights), 5))
+        if (c.group_rights >= 0 &&
+            !give_default_list(QFile::encodeName(folder).toStdString(), 7, static_cast<uint16_t>(c.group_rights), 5))
             GTEST_SKIP() << "the file system here keeps no access lists";
         const QByteArray output = QFile::encodeName(folder + "/output.img");
         const QByteArray touched = QFile::encodeName(folder + "/touched");
