@@ -1,7 +1,7 @@
 #include "hold_texts.h"
 
+#include "common/shown_name.h"
 #include "common/system_reason.h"
-#include "common/text_encoding.h"
 
 namespace engine {
 namespace {
@@ -23,23 +23,14 @@ const std::string &in_use_tail() {
 }
 
 std::string lock_failed_head(const std::string &name) {
-    return "Unable to lock file \"" + name + "\" against other commands.";
+    return "Unable to lock file \"" + shown_name(name) + "\" against other commands.";
 }
 
 }  // namespace
 
-std::string shortened_name(const std::string &name, std::size_t room) {
-    constexpr std::string_view kGap = "...";
-    if (name.size() <= room) return name;
-    const std::size_t kept = room > kGap.size() ? room - kGap.size() : 0;
-    std::size_t head = kept - kept / 2;
-    while (head > 0 && is_utf8_continuation(name[head])) --head;
-    std::size_t tail = name.size() - kept / 2;
-    while (tail < name.size() && is_utf8_continuation(name[tail])) ++tail;
-    return name.substr(0, head) + std::string(kGap) + name.substr(tail);
+std::string in_use_message(const std::string &name) {
+    return std::string(kInUseHead) + shown_name(name) + in_use_tail();
 }
-
-std::string in_use_message(const std::string &name) { return std::string(kInUseHead) + name + in_use_tail(); }
 
 bool is_in_use_message(std::string_view message) {
     return message.size() > kInUseHead.size() + in_use_tail().size() && message.starts_with(kInUseHead) &&
@@ -57,7 +48,7 @@ std::string lock_failed_message(const std::string &name, const std::string &reas
 std::string waiting_text(const std::string &name, std::size_t width) {
     const std::size_t fixed = kWaitingFor.size() + waiting_tail().size();
     const std::size_t room = width > fixed ? width - fixed : 0;
-    return std::string(kWaitingFor) + shortened_name(name, room) + waiting_tail();
+    return std::string(kWaitingFor) + shortened_shown_name(name, room) + waiting_tail();
 }
 
 std::optional<std::string> waiting_name(std::string_view text) {

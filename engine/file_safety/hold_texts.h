@@ -19,6 +19,9 @@ namespace engine {
 // another command").
 constexpr std::string_view kInUseReason = "in use by another command";
 
+// The texts below show `name` as shown_name() shows a name
+// (common/shown_name.h): its control characters as escapes.
+//
 // The message of a file that stays in use, and whether a message is one:
 // "File "<name>" is in use by another command."
 std::string in_use_message(const std::string &name);
@@ -32,14 +35,10 @@ std::string lock_failed_message(const std::string &name, const std::string &reas
 
 // The text of a wait for the file `name`: "Waiting for <name>, in use by
 // another command". With a width, a longer name is shortened in its middle
-// ("...", never inside a UTF-8 character) so that the whole text holds at
+// ("...", never inside an escape or a UTF-8 character,
+// shortened_shown_name) so that the whole text holds at
 // most `width` bytes where it can, and the reason always stays whole.
 std::string waiting_text(const std::string &name, std::size_t width = std::string::npos);
-
-// `name` shortened in its middle ("...", never inside a UTF-8 character)
-// to at most `room` bytes where it can: a file's name in a line that keeps
-// what matters before it (a waiting text, the line of left_behind.h).
-std::string shortened_name(const std::string &name, std::size_t room);
 
 // The name in a waiting text; none for any other text. A host that draws
 // the text in less room shortens this name, not the reason.

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/shown_name.h"
 #include "common/user_name.h"
 #include "hold_claim.h"
 #include "hold_texts.h"
@@ -81,7 +82,7 @@ std::string left_behind_at(int folder, const std::string &leaf) {
         line = counted(files, "file", "files") + whose + ", " + std::to_string(seen.copies) + " named as " +
                (seen.copies == 1 ? "a copy" : "copies") + " of old content," + lie;
     const std::size_t room = line.size() < kLineWidth - kLeastOfName ? kLineWidth - line.size() : kLeastOfName;
-    return line + shortened_name(leaf, room);
+    return line + shortened_shown_name(leaf, room);
 }
 
 }  // namespace engine
