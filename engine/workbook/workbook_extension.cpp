@@ -368,7 +368,7 @@ void dimension_edit(const WorkbookLayout &layout, SheetEdits &out) {
     if (!parse_range(ref, old)) return;
     const CellRange &filled = *out.filled;
     // A sheet without cells says A1.
-    const bool empty_sheet = ref == "A1" && layout.original.rows.empty();
+    const bool empty_sheet = old.text() == "A1" && layout.original.rows.empty();
     const CellRange wanted = empty_sheet ? filled
                                          : CellRange{std::min(old.first_row, filled.first_row),
                                                      std::min(old.first_column, filled.first_column),

@@ -395,6 +395,10 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
          R"(<row r="2"><c r="B2"><f t="array" ref="B2">A1*7</f><v>7</v></c></row>)",
          "the table would change cell B2, part of the array formula A1*7 of cells B2 in sheet \"Data\", which a "
          "spreadsheet program changes only as a whole"},
+        {"an array formula in small letters that reaches beside the table",
+         R"(<row r="1"><c r="b1"><f t="array" ref="b1:c1">A1:A2*2</f><v>2</v></c><c r="c1"><v>2</v></c></row>)",
+         "the table would change cell B1, part of the array formula A1:A2*2 of cells B1:C1 in sheet \"Data\", which "
+         "a spreadsheet program changes only as a whole"},
         {"a data table",
          R"(<row r="1"><c r="B1"><f t="dataTable" ref="B1:B2" dt2D="0" dtr="0" r1="A1"/><v>2</v></c></row>)",
          "the table would change cell B1, part of the data table of cells B1:B2 in sheet \"Data\", which a "
@@ -1156,6 +1160,64 @@ TEST_F(Workbooks, EveryCellOfAnArrayFormulaOrADataTable) {
     ASSERT_TRUE(extension.write(out, 2, 1, error)) << error;
     std::fclose(out);
     EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", after));
+}
+
+// An array formula's range and its cells' references written in small
+// letters, wholly or in part ("c1:c3", as LibreOffice reads it), name the
+// same cells as in capitals: on another sheet and on the table's own,
+// every cell of an array formula that reads a change loses its stored
+// value, and so does a formula that reads one of its cells; a value
+// beside it keeps its own, and the table's own sheet is written.
+TEST_F(Workbooks, AnArrayFormulaInAnyLetterCase) {
+    const char *const spellings[] = {"c1:c3", "C1:c3", "c1:C3", "C1:C3"};
+    for (const char *spelling : spellings) {
+        for (const bool on_table_sheet : {false, true}) {
+            SCOPED_TRACE(std::string(spelling) + (on_table_sheet ? " on the table's sheet" : " on another sheet"));
+            // Each row's cells of column A (the table's), then those of the
+            // array, of the formula that reads it and of a value beside it.
+            const std::string table[] = {
+                R"(<c r="A1"><v>1</v></c>)", R"(<c r="A2"><v>2</v></c>)", R"(<c r="A3"><v>3</v></c>)"};
+            const std::string array[] = {std::string(R"(<c r="c1"><f t="array" ref=")") + spelling +
+                                             R"(">Data!A1:A3*2</f><v>2</v></c><c r="D1"><f>c3+1</f><v>7</v></c>)"
+                                             R"(<c r="E1"><v>5</v></c>)",
+                                         R"(<c r="c2"><v>4</v></c>)",
+                                         R"(<c r="C3"><v>6</v></c>)"};
+            // The cells without the stored values that go (E1's 5 stays).
+            const auto dropped = [](std::string cells) {
+                for (const std::string value : {"<v>2</v>", "<v>4</v>", "<v>6</v>", "<v>7</v>"})
+                    if (const std::size_t at = cells.find(value); at != std::string::npos)
+                        cells.erase(at, value.size());
+                return cells;
+            };
+            std::string data, reading, data_after, reading_after;
+            for (std::size_t r = 0; r < 3; ++r) {
+                const std::string open = "<row r=\"" + std::to_string(r + 1) + "\">";
+                const std::string a_after = r == 1 ? R"(<c r="A2"><v>7</v></c>)" : table[r];
+                if (on_table_sheet) {
+                    data += open + table[r] + array[r] + "</row>";
+                    data_after += open + a_after + dropped(array[r]) + "</row>";
+                } else {
+                    data += open + table[r] + "</row>";
+                    data_after += open + a_after + "</row>";
+                    reading += open + array[r] + "</row>";
+                    reading_after += open + dropped(array[r]) + "</row>";
+                }
+            }
+            WorkbookParts parts = one_sheet_workbook(sheet_xml("", data), strings_xml({}), kPlainStyles);
+            add_sheet(parts, "Reading", "sheet2.xml", sheet_xml("", reading));
+            write_zip("in.xlsx", parts);
+
+            engine::WorkbookExtension extension;
+            std::string error;
+            ASSERT_TRUE(extension.open(path("in.xlsx"), error)) << error;
+            extension.sheet().set(1, 0, WorkbookCell::of_number(7));  // A2
+            std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+            ASSERT_TRUE(extension.write(out, 3, 1, error)) << error;
+            std::fclose(out);
+            EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet1.xml"), sheet_xml("", data_after));
+            EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", reading_after));
+        }
+    }
 }
 
 // The sheets and the names the formulas of a workbook spell are found as
