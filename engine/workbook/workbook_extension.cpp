@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "common/shown_name.h"
 #include "common/text.h"
 #include "workbook/cached_values.h"
 #include "workbook/cell_reference.h"
@@ -183,11 +184,15 @@ bool formulas_written_whole(const SheetLayout &sheet, const std::vector<Written>
             written.begin(), written.end(), [&](const Written &w) { return range.holds(w.row, w.column); });
         if (touched == written.end()) continue;
         if (formula.kind != FormulaRange::Kind::kShared) {
-            error =
-                "the table would change cell " + cell_reference(touched->row, touched->column) + ", part of " +
-                (formula.kind == FormulaRange::Kind::kArray ? "the array formula " + formula.text : "the data table") +
-                " of cells " + range.text() + " in sheet \"" + sheet.name +
-                "\", which a spreadsheet program changes only as a whole";
+            // An array formula as its cell holds it, on one line; a malformed
+            // one may hold none.
+            std::string what = "the data table";
+            if (formula.kind == FormulaRange::Kind::kArray)
+                what =
+                    formula.text.empty() ? "the empty array formula" : "the array formula " + shown_name(formula.text);
+            error = "the table would change cell " + cell_reference(touched->row, touched->column) + ", part of " +
+                    what + " of cells " + range.text() + " in sheet \"" + sheet.name +
+                    "\", which a spreadsheet program changes only as a whole";
             return false;
         }
         if (!(table.holds(range.first_row, range.first_column) && table.holds(range.last_row, range.last_column))) {

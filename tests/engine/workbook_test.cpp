@@ -338,7 +338,9 @@ TEST_F(Workbooks, ExtendedInPlace) {
 // A formula written over leaves the calculation chain wrong: it goes with
 // its relationship and its content type, which the spreadsheet rebuilds;
 // the calculation settings gain the request to calculate anew. What the
-// table cannot write is refused and nothing is written.
+// table cannot write is refused and nothing is written: a refusal names
+// the array formula it would change, as its cell holds it (on one line),
+// and its range (in capitals, however the workbook spells it).
 TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
     const std::string relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const std::string chain_rel =
@@ -399,6 +401,18 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
          R"(<row r="1"><c r="b1"><f t="array" ref="b1:c1">A1:A2*2</f><v>2</v></c><c r="c1"><v>2</v></c></row>)",
          "the table would change cell B1, part of the array formula A1:A2*2 of cells B1:C1 in sheet \"Data\", which "
          "a spreadsheet program changes only as a whole"},
+        {"a malformed array formula, held by a cell inside its range but not its first",
+         R"(<row r="2"><c r="B2"><f t="array" ref="B1:B3">A1*7</f><v>7</v></c></row>)",
+         "the table would change cell B1, part of the array formula A1*7 of cells B1:B3 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
+        {"a malformed array formula that holds none",
+         R"(<row r="1"><c r="B1"><f t="array" ref="B1:B2"/><v>2</v></c></row>)",
+         "the table would change cell B1, part of the empty array formula of cells B1:B2 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
+        {"an array formula over two lines",
+         R"(<row r="1"><c r="B1"><f t="array" ref="B1">A1&#13;&#10;*2</f><v>2</v></c></row>)",
+         "the table would change cell B1, part of the array formula A1\\r\\n*2 of cells B1 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
         {"a data table",
          R"(<row r="1"><c r="B1"><f t="dataTable" ref="B1:B2" dt2D="0" dtr="0" r1="A1"/><v>2</v></c></row>)",
          "the table would change cell B1, part of the data table of cells B1:B2 in sheet \"Data\", which a "
