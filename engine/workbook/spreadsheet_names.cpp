@@ -8,6 +8,41 @@
 #include "workbook/spreadsheet_names_table.h"
 
 namespace engine {
+namespace {
+
+constexpr char32_t kCapitalIWithDot = 0x0130;  // İ
+
+// Whose capitals a key writes: LibreOffice's in a locale that is not
+// Turkish, in a Turkish one (i is İ), or those of every locale at once
+// (the four i's one letter).
+enum class Capitals { kDefault, kTurkish, kAnyLocale };
+
+std::string name_key(std::string_view utf8, Capitals rule) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char c = utf8[at];
+        if (rule == Capitals::kTurkish && c == 'i') {
+            append_utf8(out, kCapitalIWithDot);
+            ++at;
+        } else if (static_cast<unsigned char>(c) < 0x80) {
+            out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            ++at;
+        } else if (const std::optional<Utf8Character> character = utf8_character_at(utf8, at); !character) {
+            out += c;  // kept as it is
+            ++at;
+        } else {
+            std::uint32_t capitals[3];
+            const std::size_t count = spreadsheet_capitals(character->code, capitals);
+            for (std::size_t i = 0; i < count; ++i)
+                append_utf8(out, rule == Capitals::kAnyLocale && capitals[i] == kCapitalIWithDot ? U'I' : capitals[i]);
+            at += character->length;
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 std::size_t spreadsheet_capitals(std::uint32_t code_point, std::uint32_t (&capitals)[3]) {
     using spreadsheet_names::kExpansions;
@@ -36,28 +71,10 @@ std::size_t spreadsheet_capitals(std::uint32_t code_point, std::uint32_t (&capit
     return 1;
 }
 
-std::string spreadsheet_name_key(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        const char c = utf8[at];
-        if (static_cast<unsigned char>(c) < 0x80) {
-            out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-            ++at;
-            continue;
-        }
-        const std::optional<Utf8Character> character = utf8_character_at(utf8, at);
-        if (!character) {
-            out += c;  // kept as it is
-            ++at;
-            continue;
-        }
-        std::uint32_t capitals[3];
-        const std::size_t count = spreadsheet_capitals(character->code, capitals);
-        for (std::size_t i = 0; i < count; ++i) append_utf8(out, capitals[i]);
-        at += character->length;
-    }
-    return out;
-}
+std::string spreadsheet_name_key(std::string_view utf8) { return name_key(utf8, Capitals::kDefault); }
+
+std::string turkish_spreadsheet_name_key(std::string_view utf8) { return name_key(utf8, Capitals::kTurkish); }
+
+std::string any_locale_spreadsheet_name_key(std::string_view utf8) { return name_key(utf8, Capitals::kAnyLocale); }
 
 }  // namespace engine

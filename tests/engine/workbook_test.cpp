@@ -884,6 +884,60 @@ TEST(FormulaDependencies, SheetsAndNamesOfEachSpellingAndScope) {
     }
 }
 
+// The four i's (i, I, ı, İ) are one letter in the search, so that it
+// finds what a program set to Turkish finds too (İzmir as 'izmir' and
+// 'İZMİR', a name as ilçe where it is İlçe), and a little more. A name
+// that a sheet's scope holds by the key of each locale is that one alone;
+// one that it holds by the key of one locale only is also the workbook's,
+// as the other locale finds it there (on Mid, a Turkish program finds
+// kir as the workbook's, another Mid's Kır).
+TEST(FormulaDependencies, TheFourIsAreOneLetterInTheSearch) {
+    const std::vector<engine::SheetEntry> sheets = {{"Stats", ""}, {"İzmir", ""}, {"Mid", ""}, {"Işık", ""}};
+    constexpr std::size_t kMid = 2;
+    // Stats!A1 changes; Stats!B1 does not.
+    const std::vector<engine::DefinedName> names = {
+        {"İlçe", "Stats!$A$1"}, {"Kır", "Stats!$B$1", kMid}, {"kir", "Stats!$A$1"}};
+    // Formulas that read the change, or not, whatever is tested.
+    const struct {
+        std::size_t sheet;
+        const char *text;
+    } fixed[] = {{1, "Stats!A1"}, {2, "Stats!B1"}, {3, "Stats!A1"}};
+    const struct {
+        std::size_t sheet;
+        const char *text;
+        bool reads;
+    } cases[] = {
+        {0, "'İzmir'!A1*1", true},
+        {0, "'İZMİR'!A1*1", true},  // as a Turkish program reads it
+        {0, "'izmir'!A1*1", true},
+        {0, "'IZMIR'!A1*1", true},         // as neither does: a little more
+        {0, "'i\u0307zmir'!A1*1", false},  // a combining dot makes another name
+        {0, "'İzmir'!B1*1", false},
+        {0, "'IŞIK'!A1+'işik'!A1", true},
+        {0, "Mid!A1*1", false},
+        {0, "İLÇE*1", true},
+        {0, "ilçe*1", true},
+        {0, "ILÇE*1", true},
+        {kMid, "KIR*1", false},  // Mid's Kır in each locale
+        {kMid, "Kır*1", false},
+        {kMid, "kir*1", true},  // Mid's Kır, or in Turkish the workbook's kir
+        {kMid, "KİR*1", true},
+        {0, "KIR*1", true},
+        {0, "Mid!kır*1", false},
+        {0, "'MİD'!KIR*1", false},
+    };
+    for (const auto &c : cases) {
+        engine::FormulaDependencies graph(sheets, names);
+        for (const auto &f : fixed)
+            graph.add(
+                {.sheet = f.sheet, .row = 0, .column = 0, .reads = engine::formula_references(f.text), .fills = {}});
+        graph.add({.sheet = c.sheet, .row = 8, .column = 25, .reads = engine::formula_references(c.text), .fills = {}});
+        graph.change(0, 0, 0);  // Stats!A1
+        EXPECT_EQ(graph.readers().value(), (std::vector<bool>{true, false, true, c.reads}))
+            << c.sheet << ": " << c.text;
+    }
+}
+
 // Sheets and names that the program takes as one are searched as one: in
 // a workbook of 2,000 sheets of one name in capitals, each of which, like
 // the workbook, defines one name 2,000 times over, what 2,000 formulas
@@ -1238,7 +1292,8 @@ TEST_F(Workbooks, AnArrayFormulaInAnyLetterCase) {
 // a spreadsheet program finds them: the sheet Kelvin of the letter K by
 // its spellings, the one of the Kelvin sign by its own; a name of a
 // sheet's scope (localSheetId) on that sheet, the workbook's of that name
-// elsewhere; ı as I.
+// elsewhere; ı as I; the four i's as one letter, as a spreadsheet program
+// set to Turkish finds İzmir as 'İZMİR' and 'izmir' and İlçe as ilçe too.
 TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
     const struct {
         const char *sheet, *cell, *formula;
@@ -1252,9 +1307,17 @@ TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
         {"Reading", "A3", "Total*1", false},
         {"Reading", "A4", "SICAKLIK*1+'IŞIK'!A1", true},
         {"Reading", "A5", "Kelvin!Total*1", false},
+        {"Reading", "A6", "'İZMİR'!A1*1", true},
+        {"Reading", "A7", "'izmir'!A1*1", true},
+        {"Reading", "A8", "'İzmir'!A1*1", true},
+        {"Reading", "A9", "'İzmir'!B1*1", false},
+        {"Reading", "A10", "İLÇE*1", true},
+        {"Reading", "A11", "ilçe*1", true},
+        {"Reading", "A12", "İlçe*1", true},
         {"Işık", "A1", "Data!A1*1", true},
+        {"İzmir", "A1", "Data!A1*1", true},
     };
-    const std::vector<std::string> names = {"Kelvin", "\u212Aelvin", "Reading", "Işık"};
+    const std::vector<std::string> names = {"Kelvin", "\u212Aelvin", "Reading", "Işık", "İzmir"};
     WorkbookParts parts =
         one_sheet_workbook(sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)"),
                            strings_xml({}),
@@ -1271,7 +1334,8 @@ TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
     book.insert(book.find("</workbook>"),
                 R"(<definedNames><definedName name="Total">Data!$A$1</definedName>)"
                 R"(<definedName name="Total" localSheetId="3">Data!$B$1</definedName>)"
-                R"(<definedName name="sıcaklık">Data!$A$1</definedName></definedNames>)");
+                R"(<definedName name="sıcaklık">Data!$A$1</definedName>)"
+                R"(<definedName name="İlçe">Data!$A$1</definedName></definedNames>)");
     write_zip("in.xlsx", parts);
 
     engine::WorkbookExtension extension;
