@@ -2,7 +2,8 @@
 
 // Every routine here reads UTF-8 through two facts stated once: which lead
 // byte begins a character of how many bytes (character_length), and which
-// byte continues one (is_utf8_continuation, in the header).
+// byte continues one (is_utf8_continuation, in the header); and decodes a
+// character in one place (utf8_character_at).
 
 namespace engine {
 namespace {
@@ -37,23 +38,25 @@ std::string latin1_to_utf8(std::string_view bytes) {
 
 }  // namespace
 
+std::optional<Utf8Character> utf8_character_at(std::string_view text, std::size_t at) {
+    const std::size_t length = character_length(text[at]);
+    if (length == 1) return Utf8Character{static_cast<unsigned char>(text[at]), 1};
+    if (length == 0 || length > text.size() - at) return std::nullopt;
+    // The lead byte keeps 7 - length bits of the code.
+    char32_t code = static_cast<unsigned char>(text[at]) & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+        if (!is_utf8_continuation(text[at + k])) return std::nullopt;
+        code = code << 6 | (static_cast<unsigned char>(text[at + k]) & 0x3F);
+    }
+    if (code < kSmallestCode[length] || code > kLargestCode || is_surrogate(code)) return std::nullopt;
+    return Utf8Character{code, length};
+}
+
 bool is_utf8(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const std::size_t length = character_length(text[i]);
-        if (length == 1) {
-            ++i;
-            continue;
-        }
-        if (length == 0 || length > text.size() - i) return false;
-        // The lead byte keeps 7 - length bits of the code.
-        char32_t code = static_cast<unsigned char>(text[i]) & (0x7Fu >> length);
-        for (std::size_t k = 1; k < length; ++k) {
-            if (!is_utf8_continuation(text[i + k])) return false;
-            code = code << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        }
-        if (code < kSmallestCode[length] || code > kLargestCode || is_surrogate(code)) return false;
-        i += length;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::optional<Utf8Character> character = utf8_character_at(text, i);
+        if (!character) return false;
+        i += character->length;
     }
     return true;
 }
@@ -97,18 +100,13 @@ std::optional<std::string> byte_order_mark_refusal(std::string_view command) {
 }
 
 std::optional<std::string> utf8_to_latin1(std::string_view text) {
-    if (!is_utf8(text)) return std::nullopt;
     std::string bytes;
     bytes.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); i += character_length(text[i])) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            bytes += text[i];
-            continue;
-        }
-        // U+0080 to U+00FF are the two-byte characters of lead C2 and C3.
-        if (lead != 0xC2 && lead != 0xC3) return std::nullopt;
-        bytes += static_cast<char>((lead & 0x03) << 6 | (static_cast<unsigned char>(text[i + 1]) & 0x3F));
+    for (std::size_t i = 0; i < text.size();) {
+        const std::optional<Utf8Character> character = utf8_character_at(text, i);
+        if (!character || character->code > 0xFF) return std::nullopt;
+        bytes += static_cast<char>(character->code);
+        i += character->length;
     }
     return bytes;
 }

@@ -36,6 +36,23 @@ bool is_utf8(std::string_view text);
 // begins one.
 constexpr bool is_utf8_continuation(char byte) { return (static_cast<unsigned char>(byte) & 0xC0) == 0x80; }
 
+// One character of a UTF-8 text: its code point and its length in bytes.
+struct Utf8Character {
+    char32_t code = 0;
+    std::size_t length = 0;
+};
+
+// The character that begins at byte `at` of the text (at < text.size());
+// nullopt where no valid UTF-8 character begins there, by the rules of
+// is_utf8: a continuation byte, a byte that begins none (C0, C1, F5 to
+// FF), a character cut short by the text's end or by a byte that does
+// not continue it, an overlong form, a surrogate, a code beyond U+10FFFF.
+// A reader that keeps what is not UTF-8 takes one byte there and goes on.
+//
+//     utf8_character_at("a\xC3\xA9", 1)   // {U+00E9, 2}
+//     utf8_character_at("a\xC3", 1)        // nullopt
+std::optional<Utf8Character> utf8_character_at(std::string_view text, std::size_t at);
+
 // Appends the UTF-8 bytes of the code point `code` (at most U+10FFFF) to
 // `text`. A surrogate code is written as any other three-byte code, which
 // no valid UTF-8 holds: a caller that may meet one decides first.

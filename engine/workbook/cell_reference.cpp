@@ -4,10 +4,20 @@
 
 namespace engine {
 
+namespace {
+
+// The column letter's number (A or a 1, Z or z 26); 0 for no letter.
+std::size_t column_letter(char c) {
+    if (c >= 'A' && c <= 'Z') return static_cast<std::size_t>(c - 'A' + 1);
+    if (c >= 'a' && c <= 'z') return static_cast<std::size_t>(c - 'a' + 1);
+    return 0;
+}
+
+}  // namespace
+
 bool parse_reference(std::string_view ref, std::size_t &row, std::size_t &column) {
     std::size_t i = 0, c = 0, r = 0;
-    while (i < ref.size() && ref[i] >= 'A' && ref[i] <= 'Z' && c <= kWorkbookColumns)
-        c = c * 26 + static_cast<std::size_t>(ref[i++] - 'A' + 1);
+    while (i < ref.size() && column_letter(ref[i]) != 0 && c <= kWorkbookColumns) c = c * 26 + column_letter(ref[i++]);
     const std::size_t letters = i;
     while (i < ref.size() && ref[i] >= '0' && ref[i] <= '9' && r <= kWorkbookRows)
         r = r * 10 + static_cast<std::size_t>(ref[i++] - '0');

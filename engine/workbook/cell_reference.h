@@ -1,5 +1,7 @@
 // References to the cells of a sheet as a workbook writes them: "B12" for
-// a cell, "C2:C9" for a range.
+// a cell, "C2:C9" for a range. A workbook's writer may spell the column in
+// small letters ("c2:c13"), which a spreadsheet program reads as the same
+// cells: they are read in any letter case, and written in capitals.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +10,8 @@
 
 namespace engine {
 
-// "B12" as row 11, column 1 (zero-based); false when it is no reference.
+// "B12" (or "b12") as row 11, column 1 (zero-based); false when it is no
+// reference.
 bool parse_reference(std::string_view ref, std::size_t &row, std::size_t &column);
 // Row 11, column 1 (zero-based) as "B12".
 std::string cell_reference(std::size_t row, std::size_t column);

@@ -36,10 +36,13 @@ struct Edges {
 FormulaDependencies::FormulaDependencies(const std::vector<SheetEntry> &sheets,
                                          const std::vector<DefinedName> &defined_names)
     : sheet_count_(sheets.size()) {
+    std::map<std::string, std::size_t> own_scopes;  // by spreadsheet_name_key
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-        const auto [at, first] = sheet_index_.try_emplace(spreadsheet_name_key(sheets[i].name), SheetSpan{i, i});
+        const auto [at, first] =
+            sheet_index_.try_emplace(any_locale_spreadsheet_name_key(sheets[i].name), SheetSpan{i, i});
         at->second.last = i;
         scope_of_.push_back(at->second.first);
+        own_scope_of_.push_back(own_scopes.try_emplace(spreadsheet_name_key(sheets[i].name), i).first->second);
     }
     // One node a name of a scope (a name of a sheet the workbook does not
     // have counts as the workbook's), which reads what each of its
@@ -47,13 +50,15 @@ FormulaDependencies::FormulaDependencies(const std::vector<SheetEntry> &sheets,
     std::vector<std::uint32_t> nodes;
     std::vector<std::optional<std::size_t>> scopes;
     for (const DefinedName &name : defined_names) {
-        const std::optional<std::size_t> scope =
-            name.sheet && *name.sheet < sheet_count_ ? std::optional(scope_of_[*name.sheet]) : std::nullopt;
-        const auto [at, added] =
-            name_index_.try_emplace({scope.value_or(kWorkbookScope), spreadsheet_name_key(name.name)},
-                                    static_cast<std::uint32_t>(name_index_.size()));
+        const std::optional<std::size_t> sheet = name.sheet && *name.sheet < sheet_count_ ? name.sheet : std::nullopt;
+        const auto [at, added] = name_index_.try_emplace(
+            {sheet ? scope_of_[*sheet] : kWorkbookScope, any_locale_spreadsheet_name_key(name.name)},
+            static_cast<std::uint32_t>(name_index_.size()));
+        const std::size_t own = sheet ? own_scope_of_[*sheet] : kWorkbookScope;
+        names_.insert({own, spreadsheet_name_key(name.name)});
+        turkish_names_.insert({own, turkish_spreadsheet_name_key(name.name)});
         nodes.push_back(at->second);
-        scopes.push_back(scope);
+        scopes.push_back(sheet);
     }
     name_count_ = name_index_.size();
     unknown_.assign(name_count_, false);
@@ -63,20 +68,28 @@ FormulaDependencies::FormulaDependencies(const std::vector<SheetEntry> &sheets,
 }
 
 const FormulaDependencies::SheetSpan *FormulaDependencies::sheets_named(const std::string &name) const {
-    const auto found = sheet_index_.find(spreadsheet_name_key(name));
+    const auto found = sheet_index_.find(any_locale_spreadsheet_name_key(name));
     return found == sheet_index_.end() ? nullptr : &found->second;
 }
 
 void FormulaDependencies::use_names(const NameReference &reference, std::optional<std::size_t> scope,
                                     std::uint32_t user) {
-    const std::string key = spreadsheet_name_key(reference.name);
+    const std::string key = any_locale_spreadsheet_name_key(reference.name);
     const auto use = [&](std::size_t in) {
         const auto found = name_index_.find({in, key});
         if (found != name_index_.end()) uses_.push_back({found->second, user});
-        return found != name_index_.end();
     };
     if (reference.first_sheet.empty()) {
-        if (!scope || !use(*scope)) use(kWorkbookScope);
+        if (scope) {
+            use(scope_of_[*scope]);
+            // A program of either locale that finds the name in the sheet's
+            // scope looks no further.
+            const std::size_t own = own_scope_of_[*scope];
+            if (names_.contains({own, spreadsheet_name_key(reference.name)}) &&
+                turkish_names_.contains({own, turkish_spreadsheet_name_key(reference.name)}))
+                return;
+        }
+        use(kWorkbookScope);
         return;
     }
     const SheetSpan *first = sheets_named(reference.first_sheet);
@@ -157,10 +170,8 @@ void FormulaDependencies::unfollowed_names() {
 void FormulaDependencies::add(FormulaCell formula) {
     const auto node = static_cast<std::uint32_t>(name_count_ + formulas_.size());
     unknown_.push_back(false);
-    resolve(formula.reads,
-            formula.sheet,
-            formula.sheet < sheet_count_ ? std::optional(scope_of_[formula.sheet]) : std::nullopt,
-            node);
+    resolve(
+        formula.reads, formula.sheet, formula.sheet < sheet_count_ ? std::optional(formula.sheet) : std::nullopt, node);
     formulas_.push_back({formula.sheet, formula.row, formula.column, formula.fills});
 }
 

@@ -24,6 +24,18 @@
 // first to the last, their scopes are one, and the definitions of one
 // name in one scope are one name, which reads what any of them reads.
 //
+// The program may have been set to Turkish, where i and İ are one letter
+// and ı and I another: the search finds what a name means in either
+// locale, by keys in which the four i's are one letter
+// (any_locale_spreadsheet_name_key), as it finds two sheets or names of
+// one key. 'izmir'!A1 reads the sheet İzmir; a formula's unqualified name
+// is also the workbook's unless its sheet's scope holds the name by the
+// key of each locale (spreadsheet_name_key and
+// turkish_spreadsheet_name_key), where neither looks further. So the
+// search finds every formula that a program in either locale computes
+// from a change, and at worst a few more, whose stored values go for the
+// cost of a calculation alone.
+//
 // The search is one pass over a worklist: what every formula and name
 // reads is indexed by sheet, rows and columns (area_index.h), and each
 // changed cell, and each formula found, takes its readers out of the
@@ -43,6 +55,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -95,8 +108,8 @@ private:
     struct Use {
         std::uint32_t name, user;
     };
-    // The sheets of one key (spreadsheet_names.h): the first and the last
-    // of them in the list of sheets.
+    // The sheets of one key (any_locale_spreadsheet_name_key): the first
+    // and the last of them in the list of sheets.
     struct SheetSpan {
         std::size_t first, last;
     };
@@ -117,14 +130,19 @@ private:
     // nest deeper than kNameDepth.
     void unfollowed_names();
 
-    // Sheets by their keys, and each sheet's scope: the first sheet of its
-    // key (or kWorkbookScope for the workbook's).
+    // Sheets by their keys in any locale, and each sheet's scope in the
+    // search: the first sheet of its key (or kWorkbookScope for the
+    // workbook's); and its own, the first sheet of its
+    // spreadsheet_name_key.
     static constexpr std::size_t kWorkbookScope = SIZE_MAX;
     std::map<std::string, SheetSpan> sheet_index_;
-    std::vector<std::size_t> scope_of_;
-    // The defined names by scope and key: a node each, the first nodes.
+    std::vector<std::size_t> scope_of_, own_scope_of_;
+    // The defined names by scope and key in any locale: a node each, the
+    // first nodes. Their own scopes with their keys of each locale.
+    using ScopedKey = std::pair<std::size_t, std::string>;
     std::size_t sheet_count_ = 0, name_count_ = 0;
-    std::map<std::pair<std::size_t, std::string>, std::uint32_t> name_index_;
+    std::map<ScopedKey, std::uint32_t> name_index_;
+    std::set<ScopedKey> names_, turkish_names_;
     std::vector<Area> areas_;
     std::vector<Use> uses_;
     std::vector<bool> unknown_;  // per node: reads anything

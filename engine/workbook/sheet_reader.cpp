@@ -198,6 +198,7 @@ void SheetReader::start_cell(const char **a) {
     formula_.clear();
     has_value_ = false;
     has_formula_ = false;
+    spans_cells_ = false;
 }
 
 void SheetReader::start_formula(const char **a) {
@@ -220,6 +221,7 @@ void SheetReader::start_formula(const char **a) {
                  : kind == "array" ? FormulaRange::Kind::kArray
                                    : FormulaRange::Kind::kDataTable;
     layout_.formula_ranges.push_back(range);
+    spans_cells_ = true;
 }
 
 void SheetReader::read_column(const char **a) {
@@ -251,10 +253,9 @@ void SheetReader::finish_cell() {
         return;
     }
     row_place_->cells[column_] = {{cell_begin_, event.end()}, style_, has_reference_, has_formula_};
-    if (has_formula_ && !layout_.formula_ranges.empty()) {
-        FormulaRange &last = layout_.formula_ranges.back();
-        if (last.cells.first_row == row_ && last.cells.first_column == column_) last.text = formula_;
-    }
+    // The formula goes with the range it spans, also where the range does
+    // not begin at its cell, as a malformed array's does.
+    if (spans_cells_) layout_.formula_ranges.back().text = formula_;
     WorkbookCell cell;
     // A formula whose value was never stored (a text formula's may be
     // empty) holds none.

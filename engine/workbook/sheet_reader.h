@@ -62,6 +62,7 @@ private:
     std::string type_, style_, value_, inline_, formula_;
     bool has_reference_ = true;
     bool has_value_ = false, has_formula_ = false;
+    bool spans_cells_ = false;  // the cell's formula added the last of layout_.formula_ranges
 };
 
 }  // namespace engine

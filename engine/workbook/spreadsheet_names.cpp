@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 #include "common/text_encoding.h"
 #include "workbook/spreadsheet_names_table.h"
@@ -9,33 +10,36 @@
 namespace engine {
 namespace {
 
-// The code point of the well-formed UTF-8 character at `at` and its length
-// in bytes; a length of 0 when there is none (a stray byte, a character cut
-// short, one written longer than it need be, a surrogate, beyond U+10FFFF).
-std::size_t decoded(std::string_view s, std::size_t at, std::uint32_t &code) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(s[at + i]); };
-    const unsigned char lead = byte(0);
-    std::size_t length = 0;
-    std::uint32_t least = 0;
-    if (lead < 0x80) {
-        code = lead;
-        return 1;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2, code = lead & 0x1Fu, least = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3, code = lead & 0x0Fu, least = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4, code = lead & 0x07u, least = 0x10000;
-    } else {
-        return 0;
+constexpr char32_t kCapitalIWithDot = 0x0130;  // İ
+
+// Whose capitals a key writes: LibreOffice's in a locale that is not
+// Turkish, in a Turkish one (i is İ), or those of every locale at once
+// (the four i's one letter).
+enum class Capitals { kDefault, kTurkish, kAnyLocale };
+
+std::string name_key(std::string_view utf8, Capitals rule) {
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t at = 0; at < utf8.size();) {
+        const char c = utf8[at];
+        if (rule == Capitals::kTurkish && c == 'i') {
+            append_utf8(out, kCapitalIWithDot);
+            ++at;
+        } else if (static_cast<unsigned char>(c) < 0x80) {
+            out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+            ++at;
+        } else if (const std::optional<Utf8Character> character = utf8_character_at(utf8, at); !character) {
+            out += c;  // kept as it is
+            ++at;
+        } else {
+            std::uint32_t capitals[3];
+            const std::size_t count = spreadsheet_capitals(character->code, capitals);
+            for (std::size_t i = 0; i < count; ++i)
+                append_utf8(out, rule == Capitals::kAnyLocale && capitals[i] == kCapitalIWithDot ? U'I' : capitals[i]);
+            at += character->length;
+        }
     }
-    if (s.size() - at < length) return 0;
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(i) & 0xC0) != 0x80) return 0;
-        code = code << 6 | (byte(i) & 0x3Fu);
-    }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-    return length;
+    return out;
 }
 
 }  // namespace
@@ -67,29 +71,10 @@ std::size_t spreadsheet_capitals(std::uint32_t code_point, std::uint32_t (&capit
     return 1;
 }
 
-std::string spreadsheet_name_key(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    for (std::size_t at = 0; at < utf8.size();) {
-        const char c = utf8[at];
-        if (static_cast<unsigned char>(c) < 0x80) {
-            out += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-            ++at;
-            continue;
-        }
-        std::uint32_t code = 0;
-        const std::size_t length = decoded(utf8, at, code);
-        if (length == 0) {
-            out += c;  // kept as it is
-            ++at;
-            continue;
-        }
-        std::uint32_t capitals[3];
-        const std::size_t count = spreadsheet_capitals(code, capitals);
-        for (std::size_t i = 0; i < count; ++i) append_utf8(out, capitals[i]);
-        at += length;
-    }
-    return out;
-}
+std::string spreadsheet_name_key(std::string_view utf8) { return name_key(utf8, Capitals::kDefault); }
+
+std::string turkish_spreadsheet_name_key(std::string_view utf8) { return name_key(utf8, Capitals::kTurkish); }
+
+std::string any_locale_spreadsheet_name_key(std::string_view utf8) { return name_key(utf8, Capitals::kAnyLocale); }
 
 }  // namespace engine

@@ -14,6 +14,13 @@
 //
 // A byte that does not begin a well-formed UTF-8 character is kept as it
 // is.
+//
+// A LibreOffice set to Turkish (or Azeri) writes i as İ, the capital that
+// those languages pair with it: there İzmir, izmir and İZMİR are one name,
+// and Izmir another. A workbook may have been kept in either, so a search
+// that must find whatever a name may mean (the formulas whose stored
+// values go) looks names up by a key coarser than both, in which the four
+// i's (i, I, ı, İ) are one letter.
 #pragma once
 
 #include <cstddef>
@@ -29,5 +36,13 @@ std::size_t spreadsheet_capitals(std::uint32_t code_point, std::uint32_t (&capit
 
 // The name in capitals: two names are one when their keys are equal.
 std::string spreadsheet_name_key(std::string_view utf8);
+
+// The name in capitals as a Turkish LibreOffice writes them: i as İ, every
+// other character as spreadsheet_name_key writes it.
+std::string turkish_spreadsheet_name_key(std::string_view utf8);
+
+// spreadsheet_name_key with İ written I: two names that either key takes
+// as one have one such key ("IZMIR" for İzmir, izmir, Izmir and İZMİR).
+std::string any_locale_spreadsheet_name_key(std::string_view utf8);
 
 }  // namespace engine

@@ -29,14 +29,24 @@ formulas naming sheets (6,085 spellings) and defined names (5,902) in
 other spellings of every character with a capital or a small letter, each
 found exactly when its capitals are those of the name.
 
-Usage: spreadsheet_names_table.py [folder of the Unicode Character Database]
-(by default that of Debian's unicode-data package, /usr/share/unicode)
+Usage: spreadsheet_names_table.py [--check] [folder of the Unicode Character
+Database] (by default that of Debian's unicode-data package,
+/usr/share/unicode). With --check it writes nothing: it makes the table
+anew and compares it with the one beside it, byte for byte, and ends with
+status 1 and the first lines that differ when they are not the same (a
+test runs it so, so that the table stays what the script makes).
 """
 
+import argparse
+import difflib
 import pathlib
 import sys
 
-SOURCE = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else "/usr/share/unicode")
+ARGUMENTS = argparse.ArgumentParser(description="Writes or checks spreadsheet_names_table.h.")
+ARGUMENTS.add_argument("--check", action="store_true", help="compare the table with a new one, write nothing")
+ARGUMENTS.add_argument("source", nargs="?", default="/usr/share/unicode", help="the Unicode Character Database")
+OPTIONS = ARGUMENTS.parse_args()
+SOURCE = pathlib.Path(OPTIONS.source)
 TARGET = pathlib.Path(__file__).resolve().parent / "spreadsheet_names_table.h"
 
 # The version of Unicode whose capitals LibreOffice's table holds: by
@@ -171,8 +181,34 @@ def main():
         upper = upper + [0] * (3 - len(upper))
         lines.append("    {0x%04X, {0x%04X, 0x%04X, 0x%04X}}," % (code, *upper))
     lines += ["};", "// clang-format on", "", "}  // namespace engine::spreadsheet_names", ""]
-    TARGET.write_text("\n".join(lines), encoding="utf-8")
+    text = "\n".join(lines).encode("utf-8")
+    if OPTIONS.check:
+        return check(text)
+    TARGET.write_bytes(text)
     print("%d characters with one capital in %d runs, %d with several" % (len(single), len(single_runs), len(several)))
+    return 0
 
 
-main()
+def check(text):
+    """0 when the table beside the script holds these bytes; else 1, with
+    the first lines that differ."""
+    stored = TARGET.read_bytes()
+    if stored == text:
+        print("%s is what the script makes of the database %s" % (TARGET.name, database_version()))
+        return 0
+    print("%s differs from what the script makes of %s; run the script to write it anew:" % (TARGET, SOURCE))
+    diff = difflib.unified_diff(
+        stored.decode("utf-8", "replace").splitlines(),
+        text.decode("utf-8", "replace").splitlines(),
+        "stored",
+        "made",
+        lineterm="",
+    )
+    for line in list(diff)[:40]:
+        print(line)
+    return 1
+
+
+if not (SOURCE / "UnicodeData.txt").is_file():
+    sys.exit("no Unicode Character Database in %s (Debian's package unicode-data)" % SOURCE)
+sys.exit(main())

@@ -14,6 +14,7 @@
 #include <set>
 #include <vector>
 
+#include "common/shown_name.h"
 #include "common/text.h"
 #include "workbook/cached_values.h"
 #include "workbook/cell_reference.h"
@@ -183,11 +184,15 @@ bool formulas_written_whole(const SheetLayout &sheet, const std::vector<Written>
             written.begin(), written.end(), [&](const Written &w) { return range.holds(w.row, w.column); });
         if (touched == written.end()) continue;
         if (formula.kind != FormulaRange::Kind::kShared) {
-            error =
-                "the table would change cell " + cell_reference(touched->row, touched->column) + ", part of " +
-                (formula.kind == FormulaRange::Kind::kArray ? "the array formula " + formula.text : "the data table") +
-                " of cells " + range.text() + " in sheet \"" + sheet.name +
-                "\", which a spreadsheet program changes only as a whole";
+            // An array formula as its cell holds it, on one line; a malformed
+            // one may hold none.
+            std::string what = "the data table";
+            if (formula.kind == FormulaRange::Kind::kArray)
+                what =
+                    formula.text.empty() ? "the empty array formula" : "the array formula " + shown_name(formula.text);
+            error = "the table would change cell " + cell_reference(touched->row, touched->column) + ", part of " +
+                    what + " of cells " + range.text() + " in sheet \"" + sheet.name +
+                    "\", which a spreadsheet program changes only as a whole";
             return false;
         }
         if (!(table.holds(range.first_row, range.first_column) && table.holds(range.last_row, range.last_column))) {
@@ -368,7 +373,7 @@ void dimension_edit(const WorkbookLayout &layout, SheetEdits &out) {
     if (!parse_range(ref, old)) return;
     const CellRange &filled = *out.filled;
     // A sheet without cells says A1.
-    const bool empty_sheet = ref == "A1" && layout.original.rows.empty();
+    const bool empty_sheet = old.text() == "A1" && layout.original.rows.empty();
     const CellRange wanted = empty_sheet ? filled
                                          : CellRange{std::min(old.first_row, filled.first_row),
                                                      std::min(old.first_column, filled.first_column),

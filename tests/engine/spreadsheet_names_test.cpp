@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "workbook/formula_dependencies.h"
@@ -19,6 +20,21 @@ std::string quoted(const std::string &sheet) {
     std::string out = "'";
     for (const char c : sheet) out += c == '\'' ? std::string("''") : std::string(1, c);
     return out + "'";
+}
+
+// The name with each of the four i's (i, I, ı, İ) written I.
+std::string one_letter_i(std::string_view name) {
+    std::string out;
+    while (!name.empty()) {
+        if (name.starts_with("\u0131") || name.starts_with("\u0130")) {
+            out += 'I';
+            name.remove_prefix(2);
+        } else {
+            out += name.front() == 'i' ? 'I' : name.front();
+            name.remove_prefix(1);
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -71,6 +87,31 @@ TEST(SpreadsheetNames, NamesInCapitals) {
     for (const auto &c : cases) EXPECT_EQ(engine::spreadsheet_name_key(c.text), c.key) << c.text;
 }
 
+// The keys of a Turkish program (i is İ, ı is I, every other character as
+// in any other locale) and of any locale (the four i's one letter, written
+// I), beside the key of a program in another locale.
+TEST(SpreadsheetNames, KeysOfATurkishProgramAndOfAnyLocale) {
+    const struct {
+        const char *text, *key, *turkish, *any_locale;
+    } cases[] = {
+        {"İzmir", "İZMIR", "İZMİR", "IZMIR"},
+        {"izmir", "IZMIR", "İZMİR", "IZMIR"},
+        {"İZMİR", "İZMİR", "İZMİR", "IZMIR"},
+        {"Izmir", "IZMIR", "IZMİR", "IZMIR"},
+        {"Sıcak ılık", "SICAK ILIK", "SICAK ILIK", "SICAK ILIK"},
+        {"i\u0307", "I\u0307", "İ\u0307", "I\u0307"},  // i and a combining dot: two characters
+        {"Straße ǆ ﬁ", "STRAẞE Ǆ FI", "STRAẞE Ǆ FI", "STRAẞE Ǆ FI"},
+        {"\xC3i\xFF", "\xC3I\xFF", "\xC3İ\xFF", "\xC3I\xFF"},
+        {"", "", "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(engine::spreadsheet_name_key(c.text), c.key);
+        EXPECT_EQ(engine::turkish_spreadsheet_name_key(c.text), c.turkish);
+        EXPECT_EQ(engine::any_locale_spreadsheet_name_key(c.text), c.any_locale);
+    }
+}
+
 // Capitals are their own capitals: a name's key is the key of itself, so
 // that a name spelled in capitals is the name. A code point beyond the
 // table's letters is its own.
@@ -94,7 +135,8 @@ TEST(SpreadsheetNames, CapitalsAreTheirOwnCapitals) {
 // spelling of it, and whether a formula naming that spelling found it):
 // their keys are equal exactly when LibreOffice takes them as one, and a
 // formula that names the sheet or the name in that spelling reads the
-// change behind it exactly then.
+// change behind it then, and also where the spellings differ in their
+// i's alone (İzmir and izmir, which a Turkish LibreOffice takes as one).
 TEST(SpreadsheetNames, PairsAsLibreOfficeTakesThem) {
     std::ifstream file(VELDRA_WORKBOOK_FIXTURES "/name_pairs.csv");
     ASSERT_TRUE(file) << VELDRA_WORKBOOK_FIXTURES "/name_pairs.csv";
@@ -129,7 +171,9 @@ TEST(SpreadsheetNames, PairsAsLibreOfficeTakesThem) {
         const std::string formula = sheet ? quoted(referred) + "!A1*1" : referred + "*1";
         graph.add({.sheet = 0, .row = 9, .column = 9, .reads = engine::formula_references(formula), .fills = {}});
         graph.change(0, 0, 0);
-        EXPECT_EQ(graph.readers().value().back(), one) << line;
+        const bool one_but_for_is =
+            engine::spreadsheet_name_key(one_letter_i(defined)) == engine::spreadsheet_name_key(one_letter_i(referred));
+        EXPECT_EQ(graph.readers().value().back(), one || one_but_for_is) << line;
     }
     EXPECT_EQ(pairs, 74u);
 }

@@ -67,6 +67,59 @@ TEST(TextEncoding, ValidUtf8) {
     for (const auto &c : cases) EXPECT_EQ(is_utf8(c.text), c.valid) << c.what;
 }
 
+// Each character decoded where it begins: its code and its length, or
+// none where is_utf8 finds no valid character (a text is valid exactly
+// when its characters decode one after the other to its end).
+TEST(TextEncoding, CharactersDecodedWhereTheyBegin) {
+    const struct {
+        const char *what;
+        std::string text;
+        std::size_t at;
+        std::optional<char32_t> code;  // none: no character begins there
+        std::size_t length = 0;
+    } cases[] = {
+        {"ASCII", "ab", 1, U'b', 1},
+        {"a NUL", std::string("\0", 1), 0, U'\0', 1},
+        {"the last of one byte", "\x7f", 0, 0x7F, 1},
+        {"the first of two bytes", "\xc2\x80", 0, 0x80, 2},
+        {"two bytes after ASCII", "a\xc3\xa9z", 1, 0xE9, 2},
+        {"the last of two bytes", "\xdf\xbf", 0, 0x7FF, 2},
+        {"the first of three bytes", "\xe0\xa0\x80", 0, 0x800, 3},
+        {"the euro sign", "\xe2\x82\xac", 0, 0x20AC, 3},
+        {"just below the surrogates", "\xed\x9f\xbf", 0, 0xD7FF, 3},
+        {"just above the surrogates", "\xee\x80\x80", 0, 0xE000, 3},
+        {"the first of four bytes", "\xf0\x90\x80\x80", 0, 0x10000, 4},
+        {"the last code point", "\xf4\x8f\xbf\xbf", 0, 0x10FFFF, 4},
+        {"a continuation byte", "\xc3\xa9", 1, std::nullopt},
+        {"a lead of an overlong form (C0)", "\xc0\xaf", 0, std::nullopt},
+        {"a lead of an overlong form (C1)", "\xc1\xbf", 0, std::nullopt},
+        {"a byte beyond every lead (F5)", "\xf5\x80\x80\x80", 0, std::nullopt},
+        {"the byte FF", "\xff", 0, std::nullopt},
+        {"Latin-1", "R\xe9gion", 1, std::nullopt},
+        {"cut short by the end", "ab\xe2\x82", 2, std::nullopt},
+        {"a lead byte at the end", "\xf0", 0, std::nullopt},
+        {"a lead byte followed by ASCII", "\xc3t", 0, std::nullopt},
+        {"a lead byte followed by another lead", "\xe2\xc3\xa9", 0, std::nullopt},
+        {"an overlong form of three bytes", "\xe0\x80\xaf", 0, std::nullopt},
+        {"an overlong form of four bytes", "\xf0\x8f\xbf\xbf", 0, std::nullopt},
+        {"the first surrogate", "\xed\xa0\x80", 0, std::nullopt},
+        {"the last surrogate", "\xed\xbf\xbf", 0, std::nullopt},
+        {"beyond U+10FFFF", "\xf4\x90\x80\x80", 0, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<Utf8Character> decoded = utf8_character_at(c.text, c.at);
+        ASSERT_EQ(decoded.has_value(), c.code.has_value());
+        if (!decoded) continue;
+        EXPECT_EQ(static_cast<uint32_t>(decoded->code), static_cast<uint32_t>(*c.code));
+        EXPECT_EQ(decoded->length, c.length);
+        // What it decoded is what append_utf8 writes.
+        std::string again;
+        append_utf8(again, decoded->code);
+        EXPECT_EQ(again, c.text.substr(c.at, c.length));
+    }
+}
+
 TEST(TextEncoding, CodePointsBecomeUtf8) {
     const struct {
         char32_t code;

@@ -338,7 +338,9 @@ TEST_F(Workbooks, ExtendedInPlace) {
 // A formula written over leaves the calculation chain wrong: it goes with
 // its relationship and its content type, which the spreadsheet rebuilds;
 // the calculation settings gain the request to calculate anew. What the
-// table cannot write is refused and nothing is written.
+// table cannot write is refused and nothing is written: a refusal names
+// the array formula it would change, as its cell holds it (on one line),
+// and its range (in capitals, however the workbook spells it).
 TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
     const std::string relationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
     const std::string chain_rel =
@@ -394,6 +396,22 @@ TEST_F(Workbooks, FormulasWrittenOverAndRefusals) {
          R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)"
          R"(<row r="2"><c r="B2"><f t="array" ref="B2">A1*7</f><v>7</v></c></row>)",
          "the table would change cell B2, part of the array formula A1*7 of cells B2 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
+        {"an array formula in small letters that reaches beside the table",
+         R"(<row r="1"><c r="b1"><f t="array" ref="b1:c1">A1:A2*2</f><v>2</v></c><c r="c1"><v>2</v></c></row>)",
+         "the table would change cell B1, part of the array formula A1:A2*2 of cells B1:C1 in sheet \"Data\", which "
+         "a spreadsheet program changes only as a whole"},
+        {"a malformed array formula, held by a cell inside its range but not its first",
+         R"(<row r="2"><c r="B2"><f t="array" ref="B1:B3">A1*7</f><v>7</v></c></row>)",
+         "the table would change cell B1, part of the array formula A1*7 of cells B1:B3 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
+        {"a malformed array formula that holds none",
+         R"(<row r="1"><c r="B1"><f t="array" ref="B1:B2"/><v>2</v></c></row>)",
+         "the table would change cell B1, part of the empty array formula of cells B1:B2 in sheet \"Data\", which a "
+         "spreadsheet program changes only as a whole"},
+        {"an array formula over two lines",
+         R"(<row r="1"><c r="B1"><f t="array" ref="B1">A1&#13;&#10;*2</f><v>2</v></c></row>)",
+         "the table would change cell B1, part of the array formula A1\\r\\n*2 of cells B1 in sheet \"Data\", which a "
          "spreadsheet program changes only as a whole"},
         {"a data table",
          R"(<row r="1"><c r="B1"><f t="dataTable" ref="B1:B2" dt2D="0" dtr="0" r1="A1"/><v>2</v></c></row>)",
@@ -866,6 +884,60 @@ TEST(FormulaDependencies, SheetsAndNamesOfEachSpellingAndScope) {
     }
 }
 
+// The four i's (i, I, ı, İ) are one letter in the search, so that it
+// finds what a program set to Turkish finds too (İzmir as 'izmir' and
+// 'İZMİR', a name as ilçe where it is İlçe), and a little more. A name
+// that a sheet's scope holds by the key of each locale is that one alone;
+// one that it holds by the key of one locale only is also the workbook's,
+// as the other locale finds it there (on Mid, a Turkish program finds
+// kir as the workbook's, another Mid's Kır).
+TEST(FormulaDependencies, TheFourIsAreOneLetterInTheSearch) {
+    const std::vector<engine::SheetEntry> sheets = {{"Stats", ""}, {"İzmir", ""}, {"Mid", ""}, {"Işık", ""}};
+    constexpr std::size_t kMid = 2;
+    // Stats!A1 changes; Stats!B1 does not.
+    const std::vector<engine::DefinedName> names = {
+        {"İlçe", "Stats!$A$1"}, {"Kır", "Stats!$B$1", kMid}, {"kir", "Stats!$A$1"}};
+    // Formulas that read the change, or not, whatever is tested.
+    const struct {
+        std::size_t sheet;
+        const char *text;
+    } fixed[] = {{1, "Stats!A1"}, {2, "Stats!B1"}, {3, "Stats!A1"}};
+    const struct {
+        std::size_t sheet;
+        const char *text;
+        bool reads;
+    } cases[] = {
+        {0, "'İzmir'!A1*1", true},
+        {0, "'İZMİR'!A1*1", true},  // as a Turkish program reads it
+        {0, "'izmir'!A1*1", true},
+        {0, "'IZMIR'!A1*1", true},         // as neither does: a little more
+        {0, "'i\u0307zmir'!A1*1", false},  // a combining dot makes another name
+        {0, "'İzmir'!B1*1", false},
+        {0, "'IŞIK'!A1+'işik'!A1", true},
+        {0, "Mid!A1*1", false},
+        {0, "İLÇE*1", true},
+        {0, "ilçe*1", true},
+        {0, "ILÇE*1", true},
+        {kMid, "KIR*1", false},  // Mid's Kır in each locale
+        {kMid, "Kır*1", false},
+        {kMid, "kir*1", true},  // Mid's Kır, or in Turkish the workbook's kir
+        {kMid, "KİR*1", true},
+        {0, "KIR*1", true},
+        {0, "Mid!kır*1", false},
+        {0, "'MİD'!KIR*1", false},
+    };
+    for (const auto &c : cases) {
+        engine::FormulaDependencies graph(sheets, names);
+        for (const auto &f : fixed)
+            graph.add(
+                {.sheet = f.sheet, .row = 0, .column = 0, .reads = engine::formula_references(f.text), .fills = {}});
+        graph.add({.sheet = c.sheet, .row = 8, .column = 25, .reads = engine::formula_references(c.text), .fills = {}});
+        graph.change(0, 0, 0);  // Stats!A1
+        EXPECT_EQ(graph.readers().value(), (std::vector<bool>{true, false, true, c.reads}))
+            << c.sheet << ": " << c.text;
+    }
+}
+
 // Sheets and names that the program takes as one are searched as one: in
 // a workbook of 2,000 sheets of one name in capitals, each of which, like
 // the workbook, defines one name 2,000 times over, what 2,000 formulas
@@ -1158,11 +1230,70 @@ TEST_F(Workbooks, EveryCellOfAnArrayFormulaOrADataTable) {
     EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", after));
 }
 
+// An array formula's range and its cells' references written in small
+// letters, wholly or in part ("c1:c3", as LibreOffice reads it), name the
+// same cells as in capitals: on another sheet and on the table's own,
+// every cell of an array formula that reads a change loses its stored
+// value, and so does a formula that reads one of its cells; a value
+// beside it keeps its own, and the table's own sheet is written.
+TEST_F(Workbooks, AnArrayFormulaInAnyLetterCase) {
+    const char *const spellings[] = {"c1:c3", "C1:c3", "c1:C3", "C1:C3"};
+    for (const char *spelling : spellings) {
+        for (const bool on_table_sheet : {false, true}) {
+            SCOPED_TRACE(std::string(spelling) + (on_table_sheet ? " on the table's sheet" : " on another sheet"));
+            // Each row's cells of column A (the table's), then those of the
+            // array, of the formula that reads it and of a value beside it.
+            const std::string table[] = {
+                R"(<c r="A1"><v>1</v></c>)", R"(<c r="A2"><v>2</v></c>)", R"(<c r="A3"><v>3</v></c>)"};
+            const std::string array[] = {std::string(R"(<c r="c1"><f t="array" ref=")") + spelling +
+                                             R"(">Data!A1:A3*2</f><v>2</v></c><c r="D1"><f>c3+1</f><v>7</v></c>)"
+                                             R"(<c r="E1"><v>5</v></c>)",
+                                         R"(<c r="c2"><v>4</v></c>)",
+                                         R"(<c r="C3"><v>6</v></c>)"};
+            // The cells without the stored values that go (E1's 5 stays).
+            const auto dropped = [](std::string cells) {
+                for (const std::string value : {"<v>2</v>", "<v>4</v>", "<v>6</v>", "<v>7</v>"})
+                    if (const std::size_t at = cells.find(value); at != std::string::npos)
+                        cells.erase(at, value.size());
+                return cells;
+            };
+            std::string data, reading, data_after, reading_after;
+            for (std::size_t r = 0; r < 3; ++r) {
+                const std::string open = "<row r=\"" + std::to_string(r + 1) + "\">";
+                const std::string a_after = r == 1 ? R"(<c r="A2"><v>7</v></c>)" : table[r];
+                if (on_table_sheet) {
+                    data += open + table[r] + array[r] + "</row>";
+                    data_after += open + a_after + dropped(array[r]) + "</row>";
+                } else {
+                    data += open + table[r] + "</row>";
+                    data_after += open + a_after + "</row>";
+                    reading += open + array[r] + "</row>";
+                    reading_after += open + dropped(array[r]) + "</row>";
+                }
+            }
+            WorkbookParts parts = one_sheet_workbook(sheet_xml("", data), strings_xml({}), kPlainStyles);
+            add_sheet(parts, "Reading", "sheet2.xml", sheet_xml("", reading));
+            write_zip("in.xlsx", parts);
+
+            engine::WorkbookExtension extension;
+            std::string error;
+            ASSERT_TRUE(extension.open(path("in.xlsx"), error)) << error;
+            extension.sheet().set(1, 0, WorkbookCell::of_number(7));  // A2
+            std::FILE *out = std::fopen(path("out.xlsx").c_str(), "wb");
+            ASSERT_TRUE(extension.write(out, 3, 1, error)) << error;
+            std::fclose(out);
+            EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet1.xml"), sheet_xml("", data_after));
+            EXPECT_EQ(unpacked_part(path("out.xlsx"), "xl/worksheets/sheet2.xml"), sheet_xml("", reading_after));
+        }
+    }
+}
+
 // The sheets and the names the formulas of a workbook spell are found as
 // a spreadsheet program finds them: the sheet Kelvin of the letter K by
 // its spellings, the one of the Kelvin sign by its own; a name of a
 // sheet's scope (localSheetId) on that sheet, the workbook's of that name
-// elsewhere; ı as I.
+// elsewhere; ı as I; the four i's as one letter, as a spreadsheet program
+// set to Turkish finds İzmir as 'İZMİR' and 'izmir' and İlçe as ilçe too.
 TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
     const struct {
         const char *sheet, *cell, *formula;
@@ -1176,9 +1307,17 @@ TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
         {"Reading", "A3", "Total*1", false},
         {"Reading", "A4", "SICAKLIK*1+'IŞIK'!A1", true},
         {"Reading", "A5", "Kelvin!Total*1", false},
+        {"Reading", "A6", "'İZMİR'!A1*1", true},
+        {"Reading", "A7", "'izmir'!A1*1", true},
+        {"Reading", "A8", "'İzmir'!A1*1", true},
+        {"Reading", "A9", "'İzmir'!B1*1", false},
+        {"Reading", "A10", "İLÇE*1", true},
+        {"Reading", "A11", "ilçe*1", true},
+        {"Reading", "A12", "İlçe*1", true},
         {"Işık", "A1", "Data!A1*1", true},
+        {"İzmir", "A1", "Data!A1*1", true},
     };
-    const std::vector<std::string> names = {"Kelvin", "\u212Aelvin", "Reading", "Işık"};
+    const std::vector<std::string> names = {"Kelvin", "\u212Aelvin", "Reading", "Işık", "İzmir"};
     WorkbookParts parts =
         one_sheet_workbook(sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)"),
                            strings_xml({}),
@@ -1195,7 +1334,8 @@ TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
     book.insert(book.find("</workbook>"),
                 R"(<definedNames><definedName name="Total">Data!$A$1</definedName>)"
                 R"(<definedName name="Total" localSheetId="3">Data!$B$1</definedName>)"
-                R"(<definedName name="sıcaklık">Data!$A$1</definedName></definedNames>)");
+                R"(<definedName name="sıcaklık">Data!$A$1</definedName>)"
+                R"(<definedName name="İlçe">Data!$A$1</definedName></definedNames>)");
     write_zip("in.xlsx", parts);
 
     engine::WorkbookExtension extension;
