@@ -1636,6 +1636,27 @@ TEST_P(RequestsInEachLanguage, AClickOnTheStatusLineWhileNothingRunsStopsNothing
     for (const RecordedMessage &message : messages.messages) ADD_FAILURE() << message.text.toStdString();
 }
 
+// A name that names no command of the program (the console's short form
+// "P I A", say, which the main program does not take) halts the request
+// without a question, and the halt report, in the interface language,
+// names it: "Batch file execution halted", then "Command = " and the name.
+TEST_P(RequestsInEachLanguage, AnUnknownNameIsNamedInTheHaltReport) {
+    Preferences.LangName = QString::fromLatin1(GetParam());
+    SavePreferences();
+    start();
+    DialogWatch watch;
+    for (const QByteArray &name : {QByteArray("P I A"), QByteArray("Process Nothing")}) {
+        request("unknown.req", name + ", \"a.img, b.img, c.img\"\r\n");
+        tick();
+        EXPECT_EQ(answer("unknown"),
+                  "1\r\n" + GetText(8400).toUtf8() + " " + GetText(8598).toUtf8() + "\r\nCommand = " + name + "\r\n" +
+                      GetText(8401).toUtf8() + " FormMain.BatchRun\r\n\r\n");
+        QFile::remove(out.filePath("unknown.ans"));
+    }
+    EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Languages, RequestsInEachLanguage, ::testing::Values("English", "French", "Spanish"));
 
 }  // namespace VELDRA_TEST_FILE
