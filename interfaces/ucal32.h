@@ -59,9 +59,13 @@
  * missing class. Types 200 and 208 keep classes 0 to 254 with 255 missing;
  * the other 8-bit types use the limits of their type.
  *
- * CalAll runs the three steps with keep-missing "N" through the temporary
- * directory, where it leaves "torva_ratio.dat" and "torva_grid.grd".
- * CalAssisted reads the station file, chooses the delimiter, relation,
+ * CalAll runs the three steps with keep-missing "N", their intermediate
+ * files ("torva_ratio.dat" and "torva_grid.grd") in a folder of the run's
+ * own that it makes inside the temporary directory (mode 0700, named
+ * "torva-" and six random letters, so that another user's files in a
+ * shared directory neither block nor steer it) and removes with them when
+ * the run ends, however it ends; a folder that cannot be made there is
+ * code 3. CalAssisted reads the station file, chooses the delimiter, relation,
  * pixels, distance, radius, stations, image type, slope and intercept from
  * the data and the background, writes them as Key=Value lines to
  * "assist.ini" in the temporary directory and runs CalAll with them.
@@ -141,6 +145,16 @@ int32_t CalGrid(int32_t unused, int32_t language, const char *ratio_file, const 
 int32_t CalImage(int32_t unused, int32_t language, const char *grid_file, const char *output_image,
                  const char *background, const char *relation, int32_t image_type, const char *slope,
                  const char *intercept);
+
+/* The words of the calling thread's last call's refusal of a file or
+ * folder it writes, in English, for the host to add to the code's text:
+ * for code 3, 12 or 17, which file, and why ("Unable to open file "o.img":
+ * Permission denied."); for the folder of CalAll's and CalAssisted's
+ * intermediate files, the temporary directory, whose it is where another
+ * user's, and why. Empty when that call refused none. Copied, cut between
+ * characters, with a terminating zero into `text` (at most `size` bytes);
+ * returns the length of the whole words. */
+int32_t CalLastRefusal(char *text, int32_t size);
 
 /* Registers the progress sink (null for none) and clears a stop request.
  * The host keeps the sink alive while it is registered. */

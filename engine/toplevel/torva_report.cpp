@@ -1,6 +1,7 @@
 #include "toplevel/torva_report.h"
 
 #include "common/pending_error.h"
+#include "common/system_reason.h"
 #include "file_safety/file_hold.h"
 #include "ucal32.h"
 
@@ -87,7 +88,13 @@ void report_torva_error(int32_t code, const TorvaInputs &inputs) {
             return;
         }
     }
-    handler()(torva_error_text(code));
+    handler()(with_reason(torva_error_text(code), last_torva_refusal()).c_str());
+}
+
+std::string last_torva_refusal() {
+    char words[kMaxShortText + 1];
+    CalLastRefusal(words, sizeof words);
+    return words;
 }
 
 void set_torva_error_handler(TorvaErrorHandler h) { handler() = h ? h : set_pending; }

@@ -23,11 +23,19 @@ struct TorvaInputs {
     std::string grid{};
 };
 
-// Code 0 does nothing. Any other code goes to the handler with its text;
-// for a code that says an input does not exist while that input is there
-// but is no regular file (a pipe, a device, a folder), the text says so
-// instead: "Input data file <name>: it is not a regular file".
+// Code 0 does nothing. Any other code goes to the handler with its text,
+// followed by the words of the library's refusal of a file when the call
+// just made refused one (last_torva_refusal): "Cannot create ratio file: no
+// folder for the temporary files can be made in /srv/scratch (mallory's):
+// Permission denied"; for a code that says an input does not exist while
+// that input is there but is no regular file (a pipe, a device, a folder),
+// the text says so instead: "Input data file <name>: it is not a regular
+// file".
 void report_torva_error(int32_t code, const TorvaInputs &inputs = {});
+
+// The words of the refusal of a file or folder that the calling thread's
+// last call of the library made (CalLastRefusal); empty when it made none.
+std::string last_torva_refusal();
 
 // The default handler: the text becomes the pending error under
 // "torva.report_torva_error".

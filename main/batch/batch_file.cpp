@@ -64,20 +64,20 @@ QStringList BatchLogicalLines(const QStringList &rawLines, const QList<bool> &ra
     return result;  // a continuation still open at the end is dropped
 }
 
-bool BatchOpenFile(const QString &path) {
+bool BatchOpenFile(const QString &path, int openFile) {
     // No name names no batch file: said in the interface language, as a
     // missing file is.
-    if (path.isEmpty() || !QFileInfo(path).isFile()) {
+    if (openFile < 0 && (path.isEmpty() || !QFileInfo(path).isFile())) {
         ErrorMessage(MissingFileMessage(path, GetText(kTextNoBatchFile) + path));
         return false;
     }
-    return BatchLoadFile(path);
+    return BatchLoadFile(path, openFile);
 }
 
-bool BatchLoadFile(const QString &path) {
+bool BatchLoadFile(const QString &path, int openFile) {
     if (!BatchPushLevel()) return false;
     TextFileIn file;
-    if (!file.open(path)) {
+    if (!(openFile < 0 ? file.open(path) : file.open(openFile, path))) {
         ErrorMessage(file.errorString());
         return false;
     }

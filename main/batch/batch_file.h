@@ -16,11 +16,14 @@ QStringList BatchLogicalLines(const QStringList &rawLines, const QList<bool> &ra
 
 // Loads path when it names an existing file; otherwise (an empty path too)
 // reports text 8500 followed by the path (for a folder, a pipe or a device:
-// that it is no file) and gives false (nothing pushed).
-bool BatchOpenFile(const QString &path);
-// Pushes a level and reads the file into it, next line 1. A read failure is
-// reported with its text and gives false; the pushed level stays.
-bool BatchLoadFile(const QString &path);
+// that it is no file) and gives false (nothing pushed). With `openFile` (a
+// descriptor, not -1) the file is read through it, its name not looked up
+// again: a file opened without following a link (a request).
+bool BatchOpenFile(const QString &path, int openFile = -1);
+// Pushes a level and reads the file into it, next line 1 (through
+// `openFile` when given). A read failure is reported with its text and gives
+// false; the pushed level stays.
+bool BatchLoadFile(const QString &path, int openFile = -1);
 // Creates or replaces the file with the current level's lines, each ended by
 // CR LF. False on a failure, which it does not report: its reason goes to
 // `error` when given.

@@ -61,7 +61,7 @@ void controlCommand(const CommandCall &call, int recordedBlocks, qint16 *counter
 
 }  // namespace
 
-bool PlayBatchFile(const QString &file, qint16 mode) {
+bool PlayBatchFile(const QString &file, qint16 mode, int openFile) {
     // A play is one command from its first line to its last, also between
     // its lines, where it lets events through; a request's play too.
     const RunningCommand play(
@@ -70,7 +70,7 @@ bool PlayBatchFile(const QString &file, qint16 mode) {
     BatchStackSnapshot recording;
     if (wasRecording) recording = BatchTakeStack();
     BatchMode = mode;
-    const bool played = BatchRun(file);
+    const bool played = BatchRun(file, openFile);
     if (wasRecording) {
         BatchRestoreStack(std::move(recording));
         BatchMode = kBatchRecording;

@@ -17,8 +17,9 @@
 // Plays the file in the given batch state (playing or debugging). A play
 // started while recording runs on a stack of its own and the recording goes
 // on afterwards with its lines intact. False when the file is missing or the
-// play was halted.
-bool PlayBatchFile(const QString &file, qint16 mode);
+// play was halted. With `openFile` (not -1) the file is read through that
+// descriptor, its name not looked up again (a request).
+bool PlayBatchFile(const QString &file, qint16 mode, int openFile = -1);
 
 void MenuBatchNew(const CommandCall &call);    // Record
 void MenuBatchRun(const CommandCall &call);    // Play

@@ -121,7 +121,7 @@ QString BatchNextCommand(bool substitute) {
     return name.isEmpty() ? name : TranslateFunctionNameFromAnyLanguage(name);
 }
 
-bool BatchRun(const QString &file) {
+bool BatchRun(const QString &file, int openFile) {
     DepthScope depth;
     const bool outermost = playDepth == 1;
     if (outermost) nestedPlayHalted = false;
@@ -129,7 +129,7 @@ bool BatchRun(const QString &file) {
     try {
         BatchSetStatusText(GetText(kTextPlay));
         const QString savedCoords = DrawCoords;
-        if (!BatchOpenFile(file)) {
+        if (!BatchOpenFile(file, openFile)) {
             if (outermost) {
                 BatchSetStatusText(QString());
                 BatchMode = kBatchIdle;

@@ -11,7 +11,9 @@
 // False when the file could not be opened or the play ended halted, also
 // when a nested play started by one of its lines halted or named a missing
 // file (the calling play then halts on that line).
-bool BatchRun(const QString &file);
+// With `openFile` (not -1) the file is read through that descriptor
+// (BatchOpenFile).
+bool BatchRun(const QString &file, int openFile = -1);
 
 // The English command name of the next line of the current file ("" at its
 // end), with the line's %name% references replaced when substitute is true.

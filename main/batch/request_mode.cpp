@@ -2,6 +2,7 @@
 
 #include "batch_menu.h"
 #include "commands/user_command.h"
+#include "request_answer.h"
 
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -12,8 +13,13 @@
 #include "core/preferences.h"
 #include "core/reason_text.h"
 #include "core/save_file.h"
+#include "core/status_panels.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
+
+#include "common/shown_name.h"
+#include "common/system_reason.h"
+#include "file_safety/resolved_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,7 +32,11 @@
 #include <optional>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -36,6 +46,7 @@ constexpr qint16 kTextNoOutput = 8582;       // "Unable to locate communications
 constexpr qint16 kTextServing = 7417;        // " processing request files (TEssera)..."
 constexpr qint16 kTextPolling = 7418;        // " polling for request files (Tessera)..."
 constexpr qint16 kTextRefused = 8856;        // "The program is busy with %1; the request was not played."
+constexpr qint16 kTextOpenToAll = 8859;      // "Requests are not served: every user may write the input folder %1, ..."
 constexpr int kPollMilliseconds = 1000;
 
 const QString kRequestExtension = QStringLiteral(".req");
@@ -71,6 +82,13 @@ bool rawEndsWithNoCase(const QByteArray &name, const QString &extension) {
     return name.size() > extension.size() && name.right(extension.size()).toLower() == extension.toLatin1().toLower();
 }
 
+// A name that the requester chose, as a message shows it: its control
+// characters as visible escapes.
+QString shown(const QString &name) {
+    const QByteArray bytes = name.toUtf8();
+    return QString::fromStdString(engine::shown_name(std::string_view(bytes.constData(), bytes.size())));
+}
+
 // What identifies one version of a file: a request replaced under the same
 // name while the first was served is another file.
 struct FileIdentity {
@@ -84,14 +102,118 @@ struct FileIdentity {
     }
 };
 
-// The file a request names; a symbolic link that leads nowhere (dangling, or
-// a loop of links) is itself the request, answered and removed as any.
-std::optional<FileIdentity> identity(const QString &path) {
-    const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
-    if (::stat(name.constData(), &info) != 0 && ::lstat(name.constData(), &info) != 0) return std::nullopt;
+FileIdentity identityOf(const struct stat &info) {
     return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
 }
+
+// The entry `name` of the open folder itself, never what a link leads to.
+std::optional<FileIdentity> identityAt(int folder, const QByteArray &name) {
+    struct stat info {};
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return identityOf(info);
+}
+
+}  // namespace
+
+// The input folder of one check, walked once by the rules of every write
+// (file_safety/resolved_name.h: a link on the way is followed only where
+// the rule of protected links allows) and kept open: each request is read,
+// told and removed in it, never through a link. A folder that every user
+// may write is refused: whoever writes a request there commands the
+// program with the user's rights, and anyone could.
+class RequestMode::InputFolder {
+public:
+    explicit InputFolder(const QString &path) {
+        walked_ = engine::resolve_name(QFile::encodeName(path + u'.').toStdString());
+        if (walked_.folder() < 0) {
+            const std::string reason =
+                walked_.error != 0 ? walked_.reason() : engine::system_reason(walked_.folder_error());
+            refusal_ = WithReason(GetText(kTextNoInput) + shown(path), QString::fromStdString(reason));
+            return;
+        }
+        struct stat info {};
+        if (::fstat(walked_.folder(), &info) != 0) {
+            refusal_ = WithReason(GetText(kTextNoInput) + shown(path), SystemReason(errno));
+        } else if ((info.st_mode & S_IWOTH) != 0) {
+            refusal_ = GetTextOr(kTextOpenToAll,
+                                 "Requests are not served: every user may write the input folder %1, and a request "
+                                 "written there would act with your rights")
+                           .arg(shown(path));
+        }
+    }
+    int fd() const { return refusal_.isEmpty() ? walked_.folder() : -1; }
+    // Why no request is served from it; empty when they are.
+    const QString &refusal() const { return refusal_; }
+
+private:
+    engine::ResolvedName walked_;
+    QString refusal_;
+};
+
+// A request of the input folder, seen by its entry there (a link or a pipe
+// is itself the request, answered and removed as any) and, to be played,
+// opened for reading without following a link and without waiting for a
+// pipe's writer: only a regular file is read, so that a link to another
+// file (the user's own private text, say) is never read as a batch.
+class RequestMode::RequestFile {
+public:
+    RequestFile(const InputFolder &folder, const QString &fileName, const QString &path, bool toPlay)
+        : folder_(folder.fd()), name_(QFile::encodeName(fileName)) {
+        seen_ = identityAt(folder_, name_);
+        if (!toPlay) return;
+        struct stat info {};
+        if (::fstatat(folder_, name_.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            refusal_ = WithReason(QStringLiteral("Unable to open request ") + shown(path), SystemReason(errno));
+            return;
+        }
+        if (S_ISREG(info.st_mode)) {
+            fd_ = ::openat(folder_, name_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+            if (fd_ < 0 && errno != ELOOP) {
+                refusal_ = WithReason(QStringLiteral("Unable to open request ") + shown(path), SystemReason(errno));
+                return;
+            }
+            // Put in its place since it was seen: what is open now is told.
+            if (fd_ >= 0 && ::fstat(fd_, &info) == 0) seen_ = identityOf(info);
+            if (fd_ < 0) info.st_mode = S_IFLNK;
+        }
+        if (S_ISLNK(info.st_mode))
+            refusal_ = shown(path) + QStringLiteral(" is a symbolic link: a request is never read through a link");
+        else if (S_ISDIR(info.st_mode))
+            refusal_ = shown(path) + QStringLiteral(" is a folder, not a file");
+        else if (!S_ISREG(info.st_mode))
+            refusal_ = shown(path) + QStringLiteral(" is not a regular file");
+        if (!refusal_.isEmpty() && fd_ >= 0) {
+            ::close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~RequestFile() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RequestFile(const RequestFile &) = delete;
+    RequestFile &operator=(const RequestFile &) = delete;
+
+    // The request open for its play; -1 when it is not played.
+    int fd() const { return fd_; }
+    // Why it is not played; empty when it is.
+    const QString &refusal() const { return refusal_; }
+    // True while its name still leads to the request seen: one dropped
+    // under the same name meanwhile is another.
+    bool unchanged() const { return seen_ && identityAt(folder_, name_) == seen_; }
+    // Removes its name while that leads to the request seen.
+    void remove() const {
+        if (unchanged()) ::unlinkat(folder_, name_.constData(), 0);
+    }
+
+private:
+    int folder_;
+    QByteArray name_;
+    int fd_ = -1;
+    QString refusal_;
+    std::optional<FileIdentity> seen_;
+};
+
+namespace {
 
 // The requester's lock B.lck, with its extension in any letter case, as
 // requesters write their request's in any.
@@ -160,6 +282,8 @@ void RequestMode::CommunicationsInit() {
     on_ = false;
     // A window that has closed serves no request.
     if (stopped_) return;
+    // A refusal of the folders before is told until the mode starts again.
+    SetStatusMessage(StatusMessage::Requests, QString());
     try {
         if (!configured()) {
             caption(QString());
@@ -177,6 +301,10 @@ void RequestMode::CommunicationsInit() {
             caption(QString());
             return;
         }
+        if (const InputFolder input(Preferences.ComInput); !input.refusal().isEmpty()) {
+            refuseFolder(input.refusal());
+            return;
+        }
         caption(GetText(kTextPolling));
         on_ = true;
         timer_.start();
@@ -191,6 +319,17 @@ void RequestMode::Stop() {
     on_ = false;
     stopped_ = true;
     waitingOnUser_.clear();
+}
+
+void RequestMode::refuseFolder(const QString &reason) {
+    timer_.stop();
+    deadline_.stop();
+    waitingOnUser_.clear();
+    on_ = false;
+    caption(QString());
+    // No box: the mode may start unattended, and no request waits on it.
+    SetStatusMessage(StatusMessage::Requests, reason);
+    qWarning().noquote() << QStringLiteral("FormMain.CommunicationsInit:") << reason;
 }
 
 void RequestMode::TimerCom_Timer() {
@@ -247,6 +386,11 @@ void RequestMode::refuseOverdue(const QString &task) {
         return;
     }
     const RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
+    const InputFolder input(folders.input);
+    if (!input.refusal().isEmpty()) {
+        refuseFolder(input.refusal());
+        return;
+    }
     const qint64 limit = RequestHoldWait().count();
     // An answer may let events through (a wait for its file): no tick runs
     // inside it.
@@ -268,7 +412,7 @@ void RequestMode::refuseOverdue(const QString &task) {
         if (!task.isEmpty()) wait.task = task;
         const qint64 left = limit - wait.since.elapsed();
         if (left <= 0) {
-            refuse(file, base, folders, refusedReport(wait.task));
+            refuse(input, file, base, folders, refusedReport(wait.task));
         } else if (!task.isEmpty()) {
             waiting.insert(path, wait);
             if (firstLimit < 0 || left < firstLimit) firstLimit = left;
@@ -286,28 +430,32 @@ void RequestMode::RefuseAll(const QString &report) {
     RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
     for (QString *directory : {&folders.input, &folders.output})
         if (!directory->endsWith(u'/')) *directory += u'/';
+    // A folder that every user may write holds no request of the user's to
+    // answer.
+    const InputFolder input(folders.input);
+    if (!input.refusal().isEmpty()) {
+        qWarning().noquote() << QStringLiteral("FormMain.Startup:") << input.refusal();
+        return;
+    }
     renameUndecodableRequests(folders);
     const QStringList files = listing(folders.input);
     for (const QString &file : files) {
         if (!endsWithNoCase(file, kRequestExtension)) continue;
         const QString base = file.left(file.size() - kRequestExtension.size());
         if (!waitsForTheProgram(files, base, folders.output)) continue;
-        refuse(file, base, folders, report);
+        refuse(input, file, base, folders, report);
     }
 }
 
-void RequestMode::refuse(const QString &fileName, const QString &base, const RequestFolders &folders,
-                         const QString &report) {
+void RequestMode::refuse(const InputFolder &input, const QString &fileName, const QString &base,
+                         const RequestFolders &folders, const QString &report) {
     if (!takeLock(folders.output + base + kLockExtension, base)) return;
-    const QString request = folders.input + fileName;
-    const std::optional<FileIdentity> seen = identity(request);
+    const RequestFile request(input, fileName, folders.input + fileName, false);
     // Written as a request's answer is when the program is idle: the
     // running command's own limit (as long as it takes, until the user
     // stops it) is not the answer's.
     const engine::HoldWaitLimitScope limit(kProgramHoldWait);
-    deliver(fileName, base, folders, QStringLiteral("1") + NewLine() + report + NewLine() + NewLine(), [&] {
-        return seen && identity(request) == seen;
-    });
+    deliver(request, base, folders, RequestAnswer(false, report + NewLine()));
 }
 
 void RefuseWaitingRequests(const QString &reason) {
@@ -331,6 +479,11 @@ void RequestMode::CommunicationsCheck() {
         // The folders this check serves: a request may switch them, and is
         // still answered where it came from.
         const RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
+        const InputFolder input(folders.input);
+        if (!input.refusal().isEmpty()) {
+            refuseFolder(input.refusal());
+            return;
+        }
         renameUndecodableRequests(folders);
         const QStringList files = listing(folders.input);
         for (const QString &file : files) {
@@ -352,7 +505,7 @@ void RequestMode::CommunicationsCheck() {
             // taken yet: this one waits, so that answer is not overwritten
             // and this one is not played without being answered.
             if (QFileInfo::exists(Preferences.ComOutput + base + kAnswerExtension)) continue;
-            serve(file, base, folders);
+            serve(input, file, base, folders);
             // The main window closes: the requests left wait for the
             // program's next start.
             if (stopped_ || closing()) return;
@@ -399,13 +552,14 @@ void RequestMode::renameUndecodableRequests(const RequestFolders &folders) {
     }
 }
 
-void RequestMode::serve(const QString &fileName, const QString &base, const RequestFolders &folders) {
-    const QString request = folders.input + fileName;
+void RequestMode::serve(const InputFolder &input, const QString &fileName, const QString &base,
+                        const RequestFolders &folders) {
+    const QString path = folders.input + fileName;
     if (!takeLock(folders.output + base + kLockExtension, base)) return;
     caption(GetText(kTextServing));
-    const std::optional<FileIdentity> played = identity(request);
+    const RequestFile request(input, fileName, path, true);
 
-    QString answer;
+    QByteArray answer;
     {
         RequestServingScope serving;
         // No one can stop a request: a file that another program holds is
@@ -418,23 +572,27 @@ void RequestMode::serve(const QString &fileName, const QString &base, const Requ
         exitAsked = false;
         bool ok = false;
         try {
-            ok = PlayBatchFile(request, kBatchPlaying);
+            if (request.refusal().isEmpty()) {
+                ok = PlayBatchFile(path, kBatchPlaying, request.fd());
+            } else {
+                ErrorMessage(request.refusal());
+                ok = false;
+            }
         } catch (const std::exception &failure) {
             ErrorMessage(QString::fromUtf8(failure.what()), QStringLiteral("FormMain.CommunicationsCheck"));
             ok = false;
         }
         BatchMode = kBatchIdle;
-        answer = (ok ? QStringLiteral("0") : QStringLiteral("1")) + NewLine() + AnswerText + NewLine();
+        answer = RequestAnswer(ok, AnswerText);
         AnswerText.clear();
     }
 
-    deliver(fileName, base, folders, answer, [&] { return played && identity(request) == played; });
+    deliver(request, base, folders, answer);
     caption(on_ ? GetText(kTextPolling) : QString());
 }
 
-void RequestMode::deliver(const QString &fileName, const QString &base, const RequestFolders &folders,
-                          const QString &answer, const std::function<bool()> &requestUnchanged) {
-    const QString request = folders.input + fileName;
+void RequestMode::deliver(const RequestFile &request, const QString &base, const RequestFolders &folders,
+                          const QByteArray &answer) {
     const QString lockPath = folders.output + base + kLockExtension;
     const QString answerPath = folders.output + base + kAnswerExtension;
     if (!QFileInfo::exists(answerPath) && QFileInfo::exists(lockPath)) {
@@ -443,10 +601,10 @@ void RequestMode::deliver(const QString &fileName, const QString &base, const Re
         // leaves the request and our lock in place, and the failure goes to
         // the log: no box may wait for a person while requests are served.
         QString error;
-        if (SaveFileWhole(answerPath, answer.toUtf8(), &error)) {
+        if (SaveFileWhole(answerPath, answer, &error)) {
             // A request of the same name dropped while this one was served
             // is another file: it stays for a later poll.
-            if (requestUnchanged() && !lockedByRequester(listing(folders.input), base)) QFile::remove(request);
+            if (!lockedByRequester(listing(folders.input), base)) request.remove();
             if (const auto raw = rawAnswerNames_.constFind(base); raw != rawAnswerNames_.cend()) {
                 const QByteArray rawAnswer = QFile::encodeName(folders.output) + *raw + kAnswerExtension.toLatin1();
                 ::rename(QFile::encodeName(answerPath).constData(), rawAnswer.constData());

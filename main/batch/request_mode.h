@@ -16,9 +16,20 @@
 // the request folders; the new folders are served from the next poll. A
 // request replaced under the same name while the first was served stays for
 // a later poll. A request whose file name is not valid UTF-8 is renamed to
-// its Latin-1 reading, served, and answered under its requester's name. A
-// request that is a symbolic link leading nowhere (dangling, or a loop of
-// links) is answered as one that cannot be read, and removed.
+// its Latin-1 reading, served, and answered under its requester's name.
+//
+// A request is what the user lets in: whoever may write the input folder
+// commands the program with the user's rights. So a request is read only
+// from a regular file of the input folder, opened there without following
+// a link: a request that is a symbolic link (to the user's own private
+// file, say, or leading nowhere), a pipe or a device is answered "1" with
+// the reason, never read, and removed. An input folder that every user may
+// write (like /tmp) is refused when the mode starts and at each poll: the
+// mode stops, and the reason goes to the status line and to the log (the
+// standard error), no box; a folder that others of the user's group may
+// write is served, as that is how a colleague hands work over. The answer
+// is written by RequestAnswer (request_answer.h): a message makes no line
+// of it but its own.
 //
 // While a request is served, a wait for a file that another program holds
 // ends after the request's limit (the setting ComHoldWait, in seconds): the
@@ -84,7 +95,9 @@ public:
     // (Re)starts or stops the polling from the preferences ComPolling,
     // ComInput and ComOutput; a "/" is appended to the two directories
     // where they lack one. A missing directory is reported (texts 8581 and
-    // 8582 followed by the directory) and leaves the mode off.
+    // 8582 followed by the directory) and leaves the mode off; so does an
+    // input folder that every user may write, on the status line and in
+    // the log (text 8859).
     void CommunicationsInit();
 
     // Serves the request files present in the input directory, in the order
@@ -123,7 +136,9 @@ private:
     // requester's own name back. A request whose earlier answer is still
     // there under that name is left as it is, and waits.
     void renameUndecodableRequests(const RequestFolders &folders);
-    void serve(const QString &fileName, const QString &base, const RequestFolders &folders);
+    class InputFolder;
+    class RequestFile;
+    void serve(const InputFolder &input, const QString &fileName, const QString &base, const RequestFolders &folders);
     // The program's own work that a request waits for now (the command
     // that runs, a play under way), which ends by itself; empty when there
     // is none. What the program waits on the user for is waitingOnUser's.
@@ -138,14 +153,18 @@ private:
     // forgotten.
     void refuseOverdue(const QString &task);
     // Answers the request "1" with `report` and removes it.
-    void refuse(const QString &fileName, const QString &base, const RequestFolders &folders, const QString &report);
+    void refuse(const InputFolder &input, const QString &fileName, const QString &base, const RequestFolders &folders,
+                const QString &report);
+    // The input folder is refused for `reason`: the mode stops, and the
+    // reason goes to the status line and the log.
+    void refuseFolder(const QString &reason);
     // The report of a request refused because the program waits on the
     // user for `task`.
     static QString refusedReport(const QString &task);
     // Writes a request's answer whole, then removes the request (unless it
     // was replaced meanwhile) and our lock.
-    void deliver(const QString &fileName, const QString &base, const RequestFolders &folders, const QString &answer,
-                 const std::function<bool()> &requestUnchanged);
+    void deliver(const RequestFile &request, const QString &base, const RequestFolders &folders,
+                 const QByteArray &answer);
     void caption(const QString &suffix);
 
     RequestModeHost host_;

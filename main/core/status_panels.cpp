@@ -16,6 +16,7 @@ constexpr qint16 kTextNone = 8812;  // "(none)"
 QString busyMessage;
 QString waitingMessage;
 QString closingMessage;
+QString requestsMessage;
 
 QString &messageOf(StatusMessage kind) {
     switch (kind) {
@@ -23,6 +24,8 @@ QString &messageOf(StatusMessage kind) {
             return busyMessage;
         case StatusMessage::Waiting:
             return waitingMessage;
+        case StatusMessage::Requests:
+            return requestsMessage;
         case StatusMessage::Closing:
             break;
     }
@@ -129,7 +132,8 @@ void SetStatusMessage(StatusMessage kind, const QString &text) {
 QString StatusMessageText(StatusMessage kind) { return messageOf(kind); }
 
 QString StatusMessageText() {
-    for (const StatusMessage kind : {StatusMessage::Closing, StatusMessage::Waiting, StatusMessage::Busy})
+    for (const StatusMessage kind :
+         {StatusMessage::Closing, StatusMessage::Waiting, StatusMessage::Busy, StatusMessage::Requests})
         if (!messageOf(kind).isEmpty()) return messageOf(kind);
     return QString();
 }

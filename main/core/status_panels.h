@@ -67,13 +67,15 @@ void ClearStatusPanels();
 // The status line's messages, each set and cleared by what it tells of:
 // why a command the user started is refused (set at the refusal, cleared
 // when the running command ends), what a wait for a held file waits for
-// (for as long as the wait is told) and that the main window's close waits
-// (from the moment it is put off until it is carried out or refused). A
-// window that starts or the mouse over the windows' area does not take them
-// away, as it does the notify panel. Of several set, the closing text
-// shows (the program is about to end, and it says what it waits for), then
-// the waiting text (the one the user can act on), then the busy text.
-enum class StatusMessage { Busy, Waiting, Closing };
+// (for as long as the wait is told), that the main window's close waits
+// (from the moment it is put off until it is carried out or refused) and
+// why the request mode serves no request (from its refusal until the mode
+// starts again or is switched off). A window that starts or the mouse over
+// the windows' area does not take them away, as it does the notify panel.
+// Of several set, the closing text shows (the program is about to end, and
+// it says what it waits for), then the waiting text (the one the user can
+// act on), then the busy text, then the request mode's.
+enum class StatusMessage { Busy, Waiting, Closing, Requests };
 
 // Sets (or with an empty text clears) one message; "message" shows the one
 // in force, empty when there is none.

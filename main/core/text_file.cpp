@@ -111,6 +111,22 @@ bool TextFileIn::open(const QString &path) {
     }
     const int fd = openWithoutWaiting(path_, &error_);
     if (fd < 0) return false;
+    return take(fd);
+}
+
+bool TextFileIn::open(int openFile, const QString &path) {
+    close();
+    path_ = path;
+    error_.clear();
+    const int fd = ::fcntl(openFile, F_DUPFD_CLOEXEC, 0);
+    if (fd < 0) {
+        error_ = SystemReason(errno);
+        return false;
+    }
+    return take(fd);
+}
+
+bool TextFileIn::take(int fd) {
     error_ = textFileRefusal(fd, path_);
     // A regular file is read as usual from here on.
     if (error_.isEmpty() && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) error_ = SystemReason(errno);

@@ -34,6 +34,10 @@ public:
     // one that holds a line longer than kMaxTextLineBytes is refused too. On
     // failure errorString() says why, naming the file (and the line).
     bool open(const QString &path);
+    // The same for a file already open as `openFile` (its name `path` for
+    // messages), read through a descriptor of its own: the caller keeps
+    // `openFile`. For a file opened without following a link (a request).
+    bool open(int openFile, const QString &path);
     void close();
     bool isOpen() const;
     QString errorString() const;
@@ -51,6 +55,9 @@ public:
     bool failed() const { return !error_.isEmpty(); }
 
 private:
+    // Reads the file open as `fd` from here on, or closes it and says why not.
+    bool take(int fd);
+
     engine::TextFile file_;
     QString path_;
     QString error_;

@@ -9,6 +9,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/reason_text.h"
 #include "core/running_command.h"
 #include "core/string_table.h"
 #include "projects/ucal32_calls.h"
@@ -101,6 +102,16 @@ public:
     ProgressLent(const ProgressLent &) = delete;
     ProgressLent &operator=(const ProgressLent &) = delete;
 };
+
+// The words of the library's refusal of a file or folder in the step just
+// run (CalLastRefusal), or none where the library does not tell them.
+QString lastRefusal() {
+    const auto refusal = UCAL32(CalLastRefusal);
+    if (!refusal) return QString();
+    char words[1024];
+    refusal(words, int32_t(sizeof words));
+    return LibraryText(words, sizeof words);
+}
 
 uint8_t unsignedByte(qint16 value) {
     if (value < 0 || value > std::numeric_limits<uint8_t>::max()) throw std::overflow_error("Overflow");
@@ -228,6 +239,7 @@ void CancelTorvaRun() {
 void RunTORVA(const CommandCall &call) {
     try {
         int32_t result = 0;
+        QString refusal;
         {
             Hourglass hourglass;
             // A click on the status bar stops the step, so an output that
@@ -235,6 +247,7 @@ void RunTORVA(const CommandCall &call) {
             // click comes.
             const StoppableCommandHoldWait stoppable;
             result = runStep(call, torva::LanguageIndexOf(Preferences.LangName));
+            if (result != 0) refusal = lastRefusal();
             const bool assisted = call.record != nullptr && call.record->fields == &option_sets::processTorvaAssisted;
             if (result == 0 && assisted && BatchMode != kBatchRecording && BatchMode != kBatchPlaying &&
                 BatchMode != kBatchDebugging) {
@@ -251,9 +264,10 @@ void RunTORVA(const CommandCall &call) {
         else if (result == UCAL32_IN_USE)
             id = kTextTorvaOutputInUse;
         // An input that is there but is no regular file (a pipe, a folder)
-        // is reported as such rather than as missing.
+        // is reported as such rather than as missing; a file or folder the
+        // library could not make is named, with why, in its words.
         const QString *input = missingInputOf(result);
-        ErrorMessage(input ? MissingFileMessage(*input, GetText(id)) : GetText(id), call.name());
+        ErrorMessage(input ? MissingFileMessage(*input, GetText(id)) : WithReason(GetText(id), refusal), call.name());
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QString::fromLatin1(kRoutine));
     }

@@ -5,7 +5,9 @@
 // RunTORVA takes the step from the command of its call and its values from
 // the TORVA parameter variables, shows the hourglass while the library
 // works, and reports a failure code of the library through ErrorMessage
-// with the command name as the routine. The library's progress goes to the
+// with the command name as the routine, followed by the library's words
+// for a file or folder it could not make (CalLastRefusal: which, whose
+// where another user's, and why). The library's progress goes to the
 // host's progress sink (the main window's status bar), and a click there
 // stops the step (CancelTorvaRun).
 #pragma once

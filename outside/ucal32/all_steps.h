@@ -23,12 +23,16 @@ struct AllSettings {
     std::string intercept;
 };
 
-// Names of the intermediate files in the temporary directory.
+// Names of the intermediate files in the run's folder (temporary_folder.h)
+// inside the temporary directory.
 constexpr const char *kRatioFileName = "torva_ratio.dat";
 constexpr const char *kGridFileName = "torva_grid.grd";
 
 // Checks every setting of the three steps, then runs them with
-// keep-missing "N". 0 or the code of the first failure.
+// keep-missing "N", their intermediate files in a folder of the run's own
+// inside the temporary directory, removed when the run ends. 0 or the code
+// of the first failure; a folder that cannot be made is code 3
+// (UCAL32_CANNOT_CREATE_RATIO), the refusal's words told (refused_output.h).
 int run_all_steps(const AllSettings &settings);
 
 }  // namespace ucal32

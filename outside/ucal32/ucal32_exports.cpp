@@ -16,6 +16,7 @@
 #include "grid_step.h"
 #include "image_step.h"
 #include "ratio_step.h"
+#include "refused_output.h"
 
 #define UCAL32_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -32,6 +33,7 @@ template <typename Body>
 int32_t guarded(int32_t on_exception, Body body) {
     const engine::LibraryCall call(interpolation_state());
     engine::clear_dll_error();
+    ucal32::clear_refusal();
     engine::run_away_called();
     int32_t code = on_exception;
     try {
@@ -130,6 +132,16 @@ UCAL32_EXPORT void CalRunAwaySetup(const Mvp5ProgressSink *sink) {
     try {
         engine::run_away_setup(sink);
     } catch (...) {}
+}
+
+UCAL32_EXPORT int32_t CalLastRefusal(char *text, int32_t size) {
+    const std::string &words = ucal32::last_refusal();
+    if (text != nullptr && size > 0) {
+        const std::string kept = engine::cut(words, static_cast<std::size_t>(size) - 1);
+        kept.copy(text, kept.size());
+        text[kept.size()] = '\0';
+    }
+    return static_cast<int32_t>(words.size());
 }
 
 UCAL32_EXPORT void CalRunAwayCancel(void) {

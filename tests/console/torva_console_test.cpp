@@ -75,8 +75,8 @@ TEST_F(TorvaCommands, AutomaticEqualsTheThreeSteps) {
         "0\"\r\n");
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(read("auto.img"), read("out.img"));
-    EXPECT_EQ(read("work/torva_ratio.dat"), read("ratio.dat"));
-    EXPECT_EQ(read("work/torva_grid.grd"), read("grid.grd"));
+    // The run's intermediate files went with the folder it made for them.
+    EXPECT_TRUE(fs::is_empty(dir_ / "work"));
 }
 
 TEST_F(TorvaCommands, AssistedLeavesItsSettingsInTheTemporaryDirectory) {
@@ -94,6 +94,8 @@ TEST_F(TorvaCommands, AssistedLeavesItsSettingsInTheTemporaryDirectory) {
     EXPECT_NE(ini.find("\r\nDistance="), std::string::npos);
     EXPECT_NE(ini.find("\r\nSlope="), std::string::npos);
     EXPECT_EQ(read("assisted.img").size(), 512u + 8000u);
+    // Its settings stay; the run's intermediate files do not.
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "work"), fs::directory_iterator{}), 1);
 }
 
 // Texts are not cut at 79 characters: a long path reaches the library whole.
@@ -122,9 +124,15 @@ TEST_F(TorvaCommands, EveryCodeStopsTheRunAndLeavesNoOutput) {
         const char *command;
         const char *output;
         const char *text;
+        // The words of a file the library could not make, after the text
+        // and a colon; null for none.
+        const char *words = nullptr;
     } cases[] = {
         {"P D R, \"none.dat, o.dat, bg.img, P, 1, COMMA, -9999, Y\"", "o.dat", "Input data file does not exist"},
-        {"P D R, \"st.dat, nodir/o.dat, bg.img, P, 1, COMMA, -9999, Y\"", "nodir/o.dat", "Cannot create ratio file"},
+        {"P D R, \"st.dat, nodir/o.dat, bg.img, P, 1, COMMA, -9999, Y\"",
+         "nodir/o.dat",
+         "Cannot create ratio file",
+         "nodir/o.dat: the temporary file beside it cannot be made in the folder "},
         {"P D R, \"st.dat, o.dat, none.img, P, 1, COMMA, -9999, Y\"", "o.dat", "Background image does not exist"},
         {"P D R, \"st.dat, o.dat, bg.img, X, 1, COMMA, -9999, Y\"", "o.dat", "Illegal relation between data and image"},
         {"P D R, \"st.dat, o.dat, bg.img, P, 4, COMMA, -9999, Y\"", "o.dat", "Illegal number of pixels to extract"},
@@ -141,7 +149,10 @@ TEST_F(TorvaCommands, EveryCodeStopsTheRunAndLeavesNoOutput) {
          "Line encountered without specified delimiter"},
         {"P D R, \"empty.dat, o.dat, bg.img, P, 1, COMMA, -9999, Y\"", "o.dat", "Input data file is empty"},
         {"P D G, \"none.dat, o.grd, bg.img, 50, 500, 10, -9999\"", "o.grd", "Ratio file does not exist"},
-        {"P D G, \"ratio.dat, nodir/o.grd, bg.img, 50, 500, 10, -9999\"", "nodir/o.grd", "Cannot create grid file"},
+        {"P D G, \"ratio.dat, nodir/o.grd, bg.img, 50, 500, 10, -9999\"",
+         "nodir/o.grd",
+         "Cannot create grid file",
+         "nodir/o.grd\": the temporary file beside it cannot be made in the folder "},
         {"P D G, \"ratio.dat, o.grd, bg.img, 0, 500, 10, -9999\"", "o.grd", "Illegal distance between gridlines"},
         {"P D G, \"ratio.dat, o.grd, bg.img, 50, -1, 10, -9999\"", "o.grd", "Illegal radius"},
         {"P D G, \"ratio_blanks.dat, o.grd, bg.img, 50, 500, 10, -9999\"",
@@ -150,14 +161,20 @@ TEST_F(TorvaCommands, EveryCodeStopsTheRunAndLeavesNoOutput) {
         {"P D G, \"ratio.dat, o.grd, bg.img, 0.01, 500, 10, -9999\"", "o.grd", "Grid file dimensions too large"},
         {"P D G, \"ratio.dat, o.grd, text.img, 50, 500, 10, -9999\"", "o.grd", "Image does not have ORB format"},
         {"P D I, \"none.grd, o.img, bg.img, P, 200, 0.2, 0\"", "o.img", "Input grid file does not exist"},
-        {"P D I, \"grid.grd, nodir/o.img, bg.img, P, 200, 0.2, 0\"", "nodir/o.img", "Cannot create output image file"},
+        {"P D I, \"grid.grd, nodir/o.img, bg.img, P, 200, 0.2, 0\"",
+         "nodir/o.img",
+         "Cannot create output image file",
+         "nodir/o.img\": the temporary file beside it cannot be made in the folder "},
         {"P D I, \"grid.grd, o.img, bg.img, P, 216, 0.2, 0\"", "o.img", "Illegal image type for output image"},
         {"P D I, \"grid.grd, o.img, bg.img, P, 300, 0.2, 0\"", "o.img", "Illegal image type for output image"},
         {"P D I, \"grid.grd, o.img, bg.img, P, 200, 0, 0\"", "o.img", "Illegal Slope"},
         {"P D I, \"grid.grd, o.img, bg.img, P, 200, abc, 0\"", "o.img", "Illegal Slope"},
         {"P D I, \"grid.grd, o.img, bg.img, P, 200, 0.2, abc\"", "o.img", "Illegal Intercept"},
         {"P D I, \"notgrid.grd, o.img, bg.img, P, 200, 0.2, 0\"", "o.img", "Illegal grid file format"},
-        {"P D I, \"grid.grd, bg.img, bg.img, P, 200, 0.2, 0\"", "", "Cannot create output image file"},
+        {"P D I, \"grid.grd, bg.img, bg.img, P, 200, 0.2, 0\"",
+         "",
+         "Cannot create output image file",
+         "Output file \"bg.img\" is also an input of the command."},
         {"P D A, \"., none.dat, bg.img, P, 1, COMMA, -9999, 50, 500, 10, o.img, 200, 0, 0\"",
          "o.img",
          "Input data file does not exist"},
@@ -177,8 +194,15 @@ TEST_F(TorvaCommands, EveryCodeStopsTheRunAndLeavesNoOutput) {
     for (const Case &c : cases) {
         const ProgramResult r = run_file(std::string(c.command) + "\r\nP I N, \"after.img, 2, 2, 0\"\r\n");
         EXPECT_EQ(r.exit_code, 1) << c.command << "\n" << r.out;
-        EXPECT_NE(r.out.find(std::string("\nTORVA error: ") + c.text + "\n"), std::string::npos) << c.command << "\n"
-                                                                                                 << r.out;
+        const std::string line = std::string("\nTORVA error: ") + c.text + (c.words ? ": " : "\n");
+        const std::size_t at = r.out.find(line);
+        EXPECT_NE(at, std::string::npos) << c.command << "\n" << r.out;
+        if (c.words && at != std::string::npos) {
+            EXPECT_NE(r.out.substr(at + line.size(), r.out.find('\n', at + 1) - at - line.size()).find(c.words),
+                      std::string::npos)
+                << c.command << "\n"
+                << r.out;
+        }
         EXPECT_EQ(r.out.find(".....done."), std::string::npos) << c.command;
         EXPECT_FALSE(exists("after.img")) << c.command;
         if (*c.output) {

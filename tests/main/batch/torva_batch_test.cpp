@@ -102,12 +102,15 @@ TEST_F(TorvaBatch, TheStepsWriteTheConsolesFilesByteForByte) {
     play(program);
 
     EXPECT_TRUE(reports().empty()) << reports().front().message.toStdString();
-    for (const char *file :
-         {"ratio.dat", "grid.grd", "out.img", "auto.img", "work/torva_ratio.dat", "work/torva_grid.grd"}) {
+    for (const char *file : {"ratio.dat", "grid.grd", "out.img", "auto.img"}) {
         const QByteArray expected = bytes(QStringLiteral("console/") + file);
         EXPECT_FALSE(expected.isEmpty()) << file;
         EXPECT_EQ(bytes(QStringLiteral("program/") + file), expected) << file;
     }
+    // Neither run leaves its intermediate files in the temporary folder.
+    for (const char *work : {"console/work", "program/work"})
+        EXPECT_TRUE(QDir(d + "/" + work).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+            << work;
     EXPECT_EQ(BatchMode, kBatchIdle);
 }
 

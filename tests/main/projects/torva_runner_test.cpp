@@ -251,6 +251,28 @@ TEST_F(TorvaRunner, ACodeIsReportedWithTheCommandAsRoutineAndHaltsTheBatch) {
     }
 }
 
+// A file or folder that the library could not make is named in the report,
+// with whose it is and why, in the library's words after the code's text.
+TEST_F(TorvaRunner, AFileTheLibraryCouldNotMakeIsNamedWithWhy) {
+    const QByteArray words = "no folder for the temporary files can be made in /srv/x (mallory's): Permission denied";
+    library.refusal = words;
+    for (const QString &language : {QStringLiteral("English"), QStringLiteral("French")}) {
+        messages.messages.clear();
+        setLanguage(language.toLatin1().constData());
+        library.answer = 3;
+        run("Process TORVA Automatic B");
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_EQ(messages.messages[0].text,
+                  box(GetText(8922) + ": " + QString::fromUtf8(words), "Process TORVA Automatic B"));
+    }
+    // A call that refused nothing adds nothing.
+    messages.messages.clear();
+    library.refusal.clear();
+    run("Process TORVA Automatic B");
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_EQ(messages.messages[0].text, box(GetText(8922), "Process TORVA Automatic B"));
+}
+
 TEST_F(TorvaRunner, RunTimeFailuresAreReportedUnderTheRunnersName) {
     // A code beyond 16 bits.
     library.answer = 70000;

@@ -13,6 +13,7 @@
 #include "core/preferences.h"
 #include "core/program_libraries.h"
 #include "core/running_command.h"
+#include "core/status_panels.h"
 #include "fifo_feeder.h"
 #include "file_safety/file_hold.h"
 #include "file_size_limit.h"
@@ -1169,6 +1170,185 @@ TEST_F(Requests, LinksLeadingNowhereAreAnsweredOnceAndRemoved) {
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
+// A request is what the user lets in: it is read only from a regular file
+// of the input folder, opened there without following a link. A link (to
+// the user's own private file, to a request kept elsewhere, leading
+// nowhere) and a pipe are answered "1" with the reason, never read, and
+// removed; what they lead to stays as it was. A regular file that another
+// user of the group wrote into the group's folder is played: that is how a
+// colleague hands work over.
+TEST_F(Requests, OnlyARegularFileOfTheInputFolderIsPlayed) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray dir = QFile::encodeName(data.path());
+    const QString notes = data.filePath("notes.txt");
+    write(notes, "my bank PIN is 4711\r\nsecond line\r\n");
+    ASSERT_TRUE(QFile::setPermissions(notes, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    const QString kept = data.filePath("kept.req");
+    write(kept, "Process Images New, \"" + dir + "/linked.img, 3, 3, 1\"\r\n");
+    // The input folder as a group hands work over in it.
+    ASSERT_EQ(::chmod(QFile::encodeName(in.path()).constData(), 02770), 0);
+    const QByteArray link = " is a symbolic link: a request is never read through a link";
+    const struct {
+        const char *name;
+        std::function<void(const QString &request)> drop;
+        QByteArray answerStart;
+        QByteArray reason;
+    } cases[] = {
+        {"link to a private file", [&](const QString &r) { ASSERT_TRUE(QFile::link(notes, r)); }, "1\r\n", link},
+        {"link to a request kept elsewhere",
+         [&](const QString &r) { ASSERT_TRUE(QFile::link(kept, r)); },
+         "1\r\n",
+         link},
+        {"relative link to a private file",
+         [&](const QString &r) {
+             ASSERT_EQ(::symlink(QFile::encodeName(QDir(in.path()).relativeFilePath(notes)).constData(),
+                                 QFile::encodeName(r).constData()),
+                       0);
+         },
+         "1\r\n",
+         link},
+        {"regular file of the group",
+         [&](const QString &r) {
+             write(r, "Process Images New, \"" + dir + "/group.img, 3, 3, 1\"\r\n");
+             // Another user's, where the test may give it to one.
+             if (::geteuid() == 0) {
+                 ASSERT_EQ(::chown(QFile::encodeName(r).constData(), 65534, ::getgid()), 0);
+             }
+         },
+         "0\r\n\r\n",
+         ""},
+    };
+    start();
+    DialogWatch watch;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString request = in.filePath("drop.req");
+        c.drop(request);
+        tick();
+        const QByteArray text = answer("drop");
+        EXPECT_TRUE(text.startsWith(c.answerStart)) << text.toStdString();
+        if (!c.reason.isEmpty()) {
+            EXPECT_TRUE(text.contains(QFile::encodeName(request) + c.reason)) << text.toStdString();
+        }
+        EXPECT_FALSE(text.contains("4711")) << text.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(request) || QFileInfo(request).isSymLink());
+        EXPECT_FALSE(inOutput("drop.lck"));
+        QFile::remove(out.filePath("drop.ans"));
+    }
+    // Nothing a link led to was played or touched.
+    EXPECT_FALSE(QFileInfo::exists(data.filePath("linked.img")));
+    EXPECT_TRUE(QFileInfo::exists(data.filePath("group.img")));
+    EXPECT_TRUE(QFileInfo::exists(kept));
+    QFile notesFile(notes);
+    ASSERT_TRUE(notesFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(notesFile.readAll(), "my bank PIN is 4711\r\nsecond line\r\n");
+    // A pipe is no regular file either.
+    {
+        FifoFeeder dropped(in.filePath("pipe.req"), "Process Images New, \"" + dir + "/piped.img, 3, 3, 1\"\r\n");
+        ASSERT_TRUE(dropped.ok());
+        tick();
+    }
+    const QByteArray piped = answer("pipe");
+    EXPECT_TRUE(piped.startsWith("1\r\n")) << piped.toStdString();
+    EXPECT_TRUE(piped.contains("pipe.req is not a regular file")) << piped.toStdString();
+    EXPECT_FALSE(inInput("pipe.req"));
+    EXPECT_FALSE(QFileInfo::exists(data.filePath("piped.img")));
+    EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// An input folder that every user may write (like /tmp) is refused when the
+// mode starts, and at any poll that finds it so: whoever writes a request
+// there commands the program with the user's rights, and there anyone
+// could. The mode stops, the reason goes to the status line and to the log,
+// no box comes up, and nothing in the folder is read or answered. A folder
+// that only the user, or her group too, may write is served.
+TEST_F(Requests, AnInputFolderThatEveryUserMayWriteIsRefused) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray folder = QFile::encodeName(in.path());
+    const struct {
+        mode_t mode;
+        bool refused;
+    } cases[] = {{01777, true}, {0777, true}, {0775, false}, {0770, false}, {0700, false}};
+    start();
+    const QString refusal = GetText(8859).arg(in.path() + "/");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::number(c.mode, 8).toStdString());
+        const QString image = data.filePath(QString::number(c.mode, 8) + ".img");
+        ASSERT_EQ(::chmod(folder.constData(), c.mode), 0);
+        request("m.req", "Process Images New, \"" + QFile::encodeName(image) + ", 3, 3, 1\"\r\n");
+        LogRecorder log;
+        mode().CommunicationsInit();
+        EXPECT_EQ(mode().Polling(), !c.refused);
+        tick();
+        EXPECT_EQ(StatusMessageText(StatusMessage::Requests), c.refused ? refusal : QString());
+        EXPECT_EQ(form->StatusPanel(kPanelMessage)->text(), c.refused ? refusal : QString());
+        EXPECT_EQ(log.lines().filter(refusal).size(), c.refused ? 2 : 0) << qPrintable(log.lines().join("\n"));
+        EXPECT_EQ(form->windowTitle(), "veldra51" + (c.refused ? QString() : GetText(7418)));
+        EXPECT_EQ(QFileInfo::exists(image), !c.refused);
+        EXPECT_EQ(inInput("m.req"), c.refused);
+        EXPECT_EQ(answer("m"), c.refused ? QByteArray("<none>") : QByteArray("0\r\n\r\n"));
+        QFile::remove(in.filePath("m.req"));
+        QFile::remove(out.filePath("m.ans"));
+    }
+    // A folder opened to every user while the mode runs is refused at the
+    // next poll.
+    ASSERT_TRUE(mode().Polling());
+    ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+    request("late.req", "Process Images New, \"" + QFile::encodeName(data.filePath("late.img")) + ", 3, 3, 1\"\r\n");
+    LogRecorder log;
+    tick();
+    EXPECT_EQ(log.lines().filter(refusal).size(), 1);
+    EXPECT_FALSE(mode().Polling());
+    EXPECT_EQ(StatusMessageText(StatusMessage::Requests), refusal);
+    EXPECT_FALSE(QFileInfo::exists(data.filePath("late.img")));
+    EXPECT_FALSE(inOutput("late.ans"));
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    mode().CommunicationsInit();
+    EXPECT_EQ(StatusMessageText(StatusMessage::Requests), QString());
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// What a message carries makes no line of the answer a requester reads: a
+// name's control characters (a terminal's escapes, DEL, a line break of
+// another user's name) are shown on their line as escapes.
+TEST_F(Requests, NoLineOfAnAnswerIsMadeByAName) {
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QByteArray dir = QFile::encodeName(data.path());
+    start();
+    // A missing batch file whose name holds a terminal's escapes.
+    request("esc.req", "Batch Play, \"" + dir + "/x\x1b]0;owned\x07\x1b[2J\x7f.bat\"\r\n");
+    tick();
+    const QByteArray escaped = answer("esc");
+    EXPECT_TRUE(escaped.startsWith("1\r\n")) << escaped.toStdString();
+    EXPECT_TRUE(escaped.contains("x\\x1B]0;owned\\x07\\x1B[2J\\x7F.bat")) << escaped.toStdString();
+    for (qsizetype i = 0; i < escaped.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(escaped[i]);
+        const bool lineEnd = (byte == '\r' && escaped.mid(i, 2) == "\r\n") || (byte == '\n' && escaped[i - 1] == '\r');
+        EXPECT_TRUE((byte >= 0x20 && byte != 0x7f) || lineEnd) << i << ": " << escaped.toStdString();
+    }
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may plant a file of another user";
+    // Another user's file named as a copy of old content beside the output,
+    // under a name of his choosing reached through his link: the line that
+    // says so is one line, however many line breaks his name holds.
+    const QByteArray hostile = "\r\nError = X\r\n1.img";
+    const QByteArray copy = dir + "/" + hostile + ".veldra-before.Ab12Cd";
+    write(QFile::decodeName(copy), "x");
+    ASSERT_EQ(::chown(copy.constData(), 65534, 65534), 0);
+    ASSERT_EQ(::symlink(hostile.constData(), (dir + "/out.img").constData()), 0);
+    request("copy.req", "Process Images New, \"" + dir + "/out.img, 3, 3, 1\"\r\n");
+    tick();
+    const QList<QByteArray> lines = answer("copy").split('\n');
+    ASSERT_EQ(lines.size(), 4) << answer("copy").toStdString();
+    EXPECT_EQ(lines[0], "0\r");
+    EXPECT_TRUE(lines[1].contains("\\r\\n")) << lines[1].toStdString();
+    EXPECT_EQ(lines[2], "\r");
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
 // The statistics viewer of the preferences (on by default) is not started
 // while a request is served, and that is no failure: the table is written,
 // the answer is "0" and the request's next line runs.
@@ -1454,6 +1634,27 @@ TEST_P(RequestsInEachLanguage, AClickOnTheStatusLineWhileNothingRunsStopsNothing
     EXPECT_TRUE(QFile::exists(images.filePath(QStringLiteral("r1.img"))));
     EXPECT_TRUE(QFile::exists(images.filePath(QStringLiteral("r2.img"))));
     for (const RecordedMessage &message : messages.messages) ADD_FAILURE() << message.text.toStdString();
+}
+
+// A name that names no command of the program (the console's short form
+// "P I A", say, which the main program does not take) halts the request
+// without a question, and the halt report, in the interface language,
+// names it: "Batch file execution halted", then "Command = " and the name.
+TEST_P(RequestsInEachLanguage, AnUnknownNameIsNamedInTheHaltReport) {
+    Preferences.LangName = QString::fromLatin1(GetParam());
+    SavePreferences();
+    start();
+    DialogWatch watch;
+    for (const QByteArray &name : {QByteArray("P I A"), QByteArray("Process Nothing")}) {
+        request("unknown.req", name + ", \"a.img, b.img, c.img\"\r\n");
+        tick();
+        EXPECT_EQ(answer("unknown"),
+                  "1\r\n" + GetText(8400).toUtf8() + " " + GetText(8598).toUtf8() + "\r\nCommand = " + name + "\r\n" +
+                      GetText(8401).toUtf8() + " FormMain.BatchRun\r\n\r\n");
+        QFile::remove(out.filePath("unknown.ans"));
+    }
+    EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
+    EXPECT_TRUE(messages.messages.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, RequestsInEachLanguage, ::testing::Values("English", "French", "Spanish"));

@@ -5,8 +5,11 @@
 
 #include "projects/ucal32_calls.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <cstring>
 #include <functional>
@@ -37,6 +40,8 @@ public:
 
     std::vector<Ucal32Call> calls;
     int32_t answer = 0;
+    // The words CalLastRefusal gives.
+    QByteArray refusal;
     // Called inside every step, as the library's progress would be.
     std::function<void()> duringStep;
 
@@ -77,6 +82,13 @@ private:
         current()->calls.push_back({QStringLiteral("CalRunAwaySetup"), {}, sink});
     }
     static void cancel() { current()->calls.push_back({QStringLiteral("CalRunAwayCancel"), {}}); }
+    static int32_t lastRefusal(char *text, int32_t size) {
+        const QByteArray &words = current()->refusal;
+        const qsizetype kept = std::min<qsizetype>(words.size(), size - 1);
+        std::memcpy(text, words.constData(), std::size_t(kept));
+        text[kept] = '\0';
+        return int32_t(words.size());
+    }
 
     static const std::vector<std::pair<const char *, QFunctionPointer>> &exports() {
         static const std::vector<std::pair<const char *, QFunctionPointer>> table = {
@@ -88,6 +100,8 @@ private:
             {"CalRunAwaySetup", reinterpret_cast<QFunctionPointer>(static_cast<decltype(&::CalRunAwaySetup)>(setup))},
             {"CalRunAwayCancel",
              reinterpret_cast<QFunctionPointer>(static_cast<decltype(&::CalRunAwayCancel)>(cancel))},
+            {"CalLastRefusal",
+             reinterpret_cast<QFunctionPointer>(static_cast<decltype(&::CalLastRefusal)>(lastRefusal))},
         };
         return table;
     }
