@@ -9,6 +9,7 @@
 #include "core/mvp5_calls.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/shown_name.h"
 
 #include <stdexcept>
 
@@ -65,9 +66,9 @@ bool BatchHeaderEdit() {
     BatchReadHeaderParams(header);
     const BatchSeams &seams = *Batchwrk;
     if (!seams.headerSave) {
-        ErrorMessage(
-            QStringLiteral("The processing library is not loaded; header of ") + ImgName + QStringLiteral(" not saved"),
-            kHeaderRoutine);
+        ErrorMessage(QStringLiteral("The processing library is not loaded; header of ") + ShownName(ImgName) +
+                         QStringLiteral(" not saved"),
+                     kHeaderRoutine);
         return false;
     }
     if (seams.headerSave(header, ImgName) != 0) return true;
@@ -75,7 +76,7 @@ bool BatchHeaderEdit() {
     QString routine;
     if (seams.pendingError) seams.pendingError(message, routine);
     if (message.isEmpty())
-        ErrorMessage(QStringLiteral("Unable to save the header of ") + ImgName, kHeaderRoutine);
+        ErrorMessage(QStringLiteral("Unable to save the header of ") + ShownName(ImgName), kHeaderRoutine);
     else
         ErrorMessage(message, routine);
     return false;

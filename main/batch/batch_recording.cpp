@@ -9,6 +9,7 @@
 #include "core/file_dialog.h"
 #include "core/language.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 
 using veldra::commands::ParamSlots;
 using veldra::commands::paramText;
@@ -63,7 +64,8 @@ bool BatchRecordStop() {
         // that cannot be written (held by another command, a full disk, a
         // folder that is gone). Another name may be chosen at once; else
         // the recording goes on and the next Stop tries again.
-        ErrorMessage(WithReason(QStringLiteral("Unable to save batch file ") + BatchRecordFile, error) + NewLine() +
+        ErrorMessage(WithReason(QStringLiteral("Unable to save batch file ") + ShownName(BatchRecordFile), error) +
+                         NewLine() +
                          QStringLiteral("The recording is kept: save it under another name, or Stop again."),
                      QStringLiteral("Batchwrk.BatchRecordStop"));
         QString other = BatchRecordFile;

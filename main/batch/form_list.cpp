@@ -6,6 +6,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 #include "dialogs/form_placement.h"
 
 #include <QApplication>
@@ -332,7 +333,7 @@ bool FormList::eventFilter(QObject *watched, QEvent *event) {
 bool FormList::ListLoad(const QString &path) {
     QString error;
     if (!grid_.load(path, GetText(kTextFiles), &error)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to open list file ") + path, error),
+        ErrorMessage(WithReason(QStringLiteral("Unable to open list file ") + ShownName(path), error),
                      QStringLiteral("Routines.FileOpen"));
         changed_ = true;
         refresh();
@@ -348,7 +349,7 @@ bool FormList::ListLoad(const QString &path) {
 bool FormList::ListSave(const QString &path) {
     QString error;
     if (!grid_.save(path, &error)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to write list file ") + path, error),
+        ErrorMessage(WithReason(QStringLiteral("Unable to write list file ") + ShownName(path), error),
                      QStringLiteral("FormList.ListSave"));
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,8 +60,9 @@ Failure failureOf(const QString &program, const QProcess &process, QFile *output
 
 void tell(const QString &viewer, const QString &file, const Failure &failure) {
     ShowMessage(QCoreApplication::applicationName(),
-                QStringLiteral("The file ") + file + QStringLiteral(" was written, but the statistics viewer ") +
-                    viewer + QStringLiteral(" could not open it:") + NewLine() + failure.reason,
+                QStringLiteral("The file ") + ShownName(file) +
+                    QStringLiteral(" was written, but the statistics viewer ") + viewer +
+                    QStringLiteral(" could not open it:") + NewLine() + failure.reason,
                 failure.details,
                 MessageIcon::Warning);
 }
