@@ -3,8 +3,8 @@
 #include "core/error_reporter.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
 #include "core/tokenizer.h"
+#include "core/whole_file.h"
 
 bool BatchBuildList(const QString &parameters) {
     QString text = parameters;

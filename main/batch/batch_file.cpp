@@ -5,8 +5,8 @@
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/language.h"
-#include "core/save_file.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "list_grid.h"
 
 #include "core/error_reporter.h"
-#include "core/save_file.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
 #include <algorithm>
 

@@ -11,9 +11,9 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
+#include "core/whole_file.h"
 
 #include <QCoreApplication>
 

@@ -6,9 +6,9 @@
 #include "core/numbers.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
 #include <exception>
 #include <stdexcept>

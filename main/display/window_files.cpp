@@ -13,8 +13,8 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
 #include <QApplication>
 #include <QCoreApplication>

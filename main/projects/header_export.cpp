@@ -7,8 +7,8 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
 #include "core/settings_store.h"
+#include "core/whole_file.h"
 #include "projects/header_engine.h"
 #include "projects/header_fields.h"
 

@@ -8,9 +8,9 @@
 #include "core/file_names.h"
 #include "core/language.h"
 #include "core/numbers.h"
-#include "core/save_file.h"
 #include "core/text_file.h"
 #include "core/tokenizer.h"
+#include "core/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "shell/startup.h"
 
 #include "core/reason_text.h"
-#include "core/save_file.h"
+#include "core/whole_file.h"
 
 #include <QPdfWriter>
 #include <QPrinter>

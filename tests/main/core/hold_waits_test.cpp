@@ -10,7 +10,7 @@
 #include "core/preferences.h"
 #include "core/running_command.h"
 #include "core/status_panels.h"
-#include "core/save_file.h"
+#include "core/whole_file.h"
 
 #include <QFile>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "core/save_file.h"
+#include "core/whole_file.h"
 
 #include "core/error_reporter.h"
 #include "core/text_fallback.h"
@@ -106,13 +106,6 @@ void WholeFile::cancel() {
     write_.discard();
     // What lay beside the file is said whether or not the save was made.
     showNotices();
-}
-
-bool HoldFile(engine::FileHold &hold, const QString &path, QString *error) {
-    const engine::HoldOutcome outcome = hold.take(QFile::encodeName(path).toStdString());
-    if (outcome == engine::HoldOutcome::kHeld) return true;
-    if (error) *error = QString::fromLocal8Bit(engine::hold_refusal_reason(outcome, hold));
-    return false;
 }
 
 bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error) {
