@@ -3,6 +3,7 @@
 #include "core/error_reporter.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 #include "core/tokenizer.h"
 #include "core/whole_file.h"
 
@@ -16,8 +17,9 @@ bool BatchBuildList(const QString &parameters) {
         bytes += (a + QStringLiteral(", ") + b).toUtf8() + "\r\n";
     } while (!text.isEmpty());
     QString error;
-    if (!SaveFileWhole(ListName, bytes, &error)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to write list file ") + ListName, error),
+    // A list a film or graph window shows is a list the line may rebuild.
+    if (!SaveFileWhole(ListName, bytes, &error, {.writes = {QStringLiteral("ListName"), QStringLiteral("FilmName")}})) {
+        ErrorMessage(WithReason(QStringLiteral("Unable to write list file ") + ShownName(ListName), error),
                      QStringLiteral("Batchwrk.BatchBuildList"));
         return false;
     }

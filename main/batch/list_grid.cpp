@@ -110,7 +110,8 @@ bool ListGrid::save(const QString &path, QString *error) const {
         if (error) *error = QStringLiteral("No list file name");
         return false;
     }
-    return SaveFileWhole(path, bytes, error);
+    // A list a film or graph window shows is what the builder edits.
+    return SaveFileWhole(path, bytes, error, {.writes = {QStringLiteral("ListName"), QStringLiteral("FilmName")}});
 }
 
 void ListGrid::insertRow(int at) { cells_.insert(at, QStringList(QList<QString>(cols_))); }

@@ -3,9 +3,9 @@
 // shares the hold), so that a command changing it meanwhile comes before
 // or after, never between. The hold is the engine's, with its rules
 // (engine/file_safety/file_hold.h); what this adds is the main program's
-// part: the reason of a refusal handed to the caller for its own message
-// instead of the engine's pending error, and the wait as
-// core/hold_waits.h says.
+// part: the reason of a refusal handed to the caller for its own message,
+// in the interface language, instead of the engine's pending error, and
+// the wait as core/hold_waits.h says.
 #pragma once
 
 #include <QString>

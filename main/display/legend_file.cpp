@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
 #include "core/whole_file.h"
@@ -67,8 +68,9 @@ bool WriteLegendFile(const QString &path, const LegendFileValues &values, QStrin
     for (std::size_t i = 0; i < values.size(); ++i)
         bytes += LegendFileLine(kLegendFileKeys[i], values[i]).toUtf8() + "\r\n";
     QString reason = QStringLiteral("no file name");
-    if (path.isEmpty() || !SaveFileWhole(LocalPath(path), bytes, &reason)) {
-        error = WithReason(QStringLiteral("Unable to write legend file ") + path, reason);
+    // A legend a window draws is what the legend editor edits.
+    if (path.isEmpty() || !SaveFileWhole(LocalPath(path), bytes, &reason, {.writes = {QStringLiteral("LegName")}})) {
+        error = WithReason(QStringLiteral("Unable to write legend file ") + ShownName(path), reason);
         return false;
     }
     return true;

@@ -13,6 +13,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 #include "core/text_file.h"
 #include "core/whole_file.h"
 
@@ -62,9 +63,10 @@ QString textOf(const QPlainTextEdit &box) {
     return text;
 }
 
-// Writes `bytes` to `file` whole or not at all; false with `error` set.
+// Writes the text `bytes` to `file` whole or not at all; false with
+// `error` set. A text a window shows is what a text window edits.
 bool saveWhole(const QString &file, const QByteArray &bytes, QString &error) {
-    return SaveFileWhole(file, bytes, &error);
+    return SaveFileWhole(file, bytes, &error, {.writes = {QStringLiteral("TxtName")}});
 }
 
 }  // namespace
@@ -146,7 +148,7 @@ bool WindowFiles::BitmapSave() {
     }
     if (!saved) {
         hourglass.end();
-        ErrorMessage(WithReason(BmpName, error), QStringLiteral("FormSub.BitmapSave"), 0);
+        ErrorMessage(WithReason(ShownName(BmpName), error), QStringLiteral("FormSub.BitmapSave"), 0);
     }
     return saved;
 }
@@ -167,7 +169,7 @@ bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
     const QByteArray bytes = read ? in.readAll() : QByteArray();
     if (!read || in.error() != QFileDevice::NoError) {
         NoteDisplayFailure();
-        ErrorMessage(WithReason(file, in.errorString()), QStringLiteral("FormSub.TextLoad"));
+        ErrorMessage(WithReason(ShownName(file), in.errorString()), QStringLiteral("FormSub.TextLoad"));
         return false;
     }
     const DecodedText decoded = DecodeTextFile(bytes);
@@ -194,7 +196,7 @@ bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
 bool WindowFiles::TextSave() {
     QString error;
     if (!saveWhole(TxtName, EncodeTextFile(textOf(text_), textLatin1_), error)) {
-        ErrorMessage(WithReason(TxtName, error), QStringLiteral("FormSub.TextSave"));
+        ErrorMessage(WithReason(ShownName(TxtName), error), QStringLiteral("FormSub.TextSave"));
         return false;
     }
     textChanged_ = false;

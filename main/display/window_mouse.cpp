@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
 #include "core/whole_file.h"
 #include "display/digitizing.h"
@@ -91,7 +92,7 @@ void WindowMouse::SaveDigitizing() {
                     QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")
                         .arg(pixel.x())
                         .arg(pixel.y())
-                        .arg(MapName),
+                        .arg(ShownName(MapName)),
                     routine);
                 return;
             }
@@ -106,13 +107,13 @@ void WindowMouse::SaveDigitizing() {
         engine::FileHold hold;
         if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
             if (QString error; !HoldFile(hold, MapName, &error)) {
-                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + MapName, error), routine);
+                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + ShownName(MapName), error), routine);
                 return;
             }
             // A pipe or a device is no map to extend: reading it could wait
             // for ever.
             if (IsOtherThanFile(MapName)) {
-                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + MapName,
+                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + ShownName(MapName),
                                         QStringLiteral("it is not a regular file")),
                              routine);
                 return;
@@ -120,8 +121,9 @@ void WindowMouse::SaveDigitizing() {
             QFile existing(MapName);
             if (existing.exists()) {
                 if (!existing.open(QIODevice::ReadOnly)) {
-                    ErrorMessage(WithReason(QStringLiteral("Unable to read ") + MapName, existing.errorString()),
-                                 routine);
+                    ErrorMessage(
+                        WithReason(QStringLiteral("Unable to read ") + ShownName(MapName), existing.errorString()),
+                        routine);
                     return;
                 }
                 content = existing.readAll();
@@ -129,8 +131,9 @@ void WindowMouse::SaveDigitizing() {
         }
         content += feature;
         QString error;
-        if (!SaveFileWhole(MapName, content, &error))
-            ErrorMessage(WithReason(QStringLiteral("Unable to write ") + MapName, error), routine);
+        // A map a window shows is what digitizing extends.
+        if (!SaveFileWhole(MapName, content, &error, {.writes = {QStringLiteral("MapName")}}))
+            ErrorMessage(WithReason(QStringLiteral("Unable to write ") + ShownName(MapName), error), routine);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), routine);
     }

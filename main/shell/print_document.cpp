@@ -3,6 +3,7 @@
 #include "shell/startup.h"
 
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 #include "core/whole_file.h"
 
 #include <QPdfWriter>
@@ -14,8 +15,8 @@ const QString kSetupHint =
     QStringLiteral("Choose a printer, or \"Print to File (PDF)\" with a file name, under File > Print > Setup.");
 
 QString cannotWrite(const QString &file, const QString &reason) {
-    return WithReason(QStringLiteral("The file ") + file + QStringLiteral(" cannot be written."), reason) + u' ' +
-           kSetupHint;
+    return WithReason(QStringLiteral("The file ") + ShownName(file) + QStringLiteral(" cannot be written."), reason) +
+           u' ' + kSetupHint;
 }
 
 }  // namespace
