@@ -31,5 +31,5 @@ public:
 // line holds within 80 bytes, as a box of the engine shows it whole:
 //
 //     1 file of mallory's named as a copy of old content lies beside h.img
-//     2 fichiers cachés de mallory nommés temporaires, à côté de h.img
+//     2 fichiers cachés de mallory nommés temporaires, près de h.img
 QString LeftBehindLine(const engine::LeftBehind &seen, const std::string &leaf);

@@ -8,6 +8,8 @@
 #include "core/whole_file.h"
 #include "core/hold_file.h"
 
+#include "core/language.h"
+
 #include "common/pending_error.h"
 #include "file_safety/folder_sync.h"
 #include "file_safety/output_file.h"
@@ -575,5 +577,107 @@ TEST(WholeFile, ANewFileTakesOneModeWhoeverMakesIt) {
 }
 
 }  // namespace
+
+// A save is refused over what it is made from, as the engine refuses an
+// output that is one of its inputs: a file its command reads, however it
+// is named, and a file a display window shows, unless the window shows it
+// as a file of the kind the save writes. Nothing is written then.
+TEST(WholeFile, ASaveOverItsInputsIsRefused) {
+    const OldFile old("a.img");
+    const QString link = old.dir.filePath(QStringLiteral("to-a.img"));
+    ASSERT_TRUE(QFile::link(old.path, link));
+    const QString otherSpelling = old.dir.path() + QStringLiteral("/./a.img");
+    // What the windows show: the image as an image, a table as a map's data.
+    SeamScope scope;
+    QStringList kindsAsked;
+    scope.replace(filesWindowsShow, [&](const QStringList &kinds) {
+        kindsAsked = kinds;
+        return kinds.contains(QStringLiteral("ImgName")) ? QStringList() : QStringList{old.path};
+    });
+    const struct {
+        const char *what;
+        QString target;
+        SaveInputs inputs;
+        bool saved;
+    } cases[] = {
+        {"a file its command reads", old.path, {.read = {old.path}}, false},
+        {"the same file spelt otherwise", otherSpelling, {.read = {old.path}}, false},
+        {"the same file through a link", link, {.read = {otherSpelling}}, false},
+        {"a file a window shows", old.path, {}, false},
+        {"a window's file of the kind the save writes", old.path, {.writes = {QStringLiteral("ImgName")}}, true},
+        {"a read file that is not there",
+         old.dir.filePath(QStringLiteral("b.img")),
+         {.read = {QStringLiteral("c")}},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_EQ(SaveFileWhole(c.target, "new\r\n", &error, c.inputs), c.saved) << qPrintable(error);
+        EXPECT_EQ(kindsAsked, c.inputs.writes);
+        if (c.saved) continue;
+        EXPECT_EQ(error, QStringLiteral("it is also an input of the command"));
+        EXPECT_EQ(bytesOf(old.path), kOld);
+        WholeFile streamed(c.target, c.inputs);
+        EXPECT_FALSE(streamed.open(&error));
+    }
+    EXPECT_FALSE(old.files().join(u' ').contains(QLatin1String("veldra")));
+}
+
+// The program's own refusals of a save, and of a hold, in the interface
+// language; the system's reasons as the system words them.
+TEST(WholeFile, RefusalsSpeakTheInterfaceLanguage) {
+    const UnwritableTargets targets(kOld);
+    ASSERT_TRUE(targets.made());
+    const OldFile old("a.lst");
+    const struct {
+        const char *language;
+        const char *input;
+        const char *readOnly;
+        const char *notRegular;
+        const char *inUse;
+    } cases[] = {
+        {"English",
+         "it is also an input of the command",
+         "it is read-only",
+         "it is not a regular file",
+         "it is in use by another command"},
+        {"French",
+         "c'est aussi une entrée de la commande",
+         "il est en lecture seule",
+         "ce n'est pas un fichier ordinaire",
+         "il est utilisé par une autre commande"},
+        {"Spanish",
+         "es también una entrada del comando",
+         "es de solo lectura",
+         "no es un archivo normal",
+         "está en uso por otro comando"},
+    };
+    const std::optional<std::chrono::milliseconds> was = engine::hold_wait_limit();
+    engine::set_hold_wait_limit(std::chrono::milliseconds(30));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        QString error;
+        EXPECT_FALSE(SaveFileWhole(old.path, "new\r\n", &error, {.read = {old.path}}));
+        EXPECT_EQ(error, QString::fromUtf8(c.input));
+        EXPECT_FALSE(SaveFileWhole(targets.path("locked.lst"), "new\r\n", &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.readOnly));
+        EXPECT_FALSE(SaveFileWhole(targets.path("pipe.lst"), "new\r\n", &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.notRegular));
+        OtherCommand other(old.path, "theirs\r\n");
+        ASSERT_TRUE(other.held());
+        EXPECT_FALSE(SaveFileWhole(old.path, "ours\r\n", &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.inUse));
+        engine::FileHold hold;
+        EXPECT_FALSE(HoldFile(hold, old.path, &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.inUse));
+        other.end(true);
+    }
+    engine::set_hold_wait_limit(was);
+    SetLanguageOffset(QStringLiteral("English"));
+    targets.expectUnchanged();
+    EXPECT_EQ(bytesOf(old.path), kOld);
+}
 
 }  // namespace VELDRA_TEST_FILE

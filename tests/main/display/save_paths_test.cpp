@@ -259,7 +259,7 @@ TEST_F(SavePaths, EverySaveShowsTheLineOfOtherUsersFilesBesideIt) {
         const QString error = save.run(path(leaf));
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
         const QString line = LeftBehindLine({.copies = 1, .owners = {kNobody}}, written.toStdString());
-        EXPECT_TRUE(line.contains(QStringLiteral("à côté de"))) << qPrintable(line);
+        EXPECT_TRUE(line.contains(QStringLiteral("près de"))) << qPrintable(line);
         EXPECT_TRUE(said(QString()).contains(line)) << qPrintable(said(error));
         QFile::remove(planted);
     }
