@@ -12,17 +12,13 @@
 #include "commands/command_seams.h"
 #include "core/engine_notices.h"
 #include "core/file_dialog.h"
-#include "core/program_libraries.h"
 #include "display/legend_file.h"
 #include "display/mvd5_calls.h"
-#include "display_fixture.h"
-#include "program_wiring.h"
 #include "projects/header_engine.h"
 #include "projects/header_export.h"
 #include "projects/project_file.h"
-#include "shell/form_main.h"
 #include "shell/print_document.h"
-#include "shell/program_links.h"
+#include "wired_program.h"
 
 #include <QCoreApplication>
 #include <QPrinter>
@@ -45,54 +41,11 @@ QByteArray bytesOf(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
-// The program with its wiring, its libraries loaded and one image window
-// open from its command line.
-class SavePaths : public DisplayFixture {
+class SavePaths : public WiredProgram {
 protected:
     void SetUp() override {
-        DisplayFixture::SetUp();
-        const QString bin = QStringLiteral(VELDRA_BIN_DIR);
-        form_ = std::make_unique<FormMain>(
-            bin + QStringLiteral("/veldra51"),
-            bin,
-            QStringLiteral("File Open Image, \"") + image_ + QStringLiteral(", , ") + table_ + QStringLiteral("\""));
-        ConnectKeepingTestSinks(links_, *form_, seams_);
-        ASSERT_EQ(form_->Startup(), FormMain::StartupResult::Running);
-        QCoreApplication::processEvents();
-        ASSERT_EQ(form_->registry().SubWinCount, 1);
-        for (const Shown &m : std::as_const(shown_.list)) ADD_FAILURE() << qPrintable(m.text);
-        shown_.list.clear();
+        WiredProgram::SetUp();
         seams_.replace(veldra::commands::yesNoAsker, [](const QString &, const QString &) { return true; });
-    }
-    void TearDown() override {
-        form_.reset();
-        QString error;
-        if (!DisplayLibrary().IsLoaded()) DisplayLibrary().Load(QStringLiteral(VELDRA_BIN_DIR), &error);
-        LanguageOffset = 0;
-    }
-
-    FormSub *window() { return form_->registry().SubWinList(1); }
-
-    FormSub *open(const QString &name, const QString &parameters) {
-        CurrentFunction = name;
-        CurrentParameters = parameters;
-        FormSub *sub = form_->OpenSub(CommandCallOf(name, parameters));
-        QCoreApplication::processEvents();
-        return sub;
-    }
-
-    static void run(FormSub *sub, const QString &name, const QString &parameters) {
-        CurrentFunction = name;
-        CurrentParameters = parameters;
-        sub->LabelBox(CommandCallOf(name, parameters));
-        QCoreApplication::processEvents();
-    }
-
-    // Every text the program showed, and the failure a save handed back.
-    QString said(const QString &error) const {
-        QStringList texts{error};
-        for (const Shown &m : shown_.list) texts << m.text;
-        return texts.join(u'\n');
     }
 
     // One save of the program to `target`; the reason it handed back, if
@@ -183,10 +136,6 @@ protected:
              }},
         };
     }
-
-    ProgramLinks links_;
-    std::unique_ptr<FormMain> form_;
-    ShownMessages shown_;
 };
 
 }  // namespace
