@@ -14,6 +14,7 @@
 #include "core/preferences.h"
 #include "core/reason_text.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
 #include "core/whole_file.h"
 
@@ -30,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+constexpr qint16 kTextPictureNotWritten = 8467;  // "The picture could not be written"
 
 // The hourglass pointer while a routine works; the default pointer and the
 // pending messages again when it ends, also before its error report.
@@ -143,7 +146,7 @@ bool WindowFiles::BitmapSave() {
     bool saved = out.open(&error);
     if (saved) {
         if (!picture.convertToFormat(QImage::Format_RGB32).save(out.device(), "BMP"))
-            out.fail(QStringLiteral("The picture could not be written"));
+            out.fail(GetTextOr(kTextPictureNotWritten, "The picture could not be written"));
         saved = out.commit(&error);
     }
     if (!saved) {

@@ -10,6 +10,7 @@
 #include "core/reason_text.h"
 #include "core/shown_name.h"
 #include "core/status_panels.h"
+#include "core/text_fallback.h"
 #include "core/whole_file.h"
 #include "display/digitizing.h"
 #include "display/key_codes.h"
@@ -25,6 +26,13 @@
 #include <exception>
 
 namespace {
+
+constexpr qint16 kTextNotRegular = 8462;   // "it is not a regular file"
+constexpr qint16 kTextCannotWrite = 8486;  // "Unable to write %1"
+constexpr qint16 kTextCannotRead = 8487;   // "Unable to read %1"
+
+// The beginning of a report that the digitized map was not written.
+QString cannotWrite() { return GetTextOr(kTextCannotWrite, "Unable to write %1").arg(ShownName(MapName)); }
 
 QString text(const std::exception &e) { return QString::fromLocal8Bit(e.what()); }
 
@@ -107,23 +115,22 @@ void WindowMouse::SaveDigitizing() {
         engine::FileHold hold;
         if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
             if (QString error; !HoldFile(hold, MapName, &error)) {
-                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + ShownName(MapName), error), routine);
+                ErrorMessage(WithReason(cannotWrite(), error), routine);
                 return;
             }
             // A pipe or a device is no map to extend: reading it could wait
             // for ever.
             if (IsOtherThanFile(MapName)) {
-                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + ShownName(MapName),
-                                        QStringLiteral("it is not a regular file")),
+                ErrorMessage(WithReason(cannotWrite(), GetTextOr(kTextNotRegular, "it is not a regular file")),
                              routine);
                 return;
             }
             QFile existing(MapName);
             if (existing.exists()) {
                 if (!existing.open(QIODevice::ReadOnly)) {
-                    ErrorMessage(
-                        WithReason(QStringLiteral("Unable to read ") + ShownName(MapName), existing.errorString()),
-                        routine);
+                    ErrorMessage(WithReason(GetTextOr(kTextCannotRead, "Unable to read %1").arg(ShownName(MapName)),
+                                            existing.errorString()),
+                                 routine);
                     return;
                 }
                 content = existing.readAll();
@@ -133,7 +140,7 @@ void WindowMouse::SaveDigitizing() {
         QString error;
         // A map a window shows is what digitizing extends.
         if (!SaveFileWhole(MapName, content, &error, {.writes = {QStringLiteral("MapName")}}))
-            ErrorMessage(WithReason(QStringLiteral("Unable to write ") + ShownName(MapName), error), routine);
+            ErrorMessage(WithReason(cannotWrite(), error), routine);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), routine);
     }

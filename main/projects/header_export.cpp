@@ -9,6 +9,7 @@
 #include "core/reason_text.h"
 #include "core/settings_store.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "core/whole_file.h"
 #include "projects/header_engine.h"
 #include "projects/header_fields.h"
@@ -30,6 +31,12 @@ const QString kExportRoutine = QStringLiteral("FormHeader.btnExport_Click");
 const QString kNotAvailable = QStringLiteral("NA");
 // Characters a workbook column has beyond its longest text.
 constexpr double kColumnMargin = 2;
+constexpr qint16 kTextCannotWriteFile = 8483;      // "Unable to write file %1"
+constexpr qint16 kTextCannotWriteWorkbook = 8484;  // "Unable to write workbook %1"
+
+QString cannotWriteWorkbook(const QString &path) {
+    return GetTextOr(kTextCannotWriteWorkbook, "Unable to write workbook %1").arg(ShownName(path));
+}
 
 QString real(double value) { return HeaderRealText(value, u'.'); }
 QString integer(qint16 value) { return HeaderIntegerText(value); }
@@ -39,7 +46,7 @@ QString integer(qint16 value) { return HeaderIntegerText(value); }
 bool writeWhole(const QString &path, const QByteArray &bytes, const QString &image, QString &error) {
     QString reason;
     if (!SaveFileWhole(path, bytes, &reason, {.read = {image}})) {
-        error = WithReason(QStringLiteral("Unable to write file ") + ShownName(path), reason);
+        error = WithReason(GetTextOr(kTextCannotWriteFile, "Unable to write file %1").arg(ShownName(path)), reason);
         return false;
     }
     return true;
@@ -156,7 +163,7 @@ bool ExportImageHeader(const QString &imageName) {
     QByteArray bytes;
     QString error;
     if (workbook && !HeaderExportWorkbook(rows, bytes, error)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to write workbook ") + ShownName(path), error), kExportRoutine);
+        ErrorMessage(WithReason(cannotWriteWorkbook(path), error), kExportRoutine);
         return false;
     }
     if (!workbook) bytes = HeaderExportText(rows);
@@ -164,9 +171,7 @@ bool ExportImageHeader(const QString &imageName) {
     // at the program's next save.
     std::string inUse;
     if (workbook && QFileInfo::exists(path) && engine::workbook_in_use(QFile::encodeName(path).toStdString(), inUse)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to write workbook ") + ShownName(path),
-                                ShownName(QString::fromStdString(inUse))),
-                     kExportRoutine);
+        ErrorMessage(WithReason(cannotWriteWorkbook(path), ShownName(QString::fromStdString(inUse))), kExportRoutine);
         return false;
     }
     if (!writeWhole(path, bytes, imageName, error)) {

@@ -3,6 +3,7 @@
 #include "core/error_reporter.h"
 #include "core/reason_text.h"
 #include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -93,7 +94,7 @@ bool StartWatchedViewer(const QString &viewer, const QString &program, const QSt
         QFile::remove(output->fileName());
     }
     if (!started) {
-        if (error) *error = WithReason(QStringLiteral("Unable to start ") + program, process->errorString());
+        if (error) *error = WithReason(QStringLiteral("Unable to start ") + ShownName(program), process->errorString());
         delete process;
         delete output;
         return false;

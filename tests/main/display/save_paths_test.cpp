@@ -169,6 +169,11 @@ TEST_F(SavePaths, ASaveOverAFileAWindowShowsOrItsCommandReadsIsRefused) {
             shown_.list.clear();
             const QString told = said(save.run(met.chopped(qsizetype(std::strlen(save.suffix)))));
             EXPECT_TRUE(told.contains(GetText(kTextInputRefusal))) << qPrintable(told);
+            // The program's own words around it are the language's too.
+            if (LanguageOffset != 0) {
+                for (const char *english : {"Unable to", "cannot be written", "Choose a printer"})
+                    EXPECT_FALSE(told.contains(QLatin1String(english))) << qPrintable(told);
+            }
             EXPECT_EQ(bytesOf(met), before);
             EXPECT_EQ(bytesOf(read), readBefore);
         }
