@@ -51,8 +51,9 @@ QString SaveRefusalText(const engine::WriteStart &start) {
     if (start.refusal == engine::WriteRefusal::kLockFailed &&
         start.why == "it cannot be locked against other commands: " + start.hold_reason)
         return GetTextOr(kTextCannotLock, "it cannot be locked against other commands: %1")
-            .arg(QString::fromLocal8Bit(start.hold_reason));
-    return QString::fromLocal8Bit(start.why);
+            .arg(ShownName(QString::fromLocal8Bit(start.hold_reason)));
+    // The write's own words may name a folder another user named.
+    return ShownName(QString::fromLocal8Bit(start.why));
 }
 
 WholeFile::WholeFile(const QString &path, SaveInputs inputs) : path_(path), inputs_(std::move(inputs)) {}
@@ -126,7 +127,7 @@ bool WholeFile::commit(QString *error) {
                         ? GetTextOr(kTextNotWrittenWhole, "The file was not written whole")
                         : file_.errorString());
     file_.close();
-    if (const std::string why = write_.commit(); !why.empty()) return fail(QString::fromLocal8Bit(why));
+    if (const std::string why = write_.commit(); !why.empty()) return fail(ShownName(QString::fromLocal8Bit(why)));
     showNotices();
     return true;
 }

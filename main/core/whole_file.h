@@ -132,5 +132,6 @@ private:
 bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error, SaveInputs inputs = {});
 
 // The program's words for why a save does not begin: its own refusals in
-// the interface language, the system's reasons as they are.
+// the interface language, the system's reasons and the write's other words
+// as they are, a name in them shown as core/shown_name.h shows names.
 QString SaveRefusalText(const engine::WriteStart &start);
