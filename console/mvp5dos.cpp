@@ -1,6 +1,9 @@
 // mvp5dos: runs engine commands without the main program, one command given
 // on the command line or every command of a command file, and reports on
-// standard output. It stops at the first error and then exits with 1.
+// standard output. It stops at the first error and then exits with 1. A
+// name in what it prints (the command as read, the engine's errors and
+// messages) shows its control characters as escapes (common/shown_name.h),
+// so that it stays one token of one line on a terminal.
 #include <unistd.h>
 
 #include <cstdio>
@@ -12,6 +15,7 @@
 #include "common/files.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/text_encoding.h"
 #include "file_safety/ending_signals.h"
@@ -99,7 +103,9 @@ Command ParseCmd(const std::string &bytes) {
         Command command{line.substr(0, comma),
                         line.substr(comma + 1),
                         engine::is_utf8(bytes) ? engine::ParamBytes::kAsRead : engine::ParamBytes::kLatin1};
-        print_line(command.name + ", " + command.parameters);
+        // The command as read, its names' control characters shown as
+        // escapes: one line on the terminal.
+        print_line(engine::shown_name(command.name + ", " + command.parameters));
         for (int i = 0; i < 2; ++i) {
             auto quote = command.parameters.find('"');
             if (quote != std::string::npos) command.parameters.erase(quote, 1);
@@ -153,7 +159,8 @@ void ReadCmd(const std::string &file_name) {
 // On a terminal it first waits for Enter, so that a window opened for the
 // run stays until the line is read.
 [[noreturn]] void print_torva_error(const char *text) {
-    print_line(std::string("TORVA error: ") + text);
+    // The text may name a file: its control characters show as escapes.
+    print_line("TORVA error: " + engine::shown_name(text));
     std::fflush(stdout);
     if (isatty(STDIN_FILENO)) {
         char answer[256];

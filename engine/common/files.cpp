@@ -10,6 +10,7 @@
 
 #include "engine_error.h"
 #include "pending_error.h"
+#include "shown_name.h"
 #include "system_reason.h"
 
 namespace engine {
@@ -377,8 +378,8 @@ TextFile::~TextFile() {
 }
 
 std::string line_too_long(const std::string &name, int64_t line) {
-    return "Line " + std::to_string(line) + " of " + name + " is longer than " + std::to_string(kMaxTextLine) +
-           " bytes";
+    return "Line " + std::to_string(line) + " of " + shown_name(name) + " is longer than " +
+           std::to_string(kMaxTextLine) + " bytes";
 }
 
 LineTooLong::LineTooLong(const std::string &name, int64_t line) : IoError(line_too_long(name, line)) {}

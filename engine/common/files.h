@@ -86,7 +86,8 @@ private:
 };
 
 // The message of a line longer than kMaxTextLine, naming the file and the
-// 1-based line: "Line 3 of roads.gen is longer than 1048576 bytes".
+// 1-based line: "Line 3 of roads.gen is longer than 1048576 bytes" (the
+// name as common/shown_name.h shows it).
 std::string line_too_long(const std::string &name, int64_t line);
 
 class BinaryFile {

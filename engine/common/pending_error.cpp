@@ -6,6 +6,7 @@
 #include "engine_error.h"
 #include "files.h"
 #include "library_state.h"
+#include "shown_name.h"
 #include "text_encoding.h"
 
 namespace engine {
@@ -27,8 +28,12 @@ const std::string &dll_error_message() { return pending().message; }
 const std::string &dll_error_routine() { return pending().routine; }
 
 void set_dll_error(std::string_view message, std::string_view routine) {
-    pending().message = cut(message);
-    pending().routine = cut(routine);
+    // The one place every message of the engine passes on its way to a
+    // terminal, an answer file or a box: a name in it that holds control
+    // characters is shown with them as escapes, so that it stays one token
+    // of one line. The engine's own words hold none.
+    pending().message = shown_prefix(message, kMaxShortText);
+    pending().routine = shown_prefix(routine, kMaxShortText);
     pending().status = 0;
     ++pending().failures;
 }

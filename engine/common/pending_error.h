@@ -24,7 +24,10 @@ uint64_t dll_failure_count();
 const std::string &dll_error_message();
 const std::string &dll_error_routine();
 
-// Makes message and routine (each cut to 255 characters) the pending error.
+// Makes message and routine the pending error, each with its control
+// characters shown as escapes (common/shown_name.h: a name in a message
+// may hold them, and the message is read as one line) and cut to 255
+// bytes outside an escape and a character.
 void set_dll_error(std::string_view message, std::string_view routine);
 
 // Called inside a catch block: the pending error becomes the message of the

@@ -8,6 +8,7 @@
 
 #include "library_state.h"
 #include "pending_error.h"
+#include "shown_name.h"
 
 namespace engine {
 namespace {
@@ -44,7 +45,9 @@ void copy_text(char *dest, std::size_t size, std::string_view text) {
 }
 
 void show(const char *title, std::string_view text) {
-    std::string shown = cut(text, kMessageShown);
+    // A name in a message (a feature's, a file's) shows its control
+    // characters as escapes: the box or the terminal line stays one line.
+    std::string shown = shown_prefix(text, kMessageShown);
     const auto *sink = state().sink;
     const HostCallback host;
     if (sink && sink->message)
@@ -137,7 +140,9 @@ bool run_away_status(std::string_view text) {
         Mvp5StatusDraw draw{};
         draw.rect = {c.left - 1, c.top - 1, c.right + 2, c.bottom + 2};
         draw.fill = sink->inactive_caption;
-        copy_text(draw.text, sizeof draw.text, cut(text, kStatusTextShown));
+        // A feature's or a file's name in the text shows its control
+        // characters as escapes.
+        copy_text(draw.text, sizeof draw.text, shown_prefix(text, kStatusTextShown));
         draw.text_x = 2;
         draw.text_y = 1;
         draw.text_colour = sink->window_text;

@@ -40,7 +40,8 @@ bool is_utf8_c1(std::string_view name, std::size_t at) {
 }
 
 // The shown name, and the places in it where a cut may fall: before each
-// escape and each character, never inside one.
+// escape and each character, never inside one. A name that is no valid
+// UTF-8 is read as Latin-1, a character a byte.
 struct Shown {
     std::string text;
     std::vector<std::size_t> cuts;
@@ -49,9 +50,10 @@ struct Shown {
 Shown shown_with_cuts(std::string_view name) {
     Shown shown;
     shown.text.reserve(name.size());
+    const bool utf8 = is_utf8(name);
     for (std::size_t at = 0; at < name.size(); ++at) {
         const auto byte = static_cast<unsigned char>(name[at]);
-        if (!is_utf8_continuation(name[at])) shown.cuts.push_back(shown.text.size());
+        if (!utf8 || !is_utf8_continuation(name[at])) shown.cuts.push_back(shown.text.size());
         if (is_c0_or_del(byte)) {
             append_escape(shown.text, byte);
         } else if (is_utf8_c1(name, at)) {
@@ -67,6 +69,14 @@ Shown shown_with_cuts(std::string_view name) {
 }  // namespace
 
 std::string shown_name(std::string_view name) { return shown_with_cuts(name).text; }
+
+std::string shown_prefix(std::string_view text, std::size_t room) {
+    Shown shown = shown_with_cuts(text);
+    if (shown.text.size() <= room) return std::move(shown.text);
+    const auto end = std::upper_bound(shown.cuts.begin(), shown.cuts.end(), room);
+    shown.text.resize(end == shown.cuts.begin() ? 0 : *std::prev(end));
+    return std::move(shown.text);
+}
 
 std::string shortened_shown_name(std::string_view name, std::size_t room) {
     Shown shown = shown_with_cuts(name);

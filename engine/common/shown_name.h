@@ -28,6 +28,12 @@ namespace engine {
 // The name with every control character shown as its escape.
 std::string shown_name(std::string_view name);
 
+// shown_name(text) cut at its end to at most `room` bytes, never inside
+// an escape nor inside a character: for a whole message that may hold a
+// name (the pending error, a message box, a status text), kept to the
+// length its reader takes.
+std::string shown_prefix(std::string_view text, std::size_t room);
+
 // shown_name(name), shortened in its middle ("...") to at most `room`
 // bytes where it can: the cut never falls inside an escape nor inside a
 // UTF-8 character, and keeps at least the gap. For a name in a line that

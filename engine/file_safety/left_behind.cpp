@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <string_view>
 #include <vector>
 
@@ -24,12 +25,10 @@ namespace {
 constexpr std::size_t kLineWidth = 80;
 constexpr std::size_t kLeastOfName = 12;
 
-// What was seen beside the file.
-struct Seen {
-    int copies = 0;
-    int temporaries = 0;
-    std::vector<uid_t> owners;
-};
+using Seen = LeftBehind;
+
+// Set by the host once; read by any thread that writes.
+std::atomic<LeftBehindWording> host_wording{nullptr};
 
 Seen look_beside(int folder, const std::string &leaf) {
     Seen seen;
@@ -64,9 +63,12 @@ std::string counted(int count, const char *one, const char *many) {
 
 }  // namespace
 
+void set_left_behind_wording(LeftBehindWording wording) { host_wording = wording; }
+
 std::string left_behind_at(int folder, const std::string &leaf) {
     const Seen seen = look_beside(folder, leaf);
     if (seen.owners.empty()) return {};
+    if (const LeftBehindWording wording = host_wording.load()) return wording(seen, leaf);
     const int files = seen.copies + seen.temporaries;
     const std::string whose = seen.owners.size() == 1 ? " of " + user_name(seen.owners.front()) + "'s"
                                                       : " of " + std::to_string(seen.owners.size()) + " users";

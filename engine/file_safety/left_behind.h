@@ -13,9 +13,29 @@
 // says so once, in one line.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <vector>
 
 namespace engine {
+
+// What was seen beside a file: how many files named as copies of old
+// content and as temporaries, and whose (users other than the one running).
+struct LeftBehind {
+    int copies = 0;
+    int temporaries = 0;
+    std::vector<uid_t> owners;
+};
+
+// The line for what was seen beside the file `leaf`, in the words of a host
+// that shows it in a language of its own (the main program's interface).
+using LeftBehindWording = std::string (*)(const LeftBehind &seen, const std::string &leaf);
+
+// Puts `wording` in place of the engine's own words for every line of the
+// process from now on (null: the engine's words again). Set once by the
+// host before its first write.
+void set_left_behind_wording(LeftBehindWording wording);
 
 // The line for the file `leaf` of the open folder `folder` (a walked name,
 // resolved_name.h), looked up through the folder's descriptor, for the
@@ -30,7 +50,8 @@ namespace engine {
 //     3 files of 2 users, 1 named as a copy of old content, lie beside h.img
 //
 // What the files are called, and how the owner checks a copy and puts it
-// back, the README says.
+// back, the README says. A host's wording (set_left_behind_wording) words
+// the line in its place.
 std::string left_behind_at(int folder, const std::string &leaf);
 
 }  // namespace engine

@@ -1,7 +1,7 @@
 // One write of a file, whole or not at all, never steered by another
 // user: the rules that every file the system writes follows, written once.
 // The engine's outputs (output_file.h) and the main program's saves
-// (main/core/save_file.h) are thin wrappers around it: they stream into
+// (main/core/whole_file.h) are thin wrappers around it: they stream into
 // its temporary file and word its refusals and notices in their own way
 // (the engine through its pending error, the main program for its
 // messages); every step is here. A write

@@ -7,6 +7,7 @@
 #include "common/engine_error.h"
 #include "common/files.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 #include "common/text_encoding.h"
 #include "file_safety/output_file.h"
@@ -102,7 +103,7 @@ bool ReadColourTableFile(const std::string &path, ColourTableText &text, std::st
     try {
         std::string line;
         if (!file.read_line(line)) {
-            error = "Input past end of file " + path;
+            error = "Input past end of file " + shown_name(path);
             CloseText(file);
             return false;
         }
@@ -111,7 +112,7 @@ bool ReadColourTableFile(const std::string &path, ColourTableText &text, std::st
             if (!line.empty()) text.lines.push_back(text_to_utf8(line));
         }
     } catch (const EngineError &e) {
-        error = e.what();
+        error = shown_name(e.what());
         CloseText(file);
         return false;
     }
@@ -119,24 +120,29 @@ bool ReadColourTableFile(const std::string &path, ColourTableText &text, std::st
     return true;
 }
 
+std::string ColourTableBytes(const std::array<std::string, 6> &header, const std::vector<ColourTableRow> &rows) {
+    auto line_of = [](const std::array<std::string, 6> &texts) {
+        std::string line = texts[0];
+        for (std::size_t i = 1; i < texts.size(); ++i) line += '\t' + texts[i];
+        return line + "\r\n";
+    };
+    std::string bytes = line_of(header);
+    for (const auto &row : rows) bytes += line_of(row);
+    return bytes;
+}
+
 bool WriteColourTableFile(const std::string &path, const std::array<std::string, 6> &header,
                           const std::vector<ColourTableRow> &rows, std::string &error) {
     error.clear();
-    auto joined = [](const std::array<std::string, 6> &texts) {
-        std::string line = texts[0];
-        for (std::size_t i = 1; i < texts.size(); ++i) line += '\t' + texts[i];
-        return line;
-    };
     OutputFile file;
     if (!file.create_text(path)) {
         error = take_pending_error();
         return false;
     }
     try {
-        file.text().write_line(joined(header));
-        for (const auto &row : rows) file.text().write_line(joined(row));
+        file.text().write(ColourTableBytes(header, rows));
     } catch (const EngineError &e) {
-        error = e.what();
+        error = shown_name(e.what());
         return false;  // the old file stays as it was
     }
     if (!file.commit()) {
@@ -168,22 +174,23 @@ ColorTableLoad LoadColorTable(ClassTable &table, const std::string &path) {
         for (std::size_t k = 0; k < 2; ++k) {
             float &bound = k == 0 ? entry.From : entry.To;
             if (!field_to_float(parts.fields[k], bound)) {
-                result.error =
-                    "Invalid number \"" + parts.fields[k] + "\" in line " + std::to_string(line_number) + " of " + path;
+                result.error = "Invalid number \"" + shown_name(parts.fields[k]) + "\" in line " +
+                               std::to_string(line_number) + " of " + shown_name(path);
                 return result;
             }
         }
         uint8_t *colours[3] = {&entry.Red, &entry.Green, &entry.Blue};
         for (std::size_t k = 0; k < 3; ++k) {
             if (!field_to_byte(parts.fields[2 + k], *colours[k])) {
-                result.error = "Invalid colour component \"" + parts.fields[2 + k] + "\" in line " +
-                               std::to_string(line_number) + " of " + path + " (a whole number 0 to 255 is expected)";
+                result.error = "Invalid colour component \"" + shown_name(parts.fields[2 + k]) + "\" in line " +
+                               std::to_string(line_number) + " of " + shown_name(path) +
+                               " (a whole number 0 to 255 is expected)";
                 return result;
             }
         }
         entry.Legend = std::move(parts.legend);
         if (table.entries.size() >= static_cast<std::size_t>(INT16_MAX)) {
-            result.error = "Too many classes in " + path;
+            result.error = "Too many classes in " + shown_name(path);
             return result;
         }
         table.entries.push_back(std::move(entry));

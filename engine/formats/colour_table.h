@@ -81,15 +81,21 @@ struct ColourTableText {
 };
 
 // Reads the file. False with `error` set when it cannot be opened or read,
-// or holds not even a header line; `text` then holds what was read.
+// or holds not even a header line; `text` then holds what was read. Every
+// `error` of this unit shows the control characters of a name or a field
+// in it as escapes (common/shown_name.h): it is read as one line.
 bool ReadColourTableFile(const std::string &path, ColourTableText &text, std::string &error);
 
 // One class line as six texts written as they stand.
 using ColourTableRow = std::array<std::string, 6>;
 
-// Creates or overwrites the file with the header words and the rows, TAB
-// separated, every line ending in CR LF. False with `error` set on failure
-// (a file already begun may be left incomplete).
+// The content of a colour-table file: the header words and the rows, TAB
+// separated, every line ending in CR LF.
+std::string ColourTableBytes(const std::array<std::string, 6> &header, const std::vector<ColourTableRow> &rows);
+
+// Creates or overwrites the file with ColourTableBytes, whole or not at
+// all (file_safety/output_file.h). False with `error` set on failure; the
+// old file then stays as it was.
 bool WriteColourTableFile(const std::string &path, const std::array<std::string, 6> &header,
                           const std::vector<ColourTableRow> &rows, std::string &error);
 

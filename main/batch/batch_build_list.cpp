@@ -3,8 +3,16 @@
 #include "core/error_reporter.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "core/tokenizer.h"
+#include "core/whole_file.h"
+
+namespace {
+
+constexpr qint16 kTextCannotWriteList = 8488;  // "Unable to write list file %1"
+
+}  // namespace
 
 bool BatchBuildList(const QString &parameters) {
     QString text = parameters;
@@ -16,9 +24,11 @@ bool BatchBuildList(const QString &parameters) {
         bytes += (a + QStringLiteral(", ") + b).toUtf8() + "\r\n";
     } while (!text.isEmpty());
     QString error;
-    if (!SaveFileWhole(ListName, bytes, &error)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to write list file ") + ListName, error),
-                     QStringLiteral("Batchwrk.BatchBuildList"));
+    // A list a film or graph window shows is a list the line may rebuild.
+    if (!SaveFileWhole(ListName, bytes, &error, {.writes = {QStringLiteral("ListName"), QStringLiteral("FilmName")}})) {
+        ErrorMessage(
+            WithReason(GetTextOr(kTextCannotWriteList, "Unable to write list file %1").arg(ShownName(ListName)), error),
+            QStringLiteral("Batchwrk.BatchBuildList"));
         return false;
     }
     return true;

@@ -5,8 +5,9 @@
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/language.h"
-#include "core/save_file.h"
+#include "core/shown_name.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -68,7 +69,7 @@ bool BatchOpenFile(const QString &path, int openFile) {
     // No name names no batch file: said in the interface language, as a
     // missing file is.
     if (openFile < 0 && (path.isEmpty() || !QFileInfo(path).isFile())) {
-        ErrorMessage(MissingFileMessage(path, GetText(kTextNoBatchFile) + path));
+        ErrorMessage(MissingFileMessage(path, GetText(kTextNoBatchFile) + ShownName(path)));
         return false;
     }
     return BatchLoadFile(path, openFile);
@@ -96,7 +97,8 @@ bool BatchLoadFile(const QString &path, int openFile) {
     QList<bool> latin1;
     const QStringList lines = BatchLogicalLines(raw, rawLatin1, latin1);
     if (lines.size() > kMaxBatchLines) {
-        ErrorMessage(QStringLiteral("Batch file has more than %1 command lines - ").arg(kMaxBatchLines) + path);
+        ErrorMessage(QStringLiteral("Batch file has more than %1 command lines - ").arg(kMaxBatchLines) +
+                     ShownName(path));
         return false;
     }
     BatchLevelRecord *level = BatchCurrentLevel();

@@ -9,11 +9,15 @@
 #include "core/mvp5_calls.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 #include <stdexcept>
 
 namespace {
 const QString kHeaderRoutine = QStringLiteral("Batchwrk.BatchHeaderEdit");
+constexpr qint16 kTextNoLibrary = 8494;       // "The processing library is not loaded; header of %1 not saved"
+constexpr qint16 kTextHeaderNotSaved = 8490;  // "Unable to save the header of %1"
 
 void check(NumberError error) {
     if (error != NumberError::None) throw std::runtime_error(numberErrorText(error).toStdString());
@@ -65,9 +69,9 @@ bool BatchHeaderEdit() {
     BatchReadHeaderParams(header);
     const BatchSeams &seams = *Batchwrk;
     if (!seams.headerSave) {
-        ErrorMessage(
-            QStringLiteral("The processing library is not loaded; header of ") + ImgName + QStringLiteral(" not saved"),
-            kHeaderRoutine);
+        ErrorMessage(GetTextOr(kTextNoLibrary, "The processing library is not loaded; header of %1 not saved")
+                         .arg(ShownName(ImgName)),
+                     kHeaderRoutine);
         return false;
     }
     if (seams.headerSave(header, ImgName) != 0) return true;
@@ -75,7 +79,8 @@ bool BatchHeaderEdit() {
     QString routine;
     if (seams.pendingError) seams.pendingError(message, routine);
     if (message.isEmpty())
-        ErrorMessage(QStringLiteral("Unable to save the header of ") + ImgName, kHeaderRoutine);
+        ErrorMessage(GetTextOr(kTextHeaderNotSaved, "Unable to save the header of %1").arg(ShownName(ImgName)),
+                     kHeaderRoutine);
     else
         ErrorMessage(message, routine);
     return false;

@@ -16,6 +16,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/running_command.h"
+#include "core/shown_name.h"
 
 #include <exception>
 
@@ -176,7 +177,8 @@ void MenuBatchIfBegin(const CommandCall &call) {
     if (!SelectOptions(call)) return;
     BatchIfCount = qint16(qMin(BatchIfCount + 1, 32767));
     if (playing() && !BatchIfBegin(BatExpr))
-        askOrHalt(GetText(kTextIfError) + NewLine() + BatExpr + NewLine() + GetText(kTextContinue), kTextIfTitle);
+        askOrHalt(GetText(kTextIfError) + NewLine() + ShownName(BatExpr) + NewLine() + GetText(kTextContinue),
+                  kTextIfTitle);
 }
 
 void MenuBatchIfElse(const CommandCall &call) {
@@ -209,7 +211,7 @@ void MenuBatchLabelDefine(const CommandCall &call) { controlCommand(call, 0, nul
 
 void MenuBatchLabelGoto(const CommandCall &call) {
     controlCommand(call, 0, nullptr, [] {
-        if (!BatchGotoLabel(BatLabel)) askOrHalt(BatLabel + GetText(kTextLabelNotFound), kTextGotoTitle);
+        if (!BatchGotoLabel(BatLabel)) askOrHalt(ShownName(BatLabel) + GetText(kTextLabelNotFound), kTextGotoTitle);
     });
 }
 

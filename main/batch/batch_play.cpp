@@ -16,6 +16,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/running_command.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
 #include "core/text_file.h"
 
@@ -170,10 +171,10 @@ bool BatchRun(const QString &file, int openFile) {
                 // No one answers the question whether to go on. A command
                 // of the program that a line may not name says why it
                 // stops; an unknown name is named by the halt report.
-                if (isCommandName(name)) ErrorMessage(name + GetText(kTextNotUnderstood), kRunRoutine);
+                if (isCommandName(name)) ErrorMessage(ShownName(name) + GetText(kTextNotUnderstood), kRunRoutine);
                 BatchMode = kBatchHalted;
             } else if (!veldra::commands::askYesNoWarning(
-                           name + GetText(kTextNotUnderstood) + NewLine() + GetText(kTextContinue),
+                           ShownName(name) + GetText(kTextNotUnderstood) + NewLine() + GetText(kTextContinue),
                            GetText(kTextPlayTitle))) {
                 BatchMode = kBatchHalted;
             }
@@ -181,7 +182,8 @@ bool BatchRun(const QString &file, int openFile) {
         DrawCoords = savedCoords;
         bool result = true;
         if (BatchMode == kBatchHalted) {
-            ErrorMessage(GetText(kTextHalted) + NewLine() + QStringLiteral("Command = ") + name, kRunRoutine);
+            ErrorMessage(GetText(kTextHalted) + NewLine() + QStringLiteral("Command = ") + ShownName(name),
+                         kRunRoutine);
             result = false;
             if (!outermost) nestedPlayHalted = true;
         } else if (nestedPlayHalted) {

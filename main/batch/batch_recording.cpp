@@ -9,11 +9,16 @@
 #include "core/file_dialog.h"
 #include "core/language.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 using veldra::commands::ParamSlots;
 using veldra::commands::paramText;
 
 namespace {
+
+constexpr qint16 kTextBatchNotSaved = 8489;  // "Unable to save batch file %1"
+constexpr qint16 kTextRecordingKept = 8496;  // "The recording is kept: save it under another name, or Stop again."
 const QString kEmptyList = QStringLiteral(", \"\"");
 constexpr qint16 kTextBatchFileName = 4400;  // "Batch file name"
 }  // namespace
@@ -63,9 +68,12 @@ bool BatchRecordStop() {
         // that cannot be written (held by another command, a full disk, a
         // folder that is gone). Another name may be chosen at once; else
         // the recording goes on and the next Stop tries again.
-        ErrorMessage(WithReason(QStringLiteral("Unable to save batch file ") + BatchRecordFile, error) + NewLine() +
-                         QStringLiteral("The recording is kept: save it under another name, or Stop again."),
-                     QStringLiteral("Batchwrk.BatchRecordStop"));
+        ErrorMessage(
+            WithReason(GetTextOr(kTextBatchNotSaved, "Unable to save batch file %1").arg(ShownName(BatchRecordFile)),
+                       error) +
+                NewLine() +
+                GetTextOr(kTextRecordingKept, "The recording is kept: save it under another name, or Stop again."),
+            QStringLiteral("Batchwrk.BatchRecordStop"));
         QString other = BatchRecordFile;
         if (ServingRequest() || !*fileChooser ||
             !GetFileName(other, kFileDialogSave, GetText(kTextBatchFileName), QStringLiteral("Batch (*.cmd)|*.cmd"))) {

@@ -10,6 +10,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/settings_store.h"
+#include "core/shown_name.h"
 
 #include <vector>
 
@@ -96,9 +97,9 @@ bool BatchSubstituteVariables(QString &line) {
         } else {
             for (const Expansion &e : open)
                 if (e.name == name) {
-                    ErrorMessage(
-                        QStringLiteral("Batch variable %1 refers to itself: its expansion was stopped").arg(name),
-                        kSubstituteRoutine);
+                    ErrorMessage(QStringLiteral("Batch variable %1 refers to itself: its expansion was stopped")
+                                     .arg(ShownName(name)),
+                                 kSubstituteRoutine);
                     return used;
                 }
             value = BatchGetVariable(name);
@@ -106,9 +107,9 @@ bool BatchSubstituteVariables(QString &line) {
         }
         const qsizetype removed = second - first + 1;
         if (line.size() - removed + value.size() > kMaxLineLength || references >= kMaxReferences) {
-            ErrorMessage(
-                QStringLiteral("Batch variable %1 makes the line too long: its expansion was stopped").arg(name),
-                kSubstituteRoutine);
+            ErrorMessage(QStringLiteral("Batch variable %1 makes the line too long: its expansion was stopped")
+                             .arg(ShownName(name)),
+                         kSubstituteRoutine);
             return used;
         }
         line.replace(first, removed, value);

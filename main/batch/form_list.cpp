@@ -6,6 +6,8 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "dialogs/form_placement.h"
 
 #include <QApplication>
@@ -29,19 +31,20 @@ QString ListChoice;
 
 namespace {
 
-constexpr qint16 kTextWindow = 7406;       // "List Builder - [new] "
-constexpr qint16 kTextCaption = 7416;      // "List Builder - "
-constexpr qint16 kTextFiles = 7607;        // "Files"
-constexpr qint16 kTextStopNames = 6906;    // "&Stop Editing Names"
-constexpr qint16 kTextEditNames = 6905;    // "&Edit"
-constexpr qint16 kTextRowsPrompt = 8020;   // "Enter number of filename rows"
-constexpr qint16 kTextNewTitle = 8021;     // "New Filenames List"
-constexpr qint16 kTextColsPrompt = 8022;   // "Enter number of columns"
-constexpr qint16 kTextSaveChanges = 8240;  // "Save changes?"
-constexpr qint16 kTextChanged = 8260;      // "LIST HAS CHANGED"
-constexpr qint16 kTextAddFiles = 8830;     // "Select one or more files to add to list"
-constexpr qint16 kTextOpenList = 8831;     // "Open List File"
-constexpr qint16 kTextSaveAs = 8832;       // "Save List File As..."
+constexpr qint16 kTextWindow = 7406;           // "List Builder - [new] "
+constexpr qint16 kTextCaption = 7416;          // "List Builder - "
+constexpr qint16 kTextFiles = 7607;            // "Files"
+constexpr qint16 kTextStopNames = 6906;        // "&Stop Editing Names"
+constexpr qint16 kTextEditNames = 6905;        // "&Edit"
+constexpr qint16 kTextRowsPrompt = 8020;       // "Enter number of filename rows"
+constexpr qint16 kTextNewTitle = 8021;         // "New Filenames List"
+constexpr qint16 kTextColsPrompt = 8022;       // "Enter number of columns"
+constexpr qint16 kTextSaveChanges = 8240;      // "Save changes?"
+constexpr qint16 kTextChanged = 8260;          // "LIST HAS CHANGED"
+constexpr qint16 kTextAddFiles = 8830;         // "Select one or more files to add to list"
+constexpr qint16 kTextOpenList = 8831;         // "Open List File"
+constexpr qint16 kTextSaveAs = 8832;           // "Save List File As..."
+constexpr qint16 kTextCannotWriteList = 8488;  // "Unable to write list file %1"
 
 // The type of the list files, offered first by the list's own file dialogs.
 const QString kListFilter = QStringLiteral("List (*.lst)|*.lst");
@@ -332,7 +335,7 @@ bool FormList::eventFilter(QObject *watched, QEvent *event) {
 bool FormList::ListLoad(const QString &path) {
     QString error;
     if (!grid_.load(path, GetText(kTextFiles), &error)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to open list file ") + path, error),
+        ErrorMessage(WithReason(QStringLiteral("Unable to open list file ") + ShownName(path), error),
                      QStringLiteral("Routines.FileOpen"));
         changed_ = true;
         refresh();
@@ -348,8 +351,9 @@ bool FormList::ListLoad(const QString &path) {
 bool FormList::ListSave(const QString &path) {
     QString error;
     if (!grid_.save(path, &error)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to write list file ") + path, error),
-                     QStringLiteral("FormList.ListSave"));
+        ErrorMessage(
+            WithReason(GetTextOr(kTextCannotWriteList, "Unable to write list file %1").arg(ShownName(path)), error),
+            QStringLiteral("FormList.ListSave"));
         return false;
     }
     ListCaption(path);

@@ -1,12 +1,15 @@
 #include "list_grid.h"
 
 #include "core/error_reporter.h"
-#include "core/save_file.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
 #include <algorithm>
 
 namespace {
+
+constexpr qint16 kTextNoListFileName = 8492;  // "No list file name"
 
 const QString kSeparator = QStringLiteral(", ");
 
@@ -107,10 +110,11 @@ bool ListGrid::save(const QString &path, QString *error) const {
         bytes += line.join(kSeparator).toUtf8() + "\r\n";
     }
     if (path.isEmpty()) {
-        if (error) *error = QStringLiteral("No list file name");
+        if (error) *error = GetTextOr(kTextNoListFileName, "No list file name");
         return false;
     }
-    return SaveFileWhole(path, bytes, error);
+    // A list a film or graph window shows is what the builder edits.
+    return SaveFileWhole(path, bytes, error, {.writes = {QStringLiteral("ListName"), QStringLiteral("FilmName")}});
 }
 
 void ListGrid::insertRow(int at) { cells_.insert(at, QStringList(QList<QString>(cols_))); }

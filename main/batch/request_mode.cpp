@@ -12,12 +12,12 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
-#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "file_safety/resolved_name.h"
 
@@ -82,13 +82,6 @@ bool rawEndsWithNoCase(const QByteArray &name, const QString &extension) {
     return name.size() > extension.size() && name.right(extension.size()).toLower() == extension.toLatin1().toLower();
 }
 
-// A name that the requester chose, as a message shows it: its control
-// characters as visible escapes.
-QString shown(const QString &name) {
-    const QByteArray bytes = name.toUtf8();
-    return QString::fromStdString(engine::shown_name(std::string_view(bytes.constData(), bytes.size())));
-}
-
 // What identifies one version of a file: a request replaced under the same
 // name while the first was served is another file.
 struct FileIdentity {
@@ -128,17 +121,17 @@ public:
         if (walked_.folder() < 0) {
             const std::string reason =
                 walked_.error != 0 ? walked_.reason() : engine::system_reason(walked_.folder_error());
-            refusal_ = WithReason(GetText(kTextNoInput) + shown(path), QString::fromStdString(reason));
+            refusal_ = WithReason(GetText(kTextNoInput) + ShownName(path), QString::fromStdString(reason));
             return;
         }
         struct stat info {};
         if (::fstat(walked_.folder(), &info) != 0) {
-            refusal_ = WithReason(GetText(kTextNoInput) + shown(path), SystemReason(errno));
+            refusal_ = WithReason(GetText(kTextNoInput) + ShownName(path), SystemReason(errno));
         } else if ((info.st_mode & S_IWOTH) != 0) {
             refusal_ = GetTextOr(kTextOpenToAll,
                                  "Requests are not served: every user may write the input folder %1, and a request "
                                  "written there would act with your rights")
-                           .arg(shown(path));
+                           .arg(ShownName(path));
         }
     }
     int fd() const { return refusal_.isEmpty() ? walked_.folder() : -1; }
@@ -163,13 +156,13 @@ public:
         if (!toPlay) return;
         struct stat info {};
         if (::fstatat(folder_, name_.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            refusal_ = WithReason(QStringLiteral("Unable to open request ") + shown(path), SystemReason(errno));
+            refusal_ = WithReason(QStringLiteral("Unable to open request ") + ShownName(path), SystemReason(errno));
             return;
         }
         if (S_ISREG(info.st_mode)) {
             fd_ = ::openat(folder_, name_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd_ < 0 && errno != ELOOP) {
-                refusal_ = WithReason(QStringLiteral("Unable to open request ") + shown(path), SystemReason(errno));
+                refusal_ = WithReason(QStringLiteral("Unable to open request ") + ShownName(path), SystemReason(errno));
                 return;
             }
             // Put in its place since it was seen: what is open now is told.
@@ -177,11 +170,11 @@ public:
             if (fd_ < 0) info.st_mode = S_IFLNK;
         }
         if (S_ISLNK(info.st_mode))
-            refusal_ = shown(path) + QStringLiteral(" is a symbolic link: a request is never read through a link");
+            refusal_ = ShownName(path) + QStringLiteral(" is a symbolic link: a request is never read through a link");
         else if (S_ISDIR(info.st_mode))
-            refusal_ = shown(path) + QStringLiteral(" is a folder, not a file");
+            refusal_ = ShownName(path) + QStringLiteral(" is a folder, not a file");
         else if (!S_ISREG(info.st_mode))
-            refusal_ = shown(path) + QStringLiteral(" is not a regular file");
+            refusal_ = ShownName(path) + QStringLiteral(" is not a regular file");
         if (!refusal_.isEmpty() && fd_ >= 0) {
             ::close(fd_);
             fd_ = -1;

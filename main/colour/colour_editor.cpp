@@ -1,6 +1,7 @@
 #include "colour/colour_editor.h"
 
 #include "colour/colour_ramps.h"
+#include "colour/colour_table_save.h"
 #include "colour/editor_questions.h"
 #include "colour/editor_seams.h"
 #include "commands/browse_field.h"
@@ -182,7 +183,6 @@ bool ColourTableEditor::Load_ColorTable() {
 bool ColourTableEditor::SaveColorTable() {
     try {
         if (grid.rows() < 2) return true;
-        const std::array<std::string, 6> header = ColourTableHeaderTexts();
         std::vector<engine::ColourTableRow> rows;
         for (int row = 1; row < grid.rows(); ++row) {
             const GridRowTexts t = grid.GridGetRow(row);
@@ -203,9 +203,10 @@ bool ColourTableEditor::SaveColorTable() {
             for (std::size_t i = 0; i < 6; ++i) line[i] = t[i].toStdString();
             rows.push_back(line);
         }
-        std::string error;
-        if (!engine::WriteColourTableFile(LocalPath(ClrName).toStdString(), header, rows, error)) {
-            ErrorMessage(QString::fromStdString(error), routine("SaveColorTable"));
+        // The editor's ranges read the image and its difference image, or
+        // a data table.
+        if (QString error; !SaveColourTableFile(ClrName, rows, {ImgName, DifName, DatName}, &error)) {
+            ErrorMessage(error, routine("SaveColorTable"));
             return false;
         }
         titleSuffix_ = QStringLiteral(" - ") + ParseFileNameFor(QStringLiteral("FILE"), ClrName);

@@ -1,6 +1,7 @@
 #include "colour/lut_editor.h"
 
 #include "colour/colour_bar.h"
+#include "colour/colour_table_save.h"
 #include "colour/editor_questions.h"
 #include "colour/editor_seams.h"
 #include "commands/colour_table_options.h"
@@ -192,7 +193,6 @@ bool LutEditor::SaveColorTable() {
     if (rows.empty()) return true;
     if (!requireCalibration()) return false;
     try {
-        const std::array<std::string, 6> header = ColourTableHeaderTexts();
         std::vector<engine::ColourTableRow> lines;
         std::vector<std::pair<qint64, qint64>> classes;
         for (int r = 1; r <= classCount(); ++r) {
@@ -221,9 +221,9 @@ bool LutEditor::SaveColorTable() {
                              std::to_string(BlueOf(cells.colour)),
                              oneLine(cells.legend).toStdString()});
         }
-        std::string error;
-        if (!engine::WriteColourTableFile(LocalPath(ClrName).toStdString(), header, lines, error)) {
-            ErrorMessage(QString::fromStdString(error), routine("SaveColorTable"));
+        // The editor read the image's calibration and histogram.
+        if (QString error; !SaveColourTableFile(ClrName, lines, {ImgName}, &error)) {
+            ErrorMessage(error, routine("SaveColorTable"));
             return false;
         }
         // What was written is what the next unchanged save writes again.

@@ -6,6 +6,7 @@
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/language.h"
+#include "core/shown_name.h"
 #include "dialogs/form_placement.h"
 
 #include <QApplication>
@@ -48,7 +49,7 @@ bool FormCropWindow::loadNames(const QString &file) {
     list_->clear();
     if (file.isEmpty()) return false;
     if (!FileExistsOrEmpty(file)) {
-        ErrorMessage(MissingFileMessage(file, GetText(kTextFile) + file + GetText(kTextNotFound)),
+        ErrorMessage(MissingFileMessage(file, GetText(kTextFile) + ShownName(file) + GetText(kTextNotFound)),
                      QStringLiteral("FormCrop.Form_Load"));
         return false;
     }

@@ -14,6 +14,7 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/settings_store.h"
+#include "core/shown_name.h"
 #include "core/tokenizer.h"
 
 #include <array>
@@ -71,7 +72,7 @@ QString promptOf(const OptionRowDef &row) {
 }  // namespace
 
 void reportFunctionNotFound(const QString &name) {
-    ErrorMessage(GetText(kTextFunctionNotFound) + name, QString::fromLatin1(kSelectRoutine));
+    ErrorMessage(GetText(kTextFunctionNotFound) + ShownName(name), QString::fromLatin1(kSelectRoutine));
     SelectResult = false;
 }
 

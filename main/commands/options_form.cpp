@@ -7,6 +7,7 @@
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/language.h"
+#include "core/shown_name.h"
 #include "core/tokenizer.h"
 
 namespace veldra::commands {
@@ -50,7 +51,7 @@ bool pressOk(const OkHooks &hooks) {
             // row speaks for itself.
             if (!first.isEmpty()) {
                 if (hooks.beep) hooks.beep();
-                ErrorMessage(MissingFileMessage(first, first + GetText(kTextNotFound)), form.caption);
+                ErrorMessage(MissingFileMessage(first, ShownName(first) + GetText(kTextNotFound)), form.caption);
             }
             return false;
         }

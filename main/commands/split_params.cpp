@@ -10,6 +10,7 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/numbers.h"
+#include "core/shown_name.h"
 
 namespace veldra::commands {
 
@@ -107,7 +108,7 @@ void splitParameters(const QString &name, const CommandRecord *record, const QSt
     try {
         const OptionSetDef *set = record != nullptr ? record->fields : nullptr;
         if (set == nullptr || !set->readBack) {
-            ErrorMessage(GetText(kTextUnknownOption) + name);
+            ErrorMessage(GetText(kTextUnknownOption) + ShownName(name));
             return;
         }
         if (set->splitNotImplemented) {

@@ -2,6 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/numbers.h"
+#include "core/shown_name.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
 #include "core/tokenizer.h"
@@ -127,14 +128,16 @@ void GraphLabelRow(const QString &mapFile, QPainter &picture, const QString &dat
                    const FeatureCenterQuery &featureCenter) {
     const qint16 fields = GetNumberOfDataFields(dataFile);
     if (fields == 0) {
-        ShowMessage(
-            kProgramTitle, GetTextOr(kTextNoFieldNames, "No data field names in file ") + dataFile, MessageIcon::None);
+        ShowMessage(kProgramTitle,
+                    GetTextOr(kTextNoFieldNames, "No data field names in file ") + ShownName(dataFile),
+                    MessageIcon::None);
         return;
     }
     const qint16 column = GetDataFieldNumber(dataFile, field, fields);
     if (column == 0) {
         ShowMessage(kProgramTitle,
-                    field + u' ' + GetTextOr(kTextFieldNotFound, "Data field not found in file") + dataFile,
+                    ShownName(field) + u' ' + GetTextOr(kTextFieldNotFound, "Data field not found in file") +
+                        ShownName(dataFile),
                     MessageIcon::None);
         return;
     }

@@ -1,5 +1,7 @@
 #include "core/file_names.h"
 
+#include "core/shown_name.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -60,8 +62,8 @@ bool HasWildcards(const QString &name) { return name.contains(u'*') || name.cont
 bool IsFolder(const QString &path) { return !path.isEmpty() && QFileInfo(LocalPath(path)).isDir(); }
 
 QString MissingFileMessage(const QString &path, const QString &notFound) {
-    if (IsFolder(path)) return path + QStringLiteral(" is a folder, not a file");
-    if (IsOtherThanFile(path)) return path + QStringLiteral(" is not a regular file");
+    if (IsFolder(path)) return ShownName(path) + QStringLiteral(" is a folder, not a file");
+    if (IsOtherThanFile(path)) return ShownName(path) + QStringLiteral(" is not a regular file");
     return notFound;
 }
 

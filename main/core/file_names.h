@@ -26,7 +26,8 @@ bool IsFolder(const QString &path);
 // The report that `path` cannot be read as a file: that it is a folder when
 // it is one ("<path> is a folder, not a file"), that it is no regular file
 // when it is a pipe, a device or a socket ("<path> is not a regular file"),
-// else `notFound`, the caller's own "not found" message.
+// else `notFound`, the caller's own "not found" message (which shows the
+// name as core/shown_name.h does, as these do).
 QString MissingFileMessage(const QString &path, const QString &notFound);
 
 // True when `path` names something that is there but is no regular file: a

@@ -3,6 +3,7 @@
 #include "core/batch_state.h"
 #include "core/preferences.h"
 #include "core/running_command.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
 #include "core/text_fallback.h"
 
@@ -99,20 +100,9 @@ std::chrono::milliseconds RequestHoldWait() {
     return std::chrono::seconds(std::max<qint16>(0, Preferences.ComHoldWait));
 }
 
-QString ShortenedInMiddle(const QString &name, qsizetype length) {
-    if (name.size() <= length) return name;
-    const qsizetype kept = std::max<qsizetype>(0, length - 1);
-    qsizetype head = kept - kept / 2;
-    qsizetype tail = name.size() - kept / 2;
-    // A character of two units stays whole on either side, or goes whole.
-    if (head > 0 && name.at(head - 1).isHighSurrogate()) --head;
-    if (tail < name.size() && name.at(tail).isLowSurrogate()) ++tail;
-    return name.left(head) + QChar(0x2026) + name.mid(tail);
-}
-
 QString WaitingText(const QString &name) {
     const WaitingFrame frame = waitingFrame();
-    return frame.head + ShortenedInMiddle(name, kWaitingNameShown) + frame.tail;
+    return frame.head + ShortenedShownName(ShownName(name), kWaitingNameShown) + frame.tail;
 }
 
 QString HoldWaitText() { return toldText; }
@@ -133,7 +123,16 @@ QString FittedStatusText(const QString &text, const QFontMetrics &metrics, int w
     const QString &tail = frame.tail;
     const QString shownName = text.mid(head.size(), text.size() - head.size() - tail.size());
     const int room = std::max(0, width - metrics.horizontalAdvance(head + tail));
-    QString shortened = metrics.elidedText(shownName, Qt::ElideMiddle, room);
-    if (shortened.isEmpty()) shortened = QStringLiteral("\u2026");
-    return head + shortened + tail;
+    // The longest shortening that fits, found by halving: a cut never
+    // falls inside an escape of the name.
+    qsizetype fits = 1;
+    qsizetype tooLong = shownName.size();
+    while (tooLong - fits > 1) {
+        const qsizetype length = fits + (tooLong - fits) / 2;
+        if (metrics.horizontalAdvance(ShortenedShownName(shownName, length)) <= room)
+            fits = length;
+        else
+            tooLong = length;
+    }
+    return head + ShortenedShownName(shownName, fits) + tail;
 }

@@ -13,7 +13,8 @@
 // While a wait lasts the window repaints and takes input; once it has
 // lasted about a second the status line says what for ("Waiting for
 // <name>, in use by another command", in the user's language, the name
-// shortened in its middle to kWaitingNameShown characters), and so does
+// shown as core/shown_name.h shows it and shortened in its middle to
+// kWaitingNameShown characters), and so does
 // the window that shows the command's progress. The user's stop of the
 // command (core/running_command.h: StopRunningCommand, a click on the
 // status line) ends the wait, and any later wait of that command; while the
@@ -73,14 +74,10 @@ std::chrono::milliseconds RequestHoldWait();
 // its middle to this many characters.
 constexpr qsizetype kWaitingNameShown = 80;
 
-// `name` as a waiting text shows it: at most `length` characters, a longer
-// one keeping its beginning and its end around "\u2026" (never inside a
-// character of two UTF-16 units).
-QString ShortenedInMiddle(const QString &name, qsizetype length);
-
 // The text of a wait for the file `name` in the user's language: "Waiting
-// for <name>, in use by another command", the name shortened in its middle
-// to kWaitingNameShown characters.
+// for <name>, in use by another command", the name shown with its control
+// characters as escapes and shortened in its middle to kWaitingNameShown
+// characters (core/shown_name.h).
 QString WaitingText(const QString &name);
 
 // The waiting text of the wait under way once it has been told (after
@@ -103,5 +100,5 @@ private:
 
 // A status text as it fits `width` pixels: a waiting text (of the user's
 // language) whose name is too long has its name shortened in the middle,
-// never the reason; any other text as it stands.
+// never inside an escape and never the reason; any other text as it stands.
 QString FittedStatusText(const QString &text, const QFontMetrics &metrics, int width);

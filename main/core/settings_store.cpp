@@ -2,6 +2,7 @@
 
 #include "core/error_reporter.h"
 #include "core/numbers.h"
+#include "core/shown_name.h"
 
 #include <QStringList>
 
@@ -58,7 +59,7 @@ void FinishSettingsWrite(QSettings &store, const QString &label) {
     }
     if (failureReported) return;
     failureReported = true;
-    ErrorMessage(QStringLiteral("The settings could not be written to ") + store.fileName(), label);
+    ErrorMessage(QStringLiteral("The settings could not be written to ") + ShownName(store.fileName()), label);
 }
 
 void SaveParameter(const QString &key, const QString &value) {

@@ -1,4 +1,5 @@
 #include "core/status_panels.h"
+#include "core/shown_name.h"
 
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -91,7 +92,8 @@ QString StatusFeatureText(const QString &selection, const QStringList &names, co
         const QString name = ParseString(rest, comma);
         if (!first) text += QStringLiteral(" ,");
         first = false;
-        text += name;
+        // A feature's name is its map's author's choice.
+        text += ShownName(name);
         if (count <= 0) continue;
         const QString upper = name.toUpper();
         for (qsizetype i = 0; i < names.size(); ++i)

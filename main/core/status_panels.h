@@ -48,7 +48,8 @@ struct PointQueries {
 // text. A point outside 16 bits is reported ("Status.StatusCoordinates").
 void StatusCoordinates(float x, float y, const QString &windowType, const PointQueries &queries);
 
-// "notify" := the comma-separated names of `selection` joined by " ,", each
+// "notify" := the comma-separated names of `selection` (shown as
+// core/shown_name.h shows names) joined by " ,", each
 // followed by "=" and its value for every entry of `names` equal to it in
 // upper case when count > 0 (values with "." whatever the locale); text 8812
 // "(none)" for an empty selection.

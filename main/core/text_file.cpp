@@ -3,6 +3,8 @@
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 #include "common/engine_error.h"
 #include "common/files.h"
@@ -32,6 +34,11 @@ QString decodeTextLine(const QByteArray &bytes) {
 
 namespace {
 
+constexpr qint16 kTextMarkInCommand = 8480;  // "A byte-order mark stands inside a command ...: %1"
+constexpr qint16 kTextMarkNamed = 8481;      // "<byte-order mark>"
+// How the engine names a mark in a command.
+constexpr const char *kMarkNamed = "<byte-order mark>";
+
 // The bytes a command was read from: its Latin-1 bytes for a line read as
 // Latin-1, else its UTF-8.
 QByteArray commandBytes(const QString &command, bool readAsLatin1) {
@@ -42,15 +49,20 @@ QByteArray commandBytes(const QString &command, bool readAsLatin1) {
 
 QString ByteOrderMarkRefusal(const QString &command, bool readAsLatin1) {
     const QByteArray bytes = commandBytes(command, readAsLatin1);
-    const std::optional<std::string> refusal =
-        engine::byte_order_mark_refusal(std::string_view(bytes.constData(), std::size_t(bytes.size())));
-    return refusal ? QString::fromStdString(*refusal) : QString();
+    if (!engine::byte_order_mark_refusal(std::string_view(bytes.constData(), std::size_t(bytes.size())))) return {};
+    return GetTextOr(kTextMarkInCommand,
+                     "A byte-order mark stands inside a command (a mark may only stand before a text's first "
+                     "line): %1")
+        .arg(ByteOrderMarksNamed(command, readAsLatin1));
 }
 
 QString ByteOrderMarksNamed(const QString &command, bool readAsLatin1) {
     const QByteArray bytes = commandBytes(command, readAsLatin1);
-    return QString::fromStdString(
+    QString named = QString::fromStdString(
         engine::byte_order_marks_named(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    named.replace(QLatin1String(kMarkNamed), GetTextOr(kTextMarkNamed, kMarkNamed));
+    // The command may name files another user named.
+    return ShownName(named);
 }
 
 QString decodeTextBuffer(const char *text, std::size_t size) {
@@ -71,8 +83,8 @@ QString lineTooLong(qint64 lineNumber, const QString &path) {
 QString textFileRefusal(int fd, const QString &path) {
     struct stat info {};
     if (::fstat(fd, &info) != 0) return SystemReason(errno);
-    if (S_ISDIR(info.st_mode)) return path + QStringLiteral(" is a folder, not a file");
-    if (!S_ISREG(info.st_mode)) return path + QStringLiteral(" is not a regular file");
+    if (S_ISDIR(info.st_mode)) return ShownName(path) + QStringLiteral(" is a folder, not a file");
+    if (!S_ISREG(info.st_mode)) return ShownName(path) + QStringLiteral(" is not a regular file");
     constexpr qsizetype kBlock = 1 << 16;
     QByteArray block(kBlock, Qt::Uninitialized);
     engine::LineLimit limit;
@@ -157,7 +169,8 @@ bool TextFileIn::readLine(QString &line) {
     try {
         if (!file_.read_line(bytes)) return false;
     } catch (const engine::EngineError &e) {
-        error_ = QString::fromStdString(e.what());
+        // The reader's words name the file.
+        error_ = ShownName(QString::fromStdString(e.what()));
         close();
         return false;
     }

@@ -74,11 +74,13 @@ QString decodeTextLine(const QByteArray &bytes);
 
 // A command (a line of a batch file, a request or a project) that holds a
 // byte-order mark is refused as every program refuses it: the refusal's
-// text (engine::byte_order_mark_refusal), naming the mark; empty when the
-// command holds none. `readAsLatin1`: the line was read from Latin-1 bytes
+// text (engine::byte_order_mark_refusal) in the interface language, with
+// the command as ByteOrderMarksNamed gives it; empty when the command
+// holds none. `readAsLatin1`: the line was read from Latin-1 bytes
 // (TextFileIn::lastLineLatin1), whose bytes are then looked at.
 QString ByteOrderMarkRefusal(const QString &command, bool readAsLatin1 = false);
-// The command with each mark shown as "<byte-order mark>".
+// The command with each mark shown as "<byte-order mark>" in the interface
+// language, and its control characters as escapes (core/shown_name.h).
 QString ByteOrderMarksNamed(const QString &command, bool readAsLatin1 = false);
 
 // Decodes a text that a library wrote into a buffer of `size` bytes, as a

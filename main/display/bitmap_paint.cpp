@@ -2,6 +2,7 @@
 
 #include "core/file_names.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 
 #include <QFileInfo>
 #include <QImageReader>
@@ -24,7 +25,8 @@ QImage ReadPictureFile(const QString &file, QString *error) {
     if (!QFileInfo(file).isFile()) {
         // A folder or a pipe is there, but is no picture.
         if (error != nullptr)
-            *error = MissingFileMessage(file, QStringLiteral("The picture file %1 does not exist").arg(file));
+            *error =
+                MissingFileMessage(file, QStringLiteral("The picture file %1 does not exist").arg(ShownName(file)));
         return {};
     }
     QImageReader reader(file);
@@ -32,7 +34,8 @@ QImage ReadPictureFile(const QString &file, QString *error) {
     reader.setDecideFormatFromContent(true);
     QImage picture = reader.read();
     if (picture.isNull() && error != nullptr)
-        *error = WithReason(QStringLiteral("The picture file %1 cannot be read").arg(file), reader.errorString());
+        *error =
+            WithReason(QStringLiteral("The picture file %1 cannot be read").arg(ShownName(file)), reader.errorString());
     return picture;
 }
 

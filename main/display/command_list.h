@@ -22,3 +22,10 @@ bool IsListedCommand(const QString &name);
 // Whether some item holds the text "Map" (letter case counts): the window
 // then offers the Draw Legend menu.
 bool ListHoldsMap(const QStringList &list);
+
+// The files that the items of `list` name in the rows of their option sets
+// that name a file to read (an image, its colour table, a map, its data
+// table, a bitmap, a text, a list), each once: the files the window shows.
+// Rows whose parameter variable (settings key) is one of `kindsLeftOut`
+// are passed over.
+QStringList FilesOfCommandList(const QStringList &list, const QStringList &kindsLeftOut = {});

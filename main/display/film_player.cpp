@@ -5,6 +5,7 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 #include "core/text_file.h"
 #include "core/tokenizer.h"
 
@@ -61,8 +62,8 @@ bool FilmPlayer::Start(const QString &file) {
     const qsizetype frames = FilmFrames_.size() - (twoColumns_ ? 1 : 0);
     if (frames <= 0 || frames > 32767) {
         ErrorMessage(WithReason(GetText(kTextUnableToStart),
-                                frames <= 0 ? file + QStringLiteral(" names no picture")
-                                            : file + QStringLiteral(" names more than 32767 pictures")),
+                                frames <= 0 ? ShownName(file) + QStringLiteral(" names no picture")
+                                            : ShownName(file) + QStringLiteral(" names more than 32767 pictures")),
                      QStringLiteral("FormSub.FilmStart"));
         return false;
     }

@@ -14,6 +14,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/running_command.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
 
 #include "commands/command_seams.h"
@@ -145,10 +146,12 @@ void FormSub::ChangeWindowID(qint16 TheNumber) {
 }
 
 void FormSub::SetWindowCaption(const QString &label, const QString &file) {
+    // A file's name, or a film frame's caption from its list, is shown as
+    // one line: the caption, the Window menu and a print's name show it.
     if (!file.isEmpty())
-        WindowLabel = ParseFileNameFor(QStringLiteral("FILE"), file);
+        WindowLabel = ShownName(ParseFileNameFor(QStringLiteral("FILE"), file));
     else if (!label.isEmpty())
-        WindowLabel = label;
+        WindowLabel = ShownName(label);
     rebuildCaption();
 }
 

@@ -134,8 +134,8 @@ public:
     qint16 getWindowSubID() const { return WindowNumber; }
 
     // Sets the label part of the caption: the name part of `file` when it
-    // is not empty, else `label` when that is not empty; then rebuilds the
-    // caption.
+    // is not empty, else `label` when that is not empty, shown as
+    // core/shown_name.h shows names; then rebuilds the caption.
     void SetWindowCaption(const QString &label, const QString &file) override;
 
     // The command channel: the window runs the command, then reports a

@@ -2,7 +2,8 @@
 
 #include "core/error_reporter.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
+#include "core/shown_name.h"
+#include "core/whole_file.h"
 
 #include <QCoreApplication>
 
@@ -258,7 +259,7 @@ bool clsGIF::SaveGIF(const QImage &pic, const QString &sFileName) {
         return false;
     }
     if (!SaveFileWhole(sFileName, *bytes, &error)) {
-        ErrorMessage(WithReason(sFileName, error), QStringLiteral("clsGIF.SaveGIF"));
+        ErrorMessage(WithReason(ShownName(sFileName), error), QStringLiteral("clsGIF.SaveGIF"));
         return false;
     }
     GIFWriterBusy = false;

@@ -6,9 +6,10 @@
 #include "core/numbers.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
+#include "core/shown_name.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
 #include <exception>
 #include <stdexcept>
@@ -23,6 +24,8 @@ qint16 whole16(const QString &value) {
 }
 
 constexpr qint16 kTextQuoteInValue = 8252;
+constexpr qint16 kTextNoFileName = 8493;         // "no file name"
+constexpr qint16 kTextCannotWriteLegend = 8485;  // "Unable to write legend file %1"
 
 // An item without its leading blanks and TABs and its trailing blanks.
 QString trimmedItem(const QString &item) {
@@ -66,9 +69,11 @@ bool WriteLegendFile(const QString &path, const LegendFileValues &values, QStrin
     QByteArray bytes;
     for (std::size_t i = 0; i < values.size(); ++i)
         bytes += LegendFileLine(kLegendFileKeys[i], values[i]).toUtf8() + "\r\n";
-    QString reason = QStringLiteral("no file name");
-    if (path.isEmpty() || !SaveFileWhole(LocalPath(path), bytes, &reason)) {
-        error = WithReason(QStringLiteral("Unable to write legend file ") + path, reason);
+    QString reason = GetTextOr(kTextNoFileName, "no file name");
+    // A legend a window draws is what the legend editor edits.
+    if (path.isEmpty() || !SaveFileWhole(LocalPath(path), bytes, &reason, {.writes = {QStringLiteral("LegName")}})) {
+        error = WithReason(GetTextOr(kTextCannotWriteLegend, "Unable to write legend file %1").arg(ShownName(path)),
+                           reason);
         return false;
     }
     return true;

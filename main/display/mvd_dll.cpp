@@ -11,6 +11,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
 #include "core/text_file.h"
 #include "file_safety/file_set.h"
@@ -262,7 +263,7 @@ bool MapLoad(PictureBox &picture, const QString &file, qint16 lineColor, qint16 
         const std::string leftAlone =
             readAs && readAs->file_set ? engine::settle_file_set(pathArgument(file).toStdString()) : std::string();
         if (!FileExists(file)) {
-            const QString missing = file + QStringLiteral(" map file does not exist");
+            const QString missing = ShownName(file) + QStringLiteral(" map file does not exist");
             fail(MissingFileMessage(
                      file, QString::fromStdString(engine::with_file_set_note(missing.toStdString(), leftAlone))),
                  QString::fromLatin1(routine));
@@ -308,12 +309,12 @@ bool DataLoad(const QString &file, const QString &field, QStringList &names, QLi
         DataValueMin = 0;
         const qint16 fields = GetNumberOfDataFields(file);
         if (fields == 0) {
-            fail(GetText(kTextNoFieldNames) + file, QString::fromLatin1(routine));
+            fail(GetText(kTextNoFieldNames) + ShownName(file), QString::fromLatin1(routine));
             return false;
         }
         const qint16 column = GetDataFieldNumber(file, field, fields);
         if (column == 0) {
-            fail(GetText(kTextFieldNotFound) + field + GetText(kTextInFile) + file);
+            fail(GetText(kTextFieldNotFound) + ShownName(field) + GetText(kTextInFile) + ShownName(file));
             return false;
         }
 

@@ -13,8 +13,10 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
+#include "core/whole_file.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,6 +31,8 @@
 #include <vector>
 
 namespace {
+
+constexpr qint16 kTextPictureNotWritten = 8467;  // "The picture could not be written"
 
 // The hourglass pointer while a routine works; the default pointer and the
 // pending messages again when it ends, also before its error report.
@@ -62,9 +66,10 @@ QString textOf(const QPlainTextEdit &box) {
     return text;
 }
 
-// Writes `bytes` to `file` whole or not at all; false with `error` set.
+// Writes the text `bytes` to `file` whole or not at all; false with
+// `error` set. A text a window shows is what a text window edits.
 bool saveWhole(const QString &file, const QByteArray &bytes, QString &error) {
-    return SaveFileWhole(file, bytes, &error);
+    return SaveFileWhole(file, bytes, &error, {.writes = {QStringLiteral("TxtName")}});
 }
 
 }  // namespace
@@ -141,12 +146,12 @@ bool WindowFiles::BitmapSave() {
     bool saved = out.open(&error);
     if (saved) {
         if (!picture.convertToFormat(QImage::Format_RGB32).save(out.device(), "BMP"))
-            out.fail(QStringLiteral("The picture could not be written"));
+            out.fail(GetTextOr(kTextPictureNotWritten, "The picture could not be written"));
         saved = out.commit(&error);
     }
     if (!saved) {
         hourglass.end();
-        ErrorMessage(WithReason(BmpName, error), QStringLiteral("FormSub.BitmapSave"), 0);
+        ErrorMessage(WithReason(ShownName(BmpName), error), QStringLiteral("FormSub.BitmapSave"), 0);
     }
     return saved;
 }
@@ -167,7 +172,7 @@ bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
     const QByteArray bytes = read ? in.readAll() : QByteArray();
     if (!read || in.error() != QFileDevice::NoError) {
         NoteDisplayFailure();
-        ErrorMessage(WithReason(file, in.errorString()), QStringLiteral("FormSub.TextLoad"));
+        ErrorMessage(WithReason(ShownName(file), in.errorString()), QStringLiteral("FormSub.TextLoad"));
         return false;
     }
     const DecodedText decoded = DecodeTextFile(bytes);
@@ -194,7 +199,7 @@ bool WindowFiles::TextLoad(QWidget *pictureBox, const QString &file) {
 bool WindowFiles::TextSave() {
     QString error;
     if (!saveWhole(TxtName, EncodeTextFile(textOf(text_), textLatin1_), error)) {
-        ErrorMessage(WithReason(TxtName, error), QStringLiteral("FormSub.TextSave"));
+        ErrorMessage(WithReason(ShownName(TxtName), error), QStringLiteral("FormSub.TextSave"));
         return false;
     }
     textChanged_ = false;

@@ -11,6 +11,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
 
 #include <QPoint>
@@ -27,7 +28,7 @@ constexpr qint16 kTextNotFound = 8711;
 // picture for a one-column list) at the top left corner of `target`, as
 // bitmap windows paint their pictures; the failure, or "".
 QString paintFrame(QImage &target, const QString &file, bool window) {
-    if (!FileExists(file)) return MissingFileMessage(file, file + GetText(kTextNotFound));
+    if (!FileExists(file)) return MissingFileMessage(file, ShownName(file) + GetText(kTextNotFound));
     const BitmapWindow part = window ? BitmapWindow{BmpX1, BmpY1, BmpX2, BmpY2} : BitmapWindow{};
     QString failure;
     if (!PaintPictureFile(target, LocalPath(file), part, QPoint(0, 0), &failure)) return failure;

@@ -14,6 +14,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/shown_name.h"
 #include "core/text_file.h"
 #include "core/tokenizer.h"
 
@@ -171,7 +172,7 @@ bool WindowGraph::GraphDataInit(const QString &listFile) {
         table.close();
         const qint16 c = ParseStringCount(first, kComma);
         if (c <= 2) {
-            ErrorMessage(GetText(kTextNotEnoughFields) + listFile, QStringLiteral("FormSub.GraphDataInit"));
+            ErrorMessage(GetText(kTextNotEnoughFields) + ShownName(listFile), QStringLiteral("FormSub.GraphDataInit"));
             return false;
         }
         const qint16 n = qint16(c - 2);

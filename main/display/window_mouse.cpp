@@ -4,11 +4,14 @@
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
+#include "core/hold_file.h"
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
+#include "core/text_fallback.h"
+#include "core/whole_file.h"
 #include "display/digitizing.h"
 #include "display/key_codes.h"
 #include "display/mouse_tools.h"
@@ -23,6 +26,13 @@
 #include <exception>
 
 namespace {
+
+constexpr qint16 kTextNotRegular = 8462;   // "it is not a regular file"
+constexpr qint16 kTextCannotWrite = 8486;  // "Unable to write %1"
+constexpr qint16 kTextCannotRead = 8487;   // "Unable to read %1"
+
+// The beginning of a report that the digitized map was not written.
+QString cannotWrite() { return GetTextOr(kTextCannotWrite, "Unable to write %1").arg(ShownName(MapName)); }
 
 QString text(const std::exception &e) { return QString::fromLocal8Bit(e.what()); }
 
@@ -90,7 +100,7 @@ void WindowMouse::SaveDigitizing() {
                     QStringLiteral("No geographic position at %1, %2 in this window: nothing was written to %3")
                         .arg(pixel.x())
                         .arg(pixel.y())
-                        .arg(MapName),
+                        .arg(ShownName(MapName)),
                     routine);
                 return;
             }
@@ -105,21 +115,21 @@ void WindowMouse::SaveDigitizing() {
         engine::FileHold hold;
         if (MapAppend.trimmed().toUpper() == QLatin1String("Y")) {
             if (QString error; !HoldFile(hold, MapName, &error)) {
-                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + MapName, error), routine);
+                ErrorMessage(WithReason(cannotWrite(), error), routine);
                 return;
             }
             // A pipe or a device is no map to extend: reading it could wait
             // for ever.
             if (IsOtherThanFile(MapName)) {
-                ErrorMessage(WithReason(QStringLiteral("Unable to write ") + MapName,
-                                        QStringLiteral("it is not a regular file")),
+                ErrorMessage(WithReason(cannotWrite(), GetTextOr(kTextNotRegular, "it is not a regular file")),
                              routine);
                 return;
             }
             QFile existing(MapName);
             if (existing.exists()) {
                 if (!existing.open(QIODevice::ReadOnly)) {
-                    ErrorMessage(WithReason(QStringLiteral("Unable to read ") + MapName, existing.errorString()),
+                    ErrorMessage(WithReason(GetTextOr(kTextCannotRead, "Unable to read %1").arg(ShownName(MapName)),
+                                            existing.errorString()),
                                  routine);
                     return;
                 }
@@ -128,8 +138,9 @@ void WindowMouse::SaveDigitizing() {
         }
         content += feature;
         QString error;
-        if (!SaveFileWhole(MapName, content, &error))
-            ErrorMessage(WithReason(QStringLiteral("Unable to write ") + MapName, error), routine);
+        // A map a window shows is what digitizing extends.
+        if (!SaveFileWhole(MapName, content, &error, {.writes = {QStringLiteral("MapName")}}))
+            ErrorMessage(WithReason(cannotWrite(), error), routine);
     } catch (const std::exception &e) {
         ErrorMessage(text(e), routine);
     }

@@ -17,6 +17,7 @@
 #include "core/numbers.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/shown_name.h"
 
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
@@ -256,7 +257,7 @@ void WindowZoom::ZoomToFeature(const QString &features) {
         if (identity_.DisplayId > 0) MVD5(DisplayWindowSelect)(identity_.DisplayId);
         float lat1 = 0, lon1 = 0, lat2 = 0, lon2 = 0;
         if (MVD5(GetLatLongFeature)(LibraryBytes(name).constData(), &lat1, &lon1, &lat2, &lon2) == 0) {
-            ErrorMessage(GetText(kTextSpecifiedFeature) + name);
+            ErrorMessage(GetText(kTextSpecifiedFeature) + ShownName(name));
             return;
         }
         ZoomLatLong(lat1, lon1, lat2, lon2);

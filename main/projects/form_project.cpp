@@ -12,6 +12,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
 #include "projects/form_sel.h"
 #include "projects/project_file.h"
@@ -175,7 +176,7 @@ FormProject::FormProject(ProjectHost &host, QWidget *parent) : QMdiSubWindow(par
         });
     });
     connect(panel_, &ProjectPanel::ItemHovered, this, [](int index) {
-        if (statusPanels->setText) statusPanels->setText(kPanelNotify, ItemCaptions.value(index));
+        if (statusPanels->setText) statusPanels->setText(kPanelNotify, ShownName(ItemCaptions.value(index)));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "commands/command_seams.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
+#include "core/shown_name.h"
 #include "dialogs/form_placement.h"
 
 #include <QComboBox>
@@ -83,7 +84,7 @@ void FormSel::DeleteKey(int row) {
     try {
         const QString value = chooser_.ChosenValue(row);
         if (chooser_.Rows()[row].chosen >= 0 &&
-            veldra::commands::askYesNo(GetText(kTextDeleteValue) + value, GetText(kTextSelect))) {
+            veldra::commands::askYesNo(GetText(kTextDeleteValue) + ShownName(value), GetText(kTextSelect))) {
             const int index = chooser_.Rows()[row].chosen;
             chooser_.DeleteChosen(row);
             lists_[row]->removeItem(index);

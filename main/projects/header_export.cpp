@@ -7,8 +7,10 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/reason_text.h"
-#include "core/save_file.h"
 #include "core/settings_store.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
+#include "core/whole_file.h"
 #include "projects/header_engine.h"
 #include "projects/header_fields.h"
 
@@ -29,16 +31,22 @@ const QString kExportRoutine = QStringLiteral("FormHeader.btnExport_Click");
 const QString kNotAvailable = QStringLiteral("NA");
 // Characters a workbook column has beyond its longest text.
 constexpr double kColumnMargin = 2;
+constexpr qint16 kTextCannotWriteFile = 8483;      // "Unable to write file %1"
+constexpr qint16 kTextCannotWriteWorkbook = 8484;  // "Unable to write workbook %1"
+
+QString cannotWriteWorkbook(const QString &path) {
+    return GetTextOr(kTextCannotWriteWorkbook, "Unable to write workbook %1").arg(ShownName(path));
+}
 
 QString real(double value) { return HeaderRealText(value, u'.'); }
 QString integer(qint16 value) { return HeaderIntegerText(value); }
 
 // A file written whole or not at all: an existing one keeps its content
 // until the new one is complete.
-bool writeWhole(const QString &path, const QByteArray &bytes, QString &error) {
+bool writeWhole(const QString &path, const QByteArray &bytes, const QString &image, QString &error) {
     QString reason;
-    if (!SaveFileWhole(path, bytes, &reason)) {
-        error = WithReason(QStringLiteral("Unable to write file ") + path, reason);
+    if (!SaveFileWhole(path, bytes, &reason, {.read = {image}})) {
+        error = WithReason(GetTextOr(kTextCannotWriteFile, "Unable to write file %1").arg(ShownName(path)), reason);
         return false;
     }
     return true;
@@ -142,7 +150,7 @@ bool ExportImageHeader(const QString &imageName) {
     const QString path = ExportFilePath(*chosen);
     // Anything of that name counts, hidden files too: it would be replaced.
     if (QFileInfo::exists(path)) {
-        const QString question = QStringLiteral("The file ") + path +
+        const QString question = QStringLiteral("The file ") + ShownName(path) +
                                  QStringLiteral(" already exists. Do you want to replace the existing file?");
         if (!veldra::commands::askYesNo(question, QCoreApplication::applicationName())) return false;
     }
@@ -155,7 +163,7 @@ bool ExportImageHeader(const QString &imageName) {
     QByteArray bytes;
     QString error;
     if (workbook && !HeaderExportWorkbook(rows, bytes, error)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to write workbook ") + path, error), kExportRoutine);
+        ErrorMessage(WithReason(cannotWriteWorkbook(path), error), kExportRoutine);
         return false;
     }
     if (!workbook) bytes = HeaderExportText(rows);
@@ -163,11 +171,10 @@ bool ExportImageHeader(const QString &imageName) {
     // at the program's next save.
     std::string inUse;
     if (workbook && QFileInfo::exists(path) && engine::workbook_in_use(QFile::encodeName(path).toStdString(), inUse)) {
-        ErrorMessage(WithReason(QStringLiteral("Unable to write workbook ") + path, QString::fromStdString(inUse)),
-                     kExportRoutine);
+        ErrorMessage(WithReason(cannotWriteWorkbook(path), ShownName(QString::fromStdString(inUse))), kExportRoutine);
         return false;
     }
-    if (!writeWhole(path, bytes, error)) {
+    if (!writeWhole(path, bytes, imageName, error)) {
         ErrorMessage(error, kExportRoutine);
         return false;
     }

@@ -8,9 +8,12 @@
 #include "core/file_names.h"
 #include "core/language.h"
 #include "core/numbers.h"
-#include "core/save_file.h"
+#include "core/reason_text.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
 #include "core/text_file.h"
 #include "core/tokenizer.h"
+#include "core/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -20,7 +23,8 @@
 
 namespace {
 
-constexpr qint16 kTextNoParameters = 8640;  // "Required section [Parameters] not found in project file"
+constexpr qint16 kTextNoParameters = 8640;     // "Required section [Parameters] not found in project file"
+constexpr qint16 kTextProjectNotSaved = 8482;  // "Unable to save the project %1 in the folder %2"
 
 const QString kComma = QStringLiteral(",");
 const QString kCrLf = QStringLiteral("\r\n");
@@ -273,7 +277,16 @@ bool ProjectSave(const QString &path, const ProjectModel &model, bool withSettin
         for (const QString &line : ProjectLines(model, withSettings, elsewhere ? current : QString()))
             bytes += (line + kCrLf).toUtf8();
         QString error;
-        if (!SaveFileWhole(path, bytes, &error)) throw std::runtime_error(error.toStdString());
+        if (!SaveFileWhole(path, bytes, &error)) {
+            // The file and its folder are named: a reason such as "Is a
+            // directory" says nothing without them.
+            const QFileInfo file(path);
+            ErrorMessage(WithReason(GetTextOr(kTextProjectNotSaved, "Unable to save the project %1 in the folder %2")
+                                        .arg(ShownName(file.fileName()), ShownName(file.absolutePath())),
+                                    error),
+                         QStringLiteral("FormProject.ProjectSave"));
+            return false;
+        }
     } catch (const std::exception &e) {
         ErrorMessage(QString::fromUtf8(e.what()), QStringLiteral("FormProject.ProjectSave"));
         return false;

@@ -38,8 +38,9 @@ QStringList ProjectLines(const ProjectModel &model, bool withSettings, const QSt
 
 // Writes the project to `path`, whole or not at all. On success the current
 // command becomes "File Save" with no parameters and ProjectChanged is
-// cleared; a failure is reported under "FormProject.ProjectSave" and keeps
-// the old file and ProjectChanged.
+// cleared; a failure is reported under "FormProject.ProjectSave", naming the
+// file and its folder ("Unable to save the project p.prj in the folder
+// /srv/x: Is a directory"), and keeps the old file and ProjectChanged.
 //
 // A relative name in an item is read against the current folder, the one
 // it was typed in or, for a project opened from a file, the project's own

@@ -2,6 +2,7 @@
 
 #include "core/command_names.h"
 #include "core/error_reporter.h"
+#include "core/shown_name.h"
 #include "core/tokenizer.h"
 
 #include <QChar>
@@ -80,8 +81,8 @@ bool FillVariables(const QString &choices, QString &parameters) {
         for (QString &part : parts) part = part.trimmed();
         const QString placeholder = u'%' + name + u'%';
         if (!replaceOccurrences(parameters, placeholder, parts)) {
-            ErrorMessage(QStringLiteral("The placeholder ") + placeholder + QStringLiteral(" occurs more often than ") +
-                             QStringLiteral("its substitution has parts"),
+            ErrorMessage(QStringLiteral("The placeholder ") + ShownName(placeholder) +
+                             QStringLiteral(" occurs more often than ") + QStringLiteral("its substitution has parts"),
                          QStringLiteral("FormProject.FillVariables"));
             return false;
         }

@@ -4,6 +4,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/settings_store.h"
+#include "core/shown_name.h"
 #include "dialogs/form_placement.h"
 #include "shell/language_captions.h"
 #include "shell/side_programs.h"
@@ -214,7 +215,7 @@ void FormPreferences::cmdOK_Click() {
     const QString missing = MissingViewerProgram(txtEditor->text());
     if (!missing.isEmpty()) {
         selectBox(txtEditor);
-        ShowMessage(windowTitle(), missing + GetText(kTextNotFound), MessageIcon::Warning);
+        ShowMessage(windowTitle(), ShownName(missing) + GetText(kTextNotFound), MessageIcon::Warning);
         return;
     }
     for (const PreferenceRow &row : PreferenceRows()) {

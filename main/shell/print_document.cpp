@@ -3,19 +3,26 @@
 #include "shell/startup.h"
 
 #include "core/reason_text.h"
-#include "core/save_file.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
+#include "core/whole_file.h"
 
 #include <QPdfWriter>
 #include <QPrinter>
 
 namespace {
 
-const QString kSetupHint =
-    QStringLiteral("Choose a printer, or \"Print to File (PDF)\" with a file name, under File > Print > Setup.");
+constexpr qint16 kTextCannotBeWritten = 8491;  // "The file %1 cannot be written."
+constexpr qint16 kTextSetupHint = 8495;        // "Choose a printer, or ... under File > Print > Setup."
+
+QString setupHint() {
+    return GetTextOr(kTextSetupHint,
+                     "Choose a printer, or \"Print to File (PDF)\" with a file name, under File > Print > Setup.");
+}
 
 QString cannotWrite(const QString &file, const QString &reason) {
-    return WithReason(QStringLiteral("The file ") + file + QStringLiteral(" cannot be written."), reason) + u' ' +
-           kSetupHint;
+    return WithReason(GetTextOr(kTextCannotBeWritten, "The file %1 cannot be written.").arg(ShownName(file)), reason) +
+           u' ' + setupHint();
 }
 
 }  // namespace
@@ -36,7 +43,7 @@ bool PrintDocument::Begin(QPrinter &printer, const QString &name, QString *error
     if (printer.outputFormat() == QPrinter::PdfFormat) {
         const QString fileName = printer.outputFileName();
         if (fileName.isEmpty()) {
-            if (error) *error = QStringLiteral("No printer is set up. ") + kSetupHint;
+            if (error) *error = QStringLiteral("No printer is set up. ") + setupHint();
             return false;
         }
         file_ = std::make_unique<WholeFile>(fileName);
@@ -60,7 +67,7 @@ bool PrintDocument::Begin(QPrinter &printer, const QString &name, QString *error
         if (error)
             *error = writer_ ? cannotWrite(printer.outputFileName(), QStringLiteral("no PDF can be made"))
                              : QStringLiteral("The printer ") + printer.printerName() +
-                                   QStringLiteral(" does not accept the document. ") + kSetupHint;
+                                   QStringLiteral(" does not accept the document. ") + setupHint();
         return false;
     }
     return true;

@@ -19,6 +19,7 @@
 #include "commands/process_options.h"
 #include "commands/project_state.h"
 #include "commands/user_command.h"
+#include "core/engine_notices.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
 #include "core/hold_waits.h"
@@ -26,7 +27,9 @@
 #include "core/mvp5_calls.h"
 #include "core/running_command.h"
 #include "core/status_panels.h"
+#include "core/whole_file.h"
 #include "dialogs/dialog_seams.h"
+#include "display/command_list.h"
 #include "display/form_sub.h"
 #include "display/mvd_dll.h"
 #include "shell/batch_links.h"
@@ -90,8 +93,10 @@ std::vector<StopTarget> ProgramStopTargets() {
 void ProgramLinks::Connect(FormMain &form) {
     BindSeams(form);
     // The engine's holds wait as this program says, and say so on its
-    // status line.
+    // status line; what the engine has to say besides reaches the screen,
+    // in the interface language.
     holdWaits_ = std::make_unique<ProgramHoldWaits>();
+    engineNotices_ = std::make_unique<ProgramEngineNotices>();
     // The request mode polls from the main window; it waits while a command
     // runs, and while a dialog is open or a wait lasts until the user ends
     // it, no longer than its limit (naming what the user is asked for when
@@ -185,6 +190,15 @@ void ProgramLinks::BindSeams(FormMain &form) {
     bind.bindProgramPart(fileChooser, FileDialogChooser(&form));
     bind.bindProgramPart(statusPanels, form.Panels());
     bind.bindProgramPart(languageFailureReporter, ReportLanguageFailureAsError);
+    // A save never replaces a file that a display window shows.
+    bind.bindProgramPart(filesWindowsShow, [f](const QStringList &kinds) {
+        QStringList files;
+        if (!f) return files;
+        for (qint16 n = 1; n <= f->registry().SubWinCount; ++n)
+            if (const FormSub *sub = f->registry().SubWinList(n))
+                files += FilesOfCommandList(sub->commandList().ListFunctions, kinds);
+        return files;
+    });
 
     // The shell: the request mode of these links starts or stops from the
     // preferences and sets the main window's caption.

@@ -1,7 +1,8 @@
 // How the program joins its parts (its composition root): every seam
 // (core/seam.h) that its declaration leaves empty, bound from one list for
 // as long as the links live; the menu handlers, the Batch menu, the request
-// mode, and how the engine's holds wait for files that others hold.
+// mode, how the engine's holds wait for files that others hold, and where
+// the engine's notices go (core/engine_notices.h).
 // InstallMenuHandlers connects every menu item, shortcut and toolbar button
 // to the record it runs, whose handler runs through the seam handlerRunner;
 // the Batch menu's enabling comes from InstallBatchLinks. main() builds the
@@ -15,6 +16,7 @@
 
 #include <QPointer>
 
+class ProgramEngineNotices;
 class ProgramHoldWaits;
 class RequestMode;
 
@@ -48,4 +50,6 @@ private:
     std::unique_ptr<SeamScope> bindings_;
     // How the engine's holds wait in this program, from Connect on.
     std::unique_ptr<ProgramHoldWaits> holdWaits_;
+    // Where the engine's notices go in this program, from Connect on.
+    std::unique_ptr<ProgramEngineNotices> engineNotices_;
 };

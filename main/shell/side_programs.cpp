@@ -6,6 +6,7 @@
 #include "core/preferences.h"
 #include "core/reason_text.h"
 #include "core/settings_store.h"
+#include "core/shown_name.h"
 #include "shell/viewer_watch.h"
 
 #include <QCoreApplication>
@@ -51,7 +52,7 @@ bool StartProgram(const QString &program, const QStringList &arguments, QString 
     process.setProgram(program);
     process.setArguments(arguments);
     if (process.startDetached()) return true;
-    if (error) *error = WithReason(QStringLiteral("Unable to start ") + program, process.errorString());
+    if (error) *error = WithReason(QStringLiteral("Unable to start ") + ShownName(program), process.errorString());
     return false;
 }
 

@@ -4,6 +4,7 @@
 #include "core/error_reporter.h"
 #include "core/language.h"
 #include "core/preferences.h"
+#include "core/shown_name.h"
 
 #include <QFileInfo>
 
@@ -50,7 +51,7 @@ std::optional<CommandLineCommand> SplitCommandLine(const QString &commandLine) {
 }
 
 QString CommandLineUnknownMessage(const QString &commandLine) {
-    return GetText(kTextCommandLineUnknown) + QStringLiteral("\n\r") + commandLine;
+    return GetText(kTextCommandLineUnknown) + QStringLiteral("\n\r") + ShownName(commandLine);
 }
 
 bool ShowSplashAtStartup(const QString &commandLine, const QString &showSplashScreen) {

@@ -2,6 +2,8 @@
 
 #include "core/error_reporter.h"
 #include "core/reason_text.h"
+#include "core/shown_name.h"
+#include "core/text_fallback.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -59,8 +61,9 @@ Failure failureOf(const QString &program, const QProcess &process, QFile *output
 
 void tell(const QString &viewer, const QString &file, const Failure &failure) {
     ShowMessage(QCoreApplication::applicationName(),
-                QStringLiteral("The file ") + file + QStringLiteral(" was written, but the statistics viewer ") +
-                    viewer + QStringLiteral(" could not open it:") + NewLine() + failure.reason,
+                QStringLiteral("The file ") + ShownName(file) +
+                    QStringLiteral(" was written, but the statistics viewer ") + viewer +
+                    QStringLiteral(" could not open it:") + NewLine() + failure.reason,
                 failure.details,
                 MessageIcon::Warning);
 }
@@ -91,7 +94,7 @@ bool StartWatchedViewer(const QString &viewer, const QString &program, const QSt
         QFile::remove(output->fileName());
     }
     if (!started) {
-        if (error) *error = WithReason(QStringLiteral("Unable to start ") + program, process->errorString());
+        if (error) *error = WithReason(QStringLiteral("Unable to start ") + ShownName(program), process->errorString());
         delete process;
         delete output;
         return false;

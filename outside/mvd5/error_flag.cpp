@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/shown_name.h"
+
 namespace mvd5 {
 namespace {
 
@@ -25,8 +27,10 @@ void clear_error() { flag() = {}; }
 
 void set_error(std::string_view message, std::string_view routine) {
     flag().set = true;
-    flag().message = std::string(message.substr(0, kMaxText));
-    flag().routine = std::string(routine.substr(0, kMaxText));
+    // Every message of the display engine passes here: a name in it shows
+    // its control characters as escapes, so that it stays one line.
+    flag().message = engine::shown_prefix(message, kMaxText);
+    flag().routine = engine::shown_prefix(routine, kMaxText);
 }
 
 bool error_ok() { return !flag().set; }

@@ -1,5 +1,7 @@
 // The display engine's error flag: one message and routine label, set by a
-// failing call and handed out (and cleared) by mvdGetError.
+// failing call and handed out (and cleared) by mvdGetError. Each is kept
+// to 255 bytes, with the control characters of a name in it shown as
+// escapes (engine's common/shown_name.h).
 #pragma once
 
 #include <cstddef>

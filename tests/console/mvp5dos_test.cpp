@@ -10,9 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "../engine/control_bytes.h"
 #include "../engine/grid_image.h"
 #include "../engine/orb_bytes.h"
 #include "../engine/shape_bytes.h"
+#include "common/shown_name.h"
 #include "console_fixture.h"
 #include "workbook/workbook.h"
 
@@ -183,9 +185,29 @@ TEST_F(Mvp5dos, ALongCommandFileNameIsTakenWhole) {
 }
 
 TEST_F(Mvp5dos, TrailingControlCharactersMakeTheNameUnknown) {
-    // The console trims only blanks and tabs around a command name.
+    // The console trims only blanks and tabs around a command name; the
+    // error names it with its carriage return shown as an escape.
     ProgramResult r = run({"P T\r,", "1, 2, 3"});
-    EXPECT_NE(r.out.find("ERROR: Unable to interpret OptionFunction : P T\r"), std::string::npos);
+    EXPECT_NE(r.out.find("ERROR: Unable to interpret OptionFunction : P T\\r\n"), std::string::npos) << r.out;
+}
+
+// Names another user chose reach the terminal as one token each: the
+// command as read, an error naming an input, a command file that does not
+// open. Every line of the output ends in its own line feed, and nothing
+// else in it is a control character.
+TEST_F(Mvp5dos, NamesShowTheirControlCharactersAsEscapes) {
+    for (const HostileName &hostile : kHostileNames) {
+        SCOPED_TRACE(hostile.what);
+        write(hostile.name, "hello\n");
+        const std::string escaped = engine::shown_name(hostile.name);
+        for (const ProgramResult &r : {run({"P I C,", hostile.name + ", o.img, 2"}), run({hostile.name + ".cmd"})}) {
+            EXPECT_EQ(r.exit_code, 1);
+            std::string lines = r.out;
+            std::erase(lines, '\n');
+            EXPECT_FALSE(hasControlByte(lines)) << r.out;
+            EXPECT_NE(r.out.find(escaped), std::string::npos) << r.out;
+        }
+    }
 }
 
 TEST_F(Mvp5dos, AFileWithoutLineBreaksIsReadNoFurtherThanItsFirstLine) {

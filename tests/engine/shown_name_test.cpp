@@ -5,21 +5,11 @@
 #include <algorithm>
 #include <string>
 
+#include "control_bytes.h"
+
 namespace VELDRA_TEST_FILE {
 
 using namespace engine;
-
-// Whether `text` holds a byte that a terminal or a reader of lines acts on.
-bool hasControlByte(const std::string &text) {
-    for (std::size_t at = 0; at < text.size(); ++at) {
-        const auto byte = static_cast<unsigned char>(text[at]);
-        if (byte < 0x20 || byte == 0x7F) return true;
-        if (byte == 0xC2 && at + 1 < text.size() && static_cast<unsigned char>(text[at + 1]) >= 0x80 &&
-            static_cast<unsigned char>(text[at + 1]) <= 0x9F)
-            return true;
-    }
-    return false;
-}
 
 TEST(ShownName, ControlCharactersBecomeEscapes) {
     const struct {
@@ -67,12 +57,31 @@ TEST(ShownName, ShortenedNeverInsideAnEscapeOrCharacter) {
         {"the cuts move inward", escapes, 14, "\\r\\r\\r...\\r\\r"},
         {"characters kept whole", accents, 10, "\xC3\xA9\xC3\xA9...\xC3\xA9"},
         {"no room keeps the gap", "abcdef", 0, "..."},
+        {"a Latin-1 name is cut between any two bytes", "\xE9\xE9\xE9\xE9\xE9\xE9", 5, "\xE9...\xE9"},
     };
     for (const auto &c : cases) {
         const std::string shortened = shortened_shown_name(c.name, c.room);
         EXPECT_EQ(shortened, c.shortened) << c.what;
         EXPECT_LE(shortened.size(), std::max<std::size_t>(c.room, 3)) << c.what;
     }
+}
+
+TEST(ShownName, APrefixEndsOutsideAnEscapeOrCharacter) {
+    const struct {
+        const char *what;
+        std::string text;
+        std::size_t room;
+        std::string prefix;
+    } cases[] = {
+        {"fits", "Image a\rb.img", 20, "Image a\\rb.img"},
+        {"cut before an escape that does not fit", "Image \x1B[2J", 8, "Image "},
+        {"an escape kept whole", "Image \x1B[2J", 10, "Image \\x1B"},
+        {"a C1 escape kept whole", "a\xC2\x9B", 6, "a"},
+        {"a character kept whole", "ab\xC3\xA9", 3, "ab"},
+        {"a Latin-1 text cut at the room", "ab\xE9\xE9", 3, "ab\xE9"},
+        {"no room", "abc", 0, ""},
+    };
+    for (const auto &c : cases) EXPECT_EQ(shown_prefix(c.text, c.room), c.prefix) << c.what;
 }
 
 }  // namespace VELDRA_TEST_FILE

@@ -463,6 +463,37 @@ TEST_F(BatchBench, AByteOrderMarkOnlyBeginsABatchFile) {
     }
 }
 
+// The refusal of a mark inside a command, and the mark it names, in the
+// interface language; the command's names shown as one line.
+TEST_F(BatchBench, AByteOrderMarksRefusalSpeaksTheInterfaceLanguage) {
+    QFile file(path("marked.cmd"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("File Open Text, \"o\xef\xbb\xbfne\x1b[2J\"");
+    file.close();
+    const struct {
+        const char *language;
+        const char *refusal;
+    } cases[] = {
+        {"French",
+         "Une marque d'ordre des octets se trouve dans une commande (une marque ne peut se trouver qu'avant la "
+         "première ligne d'un texte) : File Open Text, \"o<marque d'ordre des octets>ne\\x1B[2J\""},
+        {"Spanish",
+         "Hay una marca de orden de bytes dentro de un comando (una marca solo puede estar antes de la primera "
+         "línea de un texto): File Open Text, \"o<marca de orden de bytes>ne\\x1B[2J\""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageOffset(c.language);
+        MessageRecorder shown;
+        EXPECT_FALSE(play(path("marked.cmd")));
+        SetLanguageOffset("English");
+        ASSERT_FALSE(shown.messages.isEmpty());
+        EXPECT_TRUE(shown.messages[0].text.contains(QString::fromUtf8(c.refusal)))
+            << qPrintable(shown.messages[0].text);
+        EXPECT_EQ(BatchMode, kBatchIdle);
+    }
+}
+
 TEST_F(BatchBench, MissingFileIsReportedAndLeavesTheStateIdle) {
     EXPECT_FALSE(play(path("none.cmd")));
     EXPECT_EQ(messages(), QStringList({"Batch file does not exist - " + path("none.cmd")}));

@@ -9,8 +9,8 @@
 #include "core/language.h"
 #include "core/preferences.h"
 #include "core/running_command.h"
-#include "core/save_file.h"
 #include "core/status_panels.h"
+#include "core/whole_file.h"
 
 #include <QFile>
 #include <QFont>
@@ -170,39 +170,17 @@ TEST(HoldWaits, AWatchingWindowIsToldOfTheWaitAndItsEnd) {
 }
 
 // A name longer than a waiting text shows is shortened in its middle to
-// that many characters, its beginning and end kept, a character of two
-// UTF-16 units never cut.
+// that many characters (core/shown_name.h), its beginning and end kept;
+// its control characters show as escapes.
 TEST(HoldWaits, ALongNameIsShortenedInItsMiddle) {
-    const QString ellipsis(QChar(0x2026));
-    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");  // one character, two units
-    const struct {
-        QString name;
-        qsizetype length;
-        QString shown;
-    } cases[] = {
-        {QStringLiteral("/srv/a.img"), 80, QStringLiteral("/srv/a.img")},
-        {QStringLiteral("abcdefghij"), 10, QStringLiteral("abcdefghij")},
-        {QStringLiteral("abcdefghijk"), 10, QStringLiteral("abcde") + ellipsis + QStringLiteral("hijk")},
-        {QStringLiteral("abcdefghijkl"), 9, QStringLiteral("abcd") + ellipsis + QStringLiteral("ijkl")},
-        {QStringLiteral("abcdef"), 1, ellipsis},
-        {QStringLiteral("ab") + clef + QStringLiteral("defghij"),
-         6,
-         QStringLiteral("ab") + ellipsis + QStringLiteral("ij")},
-        {QStringLiteral("abcdefghi") + clef + QStringLiteral("j"),
-         6,
-         QStringLiteral("abc") + ellipsis + QStringLiteral("j")},
-    };
-    for (const auto &c : cases) {
-        const QString shown = ShortenedInMiddle(c.name, c.length);
-        EXPECT_EQ(shown, c.shown) << qPrintable(c.name) << " " << c.length;
-        EXPECT_LE(shown.size(), c.length) << qPrintable(c.name);
-    }
     // The waiting text's name: 80 characters at most.
     const QString longName = QStringLiteral("/srv/") + QString(100, u'd') + QStringLiteral("/ndvi_maximum_01.img");
     const QString text = WaitingText(longName);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Waiting for /srv/ddd"))) << qPrintable(text);
     EXPECT_TRUE(text.endsWith(QStringLiteral("ddd/ndvi_maximum_01.img") + kReason)) << qPrintable(text);
     EXPECT_EQ(text.size(), QStringLiteral("Waiting for ").size() + kWaitingNameShown + kReason.size());
+    EXPECT_EQ(WaitingText(QStringLiteral("a\r\nError = X.img")),
+              QStringLiteral("Waiting for a\\r\\nError = X.img") + kReason);
 }
 
 // The waiting text in each language of the interface, and a narrow box

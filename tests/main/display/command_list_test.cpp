@@ -49,4 +49,29 @@ TEST(CommandList, LegendMenuFollowsItemsHoldingMap) {
     EXPECT_TRUE(ListHoldsMap({QStringLiteral("File Open Image\tMap.img,,b")}));
 }
 
+// The files a window shows are those its list's commands read, each once:
+// a save's output is none of them, and the kinds a save writes are left
+// out when it asks.
+TEST(CommandList, FilesAreTheRowsThatNameFilesRead) {
+    const QStringList list{
+        QStringLiteral("File Open Image\ta.img, d.img, c.clr, 0, 0, 0, 0"),
+        QStringLiteral("File Open Map\tm.bna, 1, 1, 1, 1, t.csv, F, k.clr"),
+        QStringLiteral("Draw Map Point\tw.bna, 1, 2, 3, Well, A, N, 4, 5"),
+        QStringLiteral("File Save Bitmap\to.bmp, 0"),
+        QStringLiteral("Draw Bitmap\tp.bmp, 1, 1"),
+        QStringLiteral("File Open Image\ta.img, , c.clr, 0, 0, 0, 0"),
+        QStringLiteral("no tab"),
+    };
+    const struct {
+        QStringList kindsLeftOut;
+        QStringList files;
+    } cases[] = {
+        {{}, {"a.img", "d.img", "c.clr", "m.bna", "t.csv", "k.clr", "w.bna", "p.bmp"}},
+        {{"MapName"}, {"a.img", "d.img", "c.clr", "t.csv", "k.clr", "p.bmp"}},
+        {{"ClrName", "DatColors"}, {"a.img", "d.img", "m.bna", "t.csv", "w.bna", "p.bmp"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(FilesOfCommandList(list, c.kindsLeftOut), c.files) << c.kindsLeftOut.join(u' ').toStdString();
+}
+
 }  // namespace VELDRA_TEST_FILE

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -389,6 +390,35 @@ TEST_F(ProjectModelTest, WithoutSettingsAReopenedProjectHasNoStatesOrChoices) {
     ASSERT_TRUE(ProjectRead(out, again));
     EXPECT_EQ(again.LegendSettings, QStringList({"N"}));
     EXPECT_EQ(again.Choice(1, 0), QString());
+}
+
+// A failed save names the file and its folder, in the interface language,
+// before the system's reason.
+TEST_F(ProjectModelTest, AFailedSaveNamesTheFileAndItsFolder) {
+    ASSERT_TRUE(read(crlf({"[Parameters]", "Rain,View Redraw,\"\""})));
+    const QString folder = dir.filePath(QStringLiteral("saved.prj"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const struct {
+        const char *language;
+        QString told;
+    } cases[] = {
+        {"English",
+         QStringLiteral("Unable to save the project saved.prj in the folder ") + dir.path() +
+             QStringLiteral(": Is a directory")},
+        {"French",
+         QStringLiteral("Impossible d'enregistrer le projet saved.prj dans le dossier ") + dir.path() +
+             QStringLiteral(": Is a directory")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        const LanguageScope language(QString::fromLatin1(c.language));
+        messages.messages.clear();
+        EXPECT_FALSE(ProjectSave(folder, model, false));
+        ASSERT_EQ(messages.messages.size(), 1);
+        EXPECT_TRUE(messages.messages[0].text.contains(c.told)) << qPrintable(messages.messages[0].text);
+        EXPECT_TRUE(messages.messages[0].text.contains(QStringLiteral("FormProject.ProjectSave")));
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
 TEST_F(ProjectModelTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {

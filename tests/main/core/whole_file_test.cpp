@@ -5,7 +5,10 @@
 // list and attributes (another user's save too); an attribute that guards
 // no access and cannot be kept is dropped with a message; a save through a
 // link writes the link's target.
-#include "core/save_file.h"
+#include "core/whole_file.h"
+#include "core/hold_file.h"
+
+#include "core/language.h"
 
 #include "common/pending_error.h"
 #include "file_safety/folder_sync.h"
@@ -70,7 +73,7 @@ struct OldFile {
     const QString path;
 };
 
-TEST(SaveFile, WritesWholeAndReplaces) {
+TEST(WholeFile, WritesWholeAndReplaces) {
     const OldFile old("a.lst");
     QString error;
     EXPECT_TRUE(SaveFileWhole(old.path, "new\r\n", &error)) << qPrintable(error);
@@ -83,7 +86,7 @@ TEST(SaveFile, WritesWholeAndReplaces) {
 // Sizes below, at and above the toolkit's write buffer: a small file whose
 // only write stays in the buffer until the end is the case the toolkit's own
 // commit lets through.
-TEST(SaveFile, AFullDiskKeepsTheOldFileAndSaysWhy) {
+TEST(WholeFile, AFullDiskKeepsTheOldFileAndSaysWhy) {
     const qsizetype sizes[] = {100, 4000, 16384, 40000};
     for (const qsizetype size : sizes) {
         SCOPED_TRACE(size);
@@ -102,7 +105,7 @@ TEST(SaveFile, AFullDiskKeepsTheOldFileAndSaysWhy) {
 
 // A writer that streams into the device (a picture encoder) fails the same
 // way.
-TEST(SaveFile, AStreamedPictureOnAFullDiskKeepsTheOldFile) {
+TEST(WholeFile, AStreamedPictureOnAFullDiskKeepsTheOldFile) {
     const OldFile old("p.bmp");
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
@@ -120,7 +123,7 @@ TEST(SaveFile, AStreamedPictureOnAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(old.files(), QStringList({"p.bmp"}));
 }
 
-TEST(SaveFile, AFolderThatIsNotThereOrACancelWritesNothing) {
+TEST(WholeFile, AFolderThatIsNotThereOrACancelWritesNothing) {
     const OldFile old("a.lst");
     QString error;
     EXPECT_FALSE(SaveFileWhole(old.dir.filePath("no/such/a.lst"), "x", &error));
@@ -143,7 +146,7 @@ TEST(SaveFile, AFolderThatIsNotThereOrACancelWritesNothing) {
 
 // A target that is there but no regular writable file is refused with the
 // reason and stays as it was (unwritable_targets.h).
-TEST(SaveFile, ATargetThatIsNoRegularWritableFileIsRefused) {
+TEST(WholeFile, ATargetThatIsNoRegularWritableFileIsRefused) {
     const UnwritableTargets targets(kOld);
     ASSERT_TRUE(targets.made());
     for (const UnwritableTargets::Target &target : UnwritableTargets::targets()) {
@@ -162,7 +165,7 @@ TEST(SaveFile, ATargetThatIsNoRegularWritableFileIsRefused) {
 // A file-size limit as a user's shell sets it, whose signal would end the
 // program without a word: the save fails with the reason and the program
 // goes on. (Run in a child process, which the signal would end.)
-TEST(SaveFile, AFileSizeLimitFailsTheSaveRatherThanTheProgram) {
+TEST(WholeFile, AFileSizeLimitFailsTheSaveRatherThanTheProgram) {
     const OldFile old("a.lst");
     const pid_t child = ::fork();
     if (child == 0) {
@@ -185,7 +188,7 @@ TEST(SaveFile, AFileSizeLimitFailsTheSaveRatherThanTheProgram) {
 
 // A file rewritten by root keeps its owner and group (and its mode), so
 // that its owner can still write it.
-TEST(SaveFile, ARewrittenFileKeepsItsOwner) {
+TEST(WholeFile, ARewrittenFileKeepsItsOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a file to another user";
     const OldFile old("a.lst");
     const QByteArray local = QFile::encodeName(old.path);
@@ -204,7 +207,7 @@ TEST(SaveFile, ARewrittenFileKeepsItsOwner) {
 // a command that is changing the file and come after it: the save replaces
 // the command's result, the change starts from it. So they do for a
 // command that is creating the file.
-TEST(SaveFile, ASaveWaitsForACommandChangingTheFile) {
+TEST(WholeFile, ASaveWaitsForACommandChangingTheFile) {
     for (const bool there : {true, false}) {
         for (const bool change : {false, true}) {
             SCOPED_TRACE(std::string(there ? "a file there, " : "a new file, ") + (change ? "change" : "save"));
@@ -231,7 +234,7 @@ TEST(SaveFile, ASaveWaitsForACommandChangingTheFile) {
 
 // A lock that fails for another reason than "in use" fails the save with
 // the system's reason; the file stays as it was.
-TEST(SaveFile, ALockThatFailsSaysWhy) {
+TEST(WholeFile, ALockThatFailsSaysWhy) {
     const OldFile old("a.lst");
     QString error;
     {
@@ -247,7 +250,7 @@ TEST(SaveFile, ALockThatFailsSaysWhy) {
 // the folder of the file it points to); a failed sync fails the save with
 // its reason, the new content then being in place. A cancelled save syncs
 // nothing.
-TEST(SaveFile, TheFolderIsSyncedAfterTheRename) {
+TEST(WholeFile, TheFolderIsSyncedAfterTheRename) {
     const OldFile old("a.lst");
     ASSERT_TRUE(QDir(old.dir.path()).mkdir("sub"));
     ASSERT_TRUE(QFile::link(old.path, old.dir.filePath("sub/link.lst")));
@@ -278,7 +281,7 @@ TEST(SaveFile, TheFolderIsSyncedAfterTheRename) {
 
 // A file that stays in use is not waited for without end: the save fails
 // with the reason and the file stays as it was.
-TEST(SaveFile, AFileThatStaysInUseIsNotSaved) {
+TEST(WholeFile, AFileThatStaysInUseIsNotSaved) {
     const OldFile old("a.lst");
     const std::optional<std::chrono::milliseconds> was = engine::hold_wait_limit();
     engine::set_hold_wait_limit(std::chrono::milliseconds(30));
@@ -295,7 +298,7 @@ TEST(SaveFile, AFileThatStaysInUseIsNotSaved) {
 
 // A link to a regular file still writes the file it points to, and the link
 // stays a link.
-TEST(SaveFile, ALinkToARegularFileWritesThatFile) {
+TEST(WholeFile, ALinkToARegularFileWritesThatFile) {
     const OldFile old("a.lst");
     ASSERT_TRUE(QFile::link("a.lst", old.dir.filePath("link.lst")));
     QString error;
@@ -309,7 +312,7 @@ TEST(SaveFile, ALinkToARegularFileWritesThatFile) {
 // hold, the temporary file or the rename, is replaced by the rename, never
 // followed; where it came after the old file was examined, the save may be
 // refused instead. The file the link leads to keeps its bytes.
-TEST(SaveFile, ALinkSwappedInAfterTheWalkIsReplacedNotFollowed) {
+TEST(WholeFile, ALinkSwappedInAfterTheWalkIsReplacedNotFollowed) {
     constexpr int kSaveSteps = 3;  // after the walk, before the temporary file, before the rename
     for (int step = 1; step <= kSaveSteps; ++step) {
         for (const bool there : {false, true}) {
@@ -348,7 +351,7 @@ TEST(SaveFile, ALinkSwappedInAfterTheWalkIsReplacedNotFollowed) {
 // A link whose target is not there yet, alone or at the end of a chain,
 // makes its target, read from the link's own folder; the links stay, and
 // neither the temporary file nor the claim is left anywhere.
-TEST(SaveFile, ALinkWhoseTargetIsMissingMakesTheTarget) {
+TEST(WholeFile, ALinkWhoseTargetIsMissingMakesTheTarget) {
     const struct {
         const char *what;
         std::vector<std::pair<const char *, const char *>> links;  // in run/: name, target
@@ -378,7 +381,7 @@ TEST(SaveFile, ALinkWhoseTargetIsMissingMakesTheTarget) {
 // (as /tmp) is not followed, to an existing file of the user's or to a
 // name not there yet: the save is refused saying so, the file stays,
 // nothing is made, and the link stays.
-TEST(SaveFile, ALinkOfAnotherUserInAStickyFolderIsNotFollowed) {
+TEST(WholeFile, ALinkOfAnotherUserInAStickyFolderIsNotFollowed) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may give a link to another user";
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkpath("box") && QDir(dir.path()).mkpath("home"));
@@ -407,7 +410,7 @@ TEST(SaveFile, ALinkOfAnotherUserInAStickyFolderIsNotFollowed) {
 
 // A rewritten file keeps its access list and its other extended
 // attributes byte for byte, and its mode.
-TEST(SaveFile, ARewrittenFileKeepsItsAccessListAndAttributes) {
+TEST(WholeFile, ARewrittenFileKeepsItsAccessListAndAttributes) {
     const OldFile old("a.lst");
     const QByteArray local = QFile::encodeName(old.path);
     ::chmod(local.constData(), 0600);
@@ -434,7 +437,7 @@ TEST(SaveFile, ARewrittenFileKeepsItsAccessListAndAttributes) {
 
 // An attribute that the program may not set (a security attribute, for a
 // user who is not root) fails the save with the reason; the old file stays.
-TEST(SaveFile, AnAttributeThatCannotBeKeptFailsTheSave) {
+TEST(WholeFile, AnAttributeThatCannotBeKeptFailsTheSave) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may set the security attribute of the case";
     const OldFile old("a.lst");
     const QByteArray local = QFile::encodeName(old.path);
@@ -466,7 +469,7 @@ TEST(SaveFile, AnAttributeThatCannotBeKeptFailsTheSave) {
 // An attribute that guards no access and that the new file cannot be
 // given (a "user." attribute of a file its owner may write but not read)
 // is dropped: the save is made, and a message says so.
-TEST(SaveFile, AnAttributeThatGuardsNoAccessIsDroppedWithAWord) {
+TEST(WholeFile, AnAttributeThatGuardsNoAccessIsDroppedWithAWord) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
     const OldFile old("a.lst");
     const QByteArray local = QFile::encodeName(old.path);
@@ -491,7 +494,7 @@ TEST(SaveFile, AnAttributeThatGuardsNoAccessIsDroppedWithAWord) {
 // Another user whom the file's access list lets write it saves it: the
 // file stays its owner's, with its mode and access list, changed in place;
 // nothing is left beside it.
-TEST(SaveFile, ACollaboratorsSaveLeavesTheFileItsOwners) {
+TEST(WholeFile, ACollaboratorsSaveLeavesTheFileItsOwners) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root may make a file of another user";
     const OldFile old("a.lst");
     const QByteArray local = QFile::encodeName(old.path);
@@ -524,7 +527,7 @@ TEST(SaveFile, ACollaboratorsSaveLeavesTheFileItsOwners) {
 
 // Something else where a new file's claim goes (here a folder) is not
 // removed: the save fails naming it.
-TEST(SaveFile, WhatIsNoClaimStopsTheSaveNamingIt) {
+TEST(WholeFile, WhatIsNoClaimStopsTheSaveNamingIt) {
     QTemporaryDir dir;
     const QString claim = dir.filePath(".new.lst.veldra-hold");
     ASSERT_TRUE(QDir().mkdir(claim));
@@ -541,7 +544,7 @@ TEST(SaveFile, WhatIsNoClaimStopsTheSaveNamingIt) {
 // an output of the engine and `touch` alike, the mode that the system
 // gives any new file in the folder (666 less the umask, or what the
 // folder's default access list lets, which the umask does not narrow).
-TEST(SaveFile, ANewFileTakesOneModeWhoeverMakesIt) {
+TEST(WholeFile, ANewFileTakesOneModeWhoeverMakesIt) {
     for (const NewFileModeCase &c : kNewFileModes) {
         SCOPED_TRACE(c.label);
         QTemporaryDir dir;
@@ -574,5 +577,107 @@ TEST(SaveFile, ANewFileTakesOneModeWhoeverMakesIt) {
 }
 
 }  // namespace
+
+// A save is refused over what it is made from, as the engine refuses an
+// output that is one of its inputs: a file its command reads, however it
+// is named, and a file a display window shows, unless the window shows it
+// as a file of the kind the save writes. Nothing is written then.
+TEST(WholeFile, ASaveOverItsInputsIsRefused) {
+    const OldFile old("a.img");
+    const QString link = old.dir.filePath(QStringLiteral("to-a.img"));
+    ASSERT_TRUE(QFile::link(old.path, link));
+    const QString otherSpelling = old.dir.path() + QStringLiteral("/./a.img");
+    // What the windows show: the image as an image, a table as a map's data.
+    SeamScope scope;
+    QStringList kindsAsked;
+    scope.replace(filesWindowsShow, [&](const QStringList &kinds) {
+        kindsAsked = kinds;
+        return kinds.contains(QStringLiteral("ImgName")) ? QStringList() : QStringList{old.path};
+    });
+    const struct {
+        const char *what;
+        QString target;
+        SaveInputs inputs;
+        bool saved;
+    } cases[] = {
+        {"a file its command reads", old.path, {.read = {old.path}}, false},
+        {"the same file spelt otherwise", otherSpelling, {.read = {old.path}}, false},
+        {"the same file through a link", link, {.read = {otherSpelling}}, false},
+        {"a file a window shows", old.path, {}, false},
+        {"a window's file of the kind the save writes", old.path, {.writes = {QStringLiteral("ImgName")}}, true},
+        {"a read file that is not there",
+         old.dir.filePath(QStringLiteral("b.img")),
+         {.read = {QStringLiteral("c")}},
+         true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_EQ(SaveFileWhole(c.target, "new\r\n", &error, c.inputs), c.saved) << qPrintable(error);
+        EXPECT_EQ(kindsAsked, c.inputs.writes);
+        if (c.saved) continue;
+        EXPECT_EQ(error, QStringLiteral("it is also an input of the command"));
+        EXPECT_EQ(bytesOf(old.path), kOld);
+        WholeFile streamed(c.target, c.inputs);
+        EXPECT_FALSE(streamed.open(&error));
+    }
+    EXPECT_FALSE(old.files().join(u' ').contains(QLatin1String("veldra")));
+}
+
+// The program's own refusals of a save, and of a hold, in the interface
+// language; the system's reasons as the system words them.
+TEST(WholeFile, RefusalsSpeakTheInterfaceLanguage) {
+    const UnwritableTargets targets(kOld);
+    ASSERT_TRUE(targets.made());
+    const OldFile old("a.lst");
+    const struct {
+        const char *language;
+        const char *input;
+        const char *readOnly;
+        const char *notRegular;
+        const char *inUse;
+    } cases[] = {
+        {"English",
+         "it is also an input of the command",
+         "it is read-only",
+         "it is not a regular file",
+         "it is in use by another command"},
+        {"French",
+         "c'est aussi une entrée de la commande",
+         "il est en lecture seule",
+         "ce n'est pas un fichier ordinaire",
+         "il est utilisé par une autre commande"},
+        {"Spanish",
+         "es también una entrada del comando",
+         "es de solo lectura",
+         "no es un archivo normal",
+         "está en uso por otro comando"},
+    };
+    const std::optional<std::chrono::milliseconds> was = engine::hold_wait_limit();
+    engine::set_hold_wait_limit(std::chrono::milliseconds(30));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        QString error;
+        EXPECT_FALSE(SaveFileWhole(old.path, "new\r\n", &error, {.read = {old.path}}));
+        EXPECT_EQ(error, QString::fromUtf8(c.input));
+        EXPECT_FALSE(SaveFileWhole(targets.path("locked.lst"), "new\r\n", &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.readOnly));
+        EXPECT_FALSE(SaveFileWhole(targets.path("pipe.lst"), "new\r\n", &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.notRegular));
+        OtherCommand other(old.path, "theirs\r\n");
+        ASSERT_TRUE(other.held());
+        EXPECT_FALSE(SaveFileWhole(old.path, "ours\r\n", &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.inUse));
+        engine::FileHold hold;
+        EXPECT_FALSE(HoldFile(hold, old.path, &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.inUse));
+        other.end(true);
+    }
+    engine::set_hold_wait_limit(was);
+    SetLanguageOffset(QStringLiteral("English"));
+    targets.expectUnchanged();
+    EXPECT_EQ(bytesOf(old.path), kOld);
+}
 
 }  // namespace VELDRA_TEST_FILE
