@@ -249,7 +249,7 @@ std::optional<QByteArray> clsGIF::Encode(const QImage &pic, QString *error) {
     return out;
 }
 
-bool clsGIF::SaveGIF(const QImage &pic, const QString &sFileName) {
+bool clsGIF::SaveGIF(const QImage &pic, const QString &sFileName, const SaveInputs &inputs) {
     if (GIFWriterBusy) return false;
     GIFWriterBusy = true;
     QString error;
@@ -258,7 +258,7 @@ bool clsGIF::SaveGIF(const QImage &pic, const QString &sFileName) {
         ErrorMessage(error, QStringLiteral("clsGIF.SaveGIF"));
         return false;
     }
-    if (!SaveFileWhole(sFileName, *bytes, &error)) {
+    if (!SaveFileWhole(sFileName, *bytes, &error, inputs)) {
         ErrorMessage(WithReason(ShownName(sFileName), error), QStringLiteral("clsGIF.SaveGIF"));
         return false;
     }

@@ -11,6 +11,8 @@
 // colour.
 #pragma once
 
+#include "core/whole_file.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -52,8 +54,9 @@ public:
     // written beside its name and put in place only when whole, so a failed
     // save leaves an existing file as it was; a failure is reported with
     // the routine "clsGIF.SaveGIF" and leaves the writer busy (the window
-    // makes a new writer for every save).
-    bool SaveGIF(const QImage &pic, const QString &sFileName);
+    // makes a new writer for every save). `inputs` are what the save must
+    // not replace (core/whole_file.h).
+    bool SaveGIF(const QImage &pic, const QString &sFileName, const SaveInputs &inputs = {});
 
 private:
     bool GIFWriterBusy = false;

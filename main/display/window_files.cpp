@@ -134,14 +134,19 @@ bool WindowFiles::BitmapSize() {
     return true;
 }
 
+// A picture save writes pictures: a picture that a window shows (File Open
+// Bitmap, Draw Bitmap) is what the user saves anew, no input of it, while an
+// image or a map a window shows stays refused.
+const SaveInputs kPictureSave{.writes = {QStringLiteral("BmpName")}};
+
 bool WindowFiles::BitmapSave() {
     Hourglass hourglass;
     const QImage &picture = picture_.Picture();
     if (GifOutput && BmpName.right(4).toUpper() == QLatin1String(".GIF")) {
         // The writer reports its own failure.
-        return clsGIF().SaveGIF(picture, BmpName);
+        return clsGIF().SaveGIF(picture, BmpName, kPictureSave);
     }
-    WholeFile out(BmpName);
+    WholeFile out(BmpName, kPictureSave);
     QString error;
     bool saved = out.open(&error);
     if (saved) {

@@ -12,6 +12,7 @@
 #include "commands/command_seams.h"
 #include "core/engine_notices.h"
 #include "core/file_dialog.h"
+#include "display/gif_writer.h"
 #include "display/legend_file.h"
 #include "display/mvd5_calls.h"
 #include "projects/header_engine.h"
@@ -21,6 +22,7 @@
 #include "wired_program.h"
 
 #include <QCoreApplication>
+#include <QImage>
 #include <QPrinter>
 #include <QScopedValueRollback>
 
@@ -180,6 +182,34 @@ TEST_F(SavePaths, ASaveOverAFileAWindowShowsOrItsCommandReadsIsRefused) {
     }
     // Nothing was left beside them.
     EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("veldra")), QStringList());
+}
+
+// A picture save writes pictures: a picture that a window shows is saved
+// anew (a drawing on a bitmap kept under its name), as a BMP or a GIF,
+// while the image the first window shows stays refused (above).
+TEST_F(SavePaths, APictureSaveWritesOverAPictureAWindowShows) {
+    for (const char *name : {"shown.bmp", "shown.gif"}) {
+        SCOPED_TRACE(name);
+        const QScopedValueRollback gif(GifOutput, true);
+        const QString picture = path(QString::fromLatin1(name));
+        QImage white(8, 6, QImage::Format_RGB32);
+        white.fill(Qt::white);
+        ASSERT_TRUE(std::strstr(name, "gif") ? clsGIF().SaveGIF(white, picture) : white.save(picture, "BMP"));
+        // Bytes after the picture, which a reader passes over and a save
+        // does not write: the file saved anew differs from the one shown.
+        QFile tail(picture);
+        ASSERT_TRUE(tail.open(QIODevice::Append));
+        tail.write("old");
+        tail.close();
+        FormSub *shown = open(QStringLiteral("File Open Bitmap"), picture + QStringLiteral(", 0, 0, 0, 0, , "));
+        ASSERT_NE(shown, nullptr);
+        const QByteArray before = bytesOf(picture);
+        shown_.list.clear();
+        run(shown, QStringLiteral("File Save Bitmap"), picture + QStringLiteral(", 0"));
+        EXPECT_EQ(said(QString()), QString());
+        EXPECT_NE(bytesOf(picture), before);
+        EXPECT_FALSE(QImage(picture).isNull());
+    }
 }
 
 // A file of another user named like a copy of old content beside the
