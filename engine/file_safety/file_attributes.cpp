@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "common/system_reason.h"
+#include "file_identity.h"
 
 namespace engine {
 namespace {
@@ -124,10 +125,6 @@ bool keep_owner(int fd, const struct stat &old) {
     return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
 }
 
-KeptAttributes keep_file_attributes(const std::string &old_path, const struct stat &old, int fd) {
-    return keep_attributes_of({.path = old_path}, old, fd);
-}
-
 KeptAttributes keep_file_attributes_at(int folder, const std::string &leaf, const struct stat &old, int fd) {
     // Read from the old file itself, never through a link put in its place:
     // open for reading where the process may, else as a place whose
@@ -137,7 +134,7 @@ KeptAttributes keep_file_attributes_at(int folder, const std::string &leaf, cons
     if (!readable) old_fd = ::openat(folder, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (old_fd < 0) return {"it cannot be read again: " + system_reason(errno), {}};
     struct stat now {};
-    if (::fstat(old_fd, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
+    if (::fstat(old_fd, &now) != 0 || !same_file(now, old)) {
         ::close(old_fd);
         return {"it was replaced by another file meanwhile", {}};
     }

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "cal_text.h"
-#include "file_safety/output_file.h"
+#include "file_safety/file_identity.h"
 #include "grid_step.h"
 #include "image_step.h"
 #include "ratio_step.h"
