@@ -14,20 +14,35 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace engine {
 
-// The line for the file `leaf` of the open folder `folder` (a walked name,
-// resolved_name.h), looked up through the folder's descriptor, for the
-// regular files of users other than the one running; empty when there are
-// none. The count and the owner come first and the file's name last,
-// shortened in its middle, so that the line holds within 80 characters (a
-// message box shows as many) for any file name:
+// What lies beside a file that looks like other users' leftovers.
+struct SeenBeside {
+    int copies = 0;                     // named as copies of old content
+    int temporaries = 0;                // named as temporaries of processes that no longer run
+    std::vector<std::string> owners{};  // their owners' names, each once
+};
+
+// The line for what was seen beside the file `leaf`; empty when nothing
+// was. The count and the owner come first and the file's name last,
+// shortened in its middle, so that the line holds within 80 characters
+// (a message box shows as many) for any file name and any owner's name:
+// the owner's name is shortened too where the file's name would keep
+// fewer than 12 characters, and left out where it would keep fewer than 8
+// itself ("of another user", or nothing where even that does not fit). Every name is shown as shown_name
+// (common/shown_name.h) shows a name: its control characters as escapes.
 //
 //     1 file of mallory's named as a copy of old content lies beside h.img
 //     2 files of mallory's named as copies of old content lie beside h.img
 //     2 hidden files of mallory's named as temporaries lie beside h.img
 //     3 files of 2 users, 1 named as a copy of old content, lie beside h.img
+std::string left_behind_line(const SeenBeside &seen, const std::string &leaf);
+
+// The line for the file `leaf` of the open folder `folder` (a walked name,
+// resolved_name.h), looked up through the folder's descriptor, for the
+// regular files of users other than the one running.
 //
 // What the files are called, and how the owner checks a copy and puts it
 // back, the README says.
