@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "file_identity.h"
 
@@ -23,7 +24,10 @@ bool guards_access(std::string_view name) { return name.starts_with("system.") |
 
 // What the attribute is called in a reason.
 std::string attribute_named(const std::string &name) {
-    return name == kAccessList ? "its access list" : "its extended attribute \"" + name + "\"";
+    if (name == kAccessList) return "its access list";
+    std::string named = "its extended attribute \"";
+    named += shown_name(name);
+    return named + "\"";
 }
 
 // Reads a list or a value whose size may change between two calls: `read`

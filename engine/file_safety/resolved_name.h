@@ -48,8 +48,6 @@ public:
     // "/nonexistent/o.img" through a link, "/nonexistent"), for messages.
     int folder_error() const { return folder_error_; }
     const std::string &unreached() const { return unreached_; }
-    // True when a link was followed on the way.
-    bool through_link() const { return through_link_; }
 
     // 0, or the system's error number when the chain cannot be followed:
     // ELOOP, why a link could not be read, or EACCES for a link that the
@@ -76,8 +74,8 @@ private:
     std::string path_;
     std::string unreached_;
     int folder_error_ = 0;
-    bool through_link_ = false;
-    bool no_folder_ = false;  // the name ends in a slash and nothing is there
+    bool through_link_ = false;  // a link was followed on the way
+    bool no_folder_ = false;     // the name ends in a slash and nothing is there
 };
 
 // Why a walk did not follow a name (`error`, 0 for none): the system's
