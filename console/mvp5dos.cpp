@@ -179,16 +179,18 @@ void print_message(const char *title, const char *text) {
 }
 
 // A command that waits for a file another process holds says so once the
-// wait has lasted about a second, and again when it goes on, on a terminal
-// and in a log alike (each line flushed as it is written).
-void print_waiting(const std::string &name) {
-    print_line(engine::waiting_text(name));
+// wait has lasted about a second, naming who holds it where the system
+// says it, and again when it goes on, on a terminal and in a log alike
+// (each line flushed as it is written). The name, which another user may
+// have chosen, is shown as shown_name shows a name.
+void print_waiting(const std::string &name, const std::string &holder) {
+    print_line(engine::waiting_text(name, holder));
     std::fflush(stdout);
 }
 
 void print_wait_ended(const std::string &name, engine::HoldOutcome outcome, bool told) {
     if (!told || outcome != engine::HoldOutcome::kHeld) return;
-    print_line("Going on: " + name + " is free");
+    print_line("Going on: " + engine::shown_name(name) + " is free");
     std::fflush(stdout);
 }
 

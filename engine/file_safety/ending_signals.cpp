@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <mutex>
 
-#include "temporary_files.h"
+#include "entered_files.h"
 
 namespace engine {
 namespace {
@@ -75,16 +75,21 @@ sigset_t holdable_signals() {
     return set;
 }
 
-// Whether another process sent the signal (kill, sigqueue, tgkill): not
-// the kernel for a fault or a limit of this process, nor this process
-// itself (abort(), raise()). A host that put the handler back through
-// signal(), which drops what the system tells of the sender, leaves the
-// signal taken as the process's own.
-bool sent_by_another_process(int signal_number, const siginfo_t *info) {
+// Whether the process itself sent the signal, as the kernel tells it: a
+// fault of its own (si_code above 0, which only the kernel gives), or a
+// signal it sent itself from its own process id, by raise() or abort()
+// (SI_TKILL) or kill() (SI_USER, as the kernel sends the signal of a write
+// past the file-size limit). The kernel refuses another process both codes
+// (and any of 0 or above), so neither can be forged; any other code
+// (SI_QUEUE, SI_ASYNCIO, ...) and the process id with it, any process of
+// the same user may write. A host that put the handler back through
+// signal(), which drops what the kernel tells, leaves every signal taken
+// as the process's own.
+bool sent_by_the_process_itself(int signal_number, const siginfo_t *info) {
     struct sigaction current {};
-    if (::sigaction(signal_number, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) == 0) return false;
+    if (::sigaction(signal_number, nullptr, &current) != 0 || (current.sa_flags & SA_SIGINFO) == 0) return true;
     const int code = info->si_code;
-    return (code == SI_USER || code == SI_QUEUE || code == SI_TKILL) && info->si_pid != ::getpid();
+    return code > 0 || ((code == SI_TKILL || code == SI_USER) && info->si_pid == ::getpid());
 }
 
 // Ends the process by the signal at its default action, even where the
@@ -129,7 +134,7 @@ void pass_on_fault(int signal_number, siginfo_t *info, void *context) {
 void on_ending_signal(int signal_number, siginfo_t *info, void *context) {
     const int saved = errno;
     const EndingKind kind = kinds[signal_number];
-    if (kind != EndingKind::kEnds && !sent_by_another_process(signal_number, info)) {
+    if (kind != EndingKind::kEnds && sent_by_the_process_itself(signal_number, info)) {
         // A write past the file-size limit fails with EFBIG, and the
         // process goes on.
         if (kind == EndingKind::kFault) pass_on_fault(signal_number, info, context);
@@ -208,15 +213,6 @@ EndingSignalsDeferredStep::~EndingSignalsDeferredStep() {
 
 EndingSignalsDeferred::EndingSignalsDeferred() {
     if (change_step) (*change_step)();
-}
-
-void fail_writes_past_size_limit() {
-    struct sigaction current {};
-    if (::sigaction(SIGXFSZ, nullptr, &current) != 0 || is_handler(current) || current.sa_handler != SIG_DFL) return;
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGXFSZ, &ignore, nullptr);
 }
 
 DeferredChangeSeam::DeferredChangeSeam(std::function<void()> step) {

@@ -1,35 +1,45 @@
 // The signals whose default action ends the process, taken in one place
-// so that none cuts a change in two or leaves a temporary file beside its
-// output (temporary_files.h).
+// so that none cuts a change in two or leaves a file of a write beside its
+// output: the handler removes the files of the table (entered_files.h)
+// and ends the process by the signal.
 //
 // One table names them all, with how each is taken:
 // - ending: SIGHUP, SIGINT, SIGQUIT, SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
 //   SIGTERM, SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO (SIGPOLL),
-//   SIGPWR and every real-time signal from SIGRTMIN to SIGRTMAX (the C
-//   library keeps the two below SIGRTMIN for itself): the handler removes
-//   the temporary files of the table and ends the process by the signal,
-//   as it would have ended without the handler;
+//   SIGPWR and every real-time signal from SIGRTMIN to SIGRTMAX: the
+//   handler removes the files of the table and ends the process by the
+//   signal, as it would have ended without the handler;
 // - a fault: SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS.
-//   Sent by another process (kill, sigqueue, tgkill), it is taken as an
-//   ending one. Raised by the process itself (a bad address, an illegal
-//   instruction, abort(), raise()) it ends the process at once, through
-//   the handler that was there before (the sanitizers' among them, whose
-//   reports stay whole) or the default action, and removes nothing;
-// - the file-size limit: SIGXFSZ. Sent by another process, it is taken as
-//   an ending one; the kernel's own, for a write past the limit
-//   (RLIMIT_FSIZE, which it sends as from the process itself), ends
-//   nothing: the write fails with EFBIG ("File too large") and is
-//   reported as a full disk is.
-// SIGKILL cannot be taken: a process killed outright removes nothing, and
-// the next write of the same output removes what it left
-// (temporary_files.h). SIGSTOP, SIGTSTP, SIGTTIN and SIGTTOU stop the
-// process and SIGCONT goes on with it: they are left as they are.
+//   A fault of the process's own, as the kernel tells it (a bad address,
+//   an illegal instruction: a si_code above 0, which only the kernel
+//   gives; abort() or raise() from the process's own id), ends the
+//   process at once, through the handler that was there before (the
+//   sanitizers' among them, whose reports stay whole) or the default
+//   action, and removes nothing. Any other (kill, tgkill or sigqueue from
+//   another process, whatever origin it writes into the signal's
+//   information) is taken as an ending one;
+// - the file-size limit: SIGXFSZ. The kernel's own, for a write past the
+//   limit (RLIMIT_FSIZE, which it sends as from the process itself), ends
+//   nothing: the write fails with EFBIG ("File too large") and is reported
+//   as a full disk is. Any other is taken as an ending one.
+// Three signals cannot be taken, and end the process at once, whatever
+// is under way: SIGKILL, and the two below SIGRTMIN (32 and 33), which the
+// C library keeps for itself (thread cancellation, and the change of a
+// multi-threaded process's user ids) and refuses to any program's
+// handler; those two end it by their default action unless the C library
+// has set its own handler, which passes over one sent by another process.
+// A process so ended removes nothing; the next write of the same output
+// removes what it left (temporary_files.h). SIGSTOP, SIGTSTP,
+// SIGTTIN and SIGTTOU stop the process and SIGCONT goes on with it: they
+// are left as they are.
 //
 // While a change that a signal must not cut in two is under way
-// (EndingSignalsDeferred: a file changed in place, in_place_file.h), the
-// handler only notes an ending signal and returns, in whichever thread
-// the system gives it to, and the thread of the change holds them back;
-// when the last change ends, the process is ended by that signal.
+// (EndingSignalsDeferred: a file changed in place, in_place_file.h), or a
+// file of a write is made and entered in the table (or removed and
+// released: EndingSignalsDeferredStep), the handler only notes an ending
+// signal and returns, in whichever thread the system gives it to, and the
+// thread of the change holds them back; when the last change ends, the
+// process is ended by that signal.
 #pragma once
 
 #include <signal.h>
@@ -70,9 +80,10 @@ void remove_temporaries_on_signals();
 // and in every other thread the handler notes an ending signal and
 // returns (the call it interrupted goes on). When the last one ends, the
 // files of the table are removed and the signal ends the process, by its
-// default action. For the few steps that make a temporary file and enter
-// it in the table, so that no signal, whichever thread takes it, finds the
-// file made but not entered. A signal that the host ignores or handles
+// default action. For the few steps that make a file of a write (a
+// temporary file, a claim) and enter it in the table, or remove it and
+// release it, so that no signal, whichever thread takes it, finds the file
+// there but not in the table. A signal that the host ignores or handles
 // itself is left to the host.
 class EndingSignalsDeferredStep {
 public:
@@ -97,12 +108,6 @@ public:
 private:
     EndingSignalsDeferredStep step_;
 };
-
-// Ignores SIGXFSZ where it has its default action, so that a write past
-// the file-size limit fails with EFBIG rather than ending the process
-// without a word. A host's own handling of the signal, the handler above
-// among them, is kept.
-void fail_writes_past_size_limit();
 
 // For tests: while an object lives, `step` is called in the thread of a
 // change as an EndingSignalsDeferred begins, once the signals are held

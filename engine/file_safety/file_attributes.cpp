@@ -8,7 +8,9 @@
 #include <cstring>
 #include <string_view>
 
+#include "common/shown_name.h"
 #include "common/system_reason.h"
+#include "file_identity.h"
 
 namespace engine {
 namespace {
@@ -22,7 +24,10 @@ bool guards_access(std::string_view name) { return name.starts_with("system.") |
 
 // What the attribute is called in a reason.
 std::string attribute_named(const std::string &name) {
-    return name == kAccessList ? "its access list" : "its extended attribute \"" + name + "\"";
+    if (name == kAccessList) return "its access list";
+    std::string named = "its extended attribute \"";
+    named += shown_name(name);
+    return named + "\"";
 }
 
 // Reads a list or a value whose size may change between two calls: `read`
@@ -124,10 +129,6 @@ bool keep_owner(int fd, const struct stat &old) {
     return ::fstat(fd, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid;
 }
 
-KeptAttributes keep_file_attributes(const std::string &old_path, const struct stat &old, int fd) {
-    return keep_attributes_of({.path = old_path}, old, fd);
-}
-
 KeptAttributes keep_file_attributes_at(int folder, const std::string &leaf, const struct stat &old, int fd) {
     // Read from the old file itself, never through a link put in its place:
     // open for reading where the process may, else as a place whose
@@ -137,7 +138,7 @@ KeptAttributes keep_file_attributes_at(int folder, const std::string &leaf, cons
     if (!readable) old_fd = ::openat(folder, leaf.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
     if (old_fd < 0) return {"it cannot be read again: " + system_reason(errno), {}};
     struct stat now {};
-    if (::fstat(old_fd, &now) != 0 || now.st_dev != old.st_dev || now.st_ino != old.st_ino) {
+    if (::fstat(old_fd, &now) != 0 || !same_file(now, old)) {
         ::close(old_fd);
         return {"it was replaced by another file meanwhile", {}};
     }

@@ -14,7 +14,7 @@
 // access list's entry for the owner: the caller then writes the old file
 // in place instead (in_place_file.h), which keeps all it carries.
 //
-// Otherwise the attributes follow (keep_file_attributes). One that cannot
+// Otherwise the attributes follow (keep_file_attributes_at). One that cannot
 // be given to the new file refuses the replacement with the reason where
 // dropping it could widen who may read or write the file: an access list
 // (the "system." attributes) or a security label ("security."). Any other
@@ -57,11 +57,10 @@ struct KeptAttributes {
 };
 
 // Gives the open new file `fd` the extended attributes and the mode of the
-// file at `old_path` (whose status is `old`), after keep_owner.
-KeptAttributes keep_file_attributes(const std::string &old_path, const struct stat &old, int fd);
-// The same for the old file `leaf` in the open folder `folder` (a walked
-// name, resolved_name.h), read through its own descriptor, never through a
-// link; refused when the name leads to another file than `old` by now.
+// old file `leaf` in the open folder `folder` (a walked name,
+// resolved_name.h; its status `old`), after keep_owner, read through its
+// own descriptor, never through a link; refused when the name leads to
+// another file than `old` by now.
 KeptAttributes keep_file_attributes_at(int folder, const std::string &leaf, const struct stat &old, int fd);
 
 }  // namespace engine

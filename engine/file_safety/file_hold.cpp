@@ -11,12 +11,15 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "common/pending_error.h"
 #include "common/system_reason.h"
+#include "entered_files.h"
+#include "file_identity.h"
 #include "hold_claim.h"
+#include "lock_holders.h"
 #include "resolved_name.h"
-#include "temporary_files.h"
 
 namespace engine {
 namespace {
@@ -28,11 +31,10 @@ using std::chrono::milliseconds;
 constexpr milliseconds kFirstPause{1};
 constexpr milliseconds kLongestPause{20};
 
-using FileKey = std::pair<dev_t, ino_t>;
-
-// The files this process holds: the locked descriptor of each and how many
-// holds share it; for a claim, its name, removed when the last hold goes,
-// and its entry in the signal handler's table.
+// The files this process holds: the open descriptor of each (locked, or
+// not waited for: a holder who may not write the file has it locked) and
+// how many holds share it; for a claim, its name, removed when the last
+// hold goes, and its entry in the signal handler's table.
 struct Held {
     int fd = -1;
     int holds = 0;
@@ -45,7 +47,7 @@ struct Held {
 // hold.
 struct LockTable {
     std::mutex mutex;
-    std::map<FileKey, Held> files;
+    std::map<FileIdentity, Held> files;
     int failing_locks = 0;  // the test seam's error number, or 0
 };
 
@@ -56,33 +58,31 @@ LockTable &table() {
 
 enum class Attempt { kHeld, kNothing, kBusy, kMoved, kFailed, kInTheWay };
 
-// One try's result: what became of it, the key of the file held, the
-// system's reason of a failure and the reason of a claim in the way.
+// One try's result: what became of it, the file held, the system's reason
+// of a failure, the reason of a claim in the way, and who holds a busy
+// file (lock_holders.h).
 struct Try {
     Attempt attempt = Attempt::kNothing;
-    FileKey key{};
+    FileIdentity file{};
     int error = 0;
     std::string obstacle{};
+    std::string holder{};
 };
 
 constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-
-bool same_key(const struct stat &st, const FileKey &key) { return st.st_dev == key.first && st.st_ino == key.second; }
-
-FileKey key_of(const struct stat &st) { return {st.st_dev, st.st_ino}; }
 
 // Opens an existing regular file `leaf` of the open folder for the lock
 // without side effects (the caller has seen that the name leads to one:
 // opening a device or a pipe may act or wait), never through a link,
 // without becoming its terminal, and not passed on to programs started
-// later; `key` is the file opened. For reading and writing where it may (a
-// lock emulated over the network needs a file open for writing), else for
-// reading, else for writing. -1 when it cannot be opened or is no regular
-// file after all (replaced meanwhile).
-int open_for_lock(int folder, const std::string &leaf, FileKey &key) {
+// later; `file` is the file opened. For reading and writing where it may,
+// else for writing: a process that may not write the file holds nothing
+// (its change is refused when it comes to it), so that it keeps no writer
+// waiting. -1 when it cannot be opened so or is no regular file after all
+// (replaced meanwhile).
+int open_for_lock(int folder, const std::string &leaf, FileIdentity &file) {
     const char *name = leaf.c_str();
     int fd = ::openat(folder, name, O_RDWR | O_NOFOLLOW | kOpenFlags);
-    if (fd < 0) fd = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | kOpenFlags);
     if (fd < 0 && errno == EACCES) fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | kOpenFlags);
     if (fd < 0) return -1;
     struct stat st {};
@@ -90,40 +90,55 @@ int open_for_lock(int folder, const std::string &leaf, FileKey &key) {
         ::close(fd);
         return -1;
     }
-    key = key_of(st);
+    file = identity_of(st);
     return fd;
 }
 
-// Locks the open file for this process without waiting: 0, or the system's
-// error number (EWOULDBLOCK while another process holds it). Called with
-// the table locked.
-int lock_exclusively(int fd) {
-    if (table().failing_locks != 0) return table().failing_locks;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
-        if (errno != EINTR) return errno;
-    return 0;
+// How a lock without waiting ended: 0, or the system's error number
+// (EWOULDBLOCK while another process holds it, `holder` then naming whom
+// where the system says it).
+struct Locking {
+    int error = 0;
+    std::string holder{};
+};
+
+// Locks the open file for this process without waiting. A file that only
+// holders who may not write it have locked (lock_holders.h) is not waited
+// for: it is taken as held, unlocked. Called with the table locked.
+Locking lock_exclusively(int fd) {
+    if (table().failing_locks != 0) return {table().failing_locks};
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) return {errno};
+        const std::vector<LockHolder> holders = flock_holders(fd);
+        if (held_by_readers_only(holders)) return {};
+        return {EWOULDBLOCK, holders_text(holders)};
+    }
+    return {};
 }
 
-// Shares this process's hold of the open file `fd` (the file `key`) or
+// Shares this process's hold of the open file `fd` (the file `file`) or
 // locks it, and checks that `name` in the open folder still leads to it
 // (never through a link). The descriptor is kept when the file is held,
 // closed otherwise; for a claim (`claim` true), a copy of the folder is
 // kept with it. With the table locked.
-Try hold_open(int fd, const FileKey &key, int folder, const std::string &name, bool claim) {
+Try hold_open(int fd, const FileIdentity &file, int folder, const std::string &name, bool claim) {
     LockTable &t = table();
-    if (auto it = t.files.find(key); it != t.files.end()) {
+    if (auto it = t.files.find(file); it != t.files.end()) {
         ++it->second.holds;
         ::close(fd);
-        return {.attempt = Attempt::kHeld, .key = key};
+        return {.attempt = Attempt::kHeld, .file = file};
     }
-    if (const int error = lock_exclusively(fd); error != 0) {
+    if (Locking locking = lock_exclusively(fd); locking.error != 0) {
         ::close(fd);
-        return {.attempt = error == EWOULDBLOCK ? Attempt::kBusy : Attempt::kFailed, .key = key, .error = error};
+        return {.attempt = locking.error == EWOULDBLOCK ? Attempt::kBusy : Attempt::kFailed,
+                .file = file,
+                .error = locking.error,
+                .holder = std::move(locking.holder)};
     }
     // The holder before may have put a new file in the name's place, or
     // removed the claim.
-    struct stat now {};
-    if (::fstatat(folder, name.c_str(), &now, AT_SYMLINK_NOFOLLOW) != 0 || !same_key(now, key)) {
+    if (!names_file(folder, name, file)) {
         ::close(fd);
         return {.attempt = Attempt::kMoved};
     }
@@ -132,16 +147,14 @@ Try hold_open(int fd, const FileKey &key, int folder, const std::string &name, b
         held.claim = name;
         held.folder = copy_folder(folder);
     }
-    t.files[key] = std::move(held);
-    return {.attempt = Attempt::kHeld, .key = key};
+    t.files[file] = std::move(held);
+    return {.attempt = Attempt::kHeld, .file = file};
 }
 
-// Lets the held claim go: out of the signal handler's table first (once
-// the claim is removed, its name may be another process's claim), then
-// removed, its lock going with its descriptor.
-void drop_claim(Held &held, const FileKey &key) {
-    release_temporary(held.slot);
-    remove_claim_at(held.fd, held.folder, held.claim, key.first, key.second);
+// Lets the held claim go: removed while it is still ours, out of the
+// signal handler's table, its lock going with its descriptor.
+void drop_held_claim(Held &held, const FileIdentity &file) {
+    drop_claim(held.fd, held.folder, held.claim, file, held.slot);
     if (held.folder >= 0) ::close(held.folder);
 }
 
@@ -164,34 +177,36 @@ Try try_claim(int folder, const std::string &leaf) {
         case ClaimOpening::kFailed:
             return {.attempt = Attempt::kFailed, .error = opening.error};
     }
-    const FileKey key{opening.device, opening.inode};
     LockTable &t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    Try result = hold_open(opening.fd, key, folder, claim, true);
-    if (result.attempt == Attempt::kFailed && opening.made) {
-        // Made by this try and never held: nothing is left of it.
-        struct stat now {};
-        if (::fstatat(folder, claim.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && same_key(now, key))
-            ::unlinkat(folder, claim.c_str(), 0);
+    Try result = hold_open(opening.fd, opening.file, folder, claim, true);
+    if (result.attempt != Attempt::kHeld) {
+        // A claim made by this try and never held: removed when its lock
+        // failed; otherwise another process holds it by now (or has removed
+        // it), and only its entry goes.
+        if (result.attempt == Attempt::kFailed)
+            drop_claim(-1, folder, claim, opening.file, opening.slot);
+        else
+            release_temporary(opening.slot);
+        return result;
     }
-    if (result.attempt != Attempt::kHeld) return result;
-    Held &held = t.files[key];
+    Held &held = t.files[opening.file];
     if (held.holds > 1) return result;  // shared: this process claimed it before
     // Locked, a claim is whole: one found that carries no mark is not ours
     // (a user's own file) and stays as it is.
     if (!opening.made && !carries_claim_mark(held.fd)) {
         ::close(held.fd);
         if (held.folder >= 0) ::close(held.folder);
-        t.files.erase(key);
+        t.files.erase(opening.file);
         return {.attempt = Attempt::kInTheWay, .obstacle = claim_obstacle_reason(claim, ClaimObstacle::kForeign)};
     }
+    held.slot = opening.made ? opening.slot : enter_temporary_at(folder, claim);
     struct stat file {};
     if (::fstatat(folder, leaf.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
-        drop_claim(held, key);
-        t.files.erase(key);
+        drop_held_claim(held, opening.file);
+        t.files.erase(opening.file);
         return {.attempt = Attempt::kMoved};
     }
-    held.slot = enter_temporary_at(folder, claim);
     return result;
 }
 
@@ -205,13 +220,13 @@ Try try_hold(int folder, const std::string &leaf) {
     if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? try_claim(folder, leaf) : Try{};
     if (!S_ISREG(st.st_mode)) return {};
-    FileKey key{};
-    const int fd = open_for_lock(folder, leaf, key);
+    FileIdentity file{};
+    const int fd = open_for_lock(folder, leaf, file);
     if (fd < 0) return {};
     Try result;
     {
         std::lock_guard<std::mutex> lock(table().mutex);
-        result = hold_open(fd, key, folder, leaf, false);
+        result = hold_open(fd, file, folder, leaf, false);
     }
     if (result.attempt == Attempt::kHeld) remove_stale_claim_at(folder, leaf);
     return result;
@@ -244,8 +259,7 @@ HoldOutcome FileHold::take_at(int folder, const std::string &leaf, const std::st
         switch (attempt.attempt) {
             case Attempt::kHeld:
                 held_ = true;
-                device_ = attempt.key.first;
-                inode_ = attempt.key.second;
+                file_ = attempt.file;
                 return wait.end(HoldOutcome::kHeld);
             case Attempt::kNothing:
                 return wait.end(HoldOutcome::kHeld);
@@ -268,7 +282,7 @@ HoldOutcome FileHold::take_at(int folder, const std::string &leaf, const std::st
             case Attempt::kBusy:
                 break;
         }
-        if (const std::optional<HoldOutcome> ended = wait.busy()) return *ended;
+        if (const std::optional<HoldOutcome> ended = wait.busy(attempt.holder)) return *ended;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, kLongestPause);
     }
@@ -279,17 +293,30 @@ void FileHold::release() {
     held_ = false;
     LockTable &t = table();
     std::lock_guard<std::mutex> lock(t.mutex);
-    const auto it = t.files.find({device_, inode_});
+    const auto it = t.files.find(file_);
     if (it == t.files.end() || --it->second.holds > 0) return;
     Held &held = it->second;
     if (held.claim.empty())
         ::close(held.fd);  // the lock goes with it
     else
-        drop_claim(held, it->first);
+        drop_held_claim(held, it->first);
     t.files.erase(it);
 }
 
 std::string FileHold::reason() const { return obstacle_.empty() ? system_reason(error_) : obstacle_; }
+
+std::string hold_refusal_reason(HoldOutcome outcome, const FileHold &hold) {
+    switch (outcome) {
+        case HoldOutcome::kFailed:
+            return lock_failed_reason(hold.reason());
+        case HoldOutcome::kStopped:
+            return in_use_reason(true);
+        case HoldOutcome::kHeld:
+        case HoldOutcome::kInUse:
+            break;
+    }
+    return in_use_reason(false);
+}
 
 bool hold_file(FileHold &hold, const std::string &name, const char *routine) {
     switch (hold.take(name)) {

@@ -13,11 +13,22 @@
 // holder before may have renamed a new file over the name while we waited,
 // so once the lock is taken the name must still lead to the locked file;
 // otherwise the new file is locked in its place. The file is opened for
-// reading and writing where the process may (for reading only, else for
-// writing only), since a network file system (NFS) emulates flock with
-// locks that need a file open for writing. A lock that fails for another
-// reason than "in use" ends the hold with the system's reason (kFailed):
-// a command does not go on holding nothing.
+// reading and writing where the process may, else for writing only (a
+// network file system, NFS, emulates flock with locks that need a file
+// open for writing); a process that may not write the file holds nothing,
+// since it cannot change it. A lock that fails for another reason than
+// "in use" ends the hold with the system's reason (kFailed): a command
+// does not go on holding nothing.
+//
+// Anyone who may open a file may lock it with flock, for reading only
+// too. So a lock that only holders who may not write the file have taken
+// (lock_holders.h: mallory's lock on alice's 0644 image through a
+// descriptor open for reading) is not waited for: the file is taken as
+// held without it, and another command of this program that comes
+// meanwhile does the same (the changes of two commands that run while
+// such a lock stands are then not kept apart). A holder who may write the
+// file, or one the system does not tell, is waited for, and the wait
+// names him where the system says who he is (hold_wait.h).
 //
 // A file that is not there yet is held through its claim, a hidden file
 // beside it (hold_claim.h). Once the claim is locked, its name must still
@@ -68,6 +79,7 @@
 
 #include <string>
 
+#include "file_identity.h"
 #include "hold_texts.h"
 #include "hold_wait.h"
 
@@ -84,8 +96,8 @@ public:
     // Holds the file that `path` names (links followed), or its claim when
     // there is no file of that name yet (beside the file a link leads to,
     // when that is not there yet: link_target.h), waiting while another
-    // process holds it. A name that leads to something other than a regular file,
-    // or to a file this process may neither read nor write, holds nothing
+    // process holds it. A name that leads to something other than a
+    // regular file, or to a file this process may not write, holds nothing
     // and answers kHeld: the command then finds the file as it is; so does
     // a link that link_target.h does not follow. A hold taken before is
     // released first.
@@ -108,11 +120,16 @@ public:
 
 private:
     bool held_ = false;
-    dev_t device_ = 0;
-    ino_t inode_ = 0;
+    FileIdentity file_{};
     int error_ = 0;
     std::string obstacle_;  // the reason of a claim in the way, or empty
 };
+
+// Why a hold was not taken, in the words of a write's refusal
+// (hold_texts.h): "it is in use by another command", the same with " (the
+// wait for it was stopped)", or "it cannot be locked against other
+// commands: " and the hold's reason().
+std::string hold_refusal_reason(HoldOutcome outcome, const FileHold &hold);
 
 // take() for a command: true when the command may go on. A stop ends the
 // command without an error; the wait limit sets the pending error

@@ -17,18 +17,24 @@
 
 #include "common/files.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/user_name.h"
+#include "file_identity.h"
 #include "folder_sync.h"
 #include "hold_texts.h"
 #include "hold_wait.h"
 #include "link_target.h"
+#include "lock_holders.h"
+#include "path_parts.h"
 #include "resolved_name.h"
 
 namespace engine {
 namespace {
 
 constexpr const char *kRoutine = "Common.CloseFile";
+// A set's name is refused as the opening of an output refuses its name.
+constexpr const char *kOpenRoutine = "Common.OpenFile";
 // A journal names each member twice: by the set's own name of it (its file
 // name beside the first member) and by where it lands. A journal of the
 // older form, left by an earlier build, names where each member lands only.
@@ -45,11 +51,6 @@ constexpr off_t kMaxJournalBytes = 1 << 20;
 // a hold waits (file_hold.cpp).
 constexpr std::chrono::milliseconds kFirstPause{1};
 constexpr std::chrono::milliseconds kLongestPause{20};
-
-std::string file_name_of(const std::string &path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 // Made absolute, so that a journal read by a process started in another
 // folder names the same files.
@@ -70,9 +71,9 @@ std::string landing_path(const std::string &name, bool *followed = nullptr) {
 
 // A hidden name beside the file at `path`: ".<file name><ending>".
 std::string hidden_beside(const std::string &path, const char *ending) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-    return folder + "." + file_name_of(path) + ending;
+    std::string hidden(1, '.');
+    hidden += own_name(path);
+    return beside(path, hidden + ending);
 }
 
 // A descriptor of a member's folder, owned.
@@ -192,7 +193,7 @@ bool parse_journal(const std::string &text, std::vector<Member> &members) {
         if (kind != kHadOld && kind != kNewOnly) return false;
         if (named && !next_text(text, at, end, m.name)) return false;
         if (!next_text(text, at, end, m.path)) return false;
-        if (!named) m.name = file_name_of(m.path);
+        if (!named) m.name = own_name(m.path);
         m.had_old = kind == kHadOld;
         members.push_back(std::move(m));
     }
@@ -224,11 +225,10 @@ bool set_file_name(const std::string &name, const std::string &stem) {
 // True when `path` (as a journal spells it) names the entry `leaf` of the
 // open folder: the same file name in the same folder.
 bool names_entry(const std::string &path, int folder, const std::string &leaf) {
-    if (file_name_of(path) != leaf) return false;
-    struct stat spelled {
-    }, open{};
-    return ::stat(parent_folder(path).c_str(), &spelled) == 0 && ::fstat(folder, &open) == 0 &&
-           spelled.st_dev == open.st_dev && spelled.st_ino == open.st_ino;
+    struct stat spelled {};
+    struct stat open {};
+    return own_name(path) == leaf && ::stat(parent_folder(path).c_str(), &spelled) == 0 &&
+           ::fstat(folder, &open) == 0 && same_file(spelled, open);
 }
 
 // Why the members a journal lists are not the set's whose first member is
@@ -286,16 +286,6 @@ bool write_all(int fd, const std::string &text) {
         at += std::size_t(n);
     }
     return true;
-}
-
-// True when the name `leaf` in the open folder still leads to the open
-// file: a process that settled the set, or finished it, may have removed
-// the name meanwhile.
-bool still_named(int fd, int folder, const std::string &leaf) {
-    struct stat open {
-    }, named{};
-    return ::fstat(fd, &open) == 0 && ::fstatat(folder, leaf.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 // The mode of every journal this program writes, whatever the umask: no
@@ -409,7 +399,7 @@ std::string not_our_journal(const struct stat &st, int folder, const std::string
     if (st.st_size > kMaxJournalBytes) return "it is not a journal of this program";
     uid_t owner = 0;
     if (st.st_uid != ::geteuid() && !(set_owner(folder, first_leaf, owner) && st.st_uid == owner))
-        return "it is owned by another user (" + user_name(st.st_uid) + ")";
+        return "it is owned by another user (" + shown_name(user_name(st.st_uid)) + ")";
     if ((st.st_mode & 07777) != kJournalMode) {
         char mode[8];
         std::snprintf(mode, sizeof mode, "%o", unsigned(st.st_mode & 07777));
@@ -499,15 +489,14 @@ std::string settle_journals(const std::string &first, bool *live = nullptr, bool
     if (landing.error != 0 || landing.folder() < 0) return {};
     // The members' names are the set's names beside the first member as
     // it is named, walked from the folder it is named in.
-    const std::size_t slash = first.find_last_of('/');
-    const std::string named_folder = slash == std::string::npos ? "." : slash == 0 ? "/" : first.substr(0, slash);
+    const std::string named_folder = parent_folder(first);
     const ResolvedName named = resolve_name(named_folder + "/.");
     if (named.error != 0 || named.folder() < 0) return {};
     const SetPlace place{.folder = landing.folder(),
                          .first_leaf = landing.leaf(),
                          .names_folder = named.folder(),
                          .names_text = named_folder,
-                         .first_name = file_name_of(first)};
+                         .first_name = own_name(first)};
     std::string why;
     for (const bool done : {false, true}) {
         const std::string journal = hidden_leaf(landing.leaf(), done ? ".veldra-set-done" : ".veldra-set");
@@ -520,7 +509,7 @@ std::string settle_journals(const std::string &first, bool *live = nullptr, bool
         }
         if (!why.empty()) continue;
         why.push_back('"');
-        why += journal;
+        why += shown_name(journal);
         why += "\" beside it";
         switch (settling.state) {
             case Settling::kLive:
@@ -545,16 +534,20 @@ HoldOutcome wait_for_replacement(const OutputFile &first) {
     std::chrono::milliseconds pause = kFirstPause;
     for (;;) {
         bool held = false;
+        std::string holder;
         for (const char *ending : {".veldra-set", ".veldra-set-done"}) {
             const int fd = open_journal(first.folder(), hidden_leaf(first.leaf(), ending));
             if (fd < 0) continue;
             struct stat st {};
-            held = held || (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
-                            errno == EWOULDBLOCK);
+            if (!held && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
+                errno == EWOULDBLOCK) {
+                held = true;
+                holder = holders_text(flock_holders(fd));
+            }
             ::close(fd);
         }
         if (!held) return wait.end(HoldOutcome::kHeld);
-        if (const std::optional<HoldOutcome> ended = wait.busy()) return *ended;
+        if (const std::optional<HoldOutcome> ended = wait.busy(holder)) return *ended;
         std::this_thread::sleep_for(pause);
         pause = std::min(pause * 2, kLongestPause);
     }
@@ -572,7 +565,8 @@ std::string way_past(int folder, const std::string &leaf) {
     if (user != 0 && ::fstatat(folder, leaf.c_str(), &in_the_way, AT_SYMLINK_NOFOLLOW) == 0 &&
         ::fstat(folder, &place) == 0 && (place.st_mode & S_ISVTX) != 0 && in_the_way.st_uid != user &&
         place.st_uid != user)
-        return "; export under another name, or ask its owner (" + user_name(in_the_way.st_uid) + ") to remove it";
+        return "; export under another name, or ask its owner (" + shown_name(user_name(in_the_way.st_uid)) +
+               ") to remove it";
     return "; remove or rename it";
 }
 
@@ -588,16 +582,16 @@ bool collect_members(std::initializer_list<OutputFile *> outputs, std::vector<Me
             struct stat old {};
             const std::string owner =
                 ::fstatat(output->folder(), output->leaf().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
-                    ? user_name(old.st_uid)
+                    ? shown_name(user_name(old.st_uid))
                     : "another user";
-            set_dll_error("Unable to replace file \"" + output->name() + "\": it is " + owner +
+            set_dll_error("Unable to replace file \"" + shown_name(output->name()) + "\": it is " + owner +
                               "'s, and the files of a shapefile are replaced whole by renaming, which would "
                               "make them yours; export under another name, or ask its owner.",
                           kRoutine);
             return false;
         }
         Member m;
-        m.name = file_name_of(output->name());
+        m.name = own_name(output->name());
         m.path = absolute(output->landing());
         m.folder = FolderFd(copy_folder(output->folder()));
         m.leaf = output->leaf();
@@ -605,8 +599,8 @@ bool collect_members(std::initializer_list<OutputFile *> outputs, std::vector<Me
         m.had_old = exists_at(m.folder.get(), m.leaf);
         // Moving the old member aside would replace a file that is not ours.
         if (m.had_old && exists_at(m.folder.get(), m.aside)) {
-            set_dll_error("Unable to replace file \"" + output->name() + "\": the name \"" +
-                              hidden_beside(m.path, ".veldra-old") +
+            set_dll_error("Unable to replace file \"" + shown_name(output->name()) + "\": the name \"" +
+                              shown_name(hidden_beside(m.path, ".veldra-old")) +
                               "\" that its old content moves to meanwhile is taken.",
                           kRoutine);
             return false;
@@ -620,10 +614,6 @@ bool collect_members(std::initializer_list<OutputFile *> outputs, std::vector<Me
 
 std::string file_set_journal(const std::string &first_member) {
     return hidden_beside(landing_path(first_member), ".veldra-set");
-}
-
-std::string file_set_done_journal(const std::string &first_member) {
-    return hidden_beside(landing_path(first_member), ".veldra-set-done");
 }
 
 std::string file_set_aside_name(const std::string &member) {
@@ -645,6 +635,19 @@ void add_file_set_note(const std::string &note) {
     set_dll_error(with_file_set_note(dll_error_message(), note), routine);
 }
 
+bool check_file_set_name(const std::string &name) {
+    const ResolvedName walked = resolve_name(name);
+    const bool names_a_folder = name.ends_with('/') || walked.leaf() == "." || walked.leaf() == "..";
+    std::string why;
+    if (walked.error != 0)
+        why = walked.reason();
+    else if (names_a_folder)
+        why = system_reason(walked.folder() < 0 ? walked.folder_error() : EISDIR);
+    if (why.empty()) return true;
+    set_dll_error(with_reason("Unable to open file \"" + shown_name(name) + "\".", why), kOpenRoutine);
+    return false;
+}
+
 bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
     if (outputs.size() == 0) return true;
     const std::string first = (*outputs.begin())->name();
@@ -653,7 +656,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         return false;
     };
     const auto refuse = [&](const std::string &why) {
-        set_dll_error(with_reason("Unable to replace file \"" + first + "\".", why), kRoutine);
+        set_dll_error(with_reason("Unable to replace file \"" + shown_name(first) + "\".", why), kRoutine);
         return discard_all();
     };
     Journal journal;
@@ -696,7 +699,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         // waited for as well.
         if (error == EEXIST && ++creations < kMostCreations) continue;
         if (error != 0) {
-            set_io_error(kRoutine, error, "write", journal_path);
+            set_io_error(kRoutine, error, "write", shown_name(journal_path));
             return discard_all();
         }
         break;
@@ -707,7 +710,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         const int error = errno;
         put_back(members);
         journal.remove();
-        set_io_error(kRoutine, error, "replace", m.path);
+        set_io_error(kRoutine, error, "replace", shown_name(m.path));
         return discard_all();
     }
     sync_folders(members);
@@ -719,7 +722,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
     if (const int error = journal.mark_done(hidden_leaf((*outputs.begin())->leaf(), ".veldra-set-done")); error != 0) {
         put_back(members);
         journal.remove();
-        set_io_error(kRoutine, error, "replace", first);
+        set_io_error(kRoutine, error, "replace", shown_name(first));
         return false;
     }
     drop_old(members);

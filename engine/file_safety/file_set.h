@@ -66,6 +66,15 @@
 
 namespace engine {
 
+// Walks the name a command is given for a set ("o", "o.shp", "out/o") as
+// an output's name is walked (resolved_name.h), before the names of its
+// members are made of it: a name that names a folder (it ends in a slash,
+// or in "." or "..") or that the walk refuses (a link it does not follow,
+// a loop) is refused as OutputFile::create refuses an output's name,
+// "Unable to open file "xs/": Is a directory.", so that no member is made
+// inside a folder ("xs/.shp"). False with the pending error set.
+bool check_file_set_name(const std::string &name);
+
 // Puts the outputs in place as one set, the first naming it; the others are
 // named beside it as it is, up to their extension (o.shp, o.shx, o.dbf), so
 // that a reader of the first finds the set's own names. Each must have been
@@ -97,10 +106,8 @@ std::string with_file_set_note(std::string_view message, const std::string &note
 void add_file_set_note(const std::string &note);
 
 // The journal of the set whose first member is `first_member`, as written
-// (step 1) and once the new set stands (step 4); and the name an old member
-// is moved aside to.
+// (step 1), and the name an old member is moved aside to.
 std::string file_set_journal(const std::string &first_member);
-std::string file_set_done_journal(const std::string &first_member);
 std::string file_set_aside_name(const std::string &member);
 
 }  // namespace engine

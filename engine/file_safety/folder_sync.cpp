@@ -12,15 +12,6 @@ FolderSyncSeam *seam = nullptr;
 
 }  // namespace
 
-std::string parent_folder(const std::string &path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
-int sync_folder(const std::string &folder) { return sync_folder_at(-1, folder); }
-
 int sync_folder_at(int folder, const std::string &shown) {
     if (seam) {
         seam->folders_.push_back(shown);

@@ -6,8 +6,8 @@
 // may bring the old file back under the name. So after the rename the
 // folder is synced too, once per file put in place (never per block).
 //
-//     rename(temporary, target);
-//     if (const int error = sync_folder_of(target)) ... report error ...
+//     renameat(folder, temporary, folder, leaf);
+//     if (const int error = sync_folder_at(folder, shown)) ... report error ...
 #pragma once
 
 #include <string>
@@ -15,22 +15,15 @@
 
 namespace engine {
 
-// The folder that holds `path`: the text before its last "/" ("/" for a
-// file at the root), or "." for a bare name.
-std::string parent_folder(const std::string &path);
-
-// Syncs the folder to the disk. 0 when done, or when the folder cannot be
-// synced at all: a file system that does not sync folders (EINVAL,
-// ENOTSUP) keeps what it was given, and a folder this process may not open
-// for reading (write and search permission only) is left to the system.
-// Otherwise the system's error number (EIO, say): a rename in it is then
-// in place but may not outlast a power cut.
-int sync_folder(const std::string &folder);
-// The same for the open folder `folder` (resolved_name.h), which the test
-// seam records as `shown`; by its name `shown` when it is -1.
+// Syncs the open folder `folder` (resolved_name.h) to the disk, which the
+// test seam records as `shown`; the folder named `shown` when `folder` is
+// -1. 0 when done, or when the folder cannot be synced at all: a file
+// system that does not sync folders (EINVAL, ENOTSUP) keeps what it was
+// given, and a folder this process may not open for reading (write and
+// search permission only) is left to the system. Otherwise the system's
+// error number (EIO, say): a rename in it is then in place but may not
+// outlast a power cut.
 int sync_folder_at(int folder, const std::string &shown);
-// The same for the folder that holds the file at `path`.
-inline int sync_folder_of(const std::string &path) { return sync_folder(parent_folder(path)); }
 
 // For tests: while an object lives, every folder sync is counted with its
 // folder, and with `fail_with` other than 0 fails with that error number
@@ -46,7 +39,6 @@ public:
     const std::vector<std::string> &folders() const { return folders_; }
 
 private:
-    friend int sync_folder(const std::string &folder);
     friend int sync_folder_at(int folder, const std::string &shown);
     int fail_with_;
     std::vector<std::string> folders_;

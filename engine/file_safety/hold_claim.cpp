@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <climits>
 
+#include "common/shown_name.h"
+#include "ending_signals.h"
+#include "file_identity.h"
+#include "path_parts.h"
 #include "temporary_files.h"
 
 namespace engine {
@@ -40,36 +44,50 @@ bool links_unsupported(int error) {
     return error == EPERM || error == ENOTSUP || error == EOPNOTSUPP || error == ENOSYS || error == EMLINK;
 }
 
-// Makes the claim `claim` in the open folder with its mark in it: its
-// descriptor, or -1 with errno set (EEXIST when something of that name is
-// there).
-int make_claim(int folder, const std::string &claim) {
+// Makes the claim `claim` in the open folder with its mark in it, and
+// enters it in the table of files that a signal ending the process removes
+// (entered_files.h), the ending signals held back in between: its
+// descriptor and its slot, or -1 with errno set (EEXIST when something of
+// that name is there).
+int make_claim(int folder, const std::string &claim, int &slot) {
     std::string temporary;
-    int slot = -1;
+    int temporary_slot = -1;
+    slot = -1;
     // Other users' commands open a claim for its lock as they open a file:
     // it takes the mode the system gives any new file there (the umask, or
     // the folder's default access list).
-    int fd = create_temporary_at(folder, claim, temporary, slot, 0666);
+    int fd = create_temporary_at(folder, claim, temporary, temporary_slot, 0666);
     if (fd < 0) return -1;
     int error = 0;
-    if (!write_mark(fd))
-        error = errno ? errno : EIO;
-    else if (::linkat(folder, temporary.c_str(), folder, claim.c_str(), 0) != 0)
-        error = errno;
-    ::unlinkat(folder, temporary.c_str(), 0);
-    release_temporary(slot);
+    if (!write_mark(fd)) error = errno ? errno : EIO;
+    {
+        const EndingSignalsDeferredStep deferred;
+        if (error == 0 && ::linkat(folder, temporary.c_str(), folder, claim.c_str(), 0) != 0) error = errno;
+        if (error == 0) slot = enter_temporary_at(folder, claim);
+        ::unlinkat(folder, temporary.c_str(), 0);
+        release_temporary(temporary_slot);
+    }
     if (error == 0) return fd;
     ::close(fd);
     if (!links_unsupported(error)) {
         errno = error;
         return -1;
     }
-    fd = ::openat(folder, claim.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
-    if (fd < 0) return -1;
+    {
+        const EndingSignalsDeferredStep deferred;
+        fd = ::openat(folder, claim.c_str(), O_RDWR | O_CREAT | O_EXCL | kOpenFlags, 0666);
+        error = errno;
+        if (fd >= 0) slot = enter_temporary_at(folder, claim);
+    }
+    if (fd < 0) {
+        errno = error;
+        return -1;
+    }
     if (!write_mark(fd)) {
         error = errno ? errno : EIO;
-        ::close(fd);
-        ::unlinkat(folder, claim.c_str(), 0);
+        struct stat st {};
+        ::fstat(fd, &st);
+        drop_claim(fd, folder, claim, identity_of(st), slot);
         errno = error;
         return -1;
     }
@@ -84,7 +102,7 @@ int folder_of_name(const std::string &path, std::string &leaf) {
     return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
 }
 
-ClaimOpening opened(int fd, bool made) {
+ClaimOpening opened(int fd) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) {
         const int error = errno;
@@ -95,7 +113,7 @@ ClaimOpening opened(int fd, bool made) {
         ::close(fd);
         return {.result = ClaimOpening::kInTheWay, .obstacle = obstacle_of(st.st_mode)};
     }
-    return {.result = ClaimOpening::kOpened, .fd = fd, .made = made, .device = st.st_dev, .inode = st.st_ino};
+    return {.result = ClaimOpening::kOpened, .fd = fd, .file = identity_of(st)};
 }
 
 }  // namespace
@@ -138,18 +156,9 @@ std::string claim_obstacle_reason(const std::string &claim, ClaimObstacle obstac
         case ClaimObstacle::kForeign:
             break;
     }
-    const std::size_t slash = claim.find_last_of('/');
-    const std::string name = slash == std::string::npos ? claim : claim.substr(slash + 1);
-    return "\"" + name + "\" beside it is " + what + ", not this program's claim: remove or rename it";
-}
-
-ClaimOpening open_claim(const std::string &claim) {
-    std::string leaf;
-    const int folder = folder_of_name(claim, leaf);
-    if (folder < 0) return {.result = ClaimOpening::kNothing};
-    ClaimOpening opening = open_claim_at(folder, leaf);
-    ::close(folder);
-    return opening;
+    std::string reason(1, '"');
+    reason += shown_name(own_name(claim));
+    return reason + "\" beside it is " + what + ", not this program's claim: remove or rename it";
 }
 
 ClaimOpening open_claim_at(int folder, const std::string &claim) {
@@ -159,8 +168,14 @@ ClaimOpening open_claim_at(int folder, const std::string &claim) {
             // Nothing there: made here with its mark. A folder that is
             // missing or may not be written takes none.
             if (errno != ENOENT) return {.result = ClaimOpening::kNothing};
-            const int fd = make_claim(folder, claim);
-            if (fd >= 0) return opened(fd, true);
+            int slot = -1;
+            const int fd = make_claim(folder, claim, slot);
+            if (fd >= 0) {
+                // Made here: a regular file, entered in the table.
+                struct stat st {};
+                ::fstat(fd, &st);
+                return {.result = ClaimOpening::kOpened, .fd = fd, .made = true, .slot = slot, .file = identity_of(st)};
+            }
             if (errno == EEXIST) continue;  // another command made it meanwhile
             return {.result = ClaimOpening::kNothing};
         }
@@ -172,7 +187,7 @@ ClaimOpening open_claim_at(int folder, const std::string &claim) {
         remove_stale_temporaries_at(folder, claim);
         int fd = ::openat(folder, claim.c_str(), O_RDWR | kOpenFlags);
         if (fd < 0 && errno == EACCES) fd = ::openat(folder, claim.c_str(), O_RDONLY | kOpenFlags);
-        if (fd >= 0) return opened(fd, false);
+        if (fd >= 0) return opened(fd);
         switch (errno) {
             case EACCES:
                 return {.result = ClaimOpening::kNothing};
@@ -200,19 +215,13 @@ bool carries_claim_mark(int fd) {
     return std::string_view(content, got) == kClaimMark;
 }
 
-void remove_claim(int fd, const std::string &claim, dev_t device, ino_t inode) {
-    std::string leaf;
-    const int folder = folder_of_name(claim, leaf);
-    remove_claim_at(fd, folder, leaf, device, inode);
-    if (folder >= 0) ::close(folder);
-}
-
-void remove_claim_at(int fd, int folder, const std::string &claim, dev_t device, ino_t inode) {
-    struct stat now {};
-    if (folder >= 0 && ::fstatat(folder, claim.c_str(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == device &&
-        now.st_ino == inode)
-        ::unlinkat(folder, claim.c_str(), 0);
-    ::close(fd);
+void drop_claim(int fd, int folder, const std::string &claim, const FileIdentity &file, int slot) {
+    {
+        const EndingSignalsDeferredStep deferred;
+        if (folder >= 0) remove_if_still(folder, claim, file);
+        release_temporary(slot);
+    }
+    if (fd >= 0) ::close(fd);
 }
 
 void remove_stale_claim(const std::string &path) {
@@ -231,10 +240,8 @@ void remove_stale_claim_at(int folder, const std::string &leaf) {
     const int fd = ::openat(folder, claim.c_str(), O_RDONLY | kOpenFlags);
     if (fd < 0) return;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && carries_claim_mark(fd)) {
-        remove_claim_at(fd, folder, claim, st.st_dev, st.st_ino);
-        return;
-    }
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && carries_claim_mark(fd))
+        remove_if_still(folder, claim, identity_of(st));
     ::close(fd);
 }
 

@@ -17,12 +17,19 @@
 // On a file system without hard links the claim is made by an exclusive
 // creation and the mark written at once; another process that opens it in
 // between finds it empty and refuses the hold as for a foreign file.
+//
+// A claim this process makes is entered in the table of files that a
+// signal ending the process removes (entered_files.h) as it appears, and
+// leaves it as it goes, the ending signals held back in between: a process
+// ended by a signal leaves no claim.
 #pragma once
 
 #include <sys/types.h>
 
 #include <string>
 #include <string_view>
+
+#include "file_identity.h"
 
 namespace engine {
 
@@ -58,30 +65,29 @@ struct ClaimOpening {
     } result = kNothing;
     int fd = -1;
     bool made = false;
-    dev_t device = 0;
-    ino_t inode = 0;
+    int slot = -1;  // when made: its entry in the table (-1 when the table is full)
+    FileIdentity file{};
     ClaimObstacle obstacle = ClaimObstacle::kNone;
     int error = 0;
 };
 
-// Opens the claim `claim` for its lock, made with its mark when nothing is
-// there; something other than a regular file is not opened. Whether an
-// existing regular file is a claim is seen once it is locked
-// (carries_claim_mark), since until then its maker may still hold it.
-ClaimOpening open_claim(const std::string &claim);
-// The same for the claim named `claim` in the open folder `folder` (a
-// walked name, resolved_name.h): made, opened and examined there, never
-// through a link.
+// Opens the claim named `claim` in the open folder `folder` (a walked
+// name, resolved_name.h) for its lock, made with its mark when nothing is
+// there; something other than a regular file is not opened. Every step is
+// made there, never through a link. Whether an existing regular file is a
+// claim is seen once it is locked (carries_claim_mark), since until then
+// its maker may still hold it.
 ClaimOpening open_claim_at(int folder, const std::string &claim);
 
 // True when the open file holds the claim's mark and nothing else.
 bool carries_claim_mark(int fd);
 
-// Removes the claim `claim` when it is still the file (device, inode), and
-// closes `fd`. Only its holder calls this, before its lock goes with `fd`:
-// a waiter then finds the name gone.
-void remove_claim(int fd, const std::string &claim, dev_t device, ino_t inode);
-void remove_claim_at(int fd, int folder, const std::string &claim, dev_t device, ino_t inode);
+// Removes the claim `claim` of the open folder `folder` that this process
+// made or holds (the file `file`, open as `fd` or -1, entered in `slot`)
+// while the name still leads to it, takes it out of the table, the ending
+// signals held back in between, and closes `fd`. Only its holder calls
+// this, before its lock goes with `fd`: a waiter then finds the name gone.
+void drop_claim(int fd, int folder, const std::string &claim, const FileIdentity &file, int slot);
 
 // Removes the claim that a process killed outright left beside the file at
 // `path`, which is there now: only a claim (a regular file with the mark)

@@ -45,17 +45,30 @@ std::string lock_failed_message(const std::string &name, const std::string &reas
     return with_reason(lock_failed_head(name), reason);
 }
 
-std::string waiting_text(const std::string &name, std::size_t width) {
-    const std::size_t fixed = kWaitingFor.size() + waiting_tail().size();
+std::string in_use_reason(bool stopped) {
+    return "it is " + std::string(kInUseReason) + (stopped ? " (the wait for it was stopped)" : "");
+}
+
+std::string lock_failed_reason(const std::string &reason) {
+    return "it cannot be locked against other commands: " + reason;
+}
+
+std::string waiting_text(const std::string &name, const std::string &holder, std::size_t width) {
+    const std::string held_by = holder.empty() ? std::string() : " (" + shown_name(holder) + ")";
+    const std::size_t fixed = kWaitingFor.size() + waiting_tail().size() + held_by.size();
     const std::size_t room = width > fixed ? width - fixed : 0;
-    return std::string(kWaitingFor) + shortened_shown_name(name, room) + waiting_tail();
+    return std::string(kWaitingFor) + shortened_shown_name(name, room) + waiting_tail() + held_by;
 }
 
 std::optional<std::string> waiting_name(std::string_view text) {
-    if (text.size() <= kWaitingFor.size() + waiting_tail().size() || !text.starts_with(kWaitingFor) ||
-        !text.ends_with(waiting_tail()))
-        return std::nullopt;
-    return std::string(text.substr(kWaitingFor.size(), text.size() - kWaitingFor.size() - waiting_tail().size()));
+    if (!text.starts_with(kWaitingFor)) return std::nullopt;
+    // The name stands before the last reason: a holder after it is in
+    // brackets, which no reason holds.
+    const std::size_t tail = text.rfind(waiting_tail());
+    if (tail == std::string_view::npos || tail <= kWaitingFor.size()) return std::nullopt;
+    const std::string_view after = text.substr(tail + waiting_tail().size());
+    if (!after.empty() && !(after.starts_with(" (") && after.ends_with(")"))) return std::nullopt;
+    return std::string(text.substr(kWaitingFor.size(), tail - kWaitingFor.size()));
 }
 
 }  // namespace engine

@@ -47,7 +47,7 @@ void set_hold_wait_reporter(const HoldWaitReporter &reporter) {
     settings().reporter = reporter;
 }
 
-std::optional<HoldOutcome> HoldWait::busy() {
+std::optional<HoldOutcome> HoldWait::busy(const std::string &holder) {
     if (!waiting_) {
         waiting_ = true;
         start_ = std::chrono::steady_clock::now();
@@ -56,14 +56,17 @@ std::optional<HoldOutcome> HoldWait::busy() {
             limit_ = settings().limit;
             reporter_ = settings().reporter;
         }
-        status_ = waiting_text(path_, kStatusTextShown);
+        status_ = waiting_text(path_, holder, kStatusTextShown);
+    } else if (holder != holder_) {
+        status_ = waiting_text(path_, holder, kStatusTextShown);
     }
+    holder_ = holder;
     const auto waited = std::chrono::steady_clock::now() - start_;
     if (limit_ && waited >= *limit_) return end(HoldOutcome::kInUse);
     if (!told_ && waited >= kHoldWaitNotice && reporter_.waiting) {
         told_ = true;
         const ProgramWork program;
-        reporter_.waiting(path_);
+        reporter_.waiting(path_, holder_);
     }
     // The host's events: a Stop is seen here wherever it was asked, of the
     // program through the reporter, of the library whose call waits

@@ -52,12 +52,14 @@ private:
 // What the host does while a hold waits for another process, on the
 // waiting thread; each part may be null. `pump` runs on every try (the
 // host's events; true asks the wait to stop), `waiting` once when the
-// wait has lasted kHoldWaitNotice, and `ended` once when a wait ends: the
-// outcome, and whether `waiting` was told. Its parts run as the program's
-// own work (library_state.h), whichever library's command waits.
+// wait has lasted kHoldWaitNotice, with who holds the file where the
+// system says it (lock_holders.h: "tom, process 4242"; empty when it does
+// not), and `ended` once when a wait ends: the outcome, and whether
+// `waiting` was told. Its parts run as the program's own work
+// (library_state.h), whichever library's command waits.
 struct HoldWaitReporter {
     bool (*pump)() = nullptr;
-    void (*waiting)(const std::string &name) = nullptr;
+    void (*waiting)(const std::string &name, const std::string &holder) = nullptr;
     void (*ended)(const std::string &name, HoldOutcome outcome, bool told) = nullptr;
 };
 constexpr std::chrono::milliseconds kHoldWaitNotice{1000};
@@ -75,9 +77,10 @@ public:
     HoldWait(const HoldWait &) = delete;
     HoldWait &operator=(const HoldWait &) = delete;
 
-    // After a try that found the file held: the outcome when the wait ends
-    // here (the limit passed, a stop asked), none when it goes on.
-    std::optional<HoldOutcome> busy();
+    // After a try that found the file held, by `holder` where the system
+    // says who holds it: the outcome when the wait ends here (the limit
+    // passed, a stop asked), none when it goes on.
+    std::optional<HoldOutcome> busy(const std::string &holder = {});
     // How a try or the wait ended, told to the host when it waited; the
     // outcome given.
     HoldOutcome end(HoldOutcome outcome);
@@ -89,6 +92,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     std::optional<std::chrono::milliseconds> limit_;
     HoldWaitReporter reporter_;
+    std::string holder_;
     std::string status_;
 };
 

@@ -8,10 +8,14 @@
 #include <cerrno>
 #include <string_view>
 
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/user_name.h"
 #include "copy_readers.h"
+#include "ending_signals.h"
+#include "file_identity.h"
 #include "folder_sync.h"
+#include "path_parts.h"
 #include "resolved_name.h"
 #include "sparse_copy.h"
 #include "temporary_files.h"
@@ -37,36 +41,12 @@ int copy_and_sync(int from, int to) {
     return ::fsync(to) == 0 ? 0 : errno;
 }
 
-// The file's own name: what follows its last slash.
-std::string_view own_name(std::string_view file) {
-    const std::size_t slash = file.find_last_of('/');
-    return slash == std::string_view::npos ? file : file.substr(slash + 1);
-}
-
 // The name of the copy of the old content of the file `leaf` whose
 // temporary file is `temporary`: the file's own name, cut to leave room,
 // the mark and the temporary's random part.
 std::string copy_leaf(std::string_view leaf, const std::string &temporary) {
     return std::string(leaf.substr(0, NAME_MAX - kBeforeMark.size() - kRandomPart)) + std::string(kBeforeMark) +
            temporary.substr(temporary.size() - kRandomPart);
-}
-
-// The file `name` beside the file at `path`, as text for messages.
-std::string beside(const std::string &path, const std::string &name) {
-    const std::size_t slash = path.find_last_of('/');
-    return (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + name;
-}
-
-bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
-// Removes `name` from the open folder when it is still the open file `fd`:
-// a file put in its place meanwhile is not ours to remove.
-void remove_if_still(int folder, const std::string &name, int fd) {
-    struct stat named {};
-    struct stat open {};
-    if (::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &open) == 0 &&
-        same_file(named, open))
-        ::unlinkat(folder, name.c_str(), 0);
 }
 
 // A copy of the old content, whole and synced under its own name beside
@@ -169,14 +149,9 @@ std::string InPlaceFile::open(int folder, const std::string &leaf, const std::st
     return {};
 }
 
-bool InPlaceFile::still_named(const struct stat &opened) const {
-    struct stat named {};
-    return ::fstatat(folder_, leaf_.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_file(named, opened);
-}
-
 std::string InPlaceFile::replace(int content) {
     struct stat opened {};
-    if (::fstat(fd_, &opened) != 0 || !still_named(opened)) return kNameElsewhere;
+    if (::fstat(fd_, &opened) != 0 || !names_file(folder_, leaf_, identity_of(opened))) return kNameElsewhere;
     // From before the copy is made, so that one made is never left
     // beside a file that a signal kept from its change.
     const EndingSignalsHeld held;
@@ -185,13 +160,13 @@ std::string InPlaceFile::replace(int content) {
     // Again just before the change, and once it is made: a file whose name
     // was taken elsewhere meanwhile is not left changed.
     between_write_steps();
-    if (!still_named(opened)) {
+    if (!still_named(fd_, folder_, leaf_)) {
         copy.remove();
         return kNameElsewhere;
     }
     const int error = copy_and_sync(content, fd_);
     between_write_steps();
-    const bool named = still_named(opened);
+    const bool named = still_named(fd_, folder_, leaf_);
     if (error == 0 && named) {
         copy.remove();
         return {};
@@ -201,7 +176,7 @@ std::string InPlaceFile::replace(int content) {
     if (put_back != 0) {
         const std::string owner = user_name(opened.st_uid);
         return why + ", and its old content, which could not be put back (" + system_reason(put_back) +
-               "), is kept whole in \"" + copy.shown() + "\", which " +
+               "), is kept whole in \"" + shown_name(copy.shown()) + "\", which " +
                (copy.owner_reads() ? "its owner " + owner + " can read and copy back over it"
                                    : "you can copy back over it (its owner " + owner + " cannot read it)");
     }

@@ -87,9 +87,6 @@ public:
     void close();
 
 private:
-    // True when the file open is the one at the leaf of the folder.
-    bool still_named(const struct stat &opened) const;
-
     int fd_ = -1;
     int folder_ = -1;  // a copy of the folder's descriptor
     std::string leaf_;

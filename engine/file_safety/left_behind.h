@@ -13,41 +13,42 @@
 // says so once, in one line.
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
 
 namespace engine {
 
-// What was seen beside a file: how many files named as copies of old
-// content and as temporaries, and whose (users other than the one running).
-struct LeftBehind {
-    int copies = 0;
-    int temporaries = 0;
-    std::vector<uid_t> owners;
+// What lies beside a file that looks like other users' leftovers.
+struct SeenBeside {
+    int copies = 0;                     // named as copies of old content
+    int temporaries = 0;                // named as temporaries of processes that no longer run
+    std::vector<std::string> owners{};  // their owners' names, each once
 };
 
-// The line for what was seen beside the file `leaf`, in the words of a host
-// that shows it in a language of its own (the main program's interface).
-using LeftBehindWording = std::string (*)(const LeftBehind &seen, const std::string &leaf);
-
-// Puts `wording` in place of the engine's own words for every line of the
-// process from now on (null: the engine's words again). Set once by the
-// host before its first write.
-void set_left_behind_wording(LeftBehindWording wording);
-
-// The line for the file `leaf` of the open folder `folder` (a walked name,
-// resolved_name.h), looked up through the folder's descriptor, for the
-// regular files of users other than the one running; empty when there are
-// none. The count and the owner come first and the file's name last,
-// shortened in its middle, so that the line holds within 80 characters (a
-// message box shows as many) for any file name:
+// The line for what was seen beside the file `leaf`; empty when nothing
+// was. The count and the owner come first and the file's name last,
+// shortened in its middle, so that the line holds within 80 characters
+// (a message box shows as many) for any file name and any owner's name:
+// the owner's name is shortened too where the file's name would keep
+// fewer than 12 characters, and left out where it would keep fewer than 8
+// itself ("of another user", or nothing where even that does not fit). Every name is shown as shown_name
+// (common/shown_name.h) shows a name: its control characters as escapes.
 //
 //     1 file of mallory's named as a copy of old content lies beside h.img
 //     2 files of mallory's named as copies of old content lie beside h.img
 //     2 hidden files of mallory's named as temporaries lie beside h.img
 //     3 files of 2 users, 1 named as a copy of old content, lie beside h.img
+std::string left_behind_line(const SeenBeside &seen, const std::string &leaf);
+
+// A host that shows the line in a language of its own (the main program's
+// interface) words it so, for every line of the process from now on (null:
+// the engine's words again). Set once by the host before its first write.
+using LeftBehindWording = std::string (*)(const SeenBeside &seen, const std::string &leaf);
+void set_left_behind_wording(LeftBehindWording wording);
+
+// The line for the file `leaf` of the open folder `folder` (a walked name,
+// resolved_name.h), looked up through the folder's descriptor, for the
+// regular files of users other than the one running.
 //
 // What the files are called, and how the owner checks a copy and puts it
 // back, the README says. A host's wording (set_left_behind_wording) words

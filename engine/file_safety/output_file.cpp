@@ -11,9 +11,11 @@
 
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "folder_sync.h"
 #include "hold_texts.h"
+#include "path_parts.h"
 #include "resolved_name.h"
 
 namespace engine {
@@ -24,14 +26,6 @@ constexpr const char *kOpenTextRoutine = "Common.OpenText";
 constexpr const char *kCloseRoutine = "Common.CloseFile";
 
 }  // namespace
-
-bool same_file(const std::string &a, const std::string &b) {
-    struct stat sa {
-    }, sb{};
-    if (a.empty() || b.empty()) return false;
-    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
-    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-}
 
 OutputFile::~OutputFile() { discard(); }
 
@@ -55,16 +49,19 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         set_dll_error("No file specified.", routine);
         return false;
     }
-    const std::string unable = text ? "Unable to open file " + name : "Unable to open file \"" + name + "\".";
+    // The name as typed, or as a list gave it: shown as shown_name shows a
+    // name.
+    const std::string shown = shown_name(name);
+    const std::string unable = text ? "Unable to open file " + shown : "Unable to open file \"" + shown + "\".";
     const WriteStart start = write_.begin(name, inputs, copy);
     switch (start.refusal) {
         case WriteRefusal::kNone:
             break;
         case WriteRefusal::kInput:
-            set_dll_error("Output file \"" + name + "\" is also an input of the command.", routine);
+            set_dll_error("Output file \"" + shown + "\" is also an input of the command.", routine);
             break;
         case WriteRefusal::kReadOnly:
-            set_dll_error("File \"" + name + "\" is read-only.", routine);
+            set_dll_error("File \"" + shown + "\" is read-only.", routine);
             break;
         case WriteRefusal::kInUse:
             set_dll_error(in_use_message(write_.path()), routine);
@@ -130,7 +127,7 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
     for (OutputFile *output : outputs) {
         if (const std::string why = output->write_.put_in_place(); !why.empty()) {
             output->discard();
-            set_io_error(kCloseRoutine, why, "replace", output->target_);
+            set_io_error(kCloseRoutine, why, "replace", shown_name(output->target_));
             renamed = false;
             continue;
         }
@@ -138,9 +135,10 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
         if (std::none_of(folders.begin(), folders.end(), [&](const auto &f) { return f.first == folder; }))
             folders.push_back({folder, copy_folder(output->write_.folder())});
         // The file's own name: a message box shows 80 characters.
-        const std::string file_name = output->target_.substr(output->target_.find_last_of('/') + 1);
+        const std::string file_name = shown_name(own_name(output->target_));
         for (const DroppedAttribute &dropped : output->write_.take_dropped())
-            notices.push_back(file_name + ": attribute \"" + dropped.name + "\" dropped (" + dropped.reason + ")");
+            notices.push_back(file_name + ": attribute \"" + shown_name(dropped.name) + "\" dropped (" +
+                              dropped.reason + ")");
         if (std::string line = output->write_.take_left_behind(); !line.empty()) notices.push_back(std::move(line));
     }
     // The renames reach the disk before the holds end, so that a command
@@ -167,12 +165,12 @@ bool OutputFile::close_temporary() {
     if (std::fflush(stream) != 0) {
         const int error = errno;
         discard();
-        set_io_error(kCloseRoutine, error, "write", target_);
+        set_io_error(kCloseRoutine, error, "write", shown_name(target_));
         return false;
     }
     if (const std::string why = write_.sync_content(); !why.empty()) {
         discard();
-        set_io_error(kCloseRoutine, why, "write", target_);
+        set_io_error(kCloseRoutine, why, "write", shown_name(target_));
         return false;
     }
     bool closed = binary_.is_open() ? CloseFile(binary_) : CloseText(text_);

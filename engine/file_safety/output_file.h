@@ -1,55 +1,27 @@
-// Outputs written whole or not at all.
+// The engine's outputs, written whole or not at all.
 //
-// Every file the engine writes goes through an OutputFile. It writes into a
-// temporary file in the output's own directory and replaces the output by a
-// rename only when commit() is called after the command succeeded. On failure
-// or cancel the temporary file is removed and an existing output stays byte
-// for byte as it was: a command never leaves a partial or empty output, and a
-// failure never empties a file that existed before. Nor does a process
-// stopped by a signal or killed leave its temporary file for good
-// (temporary_files.h).
-//
-// The rules of the write are those of every file the system writes
-// (safe_write.h), which this wraps for the engine's commands: refusals and
-// failures set the pending error, and the output is written through the
-// engine's file streams.
-//
-// Before anything is created, the file that the output's name reaches is
-// refused when it is the same file as one of the command's inputs (device
-// and inode are compared, so other spellings of the name and links are
-// caught: "Output file "<name>" is also an input of the command."), when
-// it is read-only ("File "<name>" is read-only.") and when it is not a
-// regular file (a device, a folder) or leads to none (a loop of links, a
-// name that ends in a slash: the system's reason is given).
-//
-// The output is held (file_hold.h) from create() or update() until it is
-// replaced or the output discarded: another command changing it meanwhile
-// waits, and so does another command writing it when it is new. Its
-// replacement carries what the old file carried (file_attributes.h): its
-// owner and group, its mode, its access list and other extended
-// attributes; a new output takes the mode the system gives any new file
-// there (the umask, or the folder's default access list). An access list
-// or a security label that cannot be kept refuses the output with the
-// reason before anything is written; another attribute is dropped, and a
-// message says so once the output is in place; so does a line about files
-// beside the output that are named like another user's leftovers
-// (left_behind.h), also when the output is discarded. Where the process
-// may not give the new file the old one's owner and group (another user's
-// file that its access list or its group lets this one write), the output
-// is not renamed into place but copied over the old content in place
-// (in_place_file.h), so that the file stays its owner's with all it
-// carries. An output named through a symbolic link (a chain of links, one
-// whose target is not there yet) is the file the link leads to
-// (link_target.h): its temporary file and its claim lie beside that file,
-// and the link stays. The name is walked once (resolved_name.h), and every
-// later step (the hold, the old file's status and attributes, the
-// temporary file, the rename) is made in the folder reached, on the file's
-// name there, with calls that never follow a link: a link put in the
-// name's place after the walk is replaced by the rename, never followed.
-//
-// Durable as well as whole: the temporary file is synced before the rename,
-// and the output's folder after it (folder_sync.h), so that after a power
-// cut the name leads to the new content, not back to the old.
+// Every file the engine writes goes through an OutputFile, a thin wrapper
+// of the write that every file of the system follows: its rules (the walk
+// of the name, the checks on the file it reached, the hold, the temporary
+// file and its mode, what a replacement carries, the change in place of
+// another user's file, the commit and the sync of the folder) are in
+// safe_write.h, and nowhere else. What the wrapper adds for the engine's
+// commands:
+// - its refusals and failures set the pending error, in the engine's words
+//   ("Output file "<name>" is also an input of the command.", "File
+//   "<name>" is read-only.", "File "<name>" is in use by another command.",
+//   "Unable to open file "<name>": <reason>."), the name shown as
+//   shown_name shows a name;
+// - the output is written through the engine's file streams (binary() or
+//   text()), which name the file the user asked for;
+// - commit() replaces the output only when no error was set since it was
+//   created and no stop was requested; otherwise it discards it;
+// - what the replacement could not be given (a dropped attribute) and the
+//   line about another user's leftovers beside it (left_behind.h) are shown
+//   as messages once the output is in place (the line also when it is
+//   discarded);
+// - outputs that belong together are put in place together (commit_all;
+//   a shapefile's set as one, file_set.h).
 //
 // Typical use in a driver:
 //
@@ -152,9 +124,5 @@ private:
     SafeWrite write_;                   // the write itself: walk, hold, temporary file, commit
     uint64_t failures_ = 0;             // dll_failure_count() when the output was created
 };
-
-// True when the two names are one file (same device and inode). False when
-// either does not exist.
-bool same_file(const std::string &a, const std::string &b);
 
 }  // namespace engine

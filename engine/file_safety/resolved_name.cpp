@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/user_name.h"
 
@@ -130,6 +131,7 @@ ResolvedName &ResolvedName::operator=(ResolvedName &&other) noexcept {
     unreached_ = std::move(other.unreached_);
     folder_error_ = other.folder_error_;
     through_link_ = other.through_link_;
+    no_folder_ = other.no_folder_;
     error = other.error;
     refused_link = std::move(other.refused_link);
     refused_owner = other.refused_owner;
@@ -146,14 +148,19 @@ void ResolvedName::close() {
 std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner) {
     if (error == 0) return {};
     if (refused_link.empty()) return system_reason(error);
-    // The name itself needs no naming again.
+    // The name itself needs no naming again; a link on the way is named
+    // by the walked path, which other users' names may make.
     std::string which =
-        refused_link == path ? std::string("it") : std::string(1, '"').append(refused_link).append("\"");
-    return which + " is a symbolic link of another user (" + user_name(owner) +
+        refused_link == path ? std::string("it") : std::string(1, '"').append(shown_name(refused_link)).append("\"");
+    return which + " is a symbolic link of another user (" + shown_name(user_name(owner)) +
            ") in a sticky folder that others may write: not followed";
 }
 
-std::string ResolvedName::reason() const { return refusal_reason(error, refused_link, path_, refused_owner); }
+std::string ResolvedName::reason() const {
+    if (error == EISDIR && no_folder_)
+        return "its name ends in a slash, as a folder's does, and there is no such folder";
+    return refusal_reason(error, refused_link, path_, refused_owner);
+}
 
 ResolvedName resolve_name(const std::string &name) {
     const bool absolute = !name.empty() && name.front() == '/';
@@ -196,7 +203,10 @@ ResolvedName resolve_name_at(int start, const std::string &start_text, const std
                 // A file to make, or one whose own opening says why not.
                 r.folder_ = readable_folder(at);
                 r.leaf_ = part;
-                if (to_folder) r.error = EISDIR;
+                if (to_folder) {
+                    r.error = EISDIR;
+                    r.no_folder_ = true;
+                }
                 break;
             }
             ::close(at);

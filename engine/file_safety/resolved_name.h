@@ -57,11 +57,13 @@ public:
     // it: the name itself when it is that link). A name that ends in a
     // slash (or leads through a link whose target does) names a folder, as
     // the system reads it: where its last part is no folder, EISDIR when
-    // nothing is there and ENOTDIR when a file is.
+    // nothing is there (the reason then says that the name ends in a slash
+    // and there is no such folder) and ENOTDIR when a file is.
     int error = 0;
     std::string refused_link{};
     uid_t refused_owner = 0;
-    // Why the chain is not followed (refusal_reason).
+    // Why the name is refused (refusal_reason), names shown as shown_name
+    // shows a name.
     std::string reason() const;
 
     // Closes the folder.
@@ -74,14 +76,15 @@ private:
     std::string path_;
     std::string unreached_;
     int folder_error_ = 0;
-    bool through_link_ = false;
+    bool through_link_ = false;  // a link was followed on the way
+    bool no_folder_ = false;     // the name ends in a slash and nothing is there
 };
 
 // Why a walk did not follow a name (`error`, 0 for none): the system's
 // reason, or, for the link `refused_link` of `owner` that the rule refused,
 // "it is a symbolic link of another user (mallory) in a sticky folder that
-// others may write: not followed" (the link named when it is another than
-// `path`).
+// others may write: not followed" (the link named, as shown_name shows a
+// name, when it is another than `path`).
 std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner);
 
 // Walks `name` once (a relative name from the working folder).

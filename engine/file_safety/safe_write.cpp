@@ -8,9 +8,12 @@
 #include <cstdlib>
 #include <utility>
 
+#include "common/shown_name.h"
 #include "common/system_reason.h"
+#include "file_identity.h"
 #include "folder_sync.h"
 #include "left_behind.h"
+#include "path_parts.h"
 #include "sparse_copy.h"
 #include "temporary_files.h"
 
@@ -33,12 +36,12 @@ std::string folder_of(const std::string &path) {
     return ::realpath(folder.c_str(), resolved) ? resolved : folder;
 }
 
-// Why the temporary file cannot be made in `folder`.
+// Why the temporary file cannot be made in `folder` (which a link of
+// another user's may have named: shown as shown_name shows a name).
 std::string cannot_make_in(const std::string &folder, int error) {
-    return "the temporary file beside it cannot be made in the folder " + folder + ": " + system_reason(error);
+    return "the temporary file beside it cannot be made in the folder " + shown_name(folder) + ": " +
+           system_reason(error);
 }
-
-bool same_file(const struct stat &a, const struct stat &b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // True when the file `reached` is one of the inputs, as the command opens
 // them (links followed).
@@ -51,20 +54,6 @@ bool one_of(const struct stat &reached, const std::vector<std::string> &inputs) 
 }
 
 }  // namespace
-
-std::string hold_refusal_reason(HoldOutcome outcome, const FileHold &hold) {
-    const std::string in_use = "it is " + std::string(kInUseReason);
-    switch (outcome) {
-        case HoldOutcome::kFailed:
-            return "it cannot be locked against other commands: " + hold.reason();
-        case HoldOutcome::kStopped:
-            return in_use + " (the wait for it was stopped)";
-        case HoldOutcome::kHeld:
-        case HoldOutcome::kInUse:
-            break;
-    }
-    return in_use;
-}
 
 SafeWrite::~SafeWrite() { discard(); }
 

@@ -163,9 +163,4 @@ private:
     std::string left_behind_;
 };
 
-// Why a hold was not taken, in the words of a write's refusal: "it is in
-// use by another command", the same with " (the wait for it was stopped)",
-// or "it cannot be locked against other commands: " and the hold's reason.
-std::string hold_refusal_reason(HoldOutcome outcome, const FileHold &hold);
-
 }  // namespace engine

@@ -5,15 +5,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstring>
 #include <ctime>
 #include <string_view>
 
-#include "folder_sync.h"
+#include "ending_signals.h"
+#include "entered_files.h"
+#include "path_parts.h"
 
 namespace engine {
 namespace {
@@ -30,25 +30,10 @@ constexpr std::size_t kProcessIdDigits = 10;
 // mark, one before the process id and one before the random part.
 constexpr std::size_t kNameInTemporary = NAME_MAX - 4 - kMark.size() - kProcessIdDigits - kRandomPart.size();
 
-// The table of temporary files being written, read by the signal handler
-// without a lock or an allocation. A slot is taken (kFilling) before its
-// path is written, and walked only once it is whole (kHeld).
-enum SlotState : int { kFree = 0, kFilling = 1, kHeld = 2 };
-static_assert(std::atomic<int>::is_always_lock_free);
-constexpr std::size_t kSlots = 64;
-struct Slot {
-    std::atomic<int> state{kFree};
-    int folder = AT_FDCWD;  // a copy of the folder's descriptor, or AT_FDCWD for a whole name
-    char path[PATH_MAX];
-};
-Slot slots[kSlots];
-
 // The start of every temporary file name of the output: ".name.veldra-tmp."
 std::string name_prefix(const std::string &path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string_view name = std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
     std::string prefix(1, '.');
-    prefix.append(name.substr(0, kNameInTemporary));
+    prefix.append(own_name(path).substr(0, kNameInTemporary));
     prefix.push_back('.');
     prefix.append(kMark);
     prefix.push_back('.');
@@ -82,20 +67,6 @@ std::string temporary_pattern(const std::string &path) {
     return parent_folder(path) + "/" + name_prefix(path) + std::to_string(::getpid()) + "." + std::string(kRandomPart);
 }
 
-// Takes a free slot for the file `name` in `folder` (AT_FDCWD for a whole
-// name): its number, or -1 when the table is full.
-int take_slot(int folder, const std::string &name) {
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        int expected = kFree;
-        if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
-        slots[i].folder = folder;
-        std::memcpy(slots[i].path, name.c_str(), name.size() + 1);
-        slots[i].state.store(kHeld);
-        return static_cast<int>(i);
-    }
-    return -1;
-}
-
 // Random characters for a temporary file's name, as mkstemp makes them.
 std::string random_part() {
     static constexpr char kCharacters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -111,14 +82,6 @@ std::string random_part() {
 }
 
 }  // namespace
-
-void remove_stale_temporaries(const std::string &path) {
-    const int folder = ::open(parent_folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0) return;
-    const std::size_t slash = path.find_last_of('/');
-    remove_stale_temporaries_at(folder, slash == std::string::npos ? path : path.substr(slash + 1));
-    ::close(folder);
-}
 
 void remove_stale_temporaries_at(int folder, const std::string &leaf) {
     const std::string prefix = name_prefix(leaf);
@@ -153,26 +116,18 @@ bool names_stale_temporary(const std::string &path, std::string_view name) {
     return writer != 0 && !runs(writer);
 }
 
-int enter_temporary(const std::string &path) {
-    std::string whole = path;
-    if (whole.empty() || whole.front() != '/') {
-        // The handler may run after the working folder changed.
-        char folder[PATH_MAX];
-        if (!::getcwd(folder, sizeof folder)) return -1;
-        whole = std::string(folder) + "/" + whole;
-    }
-    if (whole.size() >= PATH_MAX) return -1;
-    return take_slot(AT_FDCWD, whole);
+namespace {
+
+// remove_stale_temporaries_at for the output at `path` (links already
+// resolved).
+void remove_stale_temporaries(const std::string &path) {
+    const int folder = ::open(parent_folder(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folder < 0) return;
+    remove_stale_temporaries_at(folder, own_name(path));
+    ::close(folder);
 }
 
-int enter_temporary_at(int folder, const std::string &name) {
-    if (name.size() >= PATH_MAX) return -1;
-    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return -1;
-    const int slot = take_slot(copy, name);
-    if (slot < 0) ::close(copy);
-    return slot;
-}
+}  // namespace
 
 int create_temporary(const std::string &path, std::string &temporary, int &slot) {
     remove_stale_temporaries(path);
@@ -205,18 +160,6 @@ int create_temporary_at(int folder, const std::string &leaf, std::string &tempor
     }
     errno = error;
     return fd;
-}
-
-void remove_entered_temporaries() {
-    for (Slot &slot : slots)
-        if (slot.state.load() == kHeld) ::unlinkat(slot.folder, slot.path, 0);
-}
-
-void release_temporary(int slot) {
-    if (slot < 0) return;
-    const int folder = slots[slot].folder;
-    slots[slot].state.store(kFree);
-    if (folder != AT_FDCWD) ::close(folder);
 }
 
 }  // namespace engine

@@ -1,34 +1,25 @@
 // The hidden temporary files that outputs are written into before they
-// replace their output (output_file.h). A temporary file lies beside its
+// replace their output (safe_write.h). A temporary file lies beside its
 // output and is named after it, marked as ours, and named after the process
 // that writes it,
 //
 //     .<output's file name>.veldra-tmp.<process id>.XXXXXX
 //
 // so that a process ended half-way leaves none behind for good:
-// - while it is written, the file is held in a fixed table; a signal whose
-//   default action ends the process (every one but SIGKILL: the table of
-//   ending_signals.h) is taken by a handler that removes every file of the
-//   table, then lets the signal end the process as it would have ended
-//   without the handler (once a change that must not be cut short is
-//   done, when one is under way: EndingSignalsDeferred, in whichever
-//   thread the signal came);
-// - a file-size limit does not end the process: the write that would pass
-//   it fails (EFBIG, "File too large") and is reported as a full disk is;
-// - a process killed outright (SIGKILL), or ended at once by a fault of
-//   its own (a bad address, an abort), removes nothing: the next write of
-//   the same output removes the temporary files of that output left by a
-//   process that no longer runs. Only what is provably ours is taken for
-//   one: a regular file of a name of this form, owned by the user running
-//   (or by the output's owner, whom a replacement gives its temporary
-//   file), whose process no longer runs. A user's own hidden file
-//   (".o.grd.12345.backup"), a link or a folder of such a name, another
-//   user's file are left alone.
+// - while it is written, the file is entered in the table of files that a
+//   signal ending the process removes (entered_files.h, ending_signals.h);
+//   it is made and entered with the ending signals held back, so that no
+//   signal finds it made but not entered;
+// - what a process killed outright (SIGKILL), or ended at once by a fault
+//   of its own, left is removed by the next write of the same output. Only
+//   what is provably ours is taken for one: a regular file of a name of
+//   this form, owned by the user running (or by the output's owner, whom a
+//   replacement gives its temporary file), whose process no longer runs. A
+//   user's own hidden file (".o.grd.12345.backup"), a link or a folder of
+//   such a name, another user's file are left alone.
 // A hold's claim (hold_claim.h) is made through a temporary file of its
 // own, named so after the claim, which the next hold of the name removes
 // by the same rule.
-// The output itself is replaced only by a rename, so it stays whole either
-// way.
 #pragma once
 
 #include <sys/types.h>
@@ -36,17 +27,16 @@
 #include <string>
 #include <string_view>
 
-#include "ending_signals.h"
+#include "entered_files.h"
 
 namespace engine {
 
 // Creates the temporary file of the output at `path` (links already
-// resolved), open for reading and writing, and enters it in the table the
-// signal handler walks; the signals it handles are held back in
-// between, so that none finds the file made but not entered. The temporary
-// files of that output left by processes which no longer run are removed
-// first. The open descriptor, with the file's name in `temporary` and its
-// entry in `slot` (-1 when the table is full: the file is then left to the
+// resolved), open for reading and writing, and enters it in the table
+// (its slot released by release_temporary). The temporary files of that
+// output left by processes which no longer run are removed first. The
+// open descriptor, with the file's name in `temporary` and its entry in
+// `slot` (-1 when the table is full: the file is then left to the
 // clean-up of a later write); -1 with errno set when it cannot be made.
 int create_temporary(const std::string &path, std::string &temporary, int &slot);
 
@@ -58,31 +48,14 @@ int create_temporary(const std::string &path, std::string &temporary, int &slot)
 // the creation, which the umask then narrows.
 int create_temporary_at(int folder, const std::string &leaf, std::string &temporary, int &slot, mode_t mode = 0600);
 
-// Removes the temporary files of the output at `path` (links already
-// resolved) that were left by processes which no longer run, by the rule
+// Removes the temporary files of the output `leaf` in the open folder
+// `folder` that were left by processes which no longer run, by the rule
 // above; failures are passed over.
-void remove_stale_temporaries(const std::string &path);
 void remove_stale_temporaries_at(int folder, const std::string &leaf);
 
 // Whether `name`, a file name in the folder of the output at `path` (links
 // already resolved), is that of a temporary file of that output left by a
 // process which no longer runs, whoever's file it is.
 bool names_stale_temporary(const std::string &path, std::string_view name);
-
-// Enters another file of this process's own in the table, so that the
-// signal handler removes it too (a hold's claim, file_hold.h): its slot, or
-// -1 when the table is full. A relative name is made whole first.
-int enter_temporary(const std::string &path);
-// The same for the file `name` in the open folder `folder`, which the
-// table keeps a copy of until the slot is released.
-int enter_temporary_at(int folder, const std::string &name);
-
-// Takes the file out of the table (after it was renamed or removed); does
-// nothing for -1.
-void release_temporary(int slot);
-
-// Removes every file of the table: for the signal handler
-// (ending_signals.h), which then ends the process. Async-signal-safe.
-void remove_entered_temporaries();
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include "common/companion.h"
 #include "common/files.h"
 #include "common/pending_error.h"
+#include "file_safety/file_identity.h"
 #include "file_safety/output_file.h"
 #include "formats/idrisi.h"
 #include "formats/idrisi_doc.h"

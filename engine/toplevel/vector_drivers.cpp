@@ -38,7 +38,7 @@ void driver_import_shape(char) {
 
 void driver_export_shape(char) {
     std::string map_name, shape_name;
-    if (!getfilename(map_name) || !getfilename(shape_name)) return;
+    if (!getfilename(map_name) || !getfilename(shape_name) || !check_file_set_name(shape_name)) return;
     OpenMap map;
     if (!open_map_as(bna_map_format(), map_name, map)) return;
     // The dBase table's names are UTF-8, which its code page file declares.

@@ -5,7 +5,6 @@
 
 #include "common/runaway.h"
 #include "common/shown_name.h"
-#include "common/user_name.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -37,7 +36,7 @@ constexpr qsizetype kLineBytes = 80;
 constexpr qsizetype kLeastOfName = 12;
 constexpr qsizetype kLeastOfOwner = 8;
 
-QString lineFormat(const engine::LeftBehind &seen) {
+QString lineFormat(const engine::SeenBeside &seen) {
     const int files = seen.copies + seen.temporaries;
     if (seen.temporaries == 0)
         return files == 1 ? GetTextOr(kTextOneCopy, "%1 file of %2 named as a copy of old content lies beside %3")
@@ -58,7 +57,7 @@ QString shortened(const std::string &text, qsizetype room) {
     return QFile::decodeName(QByteArray::fromStdString(engine::shortened_shown_name(text, std::size_t(room))));
 }
 
-std::string wordedLine(const engine::LeftBehind &seen, const std::string &leaf) {
+std::string wordedLine(const engine::SeenBeside &seen, const std::string &leaf) {
     return LeftBehindLine(seen, leaf).toStdString();
 }
 
@@ -89,7 +88,7 @@ ProgramEngineNotices::~ProgramEngineNotices() {
     engine::set_message_handler(nullptr);
 }
 
-QString LeftBehindLine(const engine::LeftBehind &seen, const std::string &leaf) {
+QString LeftBehindLine(const engine::SeenBeside &seen, const std::string &leaf) {
     const QString format = lineFormat(seen);
     const bool mixed = seen.copies > 0 && seen.temporaries > 0;
     const QString files = QString::number(seen.copies + seen.temporaries);
@@ -101,7 +100,7 @@ QString LeftBehindLine(const engine::LeftBehind &seen, const std::string &leaf) 
         const QString frame = GetTextOr(kTextWhoseOne, "%1's");
         const qsizetype fixed = bytesOf(line(frame.arg(QString()), QString()));
         const qsizetype room = std::max(kLeastOfOwner, kLineBytes - kLeastOfName - fixed);
-        whose = frame.arg(shortened(engine::user_name(seen.owners.front()), room));
+        whose = frame.arg(shortened(seen.owners.front(), room));
     } else {
         whose = GetTextOr(kTextWhoseMany, "%1 users").arg(seen.owners.size());
     }

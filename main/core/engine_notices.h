@@ -32,4 +32,4 @@ public:
 //
 //     1 file of mallory's named as a copy of old content lies beside h.img
 //     2 fichiers cachés de mallory nommés temporaires, près de h.img
-QString LeftBehindLine(const engine::LeftBehind &seen, const std::string &leaf);
+QString LeftBehindLine(const engine::SeenBeside &seen, const std::string &leaf);

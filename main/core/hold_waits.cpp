@@ -64,7 +64,7 @@ bool pumpWhileWaiting() {
     return StopAsked();
 }
 
-void sayWaiting(const std::string &name) {
+void sayWaiting(const std::string &name, const std::string &) {
     if (!onProgramThread()) return;
     // Built here from the name, in the user's language: the engine's own
     // text is English and shortened to its status box.

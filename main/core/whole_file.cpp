@@ -4,8 +4,6 @@
 #include "core/shown_name.h"
 #include "core/text_fallback.h"
 
-#include "file_safety/temporary_files.h"
-
 #include <QCoreApplication>
 #include <QFile>
 
@@ -68,7 +66,6 @@ bool WholeFile::open(QString *error) {
         if (error) *error = why;
         return false;
     };
-    engine::fail_writes_past_size_limit();
     // The rules of the write (the walk, the checks on the file it reached,
     // the hold, the temporary file, its mode and what it carries) are the
     // engine's outputs' too, and so is its refusal of an input: the files

@@ -4,7 +4,7 @@
 
 #include "cal_text.h"
 #include "common/shown_name.h"
-#include "file_safety/output_file.h"
+#include "file_safety/file_identity.h"
 #include "grid_step.h"
 #include "image_step.h"
 #include "ratio_step.h"

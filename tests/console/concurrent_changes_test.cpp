@@ -6,6 +6,7 @@
 // whole, as when run one after the other. Run as users run them, two
 // mvp5dos processes at once.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -13,6 +14,7 @@
 
 #include "../engine/flock_holder.h"
 #include "../engine/grid_image.h"
+#include "common/user_name.h"
 #include "console_fixture.h"
 #include "workbook/workbook_extension.h"
 
@@ -200,6 +202,8 @@ TEST_F(ConcurrentChanges, AWaitForAHeldFileIsSaidOnceAndWhenItGoesOn) {
     fs::copy_file(path("a.img"), path("h.img"));
     FlockHolder holder(path("h.img"), 120);
     ASSERT_TRUE(holder.held());
+    // The wait names who holds the file: the holder's user and process.
+    const std::string held_by = engine::user_name(::geteuid()) + ", process " + std::to_string(holder.pid());
     const ProgramResult r = run_program(
         MVP5DOS_PATH, {"P H C,", "h.img, TITLE, Waited"}, dir_.string(), nullptr, [&](const std::string &out) {
             if (out.find("Waiting for") != std::string::npos) holder.release();
@@ -207,9 +211,11 @@ TEST_F(ConcurrentChanges, AWaitForAHeldFileIsSaidOnceAndWhenItGoesOn) {
     ASSERT_EQ(r.exit_code, 0) << r.out;
     EXPECT_EQ(r.out,
               "P H C,  h.img, TITLE, Waited\n"
-              "Waiting for h.img, in use by another command\n"
-              "Going on: h.img is free\n"
-              ".....done.\n");
+              "Waiting for h.img, in use by another command (" +
+                  held_by +
+                  ")\n"
+                  "Going on: h.img is free\n"
+                  ".....done.\n");
 }
 
 }  // namespace VELDRA_TEST_FILE

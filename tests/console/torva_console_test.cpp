@@ -2,12 +2,14 @@
 // geographic background of 100 x 80 pixels (longitude 15 to 24.9,
 // latitude 6.1 to 14) made by the console itself, and station files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <string>
 
 #include "../engine/flock_holder.h"
+#include "common/user_name.h"
 #include "console_fixture.h"
 
 namespace VELDRA_TEST_FILE {
@@ -236,7 +238,9 @@ TEST_F(TorvaCommands, AGridWaitsForItsHolderAndThenLands) {
         const ProgramResult r = run_file("P D G, \"ratio.dat, grid.grd, bg.img, 25, 500, 10, -9999\"\r\n");
         ASSERT_EQ(r.exit_code, 0) << r.out;
         EXPECT_EQ(r.out.find("TORVA error"), std::string::npos) << r.out;
-        EXPECT_NE(r.out.find("Waiting for grid.grd, in use by another command\nGoing on: grid.grd is free\n"),
+        const std::string held_by = engine::user_name(::geteuid()) + ", process " + std::to_string(holder.pid());
+        EXPECT_NE(r.out.find("Waiting for grid.grd, in use by another command (" + held_by +
+                             ")\nGoing on: grid.grd is free\n"),
                   std::string::npos)
             << r.out;
         EXPECT_NE(r.out.find(".....done."), std::string::npos) << r.out;

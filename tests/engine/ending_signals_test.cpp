@@ -2,26 +2,39 @@
 // the handler takes. One sent by another process during a change in place,
 // whichever thread takes it, ends the process only once the change is
 // done: the file then holds the new content whole, nothing is left beside
-// it, and the process ends by that signal. A signal ignored when the
-// process started stays ignored; a fault of the process's own ends it at
-// once, through the handler that was there before.
+// it, and the process ends by that signal. So does a fault's signal whose
+// sender wrote the process's own id or another origin into it: only the
+// kernel tells a fault of the process's own, which ends it at once,
+// through the handler that was there before. A signal ignored when the
+// process started stays ignored. One sent at any step of a new file's
+// write leaves nothing of the write: neither its temporary file nor the
+// claim of its hold.
 #include "file_safety/ending_signals.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
+#include "common/files.h"
 #include "file_safety/in_place_file.h"
+#include "file_safety/output_file.h"
+#include "file_safety/resolved_name.h"
 #include "file_safety/temporary_files.h"
 #include "orb_fixture.h"
 
@@ -217,6 +230,25 @@ void fault_handler_before() {
     ::sigaction(SIGSEGV, &action, nullptr);
 }
 
+// How another process sends a signal: by kill(), which tells its true
+// origin, or by sigqueue's system call with an origin it writes itself:
+// the target's own process id (as the process would send it itself), or
+// another code than a user's.
+enum class Sent { kKill, kQueuedAsItsOwn, kQueuedAsAsynchronousIo };
+
+void send(pid_t child, int signal_number, Sent how) {
+    if (how == Sent::kKill) {
+        ASSERT_EQ(::kill(child, signal_number), 0);
+        return;
+    }
+    siginfo_t info{};
+    info.si_signo = signal_number;
+    info.si_code = how == Sent::kQueuedAsItsOwn ? SI_QUEUE : SI_ASYNCIO;
+    info.si_pid = how == Sent::kQueuedAsItsOwn ? child : ::getpid();
+    info.si_uid = ::getuid();
+    ASSERT_EQ(::syscall(SYS_rt_sigqueueinfo, child, signal_number, &info), 0);
+}
+
 void abort_at_once() { ::abort(); }
 void raise_sigsegv() { ::raise(SIGSEGV); }
 
@@ -228,31 +260,46 @@ int second_real_time_signal() { return SIGRTMIN + 1; }
 // Each kind of signal, sent by another process while a change in place is
 // under way and taken by the thread that waits for it: an ending one of
 // the first ten, one that dumps core, SIGPWR and SIGIO, a real-time one, a
-// fault's and the file-size limit's. The process finishes the change,
-// removes its temporary files and ends by the signal; a signal ignored
-// from the start stays ignored.
+// fault's and the file-size limit's, by kill or queued with an origin the
+// sender wrote (the process's own id, another code). The process finishes
+// the change, removes its temporary files and ends by the signal; a
+// signal ignored from the start stays ignored.
 TEST_F(HeldChanges, ASignalFromAnotherProcessEndsTheProcessOnceTheChangeIsDone) {
     const struct {
         const char *name;
         int signal_number;
         void (*setup)();
+        Sent sent;
         Ending ending;
     } cases[] = {
-        {"SIGTERM", SIGTERM, default_actions, {true, SIGTERM}},
-        {"SIGQUIT", SIGQUIT, default_actions, {true, SIGQUIT}},
-        {"SIGPWR", SIGPWR, default_actions, {true, SIGPWR}},
-        {"SIGIO", SIGIO, default_actions, {true, SIGIO}},
-        {"SIGRTMIN+1", second_real_time_signal(), default_actions, {true, second_real_time_signal()}},
-        {"SIGSEGV by kill", SIGSEGV, default_actions, {true, SIGSEGV}},
-        {"SIGSEGV by kill, a handler before", SIGSEGV, fault_handler_before, {true, SIGSEGV}},
-        {"SIGXFSZ by kill", SIGXFSZ, default_actions, {true, SIGXFSZ}},
-        {"SIGHUP ignored from the start", SIGHUP, sighup_ignored_from_the_start, {false, 0}},
+        {"SIGTERM", SIGTERM, default_actions, Sent::kKill, {true, SIGTERM}},
+        {"SIGQUIT", SIGQUIT, default_actions, Sent::kKill, {true, SIGQUIT}},
+        {"SIGPWR", SIGPWR, default_actions, Sent::kKill, {true, SIGPWR}},
+        {"SIGIO", SIGIO, default_actions, Sent::kKill, {true, SIGIO}},
+        {"SIGRTMIN+1", second_real_time_signal(), default_actions, Sent::kKill, {true, second_real_time_signal()}},
+        {"SIGSEGV by kill", SIGSEGV, default_actions, Sent::kKill, {true, SIGSEGV}},
+        {"SIGSEGV by kill, a handler before", SIGSEGV, fault_handler_before, Sent::kKill, {true, SIGSEGV}},
+        {"SIGSEGV queued as its own", SIGSEGV, default_actions, Sent::kQueuedAsItsOwn, {true, SIGSEGV}},
+        {"SIGSEGV queued as its own, a handler before",
+         SIGSEGV,
+         fault_handler_before,
+         Sent::kQueuedAsItsOwn,
+         {true, SIGSEGV}},
+        {"SIGABRT queued as asynchronous I/O",
+         SIGABRT,
+         default_actions,
+         Sent::kQueuedAsAsynchronousIo,
+         {true, SIGABRT}},
+        {"SIGBUS queued as its own", SIGBUS, default_actions, Sent::kQueuedAsItsOwn, {true, SIGBUS}},
+        {"SIGXFSZ by kill", SIGXFSZ, default_actions, Sent::kKill, {true, SIGXFSZ}},
+        {"SIGXFSZ queued as its own", SIGXFSZ, default_actions, Sent::kQueuedAsItsOwn, {true, SIGXFSZ}},
+        {"SIGHUP ignored from the start", SIGHUP, sighup_ignored_from_the_start, Sent::kKill, {false, 0}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         const pid_t child = start(c.setup, nullptr);
         ASSERT_TRUE(held()) << wait_for(child);
-        ASSERT_EQ(::kill(child, c.signal_number), 0);
+        send(child, c.signal_number, c.sent);
         if (c.ending.signalled) wait_until_taken(child, c.signal_number);
         go();
         EXPECT_EQ(wait_for(child), c.ending);
@@ -286,6 +333,112 @@ TEST_F(HeldChanges, AFaultOfTheProcessItselfEndsItAtOnce) {
         ASSERT_EQ(left.size(), 2u);
         EXPECT_EQ(left[0].rfind(".h.img.veldra-tmp.", 0), 0u) << left[0];
         ::unlink(path(left[0]).c_str());
+    }
+}
+
+// A new file's write ("o.img", new) in a child process, held at one of
+// its steps: between the steps of the write (after the walk, before the
+// temporary file is made, before the rename), and wherever a file of it
+// (the claim of its hold, the claim's own temporary file, the temporary
+// file of the new content) is entered in the table that a signal empties,
+// or released from it. There another process sends it a signal.
+class NewFileWrites : public TempDirTest {
+protected:
+    void TearDown() override {
+        hang_up();
+        TempDirTest::TearDown();
+    }
+
+    // Writes the file, calling `at_step` with the number of each step
+    // (from 1); true when it was written.
+    bool write(const std::function<void(int)> &at_step) {
+        int steps = 0;
+        const auto step = [&] { at_step(++steps); };
+        const WriteStepSeam between(step);
+        const EntrySeam entered(step);
+        OutputFile out;
+        return out.create(path("o.img")) && file_write_exactly(out.binary(), "new", 3) && out.commit();
+    }
+
+    // How many steps a write takes.
+    int count_steps() {
+        int steps = 0;
+        EXPECT_TRUE(write([&](int step) { steps = step; }));
+        std::filesystem::remove(path("o.img"));
+        return steps;
+    }
+
+    // Starts the child, which holds its write at step `held_at` and says
+    // so, and goes on once told. Each child talks on a line of its own, so
+    // that no word of one reaches the next.
+    pid_t start(int held_at) {
+        hang_up();
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, talk_) != 0) return -1;
+        const pid_t child = ::fork();
+        if (child != 0) {
+            ::close(talk_[1]);
+            talk_[1] = -1;
+            return child;
+        }
+        no_core_files();
+        default_actions();
+        remove_temporaries_on_signals();
+        const int side = talk_[1];
+        const bool written = write([&](int step) {
+            char c = 0;
+            if (step == held_at && (::write(side, "r", 1) != 1 || ::read(side, &c, 1) != 1)) ::_exit(5);
+        });
+        ::_exit(written ? 0 : 2);
+    }
+
+    // Waits until the child's write is held: false when it ended first.
+    bool held() {
+        char c = 0;
+        return ::read(talk_[0], &c, 1) == 1;
+    }
+    // Lets the held write go on; nothing when the child has ended.
+    void go() { ::send(talk_[0], "g", 1, MSG_NOSIGNAL); }
+
+    static Ending wait_for(pid_t child) {
+        int status = 0;
+        return ::waitpid(child, &status, 0) == child ? ending_of(status) : Ending{false, -1};
+    }
+
+private:
+    void hang_up() {
+        for (int &fd : talk_)
+            if (fd >= 0) ::close(std::exchange(fd, -1));
+    }
+
+    int talk_[2] = {-1, -1};
+};
+
+// Every signal of the table, sent at every step: the process ends by it,
+// and leaves the new file whole or no file, and nothing beside it.
+TEST_F(NewFileWrites, ASignalAtAnyStepLeavesNothingOfTheWrite) {
+    const int steps = count_steps();
+    ASSERT_GE(steps, 6);
+    std::vector<EndingSignal> sent = ending_signals();
+#if defined(__SANITIZE_THREAD__)
+    // A child process starts slowly under ThreadSanitizer: one signal of
+    // each kind there, every one in the other builds.
+    sent = {{SIGTERM, EndingKind::kEnds}, {SIGSEGV, EndingKind::kFault}, {SIGXFSZ, EndingKind::kFileSizeLimit}};
+#endif
+    for (const EndingSignal &s : sent) {
+        for (int step = 1; step <= steps; ++step) {
+            SCOPED_TRACE(std::string(::strsignal(s.number)) + " at step " + std::to_string(step));
+            const pid_t child = start(step);
+            ASSERT_GT(child, 0);
+            ASSERT_TRUE(held()) << wait_for(child);
+            ASSERT_EQ(::kill(child, s.number), 0);
+            go();
+            EXPECT_EQ(wait_for(child), (Ending{true, s.number}));
+            const std::vector<std::string> left = entries();
+            if (left.empty()) continue;
+            EXPECT_EQ(left, std::vector<std::string>{"o.img"});
+            EXPECT_EQ(read_bytes(path("o.img")), "new");
+            std::filesystem::remove(path("o.img"));
+        }
     }
 }
 

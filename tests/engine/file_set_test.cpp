@@ -30,6 +30,7 @@
 
 #include "child_as_user.h"
 #include "common/runaway.h"
+#include "file_safety/ending_signals.h"
 #include "file_safety/resolved_name.h"
 #include "file_safety/temporary_files.h"
 #include "hold_reporter_scope.h"
@@ -191,6 +192,40 @@ void FileSets::kill_at_every_step(int signal_number, bool table_through_link) {
     EXPECT_TRUE(saw_new);
     // Run to its end, the export put the new set in place.
     EXPECT_EQ(set_bytes("o"), new_set);
+}
+
+// A set's name is walked as an output's name is before any member's name
+// is made of it: one that names a folder (a slash at its end, "." or "..")
+// is refused with what is true of it, and nothing is made, in that folder
+// or beside it.
+TEST_F(FileSets, ASetsNameThatNamesAFolderIsRefusedWithNothingMade) {
+    fs::create_directories(dir_ / "xs");
+    write_bytes(path("f"), "a file");
+    const struct {
+        const char *label;
+        std::string name;
+        std::string reason;
+    } cases[] = {
+        {"a folder with a slash", path("xs/"), "Is a directory"},
+        {"nothing there, with a slash",
+         path("x/"),
+         "its name ends in a slash, as a folder's does, and there is no such folder"},
+        {"a file with a slash", path("f/"), "Not a directory"},
+        {"a folder's dot", path("xs/."), "Is a directory"},
+        {"a folder's dot dot", path("xs/.."), "Is a directory"},
+        {"a missing folder with a slash", path("none/x/"), "No such file or directory"},
+    };
+    const std::vector<std::string> before = entries();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        EXPECT_FALSE(run("PROCESS EXPORT SHAPE", path("new.bna") + ", " + c.name));
+        EXPECT_EQ(error(), "Unable to open file \"" + c.name + "\": " + c.reason + ".");
+        EXPECT_EQ(entries(), before);
+        EXPECT_TRUE(fs::is_empty(dir_ / "xs"));
+    }
+    // Without the slash, the set's files lie beside the folder.
+    EXPECT_TRUE(run("PROCESS EXPORT SHAPE", path("new.bna") + ", " + path("xs"))) << error();
+    EXPECT_EQ(set_bytes("xs"), set_bytes("new"));
 }
 
 TEST_F(FileSets, AKillAtAnyStepLeavesTheOldOrTheNewSetWhole) { kill_at_every_step(SIGKILL); }

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -16,13 +17,16 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 
 class FlockHolder {
 public:
     // Holds `path` for at most `seconds`; a missing file is made, empty.
-    explicit FlockHolder(const std::string &path, int seconds = 600) {
+    // With `user`, the child is that user (the test running as root) and
+    // holds the file through a descriptor open for reading only.
+    explicit FlockHolder(const std::string &path, int seconds = 600, std::optional<uid_t> user = std::nullopt) {
         const char *name = path.c_str();
         pid_ = ::fork();
         if (pid_ == 0) {
@@ -35,6 +39,7 @@ public:
             ::signal(SIGHUP, SIG_DFL);
             if (::close_range(3, ~0U, 0) != 0)
                 for (int open_fd = 3; open_fd < 65536; ++open_fd) ::close(open_fd);
+            if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(127);
             int fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_CREAT, 0666);
             if (fd < 0) fd = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
             if (fd < 0) ::_exit(127);
@@ -54,6 +59,8 @@ public:
 
     // True once the other process held the file.
     bool held() const { return held_; }
+    // The holding process.
+    pid_t pid() const { return pid_; }
 
     // Lets go at once.
     void release() {

@@ -134,4 +134,86 @@ TEST_F(LeftBehind, ALongNameIsShortenedInItsMiddle) {
     }
 }
 
+// Whatever the owner's name and the file's, the line keeps within 80
+// characters: the file's name is shortened first, down to 12 characters,
+// then the owner's, down to 8, and the owner's name is left out last. A
+// control character of either name is shown as its escape, never raw.
+TEST(LeftBehindLine, HoldsWithin80CharactersForAnyOwnersName) {
+    const std::string long_file = "ndvi_dekad_composite_east_africa_2019_06_second_half_corrected_v2.img";
+    const std::string hostile = "x\x1B]0;owned\x07\r\nError = X\x7F.img";
+    enum class Owner { kWhole, kShortened, kLeftOut, kCounted };
+    const struct {
+        const char *label;
+        SeenBeside seen;
+        std::string leaf;
+        Owner owner;
+        std::string shown;  // how the line shows the owner, whole or the start of it
+    } cases[] = {
+        {"a short owner", {.copies = 1, .owners = {"mallory"}}, "h.img", Owner::kWhole, "mallory"},
+        {"an owner of 15 characters",
+         {.copies = 1, .owners = {"systemd-network"}},
+         "h.img",
+         Owner::kWhole,
+         "systemd-network"},
+        {"an owner of 15 characters, a long file name",
+         {.copies = 1, .owners = {"systemd-network"}},
+         long_file,
+         Owner::kShortened,
+         "sys"},
+        {"an owner of 32 characters, a long file name",
+         {.copies = 1, .temporaries = 2, .owners = {std::string(32, 'o')}},
+         long_file,
+         Owner::kShortened,
+         "ooo"},
+        {"an owner of 64 characters, many files",
+         {.copies = 12345, .owners = {std::string(64, 'o')}},
+         long_file,
+         Owner::kShortened,
+         "ooo"},
+        {"an owner of 200 characters, files of both kinds",
+         {.copies = 12, .temporaries = 34, .owners = {std::string(200, 'o')}},
+         long_file,
+         Owner::kLeftOut,
+         ""},
+        {"an owner with control characters",
+         {.temporaries = 2, .owners = {"m\x1B[2J\r\nal"}},
+         "h.img",
+         Owner::kWhole,
+         "m\\x1B[2J\\r\\nal"},
+        {"a file name with control characters",
+         {.copies = 1, .owners = {"mallory"}},
+         hostile,
+         Owner::kWhole,
+         "mallory"},
+        {"two owners",
+         {.copies = 1, .temporaries = 1, .owners = {"mallory", std::string(40, 't')}},
+         long_file,
+         Owner::kCounted,
+         ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        const std::string line = left_behind_line(c.seen, c.leaf);
+        EXPECT_LE(line.size(), 80u) << line;
+        for (const char ch : line) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) << line;
+        switch (c.owner) {
+            case Owner::kWhole:
+                EXPECT_NE(line.find(" of " + c.shown + "'s"), std::string::npos) << line;
+                break;
+            case Owner::kShortened:
+                EXPECT_NE(line.find(" of " + c.shown), std::string::npos) << line;
+                EXPECT_NE(line.find("...", line.find(" of ")), line.find("...", line.rfind(" beside "))) << line;
+                break;
+            case Owner::kLeftOut:
+                EXPECT_EQ(line.find(c.seen.owners.front().substr(0, 8)), std::string::npos) << line;
+                break;
+            case Owner::kCounted:
+                EXPECT_NE(line.find(" of 2 users"), std::string::npos) << line;
+                break;
+        }
+        EXPECT_EQ(line.substr(line.size() - 4), ".img") << line;
+    }
+    EXPECT_EQ(left_behind_line({}, "h.img"), "");
+}
+
 }  // namespace VELDRA_TEST_FILE

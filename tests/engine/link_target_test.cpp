@@ -266,6 +266,51 @@ TEST_F(ProtectedLinks, AnOutputThroughAPlantedLinkReplacesNothing) {
     EXPECT_TRUE(fs::is_symlink(path("box/out.img")));
 }
 
+// Names that another user chose (a folder's, a link's target) reach the
+// user's terminal or a request's answer through a refusal: each is shown
+// as one token on one line, its control characters as escapes, never raw.
+TEST_F(ProtectedLinks, NamesInARefusalAreShownWithTheirControlCharactersEscaped) {
+    const std::string hostile = "h\x1B]0;owned\x07\x1B[2J\r\nError = X\x7F";
+    const std::string shown = "h\\x1B]0;owned\\x07\\x1B[2J\\r\\nError = X\\x7F";
+    // Another user's link in a sticky folder of that name.
+    fs::create_directories(dir_ / hostile);
+    ASSERT_EQ(::chmod(path(hostile).c_str(), 01777), 0);
+    link(hostile + "/sub", "../results", kOther);
+    // Another user's link to a folder of that name that is not there.
+    const std::string missing = "/nonexistent-" + std::to_string(::getpid()) + "/" + hostile;
+    link("box/e", missing, kOther);
+    const struct {
+        const char *label;
+        std::string name;
+        std::string told;
+    } cases[] = {
+        {"a link refused in a folder of that name",
+         path(hostile + "/sub/o.img"),
+         "Unable to open file \"" + path(shown + "/sub/o.img") + "\": \"" + path(shown + "/sub") + "\" " +
+             std::string(kNotFollowed).substr(3) + "."},
+        {"a missing folder of that name through a link",
+         path("box/e/o.img"),
+         "Unable to open file \"" + path("box/e/o.img") +
+             "\": the temporary file beside it cannot be made in the folder /nonexistent-" +
+             std::to_string(::getpid()) + "/" + shown + ": No such file or directory."},
+        {"the output's own name",
+         path(hostile + ".img/"),
+         "Unable to open file \"" + path(shown + ".img/") +
+             "\": its name ends in a slash, as a folder's does, and there is no such folder."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        OutputFile out;
+        EXPECT_FALSE(out.create(c.name));
+        // The engine's messages are cut at 255 characters.
+        const std::string told = dll_error_message();
+        EXPECT_EQ(told, c.told.substr(0, told.size()));
+        EXPECT_GE(told.size(), std::min<std::size_t>(c.told.size(), 255));
+        for (const char ch : told) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) << told;
+        clear_dll_error();
+    }
+}
+
 namespace {
 
 // The steps of a write between which the seam of resolved_name.h lets

@@ -164,7 +164,7 @@ TEST_F(OutputFiles, TextOutputsAreWrittenWholeToo) {
 }
 
 // A name that ends in a slash names a folder, as the system reads it: no
-// file is made of it. A link of one's own to a folder that is not there
+// file is made of it, and where nothing is there the refusal says so. A link of one's own to a folder that is not there
 // names that folder, not the working folder.
 TEST_F(OutputFiles, RefusedNamesSayWhy) {
     put(path("ro.img"), "keep");
@@ -185,7 +185,9 @@ TEST_F(OutputFiles, RefusedNamesSayWhy) {
          "Unable to open file \"" + path("missing/dir/out.img") +
              "\": the temporary file beside it cannot be made in the folder " + path("missing/dir") +
              ": No such file or directory."},
-        {path("o.img/"), "Unable to open file \"" + path("o.img/") + "\": Is a directory."},
+        {path("o.img/"),
+         "Unable to open file \"" + path("o.img/") +
+             "\": its name ends in a slash, as a folder's does, and there is no such folder."},
         {path("file.img/"), "Unable to open file \"" + path("file.img/") + "\": Not a directory."},
         {path("x.img"),
          "Unable to open file \"" + path("x.img") + "\": the temporary file beside it cannot be made in the folder " +

@@ -7,6 +7,7 @@
 #include "core/shown_name.h"
 
 #include "common/runaway.h"
+#include "common/user_name.h"
 #include "file_safety/output_file.h"
 
 #include "message_recorder.h"
@@ -42,14 +43,14 @@ public:
 // Each shape of the line in each language; the English one in the
 // engine's own words.
 TEST(EngineNotices, TheLineSpeaksTheInterfaceLanguage) {
-    const engine::LeftBehind oneCopy{.copies = 1, .owners = {kNobody}};
-    const engine::LeftBehind twoCopies{.copies = 2, .owners = {kNobody, kNoName}};
-    const engine::LeftBehind oneTemporary{.temporaries = 1, .owners = {kNobody}};
-    const engine::LeftBehind temporaries{.temporaries = 3, .owners = {kNobody}};
-    const engine::LeftBehind mixed{.copies = 1, .temporaries = 1, .owners = {kNobody}};
+    const engine::SeenBeside oneCopy{.copies = 1, .owners = {engine::user_name(kNobody)}};
+    const engine::SeenBeside twoCopies{.copies = 2, .owners = {engine::user_name(kNobody), engine::user_name(kNoName)}};
+    const engine::SeenBeside oneTemporary{.temporaries = 1, .owners = {engine::user_name(kNobody)}};
+    const engine::SeenBeside temporaries{.temporaries = 3, .owners = {engine::user_name(kNobody)}};
+    const engine::SeenBeside mixed{.copies = 1, .temporaries = 1, .owners = {engine::user_name(kNobody)}};
     const struct {
         const char *language;
-        engine::LeftBehind seen;
+        engine::SeenBeside seen;
         const char *line;
     } cases[] = {
         {"English", oneCopy, "1 file of nobody's named as a copy of old content lies beside h.img"},
@@ -82,11 +83,13 @@ TEST(EngineNotices, TheLineHoldsWithinEightyBytes) {
     for (const char *language : {"English", "French", "Spanish"}) {
         const InLanguage in(language);
         for (const uid_t owner : owners) {
-            for (const engine::LeftBehind &seen :
-                 {engine::LeftBehind{.copies = 2, .owners = {owner}},
-                  engine::LeftBehind{.temporaries = 2, .owners = {owner}},
-                  engine::LeftBehind{.copies = 2, .temporaries = 1, .owners = {owner}},
-                  engine::LeftBehind{.copies = 1, .temporaries = 1, .owners = {owner, kNobody, kNoName}}}) {
+            for (const engine::SeenBeside &seen :
+                 {engine::SeenBeside{.copies = 2, .owners = {engine::user_name(owner)}},
+                  engine::SeenBeside{.temporaries = 2, .owners = {engine::user_name(owner)}},
+                  engine::SeenBeside{.copies = 2, .temporaries = 1, .owners = {engine::user_name(owner)}},
+                  engine::SeenBeside{.copies = 1,
+                  .temporaries = 1,
+                  .owners = {engine::user_name(owner), engine::user_name(kNobody), engine::user_name(kNoName)}}}) {
                 const QString line = LeftBehindLine(seen, longName);
                 SCOPED_TRACE(std::string(language) + ": " + line.toStdString());
                 EXPECT_LE(line.toUtf8().size(), 80);

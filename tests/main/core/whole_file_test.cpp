@@ -11,6 +11,7 @@
 #include "core/language.h"
 
 #include "common/pending_error.h"
+#include "file_safety/ending_signals.h"
 #include "file_safety/folder_sync.h"
 #include "file_safety/output_file.h"
 #include "file_safety/resolved_name.h"
@@ -163,13 +164,16 @@ TEST(WholeFile, ATargetThatIsNoRegularWritableFileIsRefused) {
 }
 
 // A file-size limit as a user's shell sets it, whose signal would end the
-// program without a word: the save fails with the reason and the program
-// goes on. (Run in a child process, which the signal would end.)
+// program without a word: with the engine's handler of the ending signals
+// in place, as the program puts it first of all, the save fails with the
+// reason and the program goes on. (Run in a child process, which the
+// signal would end.)
 TEST(WholeFile, AFileSizeLimitFailsTheSaveRatherThanTheProgram) {
     const OldFile old("a.lst");
     const pid_t child = ::fork();
     if (child == 0) {
         std::signal(SIGXFSZ, SIG_DFL);
+        engine::remove_temporaries_on_signals();
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
         limit.rlim_cur = 64;

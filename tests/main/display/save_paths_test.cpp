@@ -19,6 +19,8 @@
 #include "projects/header_export.h"
 #include "projects/project_file.h"
 #include "shell/print_document.h"
+
+#include "common/user_name.h"
 #include "wired_program.h"
 
 #include <QCoreApplication>
@@ -242,7 +244,8 @@ TEST_F(SavePaths, EverySaveShowsTheLineOfOtherUsersFilesBesideIt) {
         shown_.list.clear();
         const QString error = save.run(path(leaf));
         EXPECT_TRUE(error.isEmpty()) << qPrintable(error);
-        const QString line = LeftBehindLine({.copies = 1, .owners = {kNobody}}, written.toStdString());
+        const QString line =
+            LeftBehindLine({.copies = 1, .owners = {engine::user_name(kNobody)}}, written.toStdString());
         EXPECT_TRUE(line.contains(QStringLiteral("près de"))) << qPrintable(line);
         EXPECT_TRUE(said(QString()).contains(line)) << qPrintable(said(error));
         QFile::remove(planted);
