@@ -661,6 +661,49 @@ TEST_F(Gate, TheProjectWindowsOwnCloseIsRefusedWhileAPlayRuns) {
     EXPECT_FALSE(ProjectOpen);
 }
 
+// A choice made with the mouse in a list's popup: a click on the list's
+// arrow opens it, a click on an item chooses it. The popup is a window of
+// its own, which takes the press wherever the window system sends it: the
+// legend editor's type list (Tools > Legend File) with nothing running, the
+// choice shows in the list. While a play runs, a click on an item of a
+// popup that was open before is refused and chooses nothing; the program
+// stays up either way.
+TEST_F(Gate, AChoiceInAListsPopupIsMadeWithTheMouse) {
+    form->show();
+    watch.stop();
+    form->MenuAction(QStringLiteral("MenuOptionsEditLegendFile"))->trigger();
+    QCoreApplication::processEvents();
+    colour::FormLegend *legend = colour::FormLegend::instance();
+    ASSERT_NE(legend, nullptr);
+    QComboBox &list = *legend->LegendTypeCombo;
+    ASSERT_GE(list.count(), 3);
+    const int first = list.currentIndex();
+    const auto openAndChoose = [&list](int row) {
+        window_input::click(list, window_input::comboArrow(list));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(list.view()->isVisible());
+        if (list.view()->isVisible()) window_input::click(*list.view()->viewport(), window_input::comboItem(list, row));
+        QCoreApplication::processEvents();
+    };
+    const int chosen = first == 1 ? 2 : 1;
+    openAndChoose(chosen);
+    EXPECT_EQ(list.currentIndex(), chosen);
+    EXPECT_FALSE(list.view()->isVisible());
+    EXPECT_EQ(told, 0);
+
+    window_input::click(list, window_input::comboArrow(list));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list.view()->isVisible());
+    {
+        BatchMode = kBatchPlaying;
+        const RunningCommand play(CommandName(FindCommand(CommandId::BatchPlay)));
+        EXPECT_TRUE(refused([&] { window_input::click(*list.view()->viewport(), window_input::comboItem(list, 0)); }));
+        EXPECT_EQ(list.currentIndex(), chosen);
+        BatchMode = kBatchIdle;
+    }
+    list.hidePopup();
+}
+
 // A window of a kind the gate was never told of: a button, a text box and a
 // check box, which count what reaches them.
 class GateTestUntoldWindow : public QWidget {

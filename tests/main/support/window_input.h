@@ -10,12 +10,15 @@
 #include <qpa/qwindowsysteminterface.h>
 #include <xcb/xcb.h>
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 #include <QWindow>
 
@@ -76,6 +79,22 @@ inline QPoint checkMark(const QCheckBox &box) {
     QStyleOptionButton option;
     option.initFrom(&box);
     return box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center();
+}
+
+// Where a person clicks to open a list: the arrow of its box.
+inline QPoint comboArrow(const QComboBox &combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.subControls = QStyle::SC_All;
+    return combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo).center();
+}
+
+// Where item `row` of a list's open popup shows, in the popup's viewport
+// (combo.view()->viewport(), a widget of the popup's own window).
+inline QPoint comboItem(const QComboBox &combo, int row) {
+    const QModelIndex index = combo.model()->index(row, combo.modelColumn(), combo.rootModelIndex());
+    return combo.view()->visualRect(index).center();
 }
 
 // A key pressed and released in the top-level window of `widget`, which
