@@ -25,6 +25,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -699,6 +700,19 @@ void FormProject::closeEvent(QCloseEvent *event) {
         deleteWhenDone_ = true;
     }
     QMdiSubWindow::closeEvent(event);
+}
+
+void FormProject::keyPressEvent(QKeyEvent *event) {
+    // The window's menu shows Ctrl+F4 for its close, but takes the key as a
+    // shortcut only where the desktop's keys bind it (not on an X display
+    // without a desktop's key scheme): a key that no shortcut took reaches
+    // the window here, and closes it as its close button does.
+    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_F4)) {
+        event->accept();
+        close();
+        return;
+    }
+    QMdiSubWindow::keyPressEvent(event);
 }
 
 bool CloseProject() {

@@ -111,6 +111,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Ctrl+F4 closes the window as its close button does, whatever the
+    // desktop's keys bind it to.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Work of the window's own that lets events run (its load, a replay, a

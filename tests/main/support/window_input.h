@@ -99,9 +99,10 @@ inline QPoint comboItem(const QComboBox &combo, int row) {
 
 // A key pressed and released in the top-level window of `widget`, which
 // hands it to the widget that has its keyboard.
-inline void key(const QWidget &widget, int code, const QString &text = QString()) {
+inline void key(const QWidget &widget, int code, const QString &text = QString(),
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QWindowSystemInterface::handleKeyEvent<Delivery>(windowOf(widget), type, code, Qt::NoModifier, text);
+        QWindowSystemInterface::handleKeyEvent<Delivery>(windowOf(widget), type, code, modifiers, text);
 }
 
 // One notch of the wheel over the middle of `widget`.
