@@ -1,5 +1,6 @@
 #include "projects/form_project.h"
 
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
@@ -72,19 +73,13 @@ bool isYes(const QString &preference) { return preference.toUpper() == QLatin1St
 // While a request is served no one answers: the question goes into the
 // answer and declines (no descriptor, no OK).
 QString askDescriptor(const QString &prompt, const QString &title) {
-    if (ServingRequest()) {
-        AnswerText += prompt + NewLine();
-        return QString();
-    }
+    if (veldra::commands::QuestionGoesToRequest(prompt)) return QString();
     if (projectQuestions->descriptor) return projectQuestions->descriptor(prompt, title);
     return QInputDialog::getText(QApplication::activeWindow(), title, prompt);
 }
 
 bool askOkCancel(const QString &question, const QString &title) {
-    if (ServingRequest()) {
-        AnswerText += question + NewLine();
-        return false;
-    }
+    if (veldra::commands::QuestionGoesToRequest(question)) return false;
     if (projectQuestions->okCancel) return projectQuestions->okCancel(question, title);
     return QMessageBox::question(
                QApplication::activeWindow(), title, question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
@@ -640,23 +635,19 @@ void FormProject::ItemClicked(int index, bool checked) {
 // Closing
 
 bool FormProject::QueryUnload() {
-    try {
-        if (!ProjectChanged) return true;
-        const veldra::commands::CloseAnswer answer = veldra::commands::askBeforeClosing(
-            GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges), GetText(kTextCloseTitle));
-        // Escape backs out of the close (the project stays as it is), No
-        // closes without saving, Yes saves first: a save not made (its
-        // name not given, or the write failed) keeps the project open.
-        if (answer != veldra::commands::CloseAnswer::Yes) return answer == veldra::commands::CloseAnswer::No;
-        const std::optional<CommandCall> gathered =
-            SelectOptions(CommandCall{.record = FindProjectCommand(ProjectRole::Save)});
-        if (!gathered) return false;
-        LabelBox(*gathered);
-        return !ProjectChanged;
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), QStringLiteral("FormProject.Unload"));
-    }
-    return true;
+    if (!ProjectChanged) return true;
+    // Yes saves as File Save Project does, asking its name: the project
+    // closes once it is saved (ProjectChanged cleared).
+    return veldra::commands::CloseAfterQuestion({.text = GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges),
+                                                 .title = GetText(kTextCloseTitle),
+                                                 .routine = QStringLiteral("FormProject.Unload")},
+                                                [this] {
+                                                    const std::optional<CommandCall> gathered = SelectOptions(
+                                                        CommandCall{.record = FindProjectCommand(ProjectRole::Save)});
+                                                    if (!gathered) return false;
+                                                    LabelBox(*gathered);
+                                                    return !ProjectChanged;
+                                                });
 }
 
 void FormProject::Unload() {

@@ -24,6 +24,7 @@
 #include "colour/form_editor.h"
 #include "colour/form_legend.h"
 #include "colour/form_lut_editor.h"
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "commands/form_opts.h"
 #include "commands/options_form.h"

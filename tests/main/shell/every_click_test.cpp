@@ -23,6 +23,7 @@
 #include "colour/form_editor.h"
 #include "colour/form_legend.h"
 #include "colour/lut_editor.h"
+#include "commands/close_question.h"
 #include "commands/command_record.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"

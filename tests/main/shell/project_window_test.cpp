@@ -4,6 +4,7 @@
 // asks to save a changed project.
 #include "handler_bench.h"
 
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "commands/project_state.h"
 #include "core/parameters.h"
