@@ -8,7 +8,6 @@
 #include "shell/blocked_close_watch.h"
 
 #include <qpa/qwindowsysteminterface.h>
-#include <xcb/xcb.h>
 #include <QAbstractEventDispatcher>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -21,6 +20,10 @@
 #include <QStyleOptionComboBox>
 #include <QWidget>
 #include <QWindow>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace window_input {
 
@@ -119,9 +122,11 @@ inline void wheel(const QWidget &widget) {
 // through the program's filters of native events, and when none takes it
 // the toolkit hands it to the window as its close request: at once, or
 // (AsynchronousDelivery) queued to a later pass of the event loop. Where
-// there is no X display the message names atoms of its own.
+// there is no X display the message names atoms of its own; where Qt is
+// built without the X window system the request goes to the toolkit alone.
 template <class Delivering = Delivery>
 void close(const QWidget &widget) {
+#if QT_CONFIG(xcb)
     const X11CloseAtoms atoms{.protocols = 0x7001, .deleteWindow = 0x7002};
     const SeamGuard ours = x11CloseAtoms.replace([atoms] { return atoms; });
     xcb_client_message_event_t message{};
@@ -133,6 +138,7 @@ void close(const QWidget &widget) {
     message.data.data32[0] = atoms.deleteWindow;
     qintptr result = 0;
     if (QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &message, &result)) return;
+#endif
     QWindowSystemInterface::handleCloseEvent<Delivering>(windowOf(widget));
 }
 
