@@ -23,6 +23,8 @@
 #include "shell/toolbar_table.h"
 #include "window_input.h"
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -40,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -54,6 +57,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -702,6 +706,43 @@ TEST_F(Gate, AChoiceInAListsPopupIsMadeWithTheMouse) {
         BatchMode = kBatchIdle;
     }
     list.hidePopup();
+}
+
+// A window of the window system's that is no widget's (as a toolkit's own
+// native window may be): it counts the presses that reach it.
+class GateTestBareWindow : public QWindow {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        ++presses;
+        event->accept();
+    }
+};
+
+// A press that the gate cannot place on a widget of the program goes on as
+// it would without the gate while nothing runs, and is refused while a
+// command runs.
+TEST_F(Gate, APressOnNoWidgetGoesOnWhileNothingRunsAndIsRefusedWhileACommandRuns) {
+    form->show();
+    GateTestBareWindow bare;
+    bare.resize(100, 60);
+    bare.show();
+    const auto press = [&bare] {
+        const QPointF at(20, 20);
+        QWindowSystemInterface::handleMouseEvent<window_input::Delivery>(
+            &bare, at, bare.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<window_input::Delivery>(
+            &bare, at, bare.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    };
+    {
+        const RunningCommand running(QStringLiteral("File Open Map"));
+        EXPECT_TRUE(refused(press));
+        EXPECT_EQ(bare.presses, 0);
+    }
+    EXPECT_FALSE(refused(press));
+    EXPECT_EQ(bare.presses, 1);
 }
 
 // A window of a kind the gate was never told of: a button, a text box and a
