@@ -1,6 +1,6 @@
 #include "form_list.h"
 
-#include "commands/command_seams.h"
+#include "commands/close_question.h"
 #include "core/error_reporter.h"
 #include "core/file_names.h"
 #include "core/language.h"
@@ -370,17 +370,13 @@ bool FormList::saveWithDialog(const QString &title) {
 
 bool FormList::EditCheck() {
     if (!changed_) return true;
-    switch (veldra::commands::askBeforeClosing(GetText(kTextSaveChanges), GetText(kTextChanged))) {
-        case veldra::commands::CloseAnswer::StayOpen:
-            return false;
-        case veldra::commands::CloseAnswer::Yes:
-            // A save not made (its dialog cancelled, or the write failed)
-            // keeps the list builder open as edited.
-            if (!saveWithDialog(QStringLiteral("SAVE LIST FILE"))) return false;
-            break;
-        case veldra::commands::CloseAnswer::No:
-            break;
-    }
+    // Yes saves through the save dialog: a save not made keeps the list
+    // builder open as edited.
+    if (!veldra::commands::CloseAfterQuestion({.text = GetText(kTextSaveChanges),
+                                               .title = GetText(kTextChanged),
+                                               .routine = QStringLiteral("FormList.EditCheck")},
+                                              [this] { return saveWithDialog(QStringLiteral("SAVE LIST FILE")); }))
+        return false;
     changed_ = false;
     return true;
 }

@@ -6,7 +6,6 @@
 #include "colour/editor_seams.h"
 #include "commands/browse_field.h"
 #include "commands/colour_table_options.h"
-#include "commands/command_seams.h"
 #include "commands/picker_choices.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
@@ -448,17 +447,9 @@ void ColourTableEditor::swatchClicked() {
 }
 
 bool ColourTableEditor::queryClose() {
-    try {
-        if (!changed) return true;
-        const veldra::commands::CloseAnswer answer = AskSaveChanges(NewLine());
-        // Escape stays open, No closes without saving, Yes saves first.
-        if (answer != veldra::commands::CloseAnswer::Yes) return answer == veldra::commands::CloseAnswer::No;
-        if (needsName() && !askName()) return false;
-        return SaveColorTable();
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), routine("Form_QueryUnload"));
-        return true;
-    }
+    if (!changed) return true;
+    return CloseAfterSaveQuestion(
+        NewLine(), routine("Form_QueryUnload"), [this] { return (!needsName() || askName()) && SaveColorTable(); });
 }
 
 }  // namespace colour

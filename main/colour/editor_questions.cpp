@@ -2,7 +2,7 @@
 
 #include "colour/colour_grid.h"
 #include "colour/editor_seams.h"
-#include "commands/command_seams.h"
+#include "commands/close_question.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
 #include "core/language.h"
@@ -56,9 +56,11 @@ bool AskTableName(QString &name) {
     return true;
 }
 
-veldra::commands::CloseAnswer AskSaveChanges(const QString &between) {
-    return veldra::commands::askBeforeClosing(GetText(kTextChanged) + between + GetText(kTextWishToSave),
-                                              GetText(kTextExitTitle));
+bool CloseAfterSaveQuestion(const QString &between, const QString &routine, const std::function<bool()> &save) {
+    return veldra::commands::CloseAfterQuestion({.text = GetText(kTextChanged) + between + GetText(kTextWishToSave),
+                                                 .title = GetText(kTextExitTitle),
+                                                 .routine = routine},
+                                                save);
 }
 
 }  // namespace colour

@@ -5,12 +5,11 @@
 // dialog, yes/no box).
 #pragma once
 
-#include "commands/command_seams.h"
-
 #include <QString>
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 #include <string>
 
 namespace colour {
@@ -37,9 +36,11 @@ bool AskRowCount(qint16 prompt, qint16 title, const QString &proposed, const QSt
 // `name` set when a name without wildcards was chosen.
 bool AskTableName(QString &name);
 
-// "Color table has changed. ", `between`, "Do you wish to save?" in a yes/no
-// box titled "Color Table Exit", as a close asks it: Escape backs out of
-// the close.
-veldra::commands::CloseAnswer AskSaveChanges(const QString &between);
+// The close of a changed colour table: "Color table has changed. ",
+// `between`, "Do you wish to save?" under "Color Table Exit", answered by
+// the rule of every close (commands/close_question.h), `save` saving the
+// table and `routine` reporting a save that failed by throwing. True when
+// the editor may close.
+bool CloseAfterSaveQuestion(const QString &between, const QString &routine, const std::function<bool()> &save);
 
 }  // namespace colour

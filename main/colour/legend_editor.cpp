@@ -1,8 +1,8 @@
 #include "colour/legend_editor.h"
 
 #include "commands/browse_field.h"
+#include "commands/close_question.h"
 #include "commands/colour_table_options.h"
-#include "commands/command_seams.h"
 #include "commands/picker_choices.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
@@ -164,20 +164,12 @@ void LegendEditor::compareBoxes() {
 }
 
 bool LegendEditor::queryClose() {
-    try {
-        compareBoxes();
-        if (!changed) return true;
-        const QString question = GetText(kTextChanged) + NewLine() + GetText(kTextWishToSave);
-        const veldra::commands::CloseAnswer answer =
-            veldra::commands::askBeforeClosing(question, GetText(kTextExitTitle));
-        // Escape stays open, No closes without saving, Yes saves first.
-        if (answer != veldra::commands::CloseAnswer::Yes) return answer == veldra::commands::CloseAnswer::No;
-        if (needsName() && !askName()) return false;
-        return SaveLegendFile();
-    } catch (const std::exception &e) {
-        report(e, "Form_QueryUnload");
-        return true;
-    }
+    compareBoxes();
+    if (!changed) return true;
+    return veldra::commands::CloseAfterQuestion({.text = GetText(kTextChanged) + NewLine() + GetText(kTextWishToSave),
+                                                 .title = GetText(kTextExitTitle),
+                                                 .routine = routine("Form_QueryUnload")},
+                                                [this] { return (!needsName() || askName()) && SaveLegendFile(); });
 }
 
 void LegendEditor::browseText() {

@@ -5,7 +5,6 @@
 #include "colour/editor_questions.h"
 #include "colour/editor_seams.h"
 #include "commands/colour_table_options.h"
-#include "commands/command_seams.h"
 #include "commands/process_options.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
@@ -436,17 +435,9 @@ void LutEditor::loadHistogram() {
 }
 
 bool LutEditor::queryClose() {
-    try {
-        if (!changed) return true;
-        const veldra::commands::CloseAnswer answer = AskSaveChanges(QString());
-        // Escape stays open, No closes without saving, Yes saves first.
-        if (answer != veldra::commands::CloseAnswer::Yes) return answer == veldra::commands::CloseAnswer::No;
-        if (needsName() && !askName()) return false;
-        return SaveColorTable();
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), routine("Form_QueryUnload"));
-        return true;
-    }
+    if (!changed) return true;
+    return CloseAfterSaveQuestion(
+        QString(), routine("Form_QueryUnload"), [this] { return (!needsName() || askName()) && SaveColorTable(); });
 }
 
 }  // namespace colour

@@ -1,6 +1,6 @@
 // The places where the command layer meets a person or the batch runtime:
-// the yes/no question box, the question a close asks, and the batch
-// runtime's recording of command lines (a played line hands its values on
+// the yes/no question box (the question a close asks is close_question.h),
+// and the batch runtime's recording of command lines (a played line hands its values on
 // as a CommandCall instead). The program uses the real question box and
 // the batch runtime binds its own routines; tests put recorders in their
 // place.
@@ -24,20 +24,10 @@ inline Seam<YesNoAsker> yesNoAsker{kCallersOwnPart};
 enum class DefaultAnswer { Yes, No };
 bool askYesNo(const QString &text, const QString &title, DefaultAnswer defaultAnswer = DefaultAnswer::Yes);
 
-// The question a window's close asks before it goes: whether to save what
-// changed (a colour table, a legend, a project, a list, a header). Yes and
-// No as askYesNo gives them; Escape, or the box's own close button, answers
-// neither and backs out of the close: nothing is saved or lost, the window
-// stays (and with it the program, when the main window's close asked), and
-// the next close asks again.
-enum class CloseAnswer { Yes, No, StayOpen };
-using CloseAsker = std::function<CloseAnswer(const QString &text, const QString &title)>;
-// The asker in use; while it is empty a plain asker that is bound answers
-// Yes or No (tests that answer only those), else the message box asks.
-inline Seam<CloseAsker> closeAsker{kCallersOwnPart};
-// While a request is served no one answers: No, and the question goes into
-// the answer, as with askYesNo.
-CloseAnswer askBeforeClosing(const QString &text, const QString &title);
+// While a request is served no one is there to answer a question: it goes
+// into the request's answer, and the one who asked takes No for it. True
+// then; false (nothing done) while no request is served.
+bool QuestionGoesToRequest(const QString &question);
 
 // The same question with the warning sign instead of the question mark, for
 // a question that follows something gone wrong. Its own asker when one is

@@ -199,6 +199,17 @@ bool holdsItsWindow(const QWidget *top) {
     return parent != nullptr && !parent->window()->isEnabled() && top->isEnabled();
 }
 
+// Where an input lands: the widget, and the point in its own coordinates
+// and on the screen (for a pointer's input). Every position is found
+// through the screen's coordinates, which every widget maps to and from
+// whatever window it stands in: a popup, a grabber or the widget under the
+// pointer need not lie inside the window the event came to.
+struct Placed {
+    QWidget *target = nullptr;
+    QPoint at;
+    std::optional<QPoint> global;
+};
+
 class InputGate : public QObject {
 public:
     static void install() {
@@ -221,15 +232,18 @@ private:
         return nullptr;
     }
 
-    // The widget an event is for, and where (in its own coordinates): for
-    // an event of the window system to a window, the widget under the
-    // pointer or the one with the keyboard, as the toolkit will pick it
-    // (an open popup takes them all).
-    static QWidget *targetOf(QObject *watched, QEvent *event, QPoint &at);
+    // The widget an event is for and where it lands, as the toolkit will
+    // pick them: for an event of the window system to a window, the widget
+    // under the pointer or the one with the keyboard (an open popup takes
+    // them all, a widget that grabs the mouse takes it). Null when no
+    // widget of the program can be named for it (a window that is no
+    // widget's, or one being destroyed).
+    static std::optional<Placed> targetOf(QObject *watched, QEvent *event);
 
-    // Whether `event`, for `target` at `at`, gets through now; `closeFirst`
-    // is set for a close button's press that closes its window instead.
-    static bool allowedNow(QWidget *target, QPoint at, QEvent *event, bool &closeFirst);
+    // Whether `event`, landing as `placed` says, gets through now;
+    // `closeFirst` is set for a close button's press that closes its window
+    // instead.
+    static bool allowedNow(const Placed &placed, QEvent *event, bool &closeFirst);
 
     // The press (or key) under way was refused: so are its release and what
     // follows it, also once the command that refused it has ended, until
@@ -238,43 +252,46 @@ private:
     bool keyRefused_ = false;
 };
 
-QWidget *InputGate::targetOf(QObject *watched, QEvent *event, QPoint &at) {
+std::optional<Placed> InputGate::targetOf(QObject *watched, QEvent *event) {
     const bool pointer = event->type() != QEvent::Close && !isKey(event);
-    const QPointF position = pointer ? static_cast<QSinglePointEvent *>(event)->position() : QPointF();
+    const auto *point = pointer ? static_cast<const QSinglePointEvent *>(event) : nullptr;
+    const std::optional<QPoint> global =
+        point != nullptr ? std::optional<QPoint>(point->globalPosition().toPoint()) : std::nullopt;
     if (watched->isWidgetType()) {
-        at = position.toPoint();
-        return static_cast<QWidget *>(watched);
+        // Handed on to a widget: the toolkit has placed it already.
+        return Placed{
+            static_cast<QWidget *>(watched), point != nullptr ? point->position().toPoint() : QPoint(), global};
     }
     auto *window = qobject_cast<QWindow *>(watched);
     QWidget *top = window != nullptr ? widgetOf(window) : nullptr;
-    if (top == nullptr) return nullptr;
+    if (top == nullptr) return std::nullopt;
     QWidget *popup = QApplication::activePopupWidget();
     if (isKey(event)) {
-        if (QWidget *grabber = QWidget::keyboardGrabber()) return grabber;
-        if (popup != nullptr) return popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
-        QWidget *focus = QApplication::focusWidget();
-        if (focus == nullptr || focus->window() != top) focus = top->focusWidget();
-        return focus != nullptr ? focus : top;
+        QWidget *target = QWidget::keyboardGrabber();
+        if (target == nullptr && popup != nullptr)
+            target = popup->focusWidget() != nullptr ? popup->focusWidget() : popup;
+        if (target == nullptr) {
+            target = QApplication::focusWidget();
+            if (target == nullptr || target->window() != top) target = top->focusWidget();
+        }
+        return Placed{target != nullptr ? target : top, QPoint(), std::nullopt};
     }
-    QPoint inTop = position.toPoint();
-    if (popup != nullptr && popup != top) {
-        top = popup;
-        inTop = popup->mapFromGlobal(static_cast<QSinglePointEvent *>(event)->globalPosition().toPoint());
-    }
+    // An open popup takes every press, wherever the window system sent it.
+    if (popup != nullptr) top = popup;
     QWidget *target = top;
     if (QWidget *grabber = QWidget::mouseGrabber(); grabber != nullptr && grabber->window() == top)
         target = grabber;
-    else if (QWidget *under = top->childAt(inTop))
+    else if (QWidget *under = top->childAt(top->mapFromGlobal(*global)))
         target = under;
-    at = target->mapFrom(top, inTop);
-    return target;
+    return Placed{target, target->mapFromGlobal(*global), global};
 }
 
-bool InputGate::allowedNow(QWidget *target, QPoint at, QEvent *event, bool &closeFirst) {
+bool InputGate::allowedNow(const Placed &placed, QEvent *event, bool &closeFirst) {
+    QWidget *target = placed.target;
+    const QPoint at = placed.at;
     QWidget *top = target->window();
     // A press outside an open popup closes the popup.
-    if (top->windowType() == Qt::Popup && !isKey(event) && event->type() != QEvent::Close &&
-        !top->rect().contains(top->mapFrom(target, at)))
+    if (top->windowType() == Qt::Popup && placed.global && !top->rect().contains(top->mapFromGlobal(*placed.global)))
         return true;
     // A disabled window takes no input.
     if (event->type() != QEvent::Close && !top->isEnabled()) return true;
@@ -315,9 +332,7 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event) {
     // close of a window) are no input; a bare modifier key is none either.
     if (!event->spontaneous()) return false;
     if (isKey(event) && isModifier(static_cast<QKeyEvent *>(event)->key())) return false;
-    QPoint at;
-    QWidget *target = targetOf(watched, event, at);
-    if (target == nullptr) return false;
+    const std::optional<Placed> placed = targetOf(watched, event);
 
     // What follows a refused press or key goes with it; the press ends with
     // its last button.
@@ -331,9 +346,12 @@ bool InputGate::eventFilter(QObject *watched, QEvent *event) {
     }
 
     bool closeFirst = false;
-    const bool allowed = allowedNow(target, at, event, closeFirst);
+    // An input that lands on no widget the gate can name goes on as it
+    // would without the gate while nothing runs, and is refused while a
+    // command runs (it could be any command).
+    const bool allowed = placed ? allowedNow(*placed, event, closeFirst) : UserMayStart(nullptr);
     if (closeFirst) {
-        QTimer::singleShot(0, displayWindowOf(target), &QWidget::close);
+        QTimer::singleShot(0, displayWindowOf(placed->target), &QWidget::close);
         pressRefused_ = true;
         return true;
     }

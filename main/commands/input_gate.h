@@ -11,7 +11,15 @@
 // stands where the window system hands the event to the program's window,
 // before the toolkit gives the focus or picks the widget, so that a refused
 // click into another window does not even make it the active one (which
-// would change the window that a played batch's next line acts on).
+// would change the window that a played batch's next line acts on). Where
+// the input lands is found as the toolkit will find it (an open popup,
+// such as a list's drop-down, takes every press; a widget that grabs the
+// mouse takes it) and always through the screen's coordinates, so that a
+// popup, a grabber or a window of the toolkit's own dialogs need not lie
+// inside the window the event came to. An input that lands where the gate
+// can name no widget of the program (a window that is no widget's, or one
+// being destroyed) goes on as it would without the gate while nothing
+// runs, and is refused while a command runs.
 //
 // What the running command lets through (LetThroughList: Stop, a pick from
 // the Window menu's list, Cascade and Tile) gets through as the menu item,

@@ -2,7 +2,7 @@
 
 #include "batch/batch_header.h"
 #include "batch/batch_recording.h"
-#include "commands/command_seams.h"
+#include "commands/close_question.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
 #include "core/language.h"
@@ -366,25 +366,14 @@ bool FormHeader::save() {
 }
 
 void FormHeader::ButtonCancel_Click() {
-    try {
-        if (ButtonOK->isEnabled()) {
-            switch (veldra::commands::askBeforeClosing(GetText(kTextSaveChanges), GetText(kTextHeaderExit))) {
-                case veldra::commands::CloseAnswer::Yes:
-                    save();  // closes when it writes
-                    break;
-                case veldra::commands::CloseAnswer::No:
-                    closeDialog();
-                    break;
-                case veldra::commands::CloseAnswer::StayOpen:
-                    // Escape: the dialog stays with its changes.
-                    break;
-            }
-            return;
-        }
-        closeDialog();
-    } catch (const std::exception &e) {
-        ErrorMessage(QString::fromUtf8(e.what()), routine("ButtonCancel_Click"));
-    }
+    // Exit: a changed header asks first (commands/close_question.h); Yes
+    // saves, and the save closes the dialog when it writes.
+    if (ButtonOK->isEnabled() && !veldra::commands::CloseAfterQuestion({.text = GetText(kTextSaveChanges),
+                                                                        .title = GetText(kTextHeaderExit),
+                                                                        .routine = routine("ButtonCancel_Click")},
+                                                                       [this] { return save(); }))
+        return;
+    closeDialog();
 }
 
 void FormHeader::btnExport_Click() { ExportImageHeader(ImgName); }

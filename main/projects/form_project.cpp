@@ -1,5 +1,6 @@
 #include "projects/form_project.h"
 
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
@@ -26,6 +27,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QInputDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMessageBox>
@@ -72,19 +74,13 @@ bool isYes(const QString &preference) { return preference.toUpper() == QLatin1St
 // While a request is served no one answers: the question goes into the
 // answer and declines (no descriptor, no OK).
 QString askDescriptor(const QString &prompt, const QString &title) {
-    if (ServingRequest()) {
-        AnswerText += prompt + NewLine();
-        return QString();
-    }
+    if (veldra::commands::QuestionGoesToRequest(prompt)) return QString();
     if (projectQuestions->descriptor) return projectQuestions->descriptor(prompt, title);
     return QInputDialog::getText(QApplication::activeWindow(), title, prompt);
 }
 
 bool askOkCancel(const QString &question, const QString &title) {
-    if (ServingRequest()) {
-        AnswerText += question + NewLine();
-        return false;
-    }
+    if (veldra::commands::QuestionGoesToRequest(question)) return false;
     if (projectQuestions->okCancel) return projectQuestions->okCancel(question, title);
     return QMessageBox::question(
                QApplication::activeWindow(), title, question, QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
@@ -640,23 +636,19 @@ void FormProject::ItemClicked(int index, bool checked) {
 // Closing
 
 bool FormProject::QueryUnload() {
-    try {
-        if (!ProjectChanged) return true;
-        const veldra::commands::CloseAnswer answer = veldra::commands::askBeforeClosing(
-            GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges), GetText(kTextCloseTitle));
-        // Escape backs out of the close (the project stays as it is), No
-        // closes without saving, Yes saves first: a save not made (its
-        // name not given, or the write failed) keeps the project open.
-        if (answer != veldra::commands::CloseAnswer::Yes) return answer == veldra::commands::CloseAnswer::No;
-        const std::optional<CommandCall> gathered =
-            SelectOptions(CommandCall{.record = FindProjectCommand(ProjectRole::Save)});
-        if (!gathered) return false;
-        LabelBox(*gathered);
-        return !ProjectChanged;
-    } catch (const std::exception &e) {
-        ErrorMessage(text(e), QStringLiteral("FormProject.Unload"));
-    }
-    return true;
+    if (!ProjectChanged) return true;
+    // Yes saves as File Save Project does, asking its name: the project
+    // closes once it is saved (ProjectChanged cleared).
+    return veldra::commands::CloseAfterQuestion({.text = GetText(kTextChanged) + NewLine() + GetText(kTextSaveChanges),
+                                                 .title = GetText(kTextCloseTitle),
+                                                 .routine = QStringLiteral("FormProject.Unload")},
+                                                [this] {
+                                                    const std::optional<CommandCall> gathered = SelectOptions(
+                                                        CommandCall{.record = FindProjectCommand(ProjectRole::Save)});
+                                                    if (!gathered) return false;
+                                                    LabelBox(*gathered);
+                                                    return !ProjectChanged;
+                                                });
 }
 
 void FormProject::Unload() {
@@ -700,6 +692,19 @@ void FormProject::closeEvent(QCloseEvent *event) {
         deleteWhenDone_ = true;
     }
     QMdiSubWindow::closeEvent(event);
+}
+
+void FormProject::keyPressEvent(QKeyEvent *event) {
+    // The window's menu shows Ctrl+F4 for its close, but takes the key as a
+    // shortcut only where the desktop's keys bind it (not on an X display
+    // without a desktop's key scheme): a key that no shortcut took reaches
+    // the window here, and closes it as its close button does.
+    if (event->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_F4)) {
+        event->accept();
+        close();
+        return;
+    }
+    QMdiSubWindow::keyPressEvent(event);
 }
 
 bool CloseProject() {

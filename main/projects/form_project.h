@@ -111,6 +111,9 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    // Ctrl+F4 closes the window as its close button does, whatever the
+    // desktop's keys bind it to.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     // Work of the window's own that lets events run (its load, a replay, a
@@ -132,8 +135,9 @@ private:
     FormProject(ProjectHost &host, QWidget *parent);
     void Form_Load(const ProjectRequest &request);
     void ReadProject(const QString &path);
-    // Asks to save a changed project; false when the project stays open
-    // (Escape at the question, or a Yes whose save was not made).
+    // Asks to save a changed project (commands/close_question.h); false
+    // when the project stays open (Escape at the question, or a Yes whose
+    // save was not made).
     bool QueryUnload();
     void Unload();
     void SelectWindow(qint16 number);

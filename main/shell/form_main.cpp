@@ -21,7 +21,6 @@
 #include "core/status_panels.h"
 #include "core/stored_threshold.h"
 #include "display/mvd5_calls.h"
-#include "projects/form_process.h"
 #include "projects/torva_runner.h"
 #include "shell/form_about.h"
 #include "shell/form_toolbars.h"
@@ -255,20 +254,15 @@ void FormMain::CommunicationsInit() {
 }
 
 void FormMain::closeEvent(QCloseEvent *event) {
-    switch (close_.Ask()) {
-        case MainClose::Hold::StartupStep:
-            // The splash, when it is up, ends at once.
-            for (FormAbout *about : findChildren<FormAbout *>(Qt::FindDirectChildrenOnly)) about->reject();
-            break;
-        case MainClose::Hold::Command:
-            // A run window that would wait for "OK" at the command's end
-            // closes once its run has returned.
-            if (FormProcess *run = FormProcess::Showing()) run->EndWhenDone();
-            break;
-        default:
-            event->setAccepted(close_.Done() || shutDown());
-            return;
+    const MainClose::Hold hold = close_.Ask();
+    if (hold == MainClose::Hold::None) {
+        event->setAccepted(close_.Done() || shutDown());
+        return;
     }
+    // Put off: the splash, when it is up, ends at once (a processing window
+    // closes once its run has returned, MainClose).
+    if (hold == MainClose::Hold::StartupStep)
+        for (FormAbout *about : findChildren<FormAbout *>(Qt::FindDirectChildrenOnly)) about->reject();
     event->ignore();
 }
 

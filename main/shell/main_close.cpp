@@ -5,6 +5,7 @@
 #include "core/running_command.h"
 #include "core/status_panels.h"
 #include "core/text_fallback.h"
+#include "projects/form_process.h"
 #include "shell/blocked_close_watch.h"
 
 #include <QApplication>
@@ -20,7 +21,12 @@ constexpr int kRecheckMs = 200;
 constexpr qint16 kTextAfterCommand = 8852;  // "Closing: the program ends once %1 has finished, or press %2"
 constexpr qint16 kTextAfterBox = 8853;      // "Closing: the program ends once the open dialog box is answered"
 constexpr qint16 kTextAfterStep = 8854;     // "Closing: ... once this step of its start-up has ended"
+constexpr qint16 kTextAfterRun = 8855;      // "Closing: ... once %1 has finished, or press %2 in its window"
 constexpr qint16 kTextStop = 1420;          // "&Stop", the Batch menu's item
+constexpr qint16 kTextCancel = 7421;        // "&Cancel", the processing window's button while it runs
+
+// The running command, named as the status line's busy text names it.
+QString runningCommand() { return TranslateFunctionName(RunningCommandName()); }
 
 }  // namespace
 
@@ -30,13 +36,19 @@ QString MainClose::WaitingText(Hold hold) {
             break;
         case Hold::StartupStep:
             return GetTextOr(kTextAfterStep, "Closing: the program ends once this step of its start-up has ended");
+        case Hold::Modal:
+            return GetTextOr(kTextAfterBox, "Closing: the program ends once the open dialog box is answered");
+        case Hold::ProcessWindow:
+            // The main window's Stop is disabled with it: the processing
+            // window's own button stops the run, and the window then closes
+            // at once (FormProcess::EndWhenDone).
+            return GetTextOr(kTextAfterRun, "Closing: the program ends once %1 has finished, or press %2 in its window")
+                .arg(runningCommand(), WithoutAccessKey(GetTextOr(kTextCancel, "&Cancel")));
         case Hold::Command:
             // The command and Stop named as the status line's busy text
             // names them.
             return GetTextOr(kTextAfterCommand, "Closing: the program ends once %1 has finished, or press %2")
-                .arg(TranslateFunctionName(RunningCommandName()), WithoutAccessKey(GetTextOr(kTextStop, "&Stop")));
-        case Hold::Modal:
-            return GetTextOr(kTextAfterBox, "Closing: the program ends once the open dialog box is answered");
+                .arg(runningCommand(), WithoutAccessKey(GetTextOr(kTextStop, "&Stop")));
     }
     return QString();
 }
@@ -61,21 +73,29 @@ MainClose::~MainClose() {
 
 MainClose::Hold MainClose::HoldNow() const {
     if (steps_) return Hold::StartupStep;
-    // "File Exit" is the running command's own close.
-    if (CommandRunning() && !exiting_) return Hold::Command;
+    // A box or dialog up is answered first: the command behind it (an
+    // editor's, a play's error box) waits for it too, and what the user can
+    // reach is the box.
     if (QApplication::activeModalWidget() != nullptr) return Hold::Modal;
-    return Hold::None;
+    return commandHold();
+}
+
+MainClose::Hold MainClose::commandHold() const {
+    // "File Exit" is the running command's own close.
+    if (!CommandRunning() || exiting_) return Hold::None;
+    return FormProcess::Showing() != nullptr ? Hold::ProcessWindow : Hold::Command;
 }
 
 MainClose::Hold MainClose::Ask() {
     if (stage_ == Stage::CarriedOut) return Hold::None;
     stage_ = Stage::Asked;
-    const Hold hold = HoldNow();
-    // A box that the toolkit let the close pass (one that does not block
-    // this window) puts nothing off; one that blocks it kept the close in
-    // the watch instead.
-    if (hold == Hold::None || hold == Hold::Modal) return Hold::None;
-    if (hold == Hold::Command)
+    // A box that the toolkit let the close pass does not block this window
+    // and puts nothing off (one that blocks it kept the close in the watch
+    // instead): what runs behind it does.
+    const Hold hold = steps_ ? Hold::StartupStep : commandHold();
+    if (hold == Hold::None) return Hold::None;
+    endRunWhenDone(hold);
+    if (hold == Hold::Command || hold == Hold::ProcessWindow)
         // Carried out from the event loop, not from the end of the command,
         // where its callers still return through the libraries.
         AfterCommands([self = QPointer<MainClose>(this)] {
@@ -103,6 +123,13 @@ void MainClose::Refused() {
     stage_ = Stage::Open;
     recheck_.stop();
     showWaiting(Hold::None);
+}
+
+void MainClose::endRunWhenDone(Hold hold) {
+    // The processing window would wait for "OK" once its run has returned:
+    // it closes then at once, and the command with it.
+    if (hold != Hold::ProcessWindow) return;
+    if (FormProcess *run = FormProcess::Showing()) run->EndWhenDone();
 }
 
 void MainClose::showWaiting(Hold hold) {
@@ -145,6 +172,7 @@ void MainClose::retry() {
     // end carries the close out. The status line says what it waits for
     // now.
     if (const Hold hold = HoldNow(); hold != Hold::None) {
+        endRunWhenDone(hold);
         showWaiting(hold);
         return;
     }

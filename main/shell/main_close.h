@@ -3,10 +3,10 @@
 // A close of the main window (the window system's, File Exit, a request's
 // File Exit) is asked, then put off or carried out:
 //  - put off by a step of the start-up until that step ends (Startup asks
-//    StepEnded at each step's end), by a running command until the
-//    outermost command ends (AfterCommands), by a dialog or message box
-//    until none is left (the window system's close that such a box keeps
-//    from the window is taken here, not dropped);
+//    StepEnded at each step's end), by a dialog or message box until none
+//    is left (the window system's close that such a box keeps from the
+//    window is taken here, not dropped), by a running command until the
+//    outermost command ends (AfterCommands);
 //  - carried out once nothing puts it off: the window's own close runs
 //    again. Carrying it out may still be refused by the user (a changed
 //    table whose save is cancelled keeps its editor, and the editor keeps
@@ -16,9 +16,10 @@
 // put it off ending, whichever way that ends, since a close that waits is
 // also looked at again on a short timer. From the moment the close is put
 // off until it is carried out or refused, the status line says that the
-// program will close and what it waits for (WaitingText), in the user's
-// language. Once carried out, the program ends (`carriedOut`, bound by
-// main()).
+// program will close, what it waits for and the one thing the user can do
+// to end that (WaitingText), in the user's language: a box up is what holds
+// the close first, whatever runs behind it (the command waits for the box
+// too). Once carried out, the program ends (`carriedOut`, bound by main()).
 #pragma once
 
 #include <QObject>
@@ -34,8 +35,11 @@ class BlockedCloseWatch;
 
 class MainClose : public QObject {
 public:
-    // What a close is put off by.
-    enum class Hold { None, StartupStep, Command, Modal };
+    // What a close is put off by: a step of the start-up, a dialog or box
+    // up, a command that runs in the processing window (whose Cancel stops
+    // it; the main window and its Stop are disabled meanwhile), any other
+    // running command (which Stop ends).
+    enum class Hold { None, StartupStep, Modal, ProcessWindow, Command };
 
     // The close of `window`, whose closeEvent asks Ask().
     explicit MainClose(QWidget *window);
@@ -78,12 +82,14 @@ public:
     // The close was carried out: the window is closed for good.
     bool Done() const { return stage_ == Stage::CarriedOut; }
     bool Exiting() const { return exiting_; }
-    // What would put a close off now: a step, a command, a box up.
+    // What would put a close off now: a step, a box up, a command (in the
+    // processing window or not), in that order.
     Hold HoldNow() const;
     // The status line's text while a close waits for `hold`: "Closing: the
-    // program ends once <the running command> has finished, or press Stop",
-    // "... once the open dialog box is answered", "... once this step of
-    // its start-up has ended"; empty for None.
+    // program ends once this step of its start-up has ended", "... once the
+    // open dialog box is answered", "... once <the running command> has
+    // finished, or press Cancel in its window", "... once <the running
+    // command> has finished, or press Stop"; empty for None.
     static QString WaitingText(Hold hold);
 
     // Called once the close has been carried out (main() ends the event
@@ -95,9 +101,14 @@ protected:
 
 private:
     enum class Stage { Open, Asked, CarriedOut };
+    // What a running command puts the close off by (None while none runs,
+    // or while File Exit closes).
+    Hold commandHold() const;
     // Carries a waiting close out when nothing puts it off any more.
     void retry();
     void retryLater();
+    // Under the processing window: it closes as soon as its run returns.
+    void endRunWhenDone(Hold hold);
     // Shows WaitingText(hold) on the status line (None takes it away).
     void showWaiting(Hold hold);
 

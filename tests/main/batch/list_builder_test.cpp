@@ -5,6 +5,7 @@
 #include "batch/form_list.h"
 #include "batch/list_grid.h"
 
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "common/system_reason.h"
 #include "core/file_dialog.h"

@@ -4,6 +4,7 @@
 // question (Escape too), scripted by the test.
 #pragma once
 
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "core/file_dialog.h"
 #include "core/seam.h"

@@ -3,6 +3,7 @@
 #include "../../engine/not_images.h"
 #include "batch/batch_recording.h"
 #include "batch/batch_store.h"
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "core/batch_state.h"
 #include "core/language.h"

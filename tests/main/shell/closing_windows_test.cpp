@@ -24,6 +24,7 @@
 #include "colour/form_editor.h"
 #include "colour/form_legend.h"
 #include "colour/form_lut_editor.h"
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "commands/form_opts.h"
 #include "commands/options_form.h"
@@ -31,6 +32,7 @@
 #include "commands/project_state.h"
 #include "commands/user_command.h"
 #include "core/batch_state.h"
+#include "core/command_names.h"
 #include "core/error_reporter.h"
 #include "core/file_dialog.h"
 #include "core/language.h"
@@ -70,6 +72,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
 #include <QTableWidget>
@@ -1636,6 +1639,154 @@ constexpr WaitingTextCase kWaitingTextCases[] = {
 INSTANTIATE_TEST_SUITE_P(Languages, ClosingDuringAPlay, ::testing::ValuesIn(kWaitingTextCases),
                          [](const ::testing::TestParamInfo<WaitingTextCase> &info) {
                              return std::string(info.param.language);
+                         });
+
+// What is up when the main window is closed, the command it came with still
+// running behind it.
+enum class UpWhenClosed {
+    HeaderEditor,  // Process > Header > Edit
+    LutEditor,     // Tools > Color Table, the calibrated editor
+    ListBuilder,   // a parameter dialog's browse button of a list row
+    ErrorBox,      // File > Open > Image of a file that is not there
+};
+
+struct EditorCloseCase {
+    const char *name;
+    UpWhenClosed up;
+    const char *language;
+    const char *said;  // the status line, all the while the close waits
+};
+
+void PrintTo(const EditorCloseCase &c, std::ostream *out) { *out << c.name; }
+
+class ClosingUnderAnEditor : public OwnMainWindow, public ::testing::WithParamInterface<EditorCloseCase> {
+protected:
+    void TearDown() override {
+        OwnMainWindow::TearDown();
+        SetLanguageOffset(QStringLiteral("English"));
+        LoadFunctionNames();
+    }
+};
+
+// A close of the main window under an editor, or a box, that its command
+// shows: the editor holds the close (the command waits for it), so the
+// status line names the editor and what ends the wait, in the user's
+// language, not the command and a Stop that the editor keeps out of reach;
+// once the editor is answered the program ends.
+TEST_P(ClosingUnderAnEditor, NamesTheEditorUntilItIsAnswered) {
+    const EditorCloseCase &c = GetParam();
+    const QString image = writeImage(QStringLiteral("geo.orb"), 50, 40);
+    SaveParameter(QStringLiteral("LangName"), QString::fromLatin1(c.language));
+    FormMain &closing = startOwn(QString());
+    ASSERT_EQ(closing.Startup(), FormMain::StartupResult::Running);
+    kept.replace(messageSink, MessageBoxSink(&closing));
+    ASSERT_TRUE(closing.BatchRun(write(QStringLiteral("image.cmd"), openImageLine(QStringLiteral("geo.orb")))));
+    const QLabel *line = closing.findChild<QLabel *>(kPanelMessage);
+    ASSERT_NE(line, nullptr);
+    // The list builder opens from the parameter dialog itself.
+    if (c.up == UpWhenClosed::ListBuilder)
+        kept.replace(veldra::commands::optionsDialogRunner, veldra::commands::OptionsDialogRunner{});
+    // The editor (or box) that the close comes under, and the window that
+    // is up before it (the parameter dialog whose button opens it).
+    const auto isUp = [&c](const QWidget *modal) {
+        const QString kind = QString::fromLatin1(modal->metaObject()->className());
+        switch (c.up) {
+            case UpWhenClosed::HeaderEditor:
+                return kind == u"FormHeader";
+            case UpWhenClosed::LutEditor:
+                return kind == u"colour::FormLUTeditor";
+            case UpWhenClosed::ListBuilder:
+                return modal->objectName() == u"FormList";
+            case UpWhenClosed::ErrorBox:
+                return kind == u"QMessageBox";
+        }
+        return false;
+    };
+    bool sent = false;
+    bool browsed = false;
+    bool answered = false;
+    QElapsedTimer sinceSent;
+    QStringList said;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (modal == nullptr) return;
+        if (!isUp(modal)) {
+            // The parameter dialog: its list row's browse button opens the
+            // list builder (clicked from a pass of its own, since the list
+            // builder's wait must let this timer run); once that is
+            // answered, the dialog is cancelled.
+            auto *dialog = dynamic_cast<veldra::commands::FormOptsWindow *>(modal);
+            if (dialog != nullptr && !answered) {
+                if (!browsed)
+                    QTimer::singleShot(0, dialog, [dialog] { window_input::click(*dialog->browseButton(0)); });
+                browsed = true;
+            } else if (auto *other = qobject_cast<QDialog *>(modal))
+                other->reject();
+            return;
+        }
+        if (!sent) {
+            sent = true;
+            sinceSent.start();
+            closeAsTheWindowSystemDoes(closing);
+            return;
+        }
+        if (closing.ClosePending()) said << line->text();
+        // Looked at past the close's own look again at what holds it.
+        if (sinceSent.elapsed() < 400) return;
+        answered = true;
+        if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->done(QDialog::Rejected);
+        else
+            modal->close();
+    });
+    user.start(10);
+    switch (c.up) {
+        case UpWhenClosed::HeaderEditor:
+            typed = {image};
+            closing.MenuAction(QStringLiteral("menuProcessHeaderEdit"))->trigger();
+            break;
+        case UpWhenClosed::LutEditor:
+            closing.MenuAction(QStringLiteral("MenuToolsEditLUT"))->trigger();
+            break;
+        case UpWhenClosed::ListBuilder:
+            closing.MenuAction(QStringLiteral("MenuProcessSeriesMax"))->trigger();
+            break;
+        case UpWhenClosed::ErrorBox:
+            typed = {path(QStringLiteral("missing.orb"))};
+            closing.MenuAction(QStringLiteral("MenuFileOpenImage"))->trigger();
+            break;
+    }
+    ASSERT_TRUE(sent);
+    ASSERT_TRUE(answered);
+    EXPECT_TRUE(closedWithin(closing, 1000));
+    user.stop();
+    said.removeDuplicates();
+    EXPECT_EQ(said, QStringList{QString::fromUtf8(c.said)});
+    messages.messages.clear();
+}
+
+const char *const kBoxEnglish = "Closing: the program ends once the open dialog box is answered";
+const char *const kBoxFrench =
+    "Fermeture : le programme se fermera dès que vous aurez répondu à la boîte de dialogue ouverte";
+const char *const kBoxSpanish = "Cerrando: el programa se cerrará cuando responda al cuadro de diálogo abierto";
+
+const EditorCloseCase kEditorCloseCases[] = {
+    {"HeaderEditorEnglish", UpWhenClosed::HeaderEditor, "English", kBoxEnglish},
+    {"HeaderEditorFrench", UpWhenClosed::HeaderEditor, "French", kBoxFrench},
+    {"HeaderEditorSpanish", UpWhenClosed::HeaderEditor, "Spanish", kBoxSpanish},
+    {"LutEditorEnglish", UpWhenClosed::LutEditor, "English", kBoxEnglish},
+    {"LutEditorFrench", UpWhenClosed::LutEditor, "French", kBoxFrench},
+    {"LutEditorSpanish", UpWhenClosed::LutEditor, "Spanish", kBoxSpanish},
+    {"ListBuilderEnglish", UpWhenClosed::ListBuilder, "English", kBoxEnglish},
+    {"ListBuilderFrench", UpWhenClosed::ListBuilder, "French", kBoxFrench},
+    {"ListBuilderSpanish", UpWhenClosed::ListBuilder, "Spanish", kBoxSpanish},
+    {"ErrorBoxEnglish", UpWhenClosed::ErrorBox, "English", kBoxEnglish},
+};
+
+INSTANTIATE_TEST_SUITE_P(Editors, ClosingUnderAnEditor, ::testing::ValuesIn(kEditorCloseCases),
+                         [](const ::testing::TestParamInfo<EditorCloseCase> &info) {
+                             return std::string(info.param.name);
                          });
 
 }  // namespace

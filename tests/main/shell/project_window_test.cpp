@@ -4,6 +4,7 @@
 // asks to save a changed project.
 #include "handler_bench.h"
 
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "commands/project_state.h"
 #include "core/parameters.h"
@@ -11,17 +12,24 @@
 #include "named_command.h"
 #include "projects/form_project.h"
 #include "projects/project_panel.h"
+#include "window_input.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeySequence>
 #include <QMdiArea>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <ostream>
+#include <string>
 
 namespace VELDRA_TEST_FILE {
 
@@ -521,5 +529,99 @@ TEST_F(ProjectWindow, OptionsProjectSetsTheWidth) {
 }
 
 }  // namespace
+
+// How the project window's own close is asked.
+enum class OwnClose {
+    Button,         // its title bar's close button
+    KeyAsShortcut,  // Ctrl+F4, where the desktop's keys make it the window menu's shortcut
+    KeyAsKeyPress,  // Ctrl+F4, where no shortcut takes it (an X display without a desktop's keys)
+};
+
+struct OwnCloseCase {
+    const char *name;
+    OwnClose by;
+    bool changed;
+    veldra::commands::CloseAnswer answer;  // to the question a changed project asks
+    bool closes;
+};
+
+void PrintTo(const OwnCloseCase &c, std::ostream *out) { *out << c.name; }
+
+class ProjectWindowsOwnClose : public ProjectWindow, public ::testing::WithParamInterface<OwnCloseCase> {};
+
+// The project window's own close, by its button or its key, closes the
+// project with its display windows as File Close does: at once when it has
+// not changed; a changed one asks first, and Escape keeps it open as it is.
+TEST_P(ProjectWindowsOwnClose, ClosesTheProjectAsFileCloseDoes) {
+    const OwnCloseCase &c = GetParam();
+    const QPointer<FormProject> project(newProject(2));
+    ASSERT_TRUE(project);
+    form->mdiArea()->setActiveSubWindow(project);
+    project->widget()->setFocus();
+    QCoreApplication::processEvents();
+    ProjectChanged = c.changed;
+    QStringList asked;
+    const SeamGuard answer = veldra::commands::closeAsker.replace([&](const QString &text, const QString &) {
+        asked << text;
+        return c.answer;
+    });
+    switch (c.by) {
+        case OwnClose::Button: {
+            // The pointer comes from elsewhere in the window (a second
+            // click at one place soon after another would be a double
+            // click).
+            QWidget *label = project->findChild<QWidget *>(QStringLiteral("LabelSelect"));
+            ASSERT_NE(label, nullptr);
+            window_input::click(*label);
+            window_input::click(*project, window_input::closeButtonOf(*project));
+            break;
+        }
+        case OwnClose::KeyAsShortcut:
+            window_input::key(*QApplication::focusWidget(), Qt::Key_F4, QString(), Qt::ControlModifier);
+            break;
+        case OwnClose::KeyAsKeyPress:
+            // The window menu's shortcuts are the desktop's keys for its
+            // items: on an X display without a desktop's keys its Close
+            // has Ctrl+W alone.
+            for (QAction *item : project->systemMenu()->actions())
+                if (item->shortcuts().contains(QKeySequence(Qt::ControlModifier | Qt::Key_F4)))
+                    item->setShortcuts(QKeySequence::keyBindings(QKeySequence::Close)
+                                               .contains(QKeySequence(Qt::ControlModifier | Qt::Key_W))
+                                           ? QList<QKeySequence>{QKeySequence(Qt::ControlModifier | Qt::Key_W)}
+                                           : QList<QKeySequence>{});
+            window_input::key(*QApplication::focusWidget(), Qt::Key_F4, QString(), Qt::ControlModifier);
+            break;
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(asked.size(), c.changed ? 1 : 0);
+    EXPECT_EQ(project.isNull(), c.closes);
+    EXPECT_EQ(FormProject::Current() == nullptr, c.closes);
+    EXPECT_EQ(ProjectOpen, !c.closes);
+    // Its display windows go with it, or stay with it.
+    EXPECT_EQ(form->registry().SubWinCount, c.closes ? 0 : 2);
+    if (!c.closes) {
+        EXPECT_TRUE(ProjectChanged);
+    }
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+using veldra::commands::CloseAnswer;
+
+constexpr OwnCloseCase kOwnCloseCases[] = {
+    {"ButtonUnchanged", OwnClose::Button, false, CloseAnswer::No, true},
+    {"ButtonChangedNo", OwnClose::Button, true, CloseAnswer::No, true},
+    {"ButtonChangedEscape", OwnClose::Button, true, CloseAnswer::StayOpen, false},
+    {"ShortcutUnchanged", OwnClose::KeyAsShortcut, false, CloseAnswer::No, true},
+    {"ShortcutChangedNo", OwnClose::KeyAsShortcut, true, CloseAnswer::No, true},
+    {"KeyPressUnchanged", OwnClose::KeyAsKeyPress, false, CloseAnswer::No, true},
+    {"KeyPressChangedNo", OwnClose::KeyAsKeyPress, true, CloseAnswer::No, true},
+    {"KeyPressChangedEscape", OwnClose::KeyAsKeyPress, true, CloseAnswer::StayOpen, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Ways, ProjectWindowsOwnClose, ::testing::ValuesIn(kOwnCloseCases),
+                         [](const ::testing::TestParamInfo<OwnCloseCase> &info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace VELDRA_TEST_FILE

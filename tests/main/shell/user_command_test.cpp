@@ -23,6 +23,8 @@
 #include "shell/toolbar_table.h"
 #include "window_input.h"
 
+#include <qpa/qwindowsysteminterface.h>
+
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -40,6 +42,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -54,6 +57,7 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QWidgetAction>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -659,6 +663,86 @@ TEST_F(Gate, TheProjectWindowsOwnCloseIsRefusedWhileAPlayRuns) {
     project->close();
     EXPECT_EQ(FormProject::Current(), nullptr);
     EXPECT_FALSE(ProjectOpen);
+}
+
+// A choice made with the mouse in a list's popup: a click on the list's
+// arrow opens it, a click on an item chooses it. The popup is a window of
+// its own, which takes the press wherever the window system sends it: the
+// legend editor's type list (Tools > Legend File) with nothing running, the
+// choice shows in the list. While a play runs, a click on an item of a
+// popup that was open before is refused and chooses nothing; the program
+// stays up either way.
+TEST_F(Gate, AChoiceInAListsPopupIsMadeWithTheMouse) {
+    form->show();
+    watch.stop();
+    form->MenuAction(QStringLiteral("MenuOptionsEditLegendFile"))->trigger();
+    QCoreApplication::processEvents();
+    colour::FormLegend *legend = colour::FormLegend::instance();
+    ASSERT_NE(legend, nullptr);
+    QComboBox &list = *legend->LegendTypeCombo;
+    ASSERT_GE(list.count(), 3);
+    const int first = list.currentIndex();
+    const auto openAndChoose = [&list](int row) {
+        window_input::click(list, window_input::comboArrow(list));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(list.view()->isVisible());
+        if (list.view()->isVisible()) window_input::click(*list.view()->viewport(), window_input::comboItem(list, row));
+        QCoreApplication::processEvents();
+    };
+    const int chosen = first == 1 ? 2 : 1;
+    openAndChoose(chosen);
+    EXPECT_EQ(list.currentIndex(), chosen);
+    EXPECT_FALSE(list.view()->isVisible());
+    EXPECT_EQ(told, 0);
+
+    window_input::click(list, window_input::comboArrow(list));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(list.view()->isVisible());
+    {
+        BatchMode = kBatchPlaying;
+        const RunningCommand play(CommandName(FindCommand(CommandId::BatchPlay)));
+        EXPECT_TRUE(refused([&] { window_input::click(*list.view()->viewport(), window_input::comboItem(list, 0)); }));
+        EXPECT_EQ(list.currentIndex(), chosen);
+        BatchMode = kBatchIdle;
+    }
+    list.hidePopup();
+}
+
+// A window of the window system's that is no widget's (as a toolkit's own
+// native window may be): it counts the presses that reach it.
+class GateTestBareWindow : public QWindow {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override {
+        ++presses;
+        event->accept();
+    }
+};
+
+// A press that the gate cannot place on a widget of the program goes on as
+// it would without the gate while nothing runs, and is refused while a
+// command runs.
+TEST_F(Gate, APressOnNoWidgetGoesOnWhileNothingRunsAndIsRefusedWhileACommandRuns) {
+    form->show();
+    GateTestBareWindow bare;
+    bare.resize(100, 60);
+    bare.show();
+    const auto press = [&bare] {
+        const QPointF at(20, 20);
+        QWindowSystemInterface::handleMouseEvent<window_input::Delivery>(
+            &bare, at, bare.mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+        QWindowSystemInterface::handleMouseEvent<window_input::Delivery>(
+            &bare, at, bare.mapToGlobal(at), Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+    };
+    {
+        const RunningCommand running(QStringLiteral("File Open Map"));
+        EXPECT_TRUE(refused(press));
+        EXPECT_EQ(bare.presses, 0);
+    }
+    EXPECT_FALSE(refused(press));
+    EXPECT_EQ(bare.presses, 1);
 }
 
 // A window of a kind the gate was never told of: a button, a text box and a

@@ -8,16 +8,22 @@
 #include "shell/blocked_close_watch.h"
 
 #include <qpa/qwindowsysteminterface.h>
-#include <xcb/xcb.h>
 #include <QAbstractEventDispatcher>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QPoint>
 #include <QString>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QWidget>
 #include <QWindow>
+
+#if QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#endif
 
 namespace window_input {
 
@@ -78,11 +84,28 @@ inline QPoint checkMark(const QCheckBox &box) {
     return box.style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, &box).center();
 }
 
+// Where a person clicks to open a list: the arrow of its box.
+inline QPoint comboArrow(const QComboBox &combo) {
+    QStyleOptionComboBox option;
+    option.initFrom(&combo);
+    option.editable = combo.isEditable();
+    option.subControls = QStyle::SC_All;
+    return combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, &combo).center();
+}
+
+// Where item `row` of a list's open popup shows, in the popup's viewport
+// (combo.view()->viewport(), a widget of the popup's own window).
+inline QPoint comboItem(const QComboBox &combo, int row) {
+    const QModelIndex index = combo.model()->index(row, combo.modelColumn(), combo.rootModelIndex());
+    return combo.view()->visualRect(index).center();
+}
+
 // A key pressed and released in the top-level window of `widget`, which
 // hands it to the widget that has its keyboard.
-inline void key(const QWidget &widget, int code, const QString &text = QString()) {
+inline void key(const QWidget &widget, int code, const QString &text = QString(),
+                Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
-        QWindowSystemInterface::handleKeyEvent<Delivery>(windowOf(widget), type, code, Qt::NoModifier, text);
+        QWindowSystemInterface::handleKeyEvent<Delivery>(windowOf(widget), type, code, modifiers, text);
 }
 
 // One notch of the wheel over the middle of `widget`.
@@ -99,9 +122,11 @@ inline void wheel(const QWidget &widget) {
 // through the program's filters of native events, and when none takes it
 // the toolkit hands it to the window as its close request: at once, or
 // (AsynchronousDelivery) queued to a later pass of the event loop. Where
-// there is no X display the message names atoms of its own.
+// there is no X display the message names atoms of its own; where Qt is
+// built without the X window system the request goes to the toolkit alone.
 template <class Delivering = Delivery>
 void close(const QWidget &widget) {
+#if QT_CONFIG(xcb)
     const X11CloseAtoms atoms{.protocols = 0x7001, .deleteWindow = 0x7002};
     const SeamGuard ours = x11CloseAtoms.replace([atoms] { return atoms; });
     xcb_client_message_event_t message{};
@@ -113,6 +138,7 @@ void close(const QWidget &widget) {
     message.data.data32[0] = atoms.deleteWindow;
     qintptr result = 0;
     if (QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &message, &result)) return;
+#endif
     QWindowSystemInterface::handleCloseEvent<Delivering>(windowOf(widget));
 }
 

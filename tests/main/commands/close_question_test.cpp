@@ -1,6 +1,9 @@
 // The question a window's close asks, in the program's own box: Yes and No
 // as a yes/no box gives them, Escape and the box's own close button back
-// out of the close.
+// out of the close. And the one rule for its answer: what each answer does
+// with the window and its save, a save that fails by throwing among them,
+// and the answer while a request is served.
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "core/batch_state.h"
 #include "core/error_reporter.h"
@@ -17,6 +20,7 @@
 
 #include <functional>
 #include <ostream>
+#include <stdexcept>
 #include <string>
 
 namespace VELDRA_TEST_FILE {
@@ -133,6 +137,84 @@ TEST(CloseQuestionWithoutABox, ARequestGetsNoAndAPlainAskerAnswers) {
         EXPECT_EQ(veldra::commands::askBeforeClosing(QStringLiteral("Save changes?"), QStringLiteral("Header Exit")),
                   yes ? CloseAnswer::Yes : CloseAnswer::No);
     }
+}
+
+// How the save that a Yes runs ends.
+enum class Save { Made, NotMade, Throws };
+
+struct RuleCase {
+    const char *name;
+    CloseAnswer answer;
+    Save save;
+    bool closes;
+    bool saved;     // the save ran
+    bool reported;  // a save that threw was reported
+};
+
+void PrintTo(const RuleCase &c, std::ostream *out) { *out << c.name; }
+
+class CloseRule : public ::testing::TestWithParam<RuleCase> {};
+
+// Escape keeps the window, No closes it unsaved, Yes saves and closes once
+// the save is made; a save not made, or one that throws (reported under the
+// window's routine), keeps it open with its changes.
+TEST_P(CloseRule, DecidesWhetherTheWindowCloses) {
+    const RuleCase &c = GetParam();
+    QStringList reports;
+    const SeamGuard sink = messageSink.replace(
+        {[&](const QString &title, const QString &text, MessageIcon) { reports << title + u'|' + text; }, [] {}});
+    const SeamGuard asker =
+        veldra::commands::closeAsker.replace([&c](const QString &, const QString &) { return c.answer; });
+    bool saved = false;
+    const bool closes =
+        veldra::commands::CloseAfterQuestion({.text = QStringLiteral("Legend File has changed. Do you wish to save?"),
+                                              .title = QStringLiteral("Legend Exit"),
+                                              .routine = QStringLiteral("FormLegend.Form_QueryUnload")},
+                                             [&] {
+                                                 saved = true;
+                                                 if (c.save == Save::Throws) throw std::runtime_error("Disk full");
+                                                 return c.save == Save::Made;
+                                             });
+    EXPECT_EQ(closes, c.closes);
+    EXPECT_EQ(saved, c.saved);
+    if (c.reported) {
+        ASSERT_EQ(reports.size(), 1);
+        EXPECT_TRUE(reports[0].contains(QStringLiteral("FormLegend.Form_QueryUnload")));
+        EXPECT_TRUE(reports[0].contains(QStringLiteral("Disk full")));
+    } else {
+        EXPECT_TRUE(reports.isEmpty());
+    }
+}
+
+constexpr RuleCase kRuleCases[] = {
+    {"EscapeStays", CloseAnswer::StayOpen, Save::Made, false, false, false},
+    {"NoCloses", CloseAnswer::No, Save::Made, true, false, false},
+    {"YesSavedCloses", CloseAnswer::Yes, Save::Made, true, true, false},
+    {"YesNotSavedStays", CloseAnswer::Yes, Save::NotMade, false, true, false},
+    {"YesSaveThrowsStays", CloseAnswer::Yes, Save::Throws, false, true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Answers, CloseRule, ::testing::ValuesIn(kRuleCases),
+                         [](const ::testing::TestParamInfo<RuleCase> &info) { return std::string(info.param.name); });
+
+// While a request is served no one answers, whatever asker is bound: the
+// question goes into the answer, the window closes unsaved.
+TEST(CloseRuleWhileServing, TheQuestionGoesIntoTheAnswerAndCountsAsNo) {
+    AnswerText.clear();
+    const SeamGuard asker =
+        veldra::commands::closeAsker.replace([](const QString &, const QString &) { return CloseAnswer::Yes; });
+    bool saved = false;
+    bool closes = false;
+    {
+        const RequestServingScope serving;
+        closes = veldra::commands::CloseAfterQuestion(
+            {.text = QStringLiteral("List has changed."), .title = QStringLiteral("List"), .routine = QString()},
+            [&] { return saved = true; });
+    }
+    EXPECT_TRUE(closes);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(AnswerText.startsWith(QStringLiteral("List has changed.")));
+    AnswerText.clear();
 }
 
 }  // namespace

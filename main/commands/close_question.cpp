@@ -1,0 +1,72 @@
+#include "commands/close_question.h"
+
+#include "commands/command_seams.h"
+#include "core/error_reporter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include <exception>
+
+namespace veldra::commands {
+
+namespace {
+
+// The box of a close's question: Yes and No as they are; Escape and the
+// box's own close button reject it (the box has no button they stand for,
+// where a plain Yes/No box takes them as No).
+class CloseQuestionBox : public QMessageBox {
+public:
+    CloseQuestionBox(const QString &text, const QString &title)
+        : QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+                      QApplication::activeWindow()) {
+        setDefaultButton(QMessageBox::Yes);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override {
+        if (event->matches(QKeySequence::Cancel)) {
+            reject();
+            return;
+        }
+        QMessageBox::keyPressEvent(event);
+    }
+    // The dialog's own close rejects; the message box's would click No.
+    void closeEvent(QCloseEvent *event) override { QDialog::closeEvent(event); }
+};
+
+}  // namespace
+
+CloseAnswer askBeforeClosing(const QString &text, const QString &title) {
+    if (QuestionGoesToRequest(text)) return CloseAnswer::No;
+    if (closeAsker) return closeAsker(text, title);
+    if (yesNoAsker) return yesNoAsker(text, title) ? CloseAnswer::Yes : CloseAnswer::No;
+    CloseQuestionBox box(text, title);
+    box.exec();
+    if (box.clickedButton() == box.button(QMessageBox::Yes)) return CloseAnswer::Yes;
+    if (box.clickedButton() == box.button(QMessageBox::No)) return CloseAnswer::No;
+    return CloseAnswer::StayOpen;
+}
+
+bool CloseAfterQuestion(const CloseQuestion &question, const std::function<bool()> &save) {
+    switch (askBeforeClosing(question.text, question.title)) {
+        case CloseAnswer::StayOpen:
+            return false;
+        case CloseAnswer::No:
+            return true;
+        case CloseAnswer::Yes:
+            break;
+    }
+    try {
+        return save();
+    } catch (const std::exception &e) {
+        // Nothing is lost: the window keeps what changed, and its next
+        // close asks again.
+        ErrorMessage(QString::fromUtf8(e.what()), question.routine);
+        return false;
+    }
+}
+
+}  // namespace veldra::commands

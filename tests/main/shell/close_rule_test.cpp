@@ -1,0 +1,219 @@
+// Every window whose close asks whether to save what changed follows one
+// rule for the answer (commands/close_question.h): here, a Yes whose save
+// fails by throwing keeps the window open with what changed in it, and
+// the failure is reported, whichever window asks: the project window, the
+// header editor, the legend editor, the colour-table editor, the
+// calibrated colour-table editor and the list builder.
+#include "batch/form_list.h"
+#include "colour/colour_grid.h"
+#include "colour/form_editor.h"
+#include "colour/form_legend.h"
+#include "colour/form_lut_editor.h"
+#include "commands/close_question.h"
+#include "commands/project_state.h"
+#include "core/file_dialog.h"
+#include "core/parameters.h"
+#include "handler_bench.h"
+#include "list_builder_typing.h"
+#include "named_command.h"
+#include "orb_image.h"
+#include "projects/form_header.h"
+#include "projects/form_project.h"
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopedValueRollback>
+#include <QTableWidget>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+
+namespace VELDRA_TEST_FILE {
+
+namespace {
+
+// The window whose close asks.
+enum class Asker { ProjectWindow, HeaderEditor, LegendEditor, ColourTableEditor, LutEditor, ListBuilder };
+
+struct ThrowCase {
+    const char *name;
+    Asker asker;
+};
+
+void PrintTo(const ThrowCase &c, std::ostream *out) { *out << c.name; }
+
+// The main window with its handlers and the real libraries; every close
+// question answered Yes, and every save's name and the project's save
+// dialog failing by throwing.
+class SaveThrowingAtTheClose : public HandlerBench, public ::testing::WithParamInterface<ThrowCase> {
+protected:
+    void SetUp() override {
+        HandlerBench::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        form->show();
+        replaced.replace(veldra::commands::closeAsker, [this](const QString &text, const QString &) {
+            asked << text;
+            return veldra::commands::CloseAnswer::Yes;
+        });
+        replaced.replace(fileChooser, [](const FileDialogRequest &) -> std::optional<QString> {
+            throw std::runtime_error("The file dialog failed");
+        });
+        replaced.replace(veldra::commands::optionsDialogRunner, [](veldra::commands::OptionsForm &) -> bool {
+            throw std::runtime_error("The parameter dialog failed");
+        });
+        QByteArray pixels(20 * 10, '\1');
+        write(QStringLiteral("a.orb"), orbImageBytes(geographicImageHeader(20, 10, 0.1), pixels));
+        write(QStringLiteral("a.clr"), "Colours\r\n0\t0\t255\t0\t0\tred\r\n1\t1\t0\t255\t0\tgreen\r\n");
+    }
+    void TearDown() override {
+        ProjectChanged = false;
+        CloseProject();
+        HandlerBench::TearDown();
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void write(const QString &name, const QByteArray &bytes) const {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QTemporaryDir dir;
+    QStringList asked;
+    QScopedValueRollback<QString> clrName{ClrName}, imgName{ImgName}, legName{LegName}, listChoice{ListChoice};
+};
+
+// The window is changed and closed; the close asks, the Yes saves, the save
+// throws: the window stays, as changed, and the failure is reported.
+TEST_P(SaveThrowingAtTheClose, KeepsTheWindowOpenWithItsChanges) {
+    switch (GetParam().asker) {
+        case Asker::ProjectWindow: {
+            ASSERT_TRUE(dispatch(QStringLiteral("File New Project")));
+            const QPointer<FormProject> project(FormProject::Current());
+            ASSERT_TRUE(project);
+            ProjectChanged = true;
+            // Its own close, as File Close of the project does.
+            project->close();
+            EXPECT_EQ(FormProject::Current(), project.data());
+            EXPECT_TRUE(ProjectOpen);
+            EXPECT_TRUE(ProjectChanged);
+            break;
+        }
+        case Asker::HeaderEditor: {
+            ImgName = path(QStringLiteral("a.orb"));
+            FormHeader header(NamedCall(QStringLiteral("Process Header Edit")));
+            header.show();
+            header.FormActivate();
+            // A number that the header cannot hold: its save throws.
+            header.Heightbox->setText(QStringLiteral("99999"));
+            header.ButtonOK->setEnabled(true);
+            header.close();
+            EXPECT_TRUE(header.isVisible());
+            EXPECT_EQ(header.Heightbox->text(), QStringLiteral("99999"));
+            EXPECT_TRUE(header.ButtonOK->isEnabled());
+            header.ButtonOK->setEnabled(false);
+            header.close();
+            break;
+        }
+        case Asker::LegendEditor: {
+            LegName.clear();
+            colour::OptionsEditLegendFile();
+            const QPointer<colour::FormLegend> legend(colour::FormLegend::instance());
+            ASSERT_TRUE(legend);
+            legend->LegendTitleBox->setText(QStringLiteral("Rain"));
+            emit legend->LegendTitleBox->textEdited(QStringLiteral("Rain"));
+            legend->editor.changed = true;
+            legend->close();
+            ASSERT_TRUE(legend);
+            EXPECT_TRUE(legend->isVisible());
+            EXPECT_TRUE(legend->editor.changed);
+            EXPECT_EQ(legend->LegendTitleBox->text(), QStringLiteral("Rain"));
+            legend->editor.changed = false;
+            legend->editor.saved = legend->boxTexts();
+            legend->close();
+            break;
+        }
+        case Asker::ColourTableEditor: {
+            // A table of a name that is no file yet: its save asks the name.
+            ClrName = path(QStringLiteral("new.clr"));
+            const QPointer<colour::FormEditor> editor(new colour::FormEditor);
+            editor->show();
+            ASSERT_GT(editor->editor.grid.rows(), 1);
+            editor->editor.grid.setCellText(1, colour::kColumnRed, QStringLiteral("7"));
+            editor->editor.changed = true;
+            editor->refresh();
+            editor->close();
+            ASSERT_TRUE(editor);
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_TRUE(editor->editor.changed);
+            EXPECT_EQ(editor->editor.grid.text(1, colour::kColumnRed), QStringLiteral("7"));
+            editor->editor.changed = false;
+            editor->close();
+            delete editor.data();
+            break;
+        }
+        case Asker::LutEditor: {
+            // The table and image are chosen in the parameter dialog.
+            SeamGuard chosen =
+                veldra::commands::optionsDialogRunner.replace([this](veldra::commands::OptionsForm &dialog) {
+                    dialog.rows[0].text = path(QStringLiteral("a.clr"));
+                    dialog.rows[1].text = path(QStringLiteral("a.orb"));
+                    return true;
+                });
+            colour::FormLUTeditor editor;
+            chosen.reset();
+            editor.show();
+            ASSERT_GT(editor.editor.classCount(), 0);
+            editor.editor.rows[0].legend = QStringLiteral("dry");
+            editor.editor.changed = true;
+            // A table saved under a new name: the name is asked.
+            editor.editor.newTable = true;
+            editor.close();
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_TRUE(editor.editor.changed);
+            EXPECT_EQ(editor.editor.row(1).legend, QStringLiteral("dry"));
+            editor.editor.changed = false;
+            editor.close();
+            break;
+        }
+        case Asker::ListBuilder: {
+            ListChoice = path(QStringLiteral("kept.lst"));
+            FormList list;
+            list.show();
+            list.Select({1, 1, 1, 1});
+            typeInCell(list, QStringLiteral("/d/a.img"));
+            list.reject();
+            EXPECT_TRUE(list.isVisible());
+            EXPECT_TRUE(list.ListChanged());
+            EXPECT_EQ(list.GridList()->item(1, 1)->text(), QStringLiteral("/d/a.img"));
+            break;
+        }
+    }
+    EXPECT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
+    ASSERT_EQ(messages.messages.size(), 1);
+    EXPECT_FALSE(messages.messages[0].text.isEmpty());
+    messages.messages.clear();
+}
+
+constexpr ThrowCase kThrowCases[] = {
+    {"ProjectWindow", Asker::ProjectWindow},
+    {"HeaderEditor", Asker::HeaderEditor},
+    {"LegendEditor", Asker::LegendEditor},
+    {"ColourTableEditor", Asker::ColourTableEditor},
+    {"LutEditor", Asker::LutEditor},
+    {"ListBuilder", Asker::ListBuilder},
+};
+
+INSTANTIATE_TEST_SUITE_P(Windows, SaveThrowingAtTheClose, ::testing::ValuesIn(kThrowCases),
+                         [](const ::testing::TestParamInfo<ThrowCase> &info) { return std::string(info.param.name); });
+
+}  // namespace
+
+}  // namespace VELDRA_TEST_FILE
