@@ -247,11 +247,7 @@ TEST_F(TemporaryFolderTest, ASignalThatEndsTheProcessLeavesNothingOfTheRunsFolde
     }
     ASSERT_GE(pumps, 3);
     std::filesystem::remove(out + "/rain.img");
-    std::vector<int> sent = {SIGTERM, SIGINT, SIGHUP, SIGSEGV};
-#if defined(__SANITIZE_THREAD__)
-    // A child process starts slowly under ThreadSanitizer.
-    sent = {SIGTERM};
-#endif
+    const std::vector<int> sent = {SIGTERM, SIGINT, SIGHUP, SIGSEGV};
     std::set<std::string> seen;
     for (const int signal_number : sent) {
         for (int at = 1; at <= pumps; ++at) {
