@@ -20,6 +20,8 @@
 #include "common/text_encoding.h"
 #include "file_safety/ending_signals.h"
 #include "file_safety/file_hold.h"
+#include "file_safety/hold_texts.h"
+#include "file_safety/lock_holders.h"
 #include "toplevel/interpreter.h"
 #include "toplevel/torva_report.h"
 
@@ -183,8 +185,8 @@ void print_message(const char *title, const char *text) {
 // says it, and again when it goes on, on a terminal and in a log alike
 // (each line flushed as it is written). The name, which another user may
 // have chosen, is shown as shown_name shows a name.
-void print_waiting(const std::string &name, const std::string &holder) {
-    print_line(engine::waiting_text(name, holder));
+void print_waiting(const std::string &name, const engine::NamedHolder &holder) {
+    print_line(engine::waiting_text(name, engine::holders_text(holder)));
     std::fflush(stdout);
 }
 

@@ -1,6 +1,7 @@
 #include "entered_files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -19,6 +20,10 @@ struct Slot {
     std::atomic<int> state{kFree};
     int folder = AT_FDCWD;  // a copy of the folder's descriptor, or AT_FDCWD for a whole name
     char path[PATH_MAX];
+    // A folder of the table (enter_folder_at): the one made, removed only
+    // while its name still leads to it.
+    bool is_folder = false;
+    FileIdentity made{};
 };
 Slot slots[kSlots];
 
@@ -29,17 +34,31 @@ void at_entry_step() {
 }
 
 // Takes a free slot for the file `name` in `folder` (AT_FDCWD for a whole
-// name): its number, or -1 when the table is full.
-int take_slot(int folder, const std::string &name) {
+// name), or for the folder `made` there: its number, or -1 when the table
+// is full.
+int take_slot(int folder, const std::string &name, const FileIdentity *made = nullptr) {
     for (std::size_t i = 0; i < kSlots; ++i) {
         int expected = kFree;
         if (!slots[i].state.compare_exchange_strong(expected, kFilling)) continue;
         slots[i].folder = folder;
         std::memcpy(slots[i].path, name.c_str(), name.size() + 1);
+        slots[i].is_folder = made != nullptr;
+        slots[i].made = made != nullptr ? *made : FileIdentity{};
         slots[i].state.store(kHeld);
         return static_cast<int>(i);
     }
     return -1;
+}
+
+// A slot for the name in a copy of the open folder.
+int take_slot_at(int folder, const std::string &name, const FileIdentity *made) {
+    at_entry_step();
+    if (name.size() >= PATH_MAX) return -1;
+    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return -1;
+    const int slot = take_slot(copy, name, made);
+    if (slot < 0) ::close(copy);
+    return slot;
 }
 
 }  // namespace
@@ -56,14 +75,10 @@ int enter_temporary(const std::string &path) {
     return take_slot(AT_FDCWD, whole);
 }
 
-int enter_temporary_at(int folder, const std::string &name) {
-    at_entry_step();
-    if (name.size() >= PATH_MAX) return -1;
-    const int copy = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
-    if (copy < 0) return -1;
-    const int slot = take_slot(copy, name);
-    if (slot < 0) ::close(copy);
-    return slot;
+int enter_temporary_at(int folder, const std::string &name) { return take_slot_at(folder, name, nullptr); }
+
+int enter_folder_at(int parent, const std::string &name, const FileIdentity &folder) {
+    return take_slot_at(parent, name, &folder);
 }
 
 void release_temporary(int slot) {
@@ -75,8 +90,16 @@ void release_temporary(int slot) {
 }
 
 void remove_entered_temporaries() {
+    // The files first: a folder goes only once it is empty. fstatat and
+    // unlinkat are both safe in a signal handler.
     for (Slot &slot : slots)
-        if (slot.state.load() == kHeld) ::unlinkat(slot.folder, slot.path, 0);
+        if (slot.state.load() == kHeld && !slot.is_folder) ::unlinkat(slot.folder, slot.path, 0);
+    for (Slot &slot : slots) {
+        if (slot.state.load() != kHeld || !slot.is_folder) continue;
+        struct stat st {};
+        if (::fstatat(slot.folder, slot.path, &st, AT_SYMLINK_NOFOLLOW) == 0 && identity_of(st) == slot.made)
+            ::unlinkat(slot.folder, slot.path, AT_REMOVEDIR);
+    }
 }
 
 EntrySeam::EntrySeam(std::function<void()> step) { entry_step = new std::function<void()>(std::move(step)); }

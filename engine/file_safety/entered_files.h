@@ -1,8 +1,10 @@
 // The table of the files that a signal ending the process removes: the
-// temporary files of the writes under way (temporary_files.h) and the
-// claims of the holds taken (hold_claim.h). The handler of the ending
+// temporary files of the writes under way (temporary_files.h), the claims
+// of the holds taken (hold_claim.h), and a folder of a run's own with the
+// files made in it (the interpolation's). The handler of the ending
 // signals (ending_signals.h) walks it without a lock or an allocation, and
-// removes every file in it before the signal ends the process.
+// removes every file in it, then every folder in it, before the signal
+// ends the process.
 //
 // A file of a write is made and entered, and removed and released, with
 // the ending signals held back in between (EndingSignalsDeferredStep,
@@ -13,6 +15,8 @@
 
 #include <functional>
 #include <string>
+
+#include "file_identity.h"
 
 namespace engine {
 
@@ -25,12 +29,20 @@ int enter_temporary(const std::string &path);
 // table keeps a copy until the slot is released.
 int enter_temporary_at(int folder, const std::string &name);
 
-// Takes the file out of the table (after it was renamed or removed); does
+// Enters the folder `name` of the open folder `parent`, the folder
+// `folder` made there: the handler removes it once it has removed the
+// files of the table (those made in it among them), while the name still
+// leads to that folder (one put in its place is not ours) and it is empty
+// by then. Its slot, or -1 when the table is full; the table keeps a copy
+// of `parent` until the slot is released.
+int enter_folder_at(int parent, const std::string &name, const FileIdentity &folder);
+
+// Takes the file (or the folder) out of the table (after it was renamed or removed); does
 // nothing for -1.
 void release_temporary(int slot);
 
-// Removes every file of the table: for the signal handler, which then ends
-// the process. Async-signal-safe.
+// Removes every file of the table, then every folder of it: for the signal
+// handler, which then ends the process. Async-signal-safe.
 void remove_entered_temporaries();
 
 // For tests: while an object lives, `step` is called as a file is about

@@ -66,7 +66,7 @@ struct Try {
     FileIdentity file{};
     int error = 0;
     std::string obstacle{};
-    std::string holder{};
+    NamedHolder holder{};
 };
 
 constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
@@ -99,7 +99,7 @@ int open_for_lock(int folder, const std::string &leaf, FileIdentity &file) {
 // where the system says it).
 struct Locking {
     int error = 0;
-    std::string holder{};
+    NamedHolder holder{};
 };
 
 // Locks the open file for this process without waiting. A file that only
@@ -112,7 +112,7 @@ Locking lock_exclusively(int fd) {
         if (errno != EWOULDBLOCK) return {errno};
         const std::vector<LockHolder> holders = flock_holders(fd);
         if (held_by_readers_only(holders)) return {};
-        return {EWOULDBLOCK, holders_text(holders)};
+        return {EWOULDBLOCK, named_holder(holders)};
     }
     return {};
 }

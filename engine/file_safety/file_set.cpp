@@ -534,7 +534,7 @@ HoldOutcome wait_for_replacement(const OutputFile &first) {
     std::chrono::milliseconds pause = kFirstPause;
     for (;;) {
         bool held = false;
-        std::string holder;
+        NamedHolder holder;
         for (const char *ending : {".veldra-set", ".veldra-set-done"}) {
             const int fd = open_journal(first.folder(), hidden_leaf(first.leaf(), ending));
             if (fd < 0) continue;
@@ -542,7 +542,7 @@ HoldOutcome wait_for_replacement(const OutputFile &first) {
             if (!held && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) != 0 &&
                 errno == EWOULDBLOCK) {
                 held = true;
-                holder = holders_text(flock_holders(fd));
+                holder = named_holder(flock_holders(fd));
             }
             ::close(fd);
         }

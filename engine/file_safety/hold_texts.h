@@ -42,7 +42,7 @@ std::string in_use_reason(bool stopped);
 std::string lock_failed_reason(const std::string &reason);
 
 // The text of a wait for the file `name`, held by `holder` where the
-// system says who holds it (lock_holders.h: "tom, process 4242"):
+// system says who holds it (lock_holders.h, holders_text):
 // "Waiting for <name>, in use by another command (tom, process 4242)",
 // without the brackets when no holder is known. With a width, a longer
 // name is shortened in its middle ("...", never inside an escape or a

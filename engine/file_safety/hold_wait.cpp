@@ -47,7 +47,7 @@ void set_hold_wait_reporter(const HoldWaitReporter &reporter) {
     settings().reporter = reporter;
 }
 
-std::optional<HoldOutcome> HoldWait::busy(const std::string &holder) {
+std::optional<HoldOutcome> HoldWait::busy(const NamedHolder &holder) {
     if (!waiting_) {
         waiting_ = true;
         start_ = std::chrono::steady_clock::now();
@@ -56,9 +56,9 @@ std::optional<HoldOutcome> HoldWait::busy(const std::string &holder) {
             limit_ = settings().limit;
             reporter_ = settings().reporter;
         }
-        status_ = waiting_text(path_, holder, kStatusTextShown);
+        status_ = waiting_text(path_, holders_text(holder), kStatusTextShown);
     } else if (holder != holder_) {
-        status_ = waiting_text(path_, holder, kStatusTextShown);
+        status_ = waiting_text(path_, holders_text(holder), kStatusTextShown);
     }
     holder_ = holder;
     const auto waited = std::chrono::steady_clock::now() - start_;

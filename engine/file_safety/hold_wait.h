@@ -23,6 +23,8 @@
 #include <optional>
 #include <string>
 
+#include "lock_holders.h"
+
 namespace engine {
 
 // How a hold ended: the file is held (or there is no file to hold), a stop
@@ -53,13 +55,13 @@ private:
 // waiting thread; each part may be null. `pump` runs on every try (the
 // host's events; true asks the wait to stop), `waiting` once when the
 // wait has lasted kHoldWaitNotice, with who holds the file where the
-// system says it (lock_holders.h: "tom, process 4242"; empty when it does
-// not), and `ended` once when a wait ends: the outcome, and whether
+// system says it (lock_holders.h: tom's process 4242; none known when it
+// does not), and `ended` once when a wait ends: the outcome, and whether
 // `waiting` was told. Its parts run as the program's own work
 // (library_state.h), whichever library's command waits.
 struct HoldWaitReporter {
     bool (*pump)() = nullptr;
-    void (*waiting)(const std::string &name, const std::string &holder) = nullptr;
+    void (*waiting)(const std::string &name, const NamedHolder &holder) = nullptr;
     void (*ended)(const std::string &name, HoldOutcome outcome, bool told) = nullptr;
 };
 constexpr std::chrono::milliseconds kHoldWaitNotice{1000};
@@ -80,7 +82,7 @@ public:
     // After a try that found the file held, by `holder` where the system
     // says who holds it: the outcome when the wait ends here (the limit
     // passed, a stop asked), none when it goes on.
-    std::optional<HoldOutcome> busy(const std::string &holder = {});
+    std::optional<HoldOutcome> busy(const NamedHolder &holder = {});
     // How a try or the wait ended, told to the host when it waited; the
     // outcome given.
     HoldOutcome end(HoldOutcome outcome);
@@ -92,7 +94,7 @@ private:
     std::chrono::steady_clock::time_point start_;
     std::optional<std::chrono::milliseconds> limit_;
     HoldWaitReporter reporter_;
-    std::string holder_;
+    NamedHolder holder_;
     std::string status_;
 };
 

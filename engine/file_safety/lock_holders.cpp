@@ -182,11 +182,16 @@ bool held_by_readers_only(const std::vector<LockHolder> &holders) {
            std::none_of(holders.begin(), holders.end(), [](const LockHolder &h) { return h.may_write; });
 }
 
-std::string holders_text(const std::vector<LockHolder> &holders) {
+NamedHolder named_holder(const std::vector<LockHolder> &holders) {
     const auto first = std::find_if(holders.begin(), holders.end(), [](const LockHolder &h) { return h.known; });
     if (first == holders.end()) return {};
-    std::string text = shown_name(user_name(first->user)) + ", process " + std::to_string(first->pid);
-    if (holders.size() > 1) text += " and " + std::to_string(holders.size() - 1) + " more";
+    return {.user = user_name(first->user), .pid = first->pid, .more = holders.size() - 1};
+}
+
+std::string holders_text(const NamedHolder &holder) {
+    if (!holder.known()) return {};
+    std::string text = shown_name(holder.user) + ", process " + std::to_string(holder.pid);
+    if (holder.more > 0) text += " and " + std::to_string(holder.more) + " more";
     return text;
 }
 

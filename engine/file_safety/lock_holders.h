@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -42,9 +43,24 @@ std::vector<LockHolder> flock_holders(int fd);
 // True when some holders are listed and none of them may write the file.
 bool held_by_readers_only(const std::vector<LockHolder> &holders);
 
+// Whom a wait names: the first holder whose process the system tells (the
+// login name of its user, user_name.h, and its process), and how many
+// other processes hold the file beside it; no user when no holder is
+// known. The engine and the console tell it in English (holders_text); a
+// host may tell it in its own words.
+struct NamedHolder {
+    std::string user{};
+    pid_t pid = 0;
+    std::size_t more = 0;
+    bool known() const { return !user.empty(); }
+    bool operator==(const NamedHolder &) const = default;
+};
+NamedHolder named_holder(const std::vector<LockHolder> &holders);
+
 // Who holds the file, for a wait's text: "tom, process 4242", with "and 2
-// more" after it for shared holders; empty when no holder is known.
-std::string holders_text(const std::vector<LockHolder> &holders);
+// more" after it for shared holders, the user's name shown as
+// shown_name() shows a name; empty when no holder is known.
+std::string holders_text(const NamedHolder &holder);
 
 // The credentials that judge whether a process may write a file.
 struct Credentials {

@@ -19,6 +19,7 @@
 #include "core/whole_file.h"
 
 #include "common/system_reason.h"
+#include "file_safety/file_identity.h"
 #include "file_safety/resolved_name.h"
 
 #include <QDir>
@@ -47,6 +48,10 @@ constexpr qint16 kTextServing = 7417;        // " processing request files (TEss
 constexpr qint16 kTextPolling = 7418;        // " polling for request files (Tessera)..."
 constexpr qint16 kTextRefused = 8856;        // "The program is busy with %1; the request was not played."
 constexpr qint16 kTextOpenToAll = 8859;      // "Requests are not served: every user may write the input folder %1, ..."
+constexpr qint16 kTextUnopened = 8861;       // "Unable to open request %1"
+constexpr qint16 kTextALink = 8862;          // "%1 is a symbolic link: a request is never read through a link"
+constexpr qint16 kTextAFolder = 8863;        // "%1 is a folder, not a file"
+constexpr qint16 kTextNotRegular = 8864;     // "%1 is not a regular file"
 constexpr int kPollMilliseconds = 1000;
 
 const QString kRequestExtension = QStringLiteral(".req");
@@ -82,28 +87,32 @@ bool rawEndsWithNoCase(const QByteArray &name, const QString &extension) {
     return name.size() > extension.size() && name.right(extension.size()).toLower() == extension.toLatin1().toLower();
 }
 
-// What identifies one version of a file: a request replaced under the same
-// name while the first was served is another file.
-struct FileIdentity {
-    dev_t device = 0;
-    ino_t inode = 0;
+// One version of a request: the file (engine/file_safety/file_identity.h)
+// and its size and time of change. A request dropped anew under the same
+// name while the first was served is another version, also where its
+// requester wrote it again into the same file (opened it anew and
+// truncated it), which keeps the file's identity; and a refused request,
+// which is never opened, may see its file removed and its inode given to
+// the next one.
+struct RequestVersion {
+    engine::FileIdentity file{};
     off_t size = 0;
     timespec modified{};
-    bool operator==(const FileIdentity &o) const {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+    bool operator==(const RequestVersion &o) const {
+        return file == o.file && size == o.size && modified.tv_sec == o.modified.tv_sec &&
                modified.tv_nsec == o.modified.tv_nsec;
     }
 };
 
-FileIdentity identityOf(const struct stat &info) {
-    return FileIdentity{info.st_dev, info.st_ino, info.st_size, info.st_mtim};
+RequestVersion versionOf(const struct stat &info) {
+    return RequestVersion{engine::identity_of(info), info.st_size, info.st_mtim};
 }
 
 // The entry `name` of the open folder itself, never what a link leads to.
-std::optional<FileIdentity> identityAt(int folder, const QByteArray &name) {
+std::optional<RequestVersion> versionAt(int folder, const QByteArray &name) {
     struct stat info {};
     if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
-    return identityOf(info);
+    return versionOf(info);
 }
 
 }  // namespace
@@ -152,29 +161,29 @@ class RequestMode::RequestFile {
 public:
     RequestFile(const InputFolder &folder, const QString &fileName, const QString &path, bool toPlay)
         : folder_(folder.fd()), name_(QFile::encodeName(fileName)) {
-        seen_ = identityAt(folder_, name_);
+        seen_ = versionAt(folder_, name_);
         if (!toPlay) return;
         struct stat info {};
         if (::fstatat(folder_, name_.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            refusal_ = WithReason(QStringLiteral("Unable to open request ") + ShownName(path), SystemReason(errno));
+            refusal_ = WithReason(GetText(kTextUnopened).arg(ShownName(path)), SystemReason(errno));
             return;
         }
         if (S_ISREG(info.st_mode)) {
             fd_ = ::openat(folder_, name_.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
             if (fd_ < 0 && errno != ELOOP) {
-                refusal_ = WithReason(QStringLiteral("Unable to open request ") + ShownName(path), SystemReason(errno));
+                refusal_ = WithReason(GetText(kTextUnopened).arg(ShownName(path)), SystemReason(errno));
                 return;
             }
             // Put in its place since it was seen: what is open now is told.
-            if (fd_ >= 0 && ::fstat(fd_, &info) == 0) seen_ = identityOf(info);
+            if (fd_ >= 0 && ::fstat(fd_, &info) == 0) seen_ = versionOf(info);
             if (fd_ < 0) info.st_mode = S_IFLNK;
         }
         if (S_ISLNK(info.st_mode))
-            refusal_ = ShownName(path) + QStringLiteral(" is a symbolic link: a request is never read through a link");
+            refusal_ = GetText(kTextALink).arg(ShownName(path));
         else if (S_ISDIR(info.st_mode))
-            refusal_ = ShownName(path) + QStringLiteral(" is a folder, not a file");
+            refusal_ = GetText(kTextAFolder).arg(ShownName(path));
         else if (!S_ISREG(info.st_mode))
-            refusal_ = ShownName(path) + QStringLiteral(" is not a regular file");
+            refusal_ = GetText(kTextNotRegular).arg(ShownName(path));
         if (!refusal_.isEmpty() && fd_ >= 0) {
             ::close(fd_);
             fd_ = -1;
@@ -192,10 +201,10 @@ public:
     const QString &refusal() const { return refusal_; }
     // True while its name still leads to the request seen: one dropped
     // under the same name meanwhile is another.
-    bool unchanged() const { return seen_ && identityAt(folder_, name_) == seen_; }
+    bool unchanged() const { return seen_ && versionAt(folder_, name_) == seen_; }
     // Removes its name while that leads to the request seen.
     void remove() const {
-        if (unchanged()) ::unlinkat(folder_, name_.constData(), 0);
+        if (unchanged()) engine::remove_if_still(folder_, name_.toStdString(), seen_->file);
     }
 
 private:
@@ -203,7 +212,7 @@ private:
     QByteArray name_;
     int fd_ = -1;
     QString refusal_;
-    std::optional<FileIdentity> seen_;
+    std::optional<RequestVersion> seen_;
 };
 
 namespace {

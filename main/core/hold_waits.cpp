@@ -18,7 +18,9 @@
 
 namespace {
 
-constexpr qint16 kTextWaiting = 8851;  // "Waiting for %1, in use by another command"
+constexpr qint16 kTextWaiting = 8851;    // "Waiting for %1, in use by another command"
+constexpr qint16 kTextHolder = 8865;     // "%1, process %2"
+constexpr qint16 kTextHolderAnd = 8866;  // "%1, process %2 and %3 more"
 
 std::atomic<bool> underWay{false};
 std::atomic<bool> untilStopped{false};
@@ -53,6 +55,22 @@ WaitingFrame waitingFrame() {
     return {format.left(at), format.mid(at + 2)};
 }
 
+// The holder after the reason: " (tom, process 4242)"; nothing when none
+// is known.
+QString heldBy(const QString &holder) { return holder.isEmpty() ? QString() : QStringLiteral(" (") + holder + u')'; }
+
+// Where the name of a waiting text ends: before its last reason, after
+// which only a holder in brackets may stand (a reason holds no bracket);
+// -1 for any other text.
+qsizetype waitingNameEnd(const QString &text, const WaitingFrame &frame) {
+    if (!text.startsWith(frame.head)) return -1;
+    const qsizetype end = text.lastIndexOf(frame.tail);
+    if (end <= frame.head.size() || frame.tail.isEmpty()) return -1;
+    const QStringView after = QStringView(text).mid(end + frame.tail.size());
+    if (!after.isEmpty() && !(after.startsWith(QLatin1String(" (")) && after.endsWith(u')'))) return -1;
+    return end;
+}
+
 bool pumpWhileWaiting() {
     underWay = true;
     // The limit of the wait under way: a wait inside this pump (a save)
@@ -64,11 +82,11 @@ bool pumpWhileWaiting() {
     return StopAsked();
 }
 
-void sayWaiting(const std::string &name, const std::string &) {
+void sayWaiting(const std::string &name, const engine::NamedHolder &holder) {
     if (!onProgramThread()) return;
-    // Built here from the name, in the user's language: the engine's own
-    // text is English and shortened to its status box.
-    showWaitingText(WaitingText(QFile::decodeName(QByteArray::fromStdString(name))));
+    // Built here from the name and the holder, in the user's language: the
+    // engine's own text is English and shortened to its status box.
+    showWaitingText(WaitingText(QFile::decodeName(QByteArray::fromStdString(name)), HolderText(holder)));
     shown = true;
 }
 
@@ -100,9 +118,17 @@ std::chrono::milliseconds RequestHoldWait() {
     return std::chrono::seconds(std::max<qint16>(0, Preferences.ComHoldWait));
 }
 
-QString WaitingText(const QString &name) {
+QString HolderText(const engine::NamedHolder &holder) {
+    if (!holder.known()) return QString();
+    const QString user = ShownName(QFile::decodeName(QByteArray::fromStdString(holder.user)));
+    const QString process = QString::number(holder.pid);
+    if (holder.more == 0) return GetTextOr(kTextHolder, "%1, process %2").arg(user, process);
+    return GetTextOr(kTextHolderAnd, "%1, process %2 and %3 more").arg(user, process, QString::number(holder.more));
+}
+
+QString WaitingText(const QString &name, const QString &holder) {
     const WaitingFrame frame = waitingFrame();
-    return frame.head + ShortenedShownName(ShownName(name), kWaitingNameShown) + frame.tail;
+    return frame.head + ShortenedShownName(ShownName(name), kWaitingNameShown) + frame.tail + heldBy(holder);
 }
 
 QString HoldWaitText() { return toldText; }
@@ -116,12 +142,12 @@ HoldWaitWatch::~HoldWaitWatch() { watches.removeOne(&shown_); }
 QString FittedStatusText(const QString &text, const QFontMetrics &metrics, int width) {
     if (metrics.horizontalAdvance(text) <= width) return text;
     const WaitingFrame frame = waitingFrame();
-    if (text.size() <= frame.head.size() + frame.tail.size() || !text.startsWith(frame.head) ||
-        !text.endsWith(frame.tail))
-        return text;
+    const qsizetype nameEnd = waitingNameEnd(text, frame);
+    if (nameEnd < 0) return text;
     const QString &head = frame.head;
-    const QString &tail = frame.tail;
-    const QString shownName = text.mid(head.size(), text.size() - head.size() - tail.size());
+    // The reason and the holder after it stay whole.
+    const QString tail = text.mid(nameEnd);
+    const QString shownName = text.mid(head.size(), nameEnd - head.size());
     const int room = std::max(0, width - metrics.horizontalAdvance(head + tail));
     // The longest shortening that fits, found by halving: a cut never
     // falls inside an escape of the name.

@@ -11,10 +11,12 @@
 //   (the setting ComHoldWait), so that no request blocks the ones after it.
 //
 // While a wait lasts the window repaints and takes input; once it has
-// lasted about a second the status line says what for ("Waiting for
-// <name>, in use by another command", in the user's language, the name
-// shown as core/shown_name.h shows it and shortened in its middle to
-// kWaitingNameShown characters), and so does
+// lasted about a second the status line says what for and who holds the
+// file where the system says it ("Waiting for <name>, in use by another
+// command (tom, process 4242)", in the user's language, the name shown as
+// core/shown_name.h shows it and shortened in its middle to
+// kWaitingNameShown characters, the reason and the holder whole), and so
+// does
 // the window that shows the command's progress. The user's stop of the
 // command (core/running_command.h: StopRunningCommand, a click on the
 // status line) ends the wait, and any later wait of that command; while the
@@ -74,11 +76,17 @@ std::chrono::milliseconds RequestHoldWait();
 // its middle to this many characters.
 constexpr qsizetype kWaitingNameShown = 80;
 
+// Who holds a file, in the user's language: "tom, process 4242", with
+// "and 2 more" after it for shared holders, the user's name shown as
+// core/shown_name.h shows a name; empty when no holder is known.
+QString HolderText(const engine::NamedHolder &holder);
+
 // The text of a wait for the file `name` in the user's language: "Waiting
 // for <name>, in use by another command", the name shown with its control
 // characters as escapes and shortened in its middle to kWaitingNameShown
-// characters (core/shown_name.h).
-QString WaitingText(const QString &name);
+// characters (core/shown_name.h), and the holder (HolderText) after it in
+// brackets where one is known: "... (tom, process 4242)".
+QString WaitingText(const QString &name, const QString &holder = QString());
 
 // The waiting text of the wait under way once it has been told (after
 // about a second), empty otherwise.
@@ -100,5 +108,6 @@ private:
 
 // A status text as it fits `width` pixels: a waiting text (of the user's
 // language) whose name is too long has its name shortened in the middle,
-// never inside an escape and never the reason; any other text as it stands.
+// never inside an escape, and never the reason or the holder; any other
+// text as it stands.
 QString FittedStatusText(const QString &text, const QFontMetrics &metrics, int width);

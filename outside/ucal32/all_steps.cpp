@@ -34,10 +34,10 @@ int run_all_steps(const AllSettings &s) {
     if (engine::same_file(s.output_image, s.data_file)) return UCAL32_CANNOT_CREATE_IMAGE;
     // The intermediate files lie in a folder of the run's own, removed with
     // them when the run ends.
-    const TemporaryFolder temp(s.temp_dir);
+    TemporaryFolder temp(s.temp_dir);
     if (!temp.made()) return UCAL32_CANNOT_CREATE_RATIO;
-    const std::string ratio_file = join_path(temp.path(), kRatioFileName);
-    const std::string grid_file = join_path(temp.path(), kGridFileName);
+    const std::string ratio_file = temp.file(kRatioFileName);
+    const std::string grid_file = temp.file(kGridFileName);
     const RatioSettings ratio{
         .data_file = s.data_file,
         .ratio_file = ratio_file,

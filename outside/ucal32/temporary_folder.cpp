@@ -12,6 +12,8 @@
 #include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/user_name.h"
+#include "file_safety/ending_signals.h"
+#include "file_safety/entered_files.h"
 #include "refused_output.h"
 
 namespace ucal32 {
@@ -73,6 +75,9 @@ TemporaryFolder::TemporaryFolder(const std::string &parent) {
                parent_.error != 0 ? parent_.reason() : engine::system_reason(parent_.folder_error()));
         return;
     }
+    // Made and entered in the table with the ending signals held back: no
+    // signal finds the folder there but not in the table.
+    const engine::EndingSignalsDeferredStep held;
     int error = EEXIST;
     for (int tries = 0; tries < kTries && error == EEXIST; ++tries) {
         name_ = fresh_name();
@@ -92,25 +97,33 @@ TemporaryFolder::TemporaryFolder(const std::string &parent) {
         refuse(named_folder(text, parent_.folder()), engine::system_reason(error));
         return;
     }
-    device_ = st.st_dev;
-    inode_ = st.st_ino;
+    folder_ = engine::identity_of(st);
+    folder_slot_ = engine::enter_folder_at(parent_.folder(), name_, folder_);
     path_ = join_path(parent_.through_link() ? parent_.path() : text, name_);
 }
 
 TemporaryFolder::~TemporaryFolder() {
     if (fd_ < 0) return;
-    // Only the folder made is removed; one put in its place stays its
-    // owner's.
+    // Removed and released from the table with the ending signals held
+    // back. Only the folder made is removed; one put in its place stays
+    // its owner's.
+    const engine::EndingSignalsDeferredStep held;
     const bool ours = still_ours();
     empty_folder(fd_);
-    ::close(fd_);
     if (ours) ::unlinkat(parent_.folder(), name_.c_str(), AT_REMOVEDIR);
+    for (const int slot : file_slots_) engine::release_temporary(slot);
+    engine::release_temporary(folder_slot_);
+    ::close(fd_);
 }
 
-bool TemporaryFolder::still_ours() const {
-    struct stat st {};
-    return fd_ >= 0 && ::fstatat(parent_.folder(), name_.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISDIR(st.st_mode) && st.st_dev == device_ && st.st_ino == inode_;
+std::string TemporaryFolder::file(const std::string &leaf) {
+    if (fd_ >= 0) {
+        const engine::EndingSignalsDeferredStep held;
+        file_slots_.push_back(engine::enter_temporary_at(fd_, leaf));
+    }
+    return join_path(path_, leaf);
 }
+
+bool TemporaryFolder::still_ours() const { return fd_ >= 0 && engine::names_file(parent_.folder(), name_, folder_); }
 
 }  // namespace ucal32

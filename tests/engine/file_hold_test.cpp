@@ -113,9 +113,9 @@ public:
                     return told().on_pump ? told().on_pump() : false;
                 },
             .waiting =
-                [](const std::string &name, const std::string &holder) {
+                [](const std::string &name, const NamedHolder &holder) {
                     told().waiting.push_back(name);
-                    told().holders.push_back(holder);
+                    told().holders.push_back(holders_text(holder));
                 },
             .ended = [](const std::string &,
                         HoldOutcome outcome,

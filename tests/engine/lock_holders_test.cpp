@@ -80,14 +80,19 @@ TEST_F(LockHolders, AHolderMayWriteAsTheKernelWouldLetItOpenTheFileForWriting) {
     }
 }
 
-// The holders of a lock are told by their user and process; none is told
-// of a file that no one holds.
+// The holders of a lock are told by their user and process, with how
+// many more hold the file; none is told of a file that no one holds, or
+// whose holders the system does not tell.
 TEST_F(LockHolders, TheHolderIsNamedByItsUserAndProcess) {
-    EXPECT_EQ(holders_text({}), "");
-    EXPECT_EQ(holders_text({{.pid = 12, .known = false}}), "");
+    EXPECT_FALSE(named_holder({}).known());
+    EXPECT_FALSE(named_holder({{.pid = 12, .known = false}}).known());
+    EXPECT_EQ(holders_text(named_holder({})), "");
+    EXPECT_EQ(holders_text(named_holder({{.pid = 12, .known = false}})), "");
     const std::string root = "root, process 42";
-    EXPECT_EQ(holders_text({{.pid = 42, .user = 0, .known = true}}), root);
-    EXPECT_EQ(holders_text({{.pid = 42, .user = 0, .known = true}, {.pid = 43, .known = false}}), root + " and 1 more");
+    EXPECT_EQ(holders_text(named_holder({{.pid = 42, .user = 0, .known = true}})), root);
+    const std::vector<LockHolder> shared = {{.pid = 43, .known = false}, {.pid = 42, .user = 0, .known = true}};
+    EXPECT_EQ(named_holder(shared), (NamedHolder{.user = "root", .pid = 42, .more = 1}));
+    EXPECT_EQ(holders_text(named_holder(shared)), root + " and 1 more");
     EXPECT_FALSE(held_by_readers_only({}));
     EXPECT_TRUE(held_by_readers_only({{.pid = 42, .known = true, .may_write = false}}));
     EXPECT_FALSE(held_by_readers_only({{.pid = 42, .known = true, .may_write = false}, {.pid = 43}}));

@@ -1,16 +1,25 @@
 // The folder of an automatic run's intermediate files: made afresh and
 // private inside the temporary folder the user gives, so that another
 // user's files there neither block nor steer the run; removed when the run
-// ends, however it ends; and a refusal that names the folder, whose it is
-// and why.
+// ends, however it ends, a signal that ends the process among the ends;
+// and a refusal that names the folder, whose it is and why.
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "child_as_user.h"
+#include "file_safety/ending_signals.h"
 #include "ucal32_fixture.h"
 
 namespace VELDRA_TEST_FILE {
@@ -142,6 +151,128 @@ TEST_F(TemporaryFolderTest, TheRunsFolderIsPrivateWhileItRunsAndGoesWhenItEnds) 
     watch.seen.clear();
     EXPECT_EQ(all(temp, path("again.img")), 0);
     EXPECT_NE(*watch.seen.begin(), first);
+}
+
+// A run in a child process, held where it lets its caller's events run
+// (its progress sink's pump) at the pump `held_at` until told to go on,
+// as another program's signal finds it there. The child takes the ending
+// signals as the programs do.
+class HeldRun {
+public:
+    HeldRun(const std::function<int()> &run, int held_at) {
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, talk_) != 0) return;
+        child_ = ::fork();
+        if (child_ != 0) {
+            ::close(std::exchange(talk_[1], -1));
+            return;
+        }
+        struct rlimit none {};
+        ::setrlimit(RLIMIT_CORE, &none);
+        for (const engine::EndingSignal &s : engine::ending_signals()) ::signal(s.number, SIG_DFL);
+        engine::remove_temporaries_on_signals();
+        Pump pump{.side = talk_[1], .held_at = held_at};
+        Mvp5ProgressSink sink{};
+        sink.context = &pump;
+        sink.client = {0, 0, 100, 10};
+        sink.pump = [](void *context) {
+            auto &p = *static_cast<Pump *>(context);
+            char c = 0;
+            if (++p.pumps == p.held_at && (::write(p.side, "r", 1) != 1 || ::read(p.side, &c, 1) != 1)) ::_exit(5);
+        };
+        CalRunAwaySetup(&sink);
+        const int code = run();
+        // Without a hold: how many pumps the run took.
+        if (held_at == 0) ::write(talk_[1], &pump.pumps, sizeof pump.pumps);
+        ::_exit(code == 0 ? 0 : 2);
+    }
+    ~HeldRun() {
+        for (int &fd : talk_)
+            if (fd >= 0) ::close(std::exchange(fd, -1));
+        if (child_ > 0 && !ended_) {
+            ::kill(child_, SIGKILL);
+            ::waitpid(child_, nullptr, 0);
+        }
+    }
+    HeldRun(const HeldRun &) = delete;
+    HeldRun &operator=(const HeldRun &) = delete;
+
+    pid_t child() const { return child_; }
+    // Waits until the run is held: false when it ended first.
+    bool held() {
+        char c = 0;
+        return ::read(talk_[0], &c, 1) == 1;
+    }
+    // The pumps of a run without a hold, once it has ended; -1 when not told.
+    int pumps() {
+        int pumps = -1;
+        return ::read(talk_[0], &pumps, sizeof pumps) == sizeof pumps ? pumps : -1;
+    }
+    void go() { ::send(talk_[0], "g", 1, MSG_NOSIGNAL); }
+    // The signal that ended the child, 0 when none did (-1: not waited for).
+    int ending_signal() {
+        int status = 0;
+        if (::waitpid(child_, &status, 0) != child_) return -1;
+        ended_ = true;
+        return WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    }
+
+private:
+    struct Pump {
+        int side = -1;
+        int held_at = 0;
+        int pumps = 0;
+    };
+    int talk_[2] = {-1, -1};
+    pid_t child_ = -1;
+    bool ended_ = false;
+};
+
+// A signal that ends the process, sent by another program at any point of
+// the run where it lets its caller's events run (each step, with the run's
+// files in its folder or not yet), leaves nothing of the run's folder: the
+// files in it and then the folder are removed before the process ends by
+// the signal. A fault's signal sent by another program is such a signal.
+TEST_F(TemporaryFolderTest, ASignalThatEndsTheProcessLeavesNothingOfTheRunsFolder) {
+    const std::string temp = path("temp");
+    const std::string out = path("out");
+    std::filesystem::create_directories(temp);
+    std::filesystem::create_directories(out);
+    const auto run = [&] { return all(temp, out + "/rain.img"); };
+    int pumps = 0;
+    {
+        HeldRun whole(run, 0);
+        ASSERT_GT(whole.child(), 0);
+        pumps = whole.pumps();
+        EXPECT_EQ(whole.ending_signal(), 0);
+    }
+    ASSERT_GE(pumps, 3);
+    std::filesystem::remove(out + "/rain.img");
+    const std::vector<int> sent = {SIGTERM, SIGINT, SIGHUP, SIGSEGV};
+    std::set<std::string> seen;
+    for (const int signal_number : sent) {
+        for (int at = 1; at <= pumps; ++at) {
+            SCOPED_TRACE(std::string(::strsignal(signal_number)) + " at pump " + std::to_string(at));
+            HeldRun held(run, at);
+            ASSERT_GT(held.child(), 0);
+            ASSERT_TRUE(held.held());
+            // The run's folder (none before it is made), and what it holds
+            // now.
+            const std::set<std::string> made = entries(temp);
+            ASSERT_LE(made.size(), 1u);
+            for (const std::string &folder : made)
+                for (const std::string &name : entries(temp + "/" + folder)) seen.insert(name);
+            ASSERT_EQ(::kill(held.child(), signal_number), 0);
+            held.go();
+            EXPECT_EQ(held.ending_signal(), signal_number);
+            EXPECT_TRUE(entries(temp).empty());
+            // Of the output, nothing or the image whole.
+            const std::set<std::string> left = entries(out);
+            EXPECT_TRUE(left.empty() || left == std::set<std::string>{"rain.img"}) << left.size();
+            std::filesystem::remove(out + "/rain.img");
+        }
+    }
+    // The signals came while the run's files were there too.
+    EXPECT_TRUE(seen.count("torva_ratio.dat") == 1 && seen.count("torva_grid.grd") == 1) << seen.size();
 }
 
 // A folder that cannot be made is refused before anything is written, the

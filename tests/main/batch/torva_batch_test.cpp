@@ -8,6 +8,7 @@
 #include "../../engine/flock_holder.h"
 #include "../../engine/grid_image.h"
 
+#include "common/user_name.h"
 #include "core/program_libraries.h"
 #include "image/orb_header.h"
 #include "shell/form_main.h"
@@ -162,7 +163,7 @@ TEST_F(TorvaBatch, AnInputThatIsNoRegularFileIsReportedAsSuch) {
 }
 
 // A grid that another program holds is waited for, as the engine's own
-// commands wait: the status line says what for; once the holder lets go
+// commands wait: the status line says what for and who holds it; once the holder lets go
 // the step writes it, and a click on the status line stops the step
 // instead (the grid as it was, the play halted).
 TEST_F(TorvaBatch, AGridThatAnotherProgramHoldsIsWaitedForUntilFreeOrStopped) {
@@ -195,7 +196,11 @@ TEST_F(TorvaBatch, AGridThatAnotherProgramHoldsIsWaitedForUntilFreeOrStopped) {
         ASSERT_TRUE(holder.held());
         play({all[1]});
         ASSERT_EQ(said.size(), 1) << said.join("; ").toStdString();
-        EXPECT_TRUE(said[0].endsWith("/grid.grd, in use by another command")) << said[0].toStdString();
+        // The holder named: its user and its process.
+        EXPECT_TRUE(said[0].endsWith("/grid.grd, in use by another command (" +
+                                     QString::fromStdString(engine::user_name(::geteuid())) + ", process " +
+                                     QString::number(holder.pid()) + ")"))
+            << said[0].toStdString();
         if (c.click) {
             ASSERT_EQ(reports().size(), 2u);
             EXPECT_EQ(reports()[0].message.toStdString(), "Process has been aborted by user");

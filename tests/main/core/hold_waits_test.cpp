@@ -5,6 +5,7 @@
 #include "core/hold_waits.h"
 
 #include "../../engine/flock_holder.h"
+#include "common/user_name.h"
 #include "core/batch_state.h"
 #include "core/language.h"
 #include "core/preferences.h"
@@ -29,6 +30,13 @@ namespace {
 using std::chrono::milliseconds;
 
 const QString kReason = QStringLiteral(", in use by another command");
+
+// Who holds the file in a wait's text: the user of the holder's process,
+// and the process.
+QString heldBy(const FlockHolder &holder) {
+    return QStringLiteral(" (") + QString::fromStdString(engine::user_name(::geteuid())) +
+           QStringLiteral(", process ") + QString::number(holder.pid()) + u')';
+}
 
 TEST(HoldWaits, EachHostHasItsLimit) {
     const std::optional<milliseconds> before = engine::hold_wait_limit();
@@ -60,7 +68,8 @@ TEST(HoldWaits, EachHostHasItsLimit) {
 
 // A save that waits for a file that another program holds keeps the
 // window alive (its events run), says on the status line what it waits
-// for once the wait has lasted about a second, and a click there (Stop)
+// for and who holds it once the wait has lasted about a second, and a
+// click there (Stop)
 // ends the wait: the save fails with the reason, the file unchanged, and
 // the status line is empty again.
 TEST(HoldWaits, ASaveSaysWhatItWaitsForAndStopEndsIt) {
@@ -96,7 +105,7 @@ TEST(HoldWaits, ASaveSaysWhatItWaitsForAndStopEndsIt) {
     EXPECT_EQ(error, QStringLiteral("it is in use by another command (the wait for it was stopped)"));
     EXPECT_GT(ticks, 0);
     ASSERT_EQ(shown.size(), 2);
-    EXPECT_EQ(shown[0], QStringLiteral("Waiting for ") + path + kReason);
+    EXPECT_EQ(shown[0], QStringLiteral("Waiting for ") + path + kReason + heldBy(holder));
     EXPECT_EQ(shown[1], QString());
     EXPECT_FALSE(HoldWaitUnderWay());
     QFile file(path);
@@ -163,7 +172,7 @@ TEST(HoldWaits, AWatchingWindowIsToldOfTheWaitAndItsEnd) {
     const RunningCommand command(QStringLiteral("File Save"));
     QString error;
     EXPECT_FALSE(SaveFileWhole(path, "new\r\n", &error));
-    EXPECT_EQ(told, (QStringList{QStringLiteral("Waiting for ") + path + kReason, QString()}));
+    EXPECT_EQ(told, (QStringList{QStringLiteral("Waiting for ") + path + kReason + heldBy(holder), QString()}));
     EXPECT_TRUE(toldBefore.isEmpty());
     EXPECT_EQ(HoldWaitText(), QString());
     EXPECT_EQ(StatusMessageText(), QString());
@@ -183,29 +192,103 @@ TEST(HoldWaits, ALongNameIsShortenedInItsMiddle) {
               QStringLiteral("Waiting for a\\r\\nError = X.img") + kReason);
 }
 
-// The waiting text in each language of the interface, and a narrow box
-// keeps its reason whole in each.
+// The waiting text in each language of the interface, with the holder
+// where one is known, and a narrow box keeps its reason and its holder
+// whole in each.
 TEST(HoldWaits, TheWaitingTextSpeaksTheUsersLanguage) {
     const qint16 offset = LanguageOffset;
     const struct {
         const char *language;
         const char *text;
         const char *reason;
+        const char *holder;
+        const char *holders;
     } cases[] = {
-        {"English", "Waiting for /srv/h.img, in use by another command", ", in use by another command"},
-        {"French", "En attente de /srv/h.img, utilisé par une autre commande", ", utilisé par une autre commande"},
-        {"Spanish", "Esperando /srv/h.img, en uso por otro comando", ", en uso por otro comando"},
+        {"English",
+         "Waiting for /srv/h.img, in use by another command",
+         ", in use by another command",
+         "tom, process 4242",
+         "tom, process 4242 and 2 more"},
+        {"French",
+         "En attente de /srv/h.img, utilisé par une autre commande",
+         ", utilisé par une autre commande",
+         "tom, processus 4242",
+         "tom, processus 4242 et 2 autres"},
+        {"Spanish",
+         "Esperando /srv/h.img, en uso por otro comando",
+         ", en uso por otro comando",
+         "tom, proceso 4242",
+         "tom, proceso 4242 y 2 más"},
     };
     const QFontMetrics metrics{QFont()};
+    const engine::NamedHolder tom{.user = "tom", .pid = 4242};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
         SetLanguageOffset(QString::fromLatin1(c.language));
-        EXPECT_EQ(WaitingText(QStringLiteral("/srv/h.img")), QString::fromUtf8(c.text)) << c.language;
-        const QString waiting = WaitingText(QStringLiteral("/srv/seasons/2024/decade_one/ndvi_maximum_01.img"));
-        const int width = metrics.horizontalAdvance(waiting) / 2;
-        const QString fitted = FittedStatusText(waiting, metrics, width);
-        EXPECT_LE(metrics.horizontalAdvance(fitted), width) << c.language;
-        EXPECT_TRUE(fitted.endsWith(QString::fromUtf8(c.reason))) << qPrintable(fitted);
-        EXPECT_TRUE(fitted.contains(QChar(0x2026))) << qPrintable(fitted);
+        EXPECT_EQ(WaitingText(QStringLiteral("/srv/h.img")), QString::fromUtf8(c.text));
+        EXPECT_EQ(HolderText({}), QString());
+        EXPECT_EQ(HolderText(tom), QString::fromUtf8(c.holder));
+        EXPECT_EQ(HolderText({.user = "tom", .pid = 4242, .more = 2}), QString::fromUtf8(c.holders));
+        const QString held = QStringLiteral(" (") + QString::fromUtf8(c.holder) + u')';
+        EXPECT_EQ(WaitingText(QStringLiteral("/srv/h.img"), HolderText(tom)), QString::fromUtf8(c.text) + held);
+        for (const QString &holder : {QString(), HolderText(tom)}) {
+            const QString tail = QString::fromUtf8(c.reason) + (holder.isEmpty() ? QString() : held);
+            const QString name = QStringLiteral("/srv/seasons/2024/decade_one/ndvi_maximum_01.img");
+            const QString waiting = WaitingText(name, holder);
+            // Room for half the name.
+            const int width = metrics.horizontalAdvance(waiting) - metrics.horizontalAdvance(name) / 2;
+            const QString fitted = FittedStatusText(waiting, metrics, width);
+            EXPECT_LE(metrics.horizontalAdvance(fitted), width);
+            EXPECT_TRUE(fitted.endsWith(tail)) << qPrintable(fitted);
+            EXPECT_TRUE(fitted.contains(QChar(0x2026))) << qPrintable(fitted);
+        }
+    }
+    LanguageOffset = offset;
+}
+
+// A wait for a file that another process holds names, on the status line,
+// who holds it as the system says it (the user of the holding process, and
+// the process), in the user's language.
+TEST(HoldWaits, TheStatusLineNamesTheHolderInTheUsersLanguage) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("held.lst"));
+    const qint16 offset = LanguageOffset;
+    const struct {
+        const char *language;
+        const char *head;
+        const char *reason;
+        const char *process;
+    } cases[] = {
+        {"English", "Waiting for ", ", in use by another command", "process"},
+        {"French", "En attente de ", ", utilisé par une autre commande", "processus"},
+        {"Spanish", "Esperando ", ", en uso por otro comando", "proceso"},
+    };
+    QStringList shown;
+    const SeamGuard panels = statusPanels.replace(StatusPanels{
+        .setText =
+            [&shown](const QString &key, const QString &text) {
+                if (key != kPanelMessage || text.isEmpty()) return;
+                shown << text;
+                StopRunningCommand();
+            },
+        .setVisible = nullptr,
+    });
+    const ProgramHoldWaits program;
+    FlockHolder holder(QFile::encodeName(path).toStdString());
+    ASSERT_TRUE(holder.held());
+    const QString user = QString::fromStdString(engine::user_name(::geteuid()));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.language);
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        shown.clear();
+        const RunningCommand command(QStringLiteral("File Save"));
+        QString error;
+        EXPECT_FALSE(SaveFileWhole(path, "new\r\n", &error));
+        EXPECT_EQ(shown,
+                  QStringList{QString::fromUtf8(c.head) + path + QString::fromUtf8(c.reason) + QStringLiteral(" (") +
+                              user + QStringLiteral(", ") + QString::fromUtf8(c.process) + u' ' +
+                              QString::number(holder.pid()) + u')'});
     }
     LanguageOffset = offset;
 }
@@ -262,6 +345,21 @@ TEST(HoldWaits, AWaitingTextFitsItsBoxWithItsReasonWhole) {
     EXPECT_EQ(FittedStatusText(other, metrics, 20), other);
     // No room at all for the name: the reason still stays.
     EXPECT_TRUE(FittedStatusText(waiting, metrics, 5).endsWith(kReason));
+    // A holder after the reason stays whole too, a name that reads like
+    // the reason shortened as a name.
+    const QString held = QStringLiteral(" (tom, process 4242)");
+    for (const QString &name : {longName, longName + kReason + QStringLiteral(".img")}) {
+        const int widthHeld = metrics.horizontalAdvance(QStringLiteral("Waiting for /srv/s/ndvi.img") + kReason + held);
+        const QString fittedHeld =
+            FittedStatusText(QStringLiteral("Waiting for ") + name + kReason + held, metrics, widthHeld);
+        EXPECT_LE(metrics.horizontalAdvance(fittedHeld), widthHeld);
+        EXPECT_TRUE(fittedHeld.startsWith(QStringLiteral("Waiting for /"))) << qPrintable(fittedHeld);
+        EXPECT_TRUE(fittedHeld.endsWith(QStringLiteral(".img") + kReason + held)) << qPrintable(fittedHeld);
+        EXPECT_TRUE(fittedHeld.contains(QChar(0x2026))) << qPrintable(fittedHeld);
+    }
+    // Brackets after the reason that hold no holder make no waiting text.
+    const QString bracketed = QStringLiteral("Waiting for ") + longName + kReason + QStringLiteral(" (x) later");
+    EXPECT_EQ(FittedStatusText(bracketed, metrics, 20), bracketed);
 }
 
 }  // namespace

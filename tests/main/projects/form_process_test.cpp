@@ -3,6 +3,7 @@
 #include "../../engine/flock_holder.h"
 #include "../../engine/not_images.h"
 #include "commands/current_command.h"
+#include "common/user_name.h"
 #include "core/batch_state.h"
 #include "core/command_names.h"
 #include "core/hold_waits.h"
@@ -335,7 +336,7 @@ TEST_F(RunWindow, AWaitForAHeldFileShowsItsReasonAndCancelEndsIt) {
         form.show();
         form.FormActivate();
         ASSERT_FALSE(seen.isEmpty());
-        EXPECT_EQ(seen, WaitingText(image));
+        EXPECT_EQ(seen, WaitingText(image, HolderText({.user = engine::user_name(::geteuid()), .pid = holder.pid()})));
         EXPECT_TRUE(seen.contains(QChar(0x2026)) && seen.contains(QStringLiteral("nnnn.img"))) << qPrintable(seen);
         EXPECT_EQ(lines.join(QString()), seen);
         EXPECT_GT(lines.size(), 1);

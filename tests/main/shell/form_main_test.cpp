@@ -27,6 +27,7 @@
 #include "mvd5.h"
 
 #include "../../engine/flock_holder.h"
+#include "common/user_name.h"
 #include "export_stand_ins.h"
 #include "panel_press.h"
 #include "series_fixture.h"
@@ -209,12 +210,20 @@ TEST_F(FormMainTest, TheBusyTextReadsWholeAtTheFirstRunSizeInEachLanguage) {
         const char *language;
         const char *busy;
         const char *reason;
+        const char *holder;
     } cases[] = {
-        {"English", "Busy: wait for Batch Play to finish, or press Stop", ", in use by another command"},
+        {"English",
+         "Busy: wait for Batch Play to finish, or press Stop",
+         ", in use by another command",
+         " (tom, process 4242)"},
         {"French",
          "Occupé : attendez la fin de Macro Exécuter, ou appuyez sur Arrêter",
-         ", utilisé par une autre commande"},
-        {"Spanish", "Ocupado: espere a que termine Ejecutar Comandos, o pulse Detener", ", en uso por otro comando"},
+         ", utilisé par une autre commande",
+         " (tom, processus 4242)"},
+        {"Spanish",
+         "Ocupado: espere a que termine Ejecutar Comandos, o pulse Detener",
+         ", en uso por otro comando",
+         " (tom, proceso 4242)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.language);
@@ -248,16 +257,22 @@ TEST_F(FormMainTest, TheBusyTextReadsWholeAtTheFirstRunSizeInEachLanguage) {
             PressOn(line);
             EXPECT_EQ(cancels, 1);
             // A wait told meanwhile: the file's name gives way, the reason
-            // stays.
-            const QString waiting = WaitingText(QStringLiteral("/srv/seasons/2024/") + QString(80, u'd') +
-                                                QStringLiteral("/ndvi_maximum_of_the_season_01.img"));
-            SetStatusMessage(StatusMessage::Waiting, waiting);
-            EXPECT_EQ(line->text(), waiting);
-            const QString fitted = line->ShownText();
-            EXPECT_TRUE(fitted.endsWith(QString::fromUtf8(c.reason))) << qPrintable(fitted);
+            // and the holder stay (a holder takes room from the name).
             const QString head = WaitingText(QStringLiteral("|")).section(u'|', 0, 0);
-            EXPECT_TRUE(fitted.startsWith(head + QStringLiteral("/srv/"))) << qPrintable(fitted);
-            EXPECT_LE(line->fontMetrics().horizontalAdvance(fitted), line->contentsRect().width());
+            for (const bool held : {false, true}) {
+                const QString waiting = WaitingText(QStringLiteral("/srv/seasons/2024/") + QString(80, u'd') +
+                                                        QStringLiteral("/ndvi_maximum_of_the_season_01.img"),
+                                                    held ? HolderText({.user = "tom", .pid = 4242}) : QString());
+                SetStatusMessage(StatusMessage::Waiting, waiting);
+                EXPECT_EQ(line->text(), waiting);
+                const QString fitted = line->ShownText();
+                EXPECT_TRUE(fitted.endsWith(QString::fromUtf8(c.reason) + (held ? c.holder : "")))
+                    << qPrintable(fitted);
+                EXPECT_TRUE(fitted.startsWith(head + (held ? QStringLiteral("/") : QStringLiteral("/srv/"))))
+                    << qPrintable(fitted);
+                EXPECT_TRUE(fitted.contains(QChar(0x2026))) << qPrintable(fitted);
+                EXPECT_LE(line->fontMetrics().horizontalAdvance(fitted), line->contentsRect().width());
+            }
             SetStatusMessage(StatusMessage::Waiting, QString());
             EXPECT_EQ(line->text(), busy);
         }
@@ -1020,7 +1035,7 @@ TEST_F(FormMainTest, DuringAWaitInTheProcessingWindowTheStatusLineStopsNothing) 
     user.stop();
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(waitedOn);
-    EXPECT_EQ(reason, WaitingText(image));
+    EXPECT_EQ(reason, WaitingText(image, HolderText({.user = engine::user_name(::geteuid()), .pid = holder.pid()})));
     EXPECT_FALSE(done);
     EXPECT_FALSE(shown.contains(QStringLiteral("Done"))) << shown.join(u'|').toStdString();
     EXPECT_EQ(series.bytes("held.img"), before);

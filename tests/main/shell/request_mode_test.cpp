@@ -45,6 +45,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -1653,6 +1654,54 @@ TEST_P(RequestsInEachLanguage, AnUnknownNameIsNamedInTheHaltReport) {
                       GetText(8401).toUtf8() + " FormMain.BatchRun\r\n\r\n");
         QFile::remove(out.filePath("unknown.ans"));
     }
+    EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
+    EXPECT_TRUE(messages.messages.isEmpty());
+}
+
+// A request that is no regular file of the input folder is refused in the
+// interface language, its name shown as the program shows a name: a link
+// (to the user's own private text, which is never read) and a pipe.
+TEST_P(RequestsInEachLanguage, ARequestThatIsNoFileIsRefusedInTheUsersLanguage) {
+    const struct {
+        const char *language;
+        const char *link;
+        const char *notAFile;
+    } words[] = {
+        {"English", "%1 is a symbolic link: a request is never read through a link", "%1 is not a regular file"},
+        {"French",
+         "%1 est un lien symbolique : une requête n'est jamais lue à travers un lien",
+         "%1 n'est pas un fichier ordinaire"},
+        {"Spanish",
+         "%1 es un enlace simbólico: una solicitud nunca se lee a través de un enlace",
+         "%1 no es un archivo normal"},
+    };
+    const auto *language = std::find_if(
+        std::begin(words), std::end(words), [](const auto &w) { return QByteArray(w.language) == GetParam(); });
+    ASSERT_NE(language, std::end(words));
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString notes = data.filePath("notes.txt");
+    write(notes, "my bank PIN is 4711\r\n");
+    ASSERT_TRUE(QFile::setPermissions(notes, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    Preferences.LangName = QString::fromLatin1(GetParam());
+    SavePreferences();
+    start();
+    DialogWatch watch;
+    // A name with a line break of its own shows it as an escape.
+    const QString link = in.filePath(QStringLiteral("leak\nError = X.req"));
+    ASSERT_TRUE(QFile::link(notes, link));
+    tick();
+    const QString shownLink = in.filePath(QStringLiteral("leak\\nError = X.req"));
+    EXPECT_EQ(answer(QStringLiteral("leak\nError = X")),
+              "1\r\n" + QString::fromUtf8(language->link).arg(shownLink).toUtf8() + "\r\n\r\n");
+    EXPECT_FALSE(QFileInfo(link).isSymLink());
+    {
+        FifoFeeder dropped(in.filePath("pipe.req"), "Batch Variable Set, \"a, 1\"\r\n");
+        ASSERT_TRUE(dropped.ok());
+        tick();
+    }
+    EXPECT_EQ(answer("pipe"),
+              "1\r\n" + QString::fromUtf8(language->notAFile).arg(in.filePath("pipe.req")).toUtf8() + "\r\n\r\n");
     EXPECT_TRUE(watch.shown.isEmpty()) << qPrintable(watch.shown.join(", "));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
