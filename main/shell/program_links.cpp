@@ -174,6 +174,26 @@ RowPickers ParameterRowPickers() {
     return pickers;
 }
 
+// Core: reports and file names are asked over the main window, its status
+// panels show the core's texts, the text lookup's own failures are reported
+// like any other, and a save never replaces a file that a display window
+// shows.
+void BindCoreSeams(SeamScope &bind, FormMain &form) {
+    const QPointer<FormMain> f(&form);
+    bind.bindProgramPart(messageSink, MessageBoxSink(&form));
+    bind.bindProgramPart(fileChooser, FileDialogChooser(&form));
+    bind.bindProgramPart(statusPanels, form.Panels());
+    bind.bindProgramPart(languageFailureReporter, ReportLanguageFailureAsError);
+    bind.bindProgramPart(filesWindowsShow, [f](const QStringList &kinds) {
+        QStringList files;
+        if (!f) return files;
+        for (qint16 n = 1; n <= f->registry().SubWinCount; ++n)
+            if (const FormSub *sub = f->registry().SubWinList(n))
+                files += FilesOfCommandList(sub->commandList().ListFunctions, kinds);
+        return files;
+    });
+}
+
 }  // namespace
 
 void ProgramLinks::BindSeams(FormMain &form) {
@@ -183,22 +203,7 @@ void ProgramLinks::BindSeams(FormMain &form) {
     const QPointer<FormMain> f(&form);
     SeamScope &bind = *bindings_;
 
-    // Core: reports and file names are asked over the main window, its
-    // status panels show the core's texts, and the text lookup's own
-    // failures are reported like any other.
-    bind.bindProgramPart(messageSink, MessageBoxSink(&form));
-    bind.bindProgramPart(fileChooser, FileDialogChooser(&form));
-    bind.bindProgramPart(statusPanels, form.Panels());
-    bind.bindProgramPart(languageFailureReporter, ReportLanguageFailureAsError);
-    // A save never replaces a file that a display window shows.
-    bind.bindProgramPart(filesWindowsShow, [f](const QStringList &kinds) {
-        QStringList files;
-        if (!f) return files;
-        for (qint16 n = 1; n <= f->registry().SubWinCount; ++n)
-            if (const FormSub *sub = f->registry().SubWinList(n))
-                files += FilesOfCommandList(sub->commandList().ListFunctions, kinds);
-        return files;
-    });
+    BindCoreSeams(bind, form);
 
     // The shell: the request mode of these links starts or stops from the
     // preferences and sets the main window's caption.
