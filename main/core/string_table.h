@@ -1,6 +1,6 @@
 // The string table of the main program: every caption, prompt, message and
 // command name, keyed by a 16-bit text id. One block per language, laid out
-// alike: English at the id itself (1000 to 8984), French at id + 10000,
+// alike: English at the id itself (1000 to 9999), French at id + 10000,
 // Spanish at id + 20000. A text a language lacks is absent, never an empty
 // text.
 //
@@ -29,7 +29,7 @@ namespace string_table {
 constexpr int kLanguages = 3;      // English, French, Spanish
 constexpr int kBlockStep = 10000;  // id offset between two language blocks
 constexpr int kFirstId = 1000;     // lowest English id
-constexpr int kLastId = 8984;      // highest English id
+constexpr int kLastId = 9999;      // highest English id
 
 // One line of the table: the English id and the text of each language
 // (std::nullopt where the language lacks it).

@@ -44,7 +44,7 @@ TEST(StringTableParse, ProblemsAreReportedAndLinesLeftOut) {
         {"1000\tonly two\n", "fields"},
         {"1000\ta\tb\tc\td\n", "fields"},
         {"999\ta\tb\tc\n", "bad id"},
-        {"8985\ta\tb\tc\n", "bad id"},
+        {"10000\ta\tb\tc\n", "bad id"},
         {"x100\ta\tb\tc\n", "bad id"},
         {"1000\t\\-\tb\tc\n", "no English"},
         {"1000\ta\\\tb\tc\n", "bad escape"},
