@@ -6,8 +6,8 @@
 // programs finds every name there, without the sources.
 //
 //     command_names <file>      (exit status 0 when the file is written)
-#include "commands/command_record.h"
 #include "core/command_names.h"
+#include "commands/command_record.h"
 #include "core/string_table.h"
 #include "shell/command_table.h"
 #include "toplevel/interpreter.h"
