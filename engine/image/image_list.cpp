@@ -2,12 +2,15 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <string>
 
 #include "common/companion.h"
 #include "common/engine_error.h"
 #include "common/pending_error.h"
+#include "common/runaway.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/text.h"
 #include "common/text_encoding.h"
@@ -48,6 +51,18 @@ void refuse_long_line(TextFile::Line read, const TextFile &file, std::size_t lin
                      std::to_string(kMaxShortText) + " characters");
 }
 
+// The label and the file name of a line with a comma, by the next-token
+// rule: the line trimmed of blanks and tabs, the label the text before its
+// first comma, the file name the next field without its leading blanks.
+void split_line(std::string line, std::string &label, std::string &name) {
+    next_token(line, kMaxShortText, ',', label);
+    next_token(line, kMaxShortText, ',', name);
+}
+
+constexpr std::size_t kNoticeBytes = 80;  // a message's length (show_message)
+constexpr std::size_t kLabelShown = 12;   // at most so much of the label
+constexpr std::size_t kLeastOfList = 12;  // at least so much of the list's name
+
 }  // namespace
 
 void file_list::list_init() {
@@ -80,7 +95,7 @@ const std::string &file_list::list_next() {
     return entries_[cursor_].file_name;
 }
 
-bool read_list_file(file_list &list, TextFile &file) {
+bool read_list_file(file_list &list, TextFile &file, std::string *header) {
     std::size_t lines_read = 0;
     int32_t n = 0;  // the entry's number: a header line is not counted
     std::string line;
@@ -92,6 +107,7 @@ bool read_list_file(file_list &list, TextFile &file) {
         bool split = line.find(',') != std::string::npos;
         if (split && n == 1 && !file.eof()) {
             // A header line, skipped whatever its length.
+            if (header) *header = line;
             read = next_line(file, lines_read, line);
             if (read == TextFile::Line::kEnd) break;
         }
@@ -101,8 +117,7 @@ bool read_list_file(file_list &list, TextFile &file) {
             continue;
         }
         std::string label, name;
-        next_token(line, kMaxShortText, ',', label);
-        next_token(line, kMaxShortText, ',', name);
+        split_line(line, label, name);
         // A label is a text (read as UTF-8 where valid, else as Latin-1); a
         // file name stays the bytes that name the file.
         list.list_add(local_path(name), std::string(utf8_prefix_characters(text_to_utf8(label), kMaxListLabel)));
@@ -110,11 +125,32 @@ bool read_list_file(file_list &list, TextFile &file) {
     return true;
 }
 
+std::string list_header_notice(const std::string &list_name, const std::string &header) {
+    if (header.find(',') == std::string::npos) return "";
+    std::string label, name;
+    split_line(header, label, name);
+    struct stat st {};
+    if (name.empty() || ::stat(local_path(name).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return "";
+    const std::string leaf = list_name.substr(list_name.find_last_of('/') + 1);
+    const auto line = [](const std::string &list, const std::string &first) {
+        return "The first line of " + list + ", " + first + ", is the list's header, not an image";
+    };
+    const std::string shown_label = shortened_shown_name(text_to_utf8(label), kLabelShown);
+    const std::size_t fixed = line("", shown_label).size();
+    const std::size_t room = fixed < kNoticeBytes ? std::max(kLeastOfList, kNoticeBytes - fixed) : kLeastOfList;
+    return line(shortened_shown_name(leaf, room), shown_label);
+}
+
 bool read_list_file(file_list &list, const std::string &list_name) {
     TextFile file;
     if (!OpenText(file, list_name, kRead)) return false;
-    read_list_file(list, file);
+    std::string header;
+    read_list_file(list, file, &header);
     if (!CloseText(file)) return false;
+    // The header by the list's rule, though it names an image as an entry
+    // would: a list written without its header loses its first image, so
+    // the command says which line it took.
+    if (const std::string notice = list_header_notice(list_name, header); !notice.empty()) show_message(notice);
     // A relative name is read against the working folder, not the list's
     // folder: one that is not there is refused naming both.
     for (const list_entry &entry : list.entries()) {

@@ -9,6 +9,14 @@
 // stands, labelled with its entry number (1, 2, ...; the header has none).
 // A byte-order mark before the first line (as some editors save a UTF-8
 // file) is dropped.
+//
+// So a list of label and path needs its header line: the three lines
+// "dek19,a.img", "dek20,b.img", "dek21,c.img" are a header and two
+// entries. Opened by name, a list whose header names a file that exists
+// (its path part, as an entry's would be read) says so in one message
+// line, and the command goes on with the entries after it:
+//
+//     The first line of lab4.lst, dek19, is the list's header, not an image
 #pragma once
 
 #include <cstdint>
@@ -62,15 +70,26 @@ private:
 // file l.lst is longer than 255 characters") and a 256th entry (a header
 // line does not count) raise RangeError, the entries before them kept; a
 // failed read IoError, a line longer than the engine reads (header or not)
-// LineTooLong.
-bool read_list_file(file_list &list, TextFile &file);
+// LineTooLong. The header line, when one was passed over, goes into
+// `header` (the line as read, without a byte-order mark).
+bool read_list_file(file_list &list, TextFile &file, std::string *header = nullptr);
 
 // Opens the named list file, reads it as above and closes it. False with
 // the pending error of the text-file opening when it cannot be opened, and
 // false when a relative file name of the list names no file: names are
 // read against the working folder (not the list's folder), and the message
-// names the file, the list and that folder.
+// names the file, the list and that folder. A header whose path part
+// names a regular file is told by show_message (common/runaway.h) before
+// anything else: list_header_notice.
 bool read_list_file(file_list &list, const std::string &list_name);
+
+// The line that tells that the list `list_name` took its first line
+// `header` as its header although the line's path part names a regular
+// file; "" when it names none (no comma, an empty path, no such file). The
+// list's file name (without its folder) and the line's label are shown as
+// names and shortened in their middle so that the line keeps within the
+// 80 bytes of a message.
+std::string list_header_notice(const std::string &list_name, const std::string &header);
 
 // The inputs of a command that reads a list file and the images it names:
 // the list file's name, then every file name of the list.

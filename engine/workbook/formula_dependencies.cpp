@@ -36,13 +36,12 @@ struct Edges {
 FormulaDependencies::FormulaDependencies(const std::vector<SheetEntry> &sheets,
                                          const std::vector<DefinedName> &defined_names)
     : sheet_count_(sheets.size()) {
-    std::map<std::string, std::size_t> own_scopes;  // by spreadsheet_name_key
     for (std::size_t i = 0; i < sheets.size(); ++i) {
         const auto [at, first] =
             sheet_index_.try_emplace(any_locale_spreadsheet_name_key(sheets[i].name), SheetSpan{i, i});
         at->second.last = i;
-        scope_of_.push_back(at->second.first);
-        own_scope_of_.push_back(own_scopes.try_emplace(spreadsheet_name_key(sheets[i].name), i).first->second);
+        first_sheet_.try_emplace(spreadsheet_name_key(sheets[i].name), i);
+        first_turkish_sheet_.try_emplace(turkish_spreadsheet_name_key(sheets[i].name), i);
     }
     // One node a name of a scope (a name of a sheet the workbook does not
     // have counts as the workbook's), which reads what each of its
@@ -51,10 +50,9 @@ FormulaDependencies::FormulaDependencies(const std::vector<SheetEntry> &sheets,
     std::vector<std::optional<std::size_t>> scopes;
     for (const DefinedName &name : defined_names) {
         const std::optional<std::size_t> sheet = name.sheet && *name.sheet < sheet_count_ ? name.sheet : std::nullopt;
-        const auto [at, added] = name_index_.try_emplace(
-            {sheet ? scope_of_[*sheet] : kWorkbookScope, any_locale_spreadsheet_name_key(name.name)},
-            static_cast<std::uint32_t>(name_index_.size()));
-        const std::size_t own = sheet ? own_scope_of_[*sheet] : kWorkbookScope;
+        const std::size_t own = sheet.value_or(kWorkbookScope);
+        const auto [at, added] = name_index_.try_emplace({own, any_locale_spreadsheet_name_key(name.name)},
+                                                         static_cast<std::uint32_t>(name_index_.size()));
         names_.insert({own, spreadsheet_name_key(name.name)});
         turkish_names_.insert({own, turkish_spreadsheet_name_key(name.name)});
         nodes.push_back(at->second);
@@ -72,6 +70,21 @@ const FormulaDependencies::SheetSpan *FormulaDependencies::sheets_named(const st
     return found == sheet_index_.end() ? nullptr : &found->second;
 }
 
+std::vector<std::size_t> FormulaDependencies::scopes_named(const std::string &name) const {
+    std::vector<std::size_t> scopes;
+    const auto add = [&](const std::map<std::string, std::size_t> &firsts, const std::string &key) {
+        const auto found = firsts.find(key);
+        if (found != firsts.end() && std::find(scopes.begin(), scopes.end(), found->second) == scopes.end())
+            scopes.push_back(found->second);
+    };
+    add(first_sheet_, spreadsheet_name_key(name));
+    add(first_turkish_sheet_, turkish_spreadsheet_name_key(name));
+    // A spelling that neither locale takes for the sheet, but the search's
+    // key does ('IZMIR' for İzmir), reads the first sheet of that key.
+    if (const SheetSpan *span = sheets_named(name); span && scopes.empty()) scopes.push_back(span->first);
+    return scopes;
+}
+
 void FormulaDependencies::use_names(const NameReference &reference, std::optional<std::size_t> scope,
                                     std::uint32_t user) {
     const std::string key = any_locale_spreadsheet_name_key(reference.name);
@@ -81,21 +94,19 @@ void FormulaDependencies::use_names(const NameReference &reference, std::optiona
     };
     if (reference.first_sheet.empty()) {
         if (scope) {
-            use(scope_of_[*scope]);
+            use(*scope);
             // A program of either locale that finds the name in the sheet's
             // scope looks no further.
-            const std::size_t own = own_scope_of_[*scope];
-            if (names_.contains({own, spreadsheet_name_key(reference.name)}) &&
-                turkish_names_.contains({own, turkish_spreadsheet_name_key(reference.name)}))
+            if (names_.contains({*scope, spreadsheet_name_key(reference.name)}) &&
+                turkish_names_.contains({*scope, turkish_spreadsheet_name_key(reference.name)}))
                 return;
         }
         use(kWorkbookScope);
         return;
     }
-    const SheetSpan *first = sheets_named(reference.first_sheet);
-    const SheetSpan *last = reference.last_sheet == reference.first_sheet ? first : sheets_named(reference.last_sheet);
-    if (first) use(scope_of_[first->first]);
-    if (last && last != first) use(scope_of_[last->first]);
+    for (const std::size_t in : scopes_named(reference.first_sheet)) use(in);
+    if (reference.last_sheet != reference.first_sheet)
+        for (const std::size_t in : scopes_named(reference.last_sheet)) use(in);
 }
 
 void FormulaDependencies::resolve(const FormulaReferences &references, std::optional<std::size_t> sheet,

@@ -21,8 +21,13 @@
 // Where the program would take two names as one, so does the search,
 // reading both: two sheets of one name in capitals (a workbook may hold
 // them, as another writer made it) are read as a range of sheets from the
-// first to the last, their scopes are one, and the definitions of one
-// name in one scope are one name, which reads what any of them reads.
+// first to the last, and the definitions of one name in one scope are one
+// name, which reads what any of them reads. The scopes of such sheets stay
+// apart, as LibreOffice keeps them: it renames the later sheet on opening
+// ("AB" beside "ab" becomes "AB -1"), so a name of the scope of one
+// (localSheetId, a place in the list of sheets) is no name of the other,
+// where the workbook's name of that spelling counts; and a name after a
+// sheet's name (AB!nm) is that of the first sheet so named.
 //
 // The program may have been set to Turkish, where i and İ are one letter
 // and ı and I another: the search finds what a name means in either
@@ -130,13 +135,19 @@ private:
     // nest deeper than kNameDepth.
     void unfollowed_names();
 
-    // Sheets by their keys in any locale, and each sheet's scope in the
-    // search: the first sheet of its key (or kWorkbookScope for the
-    // workbook's); and its own, the first sheet of its
-    // spreadsheet_name_key.
+    // The scopes of the sheets a sheet's name names, as a program of
+    // either locale finds the sheet: the first sheet of the name's key in
+    // each locale (and in any locale); none when the workbook has no sheet
+    // of that name.
+    std::vector<std::size_t> scopes_named(const std::string &name) const;
+
+    // Sheets by their keys in any locale; the first sheet of each key of a
+    // locale (spreadsheet_name_key, turkish_spreadsheet_name_key). A
+    // sheet's scope in the search is its place in the list of sheets,
+    // kWorkbookScope the workbook's.
     static constexpr std::size_t kWorkbookScope = SIZE_MAX;
     std::map<std::string, SheetSpan> sheet_index_;
-    std::vector<std::size_t> scope_of_, own_scope_of_;
+    std::map<std::string, std::size_t> first_sheet_, first_turkish_sheet_;
     // The defined names by scope and key in any locale: a node each, the
     // first nodes. Their own scopes with their keys of each locale.
     using ScopedKey = std::pair<std::size_t, std::string>;

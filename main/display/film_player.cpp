@@ -59,6 +59,8 @@ bool FilmPlayer::Start(const QString &file) {
     // A header line with an empty first field (the list builder's empty
     // corner cell) makes a two-column list too.
     twoColumns_ = !FilmFrames_.isEmpty() && ListLineFieldCount(FilmFrames_.first()) >= 2;
+    // Said where that header names a picture as the frames after it do.
+    if (twoColumns_) TellListHeader(file, FilmFrames_.first());
     const qsizetype frames = FilmFrames_.size() - (twoColumns_ ? 1 : 0);
     if (frames <= 0 || frames > 32767) {
         ErrorMessage(WithReason(GetText(kTextUnableToStart),

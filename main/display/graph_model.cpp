@@ -110,6 +110,10 @@ bool GraphModel::GraphFileListLoad(const QString &file) {
         ListLines.append(line);
     }
     ListRowCount = qint16(ListLines.size());
+    // The first line is the header, also one that names files as the rows
+    // after it do: said, so that a list written without it loses no row
+    // unseen.
+    if (!ListLines.isEmpty()) TellListHeader(file, ListLines.first());
     if (ListRowCount < 2) {
         ErrorMessage(GetText(kTextTooFewRows), routine);
         return false;

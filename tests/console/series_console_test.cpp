@@ -106,4 +106,36 @@ TEST_F(SeriesConsole, ListNamesWithBackslashesOpenInEveryListCommand) {
     EXPECT_EQ(pixels("avg.img"), (std::vector<uint8_t>{6, 7}));
 }
 
+// A list of label and path takes its first line as its header: three
+// labelled lines without one average the last two, and the run says which
+// line it took, in one line before ".....done."; with its header line all
+// three are averaged and nothing more is said. The feature statistics and
+// the mosaic read their lists alike.
+TEST_F(SeriesConsole, AListSaysWhichLineItTookAsItsHeader) {
+    image("d19.img", 1, {10, 20});
+    image("d20.img", 1, {30, 40});
+    image("d21.img", 1, {50, 60});
+    const std::string rows = "dek19,d19.img\r\ndek20,d20.img\r\ndek21,d21.img\r\n";
+    const std::string told = "The first line of lab4.lst, dek19, is the list's header, not an image\n";
+    const struct {
+        const char *what;
+        std::string list, command, said;
+        std::vector<uint8_t> average;
+    } cases[] = {
+        {"without its header", rows, "P S A, \"lab4.lst, avg.img\"", told, {40, 50}},
+        {"with its header", "label,path\r\n" + rows, "P S A, \"lab4.lst, avg.img\"", "", {30, 40}},
+        {"by the main program's name", rows, "Process Series Avg, \"lab4.lst, avg.img\"", told, {40, 50}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write("lab4.lst", c.list);
+        const ProgramResult r = run_file(c.command + "\r\n");
+        EXPECT_EQ(r.exit_code, 0) << r.out;
+        const std::string echoed =
+            c.command.substr(0, c.command.find(',') + 1) + " " + c.command.substr(c.command.find(',') + 1) + "\n";
+        EXPECT_EQ(r.out, echoed + c.said + ".....done.\ncmd file complete...\n");
+        EXPECT_EQ(pixels("avg.img"), c.average);
+    }
+}
+
 }  // namespace VELDRA_TEST_FILE

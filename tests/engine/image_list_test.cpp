@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/engine_error.h"
+#include "common/runaway.h"
 #include "orb_fixture.h"
 
 namespace VELDRA_TEST_FILE {
@@ -27,6 +28,10 @@ protected:
 };
 
 using Entries = std::vector<std::pair<std::string, std::string>>;
+
+// The messages a command shows, one a line.
+std::string shown_messages;
+void record_shown_message(const char *, const char *text) { shown_messages.append(text).append("\n"); }
 
 struct ListCase {
     const char *what;
@@ -194,6 +199,65 @@ TEST_F(ImageList, BackslashesInNamesReadAsSlashesWhenOnlyThatFileExists) {
     EXPECT_EQ(read(dir + "sub\\a.img\n" + dir + "sub\\b.img\n" + dir + "sub\\none.img\n"),
               (Entries{{"1", dir + "sub/a.img"}, {"2", dir + "sub\\b.img"}, {"3", dir + "sub\\none.img"}}));
     EXPECT_EQ(read("Files, A\n1, " + dir + "sub\\a.img\n"), (Entries{{"1", dir + "sub/a.img"}}));
+}
+
+// A list of label and path takes its first line as its header when more
+// lines follow, also a line that names an image as the lines after it do:
+// a list written without its header loses its first image. Read by name,
+// it says so in one message line where the header's path part names a
+// file, and goes on with the entries after it.
+TEST_F(ImageList, AHeaderThatNamesAnImageIsToldInOneLine) {
+    std::filesystem::create_directories(path("sub"));
+    std::filesystem::create_directories(path("folder.img"));
+    for (const char *image : {"d19.img", "d20.img", "d21.img", "sub/a.img"}) write_bytes(path(image), "i");
+    const std::string d = path("");
+    const std::string long_list = "sahel_dekads_of_the_rainy_season_2026.lst";
+    const struct {
+        const char *what;
+        std::string list, content;
+        std::size_t entries;
+        std::string told;  // the message line, "" for none
+    } cases[] = {
+        {"three labelled lines without their header",
+         "lab4.lst",
+         "dek19," + d + "d19.img\r\ndek20," + d + "d20.img\r\ndek21," + d + "d21.img\r\n",
+         2,
+         "The first line of lab4.lst, dek19, is the list's header, not an image"},
+        {"the header's path part after blanks",
+         "lab4.lst",
+         "\t dek19 ,  " + d + "d19.img, x\ndek20," + d + "d20.img\n",
+         1,
+         "The first line of lab4.lst, dek19 , is the list's header, not an image"},
+        {"a path written with backslashes",
+         "b.lst",
+         "top," + d + "sub\\a.img\n1," + d + "d20.img\n",
+         1,
+         "The first line of b.lst, top, is the list's header, not an image"},
+        {"a long list name and label shortened to the line's 80 bytes",
+         long_list,
+         "dekad_nineteen_of_2026," + d + "d19.img\ndek20," + d + "d20.img\n",
+         1,
+         "The first line of sahel....lst, dekad...2026, is the list's header, not an image"},
+        {"a header of column names", "h.lst", "label,path\ndek19," + d + "d19.img\n", 1, ""},
+        {"the list builder's header", "h.lst", "Files, A\r\n1, " + d + "d19.img\r\n", 1, ""},
+        {"a header naming a folder", "h.lst", "x," + d + "folder.img\n1," + d + "d19.img\n", 1, ""},
+        {"a header without a path", "h.lst", "x,\n1," + d + "d19.img\n", 1, ""},
+        {"a list of one labelled line has no header", "one.lst", "dek19," + d + "d19.img\n", 1, ""},
+        {"names without commas have no header", "p.lst", d + "d19.img\n" + d + "d20.img\n", 2, ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        write_bytes(path(c.list), c.content);
+        shown_messages.clear();
+        set_message_handler(record_shown_message);
+        file_list list;
+        const bool read = read_list_file(list, path(c.list));
+        set_message_handler(nullptr);
+        EXPECT_TRUE(read) << dll_error_message();
+        EXPECT_EQ(list.count(), int32_t(c.entries));
+        EXPECT_EQ(shown_messages, c.told.empty() ? "" : c.told + "\n");
+        EXPECT_LE(c.told.size(), 80u);
+    }
 }
 
 }  // namespace VELDRA_TEST_FILE

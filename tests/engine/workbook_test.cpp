@@ -827,9 +827,16 @@ TEST(FormulaDependencies, SheetsAndNamesInOtherLetterCases) {
 // A name of a sheet the workbook does not have (which LibreOffice refuses
 // to open) counts as the workbook's.
 TEST(FormulaDependencies, SheetsAndNamesOfEachSpellingAndScope) {
-    const std::vector<engine::SheetEntry> sheets = {
-        {"Stats", ""}, {"Kelvin", ""}, {"\u212Aelvin", ""}, {"Straße", ""}, {"STRAẞE", ""}, {"A", ""}, {"B", ""}};
-    constexpr std::size_t kA = 5, kB = 6;
+    const std::vector<engine::SheetEntry> sheets = {{"Stats", ""},
+                                                    {"Kelvin", ""},
+                                                    {"\u212Aelvin", ""},
+                                                    {"Straße", ""},
+                                                    {"STRAẞE", ""},
+                                                    {"A", ""},
+                                                    {"B", ""},
+                                                    {"ab", ""},
+                                                    {"AB", ""}};
+    constexpr std::size_t kA = 5, kB = 6, kab = 7, kAB = 8;
     // Stats!A1 changes; Stats!B1 and Stats!C1 do not.
     const std::vector<engine::DefinedName> names = {{"N", "Stats!$A$1"},
                                                     {"n", "Stats!$B$1", kA},
@@ -838,7 +845,11 @@ TEST(FormulaDependencies, SheetsAndNamesOfEachSpellingAndScope) {
                                                     {"LA", "N*100", kA},
                                                     {"LB", "A!N*100", kB},
                                                     {"OnlyA", "Stats!$A$1", kA},
-                                                    {"Far", "Stats!$A$1", 99}};  // of a sheet not there
+                                                    {"Far", "Stats!$A$1", 99},  // of a sheet not there
+                                                    {"nm", "Stats!$B$1", kab},
+                                                    {"nm", "Stats!$A$1"},
+                                                    {"ON_AB", "Stats!$A$1", kAB},
+                                                    {"ON_AB", "Stats!$B$1"}};
     // Formulas that read the change, or not, whatever is tested.
     const struct {
         std::size_t sheet;
@@ -871,6 +882,16 @@ TEST(FormulaDependencies, SheetsAndNamesOfEachSpellingAndScope) {
         {kB, "OnlyA*1", false},
         {kB, "A!OnlyA*1", true},
         {0, "Far*1", true},  // read as the workbook's
+        // Two sheets of one name in capitals keep their scopes apart, as
+        // LibreOffice does, which renames the later one ("AB -1"): a name
+        // of ab's scope is no name of AB, where the workbook's counts; a
+        // name after the sheets' name is the first one's.
+        {kab, "nm*1", false},
+        {kAB, "nm*1", true},
+        {0, "AB!nm*1", false},
+        {kAB, "ab!nm*1", false},
+        {kAB, "ON_AB*1", true},
+        {kab, "ON_AB*1", false},
     };
     for (const auto &c : cases) {
         engine::FormulaDependencies graph(sheets, names);
@@ -1292,7 +1313,8 @@ TEST_F(Workbooks, AnArrayFormulaInAnyLetterCase) {
 // a spreadsheet program finds them: the sheet Kelvin of the letter K by
 // its spellings, the one of the Kelvin sign by its own; a name of a
 // sheet's scope (localSheetId) on that sheet, the workbook's of that name
-// elsewhere; ı as I; the four i's as one letter, as a spreadsheet program
+// elsewhere, also on another sheet of the same name in capitals (ab and
+// AB); ı as I; the four i's as one letter, as a spreadsheet program
 // set to Turkish finds İzmir as 'İZMİR' and 'izmir' and İlçe as ilçe too.
 TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
     const struct {
@@ -1316,8 +1338,13 @@ TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
         {"Reading", "A12", "İlçe*1", true},
         {"Işık", "A1", "Data!A1*1", true},
         {"İzmir", "A1", "Data!A1*1", true},
+        // ab and AB: one name in capitals, two scopes (LibreOffice renames
+        // the later sheet on opening).
+        {"ab", "A1", "Total*1", false},
+        {"AB", "A1", "Total*1", true},
+        {"Reading", "A13", "AB!Total*1", false},
     };
-    const std::vector<std::string> names = {"Kelvin", "\u212Aelvin", "Reading", "Işık", "İzmir"};
+    const std::vector<std::string> names = {"Kelvin", "\u212Aelvin", "Reading", "Işık", "İzmir", "ab", "AB"};
     WorkbookParts parts =
         one_sheet_workbook(sheet_xml("", R"(<row r="1"><c r="A1"><v>1</v></c><c r="B1"><v>2</v></c></row>)"),
                            strings_xml({}),
@@ -1334,6 +1361,7 @@ TEST_F(Workbooks, SheetsAndNamesFoundAsTheSpreadsheetFindsThem) {
     book.insert(book.find("</workbook>"),
                 R"(<definedNames><definedName name="Total">Data!$A$1</definedName>)"
                 R"(<definedName name="Total" localSheetId="3">Data!$B$1</definedName>)"
+                R"(<definedName name="Total" localSheetId="6">Data!$B$1</definedName>)"
                 R"(<definedName name="sıcaklık">Data!$A$1</definedName>)"
                 R"(<definedName name="İlçe">Data!$A$1</definedName></definedNames>)");
     write_zip("in.xlsx", parts);

@@ -241,6 +241,22 @@ TEST_F(FilmWindow, TwoColumnListCaptionsItsFramesAndSkipsEmptyLines) {
     EXPECT_TRUE(messages.list.isEmpty());
 }
 
+// A two-column list takes its first line as its header, also one that
+// names a picture as the frames after it do: the film says so once and
+// plays the frames after it.
+TEST_F(FilmWindow, AHeaderThatNamesAPictureIsTold) {
+    ShownMessages messages;
+    FilmPlayer *film = play(("Day one," + frames_[0] + "\r\nDay two," + frames_[1] + "\r\n").toUtf8());
+    ASSERT_TRUE(film->TwoColumns());
+    EXPECT_EQ(film->State().FrameCount, 1);
+    ASSERT_EQ(messages.list.size(), 1);
+    EXPECT_EQ(messages.list.first().text,
+              QStringLiteral("The first line of film.lst, Day one, is the list's header, not one of its files"));
+    tick(film);
+    EXPECT_EQ(shown(), kGreen);
+    EXPECT_EQ(messages.list.size(), 1);
+}
+
 TEST_F(FilmWindow, ListWithoutFramesIsReportedOnceAndDoesNotStart) {
     for (const QByteArray &list : {QByteArray("caption,picture\r\n\r\n"), QByteArray("\r\n  \r\n")}) {
         ShownMessages messages;

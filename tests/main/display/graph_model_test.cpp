@@ -5,6 +5,8 @@
 #include "display_fixture.h"
 
 #include "core/data_table.h"
+#include "core/language.h"
+#include "display/list_fields.h"
 #include "pixel_colours.h"
 
 #include <QFontMetrics>
@@ -75,6 +77,56 @@ TEST_F(GraphModelTest, ListFilesOfTheWrongShapeAreReportedAndRefused) {
     EXPECT_EQ(g.GraphFileListValue(4, 1), QString());
     ASSERT_EQ(shown.list.size(), 1);
     EXPECT_TRUE(shown.list.first().text.endsWith(QStringLiteral("FormSub.GraphFileListValue")));
+}
+
+// A graph's list takes its first line as its header, also one that names
+// files as the rows after it do: then it says so, once, in the interface
+// language, and reads the list all the same (one row fewer).
+TEST_F(GraphModelTest, AHeaderThatNamesAFileIsTold) {
+    const QString a = writeFile(QStringLiteral("a.img"), "a"), b = writeFile(QStringLiteral("b.img"), "b");
+    const QString c = writeFile(QStringLiteral("c.img"), "c");
+    const struct {
+        const char *what, *language;
+        QByteArray bytes;
+        const char *told;  // "" for nothing
+        int rows;
+    } cases[] = {
+        {"labelled rows without a header",
+         "",
+         ("dek19," + a + "\r\ndek20," + b + "\r\ndek21," + c + "\r\n").toUtf8(),
+         "The first line of lab4.lst, dek19, is the list's header, not one of its files",
+         3},
+        {"a file in a later column",
+         "",
+         ("x,none.img," + a + "\r\nj1," + b + "," + c + "\r\n").toUtf8(),
+         "The first line of lab4.lst, x, is the list's header, not one of its files",
+         2},
+        {"in French",
+         "French",
+         ("dek19," + a + "\r\ndek20," + b + "\r\n").toUtf8(),
+         "La première ligne de lab4.lst, dek19, est l'en-tête de la liste, non l'un de ses fichiers",
+         2},
+        {"a header of column names", "", ("x,A,B\r\nj1," + a + "," + b + "\r\n").toUtf8(), "", 2},
+        {"the list builder's empty corner", "", (",A\r\n1, " + a + "\r\n").toUtf8(), "", 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        SetLanguageOffset(QString::fromLatin1(c.language));
+        ShownMessages shown;
+        GraphModel g;
+        EXPECT_TRUE(g.GraphFileListLoad(writeFile(QStringLiteral("lab4.lst"), c.bytes)));
+        EXPECT_EQ(g.ListRowCount, c.rows);
+        if (*c.told == '\0') {
+            EXPECT_TRUE(shown.list.isEmpty());
+        } else {
+            ASSERT_EQ(shown.list.size(), 1);
+            EXPECT_EQ(shown.list.first().text, QString::fromUtf8(c.told));
+        }
+    }
+    SetLanguageOffset(QString());
+    // A name that another user chose shows its control characters escaped.
+    EXPECT_EQ(ListHeaderNotice(QStringLiteral("/x/l\x1b.lst"), QStringLiteral("d\r19,") + a),
+              QStringLiteral("The first line of l\\x1B.lst, d\\r19, is the list's header, not one of its files"));
 }
 
 TEST_F(GraphModelTest, ScalingChecksTheirRangePointsAndRoom) {
