@@ -87,7 +87,8 @@ TEST_F(AccessLists, AreJudgedAsTheKernelWouldLetTheFileBeOpenedForWriting) {
 TEST_F(AccessLists, AGivenListReadsBack) {
     EXPECT_EQ(mode_of(mode_access_list(0751)), 0751u);
     EXPECT_TRUE(said_by_mode(mode_access_list(0644)));
-    AccessList list = {{kOtherEntry, 0, kNoId}, {kUserEntry, 6, kListed}, {kOwnerEntry, 6, kNoId}, {kGroupOwnerEntry, 4, kNoId}};
+    AccessList list = {
+        {kOtherEntry, 0, kNoId}, {kUserEntry, 6, kListed}, {kOwnerEntry, 6, kNoId}, {kGroupOwnerEntry, 4, kNoId}};
     put_in_order(list);
     EXPECT_FALSE(said_by_mode(list));
     const AccessList ordered = {{kOwnerEntry, 6, kNoId},
