@@ -33,11 +33,11 @@ double mean_seconds(int rounds, F work) {
 // Lets the user 65534 write the file by an access list entry, as a
 // colleague's; false where the file system keeps no lists.
 bool let_colleague_write(const std::string &file) {
-    const unsigned char list[] = {2, 0, 0, 0,                  // version
-                                  1, 0, 6, 0, 255, 255, 255, 255,  // owner rw
-                                  2, 0, 6, 0, 254, 255, 0, 0,      // user 65534 rw
-                                  4, 0, 4, 0, 255, 255, 255, 255,  // group r
-                                  16, 0, 6, 0, 255, 255, 255, 255, // mask rw
+    const unsigned char list[] = {2,  0, 0, 0,                       // version
+                                  1,  0, 6, 0, 255, 255, 255, 255,   // owner rw
+                                  2,  0, 6, 0, 254, 255, 0,   0,     // user 65534 rw
+                                  4,  0, 4, 0, 255, 255, 255, 255,   // group r
+                                  16, 0, 6, 0, 255, 255, 255, 255,   // mask rw
                                   32, 0, 4, 0, 255, 255, 255, 255};  // others r
     return ::setxattr(file.c_str(), "system.posix_acl_access", list, sizeof list, 0) == 0;
 }
@@ -95,8 +95,7 @@ int main(int argc, char **argv) {
         if (!run_quiet({mvp5dos, "P H C V,", "h.img, TITLE, x"})) std::abort();
     });
     std::printf("hold of a file, taken and released:         %8.1f us (mean of %d)\n", hold * 1e6, rounds);
-    if (listed)
-        std::printf("hold of a file that an access list shares:  %8.1f us\n", hold_listed * 1e6);
+    if (listed) std::printf("hold of a file that an access list shares:  %8.1f us\n", hold_listed * 1e6);
     std::printf("peer: a lock on the file itself:            %8.1f us\n", lock * 1e6);
     std::printf("a header edit, mvp5dos P H C V:             %8.1f us (mean of %d)\n", command * 1e6, commands);
     std::printf("ratio hold / lock on the file:              %8.2f\n", hold / lock);

@@ -257,6 +257,10 @@ bool NameWriters::may_make(const Credentials &who) const {
     return list_grants(who, folder.st_uid, folder.st_gid, folder_list, kWriteRight | kSearchRight);
 }
 
+bool NameWriters::may(const Credentials &who) const {
+    return may_write_file(who) || ((!file_there || (folder.st_mode & S_ISVTX) == 0) && may_make(who));
+}
+
 NameWriters name_writers(int folder, int file_fd) {
     NameWriters writers;
     if (file_fd >= 0 && ::fstat(file_fd, &writers.file) == 0) {
@@ -269,6 +273,7 @@ NameWriters name_writers(int folder, int file_fd) {
 
 AccessList claim_rights(const NameWriters &writers, uid_t maker, gid_t group) {
     const bool there = writers.file_there;
+    if (!there && (writers.folder.st_mode & S_ISVTX) != 0) return mode_access_list(0600);
     const struct stat &source = there ? writers.file : writers.folder;
     const AccessList &list = there ? writers.file_list : writers.folder_list;
     const std::uint16_t need = there ? kWriteRight : kWriteRight | kSearchRight;

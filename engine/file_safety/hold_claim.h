@@ -24,7 +24,9 @@
 // maker is not the file's owner, or the claim's group not the file's, the
 // owner and the group are named entries of the claim's access list. For a
 // file not there yet, its writers are those who may make a file in the
-// folder (write and search rights there). Where the file system keeps no
+// folder (write and search rights there); in a sticky folder (/tmp), where
+// that is everyone, the claim of a new file is its maker's alone, and a
+// command of another user that meets it waits while it is held. Where the file system keeps no
 // access lists, the claim takes the mode alone: a writer whom it then
 // cannot let in (the file's owner, where a colleague made the claim) finds
 // the claim closed to him, and waits while it is held, the holder named
@@ -33,8 +35,8 @@
 // A claim found there (another command's, or one left by a process killed
 // outright) is trusted only by what another user cannot forge: a regular
 // file with one link, owned by root or by a user who may write the file or
-// make a file in its folder, whose rights (mode and access list) let in no
-// one else. Its content is never read. Anything else of that name (a
+// make a file in its folder (not a sticky one, once the file is there),
+// whose rights (mode and access list) let in no one else. Its content is never read. Anything else of that name (a
 // symbolic link, a folder, a pipe, a device, a file of another user or one
 // open to others) is in the way: it is neither followed, nor opened for its
 // side effects, nor removed, and the hold is refused with a reason that
@@ -77,8 +79,9 @@ struct NameWriters {
 
     bool may_write_file(const Credentials &who) const;
     bool may_make(const Credentials &who) const;
-    // Either.
-    bool may(const Credentials &who) const { return may_write_file(who) || may_make(who); }
+    // Either; but in a sticky folder, where a user may not replace
+    // another's file, only the file's writers once it is there.
+    bool may(const Credentials &who) const;
 };
 // Those of the file open as `file_fd` (-1 when no file is there) in the
 // open folder `folder`.

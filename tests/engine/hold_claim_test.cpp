@@ -223,19 +223,14 @@ TEST(ClaimRights, AreTheWritersOfTheFileAndNoOneElse) {
                     {kGroupOwnerEntry, 0, kNoId},
                     {kOtherEntry, 0, kNoId}},
                    kRw)},
-        {"a new file in a shared sticky folder, tom's claim",
+        {"a new file in a shared sticky folder, tom's claim: his alone",
          std::nullopt,
          {},
          Status{0, 0, 01777},
          {},
          kTom,
          kOwnGroup,
-         with_mask({{kOwnerEntry, kRw, kNoId},
-                    {kUserEntry, kRw, 0},
-                    {kGroupOwnerEntry, kRw, kNoId},
-                    {kGroupEntry, kRw, 0},
-                    {kOtherEntry, kRw, kNoId}},
-                   kRw)},
+         mode_access_list(0600)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -310,6 +305,14 @@ TEST(ClaimJudgment, TrustsWhatNoOtherUserCanForge) {
         SCOPED_TRACE(c.label);
         EXPECT_EQ(judge_claim(c.claim, c.rights, writers), c.judged);
     }
+    // In a shared sticky folder anyone may make the file while it is not
+    // there, but only its writers may change it once it is.
+    const struct stat anyones = status_of({kNobody, kNobody, 0600});
+    EXPECT_EQ(judge_claim(anyones, mode_access_list(0600), writers_of(std::nullopt, {}, Status{0, 0, 01777})),
+              ClaimObstacle::kNone);
+    EXPECT_EQ(
+        judge_claim(anyones, mode_access_list(0600), writers_of(Status{kTom, kTeam, 0644}, {}, Status{0, 0, 01777})),
+        ClaimObstacle::kNoWriters);
 }
 
 // The claim of a hold is made beside the file with the rights of its
