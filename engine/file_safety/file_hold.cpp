@@ -31,15 +31,21 @@ using std::chrono::milliseconds;
 constexpr milliseconds kFirstPause{1};
 constexpr milliseconds kLongestPause{20};
 
-// The files this process holds: the open descriptor of each (locked, or
-// not waited for: a holder who may not write the file has it locked) and
-// how many holds share it; for a claim, its name, removed when the last
-// hold goes, and its entry in the signal handler's table.
+// After how many tries in a row a claim that this process may not open,
+// and that no process holds, is in the way: a claim made by an exclusive
+// creation (hold_claim.h) is open to its maker alone for a moment before
+// it is locked.
+constexpr int kClosedTries = 10;
+
+// The claims this process holds: the open descriptor of each (locked), how
+// many holds share it, its name, removed when the last hold goes, a copy
+// of its folder for that removal, and its entry in the signal handler's
+// table.
 struct Held {
     int fd = -1;
     int holds = 0;
     std::string claim{};
-    int folder = -1;  // a copy of the claim's folder, for its removal
+    int folder = -1;
     int slot = -1;
 };
 
@@ -58,9 +64,9 @@ LockTable &table() {
 
 enum class Attempt { kHeld, kNothing, kBusy, kMoved, kFailed, kInTheWay };
 
-// One try's result: what became of it, the file held, the system's reason
-// of a failure, the reason of a claim in the way, and who holds a busy
-// file (lock_holders.h).
+// One try's result: what became of it, the claim held, the system's reason
+// of a failure, the reason of something in the claim's place, and who
+// holds a busy claim (lock_holders.h).
 struct Try {
     Attempt attempt = Attempt::kNothing;
     FileIdentity file{};
@@ -69,85 +75,72 @@ struct Try {
     NamedHolder holder{};
 };
 
-constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+constexpr int kOpenFlags = O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW;
 
-// Opens an existing regular file `leaf` of the open folder for the lock
-// without side effects (the caller has seen that the name leads to one:
-// opening a device or a pipe may act or wait), never through a link,
-// without becoming its terminal, and not passed on to programs started
-// later; `file` is the file opened. For reading and writing where it may,
-// else for writing: a process that may not write the file holds nothing
-// (its change is refused when it comes to it), so that it keeps no writer
-// waiting. -1 when it cannot be opened so or is no regular file after all
-// (replaced meanwhile).
-int open_for_lock(int folder, const std::string &leaf, FileIdentity &file) {
+// Opens the existing regular file `leaf` of the open folder for writing,
+// to see that this process may write it and to read its rights, without
+// side effects (the caller has seen that the name leads to one: opening a
+// device or a pipe may act or wait), never through a link, without
+// becoming its terminal. For reading and writing where it may, else for
+// writing; -1 when it may not (it holds nothing then: its change is
+// refused when it comes to it) or it is no regular file after all.
+int open_for_writing(int folder, const std::string &leaf) {
     const char *name = leaf.c_str();
-    int fd = ::openat(folder, name, O_RDWR | O_NOFOLLOW | kOpenFlags);
-    if (fd < 0 && errno == EACCES) fd = ::openat(folder, name, O_WRONLY | O_NOFOLLOW | kOpenFlags);
+    int fd = ::openat(folder, name, O_RDWR | kOpenFlags);
+    if (fd < 0 && errno == EACCES) fd = ::openat(folder, name, O_WRONLY | kOpenFlags);
     if (fd < 0) return -1;
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return -1;
     }
-    file = identity_of(st);
     return fd;
 }
 
-// How a lock without waiting ended: 0, or the system's error number
-// (EWOULDBLOCK while another process holds it, `holder` then naming whom
-// where the system says it).
-struct Locking {
-    int error = 0;
-    NamedHolder holder{};
-};
-
-// Locks the open file for this process without waiting. A file that only
-// holders who may not write it have locked (lock_holders.h) is not waited
-// for: it is taken as held, unlocked. Called with the table locked.
-Locking lock_exclusively(int fd) {
-    if (table().failing_locks != 0) return {table().failing_locks};
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) return {errno};
-        const std::vector<LockHolder> holders = flock_holders(fd);
-        if (held_by_readers_only(holders)) return {};
-        return {EWOULDBLOCK, named_holder(holders)};
-    }
-    return {};
+// Locks the open claim for this process without waiting: 0, or the
+// system's error number (EWOULDBLOCK while another process holds it).
+// Called with the table locked.
+int lock_exclusively(int fd) {
+    if (table().failing_locks != 0) return table().failing_locks;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        if (errno != EINTR) return errno;
+    return 0;
 }
 
-// Shares this process's hold of the open file `fd` (the file `file`) or
-// locks it, and checks that `name` in the open folder still leads to it
-// (never through a link). The descriptor is kept when the file is held,
-// closed otherwise; for a claim (`claim` true), a copy of the folder is
-// kept with it. With the table locked.
-Try hold_open(int fd, const FileIdentity &file, int folder, const std::string &name, bool claim) {
+// Shares this process's hold of the open claim or locks it (a claim made
+// by this try is locked already), and checks that `claim` in the open
+// folder still leads to it (never through a link): the holder before
+// removes it before it lets it go. The descriptor is kept, with a copy of
+// the folder, when the claim is held; otherwise it is closed, and a claim
+// made by this try removed. With the table locked.
+Try hold_open(const ClaimOpening &opening, int folder, const std::string &claim) {
     LockTable &t = table();
+    const FileIdentity &file = opening.file;
     if (auto it = t.files.find(file); it != t.files.end()) {
         ++it->second.holds;
-        ::close(fd);
+        ::close(opening.fd);
         return {.attempt = Attempt::kHeld, .file = file};
     }
-    if (Locking locking = lock_exclusively(fd); locking.error != 0) {
-        ::close(fd);
-        return {.attempt = locking.error == EWOULDBLOCK ? Attempt::kBusy : Attempt::kFailed,
-                .file = file,
-                .error = locking.error,
-                .holder = std::move(locking.holder)};
+    if (!opening.made) {
+        if (const int error = lock_exclusively(opening.fd); error != 0) {
+            Try busy{.attempt = error == EWOULDBLOCK ? Attempt::kBusy : Attempt::kFailed, .error = error};
+            if (error == EWOULDBLOCK) busy.holder = named_holder(flock_holders(opening.fd));
+            ::close(opening.fd);
+            return busy;
+        }
     }
-    // The holder before may have put a new file in the name's place, or
-    // removed the claim.
-    if (!names_file(folder, name, file)) {
-        ::close(fd);
+    if (!names_file(folder, claim, file)) {
+        if (opening.made)
+            drop_claim(opening.fd, -1, claim, file, opening.slot);
+        else
+            ::close(opening.fd);
         return {.attempt = Attempt::kMoved};
     }
-    Held held{.fd = fd, .holds = 1};
-    if (claim) {
-        held.claim = name;
-        held.folder = copy_folder(folder);
-    }
-    t.files[file] = std::move(held);
+    t.files[file] = Held{.fd = opening.fd,
+                         .holds = 1,
+                         .claim = claim,
+                         .folder = copy_folder(folder),
+                         .slot = opening.made ? opening.slot : enter_temporary_at(folder, claim)};
     return {.attempt = Attempt::kHeld, .file = file};
 }
 
@@ -158,78 +151,61 @@ void drop_held_claim(Held &held, const FileIdentity &file) {
     if (held.folder >= 0) ::close(held.folder);
 }
 
-// One try at a file `leaf` of the open folder that is not there: its claim
-// held, or nothing to hold (hold_claim.h), something else in the claim's
-// place, or busy, moved or failed as for a file. A claim taken while the
-// file came back is let go again, so that the file is held in its place.
-Try try_claim(int folder, const std::string &leaf) {
+// One try at the file `leaf` of the open folder: its claim held, or shared
+// with a hold of this process; nothing to hold (no regular file that this
+// process may write, or a folder that takes no claim); held by another
+// process, or closed to this one (`closed` counting such tries in a row);
+// gone while it was locked; a lock that failed; or something in the
+// claim's place. A link put in the file's place after the walk is not
+// followed: nothing is held, and the output's rename replaces the link.
+Try try_hold(int folder, const std::string &leaf, int &closed) {
+    struct stat st {};
+    int file = -1;
+    if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISREG(st.st_mode)) return {};
+        file = open_for_writing(folder, leaf);
+        if (file < 0) return {};
+    } else if (errno != ENOENT) {
+        return {};
+    }
+    const NameWriters writers = name_writers(folder, file);
+    if (file >= 0) ::close(file);
     const std::string claim = claim_leaf(leaf);
-    const ClaimOpening opening = open_claim_at(folder, claim);
+    int failing = 0;
+    {
+        std::lock_guard<std::mutex> lock(table().mutex);
+        failing = table().failing_locks;
+    }
+    const ClaimOpening opening = open_claim_at(folder, claim, writers, failing);
+    if (opening.result != ClaimOpening::kClosed) closed = 0;
     switch (opening.result) {
         case ClaimOpening::kOpened:
             break;
         case ClaimOpening::kNothing:
-            return {.attempt = Attempt::kNothing};
+            return {};
         case ClaimOpening::kGone:
             return {.attempt = Attempt::kMoved};
         case ClaimOpening::kInTheWay:
-            return {.attempt = Attempt::kInTheWay, .obstacle = claim_obstacle_reason(claim, opening.obstacle)};
+            return {.attempt = Attempt::kInTheWay,
+                    .obstacle = claim_obstacle_reason(claim, opening.obstacle, opening.owner, opening.ask_owner)};
         case ClaimOpening::kFailed:
             return {.attempt = Attempt::kFailed, .error = opening.error};
+        case ClaimOpening::kClosed: {
+            // Held by a writer whom the claim's rights let in where this
+            // user's are not (a file system without access lists), or just
+            // made: waited for while a process holds it.
+            const std::vector<LockHolder> holders = flock_holders(opening.file);
+            if (!holders.empty()) {
+                closed = 0;
+                return {.attempt = Attempt::kBusy, .holder = named_holder(holders)};
+            }
+            if (++closed < kClosedTries) return {.attempt = Attempt::kBusy};
+            return {.attempt = Attempt::kInTheWay,
+                    .obstacle = claim_obstacle_reason(claim, ClaimObstacle::kClosed, opening.owner, opening.ask_owner)};
+        }
     }
-    LockTable &t = table();
-    std::lock_guard<std::mutex> lock(t.mutex);
-    Try result = hold_open(opening.fd, opening.file, folder, claim, true);
-    if (result.attempt != Attempt::kHeld) {
-        // A claim made by this try and never held: removed when its lock
-        // failed; otherwise another process holds it by now (or has removed
-        // it), and only its entry goes.
-        if (result.attempt == Attempt::kFailed)
-            drop_claim(-1, folder, claim, opening.file, opening.slot);
-        else
-            release_temporary(opening.slot);
-        return result;
-    }
-    Held &held = t.files[opening.file];
-    if (held.holds > 1) return result;  // shared: this process claimed it before
-    // Locked, a claim is whole: one found that carries no mark is not ours
-    // (a user's own file) and stays as it is.
-    if (!opening.made && !carries_claim_mark(held.fd)) {
-        ::close(held.fd);
-        if (held.folder >= 0) ::close(held.folder);
-        t.files.erase(opening.file);
-        return {.attempt = Attempt::kInTheWay, .obstacle = claim_obstacle_reason(claim, ClaimObstacle::kForeign)};
-    }
-    held.slot = opening.made ? opening.slot : enter_temporary_at(folder, claim);
-    struct stat file {};
-    if (::fstatat(folder, leaf.c_str(), &file, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT) {
-        drop_held_claim(held, opening.file);
-        t.files.erase(opening.file);
-        return {.attempt = Attempt::kMoved};
-    }
-    return result;
-}
-
-// One try: the file (or its claim) held, or shared with a hold of this
-// process; nothing to hold; held by another process; replaced while it was
-// locked; a lock that failed; or something in the claim's place. A link
-// put in the file's place after the walk is not followed: nothing is held,
-// and the output's rename replaces the link.
-Try try_hold(int folder, const std::string &leaf) {
-    struct stat st {};
-    if (::fstatat(folder, leaf.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno == ENOENT ? try_claim(folder, leaf) : Try{};
-    if (!S_ISREG(st.st_mode)) return {};
-    FileIdentity file{};
-    const int fd = open_for_lock(folder, leaf, file);
-    if (fd < 0) return {};
-    Try result;
-    {
-        std::lock_guard<std::mutex> lock(table().mutex);
-        result = hold_open(fd, file, folder, leaf, false);
-    }
-    if (result.attempt == Attempt::kHeld) remove_stale_claim_at(folder, leaf);
-    return result;
+    std::lock_guard<std::mutex> lock(table().mutex);
+    return hold_open(opening, folder, claim);
 }
 
 }  // namespace
@@ -254,8 +230,9 @@ HoldOutcome FileHold::take_at(int folder, const std::string &leaf, const std::st
     if (folder < 0 || leaf == ".") return HoldOutcome::kHeld;
     HoldWait wait(path);
     milliseconds pause = kFirstPause;
+    int closed = 0;
     for (;;) {
-        Try attempt = try_hold(folder, leaf);
+        Try attempt = try_hold(folder, leaf, closed);
         switch (attempt.attempt) {
             case Attempt::kHeld:
                 held_ = true;
@@ -264,13 +241,12 @@ HoldOutcome FileHold::take_at(int folder, const std::string &leaf, const std::st
             case Attempt::kNothing:
                 return wait.end(HoldOutcome::kHeld);
             case Attempt::kMoved:
-                // The holder before renamed a new file over the name (or
-                // put the file where its claim was) while this try locked
-                // the old one, and has let go: the name now leads to
-                // another file, most likely free. It is tried at once,
-                // without a pause: a pause would only delay the command.
-                // These tries do not go on by themselves, since each
-                // follows a change that another command finished.
+                // The holder before removed its claim while this try
+                // opened or locked it, and has let go: the name is most
+                // likely free. It is tried at once, without a pause: a
+                // pause would only delay the command. These tries do not
+                // go on by themselves, since each follows a hold that
+                // another command ended.
                 continue;
             case Attempt::kFailed:
                 error_ = attempt.error;
@@ -295,11 +271,7 @@ void FileHold::release() {
     std::lock_guard<std::mutex> lock(t.mutex);
     const auto it = t.files.find(file_);
     if (it == t.files.end() || --it->second.holds > 0) return;
-    Held &held = it->second;
-    if (held.claim.empty())
-        ::close(held.fd);  // the lock goes with it
-    else
-        drop_held_claim(held, it->first);
+    drop_held_claim(it->second, it->first);
     t.files.erase(it);
 }
 

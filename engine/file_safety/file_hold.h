@@ -9,57 +9,50 @@
 // second command waits for the hold and then starts from the first one's
 // result.
 //
-// The hold is an exclusive lock (flock) on the existing file itself. The
-// holder before may have renamed a new file over the name while we waited,
-// so once the lock is taken the name must still lead to the locked file;
-// otherwise the new file is locked in its place. The file is opened for
-// reading and writing where the process may, else for writing only (a
-// network file system, NFS, emulates flock with locks that need a file
-// open for writing); a process that may not write the file holds nothing,
-// since it cannot change it. A lock that fails for another reason than
-// "in use" ends the hold with the system's reason (kFailed): a command
-// does not go on holding nothing.
+// The hold is an exclusive lock (flock) on the file's claim, a hidden
+// file beside it that only those who may write the file can open
+// (hold_claim.h), never on the file itself: anyone who may open a file may
+// lock it, for reading only too, and a reader's lock (mallory's on alice's
+// 0644 image, by any process of his, alive, ended or inherited by a child)
+// neither keeps a writer waiting nor lets two writers through at once,
+// since no writer looks at it. So two commands that may write a file come
+// one after the other, whoever they are (alice, and tom whom an access
+// list lets write her image) and whatever a reader holds.
 //
-// Anyone who may open a file may lock it with flock, for reading only
-// too. So a lock that only holders who may not write the file have taken
-// (lock_holders.h: mallory's lock on alice's 0644 image through a
-// descriptor open for reading) is not waited for: the file is taken as
-// held without it, and another command of this program that comes
-// meanwhile does the same (the changes of two commands that run while
-// such a lock stands are then not kept apart). A holder who may write the
-// file, or one the system does not tell, is waited for, and the wait
-// names him where the system says who he is (hold_wait.h).
-//
-// A file that is not there yet is held through its claim, a hidden file
-// beside it (hold_claim.h). Once the claim is locked, its name must still
-// lead to it and the file must still be missing; otherwise the holder
-// before has put the file in place while we waited, and the file itself is
-// held instead. So of two commands that create one new file at once, the
+// Every hold goes through the claim, whether the file is there or not yet.
+// The claim is made by the first hold of the name (locked before it has a
+// name, where the file system allows it) or, where one is there already,
+// opened and judged: one that is no claim to trust (another user's, one
+// that lets in users who may not write the file, a link, a folder, ...)
+// ends the hold (kFailed) with a reason that names it and its owner; it
+// is never removed. Once the claim is locked its name must still lead to
+// it: the holder before removes its claim before it lets it go, and a
+// waiter then finds the name gone and tries again. A claim left by a
+// process killed outright blocks nothing, since its lock went with the
+// process: the next hold locks it, and removes it when it ends. So of two
+// commands that change one file, or create one new file, at once, the
 // second waits for the first and then finds its result: a statistics
 // command extends the first one's table as if they ran one after the
-// other, and any other output replaces the first one's, each whole. The
-// last hold of a claim removes it before it lets it go (a waiter then
-// finds its name gone and tries again), and so does a signal that ends the
-// process (temporary_files.h); a claim left by a process killed outright
-// blocks nothing, since its lock went with the process, and the next hold
-// of the name removes it. Something in the claim's place that is no claim
-// of this program (a link, a folder, a pipe, a user's own file) ends the
-// hold (kFailed) with a reason that names it; it is never removed. Nothing
-// is held when the claim cannot be made (the folder is missing or
-// read-only: the output's own creation then says why it fails) or is
-// another user's that this process may neither read nor write (as for such
-// a file).
+// other, and any other output replaces the first one's, each whole.
+//
+// A process that may not write the file (it cannot open it for writing)
+// holds nothing, since it cannot change it; nor does one whose folder
+// takes no claim, where none is there (the folder missing, read-only or
+// not writable by this user): the write itself, which makes its temporary
+// file beside the file, fails there and says why. A lock that fails for
+// another reason than "in use" ends the hold with the system's reason
+// (kFailed): a command does not go on holding nothing. A claim that this
+// user may not open (made by a colleague on a file system without access
+// lists, hold_claim.h) is waited for while a process holds it, and is in
+// the way when none does.
 //
 // Holds never wait in a circle: a command takes all its holds before the
 // first of its renames and lets them go after the last, in its own fixed
 // order (the file it changes, then its outputs in the order it writes
-// them). A claim stands in that order where its file stands, and the file
-// appears only by the claim holder's rename, after that holder's last
-// wait: a command that waited for a claim and then holds the file waits
-// for no one who waits for it.
+// them).
 //
-// A process holds a file once: a second hold of a file that the process
-// holds already, through any of its programs and libraries (they all load
+// A process holds a file once: a second hold of a name that the process
+// holds already (its claim), through any of its programs and libraries (they all load
 // the one engine library), shares that hold (a driver holds the file it
 // changes, and the output it writes holds it again), so a process never
 // waits for itself. Holds are released by their owners or with the
@@ -93,9 +86,9 @@ public:
     // Releases the file.
     ~FileHold();
 
-    // Holds the file that `path` names (links followed), or its claim when
-    // there is no file of that name yet (beside the file a link leads to,
-    // when that is not there yet: link_target.h), waiting while another
+    // Holds the file that `path` names (links followed) through its claim,
+    // also when there is no file of that name yet (beside the file a link
+    // leads to, when that is not there yet: link_target.h), waiting while another
     // process holds it. A name that leads to something other than a
     // regular file, or to a file this process may not write, holds nothing
     // and answers kHeld: the command then finds the file as it is; so does
@@ -109,10 +102,10 @@ public:
     HoldOutcome take_at(int folder, const std::string &leaf, const std::string &path);
     // Lets the file go; nothing when none is held.
     void release();
-    // True while a file (or a claim) is held.
+    // True while a file (its claim) is held.
     bool holds() const { return held_; }
     // The system's error number of the last take() that answered kFailed
-    // (EEXIST when something else lay in the place of the claim).
+    // (EEXIST when something not to trust lay in the place of the claim).
     int error() const { return error_; }
     // Why the last take() answered kFailed: what lay in the place of the
     // claim, or the system's reason.

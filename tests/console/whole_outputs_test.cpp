@@ -24,6 +24,7 @@
 
 #include "../engine/grid_image.h"
 #include "../engine/shape_bytes.h"
+#include "common/user_name.h"
 #include "console_fixture.h"
 #include "file_safety/ending_signals.h"
 #include "mvp5.h"
@@ -410,7 +411,11 @@ TEST_F(WholeOutputs, WhatLiesWhereAClaimGoesIsNamedAndKept) {
         {"a symbolic link", [](const std::string &p) { fs::create_symlink("elsewhere", p); }},
         {"a named pipe", [](const std::string &p) { ::mkfifo(p.c_str(), 0644); }},
         {"a folder", [](const std::string &p) { fs::create_directory(p); }},
-        {"a file of other content", [](const std::string &p) { write_bytes(p, "my notes\n"); }},
+        {"a file open to users who may not write it",
+         [](const std::string &p) {
+             write_bytes(p, "my notes\n");
+             ::chmod(p.c_str(), 0644);
+         }},
     };
     std::size_t turn = 0;
     for (const OutputCommand &c : kCommands) {
@@ -422,7 +427,8 @@ TEST_F(WholeOutputs, WhatLiesWhereAClaimGoesIsNamedAndKept) {
         const ProgramResult r = run_file(line_of(c, c.parameters, "o.img"));
         EXPECT_EQ(r.exit_code, 1);
         EXPECT_NE(error_of(r).find("against other commands: \".o.img.veldra-hold\" beside it is " +
-                                   std::string(obstacle.what) + ", not this program's claim: remove or rename it."),
+                                   std::string(obstacle.what) + " (" + engine::user_name(::geteuid()) +
+                                   "'s), not this program's claim: remove or rename it."),
                   std::string::npos)
             << r.out;
         EXPECT_EQ(contents(), before);
@@ -584,8 +590,8 @@ std::vector<std::string> names_beginning(const fs::path &dir, const std::string 
 
 // A run stopped half-way leaves the old output whole and no temporary file
 // for good: a signal whose default action ends the program ends it after it
-// removed its temporary file; after SIGKILL, which leaves it, the next run
-// writing the same output removes it.
+// removed its temporary file (and its claim); after SIGKILL, which leaves
+// them, the next run writing the same output removes them.
 TEST_F(WholeOutputs, ARunStoppedHalfWayLeavesNoTemporaryFile) {
     ASSERT_EQ(run({"P I N,", "big.img, 3000, 3000, 7"}).exit_code, 0);
     const std::vector<std::string> grid = {"P E S,", "big.img, out.grd"};
@@ -599,7 +605,7 @@ TEST_F(WholeOutputs, ARunStoppedHalfWayLeavesNoTemporaryFile) {
         // Stopped as soon as its temporary file is there.
         int status = 0;
         bool ended = false;
-        while (names_beginning(dir_, ".out.grd.").empty()) {
+        while (names_beginning(dir_, ".out.grd.veldra-tmp.").empty()) {
             if ((ended = ::waitpid(pid, &status, WNOHANG) == pid)) break;
             ::usleep(200);
         }
@@ -610,7 +616,9 @@ TEST_F(WholeOutputs, ARunStoppedHalfWayLeavesNoTemporaryFile) {
         EXPECT_EQ(WTERMSIG(status), signal_number);
         EXPECT_EQ(read("out.grd"), "old grid");
         if (signal_number == SIGKILL) {
-            EXPECT_EQ(names_beginning(dir_, ".out.grd.").size(), 1u);
+            // Its temporary file and its claim, which the next run removes.
+            EXPECT_EQ(names_beginning(dir_, ".out.grd.veldra-tmp.").size(), 1u);
+            EXPECT_EQ(names_beginning(dir_, ".out.grd.veldra-hold"), std::vector<std::string>{".out.grd.veldra-hold"});
             const ProgramResult again = run(grid);
             EXPECT_EQ(again.exit_code, 0) << again.out;
             EXPECT_EQ(fs::file_size(path("out.grd")), 56u + 4u * 3000 * 3000);

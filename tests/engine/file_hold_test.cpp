@@ -1,8 +1,13 @@
 // A hold that waits for another process's: the text that says why (its
 // reason always whole), what the process's host is told and shown while it
 // waits, and how the wait ends.
+#include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -13,9 +18,11 @@
 #include <vector>
 
 #include "access_list.h"
+#include "child_as_user.h"
 #include "common/runaway.h"
 #include "common/text_encoding.h"
 #include "common/user_name.h"
+#include "file_safety/access_list.h"
 #include "file_safety/file_hold.h"
 #include "flock_holder.h"
 #include "orb_fixture.h"
@@ -201,43 +208,223 @@ TEST_F(HoldWaits, TheHostIsToldAndMayStopTheWait) {
     }
 }
 
-// Anyone who may open a file may lock it. A lock of one who may only read
-// the file (a descriptor open for reading) keeps none of its writers
-// waiting: the hold goes on at once. One who may write it, by its mode, by
-// its access list or as root, is waited for.
-TEST_F(HoldWaits, OnlyAHolderWhoMayWriteTheFileIsWaitedFor) {
-    if (::geteuid() != 0) GTEST_SKIP() << "only root may hold a file as another user";
-    constexpr uid_t kNobody = 65534;
+// A lock that another process takes on the file itself, as anyone who
+// may open the file may: how it takes it.
+enum class LockKind { kFlock, kRecordRead, kOpenFileRead, kForked, kRecordWrite };
+
+// A process of the user `user` that locks the file `path` (through a
+// descriptor open for reading, or for writing for kRecordWrite) and keeps
+// the lock until it is released; for kForked, the locker forks and ends,
+// and its child, which the test never waits for, keeps the lock.
+class FileLocker {
+public:
+    FileLocker(const std::string &path, LockKind kind, uid_t user) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(ready[0]);
+            if (::setgroups(0, nullptr) != 0 || ::setgid(user) != 0 || ::setuid(user) != 0) ::_exit(2);
+            const int fd = ::open(path.c_str(), (kind == LockKind::kRecordWrite ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+            if (fd < 0) ::_exit(3);
+            struct flock range {};
+            range.l_type = kind == LockKind::kRecordWrite ? F_WRLCK : F_RDLCK;
+            range.l_whence = SEEK_SET;
+            bool locked = false;
+            switch (kind) {
+                case LockKind::kFlock:
+                case LockKind::kForked:
+                    locked = ::flock(fd, LOCK_EX) == 0;
+                    break;
+                case LockKind::kRecordRead:
+                case LockKind::kRecordWrite:
+                    locked = ::fcntl(fd, F_SETLK, &range) == 0;
+                    break;
+                case LockKind::kOpenFileRead:
+                    locked = ::fcntl(fd, F_OFD_SETLK, &range) == 0;
+                    break;
+            }
+            if (!locked) ::_exit(4);
+            if (kind == LockKind::kForked && ::fork() > 0) ::_exit(0);
+            const pid_t holder = ::getpid();
+            if (::write(ready[1], &holder, sizeof holder) != sizeof holder) ::_exit(5);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        if (child < 0 || ::read(ready[0], &holder_, sizeof holder_) != sizeof holder_) holder_ = -1;
+        ::close(ready[0]);
+        if (kind == LockKind::kForked || holder_ < 0) {
+            ::waitpid(child, nullptr, 0);
+        } else {
+            child_ = child;
+        }
+    }
+    ~FileLocker() {
+        if (holder_ > 0) ::kill(holder_, SIGKILL);
+        if (child_ > 0) ::waitpid(child_, nullptr, 0);
+    }
+    FileLocker(const FileLocker &) = delete;
+    FileLocker &operator=(const FileLocker &) = delete;
+    bool locked() const { return holder_ > 0; }
+
+private:
+    pid_t holder_ = -1;
+    pid_t child_ = -1;
+};
+
+constexpr uid_t kNobody = 65534;
+
+// Anyone who may open a file may lock it: flock, a POSIX read lock (which
+// conflicts with any exclusive one), an open file's read lock, a lock that
+// a child inherited from a locker that has ended, and a lock of another
+// program that may write the file. None of them keeps a hold waiting, and
+// with any of them in place a command's hold of the file (its claim) still
+// keeps a second hold waiting.
+TEST_F(HoldWaits, NoLockOnTheFileItselfKeepsAHoldWaiting) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may lock a file as another user";
     const struct {
         const char *label;
+        LockKind kind;
         mode_t mode;
-        std::optional<uint16_t> listed;  // nobody's rights in the file's access list
-        std::optional<uid_t> holder;     // the holding user (root when none)
-        HoldOutcome outcome;
     } cases[] = {
-        {"a reader by the mode", 0644, std::nullopt, kNobody, HoldOutcome::kHeld},
-        {"a reader by the access list", 0600, 4, kNobody, HoldOutcome::kHeld},
-        {"a writer by the mode", 0666, std::nullopt, kNobody, HoldOutcome::kInUse},
-        {"a writer by the access list", 0600, 6, kNobody, HoldOutcome::kInUse},
-        {"root, for reading only", 0644, std::nullopt, std::nullopt, HoldOutcome::kInUse},
+        {"a reader's flock", LockKind::kFlock, 0644},
+        {"a reader's read lock", LockKind::kRecordRead, 0644},
+        {"a reader's open file read lock", LockKind::kOpenFileRead, 0644},
+        {"a reader's flock that a child of an ended locker keeps", LockKind::kForked, 0644},
+        {"a writer's write lock of another program", LockKind::kRecordWrite, 0666},
     };
     const std::string file = path("h.img");
+    ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.label);
         fs::remove(file);
         write_bytes(file, "hers");
         ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
-        if (c.listed && !let_in(file, kNobody, *c.listed)) GTEST_SKIP() << "no access lists here";
-        // The test's folder lets the holder reach the file.
-        ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
-        const HoldWaitLimitScope limit(std::chrono::milliseconds(200));
+        const FileLocker locker(file, c.kind, kNobody);
+        ASSERT_TRUE(locker.locked());
+        const HoldWaitLimitScope limit(std::chrono::milliseconds(100));
         const Reporting reporting;
-        FlockHolder holder(file, 600, c.holder);
-        ASSERT_TRUE(holder.held());
+        {
+            FileHold hold;
+            EXPECT_EQ(hold.take(file), HoldOutcome::kHeld);
+            EXPECT_TRUE(hold.holds());
+            EXPECT_TRUE(told().ended.empty());
+        }
+        FlockHolder command(file);
+        ASSERT_TRUE(command.held());
         FileHold hold;
-        EXPECT_EQ(hold.take(file), c.outcome);
-        EXPECT_EQ(told().ended.empty(), c.outcome == HoldOutcome::kHeld);
-        hold.release();
+        EXPECT_EQ(hold.take(file), HoldOutcome::kInUse);
+    }
+}
+
+// A hold that a process of this program has taken in another process of
+// it: it makes the file's hold wait there until it is released.
+class HoldInAChild {
+public:
+    // Holds `path` in a child of the user `user` (root when none).
+    HoldInAChild(const std::string &path, std::optional<uid_t> user) {
+        int ready[2];
+        if (::pipe(ready) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(2);
+            FileHold hold;
+            const char held = hold.take(path) == HoldOutcome::kHeld && hold.holds() ? 'y' : 'n';
+            if (::write(ready[1], &held, 1) != 1) ::_exit(3);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char held = 'n';
+        held_ = pid_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 'y';
+        ::close(ready[0]);
+    }
+    ~HoldInAChild() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    HoldInAChild(const HoldInAChild &) = delete;
+    HoldInAChild &operator=(const HoldInAChild &) = delete;
+    bool held() const { return held_; }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    bool held_ = false;
+};
+
+// The answer of `work` as the user nobody, or as root when `user` is none.
+std::string answer_as(std::optional<uid_t> user, const std::function<std::string()> &work) {
+    return user ? answer_as_user(work) : work();
+}
+
+// Gives the file (or folder) an access list that lets nobody have `rights`
+// and everyone read (and search, `rights` 7); false where the file system
+// keeps no lists.
+bool let_nobody_in(const std::string &name, std::uint16_t rights) {
+    const std::uint16_t read = rights == 7 ? 5 : 4;
+    const int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool given = give_access_list(fd,
+                                        {{kOwnerEntry, 7, kNoId},
+                                         {kUserEntry, rights, kNobody},
+                                         {kGroupOwnerEntry, read, kNoId},
+                                         {kMaskEntry, 7, kNoId},
+                                         {kOtherEntry, read, kNoId}});
+    ::close(fd);
+    return given;
+}
+
+// Two commands that may write a file are kept apart whoever they are (one
+// user's two, or the file's owner and a colleague whom an access list lets
+// write the file and make files in its folder, either first), while a
+// reader locks the file itself; the wait names the holder.
+TEST_F(HoldWaits, WritersOfAFileAreKeptApartWhateverAReaderHolds) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root may hold a file as another user";
+    const std::string file = path("h.img");
+    const struct {
+        const char *label;
+        std::optional<uid_t> first;  // the holder (root when none)
+        bool listed;                 // nobody may write the file by an entry
+        std::optional<uid_t> second;
+    } cases[] = {
+        {"one user's two commands", std::nullopt, false, std::nullopt},
+        {"the owner first, then a colleague", std::nullopt, true, kNobody},
+        {"a colleague first, then the owner", kNobody, true, std::nullopt},
+    };
+    for (const bool file_there : {true, false}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.label) + (file_there ? "" : ", a new file"));
+            fs::remove_all(dir_);
+            fs::create_directories(dir_);
+            ASSERT_EQ(::chmod(dir_.c_str(), 0755), 0);
+            if (c.listed && !let_nobody_in(dir_, 7)) GTEST_SKIP() << "no access lists here";
+            write_bytes(file, "hers");
+            ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+            if (c.listed) {
+                ASSERT_TRUE(let_nobody_in(file, 6));
+            }
+            // A reader (who may not write the file) locks it.
+            const FileLocker reader(file, LockKind::kFlock, kNobody - 1);
+            ASSERT_TRUE(reader.locked());
+            if (!file_there) fs::remove(file);
+            const HoldInAChild first(file, c.first);
+            ASSERT_TRUE(first.held());
+            const std::string held_by = user_name(c.first.value_or(0)) + ", process " + std::to_string(first.pid());
+            // The holder is named once a wait has lasted about a second.
+            const auto waited =
+                file_there ? kHoldWaitNotice + std::chrono::milliseconds(100) : std::chrono::milliseconds(100);
+            const std::string said = answer_as(c.second, [&] {
+                const HoldWaitLimitScope limit(waited);
+                const Reporting reporting;
+                FileHold hold;
+                const HoldOutcome outcome = hold.take(file);
+                return std::string(outcome == HoldOutcome::kInUse ? "in use" : "not kept apart") + " (" +
+                       (told().holders.empty() ? "" : told().holders[0]) + ")";
+            });
+            EXPECT_EQ(said, "in use (" + (file_there ? held_by : "") + ")");
+        }
     }
 }
 

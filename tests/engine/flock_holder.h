@@ -1,6 +1,9 @@
 // Another process that holds a file as a running command of another
-// program does: a child process keeps an exclusive lock on it until the
-// holder is released (or its time is up, when it lets go by itself).
+// program does: a child process keeps an exclusive lock on the file's
+// claim (".<name>.veldra-hold" beside it, made with mode 600 when it is not
+// there, as a hold makes it) until the holder is released (or its time is
+// up, when it lets go by itself). Like a command killed outright, it
+// leaves the claim, which the next hold of the file removes.
 //
 // The child holds the lock itself, alone: once it has been waited for, the
 // file is free. (Through flock(1) the lock was shared for a moment with the
@@ -17,17 +20,15 @@
 
 #include <cerrno>
 #include <chrono>
-#include <optional>
 #include <string>
 #include <thread>
 
 class FlockHolder {
 public:
-    // Holds `path` for at most `seconds`; a missing file is made, empty.
-    // With `user`, the child is that user (the test running as root) and
-    // holds the file through a descriptor open for reading only.
-    explicit FlockHolder(const std::string &path, int seconds = 600, std::optional<uid_t> user = std::nullopt) {
-        const char *name = path.c_str();
+    // Holds `path` for at most `seconds`.
+    explicit FlockHolder(const std::string &path, int seconds = 600) {
+        const std::string claim = claim_of(path);
+        const char *name = claim.c_str();
         pid_ = ::fork();
         if (pid_ == 0) {
             // Only what may be called between fork and exec. The test's own
@@ -39,9 +40,7 @@ public:
             ::signal(SIGHUP, SIG_DFL);
             if (::close_range(3, ~0U, 0) != 0)
                 for (int open_fd = 3; open_fd < 65536; ++open_fd) ::close(open_fd);
-            if (user && (::setgroups(0, nullptr) != 0 || ::setgid(*user) != 0 || ::setuid(*user) != 0)) ::_exit(127);
-            int fd = ::open(name, O_RDONLY | O_NOCTTY | O_CLOEXEC | O_CREAT, 0666);
-            if (fd < 0) fd = ::open(name, O_WRONLY | O_NOCTTY | O_CLOEXEC);
+            const int fd = ::open(name, O_RDWR | O_NOCTTY | O_CLOEXEC | O_CREAT | O_NOFOLLOW, 0600);
             if (fd < 0) ::_exit(127);
             while (::flock(fd, LOCK_EX) != 0)
                 if (errno != EINTR) ::_exit(127);
@@ -70,9 +69,17 @@ public:
         pid_ = -1;
     }
 
-    // True while some other open file of `path` holds a lock on it.
+    // The claim of the file `path`.
+    static std::string claim_of(const std::string &path) {
+        const std::size_t slash = path.find_last_of('/');
+        const std::size_t leaf = slash == std::string::npos ? 0 : slash + 1;
+        return path.substr(0, leaf) + "." + path.substr(leaf) + ".veldra-hold";
+    }
+
+    // True while some other open file of the claim of `path` holds a lock
+    // on it: while a command holds the file.
     static bool locked(const std::string &path) {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        const int fd = ::open(claim_of(path).c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) return false;
         const bool busy = ::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
         ::close(fd);

@@ -19,6 +19,7 @@
 #include "access_list.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/user_name.h"
 #include "ended_process.h"
 #include "file_safety/ending_signals.h"
 #include "file_safety/file_hold.h"
@@ -398,8 +399,9 @@ TEST_F(OutputFiles, TheNextWriteRemovesWhatAnEndedProcessLeft) {
             if (old) {
                 EXPECT_EQ(get(path("out.img")), "old");
             }
-            // The temporary file left, and the output or the new one's claim.
-            EXPECT_EQ(entries().size(), 2u);
+            // The temporary file and the output's claim left, and the old
+            // output.
+            EXPECT_EQ(entries().size(), old ? 3u : 2u);
 
             OutputFile out;
             ASSERT_TRUE(out.create(path("out.img")));
@@ -600,39 +602,34 @@ TEST_F(OutputFiles, AChangeWaitsForAnotherCommandChangingTheFile) {
     }
 }
 
-// A hold opens the file for reading and writing where the process may (a
-// lock emulated over the network needs a file open for writing), and for
-// reading where it may not write.
-TEST_F(OutputFiles, AHoldOpensTheFileForWritingWhereItMay) {
-    const struct {
-        const char *label;
-        fs::perms perms;
-        int access;  // of the held descriptor
-    } cases[] = {
-        {"writable", fs::perms::owner_read | fs::perms::owner_write, O_RDWR},
-        {"read-only", fs::perms::owner_read, O_RDONLY},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.label);
-        if (c.access == O_RDONLY && ::geteuid() == 0) continue;  // root may write any file
-        put(path("t.txt"), "old");
-        fs::permissions(path("t.txt"), c.perms);
-        FileHold hold;
-        ASSERT_EQ(hold.take(path("t.txt")), HoldOutcome::kHeld);
-        ASSERT_TRUE(hold.holds());
-        // The descriptor of the hold, found among the process's own.
-        int access = -1;
-        for (const auto &e : fs::directory_iterator("/proc/self/fd")) {
-            std::error_code error;
-            if (fs::read_symlink(e.path(), error) != fs::path(path("t.txt"))) continue;
-            std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
-            for (std::string word; info >> word;)
-                if (word == "flags:" && info >> std::oct >> access) break;
-        }
-        EXPECT_EQ(access & O_ACCMODE, c.access);
-        hold.release();
-        fs::remove(path("t.txt"));
+// A hold keeps its claim open for reading and writing (a lock emulated
+// over the network needs a file open for writing), and never the file
+// itself.
+TEST_F(OutputFiles, AHoldKeepsItsClaimOpenForWriting) {
+    put(path("t.txt"), "old");
+    FileHold hold;
+    ASSERT_EQ(hold.take(path("t.txt")), HoldOutcome::kHeld);
+    ASSERT_TRUE(hold.holds());
+    struct stat claim {};
+    struct stat file {};
+    ASSERT_EQ(::stat(path(".t.txt.veldra-hold").c_str(), &claim), 0);
+    ASSERT_EQ(::stat(path("t.txt").c_str(), &file), 0);
+    // The descriptors of the process that lead to either.
+    int claim_access = -1;
+    bool file_open = false;
+    for (const auto &e : fs::directory_iterator("/proc/self/fd")) {
+        struct stat st {};
+        if (::stat(e.path().c_str(), &st) != 0) continue;
+        file_open = file_open || (st.st_dev == file.st_dev && st.st_ino == file.st_ino);
+        if (st.st_dev != claim.st_dev || st.st_ino != claim.st_ino) continue;
+        std::ifstream info("/proc/self/fdinfo/" + e.path().filename().string());
+        for (std::string word; info >> word;)
+            if (word == "flags:" && info >> std::oct >> claim_access) break;
     }
+    EXPECT_EQ(claim_access & O_ACCMODE, O_RDWR);
+    EXPECT_FALSE(file_open);
+    hold.release();
+    fs::remove(path("t.txt"));
 }
 
 // A lock that fails for another reason than "in use" ends the command with
@@ -667,7 +664,9 @@ TEST_F(OutputFiles, AClaimThatIsALinkIsNotFollowed) {
     FileHold hold;
     EXPECT_EQ(hold.take(path("t.txt")), HoldOutcome::kFailed);
     EXPECT_EQ(hold.error(), EEXIST);
-    EXPECT_NE(hold.reason().find("beside it is a symbolic link, not this program's claim"), std::string::npos)
+    EXPECT_NE(
+        hold.reason().find("beside it is a symbolic link (" + user_name(::geteuid()) + "'s), not this program's claim"),
+        std::string::npos)
         << hold.reason();
     EXPECT_FALSE(hold.holds());
     EXPECT_EQ(get(path("elsewhere")), "theirs");

@@ -11,6 +11,7 @@
 #include "core/language.h"
 
 #include "common/pending_error.h"
+#include "common/user_name.h"
 #include "file_safety/ending_signals.h"
 #include "file_safety/folder_sync.h"
 #include "file_safety/output_file.h"
@@ -539,7 +540,8 @@ TEST(WholeFile, WhatIsNoClaimStopsTheSaveNamingIt) {
     EXPECT_FALSE(SaveFileWhole(dir.filePath("new.lst"), "new\r\n", &error));
     EXPECT_EQ(error,
               QStringLiteral("it cannot be locked against other commands: \".new.lst.veldra-hold\" beside "
-                             "it is a folder, not this program's claim: remove or rename it"));
+                             "it is a folder (%1's), not this program's claim: remove or rename it")
+                  .arg(QString::fromStdString(engine::user_name(::geteuid()))));
     EXPECT_TRUE(QFileInfo(claim).isDir());
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("new.lst")));
 }
