@@ -65,10 +65,15 @@
  * "torva-" and six random letters, so that another user's files in a
  * shared directory neither block nor steer it) and removes with them when
  * the run ends, however it ends; a folder that cannot be made there is
- * code 3. CalAssisted reads the station file, chooses the delimiter, relation,
- * pixels, distance, radius, stations, image type, slope and intercept from
- * the data and the background, writes them as Key=Value lines to
- * "assist.ini" in the temporary directory and runs CalAll with them.
+ * code 3. The run reaches that folder only through the descriptor it made
+ * it with, and reads only the files it wrote there; a folder moved away by
+ * another user stops the run before its next step (code 12 or 17, the
+ * refusal saying so). CalAssisted reads the station file, chooses the
+ * delimiter, relation, pixels, distance, radius, stations, image type,
+ * slope and intercept from the data and the background, writes them as
+ * Key=Value lines to "assist.ini" in the temporary directory (never
+ * through another user's symbolic link in a directory that others may
+ * write) and runs CalAll with them.
  * Directory and file name are joined with one "/"; an empty directory is
  * the system's temporary directory.
  *
@@ -148,8 +153,9 @@ int32_t CalImage(int32_t unused, int32_t language, const char *grid_file, const 
 
 /* The words of the calling thread's last call's refusal of a file or
  * folder it writes, in English, for the host to add to the code's text:
- * for code 3, 12 or 17, which file, and why ("Unable to open file "o.img":
- * Permission denied."); for the folder of CalAll's and CalAssisted's
+ * for code 3, 12, 15 or 17, which file, and why ("Unable to open file
+ * "o.img": Permission denied.", "Unable to write file "o.img": No space
+ * left on device."); for the folder of CalAll's and CalAssisted's
  * intermediate files, the temporary directory, whose it is where another
  * user's, and why. Empty when that call refused none. Copied, cut between
  * characters, with a terminating zero into `text` (at most `size` bytes);

@@ -29,19 +29,20 @@ constexpr const char *kCloseRoutine = "Common.CloseFile";
 
 OutputFile::~OutputFile() { discard(); }
 
-bool OutputFile::create(const std::string &name, const std::vector<std::string> &inputs) {
-    return begin(name, inputs, false, false);
+bool OutputFile::create(const std::string &name, const std::vector<std::string> &inputs, const WalkStart &from) {
+    return begin(name, inputs, false, false, from);
 }
 
-bool OutputFile::create_text(const std::string &name, const std::vector<std::string> &inputs) {
-    return begin(name, inputs, true, false);
+bool OutputFile::create_text(const std::string &name, const std::vector<std::string> &inputs, const WalkStart &from) {
+    return begin(name, inputs, true, false, from);
 }
 
 bool OutputFile::update(const std::string &name, const std::vector<std::string> &inputs) {
     return begin(name, inputs, false, true);
 }
 
-bool OutputFile::begin(const std::string &name, const std::vector<std::string> &inputs, bool text, bool copy) {
+bool OutputFile::begin(const std::string &name, const std::vector<std::string> &inputs, bool text, bool copy,
+                       const WalkStart &from) {
     discard();
     // Refusals read as the opening of a binary or a text file reports them.
     const char *const routine = text ? kOpenTextRoutine : kOpenRoutine;
@@ -49,11 +50,12 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         set_dll_error("No file specified.", routine);
         return false;
     }
-    // The name as typed, or as a list gave it: shown as shown_name shows a
-    // name.
-    const std::string shown = shown_name(name);
+    // The name as typed, or as a list gave it, after the folder it was
+    // walked from: shown as shown_name shows a name.
+    const std::string named = from.folder == AT_FDCWD || name.front() == '/' ? name : from.text + "/" + name;
+    const std::string shown = shown_name(named);
     const std::string unable = text ? "Unable to open file " + shown : "Unable to open file \"" + shown + "\".";
-    const WriteStart start = write_.begin(name, inputs, copy);
+    const WriteStart start = write_.begin(name, inputs, copy, from);
     switch (start.refusal) {
         case WriteRefusal::kNone:
             break;
@@ -80,7 +82,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
         discard();
         return false;
     }
-    target_ = name;
+    target_ = named;
     return adopt_temporary(text, routine, unable);
 }
 

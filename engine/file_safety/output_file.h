@@ -62,11 +62,13 @@ public:
     // over. False with the pending error set when the output is refused or
     // cannot be created, or stays in use by another command; false without
     // one when a stop was requested while it waited for that command.
-    bool create(const std::string &name, const std::vector<std::string> &inputs = {});
+    // A name walked from an open folder (`from`, resolved_name.h) is
+    // named in messages as that folder's text and the name.
+    bool create(const std::string &name, const std::vector<std::string> &inputs = {}, const WalkStart &from = {});
     // The same for a text output (lines written with CR LF by the caller);
     // a refusal is reported as the text-file opening reports it
     // ("Common.OpenText").
-    bool create_text(const std::string &name, const std::vector<std::string> &inputs = {});
+    bool create_text(const std::string &name, const std::vector<std::string> &inputs = {}, const WalkStart &from = {});
     // For a change in place: the temporary file starts as a byte copy of
     // the existing file (empty when there is none), open for reading and
     // writing at its start.
@@ -78,6 +80,9 @@ public:
     TextFile &text() { return text_; }
     bool is_open() const { return binary_.is_open() || text_.is_open(); }
     const std::string &name() const { return target_; }
+    // The temporary file, the very file that the commit puts in place
+    // (unless it changes another user's file in place); -1 when none.
+    int temporary_fd() const { return write_.fd(); }
     // The folder the output's name was walked to, open, and the file's
     // name in it (resolved_name.h); -1 once it is replaced or discarded.
     int folder() const { return write_.folder(); }
@@ -110,7 +115,8 @@ public:
     static bool commit_all(std::initializer_list<OutputFile *> outputs);
 
 private:
-    bool begin(const std::string &name, const std::vector<std::string> &inputs, bool text, bool copy);
+    bool begin(const std::string &name, const std::vector<std::string> &inputs, bool text, bool copy,
+               const WalkStart &from = {});
     // Opens a copy of the temporary file's descriptor as the output's
     // stream.
     bool adopt_temporary(bool text, const char *routine, const std::string &unable);

@@ -42,6 +42,19 @@ bool followed(const struct stat &link, const struct stat &folder) {
     return link.st_uid == ::geteuid() || link.st_uid == folder.st_uid;
 }
 
+// True when a user other than this one and root may write the folder: its
+// group or every user may, or it is another user's.
+bool others_may_write(const struct stat &folder) {
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0 || (folder.st_uid != ::geteuid() && folder.st_uid != 0);
+}
+
+// The link is followed by the walk's rule.
+bool followed(const struct stat &link, const struct stat &folder, LinkRule links) {
+    if (!followed(link, folder)) return false;
+    if (links == LinkRule::kProtected) return true;
+    return link.st_uid == ::geteuid() || link.st_uid == 0 || !others_may_write(folder);
+}
+
 // The target of the open link itself (opened as a place, not followed).
 int read_open_link(int link, std::string &target) {
     char text[PATH_MAX];
@@ -93,10 +106,11 @@ std::string unreached_folder(const std::string &walked, const std::string &part,
 // target's parts pushed to be walked next. `to_folder` is set when the
 // link is the name's last part and its target ends in a slash. 0, or the
 // error set in `r`.
-int follow_link(ResolvedName &r, int &at, int place, const struct stat &link, const std::string &link_name, int links,
-                std::vector<std::string> &parts, std::string &walked, bool &to_folder) {
+int follow_link(ResolvedName &r, LinkRule rule, int &at, int place, const struct stat &link,
+                const std::string &link_name, int links, std::vector<std::string> &parts, std::string &walked,
+                bool &to_folder) {
     struct stat folder {};
-    if (::fstat(at, &folder) != 0 || !followed(link, folder)) {
+    if (::fstat(at, &folder) != 0 || !followed(link, folder, rule)) {
         r.error = EACCES;
         r.refused_link = link_name;
         r.refused_owner = link.st_uid;
@@ -132,6 +146,7 @@ ResolvedName &ResolvedName::operator=(ResolvedName &&other) noexcept {
     folder_error_ = other.folder_error_;
     through_link_ = other.through_link_;
     no_folder_ = other.no_folder_;
+    links_ = other.links_;
     error = other.error;
     refused_link = std::move(other.refused_link);
     refused_owner = other.refused_owner;
@@ -145,36 +160,41 @@ void ResolvedName::close() {
     folder_ = -1;
 }
 
-std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner) {
+std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner,
+                           LinkRule links) {
     if (error == 0) return {};
     if (refused_link.empty()) return system_reason(error);
     // The name itself needs no naming again; a link on the way is named
     // by the walked path, which other users' names may make.
     std::string which =
         refused_link == path ? std::string("it") : std::string(1, '"').append(shown_name(refused_link)).append("\"");
-    return which + " is a symbolic link of another user (" + shown_name(user_name(owner)) +
-           ") in a sticky folder that others may write: not followed";
+    const char *folder = links == LinkRule::kProtected ? "a sticky folder" : "a folder";
+    return which + " is a symbolic link of another user (" + shown_name(user_name(owner)) + ") in " + folder +
+           " that others may write: not followed";
 }
 
 std::string ResolvedName::reason() const {
     if (error == EISDIR && no_folder_)
         return "its name ends in a slash, as a folder's does, and there is no such folder";
-    return refusal_reason(error, refused_link, path_, refused_owner);
+    return refusal_reason(error, refused_link, path_, refused_owner, links_);
 }
 
-ResolvedName resolve_name(const std::string &name) {
-    const bool absolute = !name.empty() && name.front() == '/';
-    std::string here_text;
-    if (!absolute) {
-        char here[PATH_MAX];
-        if (::getcwd(here, sizeof here)) here_text = here;
-    }
-    return resolve_name_at(AT_FDCWD, here_text, name);
-}
+ResolvedName resolve_name(const std::string &name) { return resolve_name(name, {}); }
 
 ResolvedName resolve_name_at(int start, const std::string &start_text, const std::string &name) {
+    return resolve_name(name, {.folder = start, .text = start_text});
+}
+
+ResolvedName resolve_name(const std::string &name, const WalkStart &from) {
     ResolvedName r;
+    r.links_ = from.links;
     const bool absolute = !name.empty() && name.front() == '/';
+    const int start = from.folder;
+    std::string start_text = from.text;
+    if (start == AT_FDCWD && start_text.empty() && !absolute) {
+        char here[PATH_MAX];
+        start_text = ::getcwd(here, sizeof here) ? here : "";
+    }
     r.path_ = absolute || start == AT_FDCWD ? name : start_text + "/" + name;
     // The folders walked so far as text ("" is the root), for messages.
     std::string walked = absolute || start_text == "/" ? std::string() : start_text;
@@ -217,8 +237,16 @@ ResolvedName resolve_name_at(int start, const std::string &start_text, const std
         }
         if (S_ISLNK(st.st_mode)) {
             const bool itself = last && links == 0;
-            if (follow_link(r, at, place, st, itself ? name : walked + "/" + part, ++links, parts, walked, to_folder) !=
-                0) {
+            if (follow_link(r,
+                            from.links,
+                            at,
+                            place,
+                            st,
+                            itself ? name : walked + "/" + part,
+                            ++links,
+                            parts,
+                            walked,
+                            to_folder) != 0) {
                 ::close(place);
                 ::close(at);
                 return r;

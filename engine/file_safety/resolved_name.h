@@ -13,14 +13,43 @@
 // with calls that never follow a link, so that a link put in the name's
 // place after the walk is replaced by the rename, never followed, and a
 // folder renamed or swapped for a link meanwhile changes nothing.
+//
+// A walk may start from an open folder rather than the working folder (a
+// file of a run's own folder, reached through the folder's descriptor
+// whatever becomes of its name), and may follow fewer links: for a file
+// whose name the program chooses in a folder the user gives, only the
+// user's own links and root's where another user may write (LinkRule).
 #pragma once
 
+#include <fcntl.h>
 #include <sys/types.h>
 
 #include <functional>
 #include <string>
 
 namespace engine {
+
+// Which links a walk follows.
+enum class LinkRule {
+    // The rule of protected links (above).
+    kProtected,
+    // Besides, in a folder that another user may write (its group or every
+    // user may, or it is another user's but root's), only the user's own
+    // links and root's: for a name that the program chooses in a folder the
+    // user gives (the interpolation's assist.ini), where another user's link
+    // can only steer the write to a file he chose.
+    kOwnWhereShared,
+};
+
+// Where a walk starts, and which links it follows.
+struct WalkStart {
+    // The open folder a relative name is walked from; AT_FDCWD: the
+    // working folder.
+    int folder = AT_FDCWD;
+    // That folder as text, for messages (for the working folder, found).
+    std::string text{};
+    LinkRule links = LinkRule::kProtected;
+};
 
 class ResolvedName {
 public:
@@ -54,7 +83,8 @@ public:
     // 0, or the system's error number when the chain cannot be followed:
     // ELOOP, why a link could not be read, or EACCES for a link that the
     // rule does not follow (refused_link names it and refused_owner owns
-    // it: the name itself when it is that link). A name that ends in a
+    // it: the name itself when it is that link; the rule is the walk's
+    // own). A name that ends in a
     // slash (or leads through a link whose target does) names a folder, as
     // the system reads it: where its last part is no folder, EISDIR when
     // nothing is there (the reason then says that the name ends in a slash
@@ -70,7 +100,7 @@ public:
     void close();
 
 private:
-    friend ResolvedName resolve_name_at(int start, const std::string &start_text, const std::string &name);
+    friend ResolvedName resolve_name(const std::string &name, const WalkStart &start);
     int folder_ = -1;
     std::string leaf_;
     std::string path_;
@@ -78,20 +108,25 @@ private:
     int folder_error_ = 0;
     bool through_link_ = false;  // a link was followed on the way
     bool no_folder_ = false;     // the name ends in a slash and nothing is there
+    LinkRule links_ = LinkRule::kProtected;
 };
 
 // Why a walk did not follow a name (`error`, 0 for none): the system's
 // reason, or, for the link `refused_link` of `owner` that the rule refused,
 // "it is a symbolic link of another user (mallory) in a sticky folder that
 // others may write: not followed" (the link named, as shown_name shows a
-// name, when it is another than `path`).
-std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner);
+// name, when it is another than `path`); by the rule kOwnWhereShared, "...
+// in a folder that others may write: not followed".
+std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner,
+                           LinkRule links = LinkRule::kProtected);
 
 // Walks `name` once (a relative name from the working folder).
 ResolvedName resolve_name(const std::string &name);
 // The same for a relative name from the open folder `start` (whose text is
 // `start_text`, for messages).
 ResolvedName resolve_name_at(int start, const std::string &start_text, const std::string &name);
+// The same from where `start` says, by its rule of links.
+ResolvedName resolve_name(const std::string &name, const WalkStart &start);
 
 // A copy of the open folder for a holder that outlives the walk's result
 // (a hold, a journal): closed by the caller. -1 when it cannot be made.

@@ -57,10 +57,11 @@ bool one_of(const struct stat &reached, const std::vector<std::string> &inputs) 
 
 SafeWrite::~SafeWrite() { discard(); }
 
-WriteStart SafeWrite::begin(const std::string &name, const std::vector<std::string> &inputs, bool from_old_content) {
+WriteStart SafeWrite::begin(const std::string &name, const std::vector<std::string> &inputs, bool from_old_content,
+                            const WalkStart &from) {
     discard();
     left_behind_.clear();
-    resolved_ = resolve_name(name);
+    resolved_ = resolve_name(name, from);
     if (resolved_.error != 0) return refused(WriteRefusal::kOther, resolved_.reason());
     if (resolved_.folder() < 0)
         return refused(WriteRefusal::kOther, cannot_make_in(resolved_.unreached(), resolved_.folder_error()));

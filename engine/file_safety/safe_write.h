@@ -90,13 +90,15 @@ public:
     // Discards the write unless it was committed.
     ~SafeWrite();
 
-    // Steps 1 to 4 for `name` (a relative name from the working folder).
-    // `inputs` are the command's input files as it opens them (names that
-    // lead to no file are passed over); with `from_old_content`, the
-    // temporary file starts as a copy of the file there (empty when there
-    // is none). A write begun before is discarded first.
+    // Steps 1 to 4 for `name` (a relative name from the working folder, or
+    // from the open folder that `from` gives, walked by its rule of links:
+    // resolved_name.h). `inputs` are the command's input files as it opens
+    // them (names that lead to no file are passed over); with
+    // `from_old_content`, the temporary file starts as a copy of the file
+    // there (empty when there is none). A write begun before is discarded
+    // first.
     WriteStart begin(const std::string &name, const std::vector<std::string> &inputs = {},
-                     bool from_old_content = false);
+                     bool from_old_content = false, const WalkStart &from = {});
 
     // The temporary file, open for reading and writing at its start; -1
     // when no write is under way. A wrapper that streams into a copy of

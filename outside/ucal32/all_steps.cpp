@@ -3,7 +3,6 @@
 #include <filesystem>
 
 #include "cal_text.h"
-#include "common/shown_name.h"
 #include "file_safety/file_identity.h"
 #include "grid_step.h"
 #include "image_step.h"
@@ -15,11 +14,11 @@
 namespace ucal32 {
 namespace {
 
-// The run's folder was put out of its place by another user: the files in
-// the folder now found there are not the run's.
+// The run's folder was put out of its place by another user: the run
+// stops, saying so. (Its files, reached through the folder's descriptor,
+// are its own all the same.)
 int moved_away(const TemporaryFolder &temp, int code) {
-    set_refusal("the folder of the temporary files " + engine::shown_name(temp.path()) +
-                " was moved away, and another stands in its place");
+    set_refusal(temp.moved_away());
     return code;
 }
 
@@ -32,39 +31,40 @@ int run_all_steps(const AllSettings &s) {
     // The image step compares its output with its own inputs (the grid and
     // the background); the station file is an input of the whole run.
     if (engine::same_file(s.output_image, s.data_file)) return UCAL32_CANNOT_CREATE_IMAGE;
-    // The intermediate files lie in a folder of the run's own, removed with
-    // them when the run ends.
+    // The intermediate files lie in a folder of the run's own, reached
+    // through its descriptor and removed with them when the run ends.
     TemporaryFolder temp(s.temp_dir);
     if (!temp.made()) return UCAL32_CANNOT_CREATE_RATIO;
-    const std::string ratio_file = temp.file(kRatioFileName);
-    const std::string grid_file = temp.file(kGridFileName);
     const RatioSettings ratio{
         .data_file = s.data_file,
-        .ratio_file = ratio_file,
+        .ratio_file = kRatioFileName,
         .background = s.background,
         .relation = s.relation,
         .pixels = s.pixels,
         .delimiter = s.delimiter,
         .missing = s.missing,
         .keep_missing = "N",
+        .run = &temp,
     };
     const GridSettings grid{
-        .ratio_file = ratio_file,
-        .grid_file = grid_file,
+        .ratio_file = kRatioFileName,
+        .grid_file = kGridFileName,
         .background = s.background,
         .distance = s.distance,
         .radius = s.radius,
         .stations = s.stations,
         .missing = s.missing,
+        .run = &temp,
     };
     const ImageSettings image{
-        .grid_file = grid_file,
+        .grid_file = kGridFileName,
         .output_image = s.output_image,
         .background = s.background,
         .relation = s.relation,
         .image_type = s.image_type,
         .slope = s.slope,
         .intercept = s.intercept,
+        .run = &temp,
     };
     // Settings of the later steps are refused before the first one writes.
     RatioOptions ratio_options;
@@ -74,7 +74,8 @@ int run_all_steps(const AllSettings &s) {
     if (int code = read_grid_settings(grid, grid_options)) return code;
     if (int code = read_image_settings(image, image_options)) return code;
     if (int code = run_ratio_step(ratio)) return code;
-    // A step reads only what the run wrote before it.
+    // A step reads only what the run wrote before it; a run whose folder
+    // was moved away stops.
     if (!temp.still_ours()) return moved_away(temp, UCAL32_CANNOT_CREATE_GRID);
     if (int code = run_grid_step(grid)) return code;
     if (!temp.still_ours()) return moved_away(temp, UCAL32_CANNOT_CREATE_IMAGE);

@@ -132,15 +132,22 @@ int run_assisted(const std::string &data_file, const std::string &background, co
     s.output_image = output_image;
     s.missing = missing;
     if (int code = choose_settings(s)) return code;
+    // The file keeps its name, for the user to open it, and is written as
+    // any output; but the program chose that name, in a folder that others
+    // may write: a link of another user there (or on the way there) is
+    // refused rather than followed to the file he chose.
     engine::OutputFile out;
-    if (!out.create_text(join_path(temp_dir, kAssistFileName), {data_file, background})) {
+    if (!out.create_text(join_path(temp_dir, kAssistFileName),
+                         {data_file, background},
+                         {.links = engine::LinkRule::kOwnWhereShared}))
+        return refused_output_code(UCAL32_CANNOT_CREATE_RATIO);
+    try {
+        out.text().write(assist_text(s));
+    } catch (const engine::IoError &) {
+        engine::error_from_exception("ucal32.assisted");
         return refused_output_code(UCAL32_CANNOT_CREATE_RATIO);
     }
-    out.text().write(assist_text(s));
-    if (!out.commit()) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_RATIO;
-    }
+    if (!out.commit()) return refused_output_code(UCAL32_CANNOT_CREATE_RATIO);
     return run_all_steps(s);
 }
 

@@ -13,6 +13,7 @@
 #include "point_file.h"
 #include "refused_output.h"
 #include "station_index.h"
+#include "temporary_folder.h"
 #include "ucal32.h"
 
 namespace ucal32 {
@@ -80,8 +81,12 @@ int grid_layout(const Extent &extent, double distance_km, engine::SurferGrid &gr
 }
 
 int run_grid_step(const GridSettings &s) {
+    // The run's own ratio file is read through its folder's descriptor,
+    // and only as the ratio step wrote it.
+    engine::TextFile ratios;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(s.ratio_file, error)) return UCAL32_NO_RATIO_FILE;
+    if (s.run ? !s.run->open(ratios, s.ratio_file) : !std::filesystem::is_regular_file(s.ratio_file, error))
+        return UCAL32_NO_RATIO_FILE;
     Background background;
     int code = background.open(s.background);
     if (code == UCAL32_NO_BACKGROUND) return code;
@@ -90,7 +95,10 @@ int run_grid_step(const GridSettings &s) {
     if (code) return code;
 
     std::vector<Point> points;
-    if (int read = read_point_file(s.ratio_file, ',', MissingValue(s.missing), kRatioFileCodes, points)) return read;
+    const MissingValue missing(s.missing);
+    if (int read = s.run ? read_points(ratios, ',', missing, kRatioFileCodes, points)
+                         : read_point_file(s.ratio_file, ',', missing, kRatioFileCodes, points))
+        return read;
     Extent extent;
     if (!background.extent(extent)) return UCAL32_NOT_ORB;
     engine::SurferGrid grid;
@@ -103,14 +111,11 @@ int run_grid_step(const GridSettings &s) {
     std::size_t count = s.stations > 0 ? static_cast<std::size_t>(s.stations) : 0;
     double reach = km_to_squared_chord(options.radius);
 
+    // The run's grid is a new file in its own folder, where no input lies.
     engine::OutputFile out;
-    if (!out.create(s.grid_file, {s.ratio_file, s.background})) {
+    if (!(s.run ? s.run->create(out, s.grid_file, false) : out.create(s.grid_file, {s.ratio_file, s.background})))
         return refused_output_code(UCAL32_CANNOT_CREATE_GRID);
-    }
-    if (!engine::write_surfer_header(out.binary(), grid)) {
-        engine::clear_dll_error();
-        return UCAL32_GRID_HEADER;
-    }
+    if (!engine::write_surfer_header(out.binary(), grid)) return refused_output_code(UCAL32_GRID_HEADER);
     const double dlon = (grid.xhi - grid.xlo) / (grid.nx - 1);
     const double dlat = (grid.yhi - grid.ylo) / (grid.ny - 1);
     std::vector<double> cos_lon(static_cast<std::size_t>(grid.nx)), sin_lon(cos_lon.size());
@@ -159,23 +164,16 @@ int run_grid_step(const GridSettings &s) {
     };
     engine::run_blocks(grid.ny, slots, work, finish);
     if (aborted) return UCAL32_ABORTED;
-    if (failed) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_GRID;
-    }
+    // A write that fails (a full disk) says which file, and the system's
+    // reason.
+    if (failed) return refused_output_code(UCAL32_CANNOT_CREATE_GRID);
     engine::run_away_progress(grid.ny, grid.ny);
     if (engine::run_away_requested()) return UCAL32_ABORTED;
     grid.zlo = z_low;
     grid.zhi = z_high;
     out.binary().seek(0);
-    if (!engine::write_surfer_header(out.binary(), grid)) {
-        engine::clear_dll_error();
-        return UCAL32_GRID_HEADER;
-    }
-    if (!out.commit()) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_GRID;
-    }
+    if (!engine::write_surfer_header(out.binary(), grid)) return refused_output_code(UCAL32_GRID_HEADER);
+    if (!(s.run ? s.run->commit(out) : out.commit())) return refused_output_code(UCAL32_CANNOT_CREATE_GRID);
     return 0;
 }
 

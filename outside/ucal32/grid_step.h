@@ -10,7 +10,11 @@
 
 namespace ucal32 {
 
+class TemporaryFolder;
+
 struct GridSettings {
+    // Names the caller gives; within a run (`run` set), the names of the
+    // run's own files in its folder (temporary_folder.h).
     std::string ratio_file;
     std::string grid_file;
     std::string background;
@@ -18,6 +22,9 @@ struct GridSettings {
     std::string radius;    // km around a node
     int32_t stations = 0;  // nearest stations per node; 0 or less: all
     std::string missing;
+    // The folder of the run's own files, for the steps of CalAll; null for
+    // a step called alone.
+    TemporaryFolder *run = nullptr;
 };
 
 // The distance and the radius (km) of the settings.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <exception>
 #include <filesystem>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "formats/surfer_grid.h"
 #include "image/image_types.h"
 #include "refused_output.h"
+#include "temporary_folder.h"
 #include "ucal32.h"
 
 namespace ucal32 {
@@ -136,8 +139,12 @@ int read_image_settings(const ImageSettings &s, ImageOptions &o) {
 }
 
 int run_image_step(const ImageSettings &s) {
+    // The run's own grid is read through its folder's descriptor, and only
+    // as the grid step wrote it.
+    engine::BinaryFile grid_file;
     std::error_code error;
-    if (!std::filesystem::is_regular_file(s.grid_file, error)) return UCAL32_NO_GRID_FILE;
+    if (s.run ? !s.run->open(grid_file, s.grid_file) : !std::filesystem::is_regular_file(s.grid_file, error))
+        return UCAL32_NO_GRID_FILE;
     Background background;
     int code = background.open(s.background);
     if (code == UCAL32_NO_BACKGROUND) return code;
@@ -148,29 +155,28 @@ int run_image_step(const ImageSettings &s) {
     const double slope = options.slope, intercept = options.intercept;
 
     engine::SurferGrid grid;
-    {
-        engine::BinaryFile file;
-        if (!engine::OpenFile(file, s.grid_file, engine::kRead)) {
-            engine::clear_dll_error();
-            return UCAL32_NO_GRID_FILE;
-        }
-        if (!engine::read_surfer_grid(file, grid)) {
-            engine::clear_dll_error();
-            return UCAL32_BAD_GRID;
-        }
+    if (!s.run && !engine::OpenFile(grid_file, s.grid_file, engine::kRead)) {
+        engine::clear_dll_error();
+        return UCAL32_NO_GRID_FILE;
+    }
+    if (!engine::read_surfer_grid(grid_file, grid)) {
+        engine::clear_dll_error();
+        return UCAL32_BAD_GRID;
     }
     GridRatio ratios(grid);
     if (!ratios.usable()) return UCAL32_BAD_GRID;
 
     engine::OrbHeader header = output_header(background.header(), s.image_type, slope, intercept);
+    // The run's grid is compared with the output as the file open here (the
+    // system's name of the open file), its name in the run's folder telling
+    // nothing: an output name that leads into the run's folder is refused.
+    const std::string grid_input =
+        s.run ? "/proc/self/fd/" + std::to_string(::fileno(grid_file.handle())) : s.grid_file;
     engine::OutputFile out;
-    if (!out.create(s.output_image, {s.grid_file, s.background})) {
-        return refused_output_code(UCAL32_CANNOT_CREATE_IMAGE);
-    }
-    if (!engine::hdr_write(out.binary(), header)) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_IMAGE;
-    }
+    const bool made = out.create(s.output_image, {grid_input, s.background});
+    engine::AdoptFile(grid_file, nullptr, {});
+    if (!made) return refused_output_code(UCAL32_CANNOT_CREATE_IMAGE);
+    if (!engine::hdr_write(out.binary(), header)) return refused_output_code(UCAL32_CANNOT_CREATE_IMAGE);
     // The rows are computed on the thread pool, one row a block, each slot
     // with its own buffers; the calling thread reports the progress of each
     // row and writes it in row order, so the image is the same on any
@@ -225,16 +231,12 @@ int run_image_step(const ImageSettings &s) {
     };
     engine::run_blocks(background.height(), slots, work, finish);
     if (aborted) return UCAL32_ABORTED;
-    if (failed) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_IMAGE;
-    }
+    // A write that fails (a full disk) says which file, and the system's
+    // reason.
+    if (failed) return refused_output_code(UCAL32_CANNOT_CREATE_IMAGE);
     engine::run_away_progress(background.height(), background.height());
     if (engine::run_away_requested()) return UCAL32_ABORTED;
-    if (!out.commit()) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_IMAGE;
-    }
+    if (!out.commit()) return refused_output_code(UCAL32_CANNOT_CREATE_IMAGE);
     return 0;
 }
 

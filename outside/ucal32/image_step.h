@@ -10,7 +10,11 @@
 
 namespace ucal32 {
 
+class TemporaryFolder;
+
 struct ImageSettings {
+    // A name the caller gives; within a run (`run` set), the name of the
+    // run's own grid in its folder (temporary_folder.h).
     std::string grid_file;
     std::string output_image;
     std::string background;
@@ -18,6 +22,9 @@ struct ImageSettings {
     int32_t image_type = 200;
     std::string slope;
     std::string intercept;
+    // The folder of the run's own files, for the steps of CalAll; null for
+    // a step called alone.
+    TemporaryFolder *run = nullptr;
 };
 
 // The settings that need no file, read; slope and intercept rounded as the

@@ -63,6 +63,12 @@ int read_point_file(const std::string &path, char delimiter, const MissingValue 
         engine::clear_dll_error();
         return codes.no_file;
     }
+    return read_points(file, delimiter, missing, codes, points);
+}
+
+int read_points(engine::TextFile &file, char delimiter, const MissingValue &missing, const PointFileCodes &codes,
+                std::vector<Point> &points) {
+    points.clear();
     std::string line;
     std::vector<std::string_view> fields;
     bool first = true;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cal_text.h"
+#include "common/files.h"
 #include "ucal32.h"
 
 namespace ucal32 {
@@ -54,6 +55,9 @@ constexpr std::size_t kMaxPointLine = 4096;
 // Reads every point of the file. 0, or one of the codes.
 int read_point_file(const std::string &path, char delimiter, const MissingValue &missing, const PointFileCodes &codes,
                     std::vector<Point> &points);
+// The same for a file open for reading, from where it stands.
+int read_points(engine::TextFile &file, char delimiter, const MissingValue &missing, const PointFileCodes &codes,
+                std::vector<Point> &points);
 
 // The delimiter of a call: "," or " " (a text of one character). False
 // for any other text.

@@ -16,6 +16,7 @@
 #include "file_safety/output_file.h"
 #include "point_file.h"
 #include "refused_output.h"
+#include "temporary_folder.h"
 #include "ucal32.h"
 
 namespace ucal32 {
@@ -59,9 +60,9 @@ int run_ratio_step(const RatioSettings &s) {
     if (int read = read_point_file(s.data_file, options.delimiter, missing, kStationFileCodes, stations)) return read;
 
     engine::OutputFile out;
-    if (!out.create_text(s.ratio_file, {s.data_file, s.background})) {
+    const std::vector<std::string> inputs = {s.data_file, s.background};
+    if (!(s.run ? s.run->create(out, s.ratio_file, true, inputs) : out.create_text(s.ratio_file, inputs)))
         return refused_output_code(UCAL32_CANNOT_CREATE_RATIO);
-    }
     // The stations are looked up on the thread pool, kStationsPerBlock a
     // block, each slot with its own lines; the calling thread reports the
     // progress of each station and writes its line in the file's order, so
@@ -104,7 +105,7 @@ int run_ratio_step(const RatioSettings &s) {
                                     or_missing(station.has_number, station.number) + "," + or_missing(has_v, v);
         }
     };
-    bool aborted = false;
+    bool aborted = false, failed = false;
     const engine::BlockFinish finish = [&](int64_t block, int slot) {
         Slot &here = slot_data[static_cast<std::size_t>(slot)];
         const int64_t first = block * kStationsPerBlock;
@@ -114,18 +115,25 @@ int run_ratio_step(const RatioSettings &s) {
                 return false;
             }
             if (k == here.failed_at) std::rethrow_exception(std::exchange(here.error, nullptr));
-            if (!here.lines[k].empty()) out.text().write_line(here.lines[k]);
+            if (here.lines[k].empty()) continue;
+            // A write that fails (a full disk) ends the step with its
+            // words: which file, and the system's reason.
+            try {
+                out.text().write_line(here.lines[k]);
+            } catch (const engine::IoError &) {
+                engine::error_from_exception("ucal32.ratio_step");
+                failed = true;
+                return false;
+            }
         }
         return true;
     };
     engine::run_blocks(blocks, slots, work, finish);
     if (aborted) return UCAL32_ABORTED;
+    if (failed) return refused_output_code(UCAL32_CANNOT_CREATE_RATIO);
     engine::run_away_progress(total, total);
     if (engine::run_away_requested()) return UCAL32_ABORTED;
-    if (!out.commit()) {
-        engine::clear_dll_error();
-        return UCAL32_CANNOT_CREATE_RATIO;
-    }
+    if (!(s.run ? s.run->commit(out) : out.commit())) return refused_output_code(UCAL32_CANNOT_CREATE_RATIO);
     return 0;
 }
 

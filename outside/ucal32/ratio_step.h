@@ -9,8 +9,12 @@
 
 namespace ucal32 {
 
+class TemporaryFolder;
+
 struct RatioSettings {
     std::string data_file;
+    // A name the caller gives; within a run (`run` set), the name of the
+    // run's own file in its folder (temporary_folder.h).
     std::string ratio_file;
     std::string background;
     std::string relation;
@@ -18,6 +22,9 @@ struct RatioSettings {
     std::string delimiter;
     std::string missing;
     std::string keep_missing;
+    // The folder of the run's own files, for the steps of CalAll; null for
+    // a step called alone.
+    TemporaryFolder *run = nullptr;
 };
 
 // The settings that need no file, read: relation, delimiter and
