@@ -3,7 +3,7 @@
 // fails by throwing keeps the window open with what changed in it, and
 // the failure is reported, whichever window asks: the project window, the
 // header editor, the legend editor, the colour-table editor, the
-// calibrated colour-table editor and the list builder.
+// calibrated colour-table editor, the list builder and a text window.
 #include "batch/form_list.h"
 #include "colour/colour_grid.h"
 #include "colour/form_editor.h"
@@ -13,6 +13,8 @@
 #include "commands/project_state.h"
 #include "core/file_dialog.h"
 #include "core/parameters.h"
+#include "display/form_sub.h"
+#include "display/window_executor.h"
 #include "handler_bench.h"
 #include "list_builder_typing.h"
 #include "named_command.h"
@@ -40,7 +42,7 @@ namespace VELDRA_TEST_FILE {
 namespace {
 
 // The window whose close asks.
-enum class Asker { ProjectWindow, HeaderEditor, LegendEditor, ColourTableEditor, LutEditor, ListBuilder };
+enum class Asker { ProjectWindow, HeaderEditor, LegendEditor, ColourTableEditor, LutEditor, ListBuilder, TextWindow };
 
 struct ThrowCase {
     const char *name;
@@ -195,6 +197,27 @@ TEST_P(SaveThrowingAtTheClose, KeepsTheWindowOpenWithItsChanges) {
             EXPECT_EQ(list.GridList()->item(1, 1)->text(), QStringLiteral("/d/a.img"));
             break;
         }
+        case Asker::TextWindow: {
+            // Its save is File Save Text run in the window, which fails by
+            // throwing.
+            const SeamGuard failing = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &call) -> bool {
+                if (call.record == FindCommand(CommandId::FileSaveText))
+                    throw std::runtime_error("The text could not be written");
+                return true;
+            });
+            const QPointer<FormSub> text(window(QStringLiteral("Text")));
+            ASSERT_TRUE(text);
+            text->TextBox()->show();
+            text->TextBox()->setPlainText(QStringLiteral("notes"));
+            ASSERT_TRUE(text->files().textChanged());
+            text->close();
+            ASSERT_TRUE(text);
+            EXPECT_FALSE(text->Unloaded());
+            EXPECT_TRUE(text->files().textChanged());
+            EXPECT_EQ(text->TextBox()->toPlainText(), QStringLiteral("notes"));
+            text->Discard();
+            break;
+        }
     }
     EXPECT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
     ASSERT_EQ(messages.messages.size(), 1);
@@ -209,6 +232,7 @@ constexpr ThrowCase kThrowCases[] = {
     {"ColourTableEditor", Asker::ColourTableEditor},
     {"LutEditor", Asker::LutEditor},
     {"ListBuilder", Asker::ListBuilder},
+    {"TextWindow", Asker::TextWindow},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, SaveThrowingAtTheClose, ::testing::ValuesIn(kThrowCases),
