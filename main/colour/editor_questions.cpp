@@ -18,6 +18,7 @@ namespace {
 constexpr qint16 kTextHeaderFrom = 7600;  // to 7604, then 7606
 constexpr qint16 kTextHeaderLegend = 7606;
 constexpr qint16 kTextSaveAs = 5101;
+constexpr qint16 kTextColourTable = 4022;  // "Color table"
 constexpr qint16 kTextChanged = 8222;
 constexpr qint16 kTextWishToSave = 8223;
 constexpr qint16 kTextExitTitle = 8224;
@@ -50,7 +51,10 @@ bool AskRowCount(qint16 prompt, qint16 title, const QString &proposed, const QSt
 
 bool AskTableName(QString &name) {
     QString chosen = name;
-    if (!GetFileName(chosen, kFileDialogSave, GetText(kTextSaveAs))) return false;
+    // The dialog shows the colour tables of the folder first.
+    if (!GetFileName(
+            chosen, kFileDialogSave, GetText(kTextSaveAs), GetText(kTextColourTable) + QStringLiteral("|*.clr")))
+        return false;
     if (chosen.isEmpty() || chosen.contains(u'*') || chosen.contains(u'?')) return false;
     name = chosen;
     return true;

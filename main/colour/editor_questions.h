@@ -32,8 +32,9 @@ std::array<std::string, 6> ColourTableHeaderTexts();
 // that is no number, which is reported under `routine`.
 bool AskRowCount(qint16 prompt, qint16 title, const QString &proposed, const QString &routine, int &count);
 
-// The save dialog "Save Color Table As..." opened on `name`; true with
-// `name` set when a name without wildcards was chosen.
+// The save dialog "Save Color Table As..." opened on `name`, offering
+// colour tables (*.clr) first; true with `name` set when a name without
+// wildcards was chosen.
 bool AskTableName(QString &name);
 
 // The close of a changed colour table: "Color table has changed. ",

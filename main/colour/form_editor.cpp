@@ -1,6 +1,7 @@
 #include "colour/form_editor.h"
 
 #include "colour/editor_widgets.h"
+#include "commands/close_question.h"
 #include "commands/form_opts.h"
 #include "commands/user_command.h"
 #include "core/error_reporter.h"
@@ -436,6 +437,7 @@ void FormEditor::closeEvent(QCloseEvent *event) {
     if (!editor.queryClose()) {
         refresh();
         event->ignore();
+        veldra::commands::BringToFront(*this);
         GridMain->setFocus();
         return;
     }
@@ -448,8 +450,7 @@ void FormEditor::reject() { close(); }
 
 void OptionsEditColorTable() {
     if (FormEditor *open = FormEditor::instance()) {
-        open->raise();
-        open->activateWindow();
+        veldra::commands::BringToFront(*open);
         return;
     }
     auto *form = new FormEditor(nullptr);
@@ -458,8 +459,7 @@ void OptionsEditColorTable() {
 
 void EditColourTableModal() {
     if (FormEditor *open = FormEditor::instance()) {
-        open->raise();
-        open->activateWindow();
+        veldra::commands::BringToFront(*open);
         return;
     }
     auto *form = new FormEditor(QApplication::activeWindow());

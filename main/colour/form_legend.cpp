@@ -1,6 +1,7 @@
 #include "colour/form_legend.h"
 
 #include "colour/editor_widgets.h"
+#include "commands/close_question.h"
 #include "commands/form_opts.h"
 #include "commands/user_command.h"
 #include "core/error_reporter.h"
@@ -304,6 +305,7 @@ void FormLegend::closeEvent(QCloseEvent *event) {
     if (!editor.queryClose()) {
         refresh();
         event->ignore();
+        veldra::commands::BringToFront(*this);
         return;
     }
     SaveFormSettings(*this);
@@ -318,8 +320,7 @@ void FormLegend::reject() { close(); }
 
 void OptionsEditLegendFile() {
     if (FormLegend *open = FormLegend::instance()) {
-        open->raise();
-        open->activateWindow();
+        veldra::commands::BringToFront(*open);
         return;
     }
     auto *form = new FormLegend(nullptr);

@@ -2,6 +2,7 @@
 
 #include "colour/colour_bar.h"
 #include "colour/editor_widgets.h"
+#include "commands/close_question.h"
 #include "commands/form_opts.h"
 #include "commands/user_command.h"
 #include "core/data_table.h"
@@ -450,6 +451,7 @@ void FormLUTeditor::closeEvent(QCloseEvent *event) {
     if (!editor.queryClose()) {
         refresh();
         event->ignore();
+        veldra::commands::BringToFront(*this);
         GridMain->setFocus();
         return;
     }

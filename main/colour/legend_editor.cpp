@@ -23,6 +23,19 @@ constexpr qint16 kTextSaveAs = 5300;
 constexpr qint16 kTextChanged = 8250;
 constexpr qint16 kTextExitTitle = 8251;
 constexpr qint16 kTextWishToSave = 8223;
+constexpr qint16 kTextLegendFile = 1515;  // "&Legend File"
+
+// The legend files that the save dialog shows first: "*.leg", and those of
+// the extension of the legend `name` where it has another.
+QString legendFilter(const QString &name) {
+    QString patterns = QStringLiteral("*.leg");
+    QString drive, directory, file, extension;
+    ParseFileName(name, drive, directory, file, extension);
+    if (extension.size() > 1 && !extension.contains(u'*') && !extension.contains(u'?') &&
+        extension.compare(QLatin1String(".leg"), Qt::CaseInsensitive) != 0)
+        patterns += QStringLiteral(";*") + extension;
+    return GetText(kTextLegendFile).remove(u'&') + u'|' + patterns;
+}
 
 QString routine(const char *name) { return QStringLiteral("FormLegend.") + QLatin1String(name); }
 
@@ -139,7 +152,8 @@ void LegendEditor::fileOpen() {
 bool LegendEditor::askName() {
     try {
         QString name = LegName;
-        if (!GetFileName(name, kFileDialogSave, GetText(kTextSaveAs)) || name.isEmpty()) return false;
+        if (!GetFileName(name, kFileDialogSave, GetText(kTextSaveAs), legendFilter(name)) || name.isEmpty())
+            return false;
         LegName = name;
         return true;
     } catch (const std::exception &e) {

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QWidget>
 
 #include <exception>
 
@@ -67,6 +68,11 @@ bool CloseAfterQuestion(const CloseQuestion &question, const std::function<bool(
         ErrorMessage(QString::fromUtf8(e.what()), question.routine);
         return false;
     }
+}
+
+void BringToFront(QWidget &window) {
+    window.raise();
+    window.activateWindow();
 }
 
 }  // namespace veldra::commands

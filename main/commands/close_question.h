@@ -9,6 +9,10 @@
 //    made (a name not given, a write refused, or a save that failed by
 //    throwing, which is reported under the window's routine) keeps the
 //    window open as it is.
+// A window of its own that stays open comes to the front (BringToFront):
+// the save dialog or the question box that closed handed the activation
+// to the window it belonged to, which may hide it (the main window,
+// maximised).
 // While a request is served no one is there to answer: the question goes
 // into the request's answer and counts as No (QuestionGoesToRequest).
 //
@@ -23,6 +27,8 @@
 #include <QString>
 
 #include <functional>
+
+class QWidget;
 
 namespace veldra::commands {
 
@@ -51,5 +57,9 @@ struct CloseQuestion {
 // saving what changed (true when it was saved); true when the window may
 // close.
 bool CloseAfterQuestion(const CloseQuestion &question, const std::function<bool()> &save);
+
+// Raises `window` above the program's other windows and makes it the
+// active one, with the keyboard.
+void BringToFront(QWidget &window);
 
 }  // namespace veldra::commands

@@ -153,10 +153,11 @@ const OptionSetDef latLongBox{.field1isFile = false,
 const OptionSetDef fileSaveProject{.field1isFile = false,
                                    .rows = {{.prompt = 4130, .type = NoExistFileType, .key = "PrjName"}},
                                    .savedKeys = {"PrjName"}};
-const OptionSetDef fileSaveBitmap{.field1isFile = false,
-                                  .rows = {{.prompt = 4130, .type = NoExistFileType, .key = "BmpName"},
-                                           {.prompt = 4140, .type = IntegerType, .key = "BmpCompress"}},
-                                  .savedKeys = {"BmpName", "BmpCompress"}};
+const OptionSetDef fileSaveBitmap{
+    .field1isFile = false,
+    .rows = {{.prompt = 4130, .type = NoExistFileType, .key = "BmpName", .refusesShownFiles = true},
+             {.prompt = 4140, .type = IntegerType, .key = "BmpCompress"}},
+    .savedKeys = {"BmpName", "BmpCompress"}};
 const OptionSetDef fileSaveText{.field1isFile = false,
                                 .rows = {{.prompt = 4130, .type = NoExistFileType, .key = "TxtName"}},
                                 .savedKeys = {"TxtName"}};

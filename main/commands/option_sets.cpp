@@ -132,6 +132,8 @@ void runOptionSet(const OptionSetDef &set, const CommandCall &call) {
         if (set.yesNoLetters && rowDef.type == YesNoType) FormOpts().rows[row].text = LetterToYesNo(paramText(ref));
         SetOptionRowMultiValue(int(row), rowDef.multiValue);
         SetOptionRowCoordinatePair(int(row), rowDef.pairKeys[0] != nullptr);
+        if (rowDef.refusesShownFiles && rowDef.key != nullptr)
+            SetOptionRowSavedKind(int(row), QString::fromLatin1(rowDef.key));
         if (rowDef.setsFieldListKind) FieldListKind = QStringLiteral("Fields");
         if (rowDef.setsRowListKind) FieldListKind = QStringLiteral("Rows");
         values[row] = ref;

@@ -63,6 +63,11 @@ struct OptionRowDef {
     // One of the four corners of a bitmap's window (X1, Y1, X2, Y2, in this
     // order): a zoom rebuilds the load with a new window.
     bool bitmapWindow = false;
+    // The main program saves the row's file whole (core/whole_file.h),
+    // refusing a file that a display window shows other than as a file of
+    // the row's own kind: OK refuses such a file before asking whether to
+    // overwrite it.
+    bool refusesShownFiles = false;
 };
 
 struct OptionSetDef;

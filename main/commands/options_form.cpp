@@ -9,6 +9,7 @@
 #include "core/language.h"
 #include "core/shown_name.h"
 #include "core/tokenizer.h"
+#include "core/whole_file.h"
 
 namespace veldra::commands {
 
@@ -25,6 +26,10 @@ void SetOptionRowMultiValue(int row, bool multiValue) {
 
 void SetOptionRowCoordinatePair(int row, bool pair) {
     if (row >= 0 && row < kOptionRows) FormOpts().rows[std::size_t(row)].coordinatePair = pair;
+}
+
+void SetOptionRowSavedKind(int row, const QString &kind) {
+    if (row >= 0 && row < kOptionRows) FormOpts().rows[std::size_t(row)].savedKind = kind;
 }
 
 namespace {
@@ -81,6 +86,15 @@ bool pressOk(const OkHooks &hooks) {
                 ErrorMessage(action.literal, form.caption);
                 return false;
             case OkAction::AskOverwrite:
+                // A file the save would refuse is refused now, not after a
+                // Yes to overwriting it.
+                if (!row.savedKind.isEmpty()) {
+                    const QString refusal = ShownFileRefusal(row.text.trimmed(), {row.savedKind});
+                    if (!refusal.isEmpty()) {
+                        ErrorMessage(refusal, form.caption);
+                        return false;
+                    }
+                }
                 // Enter answers No: the file stays unless Yes is clicked.
                 if (!askYesNo(GetText(kTextOverwrite), form.caption, DefaultAnswer::No)) return false;
                 continue;

@@ -27,6 +27,11 @@ struct OptionRow {
     bool visible = false;
     bool multiValue = false;      // the row may hold commas (see field_types.h)
     bool coordinatePair = false;  // the row holds "x,y" or nothing
+    // The kind (settings key) of the file a row names that the program
+    // saves whole: a file a display window shows other than as one of this
+    // kind is refused at OK (core/whole_file.h, ShownFileRefusal). Empty:
+    // the row's file is not checked so.
+    QString savedKind;
 };
 
 struct OptionsForm {
@@ -46,6 +51,9 @@ void SetField1isFile(bool flag);
 // holds a coordinate pair "x,y".
 void SetOptionRowMultiValue(int row, bool multiValue);
 void SetOptionRowCoordinatePair(int row, bool pair);
+// Marks a row as naming a file of the kind `kind` that the program saves
+// whole (OptionRow::savedKind).
+void SetOptionRowSavedKind(int row, const QString &kind);
 
 // What the dialog does for the OK button besides the model: take the focus to
 // a row, beep, colour a row (row 0 red when it must name a file) and open a

@@ -7,6 +7,15 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
+namespace {
+
+// The patterns of a filter in the Qt form: "(*.clr *.CLR)".
+QString patternsOf(const QString &filter) { return filter.mid(filter.lastIndexOf(u'(')); }
+
+}  // namespace
+
 QStringList FileDialogFilters(const QString &filterText) {
     static const QRegularExpression trailingPatterns(QStringLiteral("\\s*\\([^()]*\\)\\s*$"));
     const QStringList parts = filterText.split(u'|');
@@ -44,7 +53,14 @@ bool GetFileName(QString &path, int action, const QString &title, const QString 
         const QString withoutLast = directory.size() > 1 ? directory.left(directory.size() - 1) : directory;
         request.initialDirectory = LocalPath(drive + withoutLast);
     }
-    request.filters = FileDialogFilters(ownFilter) + FileDialogFilters(FileTypeFilter);
+    // The caller's own types first; a shared filter of the same patterns
+    // is not offered twice.
+    request.filters = FileDialogFilters(ownFilter);
+    for (const QString &shared : FileDialogFilters(FileTypeFilter))
+        if (std::none_of(request.filters.cbegin(), request.filters.cend(), [&](const QString &own) {
+                return patternsOf(own) == patternsOf(shared);
+            }))
+            request.filters << shared;
 
     const FileChooser &chooser = *fileChooser;
     if (!chooser) {

@@ -40,7 +40,8 @@ QStringList FileDialogFilters(const QString &filterText);
 // Opens the dialog (action 1 open, 2 save) with the title, on "*" and the
 // extension of `path` ("*.*" without one), in the directory of `path` when it
 // names one, with the filter FileTypeFilter, after `ownFilter` (a filter text
-// of the same form) when a caller's files have a type of their own. On
+// of the same form) when a caller's files have a type of their own (a pair
+// of FileTypeFilter with the patterns of one of its own is left out). On
 // confirmation `path` becomes the chosen path and the result is true; a
 // cancelled dialog gives false silently. Without a chooser the failure is
 // reported ("Routines.GetFileName").

@@ -1,8 +1,10 @@
 #include "core/whole_file.h"
 
 #include "core/error_reporter.h"
+#include "core/reason_text.h"
 #include "core/shown_name.h"
 #include "core/text_fallback.h"
+#include "file_safety/file_identity.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -42,6 +44,15 @@ std::vector<std::string> encodedNames(const QStringList &files) {
 }
 
 }  // namespace
+
+QString ShownFileRefusal(const QString &path, const QStringList &writes) {
+    if (!filesWindowsShow || path.trimmed().isEmpty()) return QString();
+    const std::string target = QFile::encodeName(path).toStdString();
+    for (const QString &shown : filesWindowsShow(writes))
+        if (!shown.trimmed().isEmpty() && engine::same_file(target, QFile::encodeName(shown).toStdString()))
+            return WithReason(ShownName(path), GetTextOr(kOwnRefusals[0].textId, kOwnRefusals[0].english));
+    return QString();
+}
 
 QString SaveRefusalText(const engine::WriteStart &start) {
     for (const OwnRefusal &own : kOwnRefusals)

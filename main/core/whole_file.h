@@ -131,6 +131,13 @@ private:
 // is then as it was.
 bool SaveFileWhole(const QString &path, const QByteArray &bytes, QString *error, SaveInputs inputs = {});
 
+// Why a save that writes files of the kinds `writes` (as SaveInputs) would
+// refuse `path` because a display window shows that file, said before the
+// save, where a question would otherwise come first (whether to overwrite
+// it): the name and the reason of WholeFile's own refusal; empty when no
+// window shows the file (or none but as a file of those kinds).
+QString ShownFileRefusal(const QString &path, const QStringList &writes);
+
 // The program's words for why a save does not begin: its own refusals in
 // the interface language, the system's reasons and the write's other words
 // as they are, a name in them shown as core/shown_name.h shows names.

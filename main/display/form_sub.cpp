@@ -17,6 +17,7 @@
 #include "core/shown_name.h"
 #include "core/status_panels.h"
 
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "commands/current_command.h"
 #include "commands/option_sets.h"
@@ -29,7 +30,6 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMdiArea>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QResizeEvent>
@@ -48,25 +48,6 @@ constexpr qint16 kTextSaveChanges = 8240;
 constexpr qint16 kTextSaveTextTitle = 8362;
 
 QString text(const std::exception &e) { return QString::fromUtf8(e.what()); }
-
-FormSub::SaveAnswer askSave(const QString &text, const QString &title) {
-    // While a request is served no one answers: No, and the question goes
-    // into the answer.
-    if (ServingRequest()) {
-        AnswerText += text + NewLine();
-        return FormSub::SaveAnswer::No;
-    }
-    if (FormSub::saveQuestion) return FormSub::saveQuestion(text, title);
-    switch (QMessageBox::question(
-        QApplication::activeWindow(), title, text, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
-        case QMessageBox::Yes:
-            return FormSub::SaveAnswer::Yes;
-        case QMessageBox::No:
-            return FormSub::SaveAnswer::No;
-        default:
-            return FormSub::SaveAnswer::Cancel;
-    }
-}
 
 // The text file of a text window: the file of the last command of its list
 // that loads or saves a text (whose record has a text file's fields).
@@ -352,26 +333,15 @@ bool FormSub::pictureClick(QEvent *event) {
 }
 
 bool FormSub::QueryUnload() {
-    if (identity_.SubWinType == QLatin1String("Text") && files_.textChanged()) {
-        try {
-            const SaveAnswer answer = askSave(GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges),
-                                              GetText(kTextSaveTextTitle));
-            if (answer == SaveAnswer::Cancel) return false;
-            if (answer == SaveAnswer::Yes) {
-                // The batch file of "Batch Edit", which the list does not keep.
-                QString file = textFileOf(executor_.list().ListFunctions);
-                if (file.isEmpty()) file = files_.textFile();
-                const CommandRecord *saveText = FindCommand(CommandId::FileSaveText);
-                CurrentFunction = CommandName(saveText);
-                executor_.RunFunction(CommandCall{.record = saveText, .parameters = file});
-                // A text that was not saved keeps its window.
-                if (files_.textChanged()) return false;
-            }
-        } catch (const std::exception &e) {
-            ErrorMessage(text(e), QStringLiteral("FormSub.Form_QueryUnload"));
-            return false;
-        }
-    }
+    // A changed text asks by the rule of every window's close
+    // (commands/close_question.h): Yes saves it as File Save Text does.
+    if (identity_.SubWinType == QLatin1String("Text") && files_.textChanged() &&
+        !veldra::commands::CloseAfterQuestion(
+            {.text = GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges),
+             .title = GetText(kTextSaveTextTitle),
+             .routine = QStringLiteral("FormSub.Form_QueryUnload")},
+            [this] { return saveText(); }))
+        return false;
     if (ProjectOpen && !ProjectClosingWindow) {
         try {
             ShowMessage(QApplication::applicationName(), GetText(kTextCloseFromProject), MessageIcon::None);
@@ -381,6 +351,17 @@ bool FormSub::QueryUnload() {
         return false;
     }
     return true;
+}
+
+bool FormSub::saveText() {
+    // The batch file of "Batch Edit", which the list does not keep.
+    QString file = textFileOf(executor_.list().ListFunctions);
+    if (file.isEmpty()) file = files_.textFile();
+    const CommandRecord *saveText = FindCommand(CommandId::FileSaveText);
+    CurrentFunction = CommandName(saveText);
+    executor_.RunFunction(CommandCall{.record = saveText, .parameters = file});
+    // A text that was not saved keeps its window.
+    return !files_.textChanged();
 }
 
 void FormSub::closeEvent(QCloseEvent *event) {

@@ -29,7 +29,8 @@
 // bar's close button, File Close, a project or the main window closing its
 // windows. Six flags keep the order that makes closing safe (closeEvent,
 // unload, CommandsDone):
-//  1. QueryUnload: a changed text asks to be saved; a display window of an
+//  1. QueryUnload: a changed text asks to be saved, by the rule of every
+//     window's close (commands/close_question.h); a display window of an
 //     open project refuses (unless the project closes it). An unloaded
 //     window (Discard) skips this.
 //  2. unload, once (`unloaded_`, seen from outside as Unloaded()), before
@@ -151,13 +152,6 @@ public:
     // still be there while a command of its own ends.
     bool Unloaded() const { return unloaded_; }
 
-    // The question before a changed text window closes: Yes saves the text
-    // first, No closes without saving, Cancel keeps the window open. While
-    // the seam is empty a message box asks; tests answer through their own.
-    enum class SaveAnswer { Yes, No, Cancel };
-    using SaveQuestion = std::function<SaveAnswer(const QString &text, const QString &title)>;
-    static inline Seam<SaveQuestion> saveQuestion{kCallersOwnPart};
-
     // Sizes the window so that its client area is `size` pixels.
     void SetClientSize(const QSize &size) override;
 
@@ -229,6 +223,9 @@ private:
     QList<WindowZoom::Peer> zoomPeers() const;
     void unload();
     bool QueryUnload();
+    // Saves a text window's text as File Save Text does, under the file it
+    // was loaded from or last saved as; true when the text is saved.
+    bool saveText();
     // The one place that resets WindowCurrent: to none where it names the
     // engine window `freed` that this window gives back (the id may go to
     // the next window); without one, as the window unloads, to none

@@ -22,7 +22,7 @@ void WindowDataMap::DataShow() {
             CreateColorTableFromDefaults();
             classed = true;
         } else if (ThisIsALegendFile(DatColors))
-            classed = LoadLegendFile(DatColors) && LegendMaxMinOK() && CreateColorTableFrom();
+            classed = LoadLegendFile(DatColors) && LegendMaxMinOK(DatColors) && CreateColorTableFrom();
         else
             classed = LoadColorTable(DatColors);
         if (!classed || !map) return;

@@ -134,6 +134,22 @@ TEST_F(Editor, AWildcardNameIsNeverWritten) {
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"named.clr"}));
 }
 
+// The save dialog shows the colour tables of the folder, not its images.
+TEST_F(Editor, TheSaveDialogOffersColourTablesFirst) {
+    writeFile(path("rain.clr"), kEditorForm);
+    for (const char *other : {"a.img", "rain.leg", "b.bna"}) writeFile(path(other), "x");
+    ClrName = path("rain.clr");
+    ColourTableEditor editor;
+    chosenName.reset();
+    EXPECT_FALSE(editor.fileSaveAs());
+    ASSERT_TRUE(saveRequest);
+    ASSERT_FALSE(saveRequest->filters.isEmpty());
+    EXPECT_EQ(filesShown(dir.path(), saveRequest->filters.first()), QStringList{"rain.clr"});
+    // Offered once.
+    EXPECT_EQ(saveRequest->filters.filter(QStringLiteral("*.clr")).size(), 1)
+        << saveRequest->filters.join(u'|').toStdString();
+}
+
 TEST_F(Editor, ALegendFileBecomesANewTableThatIsNeverSavedOverIt) {
     const QByteArray legend = "Type=1\r\nCategories=5\r\n";
     writeFile(path("legend.leg"), legend);

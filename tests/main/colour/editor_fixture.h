@@ -1,7 +1,7 @@
 // What the tests of the editors without their windows share: a folder of
 // their own, the reports recorded instead of shown, and the person's answers
-// to the save-name chooser, to the yes/no questions and to the closing
-// question (Escape too), scripted by the test.
+// to the save-name chooser (whose request is kept), to the yes/no questions
+// and to the closing question (Escape too), scripted by the test.
 #pragma once
 
 #include "commands/close_question.h"
@@ -10,6 +10,7 @@
 #include "core/seam.h"
 #include "report_recorder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -31,6 +32,14 @@ inline void writeFile(const QString &path, const QByteArray &bytes) {
     file.write(bytes);
 }
 
+// The files of `folder` that a file dialog's filter ("Color table (*.clr
+// *.CLR)") shows.
+inline QStringList filesShown(const QString &folder, const QString &filter) {
+    const qsizetype open = filter.lastIndexOf(u'(');
+    const QStringList patterns = filter.mid(open + 1).chopped(1).split(u' ', Qt::SkipEmptyParts);
+    return QDir(folder).entryList(patterns, QDir::Files | QDir::CaseSensitive, QDir::Name);
+}
+
 class EditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -38,6 +47,7 @@ protected:
         reports().clear();
         seams.replace(fileChooser, [this](const FileDialogRequest &request) -> std::optional<QString> {
             ++nameAsked;
+            saveRequest = request;
             EXPECT_EQ(request.action, kFileDialogSave);
             if (saveTitle) {
                 EXPECT_EQ(request.title, *saveTitle);
@@ -68,6 +78,7 @@ protected:
     std::optional<QString> chosenName;  // the name chosen to save under; none: the chooser is cancelled
     std::optional<QString> saveTitle;   // the title every save chooser must have; none: not checked
     int nameAsked = 0;
+    std::optional<FileDialogRequest> saveRequest;  // what the last save chooser was asked
     bool answerYes = true;
     bool escapeAtClose = false;  // Escape is pressed at the closing question
     QStringList questions;       // "title|text" of every yes/no question

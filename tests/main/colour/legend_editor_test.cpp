@@ -194,6 +194,31 @@ TEST_F(Legend, ASaveWithoutAFileNameAsksForOne) {
     EXPECT_TRUE(readAll(path("named.leg")).startsWith("Type=1 Equal Intervals\r\n"));
 }
 
+// The save dialog shows the legend files of the folder first: "*.leg",
+// and those of the edited legend's own extension; not its images.
+TEST_F(Legend, TheSaveDialogOffersLegendFilesFirst) {
+    write("snow.lgd", kHandMade);
+    for (const char *other : {"a.img", "rain.clr", "notes.txt"}) write(other, "x");
+    const struct {
+        const char *edited;
+        QStringList shown;
+    } cases[] = {
+        {"rain.leg", {"rain.leg"}},
+        {"snow.lgd", {"rain.leg", "snow.lgd"}},
+        {"", {"rain.leg"}},
+    };
+    for (const auto &c : cases) {
+        LegName = *c.edited == 0 ? QString() : path(c.edited);
+        LegendEditor editor;
+        editor.load();
+        saveRequest.reset();
+        EXPECT_FALSE(editor.fileSaveAs());
+        ASSERT_TRUE(saveRequest) << c.edited;
+        ASSERT_FALSE(saveRequest->filters.isEmpty());
+        EXPECT_EQ(filesShown(dir.path(), saveRequest->filters.first()), c.shown) << c.edited;
+    }
+}
+
 TEST_F(Legend, AFailedWriteKeepsTitleSavedTextsAndFlags) {
     LegendEditor editor;
     editor.load();

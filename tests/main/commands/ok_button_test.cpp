@@ -1,6 +1,10 @@
 #include "commands/browse_field.h"
 
 #include "command_fixture.h"
+#include "commands/option_sets.h"
+#include "core/shown_name.h"
+#include "core/whole_file.h"
+#include "named_command.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -103,6 +107,73 @@ TEST_F(OkButton, OverwriteQuestionNoKeepsTheDialogOpen) {
     EXPECT_FALSE(ok());
     ASSERT_EQ(questions.size(), 1u);
     EXPECT_EQ(questions[0], GetText(8300));
+}
+
+// A file to create that a display window shows is refused at OK, before
+// any question to overwrite it, where the program's own save of the row's
+// kind would refuse it; a window's file of the row's own kind, another
+// file, or a row whose save is not the program's, is asked as before.
+TEST_F(OkButton, AFileAWindowShowsIsRefusedBeforeTheOverwriteQuestion) {
+    const QString other = dir.filePath("other.bmp");
+    QFile(other).open(QIODevice::WriteOnly);
+    QStringList kindsAsked;
+    // A window shows `existing` as an image; any file a window shows as a
+    // picture (BmpName) is left out by the kind.
+    seams.replace(filesWindowsShow, [&](const QStringList &kinds) {
+        kindsAsked = kinds;
+        return QStringList{existing};
+    });
+    const struct {
+        const char *name;
+        QString text;
+        QString savedKind;
+        bool refused;
+    } cases[] = {
+        {"shown", existing, "BmpName", true},
+        {"shown, by another spelling", dir.path() + "/./have.img", "BmpName", true},
+        {"not shown", other, "BmpName", false},
+        {"not the program's save", existing, QString(), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        reports().clear();
+        questions.clear();
+        kindsAsked.clear();
+        answerYes = true;
+        setRow(0, NoExistFileType, c.text);
+        SetOptionRowSavedKind(0, c.savedKind);
+        EXPECT_EQ(ok(), !c.refused);
+        EXPECT_EQ(questions.size(), c.refused ? 0u : 1u);
+        if (!c.savedKind.isEmpty()) {
+            EXPECT_EQ(kindsAsked, QStringList{c.savedKind});
+        }
+        if (c.refused) {
+            ASSERT_EQ(reports().size(), 1u);
+            EXPECT_EQ(reports()[0].message, ShownName(c.text) + QStringLiteral(": ") + GetText(8460));
+            EXPECT_EQ(reports()[0].routine, FormOpts().caption);
+        } else {
+            EXPECT_TRUE(reports().empty());
+        }
+    }
+}
+
+// File Save Bitmap's dialog: a file a window shows, typed in, is refused at
+// OK without the overwrite question, and the person can only cancel.
+TEST_F(OkButton, TheBitmapSaveRefusesAShownFileBeforeAsking) {
+    seams.replace(filesWindowsShow, [this](const QStringList &) { return QStringList{existing}; });
+    bool okClosed = true;
+    user = [&](OptionsForm &form) {
+        form.rows[0].text = existing;
+        okClosed = veldra::commands::pressOk({});
+        // The dialog stays open: the person cancels it.
+        pressOk = okClosed;
+    };
+    EXPECT_FALSE(SelectOptions(NamedCall(QStringLiteral("File Save Bitmap"))));
+    EXPECT_EQ(dialogShown, 1);
+    EXPECT_FALSE(okClosed);
+    EXPECT_TRUE(questions.empty());
+    ASSERT_EQ(reports().size(), 1u);
+    EXPECT_EQ(reports()[0].message, ShownName(existing) + QStringLiteral(": ") + GetText(8460));
 }
 
 TEST_F(OkButton, FirstRowMustNameAFile) {

@@ -74,6 +74,32 @@ TEST_F(FileDialog, RequestFollowsThePath) {
     EXPECT_TRUE(recorder.messages.isEmpty());
 }
 
+// A caller's own filter comes first; a shared one of the same patterns
+// is not offered a second time.
+TEST_F(FileDialog, OwnFilterComesFirstAndOnce) {
+    const struct {
+        const char *own;
+        const char *first;
+        qsizetype count;
+    } cases[] = {
+        {"List (*.lst)|*.lst", "List (*.lst *.LST)", 9},
+        {"Color table|*.clr", "Color table (*.clr *.CLR)", 8},
+        {"Tables|*.clr;*.bna", "Tables (*.clr *.CLR *.bna *.BNA)", 9},
+        {"", "Image (*.im? *.IM?)", 8},
+    };
+    for (const auto &c : cases) {
+        requests.clear();
+        QString path = text("x.clr");
+        EXPECT_FALSE(GetFileName(path, kFileDialogSave, text("Save As"), text(c.own)));
+        ASSERT_EQ(requests.size(), 1);
+        ASSERT_FALSE(requests[0].filters.isEmpty());
+        EXPECT_EQ(requests[0].filters.first(), text(c.first)) << c.own;
+        EXPECT_EQ(requests[0].filters.size(), c.count) << c.own;
+        // Colour tables alone, offered once whichever offers them.
+        EXPECT_EQ(requests[0].filters.filter(text("(*.clr *.CLR)")).size(), 1) << c.own;
+    }
+}
+
 TEST_F(FileDialog, ConfirmedChoiceReplacesThePath) {
     QString path = text("*.img");
     answer = text("/data/chosen.img");

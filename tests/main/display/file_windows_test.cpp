@@ -9,6 +9,7 @@
 #include "display/text_document.h"
 #include "display_fixture.h"
 
+#include "commands/close_question.h"
 #include "core/status_panels.h"
 #include "pixel_colours.h"
 
@@ -420,7 +421,8 @@ TEST_F(FileWindows, AMissingTextFileIsReportedAndChangesNothing) {
 
 TEST_F(FileWindows, BatchEditOpensTheBatchFileAndSavesItOnClosing) {
     const QString batch = writeFile(QStringLiteral("run.bat"), "File Open Image \"a.img\"\r\n");
-    seams_.replace(FormSub::saveQuestion, [](const QString &, const QString &) { return FormSub::SaveAnswer::Yes; });
+    seams_.replace(veldra::commands::closeAsker,
+                   [](const QString &, const QString &) { return veldra::commands::CloseAnswer::Yes; });
     FormSub *form = newWindow();
     run(form, QStringLiteral("Batch Edit"), batch);
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(errors());

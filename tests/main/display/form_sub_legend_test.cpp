@@ -12,9 +12,13 @@
 #include "display/mvd_dll.h"
 #include "display/palette16.h"
 
+#include "core/language.h"
 #include "core/parameters.h"
+#include "core/shown_name.h"
 #include "core/status_panels.h"
 #include "pixel_colours.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +172,48 @@ TEST_F(Legends, ALegendFromAFileIsDrawnAgainTheSameByARedraw) {
     EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(at(form, LegendSwatch(250, rowTop + i * cw, cw, cw).center()), colours[i]) << i;
+}
+
+// In an image window no data table gives a legend file's classes their
+// range: the file's own DataMin and DataMax do. Left empty, the legend is
+// refused with the range and the fields and file named; given, it is drawn.
+TEST_F(Legends, ALegendFileInAnImageWindowTakesItsRangeFromItsFields) {
+    const struct {
+        const char *name;
+        const char *range;
+        bool drawn;
+    } cases[] = {
+        {"left empty", "DataMin=\r\nDataMax=\r\n", false},
+        {"given", "DataMin=0\r\nDataMax=40\r\n", true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // No data table loaded.
+        const QScopedValueRollback<float> min(DataValueMin, 0.0f), max(DataValueMax, 0.0f);
+        shown_.list.clear();
+        ClassTable() = {};
+        const QString legend = writeFile(QStringLiteral("rain.leg"),
+                                         QByteArray("Type=1 Equal Intervals\r\nNrOfCategories=4\r\n"
+                                                    "ColorScheme=3 Red to Green\r\nLegRange=1 FULL\r\n"
+                                                    "LegTitle=Rain\r\n") +
+                                             c.range + "Font=\r\nTextColor=\r\n");
+        FormSub *form = newWindow();
+        run(form, QStringLiteral("File Open Image"), image_ + QStringLiteral(",,") + table_);
+        ASSERT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+        run(form, QStringLiteral("Draw Legend From Existing File"), legend + QStringLiteral(",,0,250,150,399,299"));
+        if (c.drawn) {
+            EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+            ASSERT_FALSE(ClassTable().entries.empty());
+            EXPECT_EQ(ClassTable().entries.front().From, 0.0f);
+            EXPECT_EQ(ClassTable().entries.back().To, 40.0f);
+        } else {
+            ASSERT_EQ(shown_.list.size(), 1);
+            EXPECT_TRUE(shown_.list[0].text.contains(
+                GetText(9200).arg(QStringLiteral("0"), QStringLiteral("0"), ShownName(legend))))
+                << qPrintable(shown_.list[0].text);
+            EXPECT_TRUE(ClassTable().entries.empty());
+        }
+    }
 }
 
 TEST_F(Legends, AColourTableFileWithMissingDataEndsInAWhiteMissingRow) {

@@ -7,6 +7,7 @@
 #include "display/zoom_window.h"
 #include "display_fixture.h"
 
+#include "commands/close_question.h"
 #include "commands/command_seams.h"
 #include "commands/param_ref.h"
 #include "commands/running_call.h"
@@ -623,8 +624,9 @@ TEST_F(ChildWindow, PictureDrawnWithAFailureIsDrawnAfreshByRedraw) {
 
 TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
     QStringList asked;
-    FormSub::SaveAnswer answer = FormSub::SaveAnswer::Cancel;
-    seams_.replace(FormSub::saveQuestion, [&](const QString &text, const QString &title) {
+    using veldra::commands::CloseAnswer;
+    CloseAnswer answer = CloseAnswer::StayOpen;
+    seams_.replace(veldra::commands::closeAsker, [&](const QString &text, const QString &title) {
         asked.append(title + u'|' + text);
         return answer;
     });
@@ -634,20 +636,20 @@ TEST_F(ChildWindow, ChangedTextAsksBeforeClosing) {
     form->TextBox()->setPlainText(QStringLiteral("notes"));
     ASSERT_TRUE(form->files().textChanged());
 
-    form->close();  // Cancel
+    form->close();  // Escape: it stays
     EXPECT_TRUE(host_.killed.isEmpty());
     EXPECT_EQ(form->TextBox()->toPlainText(), QStringLiteral("notes"));
     ASSERT_EQ(asked.size(), 1);
     EXPECT_EQ(asked[0], GetText(8362) + u'|' + GetText(8360) + u'\n' + GetText(8240));
 
     // Yes: a text that could not be saved keeps its window.
-    answer = FormSub::SaveAnswer::Yes;
+    answer = CloseAnswer::Yes;
     shown_.list.clear();
     form->close();
     EXPECT_TRUE(host_.killed.isEmpty());
     EXPECT_FALSE(shown_.list.isEmpty());
 
-    answer = FormSub::SaveAnswer::No;
+    answer = CloseAnswer::No;
     form->close();
     EXPECT_EQ(host_.killed, QList<qint16>{1});
 }

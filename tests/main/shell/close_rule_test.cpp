@@ -3,7 +3,9 @@
 // fails by throwing keeps the window open with what changed in it, and
 // the failure is reported, whichever window asks: the project window, the
 // header editor, the legend editor, the colour-table editor, the
-// calibrated colour-table editor and the list builder.
+// calibrated colour-table editor, the list builder and a text window. And
+// an editor beside the main window that a cancelled save dialog keeps open
+// comes to the front.
 #include "batch/form_list.h"
 #include "colour/colour_grid.h"
 #include "colour/form_editor.h"
@@ -13,6 +15,8 @@
 #include "commands/project_state.h"
 #include "core/file_dialog.h"
 #include "core/parameters.h"
+#include "display/form_sub.h"
+#include "display/window_executor.h"
 #include "handler_bench.h"
 #include "list_builder_typing.h"
 #include "named_command.h"
@@ -20,6 +24,8 @@
 #include "projects/form_header.h"
 #include "projects/form_project.h"
 
+#include <QApplication>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -40,7 +46,7 @@ namespace VELDRA_TEST_FILE {
 namespace {
 
 // The window whose close asks.
-enum class Asker { ProjectWindow, HeaderEditor, LegendEditor, ColourTableEditor, LutEditor, ListBuilder };
+enum class Asker { ProjectWindow, HeaderEditor, LegendEditor, ColourTableEditor, LutEditor, ListBuilder, TextWindow };
 
 struct ThrowCase {
     const char *name;
@@ -195,6 +201,27 @@ TEST_P(SaveThrowingAtTheClose, KeepsTheWindowOpenWithItsChanges) {
             EXPECT_EQ(list.GridList()->item(1, 1)->text(), QStringLiteral("/d/a.img"));
             break;
         }
+        case Asker::TextWindow: {
+            // Its save is File Save Text run in the window, which fails by
+            // throwing.
+            const SeamGuard failing = WindowExecutor::standIn.replace([](FormSub &, const CommandCall &call) -> bool {
+                if (call.record == FindCommand(CommandId::FileSaveText))
+                    throw std::runtime_error("The text could not be written");
+                return true;
+            });
+            const QPointer<FormSub> text(window(QStringLiteral("Text")));
+            ASSERT_TRUE(text);
+            text->TextBox()->show();
+            text->TextBox()->setPlainText(QStringLiteral("notes"));
+            ASSERT_TRUE(text->files().textChanged());
+            text->close();
+            ASSERT_TRUE(text);
+            EXPECT_FALSE(text->Unloaded());
+            EXPECT_TRUE(text->files().textChanged());
+            EXPECT_EQ(text->TextBox()->toPlainText(), QStringLiteral("notes"));
+            text->Discard();
+            break;
+        }
     }
     EXPECT_EQ(asked.size(), 1) << asked.join(u'|').toStdString();
     ASSERT_EQ(messages.messages.size(), 1);
@@ -209,10 +236,129 @@ constexpr ThrowCase kThrowCases[] = {
     {"ColourTableEditor", Asker::ColourTableEditor},
     {"LutEditor", Asker::LutEditor},
     {"ListBuilder", Asker::ListBuilder},
+    {"TextWindow", Asker::TextWindow},
 };
 
 INSTANTIATE_TEST_SUITE_P(Windows, SaveThrowingAtTheClose, ::testing::ValuesIn(kThrowCases),
                          [](const ::testing::TestParamInfo<ThrowCase> &info) { return std::string(info.param.name); });
+
+// The editors whose window stands beside the main window rather than over it.
+enum class Editor { Legend, ColourTable, LutTable };
+
+struct FrontCase {
+    const char *name;
+    Editor editor;
+};
+
+void PrintTo(const FrontCase &c, std::ostream *out) { *out << c.name; }
+
+// Makes `window` the active window, as the window system does once it has
+// handed it the activation.
+bool activate(QWidget &window) {
+    window.activateWindow();
+    for (int pass = 0; pass < 10 && QApplication::activeWindow() != &window; ++pass) QCoreApplication::processEvents();
+    return QApplication::activeWindow() == &window;
+}
+
+// The main window maximised, every close question answered Yes and every
+// save dialog cancelled; the dialog, as it closes, hands the activation
+// back to the main window it belongs to.
+class SaveDialogCancelledAtTheClose : public HandlerBench, public ::testing::WithParamInterface<FrontCase> {
+protected:
+    void SetUp() override {
+        HandlerBench::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        form->showMaximized();
+        replaced.replace(veldra::commands::closeAsker,
+                         [](const QString &, const QString &) { return veldra::commands::CloseAnswer::Yes; });
+        replaced.replace(fileChooser, [this](const FileDialogRequest &) -> std::optional<QString> {
+            ++saveDialogs;
+            mainActiveAfterDialog = activate(*form);
+            return std::nullopt;
+        });
+        QByteArray pixels(20 * 10, '\1');
+        write(QStringLiteral("a.orb"), orbImageBytes(geographicImageHeader(20, 10, 0.1), pixels));
+        write(QStringLiteral("a.clr"), "Colours\r\n0\t0\t255\t0\t0\tred\r\n1\t1\t0\t255\t0\tgreen\r\n");
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    void write(const QString &name, const QByteArray &bytes) const {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // The editor of the case, shown, with a change whose save asks a name.
+    QWidget *changedEditor() {
+        switch (GetParam().editor) {
+            case Editor::Legend: {
+                LegName.clear();
+                colour::OptionsEditLegendFile();
+                colour::FormLegend *legend = colour::FormLegend::instance();
+                if (legend == nullptr) return nullptr;
+                legend->LegendTitleBox->setText(QStringLiteral("Rain"));
+                emit legend->LegendTitleBox->textEdited(QStringLiteral("Rain"));
+                legend->editor.changed = true;
+                return legend;
+            }
+            case Editor::ColourTable: {
+                ClrName = path(QStringLiteral("new.clr"));
+                auto *editor = new colour::FormEditor;
+                editor->show();
+                editor->editor.grid.setCellText(1, colour::kColumnRed, QStringLiteral("7"));
+                editor->editor.changed = true;
+                return editor;
+            }
+            case Editor::LutTable: {
+                // The table and image are chosen in the parameter dialog.
+                typed = {path(QStringLiteral("a.clr")), path(QStringLiteral("a.orb"))};
+                auto *editor = new colour::FormLUTeditor;
+                editor->show();
+                editor->editor.changed = true;
+                editor->editor.newTable = true;
+                return editor;
+            }
+        }
+        return nullptr;
+    }
+
+    QTemporaryDir dir;
+    int saveDialogs = 0;
+    bool mainActiveAfterDialog = false;
+    QScopedValueRollback<QString> clrName{ClrName}, imgName{ImgName}, legName{LegName};
+};
+
+// Yes at the editor's close, Cancel in its save dialog: the editor stays
+// open, in front of the main window and active, not hidden behind it.
+TEST_P(SaveDialogCancelledAtTheClose, KeepsTheEditorInFront) {
+    const QPointer<QWidget> editor(changedEditor());
+    ASSERT_TRUE(editor);
+    ASSERT_TRUE(activate(*editor));
+    editor->close();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(editor);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(saveDialogs, 1);
+    EXPECT_TRUE(mainActiveAfterDialog);
+    EXPECT_EQ(QApplication::activeWindow(), editor.data());
+    // Closed without its change.
+    {
+        const SeamGuard no = veldra::commands::closeAsker.replace(
+            [](const QString &, const QString &) { return veldra::commands::CloseAnswer::No; });
+        editor->close();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete editor.data();
+}
+
+constexpr FrontCase kFrontCases[] = {
+    {"LegendEditor", Editor::Legend},
+    {"ColourTableEditor", Editor::ColourTable},
+    {"LutEditor", Editor::LutTable},
+};
+
+INSTANTIATE_TEST_SUITE_P(Editors, SaveDialogCancelledAtTheClose, ::testing::ValuesIn(kFrontCases),
+                         [](const ::testing::TestParamInfo<FrontCase> &info) { return std::string(info.param.name); });
 
 }  // namespace
 

@@ -2,18 +2,22 @@
 // mouse as a person tries it: each list opened by its arrow and an item of
 // its popup chosen, each button, check box, option and tab clicked, each
 // spin box's and spinner's arrows, each tool button's menu and each item of
-// a window's menu bar, the first item of each list view and a double click
-// on the first cell of each column of a table. The windows are opened
+// a window's menu bar, an item of each list view and a double click on the
+// first cell of each column of a table. The windows are opened
 // by running every command of the table, so a new command's windows are
 // tried without being named here; what opens from a control of another
 // window (a browse button's file dialog, the colour dialog of an entry, the
 // font dialog of a font row, the list builder, an error box) is tried the
 // first time it opens. The print dialog is a command's own window.
 //
-// First with no other command running: the program stays up and each
-// choice shows in its control. Then while a command runs: a modal window
-// (what the running command waits for) takes the same clicks; every other
-// window refuses each click, which changes nothing.
+// First with no other command running: the program stays up, each choice
+// shows in its control, each menu item and button clicked acts (its action
+// triggered, the button clicked) and each list item clicked becomes the
+// current one. Then while a command runs: a modal window (what the running
+// command waits for) takes the same clicks; every other window refuses each
+// click, which changes nothing and sets nothing off. Each walk reaches at
+// least a number of windows: a gate that silences the controls of whole
+// windows never opens the windows behind them.
 //
 // A window that a click ends (its Cancel, its Exit) is opened again the way
 // it was opened, and the walk goes on with the next control. The parameter
@@ -51,6 +55,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -184,6 +189,31 @@ QPoint menuArrow(const QToolButton &button) {
     return button.style()->subControlRect(QStyle::CC_ToolButton, &option, QStyle::SC_ToolButtonMenu, &button).center();
 }
 
+// Whether `index` is the current item of `view` or a chosen one (a view
+// that follows what the click did, such as a file dialog's places going to
+// the folder clicked, may choose it without making it current).
+bool chosen(const QAbstractItemView &view, const QModelIndex &index) {
+    return view.currentIndex() == index ||
+           (view.selectionModel() != nullptr && view.selectionModel()->isSelected(index));
+}
+
+// The item of a list view that a click tries: the first that shows, takes
+// a click and is not chosen (so that the click has something to change),
+// else the first that shows; nothing when none shows.
+std::optional<QModelIndex> itemToClick(const QAbstractItemView &view) {
+    std::optional<QModelIndex> first;
+    // The items in sight are among the first few.
+    const int rows = std::min(view.model()->rowCount(view.rootIndex()), 64);
+    for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = view.model()->index(row, 0, view.rootIndex());
+        const QRect rect = view.visualRect(index);
+        if (!rect.isValid() || !view.viewport()->rect().contains(rect.center())) continue;
+        if (!first) first = index;
+        if (!chosen(view, index) && index.flags().testFlag(Qt::ItemIsEnabled)) return index;
+    }
+    return first;
+}
+
 // The kinds of control, in the order the walk clicks them: what chooses
 // first, the buttons last (a button may end the window).
 enum class Kind { List, Mark, Option, Spin, Spinner, Tab, View, ToolMenu, MenuItem, Button };
@@ -311,6 +341,32 @@ QString windowKey(const QWidget &window) { return classOf(&window) + u' ' + wind
 // More clicks than any window of the program takes: a window whose
 // controls keep coming (a fault of the walk) ends the walk of it.
 constexpr int kMostClicksInAWindow = 400;
+
+// Whether a menu's item or a button acted (its action triggered, the
+// button clicked) from when this is made; connected after what the window
+// connected, so told last.
+class Acted {
+public:
+    explicit Acted(QAction &action) : sender_(&action) {
+        connection_ = QObject::connect(&action, &QAction::triggered, [this] { acted_ = true; });
+    }
+    explicit Acted(QAbstractButton &button) : sender_(&button) {
+        connection_ = QObject::connect(&button, &QAbstractButton::clicked, [this] { acted_ = true; });
+    }
+    ~Acted() { QObject::disconnect(connection_); }
+    Acted(const Acted &) = delete;
+    Acted &operator=(const Acted &) = delete;
+
+    bool acted() const { return acted_; }
+    // Whether the question stands: an action or a button that its own
+    // click took away (deleted) may have acted unseen.
+    bool asked() const { return !sender_.isNull(); }
+
+private:
+    QPointer<QObject> sender_;
+    QMetaObject::Connection connection_;
+    bool acted_ = false;
+};
 
 // Whether a click is to get through the gate, or to be refused.
 enum class Expect { Through, Refused };
@@ -499,6 +555,14 @@ private:
             fail(what + (refused() ? QStringLiteral(" was refused") : QStringLiteral(" got through")));
     }
 
+    // A click let through acts; a refused one does not. What the click
+    // removed (a window's list of windows made anew) is not asked.
+    void expectActed(const Acted &acted, bool in, const QString &what) {
+        if (!acted.asked()) return;
+        if (in && !acted.acted()) fail(what + QStringLiteral(" did not act"));
+        if (!in && acted.acted()) fail(what + QStringLiteral(" acted though refused"));
+    }
+
     void click(const Control &control, const QPointer<QWidget> &window) {
         QWidget &widget = *control.widget;
         const bool in = through(window);
@@ -597,13 +661,18 @@ private:
             }
             case Kind::View: {
                 auto &view = static_cast<QAbstractItemView &>(widget);
-                const QModelIndex index = view.model()->index(0, 0, view.rootIndex());
-                const QRect rect = view.visualRect(index);
-                if (!rect.isValid() || !view.viewport()->rect().intersects(rect)) break;
+                const std::optional<QModelIndex> index = itemToClick(view);
+                if (!index) break;
+                const QPersistentModelIndex clicked(*index);
+                const bool chosenBefore = chosen(view, *index);
                 const QModelIndex before = view.currentIndex();
-                clickAt(*view.viewport(), rect.center());
+                clickAt(*view.viewport(), view.visualRect(*index).center());
                 if (!control.widget) return;
                 expectGate(*window, QStringLiteral("the list's item"));
+                // The item clicked becomes the current one, unless what it
+                // did took it away (the list filled anew).
+                if (in && clicked.isValid() && !chosenBefore && !chosen(view, clicked))
+                    fail(QStringLiteral("the item clicked did not become the current one"));
                 if (!in && view.currentIndex() != before) fail(QStringLiteral("a refused click chose an item"));
                 // A table's cell opens what edits it at a double click:
                 // the first cell of each column.
@@ -631,9 +700,11 @@ private:
                 const QList<QAction *> items = itemsOf(*menu);
                 auto item = std::find_if(items.begin(), items.end(), [](QAction *a) { return a->menu() == nullptr; });
                 if (item != items.end() && menu->isVisible()) {
+                    const Acted acted(**item);
                     clickAt(*menu, menu->actionGeometry(*item).center());
                     if (!control.widget || !window || !window->isVisible()) return;
                     expectGate(*window, QStringLiteral("the menu's item"));
+                    expectActed(acted, in, QStringLiteral("the menu's item"));
                 }
                 closePopups();
                 break;
@@ -641,6 +712,7 @@ private:
             case Kind::MenuItem: {
                 auto &bar = static_cast<QMenuBar &>(widget);
                 if (!control.title) break;
+                const Acted titleActed(*control.title);
                 clickAt(bar, bar.actionGeometry(control.title).center());
                 if (!control.widget || !control.title || !window || !window->isVisible()) return;
                 QMenu *menu = control.title->menu();
@@ -648,6 +720,7 @@ private:
                 // it, which no running command refuses.
                 if (menu == nullptr) {
                     expectGate(*window, QStringLiteral("the menu's title"));
+                    expectActed(titleActed, in, QStringLiteral("the menu's title"));
                     break;
                 }
                 if (refused()) fail(QStringLiteral("the menu's title was refused"));
@@ -669,16 +742,21 @@ private:
                     menu = item->menu();
                     item = control.subItem;
                 }
+                const Acted acted(*item);
                 clickAt(*menu, menu->actionGeometry(item).center());
                 if (!control.widget || !window || !window->isVisible()) return;
                 expectGate(*window, QStringLiteral("the menu's item"));
+                expectActed(acted, in, QStringLiteral("the menu's item"));
                 closePopups();
                 break;
             }
             case Kind::Button: {
-                clickAt(widget, widget.rect().center());
+                auto &button = static_cast<QAbstractButton &>(widget);
+                const Acted acted(button);
+                clickAt(button, button.rect().center());
                 if (!control.widget || !window || !window->isVisible()) return;
                 expectGate(*window, QStringLiteral("the button"));
+                expectActed(acted, in, QStringLiteral("the button"));
                 break;
             }
         }
@@ -872,13 +950,16 @@ protected:
 
 // Prints how many windows and controls the walk tried, and fails with
 // what it found wrong; every window of `expected` (a class, or a class and
-// the start of a title) was tried.
-void report(const Walk &walk, std::initializer_list<const char *> expected) {
+// the start of a title) was tried, and at least `fewestWindows` windows:
+// a gate that keeps a whole window's controls from acting keeps the walk
+// from the windows they open.
+void report(const Walk &walk, std::initializer_list<const char *> expected, int fewestWindows) {
     std::printf("every window: %lld windows, %d controls, %d clicks\n",
                 static_cast<long long>(walk.windows.size()),
                 walk.controls(),
                 walk.clicks);
     for (const QString &failure : walk.failures) ADD_FAILURE() << failure.toStdString();
+    EXPECT_GE(walk.windows.size(), fewestWindows) << "windows walked";
     for (const char *window : expected) {
         bool found = false;
         for (const QString &key : walk.windows) found |= key.startsWith(QLatin1String(window) + u' ');
@@ -887,6 +968,13 @@ void report(const Walk &walk, std::initializer_list<const char *> expected) {
 }
 
 }  // namespace
+
+// The fewest windows each walk opens: a little under what the program's
+// commands open today (166 and 153), so that a new window or one gone
+// moves no figure here, while a gate that stops the clicks of a whole
+// window from acting, and so the windows it opens, fails.
+constexpr int kFewestWindowsThrough = 155;
+constexpr int kFewestWindowsRefused = 143;
 
 // With no other command running: every click gets through, the program
 // stays up and each choice shows in its control.
@@ -908,7 +996,8 @@ TEST_F(EveryWindow, TakesEveryClickWithNothingElseRunning) {
             "FormProcess",
             "FormProject",
             "FormPreferences",
-            "QMessageBox"});
+            "QMessageBox"},
+           kFewestWindowsThrough);
 }
 
 // While a command runs: a modal window (one that the running command waits
@@ -927,7 +1016,8 @@ TEST_F(EveryWindow, RefusesWhereItMustWhileACommandRuns) {
             "QFileDialog",
             "QPrintDialog",
             "FormHeader",
-            "FormProcess"});
+            "FormProcess"},
+           kFewestWindowsRefused);
 }
 
 }  // namespace VELDRA_TEST_FILE

@@ -1,6 +1,7 @@
 // Printing from the main window offscreen, into PDF files that poppler
 // renders back: the active window's picture, all windows framed in their
 // places, a text window's text, and the failures that print nothing.
+#include "commands/close_question.h"
 #include "commands/current_command.h"
 #include "commands/form_opts.h"
 #include "core/batch_state.h"
@@ -74,8 +75,8 @@ protected:
         ClearSettingsStore();
         replaced.replace(WindowExecutor::standIn, [](FormSub &, const CommandCall &) { return true; });
         // A changed text window closes without asking.
-        replaced.replace(FormSub::saveQuestion,
-                         [](const QString &, const QString &) { return FormSub::SaveAnswer::No; });
+        replaced.replace(veldra::commands::closeAsker,
+                         [](const QString &, const QString &) { return veldra::commands::CloseAnswer::No; });
         // The print dialog asks for the width.
         replaced.replace(veldra::commands::optionsDialogRunner, [this](veldra::commands::OptionsForm &dialog) {
             asked << CurrentFunction;
