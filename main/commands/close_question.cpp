@@ -15,13 +15,15 @@ namespace veldra::commands {
 
 namespace {
 
-// The box of a close's question: Yes and No as they are; Escape and the
-// box's own close button reject it (the box has no button they stand for,
-// where a plain Yes/No box takes them as No).
+// The box of a close's question: Yes and No (and Cancel where asked) as
+// they are; Escape and the box's own close button reject it (a plain
+// Yes/No box would take them as No).
 class CloseQuestionBox : public QMessageBox {
 public:
-    CloseQuestionBox(const QString &text, const QString &title)
-        : QMessageBox(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No,
+    CloseQuestionBox(const QString &text, const QString &title, bool withCancel)
+        : QMessageBox(QMessageBox::Question, title, text,
+                      withCancel ? QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel
+                                 : QMessageBox::Yes | QMessageBox::No,
                       QApplication::activeWindow()) {
         setDefaultButton(QMessageBox::Yes);
     }
@@ -40,11 +42,11 @@ protected:
 
 }  // namespace
 
-CloseAnswer askBeforeClosing(const QString &text, const QString &title) {
+CloseAnswer askBeforeClosing(const QString &text, const QString &title, bool withCancel) {
     if (QuestionGoesToRequest(text)) return CloseAnswer::No;
     if (closeAsker) return closeAsker(text, title);
     if (yesNoAsker) return yesNoAsker(text, title) ? CloseAnswer::Yes : CloseAnswer::No;
-    CloseQuestionBox box(text, title);
+    CloseQuestionBox box(text, title, withCancel);
     box.exec();
     if (box.clickedButton() == box.button(QMessageBox::Yes)) return CloseAnswer::Yes;
     if (box.clickedButton() == box.button(QMessageBox::No)) return CloseAnswer::No;
@@ -52,7 +54,7 @@ CloseAnswer askBeforeClosing(const QString &text, const QString &title) {
 }
 
 bool CloseAfterQuestion(const CloseQuestion &question, const std::function<bool()> &save) {
-    switch (askBeforeClosing(question.text, question.title)) {
+    switch (askBeforeClosing(question.text, question.title, question.withCancel)) {
         case CloseAnswer::StayOpen:
             return false;
         case CloseAnswer::No:

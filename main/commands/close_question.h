@@ -5,6 +5,8 @@
 //    window stays with its changes, nothing saved (and with it the program,
 //    when the main window's close asked), and the next close asks again;
 //  - No: the window closes, its changes dropped;
+//  - Cancel, where the window's question offers it (the text window's),
+//    answers as Escape does;
 //  - Yes: the window saves, and closes once the save is made. A save not
 //    made (a name not given, a write refused, or a save that failed by
 //    throwing, which is reported under the window's routine) keeps the
@@ -42,8 +44,8 @@ using CloseAsker = std::function<CloseAnswer(const QString &text, const QString 
 inline Seam<CloseAsker> closeAsker{kCallersOwnPart};
 
 // The answer to `text` under `title`, as the rule takes it (No while a
-// request is served).
-CloseAnswer askBeforeClosing(const QString &text, const QString &title);
+// request is served); `withCancel` adds a Cancel button to the box.
+CloseAnswer askBeforeClosing(const QString &text, const QString &title, bool withCancel = false);
 
 // What a window's close asks, and the routine that reports a save that
 // failed by throwing ("FormProject.Unload").
@@ -51,6 +53,7 @@ struct CloseQuestion {
     QString text;
     QString title;
     QString routine;
+    bool withCancel = false;  // the box offers Cancel beside Yes and No
 };
 
 // Asks `question` and carries out the answer by the rule above, `save`

@@ -339,7 +339,8 @@ bool FormSub::QueryUnload() {
         !veldra::commands::CloseAfterQuestion(
             {.text = GetText(kTextTextChanged) + QChar(u'\n') + GetText(kTextSaveChanges),
              .title = GetText(kTextSaveTextTitle),
-             .routine = QStringLiteral("FormSub.Form_QueryUnload")},
+             .routine = QStringLiteral("FormSub.Form_QueryUnload"),
+             .withCancel = true},
             [this] { return saveText(); }))
         return false;
     if (ProjectOpen && !ProjectClosingWindow) {

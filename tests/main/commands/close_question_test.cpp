@@ -119,6 +119,29 @@ constexpr AnswerCase kAnswerCases[] = {
 INSTANTIATE_TEST_SUITE_P(Answers, CloseQuestion, ::testing::ValuesIn(kAnswerCases),
                          [](const ::testing::TestParamInfo<AnswerCase> &info) { return std::string(info.param.name); });
 
+// The text window's question offers Cancel too: it keeps the window as
+// Escape does; Yes and No answer as in every box.
+TEST(CloseQuestionWithCancel, CancelStaysAndTheOthersAnswerAsEver) {
+    const struct {
+        QMessageBox::StandardButton button;
+        CloseAnswer answer;
+    } cases[] = {{QMessageBox::Cancel, CloseAnswer::StayOpen},
+                 {QMessageBox::Yes, CloseAnswer::Yes},
+                 {QMessageBox::No, CloseAnswer::No}};
+    for (const auto &c : cases) {
+        QStringList buttons;
+        whenTheBoxShows([&](QMessageBox &box) {
+            for (QAbstractButton *button : box.buttons())
+                if (button->isVisible()) buttons << nameOf(box, *button);
+            box.button(c.button)->click();
+        });
+        EXPECT_EQ(veldra::commands::askBeforeClosing(
+                      QStringLiteral("Text has changed."), QStringLiteral("Save Text"), /*withCancel=*/true),
+                  c.answer);
+        EXPECT_EQ(buttons.size(), 3) << buttons.join(u',').toStdString();
+    }
+}
+
 // While a request is served no one answers: No, without a box, and the
 // question goes into the answer; a plain asker that a test binds answers
 // Yes or No.
