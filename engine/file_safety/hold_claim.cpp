@@ -439,6 +439,12 @@ ClaimOpening open_claim_at(int folder, const std::string &claim, const NameWrite
             ::close(fd);
             return failed(error);
         }
+        if (st.st_nlink == 0) {
+            // Its holder removed it while it was opened (a claim goes before
+            // its hold is let go): try again.
+            ::close(fd);
+            continue;
+        }
         const ClaimObstacle kind = judge_claim(st, access_list_of(fd, st.st_mode), writers);
         if (kind != ClaimObstacle::kNone) {
             ::close(fd);
