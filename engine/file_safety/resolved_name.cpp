@@ -143,6 +143,7 @@ ResolvedName &ResolvedName::operator=(ResolvedName &&other) noexcept {
     leaf_ = std::move(other.leaf_);
     path_ = std::move(other.path_);
     unreached_ = std::move(other.unreached_);
+    links_met_ = std::move(other.links_met_);
     folder_error_ = other.folder_error_;
     through_link_ = other.through_link_;
     no_folder_ = other.no_folder_;
@@ -236,6 +237,7 @@ ResolvedName resolve_name(const std::string &name, const WalkStart &from) {
             return r;
         }
         if (S_ISLNK(st.st_mode)) {
+            r.links_met_.push_back({last && links == 0 ? name : walked + "/" + part, st.st_uid});
             const bool itself = last && links == 0;
             if (follow_link(r,
                             from.links,

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -79,6 +80,15 @@ public:
     const std::string &unreached() const { return unreached_; }
     // True when a link was followed on the way.
     bool through_link() const { return through_link_; }
+    // The links met on the way, in the order met: each one's name as text
+    // (for messages) and its owner, so that a caller who trusts a folder
+    // only as far as the links that name it can judge them. Each was
+    // followed, but for the last one where the walk refused it (error).
+    struct MetLink {
+        std::string name;
+        uid_t owner = 0;
+    };
+    const std::vector<MetLink> &links_met() const { return links_met_; }
 
     // 0, or the system's error number when the chain cannot be followed:
     // ELOOP, why a link could not be read, or EACCES for a link that the
@@ -105,6 +115,7 @@ private:
     std::string leaf_;
     std::string path_;
     std::string unreached_;
+    std::vector<MetLink> links_met_;
     int folder_error_ = 0;
     bool through_link_ = false;  // a link was followed on the way
     bool no_folder_ = false;     // the name ends in a slash and nothing is there

@@ -9,6 +9,8 @@
 #include "core/text_file.h"
 #include "core/whole_file.h"
 
+#include "common/files.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -25,7 +27,44 @@ QString prepared(QString line) {
 }
 
 bool endsWithQuote(const QString &line) { return line.endsWith(QLatin1Char('"')); }
+
+// The bytes of its file that a line read as UTF-8 (or, `latin1`, as
+// Latin-1) came from.
+qint64 fileBytes(const QString &line, bool latin1) {
+    if (latin1) return line.size();
+    qint64 bytes = 0;
+    for (const QChar c : line) bytes += c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 || c.isSurrogate() ? 2 : 3;
+    return bytes;
+}
 }  // namespace
+
+bool BatchLineJoiner::take(const QString &rawLine, bool rawLatin1) {
+    const QString line = prepared(rawLine);
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) return false;
+    if (continuing_) {
+        open_ += line;
+        openBytes_ += fileBytes(line, rawLatin1);
+        openLatin1_ = openLatin1_ || rawLatin1;
+        if (endsWithQuote(line) || !line.contains(QLatin1Char(','))) {
+            continuing_ = false;
+            return true;
+        }
+        return false;
+    }
+    open_ = line;
+    openBytes_ = fileBytes(line, rawLatin1);
+    openLatin1_ = rawLatin1;
+    continuing_ = line.contains(QLatin1Char(',')) && !endsWithQuote(line);
+    return !continuing_;
+}
+
+bool BatchLineJoiner::tooLong() const { return openBytes_ > kMaxTextLineBytes; }
+
+QString BatchLineJoiner::takeLine() {
+    QString line = std::move(open_);
+    open_.clear();
+    return line;
+}
 
 QStringList BatchLogicalLines(const QStringList &rawLines) {
     QList<bool> latin1;
@@ -35,32 +74,11 @@ QStringList BatchLogicalLines(const QStringList &rawLines) {
 QStringList BatchLogicalLines(const QStringList &rawLines, const QList<bool> &rawLatin1, QList<bool> &latin1) {
     QStringList result;
     latin1.clear();
-    QString open;  // a continuation being collected
-    bool openLatin1 = false;
-    bool continuing = false;
+    BatchLineJoiner joiner;
     for (qsizetype i = 0; i < rawLines.size(); ++i) {
-        const QString line = prepared(rawLines[i]);
-        const bool lineLatin1 = rawLatin1.value(i, false);
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        if (continuing) {
-            open += line;
-            openLatin1 = openLatin1 || lineLatin1;
-            if (endsWithQuote(line) || !line.contains(QLatin1Char(','))) {
-                result.append(open);
-                latin1.append(openLatin1);
-                continuing = false;
-                open.clear();
-            }
-            continue;
-        }
-        if (line.contains(QLatin1Char(',')) && !endsWithQuote(line)) {
-            open = line;
-            openLatin1 = lineLatin1;
-            continuing = true;
-        } else {
-            result.append(line);
-            latin1.append(lineLatin1);
-        }
+        if (!joiner.take(rawLines[i], rawLatin1.value(i, false))) continue;
+        latin1.append(joiner.lineLatin1());
+        result.append(joiner.takeLine());
     }
     return result;  // a continuation still open at the end is dropped
 }
@@ -82,29 +100,41 @@ bool BatchLoadFile(const QString &path, int openFile) {
         ErrorMessage(file.errorString());
         return false;
     }
-    QStringList raw;
-    QList<bool> rawLatin1;
+    // Each line is joined into the file's command lines as it is read, so
+    // that what the file takes in memory is what its commands hold: blank
+    // lines and comments, however many, take nothing.
+    QStringList lines;
+    QList<bool> latin1;
+    BatchLineJoiner joiner;
     QString line;
+    qint64 rawLine = 0;
+    qint64 firstLine = 0;  // the raw line the logical line begins at
     while (file.readLine(line)) {
-        raw.append(line);
-        rawLatin1.append(file.lastLineLatin1());
+        ++rawLine;
+        if (!joiner.joining()) firstLine = rawLine;
+        const bool complete = joiner.take(line, file.lastLineLatin1());
+        if (joiner.tooLong()) {
+            ErrorMessage(QString::fromStdString(engine::line_too_long(path.toStdString(), firstLine)));
+            return false;
+        }
+        if (!complete) continue;
+        if (lines.size() == kMaxBatchLines) {
+            ErrorMessage(QStringLiteral("Batch file has more than %1 command lines - ").arg(kMaxBatchLines) +
+                         ShownName(path));
+            return false;
+        }
+        latin1.append(joiner.lineLatin1());
+        lines.append(joiner.takeLine());
     }
     if (file.failed()) {
         ErrorMessage(file.errorString());
         return false;
     }
     file.close();
-    QList<bool> latin1;
-    const QStringList lines = BatchLogicalLines(raw, rawLatin1, latin1);
-    if (lines.size() > kMaxBatchLines) {
-        ErrorMessage(QStringLiteral("Batch file has more than %1 command lines - ").arg(kMaxBatchLines) +
-                     ShownName(path));
-        return false;
-    }
     BatchLevelRecord *level = BatchCurrentLevel();
-    level->Lines = lines;
-    level->ReadAsLatin1 = latin1;
-    level->LineCount = qint16(lines.size());
+    level->Lines = std::move(lines);
+    level->ReadAsLatin1 = std::move(latin1);
+    level->LineCount = qint16(level->Lines.size());
     level->NextLine = 1;
     return true;
 }

@@ -8,6 +8,32 @@
 #include <QString>
 #include <QStringList>
 
+// Joins a file's raw lines (line ends already removed) into its logical
+// lines one raw line at a time, keeping only the line being joined.
+class BatchLineJoiner {
+public:
+    // Takes the next raw line (`rawLatin1`: read as Latin-1); true when it
+    // completes a logical line, which takeLine() then hands out.
+    bool take(const QString &rawLine, bool rawLatin1 = false);
+    // The logical line completed, once.
+    QString takeLine();
+    // Whether a raw line of it was read as Latin-1.
+    bool lineLatin1() const { return openLatin1_; }
+    // True while a logical line is being joined from several raw lines.
+    bool joining() const { return continuing_; }
+    // True when the logical line taken so far holds more bytes of its file
+    // (its raw lines' bytes, blanks around them left out) than the longest
+    // line the program reads (kMaxTextLineBytes): one raw line never does,
+    // a line joined from many may.
+    bool tooLong() const;
+
+private:
+    QString open_;  // the logical line being joined, or completed
+    qint64 openBytes_ = 0;
+    bool openLatin1_ = false;
+    bool continuing_ = false;
+};
+
 // The logical lines of a file's raw lines (line ends already removed).
 QStringList BatchLogicalLines(const QStringList &rawLines);
 // The same, with for each raw line whether it was read as Latin-1; gives in
@@ -22,7 +48,12 @@ QStringList BatchLogicalLines(const QStringList &rawLines, const QList<bool> &ra
 bool BatchOpenFile(const QString &path, int openFile = -1);
 // Pushes a level and reads the file into it, next line 1 (through
 // `openFile` when given). A read failure is reported with its text and gives
-// false; the pushed level stays.
+// false; the pushed level stays. The file's lines are joined as they are
+// read, and the reading stops at the first command line past a limit: more
+// than kMaxBatchLines of them, or one joined from several raw lines that is
+// longer than kMaxTextLineBytes (reported as a line too long, numbered by
+// the raw line it begins at), so that the memory a file takes stays within
+// a small multiple of its size.
 bool BatchLoadFile(const QString &path, int openFile = -1);
 // Creates or replaces the file with the current level's lines, each ended by
 // CR LF. False on a failure, which it does not report: its reason goes to

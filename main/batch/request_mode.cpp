@@ -3,6 +3,7 @@
 #include "batch_menu.h"
 #include "commands/user_command.h"
 #include "request_answer.h"
+#include "request_mode_folders.h"
 
 #include "core/batch_state.h"
 #include "core/command_names.h"
@@ -16,13 +17,9 @@
 #include "core/status_panels.h"
 #include "core/text_fallback.h"
 #include "core/text_file.h"
-#include "core/whole_file.h"
 
-#include "common/system_reason.h"
 #include "file_safety/file_identity.h"
-#include "file_safety/resolved_name.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtDebug>
@@ -32,7 +29,6 @@
 #include <limits>
 #include <optional>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -47,11 +43,16 @@ constexpr qint16 kTextNoOutput = 8582;       // "Unable to locate communications
 constexpr qint16 kTextServing = 7417;        // " processing request files (TEssera)..."
 constexpr qint16 kTextPolling = 7418;        // " polling for request files (Tessera)..."
 constexpr qint16 kTextRefused = 8856;        // "The program is busy with %1; the request was not played."
-constexpr qint16 kTextOpenToAll = 8859;      // "Requests are not served: every user may write the input folder %1, ..."
 constexpr qint16 kTextUnopened = 8861;       // "Unable to open request %1"
 constexpr qint16 kTextALink = 8862;          // "%1 is a symbolic link: a request is never read through a link"
 constexpr qint16 kTextAFolder = 8863;        // "%1 is a folder, not a file"
 constexpr qint16 kTextNotRegular = 8864;     // "%1 is not a regular file"
+constexpr qint16 kTextUnwritten = 9000;      // "Unable to write answer file %1"
+constexpr qint16 kTextHardLinked = 9008;     // "%1 has more than one hard link: a request is read only from ..."
+constexpr qint16 kTextAnswerFile = 9009;     // "Request %1 waits: the name of its answer, %2, is taken by a file ..."
+constexpr qint16 kTextAnswerLink = 9010;     // "... the name of its answer, %2, is taken by a symbolic link ..."
+constexpr qint16 kTextLockFile = 9011;       // "... the name of its lock, %2, is taken by a file ..."
+constexpr qint16 kTextLockLink = 9012;       // "... the name of its lock, %2, is taken by a symbolic link ..."
 constexpr int kPollMilliseconds = 1000;
 
 const QString kRequestExtension = QStringLiteral(".req");
@@ -68,19 +69,15 @@ bool endsWithNoCase(const QString &name, const QString &extension) {
     return name.size() > extension.size() && name.endsWith(extension, Qt::CaseInsensitive);
 }
 
-// The files of a directory, by name.
-QStringList listing(const QString &directory) {
-    return QDir(directory).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-}
-
-// The names of a directory's entries as the file system holds them.
-QList<QByteArray> rawListing(const QString &directory) {
-    QList<QByteArray> names;
-    DIR *dir = ::opendir(QFile::encodeName(directory).constData());
-    if (dir == nullptr) return names;
-    while (const dirent *entry = ::readdir(dir)) names.append(QByteArray(entry->d_name));
-    ::closedir(dir);
-    return names;
+// The entries of a request folder that are no folders, by name; a name
+// that is not valid UTF-8 is left out (renameUndecodableRequests gives such
+// a request a name that is).
+QStringList listing(const RequestFolder &folder) {
+    QStringList files;
+    for (const QByteArray &name : folder.entries())
+        if (const QString decoded = QFile::decodeName(name); QFile::encodeName(decoded) == name) files.append(decoded);
+    std::sort(files.begin(), files.end());
+    return files;
 }
 
 bool rawEndsWithNoCase(const QByteArray &name, const QString &extension) {
@@ -117,49 +114,15 @@ std::optional<RequestVersion> versionAt(int folder, const QByteArray &name) {
 
 }  // namespace
 
-// The input folder of one check, walked once by the rules of every write
-// (file_safety/resolved_name.h: a link on the way is followed only where
-// the rule of protected links allows) and kept open: each request is read,
-// told and removed in it, never through a link. A folder that every user
-// may write is refused: whoever writes a request there commands the
-// program with the user's rights, and anyone could.
-class RequestMode::InputFolder {
-public:
-    explicit InputFolder(const QString &path) {
-        walked_ = engine::resolve_name(QFile::encodeName(path + u'.').toStdString());
-        if (walked_.folder() < 0) {
-            const std::string reason =
-                walked_.error != 0 ? walked_.reason() : engine::system_reason(walked_.folder_error());
-            refusal_ = WithReason(GetText(kTextNoInput) + ShownName(path), QString::fromStdString(reason));
-            return;
-        }
-        struct stat info {};
-        if (::fstat(walked_.folder(), &info) != 0) {
-            refusal_ = WithReason(GetText(kTextNoInput) + ShownName(path), SystemReason(errno));
-        } else if ((info.st_mode & S_IWOTH) != 0) {
-            refusal_ = GetTextOr(kTextOpenToAll,
-                                 "Requests are not served: every user may write the input folder %1, and a request "
-                                 "written there would act with your rights")
-                           .arg(ShownName(path));
-        }
-    }
-    int fd() const { return refusal_.isEmpty() ? walked_.folder() : -1; }
-    // Why no request is served from it; empty when they are.
-    const QString &refusal() const { return refusal_; }
-
-private:
-    engine::ResolvedName walked_;
-    QString refusal_;
-};
-
 // A request of the input folder, seen by its entry there (a link or a pipe
 // is itself the request, answered and removed as any) and, to be played,
 // opened for reading without following a link and without waiting for a
-// pipe's writer: only a regular file is read, so that a link to another
-// file (the user's own private text, say) is never read as a batch.
+// pipe's writer: only a regular file of no other name is read, so that a
+// link to another file (the user's own private text, say), symbolic or
+// hard, is never read as a batch.
 class RequestMode::RequestFile {
 public:
-    RequestFile(const InputFolder &folder, const QString &fileName, const QString &path, bool toPlay)
+    RequestFile(const RequestFolder &folder, const QString &fileName, const QString &path, bool toPlay)
         : folder_(folder.fd()), name_(QFile::encodeName(fileName)) {
         seen_ = versionAt(folder_, name_);
         if (!toPlay) return;
@@ -184,6 +147,12 @@ public:
             refusal_ = GetText(kTextAFolder).arg(ShownName(path));
         else if (!S_ISREG(info.st_mode))
             refusal_ = GetText(kTextNotRegular).arg(ShownName(path));
+        else if (info.st_nlink > 1)
+            // Another name of the file may be anyone's file that its
+            // owner never meant as a request.
+            refusal_ = GetTextOr(kTextHardLinked,
+                                 "%1 has more than one hard link: a request is read only from a file of its own")
+                           .arg(ShownName(path));
         if (!refusal_.isEmpty() && fd_ >= 0) {
             ::close(fd_);
             fd_ = -1;
@@ -199,6 +168,8 @@ public:
     int fd() const { return fd_; }
     // Why it is not played; empty when it is.
     const QString &refusal() const { return refusal_; }
+    // Its name in the input folder.
+    QString name() const { return QFile::decodeName(name_); }
     // True while its name still leads to the request seen: one dropped
     // under the same name meanwhile is another.
     bool unchanged() const { return seen_ && versionAt(folder_, name_) == seen_; }
@@ -227,33 +198,33 @@ bool lockedByRequester(const QStringList &files, const QString &base) {
     return false;
 }
 
-// Whether the request B waits for the program: not still being written
-// (its requester's lock), nor being served or left unanswered (our lock in
-// the output folder), nor waiting for its earlier answer to go.
-bool waitsForTheProgram(const QStringList &files, const QString &base, const QString &output) {
-    return !lockedByRequester(files, base) && !QFileInfo::exists(output + base + kLockExtension) &&
-           !QFileInfo::exists(output + base + kAnswerExtension);
-}
-
-// Raw names: the toolkit's listing leaves out a name that is not valid
-// UTF-8, and such a request is served too.
-bool anyRequest() {
-    for (const QByteArray &name : rawListing(Preferences.ComInput))
+// Raw names: a request whose name is not valid UTF-8 is served too.
+bool anyRequest(const RequestFolder &input) {
+    for (const QByteArray &name : input.entries())
         if (rawEndsWithNoCase(name, kRequestExtension)) return true;
     return false;
 }
 
-// Our lock B.lck in the output folder, created only when no one else holds
-// it, holding the line B.
-bool takeLock(const QString &lockPath, const QString &base) {
-    QFile lock(lockPath);
-    if (!lock.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return false;
+QByteArray lockName(const QString &base) { return QFile::encodeName(base + kLockExtension); }
+
+// Our lock B.lck in the output folder, made there as a new file (never
+// through a link, never over what another made), holding the line B: the
+// file made, or none.
+std::optional<engine::FileIdentity> takeLock(const RequestFolder &output, const QString &base) {
+    const QByteArray name = lockName(base);
+    const int fd = ::openat(output.fd(), name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return std::nullopt;
     const QByteArray lockLine = (base + NewLine()).toUtf8();
-    const bool locked = lock.write(lockLine) == lockLine.size();
-    lock.close();
-    if (!locked) lock.remove();
-    return locked;
+    struct stat made {};
+    const bool locked =
+        ::write(fd, lockLine.constData(), std::size_t(lockLine.size())) == lockLine.size() && ::fstat(fd, &made) == 0;
+    if (!locked) engine::remove_if_still(output.fd(), name.toStdString(), fd);
+    ::close(fd);
+    if (!locked) return std::nullopt;
+    return engine::identity_of(made);
 }
+
+const QString kCheckRoutine = QStringLiteral("FormMain.CommunicationsCheck");
 
 }  // namespace
 
@@ -282,6 +253,10 @@ void RequestMode::CommunicationsInit() {
     deadline_.stop();
     waitingOnUser_.clear();
     on_ = false;
+    folders_.reset();
+    refusal_.clear();
+    taken_.clear();
+    takenSaid_.clear();
     // A window that has closed serves no request.
     if (stopped_) return;
     // A refusal of the folders before is told until the mode starts again.
@@ -294,22 +269,22 @@ void RequestMode::CommunicationsInit() {
         for (QString *directory : {&Preferences.ComInput, &Preferences.ComOutput})
             if (!directory->endsWith(u'/')) *directory += u'/';
         if (!isDirectory(Preferences.ComInput)) {
-            ErrorMessage(GetText(kTextNoInput) + Preferences.ComInput);
+            ErrorMessage(GetText(kTextNoInput) + ShownName(Preferences.ComInput));
             caption(QString());
             return;
         }
         if (!isDirectory(Preferences.ComOutput)) {
-            ErrorMessage(GetText(kTextNoOutput) + Preferences.ComOutput);
+            ErrorMessage(GetText(kTextNoOutput) + ShownName(Preferences.ComOutput));
             caption(QString());
             return;
         }
-        if (const InputFolder input(Preferences.ComInput); !input.refusal().isEmpty()) {
-            refuseFolder(input.refusal());
-            return;
-        }
+        // The folders are opened now and held; folders refused now are
+        // checked again at every poll.
+        folders_ = std::make_shared<RequestFolders>(Preferences.ComInput, Preferences.ComOutput);
         caption(GetText(kTextPolling));
         on_ = true;
         timer_.start();
+        checkFolders(QStringLiteral("FormMain.CommunicationsInit"));
     } catch (const std::exception &failure) {
         ErrorMessage(QString::fromUtf8(failure.what()), QStringLiteral("FormMain.CommunicationsInit"));
     }
@@ -323,20 +298,90 @@ void RequestMode::Stop() {
     waitingOnUser_.clear();
 }
 
-void RequestMode::refuseFolder(const QString &reason) {
-    timer_.stop();
-    deadline_.stop();
-    waitingOnUser_.clear();
-    on_ = false;
-    caption(QString());
-    // No box: the mode may start unattended, and no request waits on it.
-    SetStatusMessage(StatusMessage::Requests, reason);
-    qWarning().noquote() << QStringLiteral("FormMain.CommunicationsInit:") << reason;
+bool RequestMode::checkFolders(const QString &routine) {
+    if (!folders_) return false;
+    const QString refusal = folders_->check();
+    if (refusal != refusal_) {
+        refusal_ = refusal;
+        // No box: the mode may run unattended, and no request waits on it.
+        SetStatusMessage(StatusMessage::Requests, refusal);
+        // The names said taken are said again once the folders are served.
+        taken_.clear();
+        takenSaid_.clear();
+        if (refusal.isEmpty()) {
+            caption(GetText(kTextPolling));
+        } else {
+            // Nothing is served, nor refused, from folders refused.
+            deadline_.stop();
+            waitingOnUser_.clear();
+            caption(QString());
+            qWarning().noquote() << routine + u':' << refusal;
+        }
+    }
+    if (refusal.isEmpty()) forgetFreedNames(folders_->output());
+    return refusal.isEmpty();
+}
+
+QByteArray RequestMode::answerName(const QString &base) const {
+    if (const auto raw = rawAnswerNames_.constFind(base); raw != rawAnswerNames_.cend())
+        return *raw + kAnswerExtension.toLatin1();
+    return QFile::encodeName(base + kAnswerExtension);
+}
+
+bool RequestMode::waitsForTheProgram(const RequestFolders &folders, const QStringList &files,
+                                     const QString &base) const {
+    return !lockedByRequester(files, base) && !folders.output().entry(lockName(base)) &&
+           !folders.output().entry(answerName(base));
+}
+
+bool RequestMode::namesFree(const RequestFolders &folders, const QString &fileName, const QString &base) {
+    for (const bool lock : {true, false}) {
+        const QByteArray name = lock ? lockName(base) : answerName(base);
+        const std::optional<struct stat> entry = folders.output().entry(name);
+        if (!entry) continue;
+        // Our own lock (a request served, or left unanswered) or answer
+        // (not yet taken) is waited for without a word.
+        if (!OtherUsersName(*entry).isEmpty()) sayTaken(folders, fileName, name, *entry, lock);
+        return false;
+    }
+    return true;
+}
+
+void RequestMode::sayTaken(const RequestFolders &folders, const QString &fileName, const QByteArray &leaf,
+                           const struct stat &entry, bool lock) {
+    const engine::FileIdentity file = engine::identity_of(entry);
+    const auto taker = std::pair(file.device, file.inode);
+    if (const auto said = taken_.constFind(leaf); said != taken_.cend() && *said == taker) return;
+    taken_.insert(leaf, taker);
+    const bool link = S_ISLNK(entry.st_mode);
+    const qint16 text = lock ? (link ? kTextLockLink : kTextLockFile) : (link ? kTextAnswerLink : kTextAnswerFile);
+    takenSaid_ = GetTextOr(text, "Request %1 waits: %2 is taken by another user (%3)")
+                     .arg(ShownName(folders.inputPath() + fileName),
+                          ShownName(folders.outputPath() + decodeTextLine(leaf)),
+                          OtherUsersName(entry));
+    SetStatusMessage(StatusMessage::Requests, takenSaid_);
+    qWarning().noquote() << kCheckRoutine + u':' << takenSaid_;
+}
+
+void RequestMode::forgetFreedNames(const RequestFolder &output) {
+    for (auto said = taken_.begin(); said != taken_.end();) {
+        const std::optional<struct stat> entry = output.entry(said.key());
+        const engine::FileIdentity file = entry ? engine::identity_of(*entry) : engine::FileIdentity{};
+        if (entry && std::pair(file.device, file.inode) == said.value())
+            ++said;
+        else
+            said = taken_.erase(said);
+    }
+    if (!taken_.isEmpty() || takenSaid_.isEmpty()) return;
+    if (StatusMessageText(StatusMessage::Requests) == takenSaid_) SetStatusMessage(StatusMessage::Requests, QString());
+    takenSaid_.clear();
 }
 
 void RequestMode::TimerCom_Timer() {
-    if (stopped_) return;
-    if (!anyRequest()) {
+    if (stopped_ || !on_) return;
+    // Nothing is read, served or refused from folders that are not safe.
+    if (!checkFolders(QStringLiteral("FormMain.TimerCom_Timer"))) return;
+    if (!anyRequest(folders_->input())) {
         waitingOnUser_.clear();
         deadline_.stop();
         return;
@@ -382,30 +427,25 @@ void RequestMode::refuseOverdue(const QString &task) {
     deadline_.stop();
     // Nothing waited on the user, and nothing does now.
     if (task.isEmpty() && waitingOnUser_.isEmpty()) return;
-    // Missing folders are reported by the check, once the program is idle.
-    if (!configured() || !isDirectory(Preferences.ComInput) || !isDirectory(Preferences.ComOutput)) {
+    // Folders that are not safe (the poll said why) serve nothing.
+    if (!folders_ || !folders_->safe()) {
         waitingOnUser_.clear();
         return;
     }
-    const RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
-    const InputFolder input(folders.input);
-    if (!input.refusal().isEmpty()) {
-        refuseFolder(input.refusal());
-        return;
-    }
+    const std::shared_ptr<RequestFolders> folders = folders_;
     const qint64 limit = RequestHoldWait().count();
     // An answer may let events through (a wait for its file): no tick runs
     // inside it.
     timer_.stop();
-    renameUndecodableRequests(folders);
-    const QStringList files = listing(folders.input);
+    renameUndecodableRequests(*folders);
+    const QStringList files = listing(folders->input());
     QHash<QString, UserWait> waiting;
     qint64 firstLimit = -1;
     for (const QString &file : files) {
         if (!endsWithNoCase(file, kRequestExtension)) continue;
         const QString base = file.left(file.size() - kRequestExtension.size());
-        if (!waitsForTheProgram(files, base, folders.output)) continue;
-        const QString path = folders.input + file;
+        if (!waitsForTheProgram(*folders, files, base)) continue;
+        const QString path = folders->inputPath() + file;
         UserWait wait = waitingOnUser_.value(path);
         // A request found only now, when the user's wait is over, never
         // waited on the user.
@@ -414,7 +454,7 @@ void RequestMode::refuseOverdue(const QString &task) {
         if (!task.isEmpty()) wait.task = task;
         const qint64 left = limit - wait.since.elapsed();
         if (left <= 0) {
-            refuse(input, file, base, folders, refusedReport(wait.task));
+            refuse(*folders, file, base, refusedReport(wait.task));
         } else if (!task.isEmpty()) {
             waiting.insert(path, wait);
             if (firstLimit < 0 || left < firstLimit) firstLimit = left;
@@ -429,35 +469,36 @@ void RequestMode::RefuseAll(const QString &report) {
     if (!configured() || !isDirectory(Preferences.ComInput) || !isDirectory(Preferences.ComOutput)) return;
     // The folders as the preferences hold them: the mode has not started,
     // which would end each with a "/".
-    RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
-    for (QString *directory : {&folders.input, &folders.output})
+    QString input = Preferences.ComInput;
+    QString output = Preferences.ComOutput;
+    for (QString *directory : {&input, &output})
         if (!directory->endsWith(u'/')) *directory += u'/';
-    // A folder that every user may write holds no request of the user's to
-    // answer.
-    const InputFolder input(folders.input);
-    if (!input.refusal().isEmpty()) {
-        qWarning().noquote() << QStringLiteral("FormMain.Startup:") << input.refusal();
+    // Folders that are not safe hold no request of the user's to answer.
+    RequestFolders folders(input, output);
+    if (const QString refusal = folders.check(); !refusal.isEmpty()) {
+        qWarning().noquote() << QStringLiteral("FormMain.Startup:") << refusal;
         return;
     }
     renameUndecodableRequests(folders);
-    const QStringList files = listing(folders.input);
+    const QStringList files = listing(folders.input());
     for (const QString &file : files) {
         if (!endsWithNoCase(file, kRequestExtension)) continue;
         const QString base = file.left(file.size() - kRequestExtension.size());
-        if (!waitsForTheProgram(files, base, folders.output)) continue;
-        refuse(input, file, base, folders, report);
+        if (!waitsForTheProgram(folders, files, base)) continue;
+        refuse(folders, file, base, report);
     }
 }
 
-void RequestMode::refuse(const InputFolder &input, const QString &fileName, const QString &base,
-                         const RequestFolders &folders, const QString &report) {
-    if (!takeLock(folders.output + base + kLockExtension, base)) return;
-    const RequestFile request(input, fileName, folders.input + fileName, false);
+void RequestMode::refuse(const RequestFolders &folders, const QString &fileName, const QString &base,
+                         const QString &report) {
+    const std::optional<engine::FileIdentity> lock = takeLock(folders.output(), base);
+    if (!lock) return;
+    const RequestFile request(folders.input(), fileName, folders.inputPath() + fileName, false);
     // Written as a request's answer is when the program is idle: the
     // running command's own limit (as long as it takes, until the user
     // stops it) is not the answer's.
     const engine::HoldWaitLimitScope limit(kProgramHoldWait);
-    deliver(request, base, folders, RequestAnswer(false, report + NewLine()));
+    deliver(request, base, folders, *lock, RequestAnswer(false, report + NewLine()));
 }
 
 void RefuseWaitingRequests(const QString &reason) {
@@ -474,40 +515,39 @@ void RequestMode::CommunicationsCheck() {
             return;
         }
         if (!isDirectory(Preferences.ComInput)) {
-            ErrorMessage(GetText(kTextNoInput) + Preferences.ComInput);
+            ErrorMessage(GetText(kTextNoInput) + ShownName(Preferences.ComInput));
             caption(QString());
             return;
         }
+        if (!checkFolders(kCheckRoutine)) return;
         // The folders this check serves: a request may switch them, and is
         // still answered where it came from.
-        const RequestFolders folders{Preferences.ComInput, Preferences.ComOutput};
-        const InputFolder input(folders.input);
-        if (!input.refusal().isEmpty()) {
-            refuseFolder(input.refusal());
-            return;
-        }
-        renameUndecodableRequests(folders);
-        const QStringList files = listing(folders.input);
+        const std::shared_ptr<RequestFolders> folders = folders_;
+        renameUndecodableRequests(*folders);
+        const QStringList files = listing(folders->input());
         for (const QString &file : files) {
             // A request switched the folders: the new ones are served from
             // the next poll on.
-            if (Preferences.ComInput != folders.input || Preferences.ComOutput != folders.output) return;
+            if (Preferences.ComInput != folders->inputPath() || Preferences.ComOutput != folders->outputPath()) return;
             if (!endsWithNoCase(file, kRequestExtension)) continue;
             const QString base = file.left(file.size() - kRequestExtension.size());
             // Still being written by its requester.
             if (lockedByRequester(files, base)) continue;
             if (!isDirectory(Preferences.ComOutput)) {
-                ErrorMessage(GetText(kTextNoOutput) + Preferences.ComOutput);
+                ErrorMessage(GetText(kTextNoOutput) + ShownName(Preferences.ComOutput));
                 caption(QString());
                 return;
             }
-            // Being served, or left unanswered.
-            if (QFileInfo::exists(Preferences.ComOutput + base + kLockExtension)) continue;
-            // The answer of an earlier request of the same name has not been
-            // taken yet: this one waits, so that answer is not overwritten
-            // and this one is not played without being answered.
-            if (QFileInfo::exists(Preferences.ComOutput + base + kAnswerExtension)) continue;
-            serve(input, file, base, folders);
+            // The folders may have been opened to everyone, or their names
+            // moved, while the request before was served.
+            if (folders_ == folders && !checkFolders(kCheckRoutine)) return;
+            // Being served, or left unanswered; or the answer of an earlier
+            // request of the same name has not been taken yet: this one
+            // waits, so that answer is not overwritten and this one is not
+            // played without being answered. A name that another user's
+            // file takes is said.
+            if (!namesFree(*folders, file, base)) continue;
+            serve(*folders, file, base);
             // The main window closes: the requests left wait for the
             // program's next start.
             if (stopped_ || closing()) return;
@@ -518,14 +558,14 @@ void RequestMode::CommunicationsCheck() {
             }
         }
     } catch (const std::exception &failure) {
-        ErrorMessage(QString::fromUtf8(failure.what()), QStringLiteral("FormMain.CommunicationsCheck"));
+        ErrorMessage(QString::fromUtf8(failure.what()), kCheckRoutine);
         caption(QString());
     }
 }
 
 void RequestMode::renameUndecodableRequests(const RequestFolders &folders) {
-    const QString &input = folders.input;
-    const QList<QByteArray> names = rawListing(input);
+    const RequestFolder &input = folders.input();
+    const QList<QByteArray> names = input.entries();
     for (const QByteArray &name : names) {
         if (!rawEndsWithNoCase(name, kRequestExtension)) continue;
         const QString decoded = decodeTextLine(name);
@@ -541,25 +581,22 @@ void RequestMode::renameUndecodableRequests(const RequestFolders &folders) {
         // The answer of an earlier request of this name, under the name its
         // requester gave it, has not been taken yet: this one waits under
         // its own name, as a request whose name is valid UTF-8 waits.
-        const QByteArray rawAnswer = QFile::encodeName(folders.output) + rawBase + kAnswerExtension.toLatin1();
-        struct stat answer {};
-        if (::lstat(rawAnswer.constData(), &answer) == 0) continue;
+        if (folders.output().entry(rawBase + kAnswerExtension.toLatin1())) continue;
         // Renamed to its Latin-1 reading in UTF-8, served under that name,
         // and answered under the name its requester gave it.
-        const QString target = input + decoded;
-        if (QFileInfo::exists(target)) continue;
-        const QByteArray from = QFile::encodeName(input) + name;
-        if (::rename(from.constData(), QFile::encodeName(target).constData()) != 0) continue;
+        const QByteArray target = QFile::encodeName(decoded);
+        if (input.entry(target)) continue;
+        if (::renameat(input.fd(), name.constData(), input.fd(), target.constData()) != 0) continue;
         rawAnswerNames_.insert(decoded.left(decoded.size() - kRequestExtension.size()), rawBase);
     }
 }
 
-void RequestMode::serve(const InputFolder &input, const QString &fileName, const QString &base,
-                        const RequestFolders &folders) {
-    const QString path = folders.input + fileName;
-    if (!takeLock(folders.output + base + kLockExtension, base)) return;
+void RequestMode::serve(const RequestFolders &folders, const QString &fileName, const QString &base) {
+    const QString path = folders.inputPath() + fileName;
+    const std::optional<engine::FileIdentity> lock = takeLock(folders.output(), base);
+    if (!lock) return;
     caption(GetText(kTextServing));
-    const RequestFile request(input, fileName, path, true);
+    const RequestFile request(folders.input(), fileName, path, true);
 
     QByteArray answer;
     {
@@ -581,7 +618,7 @@ void RequestMode::serve(const InputFolder &input, const QString &fileName, const
                 ok = false;
             }
         } catch (const std::exception &failure) {
-            ErrorMessage(QString::fromUtf8(failure.what()), QStringLiteral("FormMain.CommunicationsCheck"));
+            ErrorMessage(QString::fromUtf8(failure.what()), kCheckRoutine);
             ok = false;
         }
         BatchMode = kBatchIdle;
@@ -589,33 +626,44 @@ void RequestMode::serve(const InputFolder &input, const QString &fileName, const
         AnswerText.clear();
     }
 
-    deliver(request, base, folders, answer);
-    caption(on_ ? GetText(kTextPolling) : QString());
+    deliver(request, base, folders, *lock, answer);
+    caption(on_ && refusal_.isEmpty() ? GetText(kTextPolling) : QString());
 }
 
 void RequestMode::deliver(const RequestFile &request, const QString &base, const RequestFolders &folders,
-                          const QByteArray &answer) {
-    const QString lockPath = folders.output + base + kLockExtension;
-    const QString answerPath = folders.output + base + kAnswerExtension;
-    if (!QFileInfo::exists(answerPath) && QFileInfo::exists(lockPath)) {
-        // Written beside its final name and renamed when whole: a requester
-        // never reads half an answer. An answer that could not be written
-        // leaves the request and our lock in place, and the failure goes to
-        // the log: no box may wait for a person while requests are served.
-        QString error;
-        if (SaveFileWhole(answerPath, answer, &error)) {
-            // A request of the same name dropped while this one was served
-            // is another file: it stays for a later poll.
-            if (!lockedByRequester(listing(folders.input), base)) request.remove();
-            if (const auto raw = rawAnswerNames_.constFind(base); raw != rawAnswerNames_.cend()) {
-                const QByteArray rawAnswer = QFile::encodeName(folders.output) + *raw + kAnswerExtension.toLatin1();
-                ::rename(QFile::encodeName(answerPath).constData(), rawAnswer.constData());
-                rawAnswerNames_.erase(raw);
-            }
-            QFile::remove(lockPath);
-        } else {
-            qWarning().noquote() << QStringLiteral("FormMain.CommunicationsCheck:")
-                                 << WithReason(QStringLiteral("Unable to write answer file ") + answerPath, error);
-        }
+                          const engine::FileIdentity &lock, const QByteArray &answer) {
+    const RequestFolder &output = folders.output();
+    const std::string lockLeaf = lockName(base).toStdString();
+    const QByteArray answerLeaf = answerName(base);
+    // Only while our lock is still there, and no answer: a requester never
+    // finds an answer replaced, nor one made over what another user put
+    // there.
+    if (!engine::names_file(output.fd(), lockLeaf, lock)) return;
+    if (const std::optional<struct stat> there = output.entry(answerLeaf)) {
+        if (!OtherUsersName(*there).isEmpty()) sayTaken(folders, request.name(), answerLeaf, *there, false);
+        return;
     }
+    // Made beside its final name and named when whole: a requester never
+    // reads half an answer. An answer that could not be made leaves the
+    // request and our lock in place, and the failure goes to the log: no
+    // box may wait for a person while requests are served.
+    const int error = MakeAnswerFile(output.fd(), answerLeaf, answer, output.path());
+    if (error == 0) {
+        // A request of the same name dropped while this one was served
+        // is another file: it stays for a later poll.
+        if (!lockedByRequester(listing(folders.input()), base)) request.remove();
+        rawAnswerNames_.remove(base);
+        engine::remove_if_still(output.fd(), lockLeaf, lock);
+        return;
+    }
+    // Its name taken by another user's file or link meanwhile.
+    if (const std::optional<struct stat> there = output.entry(answerLeaf);
+        error == EEXIST && there && !OtherUsersName(*there).isEmpty()) {
+        sayTaken(folders, request.name(), answerLeaf, *there, false);
+        return;
+    }
+    qWarning().noquote() << kCheckRoutine + u':'
+                         << WithReason(GetTextOr(kTextUnwritten, "Unable to write answer file %1")
+                                           .arg(ShownName(folders.outputPath() + decodeTextLine(answerLeaf))),
+                                       SystemReason(error));
 }

@@ -19,17 +19,30 @@
 // its Latin-1 reading, served, and answered under its requester's name.
 //
 // A request is what the user lets in: whoever may write the input folder
-// commands the program with the user's rights. So a request is read only
-// from a regular file of the input folder, opened there without following
-// a link: a request that is a symbolic link (to the user's own private
-// file, say, or leading nowhere), a pipe or a device is answered "1" with
-// the reason, never read, and removed. An input folder that every user may
-// write (like /tmp) is refused when the mode starts and at each poll: the
-// mode stops, and the reason goes to the status line and to the log (the
-// standard error), no box; a folder that others of the user's group may
-// write is served, as that is how a colleague hands work over. The answer
-// is written by RequestAnswer (request_answer.h): a message makes no line
-// of it but its own.
+// commands the program with the user's rights. So the two request folders
+// are held, not named (request_mode_folders.h): each is walked once and
+// kept open, and refused, with the reason on the status line and in the
+// log (the standard error), no box, when it belongs to another user
+// (neither the user nor root), when every user may write it, or when its
+// name reached it through another user's link; a folder that others of
+// the user's group may write is served, as that is how a colleague hands
+// work over. At every poll the names must still reach the folders held,
+// or nothing is served until they do again. A refusal never switches the
+// mode off: the poll checks again, and serving resumes at the first poll
+// that finds the folders safe.
+//
+// Every step on a request, a lock or an answer is made through the folder
+// held, with calls that never follow a link. A request is read only from
+// a regular file of the input folder that has no other name (hard link):
+// a request that is a symbolic link (to the user's own private file, say,
+// or leading nowhere), a pipe, a device or a file with more than one hard
+// link is answered "1" with the reason, never read, and removed. Our lock
+// and the answer are made as new files, never through a link; a lock's or
+// an answer's name that another user's file or link already takes is said
+// once, on the status line and in the log, and the request waits, as it
+// waits for an earlier answer to be taken. The answer is written by
+// RequestAnswer and made by MakeAnswerFile (request_answer.h): a message
+// makes no line of it but its own.
 //
 // While a request is served, a wait for a file that another program holds
 // ends after the request's limit (the setting ComHoldWait, in seconds): the
@@ -68,6 +81,17 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
+#include <utility>
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+class RequestFolder;
+class RequestFolders;
+namespace engine {
+struct FileIdentity;
+}
 
 struct RequestModeHost {
     // The main window's caption: the application title followed by
@@ -95,17 +119,19 @@ public:
     // (Re)starts or stops the polling from the preferences ComPolling,
     // ComInput and ComOutput; a "/" is appended to the two directories
     // where they lack one. A missing directory is reported (texts 8581 and
-    // 8582 followed by the directory) and leaves the mode off; so does an
-    // input folder that every user may write, on the status line and in
-    // the log (text 8859).
+    // 8582 followed by the directory) and leaves the mode off. The folders
+    // are opened and judged: one refused is said on the status line and in
+    // the log, and the poll runs, serving nothing until they are safe.
     void CommunicationsInit();
 
     // Serves the request files present in the input directory, in the order
     // of their names.
     void CommunicationsCheck();
 
-    // The poll: when the program is idle and a request file is there, the
-    // timer stops, the requests are served and the timer starts again. When
+    // The poll: the request folders are checked (a refusal said when it
+    // changes, and nothing else done while one stands); when the program
+    // is idle and a request file is there, the timer stops, the requests
+    // are served and the timer starts again. When
     // the program waits on the user, the requests that have waited for the
     // user longer than their limit are answered as refused; behind the
     // program's own work they wait. A request whose limit ran out while it
@@ -127,18 +153,33 @@ public:
     bool Polling() const { return timer_.isActive(); }
 
 private:
-    struct RequestFolders {
-        QString input;
-        QString output;
-    };
     // Gives each request whose file name is not valid UTF-8 its Latin-1
     // reading as name, so that it can be served; its answer gets the
     // requester's own name back. A request whose earlier answer is still
     // there under that name is left as it is, and waits.
     void renameUndecodableRequests(const RequestFolders &folders);
-    class InputFolder;
     class RequestFile;
-    void serve(const InputFolder &input, const QString &fileName, const QString &base, const RequestFolders &folders);
+    void serve(const RequestFolders &folders, const QString &fileName, const QString &base);
+    // Walks the request folders' names again and judges them: true when
+    // requests are served. A refusal is said (status line and log, under
+    // `routine`) when it differs from the one before, and its end too.
+    bool checkFolders(const QString &routine);
+    // The name of a request's answer in the output folder: the one its
+    // requester gave it, for a request renamed for serving.
+    QByteArray answerName(const QString &base) const;
+    // Whether the request B waits for the program: not still being written
+    // (its requester's lock), nor being served or left unanswered (a lock
+    // in the output folder), nor waiting for an earlier answer to go.
+    bool waitsForTheProgram(const RequestFolders &folders, const QStringList &files, const QString &base) const;
+    // Whether the lock's and the answer's names of the request `fileName`
+    // are free; one that another user's file or link takes is said once.
+    bool namesFree(const RequestFolders &folders, const QString &fileName, const QString &base);
+    // Says once that the name `leaf` of the output folder, `lock` or
+    // answer of the request `fileName`, is taken by another user's entry.
+    void sayTaken(const RequestFolders &folders, const QString &fileName, const QByteArray &leaf,
+                  const struct stat &entry, bool lock);
+    // Forgets the taken names that are free again (or taken anew).
+    void forgetFreedNames(const RequestFolder &output);
     // The program's own work that a request waits for now (the command
     // that runs, a play under way), which ends by itself; empty when there
     // is none. What the program waits on the user for is waitingOnUser's.
@@ -153,18 +194,14 @@ private:
     // forgotten.
     void refuseOverdue(const QString &task);
     // Answers the request "1" with `report` and removes it.
-    void refuse(const InputFolder &input, const QString &fileName, const QString &base, const RequestFolders &folders,
-                const QString &report);
-    // The input folder is refused for `reason`: the mode stops, and the
-    // reason goes to the status line and the log.
-    void refuseFolder(const QString &reason);
+    void refuse(const RequestFolders &folders, const QString &fileName, const QString &base, const QString &report);
     // The report of a request refused because the program waits on the
     // user for `task`.
     static QString refusedReport(const QString &task);
-    // Writes a request's answer whole, then removes the request (unless it
-    // was replaced meanwhile) and our lock.
+    // Makes a request's answer whole, then removes the request (unless it
+    // was replaced meanwhile) and our lock `lock`.
     void deliver(const RequestFile &request, const QString &base, const RequestFolders &folders,
-                 const QByteArray &answer);
+                 const engine::FileIdentity &lock, const QByteArray &answer);
     void caption(const QString &suffix);
 
     RequestModeHost host_;
@@ -173,6 +210,17 @@ private:
     bool on_ = false;
     // Stopped for good: the main window has closed.
     bool stopped_ = false;
+    // The request folders of the mode, while it is on; a check under way
+    // keeps those it serves, which a request may switch.
+    std::shared_ptr<RequestFolders> folders_;
+    // Why the folders are refused, as last said; empty while they are
+    // served.
+    QString refusal_;
+    // The names of the output folder taken by another user's file or link
+    // that were said, with what took them (its device and inode); and the
+    // text said last.
+    QHash<QByteArray, std::pair<dev_t, ino_t>> taken_;
+    QString takenSaid_;
     // Requests renamed for serving: their base name, and the base name their
     // requester gave them.
     QHash<QString, QByteArray> rawAnswerNames_;

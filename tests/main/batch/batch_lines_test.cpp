@@ -10,6 +10,7 @@
 #include "commands/parameter_values.h"
 
 #include "core/error_reporter.h"
+#include "core/text_file.h"
 #include "qt_print.h"
 #include "stored_parameter.h"
 
@@ -103,6 +104,80 @@ TEST_F(BatchStore, EveryLineEndEndsABatchLine) {
         ASSERT_TRUE(BatchLoadFile(path("lines.bat")));
         EXPECT_EQ(BatchCurrentLevel()->Lines, c.lines);
         EXPECT_EQ(BatchCurrentLevel()->LineCount, c.lines.size());
+        BatchPopLevel(false);
+    }
+}
+
+// A file's lines are joined as they are read, so that what it takes in
+// memory is what its commands hold: blank lines and comments, however many,
+// leave nothing behind, and a command line joined from many raw lines is
+// bounded as one raw line is (the longest line the program reads), refused
+// as a line too long, numbered by the raw line it begins at.
+TEST_F(BatchStore, LinesAreJoinedAsTheyAreReadWithinTheLongestLine) {
+    const qint64 limit = kMaxTextLineBytes;
+    // A continuation "B, \"1" + `body` bytes of "y," pieces + "\"", over
+    // raw lines of at most 1000 bytes that each hold a comma.
+    const auto joined = [](qint64 body, const QByteArray &piece) {
+        QByteArray bytes = "A, \"1\"\r\nB, \"1\r\n";
+        QByteArray text;
+        while (text.size() < body) text += piece;
+        text.truncate(body);
+        for (qint64 at = 0; at < body; at += 1000) bytes += text.mid(at, 1000) + "\r\n";
+        return bytes + "\"\r\n";
+    };
+    QByteArray blanks;
+    for (int i = 0; i < 100000; ++i) blanks += i % 2 ? "\r\n" : "  # note\r\n";
+    const struct {
+        const char *title;
+        QByteArray bytes;
+        qsizetype lines;  // -1: refused
+    } cases[] = {
+        {"blank lines and comments take no line", blanks + "A, \"1\"\r\n" + blanks + "B, \"2\"\r\n" + blanks, 2},
+        // "B, \"1" is 5 bytes, the closing quote 1.
+        {"a joined line as long as the longest line", joined(limit - 6, "y,"), 2},
+        {"a joined line one byte longer", joined(limit - 5, "y,"), -1},
+        // Latin-1 letters count one byte each, as in the file.
+        {"Latin-1 letters by their bytes", joined(limit - 6, "\xe9,"), 2},
+        {"an open continuation longer than the longest line", joined(limit, "y,").chopped(3), -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title);
+        reports().clear();
+        QFile file(path("long.bat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const bool loaded = BatchLoadFile(path("long.bat"));
+        EXPECT_EQ(loaded, c.lines >= 0);
+        if (loaded) {
+            EXPECT_EQ(BatchCurrentLevel()->LineCount, c.lines);
+            EXPECT_TRUE(reports().empty());
+        } else {
+            ASSERT_EQ(reports().size(), 1u);
+            EXPECT_EQ(reports()[0].message, "Line 2 of " + path("long.bat") + " is longer than 1048576 bytes");
+        }
+        BatchPopLevel(false);
+    }
+}
+
+// More command lines than a level holds are refused as soon as the one too
+// many is read.
+TEST_F(BatchStore, AFileOfMoreCommandLinesThanALevelHoldsIsRefused) {
+    for (const int count : {kMaxBatchLines, kMaxBatchLines + 1}) {
+        SCOPED_TRACE(count);
+        reports().clear();
+        QFile file(path("many.bat"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < count; ++i) file.write("Batch Pause, \"\"\r\n\r\n");
+        file.close();
+        const bool loaded = BatchLoadFile(path("many.bat"));
+        EXPECT_EQ(loaded, count == kMaxBatchLines);
+        if (loaded) {
+            EXPECT_EQ(BatchCurrentLevel()->LineCount, kMaxBatchLines);
+        } else {
+            ASSERT_EQ(reports().size(), 1u);
+            EXPECT_EQ(reports()[0].message, "Batch file has more than 32767 command lines - " + path("many.bat"));
+        }
         BatchPopLevel(false);
     }
 }

@@ -25,6 +25,7 @@
 #include "program_wiring.h"
 #include "projects/form_process.h"
 #include "projects/form_project.h"
+#include "request_fixture.h"
 #include "series_fixture.h"
 #include "shell/form_main.h"
 #include "shell/program_links.h"
@@ -60,84 +61,7 @@ namespace {
 
 const QByteArray kHalted = "Error =  Batch file execution halted\r\n";
 
-// Closes every modal dialog that opens while it lives and keeps its title,
-// so that a dialog waiting for a person fails the test instead of hanging it.
-class DialogWatch {
-public:
-    DialogWatch() {
-        timer_.setInterval(100);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (QWidget *modal = QApplication::activeModalWidget()) {
-                shown.append(modal->windowTitle().isEmpty() ? modal->metaObject()->className() : modal->windowTitle());
-                if (auto *dialog = qobject_cast<QDialog *>(modal))
-                    dialog->reject();
-                else
-                    modal->close();
-            }
-        });
-        timer_.start();
-    }
-    QStringList shown;
-
-private:
-    QTimer timer_;
-};
-
-class Requests : public ::testing::Test {
-protected:
-    QTemporaryDir in;
-    QTemporaryDir out;
-    MessageRecorder messages;
-    ProgramLinks links;
-    std::unique_ptr<FormMain> form;
-    // The recorder in front of the program's message box.
-    SeamScope kept;
-
-    void SetUp() override {
-        ASSERT_TRUE(in.isValid() && out.isValid());
-        InitPreferences(Preferences);
-        Preferences.ComPolling = "Y";
-        Preferences.ComInput = in.path();
-        Preferences.ComOutput = out.path();
-        SavePreferences();
-    }
-
-    void TearDown() override {
-        form.reset();
-        InitPreferences(Preferences);
-        SavePreferences();
-        BatchMode = kBatchIdle;
-    }
-
-    void start() {
-        kept.replace(splashBox, [](FormMain &) {});
-        form = std::make_unique<FormMain>(QDir(QStringLiteral(PROGRAM_DIRECTORY)).filePath(QStringLiteral("veldra51")),
-                                          QStringLiteral(PROGRAM_DIRECTORY),
-                                          QString());
-        ConnectKeepingTestSinks(links, *form, kept);
-        ASSERT_EQ(form->Startup(), FormMain::StartupResult::Running);
-        // The libraries stay loaded for the other tests of this program.
-        form->show();
-    }
-
-    RequestMode &mode() { return *form->findChild<RequestMode *>(); }
-
-    // One tick of the poll.
-    void tick() { mode().TimerCom_Timer(); }
-
-    static void write(const QString &path, const QByteArray &bytes) {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-    }
-    void request(const QString &name, const QByteArray &lines) { write(in.filePath(name), lines); }
-    QByteArray answer(const QString &base) const {
-        QFile file(out.filePath(base + ".ans"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
-    }
-    bool inInput(const QString &name) const { return QFileInfo::exists(in.filePath(name)); }
-    bool inOutput(const QString &name) const { return QFileInfo::exists(out.filePath(name)); }
-};
+class Requests : public RequestFixture {};
 
 TEST_F(Requests, ControlLinesAnswerZeroAndLeaveNoRequestNorLock) {
     start();
@@ -1262,9 +1186,11 @@ TEST_F(Requests, OnlyARegularFileOfTheInputFolderIsPlayed) {
 // An input folder that every user may write (like /tmp) is refused when the
 // mode starts, and at any poll that finds it so: whoever writes a request
 // there commands the program with the user's rights, and there anyone
-// could. The mode stops, the reason goes to the status line and to the log,
-// no box comes up, and nothing in the folder is read or answered. A folder
-// that only the user, or her group too, may write is served.
+// could. The reason goes to the status line and to the log, once, no box
+// comes up, and nothing in the folder is read or answered; the poll goes
+// on, and serves the folder again at the first poll that finds it private
+// again. A folder that only the user, or her group too, may write is
+// served.
 TEST_F(Requests, AnInputFolderThatEveryUserMayWriteIsRefused) {
     QTemporaryDir data;
     ASSERT_TRUE(data.isValid());
@@ -1282,11 +1208,11 @@ TEST_F(Requests, AnInputFolderThatEveryUserMayWriteIsRefused) {
         request("m.req", "Process Images New, \"" + QFile::encodeName(image) + ", 3, 3, 1\"\r\n");
         LogRecorder log;
         mode().CommunicationsInit();
-        EXPECT_EQ(mode().Polling(), !c.refused);
+        EXPECT_TRUE(mode().Polling());
         tick();
         EXPECT_EQ(StatusMessageText(StatusMessage::Requests), c.refused ? refusal : QString());
         EXPECT_EQ(form->StatusPanel(kPanelMessage)->text(), c.refused ? refusal : QString());
-        EXPECT_EQ(log.lines().filter(refusal).size(), c.refused ? 2 : 0) << qPrintable(log.lines().join("\n"));
+        EXPECT_EQ(log.lines().filter(refusal).size(), c.refused ? 1 : 0) << qPrintable(log.lines().join("\n"));
         EXPECT_EQ(form->windowTitle(), "veldra51" + (c.refused ? QString() : GetText(7418)));
         EXPECT_EQ(QFileInfo::exists(image), !c.refused);
         EXPECT_EQ(inInput("m.req"), c.refused);
@@ -1301,14 +1227,20 @@ TEST_F(Requests, AnInputFolderThatEveryUserMayWriteIsRefused) {
     request("late.req", "Process Images New, \"" + QFile::encodeName(data.filePath("late.img")) + ", 3, 3, 1\"\r\n");
     LogRecorder log;
     tick();
+    tick();
     EXPECT_EQ(log.lines().filter(refusal).size(), 1);
-    EXPECT_FALSE(mode().Polling());
+    EXPECT_TRUE(mode().Polling());
     EXPECT_EQ(StatusMessageText(StatusMessage::Requests), refusal);
+    EXPECT_EQ(form->windowTitle(), "veldra51");
     EXPECT_FALSE(QFileInfo::exists(data.filePath("late.img")));
     EXPECT_FALSE(inOutput("late.ans"));
+    // Private again: the next poll serves it.
     ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
-    mode().CommunicationsInit();
+    tick();
     EXPECT_EQ(StatusMessageText(StatusMessage::Requests), QString());
+    EXPECT_EQ(form->windowTitle(), "veldra51" + GetText(7418));
+    EXPECT_EQ(answer("late"), "0\r\n\r\n");
+    EXPECT_TRUE(QFileInfo::exists(data.filePath("late.img")));
     EXPECT_TRUE(messages.messages.isEmpty());
 }
 
