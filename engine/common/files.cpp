@@ -96,7 +96,7 @@ bool check_name(const std::string &name, const char *routine) {
 
 bool refuse_read_only(const std::string &name, const char *routine) {
     if (!is_read_only_file(name)) return true;
-    set_dll_error("File \"" + name + "\" is read-only.", routine);
+    set_dll_error("File \"" + shown_name(name) + "\" is read-only.", routine);
     return false;
 }
 
@@ -140,17 +140,20 @@ bool is_read_only_file(const std::string &name) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::string unable_to_open(const std::string &name, int error_number, bool quoted) {
-    return with_reason("Unable to open file " + (quoted ? "\"" + name + "\"." : name), open_reason(name, error_number));
+ShownText unable_to_open(const std::string &name, int error_number, bool quoted) {
+    return with_reason(
+        quoted ? "Unable to open file \"" + shown_name(name) + "\"." : "Unable to open file " + shown_name(name),
+        open_reason(name, error_number));
 }
 
 void set_io_error(const std::string &routine, const std::string &reason, std::string_view doing,
                   const std::string &name) {
     // The caller may word the failure again from errno.
     const ErrnoKept kept;
-    std::string message = reason;
-    if (!name.empty()) message = with_reason("Unable to " + std::string(doing) + " file \"" + name + "\".", reason);
-    if (message.empty() || message.back() != '.') message += '.';
+    ShownText message = one_line_text(reason);
+    if (!name.empty())
+        message = with_reason("Unable to " + std::string(doing) + " file \"" + shown_name(name) + "\".", reason);
+    if (message.empty() || message.str().back() != '.') message += '.';
     set_dll_error(message, routine);
 }
 

@@ -51,8 +51,8 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     }
     // The name as typed, or as a list gave it: shown as shown_name shows a
     // name.
-    const std::string shown = shown_name(name);
-    const std::string unable = text ? "Unable to open file " + shown : "Unable to open file \"" + shown + "\".";
+    const ShownText shown = shown_name(name);
+    const ShownText unable = text ? "Unable to open file " + shown : "Unable to open file \"" + shown + "\".";
     const WriteStart start = write_.begin(name, inputs, copy);
     switch (start.refusal) {
         case WriteRefusal::kNone:
@@ -84,7 +84,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     return adopt_temporary(text, routine, unable);
 }
 
-bool OutputFile::adopt_temporary(bool text, const char *routine, const std::string &unable) {
+bool OutputFile::adopt_temporary(bool text, const char *routine, const ShownText &unable) {
     // A stream of its own over the temporary file, which the write keeps
     // open for the commit.
     const int fd = ::fcntl(write_.fd(), F_DUPFD_CLOEXEC, 0);
@@ -127,7 +127,7 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
     for (OutputFile *output : outputs) {
         if (const std::string why = output->write_.put_in_place(); !why.empty()) {
             output->discard();
-            set_io_error(kCloseRoutine, why, "replace", shown_name(output->target_));
+            set_io_error(kCloseRoutine, why, "replace", output->target_);
             renamed = false;
             continue;
         }
@@ -165,12 +165,12 @@ bool OutputFile::close_temporary() {
     if (std::fflush(stream) != 0) {
         const int error = errno;
         discard();
-        set_io_error(kCloseRoutine, error, "write", shown_name(target_));
+        set_io_error(kCloseRoutine, error, "write", target_);
         return false;
     }
     if (const std::string why = write_.sync_content(); !why.empty()) {
         discard();
-        set_io_error(kCloseRoutine, why, "write", shown_name(target_));
+        set_io_error(kCloseRoutine, why, "write", target_);
         return false;
     }
     bool closed = binary_.is_open() ? CloseFile(binary_) : CloseText(text_);

@@ -113,7 +113,7 @@ private:
     bool begin(const std::string &name, const std::vector<std::string> &inputs, bool text, bool copy);
     // Opens a copy of the temporary file's descriptor as the output's
     // stream.
-    bool adopt_temporary(bool text, const char *routine, const std::string &unable);
+    bool adopt_temporary(bool text, const char *routine, const ShownText &unable);
     // Syncs and closes the temporary file, or discards it when that fails.
     bool close_temporary();
 

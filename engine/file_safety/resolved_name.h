@@ -20,6 +20,8 @@
 #include <functional>
 #include <string>
 
+#include "common/shown_name.h"
+
 namespace engine {
 
 class ResolvedName {
@@ -64,7 +66,7 @@ public:
     uid_t refused_owner = 0;
     // Why the name is refused (refusal_reason), names shown as shown_name
     // shows a name.
-    std::string reason() const;
+    ShownText reason() const;
 
     // Closes the folder.
     void close();
@@ -85,7 +87,7 @@ private:
 // "it is a symbolic link of another user (mallory) in a sticky folder that
 // others may write: not followed" (the link named, as shown_name shows a
 // name, when it is another than `path`).
-std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner);
+ShownText refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner);
 
 // Walks `name` once (a relative name from the working folder).
 ResolvedName resolve_name(const std::string &name);

@@ -346,7 +346,7 @@ VectorMap read_shape_map(const std::string &file_name, const ReadStep &step) {
     const std::string left_alone = settle_file_set(file_name);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
-        map.error = with_file_set_note(unable_to_open(file_name, errno, false), left_alone);
+        map.error = with_file_set_note(unable_to_open(file_name, errno, false).str(), left_alone);
         return map;
     }
     uint8_t b[kShapeHeaderSize];
