@@ -26,6 +26,23 @@ QString ShownName(const QString &name) { return QString::fromStdString(engine::s
 
 QString OneLine(const QString &text) { return QString::fromStdString(engine::one_line(utf8Of(text))); }
 
+QString OneLineEach(const QString &text) {
+    QString lines;
+    qsizetype from = 0;
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        if (text.at(at) != u'\n') continue;
+        // A CR before the LF, or after it, belongs to the line break.
+        qsizetype end = at;
+        if (end > from && text.at(end - 1) == u'\r') --end;
+        qsizetype next = at + 1;
+        if (next < text.size() && text.at(next) == u'\r' && (end == at)) ++next;
+        lines += OneLine(text.mid(from, end - from)) + text.mid(end, next - end);
+        from = next;
+        at = next - 1;
+    }
+    return lines + OneLine(text.mid(from));
+}
+
 QList<qsizetype> ShownCuts(const QString &shown) {
     const std::vector<std::size_t> bytes = engine::shown_cuts(utf8Of(shown));
     QList<qsizetype> cuts;
@@ -55,7 +72,4 @@ QString ShortenedShownName(const QString &shown, qsizetype length) {
     return shown.left(head) + QChar(0x2026) + shown.mid(tail);
 }
 
-QString ShownCaption(const QString &words, const QString &name) {
-    const QString shown = ShownName(name);
-    return words.isEmpty() ? shown : OneLine(words).arg(shown);
-}
+QString ShownCaption(const QString &words, const QString &name) { return OneLine(words) + ShownName(name); }

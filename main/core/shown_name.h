@@ -12,8 +12,8 @@
 //   names already): the same escapes, the backslash kept, so that a shown
 //   name in it is never escaped twice.
 // A sink that shows a whole text it did not compose (the status line, a
-// caption, a box) makes it one line; a window whose caption or title is a
-// name takes the name itself (ShownCaption) and shows it there.
+// caption, a box) makes it one line (OneLineEach); a window whose caption
+// names a file takes the name itself (ShownCaption) and shows it there.
 //
 //     ErrorMessage(WithReason(ShownName(path), OneLine(error)), routine);
 #pragma once
@@ -30,6 +30,11 @@ QString ShownName(const QString &name);
 // backslash kept. Applying it twice changes nothing.
 QString OneLine(const QString &text);
 
+// Each line of a text of several lines (a box's, a report's) made one line
+// as OneLine makes it; the program's own line breaks (LF, CR LF, LF CR)
+// kept. What a sink of whole texts applies on its way out.
+QString OneLineEach(const QString &text);
+
 // The places (UTF-16 offsets, ascending, from 0 to the size) where a shown
 // text may be cut, as the engine reads it (engine's shown_cuts): never
 // inside an escape nor inside a character.
@@ -41,6 +46,7 @@ QList<qsizetype> ShownCuts(const QString &shown);
 // or goes whole.
 QString ShortenedShownName(const QString &shown, qsizetype length);
 
-// A caption or title that names something: `words` (the program's, with
-// "%1" where the name goes; none: the name alone) with the name shown.
+// A caption that names something: the program's `words` (its own, made
+// one line) followed by the name, shown. The one way a window's caption
+// takes a name, so that no caption shows one raw.
 QString ShownCaption(const QString &words, const QString &name);
