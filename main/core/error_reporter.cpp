@@ -40,7 +40,8 @@ void ShowMessage(const QString &title, const QString &text, const QString &detai
         ShowMessage(title, details.isEmpty() ? text : text + NewLine() + details, icon);
         return;
     }
-    sink.showWithDetails(OneLine(title), OneLineEach(text), OneLineEach(details), icon);
+    // The details are a program's output, its lines ended by LF.
+    sink.showWithDetails(OneLine(title), OneLineEach(text), OneLineEach(details, QStringLiteral("\n")), icon);
 }
 
 QString NewLine() { return QStringLiteral("\r\n"); }

@@ -2,6 +2,8 @@
 
 #include "common/shown_name.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace {
@@ -26,21 +28,10 @@ QString ShownName(const QString &name) { return QString::fromStdString(engine::s
 
 QString OneLine(const QString &text) { return QString::fromStdString(engine::one_line(utf8Of(text))); }
 
-QString OneLineEach(const QString &text) {
-    QString lines;
-    qsizetype from = 0;
-    for (qsizetype at = 0; at < text.size(); ++at) {
-        if (text.at(at) != u'\n') continue;
-        // A CR before the LF, or after it, belongs to the line break.
-        qsizetype end = at;
-        if (end > from && text.at(end - 1) == u'\r') --end;
-        qsizetype next = at + 1;
-        if (next < text.size() && text.at(next) == u'\r' && (end == at)) ++next;
-        lines += OneLine(text.mid(from, end - from)) + text.mid(end, next - end);
-        from = next;
-        at = next - 1;
-    }
-    return lines + OneLine(text.mid(from));
+QString OneLineEach(const QString &text, const QString &lineBreak) {
+    QStringList lines = text.split(lineBreak);
+    for (QString &line : lines) line = OneLine(line);
+    return lines.join(lineBreak);
 }
 
 QList<qsizetype> ShownCuts(const QString &shown) {

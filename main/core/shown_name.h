@@ -31,9 +31,10 @@ QString ShownName(const QString &name);
 QString OneLine(const QString &text);
 
 // Each line of a text of several lines (a box's, a report's) made one line
-// as OneLine makes it; the program's own line breaks (LF, CR LF, LF CR)
-// kept. What a sink of whole texts applies on its way out.
-QString OneLineEach(const QString &text);
+// as OneLine makes it; the program's own line breaks (CR LF, as NewLine
+// gives them; LF in a program's output) kept. What a sink of whole texts
+// applies on its way out.
+QString OneLineEach(const QString &text, const QString &lineBreak = QStringLiteral("\r\n"));
 
 // The places (UTF-16 offsets, ascending, from 0 to the size) where a shown
 // text may be cut, as the engine reads it (engine's shown_cuts): never

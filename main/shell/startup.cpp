@@ -51,7 +51,7 @@ std::optional<CommandLineCommand> SplitCommandLine(const QString &commandLine) {
 }
 
 QString CommandLineUnknownMessage(const QString &commandLine) {
-    return GetText(kTextCommandLineUnknown) + QStringLiteral("\n\r") + ShownName(commandLine);
+    return GetText(kTextCommandLineUnknown) + NewLine() + ShownName(commandLine);
 }
 
 bool ShowSplashAtStartup(const QString &commandLine, const QString &showSplashScreen) {
