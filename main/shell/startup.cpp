@@ -31,6 +31,7 @@ void ReportLibraryLoadFailure(const QString &message) {
     }
     QString line = message;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    line = OneLine(line);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     // The requests already waiting get their answer: the program ends
