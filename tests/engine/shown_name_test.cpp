@@ -53,6 +53,8 @@ TEST(ShownName, WhatActsOnALineBecomesAnEscape) {
         EXPECT_FALSE(hasControlByte(shown_name(c.name))) << c.what;
         // A shown name is one line already: made one line, it stays.
         EXPECT_EQ(one_line(shown_name(c.name).str()), c.shown) << c.what;
+        // Read back from the shown text alone, the cuts are the same.
+        EXPECT_EQ(shown_cuts(c.shown), shown_name(c.name).cuts()) << c.what;
     }
 }
 
