@@ -81,9 +81,11 @@ std::FILE *open_regular(const std::string &name, bool buffered = true) {
 // Why an opening failed with the error number: the system's reason, and
 // for a missing file named relatively, the folder it was looked for in.
 // open_regular's EINVAL stands for a file that is no regular file.
-std::string open_reason(const std::string &name, int error_number) {
-    if (error_number == EINVAL) return "it is not a regular file";
-    return system_reason(error_number) + (error_number == ENOENT ? working_folder_note(name) : "");
+ShownText open_reason(const std::string &name, int error_number) {
+    if (error_number == EINVAL) return ShownText("it is not a regular file");
+    ShownText reason(system_reason(error_number));
+    if (error_number == ENOENT) reason += working_folder_note(name);
+    return reason;
 }
 
 bool check_name(const std::string &name, const char *routine) {
@@ -200,7 +202,7 @@ std::string refusal_reason(const std::string &name) {
         std::fclose(f);
         return {};
     }
-    return open_reason(name, errno);
+    return open_reason(name, errno).str();
 }
 
 void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name) {

@@ -138,6 +138,9 @@ std::vector<std::size_t> shown_cuts(std::string_view shown);
 // file).
 std::string shortened_shown_name(std::string_view name, std::size_t room);
 
+// A shown text compares with the text it reads as.
+inline bool operator==(const ShownText &text, std::string_view words) { return text.str() == words; }
+
 ShownText operator+(ShownText text, const ShownText &more);
 ShownText operator+(ShownText text, std::string_view words);
 ShownText operator+(ShownText text, const std::string &words);

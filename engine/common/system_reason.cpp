@@ -47,11 +47,11 @@ ShownText with_reason(const ShownText &message, int error_number) {
     return with_reason(message, system_reason(error_number));
 }
 
-std::string working_folder_note(std::string_view name) {
+ShownText working_folder_note(std::string_view name) {
     if (!name.empty() && name.front() == '/') return {};
     char folder[PATH_MAX];
     if (!::getcwd(folder, sizeof folder)) return {};
-    return " (looked for in the working folder " + shown_name(folder).str() + ")";
+    return " (looked for in the working folder " + shown_name(folder) + ")";
 }
 
 }  // namespace engine

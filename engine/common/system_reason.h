@@ -47,7 +47,8 @@ ShownText with_reason(const ShownText &message, int error_number);
 
 // Where a relative name was looked for, to follow a reason: " (looked for
 // in the working folder /home/ana/run)"; empty for an absolute name and
-// when the working folder cannot be told.
-std::string working_folder_note(std::string_view name);
+// when the working folder cannot be told. The folder is shown as a name, to
+// be shortened where the message must fit.
+ShownText working_folder_note(std::string_view name);
 
 }  // namespace engine

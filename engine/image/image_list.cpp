@@ -125,7 +125,7 @@ bool read_list_file(file_list &list, const std::string &list_name) {
         if (errno != ENOENT && errno != ENOTDIR) continue;
         set_dll_error(with_reason("Unable to open file \"" + shown_name(name) + "\" named in the list " +
                                       shown_name(list_name) + ".",
-                                  system_reason(errno) + working_folder_note(name)),
+                                  ShownText(system_reason(errno)) + working_folder_note(name)),
                       "Common.OpenFile");
         return false;
     }
