@@ -2,8 +2,9 @@
 // on the command line or every command of a command file, and reports on
 // standard output. It stops at the first error and then exits with 1. A
 // name in what it prints (the command as read, the engine's errors and
-// messages) shows its control characters as escapes (common/shown_name.h),
-// so that it stays one token of one line on a terminal.
+// messages) is shown as common/shown_name.h shows a name, so that it stays
+// one token of one line on a terminal; every line it prints is made one
+// line (one_line) on its way out, whatever a message held.
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,20 +58,24 @@ void PrintError() {
     if (engine::dll_status() != 0) return;
     std::fputs("ERROR: ", stdout);
     std::fflush(stdout);
-    std::fputs(engine::dll_error_message().c_str(), stdout);
+    std::fputs(engine::one_line(engine::dll_error_message()).c_str(), stdout);
     std::fputs("\n", stdout);
     std::fputs("ROUTINE: ", stdout);
     std::fflush(stdout);
-    std::fputs(engine::dll_error_routine().c_str(), stdout);
+    std::fputs(engine::one_line(engine::dll_error_routine()).c_str(), stdout);
     std::fputs("\n", stdout);
     engine::clear_dll_error();
     finish(1);
 }
 
-[[noreturn]] void CmdError(const std::string &message, const std::string &routine) {
+[[noreturn]] void CmdError(const engine::ShownText &message, const std::string &routine) {
     engine::set_dll_error(message, routine);
     PrintError();
     finish(1);
+}
+
+[[noreturn]] void CmdError(const std::string &message, const std::string &routine) {
+    CmdError(engine::ShownText(message), routine);
 }
 
 [[noreturn]] void ExceptionError(const std::string &routine) {
@@ -84,7 +89,7 @@ void PrintError() {
 }
 
 void print_line(const std::string &text) {
-    std::fputs(text.c_str(), stdout);
+    std::fputs(engine::one_line(text).c_str(), stdout);
     std::fputs("\n", stdout);
 }
 
@@ -101,7 +106,8 @@ Command ParseCmd(const std::string &bytes) {
     try {
         const std::string line = engine::text_to_utf8(bytes);
         auto comma = line.find(',');
-        if (comma == std::string::npos) CmdError("Poorly formed command: " + line, "mvp5dos.ParseCmd");
+        if (comma == std::string::npos)
+            CmdError("Poorly formed command: " + engine::shown_name(line), "mvp5dos.ParseCmd");
         Command command{line.substr(0, comma),
                         line.substr(comma + 1),
                         engine::is_utf8(bytes) ? engine::ParamBytes::kAsRead : engine::ParamBytes::kLatin1};
@@ -135,7 +141,8 @@ void ReadCmd(const std::string &file_name) {
         // another command file. A pipe or a device is refused at once, with
         // the reason, rather than waited on or read for ever.
         if (!engine::OpenText(file, file_name, engine::kRead))
-            CmdError(engine::with_reason("Unable to open cmd file: " + file_name, engine::refusal_reason(file_name)),
+            CmdError(engine::with_reason("Unable to open cmd file: " + engine::shown_name(file_name),
+                                         engine::refusal_reason(file_name)),
                      "mvp5dos.ReadCmd");
         std::string line;
         // Reading stops at the limit, so a file without line breaks (a
@@ -162,7 +169,7 @@ void ReadCmd(const std::string &file_name) {
 // run stays until the line is read.
 [[noreturn]] void print_torva_error(const char *text) {
     // The text may name a file: its control characters show as escapes.
-    print_line("TORVA error: " + engine::shown_name(text));
+    print_line("TORVA error: " + engine::one_line(text));
     std::fflush(stdout);
     if (isatty(STDIN_FILENO)) {
         char answer[256];
@@ -175,7 +182,7 @@ void ReadCmd(const std::string &file_name) {
 
 void print_message(const char *title, const char *text) {
     if (*title)
-        std::printf("%s: %s\n", title, text);
+        std::printf("%s: %s\n", engine::one_line(title).c_str(), engine::one_line(text).c_str());
     else
         print_line(text);
 }

@@ -81,9 +81,11 @@ std::FILE *open_regular(const std::string &name, bool buffered = true) {
 // Why an opening failed with the error number: the system's reason, and
 // for a missing file named relatively, the folder it was looked for in.
 // open_regular's EINVAL stands for a file that is no regular file.
-std::string open_reason(const std::string &name, int error_number) {
-    if (error_number == EINVAL) return "it is not a regular file";
-    return system_reason(error_number) + (error_number == ENOENT ? working_folder_note(name) : "");
+ShownText open_reason(const std::string &name, int error_number) {
+    if (error_number == EINVAL) return ShownText("it is not a regular file");
+    ShownText reason(system_reason(error_number));
+    if (error_number == ENOENT) reason += working_folder_note(name);
+    return reason;
 }
 
 bool check_name(const std::string &name, const char *routine) {
@@ -96,7 +98,7 @@ bool check_name(const std::string &name, const char *routine) {
 
 bool refuse_read_only(const std::string &name, const char *routine) {
     if (!is_read_only_file(name)) return true;
-    set_dll_error("File \"" + name + "\" is read-only.", routine);
+    set_dll_error("File \"" + shown_name(name) + "\" is read-only.", routine);
     return false;
 }
 
@@ -140,17 +142,20 @@ bool is_read_only_file(const std::string &name) {
     return (st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
-std::string unable_to_open(const std::string &name, int error_number, bool quoted) {
-    return with_reason("Unable to open file " + (quoted ? "\"" + name + "\"." : name), open_reason(name, error_number));
+ShownText unable_to_open(const std::string &name, int error_number, bool quoted) {
+    return with_reason(
+        quoted ? "Unable to open file \"" + shown_name(name) + "\"." : "Unable to open file " + shown_name(name),
+        open_reason(name, error_number));
 }
 
 void set_io_error(const std::string &routine, const std::string &reason, std::string_view doing,
                   const std::string &name) {
     // The caller may word the failure again from errno.
     const ErrnoKept kept;
-    std::string message = reason;
-    if (!name.empty()) message = with_reason("Unable to " + std::string(doing) + " file \"" + name + "\".", reason);
-    if (message.empty() || message.back() != '.') message += '.';
+    ShownText message = one_line_text(reason);
+    if (!name.empty())
+        message = with_reason("Unable to " + std::string(doing) + " file \"" + shown_name(name) + "\".", reason);
+    if (message.empty() || message.str().back() != '.') message += '.';
     set_dll_error(message, routine);
 }
 
@@ -197,7 +202,7 @@ std::string refusal_reason(const std::string &name) {
         std::fclose(f);
         return {};
     }
-    return open_reason(name, errno);
+    return open_reason(name, errno).str();
 }
 
 void AdoptFile(BinaryFile &file, std::FILE *stream, const std::string &name) {

@@ -10,6 +10,7 @@
 
 #include "engine_error.h"
 #include "line_ends.h"
+#include "shown_name.h"
 
 namespace engine {
 
@@ -210,7 +211,7 @@ std::string refusal_reason(const std::string &name);
 // without (text files). error_number is the errno of the opening; EINVAL
 // stands for a file that is not a regular file. A missing file named
 // relatively is followed by the working folder it was looked for in.
-std::string unable_to_open(const std::string &name, int error_number, bool quoted);
+ShownText unable_to_open(const std::string &name, int error_number, bool quoted);
 
 bool OpenFile(BinaryFile &file, const std::string &name, int mode);
 bool CloseFile(BinaryFile &file);
@@ -291,8 +292,9 @@ bool is_read_only_file(const std::string &name);
 // Sets the pending error of a failed input/output operation: what failed
 // and the reason, "Unable to write file "o.img": No space left on device."
 // (`doing` is "read", "write", ...), or the reason alone when no file is
-// named; always with a closing full stop. errno is left as it was, so a
-// caller may give the reason in words of its own.
+// named; always with a closing full stop. The name is the file's own,
+// shown here (common/shown_name.h). errno is left as it was, so a caller
+// may give the reason in words of its own.
 void set_io_error(const std::string &routine, int error_number, std::string_view doing = {},
                   const std::string &name = {});
 void set_io_error(const std::string &routine, const std::string &reason, std::string_view doing = {},

@@ -6,7 +6,6 @@
 #include "engine_error.h"
 #include "files.h"
 #include "library_state.h"
-#include "shown_name.h"
 #include "text_encoding.h"
 
 namespace engine {
@@ -27,16 +26,17 @@ uint64_t dll_failure_count() { return pending().failures; }
 const std::string &dll_error_message() { return pending().message; }
 const std::string &dll_error_routine() { return pending().routine; }
 
-void set_dll_error(std::string_view message, std::string_view routine) {
+void set_dll_error(const ShownText &message, std::string_view routine) {
     // The one place every message of the engine passes on its way to a
-    // terminal, an answer file or a box: a name in it that holds control
-    // characters is shown with them as escapes, so that it stays one token
-    // of one line. The engine's own words hold none.
-    pending().message = shown_prefix(message, kMaxShortText);
-    pending().routine = shown_prefix(routine, kMaxShortText);
+    // terminal, an answer file or a box: it is one line whatever a caller
+    // put in it, and a long name gives way to the words that say why.
+    pending().message = message.fitted(kMaxShortText);
+    pending().routine = fitted_line(routine, kMaxShortText);
     pending().status = 0;
     ++pending().failures;
 }
+
+void set_dll_error(std::string_view message, std::string_view routine) { set_dll_error(ShownText(message), routine); }
 
 void clear_dll_error() {
     pending().message.clear();

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "shown_name.h"
+
 namespace engine {
 
 constexpr std::size_t kMaxShortText = 255;
@@ -24,11 +26,14 @@ uint64_t dll_failure_count();
 const std::string &dll_error_message();
 const std::string &dll_error_routine();
 
-// Makes message and routine the pending error, each with its control
-// characters shown as escapes (common/shown_name.h: a name in a message
-// may hold them, and the message is read as one line) and cut to 255
-// bytes outside an escape and a character.
+// Makes message and routine the pending error, each made one line
+// (common/shown_name.h: one_line; a name in it was shown when it was put
+// in, and is not escaped again) and cut to 255 bytes outside an escape and
+// a character. A message composed as a ShownText keeps its words, the
+// reason among them, and shortens its names to fit; a plain text is cut at
+// its end.
 void set_dll_error(std::string_view message, std::string_view routine);
+void set_dll_error(const ShownText &message, std::string_view routine);
 
 // Called inside a catch block: the pending error becomes the message of the
 // exception being handled, ending in a full stop ("No space left on

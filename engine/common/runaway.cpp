@@ -47,7 +47,7 @@ void copy_text(char *dest, std::size_t size, std::string_view text) {
 void show(const char *title, std::string_view text) {
     // A name in a message (a feature's, a file's) shows its control
     // characters as escapes: the box or the terminal line stays one line.
-    std::string shown = shown_prefix(text, kMessageShown);
+    std::string shown = fitted_line(text, kMessageShown);
     const auto *sink = state().sink;
     const HostCallback host;
     if (sink && sink->message)
@@ -142,7 +142,7 @@ bool run_away_status(std::string_view text) {
         draw.fill = sink->inactive_caption;
         // A feature's or a file's name in the text shows its control
         // characters as escapes.
-        copy_text(draw.text, sizeof draw.text, shown_prefix(text, kStatusTextShown));
+        copy_text(draw.text, sizeof draw.text, fitted_line(text, kStatusTextShown));
         draw.text_x = 2;
         draw.text_y = 1;
         draw.text_colour = sink->window_text;

@@ -47,8 +47,8 @@ bool run_away_requested();
 // Draws the progress of done out of total. True when a stop is requested.
 bool run_away_progress(int32_t done, int32_t total);
 
-// Draws a status text, at most its first kStatusTextShown bytes, its
-// control characters shown as escapes (common/shown_name.h). True when a
+// Draws a status text, at most its first kStatusTextShown bytes, made one
+// line (common/shown_name.h: fitted_line). True when a
 // stop is requested.
 constexpr std::size_t kStatusTextShown = 80;
 bool run_away_status(std::string_view text);
@@ -59,8 +59,8 @@ std::string progress_text(int32_t done, int32_t total);
 
 // A message box of the engine, shown through the registered sink or, when
 // none is, through the process's message handler (see set_message_handler).
-// The text shows its control characters as escapes (common/shown_name.h)
-// and is cut to 80 bytes.
+// The text is made one line (common/shown_name.h: fitted_line) and cut to
+// 80 bytes.
 void show_message(std::string_view text);
 void show_error_box(std::string_view text);
 

@@ -31,11 +31,27 @@ std::string with_reason(std::string_view message, int error_number) {
     return with_reason(message, system_reason(error_number));
 }
 
-std::string working_folder_note(std::string_view name) {
+ShownText with_reason(const ShownText &message, const ShownText &reason) {
+    if (reason.empty()) return message;
+    const std::string_view text = message.str();
+    const bool full_stop = !text.empty() && text.back() == '.';
+    // The full stop is the message's last character and a cut of its own.
+    ShownText joined = full_stop ? message.without_last_byte() : message;
+    joined += ": ";
+    joined += reason;
+    if (full_stop && joined.str().back() != '.') joined += '.';
+    return joined;
+}
+
+ShownText with_reason(const ShownText &message, int error_number) {
+    return with_reason(message, system_reason(error_number));
+}
+
+ShownText working_folder_note(std::string_view name) {
     if (!name.empty() && name.front() == '/') return {};
     char folder[PATH_MAX];
     if (!::getcwd(folder, sizeof folder)) return {};
-    return std::string(" (looked for in the working folder ") + folder + ")";
+    return " (looked for in the working folder " + shown_name(folder) + ")";
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "shown_name.h"
+
 namespace engine {
 
 // The system's words for an error number ("No space left on device"). 0, a
@@ -26,13 +28,27 @@ std::string system_reason(const std::error_code &code);
 //     with_reason("Unable to open file f.lst", "it is a folder")
 //         == "Unable to open file f.lst: it is a folder"
 //
-// An empty reason leaves the message as it is.
+// An empty reason leaves the message as it is. A message composed as a
+// ShownText keeps its names known, so that a fit to a length shortens them
+// rather than the reason.
 std::string with_reason(std::string_view message, std::string_view reason);
 std::string with_reason(std::string_view message, int error_number);
+ShownText with_reason(const ShownText &message, const ShownText &reason);
+inline ShownText with_reason(const ShownText &message, std::string_view reason) {
+    return with_reason(message, ShownText(reason));
+}
+inline ShownText with_reason(const ShownText &message, const std::string &reason) {
+    return with_reason(message, ShownText(reason));
+}
+inline ShownText with_reason(const ShownText &message, const char *reason) {
+    return with_reason(message, ShownText(reason));
+}
+ShownText with_reason(const ShownText &message, int error_number);
 
 // Where a relative name was looked for, to follow a reason: " (looked for
 // in the working folder /home/ana/run)"; empty for an absolute name and
-// when the working folder cannot be told.
-std::string working_folder_note(std::string_view name);
+// when the working folder cannot be told. The folder is shown as a name, to
+// be shortened where the message must fit.
+ShownText working_folder_note(std::string_view name);
 
 }  // namespace engine

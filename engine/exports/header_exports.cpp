@@ -6,6 +6,7 @@
 #include "common/engine_error.h"
 #include "common/files.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "exports/export_guard.h"
 #include "file_safety/output_file.h"
 #include "formats/orb_image_check.h"
@@ -34,7 +35,7 @@ std::string whole_name(const char *file_name) { return file_name ? file_name : "
 
 // The message of a header save that a stop ended.
 std::string stopped_message(const std::string &name) {
-    return "The header of \"" + name + "\" was not written: the save was stopped.";
+    return "The header of \"" + shown_name(name) + "\" was not written: the save was stopped.";
 }
 
 // A member that the file holds in one byte.

@@ -582,7 +582,7 @@ bool collect_members(std::initializer_list<OutputFile *> outputs, std::vector<Me
             struct stat old {};
             const std::string owner =
                 ::fstatat(output->folder(), output->leaf().c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0
-                    ? shown_name(user_name(old.st_uid))
+                    ? shown_name(user_name(old.st_uid)).str()
                     : "another user";
             set_dll_error("Unable to replace file \"" + shown_name(output->name()) + "\": it is " + owner +
                               "'s, and the files of a shapefile are replaced whole by renaming, which would "
@@ -699,7 +699,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         // waited for as well.
         if (error == EEXIST && ++creations < kMostCreations) continue;
         if (error != 0) {
-            set_io_error(kRoutine, error, "write", shown_name(journal_path));
+            set_io_error(kRoutine, error, "write", journal_path);
             return discard_all();
         }
         break;
@@ -710,7 +710,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
         const int error = errno;
         put_back(members);
         journal.remove();
-        set_io_error(kRoutine, error, "replace", shown_name(m.path));
+        set_io_error(kRoutine, error, "replace", m.path);
         return discard_all();
     }
     sync_folders(members);
@@ -722,7 +722,7 @@ bool commit_file_set(std::initializer_list<OutputFile *> outputs) {
     if (const int error = journal.mark_done(hidden_leaf((*outputs.begin())->leaf(), ".veldra-set-done")); error != 0) {
         put_back(members);
         journal.remove();
-        set_io_error(kRoutine, error, "replace", shown_name(first));
+        set_io_error(kRoutine, error, "replace", first);
         return false;
     }
     drop_old(members);

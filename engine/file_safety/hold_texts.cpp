@@ -22,26 +22,22 @@ const std::string &in_use_tail() {
     return tail;
 }
 
-std::string lock_failed_head(const std::string &name) {
+ShownText lock_failed_head(const std::string &name) {
     return "Unable to lock file \"" + shown_name(name) + "\" against other commands.";
 }
 
 }  // namespace
 
-std::string in_use_message(const std::string &name) {
-    return std::string(kInUseHead) + shown_name(name) + in_use_tail();
-}
+ShownText in_use_message(const std::string &name) { return kInUseHead + shown_name(name) + in_use_tail(); }
 
 bool is_in_use_message(std::string_view message) {
     return message.size() > kInUseHead.size() + in_use_tail().size() && message.starts_with(kInUseHead) &&
            message.ends_with(in_use_tail());
 }
 
-std::string lock_failed_message(const std::string &name, int error) {
-    return with_reason(lock_failed_head(name), error);
-}
+ShownText lock_failed_message(const std::string &name, int error) { return with_reason(lock_failed_head(name), error); }
 
-std::string lock_failed_message(const std::string &name, const std::string &reason) {
+ShownText lock_failed_message(const std::string &name, const std::string &reason) {
     return with_reason(lock_failed_head(name), reason);
 }
 
@@ -54,7 +50,7 @@ std::string lock_failed_reason(const std::string &reason) {
 }
 
 std::string waiting_text(const std::string &name, const std::string &holder, std::size_t width) {
-    const std::string held_by = holder.empty() ? std::string() : " (" + shown_name(holder) + ")";
+    const std::string held_by = holder.empty() ? std::string() : " (" + one_line(holder) + ")";
     const std::size_t fixed = kWaitingFor.size() + waiting_tail().size() + held_by.size();
     const std::size_t room = width > fixed ? width - fixed : 0;
     return std::string(kWaitingFor) + shortened_shown_name(name, room) + waiting_tail() + held_by;

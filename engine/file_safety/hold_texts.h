@@ -12,6 +12,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/shown_name.h"
+
 namespace engine {
 
 // Why a file is refused while another command holds it, in the words of
@@ -25,14 +27,14 @@ constexpr std::string_view kInUseReason = "in use by another command";
 //
 // The message of a file that stays in use, and whether a message is one:
 // "File "<name>" is in use by another command."
-std::string in_use_message(const std::string &name);
+ShownText in_use_message(const std::string &name);
 bool is_in_use_message(std::string_view message);
 
 // The message of a file that cannot be held, with the reason: the system's
 // for an error number, or a hold's own (a file in the way of its claim):
 // "Unable to lock file "<name>" against other commands: <reason>."
-std::string lock_failed_message(const std::string &name, int error);
-std::string lock_failed_message(const std::string &name, const std::string &reason);
+ShownText lock_failed_message(const std::string &name, int error);
+ShownText lock_failed_message(const std::string &name, const std::string &reason);
 
 // Why a write is refused over a hold not taken, to follow the file's
 // name: "it is in use by another command", with " (the wait for it was

@@ -92,8 +92,9 @@ std::string left_behind_line(const SeenBeside &seen, const std::string &leaf) {
         if (head.size() + least_of_name > kLineWidth) {
             const std::size_t rest = head.size() - owner.size();
             const std::size_t room = kLineWidth > rest + least_of_name ? kLineWidth - rest - least_of_name : 0;
-            head = room >= kLeastOfOwner ? line_head(seen, " of " + shortened_shown_name(owner, room) + "'s")
-                                         : line_head(seen, " of another user");
+            head = room >= kLeastOfOwner
+                       ? line_head(seen, " of " + shortened_shown_name(seen.owners.front(), room) + "'s")
+                       : line_head(seen, " of another user");
         }
         if (head.size() + least_of_name > kLineWidth) head = line_head(seen, "");
     }

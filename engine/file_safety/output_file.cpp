@@ -53,8 +53,8 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     // The name as typed, or as a list gave it, after the folder it was
     // walked from: shown as shown_name shows a name.
     const std::string named = from.folder == AT_FDCWD || name.front() == '/' ? name : from.text + "/" + name;
-    const std::string shown = shown_name(named);
-    const std::string unable = text ? "Unable to open file " + shown : "Unable to open file \"" + shown + "\".";
+    const ShownText shown = shown_name(named);
+    const ShownText unable = text ? "Unable to open file " + shown : "Unable to open file \"" + shown + "\".";
     const WriteStart start = write_.begin(name, inputs, copy, from);
     switch (start.refusal) {
         case WriteRefusal::kNone:
@@ -86,7 +86,7 @@ bool OutputFile::begin(const std::string &name, const std::vector<std::string> &
     return adopt_temporary(text, routine, unable);
 }
 
-bool OutputFile::adopt_temporary(bool text, const char *routine, const std::string &unable) {
+bool OutputFile::adopt_temporary(bool text, const char *routine, const ShownText &unable) {
     // A stream of its own over the temporary file, which the write keeps
     // open for the commit.
     const int fd = ::fcntl(write_.fd(), F_DUPFD_CLOEXEC, 0);
@@ -129,7 +129,7 @@ bool OutputFile::commit_all(std::initializer_list<OutputFile *> outputs) {
     for (OutputFile *output : outputs) {
         if (const std::string why = output->write_.put_in_place(); !why.empty()) {
             output->discard();
-            set_io_error(kCloseRoutine, why, "replace", shown_name(output->target_));
+            set_io_error(kCloseRoutine, why, "replace", output->target_);
             renamed = false;
             continue;
         }
@@ -167,12 +167,12 @@ bool OutputFile::close_temporary() {
     if (std::fflush(stream) != 0) {
         const int error = errno;
         discard();
-        set_io_error(kCloseRoutine, error, "write", shown_name(target_));
+        set_io_error(kCloseRoutine, error, "write", target_);
         return false;
     }
     if (const std::string why = write_.sync_content(); !why.empty()) {
         discard();
-        set_io_error(kCloseRoutine, why, "write", shown_name(target_));
+        set_io_error(kCloseRoutine, why, "write", target_);
         return false;
     }
     bool closed = binary_.is_open() ? CloseFile(binary_) : CloseText(text_);

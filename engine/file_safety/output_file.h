@@ -119,7 +119,7 @@ private:
                const WalkStart &from = {});
     // Opens a copy of the temporary file's descriptor as the output's
     // stream.
-    bool adopt_temporary(bool text, const char *routine, const std::string &unable);
+    bool adopt_temporary(bool text, const char *routine, const ShownText &unable);
     // Syncs and closes the temporary file, or discards it when that fails.
     bool close_temporary();
 

@@ -161,22 +161,21 @@ void ResolvedName::close() {
     folder_ = -1;
 }
 
-std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner,
-                           LinkRule links) {
+ShownText refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner,
+                         LinkRule links) {
     if (error == 0) return {};
-    if (refused_link.empty()) return system_reason(error);
+    if (refused_link.empty()) return ShownText(system_reason(error));
     // The name itself needs no naming again; a link on the way is named
     // by the walked path, which other users' names may make.
-    std::string which =
-        refused_link == path ? std::string("it") : std::string(1, '"').append(shown_name(refused_link)).append("\"");
+    const ShownText which = refused_link == path ? ShownText("it") : '"' + shown_name(refused_link) + '"';
     const char *folder = links == LinkRule::kProtected ? "a sticky folder" : "a folder";
     return which + " is a symbolic link of another user (" + shown_name(user_name(owner)) + ") in " + folder +
            " that others may write: not followed";
 }
 
-std::string ResolvedName::reason() const {
+ShownText ResolvedName::reason() const {
     if (error == EISDIR && no_folder_)
-        return "its name ends in a slash, as a folder's does, and there is no such folder";
+        return ShownText("its name ends in a slash, as a folder's does, and there is no such folder");
     return refusal_reason(error, refused_link, path_, refused_owner, links_);
 }
 

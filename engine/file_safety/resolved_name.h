@@ -28,6 +28,8 @@
 #include <string>
 #include <vector>
 
+#include "common/shown_name.h"
+
 namespace engine {
 
 // Which links a walk follows.
@@ -104,7 +106,7 @@ public:
     uid_t refused_owner = 0;
     // Why the name is refused (refusal_reason), names shown as shown_name
     // shows a name.
-    std::string reason() const;
+    ShownText reason() const;
 
     // Closes the folder.
     void close();
@@ -128,8 +130,8 @@ private:
 // others may write: not followed" (the link named, as shown_name shows a
 // name, when it is another than `path`); by the rule kOwnWhereShared, "...
 // in a folder that others may write: not followed".
-std::string refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner,
-                           LinkRule links = LinkRule::kProtected);
+ShownText refusal_reason(int error, const std::string &refused_link, const std::string &path, uid_t owner,
+                         LinkRule links = LinkRule::kProtected);
 
 // Walks `name` once (a relative name from the working folder).
 ResolvedName resolve_name(const std::string &name);

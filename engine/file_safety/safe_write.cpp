@@ -26,7 +26,8 @@ constexpr mode_t kNewFileMode = 0666;
 // A replacement's until it is given the old file's mode and access list.
 constexpr mode_t kReplacementMode = 0600;
 
-WriteStart refused(WriteRefusal refusal, std::string why) { return {.refusal = refusal, .why = std::move(why)}; }
+WriteStart refused(WriteRefusal refusal, ShownText why) { return {.refusal = refusal, .why = std::move(why)}; }
+WriteStart refused(WriteRefusal refusal, std::string_view why) { return refused(refusal, ShownText(why)); }
 
 // The folder that holds the file, as an absolute path where it can be
 // told, for messages.
@@ -38,7 +39,7 @@ std::string folder_of(const std::string &path) {
 
 // Why the temporary file cannot be made in `folder` (which a link of
 // another user's may have named: shown as shown_name shows a name).
-std::string cannot_make_in(const std::string &folder, int error) {
+ShownText cannot_make_in(const std::string &folder, int error) {
     return "the temporary file beside it cannot be made in the folder " + shown_name(folder) + ": " +
            system_reason(error);
 }
@@ -85,7 +86,7 @@ WriteStart SafeWrite::examine_and_hold(const std::vector<std::string> &inputs) {
             return refused(WriteRefusal::kInUse, hold_refusal_reason(held, hold_));
         case HoldOutcome::kFailed:
             return {.refusal = WriteRefusal::kLockFailed,
-                    .why = hold_refusal_reason(held, hold_),
+                    .why = ShownText(hold_refusal_reason(held, hold_)),
                     .hold_reason = hold_.reason()};
     }
     // Judged again once held: another command may have replaced it.
@@ -124,9 +125,9 @@ WriteStart SafeWrite::make_temporary(bool from_old_content) {
             return refused(WriteRefusal::kOther, "it was replaced by another file meanwhile");
         }
     }
-    const auto failed = [&](std::string why) {
+    const auto failed = [&](const ShownText &why) {
         if (old_fd >= 0) ::close(old_fd);
-        return refused(WriteRefusal::kOther, std::move(why));
+        return refused(WriteRefusal::kOther, why);
     };
     between_write_steps();
     fd_ = create_temporary_at(folder, leaf, temporary_, slot_, exists_ ? kReplacementMode : kNewFileMode);
@@ -139,13 +140,14 @@ WriteStart SafeWrite::make_temporary(bool from_old_content) {
         // its access list lets write it, another member of its group
         // folder): it is changed in place instead, keeping all it carries,
         // and the temporary file only holds the new content.
-        if (std::string why = in_place_.open(folder, leaf, resolved_.path(), old_); !why.empty()) return failed(why);
+        if (std::string why = in_place_.open(folder, leaf, resolved_.path(), old_); !why.empty())
+            return failed(ShownText(why));
     } else if (exists_) {
         // A replacement carries what the old file carried (its access list
         // and other attributes, its mode), or is not made where a lost
         // attribute could widen who may use the file.
         KeptAttributes kept = keep_file_attributes_at(folder, leaf, old_, fd_);
-        if (!kept.refusal.empty()) return failed(kept.refusal);
+        if (!kept.refusal.empty()) return failed(ShownText(kept.refusal));
         dropped_ = std::move(kept.dropped);
     }
     if (old_fd >= 0) {

@@ -76,7 +76,7 @@ struct WriteStart {
     // directory", "it is in use by another command", "the temporary file
     // beside it cannot be made in the folder /nonexistent: No such file or
     // directory"; empty when the write began.
-    std::string why{};
+    ShownText why{};
     // For kLockFailed, the hold's own reason (FileHold::reason).
     std::string hold_reason{};
     bool ok() const { return refusal == WriteRefusal::kNone; }

@@ -112,7 +112,7 @@ bool ReadColourTableFile(const std::string &path, ColourTableText &text, std::st
             if (!line.empty()) text.lines.push_back(text_to_utf8(line));
         }
     } catch (const EngineError &e) {
-        error = shown_name(e.what());
+        error = one_line(e.what());
         CloseText(file);
         return false;
     }
@@ -142,7 +142,7 @@ bool WriteColourTableFile(const std::string &path, const std::array<std::string,
     try {
         file.text().write(ColourTableBytes(header, rows));
     } catch (const EngineError &e) {
-        error = shown_name(e.what());
+        error = one_line(e.what());
         return false;  // the old file stays as it was
     }
     if (!file.commit()) {

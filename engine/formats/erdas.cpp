@@ -7,6 +7,7 @@
 #include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 #include "formats/erdas_header.h"
 #include "image/orb_header.h"
@@ -69,13 +70,14 @@ void erdas_to_orb(BinaryFile &input, BinaryFile &output, const std::string &inpu
         return;
     }
     if (erdas.columns < 1 || erdas.columns > 32767 || erdas.rows < 1 || erdas.rows > 32767) {
-        set_dll_error("ERDAS image " + input_name + " has " + std::to_string(erdas.columns) + " columns and " +
-                          std::to_string(erdas.rows) + " rows; a native image holds 1 to 32767 of each",
+        set_dll_error("ERDAS image " + shown_name(input_name) + " has " + std::to_string(erdas.columns) +
+                          " columns and " + std::to_string(erdas.rows) +
+                          " rows; a native image holds 1 to 32767 of each",
                       kImportRoutine);
         return;
     }
     if (!erdas.gis && erdas.bands < 1) {
-        set_dll_error("ERDAS image " + input_name + " has no bands", kImportRoutine);
+        set_dll_error("ERDAS image " + shown_name(input_name) + " has no bands", kImportRoutine);
         return;
     }
     // Which conversion: GIS classes, one band, or the colour cube.

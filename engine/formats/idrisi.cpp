@@ -10,6 +10,7 @@
 #include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "formats/idrisi_doc.h"
 #include "image/orb_header.h"
 
@@ -26,8 +27,9 @@ void idrisi_to_orb(BinaryFile &image, TextFile &doc, BinaryFile &native) {
     IdrisiDoc record;
     if (!read_idrisi_doc(doc, record)) return;
     if (record.columns > 32767 || record.rows > 32767) {
-        set_dll_error("IDRISI image " + image.name() + " has " + std::to_string(record.columns) + " columns and " +
-                          std::to_string(record.rows) + " rows; a native image holds 1 to 32767 of each",
+        set_dll_error("IDRISI image " + shown_name(image.name()) + " has " + std::to_string(record.columns) +
+                          " columns and " + std::to_string(record.rows) +
+                          " rows; a native image holds 1 to 32767 of each",
                       kRoutine);
         return;
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "formats/idrisi_doc.h"
 #include "vector/dbf.h"
 
@@ -126,7 +127,7 @@ bool judge(BinaryFile &file, OrbHeader &header, Holding &holding, bool empty_tak
 // Why a file that reads as a header is no image with pixels.
 void refuse_without_pixels(const BinaryFile &file, const OrbHeader &header, std::string_view why, const char *routine) {
     if (!check_image_has_pixels(header, file.name(), why, routine)) return;
-    set_dll_error("Image " + file.name() + " holds fewer pixels than its header announces.", routine);
+    set_dll_error("Image " + shown_name(file.name()) + " holds fewer pixels than its header announces.", routine);
 }
 
 }  // namespace
@@ -170,7 +171,7 @@ bool check_header_fits(BinaryFile &file, const OrbHeader &written, const char *r
     if (held >= announced) return true;
     set_dll_error("Header not written: it would announce " + std::to_string(read_back.HEIGHT) + " rows of " +
                       std::to_string(read_back.WIDTH) + " pixels of " + std::to_string(read_back.BITS_PER_PIXEL) +
-                      " bits (" + std::to_string(announced) + " bytes), and " + file.name() + " holds " +
+                      " bits (" + std::to_string(announced) + " bytes), and " + shown_name(file.name()) + " holds " +
                       std::to_string(held) + " after its first " + std::to_string(kOrbHeaderSize) + ".",
                   routine);
     return false;

@@ -8,6 +8,7 @@
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 #include "common/text_encoding.h"
 #include "vector/bna.h"
@@ -192,7 +193,7 @@ bool names_fit_bna(const std::string &name1, const std::string &name2, int32_t r
     constexpr std::string_view kUnfit = "\"\r\n";
     if (name1.find_first_of(kUnfit) == std::string::npos && name2.find_first_of(kUnfit) == std::string::npos)
         return true;
-    set_dll_error("Record " + std::to_string(record) + " of " + dbf.name() +
+    set_dll_error("Record " + std::to_string(record) + " of " + shown_name(dbf.name()) +
                       " holds a name with a double quote or a line break, which a BNA map cannot hold",
                   kShpToBnaRoutine);
     return false;
@@ -203,7 +204,7 @@ bool names_fit_bna(const std::string &name1, const std::string &name2, int32_t r
 bool points_fit_bna(const ShapeRecord &shape, int32_t record, const BinaryFile &shp) {
     for (const MapPoint &p : shape.points) {
         if (std::isfinite(p.x) && std::isfinite(p.y)) continue;
-        set_dll_error("Record " + std::to_string(record) + " of " + shp.name() +
+        set_dll_error("Record " + std::to_string(record) + " of " + shown_name(shp.name()) +
                           " holds a coordinate that is not a finite number, which a BNA map cannot hold",
                       kShpToBnaRoutine);
         return false;

@@ -10,6 +10,7 @@
 #include "common/engine_error.h"
 #include "common/heap.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 
 namespace engine {
 namespace {
@@ -21,7 +22,7 @@ bool side_ok(int32_t side) { return side >= kSurferMinSide && side <= kSurferMax
 
 bool check_sides(const SurferGrid &grid, const std::string &name, const char *routine) {
     if (side_ok(grid.nx) && side_ok(grid.ny)) return true;
-    set_dll_error("Surfer grid " + name + " has " + std::to_string(grid.nx) + " columns and " +
+    set_dll_error("Surfer grid " + shown_name(name) + " has " + std::to_string(grid.nx) + " columns and " +
                       std::to_string(grid.ny) + " rows; 2 to 32767 of each are needed.",
                   routine);
     return false;
@@ -54,7 +55,7 @@ bool read_surfer_header(BinaryFile &file, SurferGrid &grid) {
         return false;
     }
     if (got < kSurferHeaderSize) {
-        set_dll_error("Surfer grid " + file.name() + " ends inside its header.", kRoutine);
+        set_dll_error("Surfer grid " + shown_name(file.name()) + " ends inside its header.", kRoutine);
         return false;
     }
     SurferGrid read;
@@ -102,8 +103,8 @@ bool read_surfer_grid(BinaryFile &file, SurferGrid &grid) {
     const auto count = static_cast<std::size_t>(read.nx) * static_cast<std::size_t>(read.ny);
     try {
         if (file.size() - file.position() < static_cast<int64_t>(count * kValueBytes)) {
-            set_dll_error("Surfer grid " + file.name() + " is shorter than its " + std::to_string(read.nx) + " by " +
-                              std::to_string(read.ny) + " values.",
+            set_dll_error("Surfer grid " + shown_name(file.name()) + " is shorter than its " + std::to_string(read.nx) +
+                              " by " + std::to_string(read.ny) + " values.",
                           kRoutine);
             return false;
         }
@@ -125,8 +126,8 @@ bool write_surfer_grid(BinaryFile &file, const SurferGrid &grid) {
     const auto nx = static_cast<std::size_t>(grid.nx);
     const auto ny = static_cast<std::size_t>(grid.ny);
     if (grid.values.size() != nx * ny) {
-        set_dll_error("Surfer grid " + file.name() + ": " + std::to_string(grid.values.size()) + " values given for " +
-                          std::to_string(nx * ny) + " nodes.",
+        set_dll_error("Surfer grid " + shown_name(file.name()) + ": " + std::to_string(grid.values.size()) +
+                          " values given for " + std::to_string(nx * ny) + " nodes.",
                       kRoutine);
         return false;
     }

@@ -47,8 +47,8 @@ TextFile::Line next_line(TextFile &file, std::size_t &lines_read, std::string &l
 // is refused, naming the list and the line.
 void refuse_long_line(TextFile::Line read, const TextFile &file, std::size_t lines_read) {
     if (read != TextFile::Line::kTooLong) return;
-    throw RangeError("Line " + std::to_string(lines_read) + " of the list file " + file.name() + " is longer than " +
-                     std::to_string(kMaxShortText) + " characters");
+    throw RangeError("Line " + std::to_string(lines_read) + " of the list file " + shown_name(file.name()) +
+                     " is longer than " + std::to_string(kMaxShortText) + " characters");
 }
 
 // The label and the file name of a line with a comma, by the next-token
@@ -102,7 +102,7 @@ bool read_list_file(file_list &list, TextFile &file, std::string *header) {
     TextFile::Line read;
     while ((read = next_line(file, lines_read, line)) != TextFile::Line::kEnd) {
         if (static_cast<std::size_t>(++n) > kMaxListLines)
-            throw RangeError("Range check error: the list file " + file.name() + " holds more than " +
+            throw RangeError("Range check error: the list file " + shown_name(file.name()) + " holds more than " +
                              std::to_string(kMaxListLines) + " entries");
         bool split = line.find(',') != std::string::npos;
         if (split && n == 1 && !file.eof()) {
@@ -158,8 +158,9 @@ bool read_list_file(file_list &list, const std::string &list_name) {
         struct stat st {};
         if (name.empty() || name.front() == '/' || ::stat(name.c_str(), &st) == 0) continue;
         if (errno != ENOENT && errno != ENOTDIR) continue;
-        set_dll_error(with_reason("Unable to open file \"" + name + "\" named in the list " + list_name + ".",
-                                  system_reason(errno) + working_folder_note(name)),
+        set_dll_error(with_reason("Unable to open file \"" + shown_name(name) + "\" named in the list " +
+                                      shown_name(list_name) + ".",
+                                  ShownText(system_reason(errno)) + working_folder_note(name)),
                       "Common.OpenFile");
         return false;
     }

@@ -11,6 +11,7 @@
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/text.h"
 #include "common/text_encoding.h"
@@ -164,8 +165,9 @@ bool hdr_read(BinaryFile &file, OrbHeader &header) {
 
 bool hdr_write(BinaryFile &file, const OrbHeader &header) {
     if (header.WIDTH < 1 || header.HEIGHT < 1) {
-        set_dll_error("Image " + file.name() + " would be " + std::to_string(header.WIDTH) + " pixels wide and " +
-                          std::to_string(header.HEIGHT) + " high: an image is at least 1 pixel wide and 1 high",
+        set_dll_error("Image " + shown_name(file.name()) + " would be " + std::to_string(header.WIDTH) +
+                          " pixels wide and " + std::to_string(header.HEIGHT) +
+                          " high: an image is at least 1 pixel wide and 1 high",
                       "img_hdr.hdr_write");
         return false;
     }
@@ -198,7 +200,7 @@ bool check_image_side(int32_t value, ImageSide side, const char *routine) {
 bool check_image_has_pixels(const OrbHeader &header, const std::string &name, std::string_view why,
                             const char *routine) {
     if (header.WIDTH >= 1 && header.HEIGHT >= 1) return true;
-    set_dll_error("Image " + name + " has " + std::to_string(header.WIDTH) + " columns and " +
+    set_dll_error("Image " + shown_name(name) + " has " + std::to_string(header.WIDTH) + " columns and " +
                       std::to_string(header.HEIGHT) + " rows; " + std::string(why),
                   routine);
     return false;

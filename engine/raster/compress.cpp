@@ -7,6 +7,7 @@
 
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "image/orb_header.h"
 
 namespace engine {
@@ -33,7 +34,7 @@ void process_compress(BinaryFile &input, BinaryFile &output, uint8_t factor) {
     // side of the image leaves none.
     if (factor > header.WIDTH || factor > header.HEIGHT) {
         const int largest = std::min(header.WIDTH, header.HEIGHT);
-        set_dll_error("Compression factor " + std::to_string(factor) + ": image " + input.name() + " is " +
+        set_dll_error("Compression factor " + std::to_string(factor) + ": image " + shown_name(input.name()) + " is " +
                           std::to_string(header.WIDTH) + " pixels wide and " + std::to_string(header.HEIGHT) +
                           " high, so the compressed image would be " + std::to_string(header.WIDTH / factor) +
                           " pixels wide and " + std::to_string(header.HEIGHT / factor) + " high; " +

@@ -7,6 +7,7 @@
 
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 #include "formats/orb_image_check.h"
 #include "image/orb_header.h"
@@ -73,7 +74,7 @@ void process_map(OpenMap &map, BinaryFile &image, BinaryFile &output) {
         if (!read_image_header(image, header, "a map is burnt only into an image with at least one of each", kRoutine))
             return;
         if (header.BITS_PER_PIXEL != 8) {
-            set_dll_error("Image " + image.name() + " is not an 8-bit image.", kRoutine);
+            set_dll_error("Image " + shown_name(image.name()) + " is not an 8-bit image.", kRoutine);
             return;
         }
         MaskList masks;

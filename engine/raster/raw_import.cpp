@@ -9,6 +9,7 @@
 #include "common/engine_error.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "image/orb_header.h"
 
 namespace engine {
@@ -45,13 +46,13 @@ void import_binary(BinaryFile &raw, BinaryFile &output, int32_t width, int32_t h
     // The pixel data follow the header: a header size that leaves none
     // would give an image of a header alone.
     if (size == 0) {
-        set_dll_error("Raw file " + raw.name() + " is empty: it holds no pixel data", kRoutine);
+        set_dll_error("Raw file " + shown_name(raw.name()) + " is empty: it holds no pixel data", kRoutine);
         return;
     }
     if (header_size < 0 || header_size >= size) {
-        set_dll_error("Header size " + std::to_string(header_size) + " leaves no pixel data in " + raw.name() +
-                          ", which holds " + std::to_string(size) + " bytes: give a header size of 0 to " +
-                          std::to_string(size - 1),
+        set_dll_error("Header size " + std::to_string(header_size) + " leaves no pixel data in " +
+                          shown_name(raw.name()) + ", which holds " + std::to_string(size) +
+                          " bytes: give a header size of 0 to " + std::to_string(size - 1),
                       kRoutine);
         return;
     }
@@ -68,7 +69,7 @@ void import_binary(BinaryFile &raw, BinaryFile &output, int32_t width, int32_t h
     // unreadable field played from a batch line gives it) would give every
     // pixel the class of the offset, whatever the data hold.
     if (sixteen && scale == 0) {
-        set_dll_error("Scale factor 0 would give every pixel of the 16-bit data of " + raw.name() +
+        set_dll_error("Scale factor 0 would give every pixel of the 16-bit data of " + shown_name(raw.name()) +
                           " the same class: give a scale factor other than 0",
                       kRoutine);
         return;

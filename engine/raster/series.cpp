@@ -11,6 +11,7 @@
 #include "common/heap.h"
 #include "common/pending_error.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 #include "image/image_list.h"
 #include "image/image_types.h"
@@ -73,7 +74,7 @@ bool plan_blocks(int count, int64_t pixels, PixelBlocks &plan) {
 // output's header over 8-bit pixels.
 bool is_eight_bit(const OrbHeader &h, const std::string &name, const char *routine) {
     if (h.BITS_PER_PIXEL == 8) return true;
-    set_dll_error("Image " + name + " is not an 8-bit image.", routine);
+    set_dll_error("Image " + shown_name(name) + " is not an 8-bit image.", routine);
     return false;
 }
 

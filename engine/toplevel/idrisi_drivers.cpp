@@ -4,6 +4,7 @@
 #include "common/companion.h"
 #include "common/files.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "file_safety/file_identity.h"
 #include "file_safety/output_file.h"
 #include "formats/idrisi.h"
@@ -34,7 +35,7 @@ void driver_export_idrisi(char) {
     if (!getfilename(image_name) || !getfilename(idrisi_name)) return;
     const std::string doc_name = idrisi_doc_name(idrisi_name);
     if (doc_name == idrisi_name || same_file(doc_name, idrisi_name)) {
-        set_dll_error("The IDRISI image \"" + idrisi_name + "\" cannot be its own documentation file.",
+        set_dll_error("The IDRISI image \"" + shown_name(idrisi_name) + "\" cannot be its own documentation file.",
                       "toplevel.driver_export_idrisi");
         return;
     }

@@ -1,6 +1,7 @@
 #include "toplevel/torva_report.h"
 
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "file_safety/file_hold.h"
 #include "ucal32.h"
@@ -83,7 +84,8 @@ void report_torva_error(int32_t code, const TorvaInputs &inputs) {
     for (const MissingInput &missing : kMissingInputs) {
         const std::string &name = inputs.*missing.file;
         if (missing.code == code && there_but_not_regular(name)) {
-            const std::string text = std::string(missing.subject) + " " + name + ": it is not a regular file";
+            const std::string text =
+                std::string(missing.subject) + " " + shown_name(name) + ": it is not a regular file";
             handler()(text.c_str());
             return;
         }

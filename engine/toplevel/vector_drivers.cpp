@@ -7,6 +7,7 @@
 #include "common/companion.h"
 #include "common/files.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "file_safety/file_set.h"
 #include "file_safety/output_file.h"
 #include "formats/idrisi_vector_conversion.h"
@@ -61,7 +62,7 @@ void driver_export_vector(char) {
     if (!getfilename(map_name) || !getfilename(vec_name)) return;
     const std::string doc_name = vec_documentation_name(vec_name);
     if (doc_name == vec_name) {
-        set_dll_error("The vector file " + vec_name + " cannot have the name of its documentation file",
+        set_dll_error("The vector file " + shown_name(vec_name) + " cannot have the name of its documentation file",
                       "idrisi.bna_to_vec");
         return;
     }

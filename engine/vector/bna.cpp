@@ -6,6 +6,7 @@
 
 #include "common/engine_error.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 #include "common/text_encoding.h"
 
@@ -200,7 +201,7 @@ BnaRead bna_read_feature(TextFile &file, MapFeature &feature, std::string &error
     bna_read_header(file, header);
     if (header.end_of_map) return BnaRead::End;
     if (header.count == kBnaMissing) {
-        error = "Unreadable point count in line " + std::to_string(header.line) + " of " + file.name();
+        error = "Unreadable point count in line " + std::to_string(header.line) + " of " + shown_name(file.name());
         return BnaRead::Error;
     }
     feature = MapFeature{};

@@ -7,6 +7,7 @@
 
 #include "common/byte_order.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 
 namespace engine {
 namespace {
@@ -200,13 +201,13 @@ DbfTable read_dbf_table(const std::string &file_name) {
     auto read = [&](void *buffer, std::size_t n) { return std::fread(buffer, 1, n, f.get()) == n; };
     uint8_t b[kDbfHeaderSize];
     if (!read(b, sizeof b)) {
-        table.error = "Error reading dBase file header of " + file_name;
+        table.error = "Error reading dBase file header of " + shown_name(file_name);
         return table;
     }
     const DbfFileHeader header = decode_dbf_header(b);
     const int fields = dbf_field_count(header.header_size);
     if (fields < 0 || fields > 255 || header.records < 0) {
-        table.error = "Invalid dBase file header in " + file_name;
+        table.error = "Invalid dBase file header in " + shown_name(file_name);
         return table;
     }
     long record_bytes = 1;
@@ -214,13 +215,13 @@ DbfTable read_dbf_table(const std::string &file_name) {
         uint8_t d[kDbfDescriptorSize];
         if (!read(d, 1)) {
             table.fields.clear();
-            table.error = "Error reading dBase field descriptors of " + file_name;
+            table.error = "Error reading dBase field descriptors of " + shown_name(file_name);
             return table;
         }
         if (d[0] == kDbfHeaderTerminator) break;
         if (!read(d + 1, sizeof d - 1)) {
             table.fields.clear();
-            table.error = "Error reading dBase field descriptors of " + file_name;
+            table.error = "Error reading dBase field descriptors of " + shown_name(file_name);
             return table;
         }
         table.fields.push_back(decode_dbf_descriptor(d));
@@ -229,12 +230,12 @@ DbfTable read_dbf_table(const std::string &file_name) {
     const auto found = static_cast<long>(table.fields.size());
     const long first_record = std::max<long>(header.header_size, 32L * (found + 1) + 1);
     if (header.record_size < record_bytes) {
-        table.error = "The fields of " + file_name + " do not fit its records of " +
+        table.error = "The fields of " + shown_name(file_name) + " do not fit its records of " +
                       std::to_string(header.record_size) + " bytes";
         return table;
     }
     if (std::fseek(f.get(), first_record, SEEK_SET) != 0) {
-        table.error = "Error reading dBase file header terminator of " + file_name;
+        table.error = "Error reading dBase file header terminator of " + shown_name(file_name);
         return table;
     }
     std::vector<char> record(static_cast<std::size_t>(header.record_size));

@@ -10,6 +10,7 @@
 #include "common/pending_error.h"
 #include "common/real6.h"
 #include "common/runaway.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "vector/stats_table.h"
 #include "workbook/workbook.h"
@@ -54,7 +55,7 @@ bool same_grid(const OrbHeader &a, const OrbHeader &b) {
 // The statistics read one byte per pixel.
 bool is_eight_bit(const OrbHeader &h, const std::string &name, const char *routine) {
     if (h.BITS_PER_PIXEL == 8) return true;
-    set_dll_error("Image " + name + " is not an 8-bit image.", routine);
+    set_dll_error("Image " + shown_name(name) + " is not an 8-bit image.", routine);
     return false;
 }
 

@@ -6,6 +6,7 @@
 #include "common/companion.h"
 #include "common/engine_error.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "common/text.h"
 
 namespace engine {
@@ -15,7 +16,7 @@ constexpr int kField = 10;
 constexpr int kDecimals = 5;
 
 std::string at_line(const ValueReader &values) {
-    return " in line " + std::to_string(values.line()) + " of " + values.name();
+    return " in line " + std::to_string(values.line()) + " of " + shown_name(values.name());
 }
 
 std::string bound_line(const char *label, double value) {

@@ -10,6 +10,7 @@
 #include "common/byte_order.h"
 #include "common/companion.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 #include "common/text_encoding.h"
 #include "file_safety/file_set.h"
 #include "vector/dbf.h"
@@ -346,12 +347,12 @@ VectorMap read_shape_map(const std::string &file_name, const ReadStep &step) {
     const std::string left_alone = settle_file_set(file_name);
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> f(open_regular_input(file_name), std::fclose);
     if (!f) {
-        map.error = with_file_set_note(unable_to_open(file_name, errno, false), left_alone);
+        map.error = with_file_set_note(unable_to_open(file_name, errno, false).str(), left_alone);
         return map;
     }
     uint8_t b[kShapeHeaderSize];
     if (std::fread(b, 1, sizeof b, f.get()) != sizeof b) {
-        map.error = "Error reading shape file header of " + file_name;
+        map.error = "Error reading shape file header of " + shown_name(file_name);
         return map;
     }
     // The file's size once, and the place read up to counted here: asking
@@ -369,12 +370,12 @@ VectorMap read_shape_map(const std::string &file_name, const ReadStep &step) {
             }
             int32_t number = 0, content_length = 0;
             if (left < 0 || !read_record_header(f.get(), number, content_length)) {
-                map.error = "Error reading shape record header " + std::to_string(k) + " of " + file_name;
+                map.error = "Error reading shape record header " + std::to_string(k) + " of " + shown_name(file_name);
                 break;
             }
             if (number != k) {
                 map.error = "Error: Incorrect record number ( " + std::to_string(number) + " <> " + std::to_string(k) +
-                            " ) in shape file " + file_name;
+                            " ) in shape file " + shown_name(file_name);
                 break;
             }
             at += static_cast<int64_t>(kShapeRecordHeaderSize);
@@ -384,19 +385,19 @@ VectorMap read_shape_map(const std::string &file_name, const ReadStep &step) {
             if (read != ContentRead::Ok) {
                 map.error = std::string(read == ContentRead::NoMemory ? "Not enough memory for shape record"
                                                                       : read_names(record.shape_type).message) +
-                            " " + std::to_string(k) + " of " + file_name;
+                            " " + std::to_string(k) + " of " + shown_name(file_name);
                 break;
             }
             if (!is_handled_shape_type(record.shape_type)) {
                 map.error = "Unknown shape type " + std::to_string(record.shape_type) + " in record " +
-                            std::to_string(k) + " of " + file_name;
+                            std::to_string(k) + " of " + shown_name(file_name);
                 break;
             }
             add_feature(map, feature_of(record, k));
         }
         if (map.error.empty() && !map.stopped) name_by_table(map, file_name);
     } catch (const std::bad_alloc &) {
-        map.error = "Not enough memory to read " + file_name;
+        map.error = "Not enough memory to read " + shown_name(file_name);
     }
     return map;
 }
@@ -418,9 +419,9 @@ bool walk_shape_map(OpenMap &map, const FeatureVisit &visit) {
         ShapeRecord record;
         if (!ReadShapeRecord(file, content_length, record)) return false;
         if (!is_handled_shape_type(record.shape_type)) {
-            set_dll_error(
-                "Unknown shape type " + std::to_string(record.shape_type) + " in record " + name + " of " + file.name(),
-                map.routine);
+            set_dll_error("Unknown shape type " + std::to_string(record.shape_type) + " in record " + name + " of " +
+                              shown_name(file.name()),
+                          map.routine);
             return false;
         }
         if (!visit(feature_of(record, position))) return false;

@@ -6,6 +6,7 @@
 
 #include "common/files.h"
 #include "common/pending_error.h"
+#include "common/shown_name.h"
 
 namespace engine {
 namespace {
@@ -23,7 +24,7 @@ bool is_end(std::string_view line) {
 }
 
 std::string line_error(const TextFile &file, const std::string &what) {
-    return what + " in line " + std::to_string(file.line_number()) + " of " + file.name();
+    return what + " in line " + std::to_string(file.line_number()) + " of " + shown_name(file.name());
 }
 
 // Reads the next line that is not blank; false at the end of the file.
@@ -80,7 +81,7 @@ void read_features(TextFile &file, VectorMap &map, const ReadOn &read_on) {
                     add_feature(map, finished(name, {label}));
                     return;
                 }
-                map.error = line_error(file, "The file ends inside feature " + name);
+                map.error = line_error(file, "The file ends inside feature " + shown_name(name));
                 return;
             }
             if (is_end(line)) break;
@@ -106,7 +107,7 @@ void read_features(TextFile &file, VectorMap &map, const ReadOn &read_on) {
             continue;
         }
         if (points.size() == 1) {
-            map.error = line_error(file, "Feature " + name + " has a single point");
+            map.error = line_error(file, "Feature " + shown_name(name) + " has a single point");
             return;
         }
         add_feature(map, finished(name, std::move(points)));

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "common/engine_error.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 
 namespace engine {
@@ -76,9 +77,9 @@ VectorMap read_text_map(const std::string &file_name, const ReadStep &step,
     } catch (const LineTooLong &e) {
         map.error = e.what();  // names the file and the line
     } catch (const IoError &e) {
-        map.error = "Error reading " + file_name + ": " + e.what();
+        map.error = "Error reading " + shown_name(file_name) + ": " + e.what();
     } catch (const std::bad_alloc &) {
-        map.error = "Not enough memory to read " + file_name;
+        map.error = "Not enough memory to read " + shown_name(file_name);
     }
     return map;
 }

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <memory>
 
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 
 namespace engine {
@@ -237,7 +238,7 @@ bool write_edited_part(ZipArchive &zip, std::size_t index, std::vector<PartEdit>
         return false;
     }
     if (next != edits.size()) {
-        error = "its part " + name + " changed while it was read";
+        error = "its part " + shown_name(name) + " changed while it was read";
         return false;
     }
     errno = 0;

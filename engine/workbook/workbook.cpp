@@ -14,6 +14,7 @@
 #include <new>
 #include <span>
 
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/text.h"
 #include "common/text_encoding.h"
@@ -125,12 +126,12 @@ bool write_sheet(const XlsxWriter &lxw, lxw_workbook *workbook, const Worksheet 
     // Checked first: the library would print its own warning.
     const std::string name = text_to_utf8(sheet.name);
     if (!name.empty() && lxw.workbook_validate_sheet_name(workbook, name.c_str()) != LXW_NO_ERROR) {
-        error = "the sheet name \"" + name + "\" cannot be used";
+        error = "the sheet name \"" + shown_name(name) + "\" cannot be used";
         return false;
     }
     lxw_worksheet *ws = lxw.workbook_add_worksheet(workbook, name.empty() ? nullptr : name.c_str());
     if (!ws) {
-        error = "the sheet name \"" + name + "\" cannot be used";
+        error = "the sheet name \"" + shown_name(name) + "\" cannot be used";
         return false;
     }
     if (sheet.column_widths.size() > kWorkbookColumns) {

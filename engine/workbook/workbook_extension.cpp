@@ -188,10 +188,10 @@ bool formulas_written_whole(const SheetLayout &sheet, const std::vector<Written>
             // one may hold none.
             std::string what = "the data table";
             if (formula.kind == FormulaRange::Kind::kArray)
-                what =
-                    formula.text.empty() ? "the empty array formula" : "the array formula " + shown_name(formula.text);
+                what = formula.text.empty() ? "the empty array formula"
+                                            : "the array formula " + shown_name(formula.text).str();
             error = "the table would change cell " + cell_reference(touched->row, touched->column) + ", part of " +
-                    what + " of cells " + range.text() + " in sheet \"" + sheet.name +
+                    what + " of cells " + range.text() + " in sheet \"" + shown_name(sheet.name).str() +
                     "\", which a spreadsheet program changes only as a whole";
             return false;
         }

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "common/files.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/text.h"
 #include "workbook/cell_text.h"
@@ -258,7 +259,7 @@ std::unique_ptr<WorkbookLayout> read_workbook(const std::string &file_name, std:
         const auto r = relationships.find(id);
         const bool found = r != relationships.end() && zip.has_part(r->second.target);
         if (!found && sheet.part.empty()) {
-            error = "its sheet \"" + name + "\" has no part";
+            error = "its sheet \"" + shown_name(name) + "\" has no part";
             return nullptr;
         }
         const bool worksheet = found && r->second.type.ends_with("/worksheet");

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "common/files.h"
+#include "common/shown_name.h"
 #include "common/system_reason.h"
 #include "common/text.h"
 
@@ -184,7 +185,7 @@ bool ZipArchive::go_to_entry(std::size_t entry) {
 ZipArchive::Read ZipArchive::read_part(const std::string &name, const Consume &consume, std::string &error) {
     const auto p = by_name_.find(upper_ascii(name));
     if (p == by_name_.end()) {
-        error = "it has no part " + name;
+        error = "it has no part " + shown_name(name);
         return Read::kMissing;
     }
     return read_entry(p->second, consume, error);
@@ -273,8 +274,8 @@ bool ZipArchive::local_name_matches(std::size_t entry) {
 }
 
 std::string ZipArchive::part_failure(const std::string &name, bool damaged) const {
-    if (stream_.error != 0) return after_read_failure("its part " + name + " cannot be read");
-    return "its part " + name + (damaged ? " is damaged" : " cannot be read");
+    if (stream_.error != 0) return after_read_failure("its part " + shown_name(name) + " cannot be read");
+    return "its part " + shown_name(name) + (damaged ? " is damaged" : " cannot be read");
 }
 
 std::string ZipArchive::after_read_failure(const std::string &what) const {

@@ -220,7 +220,9 @@ void FormList::AdjustColWidth(int col) {
     if (width > table_->columnWidth(col)) table_->setColumnWidth(col, width);
 }
 
-void FormList::ListCaption(const QString &path) { setWindowTitle(GetText(kTextCaption) + QFileInfo(path).baseName()); }
+void FormList::ListCaption(const QString &path) {
+    setWindowTitle(ShownCaption(GetText(kTextCaption), QFileInfo(path).baseName()));
+}
 
 void FormList::GridClear() {
     grid_.clear();

@@ -26,7 +26,7 @@ QByteArray RequestAnswer(bool played, const QString &messages) {
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
     for (const QString &line : lines) {
         const QByteArray bytes = line.toUtf8();
-        answer += QByteArray::fromStdString(engine::shown_name(std::string_view(bytes.constData(), bytes.size())));
+        answer += QByteArray::fromStdString(engine::one_line(std::string_view(bytes.constData(), bytes.size())));
         answer += kLineEnd;
     }
     answer += kLineEnd;

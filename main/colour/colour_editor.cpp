@@ -13,6 +13,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/shown_name.h"
 #include "display/legend_range.h"
 #include "display/mvd_dll.h"
 #include "display/palette16.h"
@@ -170,7 +171,7 @@ bool ColourTableEditor::Load_ColorTable() {
                              QString::fromStdString(fields.fields[4]),
                              QString::fromStdString(fields.legend)});
         }
-        titleSuffix_ = QStringLiteral(" - ") + ParseFileNameFor(QStringLiteral("FILE"), ClrName);
+        titleSuffix_ = ShownCaption(QStringLiteral(" - "), ParseFileNameFor(QStringLiteral("FILE"), ClrName));
         newTable = false;
         return true;
     } catch (const std::exception &e) {
@@ -208,7 +209,7 @@ bool ColourTableEditor::SaveColorTable() {
             ErrorMessage(error, routine("SaveColorTable"));
             return false;
         }
-        titleSuffix_ = QStringLiteral(" - ") + ParseFileNameFor(QStringLiteral("FILE"), ClrName);
+        titleSuffix_ = ShownCaption(QStringLiteral(" - "), ParseFileNameFor(QStringLiteral("FILE"), ClrName));
         newTable = false;
         return true;
     } catch (const std::exception &e) {

@@ -10,6 +10,7 @@
 #include "core/fonts.h"
 #include "core/language.h"
 #include "core/parameters.h"
+#include "core/shown_name.h"
 
 #include <exception>
 
@@ -98,7 +99,7 @@ void LegendEditor::FillOptionBoxes() {
         boxes[kLegendDataMax] = LegDataMax;
         boxes[kLegendFont] = TextFont;
         boxes[kLegendTextColor] = QString::number(TextColor);
-        titleSuffix_ = QStringLiteral(" - ") + ParseFileNameFor(QStringLiteral("FILE"), LegName);
+        titleSuffix_ = ShownCaption(QStringLiteral(" - "), ParseFileNameFor(QStringLiteral("FILE"), LegName));
     } catch (const std::exception &e) {
         report(e, "FillOptionBoxes");
     }
@@ -111,7 +112,7 @@ bool LegendEditor::SaveLegendFile() {
             ErrorMessage(error, routine("SaveLegendFile"));
             return false;
         }
-        titleSuffix_ = QStringLiteral(" - ") + ParseFileNameFor(QStringLiteral("FILE"), LegName);
+        titleSuffix_ = ShownCaption(QStringLiteral(" - "), ParseFileNameFor(QStringLiteral("FILE"), LegName));
         saved = boxes;
         changed = false;
         newLegend = false;

@@ -14,6 +14,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/settings_store.h"
+#include "core/shown_name.h"
 #include "formats/colour_table.h"
 
 #include <QCoreApplication>
@@ -179,7 +180,7 @@ bool LutEditor::Load_ColorTable(const QString &file) {
             rows.push_back(r);
             currentRow = int(rows.size());
         }
-        titleSuffix_ = QStringLiteral(" - ") + ParseFileNameFor(QStringLiteral("FILE"), ClrName);
+        titleSuffix_ = ShownCaption(QStringLiteral(" - "), ParseFileNameFor(QStringLiteral("FILE"), ClrName));
         newTable = false;
         return !rows.empty();
     } catch (const std::exception &e) {
@@ -232,7 +233,7 @@ bool LutEditor::SaveColorTable() {
             rows[i].fromRead = rows[i].from;
             rows[i].toRead = rows[i].to;
         }
-        titleSuffix_ = QStringLiteral(" - ") + ParseFileNameFor(QStringLiteral("FILE"), ClrName);
+        titleSuffix_ = ShownCaption(QStringLiteral(" - "), ParseFileNameFor(QStringLiteral("FILE"), ClrName));
         newTable = false;
         return true;
     } catch (const std::exception &e) {

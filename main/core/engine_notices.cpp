@@ -1,6 +1,7 @@
 #include "core/engine_notices.h"
 
 #include "core/error_reporter.h"
+#include "core/shown_name.h"
 #include "core/text_fallback.h"
 
 #include "common/runaway.h"
@@ -67,7 +68,7 @@ void showEngineMessage(const char *title, const char *text) {
     const QString message = QString::fromUtf8(text);
     const QCoreApplication *application = QCoreApplication::instance();
     if (application == nullptr || QThread::currentThread() != application->thread()) {
-        qWarning().noquote() << message;
+        qWarning().noquote() << OneLine(message);
         return;
     }
     const bool error = std::strcmp(title, "ERROR") == 0;

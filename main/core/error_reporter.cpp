@@ -2,6 +2,7 @@
 
 #include "core/batch_state.h"
 #include "core/language.h"
+#include "core/shown_name.h"
 #include "core/text_fallback.h"
 
 #include <QtDebug>
@@ -16,7 +17,10 @@ constexpr qint16 kTextNumberIs = 8406;        // "Number = "
 
 }  // namespace
 
-void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
+void ShowMessage(const QString &title, const QString &shownText, MessageIcon icon) {
+    // Whatever a caller put in the text, each of its lines is one line
+    // here: a name it forgot to show cannot break or reorder a box's line.
+    const QString text = OneLineEach(shownText);
     // Nobody is there to close a box while a request is served unattended:
     // its text goes into the answer instead.
     if (ServingRequest()) {
@@ -25,9 +29,9 @@ void ShowMessage(const QString &title, const QString &text, MessageIcon icon) {
     }
     const MessageSink &sink = *messageSink;
     if (sink.show)
-        sink.show(title, text, icon);
+        sink.show(OneLine(title), text, icon);
     else
-        qWarning().noquote() << title << ":" << text;
+        qWarning().noquote() << OneLine(title) << ":" << text;
 }
 
 void ShowMessage(const QString &title, const QString &text, const QString &details, MessageIcon icon) {
@@ -36,7 +40,8 @@ void ShowMessage(const QString &title, const QString &text, const QString &detai
         ShowMessage(title, details.isEmpty() ? text : text + NewLine() + details, icon);
         return;
     }
-    sink.showWithDetails(title, text, details, icon);
+    // The details are a program's output, its lines ended by LF.
+    sink.showWithDetails(OneLine(title), OneLineEach(text), OneLineEach(details, QStringLiteral("\n")), icon);
 }
 
 QString NewLine() { return QStringLiteral("\r\n"); }
@@ -55,7 +60,7 @@ QString ErrorReport(const QString &message, const std::optional<QString> &routin
 }
 
 void ErrorMessage(const QString &message, const std::optional<QString> &routine, std::optional<qint64> number) {
-    const QString report = ErrorReport(message, routine, number);
+    const QString report = OneLineEach(ErrorReport(message, routine, number));
     // A failure halts a batch that runs (playing, debugging, or at the end of
     // its file), so the play loop stops after the failing command. A
     // recording goes on: its lines are the user's work, Stop writes them,

@@ -3,7 +3,10 @@
 // the report to the answer of the request being served or shows it in a
 // modal warning box. The box (and the sound of NotImplemented) go through an
 // injectable message sink: the program installs one that shows a message
-// box, tests install a recorder.
+// box, tests install a recorder. Each line of a text (the lines the
+// program breaks with NewLine) reaches the sink or the answer made one line
+// (core/shown_name.h, OneLineEach); a name in it is shown by its caller,
+// with ShownName.
 #pragma once
 
 #include "core/seam.h"

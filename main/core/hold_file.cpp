@@ -11,7 +11,7 @@ bool HoldFile(engine::FileHold &hold, const QString &path, QString *error) {
     if (outcome == engine::HoldOutcome::kHeld) return true;
     if (error) {
         // Worded as the refusal of a save that met the same hold.
-        engine::WriteStart refused{.why = engine::hold_refusal_reason(outcome, hold)};
+        engine::WriteStart refused{.why = engine::ShownText(engine::hold_refusal_reason(outcome, hold))};
         switch (outcome) {
             case engine::HoldOutcome::kInUse:
                 refused.refusal = engine::WriteRefusal::kInUse;

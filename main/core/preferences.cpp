@@ -3,6 +3,7 @@
 #include "core/error_reporter.h"
 #include "core/numbers.h"
 #include "core/settings_store.h"
+#include "core/shown_name.h"
 
 #include <QStringList>
 #include <QtDebug>
@@ -106,7 +107,7 @@ bool RequestModeSet(const PreferencesRecord &record) {
 
 void ReportUnreadSettings(const QString &report, const QString &routine) {
     if (RequestModeSet(Preferences))
-        qWarning().noquote() << routine + u':' << report;
+        qWarning().noquote() << routine + u':' << OneLineEach(report);
     else
         ErrorMessage(report, routine);
 }
@@ -135,7 +136,7 @@ void LoadPreferences() {
                                       .arg(defaultText(entry));
         }
     }
-    for (const QString &line : defaulted) qWarning().noquote() << routine + u':' << line;
+    for (const QString &line : defaulted) qWarning().noquote() << routine + u':' << OneLine(line);
     if (!unreadable.isEmpty()) ReportUnreadSettings(unreadable.join(NewLine()), routine);
 }
 

@@ -2,45 +2,58 @@
 
 #include "common/shown_name.h"
 
-#include <QList>
+#include <QStringList>
 
 #include <algorithm>
 
 namespace {
 
-bool isHex(QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F'); }
+std::string utf8Of(const QString &text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::string(bytes.constData(), std::size_t(bytes.size()));
+}
 
-// How many units of `shown` from `at` on make one piece: an escape of
-// the engine's ("\t", "\n", "\r", "\xHH", "\u00HH"), a character of two
-// units, or one unit. A backslash of the name itself that happens to be
-// followed by such letters counts as an escape too: it only moves a cut.
-qsizetype pieceLength(const QString &shown, qsizetype at) {
-    const qsizetype left = shown.size() - at;
-    if (shown.at(at) == u'\\' && left >= 2) {
-        const QChar kind = shown.at(at + 1);
-        if (kind == u't' || kind == u'n' || kind == u'r') return 2;
-        if (kind == u'x' && left >= 4 && isHex(shown.at(at + 2)) && isHex(shown.at(at + 3))) return 4;
-        if (kind == u'u' && left >= 6 && shown.mid(at + 2, 2) == QLatin1String("00") && isHex(shown.at(at + 4)) &&
-            isHex(shown.at(at + 5)))
-            return 6;
-    }
-    if (shown.at(at).isHighSurrogate() && left >= 2 && shown.at(at + 1).isLowSurrogate()) return 2;
-    return 1;
+// The UTF-8 length of the character that begins at `at`.
+std::size_t utf8Length(const QString &text, qsizetype at) {
+    const char16_t unit = text.at(at).unicode();
+    if (unit < 0x80) return 1;
+    if (unit < 0x800) return 2;
+    if (QChar::isHighSurrogate(unit) && at + 1 < text.size() && text.at(at + 1).isLowSurrogate()) return 4;
+    return 3;
 }
 
 }  // namespace
 
-QString ShownName(const QString &name) {
-    const QByteArray bytes = name.toUtf8();
-    return QString::fromStdString(engine::shown_name(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+QString ShownName(const QString &name) { return QString::fromStdString(engine::shown_name(utf8Of(name)).str()); }
+
+QString OneLine(const QString &text) { return QString::fromStdString(engine::one_line(utf8Of(text))); }
+
+QString OneLineEach(const QString &text, const QString &lineBreak) {
+    QStringList lines = text.split(lineBreak);
+    for (QString &line : lines) line = OneLine(line);
+    return lines.join(lineBreak);
+}
+
+QList<qsizetype> ShownCuts(const QString &shown) {
+    const std::vector<std::size_t> bytes = engine::shown_cuts(utf8Of(shown));
+    QList<qsizetype> cuts;
+    // Walks the text's units and their UTF-8 offsets side by side.
+    std::size_t offset = 0;
+    auto next = bytes.begin();
+    for (qsizetype at = 0; at <= shown.size();) {
+        while (next != bytes.end() && *next < offset) ++next;
+        if (next != bytes.end() && *next == offset) cuts.append(at);
+        if (at == shown.size()) break;
+        const std::size_t length = utf8Length(shown, at);
+        offset += length;
+        at += length == 4 ? 2 : 1;
+    }
+    return cuts;
 }
 
 QString ShortenedShownName(const QString &shown, qsizetype length) {
     if (shown.size() <= length) return shown;
-    // The places where a cut may fall: before each piece, and at the end.
-    QList<qsizetype> cuts;
-    for (qsizetype at = 0; at < shown.size(); at += pieceLength(shown, at)) cuts.append(at);
-    cuts.append(shown.size());
+    const QList<qsizetype> cuts = ShownCuts(shown);
     const qsizetype kept = std::max<qsizetype>(0, length - 1);
     // The last cut at or before the head's end, the first at or after the
     // tail's start: the text gets shorter rather than split a piece.
@@ -49,3 +62,5 @@ QString ShortenedShownName(const QString &shown, qsizetype length) {
     const qsizetype tail = *std::lower_bound(cuts.begin(), cuts.end(), shown.size() - kept / 2);
     return shown.left(head) + QChar(0x2026) + shown.mid(tail);
 }
+
+QString ShownCaption(const QString &words, const QString &name) { return OneLine(words) + ShownName(name); }

@@ -35,7 +35,8 @@ QString &messageOf(StatusMessage kind) {
 
 void setPanel(const QString &key, const QString &text) {
     const StatusPanels &panels = *statusPanels;
-    if (panels.setText) panels.setText(key, text);
+    // Whatever a caller put in the text, it is one line on the status line.
+    if (panels.setText) panels.setText(key, OneLine(text));
 }
 
 bool isOneOf(const QString &type, std::initializer_list<const char *> types) {

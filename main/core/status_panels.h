@@ -2,7 +2,10 @@
 // lies under it, the selected features with their values, the prompts of
 // the mouse tools, and the status line's message. The panels themselves
 // belong to the main window, which installs a StatusPanels sink; these
-// routines only decide the texts.
+// routines only decide the texts, and hand the sink each made one line
+// (core/shown_name.h, OneLine): a name a caller put in raw can neither
+// break nor reorder the status line. A name is shown by the caller, with
+// ShownName, so that it never reads as another's escape.
 #pragma once
 
 #include "core/seam.h"

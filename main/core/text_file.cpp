@@ -170,7 +170,7 @@ bool TextFileIn::readLine(QString &line) {
         if (!file_.read_line(bytes)) return false;
     } catch (const engine::EngineError &e) {
         // The reader's words name the file.
-        error_ = ShownName(QString::fromStdString(e.what()));
+        error_ = OneLine(QString::fromStdString(e.what()));
         close();
         return false;
     }

@@ -56,13 +56,13 @@ QString ShownFileRefusal(const QString &path, const QStringList &writes) {
 
 QString SaveRefusalText(const engine::WriteStart &start) {
     for (const OwnRefusal &own : kOwnRefusals)
-        if (start.refusal == own.refusal && start.why == own.english) return GetTextOr(own.textId, own.english);
+        if (start.refusal == own.refusal && start.why.str() == own.english) return GetTextOr(own.textId, own.english);
     if (start.refusal == engine::WriteRefusal::kLockFailed &&
-        start.why == "it cannot be locked against other commands: " + start.hold_reason)
+        start.why.str() == "it cannot be locked against other commands: " + start.hold_reason)
         return GetTextOr(kTextCannotLock, "it cannot be locked against other commands: %1")
-            .arg(ShownName(QString::fromLocal8Bit(start.hold_reason)));
-    // The write's own words may name a folder another user named.
-    return ShownName(QString::fromLocal8Bit(start.why));
+            .arg(OneLine(QString::fromLocal8Bit(start.hold_reason)));
+    // The write's own words, whose names it showed already.
+    return OneLine(QString::fromLocal8Bit(start.why.str()));
 }
 
 WholeFile::WholeFile(const QString &path, SaveInputs inputs) : path_(path), inputs_(std::move(inputs)) {}
@@ -135,7 +135,7 @@ bool WholeFile::commit(QString *error) {
                         ? GetTextOr(kTextNotWrittenWhole, "The file was not written whole")
                         : file_.errorString());
     file_.close();
-    if (const std::string why = write_.commit(); !why.empty()) return fail(ShownName(QString::fromLocal8Bit(why)));
+    if (const std::string why = write_.commit(); !why.empty()) return fail(OneLine(QString::fromLocal8Bit(why)));
     showNotices();
     return true;
 }
@@ -145,11 +145,12 @@ void WholeFile::showNotices() {
     // Said once the file is in place and free for others. An attribute's
     // name is another user's choice as much as a file's.
     for (const engine::DroppedAttribute &dropped : write_.take_dropped())
-        ShowMessage(
-            QCoreApplication::applicationName(),
-            GetTextOr(kTextAttributeDropped, "%1: attribute \"%2\" dropped (%3)")
-                .arg(written, ShownName(QString::fromLocal8Bit(dropped.name)), QString::fromLocal8Bit(dropped.reason)),
-            MessageIcon::None);
+        ShowMessage(QCoreApplication::applicationName(),
+                    GetTextOr(kTextAttributeDropped, "%1: attribute \"%2\" dropped (%3)")
+                        .arg(written,
+                             ShownName(QString::fromLocal8Bit(dropped.name)),
+                             OneLine(QString::fromLocal8Bit(dropped.reason))),
+                    MessageIcon::None);
     // Worded in the interface language where the program put its wording
     // in place (core/engine_notices.h).
     if (const std::string line = write_.take_left_behind(); !line.empty())

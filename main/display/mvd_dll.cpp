@@ -169,9 +169,9 @@ void ImgLoad(PictureBox &picture, qint16 legendWidth) {
         if (ImgName.isEmpty()) return fail(GetText(kTextImageNotSpecified), label);
         if (ClrName.isEmpty()) return fail(GetText(kTextColorTableNotSpecified), label);
         if (!FileExistsOrEmpty(ImgName))
-            return fail(MissingFileMessage(ImgName, ImgName + GetText(kTextImageMissing)), label);
+            return fail(MissingFileMessage(ImgName, ShownName(ImgName) + GetText(kTextImageMissing)), label);
         if (!FileExistsOrEmpty(ClrName))
-            return fail(MissingFileMessage(ClrName, ClrName + GetText(kTextColorTableMissing)), label);
+            return fail(MissingFileMessage(ClrName, ShownName(ClrName) + GetText(kTextColorTableMissing)), label);
         ImageWindow w = readImageWindow();
         {
             HeldPicture held(picture);

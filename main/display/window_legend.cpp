@@ -21,6 +21,7 @@
 #include "core/numbers.h"
 #include "core/parameters.h"
 #include "core/preferences.h"
+#include "core/shown_name.h"
 #include "core/tokenizer.h"
 
 #include <QCoreApplication>
@@ -102,8 +103,8 @@ void WindowLegend::DrawLegendTitle() {
     try {
         PictureBox &box = picture_;
         const double indent = layout_.LegendLeft + 0.5 * layout_.LegendCharWidth;
-        const QStringList lines =
-            WrapLegendTitle(LegTitle, layout_.LegendWidth, [&box](const QString &text) { return box.TextWidth(text); });
+        const QStringList lines = WrapLegendTitle(
+            ShownName(LegTitle), layout_.LegendWidth, [&box](const QString &text) { return box.TextWidth(text); });
         LegTitle.clear();
         for (const QString &line : lines) {
             box.Print(line);

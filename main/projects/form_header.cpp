@@ -8,6 +8,7 @@
 #include "core/language.h"
 #include "core/numbers.h"
 #include "core/parameters.h"
+#include "core/shown_name.h"
 #include "dialogs/dialog_seams.h"
 #include "dialogs/form_placement.h"
 #include "projects/header_engine.h"
@@ -218,7 +219,7 @@ void FormHeader::FormActivate() {
             ProjectionCombo->addItem(QString::fromLatin1(entry.text), int(entry.code));
         ImageTypeCombo->setCurrentIndex(-1);
         ProjectionCombo->setCurrentIndex(-1);
-        setWindowTitle(GetText(kTextCaptionPrefix) + ImgName);
+        setWindowTitle(ShownCaption(GetText(kTextCaptionPrefix), ImgName));
 
         ImageHeader read{};
         if (BatchMode == kBatchDebugging)

@@ -558,7 +558,8 @@ void FormProject::ProjectSetCaption(const QString &caption, const QString &path)
     QString drive, directory, name, extension;
     ParseFileName(QDir::toNativeSeparators(path).replace(u'/', u'\\'), drive, directory, name, extension);
     if (extension.toUpper() != QLatin1String(".PRJ") && ProjectOpen) return;
-    setWindowTitle(caption.isEmpty() ? name : name + QStringLiteral(" - ") + caption);
+    setWindowTitle(caption.isEmpty() ? ShownCaption(QString(), name)
+                                     : ShownCaption(QString(), name) + ShownCaption(QStringLiteral(" - "), caption));
 }
 
 // ---------------------------------------------------------------------------

@@ -171,7 +171,7 @@ bool ExportImageHeader(const QString &imageName) {
     // at the program's next save.
     std::string inUse;
     if (workbook && QFileInfo::exists(path) && engine::workbook_in_use(QFile::encodeName(path).toStdString(), inUse)) {
-        ErrorMessage(WithReason(cannotWriteWorkbook(path), ShownName(QString::fromStdString(inUse))), kExportRoutine);
+        ErrorMessage(WithReason(cannotWriteWorkbook(path), OneLine(QString::fromStdString(inUse))), kExportRoutine);
         return false;
     }
     if (!writeWhole(path, bytes, imageName, error)) {

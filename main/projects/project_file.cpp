@@ -279,10 +279,15 @@ bool ProjectSave(const QString &path, const ProjectModel &model, bool withSettin
         QString error;
         if (!SaveFileWhole(path, bytes, &error)) {
             // The file and its folder are named: a reason such as "Is a
-            // directory" says nothing without them.
-            const QFileInfo file(path);
+            // directory" says nothing without them. A name that ends in a
+            // slash is named whole, slash and all, in the folder that holds
+            // it.
+            qsizetype end = path.size();
+            while (end > 1 && path.at(end - 1) == u'/') --end;
+            const QFileInfo file(path.left(end));
+            const QString name = file.fileName() + path.mid(end);
             ErrorMessage(WithReason(GetTextOr(kTextProjectNotSaved, "Unable to save the project %1 in the folder %2")
-                                        .arg(ShownName(file.fileName()), ShownName(file.absolutePath())),
+                                        .arg(ShownName(name), ShownName(file.absolutePath())),
                                     error),
                          QStringLiteral("FormProject.ProjectSave"));
             return false;

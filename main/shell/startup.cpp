@@ -31,6 +31,7 @@ void ReportLibraryLoadFailure(const QString &message) {
     }
     QString line = message;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    line = OneLine(line);
     std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     std::fflush(stderr);
     // The requests already waiting get their answer: the program ends
@@ -51,7 +52,7 @@ std::optional<CommandLineCommand> SplitCommandLine(const QString &commandLine) {
 }
 
 QString CommandLineUnknownMessage(const QString &commandLine) {
-    return GetText(kTextCommandLineUnknown) + QStringLiteral("\n\r") + ShownName(commandLine);
+    return GetText(kTextCommandLineUnknown) + NewLine() + ShownName(commandLine);
 }
 
 bool ShowSplashAtStartup(const QString &commandLine, const QString &showSplashScreen) {

@@ -29,8 +29,8 @@ void set_error(std::string_view message, std::string_view routine) {
     flag().set = true;
     // Every message of the display engine passes here: a name in it shows
     // its control characters as escapes, so that it stays one line.
-    flag().message = engine::shown_prefix(message, kMaxText);
-    flag().routine = engine::shown_prefix(routine, kMaxText);
+    flag().message = engine::fitted_line(message, kMaxText);
+    flag().routine = engine::fitted_line(routine, kMaxText);
 }
 
 bool error_ok() { return !flag().set; }

@@ -1,7 +1,7 @@
 // The display engine's error flag: one message and routine label, set by a
 // failing call and handed out (and cleared) by mvdGetError. Each is kept
-// to 255 bytes, with the control characters of a name in it shown as
-// escapes (engine's common/shown_name.h).
+// to 255 bytes and made one line (engine's common/shown_name.h:
+// fitted_line; a name in it was shown as a name when it was put in).
 #pragma once
 
 #include <cstddef>

@@ -110,7 +110,7 @@ TemporaryFolder::TemporaryFolder(const std::string &parent) {
     if (text.size() > 1) text.pop_back();
     if (parent_.folder() < 0) {
         refuse(engine::shown_name(text),
-               parent_.error != 0 ? parent_.reason() : engine::system_reason(parent_.folder_error()));
+               parent_.error != 0 ? parent_.reason().str() : engine::system_reason(parent_.folder_error()));
         return;
     }
     // Made and entered in the table with the ending signals held back: no

@@ -88,7 +88,7 @@ TEST(WaitingText, ShortensTheNameInItsMiddleAndNeverTheReason) {
 }
 
 TEST(InUseMessage, IsKnownAgain) {
-    EXPECT_TRUE(is_in_use_message(in_use_message("/a/b.img")));
+    EXPECT_TRUE(is_in_use_message(in_use_message("/a/b.img").str()));
     EXPECT_FALSE(is_in_use_message("Unable to open file \"b.img\"."));
     EXPECT_FALSE(is_in_use_message(""));
 }

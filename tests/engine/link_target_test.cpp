@@ -302,10 +302,21 @@ TEST_F(ProtectedLinks, NamesInARefusalAreShownWithTheirControlCharactersEscaped)
         SCOPED_TRACE(c.label);
         OutputFile out;
         EXPECT_FALSE(out.create(c.name));
-        // The engine's messages are cut at 255 characters.
+        // The engine's messages fit 255 bytes: a long name is shortened in
+        // its middle, and the reason stays whole.
         const std::string told = dll_error_message();
-        EXPECT_EQ(told, c.told.substr(0, told.size()));
-        EXPECT_GE(told.size(), std::min<std::size_t>(c.told.size(), 255));
+        if (c.told.size() <= 255) {
+            EXPECT_EQ(told, c.told);
+        } else {
+            EXPECT_LE(told.size(), 255u);
+            EXPECT_TRUE(told.starts_with("Unable to open file \"/")) << told;
+            const std::string reason = c.told.substr(c.told.find("\": ") + 1);
+            const std::string kept =
+                reason.substr(reason.find(" is a symbolic") == std::string::npos ? reason.find("No such")
+                                                                                 : reason.find(" is a symbolic"));
+            EXPECT_TRUE(told.ends_with(kept)) << told;
+            EXPECT_NE(told.find("..."), std::string::npos) << told;
+        }
         for (const char ch : told) EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7F) << told;
         clear_dll_error();
     }

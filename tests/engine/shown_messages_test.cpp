@@ -1,8 +1,11 @@
 // Names another user chose, through every way a message of the engine
 // leaves it: the pending error (set by a command and by an exception), a
 // message box, a status text, the colour-table reader's error and the
-// message of a line too long. Each shows the name with its control
-// characters as escapes, never the characters themselves.
+// message of a line too long, a read-only file's refusal. Each shows the
+// name with what acts on a line as escapes, never the characters
+// themselves.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,6 +16,7 @@
 #include "common/runaway.h"
 #include "common/shown_name.h"
 #include "control_bytes.h"
+#include "file_safety/output_file.h"
 #include "formats/colour_table.h"
 #include "orb_fixture.h"
 #include "toplevel/interpreter.h"
@@ -78,6 +82,18 @@ TEST_F(ShownMessages, EveryWayOutShowsTheNameEscaped) {
         ClassTable table;
         out.emplace_back("a colour table's error", LoadColorTable(table, path(hostile.name + ".clr")).error);
         out.emplace_back("a line too long", line_too_long(hostile.name, 3));
+        // A file without write bits, refused as read-only.
+        write_bytes(path(hostile.name + ".ro"), "x");
+        ASSERT_EQ(::chmod(path(hostile.name + ".ro").c_str(), 0444), 0);
+        {
+            OutputFile output;
+            EXPECT_FALSE(output.create(path(hostile.name + ".ro")));
+        }
+        out.emplace_back("a read-only file's refusal", dll_error_message());
+        EXPECT_NE(dll_error_message().find(shown_name(path(hostile.name + ".ro")).str() + "\" is read-only."),
+                  std::string::npos)
+            << dll_error_message();
+        clear_dll_error();
 
         for (const auto &[way, text] : out) {
             EXPECT_FALSE(hasControlByte(text)) << way << ": " << text;

@@ -2,6 +2,7 @@
 // closing check and the Ranges and Colors menus through the parameter
 // dialog, with every person's answer scripted.
 #include "colour/colour_editor.h"
+#include "../../engine/control_bytes.h"
 #include "colour/editor_seams.h"
 
 #include "commands/browse_field.h"
@@ -13,6 +14,7 @@
 #include "core/language.h"
 #include "core/parameters.h"
 #include "core/seam.h"
+#include "core/shown_name.h"
 #include "editor_fixture.h"
 #include "report_recorder.h"
 
@@ -456,5 +458,17 @@ TEST_F(Editor, ColoursOfFewerThanTwoRowsAsk) {
 }
 
 }  // namespace
+
+// A file named with ESC, BEL, LF and a right-to-left override: the
+// caption shows each as its escape, one line.
+TEST_F(Editor, TheCaptionShowsAHostileNameAsItsEscapes) {
+    const QByteArray kHostileName = "x\x1B]0;t\x07\n\xE2\x80\xAEgpj";
+    ClrName = dir.filePath(QString::fromUtf8(kHostileName + ".clr"));
+    writeFile(ClrName, kEditorForm);
+    ColourTableEditor editor;
+    EXPECT_EQ(editor.title().toStdString(),
+              ("Color Table Editor - " + ShownName(QString::fromUtf8(kHostileName))).toStdString());
+    EXPECT_FALSE(hasControlByte(editor.title().toStdString())) << qPrintable(editor.title());
+}
 
 }  // namespace VELDRA_TEST_FILE

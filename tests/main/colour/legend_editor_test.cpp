@@ -2,6 +2,7 @@
 // commands, saving and its failures, the closing check and the browse
 // buttons, with every person's answer scripted.
 #include "colour/legend_editor.h"
+#include "../../engine/control_bytes.h"
 
 #include "commands/browse_field.h"
 #include "commands/command_seams.h"
@@ -12,6 +13,7 @@
 #include "core/fonts.h"
 #include "core/parameters.h"
 #include "core/seam.h"
+#include "core/shown_name.h"
 #include "editor_fixture.h"
 #include "report_recorder.h"
 
@@ -430,5 +432,18 @@ TEST_F(Legend, TheFontButtonRewritesTheBoxFromTheDialogsFont) {
 }
 
 }  // namespace
+
+// A file named with ESC, BEL, LF and a right-to-left override: the
+// caption shows each as its escape, one line.
+TEST_F(Legend, TheCaptionShowsAHostileNameAsItsEscapes) {
+    const QByteArray kHostileName = "x\x1B]0;t\x07\n\xE2\x80\xAEgpj";
+    LegName = dir.filePath(QString::fromUtf8(kHostileName + ".leg"));
+    writeFile(LegName, kHandMade);
+    LegendEditor editor;
+    editor.load();
+    EXPECT_EQ(editor.title().toStdString(),
+              ("Legend File Editor - " + ShownName(QString::fromUtf8(kHostileName))).toStdString());
+    EXPECT_FALSE(hasControlByte(editor.title().toStdString())) << qPrintable(editor.title());
+}
 
 }  // namespace VELDRA_TEST_FILE

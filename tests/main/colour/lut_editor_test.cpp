@@ -3,6 +3,7 @@
 // row commands, the colour bar's drag and the closing check, with every
 // person's answer scripted.
 #include "colour/lut_editor.h"
+#include "../../engine/control_bytes.h"
 #include "colour/colour_bar.h"
 #include "colour/editor_seams.h"
 
@@ -14,6 +15,7 @@
 #include "core/parameters.h"
 #include "core/preferences.h"
 #include "core/seam.h"
+#include "core/shown_name.h"
 #include "editor_fixture.h"
 #include "report_recorder.h"
 
@@ -585,5 +587,20 @@ TEST_F(LutEditorTest, TheHistogramIsReadOncePerOpening) {
 }
 
 }  // namespace
+
+// A file named with ESC, BEL, LF and a right-to-left override: the
+// caption shows each as its escape, one line.
+TEST_F(LutEditorTest, TheCaptionShowsAHostileNameAsItsEscapes) {
+    const QByteArray kHostileName = "x\x1B]0;t\x07\n\xE2\x80\xAEgpj";
+    LutEditor editor;
+    writeFile(path("image.img"), "pixels");
+    windowImage = path("image.img");
+    windowTable = dir.filePath(QString::fromUtf8(kHostileName + ".clr"));
+    writeFile(*windowTable, kTwoClasses);
+    ASSERT_TRUE(editor.open());
+    EXPECT_EQ(editor.title().toStdString(),
+              ("Color Table Editor - " + ShownName(QString::fromUtf8(kHostileName))).toStdString());
+    EXPECT_FALSE(hasControlByte(editor.title().toStdString())) << qPrintable(editor.title());
+}
 
 }  // namespace VELDRA_TEST_FILE

@@ -93,7 +93,7 @@ TEST(EngineNotices, TheLineHoldsWithinEightyBytes) {
                 const QString line = LeftBehindLine(seen, longName);
                 SCOPED_TRACE(std::string(language) + ": " + line.toStdString());
                 EXPECT_LE(line.toUtf8().size(), 80);
-                EXPECT_EQ(ShownName(line), line);
+                EXPECT_EQ(OneLine(line), line);
                 EXPECT_TRUE(line.endsWith(QStringLiteral(".img")));
                 EXPECT_TRUE(line.contains(QStringLiteral(" ndvi_")));
             }

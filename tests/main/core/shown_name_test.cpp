@@ -9,8 +9,8 @@
 namespace VELDRA_TEST_FILE {
 
 // The engine's escapes, over the name's UTF-8 bytes: a name is one token
-// on one line wherever the program shows it.
-TEST(ShownName, ControlCharactersBecomeTheEnginesEscapes) {
+// on one line wherever the program shows it, and never reads as another.
+TEST(ShownName, WhatActsOnALineBecomesTheEnginesEscapes) {
     const struct {
         QString name;
         QString shown;
@@ -21,12 +21,33 @@ TEST(ShownName, ControlCharactersBecomeTheEnginesEscapes) {
         {QStringLiteral("a\tb\x7F"), QStringLiteral("a\\tb\\x7F")},
         {QString::fromUtf16(u"a\u009B31m\u0085"), QStringLiteral("a\\u009B31m\\u0085")},
         {QString::fromUtf8("R\xC3\xA9gion \xE2\x82\xAC.img"), QString::fromUtf8("R\xC3\xA9gion \xE2\x82\xAC.img")},
-        {QStringLiteral("a\\nb"), QStringLiteral("a\\nb")},
+        {QStringLiteral("a\\nb"), QStringLiteral("a\\\\nb")},
+        {QString::fromUtf16(u"inv\u202Egpj.exe"), QStringLiteral("inv\\xE2\\x80\\xAEgpj.exe")},
+        {QString::fromUtf16(u"a\u2028b\u2067c"), QStringLiteral("a\\xE2\\x80\\xA8b\\xE2\\x81\\xA7c")},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(ShownName(c.name), c.shown) << qPrintable(c.shown);
-        EXPECT_EQ(ShownName(ShownName(c.name)), ShownName(c.name)) << qPrintable(c.shown);
+        // A shown name is one line already: OneLine keeps it.
+        EXPECT_EQ(OneLine(ShownName(c.name)), ShownName(c.name)) << qPrintable(c.shown);
     }
+}
+
+// A composed text made one line keeps its backslashes: a name shown in it
+// is not escaped again.
+TEST(OneLine, EscapesWhatActsOnALineAndKeepsTheBackslash) {
+    const QString reason =
+        QStringLiteral("Unable to open ") + ShownName(QStringLiteral("a\\x1B\x1B")) + QStringLiteral(":\nNo such file");
+    EXPECT_EQ(OneLine(reason), QStringLiteral("Unable to open a\\\\x1B\\x1B:\\nNo such file"));
+    EXPECT_EQ(OneLine(OneLine(reason)), OneLine(reason));
+}
+
+// The places where a shown text may be cut, in UTF-16 units: around each
+// escape (a character's escaped bytes together) and each character.
+TEST(ShownName, TheCutsLieBetweenEscapesAndCharacters) {
+    const QString clef = QString::fromUtf8("\xF0\x9D\x84\x9E");
+    const QString shown = ShownName(QStringLiteral("a\x1B") + clef + QString::fromUtf16(u"\u202E\\"));
+    EXPECT_EQ(shown, QStringLiteral("a\\x1B") + clef + QStringLiteral("\\xE2\\x80\\xAE\\\\"));
+    EXPECT_EQ(ShownCuts(shown), (QList<qsizetype>{0, 1, 5, 7, 19, 21}));
 }
 
 // Shortened in its middle to at most so many characters, its beginning and
@@ -57,6 +78,8 @@ TEST(ShownName, AShortenedNameKeepsEscapesAndCharactersWhole) {
         {QString::fromUtf16(u"\u0085\u0085\u0085\u0085"),
          14,
          QStringLiteral("\\u0085") + ellipsis + QStringLiteral("\\u0085")},
+        {QString::fromUtf16(u"ab\u202E\u202Ecd"), 8, QStringLiteral("ab") + ellipsis + QStringLiteral("cd")},
+        {QStringLiteral("a\\\\\\\\b"), 6, QStringLiteral("a\\\\") + ellipsis + QStringLiteral("b")},
     };
     for (const auto &c : cases) {
         const QString shortened = ShortenedShownName(ShownName(c.name), c.length);

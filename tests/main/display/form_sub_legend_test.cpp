@@ -575,4 +575,18 @@ TEST_F(Legends, TheShippedTablesLabelsStandClearOfEachOtherOnAColourBar) {
         }
 }
 
+// A title that names a file another user named (ESC, BEL, LF, a
+// right-to-left override and a backslash in it) is drawn with each as its
+// escape, as ShownName shows it.
+TEST_F(Legends, TheTitleShowsAHostileNameAsItsEscapes) {
+    FormSub *form = dataMap();
+    const QString hostile = QString::fromUtf8("x\x1B]0;t\x07\n\xE2\x80\xAEgpj\\x07y");
+    LegTitle = hostile;
+    run(form, QStringLiteral("Draw Legend Equal Intervals"), QStringLiteral("4,,,3,1,,0,250,150,399,299"));
+    EXPECT_TRUE(shown_.list.isEmpty()) << qPrintable(shown_.list.value(0).text);
+    const int cw = form->legendLayout().LegendCharWidth;
+    EXPECT_TRUE(printedAt(form, ShownName(hostile), QPointF(250 + 0.5 * cw, 150)));
+    EXPECT_TRUE(LegTitle.isEmpty());
+}
+
 }  // namespace VELDRA_TEST_FILE

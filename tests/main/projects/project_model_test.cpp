@@ -421,6 +421,22 @@ TEST_F(ProjectModelTest, AFailedSaveNamesTheFileAndItsFolder) {
     EXPECT_TRUE(QFileInfo(folder).isDir());
 }
 
+// A name that ends in a slash names the project by its last part, slash and
+// all, and the folder that would hold it.
+TEST_F(ProjectModelTest, AFailedSaveToANameEndingInASlashNamesTheProjectAndItsFolder) {
+    ASSERT_TRUE(read(crlf({"[Parameters]", "Rain,View Redraw,\"\""})));
+    for (const QString &slashes : {QStringLiteral("/"), QStringLiteral("//")}) {
+        SCOPED_TRACE(qPrintable(slashes));
+        messages.messages.clear();
+        EXPECT_FALSE(ProjectSave(dir.filePath(QStringLiteral("n.prj")) + slashes, model, false));
+        ASSERT_EQ(messages.messages.size(), 1);
+        const QString told = QStringLiteral("Unable to save the project n.prj") + slashes +
+                             QStringLiteral(" in the folder ") + dir.path() + QStringLiteral(": ");
+        EXPECT_TRUE(messages.messages[0].text.contains(told)) << qPrintable(messages.messages[0].text);
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("n.prj"))));
+    }
+}
+
 TEST_F(ProjectModelTest, FailedSaveKeepsTheOldFileAndTheChangedFlag) {
     ASSERT_TRUE(read(crlf({"[Parameters]", "Rain,View Redraw,\"\""})));
     ProjectChanged = true;

@@ -434,7 +434,7 @@ TEST_F(FormMainTest, CommandLineRunsThroughTheDispatcher) {
         auto form = makeForm(QStringLiteral("Fly Away, \"x\""));
         form->Startup();
         ASSERT_EQ(boxes.boxes.size(), 1);
-        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Unable to execute command-line function\n\rFly Away, \"x\""));
+        EXPECT_EQ(boxes.boxes[0].text, QStringLiteral("Unable to execute command-line function\r\nFly Away, \"x\""));
         EXPECT_EQ(form->windowTitle(), QStringLiteral("veldra51"));  // start-up went on
         EXPECT_FALSE(ParamsPreloaded);
         form->close();

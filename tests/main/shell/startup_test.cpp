@@ -47,7 +47,7 @@ TEST(Startup, SplitCommandLine) {
 TEST(Startup, UnknownCommandMessageHoldsTheWholeLine) {
     LanguageOffset = 0;
     EXPECT_EQ(CommandLineUnknownMessage(QStringLiteral("Fly Away, \"x\"")),
-              QStringLiteral("Unable to execute command-line function\n\rFly Away, \"x\""));
+              QStringLiteral("Unable to execute command-line function\r\nFly Away, \"x\""));
 }
 
 TEST(Startup, SplashAndLibraryRelease) {
