@@ -63,6 +63,11 @@ struct OptionRowDef {
     // One of the four corners of a bitmap's window (X1, Y1, X2, Y2, in this
     // order): a zoom rebuilds the load with a new window.
     bool bitmapWindow = false;
+    // A language row: the dialog shows and lists the three languages by
+    // their names in the interface language (ShownLanguageName), and the
+    // variable keeps the stored name ("French") whichever language's name
+    // the dialog or a played line gave (StoredLanguageName).
+    bool languageName = false;
 };
 
 struct OptionSetDef;
