@@ -3,6 +3,7 @@
 #include "core/error_reporter.h"
 #include "core/shown_name.h"
 #include "core/text_fallback.h"
+#include "core/write_reasons.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -50,8 +51,9 @@ QString SaveRefusalText(const engine::WriteStart &start) {
         start.why == "it cannot be locked against other commands: " + start.hold_reason)
         return GetTextOr(kTextCannotLock, "it cannot be locked against other commands: %1")
             .arg(ShownName(QString::fromLocal8Bit(start.hold_reason)));
-    // The write's own words may name a folder another user named.
-    return ShownName(QString::fromLocal8Bit(start.why));
+    // The write's other forms in the interface language; the names in
+    // them (a folder another user named) shown as names.
+    return WriteReasonText(start.why);
 }
 
 WholeFile::WholeFile(const QString &path, SaveInputs inputs) : path_(path), inputs_(std::move(inputs)) {}
@@ -124,7 +126,7 @@ bool WholeFile::commit(QString *error) {
                         ? GetTextOr(kTextNotWrittenWhole, "The file was not written whole")
                         : file_.errorString());
     file_.close();
-    if (const std::string why = write_.commit(); !why.empty()) return fail(ShownName(QString::fromLocal8Bit(why)));
+    if (const std::string why = write_.commit(); !why.empty()) return fail(WriteReasonText(why));
     showNotices();
     return true;
 }
